@@ -1,0 +1,36 @@
+# Tollbrae: the two everyday commands are `make run` and `make test`.
+BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build frontend backend run test test-backend test-frontend test-e2e test-window bench clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps
+
+frontend: deps
+	@cd frontend && npm run build --silent
+
+$(BUILD_DIR)/build.ninja:
+	cmake -S backend -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+backend: $(BUILD_DIR)/build.ninja
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The front end is built first: its output is embedded into the program.
+build: frontend
+	@$(MAKE) --no-print-directory backend
+
+run: build
+	./$(BUILD_DIR)/tollbrae
+
+test: build
+	@bash scripts/run-tests $(BUILD_DIR)
+
+bench: build
+	@bash scripts/run-bench $(BUILD_DIR)
+
+clean:
+	rm -rf $(BUILD_DIR) frontend/dist

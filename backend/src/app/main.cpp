@@ -1,0 +1,138 @@
+// Program entry.
+//   tollbrae [--data-dir DIR] [tollbrae://...]      the desktop window
+//   tollbrae --serve [--data-dir DIR] [--port N]     serve the page, print its address
+//   tollbrae call <command> [json-args] [--data-dir DIR]
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/window.hpp"
+#include "lib/bridge_server.hpp"
+#include "lib/dispatch.hpp"
+#include "lib/platform.hpp"
+#include "lib/startup.hpp"
+
+namespace {
+
+struct Options {
+    enum class Mode { Window, Serve, Call } mode = Mode::Window;
+    std::optional<std::string> data_dir;
+    int port = 0;
+    std::string command;
+    std::string command_args = "{}";
+    std::vector<std::string> deep_links;
+};
+
+[[noreturn]] void fatal(const std::string& msg) {
+    std::cerr << "[shell] " << msg << "\n";
+    std::exit(101);
+}
+
+Options parse_options(int argc, char** argv) {
+    Options o;
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--data-dir" && i + 1 < argc) o.data_dir = argv[++i];
+        else if (a.rfind("--data-dir=", 0) == 0) o.data_dir = a.substr(11);
+        else if (a == "--serve") o.mode = Options::Mode::Serve;
+        else if (a == "--port" && i + 1 < argc) o.port = std::atoi(argv[++i]);
+        else if (tb::platform::is_deep_link(a)) o.deep_links.push_back(a);
+        else rest.push_back(a);
+    }
+    if (!rest.empty() && rest[0] == "call") {
+        o.mode = Options::Mode::Call;
+        if (rest.size() < 2) fatal("usage: tollbrae call <command> [json-args] [--data-dir DIR]");
+        o.command = rest[1];
+        if (rest.size() > 2) o.command_args = rest[2];
+    } else if (!rest.empty()) {
+        fatal("unknown argument: " + rest[0]);
+    }
+    return o;
+}
+
+int run_call(const Options& o, const std::filesystem::path& data_dir) {
+    auto args = nlohmann::json::parse(o.command_args, nullptr, false);
+    if (args.is_discarded() || !args.is_object()) {
+        std::cerr << "invalid arguments: expected a JSON object\n";
+        return 1;
+    }
+    auto& registry = tb::Registry::global();
+    std::unique_ptr<tb::AppState> state;
+    // An unknown name needs no set-up; a known one gets the whole set-up first,
+    // exactly as in the window.
+    if (registry.has(o.command)) {
+        auto st = tb::run_setup_hook(data_dir, std::make_shared<tb::EventBus>());
+        if (!st.ok()) {
+            std::cerr << st.error().message() << "\n";
+            return 1;
+        }
+        state = std::move(st).value();
+    }
+    auto answer = registry.invoke(state.get(), o.command, args);
+    if (!answer) {
+        std::cerr << "Command " << o.command << " not found\n";
+        return 1;
+    }
+    if (!answer->ok) {
+        std::cerr << answer->error_text() << "\n";
+        return 1;
+    }
+    std::cout << answer->json << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o = parse_options(argc, argv);
+    auto data_dir = tb::platform::resolve_data_dir(o.data_dir);
+
+    if (o.mode == Options::Mode::Call) return run_call(o, data_dir);
+
+    // A second start with a deep link hands it to the running instance.
+    if (!o.deep_links.empty() && tb::hand_off_to_running_instance(data_dir, o.deep_links)) return 0;
+
+    auto ctx = tb::build_application_context();
+    if (!ctx.ok()) fatal(ctx.error().message());
+
+    if (o.mode == Options::Mode::Window) {
+        std::error_code ec;
+        tb::platform::register_url_scheme(std::filesystem::read_symlink("/proc/self/exe", ec));
+    }
+    if (!o.deep_links.empty()) tb::platform::DeepLinks::instance().set_current(o.deep_links);
+
+    auto state = tb::run_setup_hook(data_dir, std::make_shared<tb::EventBus>());
+    if (!state.ok()) fatal("set-up failed: " + state.error().message());
+
+    // Ctrl-C and SIGTERM are taken by the main thread (served mode), so they
+    // are blocked before the server starts its threads.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    if (o.mode == Options::Mode::Serve) pthread_sigmask(SIG_BLOCK, &set, nullptr);
+
+    tb::BridgeServer server(state.value().get(), tb::platform::random_hex(32));
+    auto port = server.start(o.port);
+    if (!port.ok()) fatal(port.error().message());
+    (void)tb::write_instance_file(data_dir, port.value(), server.token());
+
+    int rc = 0;
+    if (o.mode == Options::Mode::Serve) {
+        std::cout << server.page_url() << std::endl;
+        int sig = 0;
+        sigwait(&set, &sig);
+    } else {
+        const char* smoke = std::getenv("TOLLBRAE_SMOKE");
+        rc = tb::run_window(ctx.value(), server, smoke && *smoke == '1');
+    }
+    tb::remove_instance_file(data_dir);
+    server.stop();
+    // The state and its connection live until the process ends; SQLite
+    // recovers the write-ahead log at the next start.
+    std::quick_exit(rc);
+}

@@ -1,0 +1,130 @@
+// The desktop window: GTK 3 with WebKitGTK 4.1 showing the bridge's page.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <future>
+#include <iostream>
+
+#include "app/window.hpp"
+#include "lib/platform.hpp"
+
+namespace tb {
+
+namespace {
+
+GtkWindow* g_window = nullptr;
+
+// A link that targets a new window (target "_blank", or Ctrl/Shift-click) goes
+// to the system's browser when its scheme is one we allow, never into our window.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+    auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
+    WebKitURIRequest* req = webkit_navigation_action_get_request(action);
+    std::string uri = webkit_uri_request_get_uri(req);
+    if (platform::is_openable_url(uri)) (void)platform::open_url(uri);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+struct DialogJob {
+    std::string kind;
+    nlohmann::json options;
+    std::promise<Result<nlohmann::json>> answer;
+};
+
+gboolean run_dialog_on_main(gpointer data) {
+    auto* job = static_cast<DialogJob*>(data);
+    bool save = job->kind == "save";
+    std::string title = job->options.value("title", save ? "Save file" : "Open file");
+    GtkWidget* dlg = gtk_file_chooser_dialog_new(title.c_str(), g_window,
+                                                 save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+                                                 "_Cancel", GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open",
+                                                 GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dlg);
+    if (save) {
+        gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+        if (job->options.contains("defaultPath") && job->options["defaultPath"].is_string())
+            gtk_file_chooser_set_current_name(chooser, job->options["defaultPath"].get<std::string>().c_str());
+    }
+    bool multiple = job->options.value("multiple", false);
+    gtk_file_chooser_set_select_multiple(chooser, multiple);
+    if (job->options.contains("directory") && job->options["directory"] == true)
+        gtk_file_chooser_set_action(chooser, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
+    if (auto it = job->options.find("filters"); it != job->options.end() && it->is_array()) {
+        for (auto& f : *it) {
+            GtkFileFilter* filter = gtk_file_filter_new();
+            gtk_file_filter_set_name(filter, f.value("name", std::string("Files")).c_str());
+            if (f.contains("extensions") && f["extensions"].is_array())
+                for (auto& e : f["extensions"])
+                    if (e.is_string()) gtk_file_filter_add_pattern(filter, ("*." + e.get<std::string>()).c_str());
+            gtk_file_chooser_add_filter(chooser, filter);
+        }
+    }
+    nlohmann::json result = nullptr;
+    if (gtk_dialog_run(GTK_DIALOG(dlg)) == GTK_RESPONSE_ACCEPT) {
+        if (multiple) {
+            result = nlohmann::json::array();
+            GSList* files = gtk_file_chooser_get_filenames(chooser);
+            for (GSList* l = files; l; l = l->next) {
+                result.push_back(static_cast<char*>(l->data));
+                g_free(l->data);
+            }
+            g_slist_free(files);
+        } else {
+            char* name = gtk_file_chooser_get_filename(chooser);
+            if (name) {
+                result = name;
+                g_free(name);
+            }
+        }
+    }
+    gtk_widget_destroy(dlg);
+    job->answer.set_value(result);
+    return G_SOURCE_REMOVE;
+}
+
+Result<nlohmann::json> gtk_dialog_provider(const std::string& kind, const nlohmann::json& options) {
+    DialogJob job{kind, options, {}};
+    auto fut = job.answer.get_future();
+    g_idle_add(run_dialog_on_main, &job);
+    return fut.get();
+}
+
+}  // namespace
+
+bool window_system_available() { return gtk_init_check(nullptr, nullptr); }
+
+int run_window(const ApplicationContext& ctx, BridgeServer& server, bool smoke_test) {
+    if (!gtk_init_check(nullptr, nullptr)) {
+        std::cerr << "[shell] cannot open a window: no display\n";
+        return 101;
+    }
+    GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_window = GTK_WINDOW(win);
+    gtk_window_set_title(g_window, ctx.window.title.c_str());
+    gtk_window_set_default_size(g_window, ctx.window.width, ctx.window.height);
+    gtk_widget_set_name(win, ctx.window.label.c_str());
+    g_signal_connect(win, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+    WebKitWebView* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(view));
+    platform::Dialogs::instance().set_provider(gtk_dialog_provider);
+
+    if (smoke_test) {
+        // The smoke test ends the program once the page inside the window has
+        // called a command successfully.
+        server.on_answered = [](const std::string& name, bool ok) {
+            std::cerr << "[shell] answered " << name << (ok ? "" : " (error)") << "\n";
+            if (ok) g_idle_add([](gpointer) -> gboolean { gtk_main_quit(); return G_SOURCE_REMOVE; }, nullptr);
+        };
+    }
+
+    webkit_web_view_load_uri(view, server.page_url().c_str());
+    gtk_widget_show_all(win);
+    gtk_main();
+    return 0;
+}
+
+}  // namespace tb

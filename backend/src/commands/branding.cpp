@@ -1,0 +1,54 @@
+// Commands of the firm's branding: get_branding, save_branding.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/branding_files.hpp"
+#include "services/data_safety/record_change.hpp"
+
+namespace tb {
+namespace {
+
+using settings::BrandingSettings;
+
+Result<BrandingSettings> get_branding(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto s, repo::read_settings(db.conn()));
+    TB_TRY(BrandingSettings b, repo::read_branding(db.conn()));
+    if (!b.logo_data_url && b.logo_path) {
+        TB_TRY(b.logo_data_url, branding::logo_data_url_from_file(state.data_dir(), *b.logo_path));
+    }
+    return repo::letterhead_placeholders(std::move(b), s);
+}
+
+Result<BrandingSettings> save_branding(AppState& state, BrandingSettings incoming) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BrandingSettings> {
+        // The settings are read first so that an unreadable document stops
+        // the save before a logo file or the row is written.
+        TB_TRY(auto s, repo::read_settings(c));
+        // The page edits the footer as answered, placeholders filled. When it
+        // sends that text back unchanged, keep the stored placeholders so the
+        // footer keeps following the firm details.
+        if (auto current = repo::read_branding(c); current.ok()) {
+            const auto& stored_footer = current.value().letterhead_footer;
+            if (incoming.letterhead_footer == repo::letterhead_placeholders(current.value(), s).letterhead_footer)
+                incoming.letterhead_footer = stored_footer;
+        }
+        TB_TRY(BrandingSettings b, branding::store_logo_file(state.data_dir(), std::move(incoming)));
+        TB_TRY(BrandingSettings stored, repo::write_branding(c, b));
+        BrandingSettings filled = repo::letterhead_placeholders(std::move(stored), s);
+        TB_TRY_VOID(record_change(c, ChangeRecord{"branding", "default", "update", json::to_text(filled)},
+                                  state.sync_events()));
+        return filled;
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(branding) {
+    reg.command("get_branding", get_branding);
+    reg.command("save_branding", save_branding, "branding");
+}
+
+}  // namespace tb

@@ -1,0 +1,120 @@
+// The native pickers and the local file reading and saving the page cannot do
+// itself. None of these commands touches the database or the managed state.
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/describe.hpp"
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "lib/platform.hpp"
+#include "services/file_names.hpp"
+
+namespace tb::files {
+
+namespace fs = std::filesystem;
+
+// The file the user chose in the open dialog.
+struct PickedFile {
+    std::string path;
+    std::string name;
+    std::optional<std::string> mime_type;
+    bool operator==(const PickedFile&) const = default;
+};
+TB_JSON_RECORD(PickedFile)
+TB_JSON_RECORD_IMPL(PickedFile, ::tb::json::RecordOptions(), TB_F(path), TB_F(name), TB_F(mime_type))
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// The dialog's answer as one local path: nothing when cancelled. A "file://"
+// URL is accepted; any other URL is not a local path.
+Result<std::optional<std::string>> chosen_path(const nlohmann::json& answer) {
+    const nlohmann::json* v = &answer;
+    if (v->is_array()) {
+        if (v->empty()) return std::optional<std::string>{};
+        v = &v->front();
+    }
+    if (v->is_null()) return std::optional<std::string>{};
+    if (!v->is_string()) return AppError::other("The dialog gave no file path");
+    std::string s = v->get<std::string>();
+    if (s.rfind("file://", 0) == 0) s = s.substr(7);
+    else if (auto colon = s.find("://"); colon != std::string::npos) return AppError::other("Not a local path: " + s);
+    if (s.empty()) return AppError::other("The dialog gave no file path");
+    return std::optional<std::string>(s);
+}
+
+Result<std::optional<PickedFile>> pick_file(std::optional<std::vector<std::string>> filters) {
+    nlohmann::json options = nlohmann::json::object();
+    if (filters && !filters->empty())
+        options["filters"] = nlohmann::json::array({{{"name", "Files"}, {"extensions", *filters}}});
+    TB_TRY(auto answer, platform::Dialogs::instance().show("open", options));
+    TB_TRY(auto path, chosen_path(answer));
+    if (!path) return std::optional<PickedFile>{};
+    fs::path p(*path);
+    PickedFile out;
+    out.path = path_text(p);
+    std::string name = p.filename().empty() ? std::string() : path_text(p.filename());
+    out.name = name.empty() ? "file" : name;
+    out.mime_type = name.empty() ? std::nullopt : picked_file_mime(name);
+    return std::optional<PickedFile>(std::move(out));
+}
+
+Result<std::optional<std::string>> pick_folder() {
+    TB_TRY(auto answer, platform::Dialogs::instance().show("open", nlohmann::json{{"directory", true}}));
+    TB_TRY(auto path, chosen_path(answer));
+    if (!path) return std::optional<std::string>{};
+    return std::optional<std::string>(path_text(fs::path(*path)));
+}
+
+Result<std::string> read_file_as_data_url(std::string path) {
+    errno = 0;
+    FilePtr f(std::fopen(path.c_str(), "rb"));
+    if (!f) return io_error_from_errno(errno ? errno : ENOENT);
+    std::string bytes;
+    char buf[1 << 16];
+    for (;;) {
+        std::size_t n = std::fread(buf, 1, sizeof buf, f.get());
+        bytes.append(buf, n);
+        if (n < sizeof buf) {
+            if (std::ferror(f.get())) return io_error_from_errno(errno ? errno : EIO);
+            break;
+        }
+    }
+    return "data:" + data_url_mime(fs::path(path).filename().string()) + ";base64," + base64_encode(bytes);
+}
+
+Result<std::optional<std::string>> save_file_dialog(std::string default_name, std::vector<std::uint8_t> data) {
+    TB_TRY(auto answer, platform::Dialogs::instance().show("save", nlohmann::json{{"defaultPath", default_name}}));
+    TB_TRY(auto path, chosen_path(answer));
+    if (!path) return std::optional<std::string>{};
+    errno = 0;
+    FilePtr f(std::fopen(path->c_str(), "wb"));
+    if (!f) return io_error_from_errno(errno ? errno : EIO);
+    if (!data.empty() && std::fwrite(data.data(), 1, data.size(), f.get()) != data.size())
+        return io_error_from_errno(errno ? errno : EIO);
+    std::FILE* raw = f.release();
+    if (std::fclose(raw) != 0) return io_error_from_errno(errno ? errno : EIO);
+    return std::optional<std::string>(path_text(fs::path(*path)));
+}
+
+}  // namespace
+
+TB_COMMANDS(files_pickers) {
+    reg.command_without_state("pick_file", pick_file, "filters");
+    reg.command_without_state("pick_folder", pick_folder);
+    reg.command_without_state("read_file_as_data_url", read_file_as_data_url, "path");
+    reg.command_without_state("save_file_dialog", save_file_dialog, "defaultName", "data");
+}
+
+}  // namespace tb::files

@@ -1,0 +1,65 @@
+// The documents tab of the matter page: listing, uploading, versions,
+// removal, and the download of all current documents as one archive.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "repositories/sqlite/matter_files.hpp"
+#include "services/data_safety/record_change.hpp"
+#include "services/matter_files.hpp"
+
+namespace tb::files {
+
+namespace {
+
+using matter::MatterFile;
+
+Result<std::vector<MatterFile>> list_matter_files(AppState& st, std::string matter_id) {
+    TB_TRY(auto db, st.lock_db());
+    return repo::list_matter_file_rows(db.conn(), matter_id);
+}
+
+Result<std::vector<MatterFile>> list_matter_file_versions(AppState& st, std::string file_id) {
+    TB_TRY(auto db, st.lock_db());
+    return repo::list_matter_file_version_rows(db.conn(), file_id);
+}
+
+// The new row, its activity entry and its outbox row commit together; when
+// anything fails the stored copy goes too.
+Result<MatterFile> upload_matter_file(AppState& st, repo::UploadMatterFileInput input) {
+    TB_TRY(auto db, st.lock_db());
+    std::optional<MatterFile> filed;
+    auto r = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterFile> {
+        TB_TRY(auto f, repo::add_matter_file(c, st.data_dir(), input));
+        filed = f;
+        TB_TRY_VOID(record_change(c, ChangeRecord{"matter_file", f.id, "create", repo::matter_file_change_payload(f)},
+                                  st.sync_events()));
+        return f;
+    });
+    if (!r.ok() && filed) repo::discard_stored_copy(st.data_dir(), *filed);
+    return r;
+}
+
+Result<void> delete_matter_file(AppState& st, std::string id) {
+    TB_TRY(auto db, st.lock_db());
+    return repo::delete_matter_file_record(db.conn(), id);
+}
+
+Result<std::string> export_documents_zip(AppState& st, std::string matter_id) {
+    TB_TRY(auto db, st.lock_db());
+    return export_matter_documents_zip(db.conn(), st.data_dir(), matter_id);
+}
+
+}  // namespace
+
+TB_COMMANDS(files_documents) {
+    reg.command("list_matter_files", list_matter_files, "matterId");
+    reg.command("upload_matter_file", upload_matter_file, "input");
+    reg.command("list_matter_file_versions", list_matter_file_versions, "fileId");
+    reg.command("delete_matter_file", delete_matter_file, "id");
+    reg.command("export_matter_documents_zip", export_documents_zip, "matterId");
+}
+
+}  // namespace tb::files

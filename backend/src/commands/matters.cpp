@@ -1,0 +1,134 @@
+// The matter commands: reading, listing, creating, updating, archiving and
+// duplicating matters, attaching and detaching tools, and the activity log.
+//
+// Every writing command runs in one transaction: the matter's rows, its
+// attachments, its activity entry and its sync outbox row commit together,
+// or none of them does (a failed create no longer leaves a matter without
+// its tools, nor uses up a reference number).
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "records/matter/matter_inputs.hpp"
+#include "repositories/sqlite/case_hub.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "repositories/sqlite/tool_data.hpp"
+#include "services/data_safety/record_change.hpp"
+
+namespace tb {
+
+namespace {
+
+using matter::Matter;
+
+// The matter's JSON value (keys in byte order) as the vault and the outbox
+// keep it.
+Result<void> announce(db::Connection& c, AppState& state, const std::string& id, std::string_view op,
+                      const Matter* m) {
+    std::optional<std::string> payload;
+    if (m) payload = json::to_text_sorted(*m);
+    return record_change(c, ChangeRecord{"matter", id, op, std::move(payload)}, state.sync_events());
+}
+
+// Whose matters a listing may show. The viewer named in the query is checked
+// against the signed-in session: a profile that is not the master sees only
+// its own matters, whatever the query claims. With nobody signed in (the
+// command line, before any sign-in) the query is taken as given.
+matter::ListMattersQuery scope_to_session(const Session& s, matter::ListMattersQuery q) {
+    if (s.is_master || !s.profile_id) return q;
+    q.include_all_profiles = false;
+    q.profile_id = s.profile_id;
+    return q;
+}
+
+Result<Matter> get_matter(AppState& state, std::string id) {
+    TB_TRY(auto db, state.lock_db());
+    return repo::read_matter(db.conn(), id);
+}
+
+Result<std::vector<Matter>> list_matters(AppState& state, matter::ListMattersQuery query) {
+    auto scoped = scope_to_session(state.session(), std::move(query));
+    TB_TRY(auto db, state.lock_db());
+    return repo::list_matters_query(db.conn(), scoped);
+}
+
+Result<Matter> create_matter(AppState& state, matter::CreateMatterInput input) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Matter> {
+        TB_TRY(Matter m, repo::create_matter_record(c, input));
+        // The engagement notice never decides the create: whatever it wrote
+        // before failing is undone and the matter stands.
+        {
+            TB_TRY(auto sp, db::Transaction::begin(c));
+            auto filed = repo::create_engagement_notice(c, state, m, input.profile_id);
+            if (filed.ok()) TB_TRY_VOID(sp.commit());
+            else sp.rollback();
+        }
+        TB_TRY_VOID(announce(c, state, m.id, "create", &m));
+        return m;
+    });
+}
+
+Result<Matter> update_matter(AppState& state, matter::UpdateMatterInput input) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Matter> {
+        TB_TRY(Matter m, repo::update_matter_record(c, input));
+        TB_TRY_VOID(announce(c, state, m.id, "update", &m));
+        return m;
+    });
+}
+
+Result<void> delete_matter(AppState& state, std::string id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+        TB_TRY_VOID(repo::archive_matter(c, id));
+        return announce(c, state, id, "delete", nullptr);
+    });
+}
+
+Result<Matter> duplicate_matter(AppState& state, std::string id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Matter> {
+        TB_TRY(Matter copy, repo::duplicate_matter_record(c, id));
+        TB_TRY_VOID(repo::copy_tool_data(c, id, copy.id));
+        TB_TRY_VOID(announce(c, state, copy.id, "create", &copy));
+        return copy;
+    });
+}
+
+Result<Matter> attach_matter_tool(AppState& state, matter::AttachToolInput input) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Matter> {
+        TB_TRY(auto settings, repo::read_settings(c));
+        if (!settings::tool_enabled(settings, input.tool_id))
+            return AppError::validation("Tool '" + input.tool_id + "' is disabled in app settings");
+        return repo::attach_tool_to_matter(c, input.matter_id, input.tool_id);
+    });
+}
+
+Result<Matter> detach_matter_tool(AppState& state, matter::DetachToolInput input) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Matter> {
+        return repo::detach_tool_record(c, input.matter_id, input.tool_id);
+    });
+}
+
+Result<std::vector<repo::MatterActivity>> list_matter_activity(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return repo::list_matter_activity_entries(db.conn(), matter_id);
+}
+
+}  // namespace
+
+TB_COMMANDS(matters) {
+    reg.command("get_matter", get_matter, "id");
+    reg.command("list_matters", list_matters, "query");
+    reg.command("create_matter", create_matter, "input");
+    reg.command("update_matter", update_matter, "input");
+    reg.command("delete_matter", delete_matter, "id");
+    reg.command("duplicate_matter", duplicate_matter, "id");
+    reg.command("attach_matter_tool", attach_matter_tool, "input");
+    reg.command("detach_matter_tool", detach_matter_tool, "input");
+    reg.command("list_matter_activity", list_matter_activity, "matterId");
+}
+
+}  // namespace tb

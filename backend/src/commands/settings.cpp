@@ -1,0 +1,49 @@
+// Commands of the application settings document: get_settings, save_settings.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/record_change.hpp"
+#include "services/session.hpp"
+
+namespace tb {
+namespace {
+
+using settings::AppSettings;
+
+Result<AppSettings> get_settings(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(AppSettings s, repo::read_settings(db.conn()));
+    return settings::reduce_graph_tokens(std::move(s));
+}
+
+Result<AppSettings> save_settings(AppState& state, AppSettings incoming) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<AppSettings> {
+        // A save never creates the row and never replaces an unreadable one.
+        TB_TRY(AppSettings stored, repo::read_settings(c));
+
+        // Only the Microsoft 365 commands change the tokens: whatever the page
+        // sends back (null, the reduced record, anything) the stored record stays.
+        incoming.sync.graph_tokens = stored.sync.graph_tokens;
+        if (!incoming.sync.graph_last_synced_at) incoming.sync.graph_last_synced_at = stored.sync.graph_last_synced_at;
+
+        // Which tools the firm uses is the master's decision.
+        if (incoming.tools != stored.tools)
+            TB_TRY_VOID(session::require_master(state, "change which tools are switched on"));
+
+        TB_TRY(AppSettings written, repo::write_settings(c, incoming));
+        AppSettings reduced = settings::reduce_graph_tokens(std::move(written));
+        TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "default", "update", json::to_text(reduced)},
+                                  state.sync_events()));
+        return reduced;
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(settings_document) {
+    reg.command("get_settings", get_settings);
+    reg.command("save_settings", save_settings, "settings");
+}
+
+}  // namespace tb

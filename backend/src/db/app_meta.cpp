@@ -1,0 +1,148 @@
+#include "db/app_meta.hpp"
+
+#include <openssl/rand.h>
+
+#include <array>
+#include <cstdio>
+#include <random>
+
+#include "db/row_readers.hpp"
+
+namespace tb::db {
+
+namespace {
+using namespace std::chrono;
+
+bool digits(std::string_view s, std::size_t pos, std::size_t n, int& out) {
+    if (pos + n > s.size()) return false;
+    int v = 0;
+    for (std::size_t i = pos; i < pos + n; ++i) {
+        char ch = s[i];
+        if (ch < '0' || ch > '9') return false;
+        v = v * 10 + (ch - '0');
+    }
+    out = v;
+    return true;
+}
+}  // namespace
+
+std::string format_rfc3339(Timestamp t) {
+    auto day = floor<days>(t);
+    year_month_day ymd{day};
+    hh_mm_ss<nanoseconds> hms{t - day};
+    long long ns = hms.subseconds().count();
+    char buf[64];
+    int n = std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02lld:%02lld:%02lld", static_cast<int>(ymd.year()),
+                          static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                          static_cast<long long>(hms.hours().count()), static_cast<long long>(hms.minutes().count()),
+                          static_cast<long long>(hms.seconds().count()));
+    std::string out(buf, static_cast<std::size_t>(n));
+    if (ns != 0) {
+        char frac[32];
+        if (ns % 1000000 == 0) std::snprintf(frac, sizeof frac, ".%03lld", ns / 1000000);
+        else if (ns % 1000 == 0) std::snprintf(frac, sizeof frac, ".%06lld", ns / 1000);
+        else std::snprintf(frac, sizeof frac, ".%09lld", ns);
+        out += frac;
+    }
+    out += "+00:00";
+    return out;
+}
+
+std::string now_rfc3339() { return format_rfc3339(time_point_cast<nanoseconds>(system_clock::now())); }
+
+std::string current_utc_year() {
+    year_month_day ymd{floor<days>(system_clock::now())};
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04d", static_cast<int>(ymd.year()));
+    return buf;
+}
+
+std::optional<Timestamp> parse_rfc3339(std::string_view s) {
+    int y, mo, d, h, mi, sec;
+    if (!digits(s, 0, 4, y) || s.size() < 19 || s[4] != '-' || !digits(s, 5, 2, mo) || s[7] != '-' ||
+        !digits(s, 8, 2, d))
+        return std::nullopt;
+    if (s[10] != 'T' && s[10] != 't' && s[10] != ' ') return std::nullopt;
+    if (!digits(s, 11, 2, h) || s[13] != ':' || !digits(s, 14, 2, mi) || s[16] != ':' || !digits(s, 17, 2, sec))
+        return std::nullopt;
+    std::size_t pos = 19;
+    long long frac_ns = 0;
+    if (pos < s.size() && s[pos] == '.') {
+        ++pos;
+        std::size_t start = pos;
+        long long scale = 100000000;
+        while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+            frac_ns += (s[pos] - '0') * scale;
+            scale /= 10;
+            ++pos;
+        }
+        if (pos == start) return std::nullopt;
+    }
+    if (pos >= s.size()) return std::nullopt;
+    int offset_min = 0;
+    if (s[pos] == 'Z' || s[pos] == 'z') {
+        ++pos;
+    } else if (s[pos] == '+' || s[pos] == '-') {
+        int oh, om;
+        if (!digits(s, pos + 1, 2, oh) || pos + 3 >= s.size() || s[pos + 3] != ':' || !digits(s, pos + 4, 2, om))
+            return std::nullopt;
+        if (oh > 23 || om > 59) return std::nullopt;
+        offset_min = (oh * 60 + om) * (s[pos] == '-' ? -1 : 1);
+        pos += 6;
+    } else {
+        return std::nullopt;
+    }
+    if (pos != s.size()) return std::nullopt;
+    year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+    if (!ymd.ok() || h > 23 || mi > 59 || sec > 60) return std::nullopt;
+    // A leap second (:60) is counted as the first instant of the next minute.
+    Timestamp t = sys_days{ymd} + hours{h} + minutes{mi} + seconds{sec} + nanoseconds{frac_ns};
+    return t - minutes{offset_min};
+}
+
+Timestamp parse_timestamp_or_now(std::string_view text) {
+    if (auto t = parse_rfc3339(text)) return *t;
+    return time_point_cast<nanoseconds>(system_clock::now());
+}
+
+std::string new_uuid_v4() {
+    std::array<unsigned char, 16> b{};
+    if (RAND_bytes(b.data(), static_cast<int>(b.size())) != 1) {
+        // OpenSSL's generator cannot fail on a working system; keep ids unique anyway.
+        std::random_device rd;
+        for (auto& x : b) x = static_cast<unsigned char>(rd());
+    }
+    b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(36);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+        out += hex[b[i] >> 4];
+        out += hex[b[i] & 0x0f];
+    }
+    return out;
+}
+
+std::optional<std::string> get_app_meta(Connection& c, std::string_view key) {
+    auto r = read_single(c, "SELECT value FROM app_meta WHERE key = ?1", col_text, key);
+    if (!r.ok()) return std::nullopt;
+    return std::move(r).value();
+}
+
+Result<void> set_app_meta(Connection& c, std::string_view key, std::string_view value) {
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO app_meta (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value", key,
+        value));
+    return {};
+}
+
+Result<void> ensure_app_meta_zero(Connection& c, std::string_view key) {
+    TB_TRY(bool present, read_single(c, "SELECT COUNT(*) > 0 FROM app_meta WHERE key = ?1", col_flag, key));
+    if (present) return {};
+    TB_TRY_VOID(c.execute("INSERT INTO app_meta (key, value) VALUES (?1, '0')", key));
+    return {};
+}
+
+}  // namespace tb::db

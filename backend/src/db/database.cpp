@@ -1,0 +1,142 @@
+#include "db/database.hpp"
+
+#include <array>
+#include <system_error>
+
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "db/seed.hpp"
+#include "lib/embedded.hpp"
+
+namespace tb::db {
+
+namespace {
+constexpr std::array<std::string_view, 40> kVersions = {
+    "001_core",
+    "003_contract_for_sale",
+    "004_pra_builder",
+    "005_stamp_duty",
+    "006_requisitions_on_title",
+    "007_case_hub_profiles",
+    "008_matter_links_file_versions",
+    "009_closing_statement",
+    "010_searches_due_diligence",
+    "011_matter_intake",
+    "012_court_bundle",
+    "013_inheritance_tax",
+    "014_undertakings_register",
+    "015_deadline_diary",
+    "016_client_account",
+    "017_letters_notices",
+    "018_statutory_declarations",
+    "019_leasehold_mud",
+    "020_will_drafter",
+    "021_time_billing",
+    "022_title_defects_resolver",
+    "023_agricultural_farm",
+    "024_family_law_separation",
+    "025_cloud_ready",
+    "026_v2_uplift",
+    "027_clients",
+    "028_firm_templates",
+    "029_official_forms",
+    "030_official_forms_wave2",
+    "031_template_owner_and_affidavit",
+    "032_completion_spine",
+    "033_client_portal",
+    "034_payment_requests",
+    "035_precedent_governance",
+    "036_official_forms_waves4_5",
+    "037_document_production",
+    "038_lr_form_2_url",
+    "039_official_forms_fetch_tiers",
+    "040_release_honesty",
+    "041_firm_compliance",
+};
+}  // namespace
+
+std::span<const std::string_view> migration_versions() { return kVersions; }
+
+Result<std::vector<Migration>> migration_list() {
+    std::vector<Migration> out;
+    out.reserve(kVersions.size());
+    auto table = embedded_migrations();
+    for (auto v : kVersions) {
+        std::string path = "/" + std::string(v) + ".sql";
+        const EmbeddedFile* f = find_embedded(table, path);
+        if (!f) return AppError::database("Migration script missing from the program: " + std::string(v) + ".sql");
+        out.push_back({std::string(v), std::string(f->bytes())});
+    }
+    return out;
+}
+
+Result<std::unique_ptr<Connection>> open_database(const std::filesystem::path& data_dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(data_dir, ec);
+    if (ec) return io_error_from_errno(ec.value(), data_dir.string());
+    return Connection::open(data_dir / "tollbrae.db");
+}
+
+Result<void> ensure_migration_ledger(Connection& c) {
+    return c.exec_batch(
+        "CREATE TABLE IF NOT EXISTS schema_migrations (version TEXT PRIMARY KEY, applied_at TEXT NOT NULL)");
+}
+
+Result<void> apply_migration(Connection& c, std::string_view version, std::string_view script) {
+    TB_TRY(bool done, read_single(c, "SELECT COUNT(*) > 0 FROM schema_migrations WHERE version = ?1", col_flag,
+                                  version));
+    if (done) return {};
+    // The script and its ledger row share one transaction, so a failing
+    // statement rolls back the statements before it too.
+    TB_TRY(auto tx, Transaction::begin(c));
+    auto run = c.exec_batch(script);
+    if (!run.ok())
+        return AppError::database("Migration " + std::string(version) + " failed: " + run.error().detail());
+    TB_TRY_VOID(
+        c.execute("INSERT INTO schema_migrations (version, applied_at) VALUES (?1, ?2)", version, now_rfc3339()));
+    TB_TRY_VOID(tx.commit());
+    return {};
+}
+
+Result<void> run_migrations(Connection& c, std::span<const Migration> list) {
+    TB_TRY_VOID(ensure_migration_ledger(c));
+    for (const auto& m : list) TB_TRY_VOID(apply_migration(c, m.version, m.script));
+    return {};
+}
+
+std::string path_to_lossy_text(const std::filesystem::path& p) {
+    const std::string& raw = p.native();
+    if (is_valid_utf8(raw)) return raw;
+    std::string out;
+    for (std::size_t i = 0; i < raw.size();) {
+        // Take the longest valid sequence starting here (1 to 4 bytes).
+        std::size_t len = 0;
+        for (std::size_t n = 1; n <= 4 && i + n <= raw.size(); ++n)
+            if (is_valid_utf8(std::string_view(raw).substr(i, n))) len = n;
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(raw, i, len);
+            i += len;
+        }
+    }
+    return out;
+}
+
+Result<std::unique_ptr<Connection>> setup_database(const std::filesystem::path& data_dir,
+                                                   std::span<const Migration> list) {
+    TB_TRY(auto conn, open_database(data_dir));
+    TB_TRY_VOID(run_migrations(*conn, list));
+    TB_TRY_VOID(seed_defaults(*conn));
+    // Other subsystems only use this to show where the data lives.
+    (void)set_app_meta(*conn, "app_data_dir", path_to_lossy_text(data_dir));
+    return conn;
+}
+
+Result<std::unique_ptr<Connection>> setup_database(const std::filesystem::path& data_dir) {
+    TB_TRY(auto list, migration_list());
+    return setup_database(data_dir, list);
+}
+
+}  // namespace tb::db

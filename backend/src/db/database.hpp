@@ -1,0 +1,57 @@
+#pragma once
+// Opening the one database of the process and bringing its schema up to date.
+//
+// The schema is built by a fixed, ordered list of migration scripts compiled
+// into the program. Each script runs together with its ledger row in one
+// transaction: a script that fails part-way leaves nothing behind, and the next
+// start runs it again from a clean state.
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/sqlite.hpp"
+#include "lib/error.hpp"
+
+namespace tb::db {
+
+struct Migration {
+    std::string version;  // recorded in schema_migrations, e.g. "001_core"
+    std::string script;
+};
+
+// The forty versions in the order they must run ("001_core" ... "041_firm_compliance", no 002).
+std::span<const std::string_view> migration_versions();
+
+// The migration list with every script taken from the embedded table
+// ("/<version>.sql"). A listed version without a script is an error naming it,
+// raised before anything is applied.
+Result<std::vector<Migration>> migration_list();
+
+// Creates `data_dir` (and its parents) when missing and opens or creates
+// "tollbrae.db" in it with the connection settings.
+Result<std::unique_ptr<Connection>> open_database(const std::filesystem::path& data_dir);
+
+// CREATE TABLE IF NOT EXISTS schema_migrations.
+Result<void> ensure_migration_ledger(Connection& c);
+
+// Applies one migration unless its version is recorded already; the script and
+// its ledger row commit together or not at all.
+Result<void> apply_migration(Connection& c, std::string_view version, std::string_view script);
+
+// Ensures the ledger, then applies the list in order; stops at the first failure.
+Result<void> run_migrations(Connection& c, std::span<const Migration> list);
+
+// The database part of start-up: open (creating the folder), migrate, seed, and
+// record `app_data_dir` (a failure of that last write is ignored).
+Result<std::unique_ptr<Connection>> setup_database(const std::filesystem::path& data_dir);
+// The same with a given migration list (tests inject failing scripts through it).
+Result<std::unique_ptr<Connection>> setup_database(const std::filesystem::path& data_dir,
+                                                   std::span<const Migration> list);
+
+// A path as text; bytes that are not valid UTF-8 become U+FFFD.
+std::string path_to_lossy_text(const std::filesystem::path& p);
+
+}  // namespace tb::db

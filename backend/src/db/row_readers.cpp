@@ -1,0 +1,173 @@
+#include "db/row_readers.hpp"
+
+namespace tb::db {
+
+namespace {
+const char* type_name(int t) {
+    switch (t) {
+        case SQLITE_NULL: return "Null";
+        case SQLITE_INTEGER: return "Integer";
+        case SQLITE_FLOAT: return "Real";
+        case SQLITE_TEXT: return "Text";
+        default: return "Blob";
+    }
+}
+
+// The storage class of column i, or an error when i is out of range.
+Result<int> column_type(const Row& r, int i) {
+    if (i < 0 || i >= r.column_count()) return AppError::database("Invalid column index: " + std::to_string(i));
+    return sqlite3_column_type(r.raw(), i);
+}
+
+AppError mismatch(const Row& r, int i, int t) {
+    return AppError::database(std::string("Invalid column type ") + type_name(t) + " at index: " + std::to_string(i) +
+                              ", name: " + r.column_name(i));
+}
+
+Result<std::string> checked_text(const Row& r, int i) {
+    std::string s = r.text(i);
+    if (!is_valid_utf8(s))
+        return AppError::database("Conversion error from type Text at index: " + std::to_string(i) +
+                                  ", invalid utf-8 sequence");
+    return s;
+}
+
+// Steps a prepared list statement, reading every row with `map`; the first
+// failing row ends the whole list.
+template <class T, class F, class... A>
+Result<std::vector<T>> read_list(Connection& c, std::string_view sql, F map, const A&... args) {
+    TB_TRY(sqlite3_stmt * s, c.prepare(sql));
+    TB_TRY_VOID(check_parameter_count(s, static_cast<int>(sizeof...(A))));
+    int i = 1;
+    (bind_one(s, i++, args), ...);
+    std::vector<T> out;
+    while (true) {
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) return c.fail(s);
+        auto v = map(Row(s));
+        if (!v.ok()) {
+            sqlite3_reset(s);
+            return std::move(v).error();
+        }
+        out.push_back(std::move(v).value());
+    }
+    sqlite3_reset(s);
+    return out;
+}
+}  // namespace
+
+bool is_valid_utf8(std::string_view s) {
+    std::size_t i = 0, n = s.size();
+    while (i < n) {
+        auto c = static_cast<unsigned char>(s[i]);
+        std::size_t len;
+        std::uint32_t cp;
+        if (c < 0x80) { ++i; continue; }
+        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
+        else return false;
+        if (i + len > n) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+Result<void> check_parameter_count(sqlite3_stmt* s, int given) {
+    int needed = sqlite3_bind_parameter_count(s);
+    if (needed != given)
+        return AppError::database("Wrong number of parameters passed to query. Got " + std::to_string(given) +
+                                  ", needed " + std::to_string(needed));
+    return {};
+}
+
+Result<std::string> col_text(const Row& r, int i) {
+    TB_TRY(int t, column_type(r, i));
+    if (t != SQLITE_TEXT) return mismatch(r, i, t);
+    return checked_text(r, i);
+}
+
+Result<std::optional<std::string>> col_opt_text(const Row& r, int i) {
+    TB_TRY(int t, column_type(r, i));
+    if (t == SQLITE_NULL) return std::optional<std::string>{};
+    if (t != SQLITE_TEXT) return mismatch(r, i, t);
+    TB_TRY(std::string s, checked_text(r, i));
+    return std::optional<std::string>(std::move(s));
+}
+
+Result<std::int64_t> col_int64(const Row& r, int i) {
+    TB_TRY(int t, column_type(r, i));
+    if (t != SQLITE_INTEGER) return mismatch(r, i, t);
+    return r.int64(i);
+}
+
+Result<bool> col_flag(const Row& r, int i) {
+    TB_TRY(std::int64_t v, col_int64(r, i));
+    return v != 0;
+}
+
+Result<bool> col_present(const Row& r, int i) {
+    TB_TRY(std::optional<std::string> v, col_opt_text(r, i));
+    return v.has_value();
+}
+
+Result<std::vector<PortalEsignDocument>> list_portal_esign_documents(Connection& c, std::string_view matter_id) {
+    return read_list<PortalEsignDocument>(
+        c,
+        "SELECT id, document_label, signed_at FROM client_portal_esign_pending WHERE matter_id = ?1 "
+        "ORDER BY created_at DESC",
+        [](const Row& r) -> Result<PortalEsignDocument> {
+            PortalEsignDocument d;
+            TB_TRY(d.id, col_text(r, 0));
+            TB_TRY(d.document_label, col_text(r, 1));
+            TB_TRY(d.signed_, col_present(r, 2));
+            return d;
+        },
+        matter_id);
+}
+
+Result<std::vector<PendingOutboxEntry>> list_pending_outbox_entries(Connection& c) {
+    return read_list<PendingOutboxEntry>(
+        c,
+        "SELECT id, entity_type, entity_id, operation, payload_json FROM sync_outbox WHERE status = 'pending' "
+        "ORDER BY created_at ASC",
+        [](const Row& r) -> Result<PendingOutboxEntry> {
+            PendingOutboxEntry e;
+            TB_TRY(e.id, col_text(r, 0));
+            TB_TRY(e.entity_type, col_text(r, 1));
+            TB_TRY(e.entity_id, col_text(r, 2));
+            TB_TRY(e.operation, col_text(r, 3));
+            TB_TRY(e.payload_json, col_opt_text(r, 4));
+            return e;
+        });
+}
+
+Result<std::vector<FirmAuthTokenSummary>> list_firm_auth_tokens(Connection& c, std::string_view firm_id) {
+    return read_list<FirmAuthTokenSummary>(
+        c,
+        "SELECT id, label, token_prefix, scopes, created_at, last_used_at, revoked_at FROM firm_auth_tokens "
+        "WHERE firm_id = ?1 ORDER BY created_at DESC",
+        [](const Row& r) -> Result<FirmAuthTokenSummary> {
+            FirmAuthTokenSummary t;
+            TB_TRY(t.id, col_text(r, 0));
+            TB_TRY(t.label, col_text(r, 1));
+            TB_TRY(t.token_prefix, col_text(r, 2));
+            TB_TRY(t.scopes, col_text(r, 3));
+            TB_TRY(t.created_at, col_text(r, 4));
+            TB_TRY(t.last_used_at, col_opt_text(r, 5));
+            TB_TRY(t.revoked_at, col_opt_text(r, 6));
+            return t;
+        },
+        firm_id);
+}
+
+}  // namespace tb::db

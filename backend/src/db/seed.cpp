@@ -1,0 +1,186 @@
+#include "db/seed.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "db/seed_rows.hpp"
+#include "json/json.hpp"
+#include "records/settings/settings.hpp"
+#include "repositories/sqlite/settings.hpp"
+
+namespace tb::db {
+
+using seed::Cols;
+using seed::insert_row;
+
+namespace {
+constexpr std::string_view kDefaultFirmName = "Kesterby & Partners Solicitors";
+
+bool is_blank(std::string_view s) {
+    for (unsigned char ch : s)
+        if (!std::isspace(ch)) return false;
+    return true;
+}
+
+Result<void> step_settings(Connection& c) {
+    TB_TRY(auto n, read_count(c, "SELECT COUNT(*) FROM settings"));
+    if (n >= 1) return {};
+    std::string now = now_rfc3339();
+    return insert_row(c, "settings",
+                      Cols{{"id", "default"},
+                           {"data_json", default_app_settings_json()},
+                           {"created_at", now},
+                           {"updated_at", now},
+                           {"sync_version", 1}});
+}
+
+Result<void> step_firm(Connection& c) {
+    // An unreadable document must not stop the start: the default one names no firm.
+    TB_TRY_VOID(ensure_firm(c, repo::read_settings_or_default(c).firm.firm_name));
+    return sync_firm_members(c, "firm-default");
+}
+
+Result<void> step_branding(Connection& c) {
+    TB_TRY(auto n, read_count(c, "SELECT COUNT(*) FROM branding"));
+    if (n >= 1) return {};
+    std::string now = now_rfc3339();
+    return insert_row(c, "branding",
+                      Cols{{"id", "default"},
+                           {"logo_path", nullptr},
+                           {"logo_data_url", nullptr},
+                           {"primary_color", "#1e3a5f"},
+                           {"secondary_color", "#64748b"},
+                           {"letterhead_footer", ""},
+                           {"created_at", now},
+                           {"updated_at", now},
+                           {"sync_version", 1}});
+}
+
+Result<void> step_matter_counter(Connection& c) { return ensure_app_meta_zero(c, "matter_ref_" + current_utc_year()); }
+
+Result<void> step_onboarding(Connection& c) {
+    if (get_app_meta(c, "onboarding_complete")) return {};
+    return set_app_meta(c, "onboarding_complete", "0");
+}
+
+// Each step commits on its own: a failure keeps the steps before it and
+// leaves nothing half-written of its own.
+Result<void> in_step(Connection& c, Result<void> (*fn)(Connection&)) {
+    return in_transaction(c, [&](Connection& conn) { return fn(conn); });
+}
+}  // namespace
+
+std::string default_app_settings_json() { return json::to_text(settings::default_app_settings()); }
+
+Result<void> assign_unowned_matters(Connection& c) {
+    struct Unowned {
+        std::string id, tool;
+    };
+    TB_TRY(auto rows, c.query_all<Unowned>(
+                          "SELECT id, primary_tool_id FROM matters WHERE profile_id IS NULL AND deleted_at IS NULL",
+                          [](const Row& r) { return Unowned{r.text(0), r.text(1)}; }));
+    for (const auto& m : rows) {
+        TB_TRY_VOID(c.execute("UPDATE matters SET profile_id = ?1 WHERE id = ?2", "profile-velmor", m.id));
+        TB_TRY(bool attached,
+               read_single(c,
+                           "SELECT COUNT(*) > 0 FROM matter_attached_tools WHERE matter_id = ?1 AND tool_id = ?2 "
+                           "AND detached_at IS NULL",
+                           col_flag, m.id, m.tool));
+        if (!attached)
+            TB_TRY_VOID(insert_row(c, "matter_attached_tools",
+                                   Cols{{"id", new_uuid_v4()},
+                                        {"matter_id", m.id},
+                                        {"tool_id", m.tool},
+                                        {"status_json", "{}"},
+                                        {"attached_at", now_rfc3339()},
+                                        {"detached_at", nullptr},
+                                        {"sync_version", 1}}));
+    }
+    return {};
+}
+
+Result<void> ensure_default_profiles(Connection& c) {
+    TB_TRY(auto n, read_count(c, "SELECT COUNT(*) FROM profiles"));
+    if (n == 0) {
+        std::string now = now_rfc3339();
+        for (auto [id, name, display, master] :
+             {std::tuple{"profile-master", "master", "Master", 1}, std::tuple{"profile-velmor", "velmor", "Velmor", 0}})
+            TB_TRY_VOID(insert_row(c, "profiles",
+                                   Cols{{"id", id},
+                                        {"name", name},
+                                        {"display_name", display},
+                                        {"email", nullptr},
+                                        {"phone", nullptr},
+                                        {"signature_block", ""},
+                                        {"is_master", master},
+                                        {"pin_salt", nullptr},
+                                        {"pin_hash", nullptr},
+                                        {"created_at", now},
+                                        {"updated_at", now},
+                                        {"deleted_at", nullptr},
+                                        {"sync_version", 1}}));
+    }
+    return assign_unowned_matters(c);
+}
+
+Result<void> ensure_firm(Connection& c, std::string_view firm_name) {
+    TB_TRY(auto stored, c.query_opt<std::string>("SELECT name FROM firms WHERE id = 'firm-default'",
+                                                 [](const Row& r) { return r.text(0); }));
+    std::string now = now_rfc3339();
+    if (!stored) {
+        return insert_row(c, "firms",
+                          Cols{{"id", "firm-default"},
+                               {"name", is_blank(firm_name) ? kDefaultFirmName : firm_name},
+                               {"slug", "kesterby-partners"},
+                               {"created_at", now},
+                               {"updated_at", now},
+                               {"sync_version", 1}});
+    }
+    if (is_blank(firm_name) || *stored == firm_name) return {};
+    TB_TRY_VOID(c.execute("UPDATE firms SET name = ?1, updated_at = ?2, sync_version = sync_version + 1 WHERE id = ?3",
+                          firm_name, now, "firm-default"));
+    return {};
+}
+
+Result<void> sync_firm_members(Connection& c, std::string_view firm_id) {
+    struct P {
+        std::string id;
+        bool master;
+    };
+    TB_TRY(auto profiles, c.query_all<P>("SELECT id, is_master FROM profiles WHERE deleted_at IS NULL",
+                                         [](const Row& r) { return P{r.text(0), r.int64(1) != 0}; }));
+    for (const auto& p : profiles) {
+        TB_TRY(bool member, read_single(c,
+                                        "SELECT COUNT(*) > 0 FROM firm_members WHERE firm_id = ?1 AND profile_id = ?2 "
+                                        "AND deleted_at IS NULL",
+                                        col_flag, firm_id, p.id));
+        if (member) continue;
+        std::string now = now_rfc3339();
+        TB_TRY_VOID(insert_row(c, "firm_members",
+                               Cols{{"id", new_uuid_v4()},
+                                    {"firm_id", firm_id},
+                                    {"profile_id", p.id},
+                                    {"role", p.master ? "master" : "solicitor"},
+                                    {"created_at", now},
+                                    {"updated_at", now},
+                                    {"sync_version", 1}}));
+    }
+    return {};
+}
+
+Result<void> seed_defaults(Connection& c) {
+    static constexpr Result<void> (*kCoreSteps[])(Connection&) = {
+        ensure_default_profiles, step_settings, step_firm, step_branding, step_matter_counter, step_onboarding,
+    };
+    for (auto step : kCoreSteps) TB_TRY_VOID(in_step(c, step));
+    for (const auto& tool : tool_seeders()) {
+        auto r = in_step(c, tool.run);
+        if (!r.ok()) return AppError(r.error().kind(), std::string(tool.name) + ": " + r.error().detail());
+    }
+    return {};
+}
+
+}  // namespace tb::db

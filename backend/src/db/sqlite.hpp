@@ -1,0 +1,217 @@
+#pragma once
+// Thin RAII layer over the SQLite C API: one connection, cached prepared
+// statements, positional binding, typed column reads and nested transactions.
+// Every failure comes back as AppError::Database with SQLite's own message.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "lib/error.hpp"
+
+namespace tb::db {
+
+using Blob = std::vector<std::uint8_t>;
+
+// Read access to the current row of a stepping statement.
+class Row {
+public:
+    explicit Row(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    int column_count() const { return sqlite3_column_count(stmt_); }
+    std::string column_name(int i) const;
+    bool is_null(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+    std::int64_t int64(int i) const { return sqlite3_column_int64(stmt_, i); }
+    int int32(int i) const { return sqlite3_column_int(stmt_, i); }
+    bool boolean(int i) const { return sqlite3_column_int64(stmt_, i) != 0; }
+    double real(int i) const { return sqlite3_column_double(stmt_, i); }
+    std::string text(int i) const;
+    Blob blob(int i) const;
+    std::optional<std::string> opt_text(int i) const;
+    std::optional<std::int64_t> opt_int64(int i) const;
+    std::optional<double> opt_real(int i) const;
+    std::optional<bool> opt_bool(int i) const;
+    sqlite3_stmt* raw() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+// Values that can be bound as positional parameters (?1, ?2, ...).
+void bind_one(sqlite3_stmt* s, int i, std::nullptr_t);
+void bind_one(sqlite3_stmt* s, int i, bool v);
+void bind_one(sqlite3_stmt* s, int i, int v);
+void bind_one(sqlite3_stmt* s, int i, long v);
+void bind_one(sqlite3_stmt* s, int i, long long v);
+void bind_one(sqlite3_stmt* s, int i, unsigned v);
+void bind_one(sqlite3_stmt* s, int i, double v);
+void bind_one(sqlite3_stmt* s, int i, std::string_view v);
+void bind_one(sqlite3_stmt* s, int i, const std::string& v);
+void bind_one(sqlite3_stmt* s, int i, const char* v);
+void bind_one(sqlite3_stmt* s, int i, const Blob& v);
+template <class T>
+void bind_one(sqlite3_stmt* s, int i, const std::optional<T>& v) {
+    if (v) bind_one(s, i, *v);
+    else bind_one(s, i, nullptr);
+}
+
+class Connection {
+public:
+    // Opens (creating when missing) the database file with the process-wide
+    // connection settings: foreign keys on, WAL journal, synchronous NORMAL,
+    // busy timeout 5000 ms, extended result codes.
+    static Result<std::unique_ptr<Connection>> open(const std::filesystem::path& file);
+    // An in-memory database with the same settings (tests, scratch work).
+    static Result<std::unique_ptr<Connection>> open_memory();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Runs a script of one or more statements.
+    Result<void> exec_batch(std::string_view sql);
+
+    // Runs one statement with parameters; answers the number of changed rows.
+    template <class... A>
+    Result<int> execute(std::string_view sql, const A&... args) {
+        TB_TRY(sqlite3_stmt * s, prepare(sql));
+        bind_all(s, args...);
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) return fail(s);
+        sqlite3_reset(s);
+        return sqlite3_changes(db_);
+    }
+
+    // Calls `on_row` for every row; `on_row` may return void or Result<void>.
+    template <class F, class... A>
+    Result<void> query(std::string_view sql, F&& on_row, const A&... args) {
+        TB_TRY(sqlite3_stmt * s, prepare(sql));
+        bind_all(s, args...);
+        while (true) {
+            int rc = sqlite3_step(s);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) return fail(s);
+            Row row(s);
+            if constexpr (std::is_void_v<decltype(on_row(row))>) {
+                on_row(row);
+            } else {
+                auto r = on_row(row);
+                if (!r.ok()) {
+                    sqlite3_reset(s);
+                    return std::move(r).error();
+                }
+            }
+        }
+        sqlite3_reset(s);
+        return {};
+    }
+
+    // Maps every row with `map` into a vector.
+    template <class T, class F, class... A>
+    Result<std::vector<T>> query_all(std::string_view sql, F&& map, const A&... args) {
+        std::vector<T> out;
+        TB_TRY_VOID(query(sql, [&](const Row& r) { out.push_back(map(r)); }, args...));
+        return out;
+    }
+
+    // First row mapped, or nothing.
+    template <class T, class F, class... A>
+    Result<std::optional<T>> query_opt(std::string_view sql, F&& map, const A&... args) {
+        TB_TRY(sqlite3_stmt * s, prepare(sql));
+        bind_all(s, args...);
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(s);
+            return std::optional<T>{};
+        }
+        if (rc != SQLITE_ROW) return fail(s);
+        std::optional<T> out = map(Row(s));
+        sqlite3_reset(s);
+        return out;
+    }
+
+    // Exactly one row: none is "Database error: Query returned no rows".
+    template <class T, class F, class... A>
+    Result<T> query_one(std::string_view sql, F&& map, const A&... args) {
+        TB_TRY(std::optional<T> v, query_opt<T>(sql, std::forward<F>(map), args...));
+        if (!v) return AppError::database("Query returned no rows");
+        return std::move(*v);
+    }
+
+    // Shorthands for one scalar of the first row.
+    template <class... A>
+    Result<std::int64_t> scalar_int(std::string_view sql, const A&... args) {
+        return query_one<std::int64_t>(sql, [](const Row& r) { return r.int64(0); }, args...);
+    }
+    template <class... A>
+    Result<std::optional<std::string>> scalar_text(std::string_view sql, const A&... args) {
+        TB_TRY(auto v, query_opt<std::optional<std::string>>(sql, [](const Row& r) { return r.opt_text(0); }, args...));
+        if (!v) return std::optional<std::string>{};
+        return *v;
+    }
+
+    std::int64_t last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
+    int changes() const { return sqlite3_changes(db_); }
+    bool in_transaction() const { return depth_ > 0; }
+    sqlite3* raw() const { return db_; }
+
+    // Prepared statement from the cache (reset, bindings cleared).
+    Result<sqlite3_stmt*> prepare(std::string_view sql);
+    AppError fail(sqlite3_stmt* s);
+    AppError last_error() const;
+
+private:
+    friend class Transaction;
+    explicit Connection(sqlite3* db) : db_(db) {}
+    Result<void> configure();
+
+    template <class... A>
+    void bind_all([[maybe_unused]] sqlite3_stmt* s, const A&... args) {
+        [[maybe_unused]] int i = 1;
+        (bind_one(s, i++, args), ...);
+    }
+
+    sqlite3* db_;
+    int depth_ = 0;
+    std::uint64_t savepoint_seq_ = 0;
+    // Small LRU of prepared statements keyed by their SQL text.
+    std::list<std::string> lru_;
+    std::unordered_map<std::string, std::pair<sqlite3_stmt*, std::list<std::string>::iterator>> cache_;
+};
+
+// A transaction that nests: the outermost level is BEGIN IMMEDIATE/COMMIT,
+// inner levels are savepoints. Anything not committed rolls back when the
+// object goes out of scope, so an early `return error` undoes the work.
+class Transaction {
+public:
+    static Result<Transaction> begin(Connection& c);
+    Transaction(Transaction&& o) noexcept : c_(o.c_), name_(std::move(o.name_)), open_(o.open_) { o.open_ = false; }
+    Transaction(const Transaction&) = delete;
+    ~Transaction();
+    Result<void> commit();
+    void rollback();
+
+private:
+    Transaction(Connection& c, std::string name) : c_(&c), name_(std::move(name)), open_(true) {}
+    Connection* c_;
+    std::string name_;  // empty for the outermost level
+    bool open_;
+};
+
+// Runs `body(conn)` inside a transaction; commits when it succeeds.
+template <class F>
+auto in_transaction(Connection& c, F&& body) -> decltype(body(c)) {
+    TB_TRY(auto tx, Transaction::begin(c));
+    auto r = body(c);
+    if (!r.ok()) return r;
+    TB_TRY_VOID(tx.commit());
+    return r;
+}
+
+}  // namespace tb::db

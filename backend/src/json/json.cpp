@@ -1,0 +1,996 @@
+#include "json/json.hpp"
+
+#include "json/describe.hpp"
+
+#include <charconv>
+#include <cstring>
+
+namespace tb::json {
+
+// ---- wording -----------------------------------------------------------------
+
+void write_f64(std::string& out, double d) {
+    if (d == 0) {
+        out += std::signbit(d) ? "-0.0" : "0.0";
+        return;
+    }
+    // Shortest round-trip digits, then placed the way the writers place them.
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+    bool neg = false;
+    if (!sci.empty() && sci[0] == '-') {
+        neg = true;
+        sci.remove_prefix(1);
+    }
+    auto epos = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(0, epos))
+        if (c != '.') digits += c;
+    int exp10 = 0;
+    std::from_chars(sci.data() + epos + 1 + (sci[epos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exp10);
+    int length = static_cast<int>(digits.size());
+    int kk = exp10 + 1;  // 10^(kk-1) <= |d| < 10^kk
+    int k = kk - length;
+    if (neg) out += '-';
+    if (k >= 0 && kk <= 16) {
+        out += digits;
+        out.append(static_cast<std::size_t>(k), '0');
+        out += ".0";
+    } else if (kk > 0 && kk <= 16) {
+        out.append(digits, 0, static_cast<std::size_t>(kk));
+        out += '.';
+        out.append(digits, static_cast<std::size_t>(kk), std::string::npos);
+    } else if (kk > -5 && kk <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-kk), '0');
+        out += digits;
+    } else {
+        out += digits[0];
+        if (length > 1) {
+            out += '.';
+            out.append(digits, 1, std::string::npos);
+        }
+        out += 'e';
+        out += std::to_string(kk - 1);
+    }
+}
+
+void write_string(std::string& out, std::string_view s) {
+    static const char* hex = "0123456789abcdef";
+    out += '"';
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(s.data() + start, i - start);
+        start = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+        }
+    }
+    out.append(s.data() + start, s.size() - start);
+    out += '"';
+}
+
+void write_value(std::string& out, const nlohmann::json& v) {
+    using T = nlohmann::json::value_t;
+    switch (v.type()) {
+        case T::null:
+        case T::discarded: out += "null"; break;
+        case T::boolean: out += v.get<bool>() ? "true" : "false"; break;
+        case T::number_integer: out += std::to_string(v.get<std::int64_t>()); break;
+        case T::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); break;
+        case T::number_float: {
+            double d = v.get<double>();
+            if (std::isfinite(d)) write_f64(out, d);
+            else out += "null";
+            break;
+        }
+        case T::string: write_string(out, v.get_ref<const std::string&>()); break;
+        case T::array: {
+            out += '[';
+            bool first = true;
+            for (const auto& e : v) {
+                if (!first) out += ',';
+                first = false;
+                write_value(out, e);
+            }
+            out += ']';
+            break;
+        }
+        case T::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (!first) out += ',';
+                first = false;
+                write_string(out, it.key());
+                out += ':';
+                write_value(out, it.value());
+            }
+            out += '}';
+            break;
+        }
+        case T::binary: out += "null"; break;
+    }
+}
+
+std::string describe_float(double d) {
+    std::string s = "floating point `";
+    if (std::isnan(d)) s += "NaN";
+    else if (std::isinf(d)) s += d > 0 ? "inf" : "-inf";
+    else write_f64(s, d);
+    s += '`';
+    return s;
+}
+
+// Strings are shown with the escapes of a debug print: quote, backslash,
+// \n \r \t \0 and other control characters as \u{..}.
+std::string describe_string(std::string_view s) {
+    static const char* hex = "0123456789abcdef";
+    std::string out = "string \"";
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\0': out += "\\0"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    out += "\\u{";
+                    if (c >> 4) out += hex[c >> 4];
+                    out += hex[c & 15];
+                    out += '}';
+                } else if (c == 0xc2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xa0) {
+                    // C1 control characters (U+0080..U+009F)
+                    unsigned char d = static_cast<unsigned char>(s[i + 1]);
+                    out += "\\u{";
+                    out += hex[d >> 4];
+                    out += hex[d & 15];
+                    out += '}';
+                    ++i;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string describe_found(const nlohmann::json& v) {
+    using T = nlohmann::json::value_t;
+    switch (v.type()) {
+        case T::null: return "null";
+        case T::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+        case T::number_integer: return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
+        case T::number_unsigned: return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
+        case T::number_float: return describe_float(v.get<double>());
+        case T::string: return describe_string(v.get_ref<const std::string&>());
+        case T::array: return "sequence";
+        case T::object: return "map";
+        default: return "byte array";
+    }
+}
+
+std::string Number::describe() const {
+    switch (kind) {
+        case U64: return "integer `" + std::to_string(u) + "`";
+        case I64: return "integer `" + std::to_string(i) + "`";
+        case F64: return describe_float(f);
+    }
+    return {};
+}
+
+std::string invalid_type_text(std::string_view found, std::string_view expected) {
+    std::string s = "invalid type: ";
+    s += found;
+    s += ", expected ";
+    s += expected;
+    return s;
+}
+std::string invalid_value_text(std::string_view found, std::string_view expected) {
+    std::string s = "invalid value: ";
+    s += found;
+    s += ", expected ";
+    s += expected;
+    return s;
+}
+std::string invalid_length_text(std::size_t n, std::string_view expected) {
+    return "invalid length " + std::to_string(n) + ", expected " + std::string(expected);
+}
+std::string missing_field_text(std::string_view key) { return "missing field `" + std::string(key) + "`"; }
+std::string duplicate_field_text(std::string_view key) { return "duplicate field `" + std::string(key) + "`"; }
+
+namespace {
+std::string one_of(const std::string_view* names, std::size_t count) {
+    std::string s;
+    if (count == 1) return "`" + std::string(names[0]) + "`";
+    if (count == 2) return "`" + std::string(names[0]) + "` or `" + std::string(names[1]) + "`";
+    s = "one of ";
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i) s += ", ";
+        s += '`';
+        s += names[i];
+        s += '`';
+    }
+    return s;
+}
+}  // namespace
+
+std::string unknown_variant_text(std::string_view name, const std::string_view* names, std::size_t count) {
+    std::string s = "unknown variant `" + std::string(name) + "`, ";
+    if (count == 0) return s + "there are no variants";
+    return s + "expected " + one_of(names, count);
+}
+std::string unknown_field_text(std::string_view name, const std::string_view* names, std::size_t count) {
+    std::string s = "unknown field `" + std::string(name) + "`, ";
+    if (count == 0) return s + "there are no fields";
+    return s + "expected " + one_of(names, count);
+}
+
+// ---- the text reader ----------------------------------------------------------
+
+void TextReader::set_error(std::string text, bool placed, std::size_t at) {
+    failed_ = true;
+    err_ = std::move(text);
+    placed_ = placed;
+    if (placed) {
+        std::string_view before = s_.substr(0, at);
+        auto nl = before.rfind('\n');
+        std::size_t start = nl == std::string_view::npos ? 0 : nl + 1;
+        std::size_t lines = 0;
+        for (std::size_t k = 0; k < start; ++k)
+            if (s_[k] == '\n') ++lines;
+        line_ = 1 + lines;
+        col_ = at - start;
+    }
+}
+
+bool TextReader::error(std::string_view code) {
+    set_error(std::string(code), true, i_);
+    return false;
+}
+bool TextReader::peek_error(std::string_view code) {
+    set_error(std::string(code), true, std::min(s_.size(), i_ + 1));
+    return false;
+}
+bool TextReader::custom(std::string text) {
+    set_error(std::move(text), false, 0);
+    return false;
+}
+void TextReader::fix() {
+    if (failed_ && !placed_) set_error(err_, true, i_);
+}
+std::string TextReader::message() const {
+    if (!placed_) return err_;
+    return err_ + " at line " + std::to_string(line_) + " column " + std::to_string(col_);
+}
+
+bool TextReader::enter() {
+    if (--depth_ == 0) {
+        ++depth_;
+        return peek_error("recursion limit exceeded");
+    }
+    return true;
+}
+
+bool TextReader::parse_ident(const char* rest) {
+    for (const char* p = rest; *p; ++p) {
+        if (i_ >= s_.size()) return error("EOF while parsing a value");
+        char c = s_[i_++];
+        if (c != *p) return error("expected ident");
+    }
+    return true;
+}
+
+namespace {
+int hex_val(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+void put_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+}  // namespace
+
+bool TextReader::parse_string_body(std::string& out) {
+    out.clear();
+    for (;;) {
+        std::size_t start = i_;
+        while (i_ < s_.size()) {
+            unsigned char c = static_cast<unsigned char>(s_[i_]);
+            if (c == '"' || c == '\\' || c < 0x20) break;
+            ++i_;
+        }
+        out.append(s_.data() + start, i_ - start);
+        if (i_ >= s_.size()) return error("EOF while parsing a string");
+        char c = s_[i_++];
+        if (c == '"') return true;
+        if (c != '\\') return error("control character (\\u0000-\\u001F) found while parsing a string");
+        if (i_ >= s_.size()) return error("EOF while parsing a string");
+        char e = s_[i_++];
+        switch (e) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'u': {
+                auto hex4 = [&](std::uint32_t& v) -> bool {
+                    v = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        if (i_ >= s_.size()) return error("EOF while parsing a string");
+                        int h = hex_val(s_[i_++]);
+                        if (h < 0) return error("invalid escape");
+                        v = v * 16 + static_cast<std::uint32_t>(h);
+                    }
+                    return true;
+                };
+                std::uint32_t cp = 0;
+                if (!hex4(cp)) return false;
+                if (cp >= 0xDC00 && cp <= 0xDFFF) return error("lone leading surrogate in hex escape");
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    if (i_ + 1 >= s_.size() || s_[i_] != '\\' || s_[i_ + 1] != 'u') {
+                        if (i_ >= s_.size()) return error("EOF while parsing a string");
+                        return error("unexpected end of hex escape");
+                    }
+                    i_ += 2;
+                    std::uint32_t lo = 0;
+                    if (!hex4(lo)) return false;
+                    if (lo < 0xDC00 || lo > 0xDFFF) return error("lone leading surrogate in hex escape");
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                }
+                put_utf8(out, cp);
+                break;
+            }
+            default: return error("invalid escape");
+        }
+    }
+}
+
+bool TextReader::parse_number(Number& n) {
+    std::size_t start = i_;
+    bool neg = false;
+    if (peek() == '-') {
+        neg = true;
+        eat();
+    }
+    if (i_ >= s_.size()) return error("EOF while parsing a value");
+    char c = s_[i_++];
+    std::uint64_t sig = 0;
+    bool overflow = false;
+    if (c == '0') {
+        int p = peek();
+        if (p >= '0' && p <= '9') return peek_error("invalid number");
+    } else if (c >= '1' && c <= '9') {
+        sig = static_cast<std::uint64_t>(c - '0');
+        for (int p = peek(); p >= '0' && p <= '9'; p = peek()) {
+            auto digit = static_cast<std::uint64_t>(p - '0');
+            if (!overflow && (sig > (UINT64_MAX - digit) / 10)) overflow = true;
+            if (!overflow) sig = sig * 10 + digit;
+            eat();
+        }
+    } else {
+        return error("invalid number");
+    }
+    bool is_float = overflow;
+    bool neg_exp = false;
+    if (peek() == '.') {
+        eat();
+        bool any = false;
+        for (int p = peek(); p >= '0' && p <= '9'; p = peek()) {
+            eat();
+            any = true;
+        }
+        if (!any) return peek() < 0 ? peek_error("EOF while parsing a value") : peek_error("invalid number");
+        is_float = true;
+    }
+    if (peek() == 'e' || peek() == 'E') {
+        eat();
+        if (peek() == '+' || peek() == '-') {
+            neg_exp = peek() == '-';
+            eat();
+        }
+        if (i_ >= s_.size()) return error("EOF while parsing a value");
+        char d = s_[i_++];
+        if (d < '0' || d > '9') return error("invalid number");
+        for (int p = peek(); p >= '0' && p <= '9'; p = peek()) eat();
+        is_float = true;
+    }
+    if (!is_float) {
+        if (!neg) {
+            n.kind = Number::U64;
+            n.u = sig;
+        } else if (sig == 0) {
+            n.kind = Number::F64;
+            n.f = -0.0;
+        } else if (sig > static_cast<std::uint64_t>(INT64_MAX) + 1) {
+            n.kind = Number::F64;
+            n.f = -static_cast<double>(sig);
+        } else {
+            n.kind = Number::I64;
+            n.i = sig == static_cast<std::uint64_t>(INT64_MAX) + 1 ? INT64_MIN : -static_cast<std::int64_t>(sig);
+        }
+        return true;
+    }
+    double d = 0;
+    auto res = std::from_chars(s_.data() + start, s_.data() + i_, d);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too small becomes zero; too large is refused.
+        if (neg_exp) d = neg ? -0.0 : 0.0;
+        else return error("number out of range");
+    } else if (res.ec != std::errc() || std::isinf(d)) {
+        return error("number out of range");
+    }
+    n.kind = Number::F64;
+    n.f = d;
+    return true;
+}
+
+bool TextReader::invalid_type(std::string_view expected) {
+    int c = peek();
+    switch (c) {
+        case 'n':
+            eat();
+            if (!parse_ident("ull")) return false;
+            return custom(invalid_type_text("null", expected));
+        case 't':
+            eat();
+            if (!parse_ident("rue")) return false;
+            return custom(invalid_type_text("boolean `true`", expected));
+        case 'f':
+            eat();
+            if (!parse_ident("alse")) return false;
+            return custom(invalid_type_text("boolean `false`", expected));
+        case '"': {
+            eat();
+            std::string s;
+            if (!parse_string_body(s)) return false;
+            return custom(invalid_type_text(describe_string(s), expected));
+        }
+        case '[': return custom(invalid_type_text("sequence", expected));
+        case '{': return custom(invalid_type_text("map", expected));
+        default:
+            if (c == '-' || (c >= '0' && c <= '9')) {
+                Number n;
+                if (!parse_number(n)) return false;
+                return custom(invalid_type_text(n.describe(), expected));
+            }
+            return peek_error("expected value");
+    }
+}
+
+int TextReader::has_next_element(bool& first) {
+    int c = skip_ws();
+    if (c < 0) return peek_error("EOF while parsing a list"), -1;
+    if (c == ']') return 0;
+    if (first) {
+        first = false;
+        return 1;
+    }
+    if (c == ',') {
+        eat();
+        c = skip_ws();
+        if (c == ']') return peek_error("trailing comma"), -1;
+        if (c < 0) return peek_error("EOF while parsing a value"), -1;
+        return 1;
+    }
+    return peek_error("expected `,` or `]`"), -1;
+}
+
+int TextReader::next_key(bool& first, std::string& key) {
+    int c = skip_ws();
+    if (c == '}') return 0;
+    if (c == ',' && !first) {
+        eat();
+        c = skip_ws();
+    } else if (c < 0) {
+        return peek_error("EOF while parsing an object"), -1;
+    } else if (first) {
+        first = false;
+    } else {
+        return peek_error("expected `,` or `}`"), -1;
+    }
+    if (c == '"') {
+        eat();
+        return parse_string_body(key) ? 1 : -1;
+    }
+    if (c == '}') return peek_error("trailing comma"), -1;
+    if (c < 0) return peek_error("EOF while parsing a value"), -1;
+    return peek_error("key must be a string"), -1;
+}
+
+bool TextReader::object_colon() {
+    int c = skip_ws();
+    if (c == ':') {
+        eat();
+        return true;
+    }
+    if (c < 0) return peek_error("EOF while parsing an object");
+    return peek_error("expected `:`");
+}
+
+bool TextReader::end_seq(bool report) {
+    int c = skip_ws();
+    if (c == ']') {
+        eat();
+        return true;
+    }
+    std::string_view code;
+    bool use_peek = true;
+    if (c == ',') {
+        eat();
+        code = skip_ws() == ']' ? "trailing comma" : "trailing characters";
+    } else if (c < 0) {
+        code = "EOF while parsing a list";
+    } else {
+        code = "trailing characters";
+    }
+    if (report && use_peek) peek_error(code);
+    return false;
+}
+
+bool TextReader::end_map(bool report) {
+    int c = skip_ws();
+    if (c == '}') {
+        eat();
+        return true;
+    }
+    if (!report) return false;
+    if (c == ',') return peek_error("trailing comma");
+    if (c < 0) return peek_error("EOF while parsing an object");
+    return peek_error("trailing characters");
+}
+
+namespace {
+// A skipped number is checked for its syntax only and never converted, so a
+// value such as 1e400 under a key the record does not know reads fine.
+bool skip_number(TextReader& r) {
+    auto digit = [&] { return r.peek() >= '0' && r.peek() <= '9'; };
+    if (r.peek() == '-') r.eat();
+    int c = r.peek();
+    if (c < 0) return r.error("EOF while parsing a value");
+    r.eat();
+    if (c == '0') {
+        if (digit()) return r.peek_error("invalid number");
+    } else if (c >= '1' && c <= '9') {
+        while (digit()) r.eat();
+    } else {
+        return r.error("invalid number");
+    }
+    if (r.peek() == '.') {
+        r.eat();
+        if (!digit()) return r.peek() < 0 ? r.peek_error("EOF while parsing a value") : r.peek_error("invalid number");
+        while (digit()) r.eat();
+    }
+    if (r.peek() == 'e' || r.peek() == 'E') {
+        r.eat();
+        if (r.peek() == '+' || r.peek() == '-') r.eat();
+        c = r.peek();
+        if (c < 0) return r.error("EOF while parsing a value");
+        r.eat();
+        if (c < '0' || c > '9') return r.error("invalid number");
+        while (digit()) r.eat();
+    }
+    return true;
+}
+}  // namespace
+
+bool TextReader::ignore_value() {
+    nlohmann::json sink;
+    (void)sink;
+    int c = skip_ws();
+    if (c < 0) return peek_error("EOF while parsing a value");
+    switch (c) {
+        case 'n': eat(); return parse_ident("ull");
+        case 't': eat(); return parse_ident("rue");
+        case 'f': eat(); return parse_ident("alse");
+        case '"': {
+            eat();
+            std::string s;
+            return parse_string_body(s);
+        }
+        case '[': {
+            if (!enter()) return false;
+            eat();
+            bool first = true, ok = true;
+            for (;;) {
+                int h = has_next_element(first);
+                if (h < 0) {
+                    ok = false;
+                    break;
+                }
+                if (h == 0) break;
+                if (!ignore_value()) {
+                    ok = false;
+                    break;
+                }
+            }
+            leave();
+            if (!end_seq(ok)) ok = false;
+            return ok;
+        }
+        case '{': {
+            if (!enter()) return false;
+            eat();
+            bool first = true, ok = true;
+            std::string key;
+            for (;;) {
+                int k = next_key(first, key);
+                if (k < 0) {
+                    ok = false;
+                    break;
+                }
+                if (k == 0) break;
+                if (!object_colon() || !ignore_value()) {
+                    ok = false;
+                    break;
+                }
+            }
+            leave();
+            if (!end_map(ok)) ok = false;
+            return ok;
+        }
+        default:
+            if (c == '-' || (c >= '0' && c <= '9')) return skip_number(*this);
+            return peek_error("expected value");
+    }
+}
+
+bool TextReader::read_any(nlohmann::json& out) {
+    int c = skip_ws();
+    if (c < 0) return peek_error("EOF while parsing a value");
+    switch (c) {
+        case 'n': eat(); out = nullptr; return parse_ident("ull");
+        case 't': eat(); out = true; return parse_ident("rue");
+        case 'f': eat(); out = false; return parse_ident("alse");
+        case '"': {
+            eat();
+            std::string s;
+            if (!parse_string_body(s)) return false;
+            out = std::move(s);
+            return true;
+        }
+        case '[': {
+            if (!enter()) return false;
+            eat();
+            out = nlohmann::json::array();
+            bool first = true, ok = true;
+            for (;;) {
+                int h = has_next_element(first);
+                if (h < 0) {
+                    ok = false;
+                    break;
+                }
+                if (h == 0) break;
+                nlohmann::json e;
+                if (!read_any(e)) {
+                    ok = false;
+                    break;
+                }
+                out.push_back(std::move(e));
+            }
+            leave();
+            if (!end_seq(ok)) ok = false;
+            if (!ok) fix();
+            return ok;
+        }
+        case '{': {
+            if (!enter()) return false;
+            eat();
+            out = nlohmann::json::object();
+            bool first = true, ok = true;
+            std::string key;
+            for (;;) {
+                int k = next_key(first, key);
+                if (k < 0) {
+                    ok = false;
+                    break;
+                }
+                if (k == 0) break;
+                nlohmann::json e;
+                if (!object_colon() || !read_any(e)) {
+                    ok = false;
+                    break;
+                }
+                out[key] = std::move(e);
+            }
+            leave();
+            if (!end_map(ok)) ok = false;
+            if (!ok) fix();
+            return ok;
+        }
+        default:
+            if (c == '-' || (c >= '0' && c <= '9')) {
+                Number n;
+                if (!parse_number(n)) return false;
+                if (n.kind == Number::U64) out = n.u;
+                else if (n.kind == Number::I64) out = n.i;
+                else out = n.f;
+                return true;
+            }
+            return peek_error("expected value");
+    }
+}
+
+namespace detail {
+std::string camel_case_key(std::string_view snake) {
+    std::string out;
+    bool up = false;
+    for (char c : snake) {
+        if (c == '_') {
+            up = true;
+            continue;
+        }
+        out += up && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        up = false;
+    }
+    return out;
+}
+
+bool run_text(std::string_view text, void* out, bool (*fn)(TextReader&, void*), std::string& err) {
+    TextReader r(text);
+    if (!fn(r, out)) {
+        r.fix();
+        err = r.message();
+        return false;
+    }
+    if (r.skip_ws() >= 0) {
+        r.peek_error("trailing characters");
+        err = r.message();
+        return false;
+    }
+    return true;
+}
+}  // namespace detail
+
+// ---- scalars ----------------------------------------------------------------------
+
+bool Codec<std::string>::read_value(const nlohmann::json& v, std::string& out, ValueCtx& c) {
+    if (!v.is_string()) return c.fail(invalid_type_text(describe_found(v), "a string"));
+    out = v.get_ref<const std::string&>();
+    return true;
+}
+bool Codec<std::string>::read_text(TextReader& r, std::string& out) {
+    int c = r.skip_ws();
+    if (c < 0) return r.peek_error("EOF while parsing a value");
+    if (c == '"') {
+        r.eat();
+        return r.parse_string_body(out);
+    }
+    r.invalid_type("a string");
+    r.fix();
+    return false;
+}
+
+bool Codec<bool>::read_value(const nlohmann::json& v, bool& out, ValueCtx& c) {
+    if (!v.is_boolean()) return c.fail(invalid_type_text(describe_found(v), "a boolean"));
+    out = v.get<bool>();
+    return true;
+}
+bool Codec<bool>::read_text(TextReader& r, bool& out) {
+    int c = r.skip_ws();
+    if (c < 0) return r.peek_error("EOF while parsing a value");
+    if (c == 't') {
+        r.eat();
+        out = true;
+        return r.parse_ident("rue");
+    }
+    if (c == 'f') {
+        r.eat();
+        out = false;
+        return r.parse_ident("alse");
+    }
+    r.invalid_type("a boolean");
+    r.fix();
+    return false;
+}
+
+bool integer_from_number(const Number& n, std::int64_t lo, std::uint64_t hi, std::string_view name, bool is_signed,
+                         std::int64_t& si, std::uint64_t& ui, std::string& err) {
+    switch (n.kind) {
+        case Number::F64: err = invalid_type_text(describe_float(n.f), name); return false;
+        case Number::U64:
+            if (n.u > hi) {
+                err = invalid_value_text(n.describe(), name);
+                return false;
+            }
+            ui = n.u;
+            si = static_cast<std::int64_t>(n.u);
+            return true;
+        case Number::I64:
+            if (!is_signed || n.i < lo) {
+                err = invalid_value_text(n.describe(), name);
+                return false;
+            }
+            si = n.i;
+            ui = 0;
+            return true;
+    }
+    return false;
+}
+
+namespace {
+bool number_of_value(const nlohmann::json& v, Number& n) {
+    if (v.is_number_unsigned()) {
+        n.kind = Number::U64;
+        n.u = v.get<std::uint64_t>();
+    } else if (v.is_number_integer()) {
+        auto i = v.get<std::int64_t>();
+        if (i >= 0) {
+            n.kind = Number::U64;
+            n.u = static_cast<std::uint64_t>(i);
+        } else {
+            n.kind = Number::I64;
+            n.i = i;
+        }
+    } else if (v.is_number_float()) {
+        n.kind = Number::F64;
+        n.f = v.get<double>();
+    } else {
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool read_integer_value(const nlohmann::json& v, std::int64_t lo, std::uint64_t hi, std::string_view name,
+                        bool is_signed, std::int64_t& si, std::uint64_t& ui, ValueCtx& c) {
+    Number n;
+    if (!number_of_value(v, n)) return c.fail(invalid_type_text(describe_found(v), name));
+    return integer_from_number(n, lo, hi, name, is_signed, si, ui, c.err);
+}
+
+bool read_integer_text(TextReader& r, std::int64_t lo, std::uint64_t hi, std::string_view name, bool is_signed,
+                       std::int64_t& si, std::uint64_t& ui) {
+    int c = r.skip_ws();
+    if (c < 0) return r.peek_error("EOF while parsing a value");
+    if (c == '-' || (c >= '0' && c <= '9')) {
+        Number n;
+        if (!r.parse_number(n)) return false;
+        std::string err;
+        if (!integer_from_number(n, lo, hi, name, is_signed, si, ui, err)) {
+            r.custom(std::move(err));
+            r.fix();
+            return false;
+        }
+        return true;
+    }
+    r.invalid_type(name);
+    r.fix();
+    return false;
+}
+
+bool read_real_value(const nlohmann::json& v, double& out, std::string_view name, ValueCtx& c) {
+    if (!v.is_number()) return c.fail(invalid_type_text(describe_found(v), name));
+    out = v.get<double>();
+    return true;
+}
+
+bool read_real_text(TextReader& r, double& out, std::string_view name) {
+    int c = r.skip_ws();
+    if (c < 0) return r.peek_error("EOF while parsing a value");
+    if (c == '-' || (c >= '0' && c <= '9')) {
+        Number n;
+        if (!r.parse_number(n)) return false;
+        out = n.kind == Number::U64 ? static_cast<double>(n.u)
+              : n.kind == Number::I64 ? static_cast<double>(n.i)
+                                      : n.f;
+        return true;
+    }
+    r.invalid_type(name);
+    r.fix();
+    return false;
+}
+
+// ---- enumerations --------------------------------------------------------------
+
+bool enum_from_name(std::string_view name, const EnumMeta& m, std::size_t& idx, std::string& err) {
+    for (std::size_t k = 0; k < m.count; ++k) {
+        if (m.names[k] == name) {
+            idx = k;
+            return true;
+        }
+    }
+    err = unknown_variant_text(name, m.names, m.count);
+    return false;
+}
+
+bool read_enum_value(const nlohmann::json& v, const EnumMeta& m, std::size_t& idx, ValueCtx& ctx) {
+    if (v.is_string()) return enum_from_name(v.get_ref<const std::string&>(), m, idx, ctx.err);
+    if (v.is_object()) {
+        if (v.size() != 1) return ctx.fail(invalid_value_text("map", "map with a single key"));
+        auto it = v.begin();
+        if (!enum_from_name(it.key(), m, idx, ctx.err)) return false;
+        const auto& inner = it.value();
+        if (inner.is_null()) return true;
+        if (ctx.flatten && inner.is_object() && inner.empty()) return true;
+        return ctx.fail(invalid_type_text(describe_found(inner), "unit"));
+    }
+    return ctx.fail(invalid_type_text(describe_found(v), "string or map"));
+}
+
+bool read_enum_text(TextReader& r, const EnumMeta& m, std::size_t& idx) {
+    int c = r.skip_ws();
+    if (c < 0) return r.peek_error("EOF while parsing a value");
+    std::string name, err;
+    if (c == '"') {
+        r.eat();
+        if (!r.parse_string_body(name)) return false;
+        if (!enum_from_name(name, m, idx, err)) {
+            r.custom(std::move(err));
+            r.fix();
+            return false;
+        }
+        return true;
+    }
+    if (c != '{') return r.peek_error("expected value");
+    if (!r.enter()) return false;
+    r.eat();
+    c = r.skip_ws();
+    if (c < 0) return r.peek_error("EOF while parsing an object");
+    if (c == '}') return r.peek_error("expected value");
+    if (c != '"') return r.peek_error("key must be a string");
+    r.eat();
+    if (!r.parse_string_body(name)) return false;
+    if (!enum_from_name(name, m, idx, err)) {
+        r.custom(std::move(err));
+        r.fix();
+        return false;
+    }
+    if (!r.object_colon()) return false;
+    c = r.skip_ws();
+    if (c < 0) return r.peek_error("EOF while parsing a value");
+    if (c == 'n') {
+        r.eat();
+        if (!r.parse_ident("ull")) return false;
+    } else {
+        r.invalid_type("unit");
+        r.fix();
+        return false;
+    }
+    r.leave();
+    c = r.skip_ws();
+    if (c == '}') {
+        r.eat();
+        return true;
+    }
+    if (c < 0) return r.error("EOF while parsing an object");
+    return r.error("expected value");
+}
+
+}  // namespace tb::json

@@ -1,0 +1,347 @@
+#include "lib/bridge_server.hpp"
+
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <iostream>
+
+#include "lib/embedded.hpp"
+#include "lib/platform.hpp"
+#include "lib/plugins.hpp"
+
+namespace tb {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTokenHeader = "X-Tollbrae-Token";
+constexpr const char* kCookieName = "tollbrae_token";
+constexpr const char* kCsp =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
+    "font-src 'self' data:; connect-src 'self'; frame-src 'self'; object-src 'self'; base-uri 'none'; "
+    "form-action 'self'; frame-ancestors 'none'";
+
+void answer_json_string(httplib::Response& res, int status, const std::string& text) {
+    res.status = status;
+    res.set_content(Answer::failure(text).json, "application/json");
+}
+
+std::string cookie_token(const httplib::Request& req) {
+    auto cookies = req.get_header_value("Cookie");
+    std::string key = std::string(kCookieName) + "=";
+    std::size_t pos = 0;
+    while (pos < cookies.size()) {
+        auto end = cookies.find(';', pos);
+        if (end == std::string::npos) end = cookies.size();
+        auto part = cookies.substr(pos, end - pos);
+        while (!part.empty() && part.front() == ' ') part.erase(0, 1);
+        if (part.rfind(key, 0) == 0) return part.substr(key.size());
+        pos = end + 1;
+    }
+    return {};
+}
+
+std::string mime_for(const fs::path& p) {
+    static const std::map<std::string, std::string> types = {
+        {".pdf", "application/pdf"}, {".png", "image/png"},   {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},       {".svg", "image/svg+xml"}, {".txt", "text/plain"}, {".html", "text/html"},
+        {".webp", "image/webp"},     {".tif", "image/tiff"},  {".tiff", "image/tiff"},
+    };
+    std::string ext = p.extension().string();
+    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto it = types.find(ext);
+    return it == types.end() ? "application/octet-stream" : it->second;
+}
+
+// One Server-Sent Events subscriber: events queue up until the stream reads them.
+struct SseQueue {
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::string> frames;
+    bool closed = false;
+};
+
+}  // namespace
+
+BridgeServer::BridgeServer(AppState* state, std::string token, const Registry& registry)
+    : state_(state),
+      token_(std::move(token)),
+      registry_(registry),
+      server_(std::make_unique<httplib::Server>()),
+      stopping_(std::make_shared<std::atomic<bool>>(false)) {}
+
+BridgeServer::~BridgeServer() { stop(); }
+
+std::string BridgeServer::page_url() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_;
+}
+
+Result<int> BridgeServer::start(int port) {
+    install_routes();
+    if (port == 0) {
+        port_ = server_->bind_to_any_port("127.0.0.1");
+        if (port_ < 0) return AppError::io("cannot bind the loopback address");
+    } else {
+        if (!server_->bind_to_port("127.0.0.1", port)) return AppError::io("cannot bind 127.0.0.1:" + std::to_string(port));
+        port_ = port;
+    }
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    return port_;
+}
+
+void BridgeServer::stop() {
+    if (stopping_->exchange(true)) return;
+    if (state_) state_->events().emit("__shutdown__", "null");
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+void BridgeServer::install_routes() {
+    auto& s = *server_;
+    const std::string token = token_;
+
+    // Checks that apply to every request, before any route runs.
+    s.set_pre_routing_handler([this, token](const httplib::Request& req, httplib::Response& res) {
+        const std::string p = std::to_string(port_);
+        const std::string host = req.get_header_value("Host");
+        if (host != "127.0.0.1:" + p && host != "localhost:" + p) {
+            answer_json_string(res, 403, "Forbidden: host not allowed");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (req.has_header("Origin")) {
+            const std::string origin = req.get_header_value("Origin");
+            if (origin != "http://127.0.0.1:" + p && origin != "http://localhost:" + p) {
+                answer_json_string(res, 403, "Forbidden: origin not allowed");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
+        const bool changes_things = req.method != "GET" && req.method != "HEAD";
+        std::string presented = req.get_header_value(kTokenHeader);
+        if (presented.empty() && !changes_things) {
+            presented = req.has_param("token") ? req.get_param_value("token") : cookie_token(req);
+        }
+        if (!platform::secrets_equal(presented, token)) {
+            answer_json_string(res, 401, "Unauthorized: missing or wrong bridge token");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        res.set_header("X-Content-Type-Options", "nosniff");
+        res.set_header("Referrer-Policy", "no-referrer");
+        res.set_header("Cache-Control", "no-store");
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    s.Post(R"(/invoke/([A-Za-z0-9_:\-./ ]*))", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string name = req.matches[1];
+        std::optional<nlohmann::json> args;
+        const std::string ctype = req.get_header_value("Content-Type");
+        CallArgs call;
+        if (ctype.rfind("application/octet-stream", 0) == 0) {
+            call.object = nullptr;  // a raw byte payload
+        } else {
+            auto parsed = nlohmann::json::parse(req.body.empty() ? std::string("{}") : req.body, nullptr, false);
+            if (parsed.is_discarded() || !parsed.is_object()) {
+                answer_json_string(res, 400, "invalid request body: expected a JSON object of arguments");
+                return;
+            }
+            args = std::move(parsed);
+            call.object = &*args;
+        }
+        std::optional<Answer> answer;
+        {
+            std::lock_guard lk(command_mutex_);
+            answer = registry_.invoke(state_, name, call);
+        }
+        if (!answer) {
+            answer_json_string(res, 404, "Command " + name + " not found");
+            if (on_answered) on_answered(name, false);
+            return;
+        }
+        res.status = answer->ok ? 200 : 400;
+        res.set_content(answer->json, "application/json");
+        if (on_answered) on_answered(name, answer->ok);
+    });
+
+    s.Post(R"(/plugin/([a-z\-]+)/([a-z_\-]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string plugin = req.matches[1];
+        const std::string op = req.matches[2];
+        auto body = nlohmann::json::parse(req.body.empty() ? std::string("{}") : req.body, nullptr, false);
+        if (body.is_discarded() || !body.is_object()) {
+            answer_json_string(res, 400, "invalid request body: expected a JSON object");
+            return;
+        }
+        auto text_arg = [&](const char* key) -> std::string {
+            auto it = body.find(key);
+            return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+        };
+        auto done = [&](const Result<void>& r) {
+            if (r.ok()) res.set_content("null", "application/json");
+            else answer_json_string(res, 400, r.error().message());
+        };
+        if (const PluginHandler* h = find_plugin_operation(plugin + "/" + op); h && state_) {
+            Result<nlohmann::json> r = AppError::other("not run");
+            {
+                std::lock_guard lk(command_mutex_);
+                r = (*h)(*state_, body);
+            }
+            if (!r.ok()) return answer_json_string(res, 400, r.error().message());
+            res.set_content(r.value().dump(), "application/json");
+            return;
+        }
+        if (plugin == "opener" && op == "open_url") return done(platform::open_url(text_arg("url")));
+        if (plugin == "opener" && op == "open_path") return done(platform::open_path(text_arg("path")));
+        if (plugin == "opener" && op == "reveal_item_in_dir") {
+            std::vector<std::string> paths;
+            if (auto it = body.find("paths"); it != body.end()) {
+                if (it->is_string()) paths.push_back(it->get<std::string>());
+                else if (it->is_array())
+                    for (auto& p : *it)
+                        if (p.is_string()) paths.push_back(p.get<std::string>());
+            }
+            return done(platform::reveal_item_in_dir(paths));
+        }
+        if (plugin == "dialog" && (op == "open" || op == "save")) {
+            auto opts = body.contains("options") ? body["options"] : nlohmann::json::object();
+            auto r = platform::Dialogs::instance().show(op, opts);
+            if (!r.ok()) return answer_json_string(res, 400, r.error().message());
+            res.set_content(r.value().dump(), "application/json");
+            return;
+        }
+        if (plugin == "deep-link" && op == "get_current") {
+            auto cur = platform::DeepLinks::instance().current();
+            res.set_content(cur ? nlohmann::json(*cur).dump() : "null", "application/json");
+            return;
+        }
+        if (plugin == "deep-link" && op == "new-url") {
+            std::vector<std::string> urls;
+            if (auto it = body.find("urls"); it != body.end() && it->is_array())
+                for (auto& u : *it)
+                    if (u.is_string() && platform::is_deep_link(u.get<std::string>())) urls.push_back(u.get<std::string>());
+            if (!urls.empty()) {
+                platform::DeepLinks::instance().set_current(urls);
+                if (state_) state_->events().emit("deep-link://new-url", nlohmann::json(urls).dump());
+            }
+            res.set_content("null", "application/json");
+            return;
+        }
+        answer_json_string(res, 404, "Plugin command " + plugin + "." + op + " not found");
+    });
+
+    s.Get("/events", [this](const httplib::Request&, httplib::Response& res) {
+        if (!state_) {
+            answer_json_string(res, 503, "events are not available");
+            return;
+        }
+        auto q = std::make_shared<SseQueue>();
+        auto stopping = stopping_;
+        int id = state_->events().subscribe([q](const std::string& event, const std::string& payload) {
+            std::lock_guard lk(q->m);
+            if (event == "__shutdown__") q->closed = true;
+            else q->frames.push_back("event: " + event + "\ndata: " + payload + "\n\n");
+            q->cv.notify_all();
+        });
+        AppState* st = state_;
+        res.set_header("Cache-Control", "no-store");
+        res.set_chunked_content_provider(
+            "text/event-stream",
+            [q, stopping](size_t, httplib::DataSink& sink) {
+                std::unique_lock lk(q->m);
+                q->cv.wait_for(lk, std::chrono::seconds(15), [&] { return !q->frames.empty() || q->closed; });
+                if (q->closed || *stopping) {
+                    sink.done();
+                    return false;
+                }
+                if (q->frames.empty()) {
+                    static const std::string ping = ": keep-alive\n\n";
+                    return sink.write(ping.data(), ping.size());
+                }
+                while (!q->frames.empty()) {
+                    const std::string f = std::move(q->frames.front());
+                    q->frames.pop_front();
+                    if (!sink.write(f.data(), f.size())) return false;
+                }
+                return true;
+            },
+            [st, id](bool) { st->events().unsubscribe(id); });
+    });
+
+    // Local files for the document previews (PDFs and images the back end wrote).
+    s.Get("/asset", [](const httplib::Request& req, httplib::Response& res) {
+        fs::path p = req.get_param_value("path");
+        std::error_code ec;
+        if (p.empty() || !p.is_absolute() || !fs::is_regular_file(p, ec)) {
+            answer_json_string(res, 404, "Not found: " + p.string());
+            return;
+        }
+        std::ifstream in(p, std::ios::binary);
+        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        res.set_content(std::move(data), mime_for(p));
+    });
+
+    // The embedded front end; unknown paths fall back to index.html so the
+    // router can show its own page.
+    s.Get(R"(/.*)", [token](const httplib::Request& req, httplib::Response& res) {
+        auto table = embedded_assets();
+        std::string path = req.path;
+        const EmbeddedFile* f = nullptr;
+        if (path == "/" || path.empty()) f = find_embedded(table, "/index.html");
+        if (!f) f = find_embedded(table, path);
+        if (!f) f = find_embedded(table, path + ".html");
+        if (!f) f = find_embedded(table, path + "/index.html");
+        if (!f) f = find_embedded(table, "/index.html");
+        if (!f) {
+            answer_json_string(res, 404, "Not found: " + path);
+            return;
+        }
+        std::string mime = f->mime;
+        if (mime == "text/html") {
+            mime += "; charset=utf-8";
+            res.set_header("Content-Security-Policy", kCsp);
+            // Hands the secret to the page's later requests (scripts, events, previews).
+            res.set_header("Set-Cookie", std::string(kCookieName) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
+        }
+        res.set_content(std::string(f->bytes()), mime);
+    });
+}
+
+fs::path instance_file(const fs::path& data_dir) { return data_dir / ".tollbrae-instance.json"; }
+
+Result<void> write_instance_file(const fs::path& data_dir, int port, const std::string& token) {
+    fs::path f = instance_file(data_dir);
+    std::string text = nlohmann::json{{"port", port}, {"token", token}, {"pid", static_cast<int>(::getpid())}}.dump();
+    // Created owner-only before anything is written: it holds the bridge secret.
+    fs::path tmp = f;
+    tmp += ".tmp";
+    FILE* out = std::fopen(tmp.c_str(), "w");
+    if (!out) return io_error_from_errno(errno);
+    ::chmod(tmp.c_str(), 0600);
+    std::fputs(text.c_str(), out);
+    std::fclose(out);
+    std::error_code ec;
+    fs::rename(tmp, f, ec);
+    if (ec) return AppError::io(ec.message());
+    return {};
+}
+
+void remove_instance_file(const fs::path& data_dir) {
+    std::error_code ec;
+    fs::remove(instance_file(data_dir), ec);
+}
+
+bool hand_off_to_running_instance(const fs::path& data_dir, const std::vector<std::string>& urls) {
+    std::ifstream in(instance_file(data_dir));
+    if (!in) return false;
+    auto info = nlohmann::json::parse(in, nullptr, false);
+    if (!info.is_object() || !info.contains("port") || !info.contains("token")) return false;
+    httplib::Client cli("127.0.0.1", info["port"].get<int>());
+    cli.set_connection_timeout(2);
+    cli.set_read_timeout(5);
+    httplib::Headers h = {{kTokenHeader, info["token"].get<std::string>()}};
+    auto r = cli.Post("/plugin/deep-link/new-url", h, nlohmann::json{{"urls", urls}}.dump(), "application/json");
+    return r && r->status == 200;
+}
+
+}  // namespace tb

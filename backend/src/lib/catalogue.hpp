@@ -1,0 +1,22 @@
+#pragma once
+#include <span>
+#include <string_view>
+
+namespace tb {
+
+enum CatalogueFlag : unsigned {
+    kNoArguments = 1,           // called with an empty arguments object
+    kAnsweredByHandler = 2,     // answered inside the invoke handler itself
+    kNotCalledByFrontEnd = 4,   // part of the interface, unused by our own front end
+};
+
+struct CatalogueEntry {
+    const char* name;
+    int subsystem;  // the owning subsystem's number
+    unsigned flags;
+};
+
+std::span<const CatalogueEntry> command_catalogue();
+const CatalogueEntry* find_catalogue_entry(std::string_view name);
+
+}  // namespace tb

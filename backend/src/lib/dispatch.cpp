@@ -1,0 +1,60 @@
+#include "lib/dispatch.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+
+namespace tb {
+
+Answer Answer::failure(std::string_view text) {
+    std::string out;
+    args::write_json_string(out, text);
+    return {false, std::move(out)};
+}
+
+std::string Answer::error_text() const {
+    try {
+        auto v = nlohmann::json::parse(json);
+        if (v.is_string()) return v.get<std::string>();
+    } catch (...) {
+    }
+    return json;
+}
+
+Registry& Registry::global() {
+    static Registry r;
+    return r;
+}
+
+void Registry::add(const std::string& name, Handler h, bool needs_state) {
+    if (table_.count(name)) {
+        std::cerr << "[dispatch] command registered twice: " << name << "\n";
+        std::terminate();
+    }
+    table_.emplace(name, Entry{std::move(h), needs_state});
+}
+
+std::vector<std::string> Registry::names() const {
+    std::vector<std::string> out;
+    for (auto& [k, v] : table_) out.push_back(k);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::optional<Answer> Registry::invoke(AppState* state, std::string_view name, const CallArgs& args) const {
+    auto it = table_.find(std::string(name));
+    if (it == table_.end()) return std::nullopt;
+    if (it->second.needs_state && !state)
+        return Answer::failure("state not managed for field `state` on command `" + std::string(name) +
+                               "`. You must call `.manage()` before using this command");
+    try {
+        return it->second.handler(state, args);
+    } catch (const std::exception& e) {
+        // A fault inside a command: the database guard (if held) is now
+        // poisoned; the caller still gets exactly one answer.
+        std::cerr << "[dispatch] command " << name << " failed: " << e.what() << "\n";
+        return Answer::failure(e.what());
+    }
+}
+
+}  // namespace tb

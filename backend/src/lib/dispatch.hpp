@@ -1,0 +1,181 @@
+#pragma once
+// The command table: every command is registered once by name with its
+// argument keys; `invoke` decodes the arguments in parameter order, runs the
+// command and writes the answer (a JSON result, or one JSON string).
+//
+//   TB_COMMANDS(matters) {
+//       reg.command("get_matter", get_matter, "id");
+//       reg.command_without_state("check_for_updates", check_for_updates);
+//   }
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "lib/app_state.hpp"
+#include "lib/args.hpp"
+#include "lib/error.hpp"
+
+namespace tb {
+
+// The answer of one call: a success carrying JSON text, or a failure
+// carrying one JSON value (always a string in this system).
+struct Answer {
+    bool ok;
+    std::string json;
+    static Answer success(std::string json) { return {true, std::move(json)}; }
+    static Answer failure(std::string_view text);
+    // The failure's text unquoted (for the command line and tests).
+    std::string error_text() const;
+};
+
+// What the transport hands over: the arguments object, or a raw byte payload
+// (which no command accepts).
+struct CallArgs {
+    const nlohmann::json* object = nullptr;  // null when the call used a bytes payload
+    bool bytes_payload() const { return object == nullptr; }
+};
+
+namespace detail {
+template <class T>
+struct unwrap_result {
+    using type = T;
+    static constexpr bool fallible = false;
+};
+template <class T>
+struct unwrap_result<Result<T>> {
+    using type = T;
+    static constexpr bool fallible = true;
+};
+}  // namespace detail
+
+class Registry {
+public:
+    using Handler = std::function<Answer(AppState*, const CallArgs&)>;
+
+    // Command taking the state and keyed arguments, one key per parameter.
+    template <class Ret, class... P, class... K>
+    void command(std::string name, Ret (*fn)(AppState&, P...), K... keys) {
+        static_assert(sizeof...(P) == sizeof...(K), "one key per parameter");
+        std::vector<std::string> k{std::string(keys)...};
+        add(name, [name, fn, k](AppState* st, const CallArgs& a) -> Answer {
+            return run<Ret, P...>(name, k, a, [&](auto&&... v) { return fn(*st, std::forward<decltype(v)>(v)...); },
+                                  std::index_sequence_for<P...>{});
+        }, true);
+    }
+
+    // Command that needs no state (runs even before a database exists).
+    template <class Ret, class... P, class... K>
+    void command_without_state(std::string name, Ret (*fn)(P...), K... keys) {
+        static_assert(sizeof...(P) == sizeof...(K), "one key per parameter");
+        std::vector<std::string> k{std::string(keys)...};
+        add(name, [name, fn, k](AppState*, const CallArgs& a) -> Answer {
+            return run<Ret, P...>(name, k, a, [&](auto&&... v) { return fn(std::forward<decltype(v)>(v)...); },
+                                  std::index_sequence_for<P...>{});
+        }, false);
+    }
+
+    // Answers the call, or nothing when the name is no registered command.
+    std::optional<Answer> invoke(AppState* state, std::string_view name, const CallArgs& args) const;
+    std::optional<Answer> invoke(AppState* state, std::string_view name, const nlohmann::json& args) const {
+        return invoke(state, name, CallArgs{&args});
+    }
+    bool has(std::string_view name) const { return table_.count(std::string(name)) > 0; }
+    std::vector<std::string> names() const;
+
+    static Registry& global();
+
+private:
+    struct Entry {
+        Handler handler;
+        bool needs_state;
+    };
+    void add(const std::string& name, Handler h, bool needs_state);
+
+    template <class T>
+    static bool decode_one(const std::string& cmd, const std::string& key, const CallArgs& a, std::optional<T>& slot,
+                           std::string& err) {
+        if (a.bytes_payload()) {
+            err = "command " + cmd + " expected a value for key " + key + " but the IPC call used a bytes payload";
+            return false;
+        }
+        const nlohmann::json& obj = *a.object;
+        auto it = obj.is_object() ? obj.find(key) : obj.end();
+        if constexpr (args::is_optional<T>::value) {
+            using Inner = typename T::value_type;
+            if (it == obj.end() || it->is_null()) {
+                slot.emplace(std::nullopt);
+                return true;
+            }
+            auto d = args::ArgDecoder<Inner>::decode(*it);
+            if (!d.ok()) {
+                err = std::move(d.reason);
+                return false;
+            }
+            slot.emplace(std::move(*d.value));
+            return true;
+        } else {
+            if (it == obj.end()) {
+                err = "command " + cmd + " missing required key " + key;
+                return false;
+            }
+            auto d = args::ArgDecoder<T>::decode(*it);
+            if (!d.ok()) {
+                err = std::move(d.reason);
+                return false;
+            }
+            slot.emplace(std::move(*d.value));
+            return true;
+        }
+    }
+
+    template <class Ret, class... P, class Call, std::size_t... I>
+    static Answer run(const std::string& cmd, const std::vector<std::string>& keys, const CallArgs& a, Call&& call,
+                      std::index_sequence<I...>) {
+        std::tuple<std::optional<std::decay_t<P>>...> vals;
+        std::string err;
+        std::string failed_key;
+        bool good = true;
+        ((good = good && (decode_one(cmd, keys[I], a, std::get<I>(vals), err) || (failed_key = keys[I], false))), ...);
+        if (!good) return Answer::failure("invalid args `" + failed_key + "` for command `" + cmd + "`: " + err);
+        using U = detail::unwrap_result<Ret>;
+        if constexpr (U::fallible) {
+            auto r = call(std::move(*std::get<I>(vals))...);
+            if (!r.ok()) return Answer::failure(r.error().message());
+            if constexpr (std::is_void_v<typename U::type>) {
+                return Answer::success("null");
+            } else {
+                std::string out;
+                args::AnswerWriter<std::decay_t<typename U::type>>::write(out, r.value());
+                return Answer::success(std::move(out));
+            }
+        } else if constexpr (std::is_void_v<Ret>) {
+            call(std::move(*std::get<I>(vals))...);
+            return Answer::success("null");
+        } else {
+            std::string out;
+            args::AnswerWriter<std::decay_t<Ret>>::write(out, call(std::move(*std::get<I>(vals))...));
+            return Answer::success(std::move(out));
+        }
+    }
+
+    std::unordered_map<std::string, Entry> table_;
+};
+
+// Registers a group of commands at program start from a static object.
+struct CommandGroup {
+    CommandGroup(void (*fn)(Registry&)) { fn(Registry::global()); }
+};
+
+}  // namespace tb
+
+#define TB_COMMANDS(group)                                                   \
+    static void tb_register_##group(::tb::Registry& reg);                    \
+    static const ::tb::CommandGroup tb_group_##group{&tb_register_##group}; \
+    static void tb_register_##group([[maybe_unused]] ::tb::Registry& reg)

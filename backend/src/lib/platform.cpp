@@ -1,0 +1,165 @@
+#include "lib/platform.hpp"
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <thread>
+
+extern char** environ;
+
+namespace tb::platform {
+
+namespace fs = std::filesystem;
+
+fs::path resolve_data_dir(const std::optional<std::string>& explicit_dir) {
+    if (explicit_dir && !explicit_dir->empty()) return fs::path(*explicit_dir);
+    if (const char* d = std::getenv("TOLLBRAE_DATA_DIR"); d && *d) return fs::path(d);
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "tollbrae";
+    return user_profile_dir() / ".local" / "share" / "tollbrae";
+}
+
+fs::path user_profile_dir() {
+    if (const char* u = std::getenv("USERPROFILE"); u && *u) return fs::path(u);
+    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h);
+    return fs::path("/tmp");
+}
+
+namespace {
+// Starts a helper program detached, without a shell, so no argument is ever
+// interpreted as shell syntax.
+Result<void> spawn_detached(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid;
+    int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (rc != 0) return io_error_from_errno(rc, "cannot start " + argv[0]);
+    // Reap it in the background so no zombie is left.
+    std::thread([pid] {
+        int status;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return {};
+}
+}  // namespace
+
+bool is_openable_url(const std::string& url) {
+    for (const char* scheme : {"http://", "https://", "mailto:", "tel:"})
+        if (url.rfind(scheme, 0) == 0) return true;
+    return false;
+}
+
+Result<void> open_url(const std::string& url) {
+    if (!is_openable_url(url)) return AppError::validation("URL not allowed: " + url);
+    return spawn_detached({"xdg-open", url});
+}
+
+Result<void> open_path(const std::string& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return AppError::not_found(path);
+    return spawn_detached({"xdg-open", path});
+}
+
+Result<void> reveal_item_in_dir(const std::vector<std::string>& paths) {
+    if (paths.empty()) return AppError::validation("no path to reveal");
+    fs::path p(paths.front());
+    fs::path folder = fs::is_directory(p) ? p : p.parent_path();
+    // File managers differ in how they select a file; opening its folder works everywhere.
+    return spawn_detached({"xdg-open", folder.string()});
+}
+
+Dialogs& Dialogs::instance() {
+    static Dialogs d;
+    return d;
+}
+
+void Dialogs::set_provider(Provider p) {
+    std::lock_guard lk(m_);
+    provider_ = std::move(p);
+}
+
+Result<nlohmann::json> Dialogs::show(const std::string& kind, const nlohmann::json& options) {
+    if (const char* script = std::getenv("TOLLBRAE_DIALOG_SCRIPT"); script && *script) {
+        std::lock_guard lk(m_);
+        std::ifstream in(script);
+        if (!in) return AppError::io(std::string("cannot read dialog script ") + script);
+        nlohmann::json answers = nlohmann::json::parse(in, nullptr, false);
+        if (!answers.is_array() || answers.empty()) return nlohmann::json(nullptr);
+        nlohmann::json first = answers.front();
+        answers.erase(answers.begin());
+        std::ofstream(script) << answers.dump();
+        return first;
+    }
+    Provider p;
+    {
+        std::lock_guard lk(m_);
+        p = provider_;
+    }
+    if (!p) return AppError::other("No dialog is available in this mode");
+    return p(kind, options);
+}
+
+DeepLinks& DeepLinks::instance() {
+    static DeepLinks d;
+    return d;
+}
+
+void DeepLinks::set_current(std::vector<std::string> urls) {
+    std::lock_guard lk(m_);
+    current_ = std::move(urls);
+}
+
+std::optional<std::vector<std::string>> DeepLinks::current() const {
+    std::lock_guard lk(m_);
+    return current_;
+}
+
+bool is_deep_link(const std::string& arg) { return arg.rfind("tollbrae://", 0) == 0; }
+
+void register_url_scheme(const fs::path& program) {
+    try {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        fs::path apps = (xdg && *xdg ? fs::path(xdg) : user_profile_dir() / ".local" / "share") / "applications";
+        fs::create_directories(apps);
+        fs::path desktop = apps / "tollbrae-url-handler.desktop";
+        std::string content =
+            "[Desktop Entry]\nType=Application\nName=Tollbrae\nExec=\"" + program.string() +
+            "\" %u\nTerminal=false\nNoDisplay=true\nMimeType=x-scheme-handler/tollbrae;\n";
+        std::string old;
+        if (std::ifstream in{desktop}) old.assign(std::istreambuf_iterator<char>(in), {});
+        if (old != content) {
+            std::ofstream(desktop) << content;
+            (void)spawn_detached({"xdg-mime", "default", "tollbrae-url-handler.desktop", "x-scheme-handler/tollbrae"});
+        }
+    } catch (...) {
+    }
+}
+
+std::string random_hex(std::size_t bytes) {
+    std::vector<unsigned char> buf(bytes);
+    if (RAND_bytes(buf.data(), static_cast<int>(buf.size())) != 1) {
+        std::cerr << "[shell] no secure random source\n";
+        std::abort();
+    }
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : buf) {
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    }
+    return out;
+}
+
+bool secrets_equal(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace tb::platform

@@ -1,0 +1,141 @@
+#include "records/matter/matter.hpp"
+
+#include "json/describe.hpp"
+
+namespace tb::matter {
+
+TB_JSON_ENUM_IMPL(MatterType, "residential_purchase", "residential_sale", "purchase_and_sale", "remortgage_transfer",
+                  "probate_estate_sale", "probate_administration", "will_estate_planning", "litigation_general",
+                  "commercial_property", "family_law", "other")
+TB_JSON_ENUM_IMPL(MatterStage, "instruction", "contract", "requisitions", "completion", "post_completion", "closed")
+TB_JSON_ENUM_IMPL(MatterStatus, "active", "archived", "completed")
+
+TB_JSON_RECORD_IMPL(KeyDates, ::tb::json::RecordOptions(), TB_F(instruction_date), TB_F(contract_signed),
+                    TB_F(receipt_of_title), TB_F(requisitions_due), TB_F(requisitions_replied), TB_F(completion),
+                    TB_F(registration_lodged), TB_F(stamp_duty_due))
+
+TB_JSON_RECORD_IMPL(CaseProfile, ::tb::json::RecordOptions(), TB_F(case_subject), TB_F(case_summary),
+                    TB_F(opposing_party), TB_F(other_party_contact), TB_F(property_address), TB_F(folios),
+                    TB_F(purchase_price), TB_F(vendor_name), TB_F(vendor_solicitor), TB_F(vendor_solicitor_email),
+                    TB_F(purchaser_name), TB_F(estate_agent), TB_F(lender), TB_F(transaction_role),
+                    TB_F(client_email), TB_F(client_phone), TB_F(client_address), TB_F(client_type),
+                    TB_F(fee_estimate_eur), TB_F(aml_risk_level), TB_F(conflict_check_status),
+                    TB_F(intake_risk_score), TB_F(fee_earner_profile_id), TB_F(vulnerable_client).with_default())
+
+TB_JSON_RECORD_IMPL(Matter, ::tb::json::RecordOptions(), TB_F(id), TB_F(title), TB_F(reference), TB_F(client_name),
+                    TB_F(client_id), TB_F(primary_tool_id), TB_F(profile_id), TB_F(profile_display_name),
+                    TB_F(matter_type), TB_F(stage), TB_F(case_profile), TB_F(key_dates), TB_F(internal_notes),
+                    TB_F(attached_tool_ids), TB_F(status), TB_F(created_at), TB_F(updated_at), TB_F(deleted_at),
+                    TB_F(sync_version))
+
+TB_JSON_RECORD_IMPL(MatterFile, ::tb::json::RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(file_name),
+                    TB_F(file_path), TB_F(mime_type), TB_F(file_size), TB_F(category), TB_F(document_date),
+                    TB_F(direction), TB_F(version), TB_F(version_group_id), TB_F(is_current), TB_F(source_tool),
+                    TB_F(source_export_id), TB_F(notes), TB_F(profile_id), TB_F(created_at), TB_F(updated_at))
+
+TB_JSON_RECORD_IMPL(UpdateMatterInput, ::tb::json::RecordOptions(), TB_F(id), TB_F(title), TB_F(reference),
+                    TB_F(client_name), TB_F(client_id), TB_F(status), TB_F(stage), TB_F(matter_type),
+                    TB_F(case_profile), TB_F(key_dates), TB_F(internal_notes), TB_F(profile_id))
+
+TB_JSON_RECORD_IMPL(DetectedPlaceholder, ::tb::json::RecordOptions(), TB_F(raw_token), TB_F(normalised_key),
+                    TB_F(mapped_field_key), TB_F(confidence))
+
+const std::vector<std::string>& all_tool_ids() {
+    static const std::vector<std::string> ids = {
+        tools::matter_intake,          tools::contract_for_sale,     tools::searches_due_diligence,
+        tools::requisitions_on_title,  tools::stamp_duty,            tools::closing_statement,
+        tools::pra_builder,            tools::title_defects_resolver, tools::undertakings_register,
+        tools::leasehold_mud,          tools::statutory_declarations, tools::letters_notices,
+        tools::deadline_diary,         tools::will_drafter,          tools::inheritance_tax,
+        tools::family_law_separation,  tools::court_bundle,          tools::agricultural_farm,
+        tools::client_account,         tools::time_billing,          tools::firm_compliance};
+    return ids;
+}
+
+std::vector<std::string> default_tools_for_matter_type(MatterType t) {
+    using namespace tools;
+    switch (t) {
+        case MatterType::residential_purchase:
+        case MatterType::purchase_and_sale:
+            return {contract_for_sale, requisitions_on_title, searches_due_diligence, stamp_duty, closing_statement,
+                    pra_builder};
+        case MatterType::residential_sale: return {contract_for_sale};
+        case MatterType::remortgage_transfer: return {pra_builder, stamp_duty, closing_statement};
+        case MatterType::probate_estate_sale:
+            return {contract_for_sale, requisitions_on_title, searches_due_diligence, closing_statement, pra_builder,
+                    letters_notices, deadline_diary};
+        case MatterType::probate_administration:
+            return {matter_intake, letters_notices, deadline_diary, statutory_declarations};
+        case MatterType::will_estate_planning:
+        case MatterType::litigation_general: return {matter_intake, letters_notices, deadline_diary};
+        case MatterType::commercial_property:
+            return {contract_for_sale, searches_due_diligence, stamp_duty, closing_statement, pra_builder,
+                    matter_intake};
+        case MatterType::family_law: return {matter_intake, deadline_diary, letters_notices};
+        case MatterType::other: return {matter_intake};
+    }
+    return {matter_intake};
+}
+
+namespace {
+template <class T>
+Result<std::optional<T>> optional_from_value(const nlohmann::json& v) {
+    if (v.is_null()) return std::optional<T>{};
+    auto r = json::from_value<T>(v);
+    if (!r.ok()) return std::move(r).error();
+    return std::optional<T>(std::move(r).value());
+}
+}  // namespace
+
+Result<MatterType> parse_matter_type_name(std::string_view name) { return json::parse_enum_name<MatterType>(name); }
+Result<MatterStage> parse_matter_stage_name(std::string_view name) { return json::parse_enum_name<MatterStage>(name); }
+Result<MatterStatus> parse_matter_status_name(std::string_view name) {
+    return json::parse_enum_name<MatterStatus>(name);
+}
+Result<std::optional<MatterType>> parse_optional_matter_type(const nlohmann::json& v) {
+    return optional_from_value<MatterType>(v);
+}
+Result<std::optional<MatterStage>> parse_optional_matter_stage(const nlohmann::json& v) {
+    return optional_from_value<MatterStage>(v);
+}
+Result<std::optional<MatterStatus>> parse_optional_matter_status(const nlohmann::json& v) {
+    return optional_from_value<MatterStatus>(v);
+}
+
+Result<KeyDates> parse_key_dates_value(const nlohmann::json& v) { return json::from_value<KeyDates>(v); }
+Result<std::optional<KeyDates>> parse_optional_key_dates(const nlohmann::json& v) {
+    return optional_from_value<KeyDates>(v);
+}
+Result<KeyDates> deserialize_key_dates(std::string_view text) { return json::from_text<KeyDates>(text); }
+void write_key_dates(const KeyDates& d, std::string& out) { json::Codec<KeyDates>::write(out, d); }
+nlohmann::json write_key_dates_value(const KeyDates& d) { return json::to_value(d); }
+
+Result<CaseProfile> parse_case_profile_from_value(const nlohmann::json& v) { return json::from_value<CaseProfile>(v); }
+Result<std::optional<CaseProfile>> parse_optional_case_profile(const nlohmann::json& v) {
+    return optional_from_value<CaseProfile>(v);
+}
+Result<CaseProfile> deserialize_case_profile(std::string_view text) { return json::from_text<CaseProfile>(text); }
+void write_case_profile(const CaseProfile& p, std::string& out) { json::Codec<CaseProfile>::write(out, p); }
+nlohmann::json write_case_profile_value(const CaseProfile& p) { return json::to_value(p); }
+
+CaseProfile case_profile_from_column(std::string_view text) {
+    auto r = json::from_text<CaseProfile>(text);
+    return r.ok() ? std::move(r).value() : CaseProfile{};
+}
+KeyDates key_dates_from_column(std::string_view text) {
+    auto r = json::from_text<KeyDates>(text);
+    return r.ok() ? std::move(r).value() : KeyDates{};
+}
+
+Result<Matter> deserialize_matter(std::string_view text) { return json::from_text<Matter>(text); }
+Result<Matter> parse_matter_value(const nlohmann::json& v) { return json::from_value<Matter>(v); }
+std::string write_matter_text(const Matter& m) { return json::to_text(m); }
+nlohmann::json write_matter_value(const Matter& m) { return json::to_value(m); }
+
+std::string write_matter_file(const MatterFile& f) { return json::to_text(f); }
+
+Result<std::vector<DetectedPlaceholder>> parse_detected_placeholders(std::string_view text) {
+    return json::from_text<std::vector<DetectedPlaceholder>>(text);
+}
+
+}  // namespace tb::matter

@@ -1,0 +1,94 @@
+#include "records/settings/settings.hpp"
+
+#include "json/describe.hpp"
+
+namespace tb::settings {
+
+const char* const kDefaultDisclaimer =
+    "Tollbrae is a practice support tool only. It does not provide legal advice and is not a substitute for "
+    "professional judgment. All drafts, calculations, forms, and documents must be reviewed and approved by a "
+    "qualified Irish solicitor before use, issue, or filing.";
+
+std::map<std::string, bool> default_tool_switches() {
+    return {
+        {"matter-intake", true},          {"contract-for-sale", true},     {"searches-due-diligence", true},
+        {"requisitions-on-title", true},  {"stamp-duty", true},            {"closing-statement", true},
+        {"pra-builder", true},            {"title-defects-resolver", true}, {"leasehold-mud", true},
+        {"statutory-declarations", true}, {"letters-notices", true},       {"deadline-diary", true},
+        {"undertakings-register", true},  {"firm-compliance", true},       {"will-drafter", false},
+        {"inheritance-tax", false},       {"court-bundle", false},         {"agricultural-farm", false},
+        {"client-account", false},        {"time-billing", false},         {"family-law-separation", false},
+    };
+}
+
+namespace {
+bool yes() { return true; }
+std::string default_accent() { return "default"; }
+std::string default_disclaimer() { return kDefaultDisclaimer; }
+std::uint32_t thirty() { return 30; }
+std::uint32_t twelve() { return 12; }
+CaseHubSettings case_hub_defaults() { return {}; }
+ToolsSettings tools_defaults() { return {}; }
+ExportSettings export_defaults() { return {}; }
+LegalSettings legal_defaults() { return {}; }
+SyncSettings sync_defaults() { return {}; }
+DemoSettings demo_defaults() { return {}; }
+DataSafetySettings data_safety_defaults() { return {}; }
+}  // namespace
+
+TB_JSON_RECORD_IMPL(FirmSettings, ::tb::json::RecordOptions(), TB_F(firm_name), TB_F(address_line1),
+                    TB_F(address_line2), TB_F(city), TB_F(county), TB_F(eircode), TB_F(phone), TB_F(email),
+                    TB_F(website), TB_F(solicitor_name), TB_F(practising_certificate))
+
+TB_JSON_RECORD_IMPL(AppearanceSettings, ::tb::json::RecordOptions(), TB_F(theme), TB_F(compact_mode),
+                    TB_F(accent_preset).with_default(default_accent))
+
+TB_JSON_RECORD_IMPL(CaseHubSettings, ::tb::json::RecordOptions(), TB_F(auto_archive_exports).with_default(yes))
+
+TB_JSON_RECORD_IMPL(ToolsSettings, ::tb::json::RecordOptions(), TB_F(enabled).with_default(default_tool_switches))
+
+TB_JSON_RECORD_IMPL(ExportSettings, ::tb::json::RecordOptions(), TB_F(folder_path).with_default())
+
+TB_JSON_RECORD_IMPL(LegalSettings, ::tb::json::RecordOptions(),
+                    TB_F(default_disclaimer).with_default(default_disclaimer))
+
+TB_JSON_RECORD_IMPL(GraphTokens, ::tb::json::RecordOptions(), TB_F(access_token), TB_F(refresh_token).with_default(),
+                    TB_F(expires_at).with_default(), TB_F(account_email).with_default())
+
+TB_JSON_RECORD_IMPL(SyncSettings, ::tb::json::RecordOptions(), TB_F(folder_path).with_default(),
+                    TB_F(auto_push_exports).with_default(yes), TB_F(remote_backup_enabled).with_default(),
+                    TB_F(remote_backup_endpoint).with_default(), TB_F(remote_backup_bucket).with_default(),
+                    TB_F(graph_enabled).with_default(), TB_F(graph_tokens).with_default(),
+                    TB_F(graph_last_synced_at).with_default())
+
+TB_JSON_RECORD_IMPL(DemoSettings, ::tb::json::RecordOptions(), TB_F(hide_demo_ui).with_default())
+
+TB_JSON_RECORD_IMPL(DataSafetySettings, ::tb::json::RecordOptions(), TB_F(enabled).with_default(yes),
+                    TB_F(folder_path).with_default(), TB_F(keep_versions).with_default(thirty),
+                    TB_F(auto_backup_hours).with_default(twelve))
+
+TB_JSON_RECORD_IMPL(AppSettings, ::tb::json::RecordOptions(), TB_F(firm), TB_F(appearance), TB_F(cloud_sync_enabled),
+                    TB_F(case_hub).with_default(case_hub_defaults), TB_F(tools).with_default(tools_defaults),
+                    TB_F(export_).rename("export").with_default(export_defaults),
+                    TB_F(legal).with_default(legal_defaults), TB_F(sync).with_default(sync_defaults),
+                    TB_F(demo).with_default(demo_defaults), TB_F(data_safety).with_default(data_safety_defaults))
+
+AppSettings default_app_settings() { return AppSettings{}; }
+
+AppSettings reduce_graph_tokens(AppSettings s) {
+    if (s.sync.graph_tokens) {
+        s.sync.graph_tokens->access_token.clear();
+        s.sync.graph_tokens->refresh_token.reset();
+    }
+    return s;
+}
+
+bool tool_enabled(const AppSettings& s, std::string_view tool_id) {
+    if (tool_id == "deadline-diary") return true;
+    if (auto it = s.tools.enabled.find(std::string(tool_id)); it != s.tools.enabled.end()) return it->second;
+    static const auto defaults = default_tool_switches();
+    auto d = defaults.find(std::string(tool_id));
+    return d != defaults.end() && d->second;
+}
+
+}  // namespace tb::settings

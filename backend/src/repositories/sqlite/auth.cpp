@@ -1,0 +1,66 @@
+#include "repositories/sqlite/auth.hpp"
+
+#include "db/app_meta.hpp"
+#include "services/pin_hash.hpp"
+
+namespace tb::repo {
+
+using profiles::AuthToken;
+
+namespace {
+
+AuthToken map_token_row(const db::Row& r) {
+    return AuthToken{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.opt_text(5), r.opt_text(6)};
+}
+
+// "qbr_" and 32 hex digits laid out as a version-4 UUID without hyphens,
+// every random bit from the secure source.
+Result<std::string> new_plain_token() {
+    TB_TRY(auto hex, pin_hash::random_hex(16));
+    hex[12] = '4';
+    static constexpr char kVariant[] = "89ab";
+    hex[16] = kVariant[(hex[16] <= '9' ? hex[16] - '0' : hex[16] - 'a' + 10) & 0x3];
+    return std::string(kTokenLead) + hex;
+}
+
+}  // namespace
+
+Result<std::vector<AuthToken>> list_firm_tokens(db::Connection& c, std::string_view firm_id) {
+    return c.query_all<AuthToken>(
+        "SELECT id, label, token_prefix, scopes, created_at, last_used_at, revoked_at FROM firm_auth_tokens "
+        "WHERE firm_id = ?1 ORDER BY created_at DESC, rowid DESC",
+        map_token_row, firm_id);
+}
+
+Result<profiles::CreateAuthTokenResult> issue_firm_token(db::Connection& c, std::string_view firm_id,
+                                                         const profiles::CreateAuthTokenInput& input) {
+    std::string label = profiles::trim_unicode(input.label);
+    if (label.empty()) return AppError::validation("Token label is required");
+    TB_TRY(std::string plain, new_plain_token());
+    TB_TRY(auto stored, pin_hash::hash_new_secret(plain));
+    std::string scopes = input.scopes && !profiles::trim_unicode(*input.scopes).empty()
+                             ? *input.scopes
+                             : std::string(kDefaultTokenScopes);
+    AuthToken t{db::new_uuid_v4(), label, plain.substr(0, 12), scopes, db::now_rfc3339(), std::nullopt,
+                std::nullopt};
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO firm_auth_tokens (id, firm_id, label, token_prefix, token_hash, scopes, created_at, "
+        "last_used_at, revoked_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULL, NULL)",
+        t.id, firm_id, t.label, t.token_prefix, stored.salt + ":" + stored.hash, t.scopes, t.created_at));
+    return profiles::CreateAuthTokenResult{std::move(t), std::move(plain)};
+}
+
+Result<void> revoke_firm_token(db::Connection& c, std::string_view token_id) {
+    TB_TRY(int changed, c.execute("UPDATE firm_auth_tokens SET revoked_at = ?1 WHERE id = ?2 AND revoked_at IS NULL",
+                                  db::now_rfc3339(), token_id));
+    if (changed == 0) return AppError::not_found("Token " + std::string(token_id));
+    return {};
+}
+
+bool token_matches(std::string_view plain, std::string_view token_hash) {
+    auto colon = token_hash.find(':');
+    if (colon == std::string_view::npos) return false;
+    return pin_hash::verify_secret(plain, token_hash.substr(0, colon), token_hash.substr(colon + 1)).match;
+}
+
+}  // namespace tb::repo

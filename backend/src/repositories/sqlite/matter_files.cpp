@@ -1,0 +1,449 @@
+#include <iostream>
+#include "repositories/sqlite/matter_files.hpp"
+
+#include <limits>
+#include <system_error>
+
+#include "db/app_meta.hpp"
+#include "json/describe.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/file_names.hpp"
+
+namespace tb::repo {
+
+namespace fs = std::filesystem;
+
+TB_JSON_RECORD_IMPL(UploadMatterFileInput, ::tb::json::RecordOptions(), TB_F(matter_id), TB_F(source_path),
+                    TB_F(category), TB_F(document_date), TB_F(direction), TB_F(notes), TB_F(profile_id),
+                    TB_F(version_group_id))
+
+TB_JSON_RECORD_IMPL(ArchiveMatterFileFromExportInput, ::tb::json::RecordOptions(), TB_F(matter_id),
+                    TB_F(source_path), TB_F(file_name), TB_F(category), TB_F(source_tool), TB_F(source_export_id),
+                    TB_F(direction), TB_F(profile_id), TB_F(notes))
+
+namespace change_payload {
+
+// What the vault and the sync outbox receive for a new document.
+struct MatterFileChange {
+    std::string id;
+    std::string matter_id;
+    std::string file_name;
+    std::string file_path;
+    std::int32_t version = 1;
+};
+TB_JSON_RECORD(MatterFileChange)
+TB_JSON_RECORD_IMPL(MatterFileChange, ::tb::json::RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(file_name),
+                    TB_F(file_path), TB_F(version))
+
+}  // namespace change_payload
+
+namespace {
+
+constexpr const char* kColumns =
+    "id, matter_id, file_name, file_path, mime_type, file_size, category, document_date, direction, version, "
+    "version_group_id, is_current, source_tool, source_export_id, notes, profile_id, created_at, updated_at";
+
+// A row belongs to the group named by its `version_group_id`, or, where other
+// writers left that empty, to the group named by its own id.
+constexpr const char* kInGroup =
+    "(version_group_id = ?1 OR ((version_group_id IS NULL OR version_group_id = '') AND id = ?1))";
+
+std::string sql(std::initializer_list<std::string_view> parts) {
+    std::string s;
+    for (auto p : parts) s += p;
+    return s;
+}
+
+const char* type_name(int t) {
+    switch (t) {
+        case SQLITE_INTEGER: return "Integer";
+        case SQLITE_FLOAT: return "Real";
+        case SQLITE_TEXT: return "Text";
+        case SQLITE_BLOB: return "Blob";
+        default: return "Null";
+    }
+}
+
+AppError bad_column(const db::Row& r, int i) {
+    return AppError::database("Invalid column type " + std::string(type_name(sqlite3_column_type(r.raw(), i))) +
+                              " at index: " + std::to_string(i) + ", name: " + r.column_name(i));
+}
+
+Result<std::string> text_col(const db::Row& r, int i) {
+    if (sqlite3_column_type(r.raw(), i) != SQLITE_TEXT) return bad_column(r, i);
+    return r.text(i);
+}
+
+Result<std::optional<std::string>> opt_text_col(const db::Row& r, int i) {
+    int t = sqlite3_column_type(r.raw(), i);
+    if (t == SQLITE_NULL) return std::optional<std::string>{};
+    if (t != SQLITE_TEXT) return bad_column(r, i);
+    return std::optional<std::string>(r.text(i));
+}
+
+Result<std::int32_t> int32_col(const db::Row& r, int i) {
+    if (sqlite3_column_type(r.raw(), i) != SQLITE_INTEGER) return bad_column(r, i);
+    std::int64_t v = r.int64(i);
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        return AppError::database("Integer " + std::to_string(v) + " out of range at index " + std::to_string(i));
+    return static_cast<std::int32_t>(v);
+}
+
+Result<std::optional<std::int64_t>> opt_int64_col(const db::Row& r, int i) {
+    int t = sqlite3_column_type(r.raw(), i);
+    if (t == SQLITE_NULL) return std::optional<std::int64_t>{};
+    if (t != SQLITE_INTEGER) return bad_column(r, i);
+    return std::optional<std::int64_t>(r.int64(i));
+}
+
+Result<std::vector<MatterFile>> query_files(db::Connection& c, const std::string& q, const std::string& arg) {
+    std::vector<MatterFile> out;
+    TB_TRY_VOID(c.query(
+        q,
+        [&](const db::Row& r) -> Result<void> {
+            TB_TRY(auto f, map_matter_file_row(r));
+            out.push_back(std::move(f));
+            return {};
+        },
+        arg));
+    return out;
+}
+
+bool matter_exists(db::Connection& c, const std::string& matter_id, Result<void>& err) {
+    auto n = c.scalar_int("SELECT COUNT(*) FROM matters WHERE id = ?1", matter_id);
+    if (!n.ok()) {
+        err = n.error();
+        return false;
+    }
+    return n.value() > 0;
+}
+
+// Removes a freshly written copy unless the work that made it was kept.
+class CopyGuard {
+public:
+    CopyGuard() = default;
+    CopyGuard(const CopyGuard&) = delete;
+    CopyGuard& operator=(const CopyGuard&) = delete;
+    ~CopyGuard() {
+        if (path_.empty() || kept_) return;
+        std::error_code ec;
+        fs::remove(path_, ec);
+    }
+    void watch(fs::path p) { path_ = std::move(p); }
+    void keep() { kept_ = true; }
+
+private:
+    fs::path path_;
+    bool kept_ = false;
+};
+
+Result<void> demote_group(db::Connection& c, const std::string& group_key, const std::string& now) {
+    TB_TRY_VOID(c.execute(sql({"UPDATE matter_files SET is_current = 0, updated_at = ?2 WHERE ", kInGroup,
+                               " AND deleted_at IS NULL AND is_current = 1"}),
+                          group_key, now));
+    return {};
+}
+
+struct NewRow {
+    std::string id;
+    std::string matter_id;
+    StoredCopy copy;
+    std::string category;
+    std::optional<std::string> document_date;
+    std::string direction;
+    std::int64_t version = 1;
+    std::string group_key;
+    std::optional<std::string> source_tool;
+    std::optional<std::string> source_export_id;
+    std::string notes;
+    std::optional<std::string> profile_id;
+    std::string now;
+};
+
+Result<void> insert_row(db::Connection& c, const NewRow& n) {
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO matter_files (id, matter_id, file_name, file_path, mime_type, file_size, created_at, "
+        "updated_at, deleted_at, sync_version, category, document_date, direction, version, version_group_id, "
+        "is_current, source_tool, source_export_id, notes, profile_id) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7, NULL, 1, ?8, ?9, ?10, ?11, ?12, 1, ?13, ?14, ?15, ?16)",
+        n.id, n.matter_id, n.copy.file_name, n.copy.file_path, n.copy.mime_type, n.copy.file_size, n.now,
+        n.category, n.document_date, n.direction, static_cast<long long>(n.version), n.group_key, n.source_tool,
+        n.source_export_id, n.notes, n.profile_id));
+    return {};
+}
+
+}  // namespace
+
+fs::path matter_files_dir(const fs::path& data_dir, std::string_view matter_id) {
+    return data_dir / "matters" / std::string(matter_id) / "files";
+}
+
+std::string matter_file_change_payload(const MatterFile& f) {
+    return json::to_text(change_payload::MatterFileChange{f.id, f.matter_id, f.file_name, f.file_path, f.version});
+}
+
+// ---- reading ------------------------------------------------------------------
+
+Result<MatterFile> map_matter_file_row(const db::Row& r) {
+    MatterFile f;
+    TB_TRY(f.id, text_col(r, 0));
+    TB_TRY(f.matter_id, text_col(r, 1));
+    TB_TRY(f.file_name, text_col(r, 2));
+    TB_TRY(f.file_path, text_col(r, 3));
+    TB_TRY(f.mime_type, opt_text_col(r, 4));
+    TB_TRY(f.file_size, opt_int64_col(r, 5));
+    TB_TRY(f.category, text_col(r, 6));
+    TB_TRY(f.document_date, opt_text_col(r, 7));
+    TB_TRY(f.direction, text_col(r, 8));
+    TB_TRY(f.version, int32_col(r, 9));
+    TB_TRY(auto group, opt_text_col(r, 10));
+    f.version_group_id = group && !group->empty() ? *group : f.id;
+    TB_TRY(auto current, int32_col(r, 11));
+    f.is_current = current != 0;
+    TB_TRY(f.source_tool, opt_text_col(r, 12));
+    TB_TRY(f.source_export_id, opt_text_col(r, 13));
+    TB_TRY(f.notes, text_col(r, 14));
+    TB_TRY(f.profile_id, opt_text_col(r, 15));
+    TB_TRY(f.created_at, text_col(r, 16));
+    TB_TRY(f.updated_at, text_col(r, 17));
+    return f;
+}
+
+Result<std::vector<MatterFile>> list_matter_file_rows(db::Connection& c, const std::string& matter_id) {
+    return query_files(c,
+                       sql({"SELECT ", kColumns,
+                            " FROM matter_files WHERE matter_id = ?1 AND deleted_at IS NULL AND is_current = 1 "
+                            "ORDER BY COALESCE(document_date, created_at) DESC"}),
+                       matter_id);
+}
+
+Result<MatterFile> get_matter_file(db::Connection& c, const std::string& id) {
+    std::optional<MatterFile> found;
+    TB_TRY_VOID(c.query(
+        sql({"SELECT ", kColumns, " FROM matter_files WHERE id = ?1 AND deleted_at IS NULL"}),
+        [&](const db::Row& r) -> Result<void> {
+            TB_TRY(auto f, map_matter_file_row(r));
+            found = std::move(f);
+            return {};
+        },
+        id));
+    if (!found) return AppError::not_found("Matter file not found: " + id);
+    return std::move(*found);
+}
+
+Result<std::vector<MatterFile>> list_matter_file_version_rows(db::Connection& c, const std::string& id) {
+    TB_TRY(auto file, get_matter_file(c, id));
+    return query_files(c,
+                       sql({"SELECT ", kColumns, " FROM matter_files WHERE ", kInGroup,
+                            " AND deleted_at IS NULL ORDER BY version DESC, created_at DESC"}),
+                       file.version_group_id);
+}
+
+// ---- copying ------------------------------------------------------------------
+
+Result<StoredCopy> copy_into_matter_files(db::Connection& c, const fs::path& data_dir, const std::string& matter_id,
+                                          const fs::path& source, std::string_view wanted_name) {
+    std::error_code ec;
+    if (!fs::exists(source, ec)) return AppError::not_found("File not found: " + files::path_text(source));
+
+    // The matter id becomes a folder name: it must not climb out of "matters".
+    auto plain_id = files::plain_file_name(matter_id);
+    fs::path folder = matter_files_dir(data_dir, matter_id);
+    if (!plain_id || *plain_id != matter_id || !files::path_is_inside(data_dir / "matters", folder))
+        return AppError::validation("Invalid matter id: " + matter_id);
+    auto name = files::plain_file_name(wanted_name);
+    if (!name) return AppError::validation("Invalid file name: " + std::string(wanted_name));
+
+    fs::create_directories(folder, ec);
+    if (ec) return io_error_from_errno(ec.value());
+
+    for (int n = 1; n < 100000; ++n) {
+        std::string candidate = files::numbered_file_name(*name, n);
+        fs::path dest = folder / candidate;
+        std::string dest_text = files::path_text(dest);
+        if (!files::path_is_inside(folder, dest))
+            return AppError::validation("Invalid file name: " + std::string(wanted_name));
+        // Taken on disk (a dangling link counts), or named by any row, live or
+        // deleted: the copies of deleted documents are kept too.
+        if (fs::symlink_status(dest, ec).type() != fs::file_type::not_found) continue;
+        TB_TRY(auto used, c.scalar_int("SELECT COUNT(*) FROM matter_files WHERE file_path = ?1", dest_text));
+        if (used > 0) continue;
+        fs::copy_file(source, dest, fs::copy_options::none, ec);
+        if (ec == std::errc::file_exists) continue;
+        if (ec) {
+            int err = ec.value();
+            std::error_code ignore;
+            if (fs::is_regular_file(dest, ignore)) fs::remove(dest, ignore);  // a partial copy of ours
+            return io_error_from_errno(err);
+        }
+        StoredCopy out;
+        out.file_name = candidate;
+        out.file_path = dest_text;
+        auto size = fs::file_size(dest, ec);
+        if (!ec) out.file_size = static_cast<std::int64_t>(size);
+        out.mime_type = files::stored_file_mime(candidate);
+        return out;
+    }
+    return AppError::io("No free file name for " + *name);
+}
+
+// ---- writing ------------------------------------------------------------------
+
+Result<MatterFile> add_matter_file(db::Connection& c, const fs::path& data_dir, const UploadMatterFileInput& input) {
+    auto source_name = files::plain_file_name(input.source_path);
+    if (!source_name) return AppError::validation("Invalid source file name");
+
+    CopyGuard guard;
+    auto r = db::in_transaction(c, [&](db::Connection& c) -> Result<MatterFile> {
+        NewRow row;
+        row.id = db::new_uuid_v4();
+        row.matter_id = input.matter_id;
+        row.now = db::now_rfc3339();
+        row.profile_id = input.profile_id;
+        bool new_version = false;
+        if (input.version_group_id) {
+            // The group must have a live current version in this same matter:
+            // a group key from another matter must not demote its document.
+            std::optional<MatterFile> current;
+            TB_TRY_VOID(c.query(
+                sql({"SELECT ", kColumns, " FROM matter_files WHERE ", kInGroup,
+                     " AND matter_id = ?2 AND deleted_at IS NULL AND is_current = 1 ORDER BY version DESC LIMIT 1"}),
+                [&](const db::Row& rr) -> Result<void> {
+                    TB_TRY(auto f, map_matter_file_row(rr));
+                    current = std::move(f);
+                    return {};
+                },
+                *input.version_group_id, input.matter_id));
+            if (!current) return AppError::not_found("Version group not found: " + *input.version_group_id);
+            new_version = true;
+            row.version = static_cast<std::int64_t>(current->version) + 1;
+            row.group_key = current->version_group_id;
+            row.category = input.category.value_or(current->category);
+            row.document_date = input.document_date ? input.document_date : current->document_date;
+            row.direction = input.direction.value_or(current->direction);
+            row.notes = input.notes.value_or(current->notes);
+        } else {
+            row.group_key = db::new_uuid_v4();
+            row.category = input.category.value_or("other");
+            row.document_date = input.document_date;
+            row.direction = input.direction.value_or("inbound");
+            row.notes = input.notes.value_or("");
+        }
+        Result<void> err;
+        if (!matter_exists(c, input.matter_id, err)) {
+            if (!err.ok()) return std::move(err).error();
+            return AppError::not_found("Matter not found: " + input.matter_id);
+        }
+
+        TB_TRY(row.copy, copy_into_matter_files(c, data_dir, input.matter_id, input.source_path,
+                                                files::versioned_file_name(*source_name, row.version)));
+        guard.watch(row.copy.file_path);
+        if (new_version) TB_TRY_VOID(demote_group(c, row.group_key, row.now));
+        TB_TRY_VOID(insert_row(c, row));
+        if (new_version)
+            TB_TRY_VOID(record_matter_activity(c, input.matter_id, input.profile_id, "document_versioned",
+                                               "New version uploaded (v" + std::to_string(row.version) + ")",
+                                               std::nullopt));
+        else
+            TB_TRY_VOID(record_matter_activity(c, input.matter_id, input.profile_id, "document_uploaded",
+                                               "Document uploaded", std::nullopt));
+        return get_matter_file(c, row.id);
+    });
+    if (r.ok()) guard.keep();
+    return r;
+}
+
+Result<MatterFile> register_export_file(db::Connection& c, const fs::path& data_dir,
+                                        const ArchiveMatterFileFromExportInput& input) {
+    // A produced file's name may come from a caller's argument: only its
+    // plain name is used, so the copy cannot land outside the matter's folder.
+    auto name = files::plain_file_name(input.file_name);
+    if (!name) return AppError::validation("Invalid file name: " + input.file_name);
+
+    CopyGuard guard;
+    auto r = db::in_transaction(c, [&](db::Connection& c) -> Result<MatterFile> {
+        NewRow row;
+        row.id = db::new_uuid_v4();
+        row.matter_id = input.matter_id;
+        row.now = db::now_rfc3339();
+        row.direction = input.direction.value_or("outbound");
+        row.category = input.category;
+        row.document_date = row.now;
+        row.source_tool = input.source_tool;
+        row.source_export_id = input.source_export_id;
+        row.notes = input.notes.value_or("");
+        row.profile_id = input.profile_id;
+
+        struct Earlier {
+            std::string group_key;
+            std::int64_t version;
+        };
+        std::optional<Earlier> earlier;
+        if (input.source_export_id) {
+            // Several tools file their packages under the same export kind
+            // ("zip"): only the same tool's filing is an earlier version.
+            auto found = c.query_opt<Earlier>(
+                "SELECT COALESCE(NULLIF(version_group_id, ''), id), version FROM matter_files "
+                "WHERE matter_id = ?1 AND source_export_id = ?2 AND source_tool = ?3 AND deleted_at IS NULL "
+                "AND is_current = 1 ORDER BY version DESC LIMIT 1",
+                [](const db::Row& rr) { return Earlier{rr.text(0), rr.int64(1)}; }, input.matter_id,
+                *input.source_export_id, input.source_tool);
+            if (found.ok()) earlier = found.value();
+        }
+        if (earlier) {
+            row.group_key = earlier->group_key;
+            row.version = earlier->version + 1;
+        } else {
+            row.group_key = db::new_uuid_v4();
+            row.version = 1;
+        }
+        Result<void> err;
+        if (!matter_exists(c, input.matter_id, err)) {
+            if (!err.ok()) return std::move(err).error();
+            return AppError::not_found("Matter not found: " + input.matter_id);
+        }
+
+        TB_TRY(row.copy, copy_into_matter_files(c, data_dir, input.matter_id, input.source_path,
+                                                files::versioned_file_name(*name, row.version)));
+        guard.watch(row.copy.file_path);
+        if (earlier) TB_TRY_VOID(demote_group(c, row.group_key, row.now));
+        TB_TRY_VOID(insert_row(c, row));
+        std::string summary = row.version < 2 ? "Export archived: " + *name
+                                              : "Export re-archived (v" + std::to_string(row.version) + "): " + *name;
+        TB_TRY_VOID(record_matter_activity(c, input.matter_id, input.profile_id, "export_archived", summary,
+                                           std::nullopt));
+        return get_matter_file(c, row.id);
+    });
+    if (r.ok()) guard.keep();
+    return r;
+}
+
+Result<void> delete_matter_file_record(db::Connection& c, const std::string& id) {
+    return db::in_transaction(c, [&](db::Connection& c) -> Result<void> {
+        TB_TRY(auto file, get_matter_file(c, id));
+        std::string now = db::now_rfc3339();
+        TB_TRY_VOID(c.execute("UPDATE matter_files SET deleted_at = ?2, updated_at = ?2, is_current = 0 WHERE id = ?1",
+                              id, now));
+        if (file.is_current) {
+            auto next = c.query_opt<std::string>(
+                sql({"SELECT id FROM matter_files WHERE ", kInGroup,
+                     " AND id != ?2 AND deleted_at IS NULL ORDER BY version DESC, created_at DESC LIMIT 1"}),
+                [](const db::Row& rr) { return rr.text(0); }, file.version_group_id, id);
+            if (next.ok() && next.value())
+                TB_TRY_VOID(c.execute("UPDATE matter_files SET is_current = 1, updated_at = ?2 WHERE id = ?1",
+                                      *next.value(), now));
+        }
+        TB_TRY_VOID(record_matter_activity(c, file.matter_id, file.profile_id, "document_deleted",
+                                           "Document removed: " + file.file_name, std::nullopt));
+        return {};
+    });
+}
+
+void discard_stored_copy(const fs::path& data_dir, const MatterFile& f) {
+    fs::path p = f.file_path;
+    if (!files::path_is_inside(matter_files_dir(data_dir, f.matter_id), p)) return;
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+}  // namespace tb::repo

@@ -1,0 +1,446 @@
+#include "repositories/sqlite/matters.hpp"
+
+#include <algorithm>
+#include <mutex>
+
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "records/settings/settings.hpp"
+#include "repositories/sqlite/clients.hpp"
+#include "repositories/sqlite/matters_text.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/matter_reference.hpp"
+
+namespace tb::repo {
+
+using matter::CaseProfile;
+using matter::KeyDates;
+using matter::MatterStage;
+using matter::MatterStatus;
+using matter::MatterType;
+
+namespace {
+
+// The one SELECT behind every matter read; the mapping reads by position.
+constexpr const char* kMatterSelect =
+    "SELECT m.id, m.title, m.reference, COALESCE(c.display_name, m.client_name) AS client_name, "
+    "m.primary_tool_id, m.status, m.created_at, m.updated_at, m.deleted_at, m.profile_id, m.matter_type, "
+    "m.stage, m.case_profile_json, m.key_dates_json, m.internal_notes, p.display_name, m.sync_version, "
+    "m.client_id "
+    "FROM matters m "
+    "LEFT JOIN profiles p ON p.id = m.profile_id "
+    "LEFT JOIN clients c ON c.id = m.client_id AND c.deleted_at IS NULL ";
+
+// Null, or any value that is not text, reads as none.
+std::optional<std::string> lenient_text(const db::Row& r, int i) {
+    if (sqlite3_column_type(r.raw(), i) != SQLITE_TEXT) return std::nullopt;
+    return r.text(i);
+}
+
+MatterStatus status_from_text(std::string_view s) {
+    if (s == "archived") return MatterStatus::archived;
+    if (s == "completed") return MatterStatus::completed;
+    return MatterStatus::active;
+}
+
+// The row without its attachments (they are read once stepping is over, so
+// no second statement runs while this one is still open).
+Result<Matter> map_matter_row(const db::Row& r) {
+    Matter m;
+    TB_TRY(std::string status, db::col_text(r, 5));
+    TB_TRY(std::string type, db::col_text(r, 10));
+    TB_TRY(std::string stage, db::col_text(r, 11));
+    TB_TRY(std::string profile_json, db::col_text(r, 12));
+    TB_TRY(std::string dates_json, db::col_text(r, 13));
+    m.status = status_from_text(status);
+    m.matter_type = matter_type_from_text(type).value_or(MatterType::residential_purchase);
+    m.stage = matter_stage_from_text(stage).value_or(MatterStage::instruction);
+    m.case_profile = matter::case_profile_from_column(profile_json);
+    m.key_dates = matter::key_dates_from_column(dates_json);
+    TB_TRY(m.id, db::col_text(r, 0));
+    TB_TRY(m.title, db::col_text(r, 1));
+    TB_TRY(m.reference, db::col_opt_text(r, 2));
+    TB_TRY(m.client_name, db::col_opt_text(r, 3));
+    TB_TRY(m.primary_tool_id, db::col_text(r, 4));
+    TB_TRY(m.created_at, db::col_text(r, 6));
+    TB_TRY(m.updated_at, db::col_text(r, 7));
+    TB_TRY(m.deleted_at, db::col_opt_text(r, 8));
+    TB_TRY(m.profile_id, db::col_opt_text(r, 9));
+    TB_TRY(m.internal_notes, db::col_text(r, 14));
+    m.profile_display_name = lenient_text(r, 15);
+    TB_TRY(m.sync_version, db::col_int64(r, 16));
+    m.client_id = lenient_text(r, 17);
+    return m;
+}
+
+template <class... A>
+Result<std::vector<Matter>> matter_rows(db::Connection& c, const std::string& sql, const A&... args) {
+    std::vector<Matter> out;
+    TB_TRY_VOID(c.query(
+        sql,
+        [&](const db::Row& r) -> Result<void> {
+            TB_TRY(auto m, map_matter_row(r));
+            out.push_back(std::move(m));
+            return {};
+        },
+        args...));
+    for (auto& m : out) {
+        // A failing attachment read must not hide the matter itself.
+        auto tools = list_attached_tool_ids(c, m.id);
+        if (tools.ok()) m.attached_tool_ids = std::move(tools).value();
+    }
+    return out;
+}
+
+std::string case_profile_text(const CaseProfile& p) {
+    std::string s;
+    matter::write_case_profile(p, s);
+    return s;
+}
+
+std::string key_dates_text(const KeyDates& d) {
+    std::string s;
+    matter::write_key_dates(d, s);
+    return s;
+}
+
+// A tool's own `auto_attach_to_new_matters` switch. Nothing when the row is
+// missing or the read fails; the caller decides what that means.
+std::optional<bool> auto_attach_switch(db::Connection& c, const char* table) {
+    auto r = c.query_opt<std::optional<bool>>(
+        std::string("SELECT auto_attach_to_new_matters FROM ") + table + " WHERE id = 'default'",
+        [](const db::Row& row) { return row.opt_bool(0); });
+    if (!r.ok() || !r.value()) return std::nullopt;
+    return *r.value();
+}
+
+bool is_client_account_matter_type(MatterType t) {
+    switch (t) {
+        case MatterType::residential_purchase:
+        case MatterType::residential_sale:
+        case MatterType::purchase_and_sale:
+        case MatterType::remortgage_transfer:
+        case MatterType::probate_estate_sale:
+        case MatterType::commercial_property: return true;
+        default: return false;
+    }
+}
+
+void append_once(std::vector<std::string>& list, const char* id) {
+    if (std::find(list.begin(), list.end(), id) == list.end()) list.emplace_back(id);
+}
+
+// The tools a new matter gets: what the caller chose (or the defaults), the
+// tools that attach themselves to every new matter, then only those that
+// the settings switch on.
+std::vector<std::string> tools_for_new_matter(db::Connection& c, const matter::CreateMatterInput& in, MatterType type) {
+    std::vector<std::string> tools;
+    if (in.tool_ids) tools = *in.tool_ids;
+    else if (in.primary_tool_id) tools = {*in.primary_tool_id};
+    else tools = matter::default_tools_for_matter_type(type);
+
+    // The diary's settings default to attaching when its row is missing.
+    {
+        auto r = c.query_opt<std::optional<bool>>(
+            "SELECT auto_attach_to_new_matters FROM dd_settings WHERE id = 'default'",
+            [](const db::Row& row) { return row.opt_bool(0); });
+        if (r.ok() && (!r.value() || r.value()->value_or(true))) append_once(tools, matter::tools::deadline_diary);
+    }
+    if (auto_attach_switch(c, "ca_settings").value_or(false) && is_client_account_matter_type(type))
+        append_once(tools, matter::tools::client_account);
+    if (auto_attach_switch(c, "lng_settings").value_or(false)) append_once(tools, matter::tools::letters_notices);
+
+    auto settings = read_settings(c);
+    if (settings.ok()) {
+        std::vector<std::string> kept;
+        for (auto& t : tools)
+            if (settings::tool_enabled(settings.value(), t)) kept.push_back(std::move(t));
+        tools = std::move(kept);
+    }
+    return tools;
+}
+
+Result<std::int64_t> live_attachment_exists(db::Connection& c, const std::string& matter_id,
+                                            const std::string& tool_id) {
+    return c.scalar_int(
+        "SELECT COUNT(*) > 0 FROM matter_attached_tools WHERE matter_id = ?1 AND tool_id = ?2 AND detached_at IS NULL",
+        matter_id, tool_id);
+}
+
+std::mutex g_filer_mutex;
+EngagementNoticeFiler g_filer;
+
+}  // namespace
+
+std::optional<MatterType> matter_type_from_text(std::string_view s) {
+    auto r = json::parse_enum_name<MatterType>(s);
+    if (!r.ok()) return std::nullopt;
+    return r.value();
+}
+
+std::optional<MatterStage> matter_stage_from_text(std::string_view s) {
+    auto r = json::parse_enum_name<MatterStage>(s);
+    if (!r.ok()) return std::nullopt;
+    return r.value();
+}
+
+// ---- reading ------------------------------------------------------------------
+
+Result<std::vector<std::string>> list_attached_tool_ids(db::Connection& c, const std::string& matter_id) {
+    std::vector<std::string> out;
+    TB_TRY_VOID(c.query(
+        "SELECT tool_id FROM matter_attached_tools WHERE matter_id = ?1 AND detached_at IS NULL "
+        "ORDER BY attached_at ASC, rowid ASC",
+        [&](const db::Row& r) -> Result<void> {
+            TB_TRY(auto t, db::col_text(r, 0));
+            out.push_back(std::move(t));
+            return {};
+        },
+        matter_id));
+    return out;
+}
+
+Result<Matter> read_matter(db::Connection& c, const std::string& id) {
+    TB_TRY(auto rows, matter_rows(c, std::string(kMatterSelect) + "WHERE m.id = ?1 AND m.deleted_at IS NULL", id));
+    if (rows.empty()) return AppError::not_found("Matter not found: " + id);
+    return std::move(rows.front());
+}
+
+Result<std::vector<Matter>> list_matters_query(db::Connection& c, const matter::ListMattersQuery& q) {
+    std::string sql = std::string(kMatterSelect) + "WHERE m.deleted_at IS NULL";
+    std::vector<std::string> params;
+    if (!q.include_all_profiles && q.profile_id) {
+        sql += " AND m.profile_id = ?";
+        params.push_back(*q.profile_id);
+    }
+    if (q.status) {
+        sql += " AND m.status = ?";
+        params.emplace_back(json::enum_name(*q.status));
+    }
+    if (q.stage) {
+        sql += " AND m.stage = ?";
+        params.emplace_back(json::enum_name(*q.stage));
+    }
+    if (q.search) {
+        auto term = trim_unicode_ws(*q.search);
+        if (!term.empty()) {
+            // The client's current directory name is sought too: it is the
+            // name the list shows, while the matter's own column may still
+            // hold the name from before a rename.
+            sql +=
+                " AND (m.title LIKE ? OR m.reference LIKE ? OR m.client_name LIKE ? OR c.display_name LIKE ? "
+                "OR m.case_profile_json LIKE ?)";
+            std::string pattern = "%" + std::string(term) + "%";
+            for (int i = 0; i < 5; ++i) params.push_back(pattern);
+        }
+    }
+    sql += " ORDER BY m.updated_at DESC, m.rowid DESC";
+
+    // The parameters vary in number, so they are bound by hand.
+    TB_TRY(sqlite3_stmt * s, c.prepare(sql));
+    for (std::size_t i = 0; i < params.size(); ++i) db::bind_one(s, static_cast<int>(i + 1), params[i]);
+    std::vector<Matter> out;
+    for (;;) {
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) return c.fail(s);
+        auto m = map_matter_row(db::Row(s));
+        if (!m.ok()) {
+            sqlite3_reset(s);
+            return std::move(m).error();
+        }
+        out.push_back(std::move(m).value());
+    }
+    sqlite3_reset(s);
+    for (auto& m : out) {
+        auto tools = list_attached_tool_ids(c, m.id);
+        if (tools.ok()) m.attached_tool_ids = std::move(tools).value();
+    }
+    return out;
+}
+
+Result<std::string> get_matter_title(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto m, read_matter(c, matter_id));
+    return m.title;
+}
+
+Result<std::optional<std::string>> get_matter_reference(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto m, read_matter(c, matter_id));
+    return m.reference;
+}
+
+Result<void> touch_matter(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(c.execute("UPDATE matters SET updated_at = ?1, sync_version = sync_version + 1 WHERE id = ?2",
+                          db::now_rfc3339(), matter_id));
+    return {};
+}
+
+// ---- writing ------------------------------------------------------------------
+
+Result<Matter> create_matter_record(db::Connection& c, const matter::CreateMatterInput& in) {
+    if (is_blank_text(in.title)) return AppError::validation("Title is required");
+    if (is_blank_text(in.profile_id)) return AppError::validation("Profile id is required");
+    MatterType type = in.matter_type.value_or(MatterType::residential_purchase);
+    MatterStage stage = in.stage.value_or(MatterStage::instruction);
+
+    std::vector<std::string> tools = tools_for_new_matter(c, in, type);
+    if (tools.empty())
+        return AppError::validation(
+            "No enabled tools available \xE2\x80\x94 enable tools in Settings or choose a different matter type");
+
+    std::string id = db::new_uuid_v4();
+    std::string now = db::now_rfc3339();
+
+    std::string reference;
+    if (in.reference && !is_blank_text(*in.reference)) {
+        reference = *in.reference;
+    } else {
+        TB_TRY(reference, next_matter_reference(c));
+    }
+
+    std::optional<std::string> client_id;
+    std::optional<std::string> client_name;
+    if (in.client_id && !is_blank_text(*in.client_id)) {
+        TB_TRY(Client client, get_client_by_id(c, *in.client_id));
+        client_id = client.id;
+        client_name = client.display_name;
+    } else if (in.client_name && !is_blank_text(*in.client_name)) {
+        client_name = in.client_name;
+    }
+
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO matters (id, title, reference, client_name, client_id, primary_tool_id, status, created_at, "
+        "updated_at, deleted_at, sync_version, profile_id, matter_type, stage, case_profile_json, key_dates_json, "
+        "internal_notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'active', ?7, ?8, NULL, 1, ?9, ?10, ?11, '{}', '{}', '')",
+        id, in.title, reference, client_name, client_id, tools.front(), now, now, in.profile_id,
+        json::enum_name(type), json::enum_name(stage)));
+
+    for (const auto& t : tools) TB_TRY_VOID(attach_tool_record(c, id, t));
+    TB_TRY_VOID(record_matter_activity(c, id, in.profile_id, "case_created", "Case created", std::nullopt));
+    return read_matter(c, id);
+}
+
+Result<Matter> update_matter_record(db::Connection& c, const matter::UpdateMatterInput& in) {
+    TB_TRY(Matter cur, read_matter(c, in.id));
+    std::string now = db::now_rfc3339();
+
+    std::string title = in.title.value_or(cur.title);
+    std::optional<std::string> reference = in.reference ? in.reference : cur.reference;
+    MatterStatus status = in.status.value_or(cur.status);
+    MatterStage stage = in.stage.value_or(cur.stage);
+    MatterType type = in.matter_type.value_or(cur.matter_type);
+    CaseProfile profile = in.case_profile.value_or(cur.case_profile);
+    KeyDates dates = in.key_dates.value_or(cur.key_dates);
+    std::string notes = in.internal_notes.value_or(cur.internal_notes);
+    std::optional<std::string> profile_id = in.profile_id ? in.profile_id : cur.profile_id;
+
+    std::optional<std::string> client_id = cur.client_id;
+    std::optional<std::string> client_name;
+    if (in.client_id) {
+        TB_TRY(Client client, get_client_by_id(c, *in.client_id));
+        client_id = client.id;
+        client_name = client.display_name;
+    } else {
+        client_name = in.client_name ? in.client_name : cur.client_name;
+    }
+
+    if (is_blank_text(title)) return AppError::validation("Title is required");
+
+    TB_TRY_VOID(c.execute(
+        "UPDATE matters SET title = ?1, reference = ?2, client_name = ?3, client_id = ?4, status = ?5, stage = ?6, "
+        "matter_type = ?7, case_profile_json = ?8, key_dates_json = ?9, internal_notes = ?10, profile_id = ?11, "
+        "updated_at = ?12, sync_version = ?13 WHERE id = ?14 AND deleted_at IS NULL",
+        title, reference, client_name, client_id, json::enum_name(status), json::enum_name(stage),
+        json::enum_name(type), case_profile_text(profile), key_dates_text(dates), notes, profile_id, now,
+        static_cast<long long>(cur.sync_version + 1), in.id));
+
+    TB_TRY_VOID(record_matter_activity(c, in.id, profile_id, "case_updated", "Case details updated", std::nullopt));
+    return read_matter(c, in.id);
+}
+
+Result<void> archive_matter(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(Matter cur, read_matter(c, matter_id));
+    TB_TRY_VOID(c.execute("UPDATE matters SET deleted_at = ?1, updated_at = ?1 WHERE id = ?2", db::now_rfc3339(),
+                          matter_id));
+    TB_TRY_VOID(record_matter_activity(c, matter_id, cur.profile_id, "case_archived", "Case archived", std::nullopt));
+    return {};
+}
+
+Result<Matter> duplicate_matter_record(db::Connection& c, const std::string& source_id) {
+    TB_TRY(Matter src, read_matter(c, source_id));
+    std::string id = db::new_uuid_v4();
+    std::string now = db::now_rfc3339();
+    TB_TRY(std::string reference, next_matter_reference(c));
+
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO matters (id, title, reference, client_name, client_id, primary_tool_id, status, created_at, "
+        "updated_at, deleted_at, sync_version, profile_id, matter_type, stage, case_profile_json, key_dates_json, "
+        "internal_notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, NULL, 1, ?10, ?11, ?12, ?13, ?14, ?15)",
+        id, src.title + " (Copy)", reference, src.client_name, src.client_id, src.primary_tool_id,
+        json::enum_name(src.status), now, now, src.profile_id, json::enum_name(src.matter_type),
+        json::enum_name(src.stage), case_profile_text(src.case_profile), key_dates_text(src.key_dates),
+        src.internal_notes));
+
+    for (const auto& t : src.attached_tool_ids) TB_TRY_VOID(attach_tool_record(c, id, t));
+    return read_matter(c, id);
+}
+
+// ---- attached tools and the activity log ----------------------------------------
+
+Result<void> attach_tool_record(db::Connection& c, const std::string& matter_id, const std::string& tool_id) {
+    TB_TRY(auto exists, live_attachment_exists(c, matter_id, tool_id));
+    if (exists) return {};
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO matter_attached_tools (id, matter_id, tool_id, status_json, attached_at, detached_at, "
+        "sync_version) VALUES (?1, ?2, ?3, '{}', ?4, NULL, 1)",
+        db::new_uuid_v4(), matter_id, tool_id, db::now_rfc3339()));
+    return {};
+}
+
+Result<Matter> attach_tool_to_matter(db::Connection& c, const std::string& matter_id, const std::string& tool_id) {
+    TB_TRY(Matter m, read_matter(c, matter_id));
+    TB_TRY_VOID(attach_tool_record(c, matter_id, tool_id));
+    TB_TRY_VOID(
+        record_matter_activity(c, matter_id, m.profile_id, "tool_attached", "Tool attached: " + tool_id, std::nullopt));
+    return read_matter(c, matter_id);
+}
+
+Result<Matter> detach_tool_record(db::Connection& c, const std::string& matter_id, const std::string& tool_id) {
+    TB_TRY(Matter m, read_matter(c, matter_id));
+    TB_TRY_VOID(c.execute(
+        "UPDATE matter_attached_tools SET detached_at = ?1 WHERE matter_id = ?2 AND tool_id = ?3 AND detached_at IS NULL",
+        db::now_rfc3339(), matter_id, tool_id));
+    TB_TRY_VOID(
+        record_matter_activity(c, matter_id, m.profile_id, "tool_detached", "Tool detached: " + tool_id, std::nullopt));
+    return read_matter(c, matter_id);
+}
+
+Result<void> record_matter_activity(db::Connection& c, const std::string& matter_id,
+                                    const std::optional<std::string>& profile_id, const std::string& activity_type,
+                                    const std::string& summary, const std::optional<std::string>& detail_json) {
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO matter_activity (id, matter_id, profile_id, activity_type, summary, detail_json, created_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        db::new_uuid_v4(), matter_id, profile_id, activity_type, summary, detail_json, db::now_rfc3339()));
+    return {};
+}
+
+// ---- the engagement notice ---------------------------------------------------------
+
+void set_engagement_notice_filer(EngagementNoticeFiler filer) {
+    std::lock_guard lk(g_filer_mutex);
+    g_filer = std::move(filer);
+}
+
+Result<void> create_engagement_notice(db::Connection& c, AppState& state, const Matter& created,
+                                      const std::string& profile_id) {
+    EngagementNoticeFiler filer;
+    {
+        std::lock_guard lk(g_filer_mutex);
+        filer = g_filer;
+    }
+    if (!filer) return {};
+    return filer(c, state, created, profile_id);
+}
+
+}  // namespace tb::repo

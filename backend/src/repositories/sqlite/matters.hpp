@@ -1,0 +1,82 @@
+#pragma once
+// The matter store: reading, listing, creating, updating, archiving and
+// duplicating matters, their attached tools and their activity log.
+//
+// Every function takes the open connection and assumes its caller holds the
+// database lock. None opens a transaction of its own: the commands wrap a
+// whole operation (its rows, its activity entry and its outbox row) in one,
+// so that a failure part-way leaves nothing behind.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/sqlite.hpp"
+#include "lib/error.hpp"
+#include "records/matter/matter.hpp"
+#include "records/matter/matter_inputs.hpp"
+
+namespace tb {
+class AppState;
+}
+
+namespace tb::repo {
+
+using matter::Matter;
+
+// ---- reading ------------------------------------------------------------------
+
+// One live matter with its client's current name, its owner's display name
+// and its live tools; "Not found: Matter not found: <id>" otherwise.
+Result<Matter> read_matter(db::Connection& c, const std::string& id);
+// The tool ids of the matter's live attachments, oldest first.
+Result<std::vector<std::string>> list_attached_tool_ids(db::Connection& c, const std::string& matter_id);
+// Live matters by the query's filters, most recently changed first.
+Result<std::vector<Matter>> list_matters_query(db::Connection& c, const matter::ListMattersQuery& q);
+Result<std::string> get_matter_title(db::Connection& c, const std::string& matter_id);
+Result<std::optional<std::string>> get_matter_reference(db::Connection& c, const std::string& matter_id);
+
+// Exact-name lookups; none for any other text.
+std::optional<matter::MatterType> matter_type_from_text(std::string_view s);
+std::optional<matter::MatterStage> matter_stage_from_text(std::string_view s);
+
+// The stamp a tool puts on a matter after changing its data: `updated_at`
+// now and `sync_version` + 1, whatever the row's `deleted_at`. An unknown id
+// changes nothing and is no error.
+Result<void> touch_matter(db::Connection& c, const std::string& matter_id);
+
+// ---- writing ------------------------------------------------------------------
+
+Result<Matter> create_matter_record(db::Connection& c, const matter::CreateMatterInput& input);
+Result<Matter> update_matter_record(db::Connection& c, const matter::UpdateMatterInput& input);
+// The soft delete: sets `deleted_at`; every read then treats the matter as gone.
+Result<void> archive_matter(db::Connection& c, const std::string& matter_id);
+// A copy titled "<title> (Copy)" with a new reference and the source's tools.
+Result<Matter> duplicate_matter_record(db::Connection& c, const std::string& source_id);
+
+// ---- attached tools and the activity log ----------------------------------------
+
+// Adds a live attachment unless the tool already has one.
+Result<void> attach_tool_record(db::Connection& c, const std::string& matter_id, const std::string& tool_id);
+// Attaches and logs "tool_attached"; answers the matter as read afterwards.
+Result<Matter> attach_tool_to_matter(db::Connection& c, const std::string& matter_id, const std::string& tool_id);
+// Detaches (when attached) and logs "tool_detached"; answers the matter.
+Result<Matter> detach_tool_record(db::Connection& c, const std::string& matter_id, const std::string& tool_id);
+// Appends one entry to the matter's activity log.
+Result<void> record_matter_activity(db::Connection& c, const std::string& matter_id,
+                                    const std::optional<std::string>& profile_id, const std::string& activity_type,
+                                    const std::string& summary, const std::optional<std::string>& detail_json);
+
+// ---- the engagement notice of a new matter ---------------------------------------
+
+// Files the engagement notice of a newly created matter among its documents.
+// The official forms install the real filer; until then creating a matter
+// files nothing. Its result is not looked at: a failure never stops a create,
+// and whatever the filer wrote before failing is rolled back.
+using EngagementNoticeFiler = std::function<Result<void>(db::Connection&, AppState&, const Matter& created,
+                                                         const std::string& profile_id)>;
+void set_engagement_notice_filer(EngagementNoticeFiler filer);
+Result<void> create_engagement_notice(db::Connection& c, AppState& state, const Matter& created,
+                                      const std::string& profile_id);
+
+}  // namespace tb::repo

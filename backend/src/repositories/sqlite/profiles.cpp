@@ -1,0 +1,161 @@
+#include "repositories/sqlite/profiles.hpp"
+
+#include "db/app_meta.hpp"
+#include "services/pin_hash.hpp"
+
+namespace tb::repo {
+
+using profiles::Profile;
+
+namespace {
+
+constexpr const char* kProfileColumns =
+    "id, name, display_name, email, phone, signature_block, is_master, pin_hash IS NOT NULL, created_at, updated_at, "
+    "deleted_at, sync_version";
+
+std::string select_profiles(std::string_view where) {
+    return std::string("SELECT ") + kProfileColumns + " FROM profiles " + std::string(where);
+}
+
+// Characters as code points: a UTF-8 continuation byte does not count.
+std::size_t count_code_points(std::string_view s) {
+    std::size_t n = 0;
+    for (char ch : s)
+        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
+Profile map_profile_row(const db::Row& r) {
+    Profile p;
+    p.id = r.text(0);
+    p.name = r.text(1);
+    p.display_name = r.text(2);
+    p.email = r.opt_text(3);
+    p.phone = r.opt_text(4);
+    p.signature_block = r.text(5);
+    p.is_master = r.int64(6) != 0;
+    p.has_pin = r.int64(7) != 0;
+    p.created_at = r.text(8);
+    p.updated_at = r.text(9);
+    p.deleted_at = r.opt_text(10);
+    p.sync_version = r.int64(11);
+    return p;
+}
+
+Result<Profile> get_profile_record(db::Connection& c, std::string_view id) {
+    TB_TRY(auto p, c.query_opt<Profile>(select_profiles("WHERE id = ?1 AND deleted_at IS NULL"), map_profile_row, id));
+    if (!p) return AppError::not_found("Profile not found: " + std::string(id));
+    return std::move(*p);
+}
+
+Result<std::vector<Profile>> list_profile_records(db::Connection& c) {
+    return c.query_all<Profile>(select_profiles("WHERE deleted_at IS NULL ORDER BY is_master DESC, display_name ASC"),
+                                map_profile_row);
+}
+
+Result<Profile> create_profile_record(db::Connection& c, const profiles::CreateProfileInput& input) {
+    std::string name = profiles::trim_unicode(input.name);
+    std::string display_name = profiles::trim_unicode(input.display_name);
+    if (name.empty() || display_name.empty()) return AppError::validation("Name and display name are required");
+    std::string id = db::new_uuid_v4();
+    std::string now = db::now_rfc3339();
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO profiles (id, name, display_name, email, phone, signature_block, is_master, pin_salt, pin_hash, "
+        "created_at, updated_at, deleted_at, sync_version) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, NULL, NULL, ?7, ?7, "
+        "NULL, 1)",
+        id, name, display_name, input.email, input.phone, input.signature_block.value_or(""), now));
+    return get_profile_record(c, id);
+}
+
+Result<Profile> update_profile_record(db::Connection& c, const profiles::UpdateProfileInput& input) {
+    TB_TRY(Profile p, get_profile_record(c, input.id));
+    if (p.is_master) return AppError::validation("Use master settings to update the master profile");
+    if (input.name) p.name = *input.name;
+    if (input.display_name) p.display_name = *input.display_name;
+    if (input.email) p.email = input.email;
+    if (input.phone) p.phone = input.phone;
+    if (input.signature_block) p.signature_block = *input.signature_block;
+    TB_TRY_VOID(c.execute(
+        "UPDATE profiles SET name = ?1, display_name = ?2, email = ?3, phone = ?4, signature_block = ?5, "
+        "updated_at = ?6, sync_version = sync_version + 1 WHERE id = ?7 AND deleted_at IS NULL",
+        p.name, p.display_name, p.email, p.phone, p.signature_block, db::now_rfc3339(), p.id));
+    return get_profile_record(c, p.id);
+}
+
+Result<void> delete_profile_record(db::Connection& c, std::string_view id) {
+    TB_TRY(Profile p, get_profile_record(c, id));
+    if (p.is_master) return AppError::validation("Cannot delete the master profile");
+    TB_TRY(auto owned, c.scalar_int("SELECT COUNT(*) FROM matters WHERE profile_id = ?1 AND deleted_at IS NULL", id));
+    if (owned > 0) return AppError::validation("Cannot delete a profile that still owns active cases");
+    std::string now = db::now_rfc3339();
+    TB_TRY_VOID(c.execute("UPDATE profiles SET deleted_at = ?1, updated_at = ?1 WHERE id = ?2 AND deleted_at IS NULL",
+                          now, id));
+    return {};
+}
+
+// ---- master PIN ----------------------------------------------------------
+
+Result<void> validate_pin(std::string_view pin) {
+    std::size_t n = count_code_points(pin);
+    if (n < 4 || n > 12) return AppError::validation("PIN must be between 4 and 12 characters");
+    for (char ch : pin)
+        if (ch < '0' || ch > '9') return AppError::validation("PIN must contain digits only");
+    return {};
+}
+
+Result<MasterPinRecord> get_master_pin_record(db::Connection& c) {
+    TB_TRY(auto rec, c.query_opt<MasterPinRecord>(
+                         "SELECT id, pin_salt, pin_hash FROM profiles WHERE is_master = 1 AND deleted_at IS NULL "
+                         "ORDER BY rowid LIMIT 1",
+                         [](const db::Row& r) { return MasterPinRecord{r.text(0), r.opt_text(1), r.opt_text(2)}; }));
+    if (!rec) return AppError::not_found("Master profile not found");
+    return std::move(*rec);
+}
+
+namespace {
+
+Result<void> store_pin(db::Connection& c, const std::string& id, const pin_hash::Stored& h, bool is_change) {
+    if (is_change)
+        TB_TRY_VOID(c.execute("UPDATE profiles SET pin_salt = ?1, pin_hash = ?2, updated_at = ?3, "
+                              "sync_version = sync_version + 1 WHERE id = ?4",
+                              h.salt, h.hash, db::now_rfc3339(), id));
+    else
+        // The same PIN in a stronger form: not a change of the profile.
+        TB_TRY_VOID(c.execute("UPDATE profiles SET pin_salt = ?1, pin_hash = ?2 WHERE id = ?3", h.salt, h.hash, id));
+    return {};
+}
+
+}  // namespace
+
+Result<void> set_master_pin_record(db::Connection& c, const profiles::SetMasterPinInput& input,
+                                   session::PinThrottle& throttle) {
+    TB_TRY_VOID(validate_pin(input.pin));
+    TB_TRY(auto rec, get_master_pin_record(c));
+    if (rec.has_pin()) {
+        if (!input.current_pin) return AppError::validation("Current PIN is required");
+        TB_TRY_VOID(throttle.check(session::PinThrottle::Clock::now()));
+        auto check = pin_hash::verify_secret(*input.current_pin, *rec.pin_salt, *rec.pin_hash);
+        if (!check.match) {
+            throttle.record_failure(session::PinThrottle::Clock::now());
+            return AppError::validation("Current PIN is incorrect");
+        }
+        throttle.record_success();
+    }
+    TB_TRY(auto stored, pin_hash::hash_new_secret(input.pin));
+    return store_pin(c, rec.id, stored, true);
+}
+
+Result<profiles::VerifyMasterPinResult> verify_master_pin_record(db::Connection& c, std::string_view pin) {
+    TB_TRY(auto rec, get_master_pin_record(c));
+    if (!rec.has_pin()) return profiles::VerifyMasterPinResult{true, rec.id};
+    auto check = pin_hash::verify_secret(pin, *rec.pin_salt, *rec.pin_hash);
+    if (check.match && check.needs_rehash) {
+        TB_TRY(auto stored, pin_hash::hash_new_secret(pin));
+        TB_TRY_VOID(store_pin(c, rec.id, stored, false));
+    }
+    return profiles::VerifyMasterPinResult{check.match, rec.id};
+}
+
+}  // namespace tb::repo

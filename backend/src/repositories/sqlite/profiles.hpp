@@ -1,0 +1,54 @@
+#pragma once
+// The `profiles` table: staff profiles and the master PIN kept on the master
+// profile's row. Profiles are local records: nothing here is mirrored into
+// the data-safety vault or queued for sync.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/sqlite.hpp"
+#include "lib/error.hpp"
+#include "records/profiles/profiles.hpp"
+#include "services/session.hpp"
+
+namespace tb::repo {
+
+inline constexpr std::string_view kMasterProfileId = "profile-master";
+
+profiles::Profile map_profile_row(const db::Row& row);
+
+// The live profile, or NotFound "Profile not found: <id>".
+Result<profiles::Profile> get_profile_record(db::Connection& c, std::string_view id);
+// Live profiles, master first, then by display name in byte order.
+Result<std::vector<profiles::Profile>> list_profile_records(db::Connection& c);
+Result<profiles::Profile> create_profile_record(db::Connection& c, const profiles::CreateProfileInput& input);
+Result<profiles::Profile> update_profile_record(db::Connection& c, const profiles::UpdateProfileInput& input);
+// Archives (soft-deletes) a profile that owns no live matters.
+Result<void> delete_profile_record(db::Connection& c, std::string_view id);
+
+// ---- master PIN ----------------------------------------------------------
+
+// 4 to 12 characters, ASCII digits only; the first broken rule's error.
+Result<void> validate_pin(std::string_view pin);
+
+struct MasterPinRecord {
+    std::string id;
+    std::optional<std::string> pin_salt;
+    std::optional<std::string> pin_hash;
+    bool has_pin() const { return pin_salt.has_value() && pin_hash.has_value(); }
+};
+// The first live master profile; NotFound "Master profile not found".
+Result<MasterPinRecord> get_master_pin_record(db::Connection& c);
+
+// Sets the first PIN or changes it. Once a PIN exists the current one is
+// required and its check counts towards the wrong-PIN back-off.
+Result<void> set_master_pin_record(db::Connection& c, const profiles::SetMasterPinInput& input,
+                                   session::PinThrottle& throttle);
+
+// Checks a PIN against the master row (open while no PIN exists). A PIN
+// stored in an older form is rewritten in the current form once it matches.
+// The back-off is the caller's: this only compares.
+Result<profiles::VerifyMasterPinResult> verify_master_pin_record(db::Connection& c, std::string_view pin);
+
+}  // namespace tb::repo

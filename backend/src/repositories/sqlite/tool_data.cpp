@@ -1,0 +1,75 @@
+#include "repositories/sqlite/tool_data.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "db/app_meta.hpp"
+
+namespace tb::repo {
+
+namespace {
+constexpr std::string_view kColumns =
+    "SELECT id, matter_id, tool_id, data_json, created_at, updated_at, deleted_at, sync_version "
+    "FROM matter_tool_data ";
+
+ToolDataRecord map_row(const db::Row& r) {
+    return ToolDataRecord{r.text(0), r.text(1), r.text(2),     r.text(3),
+                          r.text(4), r.text(5), r.opt_text(6), r.int64(7)};
+}
+
+Result<ToolDataRecord> read_by_id(db::Connection& c, const std::string& id) {
+    return c.query_one<ToolDataRecord>(std::string(kColumns) + "WHERE id = ?1", map_row, id);
+}
+}  // namespace
+
+Result<std::optional<ToolDataRecord>> load_tool_data(db::Connection& c, std::string_view matter_id,
+                                                     std::string_view tool_id) {
+    return c.query_opt<ToolDataRecord>(
+        std::string(kColumns) + "WHERE matter_id = ?1 AND tool_id = ?2 AND deleted_at IS NULL LIMIT 1", map_row,
+        matter_id, tool_id);
+}
+
+Result<ToolDataRecord> save_tool_data(db::Connection& c, const UpsertToolDataInput& input) {
+    const std::string now = db::now_rfc3339();
+    TB_TRY(auto existing, load_tool_data(c, input.matter_id, input.tool_id));
+    std::string id;
+    if (!existing) {
+        id = db::new_uuid_v4();
+        TB_TRY_VOID(c.execute("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, "
+                              "updated_at, deleted_at, sync_version) VALUES (?1, ?2, ?3, ?4, ?5, ?5, NULL, 1)",
+                              id, input.matter_id, input.tool_id, input.data_json, now));
+    } else {
+        id = existing->id;
+        TB_TRY_VOID(c.execute("UPDATE matter_tool_data SET data_json = ?1, updated_at = ?2, "
+                              "sync_version = sync_version + 1 WHERE id = ?3",
+                              input.data_json, now, id));
+    }
+    return read_by_id(c, id);
+}
+
+Result<std::vector<ToolDataRecord>> list_tool_data(db::Connection& c, std::string_view matter_id) {
+    return c.query_all<ToolDataRecord>(std::string(kColumns) + "WHERE matter_id = ?1 AND deleted_at IS NULL",
+                                       map_row, matter_id);
+}
+
+Result<std::vector<ToolDataRecord>> copy_tool_data(db::Connection& c, std::string_view source_matter_id,
+                                                   std::string_view target_matter_id) {
+    TB_TRY(auto source, list_tool_data(c, source_matter_id));
+    const std::string now = db::now_rfc3339();
+    std::vector<ToolDataRecord> out;
+    out.reserve(source.size());
+    for (const auto& r : source) {
+        std::string id = db::new_uuid_v4();
+        TB_TRY_VOID(c.execute("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, "
+                              "updated_at, deleted_at, sync_version) VALUES (?1, ?2, ?3, ?4, ?5, ?5, NULL, 1)",
+                              id, target_matter_id, r.tool_id, r.data_json, now));
+        TB_TRY(auto copy, read_by_id(c, id));
+        out.push_back(std::move(copy));
+    }
+    return out;
+}
+
+nlohmann::json write_tool_data_value(const ToolDataRecord& r) { return json::to_value(r); }
+
+std::string tool_data_entity_id(const ToolDataRecord& r) { return r.matter_id + "__" + r.tool_id; }
+
+}  // namespace tb::repo

@@ -1,0 +1,176 @@
+#include "services/branding_files.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace tb::branding {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int sextet(unsigned char ch) {
+    if (ch >= 'A' && ch <= 'Z') return ch - 'A';
+    if (ch >= 'a' && ch <= 'z') return ch - 'a' + 26;
+    if (ch >= '0' && ch <= '9') return ch - '0' + 52;
+    if (ch == '+') return 62;
+    if (ch == '/') return 63;
+    return -1;
+}
+
+bool inside(const fs::path& folder, const fs::path& p) {
+    auto f = fs::weakly_canonical(folder).lexically_normal();
+    auto q = fs::weakly_canonical(p).lexically_normal();
+    auto rel = q.lexically_relative(f);
+    if (rel.empty()) return false;
+    auto first = *rel.begin();
+    return first != ".." && first != "." && !rel.is_absolute();
+}
+
+Result<std::string> read_whole(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return AppError::io(std::strerror(errno) + std::string(" (") + p.string() + ")");
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return AppError::io("Could not read " + p.string());
+    return bytes;
+}
+}  // namespace
+
+std::string base64_encode(std::string_view bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                     static_cast<unsigned char>(bytes[i + 2]);
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += kAlphabet[v & 63];
+    }
+    std::size_t rest = bytes.size() - i;
+    if (rest == 1) {
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += "==";
+    } else if (rest == 2) {
+        unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+Result<std::string> base64_decode(std::string_view text) {
+    std::size_t pad = 0;
+    while (pad < text.size() && pad < 2 && text[text.size() - 1 - pad] == '=') ++pad;
+    const std::size_t body = text.size() - pad;
+    for (std::size_t i = 0; i < body; ++i) {
+        auto ch = static_cast<unsigned char>(text[i]);
+        if (sextet(ch) < 0)
+            return AppError::validation("Invalid symbol " + std::to_string(ch) + ", offset " + std::to_string(i) + ".");
+    }
+    if (text.size() % 4 != 0) return AppError::validation("Invalid input length");
+    std::string out;
+    out.reserve(body * 3 / 4);
+    unsigned acc = 0;
+    int bits = 0;
+    for (std::size_t i = 0; i < body; ++i) {
+        acc = (acc << 6) | static_cast<unsigned>(sextet(static_cast<unsigned char>(text[i])));
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((acc >> bits) & 0xFF);
+        }
+    }
+    // Bits left over beyond the last whole byte must be zero.
+    if (bits > 0 && (acc & ((1u << bits) - 1)) != 0) return AppError::validation("Invalid last symbol");
+    return out;
+}
+
+std::string mime_for_extension(std::string_view ext) {
+    if (ext == "png") return "image/png";
+    if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
+    if (ext == "gif") return "image/gif";
+    if (ext == "webp") return "image/webp";
+    if (ext == "svg") return "image/svg+xml";
+    return "application/octet-stream";
+}
+
+std::string extension_for_mime(std::string_view mime) {
+    if (mime == "image/png") return "png";
+    if (mime == "image/jpeg") return "jpg";
+    if (mime == "image/gif") return "gif";
+    if (mime == "image/webp") return "webp";
+    if (mime == "image/svg+xml") return "svg";
+    return "bin";
+}
+
+fs::path branding_folder(const fs::path& data_dir) { return data_dir / "branding"; }
+
+std::optional<std::string> confine_logo_path(const fs::path& data_dir, const std::optional<std::string>& path) {
+    if (!path || path->empty()) return path;
+    const fs::path folder = branding_folder(data_dir);
+    const fs::path p(*path);
+    if (p.is_absolute() && inside(folder, p)) return path;
+    // Anything else (another folder, a relative path, "..") keeps only its
+    // plain name, placed inside the branding folder.
+    std::string name = p.filename().string();
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    return (folder / name).string();
+}
+
+Result<LogoFile> write_logo_file(const fs::path& data_dir, std::string_view url) {
+    if (url.size() < 5 || !url.starts_with("data:")) return AppError::validation("Invalid data URL");
+    std::string_view rest = url.substr(5);
+    auto comma = rest.find(',');
+    if (comma == std::string_view::npos) return AppError::validation("Invalid data URL format");
+    std::string_view header = rest.substr(0, comma);
+    std::string mime(header.substr(0, header.find(';')));
+    auto bytes = base64_decode(rest.substr(comma + 1));
+    if (!bytes.ok()) return AppError::validation("Invalid base64 in data URL: " + bytes.error().detail());
+
+    const fs::path folder = branding_folder(data_dir);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return AppError::io(ec.message());
+    const fs::path file = folder / ("logo." + extension_for_mime(mime));
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        if (!out) return AppError::io(std::strerror(errno) + std::string(" (") + file.string() + ")");
+        out.write(bytes.value().data(), static_cast<std::streamsize>(bytes.value().size()));
+        out.close();
+        if (!out) return AppError::io("Could not write " + file.string());
+    }
+    TB_TRY(std::string back, read_whole(file));
+    return LogoFile{file.string(), "data:" + mime + ";base64," + base64_encode(back)};
+}
+
+Result<settings::BrandingSettings> store_logo_file(const fs::path& data_dir, settings::BrandingSettings b) {
+    if (b.logo_data_url && b.logo_data_url->size() > 4 && b.logo_data_url->starts_with("data:")) {
+        TB_TRY(LogoFile f, write_logo_file(data_dir, *b.logo_data_url));
+        b.logo_path = std::move(f.path);
+        b.logo_data_url = std::move(f.data_url);
+        return b;
+    }
+    b.logo_path = confine_logo_path(data_dir, b.logo_path);
+    return b;
+}
+
+Result<std::string> logo_data_url_from_file(const fs::path& data_dir, const std::string& path) {
+    auto confined = confine_logo_path(data_dir, path);
+    if (!confined) return AppError::io("No such file or directory (" + path + ")");
+    const fs::path p(*confined);
+    TB_TRY(std::string bytes, read_whole(p));
+    std::string ext = p.extension().string();
+    if (!ext.empty()) ext.erase(0, 1);
+    return "data:" + mime_for_extension(ext) + ";base64," + base64_encode(bytes);
+}
+
+}  // namespace tb::branding

@@ -1,0 +1,57 @@
+#pragma once
+// The firm logo on disk: uploads arrive as data URLs and are written as
+// "logo.<ext>" in the "branding" folder of the application data folder; a
+// stored logo path is only ever read or written inside that folder.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/error.hpp"
+#include "records/settings/branding.hpp"
+
+namespace tb::branding {
+
+// Standard base64 (RFC 4648 alphabet, "=" fill).
+std::string base64_encode(std::string_view bytes);
+// Strict decoding; the error text says what is wrong and where
+// ("Invalid symbol 33, offset 4.", "Invalid padding", "Invalid input length").
+Result<std::string> base64_decode(std::string_view text);
+
+// "png" -> "image/png", "jpg"/"jpeg" -> "image/jpeg", gif, webp, svg;
+// anything else "application/octet-stream" (case-sensitive).
+std::string mime_for_extension(std::string_view ext);
+// "image/png" -> "png", "image/jpeg" -> "jpg", gif, webp, "image/svg+xml" ->
+// "svg"; anything else "bin" (exact comparison).
+std::string extension_for_mime(std::string_view mime);
+
+// <data_dir>/branding
+std::filesystem::path branding_folder(const std::filesystem::path& data_dir);
+
+// A logo path kept inside the branding folder: a path already inside it is
+// kept; any other is reduced to its plain file name within the folder; no
+// usable name gives none.
+std::optional<std::string> confine_logo_path(const std::filesystem::path& data_dir,
+                                             const std::optional<std::string>& path);
+
+struct LogoFile {
+    std::string path;      // the written file
+    std::string data_url;  // rebuilt from the bytes read back
+};
+
+// Decodes a data URL and writes it as the logo file. Validation "Invalid data
+// URL", "Invalid data URL format", "Invalid base64 in data URL: ..."; Io for
+// the folder, the write or the read-back.
+Result<LogoFile> write_logo_file(const std::filesystem::path& data_dir, std::string_view data_url);
+
+// When `logo_data_url` holds an uploaded data URL, writes the file and points
+// the branding at it; otherwise confines `logo_path` to the branding folder
+// and passes the rest unchanged.
+Result<settings::BrandingSettings> store_logo_file(const std::filesystem::path& data_dir,
+                                                   settings::BrandingSettings b);
+
+// The data URL of the logo file at `path` (confined to the branding folder),
+// MIME from its extension; Io when the file cannot be read.
+Result<std::string> logo_data_url_from_file(const std::filesystem::path& data_dir, const std::string& path);
+
+}  // namespace tb::branding

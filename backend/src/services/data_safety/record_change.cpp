@@ -1,0 +1,52 @@
+#include "services/data_safety/record_change.hpp"
+
+#include <iostream>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "db/app_meta.hpp"
+
+namespace tb {
+
+namespace {
+std::mutex g_mirror_mutex;
+VaultMirror g_mirror;
+}  // namespace
+
+void set_vault_mirror(VaultMirror mirror) {
+    std::lock_guard lk(g_mirror_mutex);
+    g_mirror = std::move(mirror);
+}
+
+bool cloud_sync_enabled(db::Connection& conn) {
+    auto text = conn.scalar_text("SELECT data_json FROM settings WHERE id = 'default'");
+    if (!text.ok() || !text.value()) return false;
+    auto doc = nlohmann::json::parse(*text.value(), nullptr, false);
+    if (!doc.is_object()) return false;
+    auto it = doc.find("cloud_sync_enabled");
+    return it != doc.end() && it->is_boolean() && it->get<bool>();
+}
+
+Result<void> record_change(db::Connection& conn, const ChangeRecord& change, SyncEventSink& sink) {
+    VaultMirror mirror;
+    {
+        std::lock_guard lk(g_mirror_mutex);
+        mirror = g_mirror;
+    }
+    if (mirror) {
+        auto r = mirror(conn, change);
+        if (!r.ok()) std::cerr << "[data_safety] record_change failed: " << r.error().message() << "\n";
+    }
+    if (!cloud_sync_enabled(conn)) return {};
+    TB_TRY_VOID(conn.execute(
+        "INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, status, retry_count, created_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, 'pending', 0, ?6)",
+        db::new_uuid_v4(), change.entity_type, change.entity_id, change.operation, change.payload_json,
+        db::now_rfc3339()));
+    TB_TRY(auto pending, conn.scalar_int("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"));
+    sink.outbox_changed(pending);
+    return {};
+}
+
+}  // namespace tb

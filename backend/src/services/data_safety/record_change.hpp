@@ -1,0 +1,37 @@
+#pragma once
+// Every change to a matter, a tool's per-matter data, a matter document, the
+// settings or the branding is announced here: it is mirrored into the
+// data-safety vault and, when cloud sync is on, queued in the sync outbox.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "db/sqlite.hpp"
+#include "lib/app_state.hpp"
+#include "lib/error.hpp"
+
+namespace tb {
+
+struct ChangeRecord {
+    std::string_view entity_type;  // "matter", "matter_tool_data", "matter_file", "settings", "branding"
+    std::string_view entity_id;
+    std::string_view operation;    // "create", "update", "delete"
+    std::optional<std::string> payload_json;  // the record's JSON, or none
+};
+
+// The vault mirror. The data-safety vault installs the real writer; until
+// then nothing is mirrored. A failure is reported on standard error only.
+using VaultMirror = std::function<Result<void>(db::Connection&, const ChangeRecord&)>;
+void set_vault_mirror(VaultMirror mirror);
+
+// Mirrors the change, then (cloud sync on) inserts a pending `sync_outbox` row
+// and reports the pending count through the sink. Only the outbox insert or
+// the count can fail. Run it inside the caller's transaction so the outbox row
+// commits with the change itself.
+Result<void> record_change(db::Connection& conn, const ChangeRecord& change, SyncEventSink& sink);
+
+// Whether the settings document has cloud sync switched on (false when unreadable).
+bool cloud_sync_enabled(db::Connection& conn);
+
+}  // namespace tb

@@ -1,0 +1,225 @@
+#include "services/docgen/docx_build.hpp"
+
+#include <pugixml.hpp>
+
+#include "services/docgen/escape.hpp"
+#include "services/docgen/zip_io.hpp"
+
+namespace tb::docgen {
+
+namespace {
+
+constexpr std::string_view kDemoAddress = "14 Merrion Quay, Dublin 2, D02 KX47";
+constexpr std::string_view kDemoPhone = "+353 1 555 0142";
+constexpr std::string_view kDemoEmail = "office@kesterby.ie";
+constexpr std::string_view kDemoDx = "DX 109 Dublin";
+
+constexpr std::string_view kContentTypes =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+    R"(<Default Extension="xml" ContentType="application/xml"/>)"
+    R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+    R"(<Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>)"
+    R"(</Types>)";
+
+constexpr std::string_view kRootRels =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
+    R"(</Relationships>)";
+
+constexpr std::string_view kDocumentRels =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+    R"(</Relationships>)";
+
+constexpr std::string_view kStyles =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+    R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Calibri" w:hAnsi="Calibri" w:cs="Calibri"/>)"
+    R"(<w:sz w:val="22"/><w:szCs w:val="22"/><w:lang w:val="en-IE"/></w:rPr></w:rPrDefault>)"
+    R"(<w:pPrDefault><w:pPr><w:spacing w:after="120"/></w:pPr></w:pPrDefault></w:docDefaults>)"
+    R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+    R"(<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>)"
+    R"(<w:rPr><w:b/><w:sz w:val="32"/></w:rPr></w:style>)"
+    R"(</w:styles>)";
+
+constexpr std::string_view kSectPr =
+    R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/>)"
+    R"(<w:pgMar w:top="1985" w:right="1701" w:bottom="1701" w:left="1701" w:header="851" w:footer="992" w:gutter="0"/>)"
+    R"(</w:sectPr>)";
+
+std::string paragraph_xml(const DocxParagraph& p) {
+    std::string x = "<w:p>";
+    if (p.centred) x += R"(<w:pPr><w:jc w:val="center"/></w:pPr>)";
+    x += "<w:r>";
+    if (p.bold || p.italic || p.size_half_points > 0) {
+        x += "<w:rPr>";
+        if (p.bold) x += "<w:b/><w:bCs/>";
+        if (p.italic) x += "<w:i/><w:iCs/>";
+        if (p.size_half_points > 0) {
+            auto s = std::to_string(p.size_half_points);
+            x += R"(<w:sz w:val=")" + s + R"("/><w:szCs w:val=")" + s + R"("/>)";
+        }
+        x += "</w:rPr>";
+    }
+    x += R"(<w:t xml:space="preserve">)" + xml_escape(sanitize_utf8(p.text)) + "</w:t></w:r></w:p>";
+    return x;
+}
+
+DocxParagraph plain(std::string text) { return DocxParagraph{std::move(text)}; }
+DocxParagraph blank() { return DocxParagraph{}; }
+
+}  // namespace
+
+std::vector<std::string> split_body_lines(std::string_view body) {
+    std::vector<std::string> lines;
+    if (body.empty()) return lines;
+    size_t start = 0;
+    while (start < body.size()) {
+        size_t e = body.find('\n', start);
+        std::string_view line = body.substr(start, (e == std::string_view::npos ? body.size() : e) - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (e == std::string_view::npos) break;
+        start = e + 1;
+    }
+    return lines;
+}
+
+Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs) {
+    std::string doc =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        "\n"
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)";
+    for (const auto& p : paragraphs) doc += paragraph_xml(p);
+    doc += kSectPr;
+    doc += "</w:body></w:document>";
+    std::vector<ZipEntry> entries = {
+        {"[Content_Types].xml", std::string(kContentTypes)},
+        {"_rels/.rels", std::string(kRootRels)},
+        {"word/document.xml", std::move(doc)},
+        {"word/_rels/document.xml.rels", std::string(kDocumentRels)},
+        {"word/styles.xml", std::string(kStyles)},
+    };
+    return write_zip(entries);
+}
+
+Result<std::string> build_text_docx(std::string_view title, std::string_view body, const DocLetterhead& lh) {
+    std::vector<DocxParagraph> ps;
+    ps.push_back({lh.firm_name, 28, true, false, true});
+    if (!lh.address_line1.empty()) {
+        std::string addr = lh.address_line1;
+        if (lh.address_line2 && !lh.address_line2->empty()) addr += ", " + *lh.address_line2;
+        addr += ", " + lh.city + " " + lh.eircode;
+        ps.push_back({addr, 0, false, false, true});
+    }
+    ps.push_back(blank());
+    ps.push_back({std::string(title), 24, true});
+    for (auto& line : split_body_lines(body)) ps.push_back(plain(std::move(line)));
+    ps.push_back(blank());
+    ps.push_back({lh.disclaimer_text, 0, false, true});
+    return build_docx(ps);
+}
+
+std::vector<DocxParagraph> build_letterhead_head(std::string_view title) {
+    std::string contact = "Tel: " + std::string(kDemoPhone) + " | Email: " + std::string(kDemoEmail) +
+                          " | DX: " + std::string(kDemoDx);
+    return {
+        {std::string(kDemoFirmName), 28, true, false, true},
+        {std::string(kDemoAddress), 0, false, false, true},
+        {contact, 0, false, false, true},
+        blank(),
+        {"Firm template \xE2\x80\x94 demonstration upload", 18, false, true, true},
+        blank(),
+        {std::string(title), 26, true, false, true},
+        blank(),
+    };
+}
+
+Result<std::string> build_demo_letter_docx(std::string_view title, const std::vector<std::string>& lines) {
+    auto ps = build_letterhead_head(title);
+    for (const auto& l : lines) ps.push_back(plain(l));
+    ps.push_back(plain("Yours faithfully,"));
+    ps.push_back(blank());
+    ps.push_back(plain("{{signature_block}}"));
+    ps.push_back(plain(std::string(kDemoFirmName)));
+    return build_docx(ps);
+}
+
+Result<std::string> build_letterhead_docx(std::string_view title, const std::vector<std::string>& lines) {
+    auto ps = build_letterhead_head(title);
+    for (const auto& l : lines) ps.push_back(plain(l));
+    ps.push_back(blank());
+    ps.push_back(plain("Prepared by " + std::string(kDemoFirmName) + " \xE2\x80\x94 {date}"));
+    return build_docx(ps);
+}
+
+Result<std::string> build_house_style_shell_docx() {
+    auto ps = build_letterhead_head("Letter");
+    for (const char* l : {"{{date}}", "", "Re: {{matter_reference}} \xE2\x80\x94 {{property_address}}", "",
+                          "{{letter_body}}", "", "Yours faithfully,", "", "{{solicitor_name}}"})
+        ps.push_back(plain(l));
+    ps.push_back(plain(std::string(kDemoFirmName)));
+    return build_docx(ps);
+}
+
+void push_catalog_entry(std::vector<SuggestionEntry>& list, const std::vector<CatalogTemplate>& catalog,
+                        std::string_view template_key, std::string_view reason, int32_t priority) {
+    const CatalogTemplate* t = nullptr;
+    for (const auto& c : catalog)
+        if (c.template_key == template_key) {
+            t = &c;
+            break;
+        }
+    if (!t) return;
+    for (const auto& e : list)
+        if (e.template_id == t->id) return;
+    list.push_back({t->id, t->template_key, t->title, t->category, std::string(reason), priority});
+}
+
+Result<std::string> append_docx_paragraphs(std::string_view docx, const std::vector<DocxParagraph>& paragraphs) {
+    TB_TRY(auto entries, read_zip(docx));
+    bool found = false;
+    for (auto& e : entries) {
+        if (e.name != "word/document.xml") continue;
+        found = true;
+        pugi::xml_document doc;
+        auto res = doc.load_buffer(e.data.data(), e.data.size(), pugi::parse_full);
+        if (res.status != pugi::status_ok)
+            return AppError::other(std::string("word/document.xml is not readable XML: ") + res.description());
+        auto body = doc.document_element().child("w:body");
+        if (!body) return AppError::other("word/document.xml has no body");
+        // Body paragraphs go before the final section properties, which must
+        // stay the last child of the body.
+        auto sect = body.last_child();
+        bool before_sect = sect && std::string_view(sect.name()) == "w:sectPr";
+        for (const auto& p : paragraphs) {
+            std::string frag = "<w:p xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">" +
+                               paragraph_xml(p).substr(5);
+            pugi::xml_document part;
+            if (part.load_buffer(frag.data(), frag.size()).status != pugi::status_ok)
+                return AppError::other("could not build a footer paragraph");
+            auto src = part.document_element();
+            src.remove_attribute("xmlns:w");
+            auto copy = before_sect ? body.insert_copy_before(src, sect) : body.append_copy(src);
+            if (!copy) return AppError::other("could not add a footer paragraph");
+        }
+        struct Writer : pugi::xml_writer {
+            std::string out;
+            void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+        } w;
+        doc.save(w, "", pugi::format_raw);
+        e.data = std::move(w.out);
+    }
+    if (!found) return AppError::other("The document has no word/document.xml");
+    return write_zip(entries);
+}
+
+}  // namespace tb::docgen

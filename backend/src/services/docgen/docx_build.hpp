@@ -1,0 +1,79 @@
+#pragma once
+// Word files composed from plain text: the tools' letterheaded documents, the
+// demonstration firm's letterhead documents and the house-style letter shell.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/error.hpp"
+
+namespace tb::docgen {
+
+// The firm's letterhead and the tool's disclaimer, as a tool's document
+// settings carry them for one call.
+struct DocLetterhead {
+    std::string firm_name;
+    std::string address_line1;
+    std::optional<std::string> address_line2;  // absent when the line is empty
+    std::string city;
+    std::string county;
+    std::string eircode;
+    std::string phone;
+    std::string email;
+    std::string disclaimer_text;
+};
+
+// One paragraph of one run. Sizes are half-points (0 = the document default).
+struct DocxParagraph {
+    std::string text;
+    int size_half_points = 0;
+    bool bold = false;
+    bool italic = false;
+    bool centred = false;
+};
+
+// A4 portrait, margins 1985 top and 1701 elsewhere (twips). A paragraph's text
+// holds no line breaks: callers split first (see `split_body_lines`).
+Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs);
+
+// Splits at "\n", dropping a "\r" before it; a final newline adds no line.
+std::vector<std::string> split_body_lines(std::string_view body);
+
+// Firm name, address line, blank, title, body lines, blank, disclaimer.
+Result<std::string> build_text_docx(std::string_view title, std::string_view body, const DocLetterhead& letterhead);
+
+// The demonstration firm's letterhead block, headed by `title`.
+std::vector<DocxParagraph> build_letterhead_head(std::string_view title);
+Result<std::string> build_demo_letter_docx(std::string_view title, const std::vector<std::string>& lines);
+Result<std::string> build_letterhead_docx(std::string_view title, const std::vector<std::string>& lines);
+Result<std::string> build_house_style_shell_docx();
+
+// The demonstration firm, as the letterhead shells print it.
+inline constexpr std::string_view kDemoFirmName = "Kesterby & Partners Solicitors";
+
+// A template a suggestion can be drawn from (the fields a suggestion copies).
+struct CatalogTemplate {
+    std::string id;
+    std::string template_key;
+    std::string title;
+    std::string category;
+};
+struct SuggestionEntry {
+    std::string template_id;
+    std::string template_key;
+    std::string title;
+    std::string category;
+    std::string reason;
+    int32_t priority = 0;
+};
+// Appends the first catalogue template with this key, once per template.
+void push_catalog_entry(std::vector<SuggestionEntry>& list, const std::vector<CatalogTemplate>& catalog,
+                        std::string_view template_key, std::string_view reason, int32_t priority);
+
+// Appends body paragraphs (before the section properties) to word/document.xml
+// of a package. Used for the export footer of DOCX reports.
+Result<std::string> append_docx_paragraphs(std::string_view docx, const std::vector<DocxParagraph>& paragraphs);
+
+}  // namespace tb::docgen

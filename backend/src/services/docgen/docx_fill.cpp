@@ -1,0 +1,538 @@
+#include "services/docgen/docx_fill.hpp"
+
+#include <re2/re2.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <pugixml.hpp>
+#include <unordered_set>
+
+#include "services/docgen/zip_io.hpp"
+
+namespace tb::docgen {
+
+namespace {
+
+constexpr std::string_view kBreakInRun = "</w:t><w:br/><w:t xml:space=\"preserve\">";
+
+bool is_text_part(std::string_view name) {
+    if (name == "docProps/app.xml" || name == "docProps/core.xml") return true;
+    return name.size() >= 9 && name.substr(0, 5) == "word/" && name.substr(name.size() - 4) == ".xml";
+}
+
+void replace_all(std::string& s, std::string_view from, std::string_view to) {
+    if (from.empty()) return;
+    size_t pos = 0;
+    while ((pos = s.find(from, pos)) != std::string::npos) {
+        s.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+}
+
+// Escapes for character data outside a run's text element (document
+// properties, field codes): line feeds stay plain line feeds there.
+std::string escape_chardata(std::string_view v) {
+    std::string out;
+    out.reserve(v.size());
+    for (char c : v) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string escape_attr(std::string_view v) {
+    std::string out;
+    out.reserve(v.size());
+    for (char c : v) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            case '\n': out += "&#10;"; break;
+            case '\r': out += "&#13;"; break;
+            case '\t': out += "&#9;"; break;
+            default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// The way a token's text is spelled inside XML character data.
+std::string token_chardata_form(std::string_view t) {
+    std::string out;
+    for (char c : t) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string decode_basic_entities(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        if (s[i] == '&') {
+            static constexpr std::pair<std::string_view, char> kEnt[] = {
+                {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+            bool hit = false;
+            for (auto [ent, ch] : kEnt) {
+                if (s.substr(i, ent.size()) == ent) {
+                    out.push_back(ch);
+                    i += ent.size();
+                    hit = true;
+                    break;
+                }
+            }
+            if (hit) continue;
+        }
+        out.push_back(s[i++]);
+    }
+    return out;
+}
+
+// One token prepared for the single-pass replacement.
+struct Prepared {
+    std::string needle;
+    const std::string* value;
+    std::string in_run;      // value escaped for a run's text element
+    std::string in_chardata; // value escaped for other character data
+    std::string in_attr;     // value escaped for an attribute value
+};
+
+struct Matcher {
+    std::vector<Prepared> tokens;
+    std::array<std::vector<size_t>, 256> by_first{};  // longest first
+
+    Matcher(const TokenMap& values, bool attribute_form) {
+        for (const auto& [tok, val] : values) {
+            if (tok.empty()) continue;
+            std::vector<std::string> forms{token_chardata_form(tok)};
+            if (attribute_form) replace_all(forms[0], "\"", "&quot;");
+            // A '>' may also appear unescaped in character data.
+            if (tok.find('>') != std::string::npos && !attribute_form) {
+                std::string raw = tok;
+                replace_all(raw, "&", "&amp;");
+                replace_all(raw, "<", "&lt;");
+                if (raw != forms[0]) forms.push_back(raw);
+            }
+            for (auto& f : forms) {
+                Prepared p{std::move(f), &val, escape_docx_value(val), escape_chardata(val), escape_attr(val)};
+                tokens.push_back(std::move(p));
+            }
+        }
+        for (size_t i = 0; i < tokens.size(); ++i)
+            by_first[static_cast<unsigned char>(tokens[i].needle[0])].push_back(i);
+        for (auto& v : by_first)
+            std::stable_sort(v.begin(), v.end(),
+                             [&](size_t a, size_t b) { return tokens[a].needle.size() > tokens[b].needle.size(); });
+    }
+
+    enum class Ctx { Run, CharData, Attr };
+
+    // Appends `seg` to `out` with every token replaced; returns whether any was.
+    bool apply(std::string_view seg, Ctx ctx, std::string& out) const {
+        bool any = false;
+        size_t i = 0, copied = 0;
+        while (i < seg.size()) {
+            const auto& cands = by_first[static_cast<unsigned char>(seg[i])];
+            const Prepared* hit = nullptr;
+            for (size_t k : cands) {
+                const auto& n = tokens[k].needle;
+                if (seg.size() - i >= n.size() && std::memcmp(seg.data() + i, n.data(), n.size()) == 0) {
+                    hit = &tokens[k];
+                    break;
+                }
+            }
+            if (!hit) {
+                ++i;
+                continue;
+            }
+            out.append(seg.data() + copied, i - copied);
+            out += ctx == Ctx::Run ? hit->in_run : ctx == Ctx::Attr ? hit->in_attr : hit->in_chardata;
+            i += hit->needle.size();
+            copied = i;
+            any = true;
+        }
+        out.append(seg.data() + copied, seg.size() - copied);
+        return any;
+    }
+};
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Copies a markup construct starting at `i` up to and including `end`.
+size_t copy_through(std::string_view in, size_t i, std::string_view end, std::string& out) {
+    size_t e = in.find(end, i);
+    size_t stop = e == std::string_view::npos ? in.size() : e + end.size();
+    out.append(in.data() + i, stop - i);
+    return stop;
+}
+
+// Replaces tokens in the character data and attribute values of one XML part.
+// Markup itself is never touched, so a value can never break the structure.
+std::string fill_part(std::string_view in, const Matcher& text, const Matcher& attr) {
+    std::string out;
+    out.reserve(in.size() + in.size() / 8);
+    bool in_wt = false, wt_has_space = false, wt_changed = false;
+    size_t wt_attr_pos = 0, wt_content_pos = 0;
+    size_t i = 0;
+    while (i < in.size()) {
+        if (in[i] != '<') {
+            size_t e = in.find('<', i);
+            if (e == std::string_view::npos) e = in.size();
+            bool changed = text.apply(in.substr(i, e - i), in_wt ? Matcher::Ctx::Run : Matcher::Ctx::CharData, out);
+            if (in_wt) wt_changed |= changed;
+            i = e;
+            continue;
+        }
+        auto rest = in.substr(i);
+        if (rest.starts_with("<!--")) { i = copy_through(in, i, "-->", out); continue; }
+        if (rest.starts_with("<![CDATA[")) { i = copy_through(in, i, "]]>", out); continue; }
+        if (rest.starts_with("<?")) { i = copy_through(in, i, "?>", out); continue; }
+        if (rest.starts_with("<!")) { i = copy_through(in, i, ">", out); continue; }
+        if (rest.starts_with("</")) {
+            if (in_wt && rest.starts_with("</w:t>")) {
+                // A text element whose content changed, or now starts or ends
+                // with white space after runs were joined, must preserve it.
+                std::string_view content(out.data() + wt_content_pos, out.size() - wt_content_pos);
+                bool edge = !content.empty() && (is_space(content.front()) || is_space(content.back()));
+                if (!wt_has_space && (wt_changed || edge)) {
+                    static constexpr std::string_view kPreserve = " xml:space=\"preserve\"";
+                    out.insert(wt_attr_pos, kPreserve);
+                }
+                in_wt = false;
+            }
+            i = copy_through(in, i, ">", out);
+            continue;
+        }
+        // Start tag: name, then attributes whose values may hold tokens.
+        size_t j = i + 1;
+        while (j < in.size() && !is_space(in[j]) && in[j] != '>' && in[j] != '/') ++j;
+        std::string_view name = in.substr(i + 1, j - i - 1);
+        out.append(in.data() + i, j - i);
+        bool has_space_attr = false;
+        while (j < in.size() && in[j] != '>') {
+            char c = in[j];
+            if (c == '"' || c == '\'') {
+                size_t q = in.find(c, j + 1);
+                if (q == std::string_view::npos) q = in.size();
+                out.push_back(c);
+                attr.apply(in.substr(j + 1, q - j - 1), Matcher::Ctx::Attr, out);
+                if (q < in.size()) out.push_back(c);
+                j = q + 1;
+                continue;
+            }
+            if (c == 'x' && in.substr(j).starts_with("xml:space")) has_space_attr = true;
+            out.push_back(c);
+            ++j;
+        }
+        bool self_closing = j > 0 && j <= in.size() && in[j - 1] == '/';
+        if (name == "w:t" && !self_closing) {
+            in_wt = true;
+            wt_has_space = has_space_attr;
+            wt_changed = false;
+            wt_attr_pos = out.size();
+        }
+        if (j < in.size()) out.push_back('>');
+        i = j + 1;
+        if (name == "w:t" && !self_closing) wt_content_pos = out.size();
+    }
+    return out;
+}
+
+const RE2& run_split_re() {
+    static const RE2 re(R"(</w:t></w:r><w:r(?:\s(?:[^>]*[^/>])?)?><w:t(?:\s(?:[^>]*[^/>])?)?>)");
+    return re;
+}
+const RE2& t_split_re() {
+    static const RE2 re(R"(</w:t><w:t(?:\s(?:[^>]*[^/>])?)?>)");
+    return re;
+}
+
+bool well_formed(const std::string& xml) {
+    pugi::xml_document doc;
+    return doc.load_buffer(xml.data(), xml.size(), pugi::parse_minimal).status == pugi::status_ok;
+}
+
+void for_each_chardata(std::string_view xml, const std::function<void(std::string_view)>& fn) {
+    size_t i = 0;
+    while (i < xml.size()) {
+        if (xml[i] == '<') {
+            auto rest = xml.substr(i);
+            std::string_view end = rest.starts_with("<!--") ? "-->" : rest.starts_with("<![CDATA[") ? "]]>" : ">";
+            size_t e = xml.find(end, i);
+            i = e == std::string_view::npos ? xml.size() : e + end.size();
+            continue;
+        }
+        size_t e = xml.find('<', i);
+        if (e == std::string_view::npos) e = xml.size();
+        if (e > i) fn(xml.substr(i, e - i));
+        i = e;
+    }
+}
+
+std::string normalise_key(std::string_view inner) {
+    auto trim_char = [](char c) { return is_space(c) || std::strchr("<>[]{}", c) != nullptr; };
+    size_t b = 0, e = inner.size();
+    while (b < e && trim_char(inner[b])) ++b;
+    while (e > b && trim_char(inner[e - 1])) --e;
+    std::string out;
+    for (char c : inner.substr(b, e - b)) {
+        if (c == ' ') out.push_back('_');
+        else out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return out;
+}
+
+// Extraction of one part the plain way, for parts that are not well-formed.
+void extract_by_pattern(const std::string& merged, std::vector<std::string>& lines) {
+    static const RE2 re(R"(<w:t(?:\s[^>]*)?>([^<]*)</w:t>)");
+    size_t start = 0;
+    while (start <= merged.size()) {
+        size_t e = merged.find("</w:p>", start);
+        std::string_view piece(merged.data() + start, (e == std::string::npos ? merged.size() : e) - start);
+        std::string joined;
+        re2::StringPiece input(piece.data(), piece.size());
+        std::string group;
+        while (RE2::FindAndConsume(&input, re, &group)) joined += group;
+        joined = decode_basic_entities(joined);
+        if (joined.find_first_not_of(" \t\r\n") != std::string::npos) lines.push_back(joined);
+        if (e == std::string::npos) break;
+        start = e + 6;
+    }
+}
+
+void walk_paragraphs(const pugi::xml_node& node, std::string* para, std::vector<std::string>& lines) {
+    for (auto child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        std::string_view name = child.name();
+        if (name == "mc:Fallback") continue;  // a copy of the alternate content
+        if (name == "w:p") {
+            std::string own;
+            walk_paragraphs(child, &own, lines);
+            if (own.find_first_not_of(" \t\r\n") != std::string::npos) lines.push_back(own);
+            continue;
+        }
+        if (name == "w:t") {
+            std::string t = child.text().get();
+            if (para) *para += t;
+            else if (t.find_first_not_of(" \t\r\n") != std::string::npos) lines.push_back(t);
+            continue;
+        }
+        if (para && name == "w:tab") { *para += '\t'; continue; }
+        if (para && (name == "w:br" || name == "w:cr")) { *para += '\n'; continue; }
+        walk_paragraphs(child, para, lines);
+    }
+}
+
+}  // namespace
+
+std::string escape_docx_value(std::string_view value) {
+    std::string out;
+    out.reserve(value.size() + 8);
+    for (char c : value) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\n': out += kBreakInRun; break;
+            default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string merge_split_runs(std::string_view xml) {
+    std::string s(xml);
+    RE2::GlobalReplace(&s, run_split_re(), "");
+    RE2::GlobalReplace(&s, t_split_re(), "");
+    return s;
+}
+
+Result<std::string> fill_docx_template(std::string_view template_docx, const TokenMap& values) {
+    auto mtime = std::time(nullptr);
+    TB_TRY(auto entries, read_zip(template_docx));
+    Matcher text(values, false), attr(values, true);
+    for (auto& e : entries) {
+        if (!is_text_part(e.name)) continue;
+        std::string merged = merge_split_runs(sanitize_utf8(e.data));
+        std::string filled = fill_part(merged, text, attr);
+        if (filled != merged && !well_formed(filled) && well_formed(merged))
+            return AppError::other("Filling the template broke the XML of " + e.name);
+        e.data = std::move(filled);
+    }
+    return write_zip(entries, ZipWriteOptions{6, true, mtime});
+}
+
+Result<std::string> fill_docx_template_with_particulars(std::string_view template_docx, std::string_view title,
+                                                        const std::map<std::string, std::string>& values,
+                                                        const std::vector<std::string>& preferred_keys) {
+    auto mtime = std::time(nullptr);
+    TB_TRY(auto entries, read_zip(template_docx));
+
+    std::vector<std::pair<std::string, std::string>> rows;  // label, value
+    std::unordered_set<std::string> listed;
+    auto label_of = [](std::string k) {
+        std::replace(k.begin(), k.end(), '_', ' ');
+        return k;
+    };
+    for (const auto& k : preferred_keys) {
+        auto it = values.find(k);
+        if (it == values.end() || it->second.empty() || listed.count(k)) continue;
+        rows.emplace_back(label_of(k), it->second);
+        listed.insert(k);
+    }
+    std::vector<std::pair<std::string, std::string>> rest;
+    for (const auto& [k, v] : values)
+        if (!v.empty() && !listed.count(k)) rest.emplace_back(label_of(k), v);
+    std::stable_sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    rows.insert(rows.end(), rest.begin(), rest.end());
+
+    std::string block =
+        "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr>"
+        "<w:t xml:space=\"preserve\">Matter particulars (autofill)</w:t></w:r></w:p>";
+    block += "<w:p><w:r><w:t xml:space=\"preserve\">" + escape_docx_value(title) + "</w:t></w:r></w:p>";
+    block += "<w:p><w:r><w:t xml:space=\"preserve\">Copy these details onto the official form below.</w:t></w:r></w:p>";
+    for (const auto& [label, value] : rows) {
+        // Labels come from keys, which are ours, but are escaped all the same.
+        block += "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">" + escape_chardata(label) +
+                 ": </w:t></w:r><w:r><w:t xml:space=\"preserve\">" + escape_docx_value(value) + "</w:t></w:r></w:p>";
+    }
+    block += "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+
+    for (auto& e : entries) {
+        if (e.name != "word/document.xml") continue;
+        size_t pos = e.data.find("<w:body>");
+        if (pos != std::string::npos) e.data.insert(pos + 8, block);
+    }
+    return write_zip(entries, ZipWriteOptions{6, true, mtime});
+}
+
+std::vector<DetectedPlaceholder> placeholder_patterns(std::string_view text, const FieldKeyMapper& mapper) {
+    static const RE2 p1(R"(\{\{([^}]+)\}\})"), p2(R"(\{([^}]+)\})"), p3(R"(\[([^\]]+)\])"), p4(R"(<<([^>]+)>>)");
+    std::vector<DetectedPlaceholder> out;
+    std::unordered_set<std::string> seen;
+    // Spans already taken by an earlier pattern: "{{a}}" must not also yield
+    // "{{a}" from the single-brace pattern.
+    std::vector<std::pair<size_t, size_t>> taken;
+    for (const RE2* re : {&p1, &p2, &p3, &p4}) {
+        re2::StringPiece input(text.data(), text.size());
+        re2::StringPiece groups[2];
+        std::vector<std::pair<size_t, size_t>> mine;
+        size_t pos = 0;
+        while (pos <= text.size() && re->Match(input, pos, text.size(), RE2::UNANCHORED, groups, 2)) {
+            re2::StringPiece whole = groups[0], inner = groups[1];
+            size_t b = static_cast<size_t>(whole.data() - text.data()), e = b + whole.size();
+            pos = e > b ? e : b + 1;
+            bool overlaps = std::any_of(taken.begin(), taken.end(),
+                                        [&](auto r) { return b < r.second && r.first < e; });
+            if (overlaps) continue;
+            mine.emplace_back(b, e);
+            std::string raw(whole.data(), whole.size());
+            if (!seen.insert(raw).second) continue;
+            DetectedPlaceholder d;
+            d.raw_token = raw;
+            d.normalised_key = normalise_key(std::string_view(inner.data(), inner.size()));
+            if (mapper) d.mapped_field_key = mapper(d.normalised_key);
+            d.confidence = d.mapped_field_key ? 90 : 40;
+            out.push_back(std::move(d));
+        }
+        taken.insert(taken.end(), mine.begin(), mine.end());
+    }
+    return out;
+}
+
+Result<std::vector<std::string>> read_template_part(std::string_view template_docx) {
+    TB_TRY(auto entries, read_zip(template_docx));
+    std::vector<std::string> out;
+    for (auto& e : entries)
+        if (!e.name.empty() && is_text_part(e.name)) out.push_back(sanitize_utf8(e.data));
+    return out;
+}
+
+std::vector<DetectedPlaceholder> detect_docx_placeholders(std::string_view template_docx, const Tokeniser& tokeniser) {
+    auto parts = read_template_part(template_docx);
+    if (!parts.ok()) return {};
+    std::vector<DetectedPlaceholder> out;
+    std::unordered_set<std::string> seen;
+    for (const auto& part : parts.value()) {
+        std::string merged = merge_split_runs(merge_split_runs(part));
+        // Tokens are looked for in the text between tags only, decoded, so
+        // that a token can never swallow markup.
+        for_each_chardata(merged, [&](std::string_view seg) {
+            std::string decoded = decode_basic_entities(seg);
+            auto found = tokeniser ? tokeniser(decoded) : placeholder_patterns(decoded);
+            for (auto& d : found)
+                if (seen.insert(d.raw_token).second) out.push_back(std::move(d));
+        });
+    }
+    return out;
+}
+
+Result<std::string> extract_docx_text(std::string_view template_docx) {
+    TB_TRY(auto parts, read_template_part(template_docx));
+    std::vector<std::string> lines;
+    for (const auto& part : parts) {
+        std::string merged = merge_split_runs(part);
+        pugi::xml_document doc;
+        if (doc.load_buffer(merged.data(), merged.size(), pugi::parse_default | pugi::parse_ws_pcdata_single)
+                .status != pugi::status_ok) {
+            extract_by_pattern(merged, lines);
+            continue;
+        }
+        walk_paragraphs(doc, nullptr, lines);
+    }
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) out.push_back('\n');
+        out += lines[i];
+    }
+    return out;
+}
+
+std::string html_to_text(std::string_view html) {
+    std::string s(html);
+    for (std::string_view tag : {"<br>", "<br/>", "<br />", "</p>", "</div>", "</li>"}) replace_all(s, tag, "\n");
+    std::string stripped;
+    bool in_tag = false;
+    for (char c : s) {
+        if (c == '<') in_tag = true;
+        else if (c == '>') in_tag = false;
+        else if (!in_tag) stripped.push_back(c);
+    }
+    std::string out;
+    size_t start = 0;
+    while (start <= stripped.size()) {
+        size_t e = stripped.find('\n', start);
+        std::string_view line(stripped.data() + start, (e == std::string::npos ? stripped.size() : e) - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        size_t b = 0, f = line.size();
+        while (b < f && is_space(line[b])) ++b;
+        while (f > b && is_space(line[f - 1])) --f;
+        if (f > b) {
+            if (!out.empty()) out.push_back('\n');
+            out.append(line.substr(b, f - b));
+        }
+        if (e == std::string::npos) break;
+        start = e + 1;
+    }
+    return out;
+}
+
+
+
+}  // namespace tb::docgen

@@ -1,0 +1,86 @@
+#pragma once
+#include "json/siphash.hpp"
+// Filling Word templates and reading them back: the one path by which every
+// tool turns a DOCX template plus a token map into a finished document, and
+// by which it lists a template's placeholders or extracts its plain text.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "lib/error.hpp"
+
+namespace tb::docgen {
+
+// Token text (delimiters included, matched exactly) -> plain-text value.
+using TokenMap = std::unordered_map<std::string, std::string>;
+
+// Escapes a value for WordprocessingML character data: & < > " become
+// entities and each line feed becomes a Word line break inside the run.
+std::string escape_docx_value(std::string_view value);
+
+// Joins text that Word split over several plain runs (runs without their own
+// properties) and neighbouring text elements of one run, so that a token typed
+// in pieces becomes contiguous. Tabs, breaks and formatted runs stay in place.
+std::string merge_split_runs(std::string_view xml);
+
+// Fills every token of `values` in the template's text parts (document,
+// headers, footers, notes, docProps/core.xml and app.xml). Tokens are replaced
+// in character data and attribute values, never inside markup; a value's line
+// feeds become Word line breaks inside text elements. Entries keep their order
+// and names; non-text entries are copied unchanged. Unknown tokens stay as
+// they are. Errors: Archive (unreadable template or writer failure), Other
+// when a filled part would not be well-formed XML.
+Result<std::string> fill_docx_template(std::string_view template_docx, const TokenMap& values);
+
+// Inserts a "Matter particulars (autofill)" block at the top of the main
+// document: rows for `preferred_keys` (in that order) with non-empty values,
+// then every other non-empty value sorted by label. Nothing else changes.
+Result<std::string> fill_docx_template_with_particulars(std::string_view template_docx, std::string_view title,
+                                                        const std::map<std::string, std::string>& values,
+                                                        const std::vector<std::string>& preferred_keys);
+
+// One placeholder found in a text.
+struct DetectedPlaceholder {
+    std::string raw_token;                    // as written, delimiters included
+    std::string normalised_key;               // trimmed, lower-case, spaces -> "_"
+    std::optional<std::string> mapped_field_key;
+    int confidence = 40;                      // 90 when a field key was found
+};
+
+// Maps a normalised key to the tool's field key, when the tool has one.
+using FieldKeyMapper = std::function<std::optional<std::string>(const std::string& normalised_key)>;
+// A tool's tokeniser: the placeholders of a text, each raw token once.
+using Tokeniser = std::function<std::vector<DetectedPlaceholder>(std::string_view text)>;
+
+// The common tokeniser: "{{key}}", "{key}", "[key]" and "<<key>>", tried in
+// that order over the whole text, each distinct raw token listed once where
+// first found. In XML text the angle brackets of "<<key>>" appear as
+// "&lt;&lt;key&gt;&gt;"; both spellings are recognised.
+std::vector<DetectedPlaceholder> placeholder_patterns(std::string_view text, const FieldKeyMapper& mapper = {});
+
+// The texts of all text parts, in archive order. Archive error on a bad package.
+Result<std::vector<std::string>> read_template_part(std::string_view template_docx);
+
+// Every placeholder of the template, once, in order of first discovery. Never
+// fails: an unreadable package gives an empty list.
+std::vector<DetectedPlaceholder> detect_docx_placeholders(std::string_view template_docx,
+                                                          const Tokeniser& tokeniser = {});
+
+// The plain text of the template: one line per non-blank paragraph.
+Result<std::string> extract_docx_text(std::string_view template_docx);
+
+// Turns editor HTML into plain text: block ends become line breaks, markup is
+// dropped, lines are trimmed and blank ones removed. Entities stay as written.
+std::string html_to_text(std::string_view html);
+
+// The template-file and snapshot digests are the record layer's SipHash-1-3.
+using json::hash_hex;
+using json::siphash13;
+using json::template_file_hash;
+
+}  // namespace tb::docgen

@@ -1,0 +1,33 @@
+#include "services/docgen/escape.hpp"
+
+namespace tb::docgen {
+
+namespace {
+std::string escape_with(std::string_view text, bool quotes, const char* apos) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"':
+                if (quotes) out += "&quot;";
+                else out.push_back(c);
+                break;
+            case '\'':
+                if (quotes) out += apos;
+                else out.push_back(c);
+                break;
+            default: out.push_back(c);
+        }
+    }
+    return out;
+}
+}  // namespace
+
+std::string xml_escape(std::string_view text) { return escape_with(text, true, "&apos;"); }
+std::string html_escape(std::string_view text) { return escape_with(text, true, "&#39;"); }
+std::string escape_html_text(std::string_view text) { return escape_with(text, false, ""); }
+
+}  // namespace tb::docgen

@@ -1,0 +1,15 @@
+#pragma once
+// Escaping of text for the markup languages the documents are written in.
+#include <string>
+#include <string_view>
+
+namespace tb::docgen {
+
+// & < > " ' as entities: safe in XML character data and in attribute values.
+std::string xml_escape(std::string_view text);
+// & < > " ' as entities: safe in HTML text and attribute values.
+std::string html_escape(std::string_view text);
+// & < > only (quotation marks kept): the text of the preview page.
+std::string escape_html_text(std::string_view text);
+
+}  // namespace tb::docgen

@@ -1,0 +1,44 @@
+#include "services/docgen/export_zip.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "services/docgen/zip_io.hpp"
+
+namespace tb::docgen {
+
+std::string build_export_manifest(std::string_view matter_id, std::string_view tool,
+                                  const std::vector<std::string>& files, bool rules_version) {
+    // nlohmann::json objects keep their keys sorted, which is the order wanted.
+    nlohmann::json m = nlohmann::json::object();
+    m[rules_version ? "rules_version" : "catalog_version"] = "2026.1";
+    m["files"] = files;
+    m["matter_id"] = std::string(matter_id);
+    m["tool"] = std::string(tool);
+    return m.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string build_export_manifest(std::string_view matter_id, std::string_view tool, const ExportEntries& entries,
+                                  bool rules_version) {
+    std::vector<std::string> files;
+    files.reserve(entries.size());
+    for (const auto& e : entries) files.push_back(e.first);
+    return build_export_manifest(matter_id, tool, files, rules_version);
+}
+
+Result<std::string> build_export_zip(const ExportEntries& entries, std::string_view manifest) {
+    std::vector<ZipEntry> all;
+    all.reserve(entries.size() + 1);
+    for (const auto& [name, data] : entries) {
+        if (name.empty()) return AppError::archive("invalid Zip archive: empty file name");
+        // Whoever unpacks the package must not be led outside their folder.
+        if (name.front() == '/' || name.find('\\') != std::string::npos || name == ".." ||
+            name.starts_with("../") || name.find("/../") != std::string::npos || name.ends_with("/.."))
+            return AppError::validation("Export entry name '" + name + "' is not a plain file name");
+        all.push_back({name, data});
+    }
+    all.push_back({"manifest.json", std::string(manifest)});
+    // Level 0 asks the writer for its default Deflate level.
+    return write_zip(all, ZipWriteOptions{0, false, 0});
+}
+
+}  // namespace tb::docgen

@@ -1,0 +1,32 @@
+#pragma once
+// Word-quality PDFs and legacy Word conversion through LibreOffice, run
+// headless as a child process with a time limit and a private user profile.
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "lib/error.hpp"
+
+namespace tb::docgen {
+
+struct OfficeConvertOptions {
+    // A conversion still running after this is killed (with everything it
+    // started) and reported as timed out.
+    std::chrono::milliseconds timeout = std::chrono::seconds(120);
+    // The suite's user profile. Empty: a fresh private folder per run,
+    // removed afterwards.
+    std::filesystem::path profile_dir;
+};
+
+// Converts the DOCX to "<same folder>/<stem>.pdf" and answers its bytes; the
+// PDF stays on disk. A stale PDF of that name is removed before the run.
+// Errors (Other): "LibreOffice not found — …", "LibreOffice failed to start: …",
+// "LibreOffice PDF conversion failed: <stderr>", "LibreOffice PDF conversion
+// timed out after N seconds and was stopped", "LibreOffice did not produce <path>".
+Result<std::string> convert_docx_to_pdf(const std::filesystem::path& docx, const OfficeConvertOptions& opts = {});
+
+// Converts a legacy Word file to "<same folder>/<stem>.docx"; answers its path.
+Result<std::filesystem::path> convert_doc_to_docx(const std::filesystem::path& source,
+                                                  const OfficeConvertOptions& opts = {});
+
+}  // namespace tb::docgen

@@ -1,0 +1,55 @@
+#pragma once
+// Joining PDFs: a bundle is its index followed by every document, a signed
+// document gets its certificate page appended. Pages are grafted with qpdf,
+// together with the fonts, images and content they use; the appended file's
+// own catalogue and bookmarks are left behind.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/error.hpp"
+
+class QPDF;
+
+namespace tb::docgen {
+
+// A PDF held in memory while pages are appended to it.
+class PdfDocument {
+public:
+    // A new document without pages (PDF 1.5).
+    static Result<PdfDocument> empty();
+    // Errors: Other "Merge load failed: <reason>".
+    static Result<PdfDocument> load(std::string_view bytes);
+
+    PdfDocument(PdfDocument&&) noexcept;
+    PdfDocument& operator=(PdfDocument&&) noexcept;
+    ~PdfDocument();
+
+    int page_count() const;
+    // The finished file. Errors: Other with qpdf's reason.
+    Result<std::string> save();
+
+    QPDF& qpdf();
+
+private:
+    PdfDocument();
+    std::shared_ptr<QPDF> pdf_;
+    // Appended documents: qpdf reads their streams when the target is saved.
+    std::vector<std::shared_ptr<QPDF>> sources_;
+    friend Result<void> merge_pdf_pages(PdfDocument& target, std::string_view source);
+};
+
+// Appends every page of `source` to `target`, in page order. On any failure
+// the target is left as it was. Errors (Other): "Merge load failed: ...",
+// "Target PDF missing catalog: ...", "Target PDF missing pages root: ...",
+// "Read page failed: ...".
+Result<void> merge_pdf_pages(PdfDocument& target, std::string_view source);
+
+// Convenience: the given PDFs one after another as one file.
+Result<std::string> merge_pdfs(const std::vector<std::string>& pdfs);
+
+// Number of pages of a PDF given as bytes (Other "Merge load failed: ..." when unreadable).
+Result<int> pdf_page_count(std::string_view bytes);
+
+}  // namespace tb::docgen

@@ -1,0 +1,58 @@
+#pragma once
+// Plain-text PDFs drawn with cairo: one-column A4 with 10 mm margins, text in
+// the embedded Liberation Sans family so that Irish names, "€" and the like
+// print. Characters the family lacks (such as "✓") are drawn from DejaVu Sans
+// when that font can be found.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/error.hpp"
+#include "services/docgen/docx_build.hpp"
+
+namespace tb::docgen {
+
+// One paragraph of the flow. An empty text is a blank line of that size.
+struct PdfParagraph {
+    std::string text;
+    double size_pt = 12;
+    bool bold = false;
+    bool italic = false;
+};
+
+// A document laid out top to bottom, breaking onto new pages as needed.
+struct PdfReport {
+    std::string title;  // document metadata
+    std::vector<PdfParagraph> flow;
+};
+
+// The loaded font family; opaque outside the writer.
+struct PdfFontFamily;
+
+// Where the family was found and how: for diagnostics and tests.
+struct PdfFontInfo {
+    std::filesystem::path directory;  // empty when the Times fallback is used
+    bool embedded = false;            // false: the fontconfig "Times" fallback
+    bool has_glyph_fallback = false;  // DejaVu Sans found for missing glyphs
+};
+
+// Looks for "LiberationSans-Regular.ttf" in, in order: $TOLLBRAE_FONT_DIR
+// (only there when set), the "fonts" folder next to the program, "./fonts",
+// and Debian's fonts-liberation folder. The bold and italic faces come from
+// the same folder when present, else are synthesised from the regular face.
+// Without any regular face the writer falls back to "Times" by name.
+Result<std::shared_ptr<PdfFontFamily>> load_pdf_font();
+PdfFontInfo pdf_font_info(const PdfFontFamily& family);
+
+// Renders the flow as a PDF. Errors: Other with cairo's status text.
+Result<std::string> render_pdf_report(const PdfReport& report);
+
+// Firm name (14 pt bold), gap, title (12 pt bold), gap, one paragraph per
+// body line (12 pt), two-line gap, disclaimer (10 pt italic).
+Result<std::string> write_text_pdf(std::string_view title, std::string_view body, std::string_view firm_name,
+                                   std::string_view disclaimer_text);
+Result<std::string> write_text_pdf(std::string_view title, std::string_view body, const DocLetterhead& letterhead);
+
+}  // namespace tb::docgen

@@ -1,0 +1,79 @@
+#include "services/docgen/text_render.hpp"
+
+#include "json/siphash.hpp"
+
+#include "services/docgen/escape.hpp"
+
+namespace tb::docgen {
+
+namespace {
+void replace_all(std::string& s, std::string_view from, std::string_view to) {
+    if (from.empty()) return;
+    size_t pos = 0;
+    while ((pos = s.find(from, pos)) != std::string::npos) {
+        s.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+}
+
+std::string_view value_of(const ValueMap& values, const std::string& key) {
+    auto it = values.find(key);
+    return it == values.end() ? std::string_view{} : std::string_view(it->second);
+}
+}  // namespace
+
+RenderResult render_placeholders(std::string_view body, const ValueMap& values, const PlaceholderMap& placeholder_map,
+                                 const std::optional<std::string>& draft, const Tokeniser& tokeniser) {
+    RenderResult r;
+    r.text = draft ? *draft : std::string(body);
+    auto found = tokeniser ? tokeniser(r.text) : placeholder_patterns(r.text);
+    for (const auto& p : found) {
+        std::string field, fallback;
+        if (auto it = placeholder_map.find(p.raw_token); it != placeholder_map.end()) {
+            field = it->second.field_key;
+            fallback = it->second.fallback;
+        } else {
+            field = p.mapped_field_key ? *p.mapped_field_key : p.normalised_key;
+        }
+        std::string replacement;
+        if (auto v = value_of(values, field); !v.empty()) replacement = v;
+        else if (!fallback.empty()) replacement = fallback;
+        else r.unresolved.push_back(p.raw_token);
+        replace_all(r.text, p.raw_token, replacement);
+    }
+    for (const auto& [token, mapping] : placeholder_map) {
+        if (token.empty() || r.text.find(token) == std::string::npos) continue;
+        std::string replacement;
+        if (auto v = value_of(values, mapping.field_key); !v.empty()) replacement = v;
+        else if (!mapping.fallback.empty()) replacement = mapping.fallback;
+        else r.unresolved.push_back(token);
+        replace_all(r.text, token, replacement);
+    }
+    return r;
+}
+
+std::string compute_field_snapshot_hash(const ValueMap& values) {
+    return json::hash_hex(json::field_snapshot_hash(values));
+}
+
+std::string without_prejudice_heading(std::string_view template_key, std::string_view body) {
+    if (template_key == "pre_action_wp" && !body.starts_with("WITHOUT PREJUDICE"))
+        return "WITHOUT PREJUDICE SAVE AS TO COSTS\n\n" + std::string(body);
+    return std::string(body);
+}
+
+std::string build_preview_page(std::string_view body, std::string_view header, std::string_view footer) {
+    std::string out;
+    out += "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>\n";
+    out += "body { font-family: Georgia, serif; margin: 2rem; white-space: pre-wrap; line-height: 1.6; }\n";
+    out += ".header { font-weight: bold; margin-bottom: 1rem; }\n";
+    out += ".footer { margin-top: 2rem; font-size: 0.8rem; color: #666; }\n";
+    out += "</style></head><body>\n";
+    out += "<div class=\"header\">" + escape_html_text(header) + "</div>\n";
+    out += "<div>" + escape_html_text(body) + "</div>\n";
+    out += "<div class=\"footer\">" + escape_html_text(footer) + "</div>\n";
+    out += "</body></html>";
+    return out;
+}
+
+}  // namespace tb::docgen

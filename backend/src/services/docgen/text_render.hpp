@@ -1,0 +1,45 @@
+#pragma once
+// Text templates: rendering placeholders into a finished text, the merge-field
+// fingerprint stored with generated documents, and the preview page.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/docgen/docx_fill.hpp"
+
+namespace tb::docgen {
+
+struct PlaceholderMapping {
+    std::string field_key;
+    std::string fallback;
+    std::string format;  // a hint stored with the mapping; rendering ignores it
+};
+
+using PlaceholderMap = std::map<std::string, PlaceholderMapping>;  // raw token -> mapping
+using ValueMap = std::map<std::string, std::string>;               // field key -> value
+
+struct RenderResult {
+    std::string text;
+    std::vector<std::string> unresolved;  // raw tokens, in the order found
+};
+
+// Renders `draft` when present (even empty), else `body`. Each placeholder the
+// tokeniser reports takes its mapped field's value, else the mapping's
+// fallback, else is removed and listed as unresolved. Mapped tokens that the
+// tokeniser missed but that occur in the text are handled the same way.
+// The default tokeniser is `placeholder_patterns` without a field mapper.
+RenderResult render_placeholders(std::string_view body, const ValueMap& values, const PlaceholderMap& placeholder_map,
+                                 const std::optional<std::string>& draft, const Tokeniser& tokeniser = {});
+
+// SipHash-1-3 over key, 0xFF, value, 0xFF for every key in byte order; hex.
+std::string compute_field_snapshot_hash(const ValueMap& values);
+
+// "pre_action_wp" letters open with "WITHOUT PREJUDICE SAVE AS TO COSTS".
+std::string without_prejudice_heading(std::string_view template_key, std::string_view body);
+
+// The nine-line preview page; header, body and footer are escaped.
+std::string build_preview_page(std::string_view body, std::string_view header, std::string_view footer);
+
+}  // namespace tb::docgen

@@ -1,0 +1,59 @@
+#include "services/exports_folder.hpp"
+
+#include <cstdlib>
+
+#include "lib/app_state.hpp"
+#include "repositories/sqlite/settings.hpp"
+
+namespace tb::exports {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::optional<std::string> trimmed(const std::optional<std::string>& s) {
+    if (!s) return std::nullopt;
+    const char* ws = " \t\n\r\f\v";
+    auto b = s->find_first_not_of(ws);
+    if (b == std::string::npos) return std::nullopt;
+    auto e = s->find_last_not_of(ws);
+    return s->substr(b, e - b + 1);
+}
+
+std::string created(const fs::path& p) {
+    std::error_code ec;
+    fs::create_directories(p, ec);  // an unusable folder is reported by the export that writes into it
+    return p.string();
+}
+}  // namespace
+
+std::string documents_folder() {
+    fs::path base;
+    if (const char* u = std::getenv("USERPROFILE"); u && *u) base = u;
+    else if (const char* h = std::getenv("HOME"); h && *h) base = h;
+    else base = ".";
+    return created(base / "Documents" / "Tollbrae" / "Exports");
+}
+
+std::string exports_folder(const settings::AppSettings& s, const std::optional<std::string>& own) {
+    if (auto f = trimmed(s.export_.folder_path)) return created(*f);
+    if (auto f = trimmed(own)) return created(*f);
+    return documents_folder();
+}
+
+Result<std::string> service_exports_folder(const settings::AppSettings& s, const fs::path& data_dir,
+                                           const std::optional<std::string>& own) {
+    fs::path p = exports_folder(s, own);
+    if (!p.is_absolute()) p = data_dir / "exports";
+    std::error_code ec;
+    fs::create_directories(p, ec);
+    if (ec) return AppError::io(ec.message());
+    return p.string();
+}
+
+Result<std::string> resolve_default_exports_path(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto s, repo::read_settings(db.conn()));
+    return exports_folder(s);
+}
+
+}  // namespace tb::exports

@@ -1,0 +1,193 @@
+#include "services/matter_files.hpp"
+
+#include <zip.h>
+
+#include <memory>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "db/app_meta.hpp"
+#include "json/json.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/file_names.hpp"
+
+namespace tb::files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// Whether there is something to file: metadata that cannot be read (nothing
+// there, no access) means the producer wrote nothing and nothing is filed.
+bool can_stat(const std::string& path) {
+    std::error_code ec;
+    auto st = fs::status(path, ec);
+    return !ec && fs::exists(st);
+}
+
+}  // namespace
+
+std::string export_category_for_tool(const std::string& tool_id, const std::string& kind) {
+    if (tool_id == "stamp-duty") return "stamp_duty";
+    if (tool_id == "pra-builder") return "pra";
+    if (tool_id == "court-bundle") return "court_bundle";
+    if (tool_id == "matter-intake") return "onboarding";
+    if (tool_id == "inheritance-tax") return "inheritance_tax";
+    if (tool_id == "closing-statement") return "closing_statement";
+    if (tool_id == "searches-due-diligence") return "searches";
+    if (tool_id == "contract-for-sale") {
+        if (contains(kind, "contract")) return "contract";
+        if (contains(kind, "requisition")) return "requisitions";
+        return "searches";
+    }
+    if (tool_id == "requisitions-on-title") {
+        if (contains(kind, "requisition") || contains(kind, "repl") || contains(kind, "checklist") ||
+            contains(kind, "search"))
+            return "requisitions";
+        return "correspondence";
+    }
+    static const std::set<std::string> correspondence = {
+        "will-drafter",      "leasehold-mud",         "official-forms",         "letters-notices",
+        "agricultural-farm", "firm-template-hub",     "family-law-separation",  "statutory-declarations",
+        "title-defects-resolver"};
+    if (correspondence.count(tool_id)) return "correspondence";
+    return "other";
+}
+
+Result<void> file_tool_export(db::Connection& c, const fs::path& data_dir, const std::string& matter_id,
+                              const std::string& tool_id, const std::string& export_kind,
+                              const std::string& source_path, const std::string& file_name,
+                              const std::optional<std::string>& profile_id) {
+    TB_TRY(auto settings, repo::read_settings(c));
+    if (!settings.case_hub.auto_archive_exports) return {};
+    if (!can_stat(source_path)) return {};
+    repo::ArchiveMatterFileFromExportInput in;
+    in.matter_id = matter_id;
+    in.source_path = source_path;
+    in.file_name = file_name;
+    in.category = export_category_for_tool(tool_id, export_kind);
+    in.source_tool = tool_id;
+    in.source_export_id = export_kind;
+    in.direction = "outbound";
+    in.profile_id = profile_id;
+    TB_TRY_VOID(repo::register_export_file(c, data_dir, in));
+    return {};
+}
+
+Result<void> file_generated_document(db::Connection& c, const fs::path& data_dir, const std::string& matter_id,
+                                     const std::string& tool_id, const std::string& template_key,
+                                     const std::string& docx_path, const std::string& pdf_path,
+                                     const std::string& docx_file_name, const std::string& pdf_file_name,
+                                     const std::optional<std::string>& profile_id) {
+    TB_TRY(auto settings, repo::read_settings(c));
+    if (!settings.case_hub.auto_archive_exports) return {};
+    const std::string note = "firm_template:" + template_key;
+    auto file_one = [&](const std::string& path, const std::string& name, const char* ending) -> Result<void> {
+        if (!can_stat(path)) return {};
+        repo::ArchiveMatterFileFromExportInput in;
+        in.matter_id = matter_id;
+        in.source_path = path;
+        in.file_name = name;
+        in.category = export_category_for_tool(tool_id, template_key);
+        in.source_tool = tool_id;
+        in.source_export_id = note + ending;
+        in.direction = "outbound";
+        in.profile_id = profile_id;
+        in.notes = note;
+        TB_TRY_VOID(repo::register_export_file(c, data_dir, in));
+        return {};
+    };
+    TB_TRY_VOID(file_one(docx_path, docx_file_name, ":docx"));
+    TB_TRY_VOID(file_one(pdf_path, pdf_file_name, ":pdf"));
+    return {};
+}
+
+std::optional<std::string> configured_sync_folder(const settings::SyncSettings& sync) {
+    if (!sync.folder_path) return std::nullopt;
+    const std::string& p = *sync.folder_path;
+    const char* ws = " \t\n\r\f\v";
+    auto first = p.find_first_not_of(ws);
+    if (first == std::string::npos) return std::nullopt;
+    auto last = p.find_last_not_of(ws);
+    return p.substr(first, last - first + 1);
+}
+
+// ---- the documents archive ------------------------------------------------------
+
+Result<std::string> export_matter_documents_zip(db::Connection& c, const fs::path& data_dir,
+                                                const std::string& matter_id) {
+    TB_TRY(auto docs, repo::list_matter_file_rows(c, matter_id));
+    if (docs.empty()) return AppError::validation("No documents to download");
+
+    fs::path folder = repo::matter_files_dir(data_dir, matter_id);
+    auto plain_id = plain_file_name(matter_id);
+    if (!plain_id || *plain_id != matter_id || !path_is_inside(data_dir / "matters", folder))
+        return AppError::validation("Invalid matter id: " + matter_id);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return io_error_from_errno(ec.value());
+
+    // The archive is replaced on every export, but never over a document's
+    // own stored copy that happens to carry the same name.
+    const std::string base = matter_id + "_documents.zip";
+    fs::path target;
+    for (int n = 1;; ++n) {
+        target = folder / numbered_file_name(base, n);
+        TB_TRY(auto used, c.scalar_int("SELECT COUNT(*) FROM matter_files WHERE file_path = ?1", path_text(target)));
+        if (used == 0) break;
+    }
+
+    int zerr = 0;
+    zip_t* za = zip_open(target.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+    if (!za) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, zerr);
+        std::string msg = zip_error_strerror(&e);
+        zip_error_fini(&e);
+        return AppError::archive(msg);
+    }
+    auto fail = [&](std::string msg) -> AppError {
+        zip_discard(za);
+        return AppError::archive(std::move(msg));
+    };
+
+    std::set<std::string> names{"manifest.json"};
+    std::int64_t added = 0;
+    for (const auto& d : docs) {
+        // Only stored copies in this matter's own folder go into the archive:
+        // a row's path is never trusted to point anywhere else.
+        fs::path p = d.file_path;
+        if (!path_is_inside(folder, p) || !fs::is_regular_file(p, ec)) continue;
+        auto plain = plain_file_name(d.file_name);
+        std::string entry = plain ? *plain : p.filename().string();
+        for (int n = 2; names.count(entry); ++n) entry = numbered_file_name(plain ? *plain : "document", n);
+        zip_source_t* src = zip_source_file(za, p.c_str(), 0, -1);
+        if (!src) return fail(zip_strerror(za));
+        if (zip_file_add(za, entry.c_str(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(src);
+            return fail(zip_strerror(za));
+        }
+        names.insert(entry);
+        ++added;
+    }
+
+    // The manifest counts what the archive really holds.
+    nlohmann::json manifest = {{"matter_id", matter_id}, {"file_count", added}, {"exported_at", db::now_rfc3339()}};
+    std::string manifest_text;
+    json::write_value(manifest_text, manifest);
+    zip_source_t* msrc = zip_source_buffer(za, manifest_text.data(), manifest_text.size(), 0);
+    if (!msrc) return fail(zip_strerror(za));
+    if (zip_file_add(za, "manifest.json", msrc, ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_free(msrc);
+        return fail(zip_strerror(za));
+    }
+    if (zip_close(za) != 0) return fail(zip_strerror(za));
+    return path_text(target);
+}
+
+}  // namespace tb::files

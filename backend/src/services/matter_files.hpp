@@ -1,0 +1,50 @@
+#pragma once
+// Filing what the tools produce into a matter's documents, the export of a
+// matter's current documents as one ZIP, and the small lookups around them.
+// Callers hold the database lock and pass the open connection; a filing runs
+// in its own savepoint, so a failed filing leaves neither row nor copy.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "db/sqlite.hpp"
+#include "lib/error.hpp"
+#include "records/settings/settings.hpp"
+#include "repositories/sqlite/matter_files.hpp"
+
+namespace tb::files {
+
+// The document-room category of a tool's output ("contract", "pra",
+// "correspondence", ... "other").
+std::string export_category_for_tool(const std::string& tool_id, const std::string& export_kind);
+
+// Files one exported file of a tool as a document of the matter, as the next
+// version of the same tool's earlier export of that kind. Does nothing when
+// "Auto-file exports to document room" is off or nothing is at `source_path`.
+// Errors: the settings read, then those of `register_export_file`. Callers
+// normally drop the error: the export stands whether or not it was filed.
+Result<void> file_tool_export(db::Connection& c, const std::filesystem::path& data_dir, const std::string& matter_id,
+                              const std::string& tool_id, const std::string& export_kind,
+                              const std::string& source_path, const std::string& file_name,
+                              const std::optional<std::string>& profile_id);
+
+// Files a generated document (its DOCX, then its PDF, whichever exist) under
+// the source ids "firm_template:<key>:docx" and "...:pdf" with the note
+// "firm_template:<key>". A DOCX failure stops before the PDF.
+Result<void> file_generated_document(db::Connection& c, const std::filesystem::path& data_dir,
+                                     const std::string& matter_id, const std::string& tool_id,
+                                     const std::string& template_key, const std::string& docx_path,
+                                     const std::string& pdf_path, const std::string& docx_file_name,
+                                     const std::string& pdf_file_name, const std::optional<std::string>& profile_id);
+
+// The local sync folder of the settings, trimmed; none when unset or blank.
+std::optional<std::string> configured_sync_folder(const settings::SyncSettings& sync);
+
+// Writes "<matter id>_documents.zip" into the matter's files folder: the
+// stored copy of each current document that still exists there, then
+// "manifest.json" (matter_id, file_count, exported_at). Answers its path.
+// "Validation error: No documents to download" when the matter has none.
+Result<std::string> export_matter_documents_zip(db::Connection& c, const std::filesystem::path& data_dir,
+                                                const std::string& matter_id);
+
+}  // namespace tb::files

@@ -1,0 +1,62 @@
+#include "services/session.hpp"
+
+#include <map>
+#include <mutex>
+
+namespace tb::session {
+
+void sign_in_master(AppState& state, std::string master_profile_id) {
+    state.set_session(Session{std::move(master_profile_id), true});
+}
+
+void sign_in_profile(AppState& state, std::string profile_id) {
+    state.set_session(Session{std::move(profile_id), false});
+}
+
+void sign_out(AppState& state) { state.set_session(Session{}); }
+
+Result<void> require_master(const AppState& state, std::string_view action) {
+    Session s = state.session();
+    if (s.is_master && s.profile_id) return {};
+    return AppError::validation("Master access is required to " + std::string(action) + ". Sign in as Master.");
+}
+
+Result<void> check_viewer(const AppState& state, const std::optional<std::string>& viewer_profile_id,
+                          bool viewer_is_master) {
+    Session s = state.session();
+    if (!s.profile_id) return AppError::validation("Nobody is signed in. Choose a profile first.");
+    if (viewer_is_master) return require_master(state, "view every profile's work");
+    if (s.is_master || !viewer_profile_id || *viewer_profile_id == *s.profile_id) return {};
+    return AppError::validation("Signed in as a different profile.");
+}
+
+Result<void> PinThrottle::check(Clock::time_point now) const {
+    if (now >= locked_until_) return {};
+    auto left = std::chrono::ceil<std::chrono::seconds>(locked_until_ - now).count();
+    return AppError::validation("Too many incorrect PIN attempts. Try again in " + std::to_string(left) +
+                                (left == 1 ? " second." : " seconds."));
+}
+
+void PinThrottle::record_failure(Clock::time_point now) {
+    ++failures_;
+    if (failures_ < kFreeFailures) return;
+    auto lock = kFirstLock;
+    for (int i = kFreeFailures; i < failures_ && lock < kMaxLock; ++i) lock *= 2;
+    if (lock > kMaxLock) lock = kMaxLock;
+    locked_until_ = now + lock;
+}
+
+void PinThrottle::record_success() {
+    failures_ = 0;
+    locked_until_ = {};
+}
+
+PinThrottle& pin_throttle(const AppState& state) {
+    static std::mutex m;
+    static std::map<std::string, PinThrottle> by_folder;
+    std::lock_guard lk(m);
+    // std::map never moves its elements, so the reference outlives the lock.
+    return by_folder[state.data_dir().lexically_normal().string()];
+}
+
+}  // namespace tb::session

@@ -1,0 +1,63 @@
+#pragma once
+// Who is signed in for the running process, the master-only guard, and the
+// back-off on wrong PIN guesses.
+//
+// The session lives in AppState and is set only here:
+//   sign_in_master    after a PIN check succeeded (or while no PIN exists)
+//   sign_in_profile   when a solicitor profile is selected (never master)
+//   sign_out          after a wrong master PIN
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/app_state.hpp"
+#include "lib/error.hpp"
+
+namespace tb::session {
+
+void sign_in_master(AppState& state, std::string master_profile_id);
+void sign_in_profile(AppState& state, std::string profile_id);
+void sign_out(AppState& state);
+
+// Validation "Master access is required to <action>. Sign in as Master."
+// unless the session is the master's.
+Result<void> require_master(const AppState& state, std::string_view action);
+
+// Checks the viewer that a request claims (`viewerProfileId`,
+// `viewerIsMaster`) against the session, for commands that scope their data
+// by profile. The master may view as anyone; anyone else only as themselves.
+//   nobody signed in          Validation "Nobody is signed in. Choose a profile first."
+//   master claimed, not held  Validation "Master access is required to view every profile's work. Sign in as Master."
+//   another profile claimed   Validation "Signed in as a different profile."
+Result<void> check_viewer(const AppState& state, const std::optional<std::string>& viewer_profile_id,
+                          bool viewer_is_master);
+
+// Wrong-PIN back-off. After kFreeFailures wrong guesses in a row, PIN checks
+// are locked for kFirstLock; every further wrong guess doubles the lock, up
+// to kMaxLock. A right PIN clears it.
+// Held in memory only: a restart of the application clears it as well.
+class PinThrottle {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int kFreeFailures = 3;
+    static constexpr std::chrono::seconds kFirstLock{30};
+    static constexpr std::chrono::seconds kMaxLock{15 * 60};
+
+    // Validation "Too many incorrect PIN attempts. Try again in N seconds."
+    // while locked; such a refused attempt is not counted.
+    Result<void> check(Clock::time_point now) const;
+    void record_failure(Clock::time_point now);
+    void record_success();
+    int failures() const { return failures_; }
+
+private:
+    int failures_ = 0;
+    Clock::time_point locked_until_{};
+};
+
+// The throttle of this installation (one per data folder), guarded by the
+// database lock that every PIN command holds while it uses it.
+PinThrottle& pin_throttle(const AppState& state);
+
+}  // namespace tb::session

@@ -1,0 +1,382 @@
+// Start-up of the database against a real file: migrations, the ledger, the
+// live schema against the expected lists, seeding and its idempotence.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "db/app_meta.hpp"
+#include "db/database.hpp"
+#include "db/row_readers.hpp"
+#include "db/seed.hpp"
+#include "db/seed_texts.hpp"
+
+namespace fs = std::filesystem;
+using namespace tb;
+using namespace tb::db;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("tb-dbrt-" + new_uuid_v4());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::unique_ptr<Connection> start(const fs::path& dir) {
+    auto r = setup_database(dir);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+    return r.ok() ? std::move(r).value() : nullptr;
+}
+
+std::string cell(const Row& r, int i) { return r.is_null(i) ? "\\N" : r.text(i); }
+
+// The live schema in the expected lists' tab-separated form.
+std::set<std::string> live_schema(Connection& c) {
+    std::set<std::string> out;
+    auto tables = c.query_all<std::string>(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
+        [](const Row& r) { return r.text(0); });
+    EXPECT_TRUE(tables.ok());
+    for (const auto& t : *tables) {
+        (void)c.query("SELECT cid, name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)", [&](const Row& r) {
+            out.insert("column\t" + t + "\t" + cell(r, 0) + "\t" + cell(r, 1) + "\t" + cell(r, 2) + "\t" + cell(r, 3) +
+                       "\t" + cell(r, 4) + "\t" + cell(r, 5));
+        }, t);
+        std::vector<std::array<std::string, 3>> idx;
+        (void)c.query("SELECT name, \"unique\", partial FROM pragma_index_list(?1) WHERE origin = 'c'",
+                      [&](const Row& r) { idx.push_back({r.text(0), cell(r, 1), cell(r, 2)}); }, t);
+        for (const auto& [name, uniq, partial] : idx) {
+            std::string cols;
+            (void)c.query("SELECT name FROM pragma_index_info(?1) ORDER BY seqno", [&](const Row& r) {
+                cols += (cols.empty() ? "" : ",") + cell(r, 0);
+            }, name);
+            out.insert("index\t" + t + "\t" + name + "\t" + uniq + "\t" + cols + "\t" + partial);
+        }
+        (void)c.query("SELECT \"from\", \"table\", \"to\", on_delete FROM pragma_foreign_key_list(?1)", [&](const Row& r) {
+            out.insert("fk\t" + t + "\t" + cell(r, 0) + "\t" + cell(r, 1) + "\t" + cell(r, 2) + "\t" + cell(r, 3));
+        }, t);
+    }
+    return out;
+}
+
+std::set<std::string> expected_schema() {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(fs::path(__FILE__).parent_path() / "expected_schema")) {
+        if (e.path().extension() != ".tsv") continue;
+        std::ifstream in(e.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty() || line[0] == '#') continue;
+            out.insert(line);
+        }
+    }
+    return out;
+}
+
+// Every row of every table, for "nothing changed" comparisons.
+std::string full_dump(Connection& c) {
+    std::ostringstream os;
+    auto tables = c.query_all<std::string>(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
+        [](const Row& r) { return r.text(0); });
+    for (const auto& t : *tables) {
+        os << "## " << t << "\n";
+        std::vector<std::string> rows;
+        (void)c.query("SELECT * FROM \"" + t + "\"", [&](const Row& r) {
+            std::string line;
+            for (int i = 0; i < r.column_count(); ++i) line += cell(r, i) + "\t";
+            rows.push_back(line);
+        });
+        std::sort(rows.begin(), rows.end());
+        for (const auto& l : rows) os << l << "\n";
+    }
+    return os.str();
+}
+
+std::int64_t count(Connection& c, const std::string& sql) {
+    auto r = read_count(c, sql);
+    EXPECT_TRUE(r.ok()) << sql << ": " << (r.ok() ? "" : r.error().message());
+    return r.ok() ? *r : -1;
+}
+
+}  // namespace
+
+TEST(DbStartup, FreshStartRecordsAllVersionsAndMatchesExpectedSchema) {
+    TempDir dir;
+    auto c = start(dir.path / "nested" / "data");
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(fs::exists(dir.path / "nested" / "data" / "tollbrae.db"));
+    auto versions = c->query_all<std::string>("SELECT version FROM schema_migrations ORDER BY version",
+                                              [](const Row& r) { return r.text(0); });
+    ASSERT_TRUE(versions.ok());
+    ASSERT_EQ(versions->size(), 40u);
+    EXPECT_EQ(versions->front(), "001_core");
+    EXPECT_EQ(versions->back(), "041_firm_compliance");
+    EXPECT_EQ(std::count(versions->begin(), versions->end(), "002_x"), 0);
+    auto applied = c->scalar_text("SELECT applied_at FROM schema_migrations WHERE version = '001_core'");
+    ASSERT_TRUE(applied.ok() && *applied);
+    EXPECT_TRUE(parse_rfc3339(**applied).has_value()) << **applied;
+    EXPECT_NE((*applied)->find("+00:00"), std::string::npos);
+
+    auto live = live_schema(*c);
+    auto want = expected_schema();
+    ASSERT_FALSE(want.empty());
+    std::vector<std::string> missing, extra;
+    std::set_difference(want.begin(), want.end(), live.begin(), live.end(), std::back_inserter(missing));
+    std::set_difference(live.begin(), live.end(), want.begin(), want.end(), std::back_inserter(extra));
+    auto show = [](const std::vector<std::string>& v) {
+        std::string s;
+        for (std::size_t i = 0; i < v.size() && i < 40; ++i) s += "  " + v[i] + "\n";
+        return s;
+    };
+    EXPECT_TRUE(missing.empty()) << missing.size() << " expected but not live:\n" << show(missing);
+    EXPECT_TRUE(extra.empty()) << extra.size() << " live but not expected:\n" << show(extra);
+
+    EXPECT_EQ(get_app_meta(*c, "app_data_dir"), (dir.path / "nested" / "data").string());
+}
+
+TEST(DbStartup, SecondStartChangesNothing) {
+    TempDir dir;
+    std::string before;
+    {
+        auto c = start(dir.path);
+        ASSERT_TRUE(c);
+        before = full_dump(*c);
+    }
+    auto c = start(dir.path);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(full_dump(*c), before);
+}
+
+TEST(DbStartup, FailedMigrationLeavesNothingAndNextStartCompletes) {
+    TempDir dir;
+    auto list = migration_list();
+    ASSERT_TRUE(list.ok());
+    std::vector<Migration> broken = *list;
+    broken.push_back({"042_probe",
+                      "CREATE TABLE probe_half (id TEXT PRIMARY KEY);\n"
+                      "ALTER TABLE matters ADD COLUMN probe_col TEXT;\n"
+                      "INSERT INTO no_such_table VALUES (1);"});
+    auto r = setup_database(dir.path, broken);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().message().find("no_such_table"), std::string::npos) << r.error().message();
+    EXPECT_NE(r.error().message().find("042_probe"), std::string::npos) << r.error().message();
+
+    auto c = Connection::open(dir.path / "tollbrae.db");
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ(count(**c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'probe_half'"), 0);
+    EXPECT_EQ(count(**c, "SELECT COUNT(*) FROM pragma_table_info('matters') WHERE name = 'probe_col'"), 0);
+    EXPECT_EQ(count(**c, "SELECT COUNT(*) FROM schema_migrations"), 40);
+    EXPECT_EQ(count(**c, "SELECT COUNT(*) FROM schema_migrations WHERE version = '042_probe'"), 0);
+    c->reset();
+
+    broken.back().script = "CREATE TABLE probe_half (id TEXT PRIMARY KEY);\nALTER TABLE matters ADD COLUMN probe_col TEXT;";
+    auto again = setup_database(dir.path, broken);
+    ASSERT_TRUE(again.ok()) << again.error().message();
+    EXPECT_EQ(count(**again, "SELECT COUNT(*) FROM schema_migrations"), 41);
+    EXPECT_EQ(count(**again, "SELECT COUNT(*) FROM pragma_table_info('matters') WHERE name = 'probe_col'"), 1);
+}
+
+TEST(DbStartup, OlderDatabaseGetsOnlyTheMissingScripts) {
+    TempDir dir;
+    { ASSERT_TRUE(start(dir.path)); }
+    {
+        auto c = Connection::open(dir.path / "tollbrae.db");
+        ASSERT_TRUE(c.ok());
+        // Pretend the last script never ran; its CREATE ... IF NOT EXISTS reruns cleanly.
+        ASSERT_TRUE((*c)->exec_batch("DELETE FROM schema_migrations WHERE version = '041_firm_compliance';"
+                                     "INSERT INTO schema_migrations VALUES ('999_unknown', 'x')").ok());
+    }
+    auto c = start(dir.path);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM schema_migrations"), 41);
+}
+
+TEST(DbStartup, UnwritableFolderIsAnIoError) {
+    TempDir dir;
+    fs::create_directories(dir.path);
+    std::ofstream(dir.path / "file") << "x";
+    auto r = open_database(dir.path / "file" / "sub");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message().rfind("IO error: ", 0), 0u) << r.error().message();
+}
+
+TEST(DbSeed, FreshCountsMatchTheLibraries) {
+    TempDir dir;
+    auto c = start(dir.path);
+    ASSERT_TRUE(c);
+    struct Case {
+        const char* sql;
+        std::int64_t n;
+    } cases[] = {
+        {"SELECT COUNT(*) FROM profiles", 2},
+        {"SELECT COUNT(*) FROM settings", 1},
+        {"SELECT COUNT(*) FROM firms WHERE id = 'firm-default' AND name = 'Kesterby & Partners Solicitors' AND slug = 'kesterby-partners'", 1},
+        {"SELECT COUNT(*) FROM firm_members WHERE role = 'master' AND profile_id = 'profile-master'", 1},
+        {"SELECT COUNT(*) FROM firm_members WHERE role = 'solicitor' AND profile_id = 'profile-velmor'", 1},
+        {"SELECT COUNT(*) FROM branding WHERE primary_color = '#1e3a5f' AND house_style_docx_path IS NULL", 1},
+        {"SELECT COUNT(*) FROM app_meta WHERE key = 'onboarding_complete' AND value = '0'", 1},
+        {"SELECT COUNT(*) FROM app_meta WHERE key LIKE 'matter_ref_%' AND value = '0'", 1},
+        {"SELECT COUNT(*) FROM cfs_special_conditions", 10},
+        {"SELECT COUNT(*) FROM cfs_search_templates", 15},
+        {"SELECT COUNT(*) FROM pra_settings", 1},
+        {"SELECT COUNT(*) FROM pra_checklist_items WHERE matter_id IS NULL", 8},
+        {"SELECT COUNT(*) FROM pra_custom_templates", 1},
+        {"SELECT COUNT(*) FROM sd_settings", 1},
+        {"SELECT COUNT(*) FROM rot_settings", 1},
+        {"SELECT COUNT(*) FROM rot_common_replies WHERE id LIKE 'seed_%'", 20},
+        {"SELECT COUNT(*) FROM cs_settings", 1},
+        {"SELECT COUNT(*) FROM sdd_settings", 1},
+        {"SELECT COUNT(*) FROM sdd_common_issues", 15},
+        {"SELECT COUNT(*) FROM intake_settings", 1},
+        {"SELECT COUNT(*) FROM intake_templates", 11},
+        {"SELECT COUNT(*) FROM cb_settings", 1},
+        {"SELECT COUNT(*) FROM cb_templates", 9},
+        {"SELECT COUNT(*) FROM it_settings", 1},
+        {"SELECT COUNT(*) FROM ur_settings", 1},
+        {"SELECT COUNT(*) FROM ur_templates", 12},
+        {"SELECT COUNT(*) FROM dd_settings", 1},
+        {"SELECT COUNT(*) FROM dd_issue_library", 6},
+        {"SELECT COUNT(*) FROM dd_suggestion_templates", 5},
+        {"SELECT COUNT(*) FROM ca_settings", 1},
+        {"SELECT COUNT(*) FROM ca_bank_accounts WHERE name = 'Client Account' AND is_default_client_account = 1 AND iban IS NULL", 1},
+        {"SELECT COUNT(*) FROM lng_settings", 1},
+        {"SELECT COUNT(*) FROM lng_templates WHERE is_system = 1", 26},
+        {"SELECT COUNT(*) FROM sda_settings", 1},
+        {"SELECT COUNT(*) FROM sda_templates WHERE is_system = 1", 10},
+        {"SELECT COUNT(*) FROM lmud_templates", 13},
+        {"SELECT COUNT(*) FROM wd_templates", 10},
+        {"SELECT COUNT(*) FROM fls_templates", 10},
+        {"SELECT COUNT(*) FROM fls_settings WHERE auto_attach_to_new_matters = 0", 1},
+        {"SELECT COUNT(*) FROM trb_settings", 1},
+        {"SELECT COUNT(*) FROM trb_templates", 7},
+        {"SELECT COUNT(*) FROM trb_staff_members", 2},
+        {"SELECT COUNT(*) FROM tdr_settings", 1},
+        {"SELECT COUNT(*) FROM tdr_templates", 7},
+        {"SELECT COUNT(*) FROM tdr_common_library", 15},
+        {"SELECT COUNT(*) FROM aft_settings", 1},
+        {"SELECT COUNT(*) FROM aft_templates WHERE template_key = 'investigation_report' AND title = 'Farm transaction investigation report'", 1},
+        {"SELECT COUNT(*) FROM aft_common_library WHERE library_key = 'ins_farm_trans'", 1},
+        // Seeded texts hold real line breaks, not the SQL "\n" pairs of the column defaults.
+        {"SELECT COUNT(*) FROM rot_settings WHERE instr(chase_template, char(10)) > 0 AND instr(chase_template, '\\n') = 0", 1},
+        {"SELECT COUNT(*) FROM pra_settings WHERE length(cover_letter_template) = 104", 1},
+        {"SELECT COUNT(*) FROM pra_custom_templates WHERE length(CAST(content AS BLOB)) = 652", 1},
+    };
+    for (const auto& k : cases) EXPECT_EQ(count(*c, k.sql), k.n) << k.sql;
+
+    auto json = c->scalar_text("SELECT data_json FROM settings WHERE id = 'default'");
+    ASSERT_TRUE(json.ok() && *json);
+    EXPECT_EQ((*json)->rfind("{\"firm\":{\"firm_name\":\"\",\"address_line1\":\"\"", 0), 0u) << **json;
+    EXPECT_NE((*json)->find("\"data_safety\":{\"enabled\":true,\"folder_path\":null,\"keep_versions\":30,\"auto_backup_hours\":12}}"),
+              std::string::npos);
+    auto rules = c->scalar_text("SELECT auto_log_rules_json FROM trb_settings");
+    ASSERT_TRUE(rules.ok() && *rules);
+    EXPECT_EQ(nlohmann::json::parse(**rules).size(), 14u);
+}
+
+TEST(DbSeed, EmptiedLibrariesComeBackWithoutBlockingStartup) {
+    TempDir dir;
+    { ASSERT_TRUE(start(dir.path)); }
+    {
+        auto c = Connection::open(dir.path / "tollbrae.db");
+        ASSERT_TRUE(c.ok());
+        for (const char* t : {"rot_common_replies", "sdd_common_issues", "ur_templates", "dd_issue_library",
+                              "dd_suggestion_templates", "ca_bank_accounts", "lng_templates", "sda_templates",
+                              "lmud_templates", "wd_templates", "fls_templates", "trb_templates", "trb_staff_members",
+                              "tdr_templates", "tdr_common_library", "aft_templates", "aft_common_library",
+                              "pra_checklist_items", "pra_custom_templates"})
+            ASSERT_TRUE((*c)->exec_batch(std::string("UPDATE ") + t + " SET deleted_at = '2025-01-01T00:00:00+00:00'").ok()) << t;
+        ASSERT_TRUE((*c)->exec_batch("UPDATE app_meta SET value = '1' WHERE key = 'onboarding_complete'").ok());
+    }
+    auto c = start(dir.path);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM rot_common_replies WHERE deleted_at IS NULL"), 20);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM rot_common_replies"), 20);  // revived, not duplicated
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM rot_common_replies WHERE sync_version = 2"), 20);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM sdd_common_issues WHERE deleted_at IS NULL"), 15);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM ur_templates WHERE deleted_at IS NULL"), 12);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM lng_templates WHERE deleted_at IS NULL"), 26);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM ca_bank_accounts WHERE deleted_at IS NULL"), 1);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM trb_staff_members WHERE deleted_at IS NULL"), 2);
+    EXPECT_EQ(get_app_meta(*c, "onboarding_complete"), "1");
+}
+
+TEST(DbSeed, FirmFollowsTheSettingsNameAndNewProfilesJoin) {
+    TempDir dir;
+    { ASSERT_TRUE(start(dir.path)); }
+    {
+        auto c = Connection::open(dir.path / "tollbrae.db");
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE((*c)->exec_batch(
+            "UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', ' Ó Briain & Co ');"
+            "INSERT INTO profiles (id, name, display_name, is_master, signature_block, created_at, updated_at, sync_version)"
+            " VALUES ('p3', 'aoife', 'Aoife', 0, '', 'x', 'x', 1);"
+            "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m1', 'T', 'stamp-duty', 'x', 'x');").ok());
+    }
+    auto c = start(dir.path);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM firms WHERE name = ' Ó Briain & Co ' AND sync_version = 2 AND slug = 'kesterby-partners'"), 1);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM firm_members WHERE profile_id = 'p3' AND role = 'solicitor'"), 1);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM matters WHERE id = 'm1' AND profile_id = 'profile-velmor'"), 1);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM matter_attached_tools WHERE matter_id = 'm1' AND tool_id = 'stamp-duty'"), 1);
+}
+
+TEST(DbSeed, RegisteredTextsFillSeededBodies) {
+    TempDir dir;
+    { ASSERT_TRUE(start(dir.path)); }
+    register_builtin_texts(catalogue::leasehold, [](std::string_view key) -> std::optional<BuiltinText> {
+        if (key != "house_rules") return std::nullopt;
+        return BuiltinText{"Dear {{client_name}},", "[\"{{client_name}}\"]", {}};
+    });
+    auto c = start(dir.path);
+    register_builtin_texts(catalogue::leasehold, nullptr);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM lmud_templates WHERE template_key = 'house_rules' AND body_template = 'Dear {{client_name}},' AND detected_placeholders_json = '[\"{{client_name}}\"]'"), 1);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM lmud_templates WHERE body_template = ''"), 12);
+}
+
+// Constraints of the core tables.
+TEST(DbSchema, CoreConstraintsBehave) {
+    TempDir dir;
+    auto c = start(dir.path);
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->exec_batch(
+        "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m1', 'T', 'stamp-duty', 'x', 'x');"
+        "INSERT INTO matter_tool_data (id, matter_id, tool_id, created_at, updated_at, deleted_at) VALUES ('d1', 'm1', 'stamp-duty', 'x', 'x', 'gone');"
+        "INSERT INTO matter_files (id, matter_id, file_name, file_path, created_at, updated_at) VALUES ('f1', 'm1', 'a', 'b', 'x', 'x');"
+        "INSERT INTO matter_attached_tools (id, matter_id, tool_id, status_json, attached_at) VALUES ('a1', 'm1', 'stamp-duty', '{}', 'x');").ok());
+    struct Case {
+        const char* sql;
+        bool ok;
+    } cases[] = {
+        // The (matter, tool) pair is unique even against a soft-deleted row.
+        {"INSERT INTO matter_tool_data (id, matter_id, tool_id, created_at, updated_at) VALUES ('d2', 'm1', 'stamp-duty', 'x', 'x')", false},
+        {"INSERT INTO matter_tool_data (id, matter_id, tool_id, created_at, updated_at) VALUES ('d3', 'nope', 'x', 'x', 'x')", false},
+        {"INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at, profile_id) VALUES ('m2', 'T', 't', 'x', 'x', 'nope')", false},
+        {"INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at, client_id) VALUES ('m3', 'T', 't', 'x', 'x', 'nope')", false},
+        {"INSERT INTO matters (id, primary_tool_id, created_at, updated_at) VALUES ('m4', 't', 'x', 'x')", false},
+        {"INSERT INTO app_meta (key, value) VALUES ('onboarding_complete', '1')", false},
+        // One live attachment per tool; detached ones may repeat.
+        {"INSERT INTO matter_attached_tools (id, matter_id, tool_id, status_json, attached_at) VALUES ('a2', 'm1', 'stamp-duty', '{}', 'x')", false},
+        {"INSERT INTO matter_attached_tools (id, matter_id, tool_id, status_json, attached_at, detached_at) VALUES ('a3', 'm1', 'stamp-duty', '{}', 'x', 'y')", true},
+        {"INSERT INTO profiles (id, name, display_name, is_master, signature_block, created_at, updated_at) VALUES ('p9', 'master', 'M2', 0, '', 'x', 'x')", false},
+    };
+    for (const auto& k : cases) {
+        auto r = c->exec_batch(k.sql);
+        EXPECT_EQ(r.ok(), k.ok) << k.sql << (r.ok() ? "" : " -> " + r.error().message());
+    }
+    auto f = c->scalar_text("SELECT version_group_id FROM matter_files WHERE id = 'f1'");
+    ASSERT_TRUE(c->exec_batch("DELETE FROM matters WHERE id = 'm1'").ok());
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM matter_tool_data"), 0);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM matter_files"), 0);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM matter_attached_tools"), 0);
+}

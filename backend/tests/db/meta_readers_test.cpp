@@ -1,0 +1,124 @@
+// Stored times, app_meta and the strict row readers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "db/app_meta.hpp"
+#include "db/database.hpp"
+#include "db/row_readers.hpp"
+
+using namespace tb;
+using namespace tb::db;
+using namespace std::chrono;
+
+TEST(DbTimes, StoredFormHasOffsetAndMinimalFraction) {
+    Timestamp base = sys_days{year{2025} / 3 / 1} + hours{9} + minutes{15} + seconds{42};
+    EXPECT_EQ(format_rfc3339(base), "2025-03-01T09:15:42+00:00");
+    EXPECT_EQ(format_rfc3339(base + milliseconds{123}), "2025-03-01T09:15:42.123+00:00");
+    EXPECT_EQ(format_rfc3339(base + microseconds{123456}), "2025-03-01T09:15:42.123456+00:00");
+    EXPECT_EQ(format_rfc3339(base + nanoseconds{123456700}), "2025-03-01T09:15:42.123456700+00:00");
+    auto now = now_rfc3339();
+    EXPECT_EQ(now.substr(now.size() - 6), "+00:00");
+    EXPECT_EQ(now[10], 'T');
+}
+
+TEST(DbTimes, ParseOrNow) {
+    auto a = parse_rfc3339("2025-06-01T10:00:00Z");
+    auto b = parse_rfc3339("2025-06-01 11:00:00+01:00");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(*a, *b);
+    EXPECT_EQ(*parse_rfc3339("2025-06-01t10:00:00.5+00:00") - *a, milliseconds{500});
+    EXPECT_EQ(format_rfc3339(*parse_rfc3339("2025-06-01T10:00:00-02:30")), "2025-06-01T12:30:00+00:00");
+    for (const char* bad : {"2025-06-01 10:00:00", "2025-06-01", "", "2025-06-01T10:00:00Zx", "2025-02-30T10:00:00Z",
+                            "2025-06-01T24:00:00Z", "2025-06-01T10:00:00.Z", "2025-06-01T10:00:00+1:00"}) {
+        EXPECT_FALSE(parse_rfc3339(bad).has_value()) << bad;
+        auto t = parse_timestamp_or_now(bad);
+        EXPECT_LT(abs(duration_cast<seconds>(system_clock::now() - t).count()), 5) << bad;
+    }
+}
+
+TEST(DbMeta, GetSetAndEnsure) {
+    auto c = Connection::open_memory();
+    ASSERT_TRUE(c.ok());
+    ASSERT_TRUE((*c)->exec_batch("CREATE TABLE app_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)").ok());
+    EXPECT_EQ(get_app_meta(**c, "missing"), std::nullopt);
+    ASSERT_TRUE(set_app_meta(**c, "k", "1").ok());
+    ASSERT_TRUE(set_app_meta(**c, "k", "2").ok());
+    EXPECT_EQ(get_app_meta(**c, "k"), "2");
+    ASSERT_TRUE(ensure_app_meta_zero(**c, "k").ok());
+    EXPECT_EQ(get_app_meta(**c, "k"), "2");
+    ASSERT_TRUE(ensure_app_meta_zero(**c, "matter_ref_2024").ok());
+    EXPECT_EQ(get_app_meta(**c, "matter_ref_2024"), "0");
+    EXPECT_EQ(path_to_lossy_text(std::filesystem::path("/tmp/a\xff" "b")), "/tmp/a\xEF\xBF\xBD" "b");
+}
+
+TEST(DbReaders, StrictColumnTypes) {
+    auto c = Connection::open_memory();
+    ASSERT_TRUE(c.ok());
+    auto& db = **c;
+    struct Case {
+        const char* sql;
+        const char* error;  // nullptr: reads
+    } texts[] = {
+        {"SELECT 'a' AS v", nullptr},
+        {"SELECT 1 AS v", "Invalid column type Integer at index: 0, name: v"},
+        {"SELECT NULL AS v", "Invalid column type Null at index: 0, name: v"},
+        {"SELECT 1.5 AS v", "Invalid column type Real at index: 0, name: v"},
+        {"SELECT x'00' AS v", "Invalid column type Blob at index: 0, name: v"},
+        {"SELECT CAST(x'ff' AS TEXT) AS v", "Conversion error from type Text at index: 0, invalid utf-8 sequence"},
+        {"SELECT 'a' WHERE 0", "Query returned no rows"},
+    };
+    for (const auto& k : texts) {
+        auto r = read_single(db, k.sql, col_text);
+        if (!k.error) EXPECT_TRUE(r.ok()) << k.sql;
+        else {
+            ASSERT_FALSE(r.ok()) << k.sql;
+            EXPECT_EQ(r.error().message(), std::string("Database error: ") + k.error);
+        }
+    }
+    EXPECT_FALSE(read_single(db, "SELECT 1.0", col_int64).ok());
+    EXPECT_EQ(*read_count(db, "SELECT COUNT(*) FROM (SELECT 1 WHERE 0)"), 0);
+    EXPECT_EQ(*read_single(db, "SELECT ''", col_present), true);
+    EXPECT_EQ(*read_single(db, "SELECT NULL", col_present), false);
+    auto idx = read_single(db, "SELECT 1", [](const Row& r, int) { return col_int64(r, 3); });
+    ASSERT_FALSE(idx.ok());
+    EXPECT_EQ(idx.error().detail(), "Invalid column index: 3");
+    auto params = read_single(db, "SELECT ?1 + ?2", col_int64, 1);
+    ASSERT_FALSE(params.ok());
+    EXPECT_EQ(params.error().detail(), "Wrong number of parameters passed to query. Got 1, needed 2");
+}
+
+TEST(DbReaders, RowLists) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tb-dbrt-" + new_uuid_v4());
+    auto c = setup_database(dir);
+    ASSERT_TRUE(c.ok()) << c.error().message();
+    auto& db = **c;
+    ASSERT_TRUE(db.exec_batch(
+        "INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, status, created_at) VALUES"
+        " ('o2', 'matter', 'm', 'update', NULL, 'pending', '2025-01-02'),"
+        " ('o1', 'matter', 'm', 'delete', '{}', 'pending', '2025-01-01'),"
+        " ('o3', 'matter', 'm', 'update', NULL, 'processed', '2025-01-00');"
+        "INSERT INTO firm_auth_tokens (id, firm_id, label, token_prefix, token_hash, scopes, created_at, revoked_at) VALUES"
+        " ('t1', 'firm-default', 'A', 'tb_1', 'h', 'read', '2025-01-01', '2025-02-01'),"
+        " ('t2', 'firm-default', 'B', 'tb_2', 'h', 'read', '2025-01-03', NULL);").ok());
+    auto out = list_pending_outbox_entries(db);
+    ASSERT_TRUE(out.ok()) << out.error().message();
+    ASSERT_EQ(out->size(), 2u);
+    EXPECT_EQ((*out)[0].id, "o1");
+    EXPECT_EQ((*out)[0].payload_json, "{}");
+    EXPECT_EQ((*out)[1].payload_json, std::nullopt);
+    auto tokens = list_firm_auth_tokens(db, "firm-default");
+    ASSERT_TRUE(tokens.ok()) << tokens.error().message();
+    ASSERT_EQ(tokens->size(), 2u);
+    EXPECT_EQ((*tokens)[0].id, "t2");
+    EXPECT_EQ((*tokens)[1].revoked_at, "2025-02-01");
+    EXPECT_EQ((*tokens)[0].last_used_at, std::nullopt);
+    auto esign = list_portal_esign_documents(db, "no-matter");
+    ASSERT_TRUE(esign.ok()) << esign.error().message();
+    EXPECT_TRUE(esign->empty());
+    // A blob payload fails the whole list.
+    ASSERT_TRUE(db.exec_batch("UPDATE sync_outbox SET payload_json = x'00' WHERE id = 'o2'").ok());
+    EXPECT_FALSE(list_pending_outbox_entries(db).ok());
+    c->reset();
+    std::filesystem::remove_all(dir);
+}

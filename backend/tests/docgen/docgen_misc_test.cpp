@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+#include "docgen/docgen_test_util.hpp"
+#include "services/docgen/docx_build.hpp"
+#include "services/docgen/docx_fill.hpp"
+#include "services/docgen/escape.hpp"
+#include "services/docgen/export_footer.hpp"
+#include "services/docgen/export_zip.hpp"
+#include "services/docgen/merge_fields.hpp"
+#include "services/docgen/summary_lists.hpp"
+#include "services/docgen/text_render.hpp"
+
+using namespace tb::docgen;
+using namespace tb::docgen::testing;
+
+TEST(DocgenRender, PlaceholdersValuesFallbacksAndUnresolved) {
+    ValueMap values = {{"client_name", "Niamh"}, {"purchase_price", "€350,000"}, {"empty", ""}};
+    PlaceholderMap map = {{"{{buyer}}", {"client_name", "", ""}},
+                          {"{{lender}}", {"lender_name", "the lender", ""}},
+                          {"{{missing}}", {"nothing", "", ""}},
+                          {"%%client%%", {"client_name", "", ""}}};
+    auto r = render_placeholders("{{buyer}}/{{buyer}} {Purchase Price} {{lender}} {{missing}} [empty] %%client%%",
+                                 values, map, std::nullopt);
+    EXPECT_EQ(r.text, "Niamh/Niamh €350,000 the lender   Niamh");
+    EXPECT_EQ(r.unresolved, (std::vector<std::string>{"{{missing}}", "[empty]"}));
+
+    auto d = render_placeholders("{{buyer}}", values, map, std::string());
+    EXPECT_EQ(d.text, "");
+    EXPECT_TRUE(d.unresolved.empty());
+}
+
+TEST(DocgenRender, SnapshotHeadingAndPreview) {
+    ValueMap a = {{"b", "2"}, {"a", "1"}}, b = {{"a", "1"}, {"b", "2"}}, c = {{"a", "1"}, {"b", "3"}};
+    EXPECT_EQ(compute_field_snapshot_hash(a), compute_field_snapshot_hash(b));
+    EXPECT_NE(compute_field_snapshot_hash(a), compute_field_snapshot_hash(c));
+    EXPECT_EQ(compute_field_snapshot_hash({}), hash_hex(siphash13("")));
+    EXPECT_EQ(compute_field_snapshot_hash({{"a", "1"}}), hash_hex(siphash13("a\xff" "1\xff")));
+
+    EXPECT_EQ(without_prejudice_heading("pre_action_wp", "Dear Sir"), "WITHOUT PREJUDICE SAVE AS TO COSTS\n\nDear Sir");
+    EXPECT_EQ(without_prejudice_heading("pre_action_wp", "WITHOUT PREJUDICE x"), "WITHOUT PREJUDICE x");
+    EXPECT_EQ(without_prejudice_heading("other", "Dear Sir"), "Dear Sir");
+
+    auto page = build_preview_page("<script>\"x\"</script>", "H&M", "F");
+    EXPECT_NE(page.find("<div>&lt;script&gt;\"x\"&lt;/script&gt;</div>"), std::string::npos);
+    EXPECT_NE(page.find("<div class=\"header\">H&amp;M</div>"), std::string::npos);
+    EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 8);
+    EXPECT_EQ(xml_escape("<a href='x'>&\""), "&lt;a href=&apos;x&apos;&gt;&amp;&quot;");
+    EXPECT_EQ(html_escape("'\""), "&#39;&quot;");
+}
+
+TEST(DocgenMergeFields, GroupsByName) {
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"firm_name", "firm"},           {"firm", "firm"},
+        {"address_line1", "firm"},       {"property_address", "firm"},
+        {"city", "other"},               {"eircode", "other"},
+        {"phone", "firm"},               {"email", "firm"},
+        {"client_phone", "matter"},      {"outstanding_undertakings", "undertakings"},
+        {"overdue_deadlines", "deadlines"}, {"requisitions_summary", "requisitions"},
+        {"balance_due", "financial"},    {"purchase_price", "financial"},
+        {"stamp_duty_amount", "financial"}, {"mortgage_lender", "other"},
+        {"completion_date", "other"},    {"deadline_price", "deadlines"},
+        {"seller_names", "property"},    {"property_county", "property"},
+        {"matter_reference", "matter"},  {"client_name", "matter"},
+        {"CLIENT_NAME", "other"},        {"fir", "other"},
+    };
+    for (auto& [key, group] : cases) EXPECT_EQ(merge_field_group(key), group) << key;
+
+    auto fields = classify_merge_fields({{"property_county", "Kerry"}, {"firm_name", "K&P"}},
+                                        {{"firm", "Firm & branding"}});
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[0].label, "property county");
+    EXPECT_EQ(fields[0].group, "Other");  // table without "property"
+    EXPECT_EQ(fields[0].source, "matter");
+    EXPECT_EQ(fields[1].group, "Firm & branding");
+    EXPECT_TRUE(classify_merge_fields({}).empty());
+}
+
+TEST(DocgenSummary, DeadlinesAndLists) {
+    const std::string today = "2025-03-04";
+    std::vector<DeadlineItem> ds = {
+        {"Late", "2025-03-03", std::nullopt, "pending"},
+        {"Done", "2025-03-03", std::nullopt, "completed"},
+        {"Moved", "2025-03-03", "2025-03-11", "postponed"},
+        {"Slashes", "03/01/2025", std::nullopt, "pending"},
+        {"Undated", std::nullopt, std::nullopt, "pending"},
+        {"Six", "2025-04-01", std::nullopt, "pending"},
+        {"Seven", "2025-04-02", std::nullopt, "pending"},
+    };
+    EXPECT_EQ(format_overdue_deadlines(ds, today), "- Late (2025-03-03)");
+    EXPECT_EQ(format_upcoming_deadlines(ds, today),
+              "- Done (2025-03-03)\n- Moved (2025-03-03)\n- Slashes (03/01/2025)\n- Undated (\xE2\x80\x94)\n- Six (2025-04-01)");
+    EXPECT_EQ(format_outstanding_searches({{"Planning", "ordered"}, {"Rates", "received"}, {"Roads", "issues_found"}}),
+              "- Planning\n- Roads");
+    EXPECT_EQ(format_outstanding_searches({}), "");
+    std::vector<UndertakingItem> us = {{"Discharge", "2025-05-01", "breached"},
+                                       {"Lodge", std::nullopt, "fulfilled"},
+                                       {"Pay", std::nullopt, "waived"},
+                                       {"Old", std::nullopt, "discharged"}};
+    EXPECT_EQ(format_outstanding_undertakings(us), "- Discharge (due 2025-05-01)\n- Pay (due \xE2\x80\x94)");
+    EXPECT_EQ(format_fulfilled_undertakings(us), "- Lodge");
+    std::vector<RequisitionItem> rs = {{"Title deeds", "answered", true}, {"Planning", "pending", false},
+                                       {"Rates", "raised", true}};
+    EXPECT_EQ(format_outstanding_replies(rs), "- Planning\n- Rates");
+    EXPECT_EQ(format_requisitions_summary(rs), "- Title deeds [answered]\n- Rates [raised]");
+
+    auto ps = collect_particulars({{"vendor_name", "A & B"}, {"empty", ""}, {"client_name", "x"}}, {"client_name"});
+    ASSERT_EQ(ps.size(), 1u);
+    EXPECT_EQ(ps[0].label, "vendor name");
+    EXPECT_EQ(ps[0].value, "A &amp; B");
+}
+
+TEST(DocgenExportZip, ManifestLastAndErrors) {
+    ExportEntries entries = {{"report.pdf", std::string(200000, 'x')}, {"letter.docx", "doc"}};
+    auto manifest = build_export_manifest("m-1", "deadline-diary", entries);
+    EXPECT_EQ(manifest,
+              R"({"catalog_version":"2026.1","files":["report.pdf","letter.docx"],"matter_id":"m-1","tool":"deadline-diary"})");
+    EXPECT_EQ(build_export_manifest("m", "inheritance-tax", std::vector<std::string>{}, true),
+              R"({"files":[],"matter_id":"m","rules_version":"2026.1","tool":"inheritance-tax"})");
+    auto zip = build_export_zip(entries, manifest);
+    ASSERT_TRUE(zip.ok());
+    EXPECT_EQ(entry_names(zip.value()), (std::vector<std::string>{"report.pdf", "letter.docx", "manifest.json"}));
+    EXPECT_EQ(nlohmann::json::parse(entry(zip.value(), "manifest.json"))["files"].size(), 2u);
+    EXPECT_EQ(entry(zip.value(), "report.pdf").size(), 200000u);
+
+    auto only = build_export_zip({}, build_export_manifest("m", "t", ExportEntries{}));
+    ASSERT_TRUE(only.ok());
+    EXPECT_EQ(entry_names(only.value()), std::vector<std::string>{"manifest.json"});
+
+    auto dup = build_export_zip({{"a.pdf", "1"}, {"a.pdf", "2"}}, "{}");
+    ASSERT_FALSE(dup.ok());
+    EXPECT_EQ(dup.error().detail(), "invalid Zip archive: Duplicate filename");
+    EXPECT_FALSE(build_export_zip({{"manifest.json", "x"}}, "{}").ok());
+    EXPECT_FALSE(build_export_zip({{"../evil.pdf", "x"}}, "{}").ok());
+}
+
+TEST(DocgenDocx, TextDocxHasLetterheadAndBodyLines) {
+    DocLetterhead lh{"Ó Briain & Co", "1 Main St", "", "Tralee", "Kerry", "V92 X1Y2", "", "", "Not advice."};
+    auto r = build_text_docx("Will", "Line one\r\nLine two\r\n", lh);
+    ASSERT_TRUE(r.ok());
+    auto xml = entry(r.value(), "word/document.xml");
+    pugi::xml_document doc;
+    ASSERT_EQ(doc.load_string(xml.c_str()).status, pugi::status_ok);
+    std::vector<std::string> paras;
+    for (auto p : doc.document_element().child("w:body").children("w:p"))
+        paras.push_back(p.child("w:r").child("w:t").text().get());
+    EXPECT_EQ(paras, (std::vector<std::string>{"Ó Briain & Co", "1 Main St, Tralee V92 X1Y2", "", "Will", "Line one",
+                                               "Line two", "", "Not advice."}));
+    EXPECT_NE(xml.find("<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"), std::string::npos);
+
+    lh.address_line1.clear();
+    auto no_addr = build_text_docx("T", "", lh);
+    ASSERT_TRUE(no_addr.ok());
+    EXPECT_EQ(entry(no_addr.value(), "word/document.xml").find("Tralee"), std::string::npos);
+}
+
+TEST(DocgenDocx, HouseStyleShellPlaceholdersFillWhole) {
+    auto shell = build_house_style_shell_docx();
+    ASSERT_TRUE(shell.ok());
+    auto found = detect_docx_placeholders(shell.value());
+    std::vector<std::string> raw;
+    for (auto& d : found) raw.push_back(d.raw_token);
+    EXPECT_EQ(raw, (std::vector<std::string>{"{{date}}", "{{matter_reference}}", "{{property_address}}",
+                                             "{{letter_body}}", "{{solicitor_name}}"}));
+    auto filled = fill_docx_template(shell.value(), {{"{{letter_body}}", "Para 1\nPara 2"}, {"{{date}}", "4 March 2025"}});
+    ASSERT_TRUE(filled.ok());
+    auto text = extract_docx_text(filled.value());
+    ASSERT_TRUE(text.ok());
+    EXPECT_NE(text.value().find("4 March 2025"), std::string::npos);
+    EXPECT_NE(text.value().find("Para 1\nPara 2"), std::string::npos);
+    EXPECT_NE(text.value().find("Kesterby & Partners Solicitors"), std::string::npos);
+
+    auto letter = build_letterhead_docx("Form", {"Text"});
+    ASSERT_TRUE(letter.ok());
+    EXPECT_NE(extract_docx_text(letter.value()).value().find("Prepared by Kesterby & Partners Solicitors — {date}"),
+              std::string::npos);
+
+    std::vector<SuggestionEntry> list;
+    std::vector<CatalogTemplate> cat = {{"t1", "key1", "Title 1", "letters"}, {"t2", "key2", "Title 2", "x"}};
+    push_catalog_entry(list, cat, "key1", "first", 1);
+    push_catalog_entry(list, cat, "key1", "again", 2);
+    push_catalog_entry(list, cat, "nope", "none", 3);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].reason, "first");
+}
+
+TEST(DocgenFooter, ExportLineAndDocxFooter) {
+    using namespace std::chrono;
+    auto at = sys_days{year{2025} / 3 / 4} + hours{9} + minutes{5} + seconds{59};
+    EXPECT_EQ(export_footer_text("deadline-diary", at),
+              "Exported from Tollbrae · tool: deadline-diary · v1.0.2 · 2025-03-04 09:05 UTC");
+    EXPECT_EQ(kExportDisclaimer.size(), 90u);
+
+    auto r = add_docx_export_footer(make_docx("<w:p><w:r><w:t>Report body</w:t></w:r></w:p>"), "client-account");
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    auto xml = entry(r.value(), "word/document.xml");
+    pugi::xml_document doc;
+    ASSERT_EQ(doc.load_string(xml.c_str()).status, pugi::status_ok) << xml;
+    auto body = doc.document_element().child("w:body");
+    std::vector<pugi::xml_node> paras;
+    for (auto p : body.children("w:p")) paras.push_back(p);
+    ASSERT_EQ(paras.size(), 3u);
+    EXPECT_STREQ(paras[0].child("w:r").child("w:t").text().get(), "Report body");
+    EXPECT_EQ(std::string(paras[1].child("w:r").child("w:t").text().get()).rfind("Exported from Tollbrae · tool: client-account", 0), 0u);
+    EXPECT_EQ(paras[2].child("w:r").child("w:t").text().get(), std::string(kExportDisclaimer));
+    for (int k : {1, 2}) {
+        auto rpr = paras[static_cast<size_t>(k)].child("w:r").child("w:rPr");
+        EXPECT_TRUE(rpr.child("w:i"));
+        EXPECT_TRUE(rpr.child("w:iCs"));
+        EXPECT_STREQ(rpr.child("w:sz").attribute("w:val").value(), "16");
+        EXPECT_STREQ(rpr.child("w:szCs").attribute("w:val").value(), "16");
+    }
+    EXPECT_STREQ(body.last_child().name(), "w:sectPr");
+}

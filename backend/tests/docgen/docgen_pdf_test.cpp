@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "services/docgen/export_footer.hpp"
+#include "services/docgen/pdf_merge.hpp"
+#include "services/docgen/text_pdf.hpp"
+
+using namespace tb::docgen;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every font name used on the pages of a PDF.
+std::set<std::string> page_fonts(const std::string& pdf) {
+    QPDF q;
+    q.processMemoryFile("t.pdf", pdf.data(), pdf.size());
+    std::set<std::string> out;
+    for (auto& page : QPDFPageDocumentHelper(q).getAllPages()) {
+        auto fonts = page.getAttribute("/Resources", false).getKey("/Font");
+        if (!fonts.isDictionary()) continue;
+        for (auto& key : fonts.getKeys()) {
+            auto f = fonts.getKey(key);
+            if (f.getKey("/BaseFont").isName()) out.insert(f.getKey("/BaseFont").getName());
+        }
+    }
+    return out;
+}
+
+int pages(const std::string& pdf) {
+    auto r = pdf_page_count(pdf);
+    return r.ok() ? r.value() : -1;
+}
+
+// The page text through poppler's pdftotext, when the machine has it.
+std::optional<std::string> pdf_text(const std::string& pdf) {
+    if (!fs::exists("/usr/bin/pdftotext")) return std::nullopt;
+    auto dir = fs::temp_directory_path() / ("tb-pdftext-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "in.pdf", std::ios::binary) << pdf;
+    std::string cmd = "/usr/bin/pdftotext -enc UTF-8 " + (dir / "in.pdf").string() + " " + (dir / "out.txt").string();
+    if (std::system(cmd.c_str()) != 0) return std::nullopt;
+    std::ifstream in(dir / "out.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    fs::remove_all(dir);
+    return text;
+}
+
+struct EnvGuard {
+    std::string name;
+    std::optional<std::string> old;
+    EnvGuard(std::string n, const std::string& value) : name(std::move(n)) {
+        if (const char* v = std::getenv(name.c_str())) old = v;
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    ~EnvGuard() {
+        if (old) ::setenv(name.c_str(), old->c_str(), 1);
+        else ::unsetenv(name.c_str());
+    }
+};
+
+std::string text_pdf(const std::string& body, int* count = nullptr) {
+    auto r = write_text_pdf("Draft will", body, "Ó Súilleabháin & Co Solicitors", "Not legal advice.");
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+    if (count && r.ok()) *count = pages(r.value());
+    return r.ok() ? r.value() : std::string();
+}
+
+}  // namespace
+
+TEST(DocgenPdf, TextPdfEmbedsLiberationSansAndPrintsIrishNamesEuroAndTick) {
+    auto pdf = text_pdf("Client: Seán Ó Súilleabháin\r\nDeposit: €35,000 ✓\r\n");
+    ASSERT_EQ(pages(pdf), 1);
+    auto fonts = page_fonts(pdf);
+    bool liberation = std::any_of(fonts.begin(), fonts.end(),
+                                  [](const std::string& f) { return f.find("LiberationSans") != std::string::npos; });
+    EXPECT_TRUE(liberation) << fonts.size();
+    if (auto text = pdf_text(pdf)) {
+        EXPECT_NE(text->find("Seán Ó Súilleabháin"), std::string::npos) << *text;
+        EXPECT_NE(text->find("€35,000"), std::string::npos) << *text;
+        EXPECT_NE(text->find("Draft will"), std::string::npos);
+        EXPECT_NE(text->find("Not legal advice."), std::string::npos);
+        auto fam = load_pdf_font();
+        ASSERT_TRUE(fam.ok());
+        if (pdf_font_info(*fam.value()).has_glyph_fallback) {
+            EXPECT_NE(text->find("✓"), std::string::npos) << *text;
+        }
+    }
+}
+
+TEST(DocgenPdf, LongBodyWrapsAndBreaksOntoMorePages) {
+    std::string word_soup;
+    for (int i = 0; i < 40; ++i) word_soup += "conveyance ";
+    std::string body;
+    for (int i = 0; i < 120; ++i) body += "Line " + std::to_string(i) + "\n";
+    int one = 0, many = 0;
+    text_pdf(word_soup + std::string(300, 'x'), &one);
+    EXPECT_EQ(one, 1);
+    text_pdf(body, &many);
+    EXPECT_GE(many, 2);
+    EXPECT_LE(many, 3);
+}
+
+TEST(DocgenPdf, WithoutFontFilesTheTimesFallbackStillWrites) {
+    auto empty = fs::temp_directory_path() / ("tb-nofonts-" + std::to_string(::getpid()));
+    fs::create_directories(empty);
+    {
+        EnvGuard g("TOLLBRAE_FONT_DIR", empty.string());
+        auto fam = load_pdf_font();
+        ASSERT_TRUE(fam.ok());
+        EXPECT_FALSE(pdf_font_info(*fam.value()).embedded);
+        EXPECT_EQ(pages(text_pdf("Plain text")), 1);
+    }
+    fs::remove_all(empty);
+}
+
+TEST(DocgenPdf, ExportFooterEndsTheReport) {
+    PdfReport r{"Report", {{"Ledger", 12}}};
+    add_pdf_export_footer(r, "client-account");
+    ASSERT_EQ(r.flow.size(), 3u);
+    EXPECT_EQ(r.flow[2].text, kExportDisclaimer);
+    EXPECT_TRUE(r.flow[1].italic);
+    EXPECT_EQ(r.flow[1].size_pt, 8);
+    auto pdf = render_pdf_report(r);
+    ASSERT_TRUE(pdf.ok());
+    if (auto text = pdf_text(pdf.value())) {
+        EXPECT_NE(text->find("Solicitor review required"), std::string::npos);
+    }
+}
+
+TEST(DocgenMerge, PagesAppendInOrder) {
+    int n2 = 0, n3 = 0;
+    std::string body2, body3;
+    for (int i = 0; i < 70; ++i) body2 += "two-page document line\n";
+    for (int i = 0; i < 140; ++i) body3 += "three-page document line\n";
+    auto a = text_pdf(body2, &n2), b = text_pdf(body3, &n3);
+    ASSERT_EQ(n2, 2);
+    ASSERT_EQ(n3, 3);
+
+    auto target = PdfDocument::load(a);
+    ASSERT_TRUE(target.ok());
+    ASSERT_TRUE(merge_pdf_pages(target.value(), b).ok());
+    EXPECT_EQ(target.value().page_count(), 5);
+    ASSERT_TRUE(merge_pdf_pages(target.value(), b).ok());  // the same file twice
+    auto saved = target.value().save();
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(pages(saved.value()), 8);
+    QPDF q;
+    q.processMemoryFile("m.pdf", saved.value().data(), saved.value().size());
+    EXPECT_EQ(q.getRoot().getKey("/Pages").getKey("/Count").getIntValue(), 8);
+    std::set<int> ids;
+    for (auto& p : QPDFPageDocumentHelper(q).getAllPages()) ids.insert(p.getObjectHandle().getObjectID());
+    EXPECT_EQ(ids.size(), 8u);
+
+    auto empty = PdfDocument::empty();
+    ASSERT_TRUE(empty.ok());
+    ASSERT_TRUE(merge_pdf_pages(empty.value(), a).ok());
+    EXPECT_EQ(empty.value().page_count(), 2);
+
+    auto bad = merge_pdf_pages(empty.value(), "not a pdf at all");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().message().rfind("Merge load failed: ", 0), 0u) << bad.error().message();
+    EXPECT_EQ(empty.value().page_count(), 2);
+
+    auto merged = merge_pdfs({a, b});
+    ASSERT_TRUE(merged.ok());
+    EXPECT_EQ(pages(merged.value()), 5);
+}

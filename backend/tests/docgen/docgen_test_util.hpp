@@ -1,0 +1,45 @@
+#pragma once
+// Small fixtures for the document tests: minimal DOCX packages built from a
+// body XML, and reading entries back.
+#include <string>
+#include <vector>
+
+#include "services/docgen/zip_io.hpp"
+
+namespace tb::docgen::testing {
+
+inline const char* kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+
+inline std::string document_xml(const std::string& body) {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document ") + kW +
+           "><w:body>" + body + "<w:sectPr/></w:body></w:document>";
+}
+
+inline std::string make_docx(const std::string& body, std::vector<ZipEntry> extra = {}) {
+    std::vector<ZipEntry> entries = {
+        {"[Content_Types].xml", "<Types/>"},
+        {"_rels/.rels", "<Relationships/>"},
+        {"word/document.xml", document_xml(body)},
+    };
+    for (auto& e : extra) entries.push_back(std::move(e));
+    auto r = write_zip(entries);
+    return r.ok() ? r.value() : std::string();
+}
+
+inline std::string entry(const std::string& zip, const std::string& name) {
+    auto r = read_zip(zip);
+    if (!r.ok()) return "<unreadable>";
+    for (auto& e : r.value())
+        if (e.name == name) return e.data;
+    return "<missing>";
+}
+
+inline std::vector<std::string> entry_names(const std::string& zip) {
+    std::vector<std::string> out;
+    auto r = read_zip(zip);
+    if (r.ok())
+        for (auto& e : r.value()) out.push_back(e.name);
+    return out;
+}
+
+}  // namespace tb::docgen::testing

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <zip.h>
+
+#include <pugixml.hpp>
+
+#include "docgen/docgen_test_util.hpp"
+#include "services/docgen/docx_fill.hpp"
+
+using namespace tb::docgen;
+using namespace tb::docgen::testing;
+
+namespace {
+bool well_formed(const std::string& xml) {
+    pugi::xml_document d;
+    return d.load_buffer(xml.data(), xml.size()).status == pugi::status_ok;
+}
+std::string fill_body(const std::string& body, const TokenMap& values) {
+    auto r = fill_docx_template(make_docx(body), values);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+    return r.ok() ? entry(r.value(), "word/document.xml") : "";
+}
+}  // namespace
+
+TEST(DocgenFill, SplitRunsAreJoinedAndFilledButFormattedPiecesAreNot) {
+    std::string body =
+        "<w:p><w:r w:rsidR=\"00A1\"><w:t>Dear {{client_</w:t></w:r><w:r w:rsidR=\"00B2\"><w:t>name}},</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Re {{matter_</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>reference}}</w:t></w:r></w:p>";
+    auto xml = fill_body(body, {{"{{client_name}}", "Seán Ó Súilleabháin"}, {"{{matter_reference}}", "M-1"}});
+    EXPECT_NE(xml.find("Dear Seán Ó Súilleabháin,"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("{{matter_</w:t>"), std::string::npos);
+    EXPECT_NE(xml.find("reference}}</w:t>"), std::string::npos);
+    EXPECT_EQ(xml.find("M-1"), std::string::npos);
+    EXPECT_TRUE(well_formed(xml));
+}
+
+TEST(DocgenFill, ValuesAreEscapedAndLineBreaksKept) {
+    auto xml = fill_body("<w:p><w:r><w:t>{{a}}</w:t><w:tab/><w:t>{{b}}|{{gone}}|{{unknown}}</w:t></w:r></w:p>",
+                         {{"{{a}}", "R&D <draft> \"x\" O'Brien"}, {"{{b}}", "Line one\nLine two"}, {"{{gone}}", ""}});
+    EXPECT_NE(xml.find("R&amp;D &lt;draft&gt; &quot;x&quot; O'Brien"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("Line one</w:t><w:br/><w:t xml:space=\"preserve\">Line two||{{unknown}}"), std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<w:tab/>"), std::string::npos);
+    EXPECT_TRUE(well_formed(xml));
+    // The element whose text changed now preserves its spaces.
+    EXPECT_NE(xml.find("<w:t xml:space=\"preserve\">R&amp;D"), std::string::npos) << xml;
+}
+
+TEST(DocgenFill, LongestTokenWinsAndValuesAreNotFilledAgain) {
+    auto xml = fill_body("<w:p><w:r><w:t>{{key}} and {key}</w:t></w:r></w:p>",
+                         {{"{key}", "single"}, {"{{key}}", "double {key}"}});
+    EXPECT_NE(xml.find("double {key} and single"), std::string::npos) << xml;
+}
+
+TEST(DocgenFill, HeadersPropertiesAndAttributesAreFilledOtherPartsCopied) {
+    std::string rels = "<Relationships><Relationship Target=\"{{client_name}}\"/></Relationships>";
+    std::string bad_utf8 = "<w:hdr " + std::string(kW) + "><w:p><w:r><w:t>{{client_name}} \xff</w:t></w:r></w:p></w:hdr>";
+    auto tpl = make_docx("<w:p><w:r><w:t>x</w:t></w:r><w:r><w:drawing><wp:docPr xmlns:wp=\"urn:x\" descr=\"{{client_name}}\"/></w:drawing></w:r></w:p>",
+                         {{"word/header1.xml", bad_utf8},
+                          {"docProps/core.xml", "<cp:coreProperties xmlns:cp=\"urn:cp\"><dc:title xmlns:dc=\"urn:dc\">Letter to {{client_name}}</dc:title></cp:coreProperties>"},
+                          {"word/_rels/document.xml.rels", rels},
+                          {"word/media/image1.bin", "\xff{{client_name}}"}});
+    auto r = fill_docx_template(tpl, {{"{{client_name}}", "A \"B\"\nC"}});
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const auto& out = r.value();
+    EXPECT_EQ(entry_names(out), entry_names(tpl));
+    auto hdr = entry(out, "word/header1.xml");
+    EXPECT_NE(hdr.find("A &quot;B&quot;</w:t><w:br/>"), std::string::npos) << hdr;
+    EXPECT_NE(hdr.find("\xEF\xBF\xBD"), std::string::npos);
+    auto core = entry(out, "docProps/core.xml");
+    EXPECT_NE(core.find("Letter to A &quot;B&quot;\nC</dc:title>"), std::string::npos) << core;
+    EXPECT_TRUE(well_formed(core));
+    auto doc = entry(out, "word/document.xml");
+    EXPECT_NE(doc.find("descr=\"A &quot;B&quot;&#10;C\""), std::string::npos) << doc;
+    EXPECT_TRUE(well_formed(doc));
+    EXPECT_EQ(entry(out, "word/_rels/document.xml.rels"), rels);
+    EXPECT_EQ(entry(out, "word/media/image1.bin"), "\xff{{client_name}}");
+}
+
+TEST(DocgenFill, OutputEntriesAreDeflatedWithOneTime) {
+    auto r = fill_docx_template(make_docx("<w:p/>", {{"word/footer1.xml", "<w:ftr/>"}}), {});
+    ASSERT_TRUE(r.ok());
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(r.value().data(), r.value().size(), 0, &err);
+    zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &err);
+    ASSERT_NE(za, nullptr);
+    std::set<time_t> times;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st), 0);
+        EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+        times.insert(st.mtime);
+    }
+    EXPECT_EQ(times.size(), 1u);
+    zip_discard(za);
+    zip_error_fini(&err);
+}
+
+TEST(DocgenFill, UnreadableTemplateIsAnArchiveError) {
+    auto r = fill_docx_template("this is not a zip file", {{"{{a}}", "b"}});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind(), tb::AppError::Kind::Archive);
+    EXPECT_FALSE(extract_docx_text("nope").ok());
+    EXPECT_TRUE(detect_docx_placeholders("nope").empty());
+}
+
+TEST(DocgenFill, ParticularsBlockGoesAfterBodyStart) {
+    std::map<std::string, std::string> values = {
+        {"client_name", "Áine & Co"}, {"zeta_field", "z"}, {"alpha_field", "a"}, {"lender", ""}, {"{{x}}", ""}};
+    auto r = fill_docx_template_with_particulars(make_docx("<w:p><w:r><w:t>{{client_name}}</w:t></w:r></w:p>"),
+                                                 "Form 17", values, {"lender", "client_name"});
+    ASSERT_TRUE(r.ok());
+    auto xml = entry(r.value(), "word/document.xml");
+    EXPECT_TRUE(well_formed(xml));
+    auto heading = xml.find("Matter particulars (autofill)");
+    auto client = xml.find("client name: </w:t></w:r><w:r><w:t xml:space=\"preserve\">Áine &amp; Co");
+    auto alpha = xml.find("alpha field: "), zeta = xml.find("zeta field: ");
+    ASSERT_NE(heading, std::string::npos);
+    ASSERT_NE(client, std::string::npos) << xml;
+    EXPECT_LT(heading, client);
+    EXPECT_LT(client, alpha);
+    EXPECT_LT(alpha, zeta);
+    EXPECT_EQ(xml.find("lender:"), std::string::npos);
+    EXPECT_NE(xml.find("<w:t>{{client_name}}</w:t>"), std::string::npos);  // nothing replaced
+    EXPECT_NE(xml.find("<w:br w:type=\"page\"/>"), std::string::npos);
+}
+
+TEST(DocgenDetect, TokensAreFoundOnceInOrderWithoutMarkup) {
+    std::string body =
+        "<w:p><w:r><w:t>{{client_</w:t></w:r><w:r><w:t>name}} [Purchase Price] &lt;&lt;Folio&gt;&gt;</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>{a</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>b}</w:t></w:r></w:p>";
+    auto tpl = make_docx(body, {{"word/header1.xml", "<w:hdr " + std::string(kW) +
+                                                         "><w:p><w:r><w:t>{{client_name}} { Date }</w:t></w:r></w:p></w:hdr>"}});
+    auto found = detect_docx_placeholders(tpl, [](std::string_view t) {
+        return placeholder_patterns(t, [](const std::string& k) -> std::optional<std::string> {
+            if (k == "purchase_price") return "price";
+            return std::nullopt;
+        });
+    });
+    std::vector<std::string> raw;
+    for (auto& d : found) raw.push_back(d.raw_token);
+    EXPECT_EQ(raw, (std::vector<std::string>{"{{client_name}}", "[Purchase Price]", "<<Folio>>", "{ Date }"}));
+    EXPECT_EQ(found[1].normalised_key, "purchase_price");
+    EXPECT_EQ(found[1].mapped_field_key, "price");
+    EXPECT_EQ(found[1].confidence, 90);
+    EXPECT_EQ(found[2].normalised_key, "folio");
+    EXPECT_EQ(found[3].normalised_key, "date");
+    EXPECT_EQ(found[3].confidence, 40);
+    // A detected "<<...>>" token fills as it is found.
+    auto filled = fill_docx_template(tpl, {{"<<Folio>>", "DN123"}});
+    ASSERT_TRUE(filled.ok());
+    EXPECT_NE(entry(filled.value(), "word/document.xml").find("DN123"), std::string::npos);
+}
+
+TEST(DocgenExtract, ParagraphsEntitiesBreaksAndTables) {
+    std::string body =
+        "<w:p><w:r><w:t xml:space=\"preserve\">  R&amp;D &lt;draft&gt; &amp;amp;</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t xml:space=\"preserve\">   </w:t></w:r></w:p><w:p/>"
+        "<w:p><w:r><w:t>one</w:t><w:br/><w:t>two</w:t></w:r></w:p>"
+        "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell A</w:t></w:r></w:p></w:tc>"
+        "<w:tc><w:p><w:r><w:t>cell B</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+    auto r = extract_docx_text(make_docx(body));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value(), "  R&D <draft> &amp;\none\ntwo\ncell A\ncell B");
+}
+
+TEST(DocgenText, HtmlToText) {
+    EXPECT_EQ(html_to_text("<p>First &amp; one</p><p><br></p><p>  Third </p>"), "First &amp; one\nThird");
+    EXPECT_EQ(html_to_text("a<br/>b<br />c</li>d>e"), "a\nb\nc\nde");
+    EXPECT_EQ(html_to_text(""), "");
+}
+
+TEST(DocgenText, SipHash13MatchesOpenSsl) {
+    auto openssl = [](const std::string& data) {
+        EVP_MAC* mac = EVP_MAC_fetch(nullptr, "SIPHASH", nullptr);
+        EVP_MAC_CTX* ctx = EVP_MAC_CTX_new(mac);
+        unsigned char key[16] = {0};
+        unsigned int c = 1, d = 3;
+        size_t size = 8;
+        OSSL_PARAM params[] = {OSSL_PARAM_construct_uint(OSSL_MAC_PARAM_C_ROUNDS, &c),
+                               OSSL_PARAM_construct_uint(OSSL_MAC_PARAM_D_ROUNDS, &d),
+                               OSSL_PARAM_construct_size_t(OSSL_MAC_PARAM_SIZE, &size), OSSL_PARAM_construct_end()};
+        EXPECT_EQ(EVP_MAC_init(ctx, key, sizeof key, params), 1);
+        EVP_MAC_update(ctx, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+        unsigned char out[8];
+        size_t len = 0;
+        EVP_MAC_final(ctx, out, &len, sizeof out);
+        EVP_MAC_CTX_free(ctx);
+        EVP_MAC_free(mac);
+        uint64_t v = 0;
+        for (int i = 7; i >= 0; --i) v = (v << 8) | out[i];
+        return v;
+    };
+    for (std::string s : {std::string(), std::string("a"), std::string("1234567"), std::string("12345678"),
+                          std::string(100, 'x'), std::string(8, '\0')})
+        EXPECT_EQ(siphash13(s), openssl(s)) << s.size();
+    EXPECT_EQ(template_file_hash(""), siphash13(std::string(8, '\0')));
+    EXPECT_EQ(hash_hex(255), "ff");
+    EXPECT_EQ(hash_hex(0), "0");
+}

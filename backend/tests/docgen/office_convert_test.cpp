@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "services/docgen/office_convert.hpp"
+
+using namespace tb::docgen;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A temporary folder with a fake `soffice` named through TOLLBRAE_SOFFICE.
+class FakeOffice : public ::testing::Test {
+protected:
+    fs::path dir;
+    std::optional<std::string> old_env;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("tb-office-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "work");
+        std::ofstream(dir / "work" / "letter.docx") << "docx bytes";
+        if (const char* v = std::getenv("TOLLBRAE_SOFFICE")) old_env = v;
+    }
+    void TearDown() override {
+        if (old_env) ::setenv("TOLLBRAE_SOFFICE", old_env->c_str(), 1);
+        else ::unsetenv("TOLLBRAE_SOFFICE");
+        fs::remove_all(dir);
+    }
+    void script(const std::string& body) {
+        auto p = dir / "soffice";
+        std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(p, fs::perms::owner_all);
+        ::setenv("TOLLBRAE_SOFFICE", p.c_str(), 1);
+    }
+    fs::path docx() const { return dir / "work" / "letter.docx"; }
+    fs::path pdf() const { return dir / "work" / "letter.pdf"; }
+};
+
+// The last two arguments are the output folder and the input file.
+const char* kWritePdf =
+    "for a; do last2=\"$last1\"; last1=\"$a\"; done\n"
+    "echo \"$@\" > \"$(dirname \"$0\")/args.txt\"\n"
+    "printf '%%PDF-1.4 fake' > \"$last2/$(basename \"$last1\" .docx).pdf\"";
+
+}  // namespace
+
+TEST_F(FakeOffice, SuccessfulConversionAnswersThePdfAndUsesAPrivateProfile) {
+    script(kWritePdf);
+    auto r = convert_docx_to_pdf(docx());
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(r.value(), "%PDF-1.4 fake");
+    EXPECT_TRUE(fs::exists(pdf()));
+    std::ifstream in(dir / "args.txt");
+    std::string args((std::istreambuf_iterator<char>(in)), {});
+    auto pos = args.find("-env:UserInstallation=file://");
+    ASSERT_NE(pos, std::string::npos) << args;
+    std::string profile = args.substr(pos + 29, args.find(' ', pos) - pos - 29);
+    EXPECT_FALSE(fs::exists(profile)) << "the private profile is removed after the run";
+    EXPECT_NE(args.find("--headless"), std::string::npos);
+    EXPECT_NE(args.find("--convert-to pdf"), std::string::npos);
+}
+
+TEST_F(FakeOffice, HungConversionIsKilledWithinTheLimit) {
+    script("sleep 30 & sleep 30");
+    OfficeConvertOptions opts;
+    opts.timeout = std::chrono::milliseconds(500);
+    auto start = std::chrono::steady_clock::now();
+    auto r = convert_docx_to_pdf(docx(), opts);
+    auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message().rfind("LibreOffice PDF conversion timed out", 0), 0u) << r.error().message();
+    EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST_F(FakeOffice, FailedConversionReportsStandardError) {
+    script("echo 'source file could not be loaded' >&2; exit 3");
+    auto r = convert_docx_to_pdf(docx());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), "LibreOffice PDF conversion failed: source file could not be loaded");
+    script("exit 7");
+    r = convert_docx_to_pdf(docx());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), "LibreOffice PDF conversion failed: exit status 7");
+}
+
+TEST_F(FakeOffice, StaleOutputIsRemovedAndNotTakenForTheResult) {
+    std::ofstream(pdf()) << "%PDF-1.4 old result";
+    script("exit 0");
+    auto r = convert_docx_to_pdf(docx());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), "LibreOffice did not produce " + pdf().string());
+    EXPECT_FALSE(fs::exists(pdf()));
+}
+
+TEST_F(FakeOffice, MissingSuiteAndBadInputs) {
+    ::setenv("TOLLBRAE_SOFFICE", (dir / "no-such-program").c_str(), 1);
+    auto r = convert_docx_to_pdf(docx());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message().rfind("LibreOffice not found", 0), 0u);
+    script(kWritePdf);
+    EXPECT_FALSE(convert_docx_to_pdf(dir / "work" / "missing.docx").ok());
+    auto legacy = convert_doc_to_docx(dir / "work" / "missing.doc");
+    EXPECT_FALSE(legacy.ok());
+}

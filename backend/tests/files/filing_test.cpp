@@ -1,0 +1,189 @@
+// Filing tool exports and generated documents into a matter's documents, and
+// the archive of a matter's current documents read back with libzip.
+#include <zip.h>
+
+#include "files/files_fixture.hpp"
+#include "repositories/sqlite/matter_files.hpp"
+#include "services/matter_files.hpp"
+
+namespace tbtest {
+namespace {
+
+class Filing : public FilesFixture {
+protected:
+    tb::Result<void> file_export(const std::string& tool, const std::string& kind, const fs::path& path,
+                                 const std::string& name) {
+        auto db = state->lock_db();
+        return tb::files::file_tool_export(db.value().conn(), data, "m1", tool, kind, path.string(), name,
+                                           std::string("profile-master"));
+    }
+    tb::Result<tb::repo::MatterFile> register_named(const std::string& name) {
+        auto db = state->lock_db();
+        tb::repo::ArchiveMatterFileFromExportInput in;
+        in.matter_id = "m1";
+        in.source_path = write_src("produced.pdf", "produced").string();
+        in.file_name = name;
+        in.category = "other";
+        in.source_tool = "letters-notices";
+        return tb::repo::register_export_file(db.value().conn(), data, in);
+    }
+};
+
+TEST_F(Filing, ToolExportFiledAgainBecomesTheNextVersion) {
+    auto zip = write_src("out/Deadline_Diary_Export.zip", "zip one");
+    ASSERT_TRUE(file_export("deadline-diary", "zip", zip, "Deadline_Diary_Export.zip").ok());
+    std::ofstream(zip, std::ios::binary) << "zip two";
+    ASSERT_TRUE(file_export("deadline-diary", "zip", zip, "Deadline_Diary_Export.zip").ok());
+    // Another tool's package of the same kind is a document of its own.
+    ASSERT_TRUE(file_export("court-bundle", "zip", write_src("Court_Bundle_Export.zip", "b"), "Court_Bundle_Export.zip")
+                    .ok());
+    // Nothing on disk: nothing filed, nothing reported.
+    ASSERT_TRUE(file_export("stamp-duty", "zip", src / "never-written.zip", "Stamp.zip").ok());
+
+    auto listed = ok("list_matter_files", {{"matterId", "m1"}});
+    ASSERT_EQ(listed.size(), 2u);
+    auto diary = ok("list_matter_file_versions", {{"fileId", listed[1]["id"]}});
+    if (diary.size() != 2u) diary = ok("list_matter_file_versions", {{"fileId", listed[0]["id"]}});
+    ASSERT_EQ(diary.size(), 2u);
+    EXPECT_EQ(diary[0]["file_name"], "Deadline_Diary_Export_v2.zip");
+    EXPECT_EQ(read(diary[0]["file_path"].get<std::string>()), "zip two");
+    EXPECT_EQ(diary[1]["file_name"], "Deadline_Diary_Export.zip");
+    for (const auto& f : diary) {
+        EXPECT_EQ(f["category"], "other");
+        EXPECT_EQ(f["direction"], "outbound");
+        EXPECT_EQ(f["source_tool"], "deadline-diary");
+        EXPECT_EQ(f["source_export_id"], "zip");
+        EXPECT_EQ(f["profile_id"], "profile-master");
+        EXPECT_FALSE(f["document_date"].is_null());
+    }
+    EXPECT_EQ(text("SELECT group_concat(summary, '|') FROM (SELECT summary FROM matter_activity ORDER BY rowid)"),
+              "Export archived: Deadline_Diary_Export.zip|Export re-archived (v2): Deadline_Diary_Export.zip|"
+              "Export archived: Court_Bundle_Export.zip");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE category = 'court_bundle'"), 1);
+
+    // With auto-filing off an export files nothing.
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.case_hub.auto_archive_exports', json('false'))");
+    ASSERT_TRUE(file_export("deadline-diary", "zip", zip, "Deadline_Diary_Export.zip").ok());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 3);
+}
+
+TEST_F(Filing, GeneratedDocumentFilesWhatExists) {
+    {
+        auto db = state->lock_db();
+        auto r = tb::files::file_generated_document(db.value().conn(), data, "m1", "official-forms", "ENGAGEMENT",
+                                                    write_src("gen/notice.docx", "docx").string(),
+                                                    (src / "gen/notice.pdf").string(), "Engagement_notice.docx",
+                                                    "Engagement_notice.pdf", std::nullopt);
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+    auto listed = ok("list_matter_files", {{"matterId", "m1"}});
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["file_name"], "Engagement_notice.docx");
+    EXPECT_EQ(listed[0]["category"], "correspondence");
+    EXPECT_EQ(listed[0]["source_export_id"], "firm_template:ENGAGEMENT:docx");
+    EXPECT_EQ(listed[0]["notes"], "firm_template:ENGAGEMENT");
+    EXPECT_TRUE(listed[0]["profile_id"].is_null());
+}
+
+TEST_F(Filing, CategoriesByTool) {
+    struct Case {
+        const char* tool;
+        const char* kind;
+        const char* category;
+    };
+    const Case cases[] = {
+        {"contract-for-sale", "contract_pdf", "contract"},   {"contract-for-sale", "requisitions_docx", "requisitions"},
+        {"contract-for-sale", "searches_pdf", "searches"},   {"requisitions-on-title", "replies_docx", "requisitions"},
+        {"requisitions-on-title", "search_summary_pdf", "requisitions"},
+        {"requisitions-on-title", "zip", "correspondence"}, {"stamp-duty", "zip", "stamp_duty"},
+        {"pra-builder", "zip", "pra"},                       {"will-drafter", "WILL", "correspondence"},
+        {"deadline-diary", "zip", "other"},                  {"Stamp-Duty", "zip", "other"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tb::files::export_category_for_tool(c.tool, c.kind), c.category) << c.tool << " " << c.kind;
+
+    tb::settings::SyncSettings sync;
+    EXPECT_FALSE(tb::files::configured_sync_folder(sync));
+    sync.folder_path = "   ";
+    EXPECT_FALSE(tb::files::configured_sync_folder(sync));
+    sync.folder_path = "  /home/ann/OneDrive ";
+    EXPECT_EQ(tb::files::configured_sync_folder(sync), "/home/ann/OneDrive");
+}
+
+// A produced file's name is reduced to a plain name; the copy stays in the
+// matter's folder whatever the name tried.
+TEST_F(Filing, OutsideNamesAreReducedToPlainNames) {
+    struct Case {
+        const char* name;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"../../evil.txt", "evil.txt"},
+        {"/etc/passwd", "passwd"},
+        {"..\\..\\win.pdf", "win.pdf"},
+        {"sub/dir/Report.pdf", "Report.pdf"},
+    };
+    for (const auto& c : cases) {
+        auto r = register_named(c.name);
+        ASSERT_TRUE(r.ok()) << c.name << ": " << r.error().message();
+        EXPECT_EQ(r.value().file_name, c.stored);
+        EXPECT_EQ(fs::path(r.value().file_path), files_dir("m1") / c.stored);
+    }
+    for (const char* bad : {"..", "a/..", "dir/", ""}) {
+        auto r = register_named(bad);
+        ASSERT_FALSE(r.ok()) << bad;
+        EXPECT_EQ(r.error().message(), std::string("Validation error: Invalid file name: ") + bad);
+    }
+    EXPECT_EQ(files_in(files_dir("m1")), 4u);
+    EXPECT_FALSE(fs::exists(data / "evil.txt"));
+}
+
+TEST_F(Filing, DocumentsArchiveReadsBack) {
+    EXPECT_EQ(fails("export_matter_documents_zip", {{"matterId", "m1"}}),
+              "Validation error: No documents to download");
+    auto deed = upload("m1", write_src("Deed.pdf", "deed bytes"));
+    upload("m1", write_src("Map.png", "png bytes"));
+    auto gone = upload("m1", write_src("Gone.pdf", "gone"));
+    fs::remove(gone["file_path"].get<std::string>());
+    // A row whose path points outside the matter's folder is never packed.
+    exec("INSERT INTO matter_files (id, matter_id, file_name, file_path, created_at, updated_at) VALUES "
+         "('odd', 'm1', 'secret.txt', '" + write_src("secret.txt", "secret").string() +
+         "', '2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')");
+
+    auto path = ok("export_matter_documents_zip", {{"matterId", "m1"}}).get<std::string>();
+    EXPECT_EQ(fs::path(path), files_dir("m1") / "m1_documents.zip");
+
+    int err = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    ASSERT_NE(za, nullptr);
+    std::vector<std::string> names;
+    std::map<std::string, std::string> content;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(za, i, 0, &st), 0);
+        std::string data(st.size, '\0');
+        zip_file_t* f = zip_fopen_index(za, i, 0);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(zip_fread(f, data.data(), st.size), static_cast<zip_int64_t>(st.size));
+        zip_fclose(f);
+        names.push_back(st.name);
+        content[st.name] = data;
+    }
+    zip_close(za);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names.back(), "manifest.json");
+    EXPECT_EQ(content["Deed.pdf"], "deed bytes");
+    EXPECT_EQ(content["Map.png"], "png bytes");
+    auto manifest = json::parse(content["manifest.json"]);
+    EXPECT_EQ(manifest["matter_id"], "m1");
+    EXPECT_EQ(manifest["file_count"], 2);
+    EXPECT_TRUE(manifest["exported_at"].is_string());
+    EXPECT_EQ(content["manifest.json"].rfind("{\"exported_at\":", 0), 0u);
+
+    // Exporting again replaces the archive; the documents are untouched.
+    ok("export_matter_documents_zip", {{"matterId", "m1"}});
+    EXPECT_EQ(read(deed["file_path"].get<std::string>()), "deed bytes");
+}
+
+}  // namespace
+}  // namespace tbtest

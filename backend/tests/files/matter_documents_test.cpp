@@ -1,0 +1,189 @@
+// Matter documents through the dispatcher: uploads and version groups,
+// removal, name clashes, outside names reduced, and failures that must leave
+// neither a row nor a copied file.
+#include "files/files_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class MatterDocuments : public FilesFixture {};
+
+TEST_F(MatterDocuments, UploadVersionsListAndDelete) {
+    auto v1 = upload("m1", write_src("Contract.pdf", "v1 bytes"), {{"profile_id", "profile-master"}});
+    EXPECT_EQ(v1["file_name"], "Contract.pdf");
+    EXPECT_EQ(v1["file_path"], (files_dir("m1") / "Contract.pdf").string());
+    EXPECT_EQ(v1["mime_type"], "application/pdf");
+    EXPECT_EQ(v1["file_size"], 8);
+    EXPECT_EQ(v1["category"], "other");
+    EXPECT_EQ(v1["direction"], "inbound");
+    EXPECT_TRUE(v1["document_date"].is_null());
+    EXPECT_EQ(v1["notes"], "");
+    EXPECT_EQ(v1["version"], 1);
+    EXPECT_EQ(v1["is_current"], true);
+    EXPECT_NE(v1["version_group_id"], v1["id"]);
+    EXPECT_EQ(read(files_dir("m1") / "Contract.pdf"), "v1 bytes");
+
+    const std::string group = v1["version_group_id"];
+    // The new version inherits what it does not give, takes what it gives.
+    exec("UPDATE matter_files SET category = 'contract', notes = 'draft' WHERE id = '" + v1["id"].get<std::string>() +
+         "'");
+    auto signed_src = write_src("Contract signed.pdf", "v2 bytes");
+    auto v2 = upload("m1", signed_src, {{"version_group_id", group}});
+    auto v3 = upload("m1", signed_src, {{"version_group_id", group}, {"notes", "final"}});
+    EXPECT_EQ(v2["file_name"], "Contract signed_v2.pdf");
+    EXPECT_EQ(v3["file_name"], "Contract signed_v3.pdf");
+    EXPECT_EQ(v2["category"], "contract");
+    EXPECT_EQ(v2["notes"], "draft");
+    EXPECT_EQ(v3["notes"], "final");
+    EXPECT_EQ(v3["version"], 3);
+
+    auto listed = ok("list_matter_files", {{"matterId", "m1"}});
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["id"], v3["id"]);
+    auto versions = ok("list_matter_file_versions", {{"fileId", v1["id"]}});
+    ASSERT_EQ(versions.size(), 3u);
+    EXPECT_EQ(versions[0]["version"], 3);
+    EXPECT_EQ(versions[1]["version"], 2);
+    EXPECT_EQ(versions[2]["version"], 1);
+    EXPECT_EQ(versions[2]["is_current"], false);
+
+    // Removing the current version brings back the one before; the copy stays.
+    EXPECT_TRUE(ok("delete_matter_file", {{"id", v3["id"]}}).is_null());
+    EXPECT_TRUE(fs::exists(files_dir("m1") / "Contract signed_v3.pdf"));
+    listed = ok("list_matter_files", {{"matterId", "m1"}});
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["id"], v2["id"]);
+    EXPECT_EQ(listed[0]["is_current"], true);
+    EXPECT_EQ(fails("delete_matter_file", {{"id", v3["id"]}}),
+              "Not found: Matter file not found: " + v3["id"].get<std::string>());
+    EXPECT_EQ(fails("list_matter_file_versions", {{"fileId", v3["id"]}}),
+              "Not found: Matter file not found: " + v3["id"].get<std::string>());
+
+    // Version 3 is taken again; the deleted row's copy keeps its file.
+    auto again = upload("m1", write_src("Contract signed.pdf", "v3 again"), {{"version_group_id", group}});
+    EXPECT_EQ(again["version"], 3);
+    EXPECT_EQ(again["file_name"], "Contract signed_v3 (2).pdf");
+    EXPECT_EQ(read(files_dir("m1") / "Contract signed_v3.pdf"), "v2 bytes");
+    EXPECT_EQ(read(files_dir("m1") / "Contract signed_v3 (2).pdf"), "v3 again");
+
+    EXPECT_EQ(text("SELECT group_concat(summary, '|') FROM (SELECT summary FROM matter_activity "
+                   "WHERE matter_id = 'm1' ORDER BY rowid)"),
+              "Document uploaded|New version uploaded (v2)|New version uploaded (v3)|"
+              "Document removed: Contract signed_v3.pdf|New version uploaded (v3)");
+    EXPECT_EQ(text("SELECT profile_id FROM matter_activity WHERE activity_type = 'document_uploaded'"),
+              "profile-master");
+}
+
+TEST_F(MatterDocuments, GroupErrorsAndGroupsOfOtherWriters) {
+    auto only = upload("m1", write_src("Lease.docx", "x"));
+    // A group key of another matter must not demote that matter's document.
+    EXPECT_EQ(fails("upload_matter_file",
+                    {{"input", {{"matter_id", "m2"}, {"source_path", write_src("Other.pdf", "y").string()},
+                                {"version_group_id", only["version_group_id"]}}}}),
+              "Not found: Version group not found: " + only["version_group_id"].get<std::string>());
+    EXPECT_EQ(ok("list_matter_files", {{"matterId", "m1"}})[0]["is_current"], true);
+    EXPECT_EQ(files_in(files_dir("m2")), 0u);
+
+    // Deleting the only version leaves a group without a current row.
+    ok("delete_matter_file", {{"id", only["id"]}});
+    EXPECT_EQ(fails("upload_matter_file",
+                    {{"input", {{"matter_id", "m1"}, {"source_path", write_src("Lease.docx", "z").string()},
+                                {"version_group_id", only["version_group_id"]}}}}),
+              "Not found: Version group not found: " + only["version_group_id"].get<std::string>());
+
+    // A row written by another writer without a group key is its own group.
+    exec("INSERT INTO matter_files (id, matter_id, file_name, file_path, created_at, updated_at, version_group_id) "
+         "VALUES ('portal-1', 'm1', 'ID.pdf', '" + (files_dir("m1") / "ID.pdf").string() +
+         "', '2025-02-01T00:00:00+00:00', '2025-02-01T00:00:00+00:00', '')");
+    auto listed = ok("list_matter_files", {{"matterId", "m1"}});
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["version_group_id"], "portal-1");
+    auto next = upload("m1", write_src("ID.pdf", "renewed"), {{"version_group_id", "portal-1"}});
+    EXPECT_EQ(next["version"], 2);
+    EXPECT_EQ(ok("list_matter_file_versions", {{"fileId", "portal-1"}}).size(), 2u);
+
+    EXPECT_EQ(ok("list_matter_files", {{"matterId", "no-such-matter"}}), json::array());
+}
+
+TEST_F(MatterDocuments, BadUploadsAreRefusedCleanly) {
+    struct Case {
+        json input;
+        std::string error;
+    };
+    auto real = write_src("a.pdf", "a").string();
+    const Case cases[] = {
+        {{{"matter_id", "m1"}, {"source_path", (src / "missing.pdf").string()}},
+         "Not found: File not found: " + (src / "missing.pdf").string()},
+        {{{"matter_id", "m1"}, {"source_path", src.string() + "/"}}, "Validation error: Invalid source file name"},
+        {{{"matter_id", "m1"}, {"source_path", src.string() + "/.."}}, "Validation error: Invalid source file name"},
+        {{{"matter_id", "nobody"}, {"source_path", real}}, "Not found: Matter not found: nobody"},
+        // A matter id is a folder name: it cannot climb out of the data folder.
+        {{{"matter_id", "../../escape"}, {"source_path", real}}, "Not found: Matter not found: ../../escape"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fails("upload_matter_file", {{"input", c.input}}), c.error) << c.input;
+    exec("INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) "
+         "VALUES ('../../escape', 'Odd', 'matter-intake', '2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')");
+    EXPECT_EQ(fails("upload_matter_file", {{"input", {{"matter_id", "../../escape"}, {"source_path", real}}}}),
+              "Validation error: Invalid matter id: ../../escape");
+    EXPECT_EQ(fails("upload_matter_file", {{"input", {{"matter_id", "m1"}}}}),
+              "invalid args `input` for command `upload_matter_file`: missing field `source_path`");
+    // A folder passes the existence test and fails at the copy.
+    EXPECT_EQ(fails("upload_matter_file", {{"input", {{"matter_id", "m1"}, {"source_path", src.string()}}}})
+                  .rfind("IO error: ", 0),
+              0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+    EXPECT_EQ(files_in(files_dir("m1")), 0u);
+    EXPECT_FALSE(fs::exists(tmp.path() / "escape"));
+}
+
+TEST_F(MatterDocuments, ClashingNamesGetANumberedSuffix) {
+    // Two documents of one name filed as separate groups, and a name that a
+    // stray file already holds in the folder.
+    auto a = upload("m1", write_src("one/Deed.pdf", "first"));
+    auto b = upload("m1", write_src("two/Deed.pdf", "second"));
+    fs::create_directories(files_dir("m1"));
+    std::ofstream(files_dir("m1") / "Deed (3).pdf") << "stray";
+    auto c = upload("m1", write_src("three/Deed.pdf", "third"));
+    EXPECT_EQ(a["file_name"], "Deed.pdf");
+    EXPECT_EQ(b["file_name"], "Deed (2).pdf");
+    EXPECT_EQ(c["file_name"], "Deed (4).pdf");
+    EXPECT_EQ(read(a["file_path"].get<std::string>()), "first");
+    EXPECT_EQ(read(b["file_path"].get<std::string>()), "second");
+    EXPECT_EQ(read(c["file_path"].get<std::string>()), "third");
+    EXPECT_EQ(read(files_dir("m1") / "Deed (3).pdf"), "stray");
+}
+
+// A failure after the copy (the activity entry, or the outbox row with cloud
+// sync on) rolls back every row and removes the copied file.
+TEST_F(MatterDocuments, FailureMidUploadLeavesNoRowAndNoFile) {
+    const char* triggers[] = {
+        "CREATE TRIGGER refuse BEFORE INSERT ON matter_activity BEGIN SELECT RAISE(ABORT, 'activity refused'); END",
+        "CREATE TRIGGER refuse BEFORE INSERT ON sync_outbox BEGIN SELECT RAISE(ABORT, 'outbox refused'); END",
+    };
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.cloud_sync_enabled', json('true')) "
+         "WHERE id = 'default'");
+    auto first = upload("m1", write_src("Map.pdf", "map v1"));
+    ASSERT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter_file' AND operation = 'create' "
+                    "AND entity_id = '" + first["id"].get<std::string>() + "'"),
+              1);
+    EXPECT_EQ(json::parse(text("SELECT payload_json FROM sync_outbox")),
+              (json{{"id", first["id"]}, {"matter_id", "m1"}, {"file_name", "Map.pdf"},
+                    {"file_path", first["file_path"]}, {"version", 1}}));
+
+    for (const char* trigger : triggers) {
+        exec(trigger);
+        auto err = fails("upload_matter_file",
+                         {{"input", {{"matter_id", "m1"}, {"source_path", write_src("Map.pdf", "map v2").string()},
+                                     {"version_group_id", first["version_group_id"]}}}});
+        EXPECT_NE(err.find("refused"), std::string::npos) << err;
+        exec("DROP TRIGGER refuse");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE is_current = 1"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 1);
+        EXPECT_EQ(files_in(files_dir("m1")), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,95 @@
+// The pickers through scripted dialog answers, the data URL reader and the
+// save dialog's writing.
+#include <cstdlib>
+
+#include "files/files_fixture.hpp"
+#include "lib/platform.hpp"
+
+namespace tbtest {
+namespace {
+
+class Pickers : public FilesFixture {
+protected:
+    fs::path script;
+    void SetUp() override {
+        FilesFixture::SetUp();
+        script = tmp.path() / "dialog.json";
+    }
+    void TearDown() override { unsetenv("TOLLBRAE_DIALOG_SCRIPT"); }
+    void answers(const json& list) {
+        std::ofstream(script) << list.dump();
+        setenv("TOLLBRAE_DIALOG_SCRIPT", script.c_str(), 1);
+    }
+};
+
+TEST_F(Pickers, PickFileAnswersThePickedFile) {
+    answers({"/home/ann/Scans/Deed.PDF", nullptr, "/home/ann/.profile", "/home/ann/logo.final.gif",
+             json::array({"/home/ann/a.docx"}), "https://example.com/x.pdf"});
+    EXPECT_EQ(ok("pick_file", json::object()),
+              (json{{"path", "/home/ann/Scans/Deed.PDF"}, {"name", "Deed.PDF"}, {"mime_type", "application/pdf"}}));
+    EXPECT_TRUE(ok("pick_file", {{"filters", nullptr}}).is_null());
+    EXPECT_TRUE(ok("pick_file", {{"filters", json::array()}})["mime_type"].is_null());
+    EXPECT_EQ(ok("pick_file", json::object())["mime_type"], "application/gif");
+    EXPECT_EQ(ok("pick_file", json::object())["mime_type"],
+              "application/vnd.openxmlformats-officedocument.wordprocessingml.document");
+    EXPECT_EQ(fails("pick_file", json::object()), "Not a local path: https://example.com/x.pdf");
+    EXPECT_EQ(fails("pick_file", {{"filters", "pdf"}}),
+              "invalid args `filters` for command `pick_file`: invalid type: string \"pdf\", expected a sequence");
+}
+
+TEST_F(Pickers, DialogOptionsCarryTheFilter) {
+    std::vector<json> seen;
+    tb::platform::Dialogs::instance().set_provider([&](const std::string& kind, const json& options) {
+        seen.push_back({{"kind", kind}, {"options", options}});
+        return tb::Result<json>(json("/srv/picked"));
+    });
+    ok("pick_file", {{"filters", {"docx", "pdf"}}});
+    ok("pick_file", {{"filters", json::array()}});
+    EXPECT_EQ(ok("pick_folder", json::object()), "/srv/picked");
+    tb::platform::Dialogs::instance().set_provider(nullptr);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0]["options"], (json{{"filters", {{{"name", "Files"}, {"extensions", {"docx", "pdf"}}}}}}));
+    EXPECT_EQ(seen[1]["options"], json::object());
+    EXPECT_EQ(seen[2]["options"], (json{{"directory", true}}));
+}
+
+TEST_F(Pickers, ReadFileAsDataUrl) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"pic.webp", "abc", "data:image/webp;base64,YWJj"},
+        {"letter.docx", "ab", "data:application/octet-stream;base64,YWI="},
+        {"PHOTO.JPG", std::string("\xff\xd8\x00", 3), "data:image/jpeg;base64,/9gA"},
+        {"empty.pdf", "", "data:application/pdf;base64,"},
+        {"noext", "a", "data:application/octet-stream;base64,YQ=="},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ok("read_file_as_data_url", {{"path", write_src(c.name, c.bytes).string()}}), c.url) << c.name;
+    EXPECT_EQ(fails("read_file_as_data_url", {{"path", (src / "missing.png").string()}}),
+              "IO error: No such file or directory (os error 2)");
+    EXPECT_EQ(fails("read_file_as_data_url", {{"path", src.string()}}).rfind("IO error: ", 0), 0u);
+}
+
+TEST_F(Pickers, SaveFileDialogWritesOrCancels) {
+    auto target = tmp.path() / "saved.bin";
+    answers({target.string(), nullptr, (tmp.path() / "no-folder" / "x.bin").string()});
+    EXPECT_EQ(ok("save_file_dialog", {{"defaultName", "x.bin"}, {"data", json::array({104, 105, 0, 255})}}), target.string());
+    EXPECT_EQ(read(target), std::string("hi\0\xff", 4));
+    EXPECT_TRUE(ok("save_file_dialog", {{"defaultName", "x.bin"}, {"data", json::array({1})}}).is_null());
+    EXPECT_EQ(read(target), std::string("hi\0\xff", 4));
+    EXPECT_EQ(fails("save_file_dialog", {{"defaultName", "x.bin"}, {"data", json::array()}}).rfind("IO error: ", 0),
+              0u);
+    // Bad bytes are refused before any dialog opens: the script is untouched.
+    answers({target.string()});
+    for (const json& bad : {json::array({256}), json::array({-1}), json::array({1.5})})
+        EXPECT_EQ(fails("save_file_dialog", {{"defaultName", "x.bin"}, {"data", bad}})
+                      .rfind("invalid args `data` for command `save_file_dialog`: ", 0),
+                  0u);
+    EXPECT_EQ(json::parse(read(script)), json::array({target.string()}));
+}
+
+}  // namespace
+}  // namespace tbtest

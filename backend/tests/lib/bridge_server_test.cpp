@@ -1,0 +1,126 @@
+// The real HTTP bridge: its gatekeeping and its answers.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "lib/bridge_server.hpp"
+#include "lib/startup.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+class Bridge : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto st = tb::run_setup_hook(dir.path(), std::make_shared<tb::EventBus>());
+        ASSERT_TRUE(st.ok()) << st.error().message();
+        state = std::move(st).value();
+        server = std::make_unique<tb::BridgeServer>(state.get(), "secret-token");
+        auto p = server->start();
+        ASSERT_TRUE(p.ok());
+        port = p.value();
+    }
+    void TearDown() override { server->stop(); }
+
+    httplib::Result post(const std::string& path, const std::string& body, httplib::Headers h = {}) {
+        httplib::Client c("127.0.0.1", port);
+        return c.Post(path.c_str(), h, body, "application/json");
+    }
+    httplib::Headers good() { return {{"X-Tollbrae-Token", "secret-token"}}; }
+    std::string host() { return "127.0.0.1:" + std::to_string(port); }
+
+    tbtest::TempDir dir;
+    std::unique_ptr<tb::AppState> state;
+    std::unique_ptr<tb::BridgeServer> server;
+    int port = 0;
+};
+
+TEST_F(Bridge, AnswersACommand) {
+    auto r = post("/invoke/check_for_updates", "{}", good());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body,
+              R"({"update_available":false,"current_version":"1.0.2","latest_version":"1.0.2","release_notes":null,)"
+              R"("download_url":null,"channel":"stable","stub":true,"message":"Auto-update channel not yet connected. )"
+              R"(Install updates manually from your release package."})");
+}
+
+TEST_F(Bridge, RefusesCallsWithoutTheRightTokenHostOrOrigin) {
+    std::atomic<int> ran{0};
+    server->on_answered = [&](const std::string&, bool) { ++ran; };
+    struct Bad {
+        httplib::Headers headers;
+        int status;
+    };
+    const std::vector<Bad> cases = {
+        {{}, 401},
+        {{{"X-Tollbrae-Token", "wrong"}}, 401},
+        {{{"X-Tollbrae-Token", "secret-token"}, {"Origin", "http://evil.example"}}, 403},
+        {{{"X-Tollbrae-Token", "secret-token"}, {"Host", "evil.example:80"}}, 403},
+        {{{"X-Tollbrae-Token", "secret-token"}, {"Host", "192.168.1.5:" + std::to_string(port)}}, 403},
+    };
+    for (const auto& c : cases) {
+        auto r = post("/invoke/check_for_updates", "{}", c.headers);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status);
+    }
+    // A token in the query string is not enough for a call that runs a command.
+    auto r = post("/invoke/check_for_updates?token=secret-token", "{}");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 401);
+    EXPECT_EQ(ran.load(), 0);
+}
+
+TEST_F(Bridge, ErrorAnswersAreJsonStrings) {
+    auto r = post("/invoke/nope", "{}", good());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 404);
+    EXPECT_EQ(r->body, R"("Command nope not found")");
+
+    auto bytes = httplib::Client("127.0.0.1", port).Post("/invoke/nope", good(), "x", "application/octet-stream");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->status, 404);
+
+    auto bad = post("/invoke/check_for_updates", "[1]", good());
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+}
+
+TEST_F(Bridge, PageNeedsTheTokenAndSetsCookieAndPolicy) {
+    httplib::Client c("127.0.0.1", port);
+    auto no = c.Get("/");
+    ASSERT_TRUE(no);
+    EXPECT_EQ(no->status, 401);
+    auto yes = c.Get("/?token=secret-token");
+    ASSERT_TRUE(yes);
+    if (yes->status == 200) {
+        EXPECT_NE(yes->get_header_value("Content-Security-Policy"), "");
+        EXPECT_NE(yes->get_header_value("Set-Cookie").find("HttpOnly"), std::string::npos);
+        auto later = c.Get("/matters", {{"Cookie", "tollbrae_token=secret-token"}});
+        ASSERT_TRUE(later);
+        EXPECT_EQ(later->status, 200);
+        EXPECT_EQ(later->body, yes->body);  // unknown paths fall back to index.html
+    } else {
+        EXPECT_EQ(yes->status, 404);  // built without the front end
+    }
+}
+
+TEST_F(Bridge, DeepLinkHandOffReachesEventsAndCurrent) {
+    ASSERT_TRUE(tb::write_instance_file(dir.path(), port, "secret-token").ok());
+    std::string seen;
+    state->events().subscribe([&](const std::string& e, const std::string& p) {
+        if (e == "deep-link://new-url") seen = p;
+    });
+    EXPECT_TRUE(tb::hand_off_to_running_instance(dir.path(), {"tollbrae://matter/abc"}));
+    EXPECT_EQ(seen, R"(["tollbrae://matter/abc"])");
+    auto cur = post("/plugin/deep-link/get_current", "{}", good());
+    ASSERT_TRUE(cur);
+    EXPECT_EQ(cur->body, R"(["tollbrae://matter/abc"])");
+}
+
+TEST_F(Bridge, OpenerRefusesOtherSchemes) {
+    auto r = post("/plugin/opener/open_url", R"({"url":"ftp://example.com/x"})", good());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Matter links, the matter hub and the client directory through their
+// commands.
+#include "matters/matters_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class CaseHub : public MattersFixture {};
+class Clients : public MattersFixture {};
+
+TEST_F(CaseHub, LinksBothWays) {
+    auto a = create_simple("A");
+    auto b = create({{"title", "B no ref"}, {"profile_id", "profile-master"}});
+    exec("UPDATE matters SET reference = NULL WHERE id = '" + b["id"].get<std::string>() + "'");
+    auto c = create_simple("C");
+    auto link = [&](const json& from, const json& to, const json& extra = json::object()) {
+        json in = {{"matter_id", from["id"]}, {"linked_matter_id", to["id"]}, {"link_type", "same_chain"}};
+        in.update(extra);
+        return call("create_matter_link", {{"input", in}});
+    };
+
+    auto made = link(a, b, {{"profile_id", "profile-velmor"}});
+    ASSERT_TRUE(made.ok) << made.error_text();
+    json l = json::parse(made.json);
+    std::vector<std::string> keys;
+    for (auto it = l.begin(); it != l.end(); ++it) keys.push_back(it.key());
+    // nlohmann sorts keys on parse, so check the written order on the text.
+    EXPECT_EQ(made.json.find("{\"id\":"), 0u);
+    EXPECT_LT(made.json.find("\"linked_matter_type\""), made.json.find("\"created_at\""));
+    EXPECT_EQ(keys.size(), 10u);
+    EXPECT_EQ(l["matter_id"], a["id"]);
+    EXPECT_EQ(l["linked_matter_id"], b["id"]);
+    EXPECT_EQ(l["direction"], "outbound");
+    EXPECT_EQ(l["notes"], "");
+    EXPECT_EQ(l["linked_matter_title"], "B no ref");
+    EXPECT_TRUE(l["linked_matter_reference"].is_null());
+    EXPECT_EQ(l["linked_matter_type"], "residential_purchase");
+
+    auto from_b = ok("list_matter_links", {{"matterId", b["id"]}});
+    ASSERT_EQ(from_b.size(), 1u);
+    EXPECT_EQ(from_b[0]["direction"], "inbound");
+    EXPECT_EQ(from_b[0]["linked_matter_id"], a["id"]);
+    EXPECT_EQ(from_b[0]["matter_id"], b["id"]);
+
+    struct Case {
+        json from, to;
+        std::string error;
+    };
+    const std::vector<Case> refused = {
+        {a, a, "Validation error: Cannot link a case to itself"},
+        {json{{"id", "ghost"}}, json{{"id", "ghost"}}, "Validation error: Cannot link a case to itself"},
+        {a, b, "Validation error: These cases are already linked"},
+        {b, a, "Validation error: These cases are already linked"},
+        {a, json{{"id", "ghost"}}, "Not found: Matter not found: ghost"},
+    };
+    for (const auto& r : refused) EXPECT_EQ(link(r.from, r.to).error_text(), r.error);
+
+    ASSERT_TRUE(link(c, a, {{"notes", " keep spaces "}, {"link_type", "chain"}}).ok);
+    auto from_a = ok("list_matter_links", {{"matterId", a["id"]}});
+    ASSERT_EQ(from_a.size(), 2u);
+    EXPECT_EQ(from_a[0]["linked_matter_id"], c["id"]);  // newest first
+    EXPECT_EQ(from_a[0]["direction"], "inbound");
+    EXPECT_EQ(from_a[0]["notes"], " keep spaces ");
+    EXPECT_EQ(from_a[0]["link_type"], "chain");
+
+    // Only the source matter logs the link, naming the target by reference
+    // or, without one, by title.
+    auto log_a = ok("list_matter_activity", {{"matterId", a["id"]}});
+    EXPECT_EQ(log_a[0]["summary"], "Linked to case: B no ref");
+    EXPECT_EQ(log_a[0]["profile_id"], "profile-velmor");
+    auto log_c = ok("list_matter_activity", {{"matterId", c["id"]}});
+    EXPECT_EQ(log_c[0]["summary"], "Linked to case: " + a["reference"].get<std::string>());
+    EXPECT_EQ(ok("list_matter_activity", {{"matterId", b["id"]}}).size(), 1u);
+
+    // Removing, twice; linking again afterwards makes a new link.
+    std::string id = l["id"];
+    EXPECT_EQ(call("delete_matter_link", {{"id", id}}).json, "null");
+    EXPECT_EQ(fail("delete_matter_link", {{"id", id}}), "Not found: Matter link not found: " + id);
+    auto again = link(b, a);
+    ASSERT_TRUE(again.ok);
+    EXPECT_NE(json::parse(again.json)["id"], id);
+
+    // A link whose other matter is archived drops out of the listing.
+    ok("delete_matter", {{"id", c["id"]}});
+    EXPECT_EQ(ok("list_matter_links", {{"matterId", a["id"]}}).size(), 1u);
+    EXPECT_EQ(ok("list_matter_links", {{"matterId", "nobody"}}), json::array());
+
+    EXPECT_EQ(fail("create_matter_link", {{"input", json::array({"x", "y", "related", nullptr})}}),
+              "invalid args `input` for command `create_matter_link`: invalid length 4, expected struct "
+              "CreateMatterLinkInput with 5 elements");
+}
+
+TEST_F(CaseHub, FailedLinkLeavesNoRow) {
+    auto a = create_simple("A");
+    auto b = create_simple("B");
+    break_inserts("matter_activity");
+    EXPECT_EQ(fail("create_matter_link",
+                   {{"input", {{"matter_id", a["id"]}, {"linked_matter_id", b["id"]}, {"link_type", "related"}}}}),
+              "Database error: refused by test");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_links"), 0);
+}
+
+TEST_F(CaseHub, HubAnswer) {
+    auto m = create({{"title", "Hub"}, {"profile_id", "profile-master"}, {"tool_ids", {"stamp-duty"}}});
+    std::string id = m["id"];
+    auto other = create_simple("Other");
+    ok("create_matter_link",
+       {{"input", {{"matter_id", other["id"]}, {"linked_matter_id", id}, {"link_type", "related"}}}});
+    ok("detach_matter_tool", {{"input", {{"matter_id", id}, {"tool_id", "letters-notices"}}}});
+    exec("INSERT INTO matter_files (id, matter_id, file_name, file_path, created_at, updated_at, version_group_id, "
+         "is_current, deleted_at) VALUES "
+         "('f1', '" + id + "', 'a.pdf', 'a', 't', 't', 'g1', 0, NULL), "
+         "('f2', '" + id + "', 'a.pdf', 'a', 't', 't', 'g1', 1, NULL), "
+         "('f3', '" + id + "', 'b.pdf', 'b', 't', 't', 'g2', 1, 'gone')");
+    for (int i = 0; i < 60; ++i)
+        exec("INSERT INTO matter_activity (id, matter_id, activity_type, summary, created_at) VALUES ('a" +
+             std::to_string(i) + "', '" + id + "', 'note', 'n" + std::to_string(i) + "', '2000-01-01T00:00:" +
+             (i < 10 ? "0" : "") + std::to_string(i) + "+00:00')");
+
+    auto a = call("get_matter_hub", {{"matterId", id}});
+    ASSERT_TRUE(a.ok) << a.error_text();
+    // Keys in their declared order.
+    std::vector<std::string> order = {"matter_id",      "profile_id",     "profile_display_name", "matter_type",
+                                      "stage",          "case_profile",   "key_dates",            "internal_notes",
+                                      "attached_tools", "recent_activity", "document_count",      "linked_matters"};
+    std::size_t pos = 0;
+    for (const auto& k : order) {
+        auto at = a.json.find("\"" + k + "\":");
+        ASSERT_NE(at, std::string::npos) << k;
+        EXPECT_GT(at, pos == 0 ? 0 : pos) << k;
+        pos = at;
+    }
+    json hub = json::parse(a.json);
+    EXPECT_EQ(hub["profile_display_name"], "Master");
+    ASSERT_EQ(hub["attached_tools"].size(), 2u);
+    EXPECT_EQ(hub["attached_tools"][0]["tool_id"], "stamp-duty");
+    EXPECT_EQ(hub["attached_tools"][1]["tool_id"], "deadline-diary");
+    EXPECT_EQ(hub["attached_tools"][0]["status_json"], "{}");
+    EXPECT_TRUE(hub["attached_tools"][0]["detached_at"].is_null());
+    ASSERT_EQ(hub["recent_activity"].size(), 50u);
+    EXPECT_EQ(hub["recent_activity"][0]["activity_type"], "tool_detached");
+    EXPECT_EQ(hub["document_count"], 1);
+    ASSERT_EQ(hub["linked_matters"].size(), 1u);
+    EXPECT_EQ(hub["linked_matters"][0]["direction"], "inbound");
+    EXPECT_EQ(ok("list_matter_activity", {{"matterId", id}}).size(), 62u);  // the whole log
+
+    EXPECT_EQ(fail("get_matter_hub", {{"matterId", "ghost"}}), "Not found: Matter not found: ghost");
+
+    // A bare matter: empty lists, no documents, no owner.
+    auto bare = create({{"title", "Bare"}, {"profile_id", "profile-master"}});
+    exec("UPDATE matters SET profile_id = NULL WHERE id = '" + bare["id"].get<std::string>() + "'");
+    exec("DELETE FROM matter_activity WHERE matter_id = '" + bare["id"].get<std::string>() + "'");
+    exec("DELETE FROM matter_attached_tools WHERE matter_id = '" + bare["id"].get<std::string>() + "'");
+    auto empty = ok("get_matter_hub", {{"matterId", bare["id"]}});
+    EXPECT_EQ(empty["attached_tools"], json::array());
+    EXPECT_EQ(empty["recent_activity"], json::array());
+    EXPECT_EQ(empty["linked_matters"], json::array());
+    EXPECT_EQ(empty["document_count"], 0);
+    EXPECT_TRUE(empty["profile_id"].is_null());
+    EXPECT_TRUE(empty["profile_display_name"].is_null());
+}
+
+TEST_F(Clients, CreateSearchUpdate) {
+    auto c = ok("create_client", {{"input", {{"display_name", "  Zoë Byrne  "}, {"email", "   "}, {"phone", " 087"}}}});
+    EXPECT_EQ(c["display_name"], "Zoë Byrne");
+    EXPECT_TRUE(c["email"].is_null());
+    EXPECT_EQ(c["phone"], " 087");
+    EXPECT_EQ(c["created_at"], c["updated_at"]);
+    auto answer = call("get_client", {{"id", c["id"]}});
+    EXPECT_EQ(answer.json.find("{\"id\":"), 0u);
+    EXPECT_LT(answer.json.find("\"address\""), answer.json.find("\"created_at\""));
+
+    ok("create_client", {{"input", {{"display_name", "bríd kelly"}, {"email", "brid@example.ie"}, {"address", "Cork"}}}});
+    ok("create_client", {{"input", {{"display_name", "Bríd Kelly"}}}});  // no uniqueness rule
+
+    struct Case {
+        std::string query;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"", {"Bríd Kelly", "Zoë Byrne", "bríd kelly"}},  // byte order: upper case first
+        {"  KELLY ", {"Bríd Kelly", "bríd kelly"}},
+        {"example.ie", {"bríd kelly"}},
+        {"087", {"Zoë Byrne"}},
+        {"Cork", {}},
+        {"K_lly", {"Bríd Kelly", "bríd kelly"}},
+        {"%", {"Bríd Kelly", "Zoë Byrne", "bríd kelly"}},
+    };
+    for (const auto& k : cases) {
+        std::vector<std::string> names;
+        for (const auto& e : ok("search_clients", {{"query", k.query}})) names.push_back(e["display_name"]);
+        EXPECT_EQ(names, k.names) << k.query;
+    }
+
+    auto u = ok("update_client", {{"input", {{"id", c["id"]}, {"display_name", "  "}, {"email", ""}}}});
+    EXPECT_EQ(u["display_name"], "Zoë Byrne");
+    EXPECT_EQ(u["email"], "");
+    EXPECT_EQ(u["phone"], " 087");
+    u = ok("update_client", {{"input", {{"id", c["id"]}, {"display_name", " Zoë Ní Bhroin "}, {"email", nullptr}}}});
+    EXPECT_EQ(u["display_name"], "Zoë Ní Bhroin");
+    EXPECT_EQ(u["email"], "");
+
+    struct Refusal {
+        std::string command;
+        json args;
+        std::string error;
+    };
+    exec("UPDATE clients SET deleted_at = 'x' WHERE display_name = 'Bríd Kelly'");
+    std::string removed = text("SELECT id FROM clients WHERE display_name = 'Bríd Kelly'");
+    const std::vector<Refusal> refusals = {
+        {"create_client", {{"input", {{"display_name", " \u00a0 "}}}}, "Validation error: Client name is required"},
+        {"get_client", {{"id", "nobody"}}, "Not found: Client not found: nobody"},
+        {"get_client", {{"id", removed}}, "Not found: Client not found: " + removed},
+        {"update_client", {{"input", {{"id", removed}}}}, "Not found: Client not found: " + removed},
+        {"create_client", {{"input", {{"email", "x"}}}},
+         "invalid args `input` for command `create_client`: missing field `display_name`"},
+        {"create_client", {{"input", 3}},
+         "invalid args `input` for command `create_client`: invalid type: integer `3`, expected struct "
+         "CreateClientInput"},
+    };
+    for (const auto& r : refusals) EXPECT_EQ(fail(r.command, r.args), r.error) << r.args.dump();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM clients"), 3);
+}
+
+}  // namespace
+}  // namespace tbtest

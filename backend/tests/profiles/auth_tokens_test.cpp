@@ -1,0 +1,81 @@
+// Firm access tokens through the dispatcher: shown once, stored only as a
+// slow salted hash, listed without secrets, revoked once, master only.
+#include <regex>
+
+#include "profiles_fixture.hpp"
+#include "repositories/sqlite/auth.hpp"
+
+namespace {
+
+using nlohmann::json;
+using tbtest::ProfilesFixture;
+
+class AuthTokens : public ProfilesFixture {};
+
+TEST_F(AuthTokens, IssuedOnceListedWithoutSecretsAndRevokedOnce) {
+    as_master();
+    auto first = ok("create_auth_token", {{"input", {{"label", "  Sync server \u2003"}}}});
+    const std::string plain = first["plain_token"];
+    const json tok = first["token"];
+    EXPECT_TRUE(std::regex_match(plain, std::regex("qbr_[0-9a-f]{12}4[0-9a-f]{3}[89ab][0-9a-f]{15}"))) << plain;
+    EXPECT_EQ(tok["label"], "Sync server");
+    EXPECT_EQ(tok["token_prefix"], plain.substr(0, 12));
+    EXPECT_EQ(tok["scopes"], "sync:read,sync:write");
+    EXPECT_TRUE(tok["last_used_at"].is_null());
+    EXPECT_TRUE(tok["revoked_at"].is_null());
+    const std::string id = tok["id"];
+
+    auto stored = text("SELECT token_hash FROM firm_auth_tokens WHERE id = ?1", id);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(std::regex_match(*stored, std::regex(R"([0-9a-f]{32}:pbkdf2-sha256\$600000\$[0-9a-f]{64})")))
+        << *stored;
+    EXPECT_EQ(stored->find(plain.substr(4)), std::string::npos);
+    EXPECT_TRUE(tb::repo::token_matches(plain, *stored));
+    EXPECT_FALSE(tb::repo::token_matches(plain.substr(0, 35) + (plain[35] == '0' ? "1" : "0"), *stored));
+
+    auto second = ok("create_auth_token", {{"input", json::array({"Backup", " sync:read "})}});
+    EXPECT_EQ(second["token"]["scopes"], " sync:read ");
+    auto third = ok("create_auth_token", {{"input", {{"label", "Other"}, {"scopes", "   "}}}});
+    EXPECT_EQ(third["token"]["scopes"], "sync:read,sync:write");
+    EXPECT_NE(third["plain_token"], plain);
+
+    auto listed = call("list_auth_tokens");
+    ASSERT_TRUE(listed.ok);
+    EXPECT_EQ(listed.json.find(plain), std::string::npos);
+    EXPECT_EQ(listed.json.find("plain_token"), std::string::npos);
+    EXPECT_EQ(listed.json.find("pbkdf2"), std::string::npos);
+    auto list = json::parse(listed.json);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0]["id"], third["token"]["id"]);  // newest first
+    EXPECT_EQ(list[2], tok);
+
+    EXPECT_EQ(call("revoke_auth_token", {{"tokenId", id}}).json, "null");
+    EXPECT_EQ(err("revoke_auth_token", {{"tokenId", id}}), "Not found: Token " + id);
+    EXPECT_EQ(err("revoke_auth_token", {{"tokenId", "nope"}}), "Not found: Token nope");
+    list = ok("list_auth_tokens");
+    EXPECT_TRUE(list[2]["revoked_at"].is_string());
+    EXPECT_EQ(list.size(), 3u);
+}
+
+TEST_F(AuthTokens, BlankLabelStoresNothing) {
+    as_master();
+    EXPECT_EQ(err("create_auth_token", {{"input", {{"label", " \t "}}}}), "Validation error: Token label is required");
+    EXPECT_EQ(err("create_auth_token", {{"input", {{"scopes", "x"}}}}),
+              "invalid args `input` for command `create_auth_token`: missing field `label`");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_auth_tokens"), 0);
+}
+
+TEST_F(AuthTokens, OnlyTheMasterManagesTokens) {
+    exec("INSERT INTO firm_auth_tokens (id, firm_id, label, token_prefix, token_hash, created_at) "
+         "VALUES ('t1', 'firm-default', 'L', 'qbr_00000000', 'x', '2025-01-01T00:00:00+00:00')");
+    const std::string refused =
+        "Validation error: Master access is required to manage access tokens. Sign in as Master.";
+    ASSERT_TRUE(sign_in("profile-velmor").ok());
+    EXPECT_EQ(err("list_auth_tokens"), refused);
+    EXPECT_EQ(err("create_auth_token", {{"input", {{"label", "L"}}}}), refused);
+    EXPECT_EQ(err("revoke_auth_token", {{"tokenId", "t1"}}), refused);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_auth_tokens WHERE revoked_at IS NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_auth_tokens"), 1);
+}
+
+}  // namespace

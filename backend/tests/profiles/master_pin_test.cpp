@@ -1,0 +1,163 @@
+// The master PIN through the dispatcher: the PIN rules, the slow stored
+// form, sign-in and sign-out of the session, the back-off on wrong guesses
+// and the rewrite of an older stored form. Each PBKDF2 hash costs about a
+// third of a second, so every test keeps its count of hashes small.
+#include <regex>
+
+#include "db/app_meta.hpp"
+#include "profiles_fixture.hpp"
+#include "services/pin_hash.hpp"
+
+namespace {
+
+using nlohmann::json;
+using tbtest::ProfilesFixture;
+
+class MasterPin : public ProfilesFixture {
+protected:
+    json set(const json& input) { return ok("set_master_pin", {{"input", input}}); }
+    json verify(const std::string& pin) { return ok("verify_master_pin", {{"input", {{"pin", pin}}}}); }
+    std::optional<std::string> column(const char* name) {
+        return text(std::string("SELECT ") + name + " FROM profiles WHERE id = ?1", "profile-master");
+    }
+};
+
+TEST_F(MasterPin, RulesAreCheckedBeforeAnythingElse) {
+    struct Case {
+        std::string pin;
+        const char* text;
+    } cases[] = {
+        {"123", "Validation error: PIN must be between 4 and 12 characters"},
+        {"1234567890123", "Validation error: PIN must be between 4 and 12 characters"},
+        {"12a456", "Validation error: PIN must contain digits only"},
+        {" 1234", "Validation error: PIN must contain digits only"},
+        // Four Arabic-Indic digits: four characters, but not ASCII digits.
+        {"\u0661\u0662\u0663\u0664", "Validation error: PIN must contain digits only"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(err("set_master_pin", {{"input", {{"pin", c.pin}}}}), c.text) << c.pin;
+    EXPECT_EQ(err("set_master_pin", json::object()),
+              "invalid args `input` for command `set_master_pin`: command set_master_pin missing required key input");
+    EXPECT_EQ(err("verify_master_pin", {{"input", json::object()}}),
+              "invalid args `input` for command `verify_master_pin`: missing field `pin`");
+    EXPECT_FALSE(column("pin_hash").has_value());
+}
+
+TEST_F(MasterPin, WithoutAPinMasterAccessIsOpenAndSignsIn) {
+    EXPECT_EQ(state_->session().profile_id, std::nullopt);
+    EXPECT_EQ(call("verify_master_pin", {{"input", {{"pin", ""}}}}).json,
+              R"({"valid":true,"master_profile_id":"profile-master"})");
+    EXPECT_TRUE(state_->session().is_master);
+    EXPECT_EQ(state_->session().profile_id, "profile-master");
+    EXPECT_EQ(ok("create_profile", {{"input", {{"name", "eve"}, {"display_name", "Eve"}}}})["name"], "eve");
+}
+
+TEST_F(MasterPin, SetVerifyWrongAndBackOff) {
+    set({{"pin", "0012"}, {"current_pin", "ignored while no PIN is set"}});  // 1 hash
+
+    // Stored slowly and salted: never the PIN, the iteration count on view.
+    auto salt = column("pin_salt");
+    auto hash = column("pin_hash");
+    ASSERT_TRUE(salt && hash);
+    EXPECT_TRUE(std::regex_match(*salt, std::regex("[0-9a-f]{32}"))) << *salt;
+    EXPECT_TRUE(std::regex_match(*hash, std::regex(R"(pbkdf2-sha256\$600000\$[0-9a-f]{64})"))) << *hash;
+    EXPECT_EQ(hash->find("0012"), std::string::npos);
+    auto master = ok("get_profile", {{"id", "profile-master"}});
+    EXPECT_EQ(master["has_pin"], true);
+    EXPECT_EQ(master["sync_version"], 2);
+
+    EXPECT_EQ(err("set_master_pin", {{"input", {{"pin", "0012"}}}}), "Validation error: Current PIN is required");
+
+    auto good = verify("0012");  // 1 hash
+    EXPECT_EQ(good["valid"], true);
+    EXPECT_TRUE(state_->session().is_master);
+
+    // A wrong PIN is no error; it signs the master out.
+    auto bad = verify("12");  // 1 hash
+    EXPECT_EQ(bad, json({{"valid", false}, {"master_profile_id", "profile-master"}}));
+    EXPECT_EQ(state_->session().profile_id, std::nullopt);
+    EXPECT_FALSE(state_->session().is_master);
+    EXPECT_EQ(verify("0013")["valid"], false);  // 1 hash
+    EXPECT_EQ(verify("9999")["valid"], false);  // 1 hash: the third in a row locks
+
+    const std::string locked = "Validation error: Too many incorrect PIN attempts. Try again in 30 seconds.";
+    EXPECT_EQ(err("verify_master_pin", {{"input", {{"pin", "0012"}}}}), locked);
+    EXPECT_EQ(err("set_master_pin", {{"input", {{"pin", "5555"}, {"current_pin", "0012"}}}}), locked);
+    EXPECT_FALSE(state_->session().is_master);
+    EXPECT_EQ(column("pin_hash"), hash);
+}
+
+TEST_F(MasterPin, ChangeNeedsTheCurrentPinAndStoresAFreshSalt) {
+    set({{"pin", "1234"}});  // 1 hash
+    auto first_salt = column("pin_salt");
+    EXPECT_EQ(err("set_master_pin", {{"input", {{"pin", "5678"}, {"current_pin", "1235"}}}}),
+              "Validation error: Current PIN is incorrect");  // 1 hash
+    EXPECT_EQ(column("pin_salt"), first_salt);
+    set(json::array({"5678", "1234"}));  // 2 hashes
+    EXPECT_NE(column("pin_salt"), first_salt);
+    EXPECT_EQ(ok("get_profile", {{"id", "profile-master"}})["sync_version"], 3);
+    EXPECT_EQ(verify("5678")["valid"], true);  // 1 hash
+}
+
+TEST_F(MasterPin, AnOlderStoredFormStillVerifiesAndIsRewritten) {
+    // A single salted SHA-256 pass, as older installations stored the PIN.
+    const std::string salt = tb::db::new_uuid_v4();
+    const std::string legacy = tb::pin_hash::salted_sha256_hex("4321", salt);
+    exec("UPDATE profiles SET pin_salt = ?1, pin_hash = ?2 WHERE id = 'profile-master'", salt, legacy);
+
+    EXPECT_EQ(verify("4320")["valid"], false);  // cheap
+    EXPECT_EQ(column("pin_hash"), legacy);
+    EXPECT_EQ(verify("4321")["valid"], true);  // 1 hash to store the new form
+    EXPECT_TRUE(state_->session().is_master);
+    auto hash = column("pin_hash");
+    ASSERT_TRUE(hash);
+    EXPECT_EQ(hash->rfind("pbkdf2-sha256$600000$", 0), 0u);
+    EXPECT_NE(column("pin_salt"), salt);
+    // The PIN itself did not change: the profile's version stays.
+    EXPECT_EQ(ok("get_profile", {{"id", "profile-master"}})["sync_version"], 1);
+    auto check = tb::pin_hash::verify_secret("4321", *column("pin_salt"), *hash);  // 1 hash
+    EXPECT_TRUE(check.match);
+    EXPECT_FALSE(check.needs_rehash);
+}
+
+TEST(PinThrottle, LocksAfterThreeWrongGuessesAndDoublesUpToTheCap) {
+    using tb::session::PinThrottle;
+    using std::chrono::milliseconds;
+    using std::chrono::seconds;
+    PinThrottle t;
+    auto t0 = PinThrottle::Clock::time_point{} + seconds(1000);
+    t.record_failure(t0);
+    t.record_failure(t0);
+    EXPECT_TRUE(t.check(t0).ok());
+    t.record_failure(t0);
+    EXPECT_EQ(t.check(t0 + milliseconds(29500)).error().message(),
+              "Validation error: Too many incorrect PIN attempts. Try again in 1 second.");
+    EXPECT_TRUE(t.check(t0 + seconds(30)).ok());
+    t.record_failure(t0 + seconds(30));
+    EXPECT_FALSE(t.check(t0 + seconds(89)).ok());
+    EXPECT_TRUE(t.check(t0 + seconds(90)).ok());
+    for (int i = 0; i < 20; ++i) t.record_failure(t0);
+    EXPECT_FALSE(t.check(t0 + seconds(899)).ok());
+    EXPECT_TRUE(t.check(t0 + seconds(900)).ok());
+    t.record_success();
+    EXPECT_EQ(t.failures(), 0);
+    EXPECT_TRUE(t.check(t0).ok());
+}
+
+TEST(PinHash, StoredFormsAndComparisons) {
+    // Known answer: SHA-256("abc").
+    EXPECT_EQ(tb::pin_hash::salted_sha256_hex("bc", "a"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // Known answer of PBKDF2-HMAC-SHA256 (RFC 7914 test vector, 1 iteration).
+    EXPECT_EQ(*tb::pin_hash::hash_secret("passwd", "salt", 1),
+              "pbkdf2-sha256$1$55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc");
+    auto weak = *tb::pin_hash::hash_secret("1234", "s", 1000);
+    EXPECT_TRUE(tb::pin_hash::verify_secret("1234", "s", weak).needs_rehash);
+    EXPECT_FALSE(tb::pin_hash::verify_secret("1235", "s", weak).match);
+    for (const char* stored : {"", "pbkdf2-sha256$0$00", "pbkdf2-sha256$x$00", "md5$1$00", "ABCDEF"})
+        EXPECT_FALSE(tb::pin_hash::verify_secret("1234", "s", stored).match) << stored;
+    EXPECT_TRUE(tb::pin_hash::constant_time_equal("abc", "abc"));
+    EXPECT_FALSE(tb::pin_hash::constant_time_equal("abc", "abd"));
+    EXPECT_FALSE(tb::pin_hash::constant_time_equal("abc", "abcd"));
+}
+
+}  // namespace

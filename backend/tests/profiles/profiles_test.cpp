@@ -1,0 +1,169 @@
+// Profiles through the dispatcher: the seeded pair, the exact texts of every
+// refusal, archiving rules, and the master-only guard on changes.
+#include "profiles_fixture.hpp"
+
+namespace {
+
+using nlohmann::json;
+using tbtest::ProfilesFixture;
+
+class Profiles : public ProfilesFixture {
+protected:
+    json create(const json& input) { return ok("create_profile", {{"input", input}}); }
+    void add_matter(const std::string& id, const std::string& owner, const char* status, bool deleted) {
+        exec("INSERT INTO matters (id, title, primary_tool_id, status, created_at, updated_at, deleted_at, "
+             "profile_id) VALUES (?1, 'M', 'matter-intake', ?2, 'x', 'x', ?3, ?4)",
+             id, status, deleted ? std::optional<std::string>("x") : std::nullopt, owner);
+    }
+};
+
+TEST_F(Profiles, FreshDatabaseListsMasterThenVelmorWithoutPins) {
+    auto list = ok("list_profiles");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["id"], "profile-master");
+    EXPECT_EQ(list[0]["is_master"], true);
+    EXPECT_EQ(list[1]["id"], "profile-velmor");
+    EXPECT_EQ(list[1]["display_name"], "Velmor");
+    for (const auto& p : list) EXPECT_EQ(p["has_pin"], false);
+    // Every member, in the answer's order; the PIN columns never appear.
+    auto raw = call("get_profile", {{"id", "profile-velmor"}}).json;
+    EXPECT_EQ(raw.substr(0, raw.find(",\"created_at\"")),
+              R"({"id":"profile-velmor","name":"velmor","display_name":"Velmor","email":null,"phone":null,)"
+              R"("signature_block":"","is_master":false,"has_pin":false)");
+    EXPECT_NE(raw.find(R"("deleted_at":null,"sync_version":1})"), std::string::npos);
+    EXPECT_EQ(raw.find("pin_salt"), std::string::npos);
+}
+
+TEST_F(Profiles, CreateTrimsNamesOnlyAndFillsDefaults) {
+    as_master();
+    auto p = create({{"name", "  ann  "}, {"display_name", "\u00a0Ann Byrne\t"}, {"email", " ann@x.ie "}});
+    EXPECT_EQ(p["name"], "ann");
+    EXPECT_EQ(p["display_name"], "Ann Byrne");
+    EXPECT_EQ(p["email"], " ann@x.ie ");
+    EXPECT_TRUE(p["phone"].is_null());
+    EXPECT_EQ(p["signature_block"], "");
+    EXPECT_EQ(p["is_master"], false);
+    EXPECT_EQ(p["sync_version"], 1);
+    EXPECT_EQ(p["id"].get<std::string>().size(), 36u);
+    // Also accepted as an array of the members in order.
+    auto q = create(json::array({"bob", "Bob", nullptr, "01 234", "Bob\nSolicitor"}));
+    EXPECT_EQ(q["phone"], "01 234");
+    EXPECT_EQ(q["signature_block"], "Bob\nSolicitor");
+}
+
+TEST_F(Profiles, RefusalsCarryTheExactTextsAndChangeNothing) {
+    as_master();
+    auto ann = create({{"name", "ann"}, {"display_name", "Ann"}});
+    const std::string id = ann["id"];
+    struct Case {
+        const char* command;
+        json args;
+        std::string text;
+    } cases[] = {
+        {"create_profile", {{"input", {{"name", "   "}, {"display_name", "X"}}}},
+         "Validation error: Name and display name are required"},
+        {"create_profile", {{"input", {{"name", "x"}, {"display_name", "\u3000"}}}},
+         "Validation error: Name and display name are required"},
+        {"create_profile", {{"input", {{"display_name", "X"}}}},
+         "invalid args `input` for command `create_profile`: missing field `name`"},
+        {"get_profile", {{"id", "nope"}}, "Not found: Profile not found: nope"},
+        {"update_profile", {{"input", {{"id", "nope"}}}}, "Not found: Profile not found: nope"},
+        {"update_profile", {{"input", {{"id", "profile-master"}, {"display_name", "Boss"}}}},
+         "Validation error: Use master settings to update the master profile"},
+        {"delete_profile", {{"id", "profile-master"}}, "Validation error: Cannot delete the master profile"},
+        {"delete_profile", {{"id", "nope"}}, "Not found: Profile not found: nope"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(err(c.command, c.args), c.text) << c.command << " " << c.args.dump();
+    auto dup = err("create_profile", {{"input", {{"name", "ann"}, {"display_name", "Other Ann"}}}});
+    EXPECT_EQ(dup.rfind("Database error: UNIQUE constraint failed: profiles.name", 0), 0u) << dup;
+    auto dup2 = err("update_profile", {{"input", {{"id", "profile-velmor"}, {"name", "ann"}}}});
+    EXPECT_EQ(dup2.rfind("Database error: UNIQUE constraint failed", 0), 0u) << dup2;
+    EXPECT_EQ(ok("list_profiles").size(), 3u);
+    EXPECT_EQ(ok("get_profile", {{"id", "profile-master"}})["display_name"], "Master");
+    EXPECT_EQ(ok("get_profile", {{"id", "profile-velmor"}})["sync_version"], 1);
+}
+
+TEST_F(Profiles, UpdateReplacesOnlyGivenFieldsAndRaisesTheVersion) {
+    as_master();
+    auto p = create({{"name", "ann"}, {"display_name", "Ann"}, {"email", "a@x.ie"}, {"phone", "1"}});
+    auto u = ok("update_profile", {{"input", {{"id", p["id"]}, {"email", nullptr}, {"display_name", ""}}}});
+    EXPECT_EQ(u["email"], "a@x.ie");
+    EXPECT_EQ(u["display_name"], "");
+    EXPECT_EQ(u["name"], "ann");
+    EXPECT_EQ(u["sync_version"], 2);
+    u = ok("update_profile", {{"input", {{"id", p["id"]}, {"phone", "2"}, {"signature_block", "S"}}}});
+    EXPECT_EQ(u["phone"], "2");
+    EXPECT_EQ(u["signature_block"], "S");
+    EXPECT_EQ(u["sync_version"], 3);
+}
+
+TEST_F(Profiles, ArchivingFollowsTheOwnedMatters) {
+    as_master();
+    const std::string a = create({{"name", "ann"}, {"display_name", "Ann"}})["id"];
+    const std::string b = create({{"name", "bob"}, {"display_name", "Bob"}})["id"];
+    add_matter("m-a", a, "completed", false);  // not soft-deleted, whatever its status
+    add_matter("m-b", b, "active", true);      // soft-deleted only
+    EXPECT_EQ(err("delete_profile", {{"id", a}}),
+              "Validation error: Cannot delete a profile that still owns active cases");
+    EXPECT_EQ(ok("delete_profile", {{"id", b}}), json());
+    EXPECT_EQ(err("get_profile", {{"id", b}}), "Not found: Profile not found: " + b);
+    EXPECT_EQ(err("delete_profile", {{"id", b}}), "Not found: Profile not found: " + b);
+    for (const auto& p : ok("list_profiles")) EXPECT_NE(p["id"], b);
+    // The archived profile's login name is free again; the matter keeps its owner.
+    EXPECT_EQ(create({{"name", "bob"}, {"display_name", "Bob Two"}})["name"], "bob");
+    EXPECT_EQ(text("SELECT profile_id FROM matters WHERE id = ?1", "m-b"), b);
+}
+
+TEST_F(Profiles, ListOrdersMasterFirstThenDisplayNameByteWise) {
+    as_master();
+    for (auto [n, d] : {std::pair{"z", "zed"}, std::pair{"y", "Zed"}, std::pair{"x", "alan"}, std::pair{"w", "Alan"}})
+        create({{"name", n}, {"display_name", d}});
+    std::vector<std::string> names;
+    for (const auto& p : ok("list_profiles")) names.push_back(p["display_name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Master", "Alan", "Velmor", "Zed", "alan", "zed"}));
+}
+
+TEST_F(Profiles, ManagementIsRefusedUnlessTheSessionIsTheMaster) {
+    const std::string refused = "Validation error: Master access is required to manage profiles. Sign in as Master.";
+    // Nobody signed in; then a solicitor picked on the sign-in screen.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(err("create_profile", {{"input", {{"name", "eve"}, {"display_name", "Eve"}}}}), refused);
+        EXPECT_EQ(err("update_profile", {{"input", {{"id", "profile-velmor"}, {"name", "v2"}}}}), refused);
+        EXPECT_EQ(err("delete_profile", {{"id", "profile-velmor"}}), refused);
+        // Claims in the arguments count for nothing.
+        EXPECT_EQ(err("create_profile", {{"input", {{"name", "eve"}, {"display_name", "Eve"}}}, {"viewerIsMaster", true}}),
+                  refused);
+        ASSERT_TRUE(sign_in("profile-velmor").ok());
+        EXPECT_EQ(state_->session().profile_id, "profile-velmor");
+        EXPECT_FALSE(state_->session().is_master);
+    }
+    // Reading the master's profile does not grant master rights, and the
+    // master cannot be picked like a solicitor: it signs in with the PIN.
+    ok("get_profile", {{"id", "profile-master"}});
+    EXPECT_FALSE(state_->session().is_master);
+    auto master = sign_in("profile-master");
+    ASSERT_FALSE(master.ok());
+    EXPECT_EQ(master.error().message(), "Validation error: The master profile signs in with the master PIN.");
+    EXPECT_FALSE(state_->session().is_master);
+    EXPECT_EQ(sign_in("nobody").error().message(), "Not found: Profile not found: nobody");
+    EXPECT_EQ(ok("list_profiles").size(), 2u);
+    EXPECT_EQ(ok("get_profile", {{"id", "profile-velmor"}})["name"], "velmor");
+}
+
+TEST_F(Profiles, ViewerClaimsAreCheckedAgainstTheSession) {
+    using tb::session::check_viewer;
+    const std::optional<std::string> velmor = "profile-velmor", other = "profile-other";
+    EXPECT_EQ(check_viewer(*state_, velmor, false).error().message(),
+              "Validation error: Nobody is signed in. Choose a profile first.");
+    ASSERT_TRUE(sign_in("profile-velmor").ok());
+    EXPECT_TRUE(check_viewer(*state_, velmor, false).ok());
+    EXPECT_TRUE(check_viewer(*state_, std::nullopt, false).ok());
+    EXPECT_EQ(check_viewer(*state_, other, false).error().message(), "Validation error: Signed in as a different profile.");
+    EXPECT_EQ(check_viewer(*state_, velmor, true).error().message(),
+              "Validation error: Master access is required to view every profile's work. Sign in as Master.");
+    as_master();
+    EXPECT_TRUE(check_viewer(*state_, other, true).ok());
+    EXPECT_TRUE(check_viewer(*state_, velmor, false).ok());
+}
+
+}  // namespace

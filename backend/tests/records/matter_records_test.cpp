@@ -1,0 +1,353 @@
+// The matter records on the record layer: the cases where they differ from
+// the generic rules, the written forms, and the command bridge.
+#include <gtest/gtest.h>
+
+#include "json/dispatch_bridge.hpp"
+#include "records/matter/matter.hpp"
+
+namespace {
+
+using namespace tb;
+using namespace tb::matter;
+
+const char* kEmptyProfileText =
+    R"({"case_subject":null,"case_summary":null,"opposing_party":null,"other_party_contact":null,"property_address":null,"folios":[],"purchase_price":null,"vendor_name":null,"vendor_solicitor":null,"vendor_solicitor_email":null,"purchaser_name":null,"estate_agent":null,"lender":null,"transaction_role":null,"client_email":null,"client_phone":null,"client_address":null,"client_type":null,"fee_estimate_eur":null,"aml_risk_level":null,"conflict_check_status":null,"intake_risk_score":null,"fee_earner_profile_id":null,"vulnerable_client":false})";
+const char* kEmptyDatesText =
+    R"({"instruction_date":null,"contract_signed":null,"receipt_of_title":null,"requisitions_due":null,"requisitions_replied":null,"completion":null,"registration_lodged":null,"stamp_duty_due":null})";
+
+Matter sample_matter() {
+    Matter m;
+    m.id = "m-1";
+    m.title = "Purchase of 4 Main St";
+    m.reference = "TB-0001";
+    m.primary_tool_id = "contract-for-sale";
+    m.matter_type = MatterType::residential_purchase;
+    m.stage = MatterStage::contract;
+    m.case_profile.folios = {"DN1234F"};
+    m.case_profile.purchase_price = 350000;
+    m.case_profile.vulnerable_client = true;
+    m.key_dates.completion = "2025-03-28";
+    m.internal_notes = "Line one\nLine \"two\"";
+    m.attached_tool_ids = {"contract-for-sale", "stamp-duty"};
+    m.status = MatterStatus::active;
+    m.created_at = "2025-01-02T03:04:05+00:00";
+    m.updated_at = "2025-01-02T03:04:05+00:00";
+    m.sync_version = 3;
+    return m;
+}
+
+std::string required_members(const std::string& skip = "") {
+    std::vector<std::pair<std::string, std::string>> members = {
+        {"id", R"("m")"},          {"title", R"("t")"},       {"primary_tool_id", R"("x")"},
+        {"matter_type", R"("other")"}, {"stage", R"("closed")"}, {"case_profile", R"({"folios":[]})"},
+        {"key_dates", "{}"},       {"internal_notes", R"("")"}, {"attached_tool_ids", "[]"},
+        {"status", R"("active")"}, {"created_at", R"("yesterday")"}, {"updated_at", R"("u")"},
+        {"sync_version", "1"}};
+    std::string out = "{";
+    for (const auto& [k, v] : members) {
+        if (k == skip) continue;
+        if (out.size() > 1) out += ',';
+        out += "\"" + k + "\":" + v;
+    }
+    return out + "}";
+}
+
+TEST(MatterRecords, SampleMatterWritesExactly) {
+    Matter m = sample_matter();
+    std::string profile(kEmptyProfileText);
+    profile.replace(profile.find(R"("folios":[])"), 11, R"("folios":["DN1234F"])");
+    profile.replace(profile.find(R"("purchase_price":null)"), 21, R"("purchase_price":350000.0)");
+    profile.replace(profile.find(R"("vulnerable_client":false)"), 25, R"("vulnerable_client":true)");
+    std::string dates(kEmptyDatesText);
+    dates.replace(dates.find(R"("completion":null)"), 17, R"("completion":"2025-03-28")");
+    EXPECT_EQ(dates,
+              R"({"instruction_date":null,"contract_signed":null,"receipt_of_title":null,"requisitions_due":null,"requisitions_replied":null,"completion":"2025-03-28","registration_lodged":null,"stamp_duty_due":null})");
+    std::string expected = R"({"id":"m-1","title":"Purchase of 4 Main St","reference":"TB-0001","client_name":null,"client_id":null,"primary_tool_id":"contract-for-sale","profile_id":null,"profile_display_name":null,"matter_type":"residential_purchase","stage":"contract","case_profile":)" +
+                           profile + R"(,"key_dates":)" + dates +
+                           R"(,"internal_notes":"Line one\nLine \"two\"","attached_tool_ids":["contract-for-sale","stamp-duty"],"status":"active","created_at":"2025-01-02T03:04:05+00:00","updated_at":"2025-01-02T03:04:05+00:00","deleted_at":null,"sync_version":3})";
+    EXPECT_EQ(write_matter_text(m), expected);
+
+    // The value form prints its keys in byte order, nested ones too.
+    std::string printed = json::to_text_sorted(m);
+    EXPECT_EQ(printed.substr(0, 22), R"({"attached_tool_ids":[)");
+    EXPECT_NE(printed.find(R"("case_profile":{"aml_risk_level":null,"case_subject":null)"), std::string::npos);
+    EXPECT_NE(printed.find(R"("key_dates":{"completion":"2025-03-28","contract_signed":null)"), std::string::npos);
+    const std::string tail = R"("updated_at":"2025-01-02T03:04:05+00:00"})";
+    EXPECT_EQ(printed.substr(printed.size() - tail.size()), tail);
+    EXPECT_EQ(write_matter_value(m).begin().key(), "attached_tool_ids");
+
+    // Both texts read back to the same matter, from text and from a value.
+    for (const auto& t : {expected, printed}) {
+        auto a = deserialize_matter(t);
+        ASSERT_TRUE(a.ok()) << a.error().detail();
+        EXPECT_EQ(*a, m);
+        auto b = parse_matter_value(nlohmann::json::parse(t));
+        ASSERT_TRUE(b.ok()) << b.error().detail();
+        EXPECT_EQ(*b, m);
+    }
+}
+
+TEST(MatterRecords, MatterReadingEdgeCases) {
+    struct Case {
+        std::string input;
+        std::string value;  // "" = reads
+        std::string text;   // "" = reads
+    };
+    std::string req = required_members();
+    std::string body = req.substr(1, req.size() - 2);
+    std::vector<Case> cases = {
+        {req, "", ""},
+        {"{" + body + R"(,"reference":null,"clientName":"x","Title":5,"extra":[{"a":[]}]})", "", ""},
+        {"{}", "missing field `id`", "missing field `id` at line 1 column 2"},
+        {required_members("title"), "missing field `title`", ""},
+        {required_members("internal_notes"), "missing field `internal_notes`", ""},
+        {R"({"title":null})", "invalid type: null, expected a string",
+         "invalid type: null, expected a string at line 1 column 13"},
+        {R"({"title":5,"attached_tool_ids":null})", "invalid type: null, expected a sequence",
+         "invalid type: integer `5`, expected a string at line 1 column 10"},
+        {R"({"id":"a","id":"b"})", "missing field `title`", "duplicate field `id` at line 1 column 14"},
+        {R"({"attached_tool_ids":[5]})", "invalid type: integer `5`, expected a string",
+         "invalid type: integer `5`, expected a string at line 1 column 23"},
+        {R"({"sync_version":1.0})", "invalid type: floating point `1.0`, expected i64",
+         "invalid type: floating point `1.0`, expected i64 at line 1 column 19"},
+        {R"({"sync_version":9223372036854775808})", "invalid value: integer `9223372036854775808`, expected i64",
+         "invalid value: integer `9223372036854775808`, expected i64 at line 1 column 35"},
+        {R"({"case_profile":null})", "invalid type: null, expected struct CaseProfile",
+         "invalid type: null, expected struct CaseProfile at line 1 column 20"},
+        {R"({"case_profile":{"case_subject":"x"}})", "missing field `folios`",
+         "missing field `folios` at line 1 column 36"},
+        {R"({"matter_type":"Other"})",
+         "unknown variant `Other`, expected one of `residential_purchase`, `residential_sale`, `purchase_and_sale`, "
+         "`remortgage_transfer`, `probate_estate_sale`, `probate_administration`, `will_estate_planning`, "
+         "`litigation_general`, `commercial_property`, `family_law`, `other`",
+         "unknown variant `Other`, expected one of `residential_purchase`, `residential_sale`, `purchase_and_sale`, "
+         "`remortgage_transfer`, `probate_estate_sale`, `probate_administration`, `will_estate_planning`, "
+         "`litigation_general`, `commercial_property`, `family_law`, `other` at line 1 column 22"},
+        {R"({"stage":null})", "invalid type: null, expected string or map", "expected value at line 1 column 10"},
+        {R"({"stage":{"contract":true}})", "invalid type: boolean `true`, expected unit",
+         "invalid type: boolean `true`, expected unit at line 1 column 25"},
+        {R"({"status":"done"})", "unknown variant `done`, expected one of `active`, `archived`, `completed`",
+         "unknown variant `done`, expected one of `active`, `archived`, `completed` at line 1 column 16"},
+        {R"("m")", "invalid type: string \"m\", expected struct Matter",
+         "invalid type: string \"m\", expected struct Matter at line 1 column 3"},
+        {R"(["m","t",null,null,null,"x",null,null,"other","closed",{"folios":[]},{},"",[],"active","c","u",null])",
+         "invalid length 18, expected struct Matter with 19 elements",
+         "invalid length 18, expected struct Matter with 19 elements at line 1 column 100"},
+        {R"(["m","t",null,null,null,"x",null,null,"other","closed",{"folios":[]},{},"",[],"active","c","u",null,1])",
+         "", ""},
+        {R"(["m","t",null,null,null,"x",null,null,"other","closed",{"folios":[]},{},"",[],"active","c","u",null,1,2])",
+         "invalid length 20, expected fewer elements in array", "trailing characters at line 1 column 103"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        auto v = parse_matter_value(nlohmann::json::parse(c.input));
+        EXPECT_EQ(v.ok() ? "" : v.error().detail(), c.value);
+        auto t = deserialize_matter(c.input);
+        std::string want_text = c.text.empty() && !c.value.empty() && c.value.rfind("missing field", 0) == 0 &&
+                                        c.input.rfind("{\"id\":\"a\"", 0) != 0
+                                    ? c.value + " at line 1 column " + std::to_string(c.input.size())
+                                    : c.text;
+        EXPECT_EQ(t.ok() ? "" : t.error().detail(), want_text);
+    }
+    auto m = deserialize_matter("{" + body + R"(,"reference":null})");
+    ASSERT_TRUE(m.ok());
+    EXPECT_FALSE(m->reference.has_value());
+    EXPECT_EQ(m->created_at, "yesterday");
+    EXPECT_NE(write_matter_text(*m).find(R"("client_name":null,"client_id":null)"), std::string::npos);
+}
+
+TEST(MatterRecords, CaseProfileEdgeCases) {
+    struct Case {
+        std::string input;
+        std::string value;
+        std::string text;
+    };
+    auto arr = [](int n) {
+        std::string s = "[";
+        for (int i = 0; i < n; ++i) {
+            if (i) s += ',';
+            s += i == 5 ? "[]" : i == 23 ? "true" : "null";
+        }
+        return s + "]";
+    };
+    std::vector<Case> cases = {
+        {"{}", "missing field `folios`", "missing field `folios` at line 1 column 2"},
+        {R"({"folios":[]})", "", ""},
+        {R"({"folios":null})", "invalid type: null, expected a sequence",
+         "invalid type: null, expected a sequence at line 1 column 14"},
+        {R"({"folios":["DN1234F",5]})", "invalid type: integer `5`, expected a string",
+         "invalid type: integer `5`, expected a string at line 1 column 22"},
+        {R"({"folios":[],"purchase_price":"350000"})", "invalid type: string \"350000\", expected f64",
+         "invalid type: string \"350000\", expected f64 at line 1 column 38"},
+        {R"({"folios":[],"vulnerable_client":null})", "invalid type: null, expected a boolean",
+         "invalid type: null, expected a boolean at line 1 column 37"},
+        {R"({"lender":5})", "invalid type: integer `5`, expected a string",
+         "invalid type: integer `5`, expected a string at line 1 column 11"},
+        {R"({"lender":5,"folios":[],"case_subject":true})", "invalid type: boolean `true`, expected a string",
+         "invalid type: integer `5`, expected a string at line 1 column 11"},
+        {R"({"folios":[],"lender":"a","lender":null})", "",
+         "duplicate field `lender` at line 1 column 34"},
+        {"[]", "invalid length 0, expected struct CaseProfile with 24 elements",
+         "invalid length 0, expected struct CaseProfile with 24 elements at line 1 column 2"},
+        {arr(22), "invalid length 22, expected struct CaseProfile with 24 elements",
+         "invalid length 22, expected struct CaseProfile with 24 elements at line 1 column " +
+             std::to_string(arr(22).size())},
+        {arr(23), "", ""},
+        {arr(24), "", ""},
+        {arr(25), "invalid length 25, expected fewer elements in array",
+         "trailing characters at line 1 column " + std::to_string(arr(24).size() + 1)},
+        {R"("x")", "invalid type: string \"x\", expected struct CaseProfile",
+         "invalid type: string \"x\", expected struct CaseProfile at line 1 column 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        auto v = parse_case_profile_from_value(nlohmann::json::parse(c.input));
+        EXPECT_EQ(v.ok() ? "" : v.error().detail(), c.value);
+        auto t = deserialize_case_profile(c.input);
+        EXPECT_EQ(t.ok() ? "" : t.error().detail(), c.text);
+    }
+    EXPECT_FALSE(deserialize_case_profile(arr(23))->vulnerable_client);
+    EXPECT_TRUE(deserialize_case_profile(arr(24))->vulnerable_client);
+
+    auto p = deserialize_case_profile(R"({"folios":[],"caseSubject":"x","case_summary":"","purchase_price":350000})");
+    ASSERT_TRUE(p.ok());
+    EXPECT_FALSE(p->case_subject.has_value());
+    std::string out;
+    write_case_profile(*p, out);
+    EXPECT_NE(out.find(R"("case_summary":"")"), std::string::npos);
+    EXPECT_NE(out.find(R"("purchase_price":350000.0)"), std::string::npos);
+    EXPECT_EQ(json::to_text(CaseProfile{}), kEmptyProfileText);
+
+    CaseProfile inf;
+    inf.purchase_price = std::numeric_limits<double>::infinity();
+    auto back = deserialize_case_profile(json::to_text(inf));
+    ASSERT_TRUE(back.ok());
+    EXPECT_FALSE(back->purchase_price.has_value());
+
+    // Stored columns fall back to the default profile.
+    EXPECT_EQ(case_profile_from_column("{}"), CaseProfile{});
+    EXPECT_EQ(case_profile_from_column(R"({"case_subject":"x"})"), CaseProfile{});
+    EXPECT_EQ(case_profile_from_column(R"({"folios":["A"]}  )").folios, std::vector<std::string>{"A"});
+    EXPECT_EQ(case_profile_from_column(R"({"folios":["A"]} x)"), CaseProfile{});
+}
+
+TEST(MatterRecords, KeyDatesAndOptionalHelpers) {
+    EXPECT_EQ(json::to_text(*deserialize_key_dates("{}")), kEmptyDatesText);
+    EXPECT_EQ(key_dates_from_column("nonsense"), KeyDates{});
+    EXPECT_EQ(deserialize_key_dates(R"({"completion":"a","completion":"b"})").error().detail(),
+              "duplicate field `completion` at line 1 column 30");
+    EXPECT_EQ(*parse_key_dates_value(nlohmann::json::parse(R"({"completion":"a","completion":"b"})"))->completion, "b");
+    EXPECT_EQ(parse_key_dates_value(nlohmann::json::parse(R"({"stamp_duty_due":1,"completion":2})")).error().detail(),
+              "invalid type: integer `2`, expected a string");
+    EXPECT_EQ(deserialize_key_dates(R"({"stamp_duty_due":1,"completion":2})").error().detail(),
+              "invalid type: integer `1`, expected a string at line 1 column 19");
+    EXPECT_EQ(deserialize_key_dates("[null,null,null,null,null,null,null]").error().detail(),
+              "invalid length 7, expected struct KeyDates with 8 elements at line 1 column 36");
+    EXPECT_EQ(parse_key_dates_value(nlohmann::json::parse("[null,null,null,null,null,null,null,null,null]"))
+                  .error()
+                  .detail(),
+              "invalid length 9, expected fewer elements in array");
+    EXPECT_EQ(parse_key_dates_value(nullptr).error().detail(), "invalid type: null, expected struct KeyDates");
+    EXPECT_FALSE(parse_optional_key_dates(nullptr)->has_value());
+    EXPECT_EQ(*(*parse_optional_key_dates(nlohmann::json::parse(R"({"Completion":"x","completion":"28/03/2025"})")))
+                   ->completion,
+              "28/03/2025");
+    EXPECT_FALSE(parse_optional_matter_stage(nullptr)->has_value());
+    EXPECT_EQ(**parse_optional_matter_stage("post_completion"), MatterStage::post_completion);
+    EXPECT_EQ(parse_matter_status_name("done").error().detail(),
+              "unknown variant `done`, expected one of `active`, `archived`, `completed`");
+    EXPECT_FALSE(parse_matter_type_name("residential-purchase").ok());
+    EXPECT_FALSE(parse_matter_type_name(" residential_purchase").ok());
+    EXPECT_EQ(json::to_text(MatterStage::post_completion), "\"post_completion\"");
+}
+
+TEST(MatterRecords, UpdateInputAndOtherRecords) {
+    auto u = json::from_value<UpdateMatterInput>(nlohmann::json::parse(R"({"id":"m","stage":null,"internalNotes":"x"})"));
+    ASSERT_TRUE(u.ok());
+    EXPECT_FALSE(u->stage.has_value());
+    EXPECT_FALSE(u->internal_notes.has_value());
+    EXPECT_EQ(json::from_value<UpdateMatterInput>(nlohmann::json::object()).error().detail(), "missing field `id`");
+    EXPECT_EQ(json::from_value<UpdateMatterInput>(nlohmann::json::parse(R"(["m"])")).error().detail(),
+              "invalid length 1, expected struct UpdateMatterInput with 12 elements");
+
+    MatterFile f;
+    f.id = "f";
+    f.matter_id = "m";
+    f.file_name = "a.pdf";
+    f.file_path = "/x/a.pdf";
+    f.category = "other";
+    f.direction = "inbound";
+    f.version = 3;
+    f.version_group_id = "g";
+    f.is_current = false;
+    f.created_at = "c";
+    f.updated_at = "u";
+    EXPECT_EQ(write_matter_file(f),
+              R"({"id":"f","matter_id":"m","file_name":"a.pdf","file_path":"/x/a.pdf","mime_type":null,"file_size":null,"category":"other","document_date":null,"direction":"inbound","version":3,"version_group_id":"g","is_current":false,"source_tool":null,"source_export_id":null,"notes":"","profile_id":null,"created_at":"c","updated_at":"u"})");
+    EXPECT_EQ(json::to_text(std::vector<MatterFile>{}), "[]");
+}
+
+TEST(MatterRecords, DetectedPlaceholders) {
+    struct Case {
+        std::string text;
+        std::string want;  // "" = reads
+    };
+    std::vector<Case> cases = {
+        {"[]", ""},
+        {" [ ] ", ""},
+        {R"([{"raw_token":"{{a}}","normalised_key":"a","confidence":-5,"x":{"y":[1]}}])", ""},
+        {R"([["{{a}}","a",null,90]])", ""},
+        {R"([{"raw_token":"t","normalised_key":"a"}])", "missing field `confidence` at line 1 column 39"},
+        {R"([{"normalised_key":"a"}])", "missing field `raw_token` at line 1 column 23"},
+        {R"([{"raw_token":"t","normalised_key":"a","confidence":90.0}])",
+         "invalid type: floating point `90.0`, expected i32 at line 1 column 56"},
+        {R"([{"raw_token":"t","normalised_key":"a","confidence":3000000000}])",
+         "invalid value: integer `3000000000`, expected i32 at line 1 column 62"},
+        {R"([{"raw_token":"t","raw_token":"t"}])", "duplicate field `raw_token` at line 1 column 29"},
+        {R"([["a","b",null]])", "invalid length 3, expected struct DetectedPlaceholder with 4 elements at line 1 column 15"},
+        {R"([["a","b",null,1,2]])", "trailing characters at line 1 column 18"},
+        {"null", "invalid type: null, expected a sequence at line 1 column 4"},
+        {"", "EOF while parsing a value at line 1 column 0"},
+        {"[] x", "trailing characters at line 1 column 4"},
+        {"[[\"a\",\"b\",null,1],]", "trailing comma at line 1 column 19"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto r = parse_detected_placeholders(c.text);
+        EXPECT_EQ(r.ok() ? "" : r.error().detail(), c.want);
+    }
+    auto r = parse_detected_placeholders(R"([{"raw_token":"t","normalised_key":"a","mapped_field_key":null,"confidence":1}])");
+    ASSERT_TRUE(r.ok());
+    EXPECT_FALSE(r->at(0).mapped_field_key.has_value());
+}
+
+TEST(MatterRecords, DefaultTools) {
+    EXPECT_EQ(default_tools_for_matter_type(MatterType::residential_purchase).size(), 6u);
+    EXPECT_EQ(default_tools_for_matter_type(MatterType::purchase_and_sale).size(), 6u);
+    EXPECT_EQ(default_tools_for_matter_type(MatterType::residential_sale), std::vector<std::string>{"contract-for-sale"});
+    EXPECT_EQ(default_tools_for_matter_type(MatterType::other), std::vector<std::string>{"matter-intake"});
+    EXPECT_EQ(default_tools_for_matter_type(MatterType::family_law),
+              (std::vector<std::string>{"matter-intake", "deadline-diary", "letters-notices"}));
+    EXPECT_EQ(default_tools_for_matter_type(MatterType::litigation_general),
+              (std::vector<std::string>{"matter-intake", "letters-notices", "deadline-diary"}));
+    EXPECT_EQ(all_tool_ids().size(), 21u);
+}
+
+TEST(MatterRecords, CommandBridge) {
+    auto d = args::ArgDecoder<KeyDates>::decode(nlohmann::json::parse(R"({"completion":5})"));
+    ASSERT_FALSE(d.ok());
+    EXPECT_EQ(d.reason, "invalid type: integer `5`, expected a string");
+    auto l = args::ArgDecoder<CaseProfile>::decode(nlohmann::json::parse("[]"));
+    EXPECT_EQ(l.reason, "invalid length 0, expected struct CaseProfile with 24 elements");
+    auto s = args::ArgDecoder<MatterStage>::decode(nlohmann::json::parse(R"({"closed":null})"));
+    ASSERT_TRUE(s.ok());
+    EXPECT_EQ(*s.value, MatterStage::closed);
+    std::string out;
+    args::AnswerWriter<KeyDates>::write(out, KeyDates{});
+    EXPECT_EQ(out, kEmptyDatesText);
+    // Scalars are worded by the same layer.
+    EXPECT_EQ(args::ArgDecoder<double>::decode("x").reason, "invalid type: string \"x\", expected f64");
+    EXPECT_EQ(args::ArgDecoder<std::uint8_t>::decode(256).reason, "invalid value: integer `256`, expected u8");
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Branding with logo uploads, the firm overview, the export folder and the
+// onboarding flag, through the dispatcher.
+#include <fstream>
+
+#include "services/branding_files.hpp"
+#include "services/exports_folder.hpp"
+#include "settings_fixture.hpp"
+
+namespace {
+
+using nlohmann::json;
+using tbtest::SettingsFixture;
+namespace fs = std::filesystem;
+
+class BrandingFirm : public SettingsFixture {
+protected:
+    json branding(json overrides) {
+        json b = {{"logo_path", nullptr},          {"logo_data_url", nullptr},
+                  {"primary_color", "#123456"},    {"secondary_color", "#abcdef"},
+                  {"letterhead_footer", ""},       {"house_style_docx_path", nullptr}};
+        b.update(overrides);
+        return b;
+    }
+    fs::path data() const { return dir_.path() / "data"; }
+};
+
+TEST_F(BrandingFirm, LogoUploadIsWrittenUnderBrandingAndFooterFilled) {
+    json s = ok("get_settings");
+    s["firm"]["firm_name"] = "Ryan {{city}}";
+    s["firm"]["city"] = "Galway";
+    s["firm"]["phone"] = "091 123";
+    ok("save_settings", {{"settings", s}});
+
+    const std::string png("\x89PNG\r\n\x1a\n\0\x01", 10);
+    const std::string url = "data:image/png;base64," + tb::branding::base64_encode(png);
+    auto saved = ok("save_branding", {{"branding", branding({{"logo_path", "/home/u/Pictures/firm.png"},
+                                                              {"logo_data_url", url},
+                                                              {"letterhead_footer", "{{firm_name}} | {{phone}} {{PHONE}}"}})}});
+    const fs::path logo = data() / "branding" / "logo.png";
+    EXPECT_EQ(saved["logo_path"], logo.string());
+    EXPECT_EQ(saved["logo_data_url"], url);
+    std::ifstream in(logo, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), png);
+    EXPECT_EQ(saved["letterhead_footer"], "Ryan Galway | 091 123 {{PHONE}}");
+    EXPECT_EQ(text("SELECT letterhead_footer FROM branding"), "{{firm_name}} | {{phone}} {{PHONE}}");
+    EXPECT_EQ(ok("get_branding"), saved);
+    EXPECT_EQ(count("SELECT sync_version FROM branding"), 2);
+
+    // Sending the answered footer back keeps the placeholders; an edited one is stored as typed.
+    ok("save_branding", {{"branding", saved}});
+    EXPECT_EQ(text("SELECT letterhead_footer FROM branding"), "{{firm_name}} | {{phone}} {{PHONE}}");
+    json edited = saved;
+    edited["letterhead_footer"] = "Ryan Galway | 091 999";
+    ok("save_branding", {{"branding", edited}});
+    EXPECT_EQ(text("SELECT letterhead_footer FROM branding"), "Ryan Galway | 091 999");
+
+    // Capitalised MIME: logo.bin, MIME kept as sent; no ";base64" marker still decodes.
+    auto odd = ok("save_branding", {{"branding", branding({{"logo_data_url", "data:IMAGE/PNG,QUJD"}})}});
+    EXPECT_EQ(odd["logo_path"], (data() / "branding" / "logo.bin").string());
+    EXPECT_EQ(odd["logo_data_url"], "data:IMAGE/PNG;base64,QUJD");
+
+    // Without a stored data URL the answer is built from the file.
+    exec("UPDATE branding SET logo_data_url = NULL, logo_path = ?1", logo.string());
+    EXPECT_EQ(ok("get_branding")["logo_data_url"], url);
+}
+
+TEST_F(BrandingFirm, BadUploadsAndForeignPathsAreRefusedOrConfined) {
+    struct Case {
+        std::string url, error;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"data:", "Validation error: Invalid data URL format"},
+             {"data:image/png;base64,QU!D", "Validation error: Invalid base64 in data URL: Invalid symbol 33, offset 2."},
+             {"data:image/png;base64,QUJ", "Validation error: Invalid base64 in data URL: Invalid input length"},
+         })
+        EXPECT_EQ(err("save_branding", {{"branding", branding({{"logo_data_url", c.url}})}}), c.error) << c.url;
+    EXPECT_EQ(count("SELECT sync_version FROM branding"), 1);
+    EXPECT_FALSE(fs::exists(data() / "branding"));
+
+    EXPECT_EQ(err("save_branding", {{"branding", json{{"primary_color", "#000"}, {"secondary_color", "#fff"}}}}),
+              "invalid args `branding` for command `save_branding`: missing field `letterhead_footer`");
+
+    // A path from outside keeps only its plain name, inside the branding folder;
+    // a non-data-URL text is stored as sent and writes no file.
+    auto saved = ok("save_branding", {{"branding", branding({{"logo_path", "../../../../etc/passwd"},
+                                                              {"logo_data_url", "not a url"}})}});
+    EXPECT_EQ(saved["logo_path"], (data() / "branding" / "passwd").string());
+    EXPECT_EQ(saved["logo_data_url"], "not a url");
+    EXPECT_FALSE(fs::exists(data() / "branding"));
+
+    // A stored path outside the folder is never read either.
+    exec("UPDATE branding SET logo_data_url = NULL, logo_path = '/etc/hostname'");
+    EXPECT_EQ(err("get_branding").rfind("IO error: ", 0), 0u);
+}
+
+TEST_F(BrandingFirm, BrandingSaveIsQueuedOnlyWithCloudSyncOn) {
+    ok("save_branding", {{"branding", branding(json::object())}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
+    json s = ok("get_settings");
+    s["cloud_sync_enabled"] = true;
+    ok("save_settings", {{"settings", s}});
+    ok("save_branding", {{"branding", branding({{"letterhead_footer", "x"}})}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'branding' AND entity_id = 'default'"), 1);
+}
+
+TEST_F(BrandingFirm, FirmOverviewFollowsTheSettingsName) {
+    auto o = ok("get_firm_overview");
+    EXPECT_EQ(o["firm"]["id"], "firm-default");
+    EXPECT_EQ(o["firm"]["name"], "Kesterby & Partners Solicitors");
+    EXPECT_EQ(o["firm"]["slug"], "kesterby-partners");
+    ASSERT_EQ(o["members"].size(), 2u);
+    EXPECT_EQ(o["members"][0]["profile_id"], "profile-master");
+    EXPECT_EQ(o["members"][0]["role"], "master");
+    EXPECT_EQ(o["members"][1]["role"], "solicitor");
+    EXPECT_EQ(o["members"][1]["profile_display_name"], "Velmor");
+    std::vector<std::string> keys;
+    for (auto& [k, v] : o["members"][0].items()) keys.push_back(k);
+    EXPECT_EQ(keys.size(), 8u);
+
+    json s = ok("get_settings");
+    s["firm"]["firm_name"] = " Ryan Solicitors ";
+    ok("save_settings", {{"settings", s}});
+    auto renamed = ok("get_firm_overview");
+    EXPECT_EQ(renamed["firm"]["name"], " Ryan Solicitors ");
+    EXPECT_EQ(renamed["firm"]["sync_version"], 2);
+    EXPECT_EQ(ok("get_firm_overview"), renamed);
+
+    exec("UPDATE firm_members SET role = 'owner' WHERE profile_id = 'profile-master'");
+    EXPECT_EQ(ok("get_firm_overview")["members"][0]["role"], "solicitor");
+}
+
+TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
+    const fs::path expected = home_ / "Documents" / "Tollbrae" / "Exports";
+    EXPECT_EQ(ok("get_default_exports_path"), expected.string());
+    EXPECT_TRUE(fs::is_directory(expected));
+
+    const fs::path firm = dir_.path() / "firm exports";
+    json s = ok("get_settings");
+    s["export"]["folder_path"] = "  " + firm.string() + " ";
+    ok("save_settings", {{"settings", s}});
+    EXPECT_EQ(ok("get_default_exports_path"), firm.string());
+    EXPECT_TRUE(fs::is_directory(firm));
+
+    tb::settings::AppSettings doc;
+    doc.export_.folder_path = "   ";
+    EXPECT_EQ(tb::exports::exports_folder(doc, " " + (dir_.path() / "own").string()), (dir_.path() / "own").string());
+    doc.export_.folder_path = "relative/out";
+    auto service = tb::exports::service_exports_folder(doc, data());
+    ASSERT_TRUE(service.ok());
+    EXPECT_EQ(*service, (data() / "exports").string());
+    std::error_code ec;
+    fs::remove_all("relative", ec);
+}
+
+TEST_F(BrandingFirm, OnboardingFlag) {
+    EXPECT_EQ(ok("get_onboarding_status"), json({{"complete", false}}));
+    exec("UPDATE app_meta SET value = ' 1' WHERE key = 'onboarding_complete'");
+    EXPECT_EQ(ok("get_onboarding_status")["complete"], false);
+    EXPECT_EQ(ok("complete_onboarding"), json({{"complete", true}}));
+    EXPECT_EQ(ok("complete_onboarding"), json({{"complete", true}}));
+    EXPECT_EQ(ok("get_onboarding_status")["complete"], true);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM app_meta WHERE key = 'onboarding_complete' AND value = '1'"), 1);
+    exec("DELETE FROM app_meta WHERE key = 'onboarding_complete'");
+    EXPECT_EQ(ok("get_onboarding_status")["complete"], false);
+    ok("complete_onboarding");
+    EXPECT_EQ(ok("get_onboarding_status")["complete"], true);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The per-matter tool document store and its two commands.
+#include "repositories/sqlite/tool_data.hpp"
+#include "settings_fixture.hpp"
+
+namespace {
+
+using nlohmann::json;
+using tbtest::SettingsFixture;
+
+class ToolData : public SettingsFixture {
+protected:
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        for (const char* id : {"m-1", "m-2"})
+            exec("INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) "
+                 "VALUES (?1, 'Sale', 'contract-for-sale', '2024-01-01T00:00:00+00:00', '2024-01-01T00:00:00+00:00')",
+                 std::string(id));
+    }
+    json upsert(const std::string& matter, const std::string& tool, const std::string& data) {
+        return ok("upsert_tool_data", {{"input", {{"matter_id", matter}, {"tool_id", tool}, {"data_json", data}}}});
+    }
+};
+
+TEST_F(ToolData, UpsertGetAndCopy) {
+    EXPECT_TRUE(ok("get_tool_data", {{"matterId", "m-1"}, {"toolId", "stamp-duty"}}).is_null());
+
+    auto first = upsert("m-1", "stamp-duty", R"({"a":1})");
+    auto second = upsert("m-1", "stamp-duty", "not json {");
+    EXPECT_EQ(second["id"], first["id"]);
+    EXPECT_EQ(second["created_at"], first["created_at"]);
+    EXPECT_EQ(second["sync_version"], 2);
+    EXPECT_EQ(second["data_json"], "not json {");
+    EXPECT_TRUE(second["deleted_at"].is_null());
+    EXPECT_EQ(ok("get_tool_data", {{"matterId", "m-1"}, {"toolId", "stamp-duty"}}), second);
+    // The matter is touched by each change.
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = 'm-1'"), 3);
+
+    upsert("m-1", "closing-statement", "{}");
+    ok("upsert_tool_data", {{"input", json::array({"m-1", "client-pack", "[]"})}});
+    EXPECT_EQ(err("upsert_tool_data", {{"input", {{"matter_id", "m-1"}, {"tool_id", "x"}}}}),
+              "invalid args `input` for command `upsert_tool_data`: missing field `data_json`");
+    EXPECT_EQ(err("upsert_tool_data", {{"input", {{"matter_id", "nope"}, {"tool_id", "x"}, {"data_json", "{}"}}}})
+                  .rfind("Database error: ", 0),
+              0u);
+
+    auto g = state_->lock_db();
+    auto copies = tb::repo::copy_tool_data(g->conn(), "m-1", "m-2");
+    ASSERT_TRUE(copies.ok());
+    ASSERT_EQ(copies->size(), 3u);
+    for (const auto& c : *copies) {
+        EXPECT_EQ(c.matter_id, "m-2");
+        EXPECT_NE(c.id, first["id"]);
+        EXPECT_EQ(c.sync_version, 1);
+        EXPECT_EQ(c.created_at, (*copies)[0].created_at);
+    }
+    auto listed = tb::repo::list_tool_data(g->conn(), "m-1");
+    ASSERT_TRUE(listed.ok());
+    EXPECT_EQ(listed->size(), 3u);
+    auto none = tb::repo::copy_tool_data(g->conn(), "m-none", "m-2");
+    ASSERT_TRUE(none.ok());
+    EXPECT_TRUE(none->empty());
+}
+
+TEST_F(ToolData, OutboxRowOnlyWithCloudSyncOn) {
+    upsert("m-1", "stamp-duty", "{}");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
+    json s = ok("get_settings");
+    s["cloud_sync_enabled"] = true;
+    ok("save_settings", {{"settings", s}});
+    auto stored = upsert("m-1", "stamp-duty", R"({"b":2})");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter_tool_data' "
+                    "AND entity_id = 'm-1__stamp-duty' AND operation = 'update'"),
+              1);
+    EXPECT_EQ(json::parse(text("SELECT payload_json FROM sync_outbox WHERE entity_type = 'matter_tool_data'")),
+              stored);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+import { useState } from 'react'
+import { RouterProvider } from 'react-router-dom'
+import { Toaster } from 'sonner'
+import { ErrorBoundary } from './components/ErrorBoundary'
+import { SignInScreen } from './pages/SignInScreen'
+import { ProfileGate, ProfileProvider } from './providers/ProfileProvider'
+import { AppearanceSync, SettingsProvider } from './providers/SettingsProvider'
+import { ThemeProvider } from './providers/ThemeProvider'
+import { createAppRouter } from './routes'
+
+function Routed() {
+  const [router] = useState(createAppRouter)
+  return <RouterProvider router={router} />
+}
+
+/** Providers in their fixed order: settings and profiles load before any route. */
+export default function AppRoot() {
+  return (
+    <ErrorBoundary>
+      <ThemeProvider>
+        <SettingsProvider>
+          <AppearanceSync />
+          <ProfileProvider>
+            <ProfileGate signIn={<SignInScreen />}>
+              <Routed />
+            </ProfileGate>
+            <Toaster position="top-right" richColors closeButton />
+          </ProfileProvider>
+        </SettingsProvider>
+      </ThemeProvider>
+    </ErrorBoundary>
+  )
+}

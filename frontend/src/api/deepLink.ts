@@ -1,0 +1,14 @@
+// tollbrae:// links the program was started with or handed later.
+import { bridgeCore, listen } from './bridge'
+
+/** The links the program was started with, or null when there are none. */
+export function getCurrentDeepLinks(): Promise<string[] | null> {
+  return bridgeCore.invoke<string[] | null>('plugin:deep-link|get_current', {})
+}
+
+/** Calls back with each batch of links handed to the running program. */
+export function onDeepLinks(callback: (urls: string[]) => void): () => void {
+  return listen<string[]>('deep-link://new-url', ({ payload }) => {
+    if (Array.isArray(payload)) callback(payload.filter((u): u is string => typeof u === 'string'))
+  })
+}

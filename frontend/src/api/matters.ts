@@ -1,0 +1,282 @@
+// Matters, clients, the matter hub and its links, tools and files.
+import { bridgeCore } from './bridge'
+
+export type MatterStatus = 'active' | 'archived' | 'completed'
+export type MatterStage = 'instruction' | 'contract' | 'requisitions' | 'completion' | 'post_completion' | 'closed'
+export type MatterType =
+  | 'residential_purchase'
+  | 'residential_sale'
+  | 'purchase_and_sale'
+  | 'remortgage_transfer'
+  | 'probate_estate_sale'
+  | 'probate_administration'
+  | 'will_estate_planning'
+  | 'litigation_general'
+  | 'commercial_property'
+  | 'family_law'
+  | 'other'
+
+export interface KeyDates {
+  instruction_date?: string | null
+  contract_signed?: string | null
+  receipt_of_title?: string | null
+  requisitions_due?: string | null
+  requisitions_replied?: string | null
+  completion?: string | null
+  registration_lodged?: string | null
+  stamp_duty_due?: string | null
+}
+export type KeyDateKey = keyof KeyDates
+
+export interface CaseProfile {
+  case_subject?: string | null
+  case_summary?: string | null
+  opposing_party?: string | null
+  other_party_contact?: string | null
+  property_address?: string | null
+  folios?: string[]
+  purchase_price?: number | null
+  vendor_name?: string | null
+  vendor_solicitor?: string | null
+  vendor_solicitor_email?: string | null
+  purchaser_name?: string | null
+  estate_agent?: string | null
+  lender?: string | null
+  transaction_role?: string | null
+  client_email?: string | null
+  client_phone?: string | null
+  client_address?: string | null
+  client_type?: string | null
+  fee_estimate_eur?: number | null
+  aml_risk_level?: string | null
+  conflict_check_status?: string | null
+  intake_risk_score?: string | null
+  fee_earner_profile_id?: string | null
+  vulnerable_client?: boolean
+  [key: string]: unknown
+}
+
+export interface Matter {
+  id: string
+  title: string
+  reference: string | null
+  client_name: string | null
+  client_id: string | null
+  primary_tool_id: string
+  profile_id: string | null
+  profile_display_name: string | null
+  matter_type: MatterType | string
+  stage: MatterStage | string
+  case_profile: CaseProfile
+  key_dates: KeyDates
+  internal_notes: string
+  attached_tool_ids: string[]
+  status: MatterStatus | string
+  created_at: string
+  updated_at: string
+  deleted_at: string | null
+  sync_version: number
+}
+
+export interface MatterListQuery {
+  status?: MatterStatus
+  stage?: MatterStage
+  search?: string
+  profile_id?: string
+  include_all_profiles?: boolean
+  [key: string]: unknown
+}
+
+export interface CreateMatterInput {
+  title: string
+  reference?: string
+  client_id?: string | null
+  client_name?: string | null
+  profile_id?: string | null
+  matter_type: MatterType | string
+  tool_ids: string[]
+  primary_tool_id?: string
+}
+
+export interface UpdateMatterInput {
+  id: string
+  title?: string
+  reference?: string | null
+  client_name?: string | null
+  client_id?: string | null
+  status?: MatterStatus | string
+  stage?: MatterStage | string
+  matter_type?: MatterType | string
+  case_profile?: CaseProfile
+  key_dates?: KeyDates
+  internal_notes?: string
+  profile_id?: string | null
+}
+
+export interface Client {
+  id: string
+  display_name: string
+  email: string | null
+  phone?: string | null
+}
+
+export interface CreateClientInput {
+  display_name: string
+  email?: string
+  phone?: string
+}
+
+export interface AttachedTool {
+  id: string
+  tool_id: string
+  [key: string]: unknown
+}
+
+export interface ActivityEntry {
+  id: string
+  summary: string
+  created_at: string
+}
+
+export interface MatterLink {
+  id: string
+  matter_id?: string
+  linked_matter_id: string
+  link_type: string
+  notes?: string | null
+  direction?: 'outbound' | 'inbound' | string
+  linked_matter_title?: string | null
+  linked_matter_reference?: string | null
+  linked_matter_type?: string | null
+  created_at?: string
+}
+
+export interface MatterHub {
+  matter_id: string
+  profile_id: string | null
+  profile_display_name: string | null
+  matter_type: MatterType | string
+  stage: MatterStage | string
+  case_profile: CaseProfile
+  key_dates: KeyDates
+  internal_notes: string
+  attached_tools: AttachedTool[]
+  recent_activity: ActivityEntry[]
+  document_count: number
+  linked_matters?: MatterLink[]
+}
+
+export interface MatterFile {
+  id: string
+  matter_id: string
+  file_name: string
+  file_path: string
+  category: string
+  version: number
+  is_current: boolean
+  [key: string]: unknown
+}
+
+export interface CreateMatterLinkInput {
+  matter_id: string
+  linked_matter_id: string
+  link_type: string
+  notes?: string
+  profile_id: string | null
+}
+
+export interface HandoffImportResult {
+  action: 'created' | 'updated' | string
+  matter_id: string
+  matter_title: string
+  tools_imported: number
+  documents_imported: number
+}
+
+/** The ten matter commands the shell's list screens build on. */
+export const mattersApi = Object.freeze({
+  listMatters(query: MatterListQuery = {}): Promise<Matter[]> {
+    return bridgeCore.invoke<Matter[]>('list_matters', { query })
+  },
+  getMatter(id: string): Promise<Matter> {
+    return bridgeCore.invoke<Matter>('get_matter', { id })
+  },
+  createMatter(input: CreateMatterInput): Promise<Matter> {
+    return bridgeCore.invoke<Matter>('create_matter', { input })
+  },
+  updateMatter(input: UpdateMatterInput): Promise<Matter> {
+    return bridgeCore.invoke<Matter>('update_matter', { input })
+  },
+  deleteMatter(id: string): Promise<void> {
+    return bridgeCore.invoke<void>('delete_matter', { id })
+  },
+  duplicateMatter(id: string): Promise<Matter> {
+    return bridgeCore.invoke<Matter>('duplicate_matter', { id })
+  },
+  exportMatter(id: string, outputPath: string): Promise<string> {
+    return bridgeCore.invoke<string>('export_matter', { id, outputPath })
+  },
+  exportMatterHandoff(id: string): Promise<string> {
+    return bridgeCore.invoke<string>('export_matter_handoff', { id })
+  },
+  importMatterHandoff(zipPath: string): Promise<HandoffImportResult> {
+    return bridgeCore.invoke<HandoffImportResult>('import_matter_handoff', { zipPath })
+  },
+  importWebIntakePack(path: string, profileId: string | null): Promise<Matter> {
+    return bridgeCore.invoke<Matter>('import_web_intake_pack', { path, profileId })
+  },
+})
+
+export function searchClients(query: string): Promise<Client[]> {
+  return bridgeCore.invoke<Client[]>('search_clients', { query })
+}
+
+export function createClient(input: CreateClientInput): Promise<Client> {
+  return bridgeCore.invoke<Client>('create_client', { input })
+}
+
+export function getMatterHub(matterId: string): Promise<MatterHub> {
+  return bridgeCore.invoke<MatterHub>('get_matter_hub', { matterId })
+}
+
+export function listMatterFiles(matterId: string): Promise<MatterFile[]> {
+  return bridgeCore.invoke<MatterFile[]>('list_matter_files', { matterId })
+}
+
+export function createMatterLink(input: CreateMatterLinkInput): Promise<MatterLink> {
+  return bridgeCore.invoke<MatterLink>('create_matter_link', { input })
+}
+
+export function deleteMatterLink(id: string): Promise<void> {
+  return bridgeCore.invoke<void>('delete_matter_link', { id })
+}
+
+export function deleteMatterFile(id: string): Promise<void> {
+  return bridgeCore.invoke<void>('delete_matter_file', { id })
+}
+
+export function attachMatterTool(matterId: string, toolId: string): Promise<unknown> {
+  return bridgeCore.invoke('attach_matter_tool', { input: { matter_id: matterId, tool_id: toolId } })
+}
+
+export function exportMatterDocumentsZip(matterId: string): Promise<string> {
+  return bridgeCore.invoke<string>('export_matter_documents_zip', { matterId })
+}
+
+export interface AutofillDrift {
+  mismatch_count: number
+  [key: string]: unknown
+}
+
+export function matterApplyHubAutofill(matterId: string): Promise<unknown> {
+  return bridgeCore.invoke('matter_apply_hub_autofill', { matterId })
+}
+
+export function matterGetAutofillDrift(matterId: string): Promise<AutofillDrift> {
+  return bridgeCore.invoke<AutofillDrift>('matter_get_autofill_drift', { matterId })
+}
+
+/** Asks the deadline diary to re-read a matter's key dates. */
+export function ddSyncMatter(matterId: string): Promise<unknown> {
+  return bridgeCore.invoke('dd_sync_matter', { matterId })
+}

@@ -1,0 +1,81 @@
+// Small pieces shared by the list pages, the hub and the tool hubs.
+import { AlertTriangle, Search, type LucideIcon } from 'lucide-react'
+import type { ReactNode } from 'react'
+import { useAppSettings } from '../providers/SettingsProvider'
+import { defaultDisclaimerText, shortDisclaimerText } from '../lib/settings'
+import { cn } from '../lib/cn'
+import { Button } from './ui/button'
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from './ui/dialog'
+import { Input } from './ui/input'
+
+export function EmptyState({ icon: Icon, title, description, action }: { icon: LucideIcon; title: string; description: string; action?: ReactNode }) {
+  return (
+    <div className="flex flex-col items-center justify-center gap-3 rounded-lg border border-dashed p-10 text-center">
+      <Icon aria-hidden="true" className="size-10 text-muted-foreground" />
+      <h2 className="text-lg font-semibold">{title}</h2>
+      <p className="max-w-md text-sm text-muted-foreground">{description}</p>
+      {action}
+    </div>
+  )
+}
+
+export function SearchInput({ value, onChange, placeholder = 'Search...', label }: { value: string; onChange: (v: string) => void; placeholder?: string; label?: string }) {
+  return (
+    <div className="relative w-full sm:w-72">
+      <Search aria-hidden="true" className="pointer-events-none absolute top-1/2 left-3 size-4 -translate-y-1/2 text-muted-foreground" />
+      <Input type="search" aria-label={label ?? placeholder} value={value} placeholder={placeholder} onChange={(e) => onChange(e.target.value)} className="pl-9" />
+    </div>
+  )
+}
+
+export interface ConfirmDialogProps {
+  open: boolean
+  onOpenChange: (open: boolean) => void
+  title: string
+  description: string
+  confirmLabel?: string
+  cancelLabel?: string
+  destructive?: boolean
+  loading?: boolean
+  onConfirm: () => void
+}
+
+export function ConfirmDialog({ open, onOpenChange, title, description, confirmLabel = 'Confirm', cancelLabel = 'Cancel', destructive = false, loading = false, onConfirm }: ConfirmDialogProps) {
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange}>
+      <DialogContent>
+        <DialogHeader>
+          <DialogTitle>{title}</DialogTitle>
+          <DialogDescription>{description}</DialogDescription>
+        </DialogHeader>
+        <DialogFooter>
+          <Button variant="outline" disabled={loading} onClick={() => onOpenChange(false)}>{cancelLabel}</Button>
+          <Button variant={destructive ? 'destructive' : 'default'} disabled={loading} onClick={onConfirm}>{confirmLabel}</Button>
+        </DialogFooter>
+      </DialogContent>
+    </Dialog>
+  )
+}
+
+export function LegalDisclaimer({ text, variant = 'full', className }: { text?: string; variant?: 'full' | 'compact'; className?: string }) {
+  const { settings } = useAppSettings()
+  if (variant === 'compact') {
+    return (
+      <p role="note" data-testid="legal-disclaimer-compact" className={cn('flex items-center gap-2 border-amber-300 bg-amber-50 px-3 py-1.5 text-xs text-amber-900 dark:bg-amber-950 dark:text-amber-100', className)}>
+        <AlertTriangle aria-hidden="true" className="size-3.5 shrink-0" />
+        {text ?? shortDisclaimerText}
+      </p>
+    )
+  }
+  const body = text ?? settings.legal?.default_disclaimer ?? defaultDisclaimerText
+  return (
+    <div role="note" data-testid="legal-disclaimer-full" className={cn('flex gap-3 rounded-md border border-amber-300 bg-amber-50 p-4 text-sm text-amber-900 dark:bg-amber-950 dark:text-amber-100', className)}>
+      <AlertTriangle aria-hidden="true" className="mt-0.5 size-4 shrink-0" />
+      <p>{body}</p>
+    </div>
+  )
+}
+
+export function PageSkeleton() {
+  return <div aria-hidden="true" className="h-96 w-full animate-pulse rounded-md bg-muted" />
+}

@@ -1,0 +1,289 @@
+import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react'
+import { Link, useNavigate } from 'react-router-dom'
+import { toast } from 'sonner'
+import { createClient, mattersApi, searchClients, type Client } from '../../api/matters'
+import { Badge } from '../ui/badge'
+import { Button } from '../ui/button'
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog'
+import { Input, Label, Select } from '../ui/input'
+import { errorText } from '../../lib/errorText'
+import { matterTypeLabels, matterTypeOptions } from '../../lib/matters'
+import { enabledDefaultToolsForMatterType, getTool } from '../../lib/tools'
+import { cn } from '../../lib/cn'
+import { useAppSettings } from '../../providers/SettingsProvider'
+import { useProfile } from '../../providers/ProfileProvider'
+
+interface NewMatterContextValue {
+  open: boolean
+  openWizard: () => void
+  closeWizard: () => void
+}
+
+const NewMatterContext = createContext<NewMatterContextValue | null>(null)
+
+export function NewMatterProvider({ children }: { children: ReactNode }) {
+  const [open, setOpen] = useState(false)
+  const openWizard = useCallback(() => setOpen(true), [])
+  const closeWizard = useCallback(() => setOpen(false), [])
+  const value = useMemo(() => ({ open, openWizard, closeWizard }), [open, openWizard, closeWizard])
+  return <NewMatterContext.Provider value={value}>{children}</NewMatterContext.Provider>
+}
+
+export function useNewMatterWizard(): NewMatterContextValue {
+  const ctx = useContext(NewMatterContext)
+  if (!ctx) throw new Error('useNewMatterWizard must be used within NewMatterProvider')
+  return ctx
+}
+
+export type WizardMode = 'simple' | 'advanced'
+export type WizardStep = 'type' | 'client' | 'matter' | 'compliance' | 'confirm'
+
+export function wizardSteps(mode: WizardMode): WizardStep[] {
+  return mode === 'advanced' ? ['type', 'client', 'matter', 'compliance', 'confirm'] : ['type', 'client', 'matter', 'confirm']
+}
+
+const stepTitles: Record<WizardStep, string> = { type: 'File type', client: 'Client', matter: 'Matter', compliance: 'Compliance', confirm: 'Confirm' }
+
+export function NewMatterDialog() {
+  const { open, closeWizard } = useNewMatterWizard()
+  const { session, solicitorProfiles } = useProfile()
+  const { settings } = useAppSettings()
+  const navigate = useNavigate()
+
+  const [mode, setMode] = useState<WizardMode>('simple')
+  const [step, setStep] = useState<WizardStep>('type')
+  const [matterType, setMatterType] = useState('residential_purchase')
+  const [clientQuery, setClientQuery] = useState('')
+  const [clientResults, setClientResults] = useState<Client[]>([])
+  const [selectedClient, setSelectedClient] = useState<Client | null>(null)
+  const [newClientName, setNewClientName] = useState('')
+  const [newClientEmail, setNewClientEmail] = useState('')
+  const [newClientPhone, setNewClientPhone] = useState('')
+  const [title, setTitle] = useState('')
+  const [reference, setReference] = useState('')
+  const [feeEarnerId, setFeeEarnerId] = useState('')
+  const [conflictStatus, setConflictStatus] = useState<'pending' | 'clear' | 'flagged'>('pending')
+  const [amlComplete, setAmlComplete] = useState(false)
+  const [submitting, setSubmitting] = useState(false)
+
+  // Every opening starts afresh.
+  useEffect(() => {
+    if (!open) return
+    setMode('simple'); setStep('type'); setMatterType('residential_purchase')
+    setClientQuery(''); setClientResults([]); setSelectedClient(null)
+    setNewClientName(''); setNewClientEmail(''); setNewClientPhone('')
+    setTitle(''); setReference(''); setConflictStatus('pending'); setAmlComplete(false)
+    setFeeEarnerId(solicitorProfiles[0]?.id ?? '')
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [open])
+
+  useEffect(() => {
+    if (!open || step !== 'client') return
+    const q = clientQuery.trim()
+    if (q.length < 2) {
+      setClientResults([])
+      return
+    }
+    let live = true
+    const timer = setTimeout(() => {
+      searchClients(q).then((r) => live && setClientResults(r ?? []), () => live && setClientResults([]))
+    }, 200)
+    return () => {
+      live = false
+      clearTimeout(timer)
+    }
+  }, [open, step, clientQuery])
+
+  const steps = wizardSteps(mode)
+  const index = Math.max(0, steps.indexOf(step))
+  const toolIds = enabledDefaultToolsForMatterType(matterType, settings)
+  const showFeeEarner = !!session?.isMaster && solicitorProfiles.length > 0
+  const effectiveFeeEarner = session?.isMaster ? feeEarnerId : session?.profileId ?? ''
+
+  const complete: Record<WizardStep, boolean> = {
+    type: true,
+    client: !!selectedClient || newClientName.trim() !== '',
+    matter: title.trim() !== '' && effectiveFeeEarner !== '',
+    compliance: conflictStatus !== 'pending' && amlComplete,
+    confirm: true,
+  }
+
+  async function create() {
+    if (!session || !title.trim()) return
+    setSubmitting(true)
+    try {
+      let client: { id: string; display_name: string } | null = selectedClient
+      if (!client && newClientName.trim()) {
+        client = await createClient({
+          display_name: newClientName.trim(),
+          ...(newClientEmail.trim() ? { email: newClientEmail.trim() } : {}),
+          ...(newClientPhone.trim() ? { phone: newClientPhone.trim() } : {}),
+        })
+      }
+      const matter = await mattersApi.createMatter({
+        title: title.trim(),
+        ...(reference.trim() ? { reference: reference.trim() } : {}),
+        client_id: client?.id ?? null,
+        client_name: client?.display_name ?? null,
+        profile_id: session.isMaster ? feeEarnerId : session.profileId,
+        matter_type: matterType,
+        tool_ids: toolIds,
+      })
+      toast.success('Case created')
+      if (mode === 'advanced') {
+        await mattersApi.updateMatter({
+          id: matter.id,
+          case_profile: { ...matter.case_profile, conflict_check_status: conflictStatus, ...(amlComplete ? { aml_risk_level: 'low' } : {}) },
+        })
+      }
+      closeWizard()
+      navigate(`/matters/${matter.id}?tab=overview&setup=1`)
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to create matter'))
+    } finally {
+      setSubmitting(false)
+    }
+  }
+
+  const conveyancing = matterTypeOptions.filter((o) => o.group === 'conveyancing')
+  const general = matterTypeOptions.filter((o) => o.group === 'general')
+
+  return (
+    <Dialog open={open} onOpenChange={(o) => !o && closeWizard()}>
+      <DialogContent className="max-w-xl">
+        <DialogHeader>
+          <DialogTitle>New client file</DialogTitle>
+          <DialogDescription>
+            Step {index + 1} of {steps.length}: {stepTitles[step]}
+          </DialogDescription>
+        </DialogHeader>
+        <ol className="flex gap-1" aria-label="Steps">
+          {steps.map((s, i) => (
+            <li key={s} aria-current={s === step ? 'step' : undefined} className={cn('h-1.5 flex-1 rounded-full', i <= index ? 'bg-primary' : 'bg-muted')}>
+              <span className="sr-only">{stepTitles[s]}</span>
+            </li>
+          ))}
+        </ol>
+
+        {step === 'type' && (
+          <div className="grid gap-4">
+            <div className="grid grid-cols-2 gap-2" role="group" aria-label="Mode">
+              {(['simple', 'advanced'] as const).map((m) => (
+                <Button key={m} variant={mode === m ? 'default' : 'outline'} aria-pressed={mode === m} onClick={() => setMode(m)}>
+                  {m === 'simple' ? 'Simple' : 'Advanced'}
+                </Button>
+              ))}
+            </div>
+            <div className="grid gap-2">
+              <Label htmlFor="nm-type">File type</Label>
+              <Select id="nm-type" value={matterType} onChange={(e) => setMatterType(e.target.value)}>
+                <optgroup label="Conveyancing">{conveyancing.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}</optgroup>
+                <optgroup label="General">{general.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}</optgroup>
+              </Select>
+              <p className="text-sm text-muted-foreground">Will attach {toolIds.length} tool{toolIds.length === 1 ? '' : 's'} for this type.</p>
+            </div>
+          </div>
+        )}
+
+        {step === 'client' && (
+          <div className="grid gap-3">
+            <div className="grid gap-2">
+              <Label htmlFor="nm-client-search">Search existing client</Label>
+              <Input id="nm-client-search" placeholder="Type name to search…" value={clientQuery} onChange={(e) => setClientQuery(e.target.value)} />
+            </div>
+            {clientResults.length > 0 && (
+              <ul className="max-h-32 overflow-y-auto rounded-md border p-1" aria-label="Clients found">
+                {clientResults.map((c) => (
+                  <li key={c.id}>
+                    <button type="button" aria-pressed={selectedClient?.id === c.id} onClick={() => { setSelectedClient(c); setNewClientName('') }} className={cn('w-full rounded px-2 py-1.5 text-left text-sm hover:bg-accent focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring', selectedClient?.id === c.id && 'bg-accent font-medium')}>
+                      {c.display_name}
+                      {c.email && <span className="text-muted-foreground"> · {c.email}</span>}
+                    </button>
+                  </li>
+                ))}
+              </ul>
+            )}
+            <p className="text-center text-xs text-muted-foreground">or quick-add</p>
+            <div className="grid gap-2">
+              <Label htmlFor="nm-client-name">Client name</Label>
+              <Input id="nm-client-name" placeholder="e.g. Tulvane" disabled={!!selectedClient} value={newClientName} onChange={(e) => { setNewClientName(e.target.value); setSelectedClient(null) }} />
+            </div>
+            <div className="grid gap-3 sm:grid-cols-2">
+              <div className="grid gap-2">
+                <Label htmlFor="nm-client-email">Email</Label>
+                <Input id="nm-client-email" type="email" disabled={!!selectedClient} value={newClientEmail} onChange={(e) => setNewClientEmail(e.target.value)} />
+              </div>
+              <div className="grid gap-2">
+                <Label htmlFor="nm-client-phone">Phone</Label>
+                <Input id="nm-client-phone" type="tel" disabled={!!selectedClient} value={newClientPhone} onChange={(e) => setNewClientPhone(e.target.value)} />
+              </div>
+            </div>
+            {selectedClient && <Button variant="ghost" size="sm" onClick={() => setSelectedClient(null)}>Clear selection — add new instead</Button>}
+          </div>
+        )}
+
+        {step === 'matter' && (
+          <div className="grid gap-3">
+            <div className="grid gap-2">
+              <Label htmlFor="nm-title">Short title</Label>
+              <Input id="nm-title" placeholder="e.g. 12 Main Street — purchase" value={title} onChange={(e) => setTitle(e.target.value)} />
+            </div>
+            <div className="grid gap-2">
+              <Label htmlFor="nm-reference">Reference (auto if blank)</Label>
+              <Input id="nm-reference" placeholder="YYYY-NNN" value={reference} onChange={(e) => setReference(e.target.value)} />
+            </div>
+            {showFeeEarner && (
+              <div className="grid gap-2">
+                <Label htmlFor="nm-fee-earner">Fee earner</Label>
+                <Select id="nm-fee-earner" value={feeEarnerId} onChange={(e) => setFeeEarnerId(e.target.value)}>
+                  {solicitorProfiles.map((p) => <option key={p.id} value={p.id}>{p.display_name}</option>)}
+                </Select>
+              </div>
+            )}
+          </div>
+        )}
+
+        {step === 'compliance' && (
+          <div className="grid gap-3">
+            <div className="grid gap-2">
+              <Label htmlFor="nm-conflict">Conflict check</Label>
+              <Select id="nm-conflict" value={conflictStatus} onChange={(e) => setConflictStatus(e.target.value as typeof conflictStatus)}>
+                <option value="pending">Pending</option>
+                <option value="clear">Clear — no conflict</option>
+                <option value="flagged">Flagged — review required</option>
+              </Select>
+            </div>
+            <label className="flex items-center gap-2 text-sm">
+              <input type="checkbox" checked={amlComplete} onChange={(e) => setAmlComplete(e.target.checked)} className="size-4" />
+              AML / KYC checklist complete
+            </label>
+            <p className="text-sm text-muted-foreground">
+              For full document upload and parties, use <Link to="/tools/matter-intake" onClick={closeWizard} className="text-primary underline">matter intake</Link> after creating.
+            </p>
+          </div>
+        )}
+
+        {step === 'confirm' && (
+          <div className="grid gap-3">
+            <dl className="grid grid-cols-[auto_1fr] gap-x-3 gap-y-1 rounded-md border p-4 text-sm">
+              <dt className="text-muted-foreground">Type:</dt><dd>{matterTypeLabels[matterType] ?? matterType}</dd>
+              <dt className="text-muted-foreground">Client:</dt><dd>{selectedClient?.display_name || newClientName.trim() || '—'}</dd>
+              <dt className="text-muted-foreground">Title:</dt><dd>{title}</dd>
+              {reference.trim() && (<><dt className="text-muted-foreground">Reference:</dt><dd>{reference}</dd></>)}
+            </dl>
+            <div className="flex flex-wrap gap-1">{toolIds.map((id) => <Badge key={id} variant="secondary">{getTool(id)?.name ?? id}</Badge>)}</div>
+          </div>
+        )}
+
+        <DialogFooter>
+          {index > 0 && <Button variant="outline" onClick={() => setStep(steps[index - 1])} disabled={submitting}>Back</Button>}
+          {step !== 'confirm' ? (
+            <Button onClick={() => setStep(steps[index + 1])} disabled={!complete[step]}>Next</Button>
+          ) : (
+            <Button onClick={() => void create()} disabled={submitting || !title.trim()}>{submitting ? 'Creating…' : 'Create matter'}</Button>
+          )}
+        </DialogFooter>
+      </DialogContent>
+    </Dialog>
+  )
+}

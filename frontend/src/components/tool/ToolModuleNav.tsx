@@ -1,0 +1,26 @@
+import { Link, useLocation, useSearchParams } from 'react-router-dom'
+import { cn } from '../../lib/cn'
+import { isToolTabActive, saveStatusLabel, toolTabTarget, type SaveStatus, type ToolTab } from './toolPage'
+
+export default function ToolModuleNav({ matterId, tabs, toolId, saveStatus }: { matterId: string; tabs: ToolTab[]; toolId?: string; saveStatus?: SaveStatus }) {
+  const { pathname } = useLocation()
+  const [params] = useSearchParams()
+  const toolParam = toolId ? params.get('tool') || toolId : null
+  const label = saveStatusLabel(saveStatus)
+  return (
+    <div className="mb-4 flex flex-col gap-2 md:flex-row md:items-center md:justify-between">
+      <nav aria-label="Tool sections" className="tool-module-nav-scroll flex gap-1 overflow-x-auto">
+        {tabs.map((tab) => {
+          const { path, href } = toolTabTarget(matterId, tab, toolParam)
+          const active = isToolTabActive(pathname, path, tab.to ?? tab.id ?? '')
+          return (
+            <Link key={href} to={href} aria-current={active ? 'page' : undefined} className={cn('touch-target inline-flex items-center rounded-md px-3 text-sm whitespace-nowrap focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring', active ? 'bg-primary text-primary-foreground' : 'text-muted-foreground hover:text-foreground')}>
+              {tab.label}
+            </Link>
+          )
+        })}
+      </nav>
+      {label && <p role="status" className={cn('text-xs', saveStatus === 'error' ? 'text-destructive' : 'text-muted-foreground')}>{label}</p>}
+    </div>
+  )
+}

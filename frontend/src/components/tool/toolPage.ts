@@ -1,0 +1,50 @@
+// Pure rules of the shared tool-page pieces.
+export type SaveStatus = 'idle' | 'pending' | 'saving' | 'saved' | 'error'
+
+export function saveStatusLabel(status: string | null | undefined): string | null {
+  switch (status) {
+    case 'saved': return 'All changes saved'
+    case 'pending': return 'Unsaved changes'
+    case 'saving': return 'Saving…'
+    case 'error': return 'Save failed'
+    default: return null
+  }
+}
+
+export interface ToolTab {
+  to?: string
+  id?: string
+  label: string
+}
+
+export function toolTabTarget(matterId: string, tab: ToolTab, toolParam: string | null): { path: string; href: string } {
+  const sub = tab.to ?? tab.id ?? ''
+  const path = `/matters/${matterId}/${sub}`
+  return { path, href: toolParam ? `${path}?tool=${toolParam}` : path }
+}
+
+/** `overview` is active on its exact path only; other tabs also below theirs. */
+export function isToolTabActive(pathname: string, targetPath: string, subPage: string): boolean {
+  if (pathname === targetPath) return true
+  return subPage !== 'overview' && pathname.startsWith(targetPath + '/')
+}
+
+export const bannerFieldKeys = ['matter_reference', 'client_name', 'property_address'] as const
+
+export function templateSourceLabel(sourceType: string | null | undefined, isCustomised: boolean, status: string | null | undefined): string {
+  if (status === 'firm_docx' || sourceType === 'uploaded_docx') return 'Firm DOCX template'
+  if (status === 'firm_text' || isCustomised) return 'Custom text'
+  return 'Dodorer default'
+}
+
+export interface DetectedPlaceholder {
+  raw_token: string
+  normalised_key: string
+  mapped_field_key: string | null
+  confidence: number
+}
+
+/** Double-brace and square-bracket tokens of a body, in order of appearance. */
+export function placeholdersFromBody(body: string): DetectedPlaceholder[] {
+  return [...(body ?? '').matchAll(/\{\{[^}]+\}\}|\[[^\]]+\]/g)].map((m) => ({ raw_token: m[0], normalised_key: m[0], mapped_field_key: null, confidence: 50 }))
+}

@@ -1,0 +1,62 @@
+import { describe, expect, it } from 'vitest'
+import type { Matter } from '../api/matters'
+import { filterMatters, matterExportFileName, mattersReducer, nextKeyDate, scopedMatterQuery, toolSubPage, withKeyDate } from './matters'
+
+const m = (over: Partial<Matter>): Matter => ({
+  id: 'm1', title: 'T', reference: null, client_name: null, client_id: null, primary_tool_id: 'matter-intake', profile_id: 'p1',
+  profile_display_name: null, matter_type: 'other', stage: 'instruction', case_profile: {}, key_dates: {}, internal_notes: '',
+  attached_tool_ids: [], status: 'active', created_at: '', updated_at: '', deleted_at: null, sync_version: 1, ...over,
+})
+
+describe('matter list state', () => {
+  it('scopes the query to the session, caller keys last', () => {
+    expect(scopedMatterQuery({ profileId: 'profile-master', displayName: 'M', isMaster: true }, { status: 'active' })).toEqual({ include_all_profiles: true, status: 'active' })
+    expect(scopedMatterQuery({ profileId: 'p1', displayName: 'S', isMaster: false })).toEqual({ profile_id: 'p1', include_all_profiles: false })
+  })
+  it('adds at the front, replaces known entries only, removes', () => {
+    const list = [m({ id: 'a' }), m({ id: 'b' })]
+    expect(mattersReducer(list, { type: 'added', matter: m({ id: 'c' }) }).map((x) => x.id)).toEqual(['c', 'a', 'b'])
+    expect(mattersReducer(list, { type: 'updated', matter: m({ id: 'b', title: 'New' }) })[1].title).toBe('New')
+    expect(mattersReducer(list, { type: 'updated', matter: m({ id: 'z' }) })).toHaveLength(2)
+    expect(mattersReducer(list, { type: 'removed', id: 'a' }).map((x) => x.id)).toEqual(['b'])
+  })
+  it('filters by type, fee earner and search (blank search does not filter)', () => {
+    const list = [m({ id: 'a', title: 'Sale of Farm', matter_type: 'other' }), m({ id: 'b', reference: 'REF-9', client_name: 'Byrne', profile_id: 'p2', matter_type: 'family_law' })]
+    const base = { typeFilter: 'all', feeEarnerFilter: 'all', searchText: '' }
+    expect(filterMatters(list, { ...base, searchText: '   ' })).toHaveLength(2)
+    expect(filterMatters(list, { ...base, searchText: 'byr' }).map((x) => x.id)).toEqual(['b'])
+    expect(filterMatters(list, { ...base, searchText: ' farm' }).map((x) => x.id)).toEqual(['a'])
+    expect(filterMatters(list, { ...base, searchText: ' sale' })).toHaveLength(0)
+    expect(filterMatters(list, { ...base, typeFilter: 'family_law' }).map((x) => x.id)).toEqual(['b'])
+    expect(filterMatters(list, { ...base, feeEarnerFilter: 'p1' }).map((x) => x.id)).toEqual(['a'])
+  })
+})
+
+describe('key dates', () => {
+  it('picks the next future date, else the latest, else none', () => {
+    expect(nextKeyDate({ instruction_date: '2024-01-09', completion: '2024-01-20' }, '2024-01-10')).toBe('2024-01-20')
+    expect(nextKeyDate({ instruction_date: '2024-01-09', completion: '2024-01-05' }, '2024-01-10')).toBe('2024-01-09')
+    expect(nextKeyDate({ completion: '2024-01-10' }, '2024-01-10')).toBe('2024-01-10')
+    expect(nextKeyDate({ completion: null }, '2024-01-10')).toBeNull()
+  })
+  it('removes an emptied date', () => {
+    expect(withKeyDate({ completion: '2024-01-01', instruction_date: '2023-12-01' }, 'completion', '')).toEqual({ instruction_date: '2023-12-01' })
+  })
+})
+
+describe('export file name and paths', () => {
+  it.each([
+    [{ reference: '2024/17', title: 'x' }, 'matter-2024-17.zip'],
+    [{ reference: null, title: '  Sale: 12 Main St?  ' }, 'matter-Sale-12-Main-St.zip'],
+    [{ reference: '///', title: 'x' }, 'matter-case.zip'],
+    [{ reference: '', title: 'x' }, 'matter-case.zip'],
+  ])('%j gives %s', (matter, name) => {
+    expect(matterExportFileName(matter)).toBe(name)
+  })
+  it('reads the tool sub-page from the path', () => {
+    expect(toolSubPage('/matters/a', 'a')).toBe('overview')
+    expect(toolSubPage('/matters/a/', 'a')).toBe('overview')
+    expect(toolSubPage('/matters/a/deadlines/x', 'a')).toBe('deadlines')
+    expect(toolSubPage('/tools', 'a')).toBe('overview')
+  })
+})

@@ -1,0 +1,40 @@
+import { describe, expect, it } from 'vitest'
+import { applyAppearance, buildAccentPalette, mergeSettings, mixHex, readableForeground } from './settings'
+
+describe('settings merge', () => {
+  it('fills missing sections and keeps tool switches per id', () => {
+    const s = mergeSettings({ tools: { enabled: { 'time-billing': true, extra: true } }, firm: { firm_name: 'A' } })
+    expect(s.data_safety).toEqual({ enabled: true, folder_path: null, keep_versions: 30, auto_backup_hours: 12 })
+    expect(Object.values(s.tools.enabled).filter(Boolean)).toHaveLength(16)
+    expect(s.tools.enabled.extra).toBe(true)
+    expect('eircode' in s.firm).toBe(false)
+  })
+})
+
+describe('colours', () => {
+  it.each([
+    ['#1e3a5f', '#ffffff', 0.85, '#dde1e7'],
+    ['#1e3a5f', '#000000', 0.35, '#14263e'],
+    ['#1e3a5f', '#ffffff', 1.7, '#ffffff'],
+    ['#1e3a5f', '#fff', 0.5, '#1e3a5f'],
+  ])('mixHex(%s, %s, %s) = %s', (a, b, w, out) => expect(mixHex(a, b, w)).toBe(out))
+  it('picks a readable foreground', () => {
+    expect(readableForeground('#d1fae5')).toBe('#0f172a')
+    expect(readableForeground('#1e3a5f')).toBe('#f8fafc')
+    expect(readableForeground('blue')).toBe('#f8fafc')
+  })
+  it('builds the firm palette', () => {
+    expect(buildAccentPalette('#1e3a5f', '#64748b', false)).toMatchObject({ accent: '#dde1e7', sidebarAccent: '#405877', sidebarBorder: '#1b3456' })
+    expect(buildAccentPalette('#1e3a5f', '#64748b', true)).toMatchObject({ accent: '#304a6c', sidebar: '#14263e', sidebarAccent: '#395272', sidebarBorder: '#182e4c' })
+  })
+  it('removes all eleven properties for the default preset', () => {
+    const el = document.createElement('div')
+    const branding = { primary_color: '#1e3a5f', secondary_color: '#64748b' }
+    applyAppearance(el, { compactMode: true, accentPreset: 'emerald', branding, resolvedTheme: 'light' })
+    expect(el.style.getPropertyValue('--primary')).toBe('#047857')
+    expect(el.classList.contains('compact')).toBe(true)
+    applyAppearance(el, { compactMode: false, accentPreset: 'default', branding, resolvedTheme: 'light' })
+    expect(el.style.length).toBe(0)
+    expect(el.classList.contains('compact')).toBe(false)
+  })
+})

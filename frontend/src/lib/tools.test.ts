@@ -1,0 +1,65 @@
+import { describe, expect, it } from 'vitest'
+import { buildToolNavigation, checkToolAccess, defaultToolsForMatterType, enabledDefaultToolsForMatterType, getEnabledTools, getVisibleTools, isConveyancingMatterType, isToolEnabled, toolGroupsForMatterType, toolRegistry } from './tools'
+import { makeDefaultAppSettings } from './settings'
+
+const onlyMap = (enabled: Record<string, boolean>) => ({ tools: { enabled } })
+
+describe('tool enablement', () => {
+  it('has 21 tools with unique ids', () => {
+    expect(toolRegistry).toHaveLength(21)
+    expect(new Set(toolRegistry.map((t) => t.id)).size).toBe(21)
+  })
+  it('keeps the diary on whatever the settings say', () => {
+    expect(isToolEnabled(onlyMap({ 'deadline-diary': false }), 'deadline-diary')).toBe(true)
+  })
+  it('enables exactly the 14 default tools without a tools section', () => {
+    expect(getEnabledTools({} as never).map((t) => t.id).sort()).toHaveLength(14)
+    expect(getEnabledTools(makeDefaultAppSettings())).toHaveLength(14)
+  })
+  it('lets the stored map decide and refuses unknown ids', () => {
+    expect(isToolEnabled(onlyMap({ 'court-bundle': true }), 'court-bundle')).toBe(true)
+    expect(isToolEnabled(onlyMap({ 'stamp-duty': false }), 'stamp-duty')).toBe(false)
+    expect(isToolEnabled(onlyMap({}), 'no-such-tool')).toBe(false)
+  })
+  it('shows only the diary in mobile mode', () => {
+    expect(getVisibleTools(makeDefaultAppSettings(), true).map((t) => t.id)).toEqual(['deadline-diary'])
+    expect(checkToolAccess('stamp-duty', makeDefaultAppSettings(), true)).toBe('desktop-only')
+    expect(checkToolAccess('court-bundle', makeDefaultAppSettings(), false)).toBe('disabled')
+    expect(checkToolAccess('stamp-duty', makeDefaultAppSettings(), false)).toBe('usable')
+  })
+  it.each([
+    ['residential_sale', ['contract-for-sale']],
+    ['other', ['matter-intake']],
+    ['unheard_of', ['matter-intake']],
+  ])('default tools of %s', (type, tools) => {
+    expect(defaultToolsForMatterType(type)).toEqual(tools)
+  })
+  it('drops switched-off defaults from a new matter', () => {
+    expect(enabledDefaultToolsForMatterType('residential_sale', onlyMap({ 'contract-for-sale': false }))).toEqual([])
+  })
+  it('knows the conveyancing types', () => {
+    expect(isConveyancingMatterType('probate_estate_sale')).toBe(true)
+    expect(isConveyancingMatterType('commercial_property')).toBe(true)
+    expect(isConveyancingMatterType('probate_administration')).toBe(false)
+  })
+})
+
+describe('tool navigation', () => {
+  it('never lists the farm suite and keeps group order', () => {
+    const nav = buildToolNavigation(onlyMap({ 'agricultural-farm': true }), false)
+    expect(nav.flatMap((g) => g.items.map((i) => i.id))).not.toContain('agricultural-farm')
+    expect(nav.map((g) => g.group.id)).toEqual(['conveyancing', 'litigation', 'accounts'])
+  })
+  it('leaves only the diary when everything else is off', () => {
+    const off = Object.fromEntries(toolRegistry.map((t) => [t.id, false]))
+    const nav = buildToolNavigation(onlyMap(off), false)
+    expect(nav).toHaveLength(1)
+    expect(nav[0].items.map((i) => i.label)).toEqual(['Deadline & Diary Tracker'])
+  })
+  it('filters groups by matter type', () => {
+    const all = Object.fromEntries(toolRegistry.map((t) => [t.id, true]))
+    expect(toolGroupsForMatterType('other', onlyMap(all), false).map((g) => g.group.id)).not.toContain('conveyancing')
+    expect(toolGroupsForMatterType('probate_estate_sale', onlyMap(all), false)).toHaveLength(5)
+    expect(toolGroupsForMatterType('will_estate_planning', onlyMap(all), false).map((g) => g.group.id)).toEqual(['probate_wills', 'litigation', 'accounts'])
+  })
+})

@@ -1,0 +1,259 @@
+import { useState } from 'react'
+import { FolderOpen, MoreHorizontal, Plus, Upload } from 'lucide-react'
+import { useNavigate } from 'react-router-dom'
+import { toast } from 'sonner'
+import type { Matter, MatterStatus } from '../api/matters'
+import { mattersApi } from '../api/matters'
+import { pickFile } from '../api/files'
+import { ConfirmDialog, EmptyState, SearchInput } from '../components/common'
+import { PageHeader } from '../components/layout/PageHeader'
+import { useNewMatterWizard } from '../components/matters/NewMatterDialog'
+import { Badge, Skeleton } from '../components/ui/badge'
+import { Button } from '../components/ui/button'
+import { Label, Select } from '../components/ui/input'
+import { Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger } from '../components/ui/menu'
+import { errorText } from '../lib/errorText'
+import { filterMatters, matterStageLabels, matterStatusLabels, matterTypeLabels, matterTypeOptions, nextKeyDateLabel } from '../lib/matters'
+import { getTool, useIsMobile } from '../lib/tools'
+import { useMatters } from '../lib/useMatters'
+import { useProfile } from '../providers/ProfileProvider'
+
+function statusBadge(status: string) {
+  const variant = status === 'active' ? 'default' : status === 'completed' ? 'outline' : 'secondary'
+  return <Badge variant={variant}>{matterStatusLabels[status] ?? status}</Badge>
+}
+
+interface Handlers {
+  onOpen: (id: string) => void
+  onDiary?: (id: string) => void
+  onDuplicate: (id: string) => void
+  onExport: (id: string) => void
+  onDelete: (id: string) => void
+}
+
+export function MatterCard({ matter, showProfile = false, onOpen, onDuplicate, onExport, onDelete }: { matter: Matter; showProfile?: boolean } & Handlers) {
+  const toolIds = matter.attached_tool_ids?.length ? matter.attached_tool_ids : [matter.primary_tool_id]
+  return (
+    <article className="rounded-lg border bg-card p-4 text-card-foreground shadow-sm" aria-label={matter.title}>
+      <div className="flex items-start justify-between gap-2">
+        <div className="min-w-0">
+          <h3 className="truncate font-semibold">{matter.title}</h3>
+          <p className="text-sm text-muted-foreground">
+            {matter.reference ? `Ref: ${matter.reference}` : 'No reference'}
+            {matter.client_name ? ` · ${matter.client_name}` : ''}
+          </p>
+        </div>
+        <Menu>
+          <MenuTrigger asChild>
+            <Button variant="ghost" size="icon" aria-label="Case actions"><MoreHorizontal /></Button>
+          </MenuTrigger>
+          <MenuContent>
+            <MenuItem onSelect={() => onOpen(matter.id)}>Open</MenuItem>
+            <MenuItem onSelect={() => onDuplicate(matter.id)}>Duplicate</MenuItem>
+            <MenuItem onSelect={() => onExport(matter.id)}>Export</MenuItem>
+            <MenuSeparator />
+            <MenuItem destructive onSelect={() => onDelete(matter.id)}>Delete</MenuItem>
+          </MenuContent>
+        </Menu>
+      </div>
+      <div className="mt-3 flex flex-wrap gap-1">
+        {matter.status !== 'active' && <Badge variant={matter.status === 'archived' ? 'secondary' : 'outline'}>{matterStatusLabels[matter.status] ?? matter.status}</Badge>}
+        <Badge variant="outline">{matterStageLabels[matter.stage] ?? matter.stage}</Badge>
+        {showProfile && matter.profile_display_name && <Badge variant="secondary">{matter.profile_display_name}</Badge>}
+      </div>
+      <div className="mt-2 flex flex-wrap gap-1">
+        {toolIds.filter(Boolean).map((id) => {
+          const t = getTool(id)
+          const Icon = t?.icon
+          return <Badge key={id} variant="outline" className="font-normal">{Icon && <Icon aria-hidden="true" className="size-3" />}{t?.name ?? id}</Badge>
+        })}
+      </div>
+      <Button className="mt-3 w-full sm:w-auto" size="sm" onClick={() => onOpen(matter.id)}>Open case</Button>
+    </article>
+  )
+}
+
+export function MatterTable({ matters, loading, showProfile, emptyTitle = 'No matters yet', emptyDescription = 'Create your first matter to get started.', emptyAction, ...h }: { matters: Matter[]; loading: boolean; showProfile: boolean; emptyTitle?: string; emptyDescription?: string; emptyAction?: React.ReactNode } & Handlers) {
+  const mobile = useIsMobile()
+  if (loading) return <div className="space-y-2" role="status" aria-label="Loading cases">{Array.from({ length: 6 }, (_, i) => <Skeleton key={i} className="h-12 w-full" />)}</div>
+  if (!matters.length) return <EmptyState icon={FolderOpen} title={emptyTitle} description={emptyDescription} action={emptyAction} />
+  if (mobile) return <div className="grid gap-3">{matters.map((m) => <MatterCard key={m.id} matter={m} showProfile={showProfile} {...h} />)}</div>
+  return (
+    <div className="overflow-x-auto rounded-lg border">
+      <table className="w-full text-sm">
+        <thead className="bg-muted text-left text-muted-foreground">
+          <tr>
+            <th className="px-3 py-2 font-medium">Reference</th>
+            <th className="px-3 py-2 font-medium">Client</th>
+            <th className="px-3 py-2 font-medium">Type</th>
+            <th className="px-3 py-2 font-medium">Stage</th>
+            {showProfile && <th className="px-3 py-2 font-medium">Fee earner</th>}
+            <th className="px-3 py-2 font-medium">Next date</th>
+            <th className="px-3 py-2 font-medium">Status</th>
+            <th className="w-12 px-3 py-2"><span className="sr-only">Actions</span></th>
+          </tr>
+        </thead>
+        <tbody>
+          {matters.map((m) => (
+            <tr key={m.id} className="cursor-pointer border-t hover:bg-accent/50" onClick={() => h.onOpen(m.id)} data-testid="matter-row">
+              <td className="px-3 py-2">
+                {/* A real link keeps each row reachable by keyboard. */}
+                <a href={`#/matters/${m.id}`} onClick={(e) => e.stopPropagation()} className="font-medium hover:underline focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">{m.reference || '—'}</a>
+                <div className="text-xs text-muted-foreground">{m.title}</div>
+              </td>
+              <td className="px-3 py-2">{m.client_name || '—'}</td>
+              <td className="px-3 py-2"><Badge variant="secondary">{matterTypeLabels[m.matter_type] ?? m.matter_type}</Badge></td>
+              <td className="px-3 py-2">{matterStageLabels[m.stage] ?? m.stage}</td>
+              {showProfile && <td className="px-3 py-2">{m.profile_display_name || '—'}</td>}
+              <td className="px-3 py-2">{nextKeyDateLabel(m)}</td>
+              <td className="px-3 py-2">{statusBadge(m.status)}</td>
+              <td className="px-3 py-2" onClick={(e) => e.stopPropagation()}>
+                <Menu>
+                  <MenuTrigger asChild>
+                    <Button variant="ghost" size="icon" aria-label="Actions"><MoreHorizontal /></Button>
+                  </MenuTrigger>
+                  <MenuContent>
+                    <MenuItem onSelect={() => h.onOpen(m.id)}>Open case</MenuItem>
+                    {h.onDiary && <MenuItem onSelect={() => h.onDiary!(m.id)}>Diary</MenuItem>}
+                    <MenuItem onSelect={() => h.onDuplicate(m.id)}>Duplicate</MenuItem>
+                    <MenuItem onSelect={() => h.onExport(m.id)}>Export handoff</MenuItem>
+                    <MenuSeparator />
+                    <MenuItem destructive onSelect={() => h.onDelete(m.id)}>Archive</MenuItem>
+                  </MenuContent>
+                </Menu>
+              </td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    </div>
+  )
+}
+
+export function MatterListPage() {
+  const { session, solicitorProfiles } = useProfile()
+  const navigate = useNavigate()
+  const mobile = useIsMobile()
+  const { openWizard } = useNewMatterWizard()
+  const [statusFilter, setStatusFilter] = useState<'all' | MatterStatus>('active')
+  const [typeFilter, setTypeFilter] = useState('all')
+  const [feeEarnerFilter, setFeeEarnerFilter] = useState('all')
+  const [searchText, setSearchText] = useState('')
+  const [pendingArchiveId, setPendingArchiveId] = useState<string | null>(null)
+  const [archiving, setArchiving] = useState(false)
+  const { matters, loading, deleteMatter, duplicateMatter, exportMatter } = useMatters(statusFilter === 'all' ? {} : { status: statusFilter })
+
+  if (!session) return null
+  const visible = filterMatters(matters, { typeFilter, feeEarnerFilter, searchText })
+
+  async function importHandoff() {
+    try {
+      const file = await pickFile(['zip'])
+      if (!file) return
+      const r = await mattersApi.importMatterHandoff(file.path)
+      toast.success(`${r.action === 'created' ? 'Imported' : 'Updated'} ${r.matter_title} — ${r.tools_imported} tools, ${r.documents_imported} documents`)
+      navigate(`/matters/${r.matter_id}`)
+    } catch (err) {
+      toast.error(errorText(err, 'Handoff import failed'))
+    }
+  }
+
+  async function importWebIntake() {
+    if (!session?.profileId) {
+      toast.error('Select a profile first')
+      return
+    }
+    try {
+      const file = await pickFile(['json'])
+      if (!file) return
+      const m = await mattersApi.importWebIntakePack(file.path, session.profileId)
+      toast.success(`Created file from web intake: ${m.title}`)
+      navigate(`/matters/${m.id}?tab=overview&setup=1`)
+    } catch (err) {
+      toast.error(errorText(err, 'Web intake import failed'))
+    }
+  }
+
+  async function confirmArchive() {
+    if (!pendingArchiveId) return
+    setArchiving(true)
+    try {
+      await deleteMatter(pendingArchiveId)
+      setPendingArchiveId(null)
+    } catch {
+      // deleteMatter has shown the reason
+    } finally {
+      setArchiving(false)
+    }
+  }
+
+  const report = (fallback: string) => (err: unknown) => toast.error(errorText(err, fallback))
+
+  return (
+    <div>
+      <PageHeader
+        title="Clients"
+        description="Your client register — search, filter, and open files."
+        breadcrumbs={[{ label: 'Clients' }]}
+        actions={!mobile && (
+          <>
+            <Button variant="outline" onClick={() => void importHandoff()}><Upload />Import handoff</Button>
+            <Button variant="outline" onClick={() => void importWebIntake()}><Upload />Import web intake</Button>
+            <Button onClick={openWizard}><Plus />New client</Button>
+          </>
+        )}
+      />
+      <div className="mb-4 flex flex-col gap-3 sm:flex-row sm:items-end sm:justify-between">
+        <div className="flex flex-wrap gap-2">
+          <div>
+            <Label htmlFor="f-status" className="sr-only">Status</Label>
+            <Select id="f-status" className="w-40" value={statusFilter} onChange={(e) => setStatusFilter(e.target.value as typeof statusFilter)}>
+              <option value="all">All statuses</option>
+              {(['active', 'completed', 'archived'] as const).map((s) => <option key={s} value={s}>{matterStatusLabels[s]}</option>)}
+            </Select>
+          </div>
+          <div>
+            <Label htmlFor="f-type" className="sr-only">Type</Label>
+            <Select id="f-type" className="w-48" value={typeFilter} onChange={(e) => setTypeFilter(e.target.value)}>
+              <option value="all">All types</option>
+              {matterTypeOptions.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}
+            </Select>
+          </div>
+          {session.isMaster && solicitorProfiles.length > 0 && (
+            <div>
+              <Label htmlFor="f-fee" className="sr-only">Fee earner</Label>
+              <Select id="f-fee" className="w-44" value={feeEarnerFilter} onChange={(e) => setFeeEarnerFilter(e.target.value)}>
+                <option value="all">All fee earners</option>
+                {solicitorProfiles.map((p) => <option key={p.id} value={p.id}>{p.display_name}</option>)}
+              </Select>
+            </div>
+          )}
+        </div>
+        <SearchInput value={searchText} onChange={setSearchText} placeholder="Search ref, client, title…" />
+      </div>
+      <MatterTable
+        matters={visible}
+        loading={loading}
+        showProfile={session.isMaster}
+        emptyTitle="Create your first case"
+        emptyDescription="Open a new file in under a minute with Simple intake."
+        emptyAction={<Button onClick={openWizard}><Plus />New client</Button>}
+        onOpen={(id) => navigate(`/matters/${id}`)}
+        onDiary={(id) => navigate(`/matters/${id}?tab=dates`)}
+        onDuplicate={(id) => void duplicateMatter(id).catch(report('Failed to duplicate case'))}
+        onExport={(id) => void exportMatter(id)}
+        onDelete={setPendingArchiveId}
+      />
+      <ConfirmDialog
+        open={pendingArchiveId !== null}
+        onOpenChange={(o) => !o && setPendingArchiveId(null)}
+        title="Archive case?"
+        description="This case will be archived. You can restore from backups if needed."
+        confirmLabel="Archive"
+        destructive
+        loading={archiving}
+        onConfirm={() => void confirmArchive()}
+      />
+    </div>
+  )
+}

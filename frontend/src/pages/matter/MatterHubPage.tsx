@@ -1,0 +1,242 @@
+import { useCallback, useEffect, useRef, useState } from 'react'
+import { useSearchParams } from 'react-router-dom'
+import { toast } from 'sonner'
+import { attachMatterTool, ddSyncMatter, getMatterHub, listMatterFiles, mattersApi, matterGetAutofillDrift, type MatterFile, type MatterHub, type UpdateMatterInput } from '../../api/matters'
+import { Badge, Skeleton } from '../../components/ui/badge'
+import { Button } from '../../components/ui/button'
+import { Label, Select } from '../../components/ui/input'
+import { cn } from '../../lib/cn'
+import { errorText } from '../../lib/errorText'
+import { isCompletionMatterType, matterStageLabels, matterStatusLabels, matterTypeLabels } from '../../lib/matters'
+import { isToolEnabled, useIsMobile } from '../../lib/tools'
+import { useAppSettings } from '../../providers/SettingsProvider'
+import { useProfile } from '../../providers/ProfileProvider'
+import { DatesTab, DetailsTab } from './DetailsTabs'
+import { MatterFilePanel } from './MatterFilePanel'
+import { LinkedCasesPanel, ToolsTab } from './HubPanels'
+import { useMatterContext } from './MatterPage'
+
+export const hubTabs = ['overview', 'completion', 'tools', 'details', 'dates', 'documents', 'forms', 'links'] as const
+export type HubTab = (typeof hubTabs)[number]
+
+export function visibleHubTabs(matterType: string, companion: boolean): HubTab[] {
+  if (companion) return ['overview', 'dates']
+  return isCompletionMatterType(matterType) ? [...hubTabs] : hubTabs.filter((t) => t !== 'completion')
+}
+
+const tabLabels: Record<HubTab, string> = { overview: 'File', completion: 'Completion', tools: 'Tools', details: 'More details', dates: 'Dates', documents: 'Documents', forms: 'Forms', links: 'Links' }
+
+export interface IdentityDrafts {
+  title: string
+  reference: string
+  clientName: string
+}
+
+export interface HubEditing {
+  saveMatter: (patch: UpdateMatterInput) => Promise<void>
+  saveIdentity: () => Promise<void>
+  drafts: IdentityDrafts
+  setDrafts: (d: IdentityDrafts) => void
+  setHub: (h: MatterHub) => void
+  saving: boolean
+}
+
+export function MatterHubPage() {
+  const { matter, loading, error, refreshMatter } = useMatterContext()
+  const { session, solicitorProfiles } = useProfile()
+  const { settings } = useAppSettings()
+  const companion = useIsMobile()
+  const [params, setParams] = useSearchParams()
+  const [hub, setHub] = useState<MatterHub | null>(null)
+  const [files, setFiles] = useState<MatterFile[]>([])
+  const [hubLoading, setHubLoading] = useState(false)
+  const [saving, setSaving] = useState(false)
+  const [drafts, setDrafts] = useState<IdentityDrafts>({ title: '', reference: '', clientName: '' })
+  const draftsRef = useRef(drafts)
+  draftsRef.current = drafts
+
+  const matterId = matter?.id
+  const loadHub = useCallback(async () => {
+    if (!matterId) return
+    setHubLoading(true)
+    try {
+      const [h, f] = await Promise.all([getMatterHub(matterId), listMatterFiles(matterId).catch(() => [] as MatterFile[])])
+      setHub(h)
+      setFiles(f ?? [])
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to load case hub'))
+    } finally {
+      setHubLoading(false)
+    }
+  }, [matterId])
+
+  useEffect(() => {
+    void loadHub()
+  }, [loadHub, matter])
+
+  useEffect(() => {
+    if (matter) setDrafts({ title: matter.title, reference: matter.reference ?? '', clientName: matter.client_name ?? '' })
+  }, [matter])
+
+  const saveMatter = useCallback(
+    async (patch: UpdateMatterInput) => {
+      setSaving(true)
+      try {
+        await mattersApi.updateMatter(patch)
+        if (patch.key_dates) await ddSyncMatter(patch.id).catch(() => {})
+        await refreshMatter()
+        await loadHub()
+        toast.success('Saved')
+        if (patch.case_profile || patch.key_dates || 'client_name' in patch || 'reference' in patch || 'title' in patch) {
+          matterGetAutofillDrift(patch.id)
+            .then((d) => {
+              if (d && d.mismatch_count > 0) {
+                toast.warning(`Hub updated — ${d.mismatch_count} tool field(s) differ. Review Overview → Hub vs tool drift, then Apply hub values when ready.`, { duration: 10000 })
+              }
+            })
+            .catch(() => {})
+        }
+      } catch (err) {
+        toast.error(errorText(err, 'Save failed'))
+      } finally {
+        setSaving(false)
+      }
+    },
+    [refreshMatter, loadHub],
+  )
+
+  const saveIdentity = useCallback(async () => {
+    if (!matter) return
+    const d = draftsRef.current
+    if (!d.title.trim()) {
+      toast.error('Case name is required')
+      setDrafts({ ...d, title: matter.title })
+      return
+    }
+    // Nothing changed: a blur alone does not need a round trip.
+    if (d.title.trim() === matter.title && (d.reference.trim() || null) === (matter.reference || null) && (d.clientName.trim() || null) === (matter.client_name || null)) return
+    await saveMatter({ id: matter.id, title: d.title.trim(), reference: d.reference.trim() || null, client_name: d.clientName.trim() || null })
+  }, [matter, saveMatter])
+
+  const attachTool = useCallback(
+    async (toolId: string) => {
+      if (!matter) return
+      try {
+        await attachMatterTool(matter.id, toolId)
+        await refreshMatter()
+        await loadHub()
+        toast.success('Tool added')
+      } catch (err) {
+        toast.error(errorText(err, 'Failed to add tool'))
+      }
+    },
+    [matter, refreshMatter, loadHub],
+  )
+
+  if (loading || (hubLoading && !hub)) return <Skeleton className="h-96 w-full" />
+  if (error) return <p role="alert" className="text-destructive">{error}</p>
+  if (!matter || !hub) return <p className="text-muted-foreground">Client file not found.</p>
+
+  const tabs = visibleHubTabs(hub.matter_type, companion)
+  const requested = params.get('tab') as HubTab | null
+  const tab: HubTab = requested && tabs.includes(requested) ? requested : 'overview'
+  const setTab = (t: string) => {
+    const next = new URLSearchParams(params)
+    next.set('tab', t)
+    next.delete('documentsTab')
+    setParams(next, { replace: true })
+  }
+  const editing: HubEditing = { saveMatter, saveIdentity, drafts, setDrafts, setHub, saving }
+  const toolOnMatter = (toolId: string) =>
+    isToolEnabled(settings, toolId) && (matter.attached_tool_ids.includes(toolId) || matter.primary_tool_id === toolId || hub.attached_tools.some((t) => t.tool_id === toolId))
+
+  return (
+    <div>
+      <div role="tablist" aria-label="Case sections" className="mb-4 flex overflow-x-auto border-b" onKeyDown={(e) => {
+        const i = tabs.indexOf(tab)
+        if (e.key === 'ArrowRight' || e.key === 'ArrowLeft') {
+          const next = tabs[(i + (e.key === 'ArrowRight' ? 1 : tabs.length - 1)) % tabs.length]
+          setTab(next)
+          requestAnimationFrame(() => document.getElementById(`hub-tab-${next}`)?.focus())
+        }
+      }}>
+        {tabs.map((t) => (
+          <button
+            key={t}
+            id={`hub-tab-${t}`}
+            role="tab"
+            type="button"
+            aria-selected={t === tab}
+            aria-controls={`hub-panel-${t}`}
+            tabIndex={t === tab ? 0 : -1}
+            onClick={() => setTab(t)}
+            className={cn('flex shrink-0 items-center gap-1.5 border-b-2 px-3 py-2 text-sm whitespace-nowrap focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring', t === tab ? 'border-primary font-medium text-foreground' : 'border-transparent text-muted-foreground hover:text-foreground')}
+          >
+            {tabLabels[t]}
+            {t === 'tools' && hub.attached_tools.length > 0 && <span className="rounded-full bg-muted px-1.5 text-xs">{hub.attached_tools.length}</span>}
+            {t === 'documents' && files.length > 0 && <span className="rounded-full bg-muted px-1.5 text-xs">{files.length}</span>}
+          </button>
+        ))}
+      </div>
+      <div role="tabpanel" id={`hub-panel-${tab}`} aria-labelledby={`hub-tab-${tab}`} className="space-y-6">
+        {tab === 'overview' && (
+          <>
+            <div className="flex flex-wrap items-end gap-2">
+              {companion ? (
+                <Badge>{matterStatusLabels[matter.status] ?? matter.status}</Badge>
+              ) : (
+                <div>
+                  <Label htmlFor="hub-status" className="sr-only">Status</Label>
+                  <Select id="hub-status" className="w-36" value={matter.status} onChange={(e) => void saveMatter({ id: matter.id, status: e.target.value })}>
+                    {Object.entries(matterStatusLabels).map(([v, l]) => <option key={v} value={v}>{l}</option>)}
+                  </Select>
+                </div>
+              )}
+              <Badge variant="outline">{matterStageLabels[hub.stage] ?? hub.stage}</Badge>
+              <Badge variant="secondary">{matterTypeLabels[hub.matter_type] ?? hub.matter_type}</Badge>
+              {!companion && session?.isMaster && solicitorProfiles.length > 0 ? (
+                <div>
+                  <Label htmlFor="hub-owner" className="sr-only">Owner</Label>
+                  <Select id="hub-owner" className="w-44" value={hub.profile_id ?? ''} onChange={(e) => void saveMatter({ id: matter.id, profile_id: e.target.value })}>
+                    <option value="" disabled>Owner</option>
+                    {solicitorProfiles.map((p) => <option key={p.id} value={p.id}>{p.display_name}</option>)}
+                  </Select>
+                </div>
+              ) : (
+                hub.profile_display_name && <Badge variant="outline">{hub.profile_display_name}</Badge>
+              )}
+              {!companion && (
+                <Button variant="outline" size="sm" onClick={() => mattersApi.exportMatterHandoff(matter.id).then((p) => toast.success(`Handoff bundle saved to ${p}`), (err) => toast.error(errorText(err, 'Handoff export failed')))}>
+                  Export handoff
+                </Button>
+              )}
+            </div>
+            {companion ? (
+              <p className="text-sm text-muted-foreground">Read-only companion view — edit client files on desktop and pull updates in Settings → Sync.</p>
+            ) : (
+              <MatterFilePanel matter={matter} hub={hub} editing={editing} onGoTab={setTab} hasLetters={toolOnMatter('letters-notices')} forceEssentialsOpen={params.get('setup') === '1'} />
+            )}
+            {hub.recent_activity?.length > 0 && (
+              <section aria-labelledby="activity-h" className="rounded-lg border p-4">
+                <h2 id="activity-h" className="mb-2 font-semibold">Recent activity</h2>
+                <ul className="space-y-1 text-sm">
+                  {hub.recent_activity.slice(0, 10).map((a) => (
+                    <li key={a.id} className="flex justify-between gap-4"><span>{a.summary}</span><span className="shrink-0 text-muted-foreground">{new Date(a.created_at).toLocaleString()}</span></li>
+                  ))}
+                </ul>
+              </section>
+            )}
+          </>
+        )}
+        {tab === 'tools' && <ToolsTab matter={matter} hub={hub} onAttach={(id) => void attachTool(id)} />}
+        {tab === 'details' && <DetailsTab matter={matter} hub={hub} editing={editing} toolOnMatter={toolOnMatter} />}
+        {tab === 'dates' && <DatesTab matter={matter} hub={hub} editing={editing} readOnly={companion} />}
+        {tab === 'links' && <LinkedCasesPanel matterId={matter.id} profileId={session?.profileId ?? null} includeAllProfiles={!!session?.isMaster} links={hub.linked_matters ?? []} onRefresh={loadHub} />}
+        {(tab === 'documents' || tab === 'forms' || tab === 'completion') && (
+          <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">This section is not yet available in this build.</p>
+        )}
+      </div>
+      {saving && <p role="status" className="mt-3 text-xs text-muted-foreground">Saving…</p>}
+    </div>
+  )
+}

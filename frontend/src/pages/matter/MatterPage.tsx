@@ -1,0 +1,99 @@
+import { Suspense, useCallback, useEffect, useState } from 'react'
+import { Link, Outlet, useLocation, useOutletContext, useParams, useSearchParams } from 'react-router-dom'
+import { mattersApi, type Matter } from '../../api/matters'
+import { LegalDisclaimer, PageSkeleton } from '../../components/common'
+import { PageHeader, type Breadcrumb } from '../../components/layout/PageHeader'
+import { Skeleton } from '../../components/ui/badge'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
+import { errorText } from '../../lib/errorText'
+import { toolSubPage } from '../../lib/matters'
+import { getTool, isMobileMode, isMobileTool, isToolEnabled } from '../../lib/tools'
+import { useAppSettings } from '../../providers/SettingsProvider'
+
+export interface MatterOutletContext {
+  matter: Matter | null
+  loading: boolean
+  error: string | null
+  refreshMatter: () => Promise<void>
+  activeToolId: string | null
+}
+
+export function useMatterContext(): MatterOutletContext {
+  return useOutletContext<MatterOutletContext>()
+}
+
+export function MatterPage() {
+  const { id = '' } = useParams()
+  const [params] = useSearchParams()
+  const { pathname } = useLocation()
+  const [matter, setMatter] = useState<Matter | null>(null)
+  const [loading, setLoading] = useState(true)
+  const [error, setError] = useState<string | null>(null)
+
+  useEffect(() => {
+    let live = true
+    setLoading(true)
+    setError(null)
+    mattersApi
+      .getMatter(id)
+      .then((m) => live && setMatter(m))
+      .catch((err) => live && setError(errorText(err, 'Failed to load case')))
+      .finally(() => live && setLoading(false))
+    return () => {
+      live = false
+    }
+  }, [id])
+
+  const refreshMatter = useCallback(async () => {
+    setMatter(await mattersApi.getMatter(id))
+  }, [id])
+
+  const activeToolId = params.get('tool') || matter?.primary_tool_id || null
+  const activeTool = getTool(activeToolId)
+  const atHub = pathname === `/matters/${id}` || pathname === `/matters/${id}/`
+  const crumbs: Breadcrumb[] = [{ label: 'Clients', to: '/matters' }]
+  if (matter) crumbs.push({ label: `${matter.reference || matter.title}${matter.client_name ? ` ${matter.client_name}` : ''}`, to: `/matters/${id}` })
+  if (!atHub && activeTool) crumbs.push({ label: activeTool.name })
+
+  const description = matter ? [matter.reference ? `Ref ${matter.reference}` : '', matter.client_name ?? '', matter.profile_display_name ?? ''].filter(Boolean).join(' · ') : undefined
+
+  return (
+    <div>
+      {loading ? (
+        <Skeleton className="mb-6 h-16 w-full" />
+      ) : error ? (
+        <p role="alert" className="mb-6 text-destructive">{error}</p>
+      ) : matter ? (
+        <PageHeader title={matter.title} breadcrumbs={crumbs} description={description} />
+      ) : null}
+      {!atHub && activeTool && <LegalDisclaimer variant="compact" className="mb-4 rounded-md border" />}
+      <Outlet context={{ matter, loading, error, refreshMatter, activeToolId } satisfies MatterOutletContext} />
+    </div>
+  )
+}
+
+export function MatterToolRoute() {
+  const { matter, loading, error, activeToolId } = useMatterContext()
+  const { settings } = useAppSettings()
+  const { pathname } = useLocation()
+  if (loading) return <PageSkeleton />
+  if (error) return <p role="alert" className="text-destructive">{error}</p>
+  if (!matter) return <p className="text-muted-foreground">Case not found.</p>
+  const toolId = activeToolId || matter.primary_tool_id
+  const subPage = toolSubPage(pathname, matter.id)
+  const back = <Link to={`/matters/${matter.id}`} className={outlineLinkClass}>Back to case overview</Link>
+  if (toolId && !isToolEnabled(settings, toolId)) {
+    return <div className="flex flex-col items-start gap-3 rounded-md border border-dashed p-6"><p>This tool is disabled in Settings → Tools. Re-enable it to open this workspace.</p>{back}</div>
+  }
+  if (toolId && isMobileMode() && !isMobileTool(toolId)) {
+    return <div className="flex flex-col items-start gap-3 rounded-md border border-dashed p-6"><p>This tool is available on desktop only. On mobile, open Deadline Diary from the bottom nav or case overview.</p>{back}</div>
+  }
+  const tool = getTool(toolId)
+  if (!tool) return <p className="text-muted-foreground">Tool workspace not available for this case.</p>
+  const Workspace = tool.Workspace
+  return (
+    <Suspense fallback={<PageSkeleton />}>
+      <div data-sub-page={subPage}><Workspace matterId={matter.id} /></div>
+    </Suspense>
+  )
+}
