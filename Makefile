@@ -30,6 +30,7 @@ test: build
 	@bash scripts/run-tests $(BUILD_DIR)
 
 bench: build
+	cmake --build $(BUILD_DIR) --target benches -j $(JOBS)
 	@bash scripts/run-bench $(BUILD_DIR)
 
 clean:

@@ -10,7 +10,6 @@
 
 #include "lib/embedded.hpp"
 #include "lib/platform.hpp"
-#include "lib/plugins.hpp"
 
 namespace tb {
 
@@ -181,16 +180,6 @@ void BridgeServer::install_routes() {
             if (r.ok()) res.set_content("null", "application/json");
             else answer_json_string(res, 400, r.error().message());
         };
-        if (const PluginHandler* h = find_plugin_operation(plugin + "/" + op); h && state_) {
-            Result<nlohmann::json> r = AppError::other("not run");
-            {
-                std::lock_guard lk(command_mutex_);
-                r = (*h)(*state_, body);
-            }
-            if (!r.ok()) return answer_json_string(res, 400, r.error().message());
-            res.set_content(r.value().dump(), "application/json");
-            return;
-        }
         if (plugin == "opener" && op == "open_url") return done(platform::open_url(text_arg("url")));
         if (plugin == "opener" && op == "open_path") return done(platform::open_path(text_arg("path")));
         if (plugin == "opener" && op == "reveal_item_in_dir") {

@@ -7,6 +7,11 @@ namespace tb {
 
 namespace {
 const CatalogueEntry entries[] = {
+    // Added on this platform: the back end holds who is signed in, so the page
+    // signs solicitors in and out through these.
+    {"sign_in_profile", 5, kAddedHere},
+    {"sign_out_profile", 5, kAddedHere | kNoArguments},
+    {"get_current_session", 5, kAddedHere | kNoArguments},
     {"check_for_updates", 1, kNoArguments},
     {"get_libreoffice_status", 1, kNoArguments},
     {"attach_matter_tool", 4, 0},

@@ -8,6 +8,7 @@ enum CatalogueFlag : unsigned {
     kNoArguments = 1,           // called with an empty arguments object
     kAnsweredByHandler = 2,     // answered inside the invoke handler itself
     kNotCalledByFrontEnd = 4,   // part of the interface, unused by our own front end
+    kAddedHere = 8,             // not in the original interface: added by this build
 };
 
 struct CatalogueEntry {

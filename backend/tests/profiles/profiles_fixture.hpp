@@ -10,7 +10,6 @@
 #include <string>
 
 #include "lib/dispatch.hpp"
-#include "lib/plugins.hpp"
 #include "lib/startup.hpp"
 #include "services/session.hpp"
 #include "support/temp_dir.hpp"
@@ -66,11 +65,11 @@ protected:
 
     void as_master() { tb::session::sign_in_master(*state_, "profile-master"); }
 
-    // A solicitor picks a card on the sign-in screen (the shell's session operation).
+    // A solicitor picks a card on the sign-in screen.
     tb::Result<nlohmann::json> sign_in(const std::string& profile_id) {
-        const tb::PluginHandler* op = tb::find_plugin_operation("session/sign_in");
-        if (!op) return tb::AppError::other("no session/sign_in operation");
-        return (*op)(*state_, {{"profileId", profile_id}});
+        auto a = call("sign_in_profile", {{"profileId", profile_id}});
+        if (!a.ok) return tb::AppError::other(a.error_text());
+        return nlohmann::json::parse(a.json);
     }
 
     TempDir dir_;

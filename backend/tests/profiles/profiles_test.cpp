@@ -144,6 +144,9 @@ TEST_F(Profiles, ManagementIsRefusedUnlessTheSessionIsTheMaster) {
     auto master = sign_in("profile-master");
     ASSERT_FALSE(master.ok());
     EXPECT_EQ(master.error().message(), "Validation error: The master profile signs in with the master PIN.");
+    EXPECT_EQ(ok("get_current_session")["profileId"], "profile-velmor");
+    ok("sign_out_profile");
+    EXPECT_TRUE(ok("get_current_session").is_null());
     EXPECT_FALSE(state_->session().is_master);
     EXPECT_EQ(sign_in("nobody").error().message(), "Not found: Profile not found: nobody");
     EXPECT_EQ(ok("list_profiles").size(), 2u);
