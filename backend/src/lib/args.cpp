@@ -61,30 +61,8 @@ Decoded<double> ArgDecoder<double>::decode(const nlohmann::json& v) {
     return invalid_type(v, "f64");
 }
 
-void write_json_string(std::string& out, std::string_view s) {
-    static const char* hex = "0123456789abcdef";
-    out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    out += '"';
-}
+// One string writer for the whole program: the record layer's.
+void write_json_string(std::string& out, std::string_view s) { json::write_string(out, s); }
 
 void AnswerWriter<double>::write(std::string& out, double v) {
     if (!std::isfinite(v)) {

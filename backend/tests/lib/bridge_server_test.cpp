@@ -85,6 +85,24 @@ TEST_F(Bridge, ErrorAnswersAreJsonStrings) {
     EXPECT_EQ(bad->status, 400);
 }
 
+TEST_F(Bridge, ArgumentErrorsKeepTheirExactTexts) {
+    struct Case {
+        const char* body;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"{}", "invalid args `id` for command `get_matter`: command get_matter missing required key id"},
+        {R"({"id":null})", "invalid args `id` for command `get_matter`: invalid type: null, expected a string"},
+        {R"({"id":7})", "invalid args `id` for command `get_matter`: invalid type: integer `7`, expected a string"},
+    };
+    for (const auto& c : cases) {
+        auto r = post("/invoke/get_matter", c.body, good());
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 400);
+        EXPECT_EQ(nlohmann::json::parse(r->body).get<std::string>(), c.text);
+    }
+}
+
 TEST_F(Bridge, PageNeedsTheTokenAndSetsCookieAndPolicy) {
     httplib::Client c("127.0.0.1", port);
     auto no = c.Get("/");

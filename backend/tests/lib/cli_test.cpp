@@ -1,0 +1,50 @@
+// The command line: `tollbrae call <command> [json] --data-dir D`.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "support/temp_dir.hpp"
+
+namespace {
+
+struct Run {
+    int exit_code;
+    std::string out;
+};
+
+// Runs the built program with standard error folded into the output.
+Run run_program(const std::string& args) {
+    std::string cmd = std::string(TB_BINARY_DIR) + "/tollbrae " + args + " 2>&1";
+    Run r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (auto n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(CommandLine, CallAnswersOnStandardOutput) {
+    tbtest::TempDir dir;
+    auto r = run_program("call check_for_updates --data-dir '" + dir.path().string() + "'");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out,
+              "{\"update_available\":false,\"current_version\":\"1.0.2\",\"latest_version\":\"1.0.2\","
+              "\"release_notes\":null,\"download_url\":null,\"channel\":\"stable\",\"stub\":true,\"message\":"
+              "\"Auto-update channel not yet connected. Install updates manually from your release package.\"}\n");
+}
+
+TEST(CommandLine, UnknownCommandAndErrorsExitOne) {
+    tbtest::TempDir dir;
+    auto nope = run_program("call nope --data-dir '" + dir.path().string() + "'");
+    EXPECT_EQ(nope.exit_code, 1);
+    EXPECT_EQ(nope.out, "Command nope not found\n");
+    auto missing = run_program("call get_matter '{}' --data-dir '" + dir.path().string() + "'");
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.out, "invalid args `id` for command `get_matter`: command get_matter missing required key id\n");
+}
+
+}  // namespace
