@@ -1,20 +1,272 @@
-// Document machinery speed: filling a Word template with 200 placeholders and
-// writing a 50-page text PDF, each beside the raw library work it wraps.
+// Document machinery speed, each beside a peer in the same run:
+//  - filling one 40-placeholder, 30-page Word template 200 times, against
+//    docxtemplater (node, bench/node) filling the same template with the same
+//    values (goal: at least 3x faster);
+//  - merging 50 ten-page PDFs, against `qpdf --empty --pages`;
+//  - and the smaller figures kept from before: a 200-placeholder fill, the
+//    raw zip round trip under it, a 50-page text PDF.
+// The ratios are printed after the table.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "services/docgen/docx_fill.hpp"
+#include "services/docgen/pdf_merge.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/zip_io.hpp"
 
 using namespace tb::docgen;
+namespace fs = std::filesystem;
 
 namespace {
 
-// A template with 200 placeholders, half of them split over two plain runs
-// as Word leaves them after editing.
+constexpr int kFills = 200;
+constexpr int kPdfs = 50;
+
+// ---- fixtures ----------------------------------------------------------------
+
+std::string content_types() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+           "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+           "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+           "<Override PartName=\"/word/document.xml\" "
+           "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+           "</Types>";
+}
+
+std::string package_rels() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId1\" "
+           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+           "Target=\"word/document.xml\"/></Relationships>";
+}
+
+std::string key_name(int i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "field_%02d", i);
+    return buf;
+}
+
+// 30 pages of about 38 paragraphs each; 40 distinct placeholders, each used
+// three times, every other use split over two plain runs as Word leaves them.
+std::string template_40x30() {
+    std::string body;
+    int use = 0;
+    for (int page = 0; page < 30; ++page) {
+        for (int para = 0; para < 38; ++para) {
+            std::string text = "Clause " + std::to_string(page + 1) + "." + std::to_string(para + 1) +
+                               ": the Vendor shall deliver vacant possession of the Property on completion";
+            if (para % 9 == 4) {
+                auto key = key_name((page * 4 + para / 9) % 40);
+                if (use++ % 2)
+                    body += "<w:p><w:r w:rsidR=\"00A1\"><w:t xml:space=\"preserve\">" + text + " to {{" +
+                            key.substr(0, 4) + "</w:t></w:r><w:r w:rsidR=\"00B2\"><w:t xml:space=\"preserve\">" +
+                            key.substr(4) + "}} as agreed.</w:t></w:r></w:p>";
+                else
+                    body += "<w:p><w:r><w:t xml:space=\"preserve\">" + text + " to {{" + key +
+                            "}} as agreed.</w:t></w:r></w:p>";
+            } else {
+                body += "<w:p><w:r><w:t>" + text + ".</w:t></w:r></w:p>";
+            }
+        }
+        if (page + 1 < 30) body += "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+    }
+    std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document "
+                      "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+                      body + "<w:sectPr/></w:body></w:document>";
+    return write_zip({{"[Content_Types].xml", content_types()}, {"_rels/.rels", package_rels()}, {"word/document.xml", doc}})
+        .value();
+}
+
+std::string value_of(int i) {
+    return "Ó Súilleabháin & Co — €" + std::to_string(i * 1250) + ".00\nUnit " + std::to_string(i) + ", Main Street";
+}
+
+TokenMap values_40() {
+    TokenMap m;
+    for (int i = 0; i < 40; ++i) m["{{" + key_name(i) + "}}"] = value_of(i);
+    return m;
+}
+
+fs::path scratch_dir() {
+    static const fs::path dir = [] {
+        auto d = fs::temp_directory_path() / ("tollbrae-bench-docgen-" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+void write_file(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::optional<std::string> run_capture(const std::string& cmd) {
+    FILE* f = ::popen(cmd.c_str(), "r");
+    if (!f) return std::nullopt;
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    int rc = ::pclose(f);
+    if (rc != 0) return std::nullopt;
+    return out;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+fs::path node_dir() {
+    if (const char* d = std::getenv("TB_BENCH_NODE_DIR")) return d;
+    return fs::path(__FILE__).parent_path() / "node";
+}
+
+// Milliseconds per 200 fills and per 50-PDF merge, for the closing summary.
+double g_fill_ms = 0, g_docxtemplater_ms = 0, g_merge_ms = 0, g_qpdf_ms = 0;
+
+// ---- filling: 40 placeholders, 30 pages, 200 times ----------------------------
+
+void BM_Fill40x30_200Times(benchmark::State& state) {
+    auto tpl = template_40x30();
+    auto values = values_40();
+    // The output must hold no placeholder: same work as the peer.
+    auto check = fill_docx_template(tpl, values);
+    if (!check.ok() || extract_docx_text(check.value()).value().find("{{") != std::string::npos) {
+        state.SkipWithError("the fill left placeholders");
+        return;
+    }
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFills; ++i) {
+            auto r = fill_docx_template(tpl, values);
+            benchmark::DoNotOptimize(r);
+        }
+        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(secs);
+        g_fill_ms = secs * 1000;
+    }
+    state.counters["fills"] = kFills;
+}
+BENCHMARK(BM_Fill40x30_200Times)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Docxtemplater40x30_200Times(benchmark::State& state) {
+    auto dir = node_dir();
+    if (!fs::exists(dir / "node_modules" / "docxtemplater")) {
+        state.SkipWithError("docxtemplater not installed: run `npm ci` in bench/node");
+        return;
+    }
+    auto tpl_path = scratch_dir() / "template_40x30.docx";
+    auto values_path = scratch_dir() / "values_40.json";
+    auto out_path = scratch_dir() / "docxtemplater_out.docx";
+    write_file(tpl_path, template_40x30());
+    nlohmann::json values;
+    for (int i = 0; i < 40; ++i) values[key_name(i)] = value_of(i);
+    write_file(values_path, values.dump());
+    for (auto _ : state) {
+        auto out = run_capture("node " + quoted(dir / "fill_docxtemplater.js") + " " + quoted(tpl_path) + " " +
+                               quoted(values_path) + " " + std::to_string(kFills) + " " + quoted(out_path));
+        if (!out) {
+            state.SkipWithError("node fill_docxtemplater.js failed");
+            return;
+        }
+        double ms = nlohmann::json::parse(*out)["total_ms"].get<double>();
+        state.SetIterationTime(ms / 1000);
+        g_docxtemplater_ms = ms;
+    }
+    auto text = extract_docx_text(read_file(out_path));
+    if (!text.ok() || text.value().find("{{") != std::string::npos)
+        state.SkipWithError("docxtemplater left placeholders");
+    state.counters["fills"] = kFills;
+}
+BENCHMARK(BM_Docxtemplater40x30_200Times)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- merging: 50 ten-page PDFs ------------------------------------------------------
+
+const std::vector<fs::path>& ten_page_pdfs() {
+    static const std::vector<fs::path> files = [] {
+        std::vector<fs::path> out;
+        int lines = 520;
+        std::string pdf;
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            std::string body;
+            for (int i = 0; i < lines; ++i)
+                body += "Clause " + std::to_string(i) + ": the Vendor shall deliver vacant possession on completion.\n";
+            pdf = write_text_pdf("Contract for sale", body, "Kesterby & Partners Solicitors", "Not legal advice.").value();
+            int pages = pdf_page_count(pdf).value();
+            if (pages == 10) break;
+            lines = lines * 10 / pages + (pages > 10 ? -5 : 5);
+        }
+        for (int i = 0; i < kPdfs; ++i) {
+            auto p = scratch_dir() / ("doc_" + std::to_string(i) + ".pdf");
+            write_file(p, pdf);
+            out.push_back(p);
+        }
+        return out;
+    }();
+    return files;
+}
+
+void BM_MergePdfs50x10(benchmark::State& state) {
+    const auto& files = ten_page_pdfs();
+    auto out_path = scratch_dir() / "merged_tollbrae.pdf";
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        std::vector<std::string> pdfs;
+        pdfs.reserve(files.size());
+        for (const auto& f : files) pdfs.push_back(read_file(f));
+        auto merged = merge_pdfs(pdfs);
+        if (!merged.ok()) {
+            state.SkipWithError(merged.error().message().c_str());
+            return;
+        }
+        write_file(out_path, merged.value());
+        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(secs);
+        g_merge_ms = secs * 1000;
+    }
+    state.counters["pages"] = pdf_page_count(read_file(out_path)).value();
+}
+BENCHMARK(BM_MergePdfs50x10)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_QpdfCliMerge50x10(benchmark::State& state) {
+    const auto& files = ten_page_pdfs();
+    auto out_path = scratch_dir() / "merged_qpdf.pdf";
+    std::string cmd = "qpdf --empty --pages";
+    for (const auto& f : files) cmd += " " + quoted(f);
+    cmd += " -- " + quoted(out_path) + " 2>&1";
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (!run_capture(cmd)) {
+            state.SkipWithError("qpdf failed or is not installed");
+            return;
+        }
+        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(secs);
+        g_qpdf_ms = secs * 1000;
+    }
+    state.counters["pages"] = pdf_page_count(read_file(out_path)).value();
+}
+BENCHMARK(BM_QpdfCliMerge50x10)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- smaller figures ---------------------------------------------------------------
+
 std::string template_200() {
     std::string body;
     for (int i = 0; i < 200; ++i) {
@@ -28,21 +280,13 @@ std::string template_200() {
     std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
                       "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
                       body + "<w:sectPr/></w:body></w:document>";
-    return write_zip({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", doc}}).value();
+    return write_zip({{"[Content_Types].xml", content_types()}, {"word/document.xml", doc}}).value();
 }
 
 TokenMap values_200() {
     TokenMap m;
-    for (int i = 0; i < 200; ++i)
-        m["{{field_" + std::to_string(i) + "}}"] = "Ó Súilleabháin & Co — €" + std::to_string(i * 1000) + "\nline 2";
+    for (int i = 0; i < 200; ++i) m["{{field_" + std::to_string(i) + "}}"] = value_of(i);
     return m;
-}
-
-std::string body_50_pages() {
-    std::string body;
-    for (int i = 0; i < 50 * 55; ++i)
-        body += "Clause " + std::to_string(i) + ": the Vendor shall deliver vacant possession on completion.\n";
-    return body;
 }
 
 void BM_FillDocx200Placeholders(benchmark::State& state) {
@@ -68,18 +312,37 @@ void BM_RawZipRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_RawZipRoundTrip)->Unit(benchmark::kMillisecond);
 
 void BM_WriteTextPdf50Pages(benchmark::State& state) {
-    auto body = body_50_pages();
-    int64_t pages = 0;
+    std::string body;
+    for (int i = 0; i < 50 * 55; ++i)
+        body += "Clause " + std::to_string(i) + ": the Vendor shall deliver vacant possession on completion.\n";
     for (auto _ : state) {
         auto r = write_text_pdf("Contract for sale", body, "Kesterby & Partners Solicitors", "Not legal advice.");
         if (!r.ok()) state.SkipWithError(r.error().message().c_str());
         benchmark::DoNotOptimize(r);
-        ++pages;
     }
-    state.counters["docs"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WriteTextPdf50Pages)->Unit(benchmark::kMillisecond);
 
+void print_ratio(const char* what, const char* peer, double ours, double theirs, const char* goal) {
+    if (ours <= 0 || theirs <= 0) {
+        std::printf("%s: no comparison (a side did not run)\n", what);
+        return;
+    }
+    std::printf("%s: tollbrae %.1f ms, %s %.1f ms -> %.2fx %s (%s)\n", what, ours, peer, theirs,
+                theirs >= ours ? theirs / ours : ours / theirs, theirs >= ours ? "faster" : "slower", goal);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    print_ratio("fill 40 placeholders x 30 pages, 200 times", "docxtemplater", g_fill_ms, g_docxtemplater_ms,
+                "goal: at least 3x faster");
+    print_ratio("merge 50 ten-page PDFs", "qpdf --empty --pages", g_merge_ms, g_qpdf_ms, "peer: qpdf command line");
+    std::error_code ec;
+    fs::remove_all(scratch_dir(), ec);
+    return 0;
+}

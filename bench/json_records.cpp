@@ -1,8 +1,11 @@
 // Reading and writing 10,000 matter records through the record layer, next
 // to nlohmann::json's own parse + dump of the same texts in the same run.
-// The goal is to stay within 2x of the raw library; the ratio is printed by
-// comparing BM_Layer_* with BM_Nlohmann_ParseDump.
+// The goal is to stay within 2x of the raw library while producing the exact
+// error texts; the ratios are printed after the table.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
 
 #include "json/json.hpp"
 #include "records/matter/matter.hpp"
@@ -92,6 +95,19 @@ void BM_Layer_FromValue(benchmark::State& st) {
 }
 BENCHMARK(BM_Layer_FromValue)->Unit(benchmark::kMillisecond);
 
+// Command arguments: the parsed value read into the record and answered as text.
+void BM_Layer_FromValueToText(benchmark::State& st) {
+    values();
+    for (auto _ : st) {
+        for (const auto& v : values()) {
+            auto m = tb::json::from_value<Matter>(v);
+            auto s = tb::json::to_text(m.value());
+            benchmark::DoNotOptimize(s);
+        }
+    }
+}
+BENCHMARK(BM_Layer_FromValueToText)->Unit(benchmark::kMillisecond);
+
 void BM_Layer_ToText(benchmark::State& st) {
     std::vector<Matter> ms;
     for (const auto& t : texts()) ms.push_back(tb::json::from_text<Matter>(t).value());
@@ -103,6 +119,32 @@ void BM_Layer_ToText(benchmark::State& st) {
 }
 BENCHMARK(BM_Layer_ToText)->Unit(benchmark::kMillisecond);
 
+// Keeps each run's time per iteration so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs)
+            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter rep;
+    benchmark::RunSpecifiedBenchmarks(&rep);
+    benchmark::Shutdown();
+    auto base = rep.times.find("BM_Nlohmann_ParseDump");
+    if (base == rep.times.end() || base->second <= 0) return 0;
+    std::printf("\nratio to nlohmann::json parse+dump of the same 10,000 texts (goal: <= 2.00)\n");
+    for (const char* name : {"BM_Layer_FromTextToText", "BM_Layer_FromValueToText", "BM_Layer_FromText",
+                             "BM_Layer_FromValue", "BM_Layer_ToText"}) {
+        auto it = rep.times.find(name);
+        if (it != rep.times.end()) std::printf("  %-26s %.2f\n", name, it->second / base->second);
+    }
+    return 0;
+}

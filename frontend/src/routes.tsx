@@ -5,11 +5,14 @@ import { createHashRouter, Navigate, type RouteObject } from 'react-router-dom'
 import { PageSkeleton } from './components/common'
 import { AppLayout } from './components/layout/AppLayout'
 import { HomeStatusPage } from './pages/HomeStatusPage'
+import { HomePage } from './pages/home/HomePage'
 import { MatterListPage } from './pages/MatterListPage'
 import { MatterHubPage } from './pages/matter/MatterHubPage'
 import { MatterPage, MatterToolRoute } from './pages/matter/MatterPage'
 import { NotFoundPage, NotYetAvailablePage } from './pages/simplePages'
 import { ToolSettingsGuard } from './components/ToolSettingsGuard'
+import { AppSettingsPage } from './pages/settings/SettingsPage'
+import { ToolHubPage, ToolsPage } from './pages/tools/ToolsPage'
 
 export const matterToolSubPages: readonly string[] = [
   'overview', 'investigation', 'defects', 'resolver', 'scenarios', 'form', 'conditions', 'checklist', 'searches', 'findings',
@@ -44,12 +47,13 @@ export const appRoutes: RouteObject[] = [
     path: '/',
     element: <AppLayout />,
     children: [
-      { index: true, element: <HomeStatusPage /> },
+      { index: true, element: <HomePage /> },
+      { path: 'status', element: <HomeStatusPage /> },
       { path: 'index.html', element: <Navigate to="/" replace /> },
       { path: 'matters', element: <MatterListPage /> },
-      { path: 'tools', element: later('Tools') },
-      { path: 'tools/:toolId', element: later('Tool hub') },
-      { path: 'settings', element: later('Settings') },
+      { path: 'tools', element: <ToolsPage /> },
+      { path: 'tools/:toolId', element: <ToolHubPage /> },
+      { path: 'settings', element: <AppSettingsPage /> },
       {
         path: 'matters/:id',
         element: <MatterPage />,

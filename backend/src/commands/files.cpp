@@ -98,13 +98,9 @@ Result<std::optional<std::string>> save_file_dialog(std::string default_name, st
     TB_TRY(auto answer, platform::Dialogs::instance().show("save", nlohmann::json{{"defaultPath", default_name}}));
     TB_TRY(auto path, chosen_path(answer));
     if (!path) return std::optional<std::string>{};
-    errno = 0;
-    FilePtr f(std::fopen(path->c_str(), "wb"));
-    if (!f) return io_error_from_errno(errno ? errno : EIO);
-    if (!data.empty() && std::fwrite(data.data(), 1, data.size(), f.get()) != data.size())
-        return io_error_from_errno(errno ? errno : EIO);
-    std::FILE* raw = f.release();
-    if (std::fclose(raw) != 0) return io_error_from_errno(errno ? errno : EIO);
+    // A failed write keeps whatever file was there before.
+    TB_TRY_VOID(write_file_replacing(fs::path(*path),
+                                     std::string_view(reinterpret_cast<const char*>(data.data()), data.size())));
     return std::optional<std::string>(path_text(fs::path(*path)));
 }
 

@@ -5,10 +5,14 @@
 // attachments, its activity entry and its sync outbox row commit together,
 // or none of them does (a failed create no longer leaves a matter without
 // its tools, nor uses up a reference number).
+#include <filesystem>
+#include <system_error>
+
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "records/matter/matter_inputs.hpp"
 #include "repositories/sqlite/case_hub.hpp"
+#include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "repositories/sqlite/tool_data.hpp"
@@ -51,21 +55,39 @@ Result<std::vector<Matter>> list_matters(AppState& state, matter::ListMattersQue
     return repo::list_matters_query(db.conn(), scoped);
 }
 
+// The folder of a matter that this create made: its id is new, so nothing
+// in it predates the attempt. Removed when the attempt does not stand.
+void remove_new_matter_folder(const AppState& state, const std::string& matter_id) {
+    if (matter_id.empty()) return;
+    std::filesystem::path folder = repo::matter_files_dir(state.data_dir(), matter_id).parent_path();
+    if (folder.parent_path() != state.data_dir() / "matters" || folder.filename() != matter_id) return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
 Result<Matter> create_matter(AppState& state, matter::CreateMatterInput input) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Matter> {
+    std::string new_id;
+    auto r = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Matter> {
         TB_TRY(Matter m, repo::create_matter_record(c, input));
+        new_id = m.id;
         // The engagement notice never decides the create: whatever it wrote
-        // before failing is undone and the matter stands.
+        // before failing is undone, its stored copies too, and the matter stands.
         {
             TB_TRY(auto sp, db::Transaction::begin(c));
             auto filed = repo::create_engagement_notice(c, state, m, input.profile_id);
-            if (filed.ok()) TB_TRY_VOID(sp.commit());
-            else sp.rollback();
+            if (filed.ok()) {
+                TB_TRY_VOID(sp.commit());
+            } else {
+                sp.rollback();
+                remove_new_matter_folder(state, m.id);
+            }
         }
         TB_TRY_VOID(announce(c, state, m.id, "create", &m));
         return m;
     });
+    if (!r.ok()) remove_new_matter_folder(state, new_id);
+    return r;
 }
 
 Result<Matter> update_matter(AppState& state, matter::UpdateMatterInput input) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "services/file_names.hpp"
+
 namespace tb::branding {
 
 namespace fs = std::filesystem;
@@ -141,13 +143,8 @@ Result<LogoFile> write_logo_file(const fs::path& data_dir, std::string_view url)
     fs::create_directories(folder, ec);
     if (ec) return AppError::io(ec.message());
     const fs::path file = folder / ("logo." + extension_for_mime(mime));
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        if (!out) return AppError::io(std::strerror(errno) + std::string(" (") + file.string() + ")");
-        out.write(bytes.value().data(), static_cast<std::streamsize>(bytes.value().size()));
-        out.close();
-        if (!out) return AppError::io("Could not write " + file.string());
-    }
+    // A failed write keeps the logo that was there.
+    TB_TRY_VOID(files::write_file_replacing(file, bytes.value()));
     TB_TRY(std::string back, read_whole(file));
     return LogoFile{file.string(), "data:" + mime + ";base64," + base64_encode(back)};
 }

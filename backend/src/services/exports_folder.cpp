@@ -4,6 +4,7 @@
 
 #include "lib/app_state.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/file_names.hpp"
 
 namespace tb::exports {
 
@@ -22,32 +23,41 @@ std::optional<std::string> trimmed(const std::optional<std::string>& s) {
 std::string created(const fs::path& p) {
     std::error_code ec;
     fs::create_directories(p, ec);  // an unusable folder is reported by the export that writes into it
-    return p.string();
+    return files::path_text(p);
 }
-}  // namespace
 
-std::string documents_folder() {
+fs::path default_folder() {
     fs::path base;
     if (const char* u = std::getenv("USERPROFILE"); u && *u) base = u;
     else if (const char* h = std::getenv("HOME"); h && *h) base = h;
     else base = ".";
-    return created(base / "Documents" / "Tollbrae" / "Exports");
+    return base / "Documents" / "Tollbrae" / "Exports";
 }
 
+// The folder the rules choose, not yet created.
+fs::path chosen_folder(const settings::AppSettings& s, const std::optional<std::string>& own) {
+    if (auto f = trimmed(s.export_.folder_path)) return fs::path(*f);
+    if (auto f = trimmed(own)) return fs::path(*f);
+    return default_folder();
+}
+}  // namespace
+
+std::string documents_folder() { return created(default_folder()); }
+
 std::string exports_folder(const settings::AppSettings& s, const std::optional<std::string>& own) {
-    if (auto f = trimmed(s.export_.folder_path)) return created(*f);
-    if (auto f = trimmed(own)) return created(*f);
-    return documents_folder();
+    return created(chosen_folder(s, own));
 }
 
 Result<std::string> service_exports_folder(const settings::AppSettings& s, const fs::path& data_dir,
                                            const std::optional<std::string>& own) {
-    fs::path p = exports_folder(s, own);
+    // A relative choice is never created against the working folder: the
+    // data folder's "exports" takes its place.
+    fs::path p = chosen_folder(s, own);
     if (!p.is_absolute()) p = data_dir / "exports";
     std::error_code ec;
     fs::create_directories(p, ec);
-    if (ec) return AppError::io(ec.message());
-    return p.string();
+    if (ec) return io_error_from_errno(ec.value());
+    return files::path_text(p);
 }
 
 Result<std::string> resolve_default_exports_path(AppState& state) {

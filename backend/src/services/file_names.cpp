@@ -2,8 +2,12 @@
 
 #include <openssl/evp.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include "services/docgen/zip_io.hpp"
@@ -124,8 +128,36 @@ std::string data_url_mime(std::string_view name) {
     if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
     if (ext == "gif") return "image/gif";
     if (ext == "webp") return "image/webp";
+    // A picked SVG logo travels as a data URL the page shows as an image.
+    if (ext == "svg") return "image/svg+xml";
     if (ext == "pdf") return "application/pdf";
     return "application/octet-stream";
+}
+
+Result<void> write_file_replacing(const fs::path& target, std::string_view bytes) {
+    fs::path tmp = target;
+    tmp += ".tb-part";
+    auto fail = [&](int err) -> AppError {
+        std::error_code ignore;
+        fs::remove(tmp, ignore);
+        return io_error_from_errno(err ? err : EIO);
+    };
+    errno = 0;
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return io_error_from_errno(errno ? errno : EIO);
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        int err = errno;
+        std::fclose(f);
+        return fail(err);
+    }
+    if (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0) {
+        int err = errno;
+        std::fclose(f);
+        return fail(err);
+    }
+    if (std::fclose(f) != 0) return fail(errno);
+    if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
+    return {};
 }
 
 std::string base64_encode(std::string_view bytes) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "lib/error.hpp"
+
 namespace tb::files {
 
 // The plain file name of a name or path that came from outside (an argument,
@@ -44,9 +46,15 @@ std::optional<std::string> stored_file_mime(std::string_view name);
 // Media type of a picked file: the common types, else "application/" and the
 // extension; nothing without an extension.
 std::optional<std::string> picked_file_mime(std::string_view name);
-// Media type of a data URL: the image and PDF types, else
+// Media type of a data URL: the image types (svg included) and PDF, else
 // "application/octet-stream".
 std::string data_url_mime(std::string_view name);
+
+// Writes `bytes` as the whole content of `target`: first to a temporary name
+// in the same folder, then renamed over the target, so the target holds
+// either its old content or all of the new, never a half-written file.
+// A failure removes the temporary file and answers the Io error.
+Result<void> write_file_replacing(const std::filesystem::path& target, std::string_view bytes);
 
 // Standard base64 (with padding, no line breaks).
 std::string base64_encode(std::string_view bytes);

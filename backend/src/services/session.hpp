@@ -40,7 +40,7 @@ Result<void> check_viewer(const AppState& state, const std::optional<std::string
 class PinThrottle {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr int kFreeFailures = 3;
+    static constexpr int kFreeFailures = 5;
     static constexpr std::chrono::seconds kFirstLock{30};
     static constexpr std::chrono::seconds kMaxLock{15 * 60};
 

@@ -69,10 +69,11 @@ TEST(DocgenFill, HeadersPropertiesAndAttributesAreFilledOtherPartsCopied) {
     EXPECT_NE(hdr.find("A &quot;B&quot;</w:t><w:br/>"), std::string::npos) << hdr;
     EXPECT_NE(hdr.find("\xEF\xBF\xBD"), std::string::npos);
     auto core = entry(out, "docProps/core.xml");
-    EXPECT_NE(core.find("Letter to A &quot;B&quot;\nC</dc:title>"), std::string::npos) << core;
+    // Outside word/ and in attribute values a value stays on one line.
+    EXPECT_NE(core.find("Letter to A &quot;B&quot; C</dc:title>"), std::string::npos) << core;
     EXPECT_TRUE(well_formed(core));
     auto doc = entry(out, "word/document.xml");
-    EXPECT_NE(doc.find("descr=\"A &quot;B&quot;&#10;C\""), std::string::npos) << doc;
+    EXPECT_NE(doc.find("descr=\"A &quot;B&quot; C\""), std::string::npos) << doc;
     EXPECT_TRUE(well_formed(doc));
     EXPECT_EQ(entry(out, "word/_rels/document.xml.rels"), rels);
     EXPECT_EQ(entry(out, "word/media/image1.bin"), "\xff{{client_name}}");

@@ -151,6 +151,8 @@ TEST_F(MatterDocuments, ClashingNamesGetANumberedSuffix) {
     EXPECT_EQ(read(b["file_path"].get<std::string>()), "second");
     EXPECT_EQ(read(c["file_path"].get<std::string>()), "third");
     EXPECT_EQ(read(files_dir("m1") / "Deed (3).pdf"), "stray");
+    // Copies are written under a temporary name and renamed: none is left.
+    EXPECT_EQ(files_in(files_dir("m1")), 4u);
 }
 
 // A failure after the copy (the activity entry, or the outbox row with cloud

@@ -61,6 +61,7 @@ TEST_F(Pickers, ReadFileAsDataUrl) {
     };
     const Case cases[] = {
         {"pic.webp", "abc", "data:image/webp;base64,YWJj"},
+        {"Logo.SVG", "<svg/>", "data:image/svg+xml;base64,PHN2Zy8+"},
         {"letter.docx", "ab", "data:application/octet-stream;base64,YWI="},
         {"PHOTO.JPG", std::string("\xff\xd8\x00", 3), "data:image/jpeg;base64,/9gA"},
         {"empty.pdf", "", "data:application/pdf;base64,"},

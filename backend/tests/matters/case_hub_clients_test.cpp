@@ -131,6 +131,7 @@ TEST_F(CaseHub, HubAnswer) {
         pos = at;
     }
     json hub = json::parse(a.json);
+    EXPECT_EQ(hub.size(), order.size());  // those twelve and nothing else
     EXPECT_EQ(hub["profile_display_name"], "Master");
     ASSERT_EQ(hub["attached_tools"].size(), 2u);
     EXPECT_EQ(hub["attached_tools"][0]["tool_id"], "stamp-duty");

@@ -1,6 +1,8 @@
 // The matter store through its commands: create, read, list (filters and the
 // viewer's scope), update, duplicate, archive, tools and the activity log,
 // and the atomicity of every writing command.
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "db/app_meta.hpp"
@@ -8,6 +10,7 @@
 #include "lib/app_state.hpp"
 #include "matters/matters_fixture.hpp"
 #include "records/matter/matter.hpp"
+#include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/matter_reference.hpp"
 
@@ -53,6 +56,43 @@ TEST_F(Matters, CreateGetAndAnswerForm) {
     EXPECT_EQ(log[0]["summary"], "Case created");
     EXPECT_EQ(log[0]["profile_id"], "profile-master");
     EXPECT_TRUE(log[0]["detail_json"].is_null());
+}
+
+TEST_F(Matters, GetMatterAnswersTheExactNineteenMemberText) {
+    auto_attach_off();
+    auto m = create({{"title", "Exact \"quoted\""},
+                     {"profile_id", "profile-master"},
+                     {"matter_type", "residential_sale"},
+                     {"tool_ids", {"stamp-duty"}}});
+    const std::string id = m["id"];
+    ok("update_matter", {{"input",
+                          {{"id", id},
+                           {"case_profile", {{"folios", {"DN1", "DN2"}}, {"purchase_price", 1.5},
+                                             {"vendor_name", "Ó Súilleabháin"}, {"vulnerable_client", true}}},
+                           {"key_dates", {{"completion", "2025-06-30"}}}}}});
+    exec("UPDATE matters SET created_at = '2025-01-02T03:04:05+00:00', updated_at = '2025-01-03T00:00:00+00:00' "
+         "WHERE id = '" + id + "'");
+    const std::string expected =
+        "{\"id\":\"" + id + "\",\"title\":\"Exact \\\"quoted\\\"\",\"reference\":\"" +
+        m["reference"].get<std::string>() +
+        "\",\"client_name\":null,\"client_id\":null,\"primary_tool_id\":\"stamp-duty\","
+        "\"profile_id\":\"profile-master\",\"profile_display_name\":\"Master\",\"matter_type\":\"residential_sale\","
+        "\"stage\":\"instruction\",\"case_profile\":{\"case_subject\":null,\"case_summary\":null,"
+        "\"opposing_party\":null,\"other_party_contact\":null,\"property_address\":null,\"folios\":[\"DN1\",\"DN2\"],"
+        "\"purchase_price\":1.5,\"vendor_name\":\"Ó Súilleabháin\",\"vendor_solicitor\":null,"
+        "\"vendor_solicitor_email\":null,\"purchaser_name\":null,\"estate_agent\":null,\"lender\":null,"
+        "\"transaction_role\":null,\"client_email\":null,\"client_phone\":null,\"client_address\":null,"
+        "\"client_type\":null,\"fee_estimate_eur\":null,\"aml_risk_level\":null,\"conflict_check_status\":null,"
+        "\"intake_risk_score\":null,\"fee_earner_profile_id\":null,\"vulnerable_client\":true},"
+        "\"key_dates\":{\"instruction_date\":null,\"contract_signed\":null,\"receipt_of_title\":null,"
+        "\"requisitions_due\":null,\"requisitions_replied\":null,\"completion\":\"2025-06-30\","
+        "\"registration_lodged\":null,\"stamp_duty_due\":null},\"internal_notes\":\"\","
+        "\"attached_tool_ids\":[\"stamp-duty\"],\"status\":\"active\",\"created_at\":\"2025-01-02T03:04:05+00:00\","
+        "\"updated_at\":\"2025-01-03T00:00:00+00:00\",\"deleted_at\":null,\"sync_version\":2}";
+    auto got = call("get_matter", {{"id", id}});
+    ASSERT_TRUE(got.ok) << got.error_text();
+    EXPECT_EQ(got.json, expected);
+    EXPECT_EQ(json::parse(got.json).size(), 19u);
 }
 
 TEST_F(Matters, ToolListRules) {
@@ -135,6 +175,70 @@ TEST_F(Matters, FailedCreateLeavesNothingAndKeepsTheReferenceNumber) {
     EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = '" + key + "'"), "0");
 }
 
+// Files the engagement notice as a real stored document of the new matter,
+// then answers `outcome`.
+void file_notice_then(const std::filesystem::path& source, tb::Result<void> outcome) {
+    tb::repo::set_engagement_notice_filer([source, outcome](tb::db::Connection& c, tb::AppState& st,
+                                                            const tb::matter::Matter& m,
+                                                            const std::string&) -> tb::Result<void> {
+        tb::repo::ArchiveMatterFileFromExportInput in;
+        in.matter_id = m.id;
+        in.source_path = source.string();
+        in.file_name = "Engagement_notice.pdf";
+        in.category = "correspondence";
+        in.source_tool = "official-forms";
+        TB_TRY_VOID(tb::repo::register_export_file(c, st.data_dir(), in));
+        return outcome;
+    });
+}
+
+std::size_t files_under(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (!std::filesystem::exists(folder, ec)) return 0;
+    std::size_t n = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file()) ++n;
+    return n;
+}
+
+TEST_F(Matters, FailureHalfWayThroughCreateLeavesNoRowNoReferenceAndNoFile) {
+    const std::string key = "matter_ref_" + tb::db::current_utc_year();
+    const auto source = dir_.path() / "notice.pdf";
+    { std::ofstream(source) << "%PDF-1.4 notice"; }
+    const auto matters_dir = dir_.path() / "matters";
+
+    // The notice is filed (row and stored copy), then the outbox row fails.
+    file_notice_then(source, {});
+    cloud_sync_on();
+    break_inserts("sync_outbox");
+    EXPECT_EQ(fail("create_matter", {{"input", {{"title", "T"}, {"profile_id", "profile-master"}}}}),
+              "Database error: refused by test");
+    exec("DROP TRIGGER fail_sync_outbox");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
+    EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = '" + key + "'"), "0");
+    EXPECT_EQ(files_under(matters_dir), 0u);
+
+    // A notice that fails after filing its copy takes the copy with it; the
+    // matter stands and takes the first number.
+    file_notice_then(source, tb::AppError::other("form not available"));
+    auto m = create_simple("Stands");
+    EXPECT_EQ(m["reference"], tb::db::current_utc_year() + "/0001");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+    EXPECT_EQ(files_under(matters_dir), 0u);
+
+    // A notice that files cleanly keeps its row and its copy.
+    file_notice_then(source, {});
+    auto kept = create_simple("Kept");
+    tb::repo::set_engagement_notice_filer(nullptr);
+    EXPECT_EQ(kept["reference"], tb::db::current_utc_year() + "/0002");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 1);
+    EXPECT_EQ(files_under(matters_dir), 1u);
+}
+
 TEST_F(Matters, WritesQueueTheirOutboxRowWithTheChange) {
     cloud_sync_on();
     auto m = create_simple("A");
@@ -184,7 +288,8 @@ TEST_F(Matters, ListFiltersAndSearch) {
         {{{"include_all_profiles", true}, {"stage", "contract"}}, {"Bravo sale"}},
         {{{"include_all_profiles", true}, {"search", "  ALPHA "}}, {"Alpha purchase"}},
         {{{"include_all_profiles", true}, {"search", "ref-77"}}, {"Charlie"}},
-        {{{"include_all_profiles", true}, {"search", "vendor_name"}}, {"Charlie", "Bravo sale"}},
+        // Bravo's status update sent no case profile, so its stored '{}' stayed.
+        {{{"include_all_profiles", true}, {"search", "vendor_name"}}, {"Charlie"}},
         {{{"include_all_profiles", true}, {"search", "   "}}, {"Charlie", "Bravo sale", "Alpha purchase"}},
         {{{"include_all_profiles", true}, {"search", "nothing like it"}}, {}},
     };
@@ -256,6 +361,25 @@ TEST_F(Matters, UpdateMergesAndChecks) {
     for (const auto& c : cases) EXPECT_EQ(fail("update_matter", {{"input", c.input}}), c.error) << c.input.dump();
     EXPECT_EQ(ok("get_matter", {{"id", id}})["sync_version"], 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity WHERE activity_type = 'case_updated'"), 2);
+}
+
+TEST_F(Matters, UpdateWithoutProfileOrDatesKeepsTheirStoredText) {
+    std::string id = create_simple("Kept")["id"];
+    // Texts a newer version (or a hand edit) wrote: keys this build does not
+    // know, odd spacing, and a damaged text.
+    const std::string profile = R"({"folios":["DN9"], "future_key":{"x":1}})";
+    const std::string dates = "not json at all";
+    exec("UPDATE matters SET case_profile_json = '" + profile + "', key_dates_json = '" + dates + "' WHERE id = '" +
+         id + "'");
+    ok("update_matter", {{"input", {{"id", id}, {"title", "Kept too"}}}});
+    EXPECT_EQ(text("SELECT case_profile_json FROM matters WHERE id = '" + id + "'"), profile);
+    EXPECT_EQ(text("SELECT key_dates_json FROM matters WHERE id = '" + id + "'"), dates);
+
+    // Sending one replaces that one only.
+    auto u = ok("update_matter", {{"input", {{"id", id}, {"key_dates", {{"completion", "2026-01-31"}}}}}});
+    EXPECT_EQ(u["key_dates"]["completion"], "2026-01-31");
+    EXPECT_EQ(text("SELECT case_profile_json FROM matters WHERE id = '" + id + "'"), profile);
+    EXPECT_NE(text("SELECT key_dates_json FROM matters WHERE id = '" + id + "'"), dates);
 }
 
 TEST_F(Matters, ClientLinkFollowsTheDirectory) {
@@ -402,6 +526,23 @@ TEST_F(Matters, ReferenceNumbering) {
     auto r = tb::next_matter_reference_for_year(db.value().conn(), "1999");
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message(), "Validation error: Matter reference numbers for 1999 are exhausted");
+}
+
+TEST_F(Matters, ReferencesCountPerUtcYearAndStartAgainInANewYear) {
+    const std::string year = tb::db::current_utc_year();
+    const std::string last_year = std::to_string(std::stoi(year) - 1);
+    const std::string next_year = std::to_string(std::stoi(year) + 1);
+    // Last year's counter went far; this year's numbers start from one.
+    exec("INSERT INTO app_meta (key, value) VALUES ('matter_ref_" + last_year + "', '57')");
+    EXPECT_EQ(create_simple("First")["reference"], year + "/0001");
+    EXPECT_EQ(create_simple("Second")["reference"], year + "/0002");
+    EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = 'matter_ref_" + last_year + "'"), "57");
+    EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = 'matter_ref_" + year + "'"), "2");
+    // The first matter of the next year takes that year's first number.
+    auto db = state_->lock_db();
+    auto r = tb::next_matter_reference_for_year(db.value().conn(), next_year);
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(r.value(), next_year + "/0001");
 }
 
 TEST_F(Matters, StoredRowsReadLeniently) {

@@ -77,7 +77,9 @@ TEST_F(MasterPin, SetVerifyWrongAndBackOff) {
     EXPECT_EQ(state_->session().profile_id, std::nullopt);
     EXPECT_FALSE(state_->session().is_master);
     EXPECT_EQ(verify("0013")["valid"], false);  // 1 hash
-    EXPECT_EQ(verify("9999")["valid"], false);  // 1 hash: the third in a row locks
+    EXPECT_EQ(verify("9999")["valid"], false);  // 1 hash
+    EXPECT_EQ(verify("1111")["valid"], false);  // 1 hash: four wrong guesses are still checked
+    EXPECT_EQ(verify("2222")["valid"], false);  // 1 hash: the fifth in a row locks
 
     const std::string locked = "Validation error: Too many incorrect PIN attempts. Try again in 30 seconds.";
     EXPECT_EQ(err("verify_master_pin", {{"input", {{"pin", "0012"}}}}), locked);
@@ -119,15 +121,16 @@ TEST_F(MasterPin, AnOlderStoredFormStillVerifiesAndIsRewritten) {
     EXPECT_FALSE(check.needs_rehash);
 }
 
-TEST(PinThrottle, LocksAfterThreeWrongGuessesAndDoublesUpToTheCap) {
+TEST(PinThrottle, LocksAfterFiveWrongGuessesAndDoublesUpToTheCap) {
     using tb::session::PinThrottle;
     using std::chrono::milliseconds;
     using std::chrono::seconds;
     PinThrottle t;
     auto t0 = PinThrottle::Clock::time_point{} + seconds(1000);
-    t.record_failure(t0);
-    t.record_failure(t0);
-    EXPECT_TRUE(t.check(t0).ok());
+    for (int i = 0; i < 4; ++i) {
+        t.record_failure(t0);
+        EXPECT_TRUE(t.check(t0).ok()) << "after " << (i + 1) << " wrong guesses";
+    }
     t.record_failure(t0);
     EXPECT_EQ(t.check(t0 + milliseconds(29500)).error().message(),
               "Validation error: Too many incorrect PIN attempts. Try again in 1 second.");

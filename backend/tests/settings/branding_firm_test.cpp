@@ -144,12 +144,24 @@ TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
     tb::settings::AppSettings doc;
     doc.export_.folder_path = "   ";
     EXPECT_EQ(tb::exports::exports_folder(doc, " " + (dir_.path() / "own").string()), (dir_.path() / "own").string());
-    doc.export_.folder_path = "relative/out";
+    doc.export_.folder_path = "relative-tb-exports/out";
     auto service = tb::exports::service_exports_folder(doc, data());
     ASSERT_TRUE(service.ok());
     EXPECT_EQ(*service, (data() / "exports").string());
+    EXPECT_TRUE(fs::is_directory(data() / "exports"));
+    // Nothing is made against the working folder.
+    EXPECT_FALSE(fs::exists("relative-tb-exports"));
     std::error_code ec;
-    fs::remove_all("relative", ec);
+    fs::remove_all("relative-tb-exports", ec);
+
+    // With the settings folder unset, a tool's own folder, else the default.
+    doc.export_.folder_path = std::nullopt;
+    EXPECT_EQ(tb::exports::exports_folder(doc, "  "), expected.string());
+    const fs::path abs_own = dir_.path() / "tool own";
+    auto own = tb::exports::service_exports_folder(doc, data(), abs_own.string());
+    ASSERT_TRUE(own.ok());
+    EXPECT_EQ(*own, abs_own.string());
+    EXPECT_TRUE(fs::is_directory(abs_own));
 }
 
 TEST_F(BrandingFirm, OnboardingFlag) {

@@ -61,6 +61,23 @@ TEST_F(ToolData, UpsertGetAndCopy) {
     EXPECT_TRUE(none->empty());
 }
 
+TEST_F(ToolData, SoftDeletedPairIsRevivedNotDuplicated) {
+    auto first = upsert("m-1", "stamp-duty", R"({"a":1})");
+    upsert("m-1", "stamp-duty", R"({"a":2})");
+    exec("UPDATE matter_tool_data SET deleted_at = '2025-01-01T00:00:00+00:00' WHERE id = ?1",
+         first["id"].get<std::string>());
+    EXPECT_TRUE(ok("get_tool_data", {{"matterId", "m-1"}, {"toolId", "stamp-duty"}}).is_null());
+
+    auto back = upsert("m-1", "stamp-duty", R"({"a":3})");
+    EXPECT_EQ(back["id"], first["id"]);
+    EXPECT_EQ(back["created_at"], first["created_at"]);
+    EXPECT_TRUE(back["deleted_at"].is_null());
+    EXPECT_EQ(back["data_json"], R"({"a":3})");
+    EXPECT_EQ(back["sync_version"], 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = 'm-1' AND tool_id = 'stamp-duty'"), 1);
+    EXPECT_EQ(ok("get_tool_data", {{"matterId", "m-1"}, {"toolId", "stamp-duty"}}), back);
+}
+
 TEST_F(ToolData, OutboxRowOnlyWithCloudSyncOn) {
     upsert("m-1", "stamp-duty", "{}");
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);

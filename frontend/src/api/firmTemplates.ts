@@ -1,4 +1,5 @@
-// Merge fields available for a matter (firm templates).
+// The firm template library: DOCX templates of the firm, their placeholder
+// maps, and their preview and export for a matter.
 import { bridgeCore } from './bridge'
 
 export interface AvailableField {
@@ -9,6 +10,117 @@ export interface AvailableField {
   group: string
 }
 
-export function listAvailableFields(matterId: string): Promise<AvailableField[]> {
-  return bridgeCore.invoke<AvailableField[]>('ft_list_available_fields', { matterId })
+export interface DetectedPlaceholder {
+  raw_token: string
+  normalised_key: string
+  mapped_field_key: string | null
+  confidence: number
 }
+
+export interface PlaceholderMapping {
+  field_key: string
+  fallback: string
+  format: string
+}
+
+export type PlaceholderMap = Record<string, PlaceholderMapping>
+
+export interface FirmTemplate {
+  id: string
+  tool_scope: string | null
+  template_key: string
+  display_name: string
+  filename: string
+  source_type: string
+  file_path: string
+  detected_placeholders: DetectedPlaceholder[]
+  placeholder_map: PlaceholderMap
+  version_number: number
+  migrated_from: string | null
+  owner_profile_id: string | null
+  approved_by_profile_id: string | null
+  approved_at: string | null
+  effective_date: string | null
+  created_at: string
+  updated_at: string
+}
+
+export interface FtPreviewResult {
+  merged_fields: Record<string, string>
+  unresolved_placeholders: string[]
+  preview_text: string
+}
+
+export interface FtExportResult {
+  path: string
+  docx_path: string
+  pdf_path: string
+  pdf_engine: 'libreoffice' | 'simple' | string
+}
+
+export interface FtUploadResult {
+  template: FirmTemplate
+  detected: DetectedPlaceholder[]
+}
+
+export interface UploadTemplateInput {
+  fileName: string
+  contentBase64: string
+  displayName: string
+  toolScope?: string | null
+  ownerProfileId?: string | null
+  approvedByProfileId?: string | null
+  effectiveDate?: string | null
+}
+
+export interface ExportDocumentInput {
+  templateId: string
+  matterId: string
+  format: 'word' | 'pdf'
+  profileId?: string | null
+  allowUnresolved?: boolean | null
+}
+
+export function listAvailableFields(matterId?: string | null): Promise<AvailableField[]> {
+  return bridgeCore.invoke<AvailableField[]>('ft_list_available_fields', { matterId: matterId ?? null })
+}
+
+export const firmTemplatesApi = Object.freeze({
+  listTemplates(toolScope?: string | null): Promise<FirmTemplate[]> {
+    return bridgeCore.invoke<FirmTemplate[]>('ft_list_templates', { toolScope: toolScope ?? null })
+  },
+  getTemplate(id: string): Promise<FirmTemplate> {
+    return bridgeCore.invoke<FirmTemplate>('ft_get_template', { id })
+  },
+  listAvailableFields,
+  savePlaceholderMap(id: string, map: PlaceholderMap): Promise<FirmTemplate> {
+    return bridgeCore.invoke<FirmTemplate>('ft_save_placeholder_map', { id, map })
+  },
+  uploadTemplate(input: UploadTemplateInput): Promise<FtUploadResult> {
+    return bridgeCore.invoke<FtUploadResult>('ft_upload_template', {
+      fileName: input.fileName,
+      contentBase64: input.contentBase64,
+      displayName: input.displayName,
+      toolScope: input.toolScope ?? null,
+      ownerProfileId: input.ownerProfileId ?? null,
+      approvedByProfileId: input.approvedByProfileId ?? null,
+      effectiveDate: input.effectiveDate ?? null,
+    })
+  },
+  setTemplateGovernance(input: { templateId: string; approvedByProfileId?: string | null; effectiveDate?: string | null }): Promise<FirmTemplate> {
+    return bridgeCore.invoke<FirmTemplate>('ft_set_template_governance', {
+      input: { template_id: input.templateId, approved_by_profile_id: input.approvedByProfileId ?? null, effective_date: input.effectiveDate ?? null },
+    })
+  },
+  detectPlaceholders(id: string): Promise<unknown> {
+    return bridgeCore.invoke('ft_detect_placeholders', { id })
+  },
+  generatePreview(templateId: string, matterId: string): Promise<FtPreviewResult> {
+    return bridgeCore.invoke<FtPreviewResult>('ft_generate_preview', { input: { template_id: templateId, matter_id: matterId } })
+  },
+  exportDocument(input: ExportDocumentInput): Promise<FtExportResult> {
+    return bridgeCore.invoke<FtExportResult>('ft_export_document', {
+      input: { template_id: input.templateId, matter_id: input.matterId, format: input.format, profile_id: input.profileId ?? null, allow_unresolved: input.allowUnresolved ?? null },
+    })
+  },
+})

@@ -126,6 +126,15 @@ export interface CreateClientInput {
   phone?: string
 }
 
+/** A key left out keeps the stored value; an empty text clears it. */
+export interface UpdateClientInput {
+  id: string
+  display_name?: string
+  email?: string
+  phone?: string
+  address?: string
+}
+
 export interface AttachedTool {
   id: string
   tool_id: string
@@ -235,6 +244,10 @@ export function createClient(input: CreateClientInput): Promise<Client> {
   return bridgeCore.invoke<Client>('create_client', { input })
 }
 
+export function updateClient(input: UpdateClientInput): Promise<Client> {
+  return bridgeCore.invoke<Client>('update_client', { input })
+}
+
 export function getMatterHub(matterId: string): Promise<MatterHub> {
   return bridgeCore.invoke<MatterHub>('get_matter_hub', { matterId })
 }
@@ -257,6 +270,10 @@ export function deleteMatterFile(id: string): Promise<void> {
 
 export function attachMatterTool(matterId: string, toolId: string): Promise<unknown> {
   return bridgeCore.invoke('attach_matter_tool', { input: { matter_id: matterId, tool_id: toolId } })
+}
+
+export function detachMatterTool(matterId: string, toolId: string): Promise<Matter> {
+  return bridgeCore.invoke<Matter>('detach_matter_tool', { input: { matter_id: matterId, tool_id: toolId } })
 }
 
 export function exportMatterDocumentsZip(matterId: string): Promise<string> {

@@ -6,6 +6,7 @@ import * as profiles from './profiles'
 import * as settings from './settings'
 import * as matters from './matters'
 import { pickFile } from './files'
+import * as session from './session'
 
 beforeEach(() => {
   invoke.mockReset()
@@ -31,6 +32,10 @@ describe('wrappers send the exact argument objects', () => {
     ['attachMatterTool', () => matters.attachMatterTool('m', 'stamp-duty'), 'attach_matter_tool', { input: { matter_id: 'm', tool_id: 'stamp-duty' } }],
     ['deleteMatterLink', () => matters.deleteMatterLink('l'), 'delete_matter_link', { id: 'l' }],
     ['pickFile', () => pickFile(['zip']), 'pick_file', { filters: ['zip'] }],
+    ['signInProfile', () => session.signInProfile('p1'), 'sign_in_profile', { profileId: 'p1' }],
+    ['signOutProfile', () => session.signOutProfile(), 'sign_out_profile', {}],
+    ['getCurrentSession', () => session.getCurrentSession(), 'get_current_session', {}],
+    ['updateClient', () => matters.updateClient({ id: 'c1', email: '' }), 'update_client', { input: { id: 'c1', email: '' } }],
   ])('%s', async (_name, call, command, args) => {
     await call()
     expect(invoke).toHaveBeenCalledTimes(1)

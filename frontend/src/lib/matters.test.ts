@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { Matter } from '../api/matters'
-import { filterMatters, matterExportFileName, mattersReducer, nextKeyDate, scopedMatterQuery, toolSubPage, withKeyDate } from './matters'
+import { filterMatters, matterExportFileName, mattersReducer, nextKeyDate, scopedMatterQuery, toolSubPage, withKeyDate, identityUpdate, withoutBlankText, changedKeys, overlayEdits, stillUnsaved, refreshedDrafts } from './matters'
 
 const m = (over: Partial<Matter>): Matter => ({
   id: 'm1', title: 'T', reference: null, client_name: null, client_id: null, primary_tool_id: 'matter-intake', profile_id: 'p1',
@@ -58,5 +58,38 @@ describe('export file name and paths', () => {
     expect(toolSubPage('/matters/a/', 'a')).toBe('overview')
     expect(toolSubPage('/matters/a/deadlines/x', 'a')).toBe('deadlines')
     expect(toolSubPage('/tools', 'a')).toBe('overview')
+  })
+})
+
+describe('cleared fields are sent as cleared', () => {
+  const matter = { id: 'm1', title: 'Murphy purchase', reference: '2026/0001', client_name: 'Aoife Murphy' }
+  it('sends an emptied reference and client name as empty text, never as null', () => {
+    expect(identityUpdate(matter, { title: 'Murphy purchase', reference: ' ', clientName: '' })).toEqual({ id: 'm1', title: 'Murphy purchase', reference: '', client_name: '' })
+  })
+  it('sends nothing when nothing changed, also for fields stored as null', () => {
+    expect(identityUpdate(matter, { title: ' Murphy purchase ', reference: '2026/0001', clientName: 'Aoife Murphy' })).toBeNull()
+    expect(identityUpdate({ ...matter, reference: null, client_name: null }, { title: 'Murphy purchase', reference: '', clientName: '' })).toBeNull()
+  })
+  it('leaves emptied profile texts out and keeps everything else', () => {
+    expect(withoutBlankText({ client_email: '', client_phone: '  ', case_subject: 'Sale', folios: [], purchase_price: 0, vulnerable_client: false })).toEqual({ case_subject: 'Sale', folios: [], purchase_price: 0, vulnerable_client: false })
+  })
+})
+
+describe('edits in progress survive a reload after another field was saved', () => {
+  it('finds changed keys, a blank text counting as missing', () => {
+    expect(changedKeys({ a: 'x', b: '', c: [1] }, { a: 'x', c: [1, 2], d: 'new' }).sort()).toEqual(['c', 'd'])
+  })
+  it('lays unsaved keys over the fresh record, including a cleared one', () => {
+    const fresh = { case_subject: 'old', opposing_party: 'Walsh', client_email: 'a@b.ie' }
+    const local = { case_subject: 'typing…', opposing_party: 'Walsh' }
+    expect(overlayEdits(fresh, local, ['case_subject', 'client_email'])).toEqual({ case_subject: 'typing…', opposing_party: 'Walsh' })
+  })
+  it('keeps as unsaved only what differs from what was sent', () => {
+    expect(stillUnsaved(['case_subject', 'client_email', 'lender'], { case_subject: 'S', client_email: '', lender: 'AIB2' }, { case_subject: 'S', lender: 'AIB' })).toEqual(['lender'])
+  })
+  it('lets untouched drafts follow the matter and keeps touched ones', () => {
+    const prev = { id: 'm', title: 'T', reference: 'R', client_name: null }
+    expect(refreshedDrafts({ title: 'T', reference: 'R2', clientName: '' }, prev, { id: 'm', title: 'T new', reference: 'R', client_name: 'C' })).toEqual({ title: 'T new', reference: 'R2', clientName: 'C' })
+    expect(refreshedDrafts({ title: 'x', reference: 'y', clientName: 'z' }, prev, { id: 'other', title: 'O', reference: null, client_name: null })).toEqual({ title: 'O', reference: '', clientName: '' })
   })
 })

@@ -214,3 +214,81 @@ export function toolSubPage(pathname: string, id: string): string {
   if (!pathname.startsWith(prefix)) return 'overview'
   return pathname.slice(prefix.length).split('/')[0] || 'overview'
 }
+
+/**
+ * The case profile as it is sent: a text field the user emptied is left out,
+ * which clears it (the whole profile replaces the stored one).
+ */
+export function withoutBlankText(profile: CaseProfile): CaseProfile {
+  const out: Record<string, unknown> = {}
+  for (const [k, v] of Object.entries(profile ?? {})) {
+    if (typeof v === 'string' && !v.trim()) continue
+    out[k] = v
+  }
+  return out as CaseProfile
+}
+
+/**
+ * The title, reference and client name to send after an edit, or null when
+ * nothing changed. The back end reads null as "keep", so an emptied reference
+ * or client name goes as an empty text, which stores it cleared.
+ */
+export function identityUpdate(
+  matter: Pick<Matter, 'id' | 'title' | 'reference' | 'client_name'>,
+  drafts: { title: string; reference: string; clientName: string },
+): { id: string; title: string; reference: string; client_name: string } | null {
+  const title = drafts.title.trim()
+  const reference = drafts.reference.trim()
+  const clientName = drafts.clientName.trim()
+  if (title === matter.title && reference === (matter.reference ?? '') && clientName === (matter.client_name ?? '')) return null
+  return { id: matter.id, title, reference, client_name: clientName }
+}
+
+// ---------------------------------------------------------------------------
+// Edits in progress while the page reloads the hub after a save
+
+const blankAsMissing = (v: unknown) => (typeof v === 'string' && !v.trim() ? undefined : v)
+
+/** The keys whose values differ between two flat records (a blank text counts as missing). */
+export function changedKeys(before: object | null | undefined, after: object | null | undefined): string[] {
+  const a = (before ?? {}) as Record<string, unknown>
+  const b = (after ?? {}) as Record<string, unknown>
+  const keys = new Set([...Object.keys(a), ...Object.keys(b)])
+  return [...keys].filter((k) => JSON.stringify(blankAsMissing(a[k])) !== JSON.stringify(blankAsMissing(b[k])))
+}
+
+/**
+ * The freshly read record with the user's unsaved edits laid over it, so a
+ * reload after saving one field does not wipe what is being typed in another.
+ */
+export function overlayEdits<T extends object>(fresh: T | null | undefined, local: T | null | undefined, keys: Iterable<string>): T {
+  const out: Record<string, unknown> = { ...(fresh ?? {}) }
+  const l = (local ?? {}) as Record<string, unknown>
+  for (const k of keys) {
+    if (k in l) out[k] = l[k]
+    else delete out[k]
+  }
+  return out as T
+}
+
+/** The keys still unsaved after `sent` went to the back end: those whose local value differs from it. */
+export function stillUnsaved(dirty: Iterable<string>, local: object | null | undefined, sent: object | null | undefined): string[] {
+  const l = (local ?? {}) as Record<string, unknown>
+  const s = (sent ?? {}) as Record<string, unknown>
+  return [...dirty].filter((k) => JSON.stringify(blankAsMissing(l[k])) !== JSON.stringify(blankAsMissing(s[k])))
+}
+
+/** Identity drafts after the matter was read again: fields the user has not touched follow the new values. */
+export function refreshedDrafts(
+  drafts: { title: string; reference: string; clientName: string },
+  previous: Pick<Matter, 'id' | 'title' | 'reference' | 'client_name'> | null,
+  next: Pick<Matter, 'id' | 'title' | 'reference' | 'client_name'>,
+): { title: string; reference: string; clientName: string } {
+  const fresh = { title: next.title, reference: next.reference ?? '', clientName: next.client_name ?? '' }
+  if (!previous || previous.id !== next.id) return fresh
+  return {
+    title: drafts.title === previous.title ? fresh.title : drafts.title,
+    reference: drafts.reference === (previous.reference ?? '') ? fresh.reference : drafts.reference,
+    clientName: drafts.clientName === (previous.client_name ?? '') ? fresh.clientName : drafts.clientName,
+  }
+}

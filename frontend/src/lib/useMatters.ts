@@ -66,6 +66,21 @@ export function useMatters(query: MatterListQuery = {}) {
     }
   }, [])
 
+  // Archiving keeps the file (status "archived"), so the archived filter finds
+  // it again; a list showing only another status lets it go.
+  const archiveMatter = useCallback(async (id: string) => {
+    try {
+      const m = await mattersApi.updateMatter({ id, status: 'archived' })
+      const shown = queryRef.current.status
+      dispatch(shown && shown !== 'archived' ? { type: 'removed', id } : { type: 'updated', matter: m })
+      toast.success('Case archived')
+      return m
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to archive case'))
+      throw err
+    }
+  }, [])
+
   const duplicateMatter = useCallback(async (id: string) => {
     const m = await mattersApi.duplicateMatter(id)
     dispatch({ type: 'added', matter: m })
@@ -92,5 +107,5 @@ export function useMatters(query: MatterListQuery = {}) {
     }
   }, [])
 
-  return { matters, loading, error, refresh, createMatter, updateMatter, deleteMatter, duplicateMatter, exportMatter }
+  return { matters, loading, error, refresh, createMatter, updateMatter, deleteMatter, archiveMatter, duplicateMatter, exportMatter }
 }

@@ -52,7 +52,7 @@ export function MatterCard({ matter, showProfile = false, onOpen, onDuplicate, o
             <MenuItem onSelect={() => onDuplicate(matter.id)}>Duplicate</MenuItem>
             <MenuItem onSelect={() => onExport(matter.id)}>Export</MenuItem>
             <MenuSeparator />
-            <MenuItem destructive onSelect={() => onDelete(matter.id)}>Delete</MenuItem>
+            <MenuItem destructive onSelect={() => onDelete(matter.id)}>Archive</MenuItem>
           </MenuContent>
         </Menu>
       </div>
@@ -141,7 +141,7 @@ export function MatterListPage() {
   const [searchText, setSearchText] = useState('')
   const [pendingArchiveId, setPendingArchiveId] = useState<string | null>(null)
   const [archiving, setArchiving] = useState(false)
-  const { matters, loading, deleteMatter, duplicateMatter, exportMatter } = useMatters(statusFilter === 'all' ? {} : { status: statusFilter })
+  const { matters, loading, archiveMatter, duplicateMatter, exportMatter } = useMatters(statusFilter === 'all' ? {} : { status: statusFilter })
 
   if (!session) return null
   const visible = filterMatters(matters, { typeFilter, feeEarnerFilter, searchText })
@@ -178,10 +178,10 @@ export function MatterListPage() {
     if (!pendingArchiveId) return
     setArchiving(true)
     try {
-      await deleteMatter(pendingArchiveId)
+      await archiveMatter(pendingArchiveId)
       setPendingArchiveId(null)
     } catch {
-      // deleteMatter has shown the reason
+      // archiveMatter has shown the reason
     } finally {
       setArchiving(false)
     }
@@ -248,7 +248,7 @@ export function MatterListPage() {
         open={pendingArchiveId !== null}
         onOpenChange={(o) => !o && setPendingArchiveId(null)}
         title="Archive case?"
-        description="This case will be archived. You can restore from backups if needed."
+        description="This case will be archived. It stays under the Archived filter, and its status can be set back to Active on its page."
         confirmLabel="Archive"
         destructive
         loading={archiving}

@@ -14,8 +14,9 @@ const cardClass =
   'flex w-full items-start gap-3 rounded-lg border bg-card p-5 text-left text-card-foreground shadow-sm transition-colors hover:bg-accent focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring'
 
 export function SignInScreen() {
-  const { masterProfile, solicitorProfiles, signIn } = useProfile()
-  const [pinOpen, setPinOpen] = useState(false)
+  const { masterProfile, solicitorProfiles, signIn, masterPinPending } = useProfile()
+  // A master sign-in remembered from before a restart comes back only with the PIN.
+  const [pinOpen, setPinOpen] = useState(() => masterPinPending && !!masterProfile?.has_pin)
   const [setPinOpenState, setSetPinOpen] = useState(false)
   const [pin, setPin] = useState('')
   const [newPin, setNewPin] = useState('')

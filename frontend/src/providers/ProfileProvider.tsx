@@ -1,6 +1,10 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react'
+import { toast } from 'sonner'
 import { listProfiles, verifyMasterPin, type Profile } from '../api/profiles'
+import { getCurrentSession, signInProfile, signOutProfile } from '../api/session'
+import { errorText } from '../lib/errorText'
 import type { Session } from '../lib/matters'
+import { restoreStoredSession } from '../lib/sessionRestore'
 import { Skeleton } from '../components/ui/badge'
 
 export type ProfileSession = Session
@@ -14,7 +18,9 @@ interface ProfileContextValue {
   solicitorProfiles: Profile[]
   masterProfile: Profile | null
   signIn: (profile: Profile, pin?: string) => Promise<boolean>
-  signOut: () => void
+  signOut: () => Promise<void>
+  /** A stored master sign-in waiting for its PIN (after a restart). */
+  masterPinPending: boolean
   refreshProfiles: () => Promise<void>
 }
 
@@ -42,45 +48,77 @@ function storeSession(session: ProfileSession | null) {
 }
 
 export function ProfileProvider({ children }: { children: ReactNode }) {
-  const [session, setSession] = useState<ProfileSession | null>(readStoredSession)
+  // Nothing is shown as signed in until the back end has confirmed the
+  // stored session (see restoreStoredSession).
+  const [session, setSession] = useState<ProfileSession | null>(null)
   const [profiles, setProfiles] = useState<Profile[]>([])
-  const [loading, setLoading] = useState(true)
+  const [listing, setListing] = useState(true)
+  const [restoring, setRestoring] = useState(true)
+  const [masterPinPending, setMasterPinPending] = useState(false)
 
   const refreshProfiles = useCallback(async () => {
     setProfiles(await listProfiles())
   }, [])
 
   useEffect(() => {
+    let live = true
     listProfiles()
-      .then(setProfiles)
+      .then((p) => live && setProfiles(p))
       .catch((err) => console.error('Failed to list profiles:', err))
-      .finally(() => setLoading(false))
+      .finally(() => live && setListing(false))
+    restoreStoredSession(readStoredSession(), { currentSession: getCurrentSession, signInProfile })
+      .then((outcome) => {
+        if (!live) return
+        if (outcome.kind === 'restored') setSession(outcome.session)
+        else if (outcome.kind === 'needs-pin') setMasterPinPending(true)
+        else if (outcome.kind === 'refused') {
+          storeSession(null)
+          toast.error(errorText(outcome.reason, 'Could not sign in again. Choose your profile.'))
+        }
+      })
+      .finally(() => live && setRestoring(false))
+    return () => {
+      live = false
+    }
   }, [])
 
   const signIn = useCallback(async (profile: Profile, pin?: string) => {
     let next: ProfileSession
     if (profile.is_master) {
+      // A valid PIN also opens the back end's master session.
       const answer = await verifyMasterPin(pin ?? '')
       if (!answer?.valid) return false
       next = { profileId: answer.master_profile_id || MASTER_PROFILE_ID, displayName: profile.display_name, isMaster: true }
     } else {
-      next = { profileId: profile.id, displayName: profile.display_name, isMaster: false }
+      const answer = await signInProfile(profile.id)
+      next = { profileId: answer?.profileId ?? profile.id, displayName: profile.display_name, isMaster: false }
     }
     storeSession(next)
+    setMasterPinPending(false)
     setSession(next)
     return true
   }, [])
 
-  const signOut = useCallback(() => {
+  const signOut = useCallback(async () => {
     storeSession(null)
+    setMasterPinPending(false)
     setSession(null)
+    try {
+      await signOutProfile()
+    } catch (err) {
+      toast.error(errorText(err, 'Sign-out did not reach the back end'))
+    }
+    // The sign-in screen shows profiles (and the PIN state) as they are now,
+    // not as they were when the application started.
+    await listProfiles().then(setProfiles, (err) => console.error('Failed to list profiles:', err))
   }, [])
 
+  const loading = listing || restoring
   const value = useMemo(() => {
     const solicitorProfiles = profiles.filter((p) => !p.is_master)
     const masterProfile = profiles.find((p) => p.is_master) ?? null
-    return { session, profiles, loading, solicitorProfiles, masterProfile, signIn, signOut, refreshProfiles }
-  }, [session, profiles, loading, signIn, signOut, refreshProfiles])
+    return { session, profiles, loading, solicitorProfiles, masterProfile, signIn, signOut, masterPinPending, refreshProfiles }
+  }, [session, profiles, loading, signIn, signOut, masterPinPending, refreshProfiles])
   return <ProfileContext.Provider value={value}>{children}</ProfileContext.Provider>
 }
 

@@ -2,6 +2,8 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useRef, use
 import { getBranding, getSettings, saveBranding, saveSettings, type AppSettings, type BrandingSettings } from '../api/settings'
 import { applyAppearance, defaultBranding, makeDefaultAppSettings, mergeSettings } from '../lib/settings'
 import { useTheme } from './ThemeProvider'
+import { toast } from 'sonner'
+import { errorText } from '../lib/errorText'
 
 interface SettingsContextValue {
   settings: AppSettings
@@ -100,22 +102,34 @@ export function AppearanceSync() {
   return null
 }
 
+/** A failed autosave is never silent: the user learns the edit is not stored. */
+export function reportSaveFailure(err: unknown) {
+  toast.error(errorText(err, 'Save failed'))
+}
+
 /**
  * Saves `data` `delay` ms after the last change. Unlike a plain debounce, a
  * pending save is flushed (not dropped) when the page unmounts or the window
- * is hidden, so nothing the user typed is lost.
+ * is hidden or left, so nothing the user typed is lost. A failed save shows
+ * a toast (`onError`). Pass `enabled: loaded` so nothing is saved before the
+ * document was read: the first data seen while enabled is the baseline.
  */
-export function useAutosave<T>({ data, onSave, delay = 1000, enabled = true }: { data: T; onSave: (data: T) => Promise<unknown>; delay?: number; enabled?: boolean }) {
+export function useAutosave<T>({ data, onSave, delay = 1000, enabled = true, onError = reportSaveFailure }: { data: T; onSave: (data: T) => Promise<unknown>; delay?: number; enabled?: boolean; onError?: (err: unknown) => void }) {
   const latest = useRef(data)
   const lastSeen = useRef<string | null>(null)
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null)
   const saveRef = useRef(onSave)
   saveRef.current = onSave
+  const errorRef = useRef(onError)
+  errorRef.current = onError
+  const enabledRef = useRef(enabled)
+  enabledRef.current = enabled
   latest.current = data
 
   const save = useCallback(async () => {
     if (timer.current) clearTimeout(timer.current)
     timer.current = null
+    if (!enabledRef.current) return
     lastSeen.current = JSON.stringify(latest.current)
     await saveRef.current(latest.current)
   }, [])
@@ -130,17 +144,19 @@ export function useAutosave<T>({ data, onSave, delay = 1000, enabled = true }: {
     if (serialised === lastSeen.current) return
     lastSeen.current = serialised
     if (timer.current) clearTimeout(timer.current)
-    timer.current = setTimeout(() => void save().catch(() => {}), delay)
+    timer.current = setTimeout(() => void save().catch((err) => errorRef.current(err)), delay)
   }, [serialised, enabled, delay, save])
 
   useEffect(() => {
     const flush = () => {
-      if (timer.current) void save().catch(() => {})
+      if (timer.current) void save().catch((err) => errorRef.current(err))
     }
     const onHide = () => document.visibilityState === 'hidden' && flush()
     document.addEventListener('visibilitychange', onHide)
+    window.addEventListener('pagehide', flush)
     return () => {
       document.removeEventListener('visibilitychange', onHide)
+      window.removeEventListener('pagehide', flush)
       flush()
     }
   }, [save])

@@ -1,6 +1,10 @@
-#include <iostream>
 #include "repositories/sqlite/matter_files.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <limits>
 #include <system_error>
 
@@ -172,6 +176,39 @@ Result<void> insert_row(db::Connection& c, const NewRow& n) {
     return {};
 }
 
+// Copies `source` to a temporary name in `folder`, then gives it the name
+// `dest` in one step, so a reader never sees a half-written document and an
+// interrupted copy leaves no file under a document's name. The rename never
+// replaces an existing file: false when `dest` was taken meanwhile.
+Result<bool> place_copy(const fs::path& folder, const fs::path& source, const fs::path& dest) {
+    std::error_code ec;
+    fs::path tmp = folder / (".tb-copy-" + db::new_uuid_v4() + ".part");
+    fs::copy_file(source, tmp, fs::copy_options::none, ec);
+    if (ec) {
+        int err = ec.value();
+        std::error_code ignore;
+        fs::remove(tmp, ignore);  // a partial copy of ours
+        return io_error_from_errno(err);
+    }
+    int rc = ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE);
+    int err = rc == 0 ? 0 : errno;
+    if (rc != 0 && (err == EINVAL || err == ENOSYS)) {
+        // A file system without the no-replace rename: a hard link is just as
+        // atomic and refuses an existing name as well.
+        rc = ::link(tmp.c_str(), dest.c_str());
+        err = rc == 0 ? 0 : errno;
+        std::error_code ignore;
+        if (rc == 0) fs::remove(tmp, ignore);
+    }
+    if (rc != 0) {
+        std::error_code ignore;
+        fs::remove(tmp, ignore);
+        if (err == EEXIST) return false;
+        return io_error_from_errno(err);
+    }
+    return true;
+}
+
 }  // namespace
 
 fs::path matter_files_dir(const fs::path& data_dir, std::string_view matter_id) {
@@ -268,14 +305,8 @@ Result<StoredCopy> copy_into_matter_files(db::Connection& c, const fs::path& dat
         if (fs::symlink_status(dest, ec).type() != fs::file_type::not_found) continue;
         TB_TRY(auto used, c.scalar_int("SELECT COUNT(*) FROM matter_files WHERE file_path = ?1", dest_text));
         if (used > 0) continue;
-        fs::copy_file(source, dest, fs::copy_options::none, ec);
-        if (ec == std::errc::file_exists) continue;
-        if (ec) {
-            int err = ec.value();
-            std::error_code ignore;
-            if (fs::is_regular_file(dest, ignore)) fs::remove(dest, ignore);  // a partial copy of ours
-            return io_error_from_errno(err);
-        }
+        TB_TRY(bool placed, place_copy(folder, source, dest));
+        if (!placed) continue;  // taken between the check and the rename
         StoredCopy out;
         out.file_name = candidate;
         out.file_path = dest_text;

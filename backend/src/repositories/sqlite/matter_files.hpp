@@ -85,6 +85,9 @@ struct StoredCopy {
 // to a plain name), or under "name (2).ext", "name (3).ext", ... when a file
 // of that name exists or any document row already names that path. The
 // matter id must be a plain name and the result must lie inside the folder.
+// The copy is written under a temporary name and then renamed into place
+// without ever replacing a file, so no document's copy is overwritten and
+// no half-written file carries a document's name.
 // Errors: NotFound "File not found: <source>", Validation for an unusable
 // name or matter id, Io for the folder or the copy.
 Result<StoredCopy> copy_into_matter_files(db::Connection& c, const std::filesystem::path& data_dir,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_map>
 
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -45,13 +46,27 @@ MatterStatus status_from_text(std::string_view s) {
 
 // The row without its attachments (they are read once stepping is over, so
 // no second statement runs while this one is still open).
+// A text column read in place, with the checks of `db::col_text` (its
+// errors too) but without a copy: the long lists read every matter.
+Result<std::string_view> text_in_place(const db::Row& r, int i) {
+    sqlite3_stmt* st = r.raw();
+    if (sqlite3_column_type(st, i) != SQLITE_TEXT) {
+        TB_TRY_VOID(db::col_text(r, i));  // answers its type error
+        return std::string_view();
+    }
+    auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    std::string_view v(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+    if (!db::is_valid_utf8(v)) return db::col_text(r, i).error();
+    return v;
+}
+
 Result<Matter> map_matter_row(const db::Row& r) {
     Matter m;
-    TB_TRY(std::string status, db::col_text(r, 5));
-    TB_TRY(std::string type, db::col_text(r, 10));
-    TB_TRY(std::string stage, db::col_text(r, 11));
-    TB_TRY(std::string profile_json, db::col_text(r, 12));
-    TB_TRY(std::string dates_json, db::col_text(r, 13));
+    TB_TRY(std::string_view status, text_in_place(r, 5));
+    TB_TRY(std::string_view type, text_in_place(r, 10));
+    TB_TRY(std::string_view stage, text_in_place(r, 11));
+    TB_TRY(std::string_view profile_json, text_in_place(r, 12));
+    TB_TRY(std::string_view dates_json, text_in_place(r, 13));
     m.status = status_from_text(status);
     m.matter_type = matter_type_from_text(type).value_or(MatterType::residential_purchase);
     m.stage = matter_stage_from_text(stage).value_or(MatterStage::instruction);
@@ -200,6 +215,39 @@ Result<std::vector<std::string>> list_attached_tool_ids(db::Connection& c, const
     return out;
 }
 
+// Fills the attached tools of a listed batch. A long list reads every live
+// attachment of the live matters in one pass instead of one query per
+// matter; a short one asks per matter. A failing read leaves the lists
+// empty rather than hiding the matters.
+static void attach_tool_lists(db::Connection& c, std::vector<Matter>& list) {
+    if (list.size() < 64) {
+        for (auto& m : list) {
+            auto tools = list_attached_tool_ids(c, m.id);
+            if (tools.ok()) m.attached_tool_ids = std::move(tools).value();
+        }
+        return;
+    }
+    std::unordered_map<std::string_view, Matter*> by_id;
+    by_id.reserve(list.size());
+    for (auto& m : list) by_id.emplace(m.id, &m);
+    // One pass over the live attachments in attachment order (the order of
+    // the per-matter read); each lands on its matter through the id map.
+    auto r = c.query(
+        "SELECT matter_id, tool_id FROM matter_attached_tools WHERE detached_at IS NULL "
+        "ORDER BY attached_at ASC, rowid ASC",
+        [&](const db::Row& row) -> Result<void> {
+            sqlite3_stmt* st = row.raw();
+            if (sqlite3_column_type(st, 0) != SQLITE_TEXT || sqlite3_column_type(st, 1) != SQLITE_TEXT) return {};
+            std::string_view id(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+            auto it = by_id.find(id);
+            if (it != by_id.end()) it->second->attached_tool_ids.push_back(row.text(1));
+            return {};
+        });
+    if (!r.ok())
+        for (auto& m : list) m.attached_tool_ids.clear();
+}
+
 Result<Matter> read_matter(db::Connection& c, const std::string& id) {
     TB_TRY(auto rows, matter_rows(c, std::string(kMatterSelect) + "WHERE m.id = ?1 AND m.deleted_at IS NULL", id));
     if (rows.empty()) return AppError::not_found("Matter not found: " + id);
@@ -237,9 +285,13 @@ Result<std::vector<Matter>> list_matters_query(db::Connection& c, const matter::
     sql += " ORDER BY m.updated_at DESC, m.rowid DESC";
 
     // The parameters vary in number, so they are bound by hand.
+    // A matter is a large record: room for every live matter up front spares
+    // the list its regrowth copies (the count is one index lookup).
+    std::vector<Matter> out;
+    if (auto live = c.scalar_int("SELECT COUNT(*) FROM matters WHERE deleted_at IS NULL"); live.ok() && live.value() > 0)
+        out.reserve(static_cast<std::size_t>(live.value()));
     TB_TRY(sqlite3_stmt * s, c.prepare(sql));
     for (std::size_t i = 0; i < params.size(); ++i) db::bind_one(s, static_cast<int>(i + 1), params[i]);
-    std::vector<Matter> out;
     for (;;) {
         int rc = sqlite3_step(s);
         if (rc == SQLITE_DONE) break;
@@ -252,10 +304,7 @@ Result<std::vector<Matter>> list_matters_query(db::Connection& c, const matter::
         out.push_back(std::move(m).value());
     }
     sqlite3_reset(s);
-    for (auto& m : out) {
-        auto tools = list_attached_tool_ids(c, m.id);
-        if (tools.ok()) m.attached_tool_ids = std::move(tools).value();
-    }
+    attach_tool_lists(c, out);
     return out;
 }
 
@@ -329,8 +378,12 @@ Result<Matter> update_matter_record(db::Connection& c, const matter::UpdateMatte
     MatterStatus status = in.status.value_or(cur.status);
     MatterStage stage = in.stage.value_or(cur.stage);
     MatterType type = in.matter_type.value_or(cur.matter_type);
-    CaseProfile profile = in.case_profile.value_or(cur.case_profile);
-    KeyDates dates = in.key_dates.value_or(cur.key_dates);
+    // What was not sent keeps its stored text byte for byte: read leniently
+    // and written back, it would lose keys this version does not know and
+    // replace a damaged text with the defaults.
+    std::optional<std::string> profile_text, dates_text;
+    if (in.case_profile) profile_text = case_profile_text(*in.case_profile);
+    if (in.key_dates) dates_text = key_dates_text(*in.key_dates);
     std::string notes = in.internal_notes.value_or(cur.internal_notes);
     std::optional<std::string> profile_id = in.profile_id ? in.profile_id : cur.profile_id;
 
@@ -348,10 +401,11 @@ Result<Matter> update_matter_record(db::Connection& c, const matter::UpdateMatte
 
     TB_TRY_VOID(c.execute(
         "UPDATE matters SET title = ?1, reference = ?2, client_name = ?3, client_id = ?4, status = ?5, stage = ?6, "
-        "matter_type = ?7, case_profile_json = ?8, key_dates_json = ?9, internal_notes = ?10, profile_id = ?11, "
+        "matter_type = ?7, case_profile_json = COALESCE(?8, case_profile_json), "
+        "key_dates_json = COALESCE(?9, key_dates_json), internal_notes = ?10, profile_id = ?11, "
         "updated_at = ?12, sync_version = ?13 WHERE id = ?14 AND deleted_at IS NULL",
         title, reference, client_name, client_id, json::enum_name(status), json::enum_name(stage),
-        json::enum_name(type), case_profile_text(profile), key_dates_text(dates), notes, profile_id, now,
+        json::enum_name(type), profile_text, dates_text, notes, profile_id, now,
         static_cast<long long>(cur.sync_version + 1), in.id));
 
     TB_TRY_VOID(record_matter_activity(c, in.id, profile_id, "case_updated", "Case details updated", std::nullopt));

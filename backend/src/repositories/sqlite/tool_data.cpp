@@ -32,7 +32,20 @@ Result<ToolDataRecord> save_tool_data(db::Connection& c, const UpsertToolDataInp
     const std::string now = db::now_rfc3339();
     TB_TRY(auto existing, load_tool_data(c, input.matter_id, input.tool_id));
     std::string id;
+    std::optional<std::string> buried;
     if (!existing) {
+        // The pair is unique over every row, live or not: a soft-deleted
+        // record is brought back with the new text rather than duplicated.
+        TB_TRY(buried, c.query_opt<std::string>(
+                           "SELECT id FROM matter_tool_data WHERE matter_id = ?1 AND tool_id = ?2 LIMIT 1",
+                           [](const db::Row& r) { return r.text(0); }, input.matter_id, input.tool_id));
+    }
+    if (buried) {
+        id = *buried;
+        TB_TRY_VOID(c.execute("UPDATE matter_tool_data SET data_json = ?1, updated_at = ?2, deleted_at = NULL, "
+                              "sync_version = sync_version + 1 WHERE id = ?3",
+                              input.data_json, now, id));
+    } else if (!existing) {
         id = db::new_uuid_v4();
         TB_TRY_VOID(c.execute("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, "
                               "updated_at, deleted_at, sync_version) VALUES (?1, ?2, ?3, ?4, ?5, ?5, NULL, 1)",

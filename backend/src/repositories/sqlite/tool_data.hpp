@@ -22,7 +22,9 @@ using settings::UpsertToolDataInput;
 // The live record of the pair, or none.
 Result<std::optional<ToolDataRecord>> load_tool_data(db::Connection& c, std::string_view matter_id,
                                                      std::string_view tool_id);
-// Inserts or updates the pair's text and answers the row as read back.
+// Inserts or updates the pair's text and answers the row as read back. A
+// soft-deleted record of the pair is revived (same id, version raised), as the
+// pair is unique over every row.
 Result<ToolDataRecord> save_tool_data(db::Connection& c, const UpsertToolDataInput& input);
 // Every live record of the matter.
 Result<std::vector<ToolDataRecord>> list_tool_data(db::Connection& c, std::string_view matter_id);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <pugixml.hpp>
 #include <unordered_set>
 
@@ -47,18 +49,35 @@ std::string escape_chardata(std::string_view v) {
     return out;
 }
 
+// A line break has no place in a one-line value (an attribute, a document
+// property): each CR LF, CR or LF becomes one space.
+std::string flatten_lines(std::string_view v) {
+    std::string out;
+    out.reserve(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '\r') {
+            out.push_back(' ');
+            if (i + 1 < v.size() && v[i + 1] == '\n') ++i;
+        } else if (v[i] == '\n') {
+            out.push_back(' ');
+        } else {
+            out.push_back(v[i]);
+        }
+    }
+    return out;
+}
+
+// Both quotation marks are escaped: the attribute may be delimited by either.
 std::string escape_attr(std::string_view v) {
     std::string out;
     out.reserve(v.size());
-    for (char c : v) {
+    for (char c : flatten_lines(v)) {
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
             case '\'': out += "&apos;"; break;
-            case '\n': out += "&#10;"; break;
-            case '\r': out += "&#13;"; break;
             case '\t': out += "&#9;"; break;
             default: out.push_back(c);
         }
@@ -110,6 +129,7 @@ struct Prepared {
     std::string in_run;      // value escaped for a run's text element
     std::string in_chardata; // value escaped for other character data
     std::string in_attr;     // value escaped for an attribute value
+    std::string in_flat;     // character data of a part outside word/: one line
 };
 
 struct Matcher {
@@ -129,7 +149,8 @@ struct Matcher {
                 if (raw != forms[0]) forms.push_back(raw);
             }
             for (auto& f : forms) {
-                Prepared p{std::move(f), &val, escape_docx_value(val), escape_chardata(val), escape_attr(val)};
+                Prepared p{std::move(f), &val, escape_docx_value(val), escape_chardata(val), escape_attr(val),
+                           escape_chardata(flatten_lines(val))};
                 tokens.push_back(std::move(p));
             }
         }
@@ -140,7 +161,7 @@ struct Matcher {
                              [&](size_t a, size_t b) { return tokens[a].needle.size() > tokens[b].needle.size(); });
     }
 
-    enum class Ctx { Run, CharData, Attr };
+    enum class Ctx { Run, CharData, Attr, Flat };
 
     // Appends `seg` to `out` with every token replaced; returns whether any was.
     bool apply(std::string_view seg, Ctx ctx, std::string& out) const {
@@ -161,7 +182,12 @@ struct Matcher {
                 continue;
             }
             out.append(seg.data() + copied, i - copied);
-            out += ctx == Ctx::Run ? hit->in_run : ctx == Ctx::Attr ? hit->in_attr : hit->in_chardata;
+            switch (ctx) {
+                case Ctx::Run: out += hit->in_run; break;
+                case Ctx::CharData: out += hit->in_chardata; break;
+                case Ctx::Attr: out += hit->in_attr; break;
+                case Ctx::Flat: out += hit->in_flat; break;
+            }
             i += hit->needle.size();
             copied = i;
             any = true;
@@ -183,7 +209,9 @@ size_t copy_through(std::string_view in, size_t i, std::string_view end, std::st
 
 // Replaces tokens in the character data and attribute values of one XML part.
 // Markup itself is never touched, so a value can never break the structure.
-std::string fill_part(std::string_view in, const Matcher& text, const Matcher& attr) {
+// In a part outside word/ (document properties) there are no runs: every
+// value is written on one line.
+std::string fill_part(std::string_view in, const Matcher& text, const Matcher& attr, bool one_line) {
     std::string out;
     out.reserve(in.size() + in.size() / 8);
     bool in_wt = false, wt_has_space = false, wt_changed = false;
@@ -193,7 +221,8 @@ std::string fill_part(std::string_view in, const Matcher& text, const Matcher& a
         if (in[i] != '<') {
             size_t e = in.find('<', i);
             if (e == std::string_view::npos) e = in.size();
-            bool changed = text.apply(in.substr(i, e - i), in_wt ? Matcher::Ctx::Run : Matcher::Ctx::CharData, out);
+            auto ctx = one_line ? Matcher::Ctx::Flat : in_wt ? Matcher::Ctx::Run : Matcher::Ctx::CharData;
+            bool changed = text.apply(in.substr(i, e - i), ctx, out);
             if (in_wt) wt_changed |= changed;
             i = e;
             continue;
@@ -255,6 +284,10 @@ std::string fill_part(std::string_view in, const Matcher& text, const Matcher& a
 
 const RE2& run_split_re() {
     static const RE2 re(R"(</w:t></w:r><w:r(?:\s(?:[^>]*[^/>])?)?><w:t(?:\s(?:[^>]*[^/>])?)?>)");
+    return re;
+}
+const RE2& br_split_re() {
+    static const RE2 re(R"(<w:br[^>]*/>)");
     return re;
 }
 const RE2& t_split_re() {
@@ -356,26 +389,50 @@ std::string escape_docx_value(std::string_view value) {
     return out;
 }
 
-std::string merge_split_runs(std::string_view xml) {
+std::string merge_split_runs(std::string_view xml, RunMerge variant) {
     std::string s(xml);
+    if (variant == RunMerge::None) return s;
+    if (variant == RunMerge::Letters) RE2::GlobalReplace(&s, br_split_re(), " ");
     RE2::GlobalReplace(&s, run_split_re(), "");
     RE2::GlobalReplace(&s, t_split_re(), "");
     return s;
 }
 
-Result<std::string> fill_docx_template(std::string_view template_docx, const TokenMap& values) {
+Result<std::string> fill_docx_template(std::string_view template_docx, const TokenMap& values, RunMerge merge) {
     auto mtime = std::time(nullptr);
     TB_TRY(auto entries, read_zip(template_docx));
     Matcher text(values, false), attr(values, true);
     for (auto& e : entries) {
         if (!is_text_part(e.name)) continue;
-        std::string merged = merge_split_runs(sanitize_utf8(e.data));
-        std::string filled = fill_part(merged, text, attr);
+        std::string merged = merge_split_runs(sanitize_utf8(e.data), merge);
+        bool one_line = !e.name.starts_with("word/");
+        std::string filled = fill_part(merged, text, attr, one_line);
         if (filled != merged && !well_formed(filled) && well_formed(merged))
             return AppError::other("Filling the template broke the XML of " + e.name);
         e.data = std::move(filled);
     }
     return write_zip(entries, ZipWriteOptions{6, true, mtime});
+}
+
+Result<std::string> fill_docx_template_letters(std::string_view template_docx, const TokenMap& values) {
+    return fill_docx_template(template_docx, values, RunMerge::Letters);
+}
+
+Result<std::string> fill_contract_template_file(const std::filesystem::path& template_path, const TokenMap& values) {
+    const auto failed = [&] { return AppError::other("Could not read template at " + template_path.string()); };
+    std::error_code ec;
+    // A folder opens as a stream on some systems and fails only when read.
+    if (!std::filesystem::is_regular_file(template_path, ec)) return failed();
+    std::ifstream in(template_path, std::ios::binary);
+    if (!in) return failed();
+    std::string bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return failed();
+    }
+    if (in.bad()) return failed();
+    return fill_docx_template(bytes, values, RunMerge::None);
 }
 
 Result<std::string> fill_docx_template_with_particulars(std::string_view template_docx, std::string_view title,

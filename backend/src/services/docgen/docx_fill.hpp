@@ -4,6 +4,7 @@
 // tool turns a DOCX template plus a token map into a finished document, and
 // by which it lists a template's placeholders or extracts its plain text.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -23,19 +24,43 @@ using TokenMap = std::unordered_map<std::string, std::string>;
 // entities and each line feed becomes a Word line break inside the run.
 std::string escape_docx_value(std::string_view value);
 
-// Joins text that Word split over several plain runs (runs without their own
-// properties) and neighbouring text elements of one run, so that a token typed
-// in pieces becomes contiguous. Tabs, breaks and formatted runs stay in place.
-std::string merge_split_runs(std::string_view xml);
+// How text that Word split over several runs is joined before filling.
+enum class RunMerge {
+    // Plain runs (no run properties of their own) and neighbouring text
+    // elements of one run are joined; tabs, breaks and formatted runs stay.
+    Standard,
+    // The letters tool's way: every line-break element of the template (page
+    // and column breaks included) first becomes a space between elements, so
+    // the texts either side run together on one line; then as Standard.
+    Letters,
+    // No joining: a token typed in pieces stays split and is not filled.
+    None,
+};
+
+// Joins text that Word split over several runs, so that a token typed in
+// pieces becomes contiguous (see RunMerge).
+std::string merge_split_runs(std::string_view xml, RunMerge variant = RunMerge::Standard);
 
 // Fills every token of `values` in the template's text parts (document,
 // headers, footers, notes, docProps/core.xml and app.xml). Tokens are replaced
-// in character data and attribute values, never inside markup; a value's line
-// feeds become Word line breaks inside text elements. Entries keep their order
-// and names; non-text entries are copied unchanged. Unknown tokens stay as
-// they are. Errors: Archive (unreadable template or writer failure), Other
-// when a filled part would not be well-formed XML.
-Result<std::string> fill_docx_template(std::string_view template_docx, const TokenMap& values);
+// in character data and attribute values, never inside markup. A value's line
+// feeds become Word line breaks inside text elements; in attribute values and
+// in the document properties (parts outside word/) each line break becomes a
+// space. Entries keep their order and names; non-text entries are copied
+// unchanged. Unknown tokens stay as they are. Errors: Archive (unreadable
+// template or writer failure), Other when a filled part would not be
+// well-formed XML.
+Result<std::string> fill_docx_template(std::string_view template_docx, const TokenMap& values,
+                                       RunMerge merge = RunMerge::Standard);
+
+// The letters tool's fill (also the firm templates' and the official forms'):
+// fill_docx_template with RunMerge::Letters.
+Result<std::string> fill_docx_template_letters(std::string_view template_docx, const TokenMap& values);
+
+// The contract for sale's fill: reads the template file itself and fills the
+// token map the contract builds, without joining runs. Error (Other) "Could
+// not read template at <path>" when the file cannot be read.
+Result<std::string> fill_contract_template_file(const std::filesystem::path& template_path, const TokenMap& values);
 
 // Inserts a "Matter particulars (autofill)" block at the top of the main
 // document: rows for `preferred_keys` (in that order) with non-empty values,

@@ -130,8 +130,14 @@ Result<void> merge_pdf_pages(PdfDocument& target, std::string_view source) {
 }
 
 Result<std::string> merge_pdfs(const std::vector<std::string>& pdfs) {
-    TB_TRY(auto doc, PdfDocument::empty());
-    for (const auto& p : pdfs) TB_TRY_VOID(merge_pdf_pages(doc, p));
+    if (pdfs.empty()) {
+        TB_TRY(auto doc, PdfDocument::empty());
+        return doc.save();
+    }
+    // The first document is the base: its catalogue (outlines, page labels,
+    // language, viewer preferences, forms) carries over into the result.
+    TB_TRY(auto doc, PdfDocument::load(pdfs.front()));
+    for (size_t i = 1; i < pdfs.size(); ++i) TB_TRY_VOID(merge_pdf_pages(doc, pdfs[i]));
     return doc.save();
 }
 

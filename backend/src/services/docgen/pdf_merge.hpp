@@ -46,7 +46,9 @@ private:
 // "Read page failed: ...".
 Result<void> merge_pdf_pages(PdfDocument& target, std::string_view source);
 
-// Convenience: the given PDFs one after another as one file.
+// The given PDFs one after another as one file. The first document is the
+// base and keeps its catalogue; the others contribute their pages only. No
+// PDFs give an empty document.
 Result<std::string> merge_pdfs(const std::vector<std::string>& pdfs);
 
 // Number of pages of a PDF given as bytes (Other "Merge load failed: ..." when unreadable).

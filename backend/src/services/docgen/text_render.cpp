@@ -1,10 +1,13 @@
 #include "services/docgen/text_render.hpp"
 
+#include "json/describe.hpp"
 #include "json/siphash.hpp"
 
 #include "services/docgen/escape.hpp"
 
 namespace tb::docgen {
+
+TB_JSON_RECORD_IMPL(PlaceholderMapping, ::tb::json::RecordOptions(), TB_F(field_key), TB_F(fallback), TB_F(format))
 
 namespace {
 void replace_all(std::string& s, std::string_view from, std::string_view to) {

@@ -9,6 +9,9 @@ import { cn } from '../../lib/cn'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useDeepLinkNavigation } from '../../lib/deepLinks'
 import { SidebarBrand } from './brand'
+import { CommandPalette } from '../shell/CommandPalette'
+import { FirstRunSetupDialog } from '../shell/FirstRunSetupDialog'
+import { DemoBanner } from '../shell/DemoBanner'
 
 export interface NavEntry {
   to: string
@@ -75,7 +78,7 @@ function ProfileChip() {
         <p className="truncate text-sm font-medium" data-testid="profile-name">{session.displayName}</p>
         <p className="text-xs opacity-70">{session.isMaster ? 'Master · all clients' : 'Solicitor profile'}</p>
       </div>
-      <button type="button" aria-label="Switch profile" title="Switch profile" onClick={signOut} className={cn('touch-target-icon rounded-md hover:bg-sidebar-accent', focus)}>
+      <button type="button" aria-label="Switch profile" title="Switch profile" onClick={() => void signOut()} className={cn('touch-target-icon rounded-md hover:bg-sidebar-accent', focus)}>
         <LogOut aria-hidden="true" className="size-4" />
       </button>
     </div>
@@ -115,6 +118,7 @@ export function AppLayout() {
           </Sheet>
           <main className="flex-1 overflow-x-hidden p-4 pb-20 md:p-6 md:pb-6">
             <LegalDisclaimer variant="compact" className="mb-4 rounded-md border" />
+            {!mobile && <DemoBanner />}
             <Outlet />
           </main>
           <nav aria-label="Bottom" className="safe-bottom-nav fixed inset-x-0 bottom-0 z-40 flex justify-around border-t bg-background pt-2 md:hidden">
@@ -123,6 +127,8 @@ export function AppLayout() {
         </div>
       </div>
       {!mobile && <NewMatterDialog />}
+      {!mobile && <CommandPalette />}
+      <FirstRunSetupDialog />
     </NewMatterProvider>
   )
 }

@@ -130,11 +130,13 @@ export function NewMatterDialog() {
         tool_ids: toolIds,
       })
       toast.success('Case created')
-      if (mode === 'advanced') {
-        await mattersApi.updateMatter({
-          id: matter.id,
-          case_profile: { ...matter.case_profile, conflict_check_status: conflictStatus, ...(amlComplete ? { aml_risk_level: 'low' } : {}) },
-        })
+      // The hub shows and edits the client's contact details on the case profile.
+      const contact = selectedClient
+        ? { ...(selectedClient.email ? { client_email: selectedClient.email } : {}), ...(selectedClient.phone ? { client_phone: selectedClient.phone } : {}) }
+        : { ...(newClientEmail.trim() ? { client_email: newClientEmail.trim() } : {}), ...(newClientPhone.trim() ? { client_phone: newClientPhone.trim() } : {}) }
+      const compliance = mode === 'advanced' ? { conflict_check_status: conflictStatus, ...(amlComplete ? { aml_risk_level: 'low' } : {}) } : {}
+      if (Object.keys(contact).length || mode === 'advanced') {
+        await mattersApi.updateMatter({ id: matter.id, case_profile: { ...matter.case_profile, ...contact, ...compliance } })
       }
       closeWizard()
       navigate(`/matters/${matter.id}?tab=overview&setup=1`)

@@ -1,4 +1,6 @@
 import { useEffect, useState } from 'react'
+import { FileText } from 'lucide-react'
+import { Link } from 'react-router-dom'
 import { listAvailableFields, type AvailableField } from '../../api/firmTemplates'
 import { matterApplyHubAutofill } from '../../api/matters'
 import { bannerFieldKeys } from './toolPage'
@@ -17,17 +19,16 @@ export default function MatterContextBanner({ matterId }: { matterId: string }) 
     }
   }, [matterId])
   const shown = bannerFieldKeys
-    .map((key) => {
-      const f = fields.find((x) => x.key === key)
-      return { key, label: f?.label ?? key, value: (f?.value ?? '').trim() }
-    })
+    .map((key) => ({ key, value: (fields.find((x) => x.key === key)?.value ?? '').trim() }))
     .filter((x) => x.value)
   if (!shown.length) return null
   return (
-    <dl className="mb-4 flex flex-wrap gap-x-6 gap-y-1 rounded-md border bg-muted/50 px-4 py-2 text-sm">
+    <div data-testid="matter-context-banner" className="mb-4 flex flex-wrap items-center gap-x-4 gap-y-1 rounded-md border border-primary/30 bg-primary/5 px-4 py-2 text-sm">
+      <span className="flex items-center gap-1 font-medium text-primary"><FileText aria-hidden="true" className="size-4" />From case file</span>
       {shown.map((x) => (
-        <div key={x.key} className="flex gap-1"><dt className="text-muted-foreground">{x.label}:</dt><dd className="font-medium">{x.value}</dd></div>
+        <span key={x.key}><span className="font-mono text-xs text-muted-foreground">{x.key.replaceAll('_', ' ')}:</span> <span className="font-medium">{x.value}</span></span>
       ))}
-    </dl>
+      <Link to={`/matters/${matterId}?tab=overview`} className="ml-auto text-primary hover:underline focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">Case Hub →</Link>
+    </div>
   )
 }

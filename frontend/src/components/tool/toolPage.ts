@@ -48,3 +48,55 @@ export interface DetectedPlaceholder {
 export function placeholdersFromBody(body: string): DetectedPlaceholder[] {
   return [...(body ?? '').matchAll(/\{\{[^}]+\}\}|\[[^\]]+\]/g)].map((m) => ({ raw_token: m[0], normalised_key: m[0], mapped_field_key: null, confidence: 50 }))
 }
+
+export interface PlaceholderMapEntry {
+  field_key: string
+  fallback: string
+  format: string
+}
+
+export type PlaceholderMap = Record<string, PlaceholderMapEntry>
+
+/** The fields of a tool template that the customiser reads; each tool's record carries more. */
+export interface ToolTemplate {
+  id: string
+  title: string
+  body_template: string
+  source_type: string
+  file_path: string | null
+  is_customised: boolean
+  customisation_status?: string | null
+  detected_placeholders?: DetectedPlaceholder[] | null
+  placeholder_map?: PlaceholderMap | null
+}
+
+export interface TemplateField {
+  key: string
+  label: string
+  group: string
+}
+
+export interface TemplateCustomizerActions<T extends ToolTemplate = ToolTemplate> {
+  replaceDocx: (fileName: string, base64: string) => Promise<T>
+  saveBody: (body: string) => Promise<T>
+  restoreDefault: () => Promise<T>
+  savePlaceholderMap: (map: PlaceholderMap) => Promise<T>
+}
+
+/** The last component of a path, split at either kind of slash. */
+export function fileBaseName(path: string | null | undefined): string {
+  const parts = (path ?? '').split(/[/\\]/)
+  return parts[parts.length - 1] ?? ''
+}
+
+/** The Base64 part of a data URL: everything after the first comma, else nothing. */
+export function dataUrlBase64(dataUrl: string): string {
+  const i = dataUrl.indexOf(',')
+  return i < 0 ? '' : dataUrl.slice(i + 1)
+}
+
+/** The placeholders a mapping card lists: the detected ones, else those found in the body. */
+export function templatePlaceholders(template: Pick<ToolTemplate, 'detected_placeholders' | 'body_template'>): DetectedPlaceholder[] {
+  if (template.detected_placeholders?.length) return template.detected_placeholders
+  return placeholdersFromBody(template.body_template ?? '')
+}

@@ -12,8 +12,10 @@ import { matterLinkTypes, matterTypeLabels } from '../../lib/matters'
 import { getTool, getVisibleTools, isMobileTool, isToolEnabled, toolGroupsForMatterType, useIsMobile } from '../../lib/tools'
 import { useAppSettings } from '../../providers/SettingsProvider'
 
-export function ToolsTab({ matter, hub, onAttach }: { matter: Matter; hub: MatterHub; onAttach: (toolId: string) => void }) {
+export function ToolsTab({ matter, hub, onAttach, onDetach }: { matter: Matter; hub: MatterHub; onAttach: (toolId: string) => void; onDetach: (toolId: string) => Promise<void> }) {
   const { settings } = useAppSettings()
+  const [pendingDetach, setPendingDetach] = useState<string | null>(null)
+  const [detaching, setDetaching] = useState(false)
   const mobile = useIsMobile()
   const shown = hub.attached_tools.filter((t) => isToolEnabled(settings, t.tool_id) && (!mobile || isMobileTool(t.tool_id)))
   const attachedIds = new Set(hub.attached_tools.map((t) => t.tool_id))
@@ -46,15 +48,32 @@ export function ToolsTab({ matter, hub, onAttach }: { matter: Matter; hub: Matte
               const def = getTool(t.tool_id)
               const Icon = def?.icon
               return (
-                <Link key={t.id} to={`/matters/${matter.id}/overview?tool=${t.tool_id}`} className="rounded-md border p-3 hover:bg-accent focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
-                  <p className="flex items-center gap-2 font-medium">{Icon && <Icon aria-hidden="true" className="size-4" />}{def?.name ?? t.tool_id}</p>
-                  {def && <p className="line-clamp-2 text-xs text-muted-foreground">{def.description}</p>}
-                </Link>
+                <div key={t.id} className="flex items-start gap-1 rounded-md border hover:bg-accent" data-testid="attached-tool">
+                  <Link to={`/matters/${matter.id}/overview?tool=${t.tool_id}`} className="min-w-0 flex-1 rounded-md p-3 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
+                    <p className="flex items-center gap-2 font-medium">{Icon && <Icon aria-hidden="true" className="size-4" />}{def?.name ?? t.tool_id}</p>
+                    {def && <p className="line-clamp-2 text-xs text-muted-foreground">{def.description}</p>}
+                  </Link>
+                  <Button variant="ghost" size="icon" className="m-1" aria-label={`Remove ${def?.name ?? t.tool_id} from this case`} onClick={() => setPendingDetach(t.tool_id)}><Trash2 /></Button>
+                </div>
               )
             })}
           </div>
         )}
       </section>
+      <ConfirmDialog
+        open={pendingDetach !== null}
+        onOpenChange={(o) => !o && setPendingDetach(null)}
+        title="Remove tool from this case?"
+        description={`${getTool(pendingDetach)?.name ?? pendingDetach ?? ''} will no longer be listed on this case. You can add it again later.`}
+        confirmLabel="Remove"
+        destructive
+        loading={detaching}
+        onConfirm={() => {
+          if (!pendingDetach) return
+          setDetaching(true)
+          void onDetach(pendingDetach).finally(() => { setDetaching(false); setPendingDetach(null) })
+        }}
+      />
       {groups.length > 0 && (
         <section aria-labelledby="sugg-h">
           <h2 id="sugg-h" className="mb-2 font-semibold">Suggested for this case type</h2>

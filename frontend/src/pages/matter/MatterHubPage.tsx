@@ -1,13 +1,13 @@
 import { useCallback, useEffect, useRef, useState } from 'react'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
-import { attachMatterTool, ddSyncMatter, getMatterHub, listMatterFiles, mattersApi, matterGetAutofillDrift, type MatterFile, type MatterHub, type UpdateMatterInput } from '../../api/matters'
+import { attachMatterTool, ddSyncMatter, detachMatterTool, getMatterHub, listMatterFiles, mattersApi, matterGetAutofillDrift, type MatterFile, type MatterHub, type UpdateMatterInput } from '../../api/matters'
 import { Badge, Skeleton } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Label, Select } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
-import { isCompletionMatterType, matterStageLabels, matterStatusLabels, matterTypeLabels } from '../../lib/matters'
+import { changedKeys, identityUpdate, isCompletionMatterType, overlayEdits, refreshedDrafts, stillUnsaved, matterStageLabels, matterStatusLabels, matterTypeLabels } from '../../lib/matters'
 import { isToolEnabled, useIsMobile } from '../../lib/tools'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { useProfile } from '../../providers/ProfileProvider'
@@ -15,6 +15,7 @@ import { DatesTab, DetailsTab } from './DetailsTabs'
 import { MatterFilePanel } from './MatterFilePanel'
 import { LinkedCasesPanel, ToolsTab } from './HubPanels'
 import { useMatterContext } from './MatterPage'
+import { DocumentsTab } from './documents/DocumentRoom'
 
 export const hubTabs = ['overview', 'completion', 'tools', 'details', 'dates', 'documents', 'forms', 'links'] as const
 export type HubTab = (typeof hubTabs)[number]
@@ -56,12 +57,43 @@ export function MatterHubPage() {
   draftsRef.current = drafts
 
   const matterId = matter?.id
+  // Every save reloads the hub. Fields edited but not yet saved (typed while
+  // another field's save was in flight) are kept over the fresh copy.
+  const hubRef = useRef(hub)
+  hubRef.current = hub
+  const unsaved = useRef({ profile: new Set<string>(), dates: new Set<string>() })
+  useEffect(() => {
+    unsaved.current = { profile: new Set(), dates: new Set() }
+  }, [matterId])
+
+  const editHub = useCallback((next: MatterHub) => {
+    const cur = hubRef.current
+    if (cur) {
+      for (const k of changedKeys(cur.case_profile, next.case_profile)) unsaved.current.profile.add(k)
+      for (const k of changedKeys(cur.key_dates, next.key_dates)) unsaved.current.dates.add(k)
+    }
+    hubRef.current = next
+    setHub(next)
+  }, [])
+
+  // A read that began before a later read or a later save is stale when it
+  // lands: applying it would put back values the user has since changed.
+  const seq = useRef({ load: 0, save: 0 })
   const loadHub = useCallback(async () => {
     if (!matterId) return
+    const load = ++seq.current.load
+    const savesBefore = seq.current.save
     setHubLoading(true)
     try {
       const [h, f] = await Promise.all([getMatterHub(matterId), listMatterFiles(matterId).catch(() => [] as MatterFile[])])
-      setHub(h)
+      if (load !== seq.current.load || savesBefore !== seq.current.save) return
+      const local = hubRef.current
+      const { profile, dates } = unsaved.current
+      const merged = local && local.matter_id === h.matter_id && (profile.size || dates.size)
+        ? { ...h, case_profile: overlayEdits(h.case_profile, local.case_profile, profile), key_dates: overlayEdits(h.key_dates, local.key_dates, dates) }
+        : h
+      hubRef.current = merged
+      setHub(merged)
       setFiles(f ?? [])
     } catch (err) {
       toast.error(errorText(err, 'Failed to load case hub'))
@@ -74,13 +106,24 @@ export function MatterHubPage() {
     void loadHub()
   }, [loadHub, matter])
 
+  // Drafts the user has not touched follow the stored values; a draft being
+  // typed while another field saves is kept.
+  const shownMatter = useRef<typeof matter>(null)
   useEffect(() => {
-    if (matter) setDrafts({ title: matter.title, reference: matter.reference ?? '', clientName: matter.client_name ?? '' })
+    if (!matter) return
+    const previous = shownMatter.current
+    shownMatter.current = matter
+    setDrafts((d) => refreshedDrafts(d, previous, matter))
   }, [matter])
 
   const saveMatter = useCallback(
     async (patch: UpdateMatterInput) => {
       setSaving(true)
+      seq.current.save++
+      // What this save sends is no longer unsaved (unless typed on since).
+      const local = hubRef.current
+      if (patch.case_profile) unsaved.current.profile = new Set(stillUnsaved(unsaved.current.profile, local?.case_profile, patch.case_profile))
+      if (patch.key_dates) unsaved.current.dates = new Set(stillUnsaved(unsaved.current.dates, local?.key_dates, patch.key_dates))
       try {
         await mattersApi.updateMatter(patch)
         if (patch.key_dates) await ddSyncMatter(patch.id).catch(() => {})
@@ -105,6 +148,7 @@ export function MatterHubPage() {
     [refreshMatter, loadHub],
   )
 
+  const identityInFlight = useRef<string | null>(null)
   const saveIdentity = useCallback(async () => {
     if (!matter) return
     const d = draftsRef.current
@@ -113,9 +157,19 @@ export function MatterHubPage() {
       setDrafts({ ...d, title: matter.title })
       return
     }
-    // Nothing changed: a blur alone does not need a round trip.
-    if (d.title.trim() === matter.title && (d.reference.trim() || null) === (matter.reference || null) && (d.clientName.trim() || null) === (matter.client_name || null)) return
-    await saveMatter({ id: matter.id, title: d.title.trim(), reference: d.reference.trim() || null, client_name: d.clientName.trim() || null })
+    const patch = identityUpdate(matter, d)
+    // Nothing changed: a blur alone does not need a round trip. Moving from
+    // one identity field to the next while the first save is still on its
+    // way would send the same change twice.
+    if (!patch) return
+    const key = JSON.stringify(patch)
+    if (identityInFlight.current === key) return
+    identityInFlight.current = key
+    try {
+      await saveMatter(patch)
+    } finally {
+      identityInFlight.current = null
+    }
   }, [matter, saveMatter])
 
   const attachTool = useCallback(
@@ -128,6 +182,21 @@ export function MatterHubPage() {
         toast.success('Tool added')
       } catch (err) {
         toast.error(errorText(err, 'Failed to add tool'))
+      }
+    },
+    [matter, refreshMatter, loadHub],
+  )
+
+  const detachTool = useCallback(
+    async (toolId: string) => {
+      if (!matter) return
+      try {
+        await detachMatterTool(matter.id, toolId)
+        await refreshMatter()
+        await loadHub()
+        toast.success('Tool removed')
+      } catch (err) {
+        toast.error(errorText(err, 'Failed to remove tool'))
       }
     },
     [matter, refreshMatter, loadHub],
@@ -146,18 +215,25 @@ export function MatterHubPage() {
     next.delete('documentsTab')
     setParams(next, { replace: true })
   }
-  const editing: HubEditing = { saveMatter, saveIdentity, drafts, setDrafts, setHub, saving }
+  const editing: HubEditing = { saveMatter, saveIdentity, drafts, setDrafts, setHub: editHub, saving }
   const toolOnMatter = (toolId: string) =>
     isToolEnabled(settings, toolId) && (matter.attached_tool_ids.includes(toolId) || matter.primary_tool_id === toolId || hub.attached_tools.some((t) => t.tool_id === toolId))
 
   return (
     <div>
       <div role="tablist" aria-label="Case sections" className="mb-4 flex overflow-x-auto border-b" onKeyDown={(e) => {
-        const i = tabs.indexOf(tab)
-        if (e.key === 'ArrowRight' || e.key === 'ArrowLeft') {
-          const next = tabs[(i + (e.key === 'ArrowRight' ? 1 : tabs.length - 1)) % tabs.length]
+        // Counted from the focused tab, so quick key presses do not wait for the page to catch up.
+        const focused = (e.target as HTMLElement).id?.replace('hub-tab-', '') as HubTab
+        const i = tabs.includes(focused) ? tabs.indexOf(focused) : tabs.indexOf(tab)
+        let next: HubTab | null = null
+        if (e.key === 'ArrowRight') next = tabs[(i + 1) % tabs.length]
+        else if (e.key === 'ArrowLeft') next = tabs[(i + tabs.length - 1) % tabs.length]
+        else if (e.key === 'Home') next = tabs[0]
+        else if (e.key === 'End') next = tabs[tabs.length - 1]
+        if (next) {
+          e.preventDefault()
           setTab(next)
-          requestAnimationFrame(() => document.getElementById(`hub-tab-${next}`)?.focus())
+          document.getElementById(`hub-tab-${next}`)?.focus()
         }
       }}>
         {tabs.map((t) => (
@@ -228,11 +304,15 @@ export function MatterHubPage() {
             )}
           </>
         )}
-        {tab === 'tools' && <ToolsTab matter={matter} hub={hub} onAttach={(id) => void attachTool(id)} />}
+        {tab === 'tools' && <ToolsTab matter={matter} hub={hub} onAttach={(id) => void attachTool(id)} onDetach={detachTool} />}
         {tab === 'details' && <DetailsTab matter={matter} hub={hub} editing={editing} toolOnMatter={toolOnMatter} />}
         {tab === 'dates' && <DatesTab matter={matter} hub={hub} editing={editing} readOnly={companion} />}
         {tab === 'links' && <LinkedCasesPanel matterId={matter.id} profileId={session?.profileId ?? null} includeAllProfiles={!!session?.isMaster} links={hub.linked_matters ?? []} onRefresh={loadHub} />}
-        {(tab === 'documents' || tab === 'forms' || tab === 'completion') && (
+        {tab === 'documents' && (
+          <DocumentsTab matterId={matter.id} matterReference={matter.reference} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at}
+            files={files} onRefresh={loadHub} internalNotes={hub.internal_notes ?? ''} onSaveNotes={(notes) => void saveMatter({ id: matter.id, internal_notes: notes })} />
+        )}
+        {(tab === 'forms' || tab === 'completion') && (
           <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">This section is not yet available in this build.</p>
         )}
       </div>

@@ -1,0 +1,22 @@
+#include "modules/closing_statement/records/cs_detail.hpp"
+
+#include "db/app_meta.hpp"
+#include "json/describe.hpp"
+
+namespace tb::closing {
+
+TB_JSON_RECORD_IMPL(CsMeta, ::tb::json::RecordOptions().object_only(), TB_F(property_address), TB_F(completion_date))
+TB_JSON_RECORD_IMPL(CsPurchase, ::tb::json::RecordOptions().object_only(), TB_F(price).with_default())
+TB_JSON_RECORD_IMPL(CsDetail, ::tb::json::RecordOptions().object_only(), TB_F(schema_version).with_default(),
+                    TB_F(matter_id), TB_F(meta).with_default(), TB_F(purchase).with_default(),
+                    TB_F(created_at).with_default(), TB_F(updated_at).with_default())
+
+CsDetail new_cs_detail(const std::string& matter_id) {
+    CsDetail d;
+    d.matter_id = matter_id;
+    d.created_at = db::now_rfc3339();
+    d.updated_at = d.created_at;
+    return d;
+}
+
+}  // namespace tb::closing

@@ -1,0 +1,107 @@
+// The intake while it is being taken: drafts, the templates to start from,
+// the client directory's quick-fill, and the two review-step checks
+// (evaluation and duplicates).
+#include "db/app_meta.hpp"
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/matter_intake/db/intake_directory.hpp"
+#include "modules/matter_intake/db/intake_store.hpp"
+#include "modules/matter_intake/engine/duplicates.hpp"
+#include "modules/matter_intake/engine/evaluate.hpp"
+
+namespace tb::intake {
+namespace {
+
+Result<IntakeDetail> intake_create_draft(AppState& state, std::string profile_id, std::string template_id,
+                                         std::string mode) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) {
+        return create_intake_draft(c, profile_id, template_id, intake_mode_from_text(mode));
+    });
+}
+
+Result<IntakeDetail> intake_get_draft(AppState& state, std::string draft_id) {
+    TB_TRY(auto db, state.lock_db());
+    return load_intake_draft(db.conn(), draft_id);
+}
+
+Result<IntakeDetail> intake_save_draft(AppState& state, IntakeDetail detail) {
+    // The status always follows the answers; what the page sent is replaced.
+    detail.conflicts.status = derive_conflict_status(detail.conflicts, detail.meta.completed_steps);
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeDetail> {
+        TB_TRY_VOID(save_intake_draft(c, detail));
+        return detail;
+    });
+}
+
+Result<std::vector<IntakeDraftSummary>> intake_list_drafts(AppState& state, std::string profile_id) {
+    TB_TRY(auto db, state.lock_db());
+    return list_intake_drafts(db.conn(), profile_id);
+}
+
+Result<void> intake_delete_draft(AppState& state, std::string draft_id) {
+    TB_TRY(auto db, state.lock_db());
+    return delete_intake_draft(db.conn(), draft_id);
+}
+
+Result<std::vector<IntakeTemplate>> intake_list_templates(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    return list_intake_templates(db.conn());
+}
+
+Result<std::vector<IntakeClientRecord>> intake_search_clients(AppState& state, std::string profile_id,
+                                                              std::string query) {
+    TB_TRY(auto db, state.lock_db());
+    return search_intake_clients(db.conn(), profile_id, query);
+}
+
+Result<IntakeDetail> intake_apply_client_snapshot(AppState& state, std::string draft_id, std::string client_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeDetail> {
+        TB_TRY(IntakeDetail d, load_intake_draft(c, draft_id));
+        TB_TRY(auto found, find_intake_client(c, d.profile_id, client_id));
+        if (!found) return AppError::not_found("Client not found");
+        const ClientBlock& snap = found->snapshot;
+        if (!d.clients.empty()) {
+            // Fill only what the user has not typed yet.
+            ClientBlock& first = d.clients.front();
+            if (first.display_name.empty()) first.display_name = snap.display_name;
+            if (!first.email) first.email = snap.email;
+            if (!first.phone) first.phone = snap.phone;
+            if (!first.address) first.address = snap.address;
+            first.is_repeat_client = true;
+        } else {
+            ClientBlock copy = snap;
+            copy.id = db::new_uuid_v4();
+            copy.is_repeat_client = true;
+            d.clients.push_back(std::move(copy));
+        }
+        TB_TRY_VOID(save_intake_draft(c, d));
+        return d;
+    });
+}
+
+IntakeEvaluation intake_evaluate_command(AppState&, IntakeDetail detail) { return intake_evaluate(detail); }
+
+Result<std::vector<DuplicateMatch>> intake_check_duplicates(AppState& state, IntakeDetail detail) {
+    TB_TRY(auto db, state.lock_db());
+    return check_intake_duplicates(db.conn(), detail);
+}
+
+}  // namespace
+
+TB_COMMANDS(matter_intake_drafts) {
+    reg.command("intake_create_draft", intake_create_draft, "profileId", "templateId", "mode");
+    reg.command("intake_get_draft", intake_get_draft, "draftId");
+    reg.command("intake_save_draft", intake_save_draft, "detail");
+    reg.command("intake_list_drafts", intake_list_drafts, "profileId");
+    reg.command("intake_delete_draft", intake_delete_draft, "draftId");
+    reg.command("intake_list_templates", intake_list_templates);
+    reg.command("intake_search_clients", intake_search_clients, "profileId", "query");
+    reg.command("intake_apply_client_snapshot", intake_apply_client_snapshot, "draftId", "clientId");
+    reg.command("intake_evaluate", intake_evaluate_command, "detail");
+    reg.command("intake_check_duplicates", intake_check_duplicates, "detail");
+}
+
+}  // namespace tb::intake

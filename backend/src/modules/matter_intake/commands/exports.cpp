@@ -1,0 +1,199 @@
+// The intake's documents leaving the system: the engagement letter preview,
+// one document as PDF or DOCX, and the package of all four. Files land in
+// "matter-intake_<title>_<matter id or draft>" under the export folder, are
+// logged, and (for a matter) filed among the matter's documents.
+#include <filesystem>
+
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/matter_intake/db/intake_directory.hpp"
+#include "modules/matter_intake/db/intake_store.hpp"
+#include "modules/matter_intake/docgen/intake_documents.hpp"
+#include "modules/matter_intake/engine/evaluate.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "services/exports_folder.hpp"
+#include "services/file_names.hpp"
+#include "services/matter_files.hpp"
+
+namespace tb::intake {
+namespace {
+
+constexpr const char* kBundleName = "Matter_Intake_Bundle.zip";
+
+// The intake an export or preview works from, with what surrounds it.
+struct ExportSource {
+    IntakeDetail detail;
+    std::optional<std::string> matter_id;
+    std::optional<std::string> draft_id;
+    std::optional<std::string> reference;
+    std::string title;
+    IntakeExportContext ctx;
+    std::filesystem::path base_folder;
+};
+
+Result<ExportSource> load_source(db::Connection& c, AppState& state, const std::optional<std::string>& matter_id,
+                                 const std::optional<std::string>& draft_id) {
+    ExportSource s;
+    s.matter_id = matter_id;
+    s.draft_id = draft_id;
+    if (matter_id) {
+        TB_TRY(s.detail, load_intake_matter_data(c, *matter_id));
+    } else if (draft_id) {
+        TB_TRY(s.detail, load_intake_draft(c, *draft_id));
+    } else {
+        return AppError::validation("matter_id or draft_id required");
+    }
+    TB_TRY(auto app, repo::read_settings(c));
+    TB_TRY(s.ctx.settings, read_intake_settings(c));
+    s.ctx.firm_name = app.firm.firm_name;
+    TB_TRY(auto base, exports::service_exports_folder(app, state.data_dir(), s.ctx.settings.export_folder_path));
+    s.base_folder = base;
+    s.title = s.detail.matter_scope.description;
+    if (matter_id) {
+        auto ref = repo::get_matter_reference(c, *matter_id);
+        if (ref.ok()) s.reference = ref.value();
+        auto title = repo::get_matter_title(c, *matter_id);
+        if (title.ok()) s.title = title.value();
+    }
+    return s;
+}
+
+// Letters and digits stay; everything else (separators, dots, spaces,
+// punctuation) becomes "_", so a title can never leave the export folder.
+std::string folder_safe(std::string_view title) {
+    std::string out;
+    for (std::size_t i = 0; i < title.size();) {
+        const auto b = static_cast<unsigned char>(title[i]);
+        if (b < 0x80) {
+            out += std::isalnum(b) ? static_cast<char>(b) : '_';
+            ++i;
+            continue;
+        }
+        std::size_t len = (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+        if (i + len > title.size()) len = title.size() - i;
+        const std::string_view ch = title.substr(i, len);
+        // Latin-1 symbols and general punctuation (dashes, quotes) are no letters.
+        const bool punctuation = (len == 2 && b == 0xC2) || ch == "\xC3\x97" || ch == "\xC3\xB7" ||
+                                 (len == 3 && b == 0xE2 && static_cast<unsigned char>(title[i + 1]) <= 0x81);
+        if (punctuation || len == 1) out += '_';
+        else out += ch;
+        i += len;
+    }
+    return out;
+}
+
+Result<std::filesystem::path> export_folder(const ExportSource& s) {
+    auto folder = s.base_folder / ("matter-intake_" + folder_safe(s.title) + "_" + s.matter_id.value_or("draft"));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return io_error_from_errno(ec.value(), folder.string());
+    return folder;
+}
+
+// Logs the export and, for a matter, files it among the matter's documents
+// (a filing failure never fails the export).
+Result<void> log_and_file(db::Connection& c, AppState& state, const ExportSource& s, const std::string& export_type,
+                          const std::filesystem::path& path, const std::string& file_name, const std::string& manifest) {
+    TB_TRY_VOID(log_intake_export(c, s.matter_id, s.draft_id, export_type, path.string(), manifest));
+    if (!s.matter_id) return ok();
+    TB_TRY(auto sp, db::Transaction::begin(c));
+    auto filed = [&]() -> Result<void> {
+        TB_TRY(auto m, repo::read_matter(c, *s.matter_id));
+        return files::file_tool_export(c, state.data_dir(), *s.matter_id, matter::tools::matter_intake, export_type,
+                                       path.string(), file_name, m.profile_id);
+    }();
+    if (filed.ok()) return sp.commit();
+    sp.rollback();
+    return ok();
+}
+
+struct ExportKind {
+    std::string_view export_type;
+    IntakeDocumentKind kind;
+    bool pdf;
+    std::string_view file_name;
+};
+
+constexpr ExportKind kExportKinds[] = {
+    {"engagement_letter_pdf", IntakeDocumentKind::engagement_letter, true, "Engagement_Letter.pdf"},
+    {"engagement_letter_docx", IntakeDocumentKind::engagement_letter, false, "Engagement_Letter.docx"},
+    {"terms_pdf", IntakeDocumentKind::terms_of_business, true, "Terms_of_Business.pdf"},
+    {"terms_docx", IntakeDocumentKind::terms_of_business, false, "Terms_of_Business.docx"},
+    {"client_sheet_pdf", IntakeDocumentKind::client_info_sheet, true, "Client_Information_Sheet.pdf"},
+    {"client_sheet_docx", IntakeDocumentKind::client_info_sheet, false, "Client_Information_Sheet.docx"},
+    {"checklist_pdf", IntakeDocumentKind::file_opening_checklist, true, "File_Opening_Checklist.pdf"},
+    {"checklist_docx", IntakeDocumentKind::file_opening_checklist, false, "File_Opening_Checklist.docx"},
+};
+
+Result<std::string> render(const ExportKind& k, const ExportSource& s) {
+    auto bytes = k.pdf ? render_intake_pdf(k.kind, s.detail, s.ctx, s.reference)
+                       : render_intake_docx(k.kind, s.detail, s.ctx, s.reference);
+    if (!bytes.ok()) return AppError::other(bytes.error().message());
+    return bytes;
+}
+
+Result<IntakePreviewResult> intake_get_preview_html(AppState& state, std::optional<std::string> matter_id,
+                                                    std::optional<std::string> draft_id) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(ExportSource s, load_source(db.conn(), state, matter_id, draft_id));
+    const IntakeEvaluation e = intake_evaluate(s.detail);
+    return IntakePreviewResult{build_intake_preview(s.detail, e, s.ctx, s.reference), e};
+}
+
+Result<IntakeExportResult> intake_export_document(AppState& state, std::optional<std::string> matter_id,
+                                                  std::optional<std::string> draft_id, std::string export_type) {
+    const ExportKind* kind = nullptr;
+    for (const auto& k : kExportKinds)
+        if (k.export_type == export_type) kind = &k;
+    if (!kind) return AppError::validation("Unknown export type: " + export_type);
+
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeExportResult> {
+        TB_TRY(ExportSource s, load_source(c, state, matter_id, draft_id));
+        TB_TRY(std::string bytes, render(*kind, s));
+        TB_TRY(auto folder, export_folder(s));
+        const std::string file_name(kind->file_name);
+        const auto path = folder / file_name;
+        TB_TRY_VOID(files::write_file_replacing(path, bytes));
+        const std::string manifest = json::to_text(TemplateRef{std::string(document_kind_name(kind->kind))});
+        TB_TRY_VOID(log_and_file(c, state, s, export_type, path, file_name, manifest));
+        return IntakeExportResult{path.string(), {file_name}};
+    });
+}
+
+Result<IntakeExportResult> intake_export_zip(AppState& state, std::optional<std::string> matter_id,
+                                             std::optional<std::string> draft_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeExportResult> {
+        TB_TRY(ExportSource s, load_source(c, state, matter_id, draft_id));
+        // The package holds every document as PDF, and the letter also as DOCX.
+        std::vector<docgen::ZipEntry> entries;
+        IntakeBundleManifest manifest{"zip", {}, s.detail.meta.template_id};
+        for (int idx : {0, 1, 2, 4, 6}) {
+            const ExportKind& k = kExportKinds[idx];
+            TB_TRY(std::string bytes, render(k, s));
+            entries.push_back({std::string(k.file_name), std::move(bytes)});
+            manifest.files.emplace_back(k.file_name);
+        }
+        const std::string manifest_text = json::to_text(manifest);
+        entries.push_back({"manifest.json", manifest_text});
+        TB_TRY(std::string zip, docgen::write_zip(entries));
+        TB_TRY(auto folder, export_folder(s));
+        const auto path = folder / kBundleName;
+        TB_TRY_VOID(files::write_file_replacing(path, zip));
+        TB_TRY_VOID(log_and_file(c, state, s, "zip", path, kBundleName, manifest_text));
+        return IntakeExportResult{path.string(), {kBundleName}};
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(matter_intake_exports) {
+    reg.command("intake_get_preview_html", intake_get_preview_html, "matterId", "draftId");
+    reg.command("intake_export_document", intake_export_document, "matterId", "draftId", "exportType");
+    reg.command("intake_export_zip", intake_export_zip, "matterId", "draftId");
+}
+
+}  // namespace tb::intake

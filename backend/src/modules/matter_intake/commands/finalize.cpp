@@ -1,0 +1,155 @@
+// Turning a completed intake into a matter: the matter with its case
+// profile, key dates and summary note, the intake kept with it, the first
+// client remembered, the first documents of the attached tools pre-filled and
+// the "intake_completed" activity, all in one transaction. A failure anywhere
+// leaves nothing behind; finalising an intake that already became a matter
+// answers that matter instead of opening a second one.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/matter_intake/db/intake_directory.hpp"
+#include "modules/matter_intake/db/intake_store.hpp"
+#include "modules/matter_intake/engine/duplicates.hpp"
+#include "modules/matter_intake/engine/evaluate.hpp"
+#include "modules/matter_intake/engine/prefill.hpp"
+#include "modules/matter_intake/engine/templates.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/matters_text.hpp"
+#include "services/data_safety/record_change.hpp"
+
+namespace tb::intake {
+namespace {
+
+using matter::Matter;
+
+std::string intake_summary_note(const IntakeDetail& d, const IntakeEvaluation& e) {
+    std::string note = "── Intake summary (auto-generated) ──";
+    note += "\nTemplate: " + d.meta.template_id;
+    note += "\nRisk: " + std::string(risk_score_display(e.score)) + " (" + std::to_string(e.numeric_score) + ")";
+    note += "\nCDD: " + e.cdd_recommendation;
+    if (d.meta.vulnerable_client) note += "\nVulnerable client: yes";
+    if (!d.notes.empty()) note += "\nNotes: " + d.notes;
+    return note;
+}
+
+// The matter this intake already became, when it did and the matter is live.
+Result<std::optional<Matter>> already_finalized(db::Connection& c, const IntakeDetail& d) {
+    std::optional<std::string> matter_id;
+    if (d.draft_id) {
+        TB_TRY(matter_id, finalized_matter_of_draft(c, *d.draft_id));
+    }
+    if (!matter_id && d.matter_id) {
+        auto stored = load_intake_matter_data(c, *d.matter_id);
+        if (stored.ok()) matter_id = d.matter_id;
+    }
+    if (!matter_id) return std::optional<Matter>{};
+    auto m = repo::read_matter(c, *matter_id);
+    if (!m.ok()) return std::optional<Matter>{};  // the earlier matter is gone: open a new one
+    return std::optional<Matter>(std::move(m).value());
+}
+
+Result<void> announce_matter(db::Connection& c, AppState& state, const Matter& m, std::string_view op) {
+    return record_change(c, ChangeRecord{"matter", m.id, op, json::to_text_sorted(m)}, state.sync_events());
+}
+
+Result<void> announce_tool_document(db::Connection& c, AppState& state, const std::string& matter_id,
+                                    std::string_view tool_id, const std::string& payload) {
+    const std::string entity = matter_id + "__" + std::string(tool_id);
+    return record_change(c, ChangeRecord{"matter_tool_data", entity, "update", payload}, state.sync_events());
+}
+
+// Runs `step` in a savepoint and drops its failure: for the steps whose
+// failure must not undo a finalised matter.
+template <class F>
+Result<void> best_effort(db::Connection& c, F&& step) {
+    TB_TRY(auto sp, db::Transaction::begin(c));
+    if (step().ok()) return sp.commit();
+    sp.rollback();
+    return ok();
+}
+
+Result<IntakeFinalizeResult> intake_finalize(AppState& state, IntakeDetail detail, bool duplicate_acknowledged) {
+    detail.conflicts.status = derive_conflict_status(detail.conflicts, detail.meta.completed_steps);
+    const IntakeEvaluation evaluation = intake_evaluate(detail);
+
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeFinalizeResult> {
+        TB_TRY(auto earlier, already_finalized(c, detail));
+        if (earlier) return IntakeFinalizeResult{earlier->id, earlier->reference, {}};
+
+        if (!evaluation.can_finalize) {
+            const std::string why = evaluation.missing_required_fields.empty()
+                                        ? std::string("Review checklist incomplete")
+                                        : evaluation.missing_required_fields.front();
+            return AppError::validation("Cannot finalize: " + why);
+        }
+        if (!duplicate_acknowledged) {
+            TB_TRY(auto dups, check_intake_duplicates(c, detail));
+            if (!dups.empty() && dups.front().similarity_score >= kBlockingDuplicateScore)
+                return AppError::validation("Possible duplicate matter detected — acknowledge to proceed");
+        }
+        const auto tmpl = find_intake_template(detail.meta.template_id);
+        if (!tmpl) return AppError::validation("Unknown template");
+
+        const std::string client_name = detail.clients.empty() ? "New Matter" : detail.clients.front().display_name;
+        const std::string title = repo::is_blank_text(detail.matter_scope.description)
+                                      ? tmpl->label + " — " + client_name
+                                      : detail.matter_scope.description;
+        std::vector<std::string> tool_ids = tmpl->default_tool_ids;
+        if (std::find(tool_ids.begin(), tool_ids.end(), matter::tools::matter_intake) == tool_ids.end())
+            tool_ids.push_back(matter::tools::matter_intake);
+
+        matter::CreateMatterInput create;
+        create.title = title;
+        create.client_name = client_name;
+        create.primary_tool_id = tmpl->primary_tool_id;
+        create.profile_id = detail.profile_id;
+        create.matter_type = tmpl->matter_type;
+        create.stage = matter::MatterStage::instruction;
+        create.tool_ids = tool_ids;
+        TB_TRY(Matter created, repo::create_matter_record(c, create));
+        TB_TRY_VOID(best_effort(c, [&] { return repo::create_engagement_notice(c, state, created, detail.profile_id); }));
+
+        matter::UpdateMatterInput update;
+        update.id = created.id;
+        update.case_profile = case_profile_from_intake(detail, evaluation);
+        update.key_dates = detail.dates;
+        update.internal_notes = intake_summary_note(detail, evaluation);
+        TB_TRY(Matter updated, repo::update_matter_record(c, update));
+        TB_TRY_VOID(announce_matter(c, state, updated, "create"));
+
+        detail.matter_id = created.id;
+        detail.meta.status = IntakeStatus::finalized;
+        TB_TRY(auto saved, save_intake_matter_data(c, detail));
+        TB_TRY_VOID(announce_tool_document(c, state, created.id, matter::tools::matter_intake, saved.mirror.data_json));
+        if (detail.draft_id) {
+            // The draft's own copy is a convenience: failing to refresh it
+            // never undoes the matter that now exists.
+            const std::string draft_id = *detail.draft_id;
+            TB_TRY_VOID(best_effort(c, [&] { return mark_intake_draft_finalized(c, draft_id, created.id); }));
+            TB_TRY_VOID(best_effort(c, [&] { return save_intake_draft(c, detail); }));
+        }
+        if (!detail.clients.empty())
+            TB_TRY_VOID(best_effort(
+                c, [&] { return upsert_intake_client(c, detail.profile_id, detail.clients.front(), created.id); }));
+
+        auto manifest = prefill_tools_from_intake(
+            c, detail, created.id, tool_ids, [&](std::string_view tool_id, const std::string& payload) {
+                return announce_tool_document(c, state, created.id, tool_id, payload);
+            });
+
+        TB_TRY_VOID(repo::record_matter_activity(c, created.id, detail.profile_id, "intake_completed",
+                                                 "Matter intake completed.",
+                                                 json::to_text(TemplateRef{detail.meta.template_id})));
+        TB_TRY_VOID(repo::touch_matter(c, created.id));
+        TB_TRY(Matter final_matter, repo::read_matter(c, created.id));
+        return IntakeFinalizeResult{final_matter.id, final_matter.reference, std::move(manifest)};
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(matter_intake_finalize) {
+    reg.command("intake_finalize", intake_finalize, "detail", "duplicateAcknowledged");
+}
+
+}  // namespace tb::intake

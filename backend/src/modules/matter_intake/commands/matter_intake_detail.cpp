@@ -1,0 +1,133 @@
+// A matter's intake after finalising, labelled versions of an intake, and
+// the intake settings.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/matter_intake/db/intake_directory.hpp"
+#include "modules/matter_intake/db/intake_store.hpp"
+#include "modules/matter_intake/engine/hub_sync.hpp"
+#include "modules/matter_intake/engine/sample_data.hpp"
+#include "records/matter/matter.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
+#include "services/exports_folder.hpp"
+
+namespace tb::intake {
+namespace {
+
+// Stores a matter's intake and announces the change of the matter's tool data.
+Result<IntakeDetail> store_matter_intake(db::Connection& c, AppState& state, const IntakeDetail& d) {
+    TB_TRY(auto saved, save_intake_matter_data(c, d));
+    TB_TRY_VOID(repo::touch_matter(c, saved.mirror.matter_id));
+    TB_TRY_VOID(record_change(c,
+                              ChangeRecord{"matter_tool_data", saved.mirror.matter_id + "__" + saved.mirror.tool_id,
+                                           "update", json::to_text(saved.mirror)},
+                              state.sync_events()));
+    return std::move(saved.detail);
+}
+
+Result<IntakeDetail> intake_get_detail(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return load_intake_matter_data(db.conn(), matter_id);
+}
+
+Result<IntakeDetail> intake_save_detail(AppState& state, IntakeDetail detail) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return store_matter_intake(c, state, detail); });
+}
+
+Result<IntakeVersion> intake_save_version(AppState& state, std::string label, std::optional<std::string> matter_id,
+                                          std::optional<std::string> draft_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeVersion> {
+        IntakeDetail d;
+        if (matter_id) {
+            TB_TRY(d, load_intake_matter_data(c, *matter_id));
+        } else if (draft_id) {
+            TB_TRY(d, load_intake_draft(c, *draft_id));
+        } else {
+            return AppError::validation("matter_id or draft_id required");
+        }
+        return insert_intake_version(c, draft_id, matter_id, label, write_intake_detail(d));
+    });
+}
+
+Result<std::vector<IntakeVersion>> intake_list_versions(AppState& state, std::optional<std::string> matter_id,
+                                                        std::optional<std::string> draft_id) {
+    TB_TRY(auto db, state.lock_db());
+    return list_intake_versions(db.conn(), matter_id, draft_id);
+}
+
+Result<IntakeDetail> intake_restore_version(AppState& state, std::string version_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeDetail> {
+        TB_TRY(IntakeVersion v, read_intake_version(c, version_id));
+        TB_TRY(IntakeDetail d, parse_intake_detail(v.snapshot_json));
+        if (v.matter_id) {
+            d.matter_id = v.matter_id;
+            return store_matter_intake(c, state, d);
+        }
+        if (v.draft_id) {
+            d.draft_id = v.draft_id;
+            TB_TRY_VOID(save_intake_draft(c, d));
+            return d;
+        }
+        return AppError::validation("Version has no matter_id or draft_id");
+    });
+}
+
+Result<IntakeDetail> intake_load_sample_data(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeDetail> {
+        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+        return store_matter_intake(c, state, sample_intake_for_matter(m));
+    });
+}
+
+Result<IntakeHubSyncResult> intake_propagate_to_hub(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeHubSyncResult> {
+        auto intake = load_intake_matter_data(c, matter_id);
+        if (!intake.ok()) return IntakeHubSyncResult{matter_id, false, {}, 0};
+        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+        HubFill fill = hub_fill_from_intake(m, intake.value());
+        if (!fill.keys.empty()) {
+            TB_TRY(matter::Matter updated, repo::update_matter_record(c, fill.update));
+            TB_TRY_VOID(record_change(c, ChangeRecord{"matter", updated.id, "update", json::to_text_sorted(updated)},
+                                      state.sync_events()));
+        }
+        const auto n = static_cast<std::int32_t>(fill.keys.size());
+        return IntakeHubSyncResult{matter_id, true, std::move(fill.keys), n};
+    });
+}
+
+Result<IntakeSettings> intake_get_settings(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    return read_intake_settings(db.conn());
+}
+
+Result<IntakeSettings> intake_save_settings(AppState& state, IntakeSettings settings) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeSettings> {
+        TB_TRY(IntakeSettings saved, save_intake_settings(c, settings));
+        TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "intake_settings", "update", json::to_text(saved)},
+                                  state.sync_events()));
+        return saved;
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(matter_intake_detail) {
+    reg.command("intake_get_detail", intake_get_detail, "matterId");
+    reg.command("intake_save_detail", intake_save_detail, "detail");
+    reg.command("intake_list_versions", intake_list_versions, "matterId", "draftId");
+    reg.command("intake_save_version", intake_save_version, "label", "matterId", "draftId");
+    reg.command("intake_restore_version", intake_restore_version, "versionId");
+    reg.command("intake_get_settings", intake_get_settings);
+    reg.command("intake_save_settings", intake_save_settings, "settings");
+    reg.command("intake_get_default_exports_path", exports::resolve_default_exports_path);
+    reg.command("intake_load_sample_data", intake_load_sample_data, "matterId");
+    reg.command("intake_propagate_to_hub", intake_propagate_to_hub, "matterId");
+}
+
+}  // namespace tb::intake

@@ -1,0 +1,69 @@
+#include "modules/matter_intake/engine/sample_data.hpp"
+
+#include "db/app_meta.hpp"
+#include "modules/matter_intake/engine/evaluate.hpp"
+#include "modules/matter_intake/engine/templates.hpp"
+
+namespace tb::intake {
+
+namespace {
+
+std::string sample_template(MatterType t) {
+    switch (t) {
+        case MatterType::residential_purchase: return "residential_purchase";
+        case MatterType::residential_sale: return "residential_sale";
+        case MatterType::probate_estate_sale:
+        case MatterType::probate_administration: return "probate_estate_sale";
+        case MatterType::will_estate_planning: return "will_estate_planning";
+        default: return "other";
+    }
+}
+
+}  // namespace
+
+IntakeDetail sample_intake_for_matter(const matter::Matter& m) {
+    const auto& cp = m.case_profile;
+    const std::string template_id = sample_template(m.matter_type);
+    const std::string client_name = m.client_name.value_or("Sample Client");
+    IntakeDetail d = new_intake_document("sample", m.profile_id.value_or("profile-velmor"), template_id);
+    d.draft_id.reset();
+    d.matter_id = m.id;
+    d.meta.mode = IntakeMode::full;
+    d.meta.status = IntakeStatus::ready_for_review;
+    d.meta.current_step = "review";
+    d.meta.completed_steps = {"clients", "matter_scope", "property", "funding", "conflicts",
+                              "aml",     "fees",         "dates",    "notes"};
+    d.clients.push_back(ClientBlock{db::new_uuid_v4(), ClientType::individual, client_name, "client@example.com",
+                                    "+353 1 555 0100", cp.client_address, std::nullopt, std::nullopt, std::nullopt,
+                                    false});
+    d.matter_scope.description = cp.case_subject.value_or(client_name + " — matter intake sample");
+    d.matter_scope.urgency = "standard";
+    d.matter_scope.matter_type = m.matter_type;
+    if (is_conveyancing_template(template_id) || cp.property_address) {
+        d.property = PropertyBlock{cp.property_address.value_or(""), std::nullopt, std::nullopt, cp.folios,
+                                   "freehold", "residential", cp.purchase_price, false, false};
+    }
+    if (cp.vendor_name)
+        d.opposing_parties.push_back(
+            PartyBlock{*cp.vendor_name, "vendor", cp.vendor_solicitor, cp.vendor_solicitor_email, std::nullopt});
+    d.funding.has_mortgage = cp.lender.has_value();
+    d.funding.lender = cp.lender;
+    d.funding.source_of_funds = "Savings and mortgage advance";
+    d.funding.cash_component_eur = cp.purchase_price;
+    d.conflicts.notes = "No conflicts identified on screening.";
+    d.fees.fee_estimate_eur = 3500;
+    d.fees.fee_basis = "Fixed fee estimate";
+    d.fees.payment_terms = "On account at instruction; balance on completion.";
+    d.fees.terms_of_business_issued = true;
+    d.dates.instruction_date = m.key_dates.instruction_date;
+    d.dates.completion = m.key_dates.completion;
+    for (auto& item : d.aml.items) item.status = AmlItemStatus::complete;
+    d.aml.cdd_pathway = "Standard CDD";
+    d.aml.pep_screening = true;
+    d.aml.sanctions_screening = true;
+    d.notes = "Sample intake data loaded for demonstration.";
+    d.conflicts.status = derive_conflict_status(d.conflicts, d.meta.completed_steps);
+    return d;
+}
+
+}  // namespace tb::intake

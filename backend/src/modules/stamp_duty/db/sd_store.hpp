@@ -1,0 +1,17 @@
+#pragma once
+// The stamp duty tool's per-matter document at rest (table `sd_matter_data`). Callers hold the
+// lock and own the transaction.
+#include <string>
+
+#include "db/sqlite.hpp"
+#include "lib/error.hpp"
+#include "modules/stamp_duty/records/sd_detail.hpp"
+
+namespace tb::stamp_duty {
+
+// The stored document, or a new one when the matter has none yet.
+Result<StampDutyDetail> load_sd_detail(db::Connection& c, const std::string& matter_id);
+// Stores the whole document (its updated_at becomes now).
+Result<void> save_sd_detail(db::Connection& c, StampDutyDetail d);
+
+}  // namespace tb::stamp_duty

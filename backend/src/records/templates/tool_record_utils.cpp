@@ -1,0 +1,48 @@
+#include "records/templates/tool_record_utils.hpp"
+
+#include <cctype>
+#include <nlohmann/json.hpp>
+
+#include "json/describe.hpp"
+
+namespace tb::templates {
+
+TB_JSON_RECORD_IMPL(ImportedChecklistItem, ::tb::json::RecordOptions(), TB_F(item_key), TB_F(title), TB_F(status),
+                    TB_F(section))
+
+std::vector<std::string> collect_json_full_names(const std::vector<nlohmann::json>& values) {
+    std::vector<std::string> out;
+    for (const auto& v : values) {
+        if (!v.is_object()) continue;
+        auto it = v.find("fullName");
+        if (it != v.end() && it->is_string()) out.push_back(it->get<std::string>());
+    }
+    return out;
+}
+
+std::vector<ImportedChecklistItem> collect_raised_requisitions(const std::vector<RequisitionView>& items) {
+    std::vector<ImportedChecklistItem> out;
+    for (const auto& i : items) {
+        if (!i.raised && i.status != "Raised") continue;
+        std::string status = i.status;
+        for (char& ch : status) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        out.push_back({i.key, i.text, status, i.section});
+    }
+    return out;
+}
+
+std::string_view source_type_name(TemplateSourceType t) { return json::enum_name(t); }
+
+std::string placeholder_field_keys_json(const std::vector<std::pair<std::string, std::string>>& map) {
+    std::string out = "{";
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        if (i) out += ',';
+        json::write_string(out, map[i].first);
+        out += ':';
+        json::write_string(out, map[i].second);
+    }
+    out += '}';
+    return out;
+}
+
+}  // namespace tb::templates

@@ -1,0 +1,101 @@
+#include "repositories/sqlite/firm_templates.hpp"
+
+namespace tb::repo {
+
+namespace {
+
+constexpr const char* kColumns =
+    "id, tool_scope, template_key, display_name, filename, source_type, file_path, detected_placeholders_json, "
+    "placeholder_map_json, version_number, migrated_from, owner_profile_id, approved_by_profile_id, approved_at, "
+    "effective_date, created_at, updated_at";
+
+FirmTemplate read_row(const db::Row& r) {
+    FirmTemplate t;
+    t.id = r.text(0);
+    t.tool_scope = r.opt_text(1);
+    t.template_key = r.text(2);
+    t.display_name = r.text(3);
+    t.filename = r.text(4);
+    t.source_type = r.text(5);
+    t.file_path = r.text(6);
+    // A damaged JSON column must not hide the template: it reads as empty.
+    t.detected_placeholders = firm_templates::detected_from_column(r.text(7));
+    t.placeholder_map = firm_templates::placeholder_map_from_column(r.text(8));
+    t.version_number = r.int32(9);
+    t.migrated_from = r.opt_text(10);
+    t.owner_profile_id = r.opt_text(11);
+    t.approved_by_profile_id = r.opt_text(12);
+    t.approved_at = r.opt_text(13);
+    t.effective_date = r.opt_text(14);
+    t.created_at = r.text(15);
+    t.updated_at = r.text(16);
+    return t;
+}
+
+}  // namespace
+
+Result<FirmTemplate> get_firm_template(db::Connection& c, const std::string& id) {
+    TB_TRY(auto row, c.query_opt<FirmTemplate>(std::string("SELECT ") + kColumns +
+                                                   " FROM firm_templates WHERE id = ?1 AND deleted_at IS NULL",
+                                               read_row, id));
+    if (!row) return AppError::not_found("Template " + id + " not found");
+    return std::move(*row);
+}
+
+Result<std::vector<FirmTemplate>> list_firm_templates(db::Connection& c, const std::optional<std::string>& tool_scope) {
+    if (!tool_scope)
+        return c.query_all<FirmTemplate>(std::string("SELECT ") + kColumns +
+                                             " FROM firm_templates WHERE deleted_at IS NULL "
+                                             "ORDER BY tool_scope COLLATE NOCASE, display_name COLLATE NOCASE",
+                                         read_row);
+    return c.query_all<FirmTemplate>(std::string("SELECT ") + kColumns +
+                                         " FROM firm_templates WHERE deleted_at IS NULL AND tool_scope = ?1 "
+                                         "ORDER BY display_name COLLATE NOCASE",
+                                     read_row, *tool_scope);
+}
+
+Result<void> insert_firm_template(db::Connection& c, const NewFirmTemplate& t) {
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO firm_templates (id, tool_scope, template_key, display_name, filename, source_type, file_path, "
+        "detected_placeholders_json, placeholder_map_json, version_number, migrated_from, created_at, updated_at, "
+        "deleted_at, sync_version, owner_profile_id, approved_by_profile_id, approved_at, effective_date) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, 'uploaded_docx', ?6, ?7, '{}', 1, NULL, ?8, ?8, NULL, 1, ?9, ?10, ?11, ?12)",
+        t.id, t.tool_scope, t.template_key, t.display_name, t.filename, t.file_path, t.detected_json, t.now,
+        t.owner_profile_id, t.approved_by_profile_id, t.approved_at, t.effective_date));
+    return {};
+}
+
+Result<int> update_firm_template_detected(db::Connection& c, const std::string& id, const std::string& detected_json,
+                                          const std::string& now) {
+    return c.execute(
+        "UPDATE firm_templates SET detected_placeholders_json = ?2, updated_at = ?3, sync_version = sync_version + 1 "
+        "WHERE id = ?1 AND deleted_at IS NULL",
+        id, detected_json, now);
+}
+
+Result<int> update_firm_template_map(db::Connection& c, const std::string& id, const std::string& map_json,
+                                     const std::string& now) {
+    return c.execute(
+        "UPDATE firm_templates SET placeholder_map_json = ?2, updated_at = ?3, sync_version = sync_version + 1, "
+        "version_number = version_number + 1 WHERE id = ?1 AND deleted_at IS NULL",
+        id, map_json, now);
+}
+
+Result<int> update_firm_template_governance(db::Connection& c, const std::string& id,
+                                            const std::optional<std::string>& approved_by,
+                                            const std::optional<std::string>& effective_date, const std::string& now) {
+    return c.execute(
+        "UPDATE firm_templates SET approved_by_profile_id = ?2, approved_at = ?4, "
+        "effective_date = COALESCE(?3, effective_date), updated_at = ?4, sync_version = sync_version + 1 "
+        "WHERE id = ?1 AND deleted_at IS NULL",
+        id, approved_by, effective_date, now);
+}
+
+Result<std::optional<std::string>> find_firm_template_id_by_key(db::Connection& c, const std::string& template_key,
+                                                                const std::string& tool_scope) {
+    return c.query_opt<std::string>(
+        "SELECT id FROM firm_templates WHERE template_key = ?1 AND tool_scope = ?2 AND deleted_at IS NULL LIMIT 1",
+        [](const db::Row& r) { return r.text(0); }, template_key, tool_scope);
+}
+
+}  // namespace tb::repo

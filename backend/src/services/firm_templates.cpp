@@ -1,0 +1,429 @@
+#include "services/firm_templates.hpp"
+
+#include <cctype>
+#include <ctime>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <unordered_set>
+
+#include "db/app_meta.hpp"
+#include "json/json.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/firm_templates.hpp"
+#include "repositories/sqlite/matter_files.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/branding_files.hpp"
+#include "services/data_safety/record_change.hpp"
+#include "services/docgen/docx_fill.hpp"
+#include "services/docgen/office_convert.hpp"
+#include "services/docgen/text_pdf.hpp"
+#include "services/docgen/text_render.hpp"
+#include "services/exports_folder.hpp"
+#include "services/file_names.hpp"
+#include "services/firm_templates_fields.hpp"
+#include "services/matter_files.hpp"
+
+namespace tb::firm_templates {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string trim(std::string_view s) {
+    const char* ws = " \t\n\r\f\v";
+    auto a = s.find_first_not_of(ws);
+    if (a == std::string_view::npos) return {};
+    auto b = s.find_last_not_of(ws);
+    return std::string(s.substr(a, b - a + 1));
+}
+
+std::string utc_date(const char* format) {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, format, &tm);
+    return buf;
+}
+
+Result<std::string> read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) {
+        std::error_code ec(errno ? errno : ENOENT, std::generic_category());
+        return AppError::io(ec.message() + ": " + files::path_text(p));
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return AppError::io("Could not read " + files::path_text(p));
+    return ss.str();
+}
+
+std::vector<DetectedPlaceholder> detect(std::string_view docx) {
+    std::vector<DetectedPlaceholder> out;
+    for (auto& d : docgen::detect_docx_placeholders(docx))
+        out.push_back(DetectedPlaceholder{std::move(d.raw_token), std::move(d.normalised_key),
+                                          std::move(d.mapped_field_key), d.confidence});
+    return out;
+}
+
+docgen::PlaceholderMap to_render_map(const FirmPlaceholderMap& m) {
+    docgen::PlaceholderMap out;
+    for (const auto& [tok, v] : m) out[tok] = docgen::PlaceholderMapping{v.field_key, v.fallback, v.format};
+    return out;
+}
+
+// One Unicode scalar from UTF-8; an invalid sequence gives U+FFFD, one byte.
+char32_t next_code_point(std::string_view s, std::size_t& i) {
+    auto b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k < len; ++k) {
+        auto c = static_cast<unsigned char>(s[i + k]);
+        if ((c >> 6) != 2) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    i += len;
+    return cp;
+}
+
+// Letters and digits of any script; punctuation, symbols, spaces, marks,
+// emoji and private-use characters are not.
+bool is_letter_or_digit(char32_t cp) {
+    if (cp < 0x80) return std::isalnum(static_cast<int>(cp)) != 0;
+    if (cp < 0xC0) return cp == 0xAA || cp == 0xB2 || cp == 0xB3 || cp == 0xB5 || cp == 0xB9 || cp == 0xBA ||
+                          (cp >= 0xBC && cp <= 0xBE);
+    if (cp == 0xD7 || cp == 0xF7) return false;
+    if (cp >= 0x2B9 && cp <= 0x36F) return cp <= 0x2C1 || (cp >= 0x2C6 && cp <= 0x2D1) || (cp >= 0x2E0 && cp <= 0x2E4);
+    if (cp >= 0x2000 && cp <= 0x2BFF) return false;
+    if (cp >= 0x3000 && cp <= 0x303F) return cp >= 0x3005 && cp <= 0x3007;
+    if (cp >= 0xD800 && cp <= 0xF8FF) return false;
+    if (cp >= 0xFE00 && cp <= 0xFE6F) return false;
+    if (cp >= 0xFF00 && cp <= 0xFF65)
+        return (cp >= 0xFF10 && cp <= 0xFF19) || (cp >= 0xFF21 && cp <= 0xFF3A) || (cp >= 0xFF41 && cp <= 0xFF5A);
+    if (cp >= 0xFFF0 && cp <= 0xFFFF) return false;
+    if (cp >= 0x1F000 && cp <= 0x1FAFF) return false;
+    return cp <= 0x10FFFF;
+}
+
+// Where the letters tool keeps its own export folder and disclaimer; a
+// database without its settings row gives none and the column default.
+struct LettersDocSettings {
+    std::optional<std::string> default_exports_path;
+    std::string disclaimer_text =
+        "This tool assists with drafting letters and notices only. All documents must be reviewed by a qualified "
+        "solicitor before issue. Generated content does not constitute legal advice.";
+};
+
+Result<LettersDocSettings> load_letters_doc_settings(db::Connection& c) {
+    LettersDocSettings out;
+    using Row = std::pair<std::optional<std::string>, std::string>;
+    TB_TRY(auto row, c.query_opt<Row>(
+                         "SELECT default_exports_path, disclaimer_text FROM lng_settings WHERE id = 'default'",
+                         [](const db::Row& r) { return std::make_pair(r.opt_text(0), r.text(1)); }));
+    if (row) {
+        out.default_exports_path = row->first;
+        out.disclaimer_text = row->second;
+    }
+    return out;
+}
+
+docgen::DocLetterhead letterhead_of(const settings::AppSettings& s, const LettersDocSettings& l) {
+    docgen::DocLetterhead h;
+    h.firm_name = s.firm.firm_name;
+    h.address_line1 = s.firm.address_line1;
+    if (!s.firm.address_line2.empty()) h.address_line2 = s.firm.address_line2;
+    h.city = s.firm.city;
+    h.county = s.firm.county;
+    h.eircode = s.firm.eircode;
+    h.phone = s.firm.phone;
+    h.email = s.firm.email;
+    h.disclaimer_text = l.disclaimer_text;
+    return h;
+}
+
+std::string lower_ascii(std::string s) {
+    for (auto& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+std::string join(const std::vector<std::string>& v, std::string_view sep) {
+    std::string out;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (i) out += sep;
+        out += v[i];
+    }
+    return out;
+}
+
+// The template text with the matter's values put in.
+docgen::RenderResult render_text(std::string_view template_docx, const FieldValues& fields,
+                                 const FirmPlaceholderMap& map) {
+    auto text = docgen::extract_docx_text(template_docx);
+    return docgen::render_placeholders(text.ok() ? text.value() : std::string(), fields, to_render_map(map),
+                                       std::nullopt);
+}
+
+}  // namespace
+
+std::string name_for_file(std::string_view text, std::size_t max_chars) {
+    std::string out;
+    std::size_t i = 0, n = 0;
+    while (i < text.size() && n < max_chars) {
+        std::size_t start = i;
+        char32_t cp = next_code_point(text, i);
+        if (cp != 0xFFFD && is_letter_or_digit(cp)) out.append(text.substr(start, i - start));
+        else out += '_';
+        ++n;
+    }
+    return out;
+}
+
+std::string export_file_name(std::string_view display_name, std::string_view ext) {
+    return "Letter_" + name_for_file(display_name) + "_" + utc_date("%Y%m%d") + "." + std::string(ext);
+}
+
+Result<CheckedUpload> check_upload(const UploadInput& in) {
+    auto bytes = branding::base64_decode(in.content_base64);
+    if (!bytes.ok()) return AppError::validation("Invalid base64: " + bytes.error().detail());
+    std::string name = trim(in.display_name);
+    if (name.empty()) return AppError::validation("display_name is required");
+    return CheckedUpload{std::move(bytes).value(), std::move(name)};
+}
+
+Result<FirmUploadResult> upload_firm_template(db::Connection& c, const fs::path& data_dir, const UploadInput& in,
+                                              CheckedUpload checked) {
+    if (in.tool_scope) {
+        bool known = false;
+        for (auto s : kToolScopes) known = known || s == *in.tool_scope;
+        if (!known) {
+            std::vector<std::string> all(kToolScopes.begin(), kToolScopes.end());
+            return AppError::validation("Invalid tool_scope '" + *in.tool_scope +
+                                        "'. Expected one of: " + join(all, ", "));
+        }
+    }
+    const std::string id = db::new_uuid_v4();
+    fs::path folder = data_dir / "templates" / (in.tool_scope ? *in.tool_scope : std::string("general"));
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return AppError::io(ec.message() + ": " + files::path_text(folder));
+    fs::path file = folder / (id + ".docx");
+    TB_TRY_VOID(files::write_file_replacing(file, checked.bytes));
+
+    auto detected = detect(checked.bytes);
+    const std::string now = db::now_rfc3339();
+    repo::NewFirmTemplate row;
+    row.id = id;
+    row.tool_scope = in.tool_scope;
+    row.template_key = "uploaded_" + id.substr(0, 8);
+    row.display_name = checked.display_name;
+    row.filename = in.file_name;
+    row.file_path = files::path_text(file);
+    row.detected_json = json::to_text(detected);
+    row.owner_profile_id = in.owner_profile_id;
+    row.approved_by_profile_id = in.approved_by_profile_id ? in.approved_by_profile_id : in.owner_profile_id;
+    row.approved_at = now;
+    row.effective_date = in.effective_date ? *in.effective_date : utc_date("%Y-%m-%d");
+    row.now = now;
+    auto inserted = repo::insert_firm_template(c, row);
+    if (!inserted.ok()) {
+        // No row names the file: leave nothing behind in the templates folder.
+        fs::remove(file, ec);
+        return std::move(inserted).error();
+    }
+    TB_TRY(auto stored, repo::get_firm_template(c, id));
+    return FirmUploadResult{std::move(stored), std::move(detected)};
+}
+
+Result<std::vector<DetectedPlaceholder>> detect_firm_template_placeholders(db::Connection& c, const std::string& id) {
+    TB_TRY(auto t, repo::get_firm_template(c, id));
+    TB_TRY(auto bytes, read_file(t.file_path));
+    auto detected = detect(bytes);
+    TB_TRY(int n, repo::update_firm_template_detected(c, id, json::to_text(detected), db::now_rfc3339()));
+    if (n == 0) return AppError::not_found("Template " + id + " not found");
+    return detected;
+}
+
+Result<FirmTemplate> save_firm_placeholder_map(db::Connection& c, const std::string& id,
+                                               const FirmPlaceholderMap& map) {
+    TB_TRY(int n, repo::update_firm_template_map(c, id, json::to_text(map), db::now_rfc3339()));
+    if (n == 0) return AppError::not_found("Template " + id + " not found");
+    return repo::get_firm_template(c, id);
+}
+
+Result<FirmTemplate> set_firm_template_governance(db::Connection& c, const FtSetGovernanceInput& in) {
+    TB_TRY(int n, repo::update_firm_template_governance(c, in.template_id, in.approved_by_profile_id,
+                                                        in.effective_date, db::now_rfc3339()));
+    if (n == 0) return AppError::not_found("Template " + in.template_id + " not found");
+    return repo::get_firm_template(c, in.template_id);
+}
+
+std::vector<FieldCatalogEntry> list_available_fields(db::Connection& c, const std::optional<std::string>& matter_id) {
+    if (matter_id && !matter_id->empty()) return letters_field_groups(c, *matter_id);
+    return letters_placeholder_catalog();
+}
+
+Result<FirmPreviewResult> preview_firm_template(db::Connection& c, const FtGeneratePreviewInput& in) {
+    TB_TRY(auto t, repo::get_firm_template(c, in.template_id));
+    TB_TRY(auto s, repo::read_settings(c));
+    TB_TRY(auto b, repo::read_branding(c));
+    auto fields = build_firm_template_fields(c, in.matter_id, t.tool_scope, s, b);
+    auto bytes = read_file(t.file_path);
+    auto rendered = render_text(bytes.ok() ? std::string_view(bytes.value()) : std::string_view(), fields,
+                                t.placeholder_map);
+    FirmPreviewResult out;
+    for (const auto& [tok, m] : t.placeholder_map) {
+        auto it = fields.find(m.field_key);
+        if (it != fields.end() && !it->second.empty()) out.merged_fields[tok] = it->second;
+        else if (!m.fallback.empty()) out.merged_fields[tok] = m.fallback;
+    }
+    out.unresolved_placeholders = std::move(rendered.unresolved);
+    out.preview_text = std::move(rendered.text);
+    return out;
+}
+
+std::vector<std::string> collect_unresolved_tokens(std::string_view filled_docx) {
+    std::vector<std::string> out;
+    std::unordered_set<std::string> seen;
+    auto keep = [&](std::string tok) {
+        if (seen.insert(tok).second) out.push_back(std::move(tok));
+    };
+    for (auto& d : docgen::detect_docx_placeholders(filled_docx)) {
+        const auto& r = d.raw_token;
+        if (r.size() >= 2 && r.rfind("{{", 0) == 0 && r.compare(r.size() - 2, 2, "}}") == 0) keep(r);
+    }
+    // The text scan also finds what the detector's patterns do not, such as
+    // an empty "{{}}", but never a token broken over two lines.
+    auto text = docgen::extract_docx_text(filled_docx);
+    if (text.ok()) {
+        const std::string& t = text.value();
+        std::size_t pos = t.find("{{");
+        while (pos != std::string::npos) {
+            std::size_t start = pos + 2;
+            std::size_t next = t.find("{{", start);
+            std::string_view piece(t.data() + start, (next == std::string::npos ? t.size() : next) - start);
+            auto close = piece.find("}}");
+            if (close != std::string_view::npos) {
+                auto part = piece.substr(0, close);
+                if (part.find('{') == std::string_view::npos && part.find('\n') == std::string_view::npos)
+                    keep("{{" + std::string(part) + "}}");
+            }
+            pos = next;
+        }
+    }
+    return out;
+}
+
+Result<FirmExportResult> export_firm_template(db::Connection& c, const fs::path& data_dir,
+                                              const FtExportDocumentInput& in, SyncEventSink* sink) {
+    TB_TRY(auto t, repo::get_firm_template(c, in.template_id));
+    TB_TRY(auto letters, load_letters_doc_settings(c));
+    TB_TRY(auto s, repo::read_settings(c));
+    TB_TRY(auto b, repo::read_branding(c));
+
+    // An unknown format is refused before anything is written or filed.
+    const std::string format = lower_ascii(in.format);
+    const bool want_pdf = format == "pdf";
+    if (!want_pdf && format != "word" && format != "docx")
+        return AppError::validation("Unknown export format '" + format + "'. Use word or pdf.");
+
+    auto fields = build_firm_template_fields(c, in.matter_id, t.tool_scope, s, b);
+    TB_TRY(auto matter, repo::read_matter(c, in.matter_id));
+
+    // The letters tool's folder for this matter.
+    TB_TRY(std::string root, exports::service_exports_folder(s, data_dir, letters.default_exports_path));
+    auto plain_id = files::plain_file_name(matter.id);
+    if (!plain_id || *plain_id != matter.id) return AppError::validation("Invalid matter id: " + matter.id);
+    fs::path folder = fs::path(root) / ("letters-notices_" + name_for_file(matter.title, 40) + "_" + matter.id);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return AppError::io(ec.message() + ": " + files::path_text(folder));
+
+    TB_TRY(auto template_bytes, read_file(t.file_path));
+
+    // Mapped tokens first, then every field under both brace forms; a later
+    // entry wins. The filler replaces longest tokens first, so "{{key}}" is
+    // always replaced whole before "{key}" could match inside it.
+    docgen::TokenMap tokens;
+    for (const auto& [tok, m] : t.placeholder_map) {
+        auto it = fields.find(m.field_key);
+        tokens[tok] = (it != fields.end() && !it->second.empty()) ? it->second : m.fallback;
+    }
+    for (const auto& [key, value] : fields) {
+        tokens["{{" + key + "}}"] = value;
+        tokens["{" + key + "}"] = value;
+    }
+    auto filled = docgen::fill_docx_template(template_bytes, tokens);
+    if (!filled.ok()) return AppError::other(filled.error().detail());
+
+    auto unresolved = collect_unresolved_tokens(filled.value());
+    if (!unresolved.empty() && !in.allow_unresolved.value_or(false))
+        return AppError::validation("Unresolved placeholders remain in the filled document: " + join(unresolved, ", ") +
+                                    ". Confirm export with allow_unresolved to proceed anyway.");
+
+    const std::string docx_name = export_file_name(t.display_name, "docx");
+    const std::string pdf_name = export_file_name(t.display_name, "pdf");
+    const fs::path docx_path = folder / docx_name;
+    const fs::path pdf_path = folder / pdf_name;
+    TB_TRY_VOID(files::write_file_replacing(docx_path, filled.value()));
+
+    std::string engine = "libreoffice";
+    auto pdf = docgen::convert_docx_to_pdf(docx_path);
+    if (!pdf.ok()) {
+        // No office suite, or it failed: a plain text PDF still goes out.
+        engine = "simple";
+        auto text = docgen::extract_docx_text(filled.value());
+        std::string body = text.ok() ? text.value() : render_text(template_bytes, fields, t.placeholder_map).text;
+        pdf = docgen::write_text_pdf(t.display_name, body, letterhead_of(s, letters));
+        if (!pdf.ok()) return AppError::other(pdf.error().detail());
+    }
+    TB_TRY_VOID(files::write_file_replacing(pdf_path, pdf.value()));
+
+    // Filing is a courtesy: the files stand whether or not it succeeds.
+    const std::string tool_id = t.tool_scope ? *t.tool_scope : std::string(kHubToolId);
+    std::set<std::string> before;
+    if (auto rows = repo::list_matter_file_rows(c, matter.id); rows.ok())
+        for (const auto& f : rows.value()) before.insert(f.id);
+    auto filed = files::file_generated_document(c, data_dir, matter.id, tool_id, t.template_key,
+                                                files::path_text(docx_path), files::path_text(pdf_path), docx_name,
+                                                pdf_name, in.profile_id);
+    if (!filed.ok()) {
+        std::fprintf(stderr, "[firm_templates] filing the export failed: %s\n", filed.error().message().c_str());
+    } else if (sink) {
+        if (auto rows = repo::list_matter_file_rows(c, matter.id); rows.ok())
+            for (const auto& f : rows.value())
+                if (!before.count(f.id))
+                    (void)record_change(c, ChangeRecord{"matter_file", f.id, "create",
+                                                        repo::matter_file_change_payload(f)},
+                                        *sink);
+    }
+
+    FirmExportResult out;
+    out.docx_path = files::path_text(docx_path);
+    out.pdf_path = files::path_text(pdf_path);
+    out.path = want_pdf ? out.pdf_path : out.docx_path;
+    out.pdf_engine = engine;
+    return out;
+}
+
+Result<FirmExportResult> export_firm_template_by_key(db::Connection& c, const fs::path& data_dir,
+                                                     const std::string& matter_id, const std::string& template_key,
+                                                     const std::string& tool_scope, const std::string& format,
+                                                     const std::optional<std::string>& profile_id,
+                                                     SyncEventSink* sink) {
+    TB_TRY(auto id, repo::find_firm_template_id_by_key(c, template_key, tool_scope));
+    if (!id) return AppError::not_found("Template " + template_key + "/" + tool_scope + " not found");
+    FtExportDocumentInput in{*id, matter_id, format, profile_id, false};
+    return export_firm_template(c, data_dir, in, sink);
+}
+
+}  // namespace tb::firm_templates

@@ -1,0 +1,83 @@
+#pragma once
+// The firm template library: uploading a firm's Word template, finding and
+// mapping its placeholders, approving it, and filling it for a matter as a
+// preview or as Word and PDF files filed into the matter's documents.
+// Callers hold the database lock and pass the open connection.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/sqlite.hpp"
+#include "lib/app_state.hpp"
+#include "lib/error.hpp"
+#include "records/firm_templates/firm_templates.hpp"
+
+namespace tb::firm_templates {
+
+// The tools a template may be scoped to, in the order the refusal lists them.
+// A general template has no scope ("general" is not one).
+inline constexpr std::array<std::string_view, 7> kToolScopes = {
+    "letters-notices",        "will-drafter",      "statutory-declarations", "leasehold-mud",
+    "title-defects-resolver", "agricultural-farm", "family-law-separation"};
+
+// Tool id under which a general template's outputs are filed.
+inline constexpr std::string_view kHubToolId = "firm-template-hub";
+
+struct UploadInput {
+    std::string file_name;
+    std::string content_base64;
+    std::string display_name;
+    std::optional<std::string> tool_scope;
+    std::optional<std::string> owner_profile_id;
+    std::optional<std::string> approved_by_profile_id;
+    std::optional<std::string> effective_date;
+};
+
+// The checks that need no database: the decoded bytes, or Validation
+// "Invalid base64: ..." / "display_name is required".
+struct CheckedUpload {
+    std::string bytes;
+    std::string display_name;  // trimmed
+};
+Result<CheckedUpload> check_upload(const UploadInput& in);
+
+// Stores "<data>/templates/<scope or general>/<id>.docx" and its row.
+Result<FirmUploadResult> upload_firm_template(db::Connection& c, const std::filesystem::path& data_dir,
+                                              const UploadInput& in, CheckedUpload checked);
+
+Result<std::vector<DetectedPlaceholder>> detect_firm_template_placeholders(db::Connection& c, const std::string& id);
+Result<FirmTemplate> save_firm_placeholder_map(db::Connection& c, const std::string& id,
+                                               const FirmPlaceholderMap& map);
+Result<FirmTemplate> set_firm_template_governance(db::Connection& c, const FtSetGovernanceInput& in);
+std::vector<FieldCatalogEntry> list_available_fields(db::Connection& c, const std::optional<std::string>& matter_id);
+
+Result<FirmPreviewResult> preview_firm_template(db::Connection& c, const FtGeneratePreviewInput& in);
+
+// Fills the template for the matter, writes "Letter_<name>_<yyyymmdd>.docx"
+// and ".pdf" into the matter's letters export folder and files both into the
+// matter's documents (announced through `sink` when given). Refused, before
+// anything is written, for an unknown format and while double-brace tokens
+// remain unless `allow_unresolved` is true.
+Result<FirmExportResult> export_firm_template(db::Connection& c, const std::filesystem::path& data_dir,
+                                              const FtExportDocumentInput& in, SyncEventSink* sink = nullptr);
+
+// The live template with this key in this scope, exported without accepting
+// unresolved tokens. NotFound "Template <key>/<scope> not found".
+Result<FirmExportResult> export_firm_template_by_key(db::Connection& c, const std::filesystem::path& data_dir,
+                                                     const std::string& matter_id, const std::string& template_key,
+                                                     const std::string& tool_scope, const std::string& format,
+                                                     const std::optional<std::string>& profile_id,
+                                                     SyncEventSink* sink = nullptr);
+
+// The double-brace tokens still present in a filled DOCX, each once.
+std::vector<std::string> collect_unresolved_tokens(std::string_view filled_docx);
+
+// Every character that is not a letter or digit (any script) becomes "_".
+std::string name_for_file(std::string_view text, std::size_t max_chars = std::string_view::npos);
+// "Letter_<name>_<yyyymmdd>.<ext>" for today's UTC date.
+std::string export_file_name(std::string_view display_name, std::string_view ext);
+
+}  // namespace tb::firm_templates

@@ -1,0 +1,247 @@
+#include "services/firm_templates_fields.hpp"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <utility>
+
+#include "json/json.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/merge_fields.hpp"
+
+namespace tb::firm_templates {
+
+namespace {
+
+struct Registry {
+    std::mutex m;
+    LettersFieldSource letters;
+    std::map<std::string, ScopeFieldBuilder> scopes;
+};
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+std::string utc_date(const char* format) {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, format, &tm);
+    return buf;
+}
+
+// "residential_purchase" -> "ResidentialPurchase", as letters print them.
+std::string variant_name(std::string_view snake) {
+    std::string out;
+    bool up = true;
+    for (char ch : snake) {
+        if (ch == '_') {
+            up = true;
+            continue;
+        }
+        out += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        up = false;
+    }
+    return out;
+}
+
+std::string money(double euros) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "EUR %.2f", euros);
+    return buf;
+}
+
+// Firm, branding, dates, signature and the matter's own fields.
+FieldValues core_letters_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
+                                 const settings::BrandingSettings& b) {
+    FieldValues v;
+    const auto& f = s.firm;
+    v["firm_name"] = f.firm_name;
+    v["address_line1"] = f.address_line1;
+    v["address_line2"] = f.address_line2;
+    v["city"] = f.city;
+    v["county"] = f.county;
+    v["eircode"] = f.eircode;
+    v["phone"] = f.phone;
+    v["email"] = f.email;
+    v["solicitor_name"] = f.solicitor_name;
+    v["letterhead_footer"] = b.letterhead_footer;
+    v["date"] = utc_date("%d %B %Y");
+    v["date_short"] = utc_date("%Y-%m-%d");
+    v["signature"] = "\n\n" + std::string(25, '_') + "\n" + f.firm_name + "\n";
+
+    auto m = repo::read_matter(c, matter_id);
+    if (!m.ok()) return v;
+    const auto& mt = m.value();
+    const auto& cp = mt.case_profile;
+    v["matter_title"] = mt.title;
+    v["matter_reference"] = mt.reference.value_or("");
+    v["client_name"] = mt.client_name.value_or("");
+    v["matter_type"] = variant_name(json::enum_name(mt.matter_type));
+    v["stage"] = variant_name(json::enum_name(mt.stage));
+    if (cp.property_address) v["property_address"] = *cp.property_address;
+    if (cp.vendor_name) v["vendor_name"] = *cp.vendor_name;
+    if (cp.purchaser_name) v["purchaser_name"] = *cp.purchaser_name;
+    if (!cp.folios.empty()) {
+        std::string folios;
+        for (const auto& x : cp.folios) folios += (folios.empty() ? "" : ", ") + x;
+        v["folio_number"] = folios;
+    }
+    if (cp.purchase_price) v["purchase_price"] = money(*cp.purchase_price);
+    if (cp.lender) v["lender"] = *cp.lender;
+    if (cp.fee_estimate_eur) v["fee_estimate"] = money(*cp.fee_estimate_eur);
+    v["completion_date"] = mt.key_dates.completion.value_or("TBC");
+    v["contract_date"] = mt.key_dates.contract_signed.value_or("");
+    return v;
+}
+
+FieldCatalogEntry entry(const char* key, const char* label, const char* group, const char* source) {
+    return FieldCatalogEntry{key, label, "", source, group};
+}
+
+std::vector<FieldCatalogEntry> core_placeholder_catalog() {
+    const char* firm = "Firm & branding";
+    const char* fs = "Firm settings";
+    const char* matter = "Matter";
+    const char* prop = "Property";
+    const char* fin = "Financial";
+    return {
+        entry("firm_name", "Firm name", firm, fs),
+        entry("address_line1", "Address line 1", firm, fs),
+        entry("address_line2", "Address line 2", firm, fs),
+        entry("city", "City", firm, fs),
+        entry("county", "County (firm)", firm, fs),
+        entry("property_county", "Property county", prop, "Derived from property address"),
+        entry("eircode", "Eircode", firm, fs),
+        entry("phone", "Phone", firm, fs),
+        entry("email", "Email", firm, fs),
+        entry("letterhead_footer", "Letterhead footer", firm, "Branding settings"),
+        entry("date", "Date (long)", firm, "Today's date"),
+        entry("date_short", "Date (short)", firm, "Today's date (YYYY-MM-DD)"),
+        entry("signature", "Signature block", firm, "Generated signature lines"),
+        entry("matter_title", "Matter title", matter, "Case Hub"),
+        entry("matter_reference", "Matter reference", matter, "Case Hub"),
+        entry("client_name", "Client name", matter, "Case Hub"),
+        entry("matter_type", "Matter type", matter, "Case Hub"),
+        entry("stage", "Matter stage", matter, "Case Hub"),
+        entry("property_address", "Property address", prop, "Case Hub / Contract for Sale"),
+        entry("purchase_price", "Purchase price", fin, "Case Hub / Contract for Sale"),
+        entry("fee_estimate", "Fee estimate", fin, "Case Hub"),
+        entry("completion_date", "Completion date", matter, "Case Hub key dates"),
+        entry("contract_date", "Contract date", matter, "Case Hub key dates"),
+        entry("seller_names", "Seller names", prop, "Contract for Sale"),
+        entry("buyer_names", "Buyer names", prop, "Contract for Sale"),
+        entry("deposit", "Deposit", fin, "Contract for Sale / Closing statement"),
+        entry("balance_due", "Balance due", fin, "Contract for Sale / Closing statement"),
+        entry("mortgage_lender", "Mortgage lender", fin, "Closing statement"),
+        entry("loan_amount", "Loan amount", fin, "Closing statement"),
+        entry("stamp_duty_amount", "Stamp duty amount", fin, "Stamp duty tool"),
+        entry("requisitions_summary", "Requisitions summary", "Requisitions", "Requisitions on title"),
+        entry("outstanding_replies", "Outstanding replies", "Requisitions", "Requisitions on title"),
+        entry("outstanding_undertakings", "Outstanding undertakings", "Undertakings", "Undertakings register"),
+        entry("fulfilled_undertakings", "Fulfilled undertakings", "Undertakings", "Undertakings register"),
+        entry("overdue_deadlines", "Overdue deadlines", "Deadlines", "Deadline diary"),
+        entry("upcoming_deadlines", "Upcoming deadlines", "Deadlines", "Deadline diary"),
+        entry("outstanding_searches", "Outstanding searches", "Other", "Searches & due diligence"),
+    };
+}
+
+}  // namespace
+
+void set_letters_field_source(LettersFieldSource source) {
+    auto& r = registry();
+    std::lock_guard lock(r.m);
+    r.letters = std::move(source);
+}
+
+void register_scope_field_builder(std::string tool_scope, ScopeFieldBuilder builder) {
+    auto& r = registry();
+    std::lock_guard lock(r.m);
+    r.scopes[std::move(tool_scope)] = std::move(builder);
+}
+
+FieldValues letters_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
+                                   const settings::BrandingSettings& b) {
+    ContextBuilder custom;
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.m);
+        custom = r.letters.render_context;
+    }
+    return custom ? custom(c, matter_id, s, b) : core_letters_context(c, matter_id, s, b);
+}
+
+FieldValues build_firm_template_fields(db::Connection& c, const std::string& matter_id,
+                                       const std::optional<std::string>& tool_scope, const settings::AppSettings& s,
+                                       const settings::BrandingSettings& b) {
+    ScopeFieldBuilder builder;
+    if (tool_scope) {
+        auto& r = registry();
+        std::lock_guard lock(r.m);
+        auto it = r.scopes.find(*tool_scope);
+        if (it != r.scopes.end()) builder = it->second;
+    }
+    if (builder) {
+        if (auto own = builder(c, matter_id, s, b)) return std::move(*own);
+    }
+    return letters_render_context(c, matter_id, s, b);
+}
+
+std::string read_resolutions_text(db::Connection& c, std::string_view table, const std::string& matter_id) {
+    // Only the two resolution tables are ever named here.
+    std::string sql;
+    if (table == "tdr_resolutions")
+        sql = "SELECT title, body_text FROM tdr_resolutions WHERE matter_id = ?1 AND deleted_at IS NULL "
+              "ORDER BY created_at";
+    else if (table == "aft_resolutions")
+        sql = "SELECT title, body_text FROM aft_resolutions WHERE matter_id = ?1 AND deleted_at IS NULL "
+              "ORDER BY created_at";
+    else
+        return {};
+    std::vector<std::string> lines;
+    auto r = c.query(
+        sql,
+        [&](const db::Row& row) {
+            if (sqlite3_column_type(row.raw(), 0) != SQLITE_TEXT || sqlite3_column_type(row.raw(), 1) != SQLITE_TEXT)
+                return;
+            lines.push_back(row.text(0) + ": " + row.text(1));
+        },
+        matter_id);
+    if (!r.ok()) return {};
+    std::string out;
+    for (const auto& l : lines) out += (out.empty() ? "" : "\n\n") + l;
+    return out;
+}
+
+std::vector<FieldCatalogEntry> letters_placeholder_catalog() {
+    std::function<std::vector<FieldCatalogEntry>()> custom;
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.m);
+        custom = r.letters.placeholder_catalog;
+    }
+    return custom ? custom() : core_placeholder_catalog();
+}
+
+std::vector<FieldCatalogEntry> letters_field_groups(db::Connection& c, const std::string& matter_id) {
+    auto s = repo::read_settings(c);
+    auto b = repo::read_branding(c);
+    if (!s.ok() || !b.ok()) return {};
+    auto ctx = letters_render_context(c, matter_id, s.value(), b.value());
+    std::vector<std::pair<std::string, std::string>> pairs(ctx.begin(), ctx.end());
+    std::vector<FieldCatalogEntry> out;
+    for (auto& f : docgen::classify_merge_fields(pairs))
+        out.push_back(FieldCatalogEntry{std::move(f.key), std::move(f.label), std::move(f.value),
+                                        std::move(f.source), std::move(f.group)});
+    return out;
+}
+
+}  // namespace tb::firm_templates

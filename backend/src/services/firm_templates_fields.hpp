@@ -1,0 +1,61 @@
+#pragma once
+// The merge fields a firm template is filled with, chosen by its tool scope,
+// and the field catalogue its placeholder mapper offers.
+//
+// The letters tool owns the letters context and catalogue, and the document
+// tools own their scope's fields: each registers its builder here at start.
+// Until the letters tool has registered, the firm, branding, date, signature
+// and matter fields are built here so that templates fill on their own.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/sqlite.hpp"
+#include "records/firm_templates/firm_templates.hpp"
+#include "records/settings/branding.hpp"
+#include "records/settings/settings.hpp"
+
+namespace tb::firm_templates {
+
+using FieldValues = std::map<std::string, std::string>;  // field key -> value
+using ContextBuilder = std::function<FieldValues(db::Connection&, const std::string& matter_id,
+                                                 const settings::AppSettings&, const settings::BrandingSettings&)>;
+
+// The letters tool's field source. Empty members keep the built-in ones.
+struct LettersFieldSource {
+    ContextBuilder render_context;
+    std::function<std::vector<FieldCatalogEntry>()> placeholder_catalog;
+};
+void set_letters_field_source(LettersFieldSource source);
+
+// A document tool's fields for its scope; none when the tool holds nothing
+// readable for the matter (the letters context is used instead).
+using ScopeFieldBuilder = std::function<std::optional<FieldValues>(
+    db::Connection&, const std::string& matter_id, const settings::AppSettings&, const settings::BrandingSettings&)>;
+void register_scope_field_builder(std::string tool_scope, ScopeFieldBuilder builder);
+
+// The letters context of the matter. Never fails: what cannot be read is left out.
+FieldValues letters_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
+                                   const settings::BrandingSettings& b);
+
+// The fields for a template of this scope (compared exactly); any scope
+// without a builder, and no scope, take the letters context. Never fails.
+FieldValues build_firm_template_fields(db::Connection& c, const std::string& matter_id,
+                                       const std::optional<std::string>& tool_scope, const settings::AppSettings& s,
+                                       const settings::BrandingSettings& b);
+
+// The matter's live resolutions of the title-defects ("tdr_resolutions") or
+// farm ("aft_resolutions") tool, "<title>: <body>" each, in creation order,
+// joined by a blank line. A failing query or unreadable row gives no text.
+std::string read_resolutions_text(db::Connection& c, std::string_view table, const std::string& matter_id);
+
+// The letters tool's fixed catalogue (values empty).
+std::vector<FieldCatalogEntry> letters_placeholder_catalog();
+// The matter's letters fields with values, grouped for the picker; empty
+// when the settings or the branding cannot be read.
+std::vector<FieldCatalogEntry> letters_field_groups(db::Connection& c, const std::string& matter_id);
+
+}  // namespace tb::firm_templates

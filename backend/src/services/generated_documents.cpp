@@ -1,0 +1,62 @@
+#include "services/generated_documents.hpp"
+
+#include <filesystem>
+
+#include "lib/app_state.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "services/matter_files.hpp"
+
+namespace tb::docgen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool exists_at(const std::optional<std::string>& path) {
+    if (!path) return false;
+    std::error_code ec;
+    auto st = fs::status(*path, ec);
+    return !ec && fs::exists(st);
+}
+
+// The table name goes into the SQL text itself: only a plain identifier is
+// accepted, anything else counts as a failed lookup.
+bool plain_identifier(const std::string& name) {
+    if (name.empty()) return false;
+    for (char ch : name)
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_'))
+            return false;
+    return !(name[0] >= '0' && name[0] <= '9');
+}
+
+std::string template_key_of(db::Connection& c, const std::string& table, const std::string& template_id) {
+    if (!plain_identifier(table)) return template_id;
+    auto key = c.scalar_text("SELECT template_key FROM " + table + " WHERE id = ?1", template_id);
+    if (!key.ok() || !key.value()) return template_id;
+    return *key.value();
+}
+
+std::string file_name_of(const std::string& path, const char* fallback) {
+    fs::path p(path);
+    if (!p.has_filename()) return fallback;
+    std::string name = p.filename().string();
+    // A name that is not valid UTF-8 cannot be shown in the document room.
+    if (name.empty() || sanitize_utf8(name) != name) return fallback;
+    return name;
+}
+
+}  // namespace
+
+Result<void> save_generated_document(db::Connection& c, AppState& state, const std::string& tool_id,
+                                     const std::string& templates_table, const std::string& matter_id,
+                                     const std::string& template_id, const std::optional<std::string>& docx_path,
+                                     const std::optional<std::string>& pdf_path,
+                                     const std::optional<std::string>& actor_profile_id) {
+    if (!exists_at(docx_path) || !exists_at(pdf_path)) return {};
+    std::string key = template_key_of(c, templates_table, template_id);
+    return files::file_generated_document(c, state.data_dir(), matter_id, tool_id, key, *docx_path, *pdf_path,
+                                          file_name_of(*docx_path, "document.docx"),
+                                          file_name_of(*pdf_path, "document.pdf"), actor_profile_id);
+}
+
+}  // namespace tb::docgen

@@ -1,0 +1,13 @@
+#pragma once
+// Lower-casing of UTF-8 text for comparisons that ignore case (names,
+// addresses). Covers ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic,
+// which is every letter an Irish practice meets in names; other characters
+// are kept as they are. Malformed bytes are kept unchanged.
+#include <string>
+#include <string_view>
+
+namespace tb::text {
+
+std::string lower_unicode(std::string_view s);
+
+}  // namespace tb::text

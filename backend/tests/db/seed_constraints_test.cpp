@@ -1,0 +1,251 @@
+// Seeded libraries emptied by the user, and the unique rules and checks that
+// live inside table definitions (the schema lists cannot see them).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "db/app_meta.hpp"
+#include "db/database.hpp"
+#include "records/matter/matter.hpp"
+
+namespace fs = std::filesystem;
+using namespace tb;
+using namespace tb::db;
+
+namespace {
+
+struct Folder {
+    fs::path path = fs::temp_directory_path() / ("tb-seedc-" + new_uuid_v4());
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::unique_ptr<Connection> start(const fs::path& dir) {
+    auto r = setup_database(dir);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+    return r.ok() ? std::move(r).value() : nullptr;
+}
+
+std::int64_t count(Connection& c, const std::string& sql) {
+    auto r = c.scalar_int(sql);
+    EXPECT_TRUE(r.ok()) << sql;
+    return r.ok() ? *r : -1;
+}
+
+// Tables that carry `deleted_at` and hold rows after the first start.
+std::map<std::string, std::int64_t> soft_deletable_seeded(Connection& c) {
+    std::map<std::string, std::int64_t> out;
+    auto names = c.query_all<std::string>(
+        "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND EXISTS "
+        "(SELECT 1 FROM pragma_table_info(m.name) p WHERE p.name = 'deleted_at') ORDER BY m.name",
+        [](const Row& r) { return r.text(0); });
+    EXPECT_TRUE(names.ok());
+    if (!names.ok()) return out;
+    for (const auto& t : *names) {
+        auto n = count(c, "SELECT COUNT(*) FROM \"" + t + "\"");
+        if (n > 0) out[t] = n;
+    }
+    return out;
+}
+
+TEST(DbSeed, SoftDeletingEverySeededRowStillStartsAndLibrariesReturn) {
+    Folder dir;
+    std::map<std::string, std::int64_t> fresh;
+    std::map<std::string, bool> fixed_ids;  // every row seeded as "seed_<key>"
+    {
+        auto c = start(dir.path);
+        ASSERT_TRUE(c);
+        fresh = soft_deletable_seeded(*c);
+        ASSERT_FALSE(fresh.empty());
+        for (const auto& [t, n] : fresh) {
+            auto seeded = c->scalar_int("SELECT COUNT(*) FROM \"" + t + "\" WHERE id LIKE 'seed\\_%' ESCAPE '\\'");
+            fixed_ids[t] = seeded.ok() && *seeded == n;
+            ASSERT_TRUE(c->exec_batch("UPDATE \"" + t + "\" SET deleted_at = '2025-01-01T00:00:00+00:00'").ok()) << t;
+        }
+    }
+    ASSERT_TRUE(fixed_ids["rot_common_replies"]);
+    {
+        // The reference counter is the current UTC year's, and is kept.
+        auto c = Connection::open(dir.path / "tollbrae.db");
+        ASSERT_TRUE(c.ok());
+        EXPECT_EQ(get_app_meta(**c, "matter_ref_" + current_utc_year()), "0");
+        ASSERT_TRUE(set_app_meta(**c, "matter_ref_" + current_utc_year(), "41").ok());
+    }
+    // Every table emptied at once, the catalogue and the profiles included:
+    // start-up must still complete, and again after that.
+    { ASSERT_TRUE(start(dir.path)); }
+    auto c = start(dir.path);
+    ASSERT_TRUE(c);
+    // The tools' built-in libraries come back in full. (The time-recording
+    // staff list is built from the live profiles, which are gone here.)
+    const char* libraries[] = {"rot_common_replies", "sdd_common_issues",  "ur_templates",       "dd_issue_library",
+                               "dd_suggestion_templates", "ca_bank_accounts", "lng_templates", "sda_templates",
+                               "lmud_templates",     "wd_templates",       "fls_templates",      "trb_templates",
+                               "tdr_templates",      "tdr_common_library", "aft_templates",      "aft_common_library",
+                               "pra_checklist_items", "pra_custom_templates"};
+    for (const char* t : libraries) {
+        ASSERT_TRUE(fresh.count(t)) << t << " holds no seeded rows";
+        EXPECT_EQ(count(*c, std::string("SELECT COUNT(*) FROM ") + t + " WHERE deleted_at IS NULL"), fresh[t]) << t;
+    }
+    EXPECT_EQ(get_app_meta(*c, "matter_ref_" + current_utc_year()), "41");
+    for (const auto& [t, n] : fresh) {
+        // Never more live rows than the first start gave, however often it ran.
+        EXPECT_LE(count(*c, "SELECT COUNT(*) FROM \"" + t + "\" WHERE deleted_at IS NULL"), n) << t;
+        // Rows with fixed ids are revived in place, not inserted again.
+        if (fixed_ids[t]) {
+            EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM \"" + t + "\""), n) << t;
+        }
+    }
+}
+
+TEST(DbSchema, InlineUniqueRulesAndChecks) {
+    Folder dir;
+    auto c = start(dir.path);
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->exec_batch(
+                    "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m1', 'T', 't', 'x', 'x');"
+                    "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m2', 'T', 't', 'x', 'x');"
+                    "INSERT INTO client_portal_tokens (id, matter_id, token_hash, expires_at, created_at) VALUES ('t1', 'm1', 'h1', 'x', 'x');"
+                    "INSERT INTO matter_links (id, source_matter_id, target_matter_id, created_at, updated_at) VALUES ('l1', 'm1', 'm2', 'x', 'x');")
+                    .ok());
+    auto seeded_code = c->scalar_text("SELECT short_code FROM official_forms ORDER BY id LIMIT 1");
+    ASSERT_TRUE(seeded_code.ok() && *seeded_code);
+    const std::string code = **seeded_code;
+    struct Case {
+        std::string sql;
+        bool ok;
+    };
+    const Case cases[] = {
+        // official_forms.short_code: unique over every row, deleted ones too.
+        {"INSERT INTO official_forms (id, short_code, display_name, category, created_at, updated_at) VALUES ('of-x', '" +
+             code + "', 'D', 'c', 'x', 'x')",
+         false},
+        {"UPDATE official_forms SET deleted_at = 'x' WHERE short_code = '" + code + "'", true},
+        {"INSERT INTO official_forms (id, short_code, display_name, category, created_at, updated_at) VALUES ('of-y', '" +
+             code + "', 'D', 'c', 'x', 'x')",
+         false},
+        {"INSERT INTO official_forms (id, short_code, display_name, category, created_at, updated_at) VALUES ('of-z', 'NEW-CODE', 'D', 'c', 'x', 'x')",
+         true},
+        // client_portal_tokens.token_hash: one link per hash, even after revoking.
+        {"INSERT INTO client_portal_tokens (id, matter_id, token_hash, expires_at, created_at) VALUES ('t2', 'm2', 'h1', 'x', 'x')", false},
+        {"UPDATE client_portal_tokens SET revoked_at = 'x' WHERE id = 't1'", true},
+        {"INSERT INTO client_portal_tokens (id, matter_id, token_hash, expires_at, created_at) VALUES ('t3', 'm2', 'h1', 'x', 'x')", false},
+        {"INSERT INTO client_portal_tokens (id, matter_id, token_hash, expires_at, created_at) VALUES ('t4', 'm2', 'h2', 'x', 'x')", true},
+        {"INSERT INTO client_portal_uploads (id, matter_id, token_id, filename, stored_path, upload_type, created_at) VALUES ('u1', 'm1', 't1', 'f', 'p', 'passport', 'x')", false},
+        {"INSERT INTO client_portal_uploads (id, matter_id, token_id, filename, stored_path, created_at) VALUES ('u2', 'm1', 't1', 'f', 'p', 'x')", true},
+        // matter_tool_data: one row per matter and tool, soft-deleted rows included.
+        {"INSERT INTO matter_tool_data (id, matter_id, tool_id, created_at, updated_at) VALUES ('d1', 'm1', 'stamp-duty', 'x', 'x')", true},
+        {"INSERT INTO matter_tool_data (id, matter_id, tool_id, created_at, updated_at) VALUES ('d2', 'm1', 'stamp-duty', 'x', 'x')", false},
+        {"UPDATE matter_tool_data SET deleted_at = 'x' WHERE id = 'd1'", true},
+        {"INSERT INTO matter_tool_data (id, matter_id, tool_id, created_at, updated_at) VALUES ('d3', 'm1', 'stamp-duty', 'x', 'x')", false},
+        {"INSERT INTO matter_tool_data (id, matter_id, tool_id, created_at, updated_at) VALUES ('d4', 'm2', 'stamp-duty', 'x', 'x')", true},
+        {"INSERT INTO matter_tool_data (id, matter_id, tool_id, created_at, updated_at) VALUES ('d5', 'm1', 'pra-builder', 'x', 'x')", true},
+        // matter_links: never to itself; one live link per direction.
+        {"INSERT INTO matter_links (id, source_matter_id, target_matter_id, created_at, updated_at) VALUES ('l2', 'm1', 'm1', 'x', 'x')", false},
+        {"INSERT INTO matter_links (id, source_matter_id, target_matter_id, created_at, updated_at) VALUES ('l3', 'm1', 'm2', 'x', 'x')", false},
+        {"UPDATE matter_links SET deleted_at = 'x' WHERE id = 'l1'", true},
+        {"INSERT INTO matter_links (id, source_matter_id, target_matter_id, created_at, updated_at) VALUES ('l4', 'm1', 'm2', 'x', 'x')", true},
+        // Completion stage statuses are one of four names.
+        {"INSERT INTO matter_completion_stages (matter_id, stage_key, status, updated_at) VALUES ('m1', 'k', 'blue', 'x')", false},
+        {"INSERT INTO matter_completion_stages (matter_id, stage_key, manual_status, updated_at) VALUES ('m1', 'k', 'Green', 'x')", false},
+        {"INSERT INTO matter_completion_stages (matter_id, stage_key, auto_status, updated_at) VALUES ('m1', 'k', 'amber', 'x')", true},
+    };
+    for (const auto& k : cases) {
+        auto r = c->exec_batch(k.sql);
+        EXPECT_EQ(r.ok(), k.ok) << k.sql << (r.ok() ? "" : " -> " + r.error().message());
+    }
+    // The portal's rows go with their matter.
+    ASSERT_TRUE(c->exec_batch("DELETE FROM matters WHERE id = 'm1'").ok());
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM client_portal_tokens WHERE matter_id = 'm1'"), 0);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM client_portal_uploads"), 0);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM matter_links"), 0);
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM matter_completion_stages"), 0);
+}
+
+TEST(DbSchema, OneExecutionRecordPerDeclaration) {
+    Folder dir;
+    auto c = start(dir.path);
+    ASSERT_TRUE(c);
+    auto cols = c->query_all<std::string>(
+        "SELECT name FROM pragma_table_info('sda_generated_declarations') WHERE \"notnull\" = 1 AND dflt_value IS NULL "
+        "AND pk = 0",
+        [](const Row& r) { return r.text(0); });
+    ASSERT_TRUE(cols.ok());
+    // A declaration row with only its required columns filled.
+    std::string names = "id", values = "'g1'";
+    for (const auto& n : *cols) {
+        names += ", " + n;
+        values += ", 'x'";
+    }
+    ASSERT_TRUE(c->exec_batch("PRAGMA foreign_keys = OFF; INSERT INTO sda_generated_declarations (" + names +
+                              ") VALUES (" + values + "); PRAGMA foreign_keys = ON;")
+                    .ok());
+    EXPECT_TRUE(c->exec_batch("INSERT INTO sda_execution_records (id, generated_declaration_id, created_at, updated_at) VALUES ('e1', 'g1', 'x', 'x')").ok());
+    EXPECT_FALSE(c->exec_batch("INSERT INTO sda_execution_records (id, generated_declaration_id, created_at, updated_at) VALUES ('e2', 'g1', 'x', 'x')").ok());
+    EXPECT_FALSE(c->exec_batch("INSERT INTO sda_execution_records (id, generated_declaration_id, created_at, updated_at) VALUES ('e3', 'nope', 'x', 'x')").ok());
+    ASSERT_TRUE(c->exec_batch("DELETE FROM sda_generated_declarations WHERE id = 'g1'").ok());
+    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM sda_execution_records"), 0);
+}
+
+// An upgrade that reaches the payment-requests script with a client account
+// already in place leaves the firm's real account untouched: no invented
+// bank details reach the payment instructions sent to clients.
+TEST(DbMigrations, PaymentRequestsScriptLeavesTheClientAccountAlone) {
+    Folder dir;
+    auto list = migration_list();
+    ASSERT_TRUE(list.ok());
+    auto c = open_database(dir.path);
+    ASSERT_TRUE(c.ok());
+    std::size_t cut = 0;
+    while (cut < list->size() && (*list)[cut].version < "034") ++cut;
+    ASSERT_EQ((*list)[cut].version, "034_payment_requests");
+    ASSERT_TRUE(run_migrations(**c, std::span(list->data(), cut)).ok());
+    ASSERT_TRUE((*c)->exec_batch(
+                      "INSERT INTO ca_bank_accounts (id, name, is_default_client_account, created_at, updated_at) "
+                      "VALUES ('acc', 'Client Account', 1, 'x', 'x')")
+                    .ok());
+    auto before = (*c)->query_one<std::string>("SELECT quote(bank_name) || quote(sort_code) || quote(account_number) || "
+                                               "quote(iban) || updated_at || sync_version FROM ca_bank_accounts",
+                                               [](const Row& r) { return r.text(0); });
+    ASSERT_TRUE(before.ok());
+    ASSERT_TRUE(run_migrations(**c, *list).ok());
+    auto after = (*c)->query_one<std::string>("SELECT quote(bank_name) || quote(sort_code) || quote(account_number) || "
+                                              "quote(iban) || updated_at || sync_version FROM ca_bank_accounts",
+                                              [](const Row& r) { return r.text(0); });
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(*after, *before);
+    EXPECT_EQ(*before, "NULLNULLNULLNULLx1");
+}
+
+// The catalogue's detected placeholders read with the template placeholder
+// reader, one entry per mapped token.
+TEST(DbSeed, OfficialFormPlaceholdersReadAsDetectedPlaceholders) {
+    Folder dir;
+    auto c = start(dir.path);
+    ASSERT_TRUE(c);
+    struct Form {
+        std::string code, detected, map;
+    };
+    auto forms = c->query_all<Form>(
+        "SELECT short_code, detected_placeholders_json, placeholder_map_json FROM official_forms",
+        [](const Row& r) { return Form{r.text(0), r.text(1), r.text(2)}; });
+    ASSERT_TRUE(forms.ok());
+    ASSERT_FALSE(forms->empty());
+    std::size_t entries = 0;
+    for (const auto& f : *forms) {
+        auto list = tb::matter::parse_detected_placeholders(f.detected);
+        ASSERT_TRUE(list.ok()) << f.code << ": " << list.error().detail();
+        EXPECT_EQ(list->size(), nlohmann::json::parse(f.map).size()) << f.code;
+        for (const auto& p : *list) {
+            EXPECT_FALSE(p.normalised_key.empty()) << f.code << " " << p.raw_token;
+            EXPECT_TRUE(p.mapped_field_key.has_value()) << f.code << " " << p.raw_token;
+        }
+        entries += list->size();
+    }
+    EXPECT_GT(entries, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,494 @@
+// The firm template library through the dispatcher: upload, detection,
+// mapping, governance, preview and export into the matter's documents.
+#include <cstdio>
+#include <ctime>
+#include <set>
+
+#include "firm_templates/firm_templates_fixture.hpp"
+#include "services/firm_templates.hpp"
+#include "services/firm_templates_fields.hpp"
+#include "services/office_suite.hpp"
+
+namespace tbtest {
+namespace {
+
+std::string today(const char* format) {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, format, &tm);
+    return buf;
+}
+
+std::string pdf_text(const fs::path& pdf) {
+    std::string cmd = "pdftotext -enc UTF-8 '" + pdf.string() + "' - 2>/dev/null";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+const std::vector<std::string> kLetter = {
+    "Dear {{client_name}},",
+    "Re: [Matter Ref]",
+    "Our reference {matter_reference}.",
+    "Unknown: {{not_a_field}}",
+};
+
+std::set<std::string> raw_tokens(const json& detected) {
+    std::set<std::string> out;
+    for (const auto& d : detected) out.insert(d["raw_token"].get<std::string>());
+    return out;
+}
+
+class FirmTemplates : public FirmTemplatesFixture {};
+
+TEST_F(FirmTemplates, UploadStoresTheFileAndTheRowAndDetectsTheTokens) {
+    auto docx = docx_of(kLetter);
+    auto r = ok("ft_upload_template", upload_args(docx, "  Client care letter  "));
+    const auto& t = r["template"];
+    const std::string id = t["id"];
+    EXPECT_EQ(raw_tokens(r["detected"]),
+              (std::set<std::string>{"{{client_name}}", "[Matter Ref]", "{matter_reference}", "{{not_a_field}}"}));
+    EXPECT_EQ(t["detected_placeholders"], r["detected"]);
+    EXPECT_EQ(t["display_name"], "Client care letter");
+    EXPECT_EQ(t["filename"], "client care.docx");
+    EXPECT_EQ(t["template_key"], "uploaded_" + id.substr(0, 8));
+    EXPECT_EQ(t["source_type"], "uploaded_docx");
+    EXPECT_TRUE(t["tool_scope"].is_null());
+    EXPECT_EQ(t["placeholder_map"], json::object());
+    EXPECT_EQ(t["version_number"], 1);
+    EXPECT_TRUE(t["migrated_from"].is_null());
+    EXPECT_TRUE(t["approved_by_profile_id"].is_null());
+    EXPECT_FALSE(t["approved_at"].is_null());
+    EXPECT_EQ(t["effective_date"], today("%Y-%m-%d"));
+    // Keys in the record's declared order.
+    std::vector<std::string> keys;
+    for (auto it = t.begin(); it != t.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(json::parse(call("ft_get_template", {{"id", id}}).json), t);
+    auto raw = call("ft_get_template", {{"id", id}}).json;
+    EXPECT_LT(raw.find("\"tool_scope\""), raw.find("\"template_key\""));
+    EXPECT_LT(raw.find("\"effective_date\""), raw.find("\"created_at\""));
+
+    fs::path stored = data / "templates" / "general" / (id + ".docx");
+    EXPECT_EQ(t["file_path"], stored.string());
+    EXPECT_EQ(read_bytes(stored), docx);
+    EXPECT_EQ(count("SELECT sync_version FROM firm_templates WHERE id = '" + id + "'"), 1);
+}
+
+TEST_F(FirmTemplates, UploadRefusalsWriteNothing) {
+    auto docx = docx_of(kLetter);
+    struct Case {
+        json patch;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{{"contentBase64", "not base64!"}}, "Validation error: Invalid base64: "},
+        {{{"contentBase64", "QUJD"}, {"displayName", "   "}}, "Validation error: display_name is required"},
+        {{{"toolScope", "general"}},
+         "Validation error: Invalid tool_scope 'general'. Expected one of: letters-notices, will-drafter, "
+         "statutory-declarations, leasehold-mud, title-defects-resolver, agricultural-farm, family-law-separation"},
+    };
+    for (const auto& c : cases) {
+        auto args = upload_args(docx);
+        args.update(c.patch);
+        auto err = fails("ft_upload_template", args);
+        EXPECT_EQ(err.substr(0, c.error.size()), c.error) << err;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates"), 0);
+    EXPECT_FALSE(fs::exists(data / "templates" / "general") && !fs::is_empty(data / "templates" / "general"));
+
+    // A row that cannot be stored leaves no orphaned file behind.
+    exec("CREATE TRIGGER refuse_templates BEFORE INSERT ON firm_templates BEGIN SELECT RAISE(ABORT, 'disk says no'); "
+         "END");
+    EXPECT_EQ(fails("ft_upload_template", upload_args(docx)), "Database error: disk says no");
+    EXPECT_TRUE(fs::is_empty(data / "templates" / "general"));
+}
+
+TEST_F(FirmTemplates, UploadGovernanceDefaultsAndScopedFolders) {
+    auto docx = docx_of({"Hello {{client_name}}"});
+    auto args = upload_args(docx, "Will cover", "will-drafter");
+    args["ownerProfileId"] = "p-owner";
+    auto owned = ok("ft_upload_template", args)["template"];
+    EXPECT_EQ(owned["tool_scope"], "will-drafter");
+    EXPECT_EQ(owned["owner_profile_id"], "p-owner");
+    EXPECT_EQ(owned["approved_by_profile_id"], "p-owner");
+    EXPECT_TRUE(fs::exists(data / "templates" / "will-drafter" / (owned["id"].get<std::string>() + ".docx")));
+
+    args["approvedByProfileId"] = "p-partner";
+    args["effectiveDate"] = "2026-01-05";
+    auto approved = ok("ft_upload_template", args)["template"];
+    EXPECT_EQ(approved["approved_by_profile_id"], "p-partner");
+    EXPECT_EQ(approved["effective_date"], "2026-01-05");
+
+    // Bytes that are no Word file are kept, with nothing detected.
+    auto junk = ok("ft_upload_template", upload_args("plain text", "Junk"));
+    EXPECT_EQ(junk["detected"], json::array());
+}
+
+TEST_F(FirmTemplates, ListingOrdersGeneralFirstAndFiltersByScope) {
+    auto docx = docx_of({"x"});
+    upload(docx, "zeta letter", "will-drafter");
+    upload(docx, "Alpha general");
+    upload(docx, "beta", "letters-notices");
+    upload(docx, "Alpha will", "will-drafter");
+    auto names = [](const json& list) {
+        std::vector<std::string> out;
+        for (const auto& t : list) out.push_back(t["display_name"]);
+        return out;
+    };
+    EXPECT_EQ(names(ok("ft_list_templates", {{"toolScope", nullptr}})),
+              (std::vector<std::string>{"Alpha general", "beta", "Alpha will", "zeta letter"}));
+    EXPECT_EQ(names(ok("ft_list_templates", {{"toolScope", "will-drafter"}})),
+              (std::vector<std::string>{"Alpha will", "zeta letter"}));
+
+    // A damaged map column lists as an empty map; a deleted row is gone.
+    exec("UPDATE firm_templates SET placeholder_map_json = '{broken' WHERE display_name = 'beta'");
+    exec("UPDATE firm_templates SET deleted_at = '2025-01-01T00:00:00Z' WHERE display_name = 'zeta letter'");
+    auto all = ok("ft_list_templates", {{"toolScope", nullptr}});
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1]["placeholder_map"], json::object());
+
+    // Stored text may hold the short array form of a mapping.
+    exec("UPDATE firm_templates SET placeholder_map_json = '{\"[A]\":[\"client_name\"],\"[B]\":[\"k\",\"fb\"]}', "
+         "detected_placeholders_json = 'not json' WHERE display_name = 'beta'");
+    auto beta = ok("ft_list_templates", {{"toolScope", "letters-notices"}})[0];
+    EXPECT_EQ(beta["placeholder_map"],
+              (json{{"[A]", {{"field_key", "client_name"}, {"fallback", ""}, {"format", ""}}},
+                    {"[B]", {{"field_key", "k"}, {"fallback", "fb"}, {"format", ""}}}}));
+    EXPECT_EQ(beta["detected_placeholders"], json::array());
+}
+
+TEST_F(FirmTemplates, MappingRaisesTheVersionAndDetectionDoesNot) {
+    auto t = upload(docx_of(kLetter));
+    const std::string id = t["id"];
+    auto m1 = ok("ft_save_placeholder_map",
+                 {{"id", id},
+                  {"map",
+                   {{"[Matter Ref]", {{"field_key", "matter_reference"}, {"fallback", "n/a"}, {"format", "plain"}}},
+                    {"{{a}}", {{"field_key", "a"}}},
+                    {"{{b}}", {{"field_key", "b"}}}}}});
+    EXPECT_EQ(m1["version_number"], 2);
+    EXPECT_EQ(m1["placeholder_map"]["{{a}}"], (json{{"field_key", "a"}, {"fallback", ""}, {"format", ""}}));
+    // The map is replaced whole.
+    auto m2 = ok("ft_save_placeholder_map",
+                 {{"id", id}, {"map", {{"[Matter Ref]", {{"field_key", "matter_reference"}}}}}});
+    EXPECT_EQ(m2["version_number"], 3);
+    EXPECT_EQ(m2["placeholder_map"].size(), 1u);
+
+    // Re-detection after the file changed keeps the map and the version.
+    {
+        std::ofstream(t["file_path"].get<std::string>(), std::ios::binary) << docx_of({"Only {{new_token}}"});
+    }
+    auto detected = ok("ft_detect_placeholders", {{"id", id}});
+    EXPECT_EQ(raw_tokens(detected), (std::set<std::string>{"{{new_token}}"}));
+    auto after = ok("ft_get_template", {{"id", id}});
+    EXPECT_EQ(after["version_number"], 3);
+    EXPECT_EQ(after["placeholder_map"], m2["placeholder_map"]);
+    EXPECT_EQ(after["detected_placeholders"], detected);
+    EXPECT_EQ(count("SELECT sync_version FROM firm_templates WHERE id = '" + id + "'"), 4);
+}
+
+TEST_F(FirmTemplates, MapArgumentAndMissingTemplateRefusals) {
+    const std::string id = upload(docx_of(kLetter))["id"];
+    EXPECT_EQ(fails("ft_save_placeholder_map", {{"id", id}, {"map", {{"{{a}}", {{"fallback", "x"}}}}}}),
+              "invalid args `map` for command `ft_save_placeholder_map`: missing field `field_key`");
+    EXPECT_EQ(fails("ft_save_placeholder_map", {{"id", id}, {"map", {{"{{a}}", {"client_name", "", ""}}}}}),
+              "invalid args `map` for command `ft_save_placeholder_map`: invalid type: sequence, expected struct "
+              "FirmPlaceholderMapping");
+    EXPECT_EQ(fails("ft_save_placeholder_map", {{"id", id}, {"map", json::array()}}),
+              "invalid args `map` for command `ft_save_placeholder_map`: invalid type: sequence, expected a map");
+
+    exec("UPDATE firm_templates SET deleted_at = '2025-01-01T00:00:00Z'");
+    const std::string nf = "Not found: Template " + id + " not found";
+    EXPECT_EQ(fails("ft_save_placeholder_map", {{"id", id}, {"map", json::object()}}), nf);
+    EXPECT_EQ(fails("ft_get_template", {{"id", id}}), nf);
+    EXPECT_EQ(fails("ft_detect_placeholders", {{"id", id}}), nf);
+    EXPECT_EQ(fails("ft_set_template_governance", {{"input", {{"template_id", id}}}}), nf);
+    EXPECT_EQ(count("SELECT version_number FROM firm_templates"), 1);
+}
+
+TEST_F(FirmTemplates, GovernanceStampsApprovalAndKeepsTheDateWhenNoneIsGiven) {
+    auto args = upload_args(docx_of({"x"}));
+    args["ownerProfileId"] = "p-owner";
+    args["effectiveDate"] = "2025-06-01";
+    auto t = ok("ft_upload_template", args)["template"];
+    const std::string id = t["id"];
+    exec("UPDATE firm_templates SET approved_at = '2000-01-01T00:00:00Z'");
+
+    auto g = ok("ft_set_template_governance", {{"input", {{"template_id", id}, {"approved_by_profile_id", "p-2"}}}});
+    EXPECT_EQ(g["approved_by_profile_id"], "p-2");
+    EXPECT_EQ(g["effective_date"], "2025-06-01");
+    EXPECT_NE(g["approved_at"], "2000-01-01T00:00:00Z");
+    EXPECT_EQ(g["version_number"], 1);
+
+    // Array form; no approver clears it, a date replaces the stored one.
+    auto cleared = ok("ft_set_template_governance", {{"input", json::array({id, nullptr, "2026-02-02"})}});
+    EXPECT_TRUE(cleared["approved_by_profile_id"].is_null());
+    EXPECT_EQ(cleared["effective_date"], "2026-02-02");
+    EXPECT_EQ(fails("ft_set_template_governance", {{"input", json::array({id})}}),
+              "invalid args `input` for command `ft_set_template_governance`: invalid length 1, expected struct "
+              "FtSetGovernanceInput with 3 elements");
+}
+
+TEST_F(FirmTemplates, PreviewListsUnresolvedTokensAndMergedFields) {
+    const std::string id = upload(docx_of(kLetter))["id"];
+    ok("ft_save_placeholder_map",
+       {{"id", id},
+        {"map",
+         {{"[Matter Ref]", {{"field_key", "matter_reference"}}},
+          {"{{nobody}}", {{"field_key", "no_such_field"}, {"fallback", "(none)"}}},
+          {"{{empty}}", {{"field_key", "no_such_field"}}}}}});
+    auto p = ok("ft_generate_preview", {{"input", {{"template_id", id}, {"matter_id", "m1"}}}});
+    EXPECT_EQ(p["merged_fields"], (json{{"[Matter Ref]", "KP-2025-0007"}, {"{{nobody}}", "(none)"}}));
+    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{not_a_field}}"}));
+    const std::string text = p["preview_text"];
+    EXPECT_NE(text.find("Dear Seán Ó Briain,"), std::string::npos) << text;
+    EXPECT_NE(text.find("Re: KP-2025-0007"), std::string::npos) << text;
+    EXPECT_NE(text.find("Our reference KP-2025-0007."), std::string::npos) << text;
+
+    // Array form of the input; a short array is refused.
+    auto again = ok("ft_generate_preview", {{"input", json::array({id, "m1"})}});
+    EXPECT_EQ(again, p);
+    EXPECT_EQ(fails("ft_generate_preview", {{"input", json::array({id})}}),
+              "invalid args `input` for command `ft_generate_preview`: invalid length 1, expected struct "
+              "FtGeneratePreviewInput with 2 elements");
+}
+
+TEST_F(FirmTemplates, ExportIsRefusedWhileTokensRemainThenFilesBothDocuments) {
+    ScopedSoffice none("/nonexistent/soffice");
+    auto t = upload(docx_of(kLetter));
+    const std::string id = t["id"];
+    const std::string key = t["template_key"];
+    ok("ft_save_placeholder_map", {{"id", id}, {"map", {{"[Matter Ref]", {{"field_key", "matter_reference"}}}}}});
+
+    EXPECT_EQ(fails("ft_export_document",
+                    {{"input", {{"template_id", id}, {"matter_id", "m1"}, {"format", "word"}}}}),
+              "Validation error: Unresolved placeholders remain in the filled document: {{not_a_field}}. Confirm "
+              "export with allow_unresolved to proceed anyway.");
+    EXPECT_FALSE(fs::exists(exports) && !fs::is_empty(exports / "letters-notices_Purchase_of_4_Quay_St_m1"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+
+    auto r = export_doc(id, "word", true);
+    const fs::path folder = exports / "letters-notices_Purchase_of_4_Quay_St_m1";
+    const std::string stamp = today("%Y%m%d");
+    EXPECT_EQ(r["docx_path"], (folder / ("Letter_Client_care_letter_" + stamp + ".docx")).string());
+    EXPECT_EQ(r["pdf_path"], (folder / ("Letter_Client_care_letter_" + stamp + ".pdf")).string());
+    EXPECT_EQ(r["path"], r["docx_path"]);
+    EXPECT_EQ(r["pdf_engine"], "simple");
+
+    const std::string text = docx_text(read_bytes(r["docx_path"].get<std::string>()));
+    EXPECT_NE(text.find("Dear Seán Ó Briain,"), std::string::npos) << text;
+    EXPECT_NE(text.find("Re: KP-2025-0007"), std::string::npos) << text;
+    EXPECT_NE(text.find("Our reference KP-2025-0007."), std::string::npos) << text;
+    EXPECT_NE(text.find("{{not_a_field}}"), std::string::npos) << text;
+    const std::string pdf = read_bytes(r["pdf_path"].get<std::string>());
+    ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
+    const std::string pdf_words = pdf_text(r["pdf_path"].get<std::string>());
+    EXPECT_NE(pdf_words.find("Client care letter"), std::string::npos) << pdf_words;
+    EXPECT_NE(pdf_words.find("Dear Seán Ó Briain,"), std::string::npos) << pdf_words;
+
+    // Both files are the matter's documents now, under the hub's tool id.
+    auto db = state->lock_db();
+    auto rows = db.value().conn().query_all<std::vector<std::string>>(
+        "SELECT source_export_id, source_tool, file_path, category, notes FROM matter_files "
+        "WHERE matter_id = 'm1' AND deleted_at IS NULL AND is_current = 1 ORDER BY source_export_id",
+        [](const tb::db::Row& row) {
+            return std::vector<std::string>{row.text(0), row.text(1), row.text(2), row.text(3), row.text(4)};
+        });
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows.value().size(), 2u);
+    EXPECT_EQ(rows.value()[0][0], "firm_template:" + key + ":docx");
+    EXPECT_EQ(rows.value()[1][0], "firm_template:" + key + ":pdf");
+    for (const auto& row : rows.value()) {
+        EXPECT_EQ(row[1], "firm-template-hub");
+        EXPECT_EQ(row[3], "correspondence");
+        EXPECT_EQ(row[4], "firm_template:" + key);
+    }
+    EXPECT_EQ(docx_text(read_bytes(rows.value()[0][2])), text);
+    EXPECT_EQ(read_bytes(rows.value()[1][2]), pdf);
+}
+
+TEST_F(FirmTemplates, ExportFormatsAndFallbacks) {
+    ScopedSoffice none("/nonexistent/soffice");
+    // A double-brace token mapped elsewhere is overridden by the field of its
+    // own name; a square-bracket token takes its fallback, even an empty one.
+    auto t = upload(docx_of({"To {{client_name}} and {client_name}.", "Ref [Ref] / [Who]"}), "Care (v2) letter");
+    const std::string id = t["id"];
+    ok("ft_save_placeholder_map",
+       {{"id", id},
+        {"map",
+         {{"{{client_name}}", {{"field_key", "matter_reference"}}},
+          {"[Ref]", {{"field_key", "matter_reference"}, {"fallback", "no ref"}}},
+          {"[Who]", {{"field_key", "client_name"}}}}}});
+
+    auto r = export_doc(id, "PDF");
+    EXPECT_EQ(r["path"], r["pdf_path"]);
+    EXPECT_NE(r["docx_path"].get<std::string>().find("Letter_Care__v2__letter_"), std::string::npos);
+    auto text = docx_text(read_bytes(r["docx_path"].get<std::string>()));
+    EXPECT_NE(text.find("To Seán Ó Briain and Seán Ó Briain."), std::string::npos) << text;
+    EXPECT_NE(text.find("Ref KP-2025-0007 / Seán Ó Briain"), std::string::npos) << text;
+
+    // A matter without client or reference: fallbacks, no refusal.
+    auto r2 = export_doc(id, "docx", nullptr, "m2");
+    EXPECT_EQ(r2["path"], r2["docx_path"]);
+    auto text2 = docx_text(read_bytes(r2["docx_path"].get<std::string>()));
+    EXPECT_NE(text2.find("Ref no ref / "), std::string::npos) << text2;
+    EXPECT_EQ(text2.find("[Who]"), std::string::npos) << text2;
+
+    // An unknown format is refused before anything is written or filed.
+    const auto before = count("SELECT COUNT(*) FROM matter_files");
+    EXPECT_EQ(fails("ft_export_document", {{"input", json::array({id, "m1", "ODT", nullptr})}}),
+              "Validation error: Unknown export format 'odt'. Use word or pdf.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), before);
+    EXPECT_EQ(fails("ft_export_document", {{"input", json::array({"nope", "m1", "pdf"})}}),
+              "invalid args `input` for command `ft_export_document`: invalid length 3, expected struct "
+              "FtExportDocumentInput with 5 elements");
+    EXPECT_EQ(fails("ft_export_document", {{"input", json::array({"nope", "m1", "pdf", nullptr})}}),
+              "Not found: Template nope not found");
+
+    // The actor of the filing is the signed-in solicitor, not anyone named.
+    tb::Session solicitor;
+    solicitor.profile_id = "p-ann";
+    state->set_session(solicitor);
+    EXPECT_EQ(fails("ft_export_document", {{"input", json::array({id, "m1", "pdf", "p-bob"})}}),
+              "Validation error: Signed in as a different profile.");
+    export_doc(id, "pdf");
+    ok("ft_export_document", {{"input", json::array({id, "m1", "pdf", "p-ann"})}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE profile_id = 'p-ann' AND is_current = 1"), 2);
+}
+
+TEST_F(FirmTemplates, OfficeSuiteMakesThePdfWhenInstalled) {
+    if (!tb::find_soffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string id = upload(docx_of({"Dear {{client_name}},", "Our reference {{matter_reference}}."}))["id"];
+    auto r = export_doc(id, "pdf");
+    EXPECT_EQ(r["pdf_engine"], "libreoffice");
+    EXPECT_EQ(r["path"], r["pdf_path"]);
+    auto words = pdf_text(r["pdf_path"].get<std::string>());
+    EXPECT_NE(words.find("Dear Seán Ó Briain,"), std::string::npos) << words;
+    EXPECT_NE(words.find("Our reference KP-2025-0007."), std::string::npos) << words;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND source_export_id LIKE "
+                    "'firm_template:%:pdf'"),
+              1);
+}
+
+TEST_F(FirmTemplates, AvailableFieldsCatalogueAndMatterValues) {
+    auto catalogue = ok("ft_list_available_fields", {{"matterId", nullptr}});
+    ASSERT_EQ(catalogue.size(), 37u);
+    EXPECT_EQ(catalogue[0], (json{{"key", "firm_name"},
+                                  {"label", "Firm name"},
+                                  {"value", ""},
+                                  {"source", "Firm settings"},
+                                  {"group", "Firm & branding"}}));
+    EXPECT_EQ(ok("ft_list_available_fields", {{"matterId", ""}}), catalogue);
+
+    auto fields = ok("ft_list_available_fields", {{"matterId", "m1"}});
+    std::map<std::string, std::string> values;
+    for (const auto& f : fields) values[f["key"]] = f["value"];
+    EXPECT_EQ(values["client_name"], "Seán Ó Briain");
+    EXPECT_EQ(values["matter_reference"], "KP-2025-0007");
+    EXPECT_EQ(values["firm_name"], "Kesterby & Partners");
+    EXPECT_EQ(values["completion_date"], "TBC");
+}
+
+TEST(FirmTemplateTokens, UnresolvedScanAndFileNames) {
+    using tb::firm_templates::collect_unresolved_tokens;
+    auto docx = docx_of({"Empty {{}} and {{left}} and {{left}} again", "broken {{across", "lines}} here"});
+    EXPECT_EQ(collect_unresolved_tokens(docx), (std::vector<std::string>{"{{left}}", "{{}}"}));
+    EXPECT_TRUE(collect_unresolved_tokens(docx_of({"{single} [square]"})).empty());
+
+    using tb::firm_templates::name_for_file;
+    EXPECT_EQ(name_for_file("Client (Care) letter"), "Client__Care__letter");
+    EXPECT_EQ(name_for_file("Seán Ó Briain – 2€"), "Seán_Ó_Briain___2_");
+    EXPECT_EQ(name_for_file("abcdefghij", 4), "abcd");
+}
+
+TEST_F(FirmTemplates, LogoStoreWritesAnUploadedDataUrlAndKeepsAPlainPath) {
+    // A 1x1 PNG.
+    const std::string png =
+        "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5"
+        "ErkJggg==";
+    auto branding = [](const std::string& url) {
+        return json{{"branding",
+                     {{"logo_path", nullptr},
+                      {"logo_data_url", url},
+                      {"primary_color", "#1e3a5f"},
+                      {"secondary_color", "#64748b"},
+                      {"letterhead_footer", ""},
+                      {"house_style_docx_path", nullptr}}}};
+    };
+    auto saved = ok("save_branding", branding(png));
+    ASSERT_TRUE(saved["logo_path"].is_string()) << saved.dump();
+    EXPECT_EQ(fs::path(saved["logo_path"].get<std::string>()).filename(), "logo.png");
+    EXPECT_EQ(fs::path(saved["logo_path"].get<std::string>()).parent_path(), data / "branding");
+    EXPECT_EQ(saved["logo_data_url"], png);
+
+    tb::settings::BrandingSettings plain;
+    plain.logo_data_url = "/home/someone/logo.png";
+    auto kept = tb::branding::store_logo_file(data, plain);
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(kept.value().logo_data_url, plain.logo_data_url);
+    EXPECT_FALSE(kept.value().logo_path.has_value());
+
+    EXPECT_EQ(fails("save_branding", branding("data:image/png;base64,@@@")).substr(0, 46),
+              "Validation error: Invalid base64 in data URL: ");
+}
+
+}  // namespace
+}  // namespace tbtest
+
+namespace tbtest {
+namespace {
+
+TEST_F(FirmTemplates, ScopeBuildersAndTheResolutionsText) {
+    ScopedSoffice none("/nonexistent/soffice");
+    exec("INSERT INTO tdr_defects (id, matter_id, defect_key, created_at, updated_at) VALUES "
+         "('d1', 'm1', 'k', '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+    exec("INSERT INTO tdr_resolutions (id, defect_id, matter_id, title, body_text, created_at, updated_at, deleted_at) "
+         "VALUES ('r2', 'd1', 'm1', 'Second', 'Later body', '2025-01-03T00:00:00Z', '2025-01-03T00:00:00Z', NULL), "
+         "('r1', 'd1', 'm1', 'First', 'Early body', '2025-01-02T00:00:00Z', '2025-01-02T00:00:00Z', NULL), "
+         "('r3', 'd1', 'm1', 'Gone', 'Deleted', '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z', "
+         "'2025-01-05T00:00:00Z')");
+    {
+        auto db = state->lock_db();
+        EXPECT_EQ(tb::firm_templates::read_resolutions_text(db.value().conn(), "tdr_resolutions", "m1"),
+                  "First: Early body\n\nSecond: Later body");
+        EXPECT_EQ(tb::firm_templates::read_resolutions_text(db.value().conn(), "matters", "m1"), "");
+    }
+
+    // The title-defects tool fills its own templates while it has a record
+    // for the matter; without one the letters fields are used.
+    auto has_record = std::make_shared<bool>(true);
+    struct Unregister {
+        ~Unregister() { tb::firm_templates::register_scope_field_builder("title-defects-resolver", {}); }
+    } unregister;
+    tb::firm_templates::register_scope_field_builder(
+        "title-defects-resolver",
+        [has_record](tb::db::Connection& c, const std::string& matter_id, const tb::settings::AppSettings&,
+            const tb::settings::BrandingSettings&) -> std::optional<tb::firm_templates::FieldValues> {
+            if (!*has_record) return std::nullopt;
+            return tb::firm_templates::FieldValues{
+                {"resolutions", tb::firm_templates::read_resolutions_text(c, "tdr_resolutions", matter_id)}};
+        });
+    const std::string id =
+        upload(docx_of({"{{resolutions}}", "{{client_name}}"}), "Defects", "title-defects-resolver")["id"];
+    auto p = ok("ft_generate_preview", {{"input", {{"template_id", id}, {"matter_id", "m1"}}}});
+    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{client_name}}"}));
+    EXPECT_NE(p["preview_text"].get<std::string>().find("Second: Later body"), std::string::npos);
+    auto r = export_doc(id, "word", true);
+    EXPECT_NE(docx_text(read_bytes(r["docx_path"].get<std::string>())).find("First: Early body"), std::string::npos);
+    // Filed under the template's own tool.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE source_tool = 'title-defects-resolver'"), 2);
+
+    *has_record = false;
+    p = ok("ft_generate_preview", {{"input", {{"template_id", id}, {"matter_id", "m1"}}}});
+    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{resolutions}}"}));
+}
+
+}  // namespace
+}  // namespace tbtest

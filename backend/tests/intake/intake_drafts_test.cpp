@@ -1,0 +1,252 @@
+// Drafts, the risk evaluation and the duplicate check, through the dispatcher.
+#include "intake/intake_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+using Drafts = IntakeFixture;
+
+TEST_F(Drafts, NewDraftHoldsTheBlankDocumentOfItsTemplate) {
+    json d = new_draft("remortgage", "FULL");
+    EXPECT_EQ(d["meta"]["mode"], "quick");  // only exactly "full" is full
+    EXPECT_EQ(d["matter_scope"]["matter_type"], "remortgage_transfer");
+    EXPECT_EQ(d["matter_scope"]["category_label"], "Remortgage / Transfer");
+    EXPECT_EQ(d["meta"]["catalog_version"], "2026.1");
+    EXPECT_EQ(d["meta"]["current_step"], "clients");
+    EXPECT_EQ(d["aml"]["items"].size(), 5u);
+    EXPECT_EQ(d["aml"]["items"][0]["label"], "Client ID verified");
+    EXPECT_EQ(d["signatures"], json::parse(R"([{"id":"client_sig","label":"Client signature","party_name":""}])"));
+    EXPECT_TRUE(d["property"].is_null());
+    EXPECT_EQ(d["created_at"], d["updated_at"]);
+    EXPECT_EQ(new_draft("litigation", "full")["meta"]["mode"], "full");
+    EXPECT_EQ(new_draft("remortgage_transfer")["matter_scope"]["category_label"], "Other Matter");
+
+    // Stored as a row in progress, and read back unchanged.
+    EXPECT_EQ(ok("intake_get_draft", {{"draftId", d["draft_id"]}}), d);
+    EXPECT_EQ(text("SELECT status FROM intake_drafts WHERE id = '" + d["draft_id"].get<std::string>() + "'"),
+              "in_progress");
+}
+
+TEST_F(Drafts, SavingThroughEveryStepKeepsTheDocumentAndDerivesTheConflictStatus) {
+    json d = complete_intake();
+    d["meta"]["completed_steps"] = json::array();
+    d["conflicts"]["status"] = "confirmed";  // whatever the page sent is replaced
+    const std::vector<std::string> steps = {"clients", "matter_scope", "property", "funding", "conflicts",
+                                            "aml",     "fees",         "dates",    "notes",   "review"};
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+        d["meta"]["current_step"] = steps[i + 1];
+        d["meta"]["completed_steps"].push_back(steps[i]);
+        json saved = ok("intake_save_draft", {{"detail", d}});
+        const bool left_conflicts = i >= 4;
+        EXPECT_EQ(saved["conflicts"]["status"], left_conflicts ? "clear" : "pending") << steps[i];
+        d = saved;
+    }
+    json back = ok("intake_get_draft", {{"draftId", d["draft_id"]}});
+    EXPECT_EQ(back, d);
+    EXPECT_EQ(back["meta"]["current_step"], "review");
+    EXPECT_EQ(text("SELECT current_step FROM intake_drafts WHERE id = '" + d["draft_id"].get<std::string>() + "'"),
+              "review");
+
+    struct Case {
+        const char* flag;
+        const char* status;
+    } cases[] = {{"acting_both_sides", "confirmed"}, {"existing_client", "flagged"},
+                 {"personal_connection", "flagged"}, {"prior_matter_opposing", "flagged"}};
+    for (const auto& c : cases) {
+        json x = d;
+        x["conflicts"][c.flag] = true;
+        EXPECT_EQ(ok("intake_save_draft", {{"detail", x}})["conflicts"]["status"], c.status) << c.flag;
+    }
+    json other_case = d;
+    other_case["meta"]["completed_steps"] = {"Conflicts"};
+    EXPECT_EQ(ok("intake_save_draft", {{"detail", other_case}})["conflicts"]["status"], "pending");
+
+    json no_id = d;
+    no_id["draft_id"] = nullptr;
+    EXPECT_EQ(fail("intake_save_draft", {{"detail", no_id}}), "Validation error: Draft id required");
+}
+
+TEST_F(Drafts, ListShowsLiveUnfinalisedDraftsAndDeleteHidesThem) {
+    json a = new_draft();
+    json b = complete_intake("Ciarán Ó Súilleabháin");
+    b = ok("intake_save_draft", {{"detail", b}});
+    new_draft("other", "quick", "profile-velmor");
+    json list = ok("intake_list_drafts", {{"profileId", "profile-master"}});
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["id"], b["draft_id"]);  // newest change first
+    EXPECT_EQ(list[0]["client_name"], "Ciarán Ó Súilleabháin");
+    EXPECT_EQ(list[0]["matter_description"], "Purchase of 12 Quay Street");
+    EXPECT_TRUE(list[1]["client_name"].is_null());
+    EXPECT_TRUE(list[1]["matter_description"].is_null());
+
+    ok("intake_delete_draft", {{"draftId", a["draft_id"]}});
+    ok("intake_delete_draft", {{"draftId", a["draft_id"]}});
+    EXPECT_EQ(ok("intake_list_drafts", {{"profileId", "profile-master"}}).size(), 1u);
+    EXPECT_EQ(fail("intake_get_draft", {{"draftId", a["draft_id"]}}), "Database error: Query returned no rows");
+    EXPECT_EQ(count("SELECT sync_version FROM intake_drafts WHERE id = '" + a["draft_id"].get<std::string>() + "'"), 3);
+
+    // An unreadable draft still lists, as a blank intake.
+    exec("UPDATE intake_drafts SET data_json = '{broken' WHERE id = '" + b["draft_id"].get<std::string>() + "'");
+    list = ok("intake_list_drafts", {{"profileId", "profile-master"}});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_TRUE(list[0]["client_name"].is_null());
+    EXPECT_EQ(list[0]["template_id"], "residential_purchase");
+    EXPECT_EQ(fail("intake_get_draft", {{"draftId", b["draft_id"]}}).rfind("Serialization error: ", 0), 0u);
+}
+
+TEST_F(Drafts, TemplatesListInCatalogueOrder) {
+    json t = ok("intake_list_templates");
+    ASSERT_EQ(t.size(), 11u);
+    EXPECT_EQ(t[0]["id"], "residential_purchase");
+    EXPECT_EQ(t[3]["matter_type"], "remortgage_transfer");
+    EXPECT_EQ(t[10]["conditional_packs"], json::array());
+    EXPECT_EQ(t[10]["sort_order"], 110);
+}
+
+// ---- evaluation ---------------------------------------------------------------------
+
+using Evaluate = IntakeFixture;
+
+TEST_F(Evaluate, ScoresBandsBlockersAndFinalisingAsATable) {
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        int score;
+        const char* band;
+        std::vector<std::string> missing;
+        std::size_t aml;
+        std::size_t conflicts;
+        bool can_finalize;
+    };
+    auto aml_done = [](json& d) {
+        for (auto& i : d["aml"]["items"]) i["status"] = "complete";
+    };
+    std::vector<Case> cases = {
+        {"complete, AML open", [](json&) {}, 60, "high", {}, 5, 0, true},
+        {"complete, AML done", aml_done, 0, "low", {}, 0, 0, true},
+        {"not acknowledged", [&](json& d) { aml_done(d); d["meta"]["finalize_acknowledged"] = false; }, 0, "low", {}, 0, 0, false},
+        {"nothing filled",
+         [&](json& d) {
+             aml_done(d);
+             d["clients"] = json::array();
+             d["matter_scope"]["description"] = "   ";
+             d["property"] = nullptr;
+             d["fees"]["fee_estimate_eur"] = nullptr;
+             d["fees"]["terms_of_business_issued"] = false;
+             d["dates"]["instruction_date"] = nullptr;
+         },
+         48, "high",
+         {"At least one client is required", "Matter description is required",
+          "Property address is required for conveyancing matters", "Fee estimate is required",
+          "Confirm terms of business will be issued", "Instruction date is required"},
+         0, 0, false},
+        {"blank company client",
+         [&](json& d) {
+             aml_done(d);
+             d["fees"]["fee_estimate_eur"] = 0;  // zero is an estimate
+             d["clients"].push_back({{"id", "c2"}, {"client_type", "company"}, {"display_name", "  "},
+                                     {"is_repeat_client", false}});
+         },
+         22, "medium", {"Client 2 name is required", "Client 2 company name is required"}, 0, 0, false},
+        {"flagged conflict, quick",
+         [&](json& d) { aml_done(d); d["conflicts"]["status"] = "flagged"; }, 15, "low", {}, 0, 1, false},
+        {"flagged conflict overridden, full mode",
+         [&](json& d) {
+             aml_done(d);
+             d["meta"]["mode"] = "full";
+             d["aml"]["pep_screening"] = true;
+             d["conflicts"]["status"] = "flagged";
+             d["meta"]["conflict_override_confirmed"] = true;
+             d["meta"]["conflict_override_note"] = "Partner approved";
+         },
+         25, "medium", {}, 0, 1, true},
+        {"override without a note",
+         [&](json& d) {
+             aml_done(d);
+             d["conflicts"]["status"] = "confirmed";
+             d["meta"]["conflict_override_confirmed"] = true;
+             d["meta"]["conflict_override_note"] = "  ";
+         },
+         15, "low", {}, 0, 1, false},
+        {"every factor",
+         [&](json& d) {
+             d["meta"]["mode"] = "full";
+             d["meta"]["vulnerable_client"] = true;
+             d["funding"]["third_party_payer"] = true;
+             d["funding"]["gift_component"] = true;
+             d["conflicts"]["status"] = "confirmed";
+             d["clients"][0]["client_type"] = "company";
+             d["clients"][0]["company_name"] = "Brennan Holdings DAC";
+         },
+         100, "high", {}, 7, 1, false},
+    };
+    for (const auto& c : cases) {
+        json d = complete_intake();
+        c.edit(d);
+        json e = ok("intake_evaluate", {{"detail", d}});
+        EXPECT_EQ(e["numeric_score"], c.score) << c.name;
+        EXPECT_EQ(e["score"], c.band) << c.name;
+        EXPECT_EQ(e["missing_required_fields"].get<std::vector<std::string>>(), c.missing) << c.name;
+        EXPECT_EQ(e["aml_blockers"].size(), c.aml) << c.name;
+        EXPECT_EQ(e["conflict_blockers"].size(), c.conflicts) << c.name;
+        EXPECT_EQ(e["can_finalize"], c.can_finalize) << c.name;
+    }
+
+    // The texts of the blockers and factors.
+    json d = complete_intake();
+    d["meta"]["mode"] = "full";
+    d["funding"]["third_party_payer"] = true;
+    d["aml"]["items"][4]["status"] = "waived";
+    d["conflicts"]["status"] = "flagged";
+    d["conflicts"]["acting_both_sides"] = true;
+    json e = ok("intake_evaluate", {{"detail", d}});
+    EXPECT_EQ(e["aml_blockers"].back(), "Third-party payer AML check incomplete");
+    EXPECT_EQ(e["aml_blockers"][4], "PEP/sanctions screening not recorded (full mode)");
+    EXPECT_EQ(e["aml_blockers"][0], "AML: Client ID verified not complete");
+    EXPECT_EQ(e["conflict_blockers"][0], "Potential conflict: acting for both sides — confirm before finalizing");
+    EXPECT_EQ(e["factors"][0]["code"], "third_party_payer");
+    EXPECT_EQ(e["factors"][1]["code"], "potential_conflict");
+    EXPECT_EQ(e["cdd_recommendation"],
+              "Enhanced due diligence (EDD) recommended — review AML checklist and partner sign-off.");
+}
+
+// ---- duplicates ---------------------------------------------------------------------
+
+using Duplicates = IntakeFixture;
+
+TEST_F(Duplicates, ProfileScopedArchivedExcludedBlankTextsIgnoredAndOrdered) {
+    auto matter = [&](const std::string& title, const std::string& client, const std::string& address,
+                      const std::string& profile = "profile-master") {
+        json m = ok("create_matter", {{"input", {{"title", title}, {"profile_id", profile}, {"client_name", client}}}});
+        if (!address.empty())
+            ok("update_matter",
+               {{"input", {{"id", m["id"]}, {"case_profile", {{"property_address", address}, {"folios", json::array()}}}}}});
+        return m["id"].get<std::string>();
+    };
+    const auto name_only = matter("Name only", "AOIFE BRENNAN", "");
+    const auto both = matter("Both", "Aoife Brennan", "12 Quay Street, Galway, H91");
+    const auto address_only = matter("Address only", "Someone Else", "12 quay street, galway");
+    matter("Other profile", "Aoife Brennan", "12 Quay Street, Galway", "profile-velmor");
+    const auto archived = matter("Archived", "Aoife Brennan", "12 Quay Street, Galway");
+    ok("update_matter", {{"input", {{"id", archived}, {"status", "archived"}}}});
+    matter("No client", "", "");
+    matter("Blank client", "   ", "   ");
+
+    json found = ok("intake_check_duplicates", {{"detail", complete_intake()}});
+    ASSERT_EQ(found.size(), 3u) << found.dump();
+    EXPECT_EQ(found[0]["matter_id"], both);
+    EXPECT_EQ(found[0]["similarity_score"], 90);
+    EXPECT_EQ(found[0]["match_reason"], "Similar client name; Similar property address");
+    EXPECT_EQ(found[1]["matter_id"], address_only);
+    EXPECT_EQ(found[1]["similarity_score"], 50);
+    EXPECT_EQ(found[2]["matter_id"], name_only);
+    EXPECT_EQ(found[2]["match_reason"], "Similar client name");
+
+    // An intake without a client name or address matches nothing, however
+    // many matters lack them too.
+    json blank = complete_intake("  ", "  ");
+    EXPECT_EQ(ok("intake_check_duplicates", {{"detail", blank}}), json::array());
+}
+
+}  // namespace
+}  // namespace tbtest

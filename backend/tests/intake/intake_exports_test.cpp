@@ -1,0 +1,227 @@
+// The intake's documents, preview and package; versions; the client directory.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <fstream>
+#include <sstream>
+
+#include "intake/intake_fixture.hpp"
+#include "services/docgen/zip_io.hpp"
+
+namespace tbtest {
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string zip_entry(const std::string& zip, const std::string& name) {
+    auto entries = tb::docgen::read_zip(zip);
+    EXPECT_TRUE(entries.ok());
+    if (!entries.ok()) return {};
+    for (const auto& e : entries.value())
+        if (e.name == name) return e.data;
+    return {};
+}
+
+std::size_t pdf_pages(const std::string& bytes) {
+    QPDF q;
+    q.processMemoryFile("intake.pdf", bytes.data(), bytes.size());
+    return QPDFPageDocumentHelper(q).getAllPages().size();
+}
+
+class Exports : public IntakeFixture {
+protected:
+    void SetUp() override {
+        IntakeFixture::SetUp();
+        export_dir_ = (dir_.path() / "out").string();
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" + export_dir_ +
+             "', '$.case_hub.auto_archive_exports', json('true'), '$.firm.firm_name', 'Kilbride & Co') "
+             "WHERE id = 'default'");
+    }
+    std::string export_dir_;
+};
+
+TEST_F(Exports, EachDocumentAsPdfAndDocxIsWrittenLoggedAndFiled) {
+    json d = complete_intake();
+    d["matter_scope"]["description"] = "Smith / Jones: Sale";
+    json r = finalize(d);
+    const std::string id = r["matter_id"];
+    const std::string ref = r["reference"];
+    const std::string folder = export_dir_ + "/matter-intake_Smith___Jones__Sale_" + id;
+
+    struct Case {
+        const char* type;
+        const char* file;
+        const char* expect_text;
+    } cases[] = {
+        {"engagement_letter_pdf", "Engagement_Letter.pdf", nullptr},
+        {"engagement_letter_docx", "Engagement_Letter.docx", "Our fee estimate is €2500.50."},
+        {"terms_pdf", "Terms_of_Business.pdf", nullptr},
+        {"terms_docx", "Terms_of_Business.docx", "As agreed"},
+        {"client_sheet_pdf", "Client_Information_Sheet.pdf", nullptr},
+        {"client_sheet_docx", "Client_Information_Sheet.docx", "Property: 12 Quay Street, Galway"},
+        {"checklist_pdf", "File_Opening_Checklist.pdf", nullptr},
+        {"checklist_docx", "File_Opening_Checklist.docx", "[ ] AML risk: See risk assessment"},
+    };
+    for (const auto& c : cases) {
+        json out = ok("intake_export_document", {{"matterId", id}, {"exportType", c.type}});
+        EXPECT_EQ(out["path"], folder + "/" + c.file) << c.type;
+        EXPECT_EQ(out["files"], json::array({c.file}));
+        const std::string bytes = slurp(out["path"]);
+        if (c.expect_text) {
+            const std::string xml = zip_entry(bytes, "word/document.xml");
+            EXPECT_NE(xml.find(c.expect_text), std::string::npos) << c.type;
+            EXPECT_NE(xml.find("Kilbride &amp; Co"), std::string::npos) << c.type;
+        } else {
+            EXPECT_EQ(bytes.rfind("%PDF", 0), 0u) << c.type;
+            EXPECT_GE(pdf_pages(bytes), 1u) << c.type;
+        }
+        EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM intake_exports WHERE matter_id = '") + id +
+                        "' AND export_type = '" + c.type + "'"),
+                  1)
+            << c.type;
+        EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM matter_files WHERE matter_id = '") + id +
+                        "' AND file_name = '" + c.file + "' AND deleted_at IS NULL"),
+                  1)
+            << c.type;
+    }
+    const std::string letter = zip_entry(slurp(folder + "/Engagement_Letter.docx"), "word/document.xml");
+    EXPECT_NE(letter.find("(Ref: " + ref + ")"), std::string::npos);
+    EXPECT_NE(letter.find("[ Client signature placeholder ]"), std::string::npos);
+    EXPECT_EQ(text("SELECT manifest_json FROM intake_exports WHERE export_type = 'terms_pdf'"),
+              R"({"template":"terms_of_business"})");
+
+    EXPECT_EQ(fail("intake_export_document", {{"matterId", id}, {"exportType", "engagement_letter"}}),
+              "Validation error: Unknown export type: engagement_letter");
+    EXPECT_EQ(fail("intake_export_document", {{"exportType", "terms_pdf"}}),
+              "Validation error: matter_id or draft_id required");
+}
+
+TEST_F(Exports, PackageHasItsExactEntriesAndManifest) {
+    json r = finalize(complete_intake());
+    const std::string id = r["matter_id"];
+    json out = ok("intake_export_zip", {{"matterId", id}});
+    EXPECT_EQ(out["files"], json::array({"Matter_Intake_Bundle.zip"}));
+    const std::string zip = slurp(out["path"]);
+    auto entries = tb::docgen::read_zip(zip);
+    ASSERT_TRUE(entries.ok());
+    std::vector<std::string> names;
+    for (const auto& e : entries.value()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Engagement_Letter.pdf", "Engagement_Letter.docx",
+                                               "Terms_of_Business.pdf", "Client_Information_Sheet.pdf",
+                                               "File_Opening_Checklist.pdf", "manifest.json"}));
+    const std::string manifest =
+        R"({"export_type":"zip","files":["Engagement_Letter.pdf","Engagement_Letter.docx","Terms_of_Business.pdf","Client_Information_Sheet.pdf","File_Opening_Checklist.pdf"],"template_id":"residential_purchase"})";
+    EXPECT_EQ(zip_entry(zip, "manifest.json"), manifest);
+    EXPECT_EQ(text("SELECT manifest_json FROM intake_exports WHERE export_type = 'zip'"), manifest);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id +
+                    "' AND file_name LIKE 'Matter_Intake_Bundle%'"),
+              1);
+}
+
+TEST_F(Exports, DraftPreviewAndExportUseTheDraftFolderAndNoReference) {
+    json d = ok("intake_save_draft", {{"detail", complete_intake()}});
+    json prev = ok("intake_get_preview_html", {{"draftId", d["draft_id"]}});
+    const std::string html = prev["html"];
+    EXPECT_EQ(html.rfind("<div class=\"intake-preview\"><h1>Engagement Letter Preview</h1><pre>Dear Aoife Brennan,", 0), 0u);
+    EXPECT_NE(html.find("(Ref: TBC)"), std::string::npos);
+    EXPECT_NE(html.find("Kilbride &amp; Co</pre>\n        <h2>Risk: High (60)</h2><p>"), std::string::npos);
+    EXPECT_EQ(prev["evaluation"]["numeric_score"], 60);
+
+    json out = ok("intake_export_document", {{"draftId", d["draft_id"]}, {"exportType", "terms_docx"}});
+    EXPECT_EQ(out["path"], export_dir_ + "/matter-intake_Purchase_of_12_Quay_Street_draft/Terms_of_Business.docx");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_exports WHERE matter_id IS NULL AND draft_id = '" +
+                    d["draft_id"].get<std::string>() + "'"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+}
+
+// ---- versions and the client directory -------------------------------------------
+
+using Versions = IntakeFixture;
+
+TEST_F(Versions, SaveAndRestoreForADraftAndForAMatter) {
+    json d = ok("intake_save_draft", {{"detail", complete_intake()}});
+    const std::string draft = d["draft_id"];
+    json v = ok("intake_save_version", {{"label", "before fees"}, {"draftId", draft}});
+    EXPECT_EQ(v["draft_id"], draft);
+    EXPECT_TRUE(v["matter_id"].is_null());
+    d["fees"]["fee_estimate_eur"] = 9999;
+    ok("intake_save_draft", {{"detail", d}});
+    json restored = ok("intake_restore_version", {{"versionId", v["id"]}});
+    EXPECT_EQ(restored["fees"]["fee_estimate_eur"], 2500.5);
+    EXPECT_EQ(ok("intake_get_draft", {{"draftId", draft}})["fees"]["fee_estimate_eur"], 2500.5);
+
+    json r = finalize(restored);
+    const std::string id = r["matter_id"];
+    json mv = ok("intake_save_version", {{"label", "opened"}, {"matterId", id}});
+    json kept = ok("intake_get_detail", {{"matterId", id}});
+    kept["notes"] = "changed later";
+    ok("intake_save_detail", {{"detail", kept}});
+    EXPECT_EQ(ok("intake_restore_version", {{"versionId", mv["id"]}})["notes"], "");
+    EXPECT_EQ(ok("intake_get_detail", {{"matterId", id}})["notes"], "");
+    json listed = ok("intake_list_versions", {{"matterId", id}});
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["label"], "opened");
+    EXPECT_EQ(ok("intake_list_versions", json::object()).size(), 2u);
+
+    EXPECT_EQ(fail("intake_save_version", {{"label", "x"}}), "Validation error: matter_id or draft_id required");
+    EXPECT_EQ(fail("intake_get_detail", {{"matterId", "nope"}}), "Not found: Intake not found");
+    kept["matter_id"] = nullptr;
+    EXPECT_EQ(fail("intake_save_detail", {{"detail", kept}}), "Validation error: matter_id required");
+}
+
+TEST_F(Versions, ClientDirectoryFillsANewIntake) {
+    json first = complete_intake("Niamh Keane");
+    first["clients"][0]["address"] = "3 Main Street, Ennis";
+    finalize(first);
+
+    json hits = ok("intake_search_clients", {{"profileId", "profile-master"}, {"query", "keane"}});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_TRUE(ok("intake_search_clients", {{"profileId", "profile-velmor"}, {"query", ""}}).empty());
+
+    // Into a draft with no client: a copy with a fresh id.
+    json empty = new_draft("other");
+    json filled = ok("intake_apply_client_snapshot", {{"draftId", empty["draft_id"]}, {"clientId", hits[0]["id"]}});
+    ASSERT_EQ(filled["clients"].size(), 1u);
+    EXPECT_EQ(filled["clients"][0]["display_name"], "Niamh Keane");
+    EXPECT_EQ(filled["clients"][0]["address"], "3 Main Street, Ennis");
+    EXPECT_EQ(filled["clients"][0]["is_repeat_client"], true);
+    EXPECT_NE(filled["clients"][0]["id"], "c1");
+    EXPECT_EQ(ok("intake_get_draft", {{"draftId", empty["draft_id"]}}), filled);
+
+    // Into a draft whose client is partly typed: only the gaps are filled.
+    json typed = complete_intake("N. Keane");
+    typed["clients"][0]["phone"] = nullptr;
+    typed = ok("intake_save_draft", {{"detail", typed}});
+    json merged = ok("intake_apply_client_snapshot", {{"draftId", typed["draft_id"]}, {"clientId", hits[0]["id"]}});
+    EXPECT_EQ(merged["clients"][0]["display_name"], "N. Keane");
+    EXPECT_EQ(merged["clients"][0]["email"], "aoife@example.ie");
+    EXPECT_EQ(merged["clients"][0]["phone"], "091 555 010");
+    EXPECT_EQ(merged["clients"][0]["address"], "3 Main Street, Ennis");
+
+    json other = new_draft("other", "quick", "profile-velmor");
+    EXPECT_EQ(fail("intake_apply_client_snapshot", {{"draftId", other["draft_id"]}, {"clientId", hits[0]["id"]}}),
+              "Not found: Client not found");
+}
+
+TEST_F(Versions, SettingsSaveAndReadBack) {
+    json s = ok("intake_get_settings");
+    EXPECT_EQ(s["default_mode"], "quick");
+    s["default_mode"] = "full";
+    s["export_folder_path"] = "  ";
+    s["updated_at"] = "2020-01-01T00:00:00Z";
+    json saved = ok("intake_save_settings", {{"settings", s}});
+    EXPECT_EQ(saved["default_mode"], "full");
+    EXPECT_EQ(saved["export_folder_path"], "  ");
+    EXPECT_NE(saved["updated_at"], "2020-01-01T00:00:00Z");
+    EXPECT_EQ(ok("intake_get_settings"), saved);
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,208 @@
+// Finalising an intake into a matter, through the dispatcher.
+#include "intake/intake_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class Finalize : public IntakeFixture {
+protected:
+    json complete_intake_copy_;
+};
+
+TEST_F(Finalize, OpensTheMatterWithEverythingTheIntakeGathered) {
+    json d = complete_intake();
+    d["clients"].push_back({{"id", "c2"}, {"client_type", "individual"}, {"display_name", "Seán Brennan"},
+                            {"is_repeat_client", false}});
+    d["opposing_parties"] = json::array({{{"name", "Declan Vendor"}, {"role", "Vendor's Solicitor"},
+                                          {"solicitor_firm", "Firm F"}, {"contact_email", "f@firm.ie"}},
+                                         {{"name", "B"}, {"role", "Vendor"}}});
+    d["meta"]["vulnerable_client"] = true;
+    d["notes"] = "Keys with agent";
+    d = ok("intake_save_draft", {{"detail", d}});
+    const std::string draft_id = d["draft_id"];
+
+    json r = finalize(d);
+    const std::string id = r["matter_id"];
+    EXPECT_FALSE(r["reference"].is_null());
+    EXPECT_EQ(r["propagation_manifest"], json::parse(R"J([
+        {"tool_id":"contract-for-sale","fields_prefilled":["case_profile (via hub)"],"status":"hub_only"},
+        {"tool_id":"requisitions-on-title","fields_prefilled":["property.address","property.folios"],"status":"ok"},
+        {"tool_id":"searches-due-diligence","fields_prefilled":["property.address","parties.purchaser_names","meta.deadlines.completion_date"],"status":"ok"},
+        {"tool_id":"stamp-duty","fields_prefilled":["input.consideration","input.property_class"],"status":"ok"},
+        {"tool_id":"closing-statement","fields_prefilled":["meta.property_address","purchase.price"],"status":"ok"}])J"));
+
+    json m = ok("get_matter", {{"id", id}});
+    EXPECT_EQ(m["stage"], "instruction");
+    EXPECT_EQ(m["matter_type"], "residential_purchase");
+    EXPECT_EQ(m["title"], "Purchase of 12 Quay Street");
+    EXPECT_EQ(m["client_name"], "Aoife Brennan");
+    EXPECT_EQ(m["primary_tool_id"], "contract-for-sale");
+    EXPECT_EQ(m["key_dates"]["instruction_date"], "2026-01-05");
+    EXPECT_EQ(m["key_dates"]["completion"], "2026-03-01");
+    const json& p = m["case_profile"];
+    EXPECT_EQ(p["case_subject"], "Residential Purchase");
+    EXPECT_EQ(p["purchaser_name"], "Aoife Brennan, Seán Brennan");
+    EXPECT_EQ(p["vendor_name"], "Declan Vendor");
+    EXPECT_EQ(p["vendor_solicitor"], "Firm F");
+    EXPECT_EQ(p["other_party_contact"], "f@firm.ie");
+    EXPECT_EQ(p["property_address"], "12 Quay Street, Galway");
+    EXPECT_EQ(p["folios"], json::parse(R"(["GY1234F","GY99"])"));
+    EXPECT_EQ(p["purchase_price"], 350000.0);
+    EXPECT_EQ(p["lender"], "Harbour Bank");
+    EXPECT_EQ(p["fee_estimate_eur"], 2500.5);
+    EXPECT_EQ(p["client_type"], "individual");
+    EXPECT_EQ(p["aml_risk_level"], "high");
+    EXPECT_EQ(p["intake_risk_score"], "65");
+    EXPECT_EQ(p["conflict_check_status"], "clear");
+    EXPECT_EQ(p["vulnerable_client"], true);
+    EXPECT_EQ(m["internal_notes"],
+              "── Intake summary (auto-generated) ──\nTemplate: residential_purchase\nRisk: High (65)\n"
+              "CDD: Enhanced due diligence (EDD) recommended — review AML checklist and partner sign-off.\n"
+              "Vulnerable client: yes\nNotes: Keys with agent");
+    std::vector<std::string> tools = m["attached_tool_ids"];
+    for (const char* t : {"contract-for-sale", "requisitions-on-title", "searches-due-diligence", "stamp-duty",
+                          "closing-statement", "matter-intake"})
+        EXPECT_NE(std::find(tools.begin(), tools.end(), t), tools.end()) << t;
+
+    // The activity, the intake kept with the matter and the finished draft.
+    EXPECT_EQ(text("SELECT detail_json FROM matter_activity WHERE matter_id = '" + id +
+                   "' AND activity_type = 'intake_completed'"),
+              R"({"template":"residential_purchase"})");
+    json kept = ok("intake_get_detail", {{"matterId", id}});
+    EXPECT_EQ(kept["matter_id"], id);
+    EXPECT_EQ(kept["meta"]["status"], "finalized");
+    EXPECT_EQ(text("SELECT status || ' ' || finalized_matter_id FROM intake_drafts WHERE id = '" + draft_id + "'"),
+              "finalized " + id);
+    EXPECT_EQ(ok("intake_list_drafts", {{"profileId", "profile-master"}}), json::array());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = '" + id + "' AND tool_id = 'matter-intake'"), 1);
+
+    // The four tools' first documents.
+    json sdd = json::parse(text("SELECT data_json FROM sdd_matter_data WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(sdd["property"]["address"], "12 Quay Street, Galway");
+    EXPECT_EQ(sdd["property"]["county"], "Galway");
+    EXPECT_EQ(sdd["parties"]["purchaser_names"], json::parse(R"(["Aoife Brennan","Seán Brennan"])"));
+    EXPECT_EQ(sdd["meta"]["deadlines"]["completion_date"], "2026-03-01");
+    json rot = json::parse(text("SELECT data_json FROM rot_matter_data WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(rot["property"]["folios"], json::parse(R"([{"folio_number":"GY1234F","county":"Galway"},{"folio_number":"GY99","county":"Galway"}])"));
+    json sd = json::parse(text("SELECT data_json FROM sd_matter_data WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(sd["scenarios"][0]["input"]["consideration"], 350000.0);
+    EXPECT_EQ(sd["scenarios"][0]["input"]["property_class"], "residential");
+    json cs = json::parse(text("SELECT data_json FROM cs_matter_data WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(cs["meta"]["property_address"], "12 Quay Street, Galway");
+    EXPECT_EQ(cs["meta"]["completion_date"], "2026-03-01");
+    EXPECT_EQ(cs["purchase"]["price"], 350000.0);
+
+    // The first client, and only the first, is remembered for the profile.
+    json hits = ok("intake_search_clients", {{"profileId", "profile-master"}, {"query", "BRENNAN"}});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0]["display_name"], "Aoife Brennan");
+    EXPECT_EQ(hits[0]["last_matter_id"], id);
+}
+
+TEST_F(Finalize, RefusalsAreExactAndStoreNothing) {
+    const auto matters_before = count("SELECT COUNT(*) FROM matters");
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        const char* error;
+    } cases[] = {
+        {"no client", [](json& d) { d["clients"] = json::array(); },
+         "Validation error: Cannot finalize: At least one client is required"},
+        {"no fee, no date",
+         [](json& d) {
+             d["fees"]["fee_estimate_eur"] = nullptr;
+             d["dates"]["instruction_date"] = nullptr;
+         },
+         "Validation error: Cannot finalize: Fee estimate is required"},
+        {"not reviewed", [](json& d) { d["meta"]["finalize_acknowledged"] = false; },
+         "Validation error: Cannot finalize: Review checklist incomplete"},
+        {"conflict without override", [](json& d) { d["conflicts"]["acting_both_sides"] = true; },
+         "Validation error: Cannot finalize: Review checklist incomplete"},
+        {"matter type instead of template", [](json& d) {
+             d["meta"]["template_id"] = "remortgage_transfer";
+         }, "Validation error: Unknown template"},
+    };
+    for (const auto& c : cases) {
+        json d = complete_intake();
+        c.edit(d);
+        EXPECT_EQ(fail("intake_finalize", {{"detail", d}, {"duplicateAcknowledged", false}}), c.error) << c.name;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), matters_before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_matter_data"), 0);
+}
+
+TEST_F(Finalize, StrongDuplicateNeedsAcknowledgementAndSameIntakeTwiceOpensOneMatter) {
+    json first = finalize(complete_intake());
+    json second = complete_intake();  // same client and address: score 90
+    EXPECT_EQ(fail("intake_finalize", {{"detail", second}, {"duplicateAcknowledged", false}}),
+              "Validation error: Possible duplicate matter detected — acknowledge to proceed");
+    json r = finalize(second, true);
+    EXPECT_NE(r["matter_id"], first["matter_id"]);
+
+    // The wizard's copy finalised again (a double click, a retried request).
+    const auto before = count("SELECT COUNT(*) FROM matters");
+    json again = finalize(second, true);
+    EXPECT_EQ(again["matter_id"], r["matter_id"]);
+    EXPECT_EQ(again["reference"], r["reference"]);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), before);
+}
+
+TEST_F(Finalize, IsOneTransaction) {
+    // The activity log refuses the last write: nothing of the finalising stays.
+    exec("CREATE TRIGGER refuse_intake_activity BEFORE INSERT ON matter_activity "
+         "WHEN NEW.activity_type = 'intake_completed' BEGIN SELECT RAISE(ABORT, 'activity refused'); END;");
+    json d = complete_intake();
+    const std::string draft_id = d["draft_id"];
+    const auto matters_before = count("SELECT COUNT(*) FROM matters");
+    const std::string err = fail("intake_finalize", {{"detail", d}, {"duplicateAcknowledged", false}});
+    EXPECT_NE(err.find("activity refused"), std::string::npos) << err;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), matters_before);
+    for (const char* table : {"intake_matter_data", "intake_clients", "sdd_matter_data", "rot_matter_data",
+                              "sd_matter_data", "cs_matter_data"})
+        EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
+    EXPECT_EQ(text("SELECT status FROM intake_drafts WHERE id = '" + draft_id + "'"), "in_progress");
+}
+
+TEST_F(Finalize, AFailingDraftWriteDoesNotTurnSuccessIntoAnError) {
+    exec("CREATE TRIGGER refuse_draft_update BEFORE UPDATE ON intake_drafts "
+         "BEGIN SELECT RAISE(ABORT, 'draft locked'); END;");
+    complete_intake_copy_ = complete_intake();
+    json r = finalize(complete_intake_copy_);
+    ASSERT_TRUE(r.contains("matter_id"));
+    EXPECT_EQ(ok("get_matter", {{"id", r["matter_id"]}})["stage"], "instruction");
+    EXPECT_EQ(ok("intake_get_detail", {{"matterId", r["matter_id"]}})["meta"]["status"], "finalized");
+    // Even with the draft row unmarked, the same intake does not open a second matter.
+    const auto before = count("SELECT COUNT(*) FROM matters");
+    EXPECT_EQ(finalize(complete_intake_copy_, true)["matter_id"], r["matter_id"]);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), before);
+}
+
+TEST_F(Finalize, TemplatesWithoutRulesAndWithoutProperty) {
+    json d = new_draft("remortgage");
+    json c = complete_intake();
+    c["meta"]["template_id"] = "remortgage";
+    c["matter_scope"] = d["matter_scope"];
+    c["matter_scope"]["description"] = "Switch lender";
+    c["property"]["is_commercial"] = true;
+    json r = finalize(c);
+    ASSERT_EQ(r["propagation_manifest"].size(), 3u);
+    EXPECT_EQ(r["propagation_manifest"][0], json::parse(R"({"tool_id":"pra-builder","fields_prefilled":[],"status":"skipped"})"));
+    json sd = json::parse(text("SELECT data_json FROM sd_matter_data WHERE matter_id = '" + r["matter_id"].get<std::string>() + "'"));
+    EXPECT_EQ(sd["scenarios"][0]["input"]["property_class"], "non_residential");
+
+    json lit = complete_intake("Róisín Doyle", "");
+    lit["meta"]["template_id"] = "litigation";
+    lit["property"] = nullptr;
+    lit["matter_scope"]["description"] = "   ";
+    lit["clients"] = json::array();
+    // A blank description still gives the matter a title once a client is named.
+    lit["clients"].push_back({{"id", "x"}, {"client_type", "individual"}, {"display_name", "Róisín Doyle"},
+                              {"is_repeat_client", false}});
+    lit["matter_scope"]["description"] = "Claim";
+    json lr = finalize(lit);
+    EXPECT_EQ(lr["propagation_manifest"], json::array());
+    EXPECT_EQ(ok("get_matter", {{"id", lr["matter_id"]}})["matter_type"], "litigation_general");
+}
+
+}  // namespace
+}  // namespace tbtest

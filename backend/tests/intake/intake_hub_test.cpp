@@ -1,0 +1,55 @@
+// Sample data on an existing matter and copying a matter's intake to its hub.
+#include "intake/intake_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+using Hub = IntakeFixture;
+
+TEST_F(Hub, SampleDataIsBuiltFromTheMattersOwnFacts) {
+    json m = ok("create_matter", {{"input", {{"title", "Sale"}, {"profile_id", "profile-master"},
+                                             {"matter_type", "purchase_and_sale"}}}});
+    json d = ok("intake_load_sample_data", {{"matterId", m["id"]}});
+    EXPECT_EQ(d["meta"]["template_id"], "other");
+    EXPECT_EQ(d["matter_scope"]["category_label"], "Other Matter");
+    EXPECT_EQ(d["matter_scope"]["matter_type"], "purchase_and_sale");
+    EXPECT_EQ(d["meta"]["status"], "ready_for_review");
+    EXPECT_EQ(d["conflicts"]["status"], "clear");
+    EXPECT_EQ(d["clients"][0]["display_name"], "Sample Client");
+    EXPECT_EQ(d["matter_scope"]["description"], "Sample Client — matter intake sample");
+    EXPECT_TRUE(d["property"].is_null());
+    EXPECT_TRUE(d["draft_id"].is_null());
+    EXPECT_EQ(ok("intake_get_detail", {{"matterId", m["id"]}}), d);
+    json e = ok("intake_evaluate", {{"detail", d}});
+    EXPECT_EQ(e["missing_required_fields"], json::array({"Instruction date is required"}));
+    EXPECT_EQ(fail("intake_load_sample_data", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+TEST_F(Hub, PropagationFillsOnlyWhatTheMatterLacks) {
+    json r = finalize(complete_intake());
+    const std::string id = r["matter_id"];
+    ok("update_matter", {{"input", {{"id", id},
+                                    {"case_profile", {{"case_subject", "Kept"}, {"lender", "  "}, {"folios", json::array()}}},
+                                    {"key_dates", {{"completion", "2026-04-01"}}}}}});
+    json s = ok("intake_propagate_to_hub", {{"matterId", id}});
+    EXPECT_EQ(s["synced"], true);
+    std::vector<std::string> keys = s["keys_updated"];
+    EXPECT_EQ(s["fields_touched"], static_cast<int>(keys.size()));
+    for (const char* k : {"case_summary", "lender", "property_address", "folio_number", "purchase_price",
+                          "fee_estimate", "instruction_date"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), "case_subject"), keys.end());
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), "completion"), keys.end());
+    json m = ok("get_matter", {{"id", id}});
+    EXPECT_EQ(m["case_profile"]["case_subject"], "Kept");
+    EXPECT_EQ(m["case_profile"]["lender"], "Harbour Bank");
+    EXPECT_EQ(m["key_dates"]["completion"], "2026-04-01");
+
+    json again = ok("intake_propagate_to_hub", {{"matterId", id}});
+    EXPECT_EQ(again["keys_updated"], json::array());
+    json none = ok("intake_propagate_to_hub", {{"matterId", "no-such-matter"}});
+    EXPECT_EQ(none, json::parse(R"({"matter_id":"no-such-matter","synced":false,"keys_updated":[],"fields_touched":0})"));
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,100 @@
+// The intake document's JSON form: where it differs from the generic rules.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "modules/matter_intake/records/intake_detail.hpp"
+#include "modules/matter_intake/records/intake_results.hpp"
+
+namespace tbtest {
+namespace {
+
+using nlohmann::json;
+using namespace tb::intake;
+
+json fresh() { return json::parse(write_intake_detail(new_intake_document("d1", "p1", "residential_purchase"))); }
+
+TEST(IntakeRecords, FreshDocumentWritesEveryKeyInOrder) {
+    const std::string text = write_intake_detail(new_intake_document("d1", "p1", "residential_purchase"));
+    EXPECT_EQ(text.rfind(R"({"schema_version":1,"draft_id":"d1","matter_id":null,"profile_id":"p1","meta":{"mode":"quick",)", 0), 0u);
+    EXPECT_NE(text.find(R"("property":null,"opposing_parties":[],)"), std::string::npos);
+    EXPECT_NE(text.find(R"("notes":"","signatures":[)"), std::string::npos);
+    auto back = parse_intake_detail(text);
+    ASSERT_TRUE(back.ok()) << back.error().message();
+    EXPECT_EQ(write_intake_detail(back.value()), text);
+}
+
+TEST(IntakeRecords, ReadingRulesAsATable) {
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        const char* error;  // nullptr: reads
+    } cases[] = {
+        {"optional keys missing", [](json& d) { d.erase("draft_id"); d.erase("matter_id"); d.erase("property"); }, nullptr},
+        {"notes missing", [](json& d) { d.erase("notes"); }, "missing field `notes`"},
+        {"signatures missing", [](json& d) { d.erase("signatures"); }, "missing field `signatures`"},
+        {"schema version 1.0", [](json& d) { d["schema_version"] = 1.0; }, "invalid type"},
+        {"schema version 2", [](json& d) { d["schema_version"] = 2; }, nullptr},
+        {"draft id a number", [](json& d) { d["draft_id"] = 5; }, "invalid type"},
+        {"mode other case", [](json& d) { d["meta"]["mode"] = "Quick"; }, "unknown variant `Quick`"},
+        {"client type capitalised",
+         [](json& d) {
+             d["clients"] = json::array({{{"id", "c"}, {"client_type", "Joint"}, {"display_name", ""},
+                                          {"is_repeat_client", false}}});
+         },
+         "unknown variant `Joint`"},
+        {"price as text",
+         [](json& d) {
+             d["property"] = {{"address", ""}, {"folios", json::array()}, {"is_leasehold", false},
+                              {"is_commercial", false}, {"purchase_price_eur", "350000"}};
+         },
+         "invalid type"},
+        {"funding empty", [](json& d) { d["funding"] = json::object(); }, "missing field `has_mortgage`"},
+        {"conflicts without status", [](json& d) { d["conflicts"].erase("status"); }, "missing field `status`"},
+        {"a date without a time", [](json& d) { d["created_at"] = "2025-03-01"; }, ""},
+        {"unknown key skipped", [](json& d) { d["extra"] = {{"deep", json::array({1, 2})}}; }, nullptr},
+    };
+    for (const auto& c : cases) {
+        json d = fresh();
+        c.edit(d);
+        auto r = parse_intake_detail(d.dump());
+        if (!c.error) {
+            EXPECT_TRUE(r.ok()) << c.name << ": " << r.error().message();
+        } else {
+            ASSERT_FALSE(r.ok()) << c.name;
+            EXPECT_NE(r.error().message().find(c.error), std::string::npos) << c.name << ": " << r.error().message();
+        }
+    }
+}
+
+TEST(IntakeRecords, TimesAreHeldInUtcAndAmountsKeepTheirPoint) {
+    json d = fresh();
+    d["created_at"] = "2025-03-01T10:00:00+01:00";
+    d["property"] = {{"address", "x"}, {"folios", json::array()}, {"is_leasehold", false}, {"is_commercial", false},
+                     {"purchase_price_eur", 350000}};
+    auto r = parse_intake_detail(d.dump());
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const std::string out = write_intake_detail(r.value());
+    EXPECT_NE(out.find(R"("created_at":"2025-03-01T09:00:00Z")"), std::string::npos);
+    EXPECT_NE(out.find(R"("purchase_price_eur":350000.0)"), std::string::npos);
+    // "potential" is an older name of flagged: read, never written.
+    json p = fresh();
+    p["conflicts"]["status"] = "potential";
+    auto pr = parse_intake_detail(p.dump());
+    ASSERT_TRUE(pr.ok()) << pr.error().message();
+    EXPECT_EQ(pr.value().conflicts.status, ConflictStatus::flagged);
+    EXPECT_NE(write_intake_detail(pr.value()).find(R"("status":"flagged")"), std::string::npos);
+    p["conflicts"]["status"] = "Flagged";
+    auto bad = parse_intake_detail(p.dump());
+    ASSERT_FALSE(bad.ok());
+    EXPECT_NE(bad.error().message().find("expected one of `pending`, `clear`, `flagged`, `potential`, `confirmed`"),
+              std::string::npos)
+        << bad.error().message();
+    // A key given twice in stored text is refused.
+    std::string twice = d.dump();
+    twice.insert(1, R"("notes":"a",)");
+    EXPECT_FALSE(parse_intake_detail(twice).ok());
+}
+
+}  // namespace
+}  // namespace tbtest

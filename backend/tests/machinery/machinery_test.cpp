@@ -1,0 +1,317 @@
+// The shared machinery of the document tools: the pipeline board, filing of
+// generated documents, the sample-data dispatch, the automatic time entry and
+// the title investigation checklist, against a fully set-up installation.
+#include <filesystem>
+#include <fstream>
+
+#include "lib/app_state.hpp"
+#include "matters/matters_fixture.hpp"
+#include "services/generated_documents.hpp"
+#include "services/sample_data.hpp"
+#include "services/time_entries.hpp"
+#include "services/title_checklist.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Machinery : public MattersFixture {
+protected:
+    std::string matter(const std::string& title, const std::string& type, const std::string& stage,
+                       const std::string& updated_at, const std::string& status = "active") {
+        auto m = create({{"title", title}, {"profile_id", "profile-master"}, {"matter_type", type}});
+        std::string id = m["id"];
+        exec("UPDATE matters SET stage = '" + stage + "', status = '" + status + "', updated_at = '" + updated_at +
+             "' WHERE id = '" + id + "'");
+        return id;
+    }
+};
+
+TEST_F(Machinery, PipelineBoardColumnsTypesAndOrder) {
+    auto empty = ok("pipeline_get_conveyancing", json::object());
+    ASSERT_EQ(empty["columns"].size(), 4u);
+    EXPECT_EQ(empty["total_count"], 0);
+    std::vector<std::string> keys, labels;
+    for (auto& c : empty["columns"]) {
+        keys.push_back(c["key"]);
+        labels.push_back(c["label"]);
+        EXPECT_TRUE(c["matters"].empty());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"instructed", "exchanged", "completion", "closed"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Instructed", "Exchanged", "Completion", "Closed"}));
+
+    matter("Contract", "residential_purchase", "contract", "2026-01-01T00:00:00.000+00:00");
+    matter("Requisitions", "commercial_property", "requisitions", "2026-01-02T00:00:00.000+00:00");
+    auto post = matter("Post", "remortgage_transfer", "post_completion", "2026-01-03T00:00:00.000+00:00");
+    matter("Probate", "probate_administration", "contract", "2026-01-04T00:00:00.000+00:00");
+    matter("Family", "family_law", "instruction", "2026-01-04T00:00:00.000+00:00");
+    matter("Archived", "residential_purchase", "contract", "2026-01-05T00:00:00.000+00:00", "archived");
+    matter("Completed", "residential_sale", "completion", "2026-01-05T00:00:00.000+00:00", "completed");
+    exec("UPDATE matters SET key_dates_json = json_set(key_dates_json, '$.completion', '2026-03-31') WHERE id = '" +
+         post + "'");
+
+    auto board = ok("pipeline_get_conveyancing", json::object());
+    EXPECT_EQ(board["total_count"], 3);
+    auto& exchanged = board["columns"][1]["matters"];
+    ASSERT_EQ(exchanged.size(), 2u);
+    EXPECT_EQ(exchanged[0]["title"], "Requisitions");  // changed last, first
+    EXPECT_EQ(exchanged[1]["title"], "Contract");
+    auto& closed = board["columns"][3]["matters"];
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0]["stage"], "post_completion");
+    EXPECT_EQ(closed[0]["completion_date"], "2026-03-31");
+    EXPECT_EQ(closed[0]["profile_display_name"], "Master");
+    EXPECT_TRUE(closed[0]["client_name"].is_null());
+    // The answer's keys in their declared order.
+    auto a = call("pipeline_get_conveyancing", json::object());
+    EXPECT_EQ(a.json.rfind("{\"columns\":[{\"key\":\"instructed\",\"label\":\"Instructed\",\"matters\":[]}", 0), 0u);
+    auto m = a.json.find("{\"id\":");
+    EXPECT_EQ(a.json.compare(m, 6, "{\"id\":"), 0);
+    EXPECT_NE(a.json.find("\"reference\":", m), std::string::npos);
+    EXPECT_LT(a.json.find("\"reference\":", m), a.json.find("\"title\":", m));
+}
+
+TEST_F(Machinery, GeneratedDocumentsAreFiledAsVersionsOnlyWithBothFiles) {
+    auto id = matter("Filing", "residential_sale", "instruction", "2026-01-01T00:00:00.000+00:00");
+    exec("INSERT INTO wd_templates (id, template_key, title, created_at, updated_at) VALUES "
+         "('tpl-1', 'simple_will', 'Simple will', 'x', 'x')");
+    fs::path out = dir_.path() / "out";
+    fs::create_directories(out);
+    std::ofstream(out / "Will.docx") << "docx one";
+    std::ofstream(out / "Will.pdf") << "pdf one";
+    auto save = [&](const std::string& tpl, std::optional<std::string> docx, std::optional<std::string> pdf) {
+        auto db = state_->lock_db();
+        auto r = tb::docgen::save_generated_document(db.value().conn(), *state_, "will-drafter", "wd_templates", id,
+                                                     tpl, docx, pdf, std::string("profile-master"));
+        EXPECT_TRUE(r.ok()) << r.error().message();
+    };
+    auto files = [&](const std::string& where) {
+        return count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND " + where);
+    };
+    save("tpl-1", (out / "Will.docx").string(), std::nullopt);  // no PDF: nothing filed
+    save("tpl-1", (out / "Will.docx").string(), (out / "missing.pdf").string());
+    EXPECT_EQ(files("1"), 0);
+
+    save("tpl-1", (out / "Will.docx").string(), (out / "Will.pdf").string());
+    save("tpl-1", (out / "Will.docx").string(), (out / "Will.pdf").string());
+    EXPECT_EQ(files("source_export_id = 'firm_template:simple_will:docx'"), 2);
+    EXPECT_EQ(files("source_export_id = 'firm_template:simple_will:pdf' AND is_current = 1 AND version = 2"), 1);
+    EXPECT_EQ(files("source_tool = 'will-drafter' AND file_name LIKE 'Will%.pdf'"), 2);
+
+    // An unknown template id, or a table name that is no plain identifier,
+    // files under the template id itself.
+    save("tpl-404", (out / "Will.docx").string(), (out / "Will.pdf").string());
+    EXPECT_EQ(files("source_export_id = 'firm_template:tpl-404:docx'"), 1);
+    {
+        auto db = state_->lock_db();
+        auto r = tb::docgen::save_generated_document(db.value().conn(), *state_, "will-drafter",
+                                                     "wd_templates; DROP TABLE wd_templates", id, "tpl-1",
+                                                     (out / "Will.docx").string(), (out / "Will.pdf").string(),
+                                                     std::nullopt);
+        EXPECT_TRUE(r.ok());
+    }
+    EXPECT_EQ(files("source_export_id = 'firm_template:tpl-1:pdf'"), 1);
+    EXPECT_GE(count("SELECT COUNT(*) FROM wd_templates WHERE id = 'tpl-1'"), 1);  // the table is intact
+
+    // With auto-filing off nothing is filed and the call succeeds.
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.case_hub.auto_archive_exports', json('false'))");
+    auto before = files("1");
+    save("tpl-1", (out / "Will.docx").string(), (out / "Will.pdf").string());
+    EXPECT_EQ(files("1"), before);
+}
+
+TEST_F(Machinery, SampleDataDispatchRunsTheRegisteredLoader) {
+    namespace sd = tb::sample_data;
+    EXPECT_EQ(sd::sample_data_tool_ids().size(), 20u);
+    EXPECT_FALSE(sd::register_sample_data_loader("firm-compliance", [](auto&, const auto&) { return tb::ok(); }));
+    int runs = 0;
+    ASSERT_TRUE(sd::register_sample_data_loader("stamp-duty", [&](tb::db::Connection&, const std::string& m) -> tb::Result<void> {
+        if (m == "bad") return tb::AppError::not_found("Matter not found: bad");
+        ++runs;
+        return tb::ok();
+    }));
+    auto db = state_->lock_db();
+    auto& c = db.value().conn();
+    auto r = sd::load_tool_sample_data(c, "m1", "stamp-duty");
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r.value());
+    r = sd::load_tool_sample_data(c, "m1", "stamp-duty");
+    EXPECT_EQ(runs, 2);  // a second run runs the loader again
+    r = sd::load_tool_sample_data(c, "m1", "Stamp-Duty");
+    ASSERT_TRUE(r.ok());
+    EXPECT_FALSE(r.value());
+    EXPECT_FALSE(sd::load_tool_sample_data(c, "m1", "firm-compliance").value());
+    r = sd::load_tool_sample_data(c, "bad", "stamp-duty");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), tb::AppError::not_found("Matter not found: bad").message());
+    EXPECT_EQ(runs, 2);
+    // Leave the registry as other tests expect it.
+    sd::register_sample_data_loader("stamp-duty", [](auto&, const auto&) { return tb::ok(); });
+}
+
+TEST(MachineryTime, AmountsRoundHalfAwayFromZero) {
+    using tb::billing::amount_for_minutes;
+    EXPECT_EQ(amount_for_minutes(20000, 15), 5000);
+    EXPECT_EQ(amount_for_minutes(10001, 10), 1667);
+    EXPECT_EQ(amount_for_minutes(25000, 90), 37500);
+    EXPECT_EQ(amount_for_minutes(25000, 1), 417);
+    EXPECT_EQ(amount_for_minutes(150, 7), 18);
+    EXPECT_EQ(amount_for_minutes(25000, 0), 0);
+    EXPECT_EQ(amount_for_minutes(INT64_MAX, 120), INT64_MAX);
+}
+
+TEST(MachineryTime, RuleListsFallBackToTheBuiltInList) {
+    using namespace tb::billing;
+    EXPECT_EQ(effective_auto_log_rules("{}").size(), 14u);
+    EXPECT_EQ(effective_auto_log_rules("  ").size(), 14u);
+    EXPECT_EQ(effective_auto_log_rules("[{\"tool_id\":\"x\"}]").size(), 14u);
+    EXPECT_TRUE(effective_auto_log_rules("[]").empty());
+    auto one = effective_auto_log_rules("[[\"letters-notices\",\"generate\",5,\"c\",\"{tool}/{action}\",false]]");
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_FALSE(one[0].enabled);
+    auto bad = read_auto_log_rules("[{\"tool_id\":\"a\",\"action\":\"b\",\"duration_minutes\":1.5,\"category\":\"c\","
+                                   "\"description_template\":\"d\",\"enabled\":true}]");
+    EXPECT_FALSE(bad.ok());
+}
+
+class MachineryAutoLog : public Machinery {
+protected:
+    std::string matter_id;
+    void SetUp() override {
+        Machinery::SetUp();
+        if (HasFatalFailure()) return;
+        matter_id = matter("Time", "residential_purchase", "instruction", "2026-01-01T00:00:00.000+00:00");
+        exec("DELETE FROM trb_staff_members; DELETE FROM trb_rate_rules;"
+             "INSERT INTO trb_staff_members (id, display_name, profile_id, default_hourly_rate_cents, created_at, "
+             "updated_at) VALUES ('S', 'Sam', 'profile-master', 0, 'a', 'a')");
+    }
+    tb::Result<std::optional<tb::billing::TimeEntry>> log(const std::string& tool, const std::string& action,
+                                                           std::optional<std::string> actor = "profile-master") {
+        auto db = state_->lock_db();
+        return tb::billing::auto_log_time_entry(db.value().conn(), matter_id, tool, action, actor);
+    }
+    std::int64_t rate() {
+        auto db = state_->lock_db();
+        auto s = tb::billing::load_auto_log_settings(db.value().conn());
+        auto r = tb::billing::resolve_hourly_rate(db.value().conn(), "S", matter_id, s.value());
+        EXPECT_TRUE(r.ok()) << r.error().message();
+        return r.ok() ? r.value() : -1;
+    }
+    void rule(const std::string& id, const std::string& staff, const std::string& type, const std::string& hourly,
+              const std::string& blended, int sort, const std::string& created = "2026-01-01") {
+        exec("INSERT INTO trb_rate_rules (id, staff_id, matter_type, hourly_rate_cents, blended_rate_cents, "
+             "sort_order, created_at, updated_at) VALUES ('" + id + "', " + staff + ", " + type + ", " + hourly +
+             ", " + blended + ", " + std::to_string(sort) + ", '" + created + "', 'x')");
+    }
+};
+
+TEST_F(MachineryAutoLog, WritesOnlyWhenTimeBillingIsOnAndARuleMatches) {
+    // Time billing is off in the application settings by default.
+    auto r = log("letters-notices", "generate");
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_FALSE(r.value());
+    set_tool_switch("time-billing", "true");
+
+    r = log("letters-notices", "generate");
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    ASSERT_TRUE(r.value());
+    const auto& e = *r.value();
+    EXPECT_EQ(e.duration_minutes, 15);
+    EXPECT_EQ(e.description, "Letter generated");
+    EXPECT_EQ(e.category, "doc_generation");
+    EXPECT_EQ(e.hourly_rate_cents, 25000);  // firm default: the member's own rate is 0
+    EXPECT_EQ(e.amount_cents, 6250);
+    EXPECT_EQ(e.created_at, e.updated_at);
+    EXPECT_EQ(e.entry_date, e.created_at.substr(0, 10));
+    EXPECT_EQ(text("SELECT source || '|' || source_tool_id || '|' || source_action || '|' || actor_profile_id || '|' "
+                   "|| amount_cents || '|' || billable || billed FROM trb_time_entries"),
+              "auto_tool|letters-notices|generate|profile-master|6250|10");
+    EXPECT_NE(tb::json::to_text(e).find("\"source\":\"auto_log\""), std::string::npos);
+
+    // No matching or enabled rule, an unknown actor, logging off: nothing.
+    exec("UPDATE trb_settings SET auto_log_rules_json = "
+         "'[{\"tool_id\":\"will-drafter\",\"action\":\"generate\",\"duration_minutes\":0,\"category\":\"wills\","
+         "\"description_template\":\"{tool} did {action} {x}\",\"enabled\":true},"
+         "{\"tool_id\":\"letters-notices\",\"action\":\"generate\",\"duration_minutes\":9,\"category\":\"c\","
+         "\"description_template\":\"d\",\"enabled\":false}]'");
+    EXPECT_FALSE(log("letters-notices", "generate").value());
+    EXPECT_FALSE(log("will-drafter", "Generate").value());
+    EXPECT_FALSE(log("will-drafter", "generate", "profile-nobody").value());
+    r = log("will-drafter", "generate", std::nullopt);  // first active member
+    ASSERT_TRUE(r.ok() && r.value());
+    EXPECT_EQ(r.value()->description, "will-drafter did generate {x}");
+    EXPECT_EQ(r.value()->amount_cents, 0);
+    exec("UPDATE trb_settings SET auto_log_enabled = 0");
+    EXPECT_FALSE(log("will-drafter", "generate").value());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries"), 2);
+}
+
+TEST_F(MachineryAutoLog, HourlyRateResolutionOrder) {
+    EXPECT_EQ(rate(), 25000);  // settings default
+    exec("UPDATE trb_staff_members SET default_hourly_rate_cents = 21000");
+    EXPECT_EQ(rate(), 21000);
+    exec("INSERT INTO trb_matter_billing (matter_id, blended_rate_cents, created_at, updated_at) VALUES ('" +
+         matter_id + "', 0, 'a', 'a')");
+    EXPECT_EQ(rate(), 0);  // a blended rate wins whatever its value
+    rule("firm", "NULL", "NULL", "99999", "NULL", 0);  // matches no step
+    rule("type", "NULL", "'residential_purchase'", "26000", "NULL", 3);
+    EXPECT_EQ(rate(), 26000);
+    rule("staff", "'S'", "NULL", "28000", "NULL", 2);
+    EXPECT_EQ(rate(), 28000);
+    rule("both-fixed", "'S'", "'residential_purchase'", "NULL", "NULL", 1, "2026-01-01");
+    rule("both", "'S'", "'residential_purchase'", "30000", "NULL", 1, "2026-01-02");
+    EXPECT_EQ(rate(), 28000);  // the first (S, type) rule decides and yields nothing
+    exec("UPDATE trb_rate_rules SET deleted_at = 'x' WHERE id = 'both-fixed'");
+    EXPECT_EQ(rate(), 30000);
+    exec("UPDATE trb_rate_rules SET hourly_rate_cents = 0, blended_rate_cents = 20000 WHERE id = 'both'");
+    EXPECT_EQ(rate(), 28000);  // an hourly rate of 0 yields nothing
+    exec("UPDATE trb_rate_rules SET hourly_rate_cents = NULL WHERE id = 'both'");
+    EXPECT_EQ(rate(), 20000);
+
+    auto db = state_->lock_db();
+    auto s = tb::billing::load_auto_log_settings(db.value().conn());
+    auto gone = tb::billing::resolve_hourly_rate(db.value().conn(), "nobody", matter_id, s.value());
+    ASSERT_FALSE(gone.ok());
+    EXPECT_EQ(gone.error().message(), tb::AppError::database("Query returned no rows").message());
+}
+
+TEST(MachineryTitle, ChecklistMergesStoredItemsIntoTheCatalogue) {
+    using tb::title::InvestigationItem;
+    InvestigationItem folio;
+    folio.id = "kept";
+    folio.matter_id = "old";
+    folio.item_key = "reg_folio_match";
+    folio.status = "clear";
+    folio.notes = "Checked";
+    folio.risk_level = "low";
+    InvestigationItem radon = folio, stray = folio;
+    radon.item_key = "env_radon";
+    stray.item_key = "nope";
+    auto list = tb::title::build_investigation_checklist("m1", {radon, stray, folio});
+    ASSERT_EQ(list.size(), 33u);
+    EXPECT_EQ(list[4].id, "kept");
+    EXPECT_EQ(list[4].matter_id, "m1");
+    EXPECT_EQ(list[4].sort_order, 4);
+    EXPECT_EQ(list[4].status, "clear");
+    EXPECT_EQ(list[4].risk_level, "low");
+    EXPECT_EQ(list[4].notes, "Checked");
+    EXPECT_EQ((std::vector<int>{list[8].sort_order, list[9].sort_order, list[10].sort_order}), (std::vector<int>{8, 9, 11}));
+    for (const auto& i : list) {
+        EXPECT_NE(i.item_key, "env_radon");
+        EXPECT_NE(i.item_key, "nope");
+        if (i.id == "kept") continue;
+        EXPECT_EQ(i.status, "pending");
+        EXPECT_EQ(i.created_at, list[0].created_at);
+        EXPECT_EQ(i.updated_at, list[0].created_at);
+        EXPECT_TRUE(i.linked_defect_ids.empty());
+    }
+    EXPECT_EQ(list[0].risk_level, "high");
+    EXPECT_EQ(list[3].risk_level, "medium");
+    EXPECT_EQ(list.back().item_key, "comp_lender_requirements");
+    EXPECT_NE(list[0].id, list[1].id);
+    EXPECT_EQ(tb::title::risk_level_display(tb::title::RiskLevel::critical), "Critical");
+}
+
+}  // namespace
+}  // namespace tbtest

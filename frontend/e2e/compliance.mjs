@@ -1,0 +1,57 @@
+#!/usr/bin/env node
+// The firm compliance register lists the six default duties, adds one, marks
+// one done and deletes one.
+import { Harness } from './support/harness.mjs'
+
+const h = new Harness('compliance', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
+const defaults = ['Practising certificate renewal', 'Professional indemnity insurance', 'AML / CTF policy review', 'CPD year target check', 'Accounts year-end / accountant pack', 'Data protection / GDPR review']
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInSolicitor('Velmor')
+  await h.goto('/tools/firm-compliance')
+  const rows = page.getByTestId('compliance-row')
+
+  await h.step('the register opens with the six default duties', async () => {
+    await page.getByRole('heading', { name: 'Firm compliance', level: 1 }).waitFor()
+    await rows.first().waitFor()
+    const titles = await rows.locator('p.font-medium').allInnerTexts()
+    for (const t of defaults) if (!titles.includes(t)) throw new Error(`missing "${t}"`)
+    if (titles.length !== 6) throw new Error(`${titles.length} rows`)
+    await page.getByTestId('compliance-open-count').getByText('6 open').waitFor()
+  })
+
+  await h.step('a blank title is refused', async () => {
+    await page.getByRole('button', { name: 'Add compliance item' }).click()
+    await h.toast('Enter a title').waitFor()
+  })
+
+  await h.step('adding an item with a due date lists it', async () => {
+    await page.getByLabel('Title').fill('Practising certificate 2027')
+    await page.getByLabel('Category').selectOption('practising_cert')
+    await page.getByLabel('Due date').fill('2027-01-31')
+    await page.getByRole('button', { name: 'Add compliance item' }).click()
+    await h.toast('Item added').waitFor()
+    await rows.filter({ hasText: 'Practising certificate 2027' }).getByText('Practising certificate · due 2027-01-31').waitFor()
+    await page.getByTestId('compliance-open-count').getByText('7 open').waitFor()
+  })
+
+  await h.step('marking an item done shows it done with Reopen', async () => {
+    const row = rows.filter({ hasText: 'CPD year target check' })
+    await row.getByRole('button', { name: 'Mark done' }).click()
+    await row.getByRole('button', { name: 'Reopen' }).waitFor()
+    await row.getByText('done', { exact: true }).waitFor()
+    await page.getByTestId('compliance-open-count').getByText('6 open').waitFor()
+  })
+
+  await h.step('deleting an item removes it, also after a reload', async () => {
+    await rows.filter({ hasText: 'Data protection / GDPR review' }).getByRole('button', { name: 'Delete' }).click()
+    await h.toast('Removed').waitFor()
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await rows.first().waitFor()
+    if ((await rows.filter({ hasText: 'Data protection / GDPR review' }).count()) !== 0) throw new Error('the deleted item is back')
+    if ((await rows.count()) !== 6) throw new Error(`${await rows.count()} rows after the delete`)
+  })
+  h.recordPageErrors()
+})

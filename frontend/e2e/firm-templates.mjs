@@ -1,0 +1,89 @@
+#!/usr/bin/env node
+// Firm templates: upload a firm DOCX with placeholders, map one, generate it
+// for a matter; the export is refused while a placeholder is unresolved until
+// confirmed; the Word file and the PDF then appear in the document room.
+import { spawnSync } from 'node:child_process'
+import path from 'node:path'
+import { Harness } from './support/harness.mjs'
+
+const h = new Harness('firm-templates', { totalLimitMs: 180_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
+
+function writeDocx(file, paragraphs) {
+  const body = paragraphs.map((p) => `<w:p><w:r><w:t xml:space="preserve">${p}</w:t></w:r></w:p>`).join('')
+  const parts = {
+    '[Content_Types].xml': '<?xml version="1.0" encoding="UTF-8" standalone="yes"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>',
+    '_rels/.rels': '<?xml version="1.0" encoding="UTF-8" standalone="yes"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>',
+    'word/document.xml': `<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>${body}</w:body></w:document>`,
+  }
+  const script = 'import json,sys,zipfile\nparts=json.load(sys.stdin)\nwith zipfile.ZipFile(sys.argv[1],"w",zipfile.ZIP_DEFLATED) as z:\n    [z.writestr(k,v) for k,v in parts.items()]\n'
+  const r = spawnSync('python3', ['-c', script, file], { input: JSON.stringify(parts) })
+  if (r.status !== 0) throw new Error(`could not write the DOCX: ${r.stderr}`)
+}
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInSolicitor('Velmor')
+  const missing = await h.commandsMissing(['ft_upload_template', 'ft_list_templates', 'ft_detect_placeholders', 'ft_save_placeholder_map', 'ft_generate_preview', 'ft_export_document', 'ft_list_available_fields'])
+  if (missing.length) {
+    h.skip('upload, map and generate a firm template', `back end lacks ${missing.join(', ')}`)
+    h.recordPageErrors()
+    return
+  }
+  const created = await h.invoke('create_matter', { input: { title: 'Template purchase', client_name: 'Ciara Doyle', profile_id: 'profile-velmor', matter_type: 'residential_purchase', tool_ids: [] } })
+  if (!created.ok) throw new Error(`create_matter: ${created.error}`)
+  const id = created.value.id
+  const docx = path.join(h.workDir, 'Engagement Letter.DOCX')
+  writeDocx(docx, ['Dear {{client_name}},', 'Re: {{matter_title_custom}}', 'Our ref {{mystery_token}}'])
+
+  await h.goto(`/matters/${id}?tab=documents&documentsTab=templates`)
+  const library = page.getByTestId('firm-template-library')
+  await h.step('the Templates sub-tab shows the empty library', () => library.getByText('No firm templates in the hub yet.', { exact: false }).waitFor())
+
+  await h.step('uploading a DOCX names it from the file and detects its placeholders', async () => {
+    h.setDialogAnswers([docx])
+    await library.getByRole('button', { name: 'Upload template' }).click()
+    await h.toast('Uploaded "Engagement Letter"').waitFor()
+    const item = library.getByTestId('firm-template-item').filter({ hasText: 'Engagement Letter' })
+    await item.getByText('3 fields').waitFor()
+    await library.getByTestId('firm-template-mapper').getByText(/still unmapped/).waitFor()
+  })
+
+  await h.step('mapping a placeholder is saved', async () => {
+    const mapper = library.getByTestId('firm-template-mapper')
+    await mapper.getByLabel('{{matter_title_custom}}', { exact: true }).selectOption({ index: 1 })
+    await mapper.getByRole('button', { name: 'Save mapping' }).click()
+    await h.toast('Placeholder map saved').waitFor()
+    const list = await h.invoke('ft_list_templates', { toolScope: null })
+    const map = list.value[0]?.placeholder_map ?? {}
+    if (!map['{{matter_title_custom}}']?.field_key) throw new Error(`stored map ${JSON.stringify(map)}`)
+  })
+
+  const panel = page.getByTestId('generate-from-hub-panel')
+  await h.step('the preview shows the merged client name', () => panel.getByText('Ciara Doyle').first().waitFor())
+
+  await h.step('the export is refused while a placeholder is unresolved and the refusal can be declined', async () => {
+    const asked = new Promise((resolve) => page.once('dialog', async (d) => { resolve(d.message()); await d.dismiss() }))
+    await panel.getByRole('button', { name: 'Export Word' }).click()
+    const message = await asked
+    if (!/unresolved placeholders remain/i.test(message)) throw new Error(`asked "${message}"`)
+    await h.toast('Export cancelled — resolve placeholders or confirm override.').waitFor()
+    const files = await h.invoke('list_matter_files', { matterId: id })
+    if (files.value.length !== 0) throw new Error('a declined export filed documents')
+  })
+
+  await h.step('confirming the override exports, and the Word file and the PDF appear in the document room', async () => {
+    page.once('dialog', (d) => d.accept())
+    await panel.getByRole('button', { name: 'Export Word' }).click()
+    await h.toast('Word document generated').waitFor()
+    await page.getByRole('tab', { name: /^Files/ }).click()
+    const group = page.getByTestId('document-group').first()
+    await group.getByText('Firm template').waitFor()
+    await group.getByRole('button', { name: 'Word — amend' }).waitFor()
+    await group.getByRole('button', { name: 'PDF — send' }).waitFor()
+    const files = await h.invoke('list_matter_files', { matterId: id })
+    const names = files.value.map((f) => f.file_name)
+    if (!names.some((n) => n.endsWith('.docx')) || !names.some((n) => n.endsWith('.pdf'))) throw new Error(`filed: ${names.join(', ')}`)
+  })
+  h.recordPageErrors()
+})

@@ -1,0 +1,74 @@
+#!/usr/bin/env node
+// First start on an empty folder shows the first-run setup; finishing it
+// records onboarding and lands on home, which shows the greeting, the figures
+// and the pipeline card. A second start does not show the setup again.
+import { Harness } from './support/harness.mjs'
+
+const h = new Harness('firstrun-home', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.signInSolicitor('Velmor')
+  const setup = page.getByTestId('first-run-setup')
+  await h.step('the first-run setup opens on an empty data folder', () => setup.getByText('Welcome — quick setup').waitFor())
+
+  await h.step('Continue stays disabled until the disclaimer is ticked', async () => {
+    const next = setup.getByRole('button', { name: 'Continue' })
+    await setup.getByLabel('Firm name').fill('Lough Solicitors')
+    if (await next.isEnabled()) throw new Error('Continue is enabled before the disclaimer is ticked')
+    await page.keyboard.press('Escape')
+    if (!(await setup.isVisible())) throw new Error('Escape closed the setup')
+    await setup.getByTestId('onboarding-disclaimer-accept').check()
+    await next.click()
+  })
+
+  await h.step('the steps run through to Finish setup in real-work mode', async () => {
+    await setup.getByText('Step 2 of 5', { exact: false }).waitFor()
+    await setup.getByRole('button', { name: /Real firm work/ }).click()
+    await setup.getByRole('button', { name: 'Continue' }).click()
+    await setup.getByText('Data safety vault (always on)').waitFor()
+    await setup.getByRole('button', { name: 'Continue' }).click()
+    await setup.getByText('LibreOffice for Word-quality PDFs').waitFor()
+    await setup.getByRole('button', { name: /Continue|Skip for now/ }).click()
+    await setup.getByText('Optional: OneDrive / cloud folder').waitFor()
+    await setup.getByRole('button', { name: 'Finish setup' }).click()
+    await h.toast('Setup complete').waitFor()
+    await setup.getByText('Setup saved for Lough Solicitors').waitFor()
+  })
+
+  await h.step('onboarding and the choices are recorded in the back end', async () => {
+    const status = await h.invoke('get_onboarding_status', {})
+    if (!status.value?.complete) throw new Error('onboarding is not recorded')
+    const s = await h.invoke('get_settings', {})
+    if (s.value.firm.firm_name !== 'Lough Solicitors') throw new Error(`firm name ${s.value.firm.firm_name}`)
+    if (s.value.demo?.hide_demo_ui !== true) throw new Error('real mode did not hide the demonstration prompts')
+  })
+
+  await h.step('"Go to Home" closes the setup on the home page with the greeting and figures', async () => {
+    await setup.getByRole('button', { name: /Go to Home/ }).click()
+    await setup.waitFor({ state: 'hidden' })
+    await page.getByRole('heading', { level: 1, name: /^Good (morning|afternoon|evening), Velmor$/ }).waitFor()
+    await page.getByTestId('figure-active').getByText('Active clients').waitFor()
+    await page.getByTestId('figure-deadlines').getByText('Deadlines this week').waitFor()
+    await page.getByTestId('start-card').getByText('Start with a client file').waitFor()
+  })
+
+  await h.step('with the demonstration prompts on, the pipeline card groups the matters by stage', async () => {
+    const s = (await h.invoke('get_settings', {})).value
+    await h.invoke('save_settings', { settings: { ...s, demo: { ...s.demo, hide_demo_ui: false } } })
+    await h.invoke('create_matter', { input: { title: 'Pipeline purchase', reference: 'PIPE-1', client_name: 'Aoife Byrne', profile_id: 'profile-velmor', matter_type: 'residential_purchase', tool_ids: [] } })
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    const card = page.getByTestId('pipeline-card')
+    await card.getByText('Conveyancing pipeline').waitFor()
+    const missing = await h.commandsMissing(['pipeline_get_conveyancing'])
+    if (missing.length) {
+      await card.getByText('Could not load pipeline').waitFor()
+      h.log('pipeline_get_conveyancing is not in this build: the card shows its failure state')
+    } else {
+      await card.getByText('1 active matter by stage').waitFor()
+      await card.getByTestId('pipeline-column-instructed').getByText('PIPE-1').waitFor()
+    }
+    if (await page.getByTestId('first-run-setup').isVisible()) throw new Error('the setup opened again after a reload')
+  })
+  h.recordPageErrors()
+})

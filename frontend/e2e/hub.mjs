@@ -1,0 +1,287 @@
+#!/usr/bin/env node
+// Browser test of a solicitor's day with client files, on a fresh data
+// folder: open a residential purchase through the new-client dialog (by
+// keyboard), find it in the register by search and filters, work its hub
+// (title, case profile, key dates, clearing the client email), link it to a
+// second file, attach and detach a tool, archive it and find it again under
+// the archived filter. Each step checks what the page shows and what the back
+// end holds. Screenshots of the register, the dialog and the hub at 1280x800
+// and at phone width go to a temporary folder (printed at the end, never
+// committed).
+// Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/hub.mjs
+import { Harness, activeId, focusIsVisible, invoke, routeUrl, waitFor } from './support/harness.mjs'
+
+const h = new Harness('hub', { totalLimitMs: 240_000 })
+const year = new Date().getUTCFullYear()
+const REF = `${year}/0001`
+const TITLE = '12 Main Street purchase'
+
+await h.main(async () => {
+  const page = await h.open({ viewport: { width: 1280, height: 800 } })
+  const address = h.address
+  // The firm's first-run setup is tested elsewhere; here it would cover the screens.
+  await invoke(page, 'complete_onboarding', {})
+  const go = (route) => page.goto(routeUrl(address, route))
+  const shot = (name) => h.shot(name)
+  const matterNow = async (id) => (await invoke(page, 'get_matter', { id })).value
+  const row = (text) => page.getByTestId('matter-row').filter({ hasText: text })
+
+  await page.getByRole('button', { name: /Solicitor profile/ }).first().click()
+  await page.getByRole('navigation', { name: 'Main' }).waitFor()
+  const me = (await invoke(page, 'get_current_session')).value
+  h.record('signed in as the seeded solicitor', !!me && !me.isMaster, JSON.stringify(me))
+
+  await go('/matters')
+  await page.getByRole('heading', { name: 'Clients', level: 1 }).waitFor()
+  await shot('register-empty-1280x800')
+
+  let matterId = null
+  await h.check('the new-client dialog works from the keyboard alone, with visible focus', async () => {
+    const open = page.getByRole('button', { name: 'New client' }).first()
+    await open.focus()
+    await page.keyboard.press('Enter')
+    const dialog = page.getByRole('dialog')
+    await dialog.getByRole('heading', { name: 'New client file' }).waitFor()
+    // Step 1: the type list starts at "Residential purchase"; Tab reaches it.
+    await waitFor(async () => (await activeId(page)) === 'nm-type' || (await page.keyboard.press('Tab'), false), 'Tab to reach the file type', 5_000)
+    if (!(await focusIsVisible(page))) throw new Error('the file type field shows no focus mark')
+    if ((await dialog.getByLabel('File type').inputValue()) !== 'residential_purchase') throw new Error('the type is not residential purchase')
+    await shot('dialog-1280x800')
+    await page.keyboard.press('Tab')
+    if (!(await focusIsVisible(page))) throw new Error('the Next button shows no focus mark')
+    await page.keyboard.press('Enter')
+    // Step 2: client, typed field to field with Tab.
+    await dialog.getByLabel('Search existing client').waitFor()
+    await waitFor(async () => (await activeId(page)) === 'nm-client-name' || (await page.keyboard.press('Tab'), false), 'Tab to reach the client name', 5_000)
+    await page.keyboard.type('Aoife Murphy')
+    await page.keyboard.press('Tab')
+    if ((await activeId(page)) !== 'nm-client-email') throw new Error(`Tab went to "${await activeId(page)}", not the email`)
+    await page.keyboard.type('aoife@example.ie')
+    await page.keyboard.press('Tab')
+    await page.keyboard.type('087 123 4567')
+    await dialog.getByRole('button', { name: 'Next' }).focus()
+    await page.keyboard.press('Enter')
+    // Step 3: the file's title; the reference is left to the numbering.
+    await dialog.getByLabel('Short title').focus()
+    await page.keyboard.type(TITLE)
+    await dialog.getByRole('button', { name: 'Next' }).focus()
+    await page.keyboard.press('Enter')
+    await dialog.getByText('Residential purchase').waitFor()
+    await dialog.getByRole('button', { name: 'Create matter' }).focus()
+    await page.keyboard.press('Enter')
+    await page.waitForURL(/#\/matters\/[^/?]+\?tab=overview&setup=1/)
+    matterId = page.url().match(/#\/matters\/([^/?]+)/)[1]
+    const m = await matterNow(matterId)
+    if (m.reference !== REF) throw new Error(`reference "${m.reference}", expected "${REF}"`)
+    if (m.matter_type !== 'residential_purchase') throw new Error(`type ${m.matter_type}`)
+    if (m.case_profile?.client_email !== 'aoife@example.ie') throw new Error(`client email ${m.case_profile?.client_email}`)
+  })
+  if (!matterId) return
+
+  await h.check('Escape closes the dialog without creating anything', async () => {
+    await go('/matters')
+    await page.getByRole('button', { name: 'New client' }).first().focus()
+    await page.keyboard.press('Enter')
+    await page.getByRole('dialog').waitFor()
+    await page.keyboard.press('Escape')
+    await page.getByRole('dialog').waitFor({ state: 'detached' })
+    const all = (await invoke(page, 'list_matters', { query: { include_all_profiles: true } })).value
+    return all.length === 1 || `${all.length} matters`
+  })
+
+  await h.check(`the register lists the file with reference "${REF}"`, async () => {
+    await row(REF).first().waitFor()
+    const text = await row(REF).first().innerText()
+    if (!text.includes(TITLE) || !text.includes('Aoife Murphy') || !text.includes('Residential purchase')) throw new Error(`row reads "${text}"`)
+    await shot('register-1280x800')
+  })
+
+  // A second file of the same client, for the link.
+  const second = await invoke(page, 'create_matter', { input: { title: 'Murphy sale of 3 Quay Road', client_name: 'Aoife Murphy', profile_id: me.profileId, matter_type: 'residential_sale', tool_ids: ['contract-for-sale'] } })
+  h.record('a second file is made for linking', second.ok, second.error ?? '')
+  const secondId = second.value?.id
+
+  await h.check('search and filters find the file', async () => {
+    await go('/matters')
+    const search = page.getByPlaceholder('Search ref, client, title…')
+    await search.fill('Main Street')
+    await row(REF).waitFor()
+    if (await row('Quay Road').count()) throw new Error('search "Main Street" also shows the sale')
+    await search.fill(REF)
+    await row(REF).waitFor()
+    await search.fill('no such file')
+    await row(REF).waitFor({ state: 'detached' })
+    await search.fill('')
+    await page.getByLabel('Type').selectOption('residential_purchase')
+    await row(REF).waitFor()
+    if (await row('Quay Road').count()) throw new Error('the type filter still shows the sale')
+    await page.getByLabel('Type').selectOption('litigation_general')
+    await row(REF).waitFor({ state: 'detached' })
+    await page.getByLabel('Type').selectOption('all')
+    await page.getByLabel('Status').selectOption('completed')
+    await row(REF).waitFor({ state: 'detached' })
+    await page.getByLabel('Status').selectOption('active')
+    await row(REF).waitFor()
+  })
+
+  await h.check('hub tabs work by keyboard: arrows move between tabs, focus is visible', async () => {
+    await go(`/matters/${matterId}`)
+    const first = page.getByRole('tab', { name: 'File' })
+    await first.waitFor()
+    await first.focus()
+    await page.keyboard.press('ArrowRight')
+    await waitFor(async () => (await activeId(page)) === 'hub-tab-completion', 'ArrowRight to focus Completion', 5_000)
+    if ((await page.getByRole('tab', { name: 'Completion' }).getAttribute('aria-selected')) !== 'true') throw new Error('Completion not selected')
+    if (!(await focusIsVisible(page))) throw new Error('the focused tab shows no focus mark')
+    await page.keyboard.press('ArrowLeft')
+    await page.keyboard.press('ArrowLeft')
+    await waitFor(async () => (await activeId(page)) === 'hub-tab-links', 'ArrowLeft to wrap round to Links', 5_000)
+    await page.getByRole('heading', { name: /Linked cases/ }).waitFor()
+    await page.getByRole('tab', { name: 'File' }).focus()
+    await page.keyboard.press('Enter')
+    await shot('hub-1280x800')
+  })
+
+  const saved = (what, test) => waitFor(async () => test(await matterNow(matterId)), `the back end to hold ${what}`)
+
+  await h.check('title, case profile fields and two key dates are saved and kept after reload', async () => {
+    await go(`/matters/${matterId}?tab=details`)
+    const title = page.getByLabel('Case name')
+    await title.fill(`${TITLE} (amended)`)
+    await title.press('Tab')
+    await saved('the title', (m) => m.title === `${TITLE} (amended)`)
+    const subject = page.getByLabel('Subject')
+    await subject.fill('Purchase of 12 Main Street, Cork')
+    await subject.press('Tab')
+    await saved('the subject', (m) => m.case_profile?.case_subject === 'Purchase of 12 Main Street, Cork')
+    const other = page.getByLabel('Other party', { exact: true })
+    await other.fill('Declan Walsh')
+    await other.press('Tab')
+    await saved('the other party', (m) => m.case_profile?.opposing_party === 'Declan Walsh')
+    await go(`/matters/${matterId}?tab=dates`)
+    const instr = page.getByLabel('Instruction / opened')
+    // Tab walks the date's own day/month/year parts, so the field is left by blurring it.
+    await instr.fill(`${year}-03-02`)
+    await instr.blur()
+    await saved('the instruction date', (m) => m.key_dates?.instruction_date === `${year}-03-02`)
+    const target = page.getByLabel('Target / closing date')
+    await target.fill(`${year}-06-30`)
+    await target.blur()
+    await saved('the closing date', (m) => m.key_dates?.completion === `${year}-06-30`)
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await page.getByRole('heading', { name: `${TITLE} (amended)`, level: 1 }).waitFor()
+    if ((await page.getByLabel('Instruction / opened').inputValue()) !== `${year}-03-02`) throw new Error('instruction date lost')
+    if ((await page.getByLabel('Target / closing date').inputValue()) !== `${year}-06-30`) throw new Error('closing date lost')
+    await page.getByRole('tab', { name: 'More details' }).click()
+    if ((await page.getByLabel('Subject').inputValue()) !== 'Purchase of 12 Main Street, Cork') throw new Error('subject lost')
+    if ((await page.getByLabel('Other party', { exact: true }).inputValue()) !== 'Declan Walsh') throw new Error('other party lost')
+  })
+
+  await h.check('a cleared client email is stored cleared and stays cleared after reload', async () => {
+    await go(`/matters/${matterId}?tab=details`)
+    const email = page.getByLabel('Client email')
+    await waitFor(async () => (await email.inputValue()) === 'aoife@example.ie', 'the email from the dialog to show')
+    await email.fill('')
+    await email.press('Tab')
+    await saved('the cleared email', (m) => !m.case_profile?.client_email)
+    const m = await matterNow(matterId)
+    if (m.case_profile?.case_subject !== 'Purchase of 12 Main Street, Cork') throw new Error('clearing the email lost the subject')
+    if (m.client_id) {
+      await waitFor(async () => !(await invoke(page, 'get_client', { id: m.client_id })).value?.email, 'the client record to lose the email')
+    }
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await page.getByLabel('Client phone').waitFor()
+    if ((await page.getByLabel('Client email').inputValue()) !== '') throw new Error('the email came back')
+    if ((await page.getByLabel('Client phone').inputValue()) !== '087 123 4567') throw new Error('the phone was lost')
+  })
+
+  await h.check('a cleared file reference is stored cleared, not kept', async () => {
+    const ref = page.getByLabel('File reference')
+    await ref.fill('')
+    await ref.press('Tab')
+    await saved('the cleared reference', (m) => !m.reference)
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    const shown = await page.getByLabel('File reference').inputValue()
+    // Put it back for the steps that follow.
+    await page.getByLabel('File reference').fill(REF)
+    await page.getByLabel('File reference').press('Tab')
+    await saved('the reference again', (m) => m.reference === REF)
+    return shown === '' || `reference shows "${shown}" after reload`
+  })
+
+  await h.check('two files are linked and each shows the link', async () => {
+    if (!secondId) throw new Error('no second file')
+    await go(`/matters/${matterId}?tab=links`)
+    await page.getByRole('button', { name: 'Link case' }).click()
+    await page.getByLabel('Case to link').selectOption(secondId)
+    await page.getByLabel('Link type').selectOption('sale_funds_purchase')
+    await page.getByRole('button', { name: 'Save link' }).click()
+    await page.getByRole('link', { name: /Quay Road|\d{4}\/0002/ }).waitFor()
+    const hubA = (await invoke(page, 'get_matter_hub', { matterId })).value
+    const hubB = (await invoke(page, 'get_matter_hub', { matterId: secondId })).value
+    if (!hubA.linked_matters?.some((l) => l.linked_matter_id === secondId)) throw new Error('the back end lacks the link on the first file')
+    if (!hubB.linked_matters?.some((l) => l.linked_matter_id === matterId)) throw new Error('the back end lacks the link on the second file')
+    await go(`/matters/${secondId}?tab=links`)
+    await page.getByRole('link', { name: REF }).waitFor()
+    await page.getByText('Sale funds purchase').waitFor()
+  })
+
+  await h.check('a tool is attached and detached on the hub', async () => {
+    await go(`/matters/${matterId}?tab=tools`)
+    const before = (await matterNow(matterId)).attached_tool_ids
+    const add = page.getByLabel('Add tool')
+    const option = await add.locator('option').evaluateAll((os) => os.map((o) => ({ value: o.value, label: o.textContent })).find((o) => o.value))
+    if (!option) throw new Error('no tool to add')
+    await add.selectOption(option.value)
+    await page.getByRole('button', { name: `Remove ${option.label} from this case` }).waitFor()
+    await waitFor(async () => (await matterNow(matterId)).attached_tool_ids.includes(option.value), 'the back end to list the tool')
+    await page.getByRole('button', { name: `Remove ${option.label} from this case` }).click()
+    await page.getByRole('dialog').getByRole('button', { name: 'Remove' }).click()
+    await page.getByRole('button', { name: `Remove ${option.label} from this case` }).waitFor({ state: 'detached' })
+    const after = (await matterNow(matterId)).attached_tool_ids
+    if (after.includes(option.value)) throw new Error('the back end still lists the tool')
+    return `${option.label}; tools before ${before.length}, after ${after.length}`
+  })
+
+  await h.check('archiving takes the file off the active register and the archived filter finds it', async () => {
+    await go('/matters')
+    await row(REF).waitFor()
+    await row(REF).getByRole('button', { name: 'Actions' }).click()
+    await page.getByRole('menuitem', { name: 'Archive' }).click()
+    await page.getByRole('dialog').getByRole('button', { name: 'Archive' }).click()
+    await row(REF).waitFor({ state: 'detached' })
+    const m = await matterNow(matterId)
+    if (m.status !== 'archived') throw new Error(`status ${m.status}`)
+    await page.getByLabel('Status').selectOption('archived')
+    await row(REF).waitFor()
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await page.getByLabel('Status').selectOption('archived')
+    await row(REF).waitFor()
+  })
+
+  await h.check('phone width: register, hub and the (desktop-only) new-client dialog', async () => {
+    await page.setViewportSize({ width: 390, height: 844 })
+    await go('/matters')
+    await page.getByRole('navigation', { name: 'Bottom' }).waitFor()
+    await page.getByLabel('Status').selectOption('all')
+    await page.getByRole('article', { name: 'Murphy sale of 3 Quay Road' }).waitFor()
+    await shot('register-390x844')
+    // Phones are a read-only companion: no new-client dialog is offered there.
+    if (await page.getByRole('button', { name: 'New client' }).count()) throw new Error('the phone layout offers New client')
+    await go(`/matters/${matterId}`)
+    await page.getByRole('tab', { name: 'File' }).waitFor()
+    await shot('hub-390x844')
+    // The dialog itself at a narrow desktop window, just above the phone break.
+    await page.setViewportSize({ width: 800, height: 844 })
+    await go('/matters')
+    await page.getByRole('button', { name: 'New client' }).first().click()
+    await page.getByRole('dialog').getByRole('heading', { name: 'New client file' }).waitFor()
+    await shot('dialog-800x844')
+    await page.keyboard.press('Escape')
+    await page.setViewportSize({ width: 1280, height: 800 })
+  })
+
+  h.recordPageErrors()
+})

@@ -1,0 +1,69 @@
+#!/usr/bin/env node
+// Profiles: the master adds a profile, changes the PIN, archives a profile,
+// and creates an API token that is shown exactly once.
+import { Harness, MASTER_PIN } from './support/harness.mjs'
+
+const h = new Harness('profiles', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInMaster()
+  await h.goto('/settings?tab=profiles')
+
+  await h.step('adding a profile slugifies the login name and lists it', async () => {
+    await page.getByRole('button', { name: 'Add solicitor' }).click()
+    const dialog = page.getByRole('dialog')
+    await dialog.getByLabel('Login name (slug)').fill('  Front  Desk ')
+    await dialog.getByLabel('Display name').fill('Front Desk')
+    await dialog.getByRole('button', { name: 'Create' }).click()
+    await h.toast('Profile created').waitFor()
+    await page.getByTestId('profile-row').filter({ hasText: '@front-desk' }).waitFor()
+  })
+
+  await h.step('mismatched PINs are refused without a call; a matching change works', async () => {
+    await page.getByRole('button', { name: 'Change PIN' }).click()
+    const dialog = page.getByRole('dialog')
+    await dialog.getByLabel('Current PIN').fill(MASTER_PIN)
+    await dialog.getByLabel('New PIN').fill('98765')
+    await dialog.getByLabel('Confirm PIN').fill('98766')
+    await dialog.getByRole('button', { name: 'Update PIN' }).click()
+    await h.toast('PINs do not match').waitFor()
+    await dialog.getByLabel('Confirm PIN').fill('98765')
+    await dialog.getByRole('button', { name: 'Update PIN' }).click()
+    await h.toast('Master PIN updated').waitFor()
+    const r = await h.invoke('verify_master_pin', { input: { pin: '98765' } })
+    if (!r.ok || !r.value.valid) throw new Error('the new PIN does not verify')
+  })
+
+  await h.step('archiving a profile removes it from the list', async () => {
+    await page.getByRole('button', { name: 'Archive Front Desk' }).click()
+    await page.getByRole('dialog').getByRole('button', { name: 'Archive' }).click()
+    await h.toast('Profile archived').waitFor()
+    await page.waitForFunction(() => ![...document.querySelectorAll('[data-testid="profile-row"]')].some((r) => r.textContent.includes('@front-desk')))
+  })
+
+  await h.step('a new API token is shown once, then only its prefix remains', async () => {
+    await h.goto('/settings?tab=sync')
+    await page.getByText('No API tokens yet.').waitFor()
+    await page.getByRole('button', { name: 'Create token' }).click()
+    await page.locator('#token_label').fill('Office desktop')
+    await page.getByRole('dialog').getByRole('button', { name: 'Create' }).click()
+    const field = page.getByTestId('plain-token')
+    await field.waitFor()
+    const plain = await field.inputValue()
+    if (plain.length !== 36) throw new Error(`token "${plain}" is not 36 characters`)
+    await page.getByRole('button', { name: 'Done' }).click()
+    const row = page.getByTestId('token-row').filter({ hasText: 'Office desktop' })
+    await row.waitFor()
+    const text = await page.locator('body').innerText()
+    if (text.includes(plain)) throw new Error('the whole token is still on the page')
+    if (!text.includes(`${plain.slice(0, 12)}…`)) throw new Error('the token prefix is not shown')
+    const list = await h.invoke('list_auth_tokens', {})
+    if (JSON.stringify(list.value).includes(plain)) throw new Error('the token list carries the plain token')
+    await row.getByRole('button', { name: 'Revoke token' }).click()
+    await h.toast('Token revoked').waitFor()
+    await row.getByText('Revoked').waitFor()
+  })
+  h.recordPageErrors()
+})

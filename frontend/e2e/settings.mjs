@@ -1,0 +1,95 @@
+#!/usr/bin/env node
+// Settings: the master changes the firm name and the accent colour, uploads a
+// logo and sees the letterhead preview, reloads and finds them kept, switches
+// a tool off and sees it leave the tools page; a solicitor cannot switch tools.
+import { writeFileSync } from 'node:fs'
+import path from 'node:path'
+import { Harness } from './support/harness.mjs'
+
+const h = new Harness('settings', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
+// A 2x2 red PNG.
+const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP4z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==', 'base64')
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInMaster()
+  await h.goto('/settings')
+  await h.step('the settings page opens on Firm Details', () => page.getByRole('heading', { name: 'Settings', level: 1 }).waitFor())
+
+  await h.step('the firm name is typed and autosaved', async () => {
+    await page.locator('#firm_name').fill('Harbour & Quay Solicitors')
+    await page.locator('#city').fill('Cork')
+    await page.waitForFunction(async () => {
+      const token = sessionStorage.getItem('qbr-bridge-token')
+      const r = await fetch('/invoke/get_settings', { method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Tollbrae-Token': token }, body: '{}' })
+      return (await r.json()).firm?.firm_name === 'Harbour & Quay Solicitors'
+    }, null, { polling: 300, timeout: 8_000 })
+  })
+
+  await h.step('choosing the Emerald accent marks it and is saved', async () => {
+    await page.getByRole('tab', { name: 'Appearance' }).click()
+    await page.getByRole('button', { name: 'Emerald' }).click()
+    await page.getByRole('button', { name: 'Emerald', pressed: true }).waitFor()
+    await page.waitForTimeout(1_500)
+    const s = await h.invoke('get_settings', {})
+    if (s.value?.appearance?.accent_preset !== 'emerald') throw new Error(`stored accent ${s.value?.appearance?.accent_preset}`)
+  })
+
+  const logo = path.join(h.workDir, 'firm-logo.png')
+  writeFileSync(logo, PNG)
+  await h.step('uploading a logo shows it in the letterhead preview', async () => {
+    await page.getByRole('tab', { name: 'Branding' }).click()
+    h.setDialogAnswers([null, logo])
+    await page.getByRole('button', { name: 'Upload Logo' }).click()
+    const dialog = page.getByRole('dialog')
+    await dialog.getByRole('button', { name: 'Choose File' }).click()
+    // The first answer is a cancel: the dialog stays open.
+    await page.waitForTimeout(500)
+    if (!(await dialog.isVisible())) throw new Error('a cancelled picker closed the logo dialog')
+    await dialog.getByRole('button', { name: 'Choose File' }).click()
+    await h.toast('Logo uploaded').waitFor()
+    await page.getByAltText('Firm logo preview').waitFor()
+    const name = await page.getByTestId('letterhead-firm-name').innerText()
+    if (name !== 'Harbour & Quay Solicitors') throw new Error(`preview firm name "${name}"`)
+    await page.getByTestId('letterhead-preview').getByText('Cork').waitFor()
+    await page.waitForTimeout(1_500)
+  })
+
+  await h.step('after a reload the firm name, accent and logo are kept', async () => {
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await page.locator('#firm_name').waitFor()
+    const v = await page.locator('#firm_name').inputValue()
+    if (v !== 'Harbour & Quay Solicitors') throw new Error(`firm name after reload "${v}"`)
+    await h.goto('/settings?tab=branding')
+    await page.getByAltText('Firm logo preview').waitFor()
+    await h.goto('/settings?tab=appearance')
+    await page.getByRole('button', { name: 'Emerald', pressed: true }).waitFor()
+  })
+
+  await h.step('switching Stamp Duty off removes it from the tools page', async () => {
+    await h.goto('/tools')
+    await page.getByRole('heading', { name: 'Stamp Duty', exact: false }).first().waitFor()
+    await h.goto('/settings?tab=tools')
+    await page.getByRole('switch', { name: /Stamp Duty/ }).click()
+    await page.waitForTimeout(1_600)
+    await h.goto('/tools')
+    await page.getByRole('heading', { name: 'Tools', level: 1 }).waitFor()
+    await page.getByRole('heading', { name: 'Conveyancing' }).waitFor()
+    if ((await page.getByRole('heading', { name: /Stamp Duty/ }).count()) !== 0) throw new Error('Stamp Duty is still listed')
+  })
+
+  await h.step('a solicitor sees the tool switches disabled and no Profiles tab', async () => {
+    await page.getByRole('button', { name: 'Switch profile' }).click()
+    await h.signInSolicitor('Velmor')
+    await h.goto('/settings?tab=tools')
+    await page.getByText('Tool toggles require the master profile.', { exact: false }).waitFor()
+    const enabled = await page.getByRole('switch', { disabled: false }).count()
+    if (enabled !== 0) throw new Error(`${enabled} switches are usable`)
+    if ((await page.getByRole('tab', { name: 'Profiles' }).count()) !== 0) throw new Error('the Profiles tab is shown')
+    const refused = await h.invoke('save_settings', { settings: { ...(await h.invoke('get_settings', {})).value, tools: { enabled: { 'stamp-duty': true } } } })
+    if (refused.ok) throw new Error('the back end let a solicitor switch a tool on')
+  })
+  h.record('settings path complete', true)
+  h.recordPageErrors()
+})

@@ -1,0 +1,464 @@
+// The one harness of the browser tests. Each script in e2e/ makes one Harness,
+// which starts `tollbrae --serve` on a fresh data folder (reading the address
+// line it prints), drives a headless Chromium on a fresh profile folder
+// through playwright-core, records PASS/FAIL/SKIP lines, keeps screenshots in
+// a temporary folder, stops everything it started (the server's whole
+// process group) and ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path node e2e/<name>.mjs   uses another build (default <repo>/build/tollbrae)
+//   CHROMIUM_BIN=/path                       uses another Chromium (default /usr/bin/chromium)
+//   E2E_TRACE=cmd1,cmd2                      prints the bodies of those back-end calls
+//
+// This file lives in support/ so that runners which take every e2e/*.mjs as a
+// test script do not run it.
+import { spawn } from 'node:child_process'
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
+import { createServer } from 'node:net'
+import { tmpdir } from 'node:os'
+import path from 'node:path'
+import { createInterface } from 'node:readline'
+import { fileURLToPath } from 'node:url'
+import { chromium } from 'playwright-core'
+
+const here = path.dirname(fileURLToPath(import.meta.url))
+const repo = path.resolve(here, '..', '..', '..')
+export const serverBin = process.env.TOLLBRAE_BIN || path.join(repo, 'build', 'tollbrae')
+export const chromiumBin = process.env.CHROMIUM_BIN || '/usr/bin/chromium'
+
+const SERVER_START_LIMIT_MS = 30_000
+const BROWSER_START_LIMIT_MS = 30_000
+const SERVER_STOP_GRACE_MS = 5_000
+export const PAGE_LIMIT_MS = 10_000
+const URL_LINE = /^http:\/\/127\.0\.0\.1:(\d+)\/\?token=([^\s&#]+)$/
+// --user-data-dir comes from launchPersistentContext; headless mode is asked
+// for both ways so the flag is there whatever the driver adds.
+const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync']
+
+/** The PIN the sign-in helpers give the master profile. */
+export const MASTER_PIN = '4321'
+
+/** A free loopback port, so a restarted server keeps the page's origin (and its local storage). */
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = createServer()
+    s.once('error', reject)
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address()
+      s.close(() => resolve(port))
+    })
+  })
+}
+
+/** The page address without its token, at a hash route. */
+export function routeUrl(address, route) {
+  return address.replace(/\?token=.*/, `#${route}`)
+}
+
+/**
+ * Calls a back-end command from inside the page, as the page's own bridge
+ * does; resolves { ok, status, value } or { ok: false, status, error }.
+ */
+export function invoke(page, command, args = {}) {
+  return page.evaluate(
+    async ({ command, args }) => {
+      const token = sessionStorage.getItem('qbr-bridge-token')
+      const r = await fetch(`/invoke/${command}`, { method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Tollbrae-Token': token }, body: JSON.stringify(args ?? {}) })
+      const text = await r.text()
+      let value = null
+      try {
+        value = text ? JSON.parse(text) : null
+      } catch {
+        value = text
+      }
+      return r.ok ? { ok: true, status: r.status, value } : { ok: false, status: r.status, error: typeof value === 'string' ? value : text }
+    },
+    { command, args },
+  )
+}
+
+/** Polls until `fn` returns a truthy value (or throws after `limitMs`). */
+export async function waitFor(fn, what, limitMs = 10_000) {
+  const until = Date.now() + limitMs
+  let last
+  while (Date.now() < until) {
+    last = await fn()
+    if (last) return last
+    await new Promise((r) => setTimeout(r, 150))
+  }
+  throw new Error(`${what} did not happen within ${limitMs / 1000} s`)
+}
+
+/** True when the focused element shows a visible focus mark (outline or ring). */
+export function focusIsVisible(page) {
+  return page.evaluate(() => {
+    const el = document.activeElement
+    if (!el || el === document.body) return false
+    const s = getComputedStyle(el)
+    const outline = s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) > 0
+    const ring = s.boxShadow && s.boxShadow !== 'none'
+    return el.matches(':focus-visible') && (outline || ring)
+  })
+}
+
+export function activeId(page) {
+  return page.evaluate(() => document.activeElement?.id ?? '')
+}
+
+export class Harness {
+  /**
+   * @param name          short name, used in the log prefix and temporary folder names
+   * @param totalLimitMs  the whole script is stopped (and failed) after this long
+   * @param pageLimitMs   default time limit of each page action
+   * @param viewport      window size of the browser `open()` starts
+   */
+  constructor(name, { totalLimitMs = 180_000, pageLimitMs = PAGE_LIMIT_MS, viewport = { width: 1280, height: 800 } } = {}) {
+    this.name = name
+    this.totalLimitMs = totalLimitMs
+    this.pageLimitMs = pageLimitMs
+    this.viewport = viewport
+    this.results = []
+    this.skipped = []
+    this.temps = []
+    this.server = null
+    this.context = null
+    this.page = null
+    this.pageErrors = []
+    this.stopped = false
+  }
+
+  log(line) {
+    process.stdout.write(`[e2e ${this.name}] ${line}\n`)
+  }
+
+  record(name, ok, detail = '') {
+    this.results.push({ name, ok })
+    this.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? `: ${detail}` : ''}`)
+    return ok
+  }
+
+  /** A step left out, with the reason; neither a pass nor a failure. */
+  skip(name, reason) {
+    this.skipped.push(name)
+    this.log(`SKIP ${name}: ${reason}`)
+  }
+
+  /**
+   * Runs one named check; a thrown error is that check's failure, not the
+   * script's end. `fn` may return false (failure) or a text (the detail).
+   * On failure the page is photographed and any toasts are quoted.
+   */
+  async check(name, fn) {
+    try {
+      const detail = await fn()
+      if (detail === false) return this.record(name, false)
+      return this.record(name, true, typeof detail === 'string' ? detail : '')
+    } catch (err) {
+      let toasts = []
+      if (this.page) {
+        const file = path.join(this.shotDir, `failed-${this.results.length + 1}.png`)
+        await this.page.screenshot({ path: file, fullPage: true }).catch(() => {})
+        this.log(`page at the failure: ${file}`)
+        toasts = await this.page.locator('[data-sonner-toast]').allInnerTexts().catch(() => [])
+      }
+      return this.record(name, false, `${String(err?.message ?? err).split('\n')[0]}${toasts.length ? ` [toasts: ${toasts.join(' / ')}]` : ''}`)
+    }
+  }
+
+  /** Another name for check(), for the step-by-step scripts. */
+  step(name, fn) {
+    return this.check(name, fn)
+  }
+
+  /** The standard last check: nothing threw uncaught inside the page. */
+  recordPageErrors() {
+    return this.record('no uncaught errors in the page', this.pageErrors.length === 0, this.pageErrors.join(' | '))
+  }
+
+  /** A temporary folder removed at the end. */
+  freshDir(prefix) {
+    const dir = mkdtempSync(path.join(tmpdir(), prefix))
+    this.temps.push(dir)
+    return dir
+  }
+
+  /** A scratch folder for files the test hands to the application; removed at the end. */
+  get workDir() {
+    this._workDir ??= this.freshDir(`tollbrae-e2e-${this.name}-work-`)
+    return this._workDir
+  }
+
+  /** The screenshot folder: kept after the run for inspection, never in the tree. */
+  get shotDir() {
+    this._shotDir ??= mkdtempSync(path.join(tmpdir(), `tollbrae-e2e-${this.name}-shots-`))
+    return this._shotDir
+  }
+
+  shot(name) {
+    return this.page.screenshot({ path: path.join(this.shotDir, `${name}.png`), fullPage: true })
+  }
+
+  /** The answer file the server's file pickers read (TOLLBRAE_DIALOG_SCRIPT); starts empty (every picker cancels). */
+  get dialogScript() {
+    if (!this._dialogScript) {
+      this._dialogScript = path.join(this.workDir, 'dialog-answers.json')
+      writeFileSync(this._dialogScript, '[]')
+    }
+    return this._dialogScript
+  }
+
+  /** Replaces the answers the back end's file pickers give, in order (null = cancelled). */
+  setDialogAnswers(answers) {
+    writeFileSync(this.dialogScript, JSON.stringify(answers))
+  }
+
+  /**
+   * Starts `tollbrae --serve` on `dataDir` and resolves with the address it
+   * prints. `port` pins the port (for a restart on the same origin); `env`
+   * adds to the environment (e.g. TOLLBRAE_DIALOG_SCRIPT).
+   */
+  startServer(dataDir, { port, env = {} } = {}) {
+    // After the time limit has cleaned up, a still-running body must not start another server.
+    if (this.stopped) return Promise.reject(new Error('the test has been stopped'))
+    if (!existsSync(serverBin)) return Promise.reject(new Error(`no server program at ${serverBin} (build it, or set TOLLBRAE_BIN)`))
+    return new Promise((resolve, reject) => {
+      const args = ['--serve', '--data-dir', dataDir, ...(port ? ['--port', String(port)] : [])]
+      // Its own process group, so stopping it also stops whatever it started.
+      const child = spawn(serverBin, args, { stdio: ['ignore', 'pipe', 'pipe'], detached: true, env: { ...process.env, TOLLBRAE_DATA_DIR: dataDir, ...env } })
+      this.server = child
+      const seen = []
+      let settled = false
+      const finish = (fn, value) => {
+        if (settled) return
+        settled = true
+        clearTimeout(timer)
+        fn(value)
+      }
+      const timer = setTimeout(
+        () =>
+          finish(
+            reject,
+            new Error(`the server printed no address within ${SERVER_START_LIMIT_MS / 1000} s${seen.length ? `; its output began: ${seen.slice(0, 5).join(' | ')}` : ''}`),
+          ),
+        SERVER_START_LIMIT_MS,
+      )
+      child.once('error', (err) => finish(reject, new Error(`could not start ${serverBin}: ${err.message}`)))
+      child.once('exit', (code, signal) => finish(reject, new Error(`the server exited (${signal ?? `code ${code}`}) before printing its address`)))
+      child.stderr.on('data', (chunk) => {
+        for (const line of String(chunk).split('\n')) if (line.trim()) this.log(`server: ${line}`)
+      })
+      createInterface({ input: child.stdout }).on('line', (raw) => {
+        const line = raw.trim()
+        if (settled) return
+        if (URL_LINE.test(line)) finish(resolve, line)
+        else if (line) seen.push(line)
+      })
+    })
+  }
+
+  /** Stops the server this harness started (its own process group): SIGTERM, then SIGKILL. */
+  async stopServer() {
+    const child = this.server
+    this.server = null
+    if (!child || child.pid === undefined) return
+    const signal = (s) => {
+      try {
+        process.kill(-child.pid, s)
+      } catch {
+        try {
+          child.kill(s)
+        } catch {
+          // gone already
+        }
+      }
+    }
+    if (child.exitCode === null && child.signalCode === null) {
+      const exited = new Promise((resolve) => child.once('exit', resolve))
+      signal('SIGTERM')
+      const t = setTimeout(() => signal('SIGKILL'), SERVER_STOP_GRACE_MS)
+      await exited
+      clearTimeout(t)
+    }
+    // Anything the server left behind in its group.
+    try {
+      process.kill(-child.pid, 'SIGKILL')
+    } catch {
+      // the group is gone already
+    }
+  }
+
+  /** Starts Chromium on a fresh profile folder and resolves with its page. */
+  async openBrowser(viewport = this.viewport) {
+    if (this.stopped) throw new Error('the test has been stopped')
+    if (!existsSync(chromiumBin)) throw new Error(`no Chromium at ${chromiumBin} (apt-get install chromium, or set CHROMIUM_BIN)`)
+    this.context = await chromium.launchPersistentContext(this.freshDir('tollbrae-e2e-chromium-'), {
+      executablePath: chromiumBin,
+      headless: true,
+      viewport,
+      timeout: BROWSER_START_LIMIT_MS,
+      args: CHROMIUM_ARGS,
+    })
+    const page = this.context.pages()[0] ?? (await this.context.newPage())
+    page.setDefaultTimeout(this.pageLimitMs)
+    this.pageErrors = []
+    this.page = page
+    page.on('pageerror', (err) => this.pageErrors.push(err.message))
+    page.on('console', (msg) => {
+      if (msg.type() === 'error') this.log(`page console error: ${msg.text()}`)
+    })
+    // E2E_TRACE=update_matter,get_matter_hub prints those calls' bodies, to follow a failing step.
+    const traced = (process.env.E2E_TRACE ?? '').split(',').filter(Boolean)
+    if (traced.length) {
+      page.on('request', (r) => {
+        const m = r.url().match(/\/invoke\/([^?]+)/)
+        if (m && traced.includes(m[1])) this.log(`-> ${m[1]} ${r.postData()}`)
+      })
+    }
+    return page
+  }
+
+  /**
+   * The usual start: the server on a fresh data folder with scripted file
+   * pickers (see setDialogAnswers), the browser, and the page at the printed
+   * address. Sets `dataDir`, `address` and `base`; resolves with the page.
+   */
+  async open({ viewport = this.viewport } = {}) {
+    this.dataDir = this.freshDir('tollbrae-e2e-data-')
+    this.address = await this.startServer(this.dataDir, { env: { TOLLBRAE_DIALOG_SCRIPT: this.dialogScript } })
+    this.base = this.address.replace(/\?token=.*/, '')
+    const page = await this.openBrowser(viewport)
+    await page.goto(this.address, { waitUntil: 'domcontentloaded' })
+    return page
+  }
+
+  /** Opens a hash route of the application (after open()). */
+  goto(route) {
+    return this.page.goto(routeUrl(this.address, route))
+  }
+
+  /** The first toast showing `text`. */
+  toast(text) {
+    return this.page.locator('[data-sonner-toast]').filter({ hasText: text }).first()
+  }
+
+  /** Calls a back-end command from the current page. */
+  invoke(command, args = {}) {
+    return invoke(this.page, command, args)
+  }
+
+  /** Which of `names` the back end does not know (it answers an unknown command with 404). */
+  async commandsMissing(names) {
+    const missing = []
+    for (const n of names) {
+      const r = await this.invoke(n, {})
+      if (!r.ok && (r.status === 404 || /unknown command|no such command|not found: command/i.test(r.error))) missing.push(n)
+    }
+    return missing
+  }
+
+  /** Marks the first-run setup done so it does not cover the screens under test. */
+  async skipFirstRun() {
+    await this.invoke('complete_onboarding', {})
+  }
+
+  /** Signs the master in from the sign-in screen, setting MASTER_PIN on first use. */
+  async signInMaster() {
+    const page = this.page
+    await page.getByRole('heading', { name: 'Who is working today?' }).waitFor()
+    await page.getByRole('button', { name: /Master/ }).click()
+    const setPin = page.getByRole('dialog').filter({ hasText: 'Set master PIN' })
+    const unlock = page.getByRole('dialog').filter({ hasText: 'Master PIN' })
+    await setPin.or(unlock).first().waitFor()
+    if (await setPin.isVisible()) {
+      await page.locator('#new-pin').fill(MASTER_PIN)
+      await page.locator('#confirm-pin').fill(MASTER_PIN)
+      await page.getByRole('button', { name: 'Save & continue' }).click()
+    } else {
+      await page.locator('#master-pin').fill(MASTER_PIN)
+      await page.getByRole('button', { name: 'Unlock' }).click()
+    }
+    await page.getByRole('navigation', { name: 'Main' }).waitFor()
+  }
+
+  /** Signs a solicitor profile in by its card on the sign-in screen. */
+  async signInSolicitor(name = 'Velmor') {
+    const page = this.page
+    await page.getByRole('heading', { name: 'Who is working today?' }).waitFor()
+    await page.getByRole('button', { name: new RegExp(name) }).first().click()
+    // The first-run setup may already cover (and hide) the frame.
+    await page.getByRole('navigation', { name: 'Main' }).or(page.getByTestId('first-run-setup')).first().waitFor()
+  }
+
+  /**
+   * Marks the first-run setup done and, if the sign-in screen is up, signs in
+   * as the first solicitor profile. Resolves { ok: true } once the application
+   * shows, or { ok: false, reason } when there is no one to sign in as.
+   */
+  async signInIfAsked() {
+    const page = this.page
+    await this.invoke('complete_onboarding', {}).catch(() => {})
+    const heading = page.getByRole('heading', { name: 'Who is working today?' })
+    const app = page.getByRole('navigation', { name: 'Main' }).or(page.getByRole('navigation', { name: 'Bottom' }))
+    await heading.or(app).first().waitFor({ state: 'visible' })
+    if (!(await heading.isVisible())) return { ok: true }
+    const card = page.getByRole('button', { name: /Solicitor profile/ }).first()
+    try {
+      await card.waitFor({ state: 'visible', timeout: 5_000 })
+    } catch {
+      return { ok: false, reason: 'the back end lists no solicitor profile (list_profiles missing?), so nothing can sign in' }
+    }
+    await card.click()
+    await app.first().waitFor({ state: 'visible' })
+    return { ok: true }
+  }
+
+  async cleanUp() {
+    if (this.context) {
+      const c = this.context
+      this.context = null
+      await c.close().catch(() => {})
+    }
+    await this.stopServer().catch(() => {})
+    for (const dir of this.temps.splice(0)) {
+      try {
+        rmSync(dir, { recursive: true, force: true, maxRetries: 3 })
+      } catch (err) {
+        this.log(`could not remove ${dir}: ${err.message}`)
+      }
+    }
+  }
+
+  summary() {
+    if (this._shotDir) this.log(`screenshots in ${this._shotDir}`)
+    if (this.skipped.length) this.log(`skipped: ${this.skipped.join('; ')}`)
+    const passed = this.results.filter((r) => r.ok).length
+    const failed = this.results.length - passed
+    process.stdout.write(`${passed} passed, ${failed} failed\n`)
+    return failed
+  }
+
+  /** Runs the script body under the time limit, cleans up and exits with the verdict. */
+  async main(body) {
+    const watchdog = setTimeout(async () => {
+      this.stopped = true
+      this.record(`${this.name} finished within ${this.totalLimitMs / 1000} s`, false, 'time limit reached, stopping')
+      await this.cleanUp()
+      this.summary()
+      process.exit(1)
+    }, this.totalLimitMs)
+    for (const s of ['SIGINT', 'SIGTERM']) {
+      process.once(s, async () => {
+        await this.cleanUp()
+        process.exit(1)
+      })
+    }
+    try {
+      await body(this)
+    } catch (err) {
+      this.record(`${this.name} ran to the end`, false, err instanceof Error ? err.message.split('\n')[0] : String(err))
+    }
+    clearTimeout(watchdog)
+    await this.cleanUp()
+    const failed = this.summary()
+    process.exit(failed === 0 && this.results.length > 0 ? 0 : 1)
+  }
+}

@@ -1,0 +1,37 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+
+const invoke = vi.hoisted(() => vi.fn())
+vi.mock('./bridge', () => ({ bridgeCore: Object.freeze({ invoke, transformCallback: vi.fn(), convertFileSrc: vi.fn() }) }))
+import * as firm from './firm'
+import * as documents from './documents'
+import { firmTemplatesApi } from './firmTemplates'
+
+beforeEach(() => {
+  invoke.mockReset()
+  invoke.mockResolvedValue(null)
+})
+
+describe('firm, document and template wrappers send the exact argument objects', () => {
+  it.each<[string, () => Promise<unknown>, string, Record<string, unknown> | undefined]>([
+    ['getFirmOverview', () => firm.getFirmOverview(), 'get_firm_overview', undefined],
+    ['createAuthToken', () => firm.createAuthToken('Office'), 'create_auth_token', { input: { label: 'Office' } }],
+    ['revokeAuthToken', () => firm.revokeAuthToken('t1'), 'revoke_auth_token', { tokenId: 't1' }],
+    ['completeOnboarding', () => firm.completeOnboarding(), 'complete_onboarding', undefined],
+    ['firmComplianceUpsert', () => firm.firmComplianceUpsert({ title: 'T', category: 'cpd', status: 'open' }), 'firm_compliance_upsert', { input: { title: 'T', category: 'cpd', status: 'open' } }],
+    ['firmComplianceDelete', () => firm.firmComplianceDelete('c1'), 'firm_compliance_delete', { id: 'c1' }],
+    ['uploadMatterFile', () => documents.uploadMatterFile({ matter_id: 'm', source_path: '/a.pdf', profile_id: 'p', version_group_id: 'g' }), 'upload_matter_file', { input: { matter_id: 'm', source_path: '/a.pdf', profile_id: 'p', version_group_id: 'g' } }],
+    ['listMatterFileVersions', () => documents.listMatterFileVersions('f'), 'list_matter_file_versions', { fileId: 'f' }],
+    ['listTemplates', () => firmTemplatesApi.listTemplates(), 'ft_list_templates', { toolScope: null }],
+    ['savePlaceholderMap', () => firmTemplatesApi.savePlaceholderMap('t', {}), 'ft_save_placeholder_map', { id: 't', map: {} }],
+    ['uploadTemplate', () => firmTemplatesApi.uploadTemplate({ fileName: 'a.docx', contentBase64: 'QQ==', displayName: 'A' }), 'ft_upload_template',
+      { fileName: 'a.docx', contentBase64: 'QQ==', displayName: 'A', toolScope: null, ownerProfileId: null, approvedByProfileId: null, effectiveDate: null }],
+    ['generatePreview', () => firmTemplatesApi.generatePreview('t', 'm'), 'ft_generate_preview', { input: { template_id: 't', matter_id: 'm' } }],
+    ['exportDocument', () => firmTemplatesApi.exportDocument({ templateId: 't', matterId: 'm', format: 'pdf' }), 'ft_export_document',
+      { input: { template_id: 't', matter_id: 'm', format: 'pdf', profile_id: null, allow_unresolved: null } }],
+  ])('%s', async (_name, call, command, args) => {
+    await call()
+    expect(invoke).toHaveBeenCalledTimes(1)
+    if (args === undefined) expect(invoke.mock.calls[0]).toEqual([command])
+    else expect(invoke.mock.calls[0]).toEqual([command, args])
+  })
+})

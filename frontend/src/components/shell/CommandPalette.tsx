@@ -1,0 +1,96 @@
+// Ctrl+K (Cmd+K): jump to a client file or a tool, or start a new client.
+// It searches only what the front end already holds.
+import { useEffect, useMemo, useState } from 'react'
+import * as D from '@radix-ui/react-dialog'
+import { useNavigate } from 'react-router-dom'
+import { Briefcase, Plus, Search, Wrench } from 'lucide-react'
+import { useNewMatterWizard } from '../matters/NewMatterDialog'
+import { buildToolNavigation } from '../../lib/tools'
+import { searchPalette } from '../../lib/shellRules'
+import { useMatters } from '../../lib/useMatters'
+import { useProfile } from '../../providers/ProfileProvider'
+import { useAppSettings } from '../../providers/SettingsProvider'
+
+export interface PaletteToolEntry {
+  id: string
+  label: string
+  to: string
+}
+
+const rowClass = 'flex w-full items-center gap-2 rounded-md px-3 py-2 text-left text-sm hover:bg-accent focus-visible:bg-accent focus-visible:outline-none'
+
+export function CommandPalette() {
+  const { session } = useProfile()
+  const { settings } = useAppSettings()
+  const { openWizard } = useNewMatterWizard()
+  const navigate = useNavigate()
+  const { matters, refresh } = useMatters()
+  const [open, setOpen] = useState(false)
+  const [query, setQuery] = useState('')
+  // Each opening re-reads the list so files created since are found too.
+  useEffect(() => {
+    if (open) void refresh()
+  }, [open, refresh])
+
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 'k') {
+        e.preventDefault()
+        setOpen((o) => !o)
+      }
+    }
+    window.addEventListener('keydown', onKey)
+    return () => window.removeEventListener('keydown', onKey)
+  }, [])
+
+  const tools = useMemo<PaletteToolEntry[]>(() => buildToolNavigation(settings).flatMap((g) => g.items.map((t) => ({ id: t.to, label: t.label, to: t.to }))), [settings])
+  const results = useMemo(() => searchPalette(query, matters, tools), [query, matters, tools])
+  if (!session) return null
+
+  const choose = (action: () => void) => {
+    setOpen(false)
+    setQuery('')
+    action()
+  }
+  const q = query.trim()
+
+  return (
+    <D.Root open={open} onOpenChange={setOpen}>
+      <D.Portal>
+        <D.Overlay className="fixed inset-0 z-50 bg-black/60" />
+        <D.Content className="fixed top-[15%] left-1/2 z-50 w-full -translate-x-1/2 overflow-hidden rounded-lg border bg-background text-foreground shadow-lg sm:max-w-lg" data-testid="command-palette">
+          <D.Title className="sr-only">Command palette</D.Title>
+          <D.Description className="sr-only">Search matters and tools</D.Description>
+          <div className="flex items-center gap-2 border-b px-3">
+            <Search aria-hidden="true" className="size-4 text-muted-foreground" />
+            <input autoFocus aria-label="Search cases, tools" placeholder="Search cases, tools…" value={query} onChange={(e) => setQuery(e.target.value)} className="h-12 flex-1 bg-transparent text-sm outline-none" />
+          </div>
+          <div className="max-h-[60vh] space-y-1 overflow-y-auto p-2">
+            <button type="button" className={rowClass} onClick={() => choose(openWizard)}><Plus aria-hidden="true" className="size-4 text-primary" />New client</button>
+            {results.matters.length > 0 && (
+              <>
+                <p className="px-3 pt-2 text-xs font-semibold tracking-wide text-muted-foreground uppercase">Clients</p>
+                {results.matters.map((m) => (
+                  <button key={m.id} type="button" className={rowClass} onClick={() => choose(() => navigate(`/matters/${m.id}`))}>
+                    <Briefcase aria-hidden="true" className="size-4 shrink-0" />
+                    <span className="truncate"><span className="font-medium">{m.reference || m.title}</span>{m.client_name && <span className="text-muted-foreground"> · {m.client_name}</span>}</span>
+                  </button>
+                ))}
+              </>
+            )}
+            {results.tools.length > 0 && (
+              <>
+                <p className="px-3 pt-2 text-xs font-semibold tracking-wide text-muted-foreground uppercase">Tools</p>
+                {results.tools.map((t) => (
+                  <button key={t.id} type="button" className={rowClass} onClick={() => choose(() => navigate(t.to))}><Wrench aria-hidden="true" className="size-4" />{t.label}</button>
+                ))}
+              </>
+            )}
+            {q && results.matters.length === 0 && results.tools.length === 0 && <p className="py-4 text-center text-sm text-muted-foreground">No results</p>}
+          </div>
+          <p className="border-t px-3 py-2 text-xs text-muted-foreground"><kbd className="rounded border px-1">Ctrl</kbd>+<kbd className="rounded border px-1">K</kbd> to toggle</p>
+        </D.Content>
+      </D.Portal>
+    </D.Root>
+  )
+}

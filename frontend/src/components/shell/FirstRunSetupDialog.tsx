@@ -1,0 +1,270 @@
+// First-run setup: five short steps the first time anyone signs in. The
+// completion flag lives in the back end, so it never opens again once done.
+import { useEffect, useState } from 'react'
+import { useNavigate } from 'react-router-dom'
+import { toast } from 'sonner'
+import { Building2, CheckCircle2, Cloud, Compass } from 'lucide-react'
+import { bridgeCore } from '../../api/bridge'
+import { completeOnboarding, getOnboardingStatus } from '../../api/firm'
+import { pickFolder } from '../../api/files'
+import { openerApi } from '../../api/opener'
+import { getDefaultExportsPath, type AppSettings } from '../../api/settings'
+import { getLibreofficeStatus, type LibreOfficeStatus } from '../../api/system'
+import { LegalDisclaimer } from '../common'
+import { AppLogo } from '../layout/brand'
+import { useNewMatterWizard } from '../matters/NewMatterDialog'
+import { Button } from '../ui/button'
+import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../ui/dialog'
+import { Input, Label } from '../ui/input'
+import { Switch } from '../ui/switch'
+import { cn } from '../../lib/cn'
+import { errorText } from '../../lib/errorText'
+import { showDemoCoach } from '../../lib/demoCoach'
+import { makeDefaultAppSettings } from '../../lib/settings'
+import { useProfile } from '../../providers/ProfileProvider'
+import { useAppSettings } from '../../providers/SettingsProvider'
+
+export const setupStepCount = 5
+export const defaultFirmName = 'Your firm name'
+const OFFICE_DOWNLOAD_URL = 'https://www.libreoffice.org/download/download-libreoffice/'
+
+type StartMode = 'real' | 'explore'
+
+export interface SetupChoices {
+  firmName: string
+  exportFolder: string
+  vaultFolder: string
+  cloudOn: boolean
+  cloudFolder: string
+  mode: StartMode
+}
+
+/** The settings document as the finished setup writes it; every other section stays. */
+export function settingsAfterSetup(current: AppSettings, c: SetupChoices): AppSettings {
+  const d = makeDefaultAppSettings()
+  const trimmedOrNull = (s: string) => (s.trim() ? s.trim() : null)
+  return {
+    ...current,
+    firm: { ...current.firm, firm_name: c.firmName.trim() || defaultFirmName },
+    export: { folder_path: trimmedOrNull(c.exportFolder) },
+    cloud_sync_enabled: c.cloudOn,
+    sync: { ...d.sync, ...current.sync, folder_path: c.cloudOn ? trimmedOrNull(c.cloudFolder) : (current.sync?.folder_path ?? null) },
+    data_safety: { ...d.data_safety, ...current.data_safety, enabled: true, folder_path: trimmedOrNull(c.vaultFolder) ?? current.data_safety?.folder_path ?? null },
+    demo: { ...d.demo, ...current.demo, hide_demo_ui: c.mode === 'real' },
+  }
+}
+
+export function FirstRunSetupDialog() {
+  const { session } = useProfile()
+  const { settings, updateSettings } = useAppSettings()
+  const { openWizard } = useNewMatterWizard()
+  const navigate = useNavigate()
+  const [open, setOpen] = useState(false)
+  const [step, setStep] = useState(0)
+  const [firmName, setFirmName] = useState('')
+  const [exportFolder, setExportFolder] = useState('')
+  const [vaultFolder, setVaultFolder] = useState('')
+  const [cloudOn, setCloudOn] = useState(false)
+  const [cloudFolder, setCloudFolder] = useState('')
+  const [mode, setMode] = useState<StartMode>('real')
+  const [finishing, setFinishing] = useState(false)
+  const [accepted, setAccepted] = useState(false)
+  const [office, setOffice] = useState<LibreOfficeStatus | null>(null)
+  const savedFirmName = settings.firm?.firm_name ?? ''
+  const hasSession = !!session
+
+  useEffect(() => {
+    if (!hasSession) return
+    let live = true
+    getOnboardingStatus().then((s) => {
+      if (!live || s?.complete) return
+      setFirmName(savedFirmName)
+      setOpen(true)
+      getDefaultExportsPath().then((p) => live && setExportFolder(p), () => {})
+      getLibreofficeStatus().then((o) => live && setOffice(o), () => {})
+      bridgeCore.invoke<{ default_sync_folder?: string }>('detect_onedrive_sync_folder').then((d) => live && d?.default_sync_folder && setCloudFolder(d.default_sync_folder), () => {})
+      bridgeCore.invoke<string>('data_safety_ensure_vault').then((v) => live && typeof v === 'string' && setVaultFolder(v), () => {})
+      bridgeCore.invoke<{ vault_path?: string }>('data_safety_get_status').then((v) => live && v?.vault_path && setVaultFolder(v.vault_path), () => {})
+    }, () => {})
+    return () => {
+      live = false
+    }
+  }, [hasSession, savedFirmName])
+
+  if (!session) return null
+
+  async function browse(set: (p: string) => void) {
+    try {
+      const p = await pickFolder()
+      if (p) set(p)
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to choose folder'))
+    }
+  }
+
+  async function openSafetyFolder() {
+    try {
+      const path = vaultFolder || (await bridgeCore.invoke<string>('data_safety_ensure_vault'))
+      await openerApi.openPath(path).catch(() => openerApi.revealItemInDir(path))
+    } catch (err) {
+      toast.error(errorText(err, 'Could not open safety folder'))
+    }
+  }
+
+  async function finish() {
+    setFinishing(true)
+    try {
+      await updateSettings(settingsAfterSetup(settings, { firmName, exportFolder, vaultFolder, cloudOn, cloudFolder, mode }))
+      await bridgeCore.invoke<string>('data_safety_ensure_vault').then((v) => typeof v === 'string' && setVaultFolder(v), () => {})
+      if (mode === 'explore') {
+        const r = await bridgeCore.invoke<{ errors?: string[]; matters_created?: number }>('showcase_load_pack')
+        if (r?.errors?.length) toast.warning(`Demo pack loaded with ${r.errors.length} warning(s)`)
+        else toast.success(`Loaded ${r?.matters_created ?? 0} demo client files`)
+        showDemoCoach()
+      }
+      await completeOnboarding()
+      setStep(5)
+      toast.success('Setup complete')
+    } catch (err) {
+      toast.error(errorText(err, 'Setup failed'))
+    } finally {
+      setFinishing(false)
+    }
+  }
+
+  const done = step >= 5
+  const close = (then?: () => void) => {
+    setOpen(false)
+    then?.()
+  }
+  const shownName = firmName.trim() || defaultFirmName
+
+  return (
+    <Dialog open={open} onOpenChange={() => {}}>
+      <DialogContent className="max-h-[90vh] max-w-lg overflow-y-auto" onEscapeKeyDown={(e) => e.preventDefault()} onInteractOutside={(e) => e.preventDefault()} data-testid="first-run-setup">
+        <DialogHeader>
+          <div className="flex items-center gap-2"><AppLogo className="size-7" /><DialogTitle>{done ? "You're ready — Tollbrae" : 'Welcome — quick setup'}</DialogTitle></div>
+          <DialogDescription>{done ? 'Pick how you want to start. You can change anything later in Settings.' : `Step ${Math.min(step + 1, setupStepCount)} of ${setupStepCount} — set up your firm before opening client files.`}</DialogDescription>
+        </DialogHeader>
+
+        {step === 0 && (
+          <div className="space-y-4">
+            <LegalDisclaimer />
+            <label className="flex items-start gap-2 text-sm">
+              <input type="checkbox" className="mt-1" checked={accepted} onChange={(e) => setAccepted(e.target.checked)} data-testid="onboarding-disclaimer-accept" />
+              <span>I understand Tollbrae is a practice support tool only. It does not provide legal advice. I will have a qualified Irish solicitor review all outputs before use, issue, or filing.</span>
+            </label>
+            <div className="grid gap-2">
+              <Label htmlFor="setup-firm-name">Firm name</Label>
+              <Input id="setup-firm-name" placeholder={defaultFirmName} value={firmName} onChange={(e) => setFirmName(e.target.value)} />
+              <p className="text-xs text-muted-foreground">Used on letters, exports, and document headers across all tools.</p>
+            </div>
+          </div>
+        )}
+        {step === 1 && (
+          <div className="space-y-3">
+            <p className="text-sm">How will you use the app today? This only sets the default home screen — you can load demo data or turn demos off anytime.</p>
+            {([['real', Building2, 'Real firm work', <>Calm home screen. No demo banners. Start with new client when you are ready.</>], ['explore', Compass, 'Exploring / demo', <>Load 11 sample client files (DEMO-01 … DEMO-11) and open the guided DEMO-01 tour.</>]] as const).map(([m, Icon, title, text]) => (
+              <button key={m} type="button" aria-pressed={mode === m} onClick={() => setMode(m)} className={cn('flex w-full gap-3 rounded-md border p-3 text-left', mode === m && 'border-primary ring-1 ring-primary')}>
+                <Icon aria-hidden="true" className="mt-0.5 size-5 shrink-0" />
+                <span><span className="block font-medium">{title}</span><span className="block text-sm text-muted-foreground">{text}</span></span>
+              </button>
+            ))}
+          </div>
+        )}
+        {step === 2 && (
+          <div className="space-y-4">
+            <div className="grid gap-2">
+              <Label htmlFor="setup-export">Export folder (Word / PDF / ZIP)</Label>
+              <div className="flex gap-2">
+                <Input id="setup-export" className="font-mono" placeholder="Documents\Tollbrae\Exports" value={exportFolder} onChange={(e) => setExportFolder(e.target.value)} />
+                <Button variant="outline" onClick={() => void browse(setExportFolder)}>Browse…</Button>
+              </div>
+              <p className="text-xs text-muted-foreground">Generated documents land here so you can open them in File Explorer.</p>
+            </div>
+            <div className="space-y-2 rounded-md border border-green-300 bg-green-50 p-3 text-sm text-green-900 dark:bg-green-950 dark:text-green-100">
+              <p className="font-medium">Data safety vault (always on)</p>
+              <p>Every save is also copied into a visible folder with previous versions and full ZIP backups — so work is not only in a hidden system folder.</p>
+              <p className="font-mono text-xs">{vaultFolder || 'Documents\\Tollbrae'}</p>
+              <div className="flex gap-2">
+                <Button size="sm" variant="outline" onClick={() => void openSafetyFolder()}>Open in File Explorer</Button>
+                <Button size="sm" variant="ghost" onClick={() => void browse(setVaultFolder)}>Change folder…</Button>
+              </div>
+            </div>
+          </div>
+        )}
+        {step === 3 && (
+          <div className="space-y-3 text-sm">
+            <div className="rounded-md border p-3"><p className="font-medium">LibreOffice for Word-quality PDFs</p><p className="text-muted-foreground">Optional but recommended. Better PDFs from firm letters and official forms. You can skip and install later from Settings.</p></div>
+            {!office ? <p className="text-muted-foreground">Checking LibreOffice…</p> : office.installed ? (
+              <p className="flex items-center gap-2 text-green-700"><CheckCircle2 aria-hidden="true" className="size-4" />LibreOffice installed{office.path && <span className="font-mono text-xs">{office.path}</span>}</p>
+            ) : (
+              <div className="space-y-2 rounded-md border border-amber-300 bg-amber-50 p-3 text-amber-900">
+                <p className="font-medium">Not detected on this PC</p>
+                <p>Install the free desktop app from the LibreOffice website, then come back and re-check. No command line needed.</p>
+                <div className="flex gap-2">
+                  <Button size="sm" variant="outline" onClick={() => void openerApi.openUrl(OFFICE_DOWNLOAD_URL).catch(() => {})}>Open libreoffice.org</Button>
+                  <Button size="sm" variant="outline" onClick={() => void getLibreofficeStatus().then(setOffice, () => {})}>Re-check installation</Button>
+                </div>
+              </div>
+            )}
+          </div>
+        )}
+        {step === 4 && (
+          <div className="space-y-3 text-sm">
+            <div className="flex items-start gap-3 rounded-md border p-3">
+              <Cloud aria-hidden="true" className="mt-0.5 size-5 shrink-0" />
+              <div className="flex-1"><p className="font-medium">Optional: OneDrive / cloud folder</p><p className="text-muted-foreground">Extra mirror via the OneDrive (or Dropbox) desktop app. Not required — data safety already copies saves to Documents.</p></div>
+              <Switch label="Optional: OneDrive / cloud folder" checked={cloudOn} onCheckedChange={setCloudOn} />
+            </div>
+            {cloudOn && (
+              <div className="grid gap-2">
+                <Label htmlFor="setup-sync">Sync folder</Label>
+                <div className="flex gap-2">
+                  <Input id="setup-sync" placeholder="e.g. OneDrive\Tollbrae" value={cloudFolder} onChange={(e) => setCloudFolder(e.target.value)} />
+                  <Button variant="outline" onClick={() => void browse(setCloudFolder)}>Browse…</Button>
+                </div>
+              </div>
+            )}
+            <p><strong>Next: finish setup</strong>{mode === 'explore' ? ' and load the demo pack.' : ' for a quiet real-work home screen.'}</p>
+          </div>
+        )}
+        {done && (
+          <div className="space-y-3">
+            <div className="rounded-md border border-green-300 bg-green-50 p-3 text-sm text-green-900">
+              <p className="font-medium">Setup saved for {shownName}</p>
+              <p>{mode === 'explore' ? 'Demo client files are ready. Use the guided tour or jump straight into work.' : 'Demo prompts are off. Your data safety folder is ready in File Explorer.'}</p>
+            </div>
+            <div className="grid gap-2">
+              {mode === 'explore' && <ChoiceButton title="Open guided demo" text="Walk through DEMO-01 purchase on Home" onClick={() => close(() => { showDemoCoach(); navigate('/') })} />}
+              <ChoiceButton title="New client" text="Open a real purchase, sale, or other file" prominent={mode === 'real'} onClick={() => close(() => { navigate('/'); openWizard() })} />
+              <ChoiceButton title="Open safety folder" text="Current, History, Backups in File Explorer" onClick={() => void openSafetyFolder()} />
+              <ChoiceButton title="Open calendar" text="Firm deadlines and diary" onClick={() => close(() => navigate('/tools/deadline-diary'))} />
+              <button type="button" className="text-sm text-primary hover:underline" onClick={() => close(() => navigate('/'))}>Go to Home · browse clients anytime</button>
+            </div>
+          </div>
+        )}
+
+        {!done && (
+          <div className="flex justify-between gap-2">
+            {step >= 1 ? <Button variant="outline" disabled={finishing} onClick={() => setStep((s) => s - 1)}>Back</Button> : <span />}
+            {step < 4 ? (
+              <Button disabled={step === 0 && !accepted} onClick={() => setStep((s) => s + 1)}>{step === 3 && office && !office.installed ? 'Skip for now' : 'Continue'}</Button>
+            ) : (
+              <Button disabled={finishing} onClick={() => void finish()}>{finishing ? 'Finishing…' : 'Finish setup'}</Button>
+            )}
+          </div>
+        )}
+      </DialogContent>
+    </Dialog>
+  )
+}
+
+function ChoiceButton({ title, text, prominent, onClick }: { title: string; text: string; prominent?: boolean; onClick: () => void }) {
+  return (
+    <Button variant={prominent ? 'default' : 'outline'} className="h-auto flex-col items-start py-2 text-left whitespace-normal" onClick={onClick}>
+      <span className="font-medium">{title}</span>
+      <span className="text-xs font-normal opacity-80">{text}</span>
+    </Button>
+  )
+}

@@ -1,0 +1,36 @@
+import { describe, expect, it } from 'vitest'
+import { makeDefaultAppSettings } from '../../lib/settings'
+import { settingsAfterSetup } from './FirstRunSetupDialog'
+
+const base = () => {
+  const s = makeDefaultAppSettings()
+  s.sync.folder_path = '/home/a/OneDrive/Firm'
+  s.data_safety.folder_path = '/home/a/Vault'
+  s.firm.city = 'Cork'
+  return s
+}
+const choices = { firmName: '   ', exportFolder: ' /x/exports ', vaultFolder: '', cloudOn: false, cloudFolder: '/y', mode: 'real' as const }
+
+describe('settings written by the first-run setup', () => {
+  it('saves a blank firm name as "Your firm name" and keeps the other firm fields', () => {
+    const s = settingsAfterSetup(base(), choices)
+    expect(s.firm.firm_name).toBe('Your firm name')
+    expect(s.firm.city).toBe('Cork')
+    expect(s.export).toEqual({ folder_path: '/x/exports' })
+  })
+  it('keeps an existing sync folder when the cloud switch is off, and records the switch', () => {
+    const s = settingsAfterSetup(base(), choices)
+    expect(s.cloud_sync_enabled).toBe(false)
+    expect(s.sync.folder_path).toBe('/home/a/OneDrive/Firm')
+    expect(settingsAfterSetup(base(), { ...choices, cloudOn: true, cloudFolder: ' /z ' }).sync.folder_path).toBe('/z')
+  })
+  it('turns data safety on, keeping the stored vault when none was chosen', () => {
+    const s = settingsAfterSetup(base(), choices)
+    expect(s.data_safety.enabled).toBe(true)
+    expect(s.data_safety.folder_path).toBe('/home/a/Vault')
+  })
+  it('hides the demonstration prompts in real mode only', () => {
+    expect(settingsAfterSetup(base(), choices).demo.hide_demo_ui).toBe(true)
+    expect(settingsAfterSetup(base(), { ...choices, mode: 'explore' }).demo.hide_demo_ui).toBe(false)
+  })
+})

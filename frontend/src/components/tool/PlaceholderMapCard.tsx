@@ -1,0 +1,52 @@
+import { useEffect, useState } from 'react'
+import { toast } from 'sonner'
+import { Button } from '../ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
+import { Select } from '../ui/input'
+import { errorText } from '../../lib/errorText'
+import { templatePlaceholders, type PlaceholderMap, type TemplateField, type ToolTemplate } from './toolPage'
+
+/** Maps each placeholder of a firm template to a field of the case file. */
+export function PlaceholderMapCard({ template, fields, onSave }: { template: ToolTemplate; fields: TemplateField[]; onSave: (map: PlaceholderMap) => Promise<unknown> }) {
+  const [map, setMap] = useState<PlaceholderMap>(() => ({ ...(template.placeholder_map ?? {}) }))
+  const [saving, setSaving] = useState(false)
+  // Another template shown: its own stored mapping, not the unsaved one.
+  useEffect(() => setMap({ ...(template.placeholder_map ?? {}) }), [template.id]) // eslint-disable-line react-hooks/exhaustive-deps
+
+  const placeholders = templatePlaceholders(template)
+  if (!placeholders.length) return null
+
+  async function save() {
+    setSaving(true)
+    try {
+      await onSave(map)
+      toast.success('Placeholder map saved')
+    } catch (err) {
+      toast.error(errorText(err, 'Save failed'))
+    } finally {
+      setSaving(false)
+    }
+  }
+
+  return (
+    <Card>
+      <CardHeader><CardTitle className="text-base">Map placeholders — {template.title}</CardTitle></CardHeader>
+      <CardContent className="space-y-3">
+        {placeholders.map((p, i) => {
+          const value = map[p.raw_token]?.field_key ?? p.mapped_field_key ?? ''
+          const id = `ph-${template.id}-${i}`
+          return (
+            <div key={`${p.raw_token}-${i}`} className="grid gap-2 sm:grid-cols-2 sm:items-center">
+              <label htmlFor={id} className="rounded border px-2 py-1 font-mono text-sm break-all">{p.raw_token}</label>
+              <Select id={id} value={value} onChange={(e) => setMap({ ...map, [p.raw_token]: { field_key: e.target.value, fallback: '', format: 'plain' } })}>
+                <option value="" disabled>Map to field…</option>
+                {fields.map((f) => <option key={f.key} value={f.key}>{f.label} ({f.group})</option>)}
+              </Select>
+            </div>
+          )
+        })}
+        <Button disabled={saving} onClick={() => void save()}>{saving ? 'Saving…' : 'Save mapping'}</Button>
+      </CardContent>
+    </Card>
+  )
+}

@@ -1,0 +1,130 @@
+import { useEffect, useState, type ReactNode } from 'react'
+import { Save, Undo2, Upload } from 'lucide-react'
+import { toast } from 'sonner'
+import { pickFile, readFileAsDataUrl } from '../../api/files'
+import { Badge } from '../ui/badge'
+import { Button } from '../ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
+import { Textarea } from '../ui/input'
+import { errorText } from '../../lib/errorText'
+import { FirmTemplateHubLink } from './FirmTemplateHubLink'
+import { PlaceholderMapCard } from './PlaceholderMapCard'
+import { dataUrlBase64, fileBaseName, templateSourceLabel, type TemplateCustomizerActions, type TemplateField, type ToolTemplate } from './toolPage'
+
+// The two symbols the tools show beside their template editors.
+export { FlaskConical, LayoutTemplate } from 'lucide-react'
+
+export interface TemplateCustomizerShellProps<T extends ToolTemplate> {
+  template: T
+  fields: TemplateField[]
+  categoryLabel?: string
+  placeholderHelp?: ReactNode
+  onUpdated: (template: T) => void
+  actions: TemplateCustomizerActions<T>
+  footer?: ReactNode
+  matterId?: string
+  uploadViaHub?: boolean
+}
+
+/**
+ * The editor of one tool template. The template belongs to the calling tool,
+ * which receives every stored change through `onUpdated`; the shell keeps only
+ * the text being edited and its busy flags.
+ */
+export default function TemplateCustomizerShell<T extends ToolTemplate>({ template, fields, categoryLabel, placeholderHelp, onUpdated, actions, footer, matterId, uploadViaHub = true }: TemplateCustomizerShellProps<T>) {
+  const [body, setBody] = useState(template.body_template ?? '')
+  const [uploading, setUploading] = useState(false)
+  const [restoring, setRestoring] = useState(false)
+  const [saving, setSaving] = useState(false)
+  useEffect(() => setBody(template.body_template ?? ''), [template.id, template.body_template])
+
+  const docx = template.source_type === 'uploaded_docx'
+  const customised = template.is_customised || docx
+  const fileName = fileBaseName(template.file_path)
+
+  async function uploadDocx() {
+    setUploading(true)
+    try {
+      const file = await pickFile(['docx'])
+      if (!file) return
+      const content = dataUrlBase64(await readFileAsDataUrl(file.path))
+      onUpdated(await actions.replaceDocx(file.name, content))
+      toast.success('Firm template uploaded')
+    } catch (err) {
+      toast.error(errorText(err, 'Upload failed'))
+    } finally {
+      setUploading(false)
+    }
+  }
+
+  async function restore() {
+    setRestoring(true)
+    try {
+      const t = await actions.restoreDefault()
+      onUpdated(t)
+      setBody(t.body_template ?? '')
+      toast.success('Restored dodorer default')
+    } catch (err) {
+      toast.error(errorText(err, 'Restore failed'))
+    } finally {
+      setRestoring(false)
+    }
+  }
+
+  async function saveText() {
+    setSaving(true)
+    try {
+      onUpdated(await actions.saveBody(body))
+      toast.success('Template text saved')
+    } catch (err) {
+      toast.error(errorText(err, 'Save failed'))
+    } finally {
+      setSaving(false)
+    }
+  }
+
+  const bodyId = `tpl-body-${template.id}`
+  return (
+    <Card>
+      <CardHeader>
+        <CardTitle className="text-lg">{template.title}</CardTitle>
+        <div className="flex flex-wrap gap-1">
+          {categoryLabel && <Badge variant="outline">{categoryLabel}</Badge>}
+          <Badge variant={customised ? 'default' : 'secondary'}>{templateSourceLabel(template.source_type, template.is_customised, template.customisation_status)}</Badge>
+        </div>
+      </CardHeader>
+      <CardContent className="space-y-4">
+        {uploadViaHub ? (
+          <>
+            <FirmTemplateHubLink matterId={matterId} />
+            {docx && template.file_path && (
+              <p className="text-sm text-muted-foreground">Firm file on disk: {fileName} — view mapping below; upload replacements in the Document Hub.</p>
+            )}
+          </>
+        ) : (
+          <>
+            <p className="text-sm text-muted-foreground">Uploaded DOCX files are saved on this computer and reused until you restore the default or replace the file.</p>
+            <div className="flex flex-wrap gap-2">
+              <Button variant="outline" disabled={uploading} onClick={() => void uploadDocx()}><Upload aria-hidden="true" />{uploading ? 'Uploading…' : 'Use my DOCX template'}</Button>
+              {customised && <Button variant="outline" disabled={restoring} onClick={() => void restore()}><Undo2 aria-hidden="true" />{restoring ? 'Restoring…' : 'Restore default'}</Button>}
+            </div>
+          </>
+        )}
+        {docx ? (
+          <>
+            {template.file_path && <p className="text-sm">Saved firm file: {fileName}</p>}
+            {placeholderHelp}
+            <PlaceholderMapCard template={template} fields={fields} onSave={async (map) => onUpdated(await actions.savePlaceholderMap(map))} />
+          </>
+        ) : (
+          <>
+            <label htmlFor={bodyId} className="block text-sm text-muted-foreground">Customise the dodorer text, or upload a DOCX to replace it entirely.</label>
+            <Textarea id={bodyId} rows={12} className="font-mono text-sm" value={body} onChange={(e) => setBody(e.target.value)} />
+            <Button disabled={saving} onClick={() => void saveText()}><Save aria-hidden="true" />{saving ? 'Saving…' : 'Save text'}</Button>
+          </>
+        )}
+        {footer}
+      </CardContent>
+    </Card>
+  )
+}

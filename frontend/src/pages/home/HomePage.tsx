@@ -1,0 +1,312 @@
+// The home dashboard: greeting, figures, the conveyancing pipeline, what needs
+// attention and the first steps. Figures of tools that are not in this build
+// (diary, undertakings, billing) stay at "—" until their commands answer.
+import { useEffect, useRef, useState } from 'react'
+import { Link, Navigate, useNavigate } from 'react-router-dom'
+import { useQuery } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { AlertTriangle, ArrowRight, Briefcase, CalendarClock, Columns3, FolderOpen, Handshake, Plus, Shield, Timer } from 'lucide-react'
+import { bridgeCore } from '../../api/bridge'
+import { pipelineGetConveyancing, type ConveyancingPipeline } from '../../api/firm'
+import { openerApi } from '../../api/opener'
+import { PageHeader } from '../../components/layout/PageHeader'
+import { productTagline } from '../../components/layout/brand'
+import { useNewMatterWizard } from '../../components/matters/NewMatterDialog'
+import { DemoCoach } from '../../components/shell/DemoCoach'
+import { Badge, Skeleton } from '../../components/ui/badge'
+import { Button } from '../../components/ui/button'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { cn } from '../../lib/cn'
+import { errorText } from '../../lib/errorText'
+import { showDemoCoach } from '../../lib/demoCoach'
+import { formatEuroCents, greetingFor } from '../../lib/shellRules'
+import { deadlineDiaryPath, isToolEnabled, useIsMobile } from '../../lib/tools'
+import { useMatters } from '../../lib/useMatters'
+import { useProfile } from '../../providers/ProfileProvider'
+import { useAppSettings } from '../../providers/SettingsProvider'
+
+export const pipelineStages = [
+  { key: 'instructed', label: 'Instructed' },
+  { key: 'exchanged', label: 'Exchanged' },
+  { key: 'completion', label: 'Completion' },
+  { key: 'closed', label: 'Closed' },
+]
+
+interface AttentionRow {
+  id: string
+  matterId?: string
+  reference: string
+  client: string
+  reason: string
+  href: string
+}
+
+interface DiaryEntry {
+  deadline: { id: string; title: string }
+  matter_id: string | null
+  matter_reference: string | null
+  matter_title: string | null
+  client_name: string | null
+  is_overdue: boolean
+}
+
+const todayUtc = () => new Date().toISOString().slice(0, 10)
+
+export function ConveyancingPipelineCard({ refreshKey = 0, showcaseEmpty = false, onLoadDemo }: { refreshKey?: number; showcaseEmpty?: boolean; onLoadDemo?: () => void }) {
+  const [answer, setAnswer] = useState<ConveyancingPipeline | null>(null)
+  const [loading, setLoading] = useState(true)
+  const [failed, setFailed] = useState(false)
+  const latest = useRef(0)
+  useEffect(() => {
+    const ticket = ++latest.current
+    setLoading(true)
+    setFailed(false)
+    pipelineGetConveyancing()
+      .then((a) => ticket === latest.current && setAnswer(a))
+      .catch(() => {
+        if (ticket !== latest.current) return
+        setAnswer(null)
+        setFailed(true)
+      })
+      .finally(() => ticket === latest.current && setLoading(false))
+    return () => {
+      latest.current++
+    }
+  }, [refreshKey])
+
+  const columns = answer?.columns ?? pipelineStages.map((s) => ({ ...s, matters: [] }))
+  const total = answer?.total_count ?? 0
+  const empty = !loading && !failed && total === 0
+  const description = loading ? 'Loading active matters by stage…' : failed ? 'Could not load pipeline' : empty ? 'No active conveyancing matters yet' : `${total} active matter${total === 1 ? '' : 's'} by stage`
+  return (
+    <Card data-testid="pipeline-card">
+      <CardHeader>
+        <CardTitle className="flex items-center gap-2 text-lg"><Columns3 aria-hidden="true" className="size-5" />Conveyancing pipeline</CardTitle>
+        <CardDescription>{description}</CardDescription>
+      </CardHeader>
+      <CardContent>
+        {loading ? <Skeleton className="h-24 w-full" /> : failed ? (
+          <p className="text-sm text-muted-foreground">Try refreshing the page. If the problem persists, check Settings → Diagnostics.</p>
+        ) : empty ? (
+          <div className="space-y-3 text-sm text-muted-foreground">
+            <p>{showcaseEmpty ? 'Load the demonstration pack to see DEMO conveyancing matters across each stage.' : 'Create a conveyancing client file or open Clients to get started.'}</p>
+            <div className="flex gap-2">
+              {showcaseEmpty && onLoadDemo && <Button variant="outline" onClick={onLoadDemo}>Load demonstration data</Button>}
+              <Link to="/matters" className="text-primary hover:underline">Browse clients</Link>
+            </div>
+          </div>
+        ) : (
+          <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
+            {columns.map((c) => (
+              <div key={c.key} className="rounded-md border p-3" data-testid={`pipeline-column-${c.key}`}>
+                <p className="mb-2 flex items-center justify-between text-xs font-semibold tracking-wide uppercase">{c.label}<Badge variant="secondary">{c.matters.length}</Badge></p>
+                {c.matters.length === 0 ? <p className="text-sm text-muted-foreground">—</p> : (
+                  <ul className="space-y-1">
+                    {c.matters.slice(0, 4).map((m) => (
+                      <li key={m.id}>
+                        <Link to={`/matters/${m.id}`} className="block rounded px-1 text-sm hover:bg-accent">
+                          <span className="block truncate font-medium">{m.reference || m.title}</span>
+                          {m.client_name && <span className="block truncate text-xs text-muted-foreground">{m.client_name}</span>}
+                        </Link>
+                      </li>
+                    ))}
+                  </ul>
+                )}
+              </div>
+            ))}
+          </div>
+        )}
+      </CardContent>
+    </Card>
+  )
+}
+
+function FigureCard({ icon: Icon, label, value, extra, alert, onClick, testId }: { icon: typeof Briefcase; label: string; value: string; extra?: React.ReactNode; alert?: boolean; onClick?: () => void; testId: string }) {
+  const body = (
+    <CardContent className="space-y-1 pt-6 text-left">
+      <p className="flex items-center gap-2 text-sm text-muted-foreground"><Icon aria-hidden="true" className="size-4" />{label}</p>
+      <p className="text-2xl font-semibold" data-testid={`${testId}-value`}>{value}</p>
+      {extra}
+    </CardContent>
+  )
+  return (
+    <Card className={cn(alert && 'border-destructive')} data-testid={testId}>
+      {onClick ? <button type="button" className="w-full rounded-lg hover:bg-accent/40" onClick={onClick}>{body}</button> : body}
+    </Card>
+  )
+}
+
+/** Reads a tool's figure only while the tool is on; a failure leaves "—". */
+function useToolFigure<T>(key: unknown[], command: string, args: Record<string, unknown>, enabled: boolean) {
+  return useQuery<T>({ queryKey: key, queryFn: () => bridgeCore.invoke<T>(command, args), enabled, retry: false, staleTime: 30_000 })
+}
+
+export function HomePage() {
+  const { session } = useProfile()
+  const { settings, branding } = useAppSettings()
+  const mobile = useIsMobile()
+  const navigate = useNavigate()
+  const { openWizard } = useNewMatterWizard()
+  const { matters, loading } = useMatters({ status: 'active' })
+  const [loaded, setLoaded] = useState(false)
+  const [noDemoMatters, setNoDemoMatters] = useState(false)
+  const [demoStatusKnown, setDemoStatusKnown] = useState(false)
+  const [pipelineKey, setPipelineKey] = useState(0)
+  const [vaultPath, setVaultPath] = useState('')
+  const [lastSave, setLastSave] = useState('')
+
+  useEffect(() => {
+    if (!loading) setLoaded(true)
+  }, [loading])
+  useEffect(() => {
+    bridgeCore.invoke<{ demo_matter_count: number }>('showcase_get_status')
+      .then((s) => setNoDemoMatters(!(s?.demo_matter_count > 0)), () => setNoDemoMatters(false))
+      .finally(() => setDemoStatusKnown(true))
+  }, [])
+  const safety = settings.data_safety
+  useEffect(() => {
+    bridgeCore.invoke<{ vault_path?: string; last_save_at?: string | null }>('data_safety_get_status')
+      .then((s) => { setVaultPath(s?.vault_path ?? ''); setLastSave(s?.last_save_at ?? '') }, () => {})
+  }, [safety?.folder_path, safety?.enabled])
+
+  const pid = session?.profileId ?? ''
+  const isMaster = !!session?.isMaster
+  const viewer = { viewerProfileId: pid, viewerIsMaster: isMaster }
+  const undertakingsOn = !!session && isToolEnabled(settings, 'undertakings-register')
+  const billingOn = !!session && isToolEnabled(settings, 'time-billing')
+  const today = todayUtc()
+  const diaryStats = useToolFigure<{ diary: { due_this_week: number; overdue: number } }>(['deadline-diary-dashboard-stats', pid, isMaster], 'dd_get_dashboard_stats', viewer, !!session)
+  const diaryFilter = { status: 'pending', due_before: today, include_completed: false }
+  const diaryList = useToolFigure<DiaryEntry[]>(['deadline-diary-list', pid, isMaster, diaryFilter], 'dd_list_diary', { ...viewer, filter: diaryFilter }, !!session)
+  const urStats = useToolFigure<{ overdue: number; pending_fulfilment: number }>(['undertakings-register-stats', pid, isMaster], 'ur_get_register_stats', viewer, undertakingsOn)
+  const billing = useToolFigure<{ total_wip_cents: number }>(['time-billing-dashboard', pid, isMaster], 'trb_get_dashboard_stats', viewer, billingOn)
+
+  if (mobile) return <Navigate to="/matters" replace />
+  if (!session) return null
+
+  const demoUiShown = !settings.demo?.hide_demo_ui
+  const firstRunEmpty = loaded && matters.length === 0 && (!demoUiShown || noDemoMatters)
+
+  async function loadDemonstrationPack() {
+    try {
+      await bridgeCore.invoke('showcase_load_pack')
+      toast.success('Demonstration data loaded')
+      setNoDemoMatters(false)
+      setPipelineKey((k) => k + 1)
+      showDemoCoach()
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to load demo data'))
+    }
+  }
+
+  async function openSafetyFolder() {
+    try {
+      const path = vaultPath || (await bridgeCore.invoke<string>('data_safety_ensure_vault'))
+      await openerApi.openPath(path).catch(() => openerApi.revealItemInDir(path))
+    } catch (err) {
+      toast.error(errorText(err, 'Could not open safety folder'))
+    }
+  }
+
+  const rows: AttentionRow[] = []
+  for (const e of (Array.isArray(diaryList.data) ? diaryList.data : []).filter((d) => d.is_overdue).slice(0, 4)) {
+    const m = matters.find((x) => x.id === e.matter_id)
+    rows.push({
+      id: `dd-${e.deadline.id}`,
+      matterId: e.matter_id ?? undefined,
+      reference: m?.reference || e.matter_reference || e.matter_title || 'Diary',
+      client: m?.client_name || e.client_name || '—',
+      reason: `Overdue deadline: ${e.deadline.title}`,
+      href: e.matter_id ? `/matters/${e.matter_id}?tab=dates` : deadlineDiaryPath,
+    })
+  }
+  const urOverdue = urStats.data?.overdue ?? 0
+  if (undertakingsOn && urOverdue > 0) {
+    rows.push({ id: 'ur-overdue', reference: 'Practice', client: 'Undertakings', reason: `${urOverdue} undertaking${urOverdue === 1 ? '' : 's'} overdue`, href: '/tools/undertakings-register' })
+  }
+  const attention = rows.slice(0, 8)
+  const dash = '—'
+  const dateLine = new Date().toLocaleDateString(undefined, { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' })
+  const overdue = diaryStats.data?.diary?.overdue ?? 0
+
+  return (
+    <div className="space-y-8">
+      <PageHeader
+        title={greetingFor(session.displayName)}
+        description={`${dateLine} · ${productTagline}`}
+        actions={<>
+          <Link to="/matters" className={outlineLinkClass}>All clients</Link>
+          <Button onClick={() => openWizard()}><Plus aria-hidden="true" />New client</Button>
+        </>}
+      />
+      {branding.logo_data_url && (
+        <Card><CardContent className="flex items-center gap-3 pt-6">
+          <img src={branding.logo_data_url} alt="" className="size-10 object-contain" />
+          <div><p className="font-medium">{settings.firm?.firm_name || 'Your firm'}</p><p className="text-sm text-muted-foreground">{session.displayName}</p></div>
+        </CardContent></Card>
+      )}
+      {demoUiShown && <DemoCoach variant="hero" onLoadedPack={() => { setNoDemoMatters(false); setPipelineKey((k) => k + 1) }} />}
+      {firstRunEmpty && (
+        <Card data-testid="start-card">
+          <CardHeader>
+            <CardTitle className="text-lg">Start with a client file</CardTitle>
+            <CardDescription>New client → fill essentials (name, property, price) → Continue file through contract, searches, requisitions, stamp, and close. Letters and forms from Produce on the hub.</CardDescription>
+          </CardHeader>
+          <CardContent className="flex flex-wrap gap-2">
+            <Button onClick={() => openWizard()}><Plus aria-hidden="true" />New client</Button>
+            <Button variant="outline" onClick={() => navigate(deadlineDiaryPath)}><CalendarClock aria-hidden="true" />Calendar</Button>
+            <Button variant="outline" onClick={() => void openSafetyFolder()}><FolderOpen aria-hidden="true" />Safety folder</Button>
+            {noDemoMatters && <Button variant="ghost" onClick={() => void loadDemonstrationPack()}>Optional: load demo pack</Button>}
+          </CardContent>
+        </Card>
+      )}
+      <div className="grid gap-4 sm:grid-cols-2 lg:grid-cols-4">
+        <FigureCard testId="figure-active" icon={Briefcase} label="Active clients" value={loading && !loaded ? dash : String(matters.length)} />
+        <FigureCard testId="figure-deadlines" icon={CalendarClock} label="Deadlines this week" value={diaryStats.data?.diary ? String(diaryStats.data.diary.due_this_week) : dash}
+          alert={overdue > 0} extra={overdue > 0 && <p className="text-sm text-destructive">{overdue} overdue</p>} onClick={() => navigate(deadlineDiaryPath)} />
+        {undertakingsOn ? (
+          <FigureCard testId="figure-undertakings" icon={Handshake} label="Open undertakings" value={urStats.data ? String(urStats.data.pending_fulfilment) : dash} alert={!!urStats.data && urStats.data.overdue !== 0} />
+        ) : (
+          <FigureCard testId="figure-safety" icon={Shield} label="Data safety" value={safety?.enabled === false ? 'Off' : 'On'}
+            extra={<p className="text-xs text-muted-foreground">{lastSave ? `Last save mirrored ${new Date(lastSave).toLocaleString()}` : 'Saves copy to File Explorer'}</p>} />
+        )}
+        {billingOn ? (
+          <FigureCard testId="figure-wip" icon={Timer} label="Firm WIP" value={typeof billing.data?.total_wip_cents === 'number' ? formatEuroCents(billing.data.total_wip_cents) : dash} />
+        ) : (
+          <FigureCard testId="figure-safety-folder" icon={FolderOpen} label="Safety folder" value="Open in Explorer" onClick={() => void openSafetyFolder()}
+            extra={<p className="truncate font-mono text-xs text-muted-foreground">{vaultPath ? vaultPath.replace(/^.*[/\\]/, '…/') : 'Documents\\…'}</p>} />
+        )}
+      </div>
+      {demoUiShown && <ConveyancingPipelineCard refreshKey={pipelineKey} showcaseEmpty={demoStatusKnown && noDemoMatters} onLoadDemo={() => void loadDemonstrationPack()} />}
+      <section className="space-y-3" aria-labelledby="attention-h">
+        <div className="flex items-end justify-between gap-2">
+          <div><h2 id="attention-h" className="text-lg font-semibold">Needs attention</h2><p className="text-sm text-muted-foreground">Overdue deadlines and open risks — open a row to continue the file.</p></div>
+          <Link to="/matters" className="flex items-center gap-1 text-sm text-primary hover:underline">View all<ArrowRight aria-hidden="true" className="size-4" /></Link>
+        </div>
+        {loading && !loaded ? <Skeleton className="h-20 w-full" /> : attention.length === 0 ? (
+          <Card><CardContent className="pt-6 text-sm text-muted-foreground">{firstRunEmpty ? 'No deadlines yet — create a client file to get started.' : "Nothing urgent — you're up to date."}</CardContent></Card>
+        ) : (
+          <ul className="divide-y rounded-md border">
+            {attention.map((r) => (
+              <li key={r.id} className="flex items-center gap-3 p-3">
+                <AlertTriangle aria-hidden="true" className="size-4 text-amber-600" />
+                <div className="min-w-0 flex-1"><p className="font-medium">{r.reference}{r.client !== '—' && ` · ${r.client}`}</p><p className="text-sm text-muted-foreground">{r.reason}</p></div>
+                <Button variant="outline" size="sm" onClick={() => navigate(r.href)}>Open</Button>
+              </li>
+            ))}
+          </ul>
+        )}
+      </section>
+      <section className="space-y-3">
+        <p className="text-xs font-semibold tracking-wide text-muted-foreground uppercase">Start or continue</p>
+        <div className="flex flex-wrap gap-3">
+          <Button size="lg" onClick={() => openWizard()}>New client</Button>
+          <Button size="lg" variant="outline" onClick={() => navigate('/matters')}>All clients</Button>
+          <Button size="lg" variant="outline" onClick={() => navigate(deadlineDiaryPath)}>Calendar</Button>
+          {demoUiShown && demoStatusKnown && noDemoMatters && <Button size="lg" variant="ghost" onClick={() => void loadDemonstrationPack()}>Load demonstration data</Button>}
+        </div>
+      </section>
+    </div>
+  )
+}

@@ -1,0 +1,315 @@
+// The matter's document room: a Word file and its PDF travel together
+// ("Word to amend · PDF to send to client"); upload, new versions, version
+// history, preview, download all and removal.
+import { Fragment, useState } from 'react'
+import { useSearchParams } from 'react-router-dom'
+import { toast } from 'sonner'
+import { ChevronDown, ChevronRight, ExternalLink, FileText, NotebookPen, Sparkles, Trash2, Upload } from 'lucide-react'
+import { pickFile } from '../../../api/files'
+import { deleteMatterFile, exportMatterDocumentsZip, type MatterFile } from '../../../api/matters'
+import { fileSrc, listMatterFileVersions, uploadMatterFile } from '../../../api/documents'
+import { openerApi } from '../../../api/opener'
+import { ConfirmDialog } from '../../../components/common'
+import { Badge } from '../../../components/ui/badge'
+import { Button } from '../../../components/ui/button'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
+import { Label, Select, Textarea } from '../../../components/ui/input'
+import { cn } from '../../../lib/cn'
+import { errorText } from '../../../lib/errorText'
+import { matterDocumentCategories } from '../../../lib/matters'
+import { groupMatterFiles, isPreviewable } from '../../../lib/shellRules'
+import { FirmTemplateLibraryPanel } from './FirmTemplateLibraryPanel'
+
+const FT_NOTE = 'firm_template:'
+const notesOf = (f: MatterFile) => (typeof f.notes === 'string' ? f.notes : '')
+const categoryLabel = (c: string) => matterDocumentCategories.find((x) => x.id === c)?.label ?? c
+
+async function openMatterFile(file: MatterFile) {
+  try {
+    await openerApi.openPath(file.file_path)
+  } catch (err) {
+    toast.error(errorText(err, 'Could not open file'))
+  }
+}
+
+export function DocumentPreviewDialog({ file, onClose }: { file: MatterFile | null; onClose: () => void }) {
+  const [failure, setFailure] = useState<string | null>(null)
+  if (!file) return null
+  const kind = isPreviewable(file)
+  const openExternally = () => openerApi.openPath(file.file_path).then(() => setFailure(null), (err) => setFailure(errorText(err, 'Could not open file')))
+  return (
+    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/60" role="dialog" aria-modal="true" aria-label={`Preview ${file.file_name}`}
+      onKeyDown={(e) => e.key === 'Escape' && onClose()}>
+      <div className="flex h-full w-full flex-col bg-background sm:h-auto sm:max-h-[90vh] sm:max-w-5xl sm:rounded-lg">
+        <div className="flex items-center justify-between gap-2 border-b p-3">
+          <div className="min-w-0">
+            <p className="truncate font-medium">{file.file_name}</p>
+            {file.version > 1 && <p className="text-xs text-muted-foreground">Version {file.version}</p>}
+          </div>
+          <div className="flex gap-2">
+            <Button variant="outline" size="sm" onClick={() => void openExternally()}><ExternalLink aria-hidden="true" /><span className="hidden sm:inline">Open externally</span><span className="sm:hidden">Open</span></Button>
+            <Button size="sm" onClick={onClose} autoFocus>Close</Button>
+          </div>
+        </div>
+        <div className="flex-1 overflow-auto p-3">
+          {kind === 'image' && <img src={fileSrc(file.file_path)} alt={file.file_name} className="mx-auto max-h-[75vh]" />}
+          {kind === 'pdf' && <iframe title={`PDF ${file.file_name}`} src={fileSrc(file.file_path)} className="h-[75vh] w-full rounded border" data-testid="pdf-preview" />}
+          {kind === null && (
+            <div className="space-y-3 p-6 text-center text-sm">
+              <p>Preview not available for this file type.</p>
+              <Button variant="outline" onClick={() => void openExternally()}>Open file</Button>
+            </div>
+          )}
+          {failure && <p role="alert" className="mt-2 text-sm text-destructive">{failure}</p>}
+        </div>
+      </div>
+    </div>
+  )
+}
+
+export interface DocumentRoomProps {
+  matterId: string
+  matterReference: string | null
+  profileId: string | null
+  matterUpdatedAt: string
+  files: MatterFile[]
+  onRefresh: () => Promise<void> | void
+}
+
+export function DocumentRoom({ matterId, matterReference, profileId, matterUpdatedAt, files, onRefresh }: DocumentRoomProps) {
+  const [params, setParams] = useSearchParams()
+  const subTab = params.get('documentsTab') === 'templates' ? 'templates' : 'files'
+  const [category, setCategory] = useState('all')
+  const [grouped, setGrouped] = useState(true)
+  const [removing, setRemoving] = useState<MatterFile | null>(null)
+  const [previewing, setPreviewing] = useState<MatterFile | null>(null)
+  const [busy, setBusy] = useState(false)
+  const [expanded, setExpanded] = useState<Set<string>>(new Set())
+  const [versions, setVersions] = useState<Record<string, MatterFile[]>>({})
+  const [loadingKeys, setLoadingKeys] = useState<Set<string>>(new Set())
+
+  const firmDocs = files.filter((f) => notesOf(f).startsWith(FT_NOTE)).length
+  const shownFiles = category === 'all' ? files : files.filter((f) => f.category === category)
+  const groups = groupMatterFiles(shownFiles)
+  const demo = (matterReference ?? '').startsWith('DEMO-')
+
+  const setSubTab = (t: 'files' | 'templates') => {
+    const next = new URLSearchParams(params)
+    if (t === 'templates') next.set('documentsTab', 'templates')
+    else next.delete('documentsTab')
+    setParams(next, { replace: true })
+  }
+
+  const preview = (file: MatterFile) => (isPreviewable(file) ? setPreviewing(file) : void openMatterFile(file))
+  const groupKeyOf = (file: MatterFile) => (typeof file.version_group_id === 'string' && file.version_group_id) || file.id
+
+  async function toggleVersions(file: MatterFile) {
+    const key = groupKeyOf(file)
+    if (expanded.has(key)) {
+      setExpanded((s) => { const n = new Set(s); n.delete(key); return n })
+      return
+    }
+    setExpanded((s) => new Set(s).add(key))
+    if (versions[key]) return
+    setLoadingKeys((s) => new Set(s).add(key))
+    try {
+      const list = await listMatterFileVersions(file.id)
+      setVersions((v) => ({ ...v, [key]: list }))
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to load versions'))
+      setExpanded((s) => { const n = new Set(s); n.delete(key); return n })
+    } finally {
+      setLoadingKeys((s) => { const n = new Set(s); n.delete(key); return n })
+    }
+  }
+
+  async function upload(versionGroupId?: string) {
+    try {
+      const picked = await pickFile([])
+      if (!picked) return
+      setBusy(true)
+      await uploadMatterFile({ matter_id: matterId, source_path: picked.path, profile_id: profileId, ...(versionGroupId ? { version_group_id: versionGroupId } : {}) })
+      if (versionGroupId) setVersions(({ [versionGroupId]: _dropped, ...rest }) => rest)
+      await onRefresh()
+      toast.success(versionGroupId ? 'New version uploaded' : 'Document uploaded')
+    } catch (err) {
+      toast.error(errorText(err, 'Upload failed'))
+    } finally {
+      setBusy(false)
+    }
+  }
+
+  async function downloadAll() {
+    setBusy(true)
+    try {
+      const zip = await exportMatterDocumentsZip(matterId)
+      await openerApi.revealItemInDir(zip).catch(() => {})
+      toast.success('Documents ZIP created', { description: zip })
+    } catch (err) {
+      toast.error(errorText(err, 'Download failed'))
+    } finally {
+      setBusy(false)
+    }
+  }
+
+  async function remove() {
+    const file = removing
+    if (!file) return
+    try {
+      await deleteMatterFile(file.id)
+      setVersions({})
+      setExpanded(new Set())
+      await onRefresh()
+      toast.success('Document removed')
+    } catch (err) {
+      toast.error(errorText(err, 'Remove failed'))
+    } finally {
+      setRemoving(null)
+    }
+  }
+
+  return (
+    <Card data-testid="document-room">
+      <CardHeader className="flex-row items-start justify-between gap-4">
+        <div className="space-y-1.5">
+          <CardTitle className="flex items-center gap-2 text-lg"><FileText aria-hidden="true" className="size-5" />Document room ({files.length})</CardTitle>
+          <CardDescription>Word to amend · PDF to send to client{firmDocs > 0 && ` · ${Math.floor(firmDocs / 2)} firm templates`}</CardDescription>
+        </div>
+        {subTab === 'files' && (
+          <div className="flex gap-2">
+            <Button variant="outline" size="sm" disabled={busy} onClick={() => void upload()}><Upload aria-hidden="true" />Upload</Button>
+            {files.length > 0 && <Button variant="outline" size="sm" disabled={busy} onClick={() => void downloadAll()}>Download all</Button>}
+          </div>
+        )}
+      </CardHeader>
+      <CardContent className="space-y-4">
+        <div role="tablist" aria-label="Document room" className="flex gap-1 border-b">
+          {(['files', 'templates'] as const).map((t) => (
+            <button key={t} type="button" role="tab" aria-selected={subTab === t} onClick={() => setSubTab(t)}
+              className={cn('border-b-2 px-3 py-1.5 text-sm', subTab === t ? 'border-primary font-medium' : 'border-transparent text-muted-foreground')}>
+              {t === 'files' ? `Files${files.length > 0 ? ` (${files.length})` : ''}` : 'Templates'}
+            </button>
+          ))}
+        </div>
+
+        {subTab === 'templates' ? (
+          <FirmTemplateLibraryPanel matterId={matterId} profileId={profileId} matterUpdatedAt={matterUpdatedAt} onDocumentsRefresh={onRefresh} />
+        ) : (
+          <>
+            {files.length > 0 && <p className="text-xs text-muted-foreground">Matter file room — firm letters and exports. Open Word to amend, PDF to send.</p>}
+            <div className="flex flex-wrap items-center gap-2">
+              <Label htmlFor="doc-category" className="sr-only">Filter by category</Label>
+              <Select id="doc-category" className="w-56" value={category} onChange={(e) => setCategory(e.target.value)}>
+                <option value="all">All categories</option>
+                {matterDocumentCategories.map((c) => <option key={c.id} value={c.id}>{c.label}</option>)}
+              </Select>
+              {groups.length > 0 && <Button variant="ghost" size="sm" onClick={() => setGrouped((g) => !g)}>{grouped ? 'All files view' : 'Grouped view'}</Button>}
+            </div>
+
+            {shownFiles.length === 0 ? (
+              <div className="space-y-2 rounded-md border border-dashed p-6 text-sm text-muted-foreground">
+                <p>No documents in Files yet.</p>
+                {demo ? (
+                  <p>Demo letters are also created when you <strong>Load demo pack</strong> from Home (or Settings → Demo Data). They appear under <strong>Documents → Files</strong>, not Templates.</p>
+                ) : (
+                  <p>Upload manually or export from a tool (auto-filing is on by default).</p>
+                )}
+              </div>
+            ) : grouped ? (
+              <ul className="space-y-2">
+                {groups.map((g) => {
+                  const primary = g.docx ?? g.pdf ?? g.other[0]
+                  if (!primary) return null
+                  const key = groupKeyOf(primary)
+                  const open = expanded.has(key)
+                  const list = versions[key]
+                  return (
+                    <li key={g.key} data-testid="document-group">
+                      <div className="flex flex-wrap items-center gap-3 rounded-md border p-3">
+                        <FileText aria-hidden="true" className="size-4 shrink-0" />
+                        <div className="min-w-0 flex-1">
+                          <p className="truncate font-semibold">{g.title}</p>
+                          <p className="truncate text-xs text-muted-foreground">
+                            {g.docx?.file_name}{g.docx && g.pdf && ' · '}{g.docx && g.pdf ? 'PDF ready' : !g.docx && g.pdf ? g.pdf.file_name : ''}
+                          </p>
+                        </div>
+                        <div className="flex flex-wrap items-center gap-1">
+                          {g.isFirmTemplate && <Badge className="bg-amber-100 text-amber-900"><Sparkles aria-hidden="true" className="size-3" />Firm template</Badge>}
+                          <Badge variant="outline">{categoryLabel(g.category)}</Badge>
+                          {g.sourceTool && <Badge variant="secondary">{g.sourceTool}</Badge>}
+                          {g.docx && <Button size="sm" variant={g.isFirmTemplate ? 'default' : 'outline'} onClick={() => void openMatterFile(g.docx!)}>Word — amend</Button>}
+                          {g.pdf && <Button size="sm" variant="outline" onClick={() => preview(g.pdf!)}>PDF — send</Button>}
+                          {g.other.map((o) => <Button key={o.id} size="sm" variant="outline" onClick={() => preview(o)}>Open</Button>)}
+                          <Button size="icon" variant="ghost" title="Upload new version" aria-label={`Upload new version of ${g.title}`} disabled={busy} onClick={() => void upload(key)}><Upload aria-hidden="true" /></Button>
+                          <Button size="icon" variant="ghost" aria-label={`${open ? 'Hide' : 'Show'} versions of ${g.title}`} aria-expanded={open} onClick={() => void toggleVersions(primary)}>
+                            {open ? <ChevronDown aria-hidden="true" /> : <ChevronRight aria-hidden="true" />}
+                          </Button>
+                          <Button size="icon" variant="ghost" aria-label={`Remove ${g.title}`} onClick={() => setRemoving(primary)}><Trash2 aria-hidden="true" /></Button>
+                        </div>
+                      </div>
+                      {open && (
+                        <div className="ml-6 border-l py-2 pl-4 text-sm" data-testid="version-history">
+                          {loadingKeys.has(key) ? <p className="text-muted-foreground">Loading version history…</p> : !list || list.length <= 1 ? <p className="text-muted-foreground">No older versions.</p> : (
+                            <>
+                              <p className="font-medium">Version history</p>
+                              <ul className="space-y-1">
+                                {list.map((v) => (
+                                  <li key={v.id} className="flex items-center gap-3">
+                                    <button type="button" className="text-primary hover:underline" onClick={() => preview(v)}>v{v.version} — {v.file_name}{v.is_current && ' (current)'}</button>
+                                    <span className="text-xs text-muted-foreground">{typeof v.created_at === 'string' ? new Date(v.created_at).toLocaleDateString() : ''}</span>
+                                  </li>
+                                ))}
+                              </ul>
+                            </>
+                          )}
+                        </div>
+                      )}
+                    </li>
+                  )
+                })}
+              </ul>
+            ) : (
+              <ul className="space-y-2">
+                {shownFiles.map((f) => (
+                  <Fragment key={f.id}>
+                    <li className="flex items-center gap-3 rounded-md border p-3">
+                      <button type="button" className="flex min-w-0 flex-1 items-center gap-2 text-left text-sm hover:underline" onClick={() => preview(f)}>
+                        <FileText aria-hidden="true" className="size-4 shrink-0" /><span className="truncate">{f.file_name}</span>
+                      </button>
+                      {notesOf(f).startsWith(FT_NOTE) && <Badge className="bg-amber-100 text-amber-900">Firm template</Badge>}
+                      <Badge variant="outline">{categoryLabel(f.category)}</Badge>
+                      <Button size="icon" variant="ghost" aria-label={`Open ${f.file_name}`} onClick={() => void openMatterFile(f)}><ExternalLink aria-hidden="true" /></Button>
+                      <Button size="icon" variant="ghost" aria-label={`Remove ${f.file_name}`} onClick={() => setRemoving(f)}><Trash2 aria-hidden="true" /></Button>
+                    </li>
+                  </Fragment>
+                ))}
+              </ul>
+            )}
+          </>
+        )}
+      </CardContent>
+      <ConfirmDialog open={removing !== null} onOpenChange={(o) => !o && setRemoving(null)} title="Remove document"
+        description="The file will be removed from this case's document room (soft delete). Older versions may be restored as current."
+        confirmLabel="Remove" destructive onConfirm={() => void remove()} />
+      <DocumentPreviewDialog file={previewing} onClose={() => setPreviewing(null)} />
+    </Card>
+  )
+}
+
+/** The hub's Documents tab: the document room beside the internal notes. */
+export function DocumentsTab(props: DocumentRoomProps & { internalNotes: string; onSaveNotes: (notes: string) => void }) {
+  const { internalNotes, onSaveNotes, ...room } = props
+  const [notes, setNotes] = useState(internalNotes)
+  return (
+    <div className="grid gap-6 lg:grid-cols-2">
+      <DocumentRoom {...room} />
+      <Card>
+        <CardHeader><CardTitle className="flex items-center gap-2 text-lg"><NotebookPen aria-hidden="true" className="size-5" />Internal notes</CardTitle></CardHeader>
+        <CardContent>
+          <Label htmlFor="internal-notes" className="sr-only">Internal notes</Label>
+          <Textarea id="internal-notes" rows={5} placeholder="Solicitor-only notes for this file..." value={notes} onChange={(e) => setNotes(e.target.value)} onBlur={() => onSaveNotes(notes)} />
+        </CardContent>
+      </Card>
+    </div>
+  )
+}

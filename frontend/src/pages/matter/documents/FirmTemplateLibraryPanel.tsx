@@ -1,0 +1,309 @@
+// The firm template library on a matter's Templates sub-tab: upload DOCX
+// templates, map their placeholders to merge fields, preview against the
+// matter and export Word or PDF (refused while placeholders are unresolved,
+// unless the user confirms).
+import { useCallback, useEffect, useState } from 'react'
+import { toast } from 'sonner'
+import { AlertTriangle, Archive, RefreshCw, Sparkles, Upload, User } from 'lucide-react'
+import { pickFile, readFileAsDataUrl } from '../../../api/files'
+import { firmTemplatesApi, type AvailableField, type FirmTemplate, type FtPreviewResult } from '../../../api/firmTemplates'
+import { PlaceholderMapCard } from '../../../components/tool/PlaceholderMapCard'
+import { openerApi } from '../../../api/opener'
+import { Badge } from '../../../components/ui/badge'
+import { Button } from '../../../components/ui/button'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
+import { Input, Label, Select } from '../../../components/ui/input'
+import { cn } from '../../../lib/cn'
+import { errorText } from '../../../lib/errorText'
+import { groupByToolScope, isUnresolvedExportError, toolScopeLabels, unmappedCount } from '../../../lib/shellRules'
+import { useProfile } from '../../../providers/ProfileProvider'
+
+export interface FirmTemplateLibraryPanelProps {
+  matterId: string | null
+  profileId: string | null
+  matterUpdatedAt: string
+  onDocumentsRefresh: () => Promise<void> | void
+}
+
+export function FirmTemplateListItem({ template, selected, onSelect, ownerLabel }: { template: FirmTemplate; selected: boolean; onSelect: () => void; ownerLabel: string | null }) {
+  const unmapped = unmappedCount(template)
+  return (
+    <button type="button" onClick={onSelect} aria-pressed={selected} data-testid="firm-template-item"
+      className={cn('flex w-full items-center gap-3 rounded-md border p-3 text-left', selected && 'border-primary bg-primary/5')}>
+      <span className="min-w-0 flex-1">
+        <span className="block truncate font-medium">{template.display_name}</span>
+        <span className="block truncate text-xs text-muted-foreground">{template.filename}</span>
+      </span>
+      <span className="flex flex-wrap justify-end gap-1">
+        {template.migrated_from && <Badge variant="outline">Migrated</Badge>}
+        {ownerLabel && <Badge variant="outline"><User aria-hidden="true" className="size-3" />{ownerLabel}</Badge>}
+        {template.effective_date && <Badge variant="outline">From {template.effective_date}</Badge>}
+        {template.approved_at && <Badge variant="outline" className="border-green-500 text-green-700">Approved</Badge>}
+        <Badge variant="secondary">v{template.version_number}</Badge>
+        <Badge variant="secondary">{template.detected_placeholders.length} fields</Badge>
+        {unmapped > 0 && <Badge className="bg-amber-100 text-amber-900">{unmapped} unmapped</Badge>}
+      </span>
+    </button>
+  )
+}
+
+export function FirmTemplateMapper({ template, matterId, onUpdated }: { template: FirmTemplate; matterId: string | null; onUpdated: (t: FirmTemplate) => void }) {
+  const [fields, setFields] = useState<AvailableField[] | null>(null)
+  useEffect(() => {
+    let live = true
+    setFields(null)
+    firmTemplatesApi.listAvailableFields(matterId).then((f) => live && setFields(f), () => live && setFields([]))
+    return () => {
+      live = false
+    }
+  }, [matterId])
+  const n = unmappedCount(template)
+  return (
+    <div data-testid="firm-template-mapper" className="space-y-3">
+      {fields === null ? <p className="text-sm text-muted-foreground">Loading matter fields…</p>
+        : template.detected_placeholders.length === 0 ? <p className="text-sm text-muted-foreground">No placeholders detected in this template. Re-upload or run detect after editing the DOCX.</p>
+        : (
+          <>
+            {n > 0 && (
+              <p className="flex items-center gap-2 rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900" role="status">
+                <AlertTriangle aria-hidden="true" className="size-4" />{n} placeholder{n === 1 ? '' : 's'} still unmapped — map them below before generating documents.
+              </p>
+            )}
+            <PlaceholderMapCard
+              template={{ id: template.id, title: template.display_name, source_type: 'uploaded_docx', body_template: '', file_path: template.file_path, is_customised: true, customisation_status: 'firm_docx', detected_placeholders: template.detected_placeholders, placeholder_map: template.placeholder_map }}
+              fields={fields} onSave={async (map) => onUpdated(await firmTemplatesApi.savePlaceholderMap(template.id, map))} />
+          </>
+        )}
+    </div>
+  )
+}
+
+export function FirmTemplateGeneratePanel({ template, matterId, profileId, matterUpdatedAt, onExported }: { template: FirmTemplate; matterId: string; profileId: string | null; matterUpdatedAt: string; onExported: () => void }) {
+  const [preview, setPreview] = useState<FtPreviewResult | null>(null)
+  const [loading, setLoading] = useState(false)
+  const [exporting, setExporting] = useState<'word' | 'pdf' | null>(null)
+
+  const refresh = useCallback(async () => {
+    setLoading(true)
+    try {
+      setPreview(await firmTemplatesApi.generatePreview(template.id, matterId))
+    } catch (err) {
+      toast.error(errorText(err, 'Preview failed'))
+    } finally {
+      setLoading(false)
+    }
+  }, [template.id, matterId])
+  useEffect(() => {
+    void refresh()
+  }, [refresh, matterUpdatedAt, template.updated_at])
+
+  async function exportAs(format: 'word' | 'pdf', force = false): Promise<void> {
+    setExporting(format)
+    try {
+      const answer = await firmTemplatesApi.exportDocument({ templateId: template.id, matterId, format, profileId, allowUnresolved: force ? true : null })
+      if (format === 'pdf' && answer.pdf_engine === 'simple') {
+        toast.warning('PDF used simple layout (LibreOffice not available)', {
+          description: 'Install LibreOffice for Word-quality PDFs matching your house style. Settings → Document production.',
+          action: { label: 'Settings', onClick: () => { window.location.hash = '#/settings?section=document-production' } },
+          duration: 12000,
+        })
+      } else if (format === 'pdf') {
+        toast.success('PDF generated via LibreOffice — opening file', { description: answer.path })
+      } else {
+        toast.success('Word document generated — opening file (also in Documents → Files)', { description: answer.path })
+      }
+      await openerApi.openPath(answer.path).catch(() => openerApi.revealItemInDir(answer.path).catch(() => {}))
+      onExported()
+      void refresh()
+    } catch (err) {
+      if (!force && isUnresolvedExportError(err)) {
+        const text = err instanceof Error ? err.message : String(err)
+        if (window.confirm(`${text}\n\nExport anyway with unresolved tokens left in the document?`)) {
+          setExporting(null)
+          return exportAs(format, true)
+        }
+        toast.error('Export cancelled — resolve placeholders or confirm override.')
+      } else {
+        toast.error(errorText(err, 'Export failed'))
+      }
+    } finally {
+      setExporting(null)
+    }
+  }
+
+  const unresolved = preview?.unresolved_placeholders ?? []
+  return (
+    <Card data-testid="generate-from-hub-panel">
+      <CardHeader className="flex-row items-start justify-between gap-4">
+        <div className="space-y-1.5">
+          <CardTitle className="text-base">Generate from template</CardTitle>
+          <CardDescription>Preview merged matter fields, then export Word (to amend) or PDF (to send).</CardDescription>
+        </div>
+        <Button variant="ghost" size="icon" aria-label="Refresh preview" disabled={loading} onClick={() => void refresh()}><RefreshCw aria-hidden="true" /></Button>
+      </CardHeader>
+      <CardContent className="space-y-3 text-sm">
+        {!preview ? <p className="text-muted-foreground">{loading ? 'Loading preview…' : 'Map placeholders above, then refresh preview.'}</p> : (
+          <>
+            {Object.keys(preview.merged_fields).length > 0 && (
+              <dl className="grid grid-cols-[auto_1fr] gap-x-3 gap-y-1" data-testid="hub-merged-fields">
+                {Object.entries(preview.merged_fields).map(([token, value]) => (
+                  <div key={token} className="contents"><dt><code className="text-xs">{token}</code></dt><dd>{value}</dd></div>
+                ))}
+              </dl>
+            )}
+            {unresolved.length > 0 && <p className="text-amber-800" data-testid="hub-unresolved">Unresolved: {unresolved.join(', ')}</p>}
+            <pre className="max-h-64 overflow-auto rounded-md border bg-muted/40 p-3 text-xs whitespace-pre-wrap" data-testid="hub-preview-text">{preview.preview_text}</pre>
+          </>
+        )}
+        <div className="flex gap-2">
+          <Button disabled={exporting !== null} onClick={() => void exportAs('word')}>{exporting === 'word' ? 'Exporting…' : 'Export Word'}</Button>
+          <Button variant="outline" disabled={exporting !== null} onClick={() => void exportAs('pdf')}>{exporting === 'pdf' ? 'Exporting…' : 'Export PDF'}</Button>
+        </div>
+      </CardContent>
+    </Card>
+  )
+}
+
+function TemplateGroups({ templates, open, selectedId, onSelect, ownerLabel }: { templates: FirmTemplate[]; open: boolean; selectedId: string | null; onSelect: (id: string) => void; ownerLabel: (t: FirmTemplate) => string | null }) {
+  return (
+    <div className="space-y-2">
+      {groupByToolScope(templates).map((g) => (
+        <details key={g.scope} open={open} className="rounded-md border bg-background">
+          <summary className="flex cursor-pointer items-center gap-2 p-2 text-sm font-medium">{g.label}<Badge variant="secondary">{g.templates.length}</Badge></summary>
+          <div className="space-y-2 p-2">
+            {g.templates.map((t) => <FirmTemplateListItem key={t.id} template={t} selected={t.id === selectedId} onSelect={() => onSelect(t.id)} ownerLabel={ownerLabel(t)} />)}
+          </div>
+        </details>
+      ))}
+    </div>
+  )
+}
+
+export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt, onDocumentsRefresh }: FirmTemplateLibraryPanelProps) {
+  const { solicitorProfiles, session } = useProfile()
+  const [templates, setTemplates] = useState<FirmTemplate[]>([])
+  const [selectedId, setSelectedId] = useState<string | null>(null)
+  const [selected, setSelected] = useState<FirmTemplate | null>(null)
+  const [loading, setLoading] = useState(true)
+  const [uploading, setUploading] = useState(false)
+  const [displayName, setDisplayName] = useState('')
+  const [scope, setScope] = useState('general')
+  const [owner, setOwner] = useState<string>(session?.profileId ?? 'none')
+
+  const load = useCallback(async (chosen: string | null) => {
+    setLoading(true)
+    try {
+      const list = await firmTemplatesApi.listTemplates()
+      setTemplates(list)
+      if (chosen) {
+        const hit = list.find((t) => t.id === chosen) ?? null
+        setSelected(hit)
+        if (!hit) setSelectedId(null)
+      }
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to load firm templates'))
+    } finally {
+      setLoading(false)
+    }
+  }, [])
+  useEffect(() => {
+    void load(selectedId)
+  }, [load, selectedId])
+
+  async function choose(id: string) {
+    setSelectedId(id)
+    try {
+      setSelected(await firmTemplatesApi.getTemplate(id))
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to load template'))
+    }
+  }
+
+  async function upload() {
+    const picked = await pickFile(['docx']).catch((err) => {
+      toast.error(errorText(err, 'Upload failed'))
+      return null
+    })
+    if (!picked) return
+    const name = displayName.trim() || picked.name.replace(/\.docx$/i, '')
+    if (!name) {
+      toast.error('Enter a display name for the template')
+      return
+    }
+    setUploading(true)
+    try {
+      const dataUrl = await readFileAsDataUrl(picked.path)
+      const comma = dataUrl.indexOf(',')
+      const content = comma >= 0 ? dataUrl.slice(comma + 1) : ''
+      const { template: created } = await firmTemplatesApi.uploadTemplate({ fileName: picked.name, contentBase64: content, displayName: name, toolScope: scope === 'general' ? null : scope, ownerProfileId: owner === 'none' ? null : owner })
+      await firmTemplatesApi.detectPlaceholders(created.id)
+      setDisplayName('')
+      await load(null)
+      await choose(created.id)
+      toast.success(`Uploaded "${created.display_name}"`)
+    } catch (err) {
+      toast.error(errorText(err, 'Upload failed'))
+    } finally {
+      setUploading(false)
+    }
+  }
+
+  const ownerLabel = (t: FirmTemplate) => (t.owner_profile_id ? (solicitorProfiles.find((p) => p.id === t.owner_profile_id)?.display_name ?? t.owner_profile_id) : null)
+  const firm = templates.filter((t) => !t.migrated_from)
+  const migrated = templates.filter((t) => t.migrated_from)
+  const updated = (t: FirmTemplate) => {
+    setSelected(t)
+    setTemplates((list) => list.map((x) => (x.id === t.id ? t : x)))
+  }
+
+  return (
+    <div data-testid="firm-template-library" className="space-y-4">
+      <div className="flex flex-wrap items-end gap-3">
+        <div className="grid gap-1"><Label htmlFor="ft-display-name">Display name</Label><Input id="ft-display-name" className="w-56" placeholder="e.g. Engagement letter" disabled={uploading} value={displayName} onChange={(e) => setDisplayName(e.target.value)} /></div>
+        <div className="grid gap-1">
+          <Label htmlFor="ft-owner">For solicitor</Label>
+          <Select id="ft-owner" className="w-44" value={owner} onChange={(e) => setOwner(e.target.value)}>
+            <option value="none">Firm-wide</option>
+            {solicitorProfiles.map((p) => <option key={p.id} value={p.id}>{p.display_name}</option>)}
+            {owner !== 'none' && !solicitorProfiles.some((p) => p.id === owner) && <option value={owner}>{session?.displayName ?? owner}</option>}
+          </Select>
+        </div>
+        <div className="grid gap-1">
+          <Label htmlFor="ft-scope">Tool scope</Label>
+          <Select id="ft-scope" className="w-48" value={scope} onChange={(e) => setScope(e.target.value)}>
+            <option value="general">General</option>
+            {Object.entries(toolScopeLabels).map(([k, l]) => <option key={k} value={k}>{l}</option>)}
+          </Select>
+        </div>
+        <Button disabled={uploading} onClick={() => void upload()}><Upload aria-hidden="true" />{uploading ? 'Uploading…' : 'Upload template'}</Button>
+        <Button variant="ghost" size="icon" aria-label="Refresh templates" disabled={loading} onClick={() => void load(selectedId)}><RefreshCw aria-hidden="true" /></Button>
+      </div>
+
+      {loading && templates.length === 0 ? <p className="text-sm text-muted-foreground">Loading firm templates…</p>
+        : templates.length === 0 ? <p className="text-sm text-muted-foreground">No firm templates in the hub yet. Upload a .docx to detect placeholders.</p>
+        : (
+          <>
+            {firm.length > 0 && (
+              <div className="space-y-2 rounded-md border border-amber-300 bg-amber-50/60 p-3 dark:bg-amber-950/30">
+                <p className="flex items-center gap-2 text-sm font-semibold"><Sparkles aria-hidden="true" className="size-4" />Firm templates ({firm.length})</p>
+                <TemplateGroups templates={firm} open selectedId={selectedId} onSelect={(id) => void choose(id)} ownerLabel={ownerLabel} />
+              </div>
+            )}
+            {migrated.length > 0 && (
+              <details className="rounded-md border p-2">
+                <summary className="flex cursor-pointer items-center gap-2 text-sm font-medium"><Archive aria-hidden="true" className="size-4" />Migrated from per-tool libraries ({migrated.length}) — expand to browse</summary>
+                <div className="pt-2"><TemplateGroups templates={migrated} open={false} selectedId={selectedId} onSelect={(id) => void choose(id)} ownerLabel={ownerLabel} /></div>
+              </details>
+            )}
+          </>
+        )}
+
+      {selected && (
+        <>
+          <FirmTemplateMapper template={selected} matterId={matterId} onUpdated={updated} />
+          {matterId && <FirmTemplateGeneratePanel template={selected} matterId={matterId} profileId={profileId} matterUpdatedAt={matterUpdatedAt} onExported={() => void onDocumentsRefresh()} />}
+        </>
+      )}
+    </div>
+  )
+}

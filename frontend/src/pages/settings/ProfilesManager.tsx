@@ -1,0 +1,354 @@
+// The master's administration of staff profiles, the master PIN, the firm's
+// roles and its API tokens. The rules themselves are the back end's.
+import { useCallback, useEffect, useState } from 'react'
+import { toast } from 'sonner'
+import { Building2, KeyRound, Plus, Shield, Trash2, User, Users } from 'lucide-react'
+import { createProfile, deleteProfile, setMasterPin, updateProfile, type Profile } from '../../api/profiles'
+import { createAuthToken, getFirmOverview, listAuthTokens, revokeAuthToken, type AuthToken, type FirmOverview } from '../../api/firm'
+import { ConfirmDialog } from '../../components/common'
+import { Badge } from '../../components/ui/badge'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../components/ui/dialog'
+import { Input, Label, Textarea } from '../../components/ui/input'
+import { errorText } from '../../lib/errorText'
+import { slugifyLoginName } from '../../lib/shellRules'
+import { useProfile } from '../../providers/ProfileProvider'
+
+export const firmRoleLabels: Record<string, string> = { master: 'Master', solicitor: 'Solicitor', paralegal: 'Paralegal', readonly: 'Read only' }
+
+interface ProfileForm {
+  name: string
+  displayName: string
+  email: string
+  phone: string
+  signature: string
+}
+
+const emptyForm: ProfileForm = { name: '', displayName: '', email: '', phone: '', signature: '' }
+
+export function ProfileFields({ form, onChange }: { form: ProfileForm; onChange: (f: ProfileForm) => void }) {
+  const set = (key: keyof ProfileForm) => (e: { target: { value: string } }) => onChange({ ...form, [key]: e.target.value })
+  return (
+    <div className="grid gap-3">
+      <div className="grid gap-2"><Label htmlFor="profile-name">Login name (slug)</Label><Input id="profile-name" placeholder="velmor" value={form.name} onChange={set('name')} /></div>
+      <div className="grid gap-2"><Label htmlFor="profile-display-name">Display name</Label><Input id="profile-display-name" placeholder="Velmor" value={form.displayName} onChange={set('displayName')} /></div>
+      <div className="grid gap-3 sm:grid-cols-2">
+        <div className="grid gap-2"><Label htmlFor="profile-email">Email</Label><Input id="profile-email" value={form.email} onChange={set('email')} /></div>
+        <div className="grid gap-2"><Label htmlFor="profile-phone">Phone</Label><Input id="profile-phone" value={form.phone} onChange={set('phone')} /></div>
+      </div>
+      <div className="grid gap-2"><Label htmlFor="profile-signature">Signature block (exports)</Label><Textarea id="profile-signature" rows={3} value={form.signature} onChange={set('signature')} /></div>
+    </div>
+  )
+}
+
+export function ProfilesManager() {
+  const { session, solicitorProfiles, masterProfile, refreshProfiles } = useProfile()
+  const [form, setForm] = useState<ProfileForm>(emptyForm)
+  const [addOpen, setAddOpen] = useState(false)
+  const [editing, setEditing] = useState<Profile | null>(null)
+  const [pinOpen, setPinOpen] = useState(false)
+  const [pins, setPins] = useState({ current: '', next: '', confirm: '' })
+  const [archiveId, setArchiveId] = useState<string | null>(null)
+  const [busy, setBusy] = useState(false)
+  // Whether the master has a PIN decides the PIN dialog's fields: read it fresh.
+  useEffect(() => {
+    void refreshProfiles().catch(() => {})
+  }, [refreshProfiles])
+
+  if (!session?.isMaster) {
+    return (
+      <Card><CardHeader><CardTitle className="text-lg">Solicitor profiles</CardTitle><CardDescription>Only Master can manage firm profiles.</CardDescription></CardHeader></Card>
+    )
+  }
+
+  const optional = (v: string) => (v.trim() ? v.trim() : undefined)
+
+  async function create() {
+    if (!form.displayName.trim() || !form.name.trim()) {
+      toast.error('Name and display name are required')
+      return
+    }
+    setBusy(true)
+    try {
+      await createProfile({ name: slugifyLoginName(form.name), display_name: form.displayName.trim(), email: optional(form.email), phone: optional(form.phone), signature_block: optional(form.signature) })
+      await refreshProfiles()
+      setAddOpen(false)
+      setForm(emptyForm)
+      toast.success('Profile created')
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to create profile'))
+    } finally {
+      setBusy(false)
+    }
+  }
+
+  async function save() {
+    if (!editing) return
+    setBusy(true)
+    try {
+      await updateProfile({ id: editing.id, name: form.name.trim(), display_name: form.displayName.trim(), email: form.email.trim() || null, phone: form.phone.trim() || null, signature_block: form.signature })
+      await refreshProfiles()
+      setEditing(null)
+      setForm(emptyForm)
+      toast.success('Profile updated')
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to update profile'))
+    } finally {
+      setBusy(false)
+    }
+  }
+
+  async function changePin() {
+    if (pins.next !== pins.confirm) {
+      toast.error('PINs do not match')
+      return
+    }
+    setBusy(true)
+    try {
+      await setMasterPin(pins.next, masterProfile?.has_pin ? pins.current : null)
+      setPinOpen(false)
+      setPins({ current: '', next: '', confirm: '' })
+      await refreshProfiles()
+      toast.success('Master PIN updated')
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to update PIN'))
+    } finally {
+      setBusy(false)
+    }
+  }
+
+  async function archive() {
+    const id = archiveId
+    if (!id) return
+    try {
+      await deleteProfile(id)
+      await refreshProfiles()
+      toast.success('Profile archived')
+    } catch (err) {
+      toast.error(errorText(err, 'Could not archive profile'))
+    } finally {
+      setArchiveId(null)
+    }
+  }
+
+  return (
+    <Card>
+      <CardHeader className="flex-row items-start justify-between gap-4">
+        <div className="space-y-1.5">
+          <CardTitle className="text-lg">Solicitor profiles</CardTitle>
+          <CardDescription>Each solicitor sees only their own cases. Master sees everything.</CardDescription>
+        </div>
+        <Button onClick={() => { setForm(emptyForm); setAddOpen(true) }}><Plus aria-hidden="true" />Add solicitor</Button>
+      </CardHeader>
+      <CardContent>
+        <ul className="space-y-2">
+          {masterProfile && (
+            <li className="flex items-center gap-3 rounded-md border border-primary/50 p-3">
+              <Shield aria-hidden="true" className="size-4" />
+              <div className="flex-1"><p className="font-medium">Master</p><p className="text-xs text-muted-foreground">All cases · firm administration</p></div>
+              <Button variant="outline" size="sm" onClick={() => setPinOpen(true)}>Change PIN</Button>
+            </li>
+          )}
+          {solicitorProfiles.map((p) => (
+            <li key={p.id} className="flex items-center gap-3 rounded-md border p-3" data-testid="profile-row">
+              <User aria-hidden="true" className="size-4" />
+              <div className="min-w-0 flex-1"><p className="font-medium">{p.display_name}</p><p className="text-xs text-muted-foreground">@{p.name}</p></div>
+              <Button variant="outline" size="sm" onClick={() => { setForm({ name: p.name, displayName: p.display_name, email: p.email ?? '', phone: p.phone ?? '', signature: p.signature_block ?? '' }); setEditing(p) }}>Edit</Button>
+              <Button variant="ghost" size="icon" aria-label={`Archive ${p.display_name}`} onClick={() => setArchiveId(p.id)}><Trash2 aria-hidden="true" className="text-destructive" /></Button>
+            </li>
+          ))}
+        </ul>
+      </CardContent>
+
+      <Dialog open={addOpen} onOpenChange={setAddOpen}>
+        <DialogContent>
+          <DialogHeader><DialogTitle>Add solicitor profile</DialogTitle></DialogHeader>
+          <ProfileFields form={form} onChange={setForm} />
+          <DialogFooter>
+            <Button variant="outline" disabled={busy} onClick={() => setAddOpen(false)}>Cancel</Button>
+            <Button disabled={busy} onClick={() => void create()}>Create</Button>
+          </DialogFooter>
+        </DialogContent>
+      </Dialog>
+
+      <Dialog open={editing !== null} onOpenChange={(o) => !o && setEditing(null)}>
+        <DialogContent>
+          <DialogHeader><DialogTitle>Edit profile</DialogTitle></DialogHeader>
+          <ProfileFields form={form} onChange={setForm} />
+          <DialogFooter>
+            <Button variant="outline" disabled={busy} onClick={() => setEditing(null)}>Cancel</Button>
+            <Button disabled={busy} onClick={() => void save()}>Save</Button>
+          </DialogFooter>
+        </DialogContent>
+      </Dialog>
+
+      <Dialog open={pinOpen} onOpenChange={setPinOpen}>
+        <DialogContent>
+          <DialogHeader><DialogTitle>Change master PIN</DialogTitle><DialogDescription>4–12 digits. Required each time you open Master.</DialogDescription></DialogHeader>
+          <div className="grid gap-3">
+            {masterProfile?.has_pin && (
+              <div className="grid gap-2"><Label htmlFor="pin-current">Current PIN</Label><Input id="pin-current" type="password" inputMode="numeric" autoComplete="off" value={pins.current} onChange={(e) => setPins({ ...pins, current: e.target.value })} /></div>
+            )}
+            <div className="grid gap-2"><Label htmlFor="pin-new">New PIN</Label><Input id="pin-new" type="password" inputMode="numeric" autoComplete="new-password" value={pins.next} onChange={(e) => setPins({ ...pins, next: e.target.value })} /></div>
+            <div className="grid gap-2"><Label htmlFor="pin-confirm">Confirm PIN</Label><Input id="pin-confirm" type="password" inputMode="numeric" autoComplete="new-password" value={pins.confirm} onChange={(e) => setPins({ ...pins, confirm: e.target.value })} /></div>
+          </div>
+          <DialogFooter>
+            <Button variant="outline" disabled={busy} onClick={() => setPinOpen(false)}>Cancel</Button>
+            <Button disabled={busy} onClick={() => void changePin()}>Update PIN</Button>
+          </DialogFooter>
+        </DialogContent>
+      </Dialog>
+
+      <ConfirmDialog
+        open={archiveId !== null}
+        onOpenChange={(o) => !o && setArchiveId(null)}
+        title="Archive profile"
+        description="The profile can only be removed if it has no active cases."
+        confirmLabel="Archive"
+        destructive
+        onConfirm={() => void archive()}
+      />
+    </Card>
+  )
+}
+
+export function FirmRolesCard() {
+  const [overview, setOverview] = useState<FirmOverview | null>(null)
+  useEffect(() => {
+    getFirmOverview().then(setOverview, () => setOverview(null))
+  }, [])
+  if (!overview) return null
+  return (
+    <Card>
+      <CardHeader>
+        <CardTitle className="flex items-center gap-2 text-lg"><Building2 aria-hidden="true" className="size-5" />Firm &amp; roles</CardTitle>
+        <CardDescription>Local firm model stub — maps solicitor profiles to firm roles for future multi-user sync.</CardDescription>
+      </CardHeader>
+      <CardContent className="space-y-3">
+        <div className="rounded-md border p-3"><p className="font-medium">{overview.firm.name}</p><p className="font-mono text-xs text-muted-foreground">{overview.firm.slug}</p></div>
+        <p className="flex items-center gap-2 text-sm font-medium"><Users aria-hidden="true" className="size-4" />Members</p>
+        <ul className="space-y-1">
+          {overview.members.map((m) => (
+            <li key={m.id} className="flex items-center justify-between rounded-md border px-3 py-2 text-sm">
+              <span>{m.profile_display_name ?? m.profile_id}</span>
+              <Badge variant="outline">{firmRoleLabels[m.role] ?? m.role}</Badge>
+            </li>
+          ))}
+        </ul>
+      </CardContent>
+    </Card>
+  )
+}
+
+export function ApiTokensCard() {
+  const [tokens, setTokens] = useState<AuthToken[]>([])
+  const [loading, setLoading] = useState(true)
+  const [createOpen, setCreateOpen] = useState(false)
+  const [label, setLabel] = useState('')
+  const [plain, setPlain] = useState<string | null>(null)
+
+  const load = useCallback(async () => {
+    try {
+      setTokens(await listAuthTokens())
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to load tokens'))
+    } finally {
+      setLoading(false)
+    }
+  }, [])
+  useEffect(() => {
+    void load()
+  }, [load])
+
+  async function create() {
+    if (!label.trim()) {
+      toast.error('Enter a label for the token')
+      return
+    }
+    try {
+      const answer = await createAuthToken(label.trim())
+      setPlain(answer.plain_token)
+      setLabel('')
+      setCreateOpen(false)
+      await load()
+      toast.success("Token created — copy it now; it won't be shown again")
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to create token'))
+    }
+  }
+
+  async function revoke(id: string) {
+    try {
+      await revokeAuthToken(id)
+      await load()
+      toast.success('Token revoked')
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to revoke token'))
+    }
+  }
+
+  async function copy() {
+    if (!plain) return
+    try {
+      await navigator.clipboard.writeText(plain)
+      toast.success('Copied to clipboard')
+    } catch (err) {
+      toast.error(errorText(err, 'Copy failed'))
+    }
+  }
+
+  return (
+    <Card>
+      <CardHeader>
+        <CardTitle className="flex items-center gap-2 text-lg"><KeyRound aria-hidden="true" className="size-5" />API tokens (stub)</CardTitle>
+        <CardDescription>Firm tokens for a future sync server. Stored hashed locally; plain token shown once on creation.</CardDescription>
+      </CardHeader>
+      <CardContent className="space-y-3">
+        <Button variant="outline" onClick={() => setCreateOpen(true)}><Plus aria-hidden="true" />Create token</Button>
+        {loading ? (
+          <p className="text-sm text-muted-foreground">Loading tokens…</p>
+        ) : tokens.length === 0 ? (
+          <p className="text-sm text-muted-foreground">No API tokens yet.</p>
+        ) : (
+          <ul className="space-y-2">
+            {tokens.map((t) => (
+              <li key={t.id} className="flex items-center gap-3 rounded-md border p-3" data-testid="token-row">
+                <div className="min-w-0 flex-1">
+                  <p className="truncate font-medium">{t.label}</p>
+                  <p className="font-mono text-xs text-muted-foreground">{t.token_prefix}… · {t.scopes}</p>
+                  <p className="text-xs text-muted-foreground">Created {new Date(t.created_at).toLocaleDateString()}</p>
+                </div>
+                {t.revoked_at ? <Badge variant="secondary">Revoked</Badge> : (
+                  <Button variant="ghost" size="icon" aria-label="Revoke token" onClick={() => void revoke(t.id)}><Trash2 aria-hidden="true" /></Button>
+                )}
+              </li>
+            ))}
+          </ul>
+        )}
+      </CardContent>
+
+      <Dialog open={createOpen} onOpenChange={setCreateOpen}>
+        <DialogContent>
+          <DialogHeader><DialogTitle>Create API token</DialogTitle><DialogDescription>Give the token a label (e.g. "Office desktop"). The secret is shown once.</DialogDescription></DialogHeader>
+          <div className="grid gap-2"><Label htmlFor="token_label">Label</Label><Input id="token_label" placeholder="Office desktop" value={label} onChange={(e) => setLabel(e.target.value)} /></div>
+          <DialogFooter>
+            <Button variant="outline" onClick={() => setCreateOpen(false)}>Cancel</Button>
+            <Button onClick={() => void create()}>Create</Button>
+          </DialogFooter>
+        </DialogContent>
+      </Dialog>
+
+      <Dialog open={plain !== null} onOpenChange={(o) => !o && setPlain(null)}>
+        <DialogContent>
+          <DialogHeader><DialogTitle>Copy your token</DialogTitle><DialogDescription>Store this securely. It cannot be retrieved after you close this dialog.</DialogDescription></DialogHeader>
+          <Input readOnly aria-label="API token" className="font-mono" value={plain ?? ''} data-testid="plain-token" />
+          <DialogFooter>
+            <Button onClick={() => void copy()}>Copy</Button>
+            <Button variant="outline" onClick={() => setPlain(null)}>Done</Button>
+          </DialogFooter>
+        </DialogContent>
+      </Dialog>
+    </Card>
+  )
+}

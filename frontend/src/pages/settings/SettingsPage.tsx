@@ -1,0 +1,415 @@
+// The settings page: local working copies of the settings document and the
+// branding record, each written back by its own autosave.
+import { useEffect, useState, type ReactNode } from 'react'
+import { useSearchParams } from 'react-router-dom'
+import { toast } from 'sonner'
+import { AlertTriangle, Building2, CheckCircle2, Cloud, Database, Download, FileText, FolderOpen, Image as ImageIcon, ImagePlus, Palette, Users, Wrench, type LucideIcon } from 'lucide-react'
+import { checkForUpdates, getLibreofficeStatus, type LibreOfficeStatus, type UpdateCheckResult } from '../../api/system'
+import { getDefaultExportsPath, type AppSettings, type BrandingSettings, type ThemeChoice } from '../../api/settings'
+import { pickFile, pickFolder, readFileAsDataUrl } from '../../api/files'
+import { PageHeader } from '../../components/layout/PageHeader'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../components/ui/dialog'
+import { Input, Label, Select, Textarea } from '../../components/ui/input'
+import { Switch } from '../../components/ui/switch'
+import { cn } from '../../lib/cn'
+import { errorText } from '../../lib/errorText'
+import { accentPresetLabels, accentPresets, accentPresetSwatches, defaultDisclaimerText, makeDefaultAppSettings } from '../../lib/settings'
+import { settingsTabFromQuery, type SettingsTabId } from '../../lib/shellRules'
+import { defaultOnToolIds, getAllTools, isToolEnabled, optionalToolIds, useIsMobile } from '../../lib/tools'
+import { useProfile } from '../../providers/ProfileProvider'
+import { useAppSettings, useAutosave } from '../../providers/SettingsProvider'
+import { useTheme } from '../../providers/ThemeProvider'
+import { LetterheadPreview } from './LetterheadPreview'
+import { ApiTokensCard, FirmRolesCard, ProfilesManager } from './ProfilesManager'
+
+const DEFAULT_EXPORTS_TEXT = 'Documents/Tollbrae/Exports'
+const OFFICE_DOWNLOAD_URL = 'https://www.libreoffice.org/download/download-libreoffice/'
+
+const firmFields: Array<[keyof AppSettings['firm'] & string, string]> = [
+  ['firm_name', 'Firm Name'], ['solicitor_name', 'Solicitor Name'], ['practising_certificate', 'Practising Certificate'],
+  ['phone', 'Phone'], ['email', 'Email'], ['website', 'Website'], ['address_line1', 'Address Line 1'],
+  ['address_line2', 'Address Line 2'], ['city', 'City'], ['county', 'County'], ['eircode', 'Eircode'],
+]
+
+const tabs: Array<{ id: SettingsTabId; label: string; icon: LucideIcon; masterOnly?: boolean }> = [
+  { id: 'firm', label: 'Firm Details', icon: Building2 },
+  { id: 'branding', label: 'Branding', icon: ImageIcon },
+  { id: 'tools', label: 'Tools', icon: Wrench },
+  { id: 'appearance', label: 'Appearance', icon: Palette },
+  { id: 'demo', label: 'Demo Data', icon: Database },
+  { id: 'sync', label: 'Cloud Sync', icon: Cloud },
+  { id: 'profiles', label: 'Profiles', icon: Users, masterOnly: true },
+]
+
+function SettingsTabs({ items, active, onSelect }: { items: typeof tabs; active: string; onSelect: (id: SettingsTabId) => void }) {
+  return (
+    <div role="tablist" aria-label="Settings sections" className="flex flex-wrap gap-1 rounded-lg bg-muted p-1 lg:grid lg:grid-cols-7">
+      {items.map(({ id, label, icon: Icon }) => (
+        <button
+          key={id}
+          type="button"
+          role="tab"
+          id={`settings-tab-${id}`}
+          aria-selected={active === id}
+          onClick={() => onSelect(id)}
+          className={cn('flex items-center justify-center gap-2 rounded-md px-3 py-1.5 text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring', active === id ? 'bg-background font-medium shadow-sm' : 'text-muted-foreground hover:text-foreground')}
+        >
+          <Icon aria-hidden="true" className="size-4" />
+          {label}
+        </button>
+      ))}
+    </div>
+  )
+}
+
+function Field({ id, label, children }: { id: string; label: string; children: ReactNode }) {
+  return (
+    <div className="grid gap-2">
+      <Label htmlFor={id}>{label}</Label>
+      {children}
+    </div>
+  )
+}
+
+export function ThemeSelect({ value, onChange }: { value: ThemeChoice; onChange: (t: ThemeChoice) => void }) {
+  return (
+    <Field id="theme" label="Theme">
+      <Select id="theme" className="max-w-80" value={value} onChange={(e) => onChange(e.target.value as ThemeChoice)}>
+        <option value="light">Light</option>
+        <option value="dark">Dark</option>
+        <option value="system">System</option>
+      </Select>
+    </Field>
+  )
+}
+
+export function AppSettingsPage() {
+  const { session } = useProfile()
+  const { settings, branding, loading, saving, updateSettings, updateBranding } = useAppSettings()
+  const { setTheme } = useTheme()
+  const mobile = useIsMobile()
+  const [params] = useSearchParams()
+  const [draft, setDraft] = useState<AppSettings>(settings)
+  const [brand, setBrand] = useState<BrandingSettings>(branding)
+  const [defaultExports, setDefaultExports] = useState('')
+  const [office, setOffice] = useState<LibreOfficeStatus | null>(null)
+  const [update, setUpdate] = useState<UpdateCheckResult | null>(null)
+  const [checking, setChecking] = useState(false)
+  const [logoOpen, setLogoOpen] = useState(false)
+  const [tab, setTab] = useState<SettingsTabId>(() => settingsTabFromQuery(params.get('tab'), params.get('section')))
+  const isMaster = !!session?.isMaster
+
+  // The autosaves start only once the working copies hold the loaded documents,
+  // so taking the first copy is never mistaken for an edit.
+  const [synced, setSynced] = useState(!loading)
+  useEffect(() => setDraft(settings), [settings])
+  useEffect(() => setBrand(branding), [branding])
+  useEffect(() => {
+    if (!loading) setSynced(true)
+  }, [loading])
+  useEffect(() => {
+    getDefaultExportsPath().then(setDefaultExports, () => {})
+  }, [settings])
+  useEffect(() => {
+    getLibreofficeStatus().then(setOffice, () => {})
+  }, [])
+
+  const tabParam = params.get('tab')
+  const sectionParam = params.get('section')
+  useEffect(() => {
+    setTab(settingsTabFromQuery(tabParam, sectionParam))
+    if (sectionParam !== 'document-production') return
+    const t = setTimeout(() => document.getElementById('document-production')?.scrollIntoView({ behavior: 'smooth', block: 'start' }), 150)
+    return () => clearTimeout(t)
+  }, [tabParam, sectionParam])
+
+  useAutosave({ data: draft, onSave: updateSettings, enabled: synced })
+  useAutosave({ data: brand, onSave: updateBranding, enabled: synced })
+
+  if (loading) return <p className="text-muted-foreground">Loading settings...</p>
+
+  const defaults = makeDefaultAppSettings()
+  const setFirm = (key: string, value: string) => setDraft((d) => ({ ...d, firm: { ...d.firm, [key]: value } }))
+  const setAppearance = (patch: Partial<AppSettings['appearance']>) => setDraft((d) => ({ ...d, appearance: { ...d.appearance, ...patch } }))
+  const setToolEnabled = (id: string, on: boolean) =>
+    setDraft((d) => ({ ...d, tools: { ...defaults.tools, ...d.tools, enabled: { ...(d.tools?.enabled ?? {}), [id]: on } } }))
+
+  const savingLine = saving && <p className="text-xs text-muted-foreground" role="status">Saving...</p>
+
+  if (mobile) {
+    const [mTab, setMTab] = [tab === 'appearance' ? 'appearance' : 'sync', (id: SettingsTabId) => setTab(id)]
+    return (
+      <div className="space-y-4">
+        <PageHeader title="Settings" description="Companion mode — sync matters from your firm mirror and adjust appearance." />
+        <SettingsTabs items={[{ id: 'sync', label: 'Sync', icon: Cloud }, { id: 'appearance', label: 'Appearance', icon: Palette }]} active={mTab} onSelect={setMTab} />
+        {savingLine}
+        {mTab === 'sync' ? (
+          <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">Synchronisation settings are not yet available in this build.</p>
+        ) : (
+          <Card>
+            <CardHeader><CardTitle className="text-lg">Appearance</CardTitle><CardDescription>Theme for the companion shell.</CardDescription></CardHeader>
+            <CardContent><ThemeSelect value={draft.appearance.theme} onChange={(t) => { setAppearance({ theme: t }); setTheme(t) }} /></CardContent>
+          </Card>
+        )}
+      </div>
+    )
+  }
+
+  async function runUpdateCheck() {
+    setChecking(true)
+    try {
+      setUpdate(await checkForUpdates())
+    } catch (err) {
+      toast.error(errorText(err, 'Update check failed'))
+    } finally {
+      setChecking(false)
+    }
+  }
+
+  async function browseExportFolder() {
+    try {
+      const folder = await pickFolder()
+      if (!folder) return
+      setDraft((d) => ({ ...d, export: { ...defaults.export, ...d.export, folder_path: folder } }))
+      toast.success('Export folder updated')
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to choose folder'))
+    }
+  }
+
+  async function chooseLogo() {
+    try {
+      const file = await pickFile(['png', 'jpg', 'jpeg', 'svg'])
+      if (!file) return
+      const dataUrl = await readFileAsDataUrl(file.path)
+      setBrand((b) => ({ ...b, logo_path: file.path, logo_data_url: dataUrl }))
+      setLogoOpen(false)
+      toast.success('Logo uploaded')
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to upload logo'))
+    }
+  }
+
+  async function chooseLetterShell() {
+    try {
+      const file = await pickFile(['docx'])
+      if (!file) return
+      setBrand((b) => ({ ...b, house_style_docx_path: file.path }))
+      toast.success('House-style template selected — save branding to apply')
+    } catch (err) {
+      toast.error(errorText(err, 'Upload failed'))
+    }
+  }
+
+  const defaultExportsText = defaultExports || DEFAULT_EXPORTS_TEXT
+  const visibleTabs = tabs.filter((t) => !t.masterOnly || isMaster)
+
+  return (
+    <div className="space-y-4">
+      <PageHeader title="Settings" description="Configure your firm details, branding, and preferences." />
+      <SettingsTabs items={visibleTabs} active={tab} onSelect={setTab} />
+      {savingLine}
+      <div role="tabpanel" aria-labelledby={`settings-tab-${tab}`} className="space-y-6">
+        {tab === 'firm' && (
+          <>
+            <Card>
+              <CardHeader>
+                <CardTitle className="text-lg">Application updates</CardTitle>
+                <CardDescription>Check for new releases. Auto-install is stubbed until a signed release channel is configured (see CHANGELOG).</CardDescription>
+              </CardHeader>
+              <CardContent className="space-y-3">
+                <Button variant="outline" disabled={checking} onClick={() => void runUpdateCheck()}><Download aria-hidden="true" />{checking ? 'Checking…' : 'Check for updates'}</Button>
+                {update && (
+                  <div className="space-y-1 rounded-md border p-3 text-sm">
+                    <p><span className="font-medium">Version:</span> {update.current_version}{update.stub && <span className="ml-2 text-muted-foreground">(channel stub)</span>}</p>
+                    <p className="text-muted-foreground">{update.message}</p>
+                    {update.update_available && update.download_url && <a href={update.download_url} target="_blank" rel="noreferrer" className="text-primary underline">Download update</a>}
+                  </div>
+                )}
+              </CardContent>
+            </Card>
+            <Card>
+              <CardHeader><CardTitle className="text-lg">Firm Details</CardTitle><CardDescription>Your practice information used across documents.</CardDescription></CardHeader>
+              <CardContent className="grid gap-4 md:grid-cols-2">
+                {firmFields.map(([key, label]) => (
+                  <Field key={key} id={key} label={label}>
+                    <Input id={key} value={String(draft.firm?.[key] ?? '')} onChange={(e) => setFirm(key, e.target.value)} />
+                  </Field>
+                ))}
+              </CardContent>
+            </Card>
+            <Card id="document-production">
+              <CardHeader>
+                <CardTitle className="flex items-center gap-2 text-lg"><FileText aria-hidden="true" className="size-5" />Document production</CardTitle>
+                <CardDescription>LibreOffice powers Word-quality PDF export, legacy .doc conversion, and house-style letter PDFs. It is not bundled with the app.</CardDescription>
+              </CardHeader>
+              <CardContent className="text-sm">
+                {!office && <p className="text-muted-foreground">Checking LibreOffice…</p>}
+                {office?.installed && (
+                  <div className="flex gap-2 rounded-md border border-green-300 bg-green-50 p-3 text-green-900 dark:bg-green-950 dark:text-green-100">
+                    <CheckCircle2 aria-hidden="true" className="size-4 shrink-0" />
+                    <div><p className="font-medium">LibreOffice installed</p>{office.path && <p className="font-mono text-xs">{office.path}</p>}</div>
+                  </div>
+                )}
+                {office && !office.installed && (
+                  <div className="flex gap-2 rounded-md border border-amber-300 bg-amber-50 p-3 text-amber-900 dark:bg-amber-950 dark:text-amber-100">
+                    <AlertTriangle aria-hidden="true" className="size-4 shrink-0" />
+                    <div className="space-y-1">
+                      <p className="font-medium">LibreOffice not found</p>
+                      <p>Install LibreOffice to convert legacy Word forms and export PDFs that match your firm letterhead.</p>
+                      <p className="text-xs">Download free from <a href={OFFICE_DOWNLOAD_URL} target="_blank" rel="noreferrer" className="underline">libreoffice.org</a>, install, then restart this app. Optional: <code>winget install TheDocumentFoundation.LibreOffice</code></p>
+                    </div>
+                  </div>
+                )}
+              </CardContent>
+            </Card>
+            <Card>
+              <CardHeader><CardTitle className="text-lg">Export folder</CardTitle><CardDescription>All tools save generated PDF, DOCX, and ZIP files to this folder unless a tool override is set.</CardDescription></CardHeader>
+              <CardContent className="space-y-2">
+                <Label htmlFor="export_folder">Folder path</Label>
+                <div className="flex gap-2">
+                  <Input id="export_folder" value={draft.export?.folder_path ?? ''} placeholder={defaultExportsText}
+                    onChange={(e) => { const v = e.target.value; setDraft((d) => ({ ...d, export: { ...defaults.export, ...d.export, folder_path: v === '' ? null : v } })) }} />
+                  <Button variant="outline" onClick={() => void browseExportFolder()}><FolderOpen aria-hidden="true" />Browse</Button>
+                </div>
+                <p className="text-xs text-muted-foreground">Default when empty: {defaultExportsText}</p>
+              </CardContent>
+            </Card>
+            <Card>
+              <CardHeader><CardTitle className="text-lg">Legal disclaimer</CardTitle><CardDescription>Shown on generate and export screens, document previews, and appended to exported PDF/DOCX footers. A compact notice also appears across the app shell.</CardDescription></CardHeader>
+              <CardContent>
+                <Label htmlFor="default_disclaimer" className="sr-only">Legal disclaimer</Label>
+                <Textarea id="default_disclaimer" rows={4} value={draft.legal?.default_disclaimer ?? defaultDisclaimerText}
+                  onChange={(e) => { const v = e.target.value; setDraft((d) => ({ ...d, legal: { ...defaults.legal, ...d.legal, default_disclaimer: v } })) }} />
+              </CardContent>
+            </Card>
+          </>
+        )}
+
+        {tab === 'branding' && (
+          <Card>
+            <CardHeader><CardTitle className="text-lg">Branding</CardTitle><CardDescription>Logo and colours for generated documents.</CardDescription></CardHeader>
+            <CardContent className="space-y-6 divide-y [&>*]:pt-6 [&>*:first-child]:pt-0">
+              <div className="flex items-center gap-4">
+                <div className="flex size-20 items-center justify-center overflow-hidden rounded-md border bg-muted">
+                  {brand.logo_data_url ? <img src={brand.logo_data_url} alt="Firm logo" className="max-h-full max-w-full object-contain" /> : <ImagePlus aria-hidden="true" className="size-8 text-muted-foreground" />}
+                </div>
+                <Button variant="outline" onClick={() => setLogoOpen(true)}>Upload Logo</Button>
+              </div>
+              <div className="grid gap-4 sm:grid-cols-2">
+                <Field id="primary_color" label="Primary Colour">
+                  <Input id="primary_color" type="color" className="h-10 w-24 p-1" value={brand.primary_color} onChange={(e) => { const v = e.target.value; setBrand((b) => ({ ...b, primary_color: v })) }} />
+                </Field>
+                <Field id="secondary_color" label="Secondary Colour">
+                  <Input id="secondary_color" type="color" className="h-10 w-24 p-1" value={brand.secondary_color} onChange={(e) => { const v = e.target.value; setBrand((b) => ({ ...b, secondary_color: v })) }} />
+                </Field>
+              </div>
+              <Field id="letterhead_footer" label="Letterhead Footer">
+                <Textarea id="letterhead_footer" placeholder="Footer text for generated documents" value={brand.letterhead_footer ?? ''} onChange={(e) => { const v = e.target.value; setBrand((b) => ({ ...b, letterhead_footer: v })) }} />
+              </Field>
+              <div className="space-y-2">
+                <p className="text-sm font-medium">House-style letter shell (DOCX)</p>
+                <p className="text-xs text-muted-foreground">
+                  Upload your firm letterhead Word template with <code>{'{{letter_body}}'}</code> and matter placeholders (<code>{'{{client_name}}'}</code>, etc.). All built-in letters merge into this shell; PDF export uses LibreOffice when installed.
+                </p>
+                <Button variant="outline" onClick={() => void chooseLetterShell()}>Upload letter shell</Button>
+                {brand.house_style_docx_path && <p className="max-w-md truncate text-xs text-muted-foreground">{brand.house_style_docx_path}</p>}
+              </div>
+              <div className="space-y-2">
+                <p className="text-sm font-medium">Letterhead preview</p>
+                <LetterheadPreview branding={brand} firm={draft.firm} />
+                <p className="text-xs text-muted-foreground">Preview updates as you change logo, colours, and footer. Firm details come from the Firm Details tab.</p>
+              </div>
+            </CardContent>
+          </Card>
+        )}
+
+        {tab === 'tools' && (
+          <Card>
+            <CardHeader>
+              <CardTitle className="text-lg">Legal tools</CardTitle>
+              <CardDescription>
+                Free ship is the conveyancing workbench (about 13 tools). Optional modules stay off until you enable them — then they appear in Tools and on cases.{!isMaster && ' Tool toggles require the master profile.'}
+              </CardDescription>
+            </CardHeader>
+            <CardContent className="space-y-6">
+              {([['Conveyancing core', defaultOnToolIds], ['Optional modules (off by default)', optionalToolIds]] as const).map(([title, ids]) => (
+                <section key={title} className="space-y-2">
+                  <h3 className="text-sm font-medium text-muted-foreground">{title}</h3>
+                  {ids.map((id) => {
+                    const tool = getAllTools().find((t) => t.id === id)
+                    if (!tool) return null
+                    const diary = id === 'deadline-diary'
+                    const name = diary ? 'Calendar (Deadline & Diary)' : tool.name
+                    const Icon = tool.icon
+                    return (
+                      <div key={id} className="flex items-center gap-3 rounded-md border p-3" data-testid={`tool-row-${id}`}>
+                        <span className="flex size-9 shrink-0 items-center justify-center rounded-md bg-primary/10 text-primary"><Icon aria-hidden="true" className="size-4" /></span>
+                        <div className="min-w-0 flex-1">
+                          <p className="text-sm font-medium">{name}</p>
+                          <p className="text-xs text-muted-foreground">{diary ? 'Always available from the left menu — cannot be disabled.' : tool.description}</p>
+                        </div>
+                        <Switch label={name} checked={isToolEnabled(draft, id)} disabled={!isMaster || diary} onCheckedChange={(on) => setToolEnabled(id, on)} />
+                      </div>
+                    )
+                  })}
+                </section>
+              ))}
+            </CardContent>
+          </Card>
+        )}
+
+        {tab === 'appearance' && (
+          <Card>
+            <CardHeader><CardTitle className="text-lg">Appearance</CardTitle><CardDescription>Customise the look and feel of the application.</CardDescription></CardHeader>
+            <CardContent className="space-y-6">
+              <ThemeSelect value={draft.appearance.theme} onChange={(t) => { setAppearance({ theme: t }); setTheme(t) }} />
+              <div className="space-y-2">
+                <p className="text-sm font-medium">Accent colour</p>
+                <p className="text-xs text-muted-foreground">Choose a colour scheme for buttons, sidebar, and highlights. Firm colours use your branding palette.</p>
+                <div className="grid grid-cols-2 gap-2">
+                  {accentPresets.map((key) => {
+                    const selected = draft.appearance.accent_preset === key
+                    return (
+                      <button key={key} type="button" aria-pressed={selected} onClick={() => setAppearance({ accent_preset: key })}
+                        className={cn('flex items-center gap-3 rounded-md border p-3 text-left text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring', selected && 'border-primary bg-primary/5')}>
+                        <span aria-hidden="true" className="size-5 rounded-full border" style={{ backgroundColor: key === 'firm' ? brand.primary_color : accentPresetSwatches[key] }} />
+                        <span>{accentPresetLabels[key]}{key === 'firm' && <span className="block text-xs text-muted-foreground">From branding tab</span>}</span>
+                      </button>
+                    )
+                  })}
+                </div>
+              </div>
+              <div className="flex items-center justify-between gap-4 rounded-md border p-3">
+                <div><p className="text-sm font-medium">Compact layout</p><p className="text-xs text-muted-foreground">Tighter spacing in lists, cards, and page padding.</p></div>
+                <Switch label="Compact layout" checked={!!draft.appearance.compact_mode} onCheckedChange={(v) => setAppearance({ compact_mode: v })} />
+              </div>
+            </CardContent>
+          </Card>
+        )}
+
+        {tab === 'demo' && <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">Demonstration data is not yet available in this build.</p>}
+        {tab === 'sync' && (
+          <>
+            <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">Cloud synchronisation settings are not yet available in this build.</p>
+            <FirmRolesCard />
+            {isMaster && <ApiTokensCard />}
+          </>
+        )}
+        {tab === 'profiles' && isMaster && <ProfilesManager />}
+      </div>
+
+      <Dialog open={logoOpen} onOpenChange={setLogoOpen}>
+        <DialogContent>
+          <DialogHeader><DialogTitle>Upload Logo</DialogTitle><DialogDescription>Select an image file for your firm logo.</DialogDescription></DialogHeader>
+          <DialogFooter>
+            <Button variant="outline" onClick={() => setLogoOpen(false)}>Cancel</Button>
+            <Button onClick={() => void chooseLogo()}>Choose File</Button>
+          </DialogFooter>
+        </DialogContent>
+      </Dialog>
+    </div>
+  )
+}

@@ -1,0 +1,129 @@
+// The firm compliance register: firm-wide recurring duties, not tied to a matter.
+import { useCallback, useEffect, useState } from 'react'
+import { toast } from 'sonner'
+import { ClipboardCheck, Plus, Trash2 } from 'lucide-react'
+import { firmComplianceDelete, firmComplianceList, firmComplianceUpsert, type FirmComplianceItem } from '../../api/firm'
+import { Badge } from '../../components/ui/badge'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Input, Label, Select } from '../../components/ui/input'
+
+export const complianceCategoryLabels: Record<string, string> = {
+  practising_cert: 'Practising certificate',
+  pi_insurance: 'PI insurance',
+  aml_policy: 'AML / CTF',
+  cpd: 'CPD',
+  accounts: 'Accounts',
+  gdpr: 'Data protection',
+  other: 'Other',
+}
+
+export function FirmCompliancePage() {
+  const [items, setItems] = useState<FirmComplianceItem[]>([])
+  const [loading, setLoading] = useState(true)
+  const [saving, setSaving] = useState(false)
+  const [title, setTitle] = useState('')
+  const [category, setCategory] = useState('other')
+  const [due, setDue] = useState('')
+
+  const load = useCallback(async () => {
+    try {
+      setItems(await firmComplianceList())
+    } catch {
+      toast.error('Failed to load compliance items')
+    } finally {
+      setLoading(false)
+    }
+  }, [])
+  useEffect(() => {
+    void load()
+  }, [load])
+
+  async function add() {
+    if (!title.trim()) {
+      toast.error('Enter a title')
+      return
+    }
+    setSaving(true)
+    try {
+      await firmComplianceUpsert({ title: title.trim(), category, due_date: due || null, status: 'open', notes: '' })
+      setTitle('')
+      setDue('')
+      setCategory('other')
+      await load()
+      toast.success('Item added')
+    } catch {
+      toast.error('Save failed')
+    } finally {
+      setSaving(false)
+    }
+  }
+
+  async function setStatus(item: FirmComplianceItem, status: 'done' | 'open') {
+    try {
+      await firmComplianceUpsert({ id: item.id, title: item.title, category: item.category, due_date: item.due_date, status, notes: item.notes, owner_profile_id: item.owner_profile_id })
+      await load()
+    } catch {
+      toast.error('Update failed')
+    }
+  }
+
+  async function remove(item: FirmComplianceItem) {
+    try {
+      await firmComplianceDelete(item.id)
+      await load()
+      toast.success('Removed')
+    } catch {
+      toast.error('Delete failed')
+    }
+  }
+
+  const open = items.filter((i) => i.status === 'open').length
+  return (
+    <div className="space-y-6">
+      <div className="flex items-start justify-between gap-4">
+        <div>
+          <h1 className="flex items-center gap-2 text-2xl font-semibold"><ClipboardCheck aria-hidden="true" className="size-6" />Firm compliance</h1>
+          <p className="mt-1 text-sm text-muted-foreground">Firm-level reminders: practising certificate, PI, AML policy, CPD and accounts. Not matter-scoped. Practice support only.</p>
+        </div>
+        <Badge variant="secondary" data-testid="compliance-open-count">{open} open</Badge>
+      </div>
+      <Card>
+        <CardHeader><CardTitle className="text-lg">Add item</CardTitle><CardDescription>Seeded defaults appear on first open. Add your own dates below.</CardDescription></CardHeader>
+        <CardContent className="grid gap-4 md:grid-cols-4">
+          <div className="grid gap-2 md:col-span-2"><Label htmlFor="fc-title">Title</Label><Input id="fc-title" placeholder="e.g. Practising certificate 2026" value={title} onChange={(e) => setTitle(e.target.value)} /></div>
+          <div className="grid gap-2">
+            <Label htmlFor="fc-category">Category</Label>
+            <Select id="fc-category" value={category} onChange={(e) => setCategory(e.target.value)}>
+              {Object.entries(complianceCategoryLabels).map(([k, l]) => <option key={k} value={k}>{l}</option>)}
+            </Select>
+          </div>
+          <div className="grid gap-2"><Label htmlFor="fc-due">Due date</Label><Input id="fc-due" type="date" value={due} onChange={(e) => setDue(e.target.value)} /></div>
+          <div className="md:col-span-4"><Button disabled={saving} onClick={() => void add()}><Plus aria-hidden="true" />Add compliance item</Button></div>
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader><CardTitle className="text-lg">Register</CardTitle></CardHeader>
+        <CardContent>
+          {loading ? <p className="text-sm text-muted-foreground">Loading…</p> : items.length === 0 ? <p className="text-sm text-muted-foreground">No items yet.</p> : (
+            <ul className="space-y-2">
+              {items.map((item) => (
+                <li key={item.id} className="flex flex-wrap items-center gap-3 rounded-md border p-3" data-testid="compliance-row">
+                  <div className="min-w-0 flex-1">
+                    <p className="font-medium">{item.title}</p>
+                    <p className="text-xs text-muted-foreground">{complianceCategoryLabels[item.category] ?? item.category}{item.due_date ? ` · due ${item.due_date}` : ' · no due date'}</p>
+                  </div>
+                  <Badge variant={item.status === 'done' ? 'default' : item.status === 'waived' ? 'secondary' : 'outline'}>{item.status}</Badge>
+                  {item.status === 'done'
+                    ? <Button variant="outline" size="sm" onClick={() => void setStatus(item, 'open')}>Reopen</Button>
+                    : <Button variant="outline" size="sm" onClick={() => void setStatus(item, 'done')}>Mark done</Button>}
+                  <Button variant="ghost" size="icon" aria-label="Delete" onClick={() => void remove(item)}><Trash2 aria-hidden="true" /></Button>
+                </li>
+              ))}
+            </ul>
+          )}
+        </CardContent>
+      </Card>
+    </div>
+  )
+}

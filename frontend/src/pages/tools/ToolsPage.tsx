@@ -1,0 +1,217 @@
+// The tools page (enabled tools by group) and the tool hub pages. Tools with
+// a dedicated hub get it here as it lands; the rest share the generic hub.
+import { useEffect, useMemo, useState } from 'react'
+import { Link, useNavigate, useParams } from 'react-router-dom'
+import { toast } from 'sonner'
+import { ArrowRight, Plus } from 'lucide-react'
+import type { CreateMatterInput } from '../../api/matters'
+import { PageHeader } from '../../components/layout/PageHeader'
+import { ConfirmDialog, SearchInput } from '../../components/common'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent } from '../../components/ui/card'
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../components/ui/dialog'
+import { Input, Label } from '../../components/ui/input'
+import { errorText } from '../../lib/errorText'
+import { buildToolNavigation, checkToolAccess, getTool, toolPath, useIsMobile, deadlineDiaryPath } from '../../lib/tools'
+import { useMatters } from '../../lib/useMatters'
+import { useProfile } from '../../providers/ProfileProvider'
+import { useAppSettings } from '../../providers/SettingsProvider'
+import { NotFoundPage, NotYetAvailablePage } from '../simplePages'
+import { FirmCompliancePage } from './FirmCompliancePage'
+
+export const dedicatedHubToolIds: readonly string[] = [
+  'matter-intake', 'court-bundle', 'inheritance-tax', 'undertakings-register', 'deadline-diary', 'firm-compliance', 'client-account',
+  'letters-notices', 'statutory-declarations', 'leasehold-mud', 'will-drafter', 'time-billing', 'title-defects-resolver',
+  'agricultural-farm', 'family-law-separation',
+]
+
+interface ChooserMatter {
+  id: string
+  title: string
+  reference: string | null
+  client_name: string | null
+}
+
+export function filterChooserMatters<M extends ChooserMatter>(matters: readonly M[], query: string): M[] {
+  const q = query.trim().toLowerCase()
+  const hit = (s: string | null) => !!s && s.toLowerCase().includes(q)
+  return (q ? matters.filter((m) => hit(m.title) || hit(m.reference) || hit(m.client_name)) : [...matters]).slice(0, 12)
+}
+
+export function ToolsPage() {
+  const { settings } = useAppSettings()
+  const navigate = useNavigate()
+  const groups = buildToolNavigation(settings)
+  const [chooserTool, setChooserTool] = useState<string | null>(null)
+  const [query, setQuery] = useState('')
+  const { matters } = useMatters({ status: 'active' })
+  const chooserName = getTool(chooserTool)?.name ?? 'tool'
+  const shown = filterChooserMatters(matters, query)
+
+  return (
+    <div>
+      <PageHeader title="Tools" description="Conveyancing workbench tools for the free release. Enable more modules under Settings → Legal tools." breadcrumbs={[{ label: 'Tools' }]} />
+      <div className="space-y-8">
+        {groups.map(({ group, items }) => (
+          <section key={group.id} aria-labelledby={`tools-group-${group.id}`}>
+            <h2 id={`tools-group-${group.id}`} className="mb-3 text-lg font-semibold">{group.label}</h2>
+            <div className="grid gap-4 sm:grid-cols-2 lg:grid-cols-3">
+              {items.map((item) => {
+                const tool = getTool(item.id)!
+                const Icon = tool.icon
+                return (
+                  <Card key={item.id} className="flex flex-col" data-testid={`tool-card-${item.id}`}>
+                    <CardContent className="flex flex-1 flex-col gap-3 pt-6">
+                      <div className="flex items-center gap-3">
+                        <span className="flex size-10 shrink-0 items-center justify-center rounded-md bg-primary/10 text-primary"><Icon aria-hidden="true" className="size-5" /></span>
+                        <h3 className="font-semibold">{tool.name}</h3>
+                      </div>
+                      <p className="line-clamp-2 flex-1 text-sm text-muted-foreground">{tool.description}</p>
+                      <Button variant="outline" className="self-start" aria-label={`Open ${tool.name}`}
+                        onClick={() => (dedicatedHubToolIds.includes(item.id) ? navigate(toolPath(item.id)) : setChooserTool(item.id))}>
+                        Open<ArrowRight aria-hidden="true" />
+                      </Button>
+                    </CardContent>
+                  </Card>
+                )
+              })}
+            </div>
+          </section>
+        ))}
+      </div>
+      <Dialog open={chooserTool !== null} onOpenChange={(o) => !o && setChooserTool(null)}>
+        <DialogContent>
+          <DialogHeader><DialogTitle>Open {chooserName}</DialogTitle><DialogDescription>Choose a case to work in context.</DialogDescription></DialogHeader>
+          <Input aria-label="Search cases" placeholder="Search cases…" value={query} onChange={(e) => setQuery(e.target.value)} />
+          <ul className="max-h-64 divide-y overflow-y-auto rounded-md border">
+            {shown.length === 0 ? <li className="p-3 text-sm text-muted-foreground">No matching cases</li> : shown.map((m) => (
+              <li key={m.id}>
+                <button type="button" className="w-full p-3 text-left text-sm hover:bg-accent" onClick={() => { const t = chooserTool; setChooserTool(null); navigate(`/matters/${m.id}/overview?tool=${t}`) }}>
+                  <span className="font-medium">{m.reference || m.title}</span>{m.client_name && <span className="text-muted-foreground"> · {m.client_name}</span>}
+                </button>
+              </li>
+            ))}
+          </ul>
+          <DialogFooter><Button variant="outline" onClick={() => setChooserTool(null)}>Cancel</Button></DialogFooter>
+        </DialogContent>
+      </Dialog>
+    </div>
+  )
+}
+
+export function ToolHubPage() {
+  const { toolId } = useParams()
+  const { settings, loading } = useAppSettings()
+  const mobile = useIsMobile()
+  const navigate = useNavigate()
+  const tool = getTool(toolId)
+  const access = toolId ? checkToolAccess(toolId, settings, mobile) : 'usable'
+
+  useEffect(() => {
+    if (loading || !toolId) return
+    if (access === 'desktop-only') {
+      toast.info('This tool is desktop-only. Opening Deadline Diary.')
+      navigate(deadlineDiaryPath, { replace: true })
+    } else if (access === 'disabled') {
+      toast.error('This tool is disabled in Settings → Tools.')
+      navigate(mobile ? deadlineDiaryPath : '/tools', { replace: true })
+    }
+  }, [loading, toolId, access, mobile, navigate])
+
+  if (!toolId || !tool) return <NotFoundPage />
+  if (!loading && access !== 'usable') return null
+  if (toolId === 'firm-compliance') return <FirmCompliancePage />
+  if (dedicatedHubToolIds.includes(toolId)) return <NotYetAvailablePage title={tool.name} />
+  return <GenericToolHub toolId={toolId} />
+}
+
+function GenericToolHub({ toolId }: { toolId: string }) {
+  const tool = getTool(toolId)!
+  const Icon = tool.icon
+  const navigate = useNavigate()
+  const { session, solicitorProfiles } = useProfile()
+  const { matters, createMatter, deleteMatter } = useMatters()
+  const [search, setSearch] = useState('')
+  const [open, setOpen] = useState(false)
+  const [pendingDeleteId, setPendingDeleteId] = useState<string | null>(null)
+  const [creating, setCreating] = useState(false)
+  const [fields, setFields] = useState({ title: '', reference: '', client: '' })
+  const cases = useMemo(() => matters.filter((m) => m.attached_tool_ids.includes(toolId) || m.primary_tool_id === toolId), [matters, toolId])
+  const active = cases.filter((m) => m.status === 'active').length
+  const shown = filterChooserMatters(cases, search)
+
+  async function create() {
+    if (!fields.title.trim() || !session) {
+      toast.error('Case title is required')
+      return
+    }
+    setCreating(true)
+    try {
+      const profileId = session.isMaster ? (solicitorProfiles[0]?.id ?? session.profileId) : session.profileId
+      const input = { title: fields.title.trim(), reference: fields.reference.trim() || undefined, client_name: fields.client.trim() || undefined, profile_id: profileId, tool_ids: [toolId] }
+      // No matter type: the back end files such a case as a residential purchase.
+      const m = await createMatter(input as CreateMatterInput)
+      setOpen(false)
+      setFields({ title: '', reference: '', client: '' })
+      navigate(`/matters/${m.id}`)
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to create case'))
+    } finally {
+      setCreating(false)
+    }
+  }
+
+  return (
+    <div className="space-y-6">
+      <Card>
+        <CardContent className="flex flex-col gap-4 pt-6 sm:flex-row sm:items-start">
+          <span className="flex size-14 shrink-0 items-center justify-center rounded-lg bg-primary/10 text-primary"><Icon aria-hidden="true" className="size-7" /></span>
+          <div className="min-w-0 flex-1 space-y-1">
+            <p className="text-xs font-semibold tracking-wide text-primary uppercase">Tool hub — not the main cases dashboard</p>
+            <h1 className="text-2xl font-semibold">{tool.name}</h1>
+            <p className="text-sm text-muted-foreground">{tool.description}</p>
+            <p className="text-sm text-muted-foreground">Cases listed below belong only to this tool. Use <strong>All cases</strong> in the sidebar to see every case across tools.</p>
+          </div>
+          <div className="flex gap-2">
+            {toolId === 'stamp-duty' && <Button variant="outline" onClick={() => navigate('/stamp-duty/calculator')}>Quick calculator</Button>}
+            <Button size="lg" onClick={() => setOpen(true)}><Plus aria-hidden="true" />New case</Button>
+          </div>
+        </CardContent>
+      </Card>
+      <div className="grid gap-4 sm:grid-cols-3">
+        {([['Cases for this tool', cases.length], ['Active', active], ['Archived / other', cases.length - active]] as const).map(([label, n]) => (
+          <Card key={label}><CardContent className="pt-6"><p className="text-sm text-muted-foreground">{label}</p><p className="text-2xl font-semibold">{n}</p></CardContent></Card>
+        ))}
+      </div>
+      <section className="space-y-3">
+        <div className="flex flex-wrap items-end justify-between gap-2">
+          <div><h2 className="text-lg font-semibold">{tool.name} cases</h2><p className="text-sm text-muted-foreground">Open, duplicate, or export cases linked to this tool.</p></div>
+          <SearchInput value={search} onChange={setSearch} placeholder="Search cases…" />
+        </div>
+        <ul className="divide-y rounded-md border">
+          {shown.length === 0 && <li className="p-3 text-sm text-muted-foreground">No matching cases</li>}
+          {shown.map((m) => (
+            <li key={m.id} className="flex items-center justify-between gap-2 p-3 text-sm">
+              <Link to={`/matters/${m.id}`} className="font-medium hover:underline">{m.reference || m.title}{m.client_name && <span className="font-normal text-muted-foreground"> · {m.client_name}</span>}</Link>
+              <Button variant="ghost" size="sm" onClick={() => setPendingDeleteId(m.id)}>Delete</Button>
+            </li>
+          ))}
+        </ul>
+      </section>
+      <Dialog open={open} onOpenChange={setOpen}>
+        <DialogContent>
+          <DialogHeader><DialogTitle>New {tool.name} case</DialogTitle><DialogDescription>Create a case linked to {tool.name}. You can add client and property details in the workspace.</DialogDescription></DialogHeader>
+          <div className="grid gap-2"><Label htmlFor="hub-case-title">Case title</Label><Input id="hub-case-title" placeholder="e.g. 12 Main Street — Tulvane" value={fields.title} onChange={(e) => setFields({ ...fields, title: e.target.value })} /></div>
+          <div className="grid gap-2"><Label htmlFor="hub-case-ref">Reference (optional)</Label><Input id="hub-case-ref" value={fields.reference} onChange={(e) => setFields({ ...fields, reference: e.target.value })} /></div>
+          <div className="grid gap-2"><Label htmlFor="hub-case-client">Client name (optional)</Label><Input id="hub-case-client" value={fields.client} onChange={(e) => setFields({ ...fields, client: e.target.value })} /></div>
+          <DialogFooter>
+            <Button variant="outline" onClick={() => setOpen(false)}>Cancel</Button>
+            <Button disabled={creating} onClick={() => void create()}>{creating ? 'Creating…' : 'Create case'}</Button>
+          </DialogFooter>
+        </DialogContent>
+      </Dialog>
+      <ConfirmDialog open={pendingDeleteId !== null} onOpenChange={(o) => !o && setPendingDeleteId(null)} title="Delete case?" description="This case will be archived. You can restore it from backups if needed." confirmLabel="Delete" destructive
+        onConfirm={() => { const id = pendingDeleteId; setPendingDeleteId(null); if (id) void deleteMatter(id).catch(() => {}) }} />
+    </div>
+  )
+}
