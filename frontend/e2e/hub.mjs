@@ -87,7 +87,7 @@ await h.main(async () => {
     await page.getByRole('dialog').waitFor()
     await page.keyboard.press('Escape')
     await page.getByRole('dialog').waitFor({ state: 'detached' })
-    const all = (await invoke(page, 'list_matters', { query: { include_all_profiles: true } })).value
+    const all = (await invoke(page, 'list_matters', { query: { include_all_profiles: false, profile_id: me.profileId } })).value
     return all.length === 1 || `${all.length} matters`
   })
 

@@ -17,6 +17,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/session.hpp"
 
 namespace tb {
 
@@ -34,12 +35,19 @@ Result<void> announce(db::Connection& c, AppState& state, const std::string& id,
 }
 
 // Whose matters a listing may show. The viewer named in the query is checked
-// against the signed-in session: a profile that is not the master sees only
-// its own matters, whatever the query claims. With nobody signed in (the
-// command line, before any sign-in) the query is taken as given.
-matter::ListMattersQuery scope_to_session(const Session& s, matter::ListMattersQuery q) {
-    if (s.is_master || !s.profile_id) return q;
-    q.include_all_profiles = false;
+// against the signed-in session, never trusted. The master may list anyone's
+// matters. Anyone else lists their own: a query that asks for every profile
+// (the flag, or a profile other than the one signed in) is refused rather
+// than quietly narrowed, so a caller never mistakes a partial list for the
+// whole register. A query that names no profile lists the signed-in
+// solicitor's own matters; with nobody signed in it would list everyone's,
+// so it is refused as well.
+Result<matter::ListMattersQuery> scope_to_session(const AppState& state, matter::ListMattersQuery q) {
+    const Session s = state.session();
+    if (s.is_master && s.profile_id) return q;
+    const bool asks_for_others =
+        q.include_all_profiles || !s.profile_id || (q.profile_id && *q.profile_id != *s.profile_id);
+    if (asks_for_others) TB_TRY_VOID(session::require_master(state, "view every profile's work"));
     q.profile_id = s.profile_id;
     return q;
 }
@@ -50,7 +58,7 @@ Result<Matter> get_matter(AppState& state, std::string id) {
 }
 
 Result<std::vector<Matter>> list_matters(AppState& state, matter::ListMattersQuery query) {
-    auto scoped = scope_to_session(state.session(), std::move(query));
+    TB_TRY(auto scoped, scope_to_session(state, std::move(query)));
     TB_TRY(auto db, state.lock_db());
     return repo::list_matters_query(db.conn(), scoped);
 }

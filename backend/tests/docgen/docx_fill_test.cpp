@@ -26,9 +26,14 @@ std::string fill_body(const std::string& body, const TokenMap& values) {
 TEST(DocgenFill, SplitRunsAreJoinedAndFilledButFormattedPiecesAreNot) {
     std::string body =
         "<w:p><w:r w:rsidR=\"00A1\"><w:t>Dear {{client_</w:t></w:r><w:r w:rsidR=\"00B2\"><w:t>name}},</w:t></w:r></w:p>"
-        "<w:p><w:r><w:t>Re {{matter_</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>reference}}</w:t></w:r></w:p>";
-    auto xml = fill_body(body, {{"{{client_name}}", "Seán Ó Súilleabháin"}, {"{{matter_reference}}", "M-1"}});
+        "<w:p><w:r><w:t>Re {{matter_</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>reference}}</w:t></w:r></w:p>"
+        // Empty properties, as LibreOffice saves every run, are no formatting.
+        "<w:p><w:r><w:rPr></w:rPr><w:t>For {{fi</w:t></w:r><w:r><w:rPr></w:rPr><w:t>rm_na</w:t></w:r>"
+        "<w:r><w:rPr/><w:t>me}}</w:t></w:r></w:p>";
+    auto xml = fill_body(body, {{"{{client_name}}", "Seán Ó Súilleabháin"}, {"{{matter_reference}}", "M-1"},
+                                {"{{firm_name}}", "K&P"}});
     EXPECT_NE(xml.find("Dear Seán Ó Súilleabháin,"), std::string::npos) << xml;
+    EXPECT_NE(xml.find(">For K&amp;P</w:t>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("{{matter_</w:t>"), std::string::npos);
     EXPECT_NE(xml.find("reference}}</w:t>"), std::string::npos);
     EXPECT_EQ(xml.find("M-1"), std::string::npos);

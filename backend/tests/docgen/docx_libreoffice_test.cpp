@@ -1,12 +1,17 @@
 // A filled template opens in LibreOffice: the fill's output, with
 // split runs, escaped characters, multi-line values and a header, converts to
-// PDF and its text reads back. Skipped where LibreOffice is not installed.
+// PDF and its text reads back; and a template that LibreOffice itself saved,
+// with its placeholders split over runs, fills just as well. Skipped where
+// LibreOffice is not installed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include <pugixml.hpp>
+
+#include "docgen/docgen_test_util.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/office_convert.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -98,6 +103,80 @@ TEST(DocgenLibreOffice, FilledTemplatesOpenAndReadBack) {
         EXPECT_NE(text.find("1 Main Street\nEnnis, Co. Clare"), std::string::npos) << text;
         EXPECT_NE(text.find("Ref 2026/0042"), std::string::npos) << text;
     }
+    fs::remove_all(dir);
+}
+
+// A template as LibreOffice saves it. Text typed in two editing sessions keeps
+// a span per session (the rsid), and the DOCX export writes each span as its
+// own run with an empty properties element, so "{{client_name}}" and
+// "{{firm}}" reach the fill in pieces.
+const char* kFlatOdt =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+    "xmlns:officeooo=\"http://openoffice.org/2009/office\" office:version=\"1.3\" "
+    "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+    "<office:automatic-styles><style:style style:name=\"T1\" style:family=\"text\">"
+    "<style:text-properties officeooo:rsid=\"0001a2b3\"/></style:style></office:automatic-styles>"
+    "<office:body><office:text>"
+    "<text:p>Dear {{cli<text:span text:style-name=\"T1\">ent_name</text:span>}},</text:p>"
+    "<text:p>Firm: {{fi<text:span text:style-name=\"T1\">rm}}</text:span></text:p>"
+    "<text:p>Address:<text:line-break/>{{address}}</text:p>"
+    "</office:text></office:body></office:document>";
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST(DocgenLibreOffice, TemplateSavedByLibreOfficeFillsAndOpens) {
+    if (!tb::find_soffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    auto dir = fs::temp_directory_path() / ("tb-lo-saved-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "template.fodt", std::ios::binary) << kFlatOdt;
+    auto saved = convert_doc_to_docx(dir / "template.fodt");
+    ASSERT_TRUE(saved.ok()) << saved.error().message();
+    std::string tpl = read_file(saved.value());
+    std::string tpl_doc = tb::docgen::testing::entry(tpl, "word/document.xml");
+    // The fixture only proves something if LibreOffice really split the tokens.
+    ASSERT_EQ(tpl_doc.find("{{client_name}}"), std::string::npos) << tpl_doc;
+    ASSERT_NE(tpl_doc.find("{{cli</w:t></w:r><w:r>"), std::string::npos) << tpl_doc;
+    ASSERT_EQ(tpl_doc.find("{{firm}}"), std::string::npos) << tpl_doc;
+
+    auto filled = fill_docx_template(tpl, {{"{{client_name}}", "Seán Ó Briain"},
+                                           {"{{firm}}", "Kesterby & Partners <Solicitors> \"K&P\" O'Hara"},
+                                           {"{{address}}", "1 Main Street\nEnnis, Co. Clare"}});
+    ASSERT_TRUE(filled.ok()) << filled.error().message();
+    auto in = read_zip(tpl), out = read_zip(filled.value());
+    ASSERT_TRUE(in.ok() && out.ok());
+    ASSERT_EQ(in.value().size(), out.value().size());
+    std::string doc;
+    for (size_t i = 0; i < in.value().size(); ++i) {
+        const auto &a = in.value()[i], &b = out.value()[i];
+        EXPECT_EQ(a.name, b.name);
+        if (b.name == "word/document.xml") doc = b.data;
+        else EXPECT_EQ(a.data, b.data) << b.name << " changed";
+    }
+    EXPECT_NE(doc.find(">Dear Seán Ó Briain,</w:t>"), std::string::npos) << doc;
+    EXPECT_NE(doc.find(">Firm: Kesterby &amp; Partners &lt;Solicitors&gt; &quot;K&amp;P&quot; O'Hara</w:t>"),
+              std::string::npos) << doc;
+    EXPECT_NE(doc.find("Address:</w:t><w:br/><w:t xml:space=\"preserve\">1 Main Street</w:t><w:br/><w:t xml:space=\"preserve\">Ennis, Co. Clare"),
+              std::string::npos) << doc;
+    EXPECT_EQ(doc.find("{{"), std::string::npos) << doc;
+    pugi::xml_document parsed;
+    EXPECT_EQ(parsed.load_buffer(doc.data(), doc.size()).status, pugi::status_ok);
+
+    auto docx = dir / "filled.docx";
+    std::ofstream(docx, std::ios::binary) << filled.value();
+    auto pdf = convert_docx_to_pdf(docx);
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+    auto text = pdf_text(dir / "filled.pdf");
+    EXPECT_NE(text.find("Dear Seán Ó Briain,"), std::string::npos) << text;
+    EXPECT_NE(text.find("Firm: Kesterby & Partners <Solicitors> \"K&P\" O'Hara"), std::string::npos) << text;
+    EXPECT_NE(text.find("Address:\n1 Main Street\nEnnis, Co. Clare"), std::string::npos) << text;
     fs::remove_all(dir);
 }
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/sqlite.hpp"
+#include "lib/app_state.hpp"
 #include "lib/dispatch.hpp"
 #include "lib/startup.hpp"
 #include "support/temp_dir.hpp"
@@ -60,6 +61,9 @@ protected:
         EXPECT_TRUE(r.ok()) << r.error().message();
         return r.ok() && r.value() ? *r.value() : std::string("<null>");
     }
+
+    // The master's session: listing every profile's matters needs it.
+    void sign_in_master() { state_->set_session(tb::Session{"profile-master", true}); }
 
     json create(const json& input) { return ok("create_matter", {{"input", input}}); }
     json create_simple(const std::string& title, const std::string& profile = "profile-master") {

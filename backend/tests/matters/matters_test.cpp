@@ -268,6 +268,7 @@ TEST_F(Matters, WritesQueueTheirOutboxRowWithTheChange) {
 }
 
 TEST_F(Matters, ListFiltersAndSearch) {
+    sign_in_master();
     auto a = create({{"title", "Alpha purchase"}, {"profile_id", "profile-master"}});
     auto b = create({{"title", "Bravo sale"}, {"profile_id", "profile-velmor"}, {"matter_type", "residential_sale"}});
     auto c = create({{"title", "Charlie"}, {"profile_id", "profile-velmor"}, {"reference", "REF-77"}});
@@ -302,24 +303,57 @@ TEST_F(Matters, ListFiltersAndSearch) {
     (void)a;
 }
 
-TEST_F(Matters, ListingIsScopedToTheSignedInProfile) {
+TEST_F(Matters, ListingEveryProfileNeedsTheMaster) {
     create({{"title", "Mine"}, {"profile_id", "profile-velmor"}});
     create({{"title", "Theirs"}, {"profile_id", "profile-master"}});
-    const json claim_all = {{"query", {{"include_all_profiles", true}}}};
-    const json claim_other = {{"query", {{"include_all_profiles", false}, {"profile_id", "profile-master"}}}};
+    const json all = {{"include_all_profiles", true}};
+    const json other = {{"include_all_profiles", false}, {"profile_id", "profile-master"}};
+    const json own = {{"include_all_profiles", false}, {"profile_id", "profile-velmor"}};
+    const json own_and_all = {{"include_all_profiles", true}, {"profile_id", "profile-velmor"}};
+    const json unnamed = {{"include_all_profiles", false}, {"status", "active"}};
+    const std::string refused = "Validation error: Master access is required to view every profile's work. Sign in "
+                                "as Master.";
+    const std::vector<std::string> refusal = {"<refused>"};
 
-    // Nobody signed in: the query is taken as given.
-    EXPECT_EQ(ids_of(ok("list_matters", claim_all)), (std::vector<std::string>{"Theirs", "Mine"}));
-
-    // A solicitor claiming the master's view, or another profile's matters,
-    // still sees only their own.
-    state_->set_session(tb::Session{"profile-velmor", false});
-    EXPECT_EQ(ids_of(ok("list_matters", claim_all)), (std::vector<std::string>{"Mine"}));
-    EXPECT_EQ(ids_of(ok("list_matters", claim_other)), (std::vector<std::string>{"Mine"}));
-
-    state_->set_session(tb::Session{"profile-master", true});
-    EXPECT_EQ(ids_of(ok("list_matters", claim_all)), (std::vector<std::string>{"Theirs", "Mine"}));
-    EXPECT_EQ(ids_of(ok("list_matters", claim_other)), (std::vector<std::string>{"Theirs"}));
+    struct Case {
+        std::optional<tb::Session> session;  // none: nobody signed in
+        json query;
+        std::vector<std::string> titles;  // `refusal`: refused with the master text
+    };
+    const tb::Session solicitor{"profile-velmor", false};
+    const tb::Session master{"profile-master", true};
+    const std::vector<Case> cases = {
+        // Nobody signed in: any query would show someone's matters.
+        {std::nullopt, all, refusal},
+        {std::nullopt, other, refusal},
+        {std::nullopt, own, refusal},
+        {std::nullopt, unnamed, refusal},
+        // A solicitor lists their own matters, and no one else's.
+        {solicitor, own, {"Mine"}},
+        {solicitor, unnamed, {"Mine"}},
+        {solicitor, all, refusal},
+        {solicitor, other, refusal},
+        {solicitor, own_and_all, refusal},
+        // A master flag without a profile is not the master.
+        {tb::Session{std::nullopt, true}, all, refusal},
+        // The master sees what the query asks for.
+        {master, all, {"Theirs", "Mine"}},
+        {master, other, {"Theirs"}},
+        {master, own, {"Mine"}},
+        {master, unnamed, {"Theirs", "Mine"}},
+    };
+    for (const auto& c : cases) {
+        state_->set_session(c.session.value_or(tb::Session{}));
+        const std::string who = c.session ? c.session->profile_id.value_or("?") : "nobody";
+        auto a = call("list_matters", {{"query", c.query}});
+        if (c.titles == refusal) {
+            EXPECT_FALSE(a.ok) << who << " " << c.query.dump() << ": " << a.json;
+            EXPECT_EQ(a.error_text(), refused) << who << " " << c.query.dump();
+        } else {
+            ASSERT_TRUE(a.ok) << who << " " << c.query.dump() << ": " << a.error_text();
+            EXPECT_EQ(ids_of(json::parse(a.json)), c.titles) << who << " " << c.query.dump();
+        }
+    }
 }
 
 TEST_F(Matters, UpdateMergesAndChecks) {
@@ -394,12 +428,61 @@ TEST_F(Matters, ClientLinkFollowsTheDirectory) {
     EXPECT_EQ(ok("get_matter", {{"id", m["id"]}})["client_name"], "Seán Ó Murchú");
     EXPECT_EQ(text("SELECT client_name FROM matters"), "Seán Murphy");
     // The list finds the matter by the name it shows as well as the stored one.
+    sign_in_master();
     for (const char* term : {"Murchú", "Murphy"})
         EXPECT_EQ(ok("list_matters", {{"query", {{"include_all_profiles", true}, {"search", term}}}}).size(), 1u)
             << term;
     // A removed client: the matter's own stored name shows again.
     exec("UPDATE clients SET deleted_at = '2025-01-01T00:00:00+00:00'");
     EXPECT_EQ(ok("get_matter", {{"id", m["id"]}})["client_name"], "Seán Murphy");
+}
+
+TEST_F(Matters, ClearingTheClientNameUnlinksTheClient) {
+    const std::string client_id = ok("create_client", {{"input", {{"display_name", "Seán Murphy"}}}})["id"];
+    auto linked = [&] {
+        return create({{"title", "T"}, {"profile_id", "profile-master"}, {"client_id", client_id}})["id"]
+            .get<std::string>();
+    };
+    auto stored = [&](const std::string& id) {
+        return text("SELECT IFNULL(client_name, '<null>') || '|' || IFNULL(client_id, '<null>') FROM matters WHERE "
+                    "id = '" + id + "'");
+    };
+
+    // Sending other fields, or the shown name back, keeps the link.
+    std::string id = linked();
+    auto kept = ok("update_matter", {{"input", {{"id", id}, {"title", "Renamed"}, {"client_name", "Seán Murphy"}}}});
+    EXPECT_EQ(kept["client_id"], client_id);
+    EXPECT_EQ(stored(id), "Seán Murphy|" + client_id);
+    // A client id sent with an empty name still links: the id decides.
+    auto relinked = ok("update_matter", {{"input", {{"id", id}, {"client_id", client_id}, {"client_name", ""}}}});
+    EXPECT_EQ(relinked["client_name"], "Seán Murphy");
+    EXPECT_EQ(relinked["client_id"], client_id);
+
+    // An empty or blank name clears the name and the link, for good: the
+    // read no longer finds the client's name, and the client itself stays.
+    for (const char* cleared : {"", " \t "}) {
+        id = linked();
+        auto u = ok("update_matter", {{"input", {{"id", id}, {"client_name", cleared}}}});
+        EXPECT_TRUE(u["client_name"].is_null()) << u.dump();
+        EXPECT_TRUE(u["client_id"].is_null()) << u.dump();
+        EXPECT_EQ(stored(id), "<null>|<null>");
+        auto got = ok("get_matter", {{"id", id}});
+        EXPECT_TRUE(got["client_name"].is_null());
+        EXPECT_TRUE(got["client_id"].is_null());
+        EXPECT_EQ(got["sync_version"], 2);
+    }
+    EXPECT_EQ(ok("get_client", {{"id", client_id}})["display_name"], "Seán Murphy");
+
+    // A matter with a typed name only: clearing stores no name, not an empty one.
+    std::string typed = create({{"title", "U"}, {"profile_id", "profile-master"}, {"client_name", "Aoife"}})["id"];
+    EXPECT_TRUE(ok("update_matter", {{"input", {{"id", typed}, {"client_name", ""}}}})["client_name"].is_null());
+    EXPECT_EQ(stored(typed), "<null>|<null>");
+
+    // A failed update (blank title) leaves the link in place.
+    id = linked();
+    EXPECT_EQ(fail("update_matter", {{"input", {{"id", id}, {"title", " "}, {"client_name", ""}}}}),
+              "Validation error: Title is required");
+    EXPECT_EQ(stored(id), "Seán Murphy|" + client_id);
 }
 
 TEST_F(Matters, DuplicateAndArchive) {
@@ -426,6 +509,7 @@ TEST_F(Matters, DuplicateAndArchive) {
     EXPECT_EQ(ok("list_matter_activity", {{"matterId", copy["id"]}}).size(), 0u);
 
     // Archiving is the soft delete: gone from every read, its log kept.
+    sign_in_master();
     EXPECT_EQ(call("delete_matter", {{"id", id}}).json, "null");
     EXPECT_EQ(fail("get_matter", {{"id", id}}), "Not found: Matter not found: " + id);
     EXPECT_EQ(fail("delete_matter", {{"id", id}}), "Not found: Matter not found: " + id);

@@ -393,6 +393,12 @@ Result<Matter> update_matter_record(db::Connection& c, const matter::UpdateMatte
         TB_TRY(Client client, get_client_by_id(c, *in.client_id));
         client_id = client.id;
         client_name = client.display_name;
+    } else if (in.client_name && is_blank_text(*in.client_name)) {
+        // Clearing the client name clears the matter's client. A linked
+        // matter shows its directory client's name on every read, so
+        // blanking the stored name alone would not stick: the link goes too.
+        // No name is stored as NULL, as when a matter is created without one.
+        client_id.reset();
     } else {
         client_name = in.client_name ? in.client_name : cur.client_name;
     }

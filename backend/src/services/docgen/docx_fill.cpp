@@ -282,8 +282,11 @@ std::string fill_part(std::string_view in, const Matcher& text, const Matcher& a
     return out;
 }
 
+// An empty properties element carries no formatting: LibreOffice writes one
+// on every run it saves, so a run with it still counts as plain.
 const RE2& run_split_re() {
-    static const RE2 re(R"(</w:t></w:r><w:r(?:\s(?:[^>]*[^/>])?)?><w:t(?:\s(?:[^>]*[^/>])?)?>)");
+    static const RE2 re(
+        R"(</w:t></w:r><w:r(?:\s(?:[^>]*[^/>])?)?>(?:<w:rPr></w:rPr>|<w:rPr\s*/>)?<w:t(?:\s(?:[^>]*[^/>])?)?>)");
     return re;
 }
 const RE2& br_split_re() {
