@@ -1,6 +1,6 @@
 // The hash route table. Pages of later work show a plain placeholder inside
 // the frame; tool pages are loaded lazily on first use.
-import { Suspense, type ReactNode } from 'react'
+import { lazy, Suspense, type ReactNode } from 'react'
 import { createHashRouter, Navigate, type RouteObject } from 'react-router-dom'
 import { PageSkeleton } from './components/common'
 import { AppLayout } from './components/layout/AppLayout'
@@ -41,6 +41,9 @@ export function withPageFallback(element: ReactNode): ReactNode {
 
 const later = (title: string) => <NotYetAvailablePage title={title} />
 
+// The intake wizard loads with its tool, on first use.
+const IntakeWizardPage = lazy(() => import('./pages/tools/intake/IntakeWizardPage'))
+
 export const appRoutes: RouteObject[] = [
   { path: '/portal/:token', element: later('Client portal') },
   {
@@ -60,7 +63,7 @@ export const appRoutes: RouteObject[] = [
         children: [{ index: true, element: <MatterHubPage /> }, ...matterToolSubPages.map((p) => ({ path: p, element: <MatterToolRoute /> }))],
       },
       { path: 'stamp-duty/calculator', element: later('Stamp duty calculator') },
-      { path: 'tools/matter-intake/wizard/:draftId', element: later('Case intake wizard') },
+      { path: 'tools/matter-intake/wizard/:draftId', element: withPageFallback(<IntakeWizardPage />) },
       { path: 'inheritance-tax/calculator', element: later('Inheritance tax calculator') },
       ...toolSettingsIds.map((id) => ({
         path: `${id}/settings`,

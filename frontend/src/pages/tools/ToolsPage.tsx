@@ -1,23 +1,25 @@
 // The tools page (enabled tools by group) and the tool hub pages. Tools with
 // a dedicated hub get it here as it lands; the rest share the generic hub.
-import { useEffect, useMemo, useState } from 'react'
+import { lazy, Suspense, useEffect, useMemo, useState } from 'react'
 import { Link, useNavigate, useParams } from 'react-router-dom'
 import { toast } from 'sonner'
 import { ArrowRight, Plus } from 'lucide-react'
 import type { CreateMatterInput } from '../../api/matters'
 import { PageHeader } from '../../components/layout/PageHeader'
-import { ConfirmDialog, SearchInput } from '../../components/common'
+import { ConfirmDialog, PageSkeleton, SearchInput } from '../../components/common'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent } from '../../components/ui/card'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../components/ui/dialog'
 import { Input, Label } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
-import { buildToolNavigation, checkToolAccess, getTool, toolPath, useIsMobile, deadlineDiaryPath } from '../../lib/tools'
+import { buildToolNavigation, checkToolAccess, getTool, isMobileMode, toolPath, useIsMobile, deadlineDiaryPath } from '../../lib/tools'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { NotFoundPage, NotYetAvailablePage } from '../simplePages'
 import { FirmCompliancePage } from './FirmCompliancePage'
+
+const IntakeHubPage = lazy(() => import('./intake/IntakeHubPage'))
 
 export const dedicatedHubToolIds: readonly string[] = [
   'matter-intake', 'court-bundle', 'inheritance-tax', 'undertakings-register', 'deadline-diary', 'firm-compliance', 'client-account',
@@ -110,17 +112,24 @@ export function ToolHubPage() {
   useEffect(() => {
     if (loading || !toolId) return
     if (access === 'desktop-only') {
-      toast.info('This tool is desktop-only. Opening Deadline Diary.')
-      navigate(deadlineDiaryPath, { replace: true })
+      // A window that is still taking its size can match the phone width for a
+      // moment; only leave the page if it is still a phone a little later.
+      const timer = window.setTimeout(() => {
+        if (checkToolAccess(toolId, settings, isMobileMode()) !== 'desktop-only') return
+        toast.info('This tool is desktop-only. Opening Deadline Diary.')
+        navigate(deadlineDiaryPath, { replace: true })
+      }, 250)
+      return () => window.clearTimeout(timer)
     } else if (access === 'disabled') {
       toast.error('This tool is disabled in Settings → Tools.')
       navigate(mobile ? deadlineDiaryPath : '/tools', { replace: true })
     }
-  }, [loading, toolId, access, mobile, navigate])
+  }, [loading, toolId, access, mobile, navigate, settings])
 
   if (!toolId || !tool) return <NotFoundPage />
   if (!loading && access !== 'usable') return null
   if (toolId === 'firm-compliance') return <FirmCompliancePage />
+  if (toolId === 'matter-intake') return <Suspense fallback={<PageSkeleton />}><IntakeHubPage /></Suspense>
   if (dedicatedHubToolIds.includes(toolId)) return <NotYetAvailablePage title={tool.name} />
   return <GenericToolHub toolId={toolId} />
 }

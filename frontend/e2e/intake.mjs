@@ -1,0 +1,245 @@
+#!/usr/bin/env node
+// Browser test of the matter intake tool on a fresh data folder: a solicitor
+// picks a template on the intake page, walks the wizard in quick mode (a
+// residential purchase) and in full mode (a litigation matter, switching the
+// mode on the scope step), sees the risk card and the possible duplicates on
+// the review step, is stopped by the screen's checks, finalises and lands on
+// the new matter's hub with the template's tools attached. Each step checks
+// the back end too. Screenshots go to a temporary folder (printed at the end).
+// Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/intake.mjs
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('intake', { totalLimitMs: 240_000 })
+const CLIENT = 'Aoife Murphy'
+const ADDRESS = '12 Main Street, Dublin 4'
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInSolicitor()
+  const me = (await h.invoke('get_current_session')).value
+  h.record('signed in as a solicitor', !!me && !me.isMaster, JSON.stringify(me))
+  const profileId = me?.profileId
+
+  const missing = await h.commandsMissing(['intake_list_templates', 'intake_create_draft', 'intake_finalize'])
+  if (missing.length) {
+    h.skip('intake wizard', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+
+  // An existing matter of the same client at the same address, so the review step has a duplicate to show.
+  const existing = await h.invoke('create_matter', {
+    input: { title: 'Earlier Murphy purchase', client_name: CLIENT, profile_id: profileId, matter_type: 'residential_purchase', tool_ids: ['contract-for-sale'] },
+  })
+  h.record('an earlier matter of the same client exists', existing.ok, existing.error ?? '')
+  if (existing.ok) {
+    const m = existing.value
+    const upd = await h.invoke('update_matter', { input: { id: m.id, case_profile: { ...m.case_profile, property_address: ADDRESS } } })
+    h.record('the earlier matter has the same property address', upd.ok, upd.error ?? '')
+  }
+  const templates = (await h.invoke('intake_list_templates')).value ?? []
+
+  const field = (label) => page.getByLabel(label, { exact: true })
+  const counter = page.getByTestId('intake-step-counter')
+  const stepTitle = async (title) => page.getByText(title, { exact: true }).last().waitFor()
+  const cont = () => page.getByRole('button', { name: 'Continue' }).click()
+  const draftNow = async (id) => (await h.invoke('intake_get_draft', { draftId: id })).value
+  const saved = () => page.getByTestId('intake-save-status').filter({ hasText: 'Draft saved' }).waitFor()
+  // The tool page sometimes sees a phone-width window for a moment on a fresh
+  // load and sends the user to the diary; that is the tool hub's guard, not
+  // the intake's, so one more visit is allowed (and logged).
+  const openIntakeHub = async () => {
+    const heading = page.getByRole('heading', { name: 'Start a new matter' })
+    await h.goto('/tools/matter-intake')
+    try {
+      await heading.waitFor({ timeout: 5_000 })
+    } catch {
+      h.log(`the intake page did not open (at ${page.url()}); opening it again`)
+      await h.goto('/tools/matter-intake')
+      await heading.waitFor()
+    }
+  }
+
+  let quickDraft = null
+  await h.check('the intake page lists the eleven templates and starts a quick draft', async () => {
+    await openIntakeHub()
+    await page.getByText('This tool assists with matter intake').first().waitFor()
+    const cards = page.getByTestId('intake-template')
+    await waitFor(async () => (await cards.count()) === 11, 'eleven template cards')
+    const labels = await cards.locator('span.font-medium').allTextContents()
+    const expected = templates.map((t) => t.label)
+    if (JSON.stringify(labels) !== JSON.stringify(expected)) throw new Error(`cards ${JSON.stringify(labels)}`)
+    await h.shot('intake-hub')
+    await cards.filter({ hasText: 'Residential Purchase' }).click()
+    if ((await page.getByRole('button', { name: 'Quick mode' }).getAttribute('aria-pressed')) !== 'true') throw new Error('quick mode not preselected')
+    await page.getByRole('button', { name: 'Start intake wizard' }).click()
+    await page.waitForURL(/#\/tools\/matter-intake\/wizard\//)
+    quickDraft = decodeURIComponent(page.url().split('/wizard/')[1])
+    const d = await draftNow(quickDraft)
+    if (d?.meta?.mode !== 'quick' || d?.meta?.template_id !== 'residential_purchase') throw new Error(JSON.stringify(d?.meta))
+  })
+
+  await h.check('quick mode: ten steps, typing is saved after a pause', async () => {
+    await counter.filter({ hasText: 'Step 1 of 10' }).waitFor()
+    const chips = await page.getByTestId('intake-step-chip').allTextContents()
+    if (chips.includes('Opposing Party / Solicitors') || !chips.includes('Property / Transaction')) throw new Error(chips.join(', '))
+    if (!(await page.getByRole('button', { name: 'Back' }).isDisabled())) throw new Error('Back is enabled on the first step')
+    await field('Display name').pressSequentially(CLIENT, { delay: 15 })
+    await field('Email').fill('aoife@example.ie')
+    await saved()
+    const d = await draftNow(quickDraft)
+    if (d.clients[0]?.display_name !== CLIENT || d.clients[0]?.email !== 'aoife@example.ie') throw new Error(JSON.stringify(d.clients))
+  })
+
+  await h.check('quick mode: walking the steps stores each field and the completed steps', async () => {
+    await cont()
+    await counter.filter({ hasText: 'Step 2 of 10' }).waitFor()
+    await field('Matter description').fill('Purchase of family home')
+    await cont()
+    await counter.filter({ hasText: 'Step 3 of 10' }).waitFor()
+    await field('Property address').fill(ADDRESS)
+    await field('Purchase price (€)').fill('350000')
+    await field('Folios (comma-separated)').fill('DN1234F, , DN99L')
+    await cont()
+    await counter.filter({ hasText: 'Step 4 of 10' }).waitFor()
+    await field('Mortgage involved').check()
+    await field('Lender').fill('Bank of Ireland')
+    await cont() // conflicts
+    await cont() // aml
+    await counter.filter({ hasText: 'Step 6 of 10' }).waitFor()
+    await page.getByLabel('Client ID verified status').selectOption('complete')
+    await cont()
+    await field('Fee estimate (€)').fill('2500')
+    await field('Terms of business will be issued').check()
+    await cont()
+    await field('Instruction date').fill('2026-12-01')
+    await cont() // notes
+    await field('Additional notes').fill('Keys by end of month')
+    await cont()
+    await counter.filter({ hasText: 'Step 10 of 10' }).waitFor()
+    await page.getByText('100% complete').waitFor()
+    await saved()
+    const d = await draftNow(quickDraft)
+    const want = { step: 'review', address: ADDRESS, price: 350000, folios: 'DN1234F,DN99L', lender: 'Bank of Ireland', fee: 2500, date: '2026-12-01', aml: 'complete', notes: 'Keys by end of month' }
+    const got = { step: d.meta.current_step, address: d.property?.address, price: d.property?.purchase_price_eur, folios: d.property?.folios.join(','), lender: d.funding.lender, fee: d.fees.fee_estimate_eur, date: d.dates.instruction_date, aml: d.aml.items[0].status, notes: d.notes }
+    if (JSON.stringify(want) !== JSON.stringify(got)) throw new Error(JSON.stringify(got))
+    if (d.meta.completed_steps.length !== 9) throw new Error(`completed ${d.meta.completed_steps.join(',')}`)
+  })
+
+  await h.check('review shows the risk card and the possible duplicate', async () => {
+    const risk = page.getByTestId('intake-risk-card')
+    await risk.getByText('Risk assessment').waitFor()
+    await risk.getByText(/\(\d+\/100\)/).waitFor()
+    const dups = page.getByTestId('intake-duplicates')
+    await dups.getByText('Earlier Murphy purchase (Similar client name; Similar property address) — score 90').waitFor()
+    await page.getByText('Client:').locator('..').filter({ hasText: CLIENT }).waitFor()
+    await h.shot('intake-review-quick')
+  })
+
+  let quickMatter = null
+  await h.check('finalising is stopped until the review and the duplicates are acknowledged', async () => {
+    const fin = page.getByRole('button', { name: 'Finalize matter' })
+    await fin.click()
+    await h.toast('Please confirm you have reviewed the intake').waitFor()
+    await field('I confirm this intake has been reviewed before finalizing').check()
+    await fin.click()
+    await h.toast('Acknowledge possible duplicate matters before finalizing').waitFor()
+    if (!page.url().includes('/wizard/') || (await draftNow(quickDraft)).meta.status === 'finalized') throw new Error('finalised despite the refusal')
+    await field('I have reviewed possible duplicate matters and wish to proceed').check()
+    await fin.click()
+    await h.toast('Matter created').waitFor()
+    await page.waitForURL(/#\/matters\/[^/?]+/)
+    quickMatter = decodeURIComponent(page.url().split('#/matters/')[1].split(/[/?]/)[0])
+  })
+
+  const hubShowsTools = async (matterId, templateId, names) => {
+    const m = (await h.invoke('get_matter', { id: matterId })).value
+    const tpl = templates.find((t) => t.id === templateId)
+    if (m.stage !== 'instruction') throw new Error(`stage ${m.stage}`)
+    const absent = tpl.default_tool_ids.filter((t) => !m.attached_tool_ids.includes(t))
+    if (absent.length) throw new Error(`tools ${m.attached_tool_ids.join(',')} lack ${absent.join(',')}`)
+    await page.getByRole('tab', { name: /Tools/ }).click()
+    for (const n of names) await page.getByTestId('attached-tool').filter({ hasText: n }).first().waitFor()
+    return `${m.reference ?? m.title}: ${m.attached_tool_ids.join(', ')}`
+  }
+
+  await h.check('the quick intake lands on the new matter hub with the template tools attached', async () => {
+    if (!quickMatter) throw new Error('no matter')
+    const detail = await h.invoke('intake_get_detail', { matterId: quickMatter })
+    if (!detail.ok || detail.value.clients[0]?.display_name !== CLIENT) throw new Error(detail.error ?? 'intake not filed with the matter')
+    const out = await hubShowsTools(quickMatter, 'residential_purchase', ['Case Intake', 'Contract for Sale', 'Stamp Duty Calculator'])
+    await h.shot('intake-hub-quick')
+    return out
+  })
+
+  let fullDraft = null
+  await h.check('full mode: a litigation template preselects full mode; switching the mode changes the steps at once', async () => {
+    await openIntakeHub()
+    await page.getByTestId('intake-template').filter({ hasText: 'Litigation (General)' }).click()
+    if ((await page.getByRole('button', { name: 'Full mode' }).getAttribute('aria-pressed')) !== 'true') throw new Error('full mode not preselected')
+    await page.getByRole('button', { name: 'Start intake wizard' }).click()
+    await page.waitForURL(/#\/tools\/matter-intake\/wizard\//)
+    fullDraft = decodeURIComponent(page.url().split('/wizard/')[1])
+    await counter.filter({ hasText: 'Step 1 of 10' }).waitFor()
+    await field('Client type').selectOption('company')
+    await field('Display name').fill('Quayside Traders')
+    await field('Company name').fill('Quayside Traders Limited')
+    await field('CRO number').fill('654321')
+    await cont()
+    await counter.filter({ hasText: 'Step 2 of 10' }).waitFor()
+    await page.getByRole('group', { name: 'Intake mode' }).getByRole('button', { name: 'Quick mode' }).click()
+    await counter.filter({ hasText: 'Step 2 of 9' }).waitFor()
+    await page.getByRole('group', { name: 'Intake mode' }).getByRole('button', { name: 'Full mode' }).click()
+    await counter.filter({ hasText: 'Step 2 of 10' }).waitFor()
+    await field('Matter description').fill('Debt recovery against supplier')
+    await cont()
+    await stepTitle('Opposing Party / Solicitors')
+    await field('Party name').fill('Harbour Supplies Ltd')
+    await field('Solicitor firm').fill('Byrne & Co')
+    await saved()
+    const d = await draftNow(fullDraft)
+    if (d.meta.mode !== 'full' || d.opposing_parties[0]?.name !== 'Harbour Supplies Ltd' || d.clients[0]?.company_number !== '654321') throw new Error(JSON.stringify({ mode: d.meta.mode, parties: d.opposing_parties, client: d.clients[0] }))
+  })
+
+  let fullMatter = null
+  await h.check('full mode: missing fields are named on review and stop finalising; filled in, it finalises', async () => {
+    for (let i = 0; i < 7; i++) await cont()
+    await counter.filter({ hasText: 'Step 10 of 10' }).waitFor()
+    const risk = page.getByTestId('intake-risk-card')
+    await risk.getByText('Missing required fields:').waitFor()
+    await risk.getByText('Fee estimate is required').waitFor()
+    if (await page.getByTestId('intake-duplicates').isVisible()) throw new Error('a duplicate shown for an unrelated client')
+    await field('I confirm this intake has been reviewed before finalizing').check()
+    await risk.getByText('Fee estimate is required').waitFor()
+    await page.getByRole('button', { name: 'Finalize matter' }).click()
+    await h.toast('Complete required fields before finalizing').waitFor()
+    await h.shot('intake-review-full')
+    // Back to the fees and dates steps.
+    for (let i = 0; i < 3; i++) await page.getByRole('button', { name: 'Back' }).click()
+    await stepTitle('Fees & Terms')
+    await field('Fee estimate (€)').fill('4000')
+    await field('Terms of business will be issued').check()
+    await cont()
+    await field('Instruction date').fill('2026-12-02')
+    await cont()
+    await cont()
+    await counter.filter({ hasText: 'Step 10 of 10' }).waitFor()
+    await waitFor(async () => !(await risk.getByText('Missing required fields:').isVisible()), 'the missing fields to clear')
+    await page.getByRole('button', { name: 'Finalize matter' }).click()
+    await h.toast('Matter created').waitFor()
+    await page.waitForURL(/#\/matters\/[^/?]+/)
+    fullMatter = decodeURIComponent(page.url().split('#/matters/')[1].split(/[/?]/)[0])
+    if (fullMatter === quickMatter) throw new Error('the same matter again')
+    return await hubShowsTools(fullMatter, 'litigation', ['Case Intake'])
+  })
+
+  await h.check('finalised drafts leave the resume list', async () => {
+    const drafts = (await h.invoke('intake_list_drafts', { profileId })).value ?? []
+    if (drafts.some((d) => d.id === quickDraft || d.id === fullDraft)) throw new Error(JSON.stringify(drafts.map((d) => [d.id, d.status])))
+    await openIntakeHub()
+    await page.getByRole('heading', { name: 'Finalized matters' }).waitFor()
+    await page.getByRole('heading', { name: 'Resume drafts' }).waitFor({ state: 'detached' })
+  })
+})

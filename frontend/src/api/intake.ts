@@ -1,0 +1,293 @@
+// The matter intake tool's commands (`intake_*`). One wrapper per command;
+// optional ids go out as null so the back end reads "not given".
+import { bridgeCore } from './bridge'
+import type { KeyDates, MatterType } from './matters'
+
+export type IntakeMode = 'quick' | 'full'
+export type IntakeStatus = 'in_progress' | 'ready_for_review' | 'finalized' | 'abandoned'
+export type IntakeClientType = 'individual' | 'company' | 'joint'
+export type ConflictStatus = 'pending' | 'clear' | 'flagged' | 'confirmed' | string
+export type AmlItemStatus = 'not_started' | 'in_progress' | 'complete' | 'waived' | 'not_applicable'
+
+export interface IntakeMeta {
+  mode: IntakeMode
+  template_id: string
+  status: IntakeStatus
+  catalog_version: string
+  current_step: string
+  completed_steps: string[]
+  fee_earner_profile_id: string | null
+  related_matter_id: string | null
+  vulnerable_client: boolean
+  accessibility_needs: string | null
+  finalize_acknowledged: boolean
+  conflict_override_note: string | null
+  conflict_override_confirmed: boolean
+}
+
+export interface IntakeClient {
+  id: string
+  client_type: IntakeClientType
+  display_name: string
+  email: string | null
+  phone: string | null
+  address: string | null
+  company_name: string | null
+  company_number: string | null
+  capacity: string | null
+  is_repeat_client: boolean
+}
+
+export interface IntakeParty {
+  name: string
+  role: string
+  solicitor_firm: string | null
+  contact_email: string | null
+  contact_phone: string | null
+}
+
+export interface IntakeMatterScope {
+  category_label: string
+  description: string
+  urgency: string | null
+  matter_type: MatterType | string
+}
+
+export interface IntakeProperty {
+  address: string
+  county: string | null
+  eircode: string | null
+  folios: string[]
+  tenure: string | null
+  property_type: string | null
+  purchase_price_eur: number | null
+  is_leasehold: boolean
+  is_commercial: boolean
+}
+
+export interface IntakeFunding {
+  has_mortgage: boolean
+  lender: string | null
+  broker: string | null
+  source_of_funds: string | null
+  third_party_payer: boolean
+  third_party_details: string | null
+  cash_component_eur: number | null
+  gift_component: boolean
+}
+
+export interface IntakeConflicts {
+  existing_client: boolean
+  acting_both_sides: boolean
+  prior_matter_opposing: boolean
+  personal_connection: boolean
+  notes: string | null
+  status: ConflictStatus
+}
+
+export interface IntakeFees {
+  fee_estimate_eur: number | null
+  fee_basis: string | null
+  payment_terms: string | null
+  terms_of_business_issued: boolean
+  cooling_off_applicable: boolean
+}
+
+export interface AmlItem {
+  key: string
+  label: string
+  status: AmlItemStatus
+  notes: string | null
+}
+
+export interface IntakeAml {
+  items: AmlItem[]
+  pep_screening: boolean
+  sanctions_screening: boolean
+  cdd_pathway: string | null
+}
+
+export interface SignaturePlaceholder {
+  id: string
+  label: string
+  party_name: string
+}
+
+export interface IntakeDetail {
+  schema_version: number
+  draft_id: string | null
+  matter_id: string | null
+  profile_id: string
+  meta: IntakeMeta
+  clients: IntakeClient[]
+  matter_scope: IntakeMatterScope
+  property: IntakeProperty | null
+  opposing_parties: IntakeParty[]
+  funding: IntakeFunding
+  conflicts: IntakeConflicts
+  fees: IntakeFees
+  dates: KeyDates
+  aml: IntakeAml
+  notes: string
+  signatures: SignaturePlaceholder[]
+  created_at: string
+  updated_at: string
+}
+
+export interface IntakeTemplate {
+  id: string
+  label: string
+  matter_type: MatterType | string
+  primary_tool_id: string
+  default_tool_ids: string[]
+  mode_default: IntakeMode
+  conditional_packs: string[]
+  sort_order: number
+}
+
+export interface RiskFactor {
+  code: string
+  label: string
+  weight: number
+  explanation: string
+}
+
+export interface IntakeEvaluation {
+  score: 'low' | 'medium' | 'high'
+  numeric_score: number
+  factors: RiskFactor[]
+  aml_blockers: string[]
+  conflict_blockers: string[]
+  missing_required_fields: string[]
+  can_finalize: boolean
+  cdd_recommendation: string
+}
+
+export interface DuplicateCandidate {
+  matter_id: string
+  title: string
+  reference: string | null
+  client_name: string | null
+  match_reason: string
+  similarity_score: number
+}
+
+export interface ToolPropagation {
+  tool_id: string
+  fields_prefilled: string[]
+  status: string
+}
+
+export interface IntakeFinalizeResult {
+  matter_id: string
+  reference: string | null
+  propagation_manifest: ToolPropagation[]
+}
+
+export interface IntakeDraftSummary {
+  id: string
+  profile_id: string
+  mode: IntakeMode
+  template_id: string
+  current_step: string
+  status: IntakeStatus
+  client_name: string | null
+  matter_description: string | null
+  created_at: string
+  updated_at: string
+}
+
+export interface IntakeRememberedClient {
+  id: string
+  display_name: string
+  email?: string | null
+  [key: string]: unknown
+}
+
+export interface IntakePreview {
+  html: string
+  evaluation: IntakeEvaluation
+}
+
+export interface IntakeExportResult {
+  path: string
+  files: string[]
+}
+
+export interface IntakeVersion {
+  id: string
+  draft_id: string | null
+  matter_id: string | null
+  label: string
+  created_at: string
+  [key: string]: unknown
+}
+
+/** Where a document, preview or version belongs: a finalised matter or a draft. */
+export interface IntakeOwner {
+  matterId?: string | null
+  draftId?: string | null
+}
+
+const owner = (o: IntakeOwner) => ({ matterId: o.matterId ?? null, draftId: o.draftId ?? null })
+
+export function createDraft(profileId: string, templateId: string, mode: IntakeMode): Promise<IntakeDetail> {
+  return bridgeCore.invoke<IntakeDetail>('intake_create_draft', { profileId, templateId, mode })
+}
+export function getDraft(draftId: string): Promise<IntakeDetail> {
+  return bridgeCore.invoke<IntakeDetail>('intake_get_draft', { draftId })
+}
+export function saveDraft(detail: IntakeDetail): Promise<IntakeDetail> {
+  return bridgeCore.invoke<IntakeDetail>('intake_save_draft', { detail })
+}
+export function listDrafts(profileId: string): Promise<IntakeDraftSummary[]> {
+  return bridgeCore.invoke<IntakeDraftSummary[]>('intake_list_drafts', { profileId })
+}
+export function deleteDraft(draftId: string): Promise<void> {
+  return bridgeCore.invoke<void>('intake_delete_draft', { draftId })
+}
+export function listTemplates(): Promise<IntakeTemplate[]> {
+  return bridgeCore.invoke<IntakeTemplate[]>('intake_list_templates', {})
+}
+export function searchClients(profileId: string, query: string): Promise<IntakeRememberedClient[]> {
+  return bridgeCore.invoke<IntakeRememberedClient[]>('intake_search_clients', { profileId, query })
+}
+export function applyClientSnapshot(draftId: string, clientId: string): Promise<IntakeDetail> {
+  return bridgeCore.invoke<IntakeDetail>('intake_apply_client_snapshot', { draftId, clientId })
+}
+export function evaluate(detail: IntakeDetail): Promise<IntakeEvaluation> {
+  return bridgeCore.invoke<IntakeEvaluation>('intake_evaluate', { detail })
+}
+export function checkDuplicates(detail: IntakeDetail): Promise<DuplicateCandidate[]> {
+  return bridgeCore.invoke<DuplicateCandidate[]>('intake_check_duplicates', { detail })
+}
+export function finalize(detail: IntakeDetail, duplicateAcknowledged: boolean): Promise<IntakeFinalizeResult> {
+  return bridgeCore.invoke<IntakeFinalizeResult>('intake_finalize', { detail, duplicateAcknowledged })
+}
+export function getDetail(matterId: string): Promise<IntakeDetail> {
+  return bridgeCore.invoke<IntakeDetail>('intake_get_detail', { matterId })
+}
+export function saveDetail(detail: IntakeDetail): Promise<IntakeDetail> {
+  return bridgeCore.invoke<IntakeDetail>('intake_save_detail', { detail })
+}
+export function getPreviewHtml(o: IntakeOwner): Promise<IntakePreview> {
+  return bridgeCore.invoke<IntakePreview>('intake_get_preview_html', owner(o))
+}
+export function exportDocument(o: IntakeOwner, exportType: string): Promise<IntakeExportResult> {
+  return bridgeCore.invoke<IntakeExportResult>('intake_export_document', { ...owner(o), exportType })
+}
+export function exportZip(o: IntakeOwner): Promise<IntakeExportResult> {
+  return bridgeCore.invoke<IntakeExportResult>('intake_export_zip', owner(o))
+}
+export function listVersions(o: IntakeOwner): Promise<IntakeVersion[]> {
+  return bridgeCore.invoke<IntakeVersion[]>('intake_list_versions', owner(o))
+}
+export function saveVersion(label: string, o: IntakeOwner): Promise<IntakeVersion> {
+  return bridgeCore.invoke<IntakeVersion>('intake_save_version', { label, ...owner(o) })
+}
+export function restoreVersion(versionId: string): Promise<IntakeDetail> {
+  return bridgeCore.invoke<IntakeDetail>('intake_restore_version', { versionId })
+}
+export function loadSampleData(matterId: string): Promise<IntakeDetail> {
+  return bridgeCore.invoke<IntakeDetail>('intake_load_sample_data', { matterId })
+}

@@ -1,0 +1,112 @@
+import { describe, expect, it } from 'vitest'
+import type { IntakeDetail, IntakeEvaluation, IntakeTemplate } from '../api/intake'
+import {
+  applyTemplate, conflictStatusLabel, finalizeRefusal, moveToStep, neighbourStep, optionalNumber, parseFolios, stepPosition, wizardSteps,
+} from './intake'
+
+function detail(meta: Partial<IntakeDetail['meta']> = {}, rest: Partial<IntakeDetail> = {}): IntakeDetail {
+  return {
+    schema_version: 1, draft_id: 'd1', matter_id: null, profile_id: 'p1',
+    meta: {
+      mode: 'quick', template_id: 'residential_purchase', status: 'in_progress', catalog_version: '2026.1', current_step: 'clients',
+      completed_steps: [], fee_earner_profile_id: null, related_matter_id: null, vulnerable_client: false, accessibility_needs: null,
+      finalize_acknowledged: false, conflict_override_note: null, conflict_override_confirmed: false, ...meta,
+    },
+    clients: [], matter_scope: { category_label: 'Residential Purchase', description: '', urgency: null, matter_type: 'residential_purchase' },
+    property: null, opposing_parties: [],
+    funding: { has_mortgage: false, lender: null, broker: null, source_of_funds: null, third_party_payer: false, third_party_details: null, cash_component_eur: null, gift_component: false },
+    conflicts: { existing_client: false, acting_both_sides: false, prior_matter_opposing: false, personal_connection: false, notes: null, status: 'pending' },
+    fees: { fee_estimate_eur: null, fee_basis: null, payment_terms: null, terms_of_business_issued: false, cooling_off_applicable: false },
+    dates: {}, aml: { items: [], pep_screening: false, sanctions_screening: false, cdd_pathway: null }, notes: '', signatures: [],
+    created_at: '2026-01-01T00:00:00Z', updated_at: '2026-01-01T00:00:00Z', ...rest,
+  }
+}
+
+const evaluation = (e: Partial<IntakeEvaluation>): IntakeEvaluation => ({
+  score: 'low', numeric_score: 0, factors: [], aml_blockers: [], conflict_blockers: [], missing_required_fields: [], can_finalize: true, cdd_recommendation: '', ...e,
+})
+
+const template = (id: string, label: string, matter_type: string): IntakeTemplate => ({
+  id, label, matter_type, primary_tool_id: 'matter-intake', default_tool_ids: [], mode_default: 'quick', conditional_packs: [], sort_order: 0,
+})
+
+describe('wizard steps', () => {
+  it.each([
+    ['quick', 'residential_purchase', ['clients', 'matter_scope', 'property', 'funding', 'conflicts', 'aml', 'fees', 'dates', 'notes', 'review']],
+    ['full', 'commercial_property', ['clients', 'matter_scope', 'property', 'opposing_parties', 'funding', 'conflicts', 'aml', 'fees', 'dates', 'notes', 'review']],
+    ['full', 'litigation', ['clients', 'matter_scope', 'opposing_parties', 'funding', 'conflicts', 'aml', 'fees', 'dates', 'notes', 'review']],
+    ['quick', 'other', ['clients', 'matter_scope', 'funding', 'conflicts', 'aml', 'fees', 'dates', 'notes', 'review']],
+    ['quick', 'remortgage_transfer', ['clients', 'matter_scope', 'funding', 'conflicts', 'aml', 'fees', 'dates', 'notes', 'review']],
+  ])('%s mode with %s', (mode, tpl, steps) => {
+    expect(wizardSteps(mode, tpl)).toEqual(steps)
+  })
+
+  it('reports the position, and a step removed by a template change reads as step 0', () => {
+    const at = stepPosition(detail({ current_step: 'property' }))
+    expect([at.counter, at.steps.length, at.percent]).toEqual([3, 10, 30])
+    expect(neighbourStep(at, 1)).toBe('funding')
+    expect(neighbourStep(at, -1)).toBe('matter_scope')
+
+    const lost = stepPosition(detail({ current_step: 'property', template_id: 'litigation' }))
+    expect([lost.index, lost.counter, lost.percent]).toEqual([-1, 0, 0])
+    expect(neighbourStep(lost, 1)).toBe('clients')
+    expect(neighbourStep(lost, -1)).toBeNull()
+
+    const first = stepPosition(detail({ current_step: '' }))
+    expect([first.current, first.counter]).toEqual(['clients', 1])
+    expect(neighbourStep(first, -1)).toBeNull()
+    const last = stepPosition(detail({ current_step: 'review' }))
+    expect([neighbourStep(last, 1), last.percent]).toEqual([null, 100])
+  })
+
+  it('moving records the target and marks the step left once', () => {
+    const once = moveToStep(detail(), 'matter_scope', 'clients')
+    expect(once.meta.current_step).toBe('matter_scope')
+    const back = moveToStep(moveToStep(once, 'clients', 'matter_scope'), 'matter_scope', 'clients')
+    expect(back.meta.completed_steps).toEqual(['clients', 'matter_scope'])
+  })
+})
+
+describe('finalise checks', () => {
+  const acked = detail({ finalize_acknowledged: true })
+  it.each([
+    ['not reviewed', detail(), null, 0, false, 'Please confirm you have reviewed the intake'],
+    ['conflict without override', acked, evaluation({ can_finalize: false, conflict_blockers: ['x'], missing_required_fields: ['y'] }), 0, false, 'Conflict override required before finalizing'],
+    ['override given, fields missing', detail({ finalize_acknowledged: true, conflict_override_confirmed: true }), evaluation({ can_finalize: false, conflict_blockers: ['x'], missing_required_fields: ['y'] }), 0, false, 'Complete required fields before finalizing'],
+    ['only AML blockers: left to the back end', acked, evaluation({ can_finalize: false, aml_blockers: ['AML: x not complete'] }), 0, false, null],
+    ['duplicates not acknowledged', acked, evaluation({}), 2, false, 'Acknowledge possible duplicate matters before finalizing'],
+    ['duplicates acknowledged', acked, evaluation({}), 2, true, null],
+    ['no evaluation', acked, null, 0, false, null],
+  ] as const)('%s', (_name, d, ev, dups, ack, expected) => {
+    const candidates = Array.from({ length: dups }, (_, i) => ({ matter_id: `m${i}`, title: 't', reference: null, client_name: null, match_reason: 'Similar client name', similarity_score: 40 }))
+    expect(finalizeRefusal(d, ev, candidates, ack)).toBe(expected)
+  })
+})
+
+describe('template choice', () => {
+  it('adds a property block for conveyancing, keeps an existing one and drops it otherwise', () => {
+    const commercial = applyTemplate(detail({}, { property: null }), template('commercial_property', 'Commercial Property', 'commercial_property'))
+    expect(commercial.property?.is_commercial).toBe(true)
+    expect(commercial.matter_scope).toMatchObject({ category_label: 'Commercial Property', matter_type: 'commercial_property' })
+    expect(commercial.meta.template_id).toBe('commercial_property')
+
+    const withAddress = { ...commercial, property: { ...commercial.property!, address: '1 Quay St' } }
+    const sale = applyTemplate(withAddress, template('residential_sale', 'Residential Sale', 'residential_sale'))
+    expect(sale.property?.address).toBe('1 Quay St')
+
+    const lit = applyTemplate(sale, template('litigation', 'Litigation (General)', 'litigation_general'))
+    expect(lit.property).toBeNull()
+    expect(applyTemplate(lit, template('remortgage', 'Remortgage / Transfer', 'remortgage_transfer')).property?.is_commercial).toBe(false)
+  })
+})
+
+describe('field conversions', () => {
+  it.each([
+    ['', []], [' , ,', []], ['DN1234F', ['DN1234F']], ['DN1, DN2F ,, KY9', ['DN1', 'DN2F', 'KY9']],
+  ])('folios from %j', (text, folios) => expect(parseFolios(text)).toEqual(folios))
+
+  it.each([['', null], ['  ', null], ['350000', 350000], ['12.5', 12.5], ['abc', null]])('number from %j', (text, n) => expect(optionalNumber(text)).toBe(n))
+
+  it.each([['pending', 'Pending'], ['clear', 'Clear'], ['flagged', 'Flagged'], ['potential', 'Flagged'], ['confirmed', 'Confirmed conflict'], ['odd', 'odd']])(
+    'conflict status %s', (s, label) => expect(conflictStatusLabel(s)).toBe(label))
+})

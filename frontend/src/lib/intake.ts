@@ -1,0 +1,149 @@
+// The intake wizard's own rules: which steps it shows, where the user is,
+// what moving between steps writes, the checks before finalising, and the
+// small field conversions. Everything else (risk, duplicates, conflicts
+// status, finalisation) is decided by the back end.
+import type { DuplicateCandidate, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeTemplate } from '../api/intake'
+
+export const INTAKE_DISCLAIMER =
+  "This tool assists with matter intake and document drafting only. It is not a substitute for professional legal judgment or formal AML/conflict compliance processes. Personal data is stored locally on this device; your firm's retention policies apply."
+
+export const conveyancingTemplateIds: readonly string[] = [
+  'residential_purchase', 'residential_sale', 'purchase_and_sale', 'remortgage', 'probate_estate_sale', 'commercial_property',
+]
+
+export function isConveyancingTemplate(templateId: string): boolean {
+  return conveyancingTemplateIds.includes(templateId)
+}
+
+export type IntakeStep =
+  | 'clients' | 'matter_scope' | 'property' | 'opposing_parties' | 'funding' | 'conflicts' | 'aml' | 'fees' | 'dates' | 'notes' | 'review'
+
+export const stepLabels: Readonly<Record<IntakeStep, string>> = {
+  clients: 'Client Details',
+  matter_scope: 'Case type & scope',
+  property: 'Property / Transaction',
+  opposing_parties: 'Opposing Party / Solicitors',
+  funding: 'Funding / SOF',
+  conflicts: 'Conflicts Screening',
+  aml: 'AML / KYC Checklist',
+  fees: 'Fees & Terms',
+  dates: 'Important Dates',
+  notes: 'Additional Notes',
+  review: 'Review & Finalize',
+}
+
+/** Worked out again after every change, so a mode or template switch adds or removes steps at once. */
+export function wizardSteps(mode: string, templateId: string): IntakeStep[] {
+  const steps: IntakeStep[] = ['clients', 'matter_scope']
+  if (isConveyancingTemplate(templateId)) steps.push('property')
+  if (mode === 'full') steps.push('opposing_parties')
+  steps.push('funding', 'conflicts', 'aml', 'fees', 'dates', 'notes', 'review')
+  return steps
+}
+
+export interface StepPosition {
+  steps: IntakeStep[]
+  current: IntakeStep
+  /** -1 when the stored step is no longer in the list (a template change removed it). */
+  index: number
+  counter: number
+  percent: number
+}
+
+export function stepPosition(detail: IntakeDetail): StepPosition {
+  const steps = wizardSteps(detail.meta.mode, detail.meta.template_id)
+  const stored = detail.meta.current_step as IntakeStep
+  const current = stored || steps[0]
+  const index = steps.indexOf(current)
+  const counter = index + 1
+  return { steps, current, index, counter, percent: Math.round((counter / steps.length) * 100) }
+}
+
+/** The step Continue (+1) or Back (-1) leads to; a lost step restarts at the first. */
+export function neighbourStep(pos: StepPosition, delta: 1 | -1): IntakeStep | null {
+  if (pos.index < 0) return delta === 1 ? pos.steps[0] : null
+  const next = pos.index + delta
+  return next >= 0 && next < pos.steps.length ? pos.steps[next] : null
+}
+
+/** Moving to a step records it and marks the step left as completed. */
+export function moveToStep(detail: IntakeDetail, target: IntakeStep, leaving: IntakeStep): IntakeDetail {
+  const completed = detail.meta.completed_steps.includes(leaving) ? detail.meta.completed_steps : [...detail.meta.completed_steps, leaving]
+  return { ...detail, meta: { ...detail.meta, current_step: target, completed_steps: completed } }
+}
+
+/** The first check that stops finalising, or null when the back end may be asked. */
+export function finalizeRefusal(detail: IntakeDetail, evaluation: IntakeEvaluation | null, duplicates: DuplicateCandidate[], duplicatesAcknowledged: boolean): string | null {
+  if (!detail.meta.finalize_acknowledged) return 'Please confirm you have reviewed the intake'
+  if (evaluation && !evaluation.can_finalize) {
+    if (evaluation.conflict_blockers.length > 0 && !detail.meta.conflict_override_confirmed) return 'Conflict override required before finalizing'
+    if (evaluation.missing_required_fields.length > 0) return 'Complete required fields before finalizing'
+  }
+  if (duplicates.length > 0 && !duplicatesAcknowledged) return 'Acknowledge possible duplicate matters before finalizing'
+  return null
+}
+
+/** Choosing a template rewrites the scope and keeps (or drops) the property block. */
+export function applyTemplate(detail: IntakeDetail, template: IntakeTemplate): IntakeDetail {
+  const property: IntakeProperty | null = isConveyancingTemplate(template.id)
+    ? detail.property ?? emptyProperty(template.id === 'commercial_property')
+    : null
+  return {
+    ...detail,
+    meta: { ...detail.meta, template_id: template.id },
+    matter_scope: { ...detail.matter_scope, category_label: template.label, matter_type: template.matter_type },
+    property,
+  }
+}
+
+export function emptyProperty(commercial: boolean): IntakeProperty {
+  return {
+    address: '', county: null, eircode: null, folios: [], tenure: null, property_type: null,
+    purchase_price_eur: null, is_leasehold: false, is_commercial: commercial,
+  }
+}
+
+/** "Folios (comma-separated)": trimmed pieces, empties dropped. */
+export function parseFolios(text: string): string[] {
+  return text.split(',').map((s) => s.trim()).filter((s) => s.length > 0)
+}
+
+/** Empty optional texts are stored as none. */
+export function optionalText(text: string): string | null {
+  return text === '' ? null : text
+}
+
+/** A number box: empty (or not a number) is none. */
+export function optionalNumber(text: string): number | null {
+  if (text.trim() === '') return null
+  const n = Number(text)
+  return Number.isFinite(n) ? n : null
+}
+
+export function conflictStatusLabel(status: string): string {
+  switch (status) {
+    case 'pending': return 'Pending'
+    case 'clear': return 'Clear'
+    case 'flagged':
+    case 'potential': return 'Flagged'
+    case 'confirmed': return 'Confirmed conflict'
+    default: return status
+  }
+}
+
+export function draftTitle(d: { client_name: string | null; matter_description: string | null }): string {
+  return d.client_name || d.matter_description || 'Untitled draft'
+}
+
+export function listedDraft(d: { status: string }): boolean {
+  return d.status === 'in_progress' || d.status === 'ready_for_review'
+}
+
+export function newClientId(): string {
+  if (typeof crypto !== 'undefined' && typeof crypto.randomUUID === 'function') return crypto.randomUUID()
+  // Older engines: a version-4 layout from Math.random is enough for a screen-made id.
+  return 'xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx'.replace(/[xy]/g, (c) => {
+    const r = (Math.random() * 16) | 0
+    return (c === 'x' ? r : (r & 0x3) | 0x8).toString(16)
+  })
+}

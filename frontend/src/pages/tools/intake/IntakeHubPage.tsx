@@ -1,0 +1,210 @@
+// The intake tool's page: pick a matter-type template and a mode, start the
+// wizard, resume a draft, and see the matters opened through intake.
+import { useCallback, useEffect, useMemo, useState } from 'react'
+import { Link, useNavigate } from 'react-router-dom'
+import { toast } from 'sonner'
+import * as intake from '../../../api/intake'
+import type { IntakeDraftSummary, IntakeMode, IntakeTemplate } from '../../../api/intake'
+import { ConfirmDialog, SearchInput } from '../../../components/common'
+import { Button } from '../../../components/ui/button'
+import { Card, CardContent } from '../../../components/ui/card'
+import { errorText } from '../../../lib/errorText'
+import { draftTitle, listedDraft } from '../../../lib/intake'
+import { useMatters } from '../../../lib/useMatters'
+import { cn } from '../../../lib/cn'
+import { useProfile } from '../../../providers/ProfileProvider'
+import { IntakeDisclaimer } from './IntakeParts'
+
+export default function IntakeHubPage() {
+  const navigate = useNavigate()
+  const { session } = useProfile()
+  const profileId = session?.profileId ?? null
+  const { matters, deleteMatter } = useMatters()
+  const [templates, setTemplates] = useState<IntakeTemplate[]>([])
+  const [drafts, setDrafts] = useState<IntakeDraftSummary[]>([])
+  const [templateId, setTemplateId] = useState<string | null>(null)
+  const [mode, setMode] = useState<IntakeMode>('quick')
+  const [starting, setStarting] = useState(false)
+  const [pendingDraftDelete, setPendingDraftDelete] = useState<string | null>(null)
+  const [pendingMatterDelete, setPendingMatterDelete] = useState<string | null>(null)
+  const [search, setSearch] = useState('')
+  const [loadingSample, setLoadingSample] = useState(false)
+
+  const load = useCallback(async () => {
+    if (!profileId) return
+    try {
+      const [t, d] = await Promise.all([intake.listTemplates(), intake.listDrafts(profileId)])
+      setTemplates(t)
+      setDrafts(d.filter(listedDraft))
+      setTemplateId((current) => {
+        if (current || t.length === 0) return current
+        setMode(t[0].mode_default)
+        return t[0].id
+      })
+    } catch {
+      toast.error('Failed to load intake data')
+    }
+  }, [profileId])
+
+  useEffect(() => { void load() }, [load])
+
+  const cases = useMemo(() => matters.filter((m) => m.attached_tool_ids.includes('matter-intake') || m.primary_tool_id === 'matter-intake'), [matters])
+  const needle = search.trim().toLowerCase()
+  const shown = needle ? cases.filter((m) => [m.title, m.reference, m.client_name].some((v) => v?.toLowerCase().includes(needle))) : cases
+
+  function choose(t: IntakeTemplate) {
+    setTemplateId(t.id)
+    setMode(t.mode_default)
+  }
+
+  async function start() {
+    if (!profileId || !templateId) {
+      toast.error('Select a template to continue')
+      return
+    }
+    setStarting(true)
+    try {
+      const draft = await intake.createDraft(profileId, templateId, mode)
+      if (!draft.draft_id) {
+        toast.error('Draft not created')
+        return
+      }
+      navigate(`/tools/matter-intake/wizard/${draft.draft_id}`)
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to start intake'))
+    } finally {
+      setStarting(false)
+    }
+  }
+
+  async function removeDraft(id: string) {
+    try {
+      await intake.deleteDraft(id)
+      await load()
+      toast.success('Draft deleted')
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to delete draft'))
+    } finally {
+      setPendingDraftDelete(null)
+    }
+  }
+
+  async function loadSample() {
+    if (cases.length === 0) return
+    setLoadingSample(true)
+    try {
+      await intake.loadSampleData(cases[0].id)
+      toast.success('Sample intake data loaded')
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to load sample'))
+    } finally {
+      setLoadingSample(false)
+    }
+  }
+
+  return (
+    <div className="space-y-6">
+      <header className="space-y-1">
+        <p className="text-xs font-semibold tracking-wide text-primary uppercase">Matter Intake &amp; Client Onboarding</p>
+        <h1 className="text-2xl font-semibold">Start a new matter</h1>
+        <p className="text-sm text-muted-foreground">Guided intake wizard with conflicts screening, AML checklist, risk scoring and document generation. Matters are created only when you finalize.</p>
+      </header>
+      <IntakeDisclaimer />
+
+      <section className="space-y-3" aria-labelledby="intake-new">
+        <div className="flex flex-wrap items-center justify-between gap-2">
+          <h2 id="intake-new" className="text-lg font-semibold">New intake</h2>
+          <div role="group" aria-label="Intake mode" className="flex gap-2">
+            <Button variant={mode === 'quick' ? 'default' : 'outline'} aria-pressed={mode === 'quick'} onClick={() => setMode('quick')}>Quick mode</Button>
+            <Button variant={mode === 'full' ? 'default' : 'outline'} aria-pressed={mode === 'full'} onClick={() => setMode('full')}>Full mode</Button>
+          </div>
+        </div>
+        <div role="radiogroup" aria-label="Matter type template" className="grid gap-3 sm:grid-cols-2 lg:grid-cols-3">
+          {templates.map((t) => (
+            <button
+              key={t.id}
+              type="button"
+              role="radio"
+              aria-checked={templateId === t.id}
+              data-testid="intake-template"
+              onClick={() => choose(t)}
+              className={cn('rounded-md border p-4 text-left text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring', templateId === t.id ? 'border-primary bg-primary/5' : 'hover:bg-muted')}
+            >
+              <span className="block font-medium">{t.label}</span>
+              <span className="block text-muted-foreground">Primary tool: {t.primary_tool_id}</span>
+            </button>
+          ))}
+        </div>
+        <Button onClick={start} disabled={!templateId || starting}>{starting ? 'Starting…' : 'Start intake wizard'}</Button>
+      </section>
+
+      {drafts.length > 0 && (
+        <section className="space-y-3" aria-labelledby="intake-drafts">
+          <h2 id="intake-drafts" className="text-lg font-semibold">Resume drafts</h2>
+          <div className="grid gap-3 sm:grid-cols-2">
+            {drafts.map((d) => (
+              <Card key={d.id} data-testid="intake-draft">
+                <CardContent className="flex items-start justify-between gap-2 pt-6 text-sm">
+                  <div>
+                    <p className="font-medium">{draftTitle(d)}</p>
+                    <p className="text-muted-foreground">Step: {d.current_step} · Updated {new Date(d.updated_at).toLocaleString()}</p>
+                  </div>
+                  <div className="flex gap-2">
+                    <Button size="sm" onClick={() => navigate(`/tools/matter-intake/wizard/${d.id}`)}>Resume</Button>
+                    <Button size="sm" variant="ghost" aria-label={`Delete draft ${draftTitle(d)}`} onClick={() => setPendingDraftDelete(d.id)}>Delete</Button>
+                  </div>
+                </CardContent>
+              </Card>
+            ))}
+          </div>
+        </section>
+      )}
+
+      <section className="space-y-3" aria-labelledby="intake-finalized">
+        <div className="flex flex-wrap items-end justify-between gap-2">
+          <div>
+            <h2 id="intake-finalized" className="text-lg font-semibold">Finalized matters</h2>
+            <p className="text-sm text-muted-foreground">Cases opened through matter intake</p>
+          </div>
+          <div className="flex gap-2">
+            {cases.length > 0 && <Button variant="outline" onClick={loadSample} disabled={loadingSample}>{loadingSample ? 'Loading…' : 'Load sample on first case'}</Button>}
+            <SearchInput value={search} onChange={setSearch} placeholder="Search cases…" />
+          </div>
+        </div>
+        <ul className="divide-y rounded-md border">
+          {shown.length === 0 && <li className="p-3 text-sm text-muted-foreground">No matching cases</li>}
+          {shown.map((m) => (
+            <li key={m.id} className="flex items-center justify-between gap-2 p-3 text-sm">
+              <Link to={`/matters/${m.id}?tool=matter-intake`} className="font-medium hover:underline">{m.reference || m.title}{m.client_name && <span className="font-normal text-muted-foreground"> · {m.client_name}</span>}</Link>
+              <Button variant="ghost" size="sm" onClick={() => setPendingMatterDelete(m.id)}>Delete</Button>
+            </li>
+          ))}
+        </ul>
+      </section>
+
+      <ConfirmDialog
+        open={pendingDraftDelete !== null}
+        onOpenChange={(o) => { if (!o) setPendingDraftDelete(null) }}
+        title="Delete draft?"
+        description="This draft will be permanently removed."
+        confirmLabel="Delete"
+        destructive
+        onConfirm={() => { if (pendingDraftDelete) void removeDraft(pendingDraftDelete) }}
+      />
+      <ConfirmDialog
+        open={pendingMatterDelete !== null}
+        onOpenChange={(o) => { if (!o) setPendingMatterDelete(null) }}
+        title="Delete case?"
+        description="This case will be archived."
+        confirmLabel="Delete"
+        destructive
+        onConfirm={async () => {
+          const id = pendingMatterDelete
+          setPendingMatterDelete(null)
+          if (!id) return
+          try { await deleteMatter(id) } catch (err) { toast.error(errorText(err, 'Failed to delete case')) }
+        }}
+      />
+    </div>
+  )
+}

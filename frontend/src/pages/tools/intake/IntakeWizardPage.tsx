@@ -1,0 +1,463 @@
+// The intake wizard: one draft walked step by step, saved after a pause in
+// typing, evaluated and compared with existing matters on the review step,
+// and finalised into a matter.
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react'
+import { Link, useNavigate, useParams } from 'react-router-dom'
+import { toast } from 'sonner'
+import * as intake from '../../../api/intake'
+import type { AmlItemStatus, DuplicateCandidate, IntakeClient, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeRememberedClient, IntakeTemplate } from '../../../api/intake'
+import { Badge } from '../../../components/ui/badge'
+import { Button } from '../../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../../components/ui/card'
+import { Input, Label, Select, Textarea } from '../../../components/ui/input'
+import { PageSkeleton } from '../../../components/common'
+import { errorText } from '../../../lib/errorText'
+import {
+  applyTemplate, conflictStatusLabel, emptyProperty, finalizeRefusal, moveToStep, neighbourStep, newClientId, optionalNumber, optionalText,
+  parseFolios, stepLabels, stepPosition, type IntakeStep,
+} from '../../../lib/intake'
+import { cn } from '../../../lib/cn'
+import { useProfile } from '../../../providers/ProfileProvider'
+import { IntakeDisclaimer, RiskCard } from './IntakeParts'
+import { saveStatusText, useIntakeAutosave } from './useIntakeAutosave'
+
+export default function IntakeWizardPage() {
+  const { draftId = '' } = useParams()
+  const navigate = useNavigate()
+  const { session } = useProfile()
+  const { detail, status, load, edit, saveNow } = useIntakeAutosave(intake.saveDraft)
+  const [templates, setTemplates] = useState<IntakeTemplate[]>([])
+  const [loading, setLoading] = useState(true)
+  const [evaluation, setEvaluation] = useState<IntakeEvaluation | null>(null)
+  const [duplicates, setDuplicates] = useState<DuplicateCandidate[]>([])
+  const [dupAck, setDupAck] = useState(false)
+  const [finalizing, setFinalizing] = useState(false)
+  const reviewRun = useRef(0)
+
+  useEffect(() => {
+    let cancelled = false
+    setLoading(true)
+    Promise.all([intake.getDraft(draftId), intake.listTemplates()])
+      .then(([d, t]) => {
+        if (cancelled) return
+        if (d.clients.length === 0) {
+          d = { ...d, clients: [blankClient()] }
+        }
+        load(d)
+        setTemplates(t)
+        setLoading(false)
+      })
+      .catch((err) => {
+        if (cancelled) return
+        toast.error(errorText(err, 'Failed to load draft'))
+        navigate('/tools/matter-intake')
+      })
+    return () => { cancelled = true }
+  }, [draftId, load, navigate])
+
+  const pos = detail ? stepPosition(detail) : null
+  const onReview = pos?.current === 'review'
+
+  const recheck = useCallback(async (d: IntakeDetail) => {
+    const run = ++reviewRun.current
+    const [ev, dups] = await Promise.allSettled([intake.evaluate(d), intake.checkDuplicates(d)])
+    if (run !== reviewRun.current) return
+    setEvaluation(ev.status === 'fulfilled' ? ev.value : null)
+    if (ev.status === 'rejected') toast.error(errorText(ev.reason, 'Evaluation failed'))
+    if (dups.status === 'fulfilled') {
+      setDuplicates(dups.value)
+      if (dups.value.length === 0) setDupAck(false)
+    } else {
+      toast.error(errorText(dups.reason, 'Duplicate check failed'))
+    }
+  }, [])
+
+  useEffect(() => {
+    if (onReview && detail) void recheck(detail)
+  }, [onReview, detail, recheck])
+
+  if (loading || !detail || !pos) return <PageSkeleton />
+
+  async function go(delta: 1 | -1) {
+    if (!detail || !pos) return
+    const target = neighbourStep(pos, delta)
+    if (!target) return
+    await saveNow(moveToStep(detail, target, pos.current))
+  }
+
+  async function finalizeMatter() {
+    if (!detail) return
+    const refusal = finalizeRefusal(detail, evaluation, duplicates, dupAck)
+    if (refusal) {
+      toast.error(refusal)
+      return
+    }
+    setFinalizing(true)
+    try {
+      const saved = (await saveNow()) ?? detail
+      const result = await intake.finalize(saved, dupAck)
+      toast.success(result.reference ? `Matter created: ${result.reference}` : 'Matter created')
+      navigate(`/matters/${result.matter_id}`)
+    } catch (err) {
+      toast.error(errorText(err, 'Finalize failed'))
+    } finally {
+      setFinalizing(false)
+    }
+  }
+
+  return (
+    <div className="mx-auto max-w-4xl space-y-4">
+      <div className="flex flex-wrap items-center justify-between gap-2">
+        <Link to="/tools/matter-intake" className="text-sm text-primary hover:underline">Back to intake hub</Link>
+        <span role="status" data-testid="intake-save-status" className="text-sm text-muted-foreground">{saveStatusText[status]}</span>
+      </div>
+      <IntakeDisclaimer />
+      <Card>
+        <CardHeader className="space-y-3">
+          <div className="flex flex-wrap items-center justify-between gap-2 text-sm text-muted-foreground">
+            <span data-testid="intake-step-counter">Step {pos.counter} of {pos.steps.length}</span>
+            <span>{pos.percent}% complete</span>
+          </div>
+          <div className="h-2 w-full overflow-hidden rounded bg-muted" role="progressbar" aria-label="Intake progress" aria-valuenow={pos.percent} aria-valuemin={0} aria-valuemax={100}>
+            <div className="h-full bg-primary" style={{ width: `${pos.percent}%` }} />
+          </div>
+          <ol className="flex flex-wrap gap-1" aria-label="Intake steps">
+            {pos.steps.map((s, i) => (
+              <li key={s} data-testid="intake-step-chip" aria-current={i === pos.index ? 'step' : undefined}
+                className={cn('rounded-full border px-2 py-0.5 text-xs', i === pos.index ? 'border-primary bg-primary text-primary-foreground' : i < pos.index ? 'text-muted-foreground' : '')}>
+                {stepLabels[s]}
+              </li>
+            ))}
+          </ol>
+          <CardTitle>{stepLabels[pos.current] ?? pos.current}</CardTitle>
+        </CardHeader>
+        <CardContent className="space-y-4">
+          <StepBody
+            step={pos.current}
+            detail={detail}
+            edit={edit}
+            templates={templates}
+            profileId={session?.profileId ?? detail.profile_id}
+            replace={load}
+            evaluation={evaluation}
+            duplicates={duplicates}
+            dupAck={dupAck}
+            setDupAck={setDupAck}
+            recheck={() => void recheck(detail)}
+          />
+          <div className="flex justify-between gap-2 border-t pt-4">
+            <Button variant="outline" onClick={() => void go(-1)} disabled={pos.index <= 0}>Back</Button>
+            {onReview
+              ? <Button onClick={() => void finalizeMatter()} disabled={finalizing}>{finalizing ? 'Finalizing…' : 'Finalize matter'}</Button>
+              : <Button onClick={() => void go(1)}>Continue</Button>}
+          </div>
+        </CardContent>
+      </Card>
+    </div>
+  )
+}
+
+function blankClient(): IntakeClient {
+  return {
+    id: newClientId(), client_type: 'individual', display_name: '', email: null, phone: null, address: null,
+    company_name: null, company_number: null, capacity: null, is_repeat_client: false,
+  }
+}
+
+type Edit = (update: (d: IntakeDetail) => IntakeDetail) => void
+
+interface StepProps {
+  step: IntakeStep
+  detail: IntakeDetail
+  edit: Edit
+  templates: IntakeTemplate[]
+  profileId: string
+  replace: (d: IntakeDetail) => void
+  evaluation: IntakeEvaluation | null
+  duplicates: DuplicateCandidate[]
+  dupAck: boolean
+  setDupAck: (v: boolean) => void
+  recheck: () => void
+}
+
+function Field({ id, label, children }: { id: string; label: string; children: ReactNode }) {
+  return <div className="space-y-1.5"><Label htmlFor={id}>{label}</Label>{children}</div>
+}
+
+function TextField({ id, label, value, onChange, placeholder, type = 'text' }: { id: string; label: string; value: string | null | undefined; onChange: (v: string) => void; placeholder?: string; type?: string }) {
+  return <Field id={id} label={label}><Input id={id} type={type} value={value ?? ''} placeholder={placeholder} onChange={(e) => onChange(e.target.value)} /></Field>
+}
+
+function Check({ id, label, checked, onChange }: { id: string; label: string; checked: boolean; onChange: (v: boolean) => void }) {
+  return (
+    <label htmlFor={id} className="flex items-center gap-2 text-sm">
+      <input id={id} type="checkbox" className="size-4" checked={checked} onChange={(e) => onChange(e.target.checked)} />
+      {label}
+    </label>
+  )
+}
+
+/** A number box that keeps what is typed ("12." or "") while storing the number. */
+function NumberField({ id, label, value, onChange }: { id: string; label: string; value: number | null; onChange: (v: number | null) => void }) {
+  const [text, setText] = useState(value == null ? '' : String(value))
+  useEffect(() => {
+    setText((t) => (optionalNumber(t) === value ? t : value == null ? '' : String(value)))
+  }, [value])
+  return <Field id={id} label={label}><Input id={id} inputMode="decimal" value={text} onChange={(e) => { setText(e.target.value); onChange(optionalNumber(e.target.value)) }} /></Field>
+}
+
+/** Folios typed as text: the text stays as typed, the list is what is stored. */
+function FolioField({ value, onChange }: { value: string[]; onChange: (v: string[]) => void }) {
+  const [text, setText] = useState(value.join(', '))
+  useEffect(() => {
+    setText((t) => (parseFolios(t).join('|') === value.join('|') ? t : value.join(', ')))
+  }, [value])
+  return <Field id="intake-folios" label="Folios (comma-separated)"><Input id="intake-folios" value={text} onChange={(e) => { setText(e.target.value); onChange(parseFolios(e.target.value)) }} /></Field>
+}
+
+const amlStatuses: [AmlItemStatus, string][] = [
+  ['not_started', 'Not started'], ['in_progress', 'In progress'], ['complete', 'Complete'], ['waived', 'Waived'], ['not_applicable', 'N/A'],
+]
+
+function StepBody(p: StepProps) {
+  const { detail: d, edit } = p
+  switch (p.step) {
+    case 'clients': return <ClientsStep {...p} />
+    case 'matter_scope':
+      return (
+        <div className="space-y-4">
+          <div role="group" aria-label="Intake mode" className="flex gap-2">
+            {(['quick', 'full'] as const).map((m) => (
+              <Button key={m} variant={d.meta.mode === m ? 'default' : 'outline'} aria-pressed={d.meta.mode === m}
+                onClick={() => edit((x) => ({ ...x, meta: { ...x.meta, mode: m } }))}>{m === 'quick' ? 'Quick mode' : 'Full mode'}</Button>
+            ))}
+          </div>
+          <Field id="intake-template" label="Template">
+            <Select id="intake-template" value={d.meta.template_id} onChange={(e) => {
+              const t = p.templates.find((x) => x.id === e.target.value)
+              if (t) edit((x) => applyTemplate(x, t))
+            }}>
+              {!p.templates.some((t) => t.id === d.meta.template_id) && <option value={d.meta.template_id}>{d.matter_scope.category_label || d.meta.template_id}</option>}
+              {p.templates.map((t) => <option key={t.id} value={t.id}>{t.label}</option>)}
+            </Select>
+          </Field>
+          <Field id="intake-description" label="Matter description">
+            <Textarea id="intake-description" placeholder="Brief description of the matter" value={d.matter_scope.description}
+              onChange={(e) => { const v = e.target.value; edit((x) => ({ ...x, matter_scope: { ...x.matter_scope, description: v } })) }} />
+          </Field>
+        </div>
+      )
+    case 'property': {
+      // A draft started from a conveyancing template has no property block until
+      // the first property field is typed; without one it could never carry the
+      // address that finalising requires.
+      const property = d.property ?? emptyProperty(d.meta.template_id === 'commercial_property')
+      const setP = (patch: Partial<IntakeProperty>) =>
+        edit((x) => ({ ...x, property: { ...(x.property ?? emptyProperty(x.meta.template_id === 'commercial_property')), ...patch } }))
+      return (
+        <div className="grid gap-4 sm:grid-cols-2">
+          <TextField id="intake-property-address" label="Property address" value={property.address} onChange={(v) => setP({ address: v })} />
+          <TextField id="intake-county" label="County" value={property.county} onChange={(v) => setP({ county: optionalText(v) })} />
+          <NumberField id="intake-price" label="Purchase price (€)" value={property.purchase_price_eur} onChange={(v) => setP({ purchase_price_eur: v })} />
+          <FolioField value={property.folios} onChange={(v) => setP({ folios: v })} />
+        </div>
+      )
+    }
+    case 'opposing_parties': {
+      const first = d.opposing_parties[0] ?? { name: '', role: 'Vendor', solicitor_firm: null, contact_email: null, contact_phone: null }
+      const setParty = (patch: Partial<typeof first>) => edit((x) => {
+        const cur = x.opposing_parties[0] ?? first
+        return { ...x, opposing_parties: [{ ...cur, ...patch }, ...x.opposing_parties.slice(1)] }
+      })
+      return (
+        <div className="grid gap-4 sm:grid-cols-2">
+          <TextField id="intake-party-name" label="Party name" value={first.name} onChange={(v) => setParty({ name: v })} />
+          <TextField id="intake-party-firm" label="Solicitor firm" value={first.solicitor_firm} onChange={(v) => setParty({ solicitor_firm: optionalText(v) })} />
+        </div>
+      )
+    }
+    case 'funding': {
+      const setF = (patch: Partial<IntakeDetail['funding']>) => edit((x) => ({ ...x, funding: { ...x.funding, ...patch } }))
+      return (
+        <div className="space-y-4">
+          <Check id="intake-mortgage" label="Mortgage involved" checked={d.funding.has_mortgage} onChange={(v) => setF({ has_mortgage: v })} />
+          {d.funding.has_mortgage && <TextField id="intake-lender" label="Lender" value={d.funding.lender} onChange={(v) => setF({ lender: optionalText(v) })} />}
+          <TextField id="intake-sof" label="Source of funds summary" value={d.funding.source_of_funds} onChange={(v) => setF({ source_of_funds: optionalText(v) })} />
+          <Check id="intake-third-party" label="Third-party payer" checked={d.funding.third_party_payer} onChange={(v) => setF({ third_party_payer: v })} />
+        </div>
+      )
+    }
+    case 'conflicts': {
+      const setC = (patch: Partial<IntakeDetail['conflicts']>) => edit((x) => ({ ...x, conflicts: { ...x.conflicts, ...patch } }))
+      return (
+        <div className="space-y-4">
+          <p className="text-sm">Status: <Badge variant="outline" data-testid="intake-conflict-status">{conflictStatusLabel(d.conflicts.status)}</Badge></p>
+          <Check id="intake-c-existing" label="Existing client relationship" checked={d.conflicts.existing_client} onChange={(v) => setC({ existing_client: v })} />
+          <Check id="intake-c-both" label="Acting for both sides" checked={d.conflicts.acting_both_sides} onChange={(v) => setC({ acting_both_sides: v })} />
+          <Check id="intake-c-prior" label="Prior matter with opposing party" checked={d.conflicts.prior_matter_opposing} onChange={(v) => setC({ prior_matter_opposing: v })} />
+          <Check id="intake-c-personal" label="Personal / firm connection" checked={d.conflicts.personal_connection} onChange={(v) => setC({ personal_connection: v })} />
+          <Field id="intake-c-notes" label="Conflict notes">
+            <Textarea id="intake-c-notes" value={d.conflicts.notes ?? ''} onChange={(e) => { const v = optionalText(e.target.value); setC({ notes: v }) }} />
+          </Field>
+        </div>
+      )
+    }
+    case 'aml': {
+      const setA = (patch: Partial<IntakeDetail['aml']>) => edit((x) => ({ ...x, aml: { ...x.aml, ...patch } }))
+      const setItem = (i: number, patch: Partial<IntakeDetail['aml']['items'][number]>) =>
+        edit((x) => ({ ...x, aml: { ...x.aml, items: x.aml.items.map((it, j) => (j === i ? { ...it, ...patch } : it)) } }))
+      return (
+        <div className="space-y-4">
+          {d.aml.items.map((it, i) => (
+            <fieldset key={it.key} className="grid gap-2 rounded-md border p-3 sm:grid-cols-[1fr_12rem_1fr] sm:items-end">
+              <legend className="px-1 text-sm font-medium">{it.label}</legend>
+              <Field id={`intake-aml-${it.key}`} label="Status">
+                <Select id={`intake-aml-${it.key}`} aria-label={`${it.label} status`} value={it.status} onChange={(e) => setItem(i, { status: e.target.value as AmlItemStatus })}>
+                  {amlStatuses.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
+                </Select>
+              </Field>
+              <TextField id={`intake-aml-notes-${it.key}`} label="Notes" value={it.notes} onChange={(v) => setItem(i, { notes: optionalText(v) })} />
+            </fieldset>
+          ))}
+          <Check id="intake-pep" label="PEP screening completed" checked={d.aml.pep_screening} onChange={(v) => setA({ pep_screening: v })} />
+          <Check id="intake-sanctions" label="Sanctions screening completed" checked={d.aml.sanctions_screening} onChange={(v) => setA({ sanctions_screening: v })} />
+          <TextField id="intake-cdd" label="CDD pathway" placeholder="Standard / simplified / enhanced CDD" value={d.aml.cdd_pathway} onChange={(v) => setA({ cdd_pathway: optionalText(v) })} />
+        </div>
+      )
+    }
+    case 'fees': {
+      const setF = (patch: Partial<IntakeDetail['fees']>) => edit((x) => ({ ...x, fees: { ...x.fees, ...patch } }))
+      return (
+        <div className="space-y-4">
+          <NumberField id="intake-fee" label="Fee estimate (€)" value={d.fees.fee_estimate_eur} onChange={(v) => setF({ fee_estimate_eur: v })} />
+          <TextField id="intake-terms" label="Payment terms" value={d.fees.payment_terms} onChange={(v) => setF({ payment_terms: optionalText(v) })} />
+          <Check id="intake-tob" label="Terms of business will be issued" checked={d.fees.terms_of_business_issued} onChange={(v) => setF({ terms_of_business_issued: v })} />
+        </div>
+      )
+    }
+    case 'dates': {
+      const setD = (patch: Partial<IntakeDetail['dates']>) => edit((x) => ({ ...x, dates: { ...x.dates, ...patch } }))
+      return (
+        <div className="grid gap-4 sm:grid-cols-2">
+          <TextField id="intake-instruction-date" type="date" label="Instruction date" value={d.dates.instruction_date} onChange={(v) => setD({ instruction_date: optionalText(v) })} />
+          <TextField id="intake-completion-date" type="date" label="Target completion" value={d.dates.completion} onChange={(v) => setD({ completion: optionalText(v) })} />
+        </div>
+      )
+    }
+    case 'notes':
+      return (
+        <Field id="intake-notes" label="Additional notes">
+          <Textarea id="intake-notes" placeholder="Special instructions, internal notes" value={d.notes} onChange={(e) => { const v = e.target.value; edit((x) => ({ ...x, notes: v })) }} />
+        </Field>
+      )
+    case 'review': return <ReviewStep {...p} />
+    default: return null
+  }
+}
+
+function ClientsStep({ detail: d, edit, profileId, replace }: StepProps) {
+  const [query, setQuery] = useState('')
+  const [results, setResults] = useState<IntakeRememberedClient[]>([])
+  const client = d.clients[0] ?? blankClient()
+  const setClient = (patch: Partial<IntakeClient>) => edit((x) => {
+    const cur = x.clients[0] ?? client
+    return { ...x, clients: [{ ...cur, ...patch }, ...x.clients.slice(1)] }
+  })
+
+  async function search() {
+    if (!query.trim()) return
+    try {
+      setResults(await intake.searchClients(profileId, query))
+    } catch {
+      toast.error('Client search failed')
+    }
+  }
+
+  async function quickFill(c: IntakeRememberedClient) {
+    if (!d.draft_id) return
+    try {
+      replace(await intake.applyClientSnapshot(d.draft_id, c.id))
+      setResults([])
+    } catch {
+      toast.error('Quick-fill failed')
+    }
+  }
+
+  return (
+    <div className="space-y-4">
+      <div className="flex items-end gap-2">
+        <div className="flex-1"><TextField id="intake-client-search" label="Search repeat clients" value={query} onChange={setQuery} /></div>
+        <Button variant="outline" onClick={() => void search()}>Search</Button>
+      </div>
+      {results.length > 0 && (
+        <ul className="divide-y rounded-md border text-sm">
+          {results.map((c) => (
+            <li key={c.id}><button type="button" className="w-full p-2 text-left hover:bg-muted" onClick={() => void quickFill(c)}>{c.display_name}{c.email ? ` · ${c.email}` : ''}</button></li>
+          ))}
+        </ul>
+      )}
+      <div className="grid gap-4 sm:grid-cols-2">
+        <Field id="intake-client-type" label="Client type">
+          <Select id="intake-client-type" value={client.client_type} onChange={(e) => setClient({ client_type: e.target.value as IntakeClient['client_type'] })}>
+            <option value="individual">Individual</option>
+            <option value="company">Company</option>
+            <option value="joint">Joint clients</option>
+          </Select>
+        </Field>
+        <TextField id="intake-client-name" label="Display name" value={client.display_name} onChange={(v) => setClient({ display_name: v })} />
+        <TextField id="intake-client-email" label="Email" type="email" value={client.email} onChange={(v) => setClient({ email: optionalText(v) })} />
+        <TextField id="intake-client-phone" label="Phone" value={client.phone} onChange={(v) => setClient({ phone: optionalText(v) })} />
+        {client.client_type === 'company' && (
+          <>
+            <TextField id="intake-company-name" label="Company name" value={client.company_name} onChange={(v) => setClient({ company_name: optionalText(v) })} />
+            <TextField id="intake-cro" label="CRO number" value={client.company_number} onChange={(v) => setClient({ company_number: optionalText(v) })} />
+          </>
+        )}
+      </div>
+      <Check id="intake-vulnerable" label="Vulnerable client / accessibility needs" checked={d.meta.vulnerable_client}
+        onChange={(v) => edit((x) => ({ ...x, meta: { ...x.meta, vulnerable_client: v } }))} />
+      {d.meta.vulnerable_client && (
+        <TextField id="intake-accessibility" label="Accessibility or capacity notes" value={d.meta.accessibility_needs}
+          onChange={(v) => edit((x) => ({ ...x, meta: { ...x.meta, accessibility_needs: optionalText(v) } }))} />
+      )}
+    </div>
+  )
+}
+
+function ReviewStep({ detail: d, edit, evaluation, duplicates, dupAck, setDupAck, recheck }: StepProps) {
+  return (
+    <div className="space-y-4">
+      {evaluation && <RiskCard evaluation={evaluation} />}
+      <section className="space-y-1 text-sm" aria-labelledby="intake-summary">
+        <h3 id="intake-summary" className="font-semibold">Summary</h3>
+        <p><span className="text-muted-foreground">Client:</span> {d.clients[0]?.display_name || '—'}</p>
+        <p><span className="text-muted-foreground">Matter:</span> {d.matter_scope.description || '—'}</p>
+        <p><span className="text-muted-foreground">Template:</span> {d.matter_scope.category_label}</p>
+        {d.property && <p><span className="text-muted-foreground">Property:</span> {d.property.address || '—'}</p>}
+      </section>
+      {duplicates.length > 0 && (
+        <section data-testid="intake-duplicates" className="space-y-2 rounded-md border border-amber-300 p-3 text-sm" aria-labelledby="intake-dups">
+          <h3 id="intake-dups" className="font-semibold">Possible duplicate matters</h3>
+          <ul className="list-disc pl-5">
+            {duplicates.map((m) => <li key={m.matter_id}>{m.title} ({m.match_reason}) — score {m.similarity_score}</li>)}
+          </ul>
+          <Button size="sm" variant="outline" onClick={recheck}>Re-check duplicates</Button>
+        </section>
+      )}
+      {evaluation && evaluation.conflict_blockers.length > 0 && (
+        <section className="space-y-2 rounded-md border border-destructive p-3" aria-labelledby="intake-override">
+          <h3 id="intake-override" className="text-sm font-semibold">Conflict override required</h3>
+          <TextField id="intake-override-note" label="Partner / supervisor override reason" value={d.meta.conflict_override_note}
+            onChange={(v) => edit((x) => ({ ...x, meta: { ...x.meta, conflict_override_note: optionalText(v) } }))} />
+          <Check id="intake-override-confirmed" label="Partner / supervisor override confirmed" checked={d.meta.conflict_override_confirmed}
+            onChange={(v) => edit((x) => ({ ...x, meta: { ...x.meta, conflict_override_confirmed: v } }))} />
+        </section>
+      )}
+      <Check id="intake-reviewed" label="I confirm this intake has been reviewed before finalizing" checked={d.meta.finalize_acknowledged}
+        onChange={(v) => edit((x) => ({ ...x, meta: { ...x.meta, finalize_acknowledged: v } }))} />
+      {duplicates.length > 0 && (
+        <Check id="intake-dup-ack" label="I have reviewed possible duplicate matters and wish to proceed" checked={dupAck} onChange={setDupAck} />
+      )}
+    </div>
+  )
+}
