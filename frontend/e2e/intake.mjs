@@ -4,14 +4,17 @@
 // residential purchase) and in full mode (a litigation matter, switching the
 // mode on the scope step), sees the risk card and the possible duplicates on
 // the review step, is stopped by the screen's checks, finalises and lands on
-// the new matter's hub with the template's tools attached. Each step checks
+// the new matter's hub with the template's tools attached, then works in the
+// matter's intake workspace (overview, preview, one export filed with the
+// matter, a version saved in the history and restored). Each step checks
 // the back end too. Screenshots go to a temporary folder (printed at the end).
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/intake.mjs
+import { existsSync } from 'node:fs'
 import { Harness, waitFor } from './support/harness.mjs'
 
-const h = new Harness('intake', { totalLimitMs: 240_000 })
+const h = new Harness('intake', { totalLimitMs: 300_000 })
 const CLIENT = 'Aoife Murphy'
 const ADDRESS = '12 Main Street, Dublin 4'
 
@@ -241,5 +244,71 @@ await h.main(async () => {
     await openIntakeHub()
     await page.getByRole('heading', { name: 'Finalized matters' }).waitFor()
     await page.getByRole('heading', { name: 'Resume drafts' }).waitFor({ state: 'detached' })
+  })
+
+  const workspace = page.getByTestId('intake-workspace')
+  const wsTab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+
+  await h.check('the matter\'s intake workspace shows the intake on its overview', async () => {
+    if (!fullMatter) throw new Error('no matter')
+    await h.goto(`/matters/${fullMatter}/overview?tool=matter-intake`)
+    await workspace.getByTestId('intake-overview-client').getByText('Quayside Traders').first().waitFor()
+    await workspace.getByTestId('intake-overview-scope').getByText('Debt recovery against supplier').waitFor()
+    await workspace.getByText(/€4,000|€4\.000|€4 000/).first().waitFor()
+    await workspace.getByTestId('intake-risk-card').waitFor()
+    await workspace.getByLabel('Internal notes').fill('Chase company ID documents')
+    await workspace.getByText('All changes saved').waitFor()
+    await waitFor(async () => (await h.invoke('intake_get_detail', { matterId: fullMatter })).value?.notes === 'Chase company ID documents', 'the notes to be saved')
+    await h.shot('intake-workspace-overview')
+  })
+
+  await h.check('Preview shows the documents\' HTML from the back end', async () => {
+    await wsTab('Preview').click()
+    await page.waitForURL(/\/preview\?tool=matter-intake/)
+    const frame = workspace.locator('iframe[title="Intake document preview"]')
+    await frame.waitFor()
+    const html = await frame.getAttribute('srcdoc')
+    if (!html || !html.includes('Quayside Traders')) throw new Error(`preview lacks the client: ${String(html).slice(0, 200)}`)
+    await h.shot('intake-workspace-preview')
+  })
+
+  await h.check('Export files the engagement letter PDF with the matter', async () => {
+    await wsTab('Export').click()
+    await workspace.getByRole('button', { name: 'Export Engagement Letter PDF' }).click()
+    const toast = h.toast('Exported to ')
+    await toast.waitFor()
+    const path = (await toast.innerText()).split('Exported to ')[1]?.trim()
+    if (!path || !path.endsWith('Engagement_Letter.pdf') || !existsSync(path)) throw new Error(`no file at ${path}`)
+    const files = await h.invoke('list_matter_files', { matterId: fullMatter })
+    const filed = (files.value ?? []).find((f) => f.file_name.includes('Engagement_Letter') && f.source_tool === 'matter-intake')
+    if (!files.ok || !filed) throw new Error(files.error ?? `not filed: ${JSON.stringify((files.value ?? []).map((f) => [f.file_name, f.source_tool]))}`)
+    return `${path}; filed as ${filed.file_name}`
+  })
+
+  await h.check('History saves a labelled version and lists it', async () => {
+    await wsTab('History').click()
+    await workspace.getByText('No saved versions yet.').waitFor()
+    await workspace.getByRole('button', { name: 'Save version' }).click()
+    await h.toast('Version label is required').waitFor()
+    await workspace.getByLabel('Version label').fill('  Before AML review  ')
+    await workspace.getByRole('button', { name: 'Save version' }).click()
+    await h.toast('Version snapshot saved').waitFor()
+    await workspace.getByTestId('intake-version').filter({ hasText: 'Before AML review' }).waitFor()
+    const versions = await h.invoke('intake_list_versions', { matterId: fullMatter, draftId: null })
+    if (!versions.ok || versions.value.map((v) => v.label).join() !== 'Before AML review') throw new Error(versions.error ?? JSON.stringify(versions.value))
+    await h.shot('intake-workspace-history')
+  })
+
+  await h.check('restoring the version brings back the intake as it was saved', async () => {
+    await wsTab('Overview').click()
+    await workspace.getByLabel('Internal notes').fill('Changed after the snapshot')
+    await waitFor(async () => (await h.invoke('intake_get_detail', { matterId: fullMatter })).value?.notes === 'Changed after the snapshot', 'the change to be saved')
+    await wsTab('History').click()
+    await workspace.getByTestId('intake-version').filter({ hasText: 'Before AML review' }).getByRole('button', { name: 'Restore' }).click()
+    await h.toast('Version restored').waitFor()
+    const d = await h.invoke('intake_get_detail', { matterId: fullMatter })
+    if (d.value?.notes !== 'Chase company ID documents') throw new Error(d.error ?? `notes ${d.value?.notes}`)
+    await wsTab('Overview').click()
+    await waitFor(async () => (await workspace.getByLabel('Internal notes').inputValue()) === 'Chase company ID documents', 'the restored notes on screen')
   })
 })

@@ -12,7 +12,7 @@
 // This file lives in support/ so that runners which take every e2e/*.mjs as a
 // test script do not run it.
 import { spawn } from 'node:child_process'
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
 import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
@@ -222,8 +222,12 @@ export class Harness {
     if (!existsSync(serverBin)) return Promise.reject(new Error(`no server program at ${serverBin} (build it, or set TOLLBRAE_BIN)`))
     return new Promise((resolve, reject) => {
       const args = ['--serve', '--data-dir', dataDir, ...(port ? ['--port', String(port)] : [])]
+      // The user's profile folder (exports, the documents folder) lives inside the
+      // test's data folder, so no run writes into the real home folder.
+      const profileDir = path.join(dataDir, 'profile')
+      mkdirSync(profileDir, { recursive: true })
       // Its own process group, so stopping it also stops whatever it started.
-      const child = spawn(serverBin, args, { stdio: ['ignore', 'pipe', 'pipe'], detached: true, env: { ...process.env, TOLLBRAE_DATA_DIR: dataDir, ...env } })
+      const child = spawn(serverBin, args, { stdio: ['ignore', 'pipe', 'pipe'], detached: true, env: { ...process.env, TOLLBRAE_DATA_DIR: dataDir, HOME: profileDir, USERPROFILE: profileDir, ...env } })
       this.server = child
       const seen = []
       let settled = false

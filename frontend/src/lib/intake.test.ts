@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { IntakeDetail, IntakeEvaluation, IntakeTemplate } from '../api/intake'
 import {
-  applyTemplate, conflictStatusLabel, finalizeRefusal, moveToStep, neighbourStep, optionalNumber, parseFolios, stepPosition, wizardSteps,
+  applyTemplate, conflictStatusLabel, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, optionalNumber, parseFolios, stepPosition, wizardSteps,
 } from './intake'
 
 function detail(meta: Partial<IntakeDetail['meta']> = {}, rest: Partial<IntakeDetail> = {}): IntakeDetail {
@@ -109,4 +109,25 @@ describe('field conversions', () => {
 
   it.each([['pending', 'Pending'], ['clear', 'Clear'], ['flagged', 'Flagged'], ['potential', 'Flagged'], ['confirmed', 'Confirmed conflict'], ['odd', 'odd']])(
     'conflict status %s', (s, label) => expect(conflictStatusLabel(s)).toBe(label))
+})
+
+describe('workspace', () => {
+  it('takes the tab from the address and falls back to the overview', () => {
+    expect(['preview', 'export', 'history', 'overview', 'builder', ''].map(intakeWorkspaceTab)).toEqual(['preview', 'export', 'history', 'overview', 'overview', 'overview'])
+  })
+
+  it('offers each document as PDF then DOCX, in a fixed order', () => {
+    expect(intakeExportTypes.map((t) => t.type)).toEqual([
+      'engagement_letter_pdf', 'engagement_letter_docx', 'terms_pdf', 'terms_docx', 'client_sheet_pdf', 'client_sheet_docx', 'checklist_pdf', 'checklist_docx',
+    ])
+    expect(intakeExportTypes.every((t) => t.type.endsWith(`_${t.format}`))).toBe(true)
+  })
+
+  it('writes a fee estimate in euro, and a dash when there is none', () => {
+    expect(euroText(4000, 'en-IE')).toBe('€4,000')
+    expect(euroText(1234.5, 'de-DE')).toBe('€1.234,5')
+    expect(euroText(0, 'en-IE')).toBe('€0')
+    expect(euroText(null)).toBe('—')
+    expect(euroText(Number.NaN)).toBe('—')
+  })
 })

@@ -147,3 +147,33 @@ export function newClientId(): string {
     return (c === 'x' ? r : (r & 0x3) | 0x8).toString(16)
   })
 }
+
+export interface IntakeExportType {
+  type: string
+  label: string
+  format: 'pdf' | 'docx'
+}
+
+/** The single documents of an intake, in the order the Export tab offers them. */
+export const intakeExportTypes: readonly IntakeExportType[] = [
+  { type: 'engagement_letter_pdf', label: 'Engagement Letter', format: 'pdf' },
+  { type: 'engagement_letter_docx', label: 'Engagement Letter', format: 'docx' },
+  { type: 'terms_pdf', label: 'Terms of Business', format: 'pdf' },
+  { type: 'terms_docx', label: 'Terms of Business', format: 'docx' },
+  { type: 'client_sheet_pdf', label: 'Client Information Sheet', format: 'pdf' },
+  { type: 'client_sheet_docx', label: 'Client Information Sheet', format: 'docx' },
+  { type: 'checklist_pdf', label: 'File Opening Checklist', format: 'pdf' },
+  { type: 'checklist_docx', label: 'File Opening Checklist', format: 'docx' },
+]
+
+export type IntakeWorkspaceTab = 'overview' | 'preview' | 'export' | 'history'
+
+/** The workspace tab named by the address; any other sub-page shows the overview. */
+export function intakeWorkspaceTab(subPage: string): IntakeWorkspaceTab {
+  return subPage === 'preview' || subPage === 'export' || subPage === 'history' ? subPage : 'overview'
+}
+
+/** A fee estimate as "€" and the amount in the viewer's number format, or "—". */
+export function euroText(amount: number | null | undefined, locale?: string): string {
+  return amount == null || !Number.isFinite(amount) ? '—' : `€${new Intl.NumberFormat(locale).format(amount)}`
+}

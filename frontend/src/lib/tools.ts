@@ -27,12 +27,14 @@ export interface ToolDefinition {
 // shares the placeholder chunk, still loaded on first use only.
 const placeholderWorkspace = () => import('../pages/ToolWorkspacePlaceholder')
 
-function tool(id: string, name: string, description: string, icon: LucideIcon): ToolDefinition {
-  return { id, name, description, icon, routes: [], Workspace: lazy(placeholderWorkspace) }
+type WorkspaceLoader = () => Promise<{ default: ComponentType<WorkspaceProps> }>
+
+function tool(id: string, name: string, description: string, icon: LucideIcon, workspace: WorkspaceLoader = placeholderWorkspace): ToolDefinition {
+  return { id, name, description, icon, routes: [], Workspace: lazy(workspace) }
 }
 
 export const toolRegistry: readonly ToolDefinition[] = Object.freeze([
-  tool('matter-intake', 'Case Intake', 'Guided client onboarding with conflicts screening, AML checklist, risk scoring and document generation.', UserPlus),
+  tool('matter-intake', 'Case Intake', 'Guided client onboarding with conflicts screening, AML checklist, risk scoring and document generation.', UserPlus, () => import('../pages/tools/intake/IntakeWorkspace')),
   tool('contract-for-sale', 'Contract for Sale', 'Draft and manage contracts for sale of property in Ireland.', FilePenLine),
   tool('pra-builder', 'ROR Uvovodu', 'Build and manage Property Registration Authority forms.', Scale),
   tool('stamp-duty', 'Stamp Duty Calculator', 'Calculate Irish stamp duty, compare reliefs, and generate client documents.', Calculator),

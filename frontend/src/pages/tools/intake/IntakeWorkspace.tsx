@@ -1,0 +1,317 @@
+// A finalised matter's intake inside the matter hub: the intake's facts
+// (a few of them editable, saved after a pause in typing), the documents'
+// preview, their export and labelled snapshots of the intake.
+import { useCallback, useEffect, useRef, useState } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { Link, useLocation } from 'react-router-dom'
+import { toast } from 'sonner'
+import * as intake from '../../../api/intake'
+import type { AmlItemStatus, IntakeDetail, IntakeEvaluation, IntakePreview } from '../../../api/intake'
+import { mattersApi } from '../../../api/matters'
+import { PageSkeleton } from '../../../components/common'
+import ExportPageLayout from '../../../components/tool/ExportPageLayout'
+import MatterContextBanner from '../../../components/tool/MatterContextBanner'
+import ToolModuleNav from '../../../components/tool/ToolModuleNav'
+import type { ToolTab } from '../../../components/tool/toolPage'
+import { Badge } from '../../../components/ui/badge'
+import { Button } from '../../../components/ui/button'
+import { outlineLinkClass } from '../../../components/ui/buttonLink'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
+import { Input, Label, Select, Textarea } from '../../../components/ui/input'
+import { errorText } from '../../../lib/errorText'
+import { conflictStatusLabel, euroText, intakeExportTypes, intakeWorkspaceTab, type IntakeExportType } from '../../../lib/intake'
+import { toolSubPage } from '../../../lib/matters'
+import type { WorkspaceProps } from '../../../lib/tools'
+import { RiskCard } from './IntakeParts'
+import { useIntakeAutosave } from './useIntakeAutosave'
+
+const TOOL_ID = 'matter-intake'
+const tabs: ToolTab[] = [
+  { id: 'overview', label: 'Overview' },
+  { id: 'preview', label: 'Preview' },
+  { id: 'export', label: 'Export' },
+  { id: 'history', label: 'History' },
+]
+const NO_INTAKE = 'Matter intake data not found. This case may not have been opened through intake.'
+const amlStatuses: [AmlItemStatus, string][] = [['not_started', 'Not started'], ['in_progress', 'In progress'], ['complete', 'Complete'], ['waived', 'Waived'], ['not_applicable', 'N/A']]
+const dash = (v: string | null | undefined) => (v && v.trim() ? v : '—')
+
+export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
+  const { pathname } = useLocation()
+  const tab = intakeWorkspaceTab(toolSubPage(pathname, matterId))
+  const queryClient = useQueryClient()
+  const { detail, status, load, edit } = useIntakeAutosave(intake.saveDetail)
+  const [matter, setMatter] = useState<{ title: string; reference: string | null } | null>(null)
+  const [evaluation, setEvaluation] = useState<IntakeEvaluation | null>(null)
+  const evalRun = useRef(0)
+
+  // The stored intake; typing never refetches it, only opening and restoring do.
+  const stored = useQuery<IntakeDetail>({ queryKey: ['intake', matterId], queryFn: () => intake.getDetail(matterId), retry: false, staleTime: Infinity })
+  useEffect(() => { if (stored.data) load(stored.data) }, [stored.data, load])
+
+  useEffect(() => {
+    let live = true
+    mattersApi.getMatter(matterId).then((m) => live && setMatter({ title: m.title, reference: m.reference ?? null }), () => live && setMatter(null))
+    return () => { live = false }
+  }, [matterId])
+
+  useEffect(() => {
+    if (!detail) return
+    const run = ++evalRun.current
+    intake.evaluate(detail).then((e) => run === evalRun.current && setEvaluation(e), () => run === evalRun.current && setEvaluation(null))
+  }, [detail])
+
+  const loadError = stored.error ? errorText(stored.error, 'Failed to load intake') : null
+  return (
+    <div data-testid="intake-workspace">
+      <ToolModuleNav matterId={matterId} tabs={tabs} toolId={TOOL_ID} saveStatus={status} />
+      <MatterContextBanner matterId={matterId} />
+      {loadError ? (
+        <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{/not.?found/i.test(loadError) ? NO_INTAKE : loadError}</p>
+      ) : !detail ? (
+        <PageSkeleton />
+      ) : tab === 'preview' ? (
+        <PreviewTab matterId={matterId} />
+      ) : tab === 'export' ? (
+        <ExportTab matterId={matterId} />
+      ) : tab === 'history' ? (
+        <HistoryTab matterId={matterId} onRestored={(d) => { queryClient.setQueryData(['intake', matterId], d); void queryClient.invalidateQueries({ queryKey: ['intake', matterId] }) }} />
+      ) : (
+        <OverviewTab matterId={matterId} detail={detail} evaluation={evaluation} title={matter?.title} reference={matter?.reference} edit={edit} />
+      )}
+    </div>
+  )
+}
+
+function tabHref(matterId: string, sub: string) {
+  return `/matters/${matterId}/${sub}?tool=${TOOL_ID}`
+}
+
+function Row({ label, value }: { label: string; value: string }) {
+  return <p><span className="text-muted-foreground">{label}</span> {value}</p>
+}
+
+function OverviewTab({ matterId, detail, evaluation, title, reference, edit }: {
+  matterId: string; detail: IntakeDetail; evaluation: IntakeEvaluation | null; title?: string; reference?: string | null
+  edit: (update: (d: IntakeDetail) => IntakeDetail) => void
+}) {
+  const client = detail.clients[0]
+  const setAml = (key: string, value: AmlItemStatus) =>
+    edit((d) => ({ ...d, aml: { ...d.aml, items: d.aml.items.map((i) => (i.key === key ? { ...i, status: value } : i)) } }))
+  return (
+    <div className="space-y-4">
+      <div className="flex flex-col gap-3 md:flex-row md:items-start md:justify-between">
+        <div>
+          <h2 className="text-xl font-semibold">{title || 'Matter Intake'}</h2>
+          <p className="flex flex-wrap items-center gap-2 text-sm text-muted-foreground">
+            <span>Reference: {reference || '—'}</span><span aria-hidden="true">·</span><span>Template: {dash(detail.matter_scope.category_label)}</span>
+            {detail.meta.vulnerable_client && <Badge variant="secondary">Vulnerable client</Badge>}
+          </p>
+        </div>
+        <div className="flex gap-2">
+          <Link className={outlineLinkClass} to={tabHref(matterId, 'preview')}>Preview documents</Link>
+          <Link className={outlineLinkClass} to={tabHref(matterId, 'export')}>Export</Link>
+        </div>
+      </div>
+      {evaluation && <RiskCard evaluation={evaluation} />}
+      <div className="grid gap-4 md:grid-cols-2">
+        <Card data-testid="intake-overview-client">
+          <CardHeader><CardTitle className="text-base">Client</CardTitle></CardHeader>
+          <CardContent className="space-y-1 text-sm">
+            <Row label="Name:" value={dash(client?.display_name)} />
+            <Row label="Email:" value={dash(client?.email)} />
+            <Row label="Phone:" value={dash(client?.phone)} />
+            <Row label="Type:" value={dash(client?.client_type)} />
+          </CardContent>
+        </Card>
+        <Card data-testid="intake-overview-scope">
+          <CardHeader><CardTitle className="text-base">Matter scope</CardTitle></CardHeader>
+          <CardContent className="space-y-1 text-sm">
+            <Row label="Description:" value={dash(detail.matter_scope.description)} />
+            <Row label="Urgency:" value={dash(detail.matter_scope.urgency)} />
+            {detail.property && <Row label="Property:" value={dash(detail.property.address)} />}
+          </CardContent>
+        </Card>
+        <Card>
+          <CardHeader><CardTitle className="text-base">Conflicts &amp; AML</CardTitle></CardHeader>
+          <CardContent className="space-y-2 text-sm">
+            <p><Badge variant={detail.conflicts.status === 'clear' ? 'outline' : 'secondary'}>{conflictStatusLabel(detail.conflicts.status)}</Badge></p>
+            <Row label="CDD pathway:" value={detail.aml.cdd_pathway || evaluation?.cdd_recommendation || '—'} />
+            {detail.aml.items.map((item) => (
+              <div key={item.key} className="grid gap-1 sm:grid-cols-2 sm:items-center">
+                <Label htmlFor={`ws-aml-${item.key}`}>{item.label}</Label>
+                <Select id={`ws-aml-${item.key}`} value={item.status} onChange={(e) => setAml(item.key, e.target.value as AmlItemStatus)}>
+                  {amlStatuses.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
+                </Select>
+              </div>
+            ))}
+          </CardContent>
+        </Card>
+        <Card>
+          <CardHeader><CardTitle className="text-base">Fees &amp; dates</CardTitle></CardHeader>
+          <CardContent className="space-y-1 text-sm">
+            <Row label="Fee estimate:" value={euroText(detail.fees.fee_estimate_eur)} />
+            <Row label="Instruction date:" value={dash(detail.dates.instruction_date)} />
+            <Row label="Target completion:" value={dash(detail.dates.completion)} />
+          </CardContent>
+        </Card>
+      </div>
+      <Card>
+        <CardHeader><CardTitle className="text-base"><Label htmlFor="ws-intake-notes">Internal notes</Label></CardTitle></CardHeader>
+        <CardContent>
+          <Textarea id="ws-intake-notes" rows={5} value={detail.notes} placeholder="Post-intake notes and follow-up items" onChange={(e) => { const notes = e.target.value; edit((d) => ({ ...d, notes })) }} />
+        </CardContent>
+      </Card>
+    </div>
+  )
+}
+
+function PreviewTab({ matterId }: { matterId: string }) {
+  const [preview, setPreview] = useState<IntakePreview | null>(null)
+  const [loading, setLoading] = useState(true)
+  const run = useRef(0)
+  const refresh = useCallback(() => {
+    const mine = ++run.current
+    setLoading(true)
+    intake.getPreviewHtml({ matterId })
+      .then((p) => mine === run.current && setPreview(p))
+      .catch((err) => { if (mine === run.current) { setPreview(null); toast.error(errorText(err, 'No preview available')) } })
+      .finally(() => mine === run.current && setLoading(false))
+  }, [matterId])
+  useEffect(() => refresh(), [refresh])
+  return (
+    <div className="space-y-4">
+      <div className="flex items-start justify-between gap-3">
+        <div>
+          <h2 className="text-xl font-semibold">Document preview</h2>
+          <p className="text-sm text-muted-foreground">Live preview of engagement letter, terms of business and client information sheet</p>
+        </div>
+        <Button variant="outline" disabled={loading} onClick={refresh}>Refresh</Button>
+      </div>
+      {preview ? (
+        <>
+          <RiskCard evaluation={preview.evaluation} />
+          <iframe title="Intake document preview" sandbox="" srcDoc={preview.html} className="h-[70vh] w-full rounded-md border bg-white" />
+        </>
+      ) : (
+        <p className="text-sm text-muted-foreground">{loading ? 'Loading preview…' : 'No preview available'}</p>
+      )}
+    </div>
+  )
+}
+
+function ExportTab({ matterId }: { matterId: string }) {
+  const [busy, setBusy] = useState<string | null>(null)
+  const run = async (key: string, action: () => Promise<intake.IntakeExportResult>, done: string) => {
+    setBusy(key)
+    try {
+      const r = await action()
+      toast.success(`${done}${r.path}`)
+    } catch (err) {
+      toast.error(errorText(err, 'Export failed'))
+    } finally {
+      setBusy(null)
+    }
+  }
+  const tile = (t: IntakeExportType) => (
+    <div key={t.type} data-testid="intake-export-tile" className="flex items-center justify-between gap-2 rounded-md border p-3">
+      <div><p className="font-medium">{t.label}</p><p className="text-xs uppercase text-muted-foreground">{t.format}</p></div>
+      <Button size="sm" variant="outline" disabled={busy !== null} aria-label={`Export ${t.label} ${t.format.toUpperCase()}`}
+        onClick={() => void run(t.type, () => intake.exportDocument({ matterId }, t.type), 'Exported to ')}>
+        {busy === t.type ? 'Exporting…' : 'Export'}
+      </Button>
+    </div>
+  )
+  return (
+    <ExportPageLayout>
+      <div>
+        <h2 className="text-xl font-semibold">Generate &amp; Export</h2>
+        <p className="text-sm text-muted-foreground">Export engagement letters, terms, client sheets and full ZIP bundle</p>
+      </div>
+      <div className="grid gap-4 md:grid-cols-2">
+        <Card><CardHeader><CardTitle className="text-base">Engagement &amp; terms</CardTitle></CardHeader><CardContent className="space-y-2">{intakeExportTypes.slice(0, 4).map(tile)}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Client &amp; checklist</CardTitle></CardHeader><CardContent className="space-y-2">{intakeExportTypes.slice(4).map(tile)}</CardContent></Card>
+      </div>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Full document bundle (ZIP)</CardTitle><CardDescription>All intake documents plus export manifest.</CardDescription></CardHeader>
+        <CardContent>
+          <Button disabled={busy !== null} onClick={() => void run('zip', () => intake.exportZip({ matterId }), 'Exported bundle to ')}>{busy === 'zip' ? 'Exporting…' : 'Export ZIP'}</Button>
+        </CardContent>
+      </Card>
+    </ExportPageLayout>
+  )
+}
+
+function HistoryTab({ matterId, onRestored }: { matterId: string; onRestored: (d: IntakeDetail) => void }) {
+  const versions = useQuery({ queryKey: ['intake-versions', matterId], queryFn: () => intake.listVersions({ matterId }) })
+  const [label, setLabel] = useState('')
+  const [saving, setSaving] = useState(false)
+  const [restoring, setRestoring] = useState<string | null>(null)
+
+  async function save() {
+    const trimmed = label.trim()
+    if (!trimmed) { toast.error('Version label is required'); return }
+    setSaving(true)
+    try {
+      await intake.saveVersion(trimmed, { matterId })
+      setLabel('')
+      await versions.refetch()
+      toast.success('Version snapshot saved')
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to save version'))
+    } finally {
+      setSaving(false)
+    }
+  }
+
+  async function restore(id: string) {
+    setRestoring(id)
+    try {
+      onRestored(await intake.restoreVersion(id))
+      await versions.refetch()
+      toast.success('Version restored')
+    } catch (err) {
+      toast.error(errorText(err, 'Restore failed'))
+    } finally {
+      setRestoring(null)
+    }
+  }
+
+  return (
+    <div className="space-y-4">
+      <div>
+        <h2 className="text-xl font-semibold">History</h2>
+        <p className="text-sm text-muted-foreground">Save and restore version snapshots of intake data</p>
+      </div>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Save snapshot</CardTitle></CardHeader>
+        <CardContent className="flex flex-col gap-2 sm:flex-row sm:items-end">
+          <div className="flex-1 space-y-1">
+            <Label htmlFor="ws-version-label">Version label</Label>
+            <Input id="ws-version-label" value={label} placeholder="e.g. Before AML review" onChange={(e) => setLabel(e.target.value)} />
+          </div>
+          <Button disabled={saving} onClick={() => void save()}>{saving ? 'Saving…' : 'Save version'}</Button>
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Version history</CardTitle></CardHeader>
+        <CardContent>
+          {versions.isLoading ? (
+            <p className="text-sm text-muted-foreground">Loading versions…</p>
+          ) : !versions.data?.length ? (
+            <p className="text-sm text-muted-foreground">No saved versions yet.</p>
+          ) : (
+            <ul className="divide-y">
+              {versions.data.map((v) => (
+                <li key={v.id} data-testid="intake-version" className="flex items-center justify-between gap-2 py-2 text-sm">
+                  <span><span className="font-medium">{v.label}</span> <span className="text-muted-foreground">{new Date(v.created_at).toLocaleString()}</span></span>
+                  <Button size="sm" variant="outline" disabled={restoring !== null} onClick={() => void restore(v.id)}>{restoring === v.id ? 'Restoring…' : 'Restore'}</Button>
+                </li>
+              ))}
+            </ul>
+          )}
+        </CardContent>
+      </Card>
+    </div>
+  )
+}
