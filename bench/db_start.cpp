@@ -3,6 +3,7 @@
 // matters, against the sqlite3 command-line tool running the same schema
 // scripts into a new file in the same run. The ratios are printed after the
 // table.
+#include "support/ratio_reporter.hpp"
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -83,30 +84,17 @@ void DbWarmStart10kMatters(benchmark::State& state) {
 }
 BENCHMARK(DbWarmStart10kMatters)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter rep;
-    benchmark::RunSpecifiedBenchmarks(&rep);
-    benchmark::Shutdown();
-    auto base = rep.times.find("Sqlite3CliSchema");
-    if (base == rep.times.end() || base->second <= 0) return 0;
+    auto times = tbbench::run_benchmarks(argc, argv);
+    if (!times) return 1;
+    auto base = times->find("Sqlite3CliSchema");
+    if (base == times->end() || base->second <= 0) return 0;
     std::printf("\nratio to the sqlite3 command-line tool running the same forty scripts\n");
     for (const char* name : {"DbColdStart", "DbWarmStart10kMatters"}) {
-        auto it = rep.times.find(name);
-        if (it != rep.times.end()) std::printf("  %-22s %.2f\n", name, it->second / base->second);
+        auto it = times->find(name);
+        if (it != times->end()) std::printf("  %-22s %.2f\n", name, it->second / base->second);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // to nlohmann::json's own parse + dump of the same texts in the same run.
 // The goal is to stay within 2x of the raw library while producing the exact
 // error texts; the ratios are printed after the table.
+#include "support/ratio_reporter.hpp"
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -119,32 +120,18 @@ void BM_Layer_ToText(benchmark::State& st) {
 }
 BENCHMARK(BM_Layer_ToText)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter rep;
-    benchmark::RunSpecifiedBenchmarks(&rep);
-    benchmark::Shutdown();
-    auto base = rep.times.find("BM_Nlohmann_ParseDump");
-    if (base == rep.times.end() || base->second <= 0) return 0;
+    auto times = tbbench::run_benchmarks(argc, argv);
+    if (!times) return 1;
+    auto base = times->find("BM_Nlohmann_ParseDump");
+    if (base == times->end() || base->second <= 0) return 0;
     std::printf("\nratio to nlohmann::json parse+dump of the same 10,000 texts (goal: <= 2.00)\n");
     for (const char* name : {"BM_Layer_FromTextToText", "BM_Layer_FromValueToText", "BM_Layer_FromText",
                              "BM_Layer_FromValue", "BM_Layer_ToText"}) {
-        auto it = rep.times.find(name);
-        if (it != rep.times.end()) std::printf("  %-26s %.2f\n", name, it->second / base->second);
+        auto it = times->find(name);
+        if (it != times->end()) std::printf("  %-26s %.2f\n", name, it->second / base->second);
     }
     return 0;
 }

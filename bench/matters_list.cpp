@@ -4,6 +4,7 @@
 // against the sqlite3 command-line tool running the same SELECT on the same
 // database file in the same run. The ratios are printed after the table;
 // the goal is under 1.5.
+#include "support/ratio_reporter.hpp"
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -200,31 +201,17 @@ BENCHMARK(Sqlite3CliListMatters)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchClients)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sqlite3CliSearchClients)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter rep;
-    benchmark::RunSpecifiedBenchmarks(&rep);
-    benchmark::Shutdown();
+    auto times = tbbench::run_benchmarks(argc, argv);
+    if (!times) return 1;
     std::printf("\nratio to the sqlite3 command-line tool running the same SELECT (goal: under 1.5)\n");
     for (auto [ours, theirs] : {std::pair{"ListMatters", "Sqlite3CliListMatters"},
                                 std::pair{"SearchClients", "Sqlite3CliSearchClients"}}) {
-        auto a = rep.times.find(ours);
-        auto b = rep.times.find(theirs);
-        if (a != rep.times.end() && b != rep.times.end() && b->second > 0)
+        auto a = times->find(ours);
+        auto b = times->find(theirs);
+        if (a != times->end() && b != times->end() && b->second > 0)
             std::printf("  %-14s %.2f\n", ours, a->second / b->second);
     }
     book().state.reset();
