@@ -13,12 +13,12 @@ class Filing : public FilesFixture {
 protected:
     tb::Result<void> file_export(const std::string& tool, const std::string& kind, const fs::path& path,
                                  const std::string& name) {
-        auto db = state->lock_db();
+        auto db = state_->lock_db();
         return tb::files::file_tool_export(db.value().conn(), data, "m1", tool, kind, path.string(), name,
                                            std::string("profile-master"));
     }
     tb::Result<tb::repo::MatterFile> register_named(const std::string& name) {
-        auto db = state->lock_db();
+        auto db = state_->lock_db();
         tb::repo::ArchiveMatterFileFromExportInput in;
         in.matter_id = "m1";
         in.source_path = write_src("produced.pdf", "produced").string();
@@ -69,7 +69,7 @@ TEST_F(Filing, ToolExportFiledAgainBecomesTheNextVersion) {
 
 TEST_F(Filing, GeneratedDocumentFilesWhatExists) {
     {
-        auto db = state->lock_db();
+        auto db = state_->lock_db();
         auto r = tb::files::file_generated_document(db.value().conn(), data, "m1", "official-forms", "ENGAGEMENT",
                                                     write_src("gen/notice.docx", "docx").string(),
                                                     (src / "gen/notice.pdf").string(), "Engagement_notice.docx",
@@ -139,7 +139,7 @@ TEST_F(Filing, OutsideNamesAreReducedToPlainNames) {
 }
 
 TEST_F(Filing, DocumentsArchiveReadsBack) {
-    EXPECT_EQ(fails("export_matter_documents_zip", {{"matterId", "m1"}}),
+    EXPECT_EQ(fail("export_matter_documents_zip", {{"matterId", "m1"}}),
               "Validation error: No documents to download");
     auto deed = upload("m1", write_src("Deed.pdf", "deed bytes"));
     upload("m1", write_src("Map.png", "png bytes"));

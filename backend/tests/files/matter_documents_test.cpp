@@ -54,9 +54,9 @@ TEST_F(MatterDocuments, UploadVersionsListAndDelete) {
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0]["id"], v2["id"]);
     EXPECT_EQ(listed[0]["is_current"], true);
-    EXPECT_EQ(fails("delete_matter_file", {{"id", v3["id"]}}),
+    EXPECT_EQ(fail("delete_matter_file", {{"id", v3["id"]}}),
               "Not found: Matter file not found: " + v3["id"].get<std::string>());
-    EXPECT_EQ(fails("list_matter_file_versions", {{"fileId", v3["id"]}}),
+    EXPECT_EQ(fail("list_matter_file_versions", {{"fileId", v3["id"]}}),
               "Not found: Matter file not found: " + v3["id"].get<std::string>());
 
     // Version 3 is taken again; the deleted row's copy keeps its file.
@@ -77,7 +77,7 @@ TEST_F(MatterDocuments, UploadVersionsListAndDelete) {
 TEST_F(MatterDocuments, GroupErrorsAndGroupsOfOtherWriters) {
     auto only = upload("m1", write_src("Lease.docx", "x"));
     // A group key of another matter must not demote that matter's document.
-    EXPECT_EQ(fails("upload_matter_file",
+    EXPECT_EQ(fail("upload_matter_file",
                     {{"input", {{"matter_id", "m2"}, {"source_path", write_src("Other.pdf", "y").string()},
                                 {"version_group_id", only["version_group_id"]}}}}),
               "Not found: Version group not found: " + only["version_group_id"].get<std::string>());
@@ -86,7 +86,7 @@ TEST_F(MatterDocuments, GroupErrorsAndGroupsOfOtherWriters) {
 
     // Deleting the only version leaves a group without a current row.
     ok("delete_matter_file", {{"id", only["id"]}});
-    EXPECT_EQ(fails("upload_matter_file",
+    EXPECT_EQ(fail("upload_matter_file",
                     {{"input", {{"matter_id", "m1"}, {"source_path", write_src("Lease.docx", "z").string()},
                                 {"version_group_id", only["version_group_id"]}}}}),
               "Not found: Version group not found: " + only["version_group_id"].get<std::string>());
@@ -120,20 +120,20 @@ TEST_F(MatterDocuments, BadUploadsAreRefusedCleanly) {
         // A matter id is a folder name: it cannot climb out of the data folder.
         {{{"matter_id", "../../escape"}, {"source_path", real}}, "Not found: Matter not found: ../../escape"},
     };
-    for (const auto& c : cases) EXPECT_EQ(fails("upload_matter_file", {{"input", c.input}}), c.error) << c.input;
+    for (const auto& c : cases) EXPECT_EQ(fail("upload_matter_file", {{"input", c.input}}), c.error) << c.input;
     exec("INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) "
          "VALUES ('../../escape', 'Odd', 'matter-intake', '2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')");
-    EXPECT_EQ(fails("upload_matter_file", {{"input", {{"matter_id", "../../escape"}, {"source_path", real}}}}),
+    EXPECT_EQ(fail("upload_matter_file", {{"input", {{"matter_id", "../../escape"}, {"source_path", real}}}}),
               "Validation error: Invalid matter id: ../../escape");
-    EXPECT_EQ(fails("upload_matter_file", {{"input", {{"matter_id", "m1"}}}}),
+    EXPECT_EQ(fail("upload_matter_file", {{"input", {{"matter_id", "m1"}}}}),
               "invalid args `input` for command `upload_matter_file`: missing field `source_path`");
     // A folder passes the existence test and fails at the copy.
-    EXPECT_EQ(fails("upload_matter_file", {{"input", {{"matter_id", "m1"}, {"source_path", src.string()}}}})
+    EXPECT_EQ(fail("upload_matter_file", {{"input", {{"matter_id", "m1"}, {"source_path", src.string()}}}})
                   .rfind("IO error: ", 0),
               0u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
     EXPECT_EQ(files_in(files_dir("m1")), 0u);
-    EXPECT_FALSE(fs::exists(tmp.path() / "escape"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "escape"));
 }
 
 TEST_F(MatterDocuments, ClashingNamesGetANumberedSuffix) {
@@ -174,7 +174,7 @@ TEST_F(MatterDocuments, FailureMidUploadLeavesNoRowAndNoFile) {
 
     for (const char* trigger : triggers) {
         exec(trigger);
-        auto err = fails("upload_matter_file",
+        auto err = fail("upload_matter_file",
                          {{"input", {{"matter_id", "m1"}, {"source_path", write_src("Map.pdf", "map v2").string()},
                                      {"version_group_id", first["version_group_id"]}}}});
         EXPECT_NE(err.find("refused"), std::string::npos) << err;

@@ -13,7 +13,7 @@ protected:
     fs::path script;
     void SetUp() override {
         FilesFixture::SetUp();
-        script = tmp.path() / "dialog.json";
+        script = dir_.path() / "dialog.json";
     }
     void TearDown() override { unsetenv("TOLLBRAE_DIALOG_SCRIPT"); }
     void answers(const json& list) {
@@ -32,8 +32,8 @@ TEST_F(Pickers, PickFileAnswersThePickedFile) {
     EXPECT_EQ(ok("pick_file", json::object())["mime_type"], "application/gif");
     EXPECT_EQ(ok("pick_file", json::object())["mime_type"],
               "application/vnd.openxmlformats-officedocument.wordprocessingml.document");
-    EXPECT_EQ(fails("pick_file", json::object()), "Not a local path: https://example.com/x.pdf");
-    EXPECT_EQ(fails("pick_file", {{"filters", "pdf"}}),
+    EXPECT_EQ(fail("pick_file", json::object()), "Not a local path: https://example.com/x.pdf");
+    EXPECT_EQ(fail("pick_file", {{"filters", "pdf"}}),
               "invalid args `filters` for command `pick_file`: invalid type: string \"pdf\", expected a sequence");
 }
 
@@ -69,24 +69,24 @@ TEST_F(Pickers, ReadFileAsDataUrl) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ok("read_file_as_data_url", {{"path", write_src(c.name, c.bytes).string()}}), c.url) << c.name;
-    EXPECT_EQ(fails("read_file_as_data_url", {{"path", (src / "missing.png").string()}}),
+    EXPECT_EQ(fail("read_file_as_data_url", {{"path", (src / "missing.png").string()}}),
               "IO error: No such file or directory (os error 2)");
-    EXPECT_EQ(fails("read_file_as_data_url", {{"path", src.string()}}).rfind("IO error: ", 0), 0u);
+    EXPECT_EQ(fail("read_file_as_data_url", {{"path", src.string()}}).rfind("IO error: ", 0), 0u);
 }
 
 TEST_F(Pickers, SaveFileDialogWritesOrCancels) {
-    auto target = tmp.path() / "saved.bin";
-    answers({target.string(), nullptr, (tmp.path() / "no-folder" / "x.bin").string()});
+    auto target = dir_.path() / "saved.bin";
+    answers({target.string(), nullptr, (dir_.path() / "no-folder" / "x.bin").string()});
     EXPECT_EQ(ok("save_file_dialog", {{"defaultName", "x.bin"}, {"data", json::array({104, 105, 0, 255})}}), target.string());
     EXPECT_EQ(read(target), std::string("hi\0\xff", 4));
     EXPECT_TRUE(ok("save_file_dialog", {{"defaultName", "x.bin"}, {"data", json::array({1})}}).is_null());
     EXPECT_EQ(read(target), std::string("hi\0\xff", 4));
-    EXPECT_EQ(fails("save_file_dialog", {{"defaultName", "x.bin"}, {"data", json::array()}}).rfind("IO error: ", 0),
+    EXPECT_EQ(fail("save_file_dialog", {{"defaultName", "x.bin"}, {"data", json::array()}}).rfind("IO error: ", 0),
               0u);
     // Bad bytes are refused before any dialog opens: the script is untouched.
     answers({target.string()});
     for (const json& bad : {json::array({256}), json::array({-1}), json::array({1.5})})
-        EXPECT_EQ(fails("save_file_dialog", {{"defaultName", "x.bin"}, {"data", bad}})
+        EXPECT_EQ(fail("save_file_dialog", {{"defaultName", "x.bin"}, {"data", bad}})
                       .rfind("invalid args `data` for command `save_file_dialog`: ", 0),
                   0u);
     EXPECT_EQ(json::parse(read(script)), json::array({target.string()}));

@@ -1,31 +1,24 @@
 #pragma once
 // A migrated data folder with one matter, the firm's details and an export
 // folder inside the test's temporary folder; commands through the dispatcher.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "lib/dispatch.hpp"
-#include "lib/startup.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/branding_files.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/zip_io.hpp"
-#include "support/temp_dir.hpp"
+#include "support/command_fixture.hpp"
 
 namespace tbtest {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
 // A real Word package whose paragraphs are the given lines.
 inline std::string docx_of(const std::vector<std::string>& lines) {
@@ -62,25 +55,21 @@ private:
     std::optional<std::string> old_;
 };
 
-class FirmTemplatesFixture : public ::testing::Test {
+class FirmTemplatesFixture : public CommandFixture {
 protected:
-    TempDir tmp;
     fs::path data;
     fs::path exports;
-    std::unique_ptr<tb::AppState> state;
 
     void SetUp() override {
-        data = tmp.path() / "data";
-        exports = tmp.path() / "exports";
-        auto r = tb::run_setup_hook(data, std::make_shared<tb::EventBus>());
-        ASSERT_TRUE(r.ok()) << r.error().message();
-        state = std::move(r).value();
+        data = dir_.path() / "data";
+        exports = dir_.path() / "exports";
+        ASSERT_NO_FATAL_FAILURE(open_installation(data));
         exec("INSERT INTO matters (id, title, reference, client_name, primary_tool_id, created_at, updated_at) "
              "VALUES ('m1', 'Purchase of 4 Quay St', 'KP-2025-0007', 'Seán Ó Briain', 'letters-notices', "
              "'2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00'), "
              "('m2', 'No client yet', NULL, NULL, 'letters-notices', "
              "'2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00')");
-        auto db = state->lock_db();
+        auto db = state_->lock_db();
         ASSERT_TRUE(db.ok());
         auto s = tb::repo::read_settings(db.value().conn());
         ASSERT_TRUE(s.ok());
@@ -88,34 +77,6 @@ protected:
         settings.firm.firm_name = "Kesterby & Partners";
         settings.export_.folder_path = exports.string();
         ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings).ok());
-    }
-
-    tb::Answer call(const std::string& name, const json& args) {
-        auto a = tb::Registry::global().invoke(state.get(), name, args);
-        EXPECT_TRUE(a.has_value()) << "no command " << name;
-        return a ? *a : tb::Answer{false, "\"no command\""};
-    }
-    json ok(const std::string& name, const json& args) {
-        auto a = call(name, args);
-        EXPECT_TRUE(a.ok) << name << ": " << a.error_text();
-        return a.ok ? json::parse(a.json) : json();
-    }
-    std::string fails(const std::string& name, const json& args) {
-        auto a = call(name, args);
-        EXPECT_FALSE(a.ok) << name << " answered " << a.json;
-        return a.ok ? std::string() : a.error_text();
-    }
-    void exec(const std::string& sql) {
-        auto db = state->lock_db();
-        ASSERT_TRUE(db.ok());
-        auto r = db.value().conn().exec_batch(sql);
-        ASSERT_TRUE(r.ok()) << r.error().message();
-    }
-    std::int64_t count(const std::string& sql) {
-        auto db = state->lock_db();
-        auto r = db.value().conn().scalar_int(sql);
-        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
-        return r.ok() ? r.value() : -1;
     }
 
     json upload_args(const std::string& docx, const std::string& name = "Client care letter",

@@ -97,7 +97,7 @@ TEST_F(FirmTemplates, UploadRefusalsWriteNothing) {
     for (const auto& c : cases) {
         auto args = upload_args(docx);
         args.update(c.patch);
-        auto err = fails("ft_upload_template", args);
+        auto err = fail("ft_upload_template", args);
         EXPECT_EQ(err.substr(0, c.error.size()), c.error) << err;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates"), 0);
@@ -106,7 +106,7 @@ TEST_F(FirmTemplates, UploadRefusalsWriteNothing) {
     // A row that cannot be stored leaves no orphaned file behind.
     exec("CREATE TRIGGER refuse_templates BEFORE INSERT ON firm_templates BEGIN SELECT RAISE(ABORT, 'disk says no'); "
          "END");
-    EXPECT_EQ(fails("ft_upload_template", upload_args(docx)), "Database error: disk says no");
+    EXPECT_EQ(fail("ft_upload_template", upload_args(docx)), "Database error: disk says no");
     EXPECT_TRUE(fs::is_empty(data / "templates" / "general"));
 }
 
@@ -196,20 +196,20 @@ TEST_F(FirmTemplates, MappingRaisesTheVersionAndDetectionDoesNot) {
 
 TEST_F(FirmTemplates, MapArgumentAndMissingTemplateRefusals) {
     const std::string id = upload(docx_of(kLetter))["id"];
-    EXPECT_EQ(fails("ft_save_placeholder_map", {{"id", id}, {"map", {{"{{a}}", {{"fallback", "x"}}}}}}),
+    EXPECT_EQ(fail("ft_save_placeholder_map", {{"id", id}, {"map", {{"{{a}}", {{"fallback", "x"}}}}}}),
               "invalid args `map` for command `ft_save_placeholder_map`: missing field `field_key`");
-    EXPECT_EQ(fails("ft_save_placeholder_map", {{"id", id}, {"map", {{"{{a}}", {"client_name", "", ""}}}}}),
+    EXPECT_EQ(fail("ft_save_placeholder_map", {{"id", id}, {"map", {{"{{a}}", {"client_name", "", ""}}}}}),
               "invalid args `map` for command `ft_save_placeholder_map`: invalid type: sequence, expected struct "
               "FirmPlaceholderMapping");
-    EXPECT_EQ(fails("ft_save_placeholder_map", {{"id", id}, {"map", json::array()}}),
+    EXPECT_EQ(fail("ft_save_placeholder_map", {{"id", id}, {"map", json::array()}}),
               "invalid args `map` for command `ft_save_placeholder_map`: invalid type: sequence, expected a map");
 
     exec("UPDATE firm_templates SET deleted_at = '2025-01-01T00:00:00Z'");
     const std::string nf = "Not found: Template " + id + " not found";
-    EXPECT_EQ(fails("ft_save_placeholder_map", {{"id", id}, {"map", json::object()}}), nf);
-    EXPECT_EQ(fails("ft_get_template", {{"id", id}}), nf);
-    EXPECT_EQ(fails("ft_detect_placeholders", {{"id", id}}), nf);
-    EXPECT_EQ(fails("ft_set_template_governance", {{"input", {{"template_id", id}}}}), nf);
+    EXPECT_EQ(fail("ft_save_placeholder_map", {{"id", id}, {"map", json::object()}}), nf);
+    EXPECT_EQ(fail("ft_get_template", {{"id", id}}), nf);
+    EXPECT_EQ(fail("ft_detect_placeholders", {{"id", id}}), nf);
+    EXPECT_EQ(fail("ft_set_template_governance", {{"input", {{"template_id", id}}}}), nf);
     EXPECT_EQ(count("SELECT version_number FROM firm_templates"), 1);
 }
 
@@ -231,7 +231,7 @@ TEST_F(FirmTemplates, GovernanceStampsApprovalAndKeepsTheDateWhenNoneIsGiven) {
     auto cleared = ok("ft_set_template_governance", {{"input", json::array({id, nullptr, "2026-02-02"})}});
     EXPECT_TRUE(cleared["approved_by_profile_id"].is_null());
     EXPECT_EQ(cleared["effective_date"], "2026-02-02");
-    EXPECT_EQ(fails("ft_set_template_governance", {{"input", json::array({id})}}),
+    EXPECT_EQ(fail("ft_set_template_governance", {{"input", json::array({id})}}),
               "invalid args `input` for command `ft_set_template_governance`: invalid length 1, expected struct "
               "FtSetGovernanceInput with 3 elements");
 }
@@ -255,7 +255,7 @@ TEST_F(FirmTemplates, PreviewListsUnresolvedTokensAndMergedFields) {
     // Array form of the input; a short array is refused.
     auto again = ok("ft_generate_preview", {{"input", json::array({id, "m1"})}});
     EXPECT_EQ(again, p);
-    EXPECT_EQ(fails("ft_generate_preview", {{"input", json::array({id})}}),
+    EXPECT_EQ(fail("ft_generate_preview", {{"input", json::array({id})}}),
               "invalid args `input` for command `ft_generate_preview`: invalid length 1, expected struct "
               "FtGeneratePreviewInput with 2 elements");
 }
@@ -267,7 +267,7 @@ TEST_F(FirmTemplates, ExportIsRefusedWhileTokensRemainThenFilesBothDocuments) {
     const std::string key = t["template_key"];
     ok("ft_save_placeholder_map", {{"id", id}, {"map", {{"[Matter Ref]", {{"field_key", "matter_reference"}}}}}});
 
-    EXPECT_EQ(fails("ft_export_document",
+    EXPECT_EQ(fail("ft_export_document",
                     {{"input", {{"template_id", id}, {"matter_id", "m1"}, {"format", "word"}}}}),
               "Validation error: Unresolved placeholders remain in the filled document: {{not_a_field}}. Confirm "
               "export with allow_unresolved to proceed anyway.");
@@ -294,7 +294,7 @@ TEST_F(FirmTemplates, ExportIsRefusedWhileTokensRemainThenFilesBothDocuments) {
     EXPECT_NE(pdf_words.find("Dear Seán Ó Briain,"), std::string::npos) << pdf_words;
 
     // Both files are the matter's documents now, under the hub's tool id.
-    auto db = state->lock_db();
+    auto db = state_->lock_db();
     auto rows = db.value().conn().query_all<std::vector<std::string>>(
         "SELECT source_export_id, source_tool, file_path, category, notes FROM matter_files "
         "WHERE matter_id = 'm1' AND deleted_at IS NULL AND is_current = 1 ORDER BY source_export_id",
@@ -343,20 +343,20 @@ TEST_F(FirmTemplates, ExportFormatsAndFallbacks) {
 
     // An unknown format is refused before anything is written or filed.
     const auto before = count("SELECT COUNT(*) FROM matter_files");
-    EXPECT_EQ(fails("ft_export_document", {{"input", json::array({id, "m1", "ODT", nullptr})}}),
+    EXPECT_EQ(fail("ft_export_document", {{"input", json::array({id, "m1", "ODT", nullptr})}}),
               "Validation error: Unknown export format 'odt'. Use word or pdf.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), before);
-    EXPECT_EQ(fails("ft_export_document", {{"input", json::array({"nope", "m1", "pdf"})}}),
+    EXPECT_EQ(fail("ft_export_document", {{"input", json::array({"nope", "m1", "pdf"})}}),
               "invalid args `input` for command `ft_export_document`: invalid length 3, expected struct "
               "FtExportDocumentInput with 5 elements");
-    EXPECT_EQ(fails("ft_export_document", {{"input", json::array({"nope", "m1", "pdf", nullptr})}}),
+    EXPECT_EQ(fail("ft_export_document", {{"input", json::array({"nope", "m1", "pdf", nullptr})}}),
               "Not found: Template nope not found");
 
     // The actor of the filing is the signed-in solicitor, not anyone named.
     tb::Session solicitor;
     solicitor.profile_id = "p-ann";
-    state->set_session(solicitor);
-    EXPECT_EQ(fails("ft_export_document", {{"input", json::array({id, "m1", "pdf", "p-bob"})}}),
+    state_->set_session(solicitor);
+    EXPECT_EQ(fail("ft_export_document", {{"input", json::array({id, "m1", "pdf", "p-bob"})}}),
               "Validation error: Signed in as a different profile.");
     export_doc(id, "pdf");
     ok("ft_export_document", {{"input", json::array({id, "m1", "pdf", "p-ann"})}});
@@ -435,7 +435,7 @@ TEST_F(FirmTemplates, LogoStoreWritesAnUploadedDataUrlAndKeepsAPlainPath) {
     EXPECT_EQ(kept.value().logo_data_url, plain.logo_data_url);
     EXPECT_FALSE(kept.value().logo_path.has_value());
 
-    EXPECT_EQ(fails("save_branding", branding("data:image/png;base64,@@@")).substr(0, 46),
+    EXPECT_EQ(fail("save_branding", branding("data:image/png;base64,@@@")).substr(0, 46),
               "Validation error: Invalid base64 in data URL: ");
 }
 
@@ -455,7 +455,7 @@ TEST_F(FirmTemplates, ScopeBuildersAndTheResolutionsText) {
          "('r3', 'd1', 'm1', 'Gone', 'Deleted', '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z', "
          "'2025-01-05T00:00:00Z')");
     {
-        auto db = state->lock_db();
+        auto db = state_->lock_db();
         EXPECT_EQ(tb::firm_templates::read_resolutions_text(db.value().conn(), "tdr_resolutions", "m1"),
                   "First: Early body\n\nSecond: Later body");
         EXPECT_EQ(tb::firm_templates::read_resolutions_text(db.value().conn(), "matters", "m1"), "");

@@ -91,6 +91,14 @@ TEST_F(Finalize, OpensTheMatterWithEverythingTheIntakeGathered) {
     EXPECT_EQ(cs["meta"]["property_address"], "12 Quay Street, Galway");
     EXPECT_EQ(cs["meta"]["completion_date"], "2026-03-01");
     EXPECT_EQ(cs["purchase"]["price"], 350000.0);
+    // What the hub then pushed in beyond the intake's own pre-fill.
+    EXPECT_EQ(cs["parties"]["purchaser"], m["case_profile"]["purchaser_name"]);
+    EXPECT_FALSE(cs["parties"]["purchaser"].is_null());
+    EXPECT_EQ(sd["meta"]["execution_date"], "2026-03-01");
+    EXPECT_EQ(sd["properties"][0]["address"], "12 Quay Street, Galway");
+    EXPECT_EQ(sd["properties"][0]["folio_number"], "GY1234F");
+    EXPECT_EQ(rot["meta"]["deadlines"]["completion_date"], "2026-03-01");
+    EXPECT_EQ(rot["meta"]["mortgage_lender"], m["case_profile"]["lender"]);
 
     // The first client, and only the first, is remembered for the profile.
     json hits = ok("intake_search_clients", {{"profileId", "profile-master"}, {"query", "BRENNAN"}});

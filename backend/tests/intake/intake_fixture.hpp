@@ -1,63 +1,14 @@
 #pragma once
 // An installation in a temporary folder with the intake commands called
 // through the dispatcher, and a builder for an intake that may be finalised.
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "lib/dispatch.hpp"
-#include "lib/startup.hpp"
-#include "support/temp_dir.hpp"
+#include "support/command_fixture.hpp"
 
 namespace tbtest {
 
-using nlohmann::json;
-
-class IntakeFixture : public ::testing::Test {
+class IntakeFixture : public CommandFixture {
 protected:
-    void SetUp() override {
-        auto st = tb::run_setup_hook(dir_.path(), std::make_shared<tb::EventBus>());
-        ASSERT_TRUE(st.ok()) << st.error().message();
-        state_ = std::move(st).value();
-    }
-
-    tb::Answer call(const std::string& name, const json& args) {
-        auto a = tb::Registry::global().invoke(state_.get(), name, args);
-        EXPECT_TRUE(a.has_value()) << "no command " << name;
-        return a ? *a : tb::Answer{false, "\"no command\""};
-    }
-    json ok(const std::string& name, const json& args = json::object()) {
-        auto a = call(name, args);
-        EXPECT_TRUE(a.ok) << name << ": " << a.error_text();
-        return a.ok ? json::parse(a.json) : json();
-    }
-    std::string fail(const std::string& name, const json& args) {
-        auto a = call(name, args);
-        EXPECT_FALSE(a.ok) << name << " succeeded: " << a.json;
-        return a.ok ? std::string() : a.error_text();
-    }
-    void exec(const std::string& sql) {
-        auto db = state_->lock_db();
-        ASSERT_TRUE(db.ok());
-        auto r = db.value().conn().exec_batch(sql);
-        ASSERT_TRUE(r.ok()) << r.error().message();
-    }
-    std::int64_t count(const std::string& sql) {
-        auto db = state_->lock_db();
-        auto r = db.value().conn().scalar_int(sql);
-        EXPECT_TRUE(r.ok()) << r.error().message();
-        return r.ok() ? r.value() : -1;
-    }
-    std::string text(const std::string& sql) {
-        auto db = state_->lock_db();
-        auto r = db.value().conn().scalar_text(sql);
-        EXPECT_TRUE(r.ok()) << r.error().message();
-        return r.ok() && r.value() ? *r.value() : std::string("<null>");
-    }
-
     json new_draft(const std::string& template_id = "residential_purchase", const std::string& mode = "quick",
                    const std::string& profile = "profile-master") {
         return ok("intake_create_draft", {{"profileId", profile}, {"templateId", template_id}, {"mode", mode}});
@@ -93,9 +44,6 @@ protected:
     json finalize(const json& detail, bool ack = false) {
         return ok("intake_finalize", {{"detail", detail}, {"duplicateAcknowledged", ack}});
     }
-
-    tbtest::TempDir dir_;
-    std::unique_ptr<tb::AppState> state_;
 };
 
 }  // namespace tbtest

@@ -50,8 +50,8 @@ TEST_F(AuthTokens, IssuedOnceListedWithoutSecretsAndRevokedOnce) {
     EXPECT_EQ(list[2], tok);
 
     EXPECT_EQ(call("revoke_auth_token", {{"tokenId", id}}).json, "null");
-    EXPECT_EQ(err("revoke_auth_token", {{"tokenId", id}}), "Not found: Token " + id);
-    EXPECT_EQ(err("revoke_auth_token", {{"tokenId", "nope"}}), "Not found: Token nope");
+    EXPECT_EQ(fail("revoke_auth_token", {{"tokenId", id}}), "Not found: Token " + id);
+    EXPECT_EQ(fail("revoke_auth_token", {{"tokenId", "nope"}}), "Not found: Token nope");
     list = ok("list_auth_tokens");
     EXPECT_TRUE(list[2]["revoked_at"].is_string());
     EXPECT_EQ(list.size(), 3u);
@@ -59,8 +59,8 @@ TEST_F(AuthTokens, IssuedOnceListedWithoutSecretsAndRevokedOnce) {
 
 TEST_F(AuthTokens, BlankLabelStoresNothing) {
     as_master();
-    EXPECT_EQ(err("create_auth_token", {{"input", {{"label", " \t "}}}}), "Validation error: Token label is required");
-    EXPECT_EQ(err("create_auth_token", {{"input", {{"scopes", "x"}}}}),
+    EXPECT_EQ(fail("create_auth_token", {{"input", {{"label", " \t "}}}}), "Validation error: Token label is required");
+    EXPECT_EQ(fail("create_auth_token", {{"input", {{"scopes", "x"}}}}),
               "invalid args `input` for command `create_auth_token`: missing field `label`");
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_auth_tokens"), 0);
 }
@@ -71,9 +71,9 @@ TEST_F(AuthTokens, OnlyTheMasterManagesTokens) {
     const std::string refused =
         "Validation error: Master access is required to manage access tokens. Sign in as Master.";
     ASSERT_TRUE(sign_in("profile-velmor").ok());
-    EXPECT_EQ(err("list_auth_tokens"), refused);
-    EXPECT_EQ(err("create_auth_token", {{"input", {{"label", "L"}}}}), refused);
-    EXPECT_EQ(err("revoke_auth_token", {{"tokenId", "t1"}}), refused);
+    EXPECT_EQ(fail("list_auth_tokens"), refused);
+    EXPECT_EQ(fail("create_auth_token", {{"input", {{"label", "L"}}}}), refused);
+    EXPECT_EQ(fail("revoke_auth_token", {{"tokenId", "t1"}}), refused);
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_auth_tokens WHERE revoked_at IS NULL"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_auth_tokens"), 1);
 }

@@ -39,7 +39,7 @@ TEST_F(FirmCompliance, FirstListSeedsTheSixDefaultsAndSeedsAgainWhenEmptied) {
 
     const std::string first_id = list[0]["id"];
     for (const auto& i : list) EXPECT_EQ(call("firm_compliance_delete", {{"id", i["id"]}}).json, "null");
-    EXPECT_EQ(err("firm_compliance_delete", {{"id", first_id}}), "Not found: Compliance item " + first_id + " not found");
+    EXPECT_EQ(fail("firm_compliance_delete", {{"id", first_id}}), "Not found: Compliance item " + first_id + " not found");
     auto again = ok("firm_compliance_list");
     ASSERT_EQ(again.size(), 6u);
     for (const auto& i : again) EXPECT_NE(i["id"], first_id);
@@ -71,7 +71,7 @@ TEST_F(FirmCompliance, UpsertRulesAndTexts) {
         {{{"id", "nope"}, {"title", "T"}, {"category", "x"}}, "Not found: Compliance item nope not found"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(err("firm_compliance_upsert", {{"input", c.input}}), c.text) << c.input.dump();
+        EXPECT_EQ(fail("firm_compliance_upsert", {{"input", c.input}}), c.text) << c.input.dump();
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_compliance_items"), 0);
 
     auto item = upsert({{"id", "  "}, {"title", " PC 2026 "}, {"category", "  "}, {"status", " done "},
@@ -94,8 +94,8 @@ TEST_F(FirmCompliance, UpsertRulesAndTexts) {
     EXPECT_EQ(upd["created_at"], item["created_at"]);
 
     ok("firm_compliance_delete", {{"id", id}});
-    EXPECT_EQ(err("firm_compliance_get", {{"id", id}}), "Not found: Compliance item " + id + " not found");
-    EXPECT_EQ(err("firm_compliance_upsert", {{"input", {{"id", id}, {"title", "T"}, {"category", "x"}}}}),
+    EXPECT_EQ(fail("firm_compliance_get", {{"id", id}}), "Not found: Compliance item " + id + " not found");
+    EXPECT_EQ(fail("firm_compliance_upsert", {{"input", {{"id", id}, {"title", "T"}, {"category", "x"}}}}),
               "Not found: Compliance item " + id + " not found");
 }
 

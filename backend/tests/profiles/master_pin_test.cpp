@@ -34,10 +34,10 @@ TEST_F(MasterPin, RulesAreCheckedBeforeAnythingElse) {
         // Four Arabic-Indic digits: four characters, but not ASCII digits.
         {"\u0661\u0662\u0663\u0664", "Validation error: PIN must contain digits only"},
     };
-    for (const auto& c : cases) EXPECT_EQ(err("set_master_pin", {{"input", {{"pin", c.pin}}}}), c.text) << c.pin;
-    EXPECT_EQ(err("set_master_pin", json::object()),
+    for (const auto& c : cases) EXPECT_EQ(fail("set_master_pin", {{"input", {{"pin", c.pin}}}}), c.text) << c.pin;
+    EXPECT_EQ(fail("set_master_pin", json::object()),
               "invalid args `input` for command `set_master_pin`: command set_master_pin missing required key input");
-    EXPECT_EQ(err("verify_master_pin", {{"input", json::object()}}),
+    EXPECT_EQ(fail("verify_master_pin", {{"input", json::object()}}),
               "invalid args `input` for command `verify_master_pin`: missing field `pin`");
     EXPECT_FALSE(column("pin_hash").has_value());
 }
@@ -65,7 +65,7 @@ TEST_F(MasterPin, SetVerifyWrongAndBackOff) {
     EXPECT_EQ(master["has_pin"], true);
     EXPECT_EQ(master["sync_version"], 2);
 
-    EXPECT_EQ(err("set_master_pin", {{"input", {{"pin", "0012"}}}}), "Validation error: Current PIN is required");
+    EXPECT_EQ(fail("set_master_pin", {{"input", {{"pin", "0012"}}}}), "Validation error: Current PIN is required");
 
     auto good = verify("0012");  // 1 hash
     EXPECT_EQ(good["valid"], true);
@@ -82,8 +82,8 @@ TEST_F(MasterPin, SetVerifyWrongAndBackOff) {
     EXPECT_EQ(verify("2222")["valid"], false);  // 1 hash: the fifth in a row locks
 
     const std::string locked = "Validation error: Too many incorrect PIN attempts. Try again in 30 seconds.";
-    EXPECT_EQ(err("verify_master_pin", {{"input", {{"pin", "0012"}}}}), locked);
-    EXPECT_EQ(err("set_master_pin", {{"input", {{"pin", "5555"}, {"current_pin", "0012"}}}}), locked);
+    EXPECT_EQ(fail("verify_master_pin", {{"input", {{"pin", "0012"}}}}), locked);
+    EXPECT_EQ(fail("set_master_pin", {{"input", {{"pin", "5555"}, {"current_pin", "0012"}}}}), locked);
     EXPECT_FALSE(state_->session().is_master);
     EXPECT_EQ(column("pin_hash"), hash);
 }
@@ -91,7 +91,7 @@ TEST_F(MasterPin, SetVerifyWrongAndBackOff) {
 TEST_F(MasterPin, ChangeNeedsTheCurrentPinAndStoresAFreshSalt) {
     set({{"pin", "1234"}});  // 1 hash
     auto first_salt = column("pin_salt");
-    EXPECT_EQ(err("set_master_pin", {{"input", {{"pin", "5678"}, {"current_pin", "1235"}}}}),
+    EXPECT_EQ(fail("set_master_pin", {{"input", {{"pin", "5678"}, {"current_pin", "1235"}}}}),
               "Validation error: Current PIN is incorrect");  // 1 hash
     EXPECT_EQ(column("pin_salt"), first_salt);
     set(json::array({"5678", "1234"}));  // 2 hashes

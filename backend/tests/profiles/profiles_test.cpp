@@ -73,10 +73,10 @@ TEST_F(Profiles, RefusalsCarryTheExactTextsAndChangeNothing) {
         {"delete_profile", {{"id", "profile-master"}}, "Validation error: Cannot delete the master profile"},
         {"delete_profile", {{"id", "nope"}}, "Not found: Profile not found: nope"},
     };
-    for (const auto& c : cases) EXPECT_EQ(err(c.command, c.args), c.text) << c.command << " " << c.args.dump();
-    auto dup = err("create_profile", {{"input", {{"name", "ann"}, {"display_name", "Other Ann"}}}});
+    for (const auto& c : cases) EXPECT_EQ(fail(c.command, c.args), c.text) << c.command << " " << c.args.dump();
+    auto dup = fail("create_profile", {{"input", {{"name", "ann"}, {"display_name", "Other Ann"}}}});
     EXPECT_EQ(dup.rfind("Database error: UNIQUE constraint failed: profiles.name", 0), 0u) << dup;
-    auto dup2 = err("update_profile", {{"input", {{"id", "profile-velmor"}, {"name", "ann"}}}});
+    auto dup2 = fail("update_profile", {{"input", {{"id", "profile-velmor"}, {"name", "ann"}}}});
     EXPECT_EQ(dup2.rfind("Database error: UNIQUE constraint failed", 0), 0u) << dup2;
     EXPECT_EQ(ok("list_profiles").size(), 3u);
     EXPECT_EQ(ok("get_profile", {{"id", "profile-master"}})["display_name"], "Master");
@@ -103,11 +103,11 @@ TEST_F(Profiles, ArchivingFollowsTheOwnedMatters) {
     const std::string b = create({{"name", "bob"}, {"display_name", "Bob"}})["id"];
     add_matter("m-a", a, "completed", false);  // not soft-deleted, whatever its status
     add_matter("m-b", b, "active", true);      // soft-deleted only
-    EXPECT_EQ(err("delete_profile", {{"id", a}}),
+    EXPECT_EQ(fail("delete_profile", {{"id", a}}),
               "Validation error: Cannot delete a profile that still owns active cases");
     EXPECT_EQ(ok("delete_profile", {{"id", b}}), json());
-    EXPECT_EQ(err("get_profile", {{"id", b}}), "Not found: Profile not found: " + b);
-    EXPECT_EQ(err("delete_profile", {{"id", b}}), "Not found: Profile not found: " + b);
+    EXPECT_EQ(fail("get_profile", {{"id", b}}), "Not found: Profile not found: " + b);
+    EXPECT_EQ(fail("delete_profile", {{"id", b}}), "Not found: Profile not found: " + b);
     for (const auto& p : ok("list_profiles")) EXPECT_NE(p["id"], b);
     // The archived profile's login name is free again; the matter keeps its owner.
     EXPECT_EQ(create({{"name", "bob"}, {"display_name", "Bob Two"}})["name"], "bob");
@@ -127,11 +127,11 @@ TEST_F(Profiles, ManagementIsRefusedUnlessTheSessionIsTheMaster) {
     const std::string refused = "Validation error: Master access is required to manage profiles. Sign in as Master.";
     // Nobody signed in; then a solicitor picked on the sign-in screen.
     for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(err("create_profile", {{"input", {{"name", "eve"}, {"display_name", "Eve"}}}}), refused);
-        EXPECT_EQ(err("update_profile", {{"input", {{"id", "profile-velmor"}, {"name", "v2"}}}}), refused);
-        EXPECT_EQ(err("delete_profile", {{"id", "profile-velmor"}}), refused);
+        EXPECT_EQ(fail("create_profile", {{"input", {{"name", "eve"}, {"display_name", "Eve"}}}}), refused);
+        EXPECT_EQ(fail("update_profile", {{"input", {{"id", "profile-velmor"}, {"name", "v2"}}}}), refused);
+        EXPECT_EQ(fail("delete_profile", {{"id", "profile-velmor"}}), refused);
         // Claims in the arguments count for nothing.
-        EXPECT_EQ(err("create_profile", {{"input", {{"name", "eve"}, {"display_name", "Eve"}}}, {"viewerIsMaster", true}}),
+        EXPECT_EQ(fail("create_profile", {{"input", {{"name", "eve"}, {"display_name", "Eve"}}}, {"viewerIsMaster", true}}),
                   refused);
         ASSERT_TRUE(sign_in("profile-velmor").ok());
         EXPECT_EQ(state_->session().profile_id, "profile-velmor");

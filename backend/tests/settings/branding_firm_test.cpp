@@ -73,11 +73,11 @@ TEST_F(BrandingFirm, BadUploadsAndForeignPathsAreRefusedOrConfined) {
              {"data:image/png;base64,QU!D", "Validation error: Invalid base64 in data URL: Invalid symbol 33, offset 2."},
              {"data:image/png;base64,QUJ", "Validation error: Invalid base64 in data URL: Invalid input length"},
          })
-        EXPECT_EQ(err("save_branding", {{"branding", branding({{"logo_data_url", c.url}})}}), c.error) << c.url;
+        EXPECT_EQ(fail("save_branding", {{"branding", branding({{"logo_data_url", c.url}})}}), c.error) << c.url;
     EXPECT_EQ(count("SELECT sync_version FROM branding"), 1);
     EXPECT_FALSE(fs::exists(data() / "branding"));
 
-    EXPECT_EQ(err("save_branding", {{"branding", json{{"primary_color", "#000"}, {"secondary_color", "#fff"}}}}),
+    EXPECT_EQ(fail("save_branding", {{"branding", json{{"primary_color", "#000"}, {"secondary_color", "#fff"}}}}),
               "invalid args `branding` for command `save_branding`: missing field `letterhead_footer`");
 
     // A path from outside keeps only its plain name, inside the branding folder;
@@ -90,7 +90,7 @@ TEST_F(BrandingFirm, BadUploadsAndForeignPathsAreRefusedOrConfined) {
 
     // A stored path outside the folder is never read either.
     exec("UPDATE branding SET logo_data_url = NULL, logo_path = '/etc/hostname'");
-    EXPECT_EQ(err("get_branding").rfind("IO error: ", 0), 0u);
+    EXPECT_EQ(fail("get_branding").rfind("IO error: ", 0), 0u);
 }
 
 TEST_F(BrandingFirm, BrandingSaveIsQueuedOnlyWithCloudSyncOn) {

@@ -76,7 +76,7 @@ TEST_F(Settings, InvalidDocumentsAreRefusedWithTheReadersText) {
     for (const auto& c : cases) {
         json d = base;
         c.change(d);
-        EXPECT_EQ(err("save_settings", {{"settings", d}}),
+        EXPECT_EQ(fail("save_settings", {{"settings", d}}),
                   "invalid args `settings` for command `save_settings`: " + c.reason);
     }
     EXPECT_EQ(count("SELECT sync_version FROM settings"), 1);
@@ -87,12 +87,12 @@ TEST_F(Settings, InvalidDocumentsAreRefusedWithTheReadersText) {
 
     // Stored text is read strictly and never replaced by defaults.
     exec("UPDATE settings SET data_json = '{}'");
-    EXPECT_EQ(err("get_settings"), "Serialization error: missing field `firm` at line 1 column 2");
-    EXPECT_EQ(err("save_settings", {{"settings", base}}), "Serialization error: missing field `firm` at line 1 column 2");
+    EXPECT_EQ(fail("get_settings"), "Serialization error: missing field `firm` at line 1 column 2");
+    EXPECT_EQ(fail("save_settings", {{"settings", base}}), "Serialization error: missing field `firm` at line 1 column 2");
     EXPECT_EQ(text("SELECT data_json FROM settings"), "{}");
     exec("DELETE FROM settings");
-    EXPECT_EQ(err("get_settings"), "Not found: Settings not found");
-    EXPECT_EQ(err("save_settings", {{"settings", base}}), "Not found: Settings not found");
+    EXPECT_EQ(fail("get_settings"), "Not found: Settings not found");
+    EXPECT_EQ(fail("save_settings", {{"settings", base}}), "Not found: Settings not found");
     EXPECT_EQ(count("SELECT COUNT(*) FROM settings"), 0);
 }
 
@@ -154,7 +154,7 @@ TEST_F(Settings, OnlyTheMasterSwitchesToolsOnOrOff) {
     json doc = ok("get_settings");
     doc["tools"]["enabled"]["will-drafter"] = true;
     as_solicitor();
-    EXPECT_EQ(err("save_settings", {{"settings", doc}}),
+    EXPECT_EQ(fail("save_settings", {{"settings", doc}}),
               "Validation error: Master access is required to change which tools are switched on. Sign in as Master.");
     // Other changes by a solicitor are fine.
     json other = ok("get_settings");

@@ -37,9 +37,9 @@ TEST_F(ToolData, UpsertGetAndCopy) {
 
     upsert("m-1", "closing-statement", "{}");
     ok("upsert_tool_data", {{"input", json::array({"m-1", "client-pack", "[]"})}});
-    EXPECT_EQ(err("upsert_tool_data", {{"input", {{"matter_id", "m-1"}, {"tool_id", "x"}}}}),
+    EXPECT_EQ(fail("upsert_tool_data", {{"input", {{"matter_id", "m-1"}, {"tool_id", "x"}}}}),
               "invalid args `input` for command `upsert_tool_data`: missing field `data_json`");
-    EXPECT_EQ(err("upsert_tool_data", {{"input", {{"matter_id", "nope"}, {"tool_id", "x"}, {"data_json", "{}"}}}})
+    EXPECT_EQ(fail("upsert_tool_data", {{"input", {{"matter_id", "nope"}, {"tool_id", "x"}, {"data_json", "{}"}}}})
                   .rfind("Database error: ", 0),
               0u);
 

@@ -28,6 +28,12 @@ bool cloud_sync_enabled(db::Connection& conn) {
     return it != doc.end() && it->is_boolean() && it->get<bool>();
 }
 
+Result<void> record_tool_document_change(db::Connection& conn, std::string_view matter_id, std::string_view tool_id,
+                                         const std::string& document_json, SyncEventSink& sink) {
+    const std::string entity = std::string(matter_id) + "__" + std::string(tool_id);
+    return record_change(conn, ChangeRecord{"matter_tool_data", entity, "update", document_json}, sink);
+}
+
 Result<void> record_change(db::Connection& conn, const ChangeRecord& change, SyncEventSink& sink) {
     VaultMirror mirror;
     {

@@ -31,6 +31,11 @@ void set_vault_mirror(VaultMirror mirror);
 // commits with the change itself.
 Result<void> record_change(db::Connection& conn, const ChangeRecord& change, SyncEventSink& sink);
 
+// A tool's per-matter document changed: announced as "matter_tool_data"
+// under "<matter id>__<tool id>", the key the sync peers know it by.
+Result<void> record_tool_document_change(db::Connection& conn, std::string_view matter_id, std::string_view tool_id,
+                                         const std::string& document_json, SyncEventSink& sink);
+
 // Whether the settings document has cloud sync switched on (false when unreadable).
 bool cloud_sync_enabled(db::Connection& conn);
 

@@ -15,9 +15,10 @@ Result<CsDetail> load_cs_detail(db::Connection& c, const std::string& matter_id)
     return json::from_text<CsDetail>(*text);
 }
 
-Result<void> save_cs_detail(db::Connection& c, CsDetail d) {
+Result<CsDetail> save_cs_detail(db::Connection& c, CsDetail d) {
     d.updated_at = db::now_rfc3339();
-    return repo::save_matter_document(c, kTable, d.matter_id, json::to_text(d));
+    TB_TRY_VOID(repo::save_matter_document(c, kTable, d.matter_id, json::to_text(d)));
+    return d;
 }
 
 }  // namespace tb::closing

@@ -11,7 +11,7 @@ namespace tb::closing {
 
 // The stored document, or a new one when the matter has none yet.
 Result<CsDetail> load_cs_detail(db::Connection& c, const std::string& matter_id);
-// Stores the whole document (its updated_at becomes now).
-Result<void> save_cs_detail(db::Connection& c, CsDetail d);
+// Stores the whole document (its updated_at becomes now) and answers it as stored.
+Result<CsDetail> save_cs_detail(db::Connection& c, CsDetail d);
 
 }  // namespace tb::closing

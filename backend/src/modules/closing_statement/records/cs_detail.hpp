@@ -1,7 +1,7 @@
 #pragma once
 // The closing statement's per-matter document, as far as opening a matter
-// from an intake needs it: the property address, the completion date and
-// the purchase price.
+// and keeping it in line with the matter hub need it: the parties, the
+// property address, the completion date and the purchase price.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +17,14 @@ struct CsMeta {
 };
 TB_JSON_RECORD(CsMeta)
 
+struct CsParties {
+    std::optional<std::string> purchaser;
+    std::optional<std::string> vendor;
+    std::optional<std::string> vendor_solicitor;
+    bool operator==(const CsParties&) const = default;
+};
+TB_JSON_RECORD(CsParties)
+
 struct CsPurchase {
     double price = 0.0;  // euro
     bool operator==(const CsPurchase&) const = default;
@@ -27,6 +35,7 @@ struct CsDetail {
     std::int32_t schema_version = 1;
     std::string matter_id;
     CsMeta meta;
+    CsParties parties;
     CsPurchase purchase;
     std::string created_at;
     std::string updated_at;

@@ -1,7 +1,8 @@
 // Turning a completed intake into a matter: the matter with its case
 // profile, key dates and summary note, the intake kept with it, the first
 // client remembered, the first documents of the attached tools pre-filled and
-// the "intake_completed" activity, all in one transaction. A failure anywhere
+// the "intake_completed" activity, all in one transaction; the hub's facts
+// are then pushed into the tools. A failure anywhere
 // leaves nothing behind; finalising an intake that already became a matter
 // answers that matter instead of opening a second one.
 #include "json/dispatch_bridge.hpp"
@@ -15,6 +16,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/matters_text.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/matter_autofill/hub_autofill.hpp"
 
 namespace tb::intake {
 namespace {
@@ -49,12 +51,6 @@ Result<std::optional<Matter>> already_finalized(db::Connection& c, const IntakeD
 
 Result<void> announce_matter(db::Connection& c, AppState& state, const Matter& m, std::string_view op) {
     return record_change(c, ChangeRecord{"matter", m.id, op, json::to_text_sorted(m)}, state.sync_events());
-}
-
-Result<void> announce_tool_document(db::Connection& c, AppState& state, const std::string& matter_id,
-                                    std::string_view tool_id, const std::string& payload) {
-    const std::string entity = matter_id + "__" + std::string(tool_id);
-    return record_change(c, ChangeRecord{"matter_tool_data", entity, "update", payload}, state.sync_events());
 }
 
 // Runs `step` in a savepoint and drops its failure: for the steps whose
@@ -120,7 +116,8 @@ Result<IntakeFinalizeResult> intake_finalize(AppState& state, IntakeDetail detai
         detail.matter_id = created.id;
         detail.meta.status = IntakeStatus::finalized;
         TB_TRY(auto saved, save_intake_matter_data(c, detail));
-        TB_TRY_VOID(announce_tool_document(c, state, created.id, matter::tools::matter_intake, saved.mirror.data_json));
+        TB_TRY_VOID(record_tool_document_change(c, created.id, matter::tools::matter_intake, json::to_text(saved.mirror),
+                                                state.sync_events()));
         if (detail.draft_id) {
             // The draft's own copy is a convenience: failing to refresh it
             // never undoes the matter that now exists.
@@ -134,8 +131,13 @@ Result<IntakeFinalizeResult> intake_finalize(AppState& state, IntakeDetail detai
 
         auto manifest = prefill_tools_from_intake(
             c, detail, created.id, tool_ids, [&](std::string_view tool_id, const std::string& payload) {
-                return announce_tool_document(c, state, created.id, tool_id, payload);
+                return record_tool_document_change(c, created.id, tool_id, payload, state.sync_events());
             });
+        // The hub's shared facts reach the tools the intake does not fill
+        // (the contract, the parties of the closing statement); a failure
+        // here leaves the new matter as it is.
+        TB_TRY_VOID(best_effort(
+            c, [&] { return autofill::apply_hub_autofill_all(c, created.id, state.sync_events()); }));
 
         TB_TRY_VOID(repo::record_matter_activity(c, created.id, detail.profile_id, "intake_completed",
                                                  "Matter intake completed.",

@@ -18,10 +18,8 @@ namespace {
 Result<IntakeDetail> store_matter_intake(db::Connection& c, AppState& state, const IntakeDetail& d) {
     TB_TRY(auto saved, save_intake_matter_data(c, d));
     TB_TRY_VOID(repo::touch_matter(c, saved.mirror.matter_id));
-    TB_TRY_VOID(record_change(c,
-                              ChangeRecord{"matter_tool_data", saved.mirror.matter_id + "__" + saved.mirror.tool_id,
-                                           "update", json::to_text(saved.mirror)},
-                              state.sync_events()));
+    TB_TRY_VOID(record_tool_document_change(c, saved.mirror.matter_id, saved.mirror.tool_id,
+                                            json::to_text(saved.mirror), state.sync_events()));
     return std::move(saved.detail);
 }
 
@@ -85,19 +83,7 @@ Result<IntakeDetail> intake_load_sample_data(AppState& state, std::string matter
 
 Result<IntakeHubSyncResult> intake_propagate_to_hub(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeHubSyncResult> {
-        auto intake = load_intake_matter_data(c, matter_id);
-        if (!intake.ok()) return IntakeHubSyncResult{matter_id, false, {}, 0};
-        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-        HubFill fill = hub_fill_from_intake(m, intake.value());
-        if (!fill.keys.empty()) {
-            TB_TRY(matter::Matter updated, repo::update_matter_record(c, fill.update));
-            TB_TRY_VOID(record_change(c, ChangeRecord{"matter", updated.id, "update", json::to_text_sorted(updated)},
-                                      state.sync_events()));
-        }
-        const auto n = static_cast<std::int32_t>(fill.keys.size());
-        return IntakeHubSyncResult{matter_id, true, std::move(fill.keys), n};
-    });
+    return propagate_intake_to_hub(db.conn(), matter_id, state.sync_events());
 }
 
 Result<IntakeSettings> intake_get_settings(AppState& state) {

@@ -1,10 +1,14 @@
 #pragma once
-// Copying an intake's facts into its matter's hub later on: only where the
-// matter holds nothing yet (no text or blank text, no folios, a price not
-// above zero) and the intake has something to give.
+// Carrying a matter's intake into the matter hub: each hub field that is
+// still empty takes the intake's value when the intake has one. A value the
+// hub already holds is never overwritten, so running it again changes
+// nothing.
 #include <string>
 #include <vector>
 
+#include "db/sqlite.hpp"
+#include "lib/app_state.hpp"
+#include "lib/error.hpp"
 #include "modules/matter_intake/records/intake_results.hpp"
 #include "records/matter/matter.hpp"
 
@@ -12,9 +16,15 @@ namespace tb::intake {
 
 struct HubFill {
     matter::UpdateMatterInput update;  // what to write; unchanged parts absent
-    std::vector<std::string> keys;     // the hub fields filled
+    std::vector<std::string> keys;     // the hub fields filled, in fill order
 };
 
 HubFill hub_fill_from_intake(const matter::Matter& m, const IntakeDetail& d);
+
+// A matter without a readable intake answers `synced` false and changes
+// nothing; otherwise the filled matter is stored (and its change recorded)
+// when any key was filled. Runs in the caller's lock; its own transaction.
+Result<IntakeHubSyncResult> propagate_intake_to_hub(db::Connection& c, const std::string& matter_id,
+                                                    SyncEventSink& sink);
 
 }  // namespace tb::intake

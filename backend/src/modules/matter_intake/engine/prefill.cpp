@@ -45,7 +45,7 @@ Result<void> prefill_requisitions(db::Connection& c, const IntakeDetail& d, cons
 
 Result<void> prefill_stamp_duty(db::Connection& c, const IntakeDetail& d, const std::string& matter_id,
                                 const ToolDocumentSaved& on_saved) {
-    TB_TRY(stamp_duty::StampDutyDetail doc, stamp_duty::load_sd_detail(c, matter_id));
+    TB_TRY(stamp_duty::StampDutyDetail doc, stamp_duty::load_sd_matter_data(c, matter_id));
     for (auto& s : doc.scenarios) {
         if (!s.is_primary) continue;
         if (d.property) {
@@ -55,7 +55,7 @@ Result<void> prefill_stamp_duty(db::Connection& c, const IntakeDetail& d, const 
         }
         break;
     }
-    TB_TRY_VOID(stamp_duty::save_sd_detail(c, doc));
+    TB_TRY_VOID(stamp_duty::save_sd_matter_data(c, doc));
     return on_saved(tools::stamp_duty, json::to_text(doc));
 }
 

@@ -15,9 +15,10 @@ Result<RotMatterDetail> load_rot_detail(db::Connection& c, const std::string& ma
     return json::from_text<RotMatterDetail>(*text);
 }
 
-Result<void> save_rot_detail(db::Connection& c, RotMatterDetail d) {
+Result<RotMatterDetail> save_rot_detail(db::Connection& c, RotMatterDetail d) {
     d.updated_at = db::now_rfc3339();
-    return repo::save_matter_document(c, kTable, d.matter_id, json::to_text(d));
+    TB_TRY_VOID(repo::save_matter_document(c, kTable, d.matter_id, json::to_text(d)));
+    return d;
 }
 
 }  // namespace tb::rot

@@ -11,7 +11,7 @@ namespace tb::rot {
 
 // The stored document, or a new one when the matter has none yet.
 Result<RotMatterDetail> load_rot_detail(db::Connection& c, const std::string& matter_id);
-// Stores the whole document (its updated_at becomes now).
-Result<void> save_rot_detail(db::Connection& c, RotMatterDetail d);
+// Stores the whole document (its updated_at becomes now) and answers it as stored.
+Result<RotMatterDetail> save_rot_detail(db::Connection& c, RotMatterDetail d);
 
 }  // namespace tb::rot

@@ -15,9 +15,10 @@ Result<SddDetail> load_sdd_detail(db::Connection& c, const std::string& matter_i
     return json::from_text<SddDetail>(*text);
 }
 
-Result<void> save_sdd_detail(db::Connection& c, SddDetail d) {
+Result<SddDetail> save_sdd_detail(db::Connection& c, SddDetail d) {
     d.updated_at = db::now_rfc3339();
-    return repo::save_matter_document(c, kTable, d.matter_id, json::to_text(d));
+    TB_TRY_VOID(repo::save_matter_document(c, kTable, d.matter_id, json::to_text(d)));
+    return d;
 }
 
 }  // namespace tb::sdd

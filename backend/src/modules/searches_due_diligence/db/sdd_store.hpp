@@ -11,7 +11,7 @@ namespace tb::sdd {
 
 // The stored document, or a new one when the matter has none yet.
 Result<SddDetail> load_sdd_detail(db::Connection& c, const std::string& matter_id);
-// Stores the whole document (its updated_at becomes now).
-Result<void> save_sdd_detail(db::Connection& c, SddDetail d);
+// Stores the whole document (its updated_at becomes now) and answers it as stored.
+Result<SddDetail> save_sdd_detail(db::Connection& c, SddDetail d);
 
 }  // namespace tb::sdd

@@ -10,8 +10,8 @@
 namespace tb::stamp_duty {
 
 // The stored document, or a new one when the matter has none yet.
-Result<StampDutyDetail> load_sd_detail(db::Connection& c, const std::string& matter_id);
-// Stores the whole document (its updated_at becomes now).
-Result<void> save_sd_detail(db::Connection& c, StampDutyDetail d);
+Result<StampDutyDetail> load_sd_matter_data(db::Connection& c, const std::string& matter_id);
+// Stores the whole document (its updated_at becomes now) and answers it as stored.
+Result<StampDutyDetail> save_sd_matter_data(db::Connection& c, StampDutyDetail d);
 
 }  // namespace tb::stamp_duty

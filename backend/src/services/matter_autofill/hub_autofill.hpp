@@ -1,0 +1,33 @@
+#pragma once
+// Bringing every tool of a matter up to date with the matter hub in one pass.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/sqlite.hpp"
+#include "json/json.hpp"
+#include "lib/app_state.hpp"
+#include "lib/error.hpp"
+
+namespace tb::autofill {
+
+struct HubAutofillResult {
+    std::string matter_id;
+    bool intake_synced = false;
+    std::vector<std::string> intake_keys_updated;
+    std::vector<std::string> tools_updated;  // tools whose document was saved, in pass order
+    std::int32_t fields_touched = 0;         // tool fields only
+};
+TB_JSON_RECORD(HubAutofillResult)
+
+// Runs each tool's filler over the stored document of every tool the matter
+// uses (attached or primary) and saves, with its change recorded, each
+// document that changed. Every tool's save is its own transaction: a failing
+// tool ends the pass with its error and leaves the earlier tools saved.
+Result<HubAutofillResult> apply_hub_autofill_all(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
+
+// The matter's intake carried into the hub first, then the pass above, so the
+// tools already see what the intake brought.
+Result<HubAutofillResult> apply_hub_autofill(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
+
+}  // namespace tb::autofill

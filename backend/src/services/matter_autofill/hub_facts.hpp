@@ -1,0 +1,19 @@
+#pragma once
+// Values derived from the matter hub the same way by every tool's filler.
+#include <optional>
+#include <string>
+
+#include "records/matter/matter.hpp"
+
+namespace tb::autofill {
+
+// The property address, else the case subject (each only when not blank).
+std::optional<std::string> property_text(const matter::Matter& m);
+// The first folio when there is one and it is not blank; later folios never
+// stand in for a blank first one.
+std::optional<std::string> first_folio(const matter::Matter& m);
+// The firm acts for the vendor: the transaction role is "vendor" (ASCII case
+// ignored, untrimmed) or the matter is a residential sale.
+bool acts_for_vendor(const matter::Matter& m);
+
+}  // namespace tb::autofill

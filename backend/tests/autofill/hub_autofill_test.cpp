@@ -1,0 +1,76 @@
+// Bringing a matter's tools up to date with its hub, through the dispatcher.
+#include "intake/intake_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+using HubAutofill = IntakeFixture;
+
+TEST_F(HubAutofill, OnlyTheToolsTheMatterUsesAndNothingTwice) {
+    json m = ok("create_matter", {{"input", {{"title", "Stamp only"},
+                                             {"profile_id", "profile-master"},
+                                             {"matter_type", "other"},
+                                             {"primary_tool_id", "stamp-duty"},
+                                             {"tool_ids", {"stamp-duty"}}}}});
+    const std::string id = m["id"];
+    ok("update_matter", {{"input", {{"id", id},
+                                    {"case_profile", {{"property_address", "4 Pier Road, Howth"},
+                                                      {"folios", {"DN4455F"}},
+                                                      {"purchase_price", 410000}}},
+                                    {"key_dates", {{"completion", "2026-06-30"}}}}}});
+    json r = ok("matter_apply_hub_autofill", {{"matterId", id}});
+    EXPECT_EQ(r["matter_id"], id);
+    EXPECT_EQ(r["intake_synced"], false);
+    EXPECT_EQ(r["intake_keys_updated"], json::array());
+    EXPECT_EQ(r["tools_updated"], json::array({"stamp-duty"}));
+    EXPECT_EQ(r["fields_touched"], 3);  // the added property brings the folio along
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cs_matter_data"), 0);
+
+    json sd = json::parse(text("SELECT data_json FROM sd_matter_data WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(sd["properties"][0]["address"], "4 Pier Road, Howth");
+    EXPECT_EQ(sd["properties"][0]["folio_number"], "DN4455F");
+    EXPECT_EQ(sd["scenarios"][0]["name"], "Standard");
+    EXPECT_EQ(sd["scenarios"][0]["input"]["consideration"], 410000.0);
+    EXPECT_EQ(sd["meta"]["execution_date"], "2026-06-30");
+    EXPECT_EQ(sd["meta"]["reminder_days_before"], 7);
+
+    const std::string stamp = text("SELECT updated_at FROM sd_matter_data WHERE matter_id = '" + id + "'");
+    json again = ok("matter_apply_hub_autofill", {{"matterId", id}});
+    EXPECT_EQ(again["tools_updated"], json::array());
+    EXPECT_EQ(again["fields_touched"], 0);
+    EXPECT_EQ(text("SELECT updated_at FROM sd_matter_data WHERE matter_id = '" + id + "'"), stamp);
+
+    EXPECT_EQ(fail("matter_apply_hub_autofill", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+TEST_F(HubAutofill, TheIntakeReachesTheHubFirstAndOnlyToolFieldsAreCounted) {
+    json d = complete_intake();
+    d["clients"].push_back({{"id", "c2"}, {"client_type", "individual"}, {"display_name", "Seán Brennan"},
+                            {"is_repeat_client", false}});
+    json r = finalize(d);
+    const std::string id = r["matter_id"];
+    // A case profile written whole and nearly empty, and no key dates: the
+    // intake has something to give again. The closing statement starts over.
+    ok("update_matter", {{"input", {{"id", id},
+                                    {"case_profile", {{"purchase_price", 0}, {"folios", json::array()}}},
+                                    {"key_dates", json::object()}}}});
+    exec("DELETE FROM cs_matter_data WHERE matter_id = '" + id + "'");
+
+    json a = ok("matter_apply_hub_autofill", {{"matterId", id}});
+    EXPECT_EQ(a["intake_synced"], true);
+    std::vector<std::string> keys = a["intake_keys_updated"];
+    for (const char* k : {"property_address", "purchase_price", "purchaser_name", "completion_date"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
+    EXPECT_EQ(a["tools_updated"], json::array({"closing-statement"}));
+    EXPECT_EQ(a["fields_touched"], 4);  // purchaser, address, completion date, price
+
+    json cs = json::parse(text("SELECT data_json FROM cs_matter_data WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(cs["purchase"]["price"], 350000.0);
+    EXPECT_EQ(cs["meta"]["completion_date"], "2026-03-01");
+    EXPECT_EQ(cs["parties"]["purchaser"], "Aoife Brennan, Seán Brennan");
+    EXPECT_EQ(ok("get_matter", {{"id", id}})["case_profile"]["purchaser_name"], "Aoife Brennan, Seán Brennan");
+}
+
+}  // namespace
+}  // namespace tbtest
