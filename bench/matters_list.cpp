@@ -33,15 +33,11 @@ constexpr int kClients = 5000;
 
 // The SELECT behind `list_matters` for every profile with no filter, as the
 // matter store runs it.
-constexpr const char* kListSql =
-    "SELECT m.id, m.title, m.reference, COALESCE(c.display_name, m.client_name) AS client_name, "
-    "m.primary_tool_id, m.status, m.created_at, m.updated_at, m.deleted_at, m.profile_id, m.matter_type, "
-    "m.stage, m.case_profile_json, m.key_dates_json, m.internal_notes, p.display_name, m.sync_version, "
-    "m.client_id "
-    "FROM matters m "
-    "LEFT JOIN profiles p ON p.id = m.profile_id "
-    "LEFT JOIN clients c ON c.id = m.client_id AND c.deleted_at IS NULL "
-    "WHERE m.deleted_at IS NULL ORDER BY m.updated_at DESC, m.rowid DESC";
+const std::string kListSql = [] {
+    tb::matter::ListMattersQuery all;
+    all.include_all_profiles = true;
+    return tb::repo::matter_list_statement(all).sql;
+}();
 
 // The SELECT behind `search_clients` for "Murphy".
 constexpr const char* kSearchSql =
@@ -161,7 +157,7 @@ void cli(benchmark::State& state, const char* sql) {
 void ListMatters(benchmark::State& s) {
     invoke(s, "list_matters", {{"query", {{"include_all_profiles", true}}}}, kMatters);
 }
-void Sqlite3CliListMatters(benchmark::State& s) { cli(s, kListSql); }
+void Sqlite3CliListMatters(benchmark::State& s) { cli(s, kListSql.c_str()); }
 void SearchClients(benchmark::State& s) { invoke(s, "search_clients", {{"query", "Murphy"}}, 25); }
 void Sqlite3CliSearchClients(benchmark::State& s) { cli(s, kSearchSql); }
 

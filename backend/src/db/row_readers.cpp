@@ -32,28 +32,13 @@ Result<std::string> checked_text(const Row& r, int i) {
     return s;
 }
 
-// Steps a prepared list statement, reading every row with `map`; the first
-// failing row ends the whole list.
+// A list whose statement must get exactly the parameters it names, checked
+// before it runs; the first failing row ends the whole list.
 template <class T, class F, class... A>
 Result<std::vector<T>> read_list(Connection& c, std::string_view sql, F map, const A&... args) {
     TB_TRY(sqlite3_stmt * s, c.prepare(sql));
     TB_TRY_VOID(check_parameter_count(s, static_cast<int>(sizeof...(A))));
-    int i = 1;
-    (bind_one(s, i++, args), ...);
-    std::vector<T> out;
-    while (true) {
-        int rc = sqlite3_step(s);
-        if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) return c.fail(s);
-        auto v = map(Row(s));
-        if (!v.ok()) {
-            sqlite3_reset(s);
-            return std::move(v).error();
-        }
-        out.push_back(std::move(v).value());
-    }
-    sqlite3_reset(s);
-    return out;
+    return read_rows<T>(c, sql, map, args...);
 }
 }  // namespace
 
@@ -114,6 +99,8 @@ Result<bool> col_flag(const Row& r, int i) {
     TB_TRY(std::int64_t v, col_int64(r, i));
     return v != 0;
 }
+
+AppError column_type_mismatch(const Row& r, int i) { return mismatch(r, i, sqlite3_column_type(r.raw(), i)); }
 
 Result<bool> col_present(const Row& r, int i) {
     TB_TRY(std::optional<std::string> v, col_opt_text(r, i));

@@ -2,8 +2,8 @@
 // Strict column reading: a column is read only when its stored type is the one
 // the reader asks for, so a corrupt or hand-edited row fails with a clear
 // database error instead of being silently coerced (a number read as text, a
-// NULL read as 0). Plus the single-value readers of start-up and three row lists
-// shared by several subsystems.
+// NULL read as 0). Plus the single-value readers of start-up, a list reader for
+// row maps that can fail, and three row lists shared by several subsystems.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +25,9 @@ Result<std::int64_t> col_int64(const Row& r, int i);
 Result<bool> col_flag(const Row& r, int i);
 // NULL or TEXT; true when not NULL.
 Result<bool> col_present(const Row& r, int i);
+// The "Invalid column type ..." error for column i as it stands, for readers
+// of types this file has no reader for.
+AppError column_type_mismatch(const Row& r, int i);
 
 bool is_valid_utf8(std::string_view s);
 
@@ -49,6 +52,22 @@ auto read_single(Connection& c, std::string_view sql, Reader read, const A&... a
     if (rc != SQLITE_ROW) return c.fail(s);
     auto out = read(Row(s), 0);
     sqlite3_reset(s);
+    return out;
+}
+
+// Maps every row with `map`, which answers Result<T>, into a vector; the first
+// failing row ends the whole list with its error.
+template <class T, class F, class... A>
+Result<std::vector<T>> read_rows(Connection& c, std::string_view sql, F&& map, const A&... args) {
+    std::vector<T> out;
+    TB_TRY_VOID(c.query(
+        sql,
+        [&](const Row& r) -> Result<void> {
+            TB_TRY(T v, map(r));
+            out.push_back(std::move(v));
+            return {};
+        },
+        args...));
     return out;
 }
 

@@ -282,61 +282,39 @@ bool read_record_text(TextReader& r, typename D::type& out) {
     int c = r.skip_ws();
     if (c < 0) return r.peek_error("EOF while parsing a value");
     if (c == '{') {
-        if (!r.enter()) return false;
-        r.eat();
         std::array<bool, Inf::N> seen{};
         nlohmann::json kept;
-        bool first = true;
-        bool ok = true;
-        std::string key;
-        for (;;) {
-            int k = r.next_key(first, key);
-            if (k < 0) {
-                ok = false;
-                break;
-            }
-            if (k == 0) break;
+        bool ok = r.read_members([&](const std::string& key) {
             int idx = info.find(key);
             if (idx < 0) {
                 if (D::options.deny_unknown_) {
                     // Placed like a repeated key: where the closing check stops,
                     // after any whitespace that follows the key.
                     r.custom(unknown_field_text(key, info.key_views.data(), info.key_views.size()));
-                    ok = false;
-                    break;
+                    return false;
                 }
-                if (!r.object_colon()) {
-                    ok = false;
-                    break;
-                }
-                if (info.has_flatten) {
-                    nlohmann::json val;
-                    if (!r.read_any(val)) {
-                        ok = false;
-                        break;
-                    }
-                    kept[key] = std::move(val);
-                } else if (!r.ignore_value()) {
-                    ok = false;
-                    break;
-                }
-                continue;
+                if (!r.object_colon()) return false;
+                if (!info.has_flatten) return r.ignore_value();
+                nlohmann::json val;
+                if (!r.read_any(val)) return false;
+                kept[key] = std::move(val);
+                return true;
             }
             auto ix = static_cast<std::size_t>(idx);
             if (seen[ix]) {
                 r.custom(duplicate_field_text(info.keys[ix]));
-                ok = false;
-                break;
+                return false;
             }
             if (!r.object_colon() || !with_field<D>(ix, [&](const auto& fd) {
                     using M = typename std::decay_t<decltype(fd)>::member_type;
                     return Codec<M>::read_text(r, out.*fd.ptr);
-                })) {
-                ok = false;
-                break;
-            }
+                }))
+                return false;
             seen[ix] = true;
-        }
+            return true;
+        });
+        // The closing `}` is read by then; an error of the whole object is
+        // placed just after it.
         if (ok) {
             std::string err;
             if (!finish_object<D>(out, seen, kept, err)) {
@@ -344,8 +322,6 @@ bool read_record_text(TextReader& r, typename D::type& out) {
                 ok = false;
             }
         }
-        r.leave();
-        if (!r.end_map(ok)) ok = false;
         if (!ok) r.fix();
         return ok;
     }

@@ -56,6 +56,20 @@ void write_f64(std::string& out, double d) {
     }
 }
 
+namespace {
+// The escapes the text writer and the debug print share; false for any other byte.
+bool append_short_escape(std::string& out, unsigned char c) {
+    switch (c) {
+        case '"': out += "\\\""; return true;
+        case '\\': out += "\\\\"; return true;
+        case '\n': out += "\\n"; return true;
+        case '\r': out += "\\r"; return true;
+        case '\t': out += "\\t"; return true;
+        default: return false;
+    }
+}
+}  // namespace
+
 void write_string(std::string& out, std::string_view s) {
     static const char* hex = "0123456789abcdef";
     out += '"';
@@ -65,12 +79,8 @@ void write_string(std::string& out, std::string_view s) {
         if (c >= 0x20 && c != '"' && c != '\\') continue;
         out.append(s.data() + start, i - start);
         start = i + 1;
+        if (append_short_escape(out, c)) continue;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
             case '\b': out += "\\b"; break;
             case '\f': out += "\\f"; break;
             default:
@@ -142,12 +152,8 @@ std::string describe_string(std::string_view s) {
     std::string out = "string \"";
     for (std::size_t i = 0; i < s.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
+        if (append_short_escape(out, c)) continue;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
             case '\0': out += "\\0"; break;
             default:
                 if (c < 0x20 || c == 0x7f) {
@@ -196,19 +202,21 @@ std::string Number::describe() const {
     return {};
 }
 
-std::string invalid_type_text(std::string_view found, std::string_view expected) {
-    std::string s = "invalid type: ";
+namespace {
+std::string found_expected(std::string_view what, std::string_view found, std::string_view expected) {
+    std::string s(what);
     s += found;
     s += ", expected ";
     s += expected;
     return s;
 }
+}  // namespace
+
+std::string invalid_type_text(std::string_view found, std::string_view expected) {
+    return found_expected("invalid type: ", found, expected);
+}
 std::string invalid_value_text(std::string_view found, std::string_view expected) {
-    std::string s = "invalid value: ";
-    s += found;
-    s += ", expected ";
-    s += expected;
-    return s;
+    return found_expected("invalid value: ", found, expected);
 }
 std::string invalid_length_text(std::size_t n, std::string_view expected) {
     return "invalid length " + std::to_string(n) + ", expected " + std::string(expected);
@@ -624,47 +632,8 @@ bool TextReader::ignore_value() {
             std::string s;
             return parse_string_body(s);
         }
-        case '[': {
-            if (!enter()) return false;
-            eat();
-            bool first = true, ok = true;
-            for (;;) {
-                int h = has_next_element(first);
-                if (h < 0) {
-                    ok = false;
-                    break;
-                }
-                if (h == 0) break;
-                if (!ignore_value()) {
-                    ok = false;
-                    break;
-                }
-            }
-            leave();
-            if (!end_seq(ok)) ok = false;
-            return ok;
-        }
-        case '{': {
-            if (!enter()) return false;
-            eat();
-            bool first = true, ok = true;
-            std::string key;
-            for (;;) {
-                int k = next_key(first, key);
-                if (k < 0) {
-                    ok = false;
-                    break;
-                }
-                if (k == 0) break;
-                if (!object_colon() || !ignore_value()) {
-                    ok = false;
-                    break;
-                }
-            }
-            leave();
-            if (!end_map(ok)) ok = false;
-            return ok;
-        }
+        case '[': return read_elements([&] { return ignore_value(); });
+        case '{': return read_members([&](const std::string&) { return object_colon() && ignore_value(); });
         default:
             if (c == '-' || (c >= '0' && c <= '9')) return skip_number(*this);
             return peek_error("expected value");
@@ -686,51 +655,24 @@ bool TextReader::read_any(nlohmann::json& out) {
             return true;
         }
         case '[': {
-            if (!enter()) return false;
-            eat();
             out = nlohmann::json::array();
-            bool first = true, ok = true;
-            for (;;) {
-                int h = has_next_element(first);
-                if (h < 0) {
-                    ok = false;
-                    break;
-                }
-                if (h == 0) break;
+            bool ok = read_elements([&] {
                 nlohmann::json e;
-                if (!read_any(e)) {
-                    ok = false;
-                    break;
-                }
+                if (!read_any(e)) return false;
                 out.push_back(std::move(e));
-            }
-            leave();
-            if (!end_seq(ok)) ok = false;
+                return true;
+            });
             if (!ok) fix();
             return ok;
         }
         case '{': {
-            if (!enter()) return false;
-            eat();
             out = nlohmann::json::object();
-            bool first = true, ok = true;
-            std::string key;
-            for (;;) {
-                int k = next_key(first, key);
-                if (k < 0) {
-                    ok = false;
-                    break;
-                }
-                if (k == 0) break;
+            bool ok = read_members([&](const std::string& key) {
                 nlohmann::json e;
-                if (!object_colon() || !read_any(e)) {
-                    ok = false;
-                    break;
-                }
+                if (!object_colon() || !read_any(e)) return false;
                 out[key] = std::move(e);
-            }
-            leave();
-            if (!end_map(ok)) ok = false;
+                return true;
+            });
             if (!ok) fix();
             return ok;
         }
@@ -944,19 +886,25 @@ bool read_enum_value(const nlohmann::json& v, const EnumMeta& m, std::size_t& id
     return ctx.fail(invalid_type_text(describe_found(v), "string or map"));
 }
 
+namespace {
+// A variant's name in quotes (the opening one already eaten), found among the
+// enumeration's names.
+bool read_variant_name(TextReader& r, const EnumMeta& m, std::size_t& idx) {
+    std::string name, err;
+    if (!r.parse_string_body(name)) return false;
+    if (enum_from_name(name, m, idx, err)) return true;
+    r.custom(std::move(err));
+    r.fix();
+    return false;
+}
+}  // namespace
+
 bool read_enum_text(TextReader& r, const EnumMeta& m, std::size_t& idx) {
     int c = r.skip_ws();
     if (c < 0) return r.peek_error("EOF while parsing a value");
-    std::string name, err;
     if (c == '"') {
         r.eat();
-        if (!r.parse_string_body(name)) return false;
-        if (!enum_from_name(name, m, idx, err)) {
-            r.custom(std::move(err));
-            r.fix();
-            return false;
-        }
-        return true;
+        return read_variant_name(r, m, idx);
     }
     if (c != '{') return r.peek_error("expected value");
     if (!r.enter()) return false;
@@ -966,12 +914,7 @@ bool read_enum_text(TextReader& r, const EnumMeta& m, std::size_t& idx) {
     if (c == '}') return r.peek_error("expected value");
     if (c != '"') return r.peek_error("key must be a string");
     r.eat();
-    if (!r.parse_string_body(name)) return false;
-    if (!enum_from_name(name, m, idx, err)) {
-        r.custom(std::move(err));
-        r.fix();
-        return false;
-    }
+    if (!read_variant_name(r, m, idx)) return false;
     if (!r.object_colon()) return false;
     c = r.skip_ws();
     if (c < 0) return r.peek_error("EOF while parsing a value");

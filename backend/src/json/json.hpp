@@ -134,6 +134,14 @@ public:
     // Next key of an object: 1 with the key read, 0 at `}`, -1 on error.
     int next_key(bool& first, std::string& key);
     bool object_colon();
+    // Walks a list whose `[` is next: `element()` reads one element, false
+    // stops the walk. Answers whether the whole list was read.
+    template <class F>
+    bool read_elements(F&& element);
+    // Walks a map whose `{` is next: `member(key)` reads the colon and the
+    // value of one key, false stops the walk. Answers whether the whole map was read.
+    template <class F>
+    bool read_members(F&& member);
 
 private:
     void set_error(std::string text, bool placed, std::size_t at);
@@ -145,6 +153,45 @@ private:
     std::size_t line_ = 0, col_ = 0;
     std::string err_;
 };
+
+template <class F>
+bool TextReader::read_elements(F&& element) {
+    if (!enter()) return false;
+    eat();
+    bool first = true;
+    bool ok = true;
+    for (;;) {
+        int has = has_next_element(first);
+        if (has == 0) break;
+        if (has < 0 || !element()) {
+            ok = false;
+            break;
+        }
+    }
+    leave();
+    if (!end_seq(ok)) ok = false;
+    return ok;
+}
+
+template <class F>
+bool TextReader::read_members(F&& member) {
+    if (!enter()) return false;
+    eat();
+    bool first = true;
+    bool ok = true;
+    std::string key;
+    for (;;) {
+        int k = next_key(first, key);
+        if (k == 0) break;
+        if (k < 0 || !member(key)) {
+            ok = false;
+            break;
+        }
+    }
+    leave();
+    if (!end_map(ok)) ok = false;
+    return ok;
+}
 
 // ---- records and enumerations -----------------------------------------------
 
@@ -360,27 +407,13 @@ struct Codec<std::vector<T>> {
             r.fix();
             return false;
         }
-        if (!r.enter()) return false;
-        r.eat();
         out.clear();
-        bool first = true;
-        bool ok = true;
-        for (;;) {
-            int has = r.has_next_element(first);
-            if (has < 0) {
-                ok = false;
-                break;
-            }
-            if (has == 0) break;
+        bool ok = r.read_elements([&] {
             T tmp{};
-            if (!Codec<T>::read_text(r, tmp)) {
-                ok = false;
-                break;
-            }
+            if (!Codec<T>::read_text(r, tmp)) return false;
             out.push_back(std::move(tmp));
-        }
-        r.leave();
-        if (!r.end_seq(ok)) ok = false;
+            return true;
+        });
         if (!ok) r.fix();
         return ok;
     }
@@ -423,28 +456,13 @@ struct Codec<std::map<std::string, T>> {
             r.fix();
             return false;
         }
-        if (!r.enter()) return false;
-        r.eat();
         out.clear();
-        bool first = true;
-        bool ok = true;
-        std::string key;
-        for (;;) {
-            int k = r.next_key(first, key);
-            if (k < 0) {
-                ok = false;
-                break;
-            }
-            if (k == 0) break;
+        bool ok = r.read_members([&](const std::string& key) {
             T tmp{};
-            if (!r.object_colon() || !Codec<T>::read_text(r, tmp)) {
-                ok = false;
-                break;
-            }
+            if (!r.object_colon() || !Codec<T>::read_text(r, tmp)) return false;
             out[key] = std::move(tmp);
-        }
-        r.leave();
-        if (!r.end_map(ok)) ok = false;
+            return true;
+        });
         if (!ok) r.fix();
         return ok;
     }

@@ -29,15 +29,6 @@ Registry& registry() {
     return r;
 }
 
-std::string utc_date(const char* format) {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[64];
-    std::strftime(buf, sizeof buf, format, &tm);
-    return buf;
-}
-
 // "residential_purchase" -> "ResidentialPurchase", as letters print them.
 std::string variant_name(std::string_view snake) {
     std::string out;
@@ -155,6 +146,15 @@ std::vector<FieldCatalogEntry> core_placeholder_catalog() {
 }
 
 }  // namespace
+
+std::string utc_date(const char* format) {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, format, &tm);
+    return buf;
+}
 
 void set_letters_field_source(LettersFieldSource source) {
     auto& r = registry();

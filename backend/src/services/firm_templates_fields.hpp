@@ -58,4 +58,7 @@ std::vector<FieldCatalogEntry> letters_placeholder_catalog();
 // when the settings or the branding cannot be read.
 std::vector<FieldCatalogEntry> letters_field_groups(db::Connection& c, const std::string& matter_id);
 
+// Today's date in UTC, written with the strftime `format`.
+std::string utc_date(const char* format);
+
 }  // namespace tb::firm_templates

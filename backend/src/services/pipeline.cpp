@@ -13,19 +13,6 @@ TB_JSON_RECORD_IMPL(ConveyancingPipeline, ::tb::json::RecordOptions(), TB_F(colu
 namespace {
 
 using matter::MatterStage;
-using matter::MatterType;
-
-bool is_conveyancing(MatterType t) {
-    switch (t) {
-        case MatterType::residential_purchase:
-        case MatterType::residential_sale:
-        case MatterType::purchase_and_sale:
-        case MatterType::remortgage_transfer:
-        case MatterType::probate_estate_sale:
-        case MatterType::commercial_property: return true;
-        default: return false;
-    }
-}
 
 std::size_t column_of(MatterStage s) {
     switch (s) {
@@ -53,7 +40,7 @@ Result<ConveyancingPipeline> build_conveyancing_pipeline(db::Connection& c) {
                      {"completion", "Completion", {}},
                      {"closed", "Closed", {}}};
     for (const auto& m : matters) {
-        if (m.status != matter::MatterStatus::active || !is_conveyancing(m.matter_type)) continue;
+        if (m.status != matter::MatterStatus::active || !matter::is_conveyancing_matter_type(m.matter_type)) continue;
         board.columns[column_of(m.stage)].matters.push_back(
             PipelineMatter{m.id, m.reference, m.title, m.client_name, std::string(json::enum_name(m.stage)),
                            m.key_dates.completion, m.profile_display_name});

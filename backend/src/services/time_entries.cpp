@@ -8,6 +8,7 @@
 #include "records/settings/settings.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/text_replace.hpp"
 
 namespace tb::billing {
 
@@ -30,10 +31,6 @@ const char* stored_source(TimeEntrySource s) {
         case TimeEntrySource::import: return "import";
     }
     return "manual";
-}
-
-void replace_all(std::string& s, std::string_view from, std::string_view to) {
-    for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size()) s.replace(pos, from.size(), to);
 }
 
 struct RateRule {
@@ -203,8 +200,8 @@ Result<std::optional<TimeEntry>> auto_log_time_entry(db::Connection& c, const st
     TB_TRY(auto staff, staff_for_profile(c, actor_profile_id));
     if (!staff) return std::optional<TimeEntry>{};
     std::string description = rule->description_template;
-    replace_all(description, "{tool}", tool_id);
-    replace_all(description, "{action}", action);
+    text::replace_all(description, "{tool}", tool_id);
+    text::replace_all(description, "{action}", action);
     TB_TRY(auto entry, write_auto_time_entry(c, matter_id, *staff, tool_id, action, rule->duration_minutes,
                                              description, rule->category, actor_profile_id, s));
     return std::optional<TimeEntry>(std::move(entry));

@@ -12,29 +12,17 @@
 #include "db/row_readers.hpp"
 #include "db/seed.hpp"
 #include "db/seed_texts.hpp"
+#include "support/database_start.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using namespace tb;
 using namespace tb::db;
+using tbtest::count_rows;
+using tbtest::start_database;
+using tbtest::TempDir;
 
 namespace {
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("tb-dbrt-" + new_uuid_v4());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-std::unique_ptr<Connection> start(const fs::path& dir) {
-    auto r = setup_database(dir);
-    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
-    return r.ok() ? std::move(r).value() : nullptr;
-}
 
 std::string cell(const Row& r, int i) { return r.is_null(i) ? "\\N" : r.text(i); }
 
@@ -102,19 +90,13 @@ std::string full_dump(Connection& c) {
     return os.str();
 }
 
-std::int64_t count(Connection& c, const std::string& sql) {
-    auto r = read_count(c, sql);
-    EXPECT_TRUE(r.ok()) << sql << ": " << (r.ok() ? "" : r.error().message());
-    return r.ok() ? *r : -1;
-}
-
 }  // namespace
 
 TEST(DbStartup, FreshStartRecordsAllVersionsAndMatchesExpectedSchema) {
     TempDir dir;
-    auto c = start(dir.path / "nested" / "data");
+    auto c = start_database(dir.path() / "nested" / "data");
     ASSERT_TRUE(c);
-    EXPECT_TRUE(fs::exists(dir.path / "nested" / "data" / "tollbrae.db"));
+    EXPECT_TRUE(fs::exists(dir.path() / "nested" / "data" / "tollbrae.db"));
     auto versions = c->query_all<std::string>("SELECT version FROM schema_migrations ORDER BY version",
                                               [](const Row& r) { return r.text(0); });
     ASSERT_TRUE(versions.ok());
@@ -141,18 +123,18 @@ TEST(DbStartup, FreshStartRecordsAllVersionsAndMatchesExpectedSchema) {
     EXPECT_TRUE(missing.empty()) << missing.size() << " expected but not live:\n" << show(missing);
     EXPECT_TRUE(extra.empty()) << extra.size() << " live but not expected:\n" << show(extra);
 
-    EXPECT_EQ(get_app_meta(*c, "app_data_dir"), (dir.path / "nested" / "data").string());
+    EXPECT_EQ(get_app_meta(*c, "app_data_dir"), (dir.path() / "nested" / "data").string());
 }
 
 TEST(DbStartup, SecondStartChangesNothing) {
     TempDir dir;
     std::string before;
     {
-        auto c = start(dir.path);
+        auto c = start_database(dir.path());
         ASSERT_TRUE(c);
         before = full_dump(*c);
     }
-    auto c = start(dir.path);
+    auto c = start_database(dir.path());
     ASSERT_TRUE(c);
     EXPECT_EQ(full_dump(*c), before);
 }
@@ -166,53 +148,53 @@ TEST(DbStartup, FailedMigrationLeavesNothingAndNextStartCompletes) {
                       "CREATE TABLE probe_half (id TEXT PRIMARY KEY);\n"
                       "ALTER TABLE matters ADD COLUMN probe_col TEXT;\n"
                       "INSERT INTO no_such_table VALUES (1);"});
-    auto r = setup_database(dir.path, broken);
+    auto r = setup_database(dir.path(), broken);
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().message().find("no_such_table"), std::string::npos) << r.error().message();
     EXPECT_NE(r.error().message().find("042_probe"), std::string::npos) << r.error().message();
 
-    auto c = Connection::open(dir.path / "tollbrae.db");
+    auto c = Connection::open(dir.path() / "tollbrae.db");
     ASSERT_TRUE(c.ok());
-    EXPECT_EQ(count(**c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'probe_half'"), 0);
-    EXPECT_EQ(count(**c, "SELECT COUNT(*) FROM pragma_table_info('matters') WHERE name = 'probe_col'"), 0);
-    EXPECT_EQ(count(**c, "SELECT COUNT(*) FROM schema_migrations"), 40);
-    EXPECT_EQ(count(**c, "SELECT COUNT(*) FROM schema_migrations WHERE version = '042_probe'"), 0);
+    EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'probe_half'"), 0);
+    EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM pragma_table_info('matters') WHERE name = 'probe_col'"), 0);
+    EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM schema_migrations"), 40);
+    EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM schema_migrations WHERE version = '042_probe'"), 0);
     c->reset();
 
     broken.back().script = "CREATE TABLE probe_half (id TEXT PRIMARY KEY);\nALTER TABLE matters ADD COLUMN probe_col TEXT;";
-    auto again = setup_database(dir.path, broken);
+    auto again = setup_database(dir.path(), broken);
     ASSERT_TRUE(again.ok()) << again.error().message();
-    EXPECT_EQ(count(**again, "SELECT COUNT(*) FROM schema_migrations"), 41);
-    EXPECT_EQ(count(**again, "SELECT COUNT(*) FROM pragma_table_info('matters') WHERE name = 'probe_col'"), 1);
+    EXPECT_EQ(count_rows(**again, "SELECT COUNT(*) FROM schema_migrations"), 41);
+    EXPECT_EQ(count_rows(**again, "SELECT COUNT(*) FROM pragma_table_info('matters') WHERE name = 'probe_col'"), 1);
 }
 
 TEST(DbStartup, OlderDatabaseGetsOnlyTheMissingScripts) {
     TempDir dir;
-    { ASSERT_TRUE(start(dir.path)); }
+    { ASSERT_TRUE(start_database(dir.path())); }
     {
-        auto c = Connection::open(dir.path / "tollbrae.db");
+        auto c = Connection::open(dir.path() / "tollbrae.db");
         ASSERT_TRUE(c.ok());
         // Pretend the last script never ran; its CREATE ... IF NOT EXISTS reruns cleanly.
         ASSERT_TRUE((*c)->exec_batch("DELETE FROM schema_migrations WHERE version = '041_firm_compliance';"
                                      "INSERT INTO schema_migrations VALUES ('999_unknown', 'x')").ok());
     }
-    auto c = start(dir.path);
+    auto c = start_database(dir.path());
     ASSERT_TRUE(c);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM schema_migrations"), 41);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM schema_migrations"), 41);
 }
 
 TEST(DbStartup, UnwritableFolderIsAnIoError) {
     TempDir dir;
-    fs::create_directories(dir.path);
-    std::ofstream(dir.path / "file") << "x";
-    auto r = open_database(dir.path / "file" / "sub");
+    fs::create_directories(dir.path());
+    std::ofstream(dir.path() / "file") << "x";
+    auto r = open_database(dir.path() / "file" / "sub");
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message().rfind("IO error: ", 0), 0u) << r.error().message();
 }
 
 TEST(DbSeed, FreshCountsMatchTheLibraries) {
     TempDir dir;
-    auto c = start(dir.path);
+    auto c = start_database(dir.path());
     ASSERT_TRUE(c);
     struct Case {
         const char* sql;
@@ -271,7 +253,7 @@ TEST(DbSeed, FreshCountsMatchTheLibraries) {
         {"SELECT COUNT(*) FROM pra_settings WHERE length(cover_letter_template) = 104", 1},
         {"SELECT COUNT(*) FROM pra_custom_templates WHERE length(CAST(content AS BLOB)) = 652", 1},
     };
-    for (const auto& k : cases) EXPECT_EQ(count(*c, k.sql), k.n) << k.sql;
+    for (const auto& k : cases) EXPECT_EQ(count_rows(*c, k.sql), k.n) << k.sql;
 
     auto json = c->scalar_text("SELECT data_json FROM settings WHERE id = 'default'");
     ASSERT_TRUE(json.ok() && *json);
@@ -285,9 +267,9 @@ TEST(DbSeed, FreshCountsMatchTheLibraries) {
 
 TEST(DbSeed, EmptiedLibrariesComeBackWithoutBlockingStartup) {
     TempDir dir;
-    { ASSERT_TRUE(start(dir.path)); }
+    { ASSERT_TRUE(start_database(dir.path())); }
     {
-        auto c = Connection::open(dir.path / "tollbrae.db");
+        auto c = Connection::open(dir.path() / "tollbrae.db");
         ASSERT_TRUE(c.ok());
         for (const char* t : {"rot_common_replies", "sdd_common_issues", "ur_templates", "dd_issue_library",
                               "dd_suggestion_templates", "ca_bank_accounts", "lng_templates", "sda_templates",
@@ -297,24 +279,24 @@ TEST(DbSeed, EmptiedLibrariesComeBackWithoutBlockingStartup) {
             ASSERT_TRUE((*c)->exec_batch(std::string("UPDATE ") + t + " SET deleted_at = '2025-01-01T00:00:00+00:00'").ok()) << t;
         ASSERT_TRUE((*c)->exec_batch("UPDATE app_meta SET value = '1' WHERE key = 'onboarding_complete'").ok());
     }
-    auto c = start(dir.path);
+    auto c = start_database(dir.path());
     ASSERT_TRUE(c);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM rot_common_replies WHERE deleted_at IS NULL"), 20);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM rot_common_replies"), 20);  // revived, not duplicated
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM rot_common_replies WHERE sync_version = 2"), 20);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM sdd_common_issues WHERE deleted_at IS NULL"), 15);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM ur_templates WHERE deleted_at IS NULL"), 12);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM lng_templates WHERE deleted_at IS NULL"), 26);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM ca_bank_accounts WHERE deleted_at IS NULL"), 1);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM trb_staff_members WHERE deleted_at IS NULL"), 2);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM rot_common_replies WHERE deleted_at IS NULL"), 20);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM rot_common_replies"), 20);  // revived, not duplicated
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM rot_common_replies WHERE sync_version = 2"), 20);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM sdd_common_issues WHERE deleted_at IS NULL"), 15);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM ur_templates WHERE deleted_at IS NULL"), 12);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM lng_templates WHERE deleted_at IS NULL"), 26);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM ca_bank_accounts WHERE deleted_at IS NULL"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM trb_staff_members WHERE deleted_at IS NULL"), 2);
     EXPECT_EQ(get_app_meta(*c, "onboarding_complete"), "1");
 }
 
 TEST(DbSeed, FirmFollowsTheSettingsNameAndNewProfilesJoin) {
     TempDir dir;
-    { ASSERT_TRUE(start(dir.path)); }
+    { ASSERT_TRUE(start_database(dir.path())); }
     {
-        auto c = Connection::open(dir.path / "tollbrae.db");
+        auto c = Connection::open(dir.path() / "tollbrae.db");
         ASSERT_TRUE(c.ok());
         ASSERT_TRUE((*c)->exec_batch(
             "UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', ' Ó Briain & Co ');"
@@ -322,32 +304,32 @@ TEST(DbSeed, FirmFollowsTheSettingsNameAndNewProfilesJoin) {
             " VALUES ('p3', 'aoife', 'Aoife', 0, '', 'x', 'x', 1);"
             "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m1', 'T', 'stamp-duty', 'x', 'x');").ok());
     }
-    auto c = start(dir.path);
+    auto c = start_database(dir.path());
     ASSERT_TRUE(c);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM firms WHERE name = ' Ó Briain & Co ' AND sync_version = 2 AND slug = 'kesterby-partners'"), 1);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM firm_members WHERE profile_id = 'p3' AND role = 'solicitor'"), 1);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM matters WHERE id = 'm1' AND profile_id = 'profile-velmor'"), 1);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM matter_attached_tools WHERE matter_id = 'm1' AND tool_id = 'stamp-duty'"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firms WHERE name = ' Ó Briain & Co ' AND sync_version = 2 AND slug = 'kesterby-partners'"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM firm_members WHERE profile_id = 'p3' AND role = 'solicitor'"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM matters WHERE id = 'm1' AND profile_id = 'profile-velmor'"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM matter_attached_tools WHERE matter_id = 'm1' AND tool_id = 'stamp-duty'"), 1);
 }
 
 TEST(DbSeed, RegisteredTextsFillSeededBodies) {
     TempDir dir;
-    { ASSERT_TRUE(start(dir.path)); }
+    { ASSERT_TRUE(start_database(dir.path())); }
     register_builtin_texts(catalogue::leasehold, [](std::string_view key) -> std::optional<BuiltinText> {
         if (key != "house_rules") return std::nullopt;
         return BuiltinText{"Dear {{client_name}},", "[\"{{client_name}}\"]", {}};
     });
-    auto c = start(dir.path);
+    auto c = start_database(dir.path());
     register_builtin_texts(catalogue::leasehold, nullptr);
     ASSERT_TRUE(c);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM lmud_templates WHERE template_key = 'house_rules' AND body_template = 'Dear {{client_name}},' AND detected_placeholders_json = '[\"{{client_name}}\"]'"), 1);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM lmud_templates WHERE body_template = ''"), 12);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM lmud_templates WHERE template_key = 'house_rules' AND body_template = 'Dear {{client_name}},' AND detected_placeholders_json = '[\"{{client_name}}\"]'"), 1);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM lmud_templates WHERE body_template = ''"), 12);
 }
 
 // Constraints of the core tables.
 TEST(DbSchema, CoreConstraintsBehave) {
     TempDir dir;
-    auto c = start(dir.path);
+    auto c = start_database(dir.path());
     ASSERT_TRUE(c);
     ASSERT_TRUE(c->exec_batch(
         "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m1', 'T', 'stamp-duty', 'x', 'x');"
@@ -376,7 +358,7 @@ TEST(DbSchema, CoreConstraintsBehave) {
     }
     auto f = c->scalar_text("SELECT version_group_id FROM matter_files WHERE id = 'f1'");
     ASSERT_TRUE(c->exec_batch("DELETE FROM matters WHERE id = 'm1'").ok());
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM matter_tool_data"), 0);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM matter_files"), 0);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM matter_attached_tools"), 0);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM matter_tool_data"), 0);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM matter_files"), 0);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM matter_attached_tools"), 0);
 }

@@ -8,32 +8,17 @@
 #include "db/app_meta.hpp"
 #include "db/database.hpp"
 #include "records/matter/matter.hpp"
+#include "support/database_start.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using namespace tb;
 using namespace tb::db;
+using tbtest::count_rows;
+using tbtest::start_database;
+using tbtest::TempDir;
 
 namespace {
-
-struct Folder {
-    fs::path path = fs::temp_directory_path() / ("tb-seedc-" + new_uuid_v4());
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-std::unique_ptr<Connection> start(const fs::path& dir) {
-    auto r = setup_database(dir);
-    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
-    return r.ok() ? std::move(r).value() : nullptr;
-}
-
-std::int64_t count(Connection& c, const std::string& sql) {
-    auto r = c.scalar_int(sql);
-    EXPECT_TRUE(r.ok()) << sql;
-    return r.ok() ? *r : -1;
-}
 
 // Tables that carry `deleted_at` and hold rows after the first start.
 std::map<std::string, std::int64_t> soft_deletable_seeded(Connection& c) {
@@ -45,18 +30,18 @@ std::map<std::string, std::int64_t> soft_deletable_seeded(Connection& c) {
     EXPECT_TRUE(names.ok());
     if (!names.ok()) return out;
     for (const auto& t : *names) {
-        auto n = count(c, "SELECT COUNT(*) FROM \"" + t + "\"");
+        auto n = count_rows(c, "SELECT COUNT(*) FROM \"" + t + "\"");
         if (n > 0) out[t] = n;
     }
     return out;
 }
 
 TEST(DbSeed, SoftDeletingEverySeededRowStillStartsAndLibrariesReturn) {
-    Folder dir;
+    TempDir dir;
     std::map<std::string, std::int64_t> fresh;
     std::map<std::string, bool> fixed_ids;  // every row seeded as "seed_<key>"
     {
-        auto c = start(dir.path);
+        auto c = start_database(dir.path());
         ASSERT_TRUE(c);
         fresh = soft_deletable_seeded(*c);
         ASSERT_FALSE(fresh.empty());
@@ -69,15 +54,15 @@ TEST(DbSeed, SoftDeletingEverySeededRowStillStartsAndLibrariesReturn) {
     ASSERT_TRUE(fixed_ids["rot_common_replies"]);
     {
         // The reference counter is the current UTC year's, and is kept.
-        auto c = Connection::open(dir.path / "tollbrae.db");
+        auto c = Connection::open(dir.path() / "tollbrae.db");
         ASSERT_TRUE(c.ok());
         EXPECT_EQ(get_app_meta(**c, "matter_ref_" + current_utc_year()), "0");
         ASSERT_TRUE(set_app_meta(**c, "matter_ref_" + current_utc_year(), "41").ok());
     }
     // Every table emptied at once, the catalogue and the profiles included:
     // start-up must still complete, and again after that.
-    { ASSERT_TRUE(start(dir.path)); }
-    auto c = start(dir.path);
+    { ASSERT_TRUE(start_database(dir.path())); }
+    auto c = start_database(dir.path());
     ASSERT_TRUE(c);
     // The tools' built-in libraries come back in full. (The time-recording
     // staff list is built from the live profiles, which are gone here.)
@@ -88,22 +73,22 @@ TEST(DbSeed, SoftDeletingEverySeededRowStillStartsAndLibrariesReturn) {
                                "pra_checklist_items", "pra_custom_templates"};
     for (const char* t : libraries) {
         ASSERT_TRUE(fresh.count(t)) << t << " holds no seeded rows";
-        EXPECT_EQ(count(*c, std::string("SELECT COUNT(*) FROM ") + t + " WHERE deleted_at IS NULL"), fresh[t]) << t;
+        EXPECT_EQ(count_rows(*c, std::string("SELECT COUNT(*) FROM ") + t + " WHERE deleted_at IS NULL"), fresh[t]) << t;
     }
     EXPECT_EQ(get_app_meta(*c, "matter_ref_" + current_utc_year()), "41");
     for (const auto& [t, n] : fresh) {
         // Never more live rows than the first start gave, however often it ran.
-        EXPECT_LE(count(*c, "SELECT COUNT(*) FROM \"" + t + "\" WHERE deleted_at IS NULL"), n) << t;
+        EXPECT_LE(count_rows(*c, "SELECT COUNT(*) FROM \"" + t + "\" WHERE deleted_at IS NULL"), n) << t;
         // Rows with fixed ids are revived in place, not inserted again.
         if (fixed_ids[t]) {
-            EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM \"" + t + "\""), n) << t;
+            EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM \"" + t + "\""), n) << t;
         }
     }
 }
 
 TEST(DbSchema, InlineUniqueRulesAndChecks) {
-    Folder dir;
-    auto c = start(dir.path);
+    TempDir dir;
+    auto c = start_database(dir.path());
     ASSERT_TRUE(c);
     ASSERT_TRUE(c->exec_batch(
                     "INSERT INTO matters (id, title, primary_tool_id, created_at, updated_at) VALUES ('m1', 'T', 't', 'x', 'x');"
@@ -159,15 +144,15 @@ TEST(DbSchema, InlineUniqueRulesAndChecks) {
     }
     // The portal's rows go with their matter.
     ASSERT_TRUE(c->exec_batch("DELETE FROM matters WHERE id = 'm1'").ok());
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM client_portal_tokens WHERE matter_id = 'm1'"), 0);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM client_portal_uploads"), 0);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM matter_links"), 0);
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM matter_completion_stages"), 0);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM client_portal_tokens WHERE matter_id = 'm1'"), 0);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM client_portal_uploads"), 0);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM matter_links"), 0);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM matter_completion_stages"), 0);
 }
 
 TEST(DbSchema, OneExecutionRecordPerDeclaration) {
-    Folder dir;
-    auto c = start(dir.path);
+    TempDir dir;
+    auto c = start_database(dir.path());
     ASSERT_TRUE(c);
     auto cols = c->query_all<std::string>(
         "SELECT name FROM pragma_table_info('sda_generated_declarations') WHERE \"notnull\" = 1 AND dflt_value IS NULL "
@@ -187,17 +172,17 @@ TEST(DbSchema, OneExecutionRecordPerDeclaration) {
     EXPECT_FALSE(c->exec_batch("INSERT INTO sda_execution_records (id, generated_declaration_id, created_at, updated_at) VALUES ('e2', 'g1', 'x', 'x')").ok());
     EXPECT_FALSE(c->exec_batch("INSERT INTO sda_execution_records (id, generated_declaration_id, created_at, updated_at) VALUES ('e3', 'nope', 'x', 'x')").ok());
     ASSERT_TRUE(c->exec_batch("DELETE FROM sda_generated_declarations WHERE id = 'g1'").ok());
-    EXPECT_EQ(count(*c, "SELECT COUNT(*) FROM sda_execution_records"), 0);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM sda_execution_records"), 0);
 }
 
 // An upgrade that reaches the payment-requests script with a client account
 // already in place leaves the firm's real account untouched: no invented
 // bank details reach the payment instructions sent to clients.
 TEST(DbMigrations, PaymentRequestsScriptLeavesTheClientAccountAlone) {
-    Folder dir;
+    TempDir dir;
     auto list = migration_list();
     ASSERT_TRUE(list.ok());
-    auto c = open_database(dir.path);
+    auto c = open_database(dir.path());
     ASSERT_TRUE(c.ok());
     std::size_t cut = 0;
     while (cut < list->size() && (*list)[cut].version < "034") ++cut;
@@ -223,8 +208,8 @@ TEST(DbMigrations, PaymentRequestsScriptLeavesTheClientAccountAlone) {
 // The catalogue's detected placeholders read with the template placeholder
 // reader, one entry per mapped token.
 TEST(DbSeed, OfficialFormPlaceholdersReadAsDetectedPlaceholders) {
-    Folder dir;
-    auto c = start(dir.path);
+    TempDir dir;
+    auto c = start_database(dir.path());
     ASSERT_TRUE(c);
     struct Form {
         std::string code, detected, map;

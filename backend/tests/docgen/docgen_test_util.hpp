@@ -1,8 +1,10 @@
 #pragma once
 // Small fixtures for the document tests: minimal DOCX packages built from a
-// body XML, and reading entries back.
+// body XML, reading entries back, and the well-formedness check.
 #include <string>
 #include <vector>
+
+#include <pugixml.hpp>
 
 #include "services/docgen/zip_io.hpp"
 
@@ -40,6 +42,12 @@ inline std::vector<std::string> entry_names(const std::string& zip) {
     if (r.ok())
         for (auto& e : r.value()) out.push_back(e.name);
     return out;
+}
+
+// Whether `xml` parses as one well-formed document.
+inline bool well_formed(const std::string& xml) {
+    pugi::xml_document d;
+    return d.load_buffer(xml.data(), xml.size()).status == pugi::status_ok;
 }
 
 }  // namespace tb::docgen::testing

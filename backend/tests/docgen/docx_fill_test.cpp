@@ -3,8 +3,6 @@
 #include <openssl/evp.h>
 #include <zip.h>
 
-#include <pugixml.hpp>
-
 #include "docgen/docgen_test_util.hpp"
 #include "services/docgen/docx_fill.hpp"
 
@@ -12,10 +10,6 @@ using namespace tb::docgen;
 using namespace tb::docgen::testing;
 
 namespace {
-bool well_formed(const std::string& xml) {
-    pugi::xml_document d;
-    return d.load_buffer(xml.data(), xml.size()).status == pugi::status_ok;
-}
 std::string fill_body(const std::string& body, const TokenMap& values) {
     auto r = fill_docx_template(make_docx(body), values);
     EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());

@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <pugixml.hpp>
-
 #include "docgen/docgen_test_util.hpp"
 #include "services/docgen/docx_fill.hpp"
 
@@ -14,11 +12,6 @@ using namespace tb::docgen;
 using namespace tb::docgen::testing;
 
 namespace {
-
-bool well_formed(const std::string& xml) {
-    pugi::xml_document d;
-    return d.load_buffer(xml.data(), xml.size()).status == pugi::status_ok;
-}
 
 struct VariantCase {
     const char* name;

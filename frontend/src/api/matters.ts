@@ -285,8 +285,17 @@ export interface AutofillDrift {
   [key: string]: unknown
 }
 
-export function matterApplyHubAutofill(matterId: string): Promise<unknown> {
-  return bridgeCore.invoke('matter_apply_hub_autofill', { matterId })
+/** What one pass of the hub's facts into a matter's tools changed. */
+export interface HubAutofillResult {
+  matter_id: string
+  intake_synced: boolean
+  intake_keys_updated: string[]
+  tools_updated: string[]
+  fields_touched: number
+}
+
+export function matterApplyHubAutofill(matterId: string): Promise<HubAutofillResult> {
+  return bridgeCore.invoke<HubAutofillResult>('matter_apply_hub_autofill', { matterId })
 }
 
 export function matterGetAutofillDrift(matterId: string): Promise<AutofillDrift> {

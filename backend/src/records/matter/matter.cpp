@@ -77,6 +77,18 @@ std::vector<std::string> default_tools_for_matter_type(MatterType t) {
     return {matter_intake};
 }
 
+bool is_conveyancing_matter_type(MatterType t) {
+    switch (t) {
+        case MatterType::residential_purchase:
+        case MatterType::residential_sale:
+        case MatterType::purchase_and_sale:
+        case MatterType::remortgage_transfer:
+        case MatterType::probate_estate_sale:
+        case MatterType::commercial_property: return true;
+        default: return false;
+    }
+}
+
 namespace {
 template <class T>
 Result<std::optional<T>> optional_from_value(const nlohmann::json& v) {

@@ -180,6 +180,9 @@ inline constexpr const char* firm_compliance = "firm-compliance";
 const std::vector<std::string>& all_tool_ids();
 // The tools a new matter of this type receives when nobody chose them.
 std::vector<std::string> default_tools_for_matter_type(MatterType t);
+// The six conveyancing types: the pipeline board shows only these, and the
+// client account attaches itself only to these.
+bool is_conveyancing_matter_type(MatterType t);
 
 // ---- named helpers (all pure; errors are the reader's texts) ------------------
 

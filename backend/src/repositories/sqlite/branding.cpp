@@ -1,18 +1,9 @@
 #include "repositories/sqlite/branding.hpp"
 
 #include "db/app_meta.hpp"
+#include "services/text_replace.hpp"
 
 namespace tb::repo {
-
-namespace {
-void replace_all(std::string& text, std::string_view from, const std::string& to) {
-    std::size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-}
-}  // namespace
 
 Result<BrandingSettings> read_branding(db::Connection& c) {
     TB_TRY(auto b, c.query_opt<BrandingSettings>(
@@ -52,7 +43,7 @@ BrandingSettings letterhead_placeholders(BrandingSettings b, const settings::App
         {"{{website}}", &f.website},           {"{{solicitor_name}}", &f.solicitor_name},
         {"{{practising_certificate}}", &f.practising_certificate},
     };
-    for (const auto& [placeholder, value] : fills) replace_all(b.letterhead_footer, placeholder, *value);
+    for (const auto& [placeholder, value] : fills) text::replace_all(b.letterhead_footer, placeholder, *value);
     return b;
 }
 

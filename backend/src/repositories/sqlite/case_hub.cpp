@@ -23,20 +23,6 @@ TB_JSON_RECORD_IMPL(MatterHub, ::tb::json::RecordOptions(), TB_F(matter_id), TB_
 
 namespace {
 
-template <class T, class Map, class... A>
-Result<std::vector<T>> rows_of(db::Connection& c, std::string_view sql, Map map, const A&... args) {
-    std::vector<T> out;
-    TB_TRY_VOID(c.query(
-        sql,
-        [&](const db::Row& r) -> Result<void> {
-            TB_TRY(T v, map(r));
-            out.push_back(std::move(v));
-            return {};
-        },
-        args...));
-    return out;
-}
-
 Result<MatterActivity> map_activity(const db::Row& r) {
     MatterActivity a;
     TB_TRY(a.id, db::col_text(r, 0));
@@ -59,7 +45,7 @@ constexpr const char* kActivitySelect =
 // ---- activity ---------------------------------------------------------------------
 
 Result<std::vector<MatterActivity>> list_matter_activity_entries(db::Connection& c, const std::string& matter_id) {
-    return rows_of<MatterActivity>(c, kActivitySelect, map_activity, matter_id);
+    return db::read_rows<MatterActivity>(c, kActivitySelect, map_activity, matter_id);
 }
 
 std::string serialize_matter_activity(const std::vector<MatterActivity>& entries) { return json::to_text(entries); }
@@ -67,7 +53,7 @@ std::string serialize_matter_activity(const std::vector<MatterActivity>& entries
 // ---- links ------------------------------------------------------------------------
 
 Result<std::vector<MatterLink>> list_matter_link_rows(db::Connection& c, const std::string& matter_id) {
-    return rows_of<MatterLink>(
+    return db::read_rows<MatterLink>(
         c,
         "SELECT ml.id, ml.source_matter_id, ml.target_matter_id, ml.link_type, ml.notes, ml.created_at, "
         "m.title, m.reference, m.matter_type FROM matter_links ml "
@@ -142,7 +128,7 @@ Result<MatterHub> load_matter_hub(db::Connection& c, const std::string& matter_i
     TB_TRY(Matter m, read_matter(c, matter_id));
     MatterHub hub;
     TB_TRY(hub.attached_tools,
-           rows_of<MatterAttachedTool>(
+           db::read_rows<MatterAttachedTool>(
                c,
                "SELECT id, matter_id, tool_id, status_json, attached_at, detached_at FROM matter_attached_tools "
                "WHERE matter_id = ?1 AND detached_at IS NULL ORDER BY attached_at ASC, rowid ASC",
@@ -158,7 +144,7 @@ Result<MatterHub> load_matter_hub(db::Connection& c, const std::string& matter_i
                },
                matter_id));
     TB_TRY(hub.recent_activity,
-           rows_of<MatterActivity>(c, std::string(kActivitySelect) + " LIMIT 50", map_activity, matter_id));
+           db::read_rows<MatterActivity>(c, std::string(kActivitySelect) + " LIMIT 50", map_activity, matter_id));
     TB_TRY(hub.document_count, count_current_matter_files(c, matter_id));
     TB_TRY(hub.linked_matters, list_matter_link_rows(c, matter_id));
     hub.matter_id = m.id;

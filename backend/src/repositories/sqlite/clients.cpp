@@ -30,20 +30,6 @@ Result<Client> map_client(const db::Row& r) {
     return out;
 }
 
-template <class... A>
-Result<std::vector<Client>> client_rows(db::Connection& c, const std::string& sql, const A&... args) {
-    std::vector<Client> out;
-    TB_TRY_VOID(c.query(
-        sql,
-        [&](const db::Row& r) -> Result<void> {
-            TB_TRY(auto cl, map_client(r));
-            out.push_back(std::move(cl));
-            return {};
-        },
-        args...));
-    return out;
-}
-
 // A contact detail given on creation: kept as typed unless it is blank.
 std::optional<std::string> non_blank(const std::optional<std::string>& v) {
     if (!v || is_blank_text(*v)) return std::nullopt;
@@ -53,8 +39,9 @@ std::optional<std::string> non_blank(const std::optional<std::string>& v) {
 }  // namespace
 
 Result<Client> get_client_by_id(db::Connection& c, const std::string& id) {
-    TB_TRY(auto rows, client_rows(c, std::string(kClientColumns) + "FROM clients WHERE id = ?1 AND deleted_at IS NULL",
-                                  id));
+    TB_TRY(auto rows,
+           db::read_rows<Client>(
+               c, std::string(kClientColumns) + "FROM clients WHERE id = ?1 AND deleted_at IS NULL", map_client, id));
     if (rows.empty()) return AppError::not_found("Client not found: " + id);
     return std::move(rows.front());
 }
@@ -92,21 +79,21 @@ Result<Client> update_client_record(db::Connection& c, const UpdateClientInput& 
 
 Result<std::vector<Client>> search_client_rows(db::Connection& c, const std::string& query) {
     std::string pattern = "%" + std::string(trim_unicode_ws(query)) + "%";
-    return client_rows(c,
-                       std::string(kClientColumns) +
-                           "FROM clients WHERE deleted_at IS NULL "
-                           "AND (display_name LIKE ?1 OR email LIKE ?1 OR phone LIKE ?1) "
-                           "ORDER BY display_name ASC LIMIT 25",
-                       pattern);
+    return db::read_rows<Client>(c,
+                                 std::string(kClientColumns) +
+                                     "FROM clients WHERE deleted_at IS NULL "
+                                     "AND (display_name LIKE ?1 OR email LIKE ?1 OR phone LIKE ?1) "
+                                     "ORDER BY display_name ASC LIMIT 25",
+                                 map_client, pattern);
 }
 
 Result<std::vector<Client>> list_clients(db::Connection& c, const std::string& name) {
     std::string trimmed(trim_unicode_ws(name));
-    return client_rows(c,
-                       std::string(kClientColumns) +
-                           "FROM clients WHERE deleted_at IS NULL AND LOWER(display_name) = LOWER(?1) "
-                           "ORDER BY display_name ASC LIMIT 5",
-                       trimmed);
+    return db::read_rows<Client>(c,
+                                 std::string(kClientColumns) +
+                                     "FROM clients WHERE deleted_at IS NULL AND LOWER(display_name) = LOWER(?1) "
+                                     "ORDER BY display_name ASC LIMIT 5",
+                                 map_client, trimmed);
 }
 
 }  // namespace tb::repo

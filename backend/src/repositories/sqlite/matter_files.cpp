@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 #include "json/describe.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/file_names.hpp"
@@ -58,35 +59,20 @@ std::string sql(std::initializer_list<std::string_view> parts) {
     return s;
 }
 
-const char* type_name(int t) {
-    switch (t) {
-        case SQLITE_INTEGER: return "Integer";
-        case SQLITE_FLOAT: return "Real";
-        case SQLITE_TEXT: return "Text";
-        case SQLITE_BLOB: return "Blob";
-        default: return "Null";
-    }
-}
-
-AppError bad_column(const db::Row& r, int i) {
-    return AppError::database("Invalid column type " + std::string(type_name(sqlite3_column_type(r.raw(), i))) +
-                              " at index: " + std::to_string(i) + ", name: " + r.column_name(i));
-}
-
 Result<std::string> text_col(const db::Row& r, int i) {
-    if (sqlite3_column_type(r.raw(), i) != SQLITE_TEXT) return bad_column(r, i);
+    if (sqlite3_column_type(r.raw(), i) != SQLITE_TEXT) return db::column_type_mismatch(r, i);
     return r.text(i);
 }
 
 Result<std::optional<std::string>> opt_text_col(const db::Row& r, int i) {
     int t = sqlite3_column_type(r.raw(), i);
     if (t == SQLITE_NULL) return std::optional<std::string>{};
-    if (t != SQLITE_TEXT) return bad_column(r, i);
+    if (t != SQLITE_TEXT) return db::column_type_mismatch(r, i);
     return std::optional<std::string>(r.text(i));
 }
 
 Result<std::int32_t> int32_col(const db::Row& r, int i) {
-    if (sqlite3_column_type(r.raw(), i) != SQLITE_INTEGER) return bad_column(r, i);
+    if (sqlite3_column_type(r.raw(), i) != SQLITE_INTEGER) return db::column_type_mismatch(r, i);
     std::int64_t v = r.int64(i);
     if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
         return AppError::database("Integer " + std::to_string(v) + " out of range at index " + std::to_string(i));
@@ -96,30 +82,16 @@ Result<std::int32_t> int32_col(const db::Row& r, int i) {
 Result<std::optional<std::int64_t>> opt_int64_col(const db::Row& r, int i) {
     int t = sqlite3_column_type(r.raw(), i);
     if (t == SQLITE_NULL) return std::optional<std::int64_t>{};
-    if (t != SQLITE_INTEGER) return bad_column(r, i);
+    if (t != SQLITE_INTEGER) return db::column_type_mismatch(r, i);
     return std::optional<std::int64_t>(r.int64(i));
 }
 
-Result<std::vector<MatterFile>> query_files(db::Connection& c, const std::string& q, const std::string& arg) {
-    std::vector<MatterFile> out;
-    TB_TRY_VOID(c.query(
-        q,
-        [&](const db::Row& r) -> Result<void> {
-            TB_TRY(auto f, map_matter_file_row(r));
-            out.push_back(std::move(f));
-            return {};
-        },
-        arg));
-    return out;
-}
-
-bool matter_exists(db::Connection& c, const std::string& matter_id, Result<void>& err) {
-    auto n = c.scalar_int("SELECT COUNT(*) FROM matters WHERE id = ?1", matter_id);
-    if (!n.ok()) {
-        err = n.error();
-        return false;
-    }
-    return n.value() > 0;
+// The first file row of `q`, or nothing.
+template <class... A>
+Result<std::optional<MatterFile>> first_file(db::Connection& c, const std::string& q, const A&... args) {
+    TB_TRY(auto rows, db::read_rows<MatterFile>(c, q, map_matter_file_row, args...));
+    if (rows.empty()) return std::optional<MatterFile>{};
+    return std::optional<MatterFile>(std::move(rows.front()));
 }
 
 // Removes a freshly written copy unless the work that made it was kept.
@@ -174,6 +146,21 @@ Result<void> insert_row(db::Connection& c, const NewRow& n) {
         n.category, n.document_date, n.direction, static_cast<long long>(n.version), n.group_key, n.source_tool,
         n.source_export_id, n.notes, n.profile_id));
     return {};
+}
+
+// The steps every new document row shares: the matter must exist, the
+// document is copied in under its versioned name (the guard removes the copy
+// unless the work is kept), a later version first demotes the group's current
+// one, then the row is written.
+Result<void> file_new_row(db::Connection& c, const fs::path& data_dir, const fs::path& source,
+                          std::string_view plain_name, bool later_version, NewRow& row, CopyGuard& guard) {
+    TB_TRY(auto matters, c.scalar_int("SELECT COUNT(*) FROM matters WHERE id = ?1", row.matter_id));
+    if (matters <= 0) return AppError::not_found("Matter not found: " + row.matter_id);
+    TB_TRY(row.copy, copy_into_matter_files(c, data_dir, row.matter_id, source,
+                                            files::versioned_file_name(plain_name, row.version)));
+    guard.watch(row.copy.file_path);
+    if (later_version) TB_TRY_VOID(demote_group(c, row.group_key, row.now));
+    return insert_row(c, row);
 }
 
 // Copies `source` to a temporary name in `folder`, then gives it the name
@@ -247,33 +234,26 @@ Result<MatterFile> map_matter_file_row(const db::Row& r) {
 }
 
 Result<std::vector<MatterFile>> list_matter_file_rows(db::Connection& c, const std::string& matter_id) {
-    return query_files(c,
-                       sql({"SELECT ", kColumns,
-                            " FROM matter_files WHERE matter_id = ?1 AND deleted_at IS NULL AND is_current = 1 "
-                            "ORDER BY COALESCE(document_date, created_at) DESC"}),
-                       matter_id);
+    return db::read_rows<MatterFile>(c,
+                                     sql({"SELECT ", kColumns,
+                                          " FROM matter_files WHERE matter_id = ?1 AND deleted_at IS NULL AND "
+                                          "is_current = 1 ORDER BY COALESCE(document_date, created_at) DESC"}),
+                                     map_matter_file_row, matter_id);
 }
 
 Result<MatterFile> get_matter_file(db::Connection& c, const std::string& id) {
-    std::optional<MatterFile> found;
-    TB_TRY_VOID(c.query(
-        sql({"SELECT ", kColumns, " FROM matter_files WHERE id = ?1 AND deleted_at IS NULL"}),
-        [&](const db::Row& r) -> Result<void> {
-            TB_TRY(auto f, map_matter_file_row(r));
-            found = std::move(f);
-            return {};
-        },
-        id));
+    TB_TRY(auto found,
+           first_file(c, sql({"SELECT ", kColumns, " FROM matter_files WHERE id = ?1 AND deleted_at IS NULL"}), id));
     if (!found) return AppError::not_found("Matter file not found: " + id);
     return std::move(*found);
 }
 
 Result<std::vector<MatterFile>> list_matter_file_version_rows(db::Connection& c, const std::string& id) {
     TB_TRY(auto file, get_matter_file(c, id));
-    return query_files(c,
-                       sql({"SELECT ", kColumns, " FROM matter_files WHERE ", kInGroup,
-                            " AND deleted_at IS NULL ORDER BY version DESC, created_at DESC"}),
-                       file.version_group_id);
+    return db::read_rows<MatterFile>(c,
+                                     sql({"SELECT ", kColumns, " FROM matter_files WHERE ", kInGroup,
+                                          " AND deleted_at IS NULL ORDER BY version DESC, created_at DESC"}),
+                                     map_matter_file_row, file.version_group_id);
 }
 
 // ---- copying ------------------------------------------------------------------
@@ -335,16 +315,12 @@ Result<MatterFile> add_matter_file(db::Connection& c, const fs::path& data_dir, 
         if (input.version_group_id) {
             // The group must have a live current version in this same matter:
             // a group key from another matter must not demote its document.
-            std::optional<MatterFile> current;
-            TB_TRY_VOID(c.query(
-                sql({"SELECT ", kColumns, " FROM matter_files WHERE ", kInGroup,
-                     " AND matter_id = ?2 AND deleted_at IS NULL AND is_current = 1 ORDER BY version DESC LIMIT 1"}),
-                [&](const db::Row& rr) -> Result<void> {
-                    TB_TRY(auto f, map_matter_file_row(rr));
-                    current = std::move(f);
-                    return {};
-                },
-                *input.version_group_id, input.matter_id));
+            TB_TRY(auto current,
+                   first_file(c,
+                              sql({"SELECT ", kColumns, " FROM matter_files WHERE ", kInGroup,
+                                   " AND matter_id = ?2 AND deleted_at IS NULL AND is_current = 1 "
+                                   "ORDER BY version DESC LIMIT 1"}),
+                              *input.version_group_id, input.matter_id));
             if (!current) return AppError::not_found("Version group not found: " + *input.version_group_id);
             new_version = true;
             row.version = static_cast<std::int64_t>(current->version) + 1;
@@ -360,17 +336,7 @@ Result<MatterFile> add_matter_file(db::Connection& c, const fs::path& data_dir, 
             row.direction = input.direction.value_or("inbound");
             row.notes = input.notes.value_or("");
         }
-        Result<void> err;
-        if (!matter_exists(c, input.matter_id, err)) {
-            if (!err.ok()) return std::move(err).error();
-            return AppError::not_found("Matter not found: " + input.matter_id);
-        }
-
-        TB_TRY(row.copy, copy_into_matter_files(c, data_dir, input.matter_id, input.source_path,
-                                                files::versioned_file_name(*source_name, row.version)));
-        guard.watch(row.copy.file_path);
-        if (new_version) TB_TRY_VOID(demote_group(c, row.group_key, row.now));
-        TB_TRY_VOID(insert_row(c, row));
+        TB_TRY_VOID(file_new_row(c, data_dir, input.source_path, *source_name, new_version, row, guard));
         if (new_version)
             TB_TRY_VOID(record_matter_activity(c, input.matter_id, input.profile_id, "document_versioned",
                                                "New version uploaded (v" + std::to_string(row.version) + ")",
@@ -428,17 +394,7 @@ Result<MatterFile> register_export_file(db::Connection& c, const fs::path& data_
             row.group_key = db::new_uuid_v4();
             row.version = 1;
         }
-        Result<void> err;
-        if (!matter_exists(c, input.matter_id, err)) {
-            if (!err.ok()) return std::move(err).error();
-            return AppError::not_found("Matter not found: " + input.matter_id);
-        }
-
-        TB_TRY(row.copy, copy_into_matter_files(c, data_dir, input.matter_id, input.source_path,
-                                                files::versioned_file_name(*name, row.version)));
-        guard.watch(row.copy.file_path);
-        if (earlier) TB_TRY_VOID(demote_group(c, row.group_key, row.now));
-        TB_TRY_VOID(insert_row(c, row));
+        TB_TRY_VOID(file_new_row(c, data_dir, input.source_path, *name, earlier.has_value(), row, guard));
         std::string summary = row.version < 2 ? "Export archived: " + *name
                                               : "Export re-archived (v" + std::to_string(row.version) + "): " + *name;
         TB_TRY_VOID(record_matter_activity(c, input.matter_id, input.profile_id, "export_archived", summary,

@@ -90,15 +90,7 @@ Result<Matter> map_matter_row(const db::Row& r) {
 
 template <class... A>
 Result<std::vector<Matter>> matter_rows(db::Connection& c, const std::string& sql, const A&... args) {
-    std::vector<Matter> out;
-    TB_TRY_VOID(c.query(
-        sql,
-        [&](const db::Row& r) -> Result<void> {
-            TB_TRY(auto m, map_matter_row(r));
-            out.push_back(std::move(m));
-            return {};
-        },
-        args...));
+    TB_TRY(auto out, db::read_rows<Matter>(c, sql, map_matter_row, args...));
     for (auto& m : out) {
         // A failing attachment read must not hide the matter itself.
         auto tools = list_attached_tool_ids(c, m.id);
@@ -129,18 +121,6 @@ std::optional<bool> auto_attach_switch(db::Connection& c, const char* table) {
     return *r.value();
 }
 
-bool is_client_account_matter_type(MatterType t) {
-    switch (t) {
-        case MatterType::residential_purchase:
-        case MatterType::residential_sale:
-        case MatterType::purchase_and_sale:
-        case MatterType::remortgage_transfer:
-        case MatterType::probate_estate_sale:
-        case MatterType::commercial_property: return true;
-        default: return false;
-    }
-}
-
 void append_once(std::vector<std::string>& list, const char* id) {
     if (std::find(list.begin(), list.end(), id) == list.end()) list.emplace_back(id);
 }
@@ -161,7 +141,7 @@ std::vector<std::string> tools_for_new_matter(db::Connection& c, const matter::C
             [](const db::Row& row) { return row.opt_bool(0); });
         if (r.ok() && (!r.value() || r.value()->value_or(true))) append_once(tools, matter::tools::deadline_diary);
     }
-    if (auto_attach_switch(c, "ca_settings").value_or(false) && is_client_account_matter_type(type))
+    if (auto_attach_switch(c, "ca_settings").value_or(false) && matter::is_conveyancing_matter_type(type))
         append_once(tools, matter::tools::client_account);
     if (auto_attach_switch(c, "lng_settings").value_or(false)) append_once(tools, matter::tools::letters_notices);
 
@@ -202,17 +182,10 @@ std::optional<MatterStage> matter_stage_from_text(std::string_view s) {
 // ---- reading ------------------------------------------------------------------
 
 Result<std::vector<std::string>> list_attached_tool_ids(db::Connection& c, const std::string& matter_id) {
-    std::vector<std::string> out;
-    TB_TRY_VOID(c.query(
-        "SELECT tool_id FROM matter_attached_tools WHERE matter_id = ?1 AND detached_at IS NULL "
-        "ORDER BY attached_at ASC, rowid ASC",
-        [&](const db::Row& r) -> Result<void> {
-            TB_TRY(auto t, db::col_text(r, 0));
-            out.push_back(std::move(t));
-            return {};
-        },
-        matter_id));
-    return out;
+    return db::read_rows<std::string>(c,
+                                      "SELECT tool_id FROM matter_attached_tools WHERE matter_id = ?1 AND "
+                                      "detached_at IS NULL ORDER BY attached_at ASC, rowid ASC",
+                                      [](const db::Row& r) { return db::col_text(r, 0); }, matter_id);
 }
 
 // Fills the attached tools of a listed batch. A long list reads every live
@@ -254,7 +227,7 @@ Result<Matter> read_matter(db::Connection& c, const std::string& id) {
     return std::move(rows.front());
 }
 
-Result<std::vector<Matter>> list_matters_query(db::Connection& c, const matter::ListMattersQuery& q) {
+MatterListStatement matter_list_statement(const matter::ListMattersQuery& q) {
     std::string sql = std::string(kMatterSelect) + "WHERE m.deleted_at IS NULL";
     std::vector<std::string> params;
     if (!q.include_all_profiles && q.profile_id) {
@@ -283,7 +256,11 @@ Result<std::vector<Matter>> list_matters_query(db::Connection& c, const matter::
         }
     }
     sql += " ORDER BY m.updated_at DESC, m.rowid DESC";
+    return {std::move(sql), std::move(params)};
+}
 
+Result<std::vector<Matter>> list_matters_query(db::Connection& c, const matter::ListMattersQuery& q) {
+    auto [sql, params] = matter_list_statement(q);
     // The parameters vary in number, so they are bound by hand.
     // A matter is a large record: room for every live matter up front spares
     // the list its regrowth copies (the count is one index lookup).

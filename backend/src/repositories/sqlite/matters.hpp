@@ -33,6 +33,12 @@ Result<Matter> read_matter(db::Connection& c, const std::string& id);
 Result<std::vector<std::string>> list_attached_tool_ids(db::Connection& c, const std::string& matter_id);
 // Live matters by the query's filters, most recently changed first.
 Result<std::vector<Matter>> list_matters_query(db::Connection& c, const matter::ListMattersQuery& q);
+// The statement `list_matters_query` runs for `q`: its SQL and its parameters in order.
+struct MatterListStatement {
+    std::string sql;
+    std::vector<std::string> params;
+};
+MatterListStatement matter_list_statement(const matter::ListMattersQuery& q);
 Result<std::string> get_matter_title(db::Connection& c, const std::string& matter_id);
 Result<std::optional<std::string>> get_matter_reference(db::Connection& c, const std::string& matter_id);
 

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "services/docgen/zip_io.hpp"
+#include "services/text_replace.hpp"
 
 namespace tb::docgen {
 
@@ -21,15 +22,6 @@ constexpr std::string_view kBreakInRun = "</w:t><w:br/><w:t xml:space=\"preserve
 bool is_text_part(std::string_view name) {
     if (name == "docProps/app.xml" || name == "docProps/core.xml") return true;
     return name.size() >= 9 && name.substr(0, 5) == "word/" && name.substr(name.size() - 4) == ".xml";
-}
-
-void replace_all(std::string& s, std::string_view from, std::string_view to) {
-    if (from.empty()) return;
-    size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
-    }
 }
 
 // Escapes for character data outside a run's text element (document
@@ -140,12 +132,12 @@ struct Matcher {
         for (const auto& [tok, val] : values) {
             if (tok.empty()) continue;
             std::vector<std::string> forms{token_chardata_form(tok)};
-            if (attribute_form) replace_all(forms[0], "\"", "&quot;");
+            if (attribute_form) text::replace_all(forms[0], "\"", "&quot;");
             // A '>' may also appear unescaped in character data.
             if (tok.find('>') != std::string::npos && !attribute_form) {
                 std::string raw = tok;
-                replace_all(raw, "&", "&amp;");
-                replace_all(raw, "<", "&lt;");
+                text::replace_all(raw, "&", "&amp;");
+                text::replace_all(raw, "<", "&lt;");
                 if (raw != forms[0]) forms.push_back(raw);
             }
             for (auto& f : forms) {
@@ -566,7 +558,7 @@ Result<std::string> extract_docx_text(std::string_view template_docx) {
 
 std::string html_to_text(std::string_view html) {
     std::string s(html);
-    for (std::string_view tag : {"<br>", "<br/>", "<br />", "</p>", "</div>", "</li>"}) replace_all(s, tag, "\n");
+    for (std::string_view tag : {"<br>", "<br/>", "<br />", "</p>", "</div>", "</li>"}) text::replace_all(s, tag, "\n");
     std::string stripped;
     bool in_tag = false;
     for (char c : s) {

@@ -4,21 +4,13 @@
 #include "json/siphash.hpp"
 
 #include "services/docgen/escape.hpp"
+#include "services/text_replace.hpp"
 
 namespace tb::docgen {
 
 TB_JSON_RECORD_IMPL(PlaceholderMapping, ::tb::json::RecordOptions(), TB_F(field_key), TB_F(fallback), TB_F(format))
 
 namespace {
-void replace_all(std::string& s, std::string_view from, std::string_view to) {
-    if (from.empty()) return;
-    size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-}
-
 std::string_view value_of(const ValueMap& values, const std::string& key) {
     auto it = values.find(key);
     return it == values.end() ? std::string_view{} : std::string_view(it->second);
@@ -42,7 +34,7 @@ RenderResult render_placeholders(std::string_view body, const ValueMap& values, 
         if (auto v = value_of(values, field); !v.empty()) replacement = v;
         else if (!fallback.empty()) replacement = fallback;
         else r.unresolved.push_back(p.raw_token);
-        replace_all(r.text, p.raw_token, replacement);
+        text::replace_all(r.text, p.raw_token, replacement);
     }
     for (const auto& [token, mapping] : placeholder_map) {
         if (token.empty() || r.text.find(token) == std::string::npos) continue;
@@ -50,7 +42,7 @@ RenderResult render_placeholders(std::string_view body, const ValueMap& values, 
         if (auto v = value_of(values, mapping.field_key); !v.empty()) replacement = v;
         else if (!mapping.fallback.empty()) replacement = mapping.fallback;
         else r.unresolved.push_back(token);
-        replace_all(r.text, token, replacement);
+        text::replace_all(r.text, token, replacement);
     }
     return r;
 }

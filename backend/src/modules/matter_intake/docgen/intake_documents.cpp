@@ -3,28 +3,15 @@
 #include <cstdio>
 
 #include "services/docgen/docx_build.hpp"
+#include "services/docgen/escape.hpp"
 #include "services/docgen/text_pdf.hpp"
+#include "services/text_replace.hpp"
 
 namespace tb::intake {
 
 namespace {
 
 constexpr std::string_view kSignatureLine = "[ Client signature placeholder ]";
-
-void replace_all(std::string& s, std::string_view from, const std::string& to) {
-    std::size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-}
-
-std::string html_escape(std::string s) {
-    replace_all(s, "&", "&amp;");
-    replace_all(s, "<", "&lt;");
-    replace_all(s, ">", "&gt;");
-    return s;
-}
 
 const std::string& template_for(IntakeDocumentKind k, const IntakeSettings& s) {
     switch (k) {
@@ -62,15 +49,15 @@ std::string engagement_letter_placeholders(std::string_view tmpl, const IntakeDe
         fee_text = std::string("€") + buf;
     }
     std::string out(tmpl);
-    replace_all(out, "{{client_name}}", d.clients.empty() ? std::string("Client") : d.clients.front().display_name);
-    replace_all(out, "{{matter_description}}", d.matter_scope.description);
-    replace_all(out, "{{matter_reference}}", reference.value_or("TBC"));
-    replace_all(out, "{{property_address}}", d.property ? d.property->address : std::string("—"));
-    replace_all(out, "{{matter_type}}", d.matter_scope.category_label);
-    replace_all(out, "{{firm_name}}", ctx.firm_name);
-    replace_all(out, "{{fee_summary}}", "Our fee estimate is " + fee_text + ".");
-    replace_all(out, "{{payment_terms}}", d.fees.payment_terms.value_or("As agreed"));
-    replace_all(out, "{{aml_risk_level}}", "See risk assessment");
+    text::replace_all(out, "{{client_name}}", d.clients.empty() ? std::string("Client") : d.clients.front().display_name);
+    text::replace_all(out, "{{matter_description}}", d.matter_scope.description);
+    text::replace_all(out, "{{matter_reference}}", reference.value_or("TBC"));
+    text::replace_all(out, "{{property_address}}", d.property ? d.property->address : std::string("—"));
+    text::replace_all(out, "{{matter_type}}", d.matter_scope.category_label);
+    text::replace_all(out, "{{firm_name}}", ctx.firm_name);
+    text::replace_all(out, "{{fee_summary}}", "Our fee estimate is " + fee_text + ".");
+    text::replace_all(out, "{{payment_terms}}", d.fees.payment_terms.value_or("As agreed"));
+    text::replace_all(out, "{{aml_risk_level}}", "See risk assessment");
     return out;
 }
 
@@ -101,10 +88,10 @@ Result<std::string> render_intake_docx(IntakeDocumentKind kind, const IntakeDeta
 std::string build_intake_preview(const IntakeDetail& d, const IntakeEvaluation& e, const IntakeExportContext& ctx,
                                  const std::optional<std::string>& reference) {
     const std::string letter =
-        html_escape(engagement_letter_placeholders(ctx.settings.engagement_letter_template, d, ctx, reference));
+        docgen::escape_html_text(engagement_letter_placeholders(ctx.settings.engagement_letter_template, d, ctx, reference));
     return "<div class=\"intake-preview\"><h1>Engagement Letter Preview</h1><pre>" + letter + "</pre>\n        <h2>Risk: " +
            std::string(risk_score_display(e.score)) + " (" + std::to_string(e.numeric_score) + ")</h2><p>" +
-           html_escape(e.cdd_recommendation) + "</p></div>";
+           docgen::escape_html_text(e.cdd_recommendation) + "</p></div>";
 }
 
 }  // namespace tb::intake
