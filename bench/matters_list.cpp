@@ -67,6 +67,8 @@ Book& book() {
             return out;
         }
         out.state = std::move(st).value();
+        // Listing every profile's matters is the Master's view.
+        out.state->set_session(tb::Session{"profile-master", true});
         auto db = out.state->lock_db();
         if (!db.ok()) {
             out.error = db.error().message();
@@ -131,7 +133,8 @@ void invoke(benchmark::State& state, const char* command, const json& args, std:
     std::size_t bytes = 0;
     for (auto _ : state) {
         auto a = tb::Registry::global().invoke(b.state.get(), command, args);
-        if (!a || !a->ok) return state.SkipWithError((std::string(command) + " failed").c_str());
+        if (!a || !a->ok)
+            return state.SkipWithError((std::string(command) + " failed: " + (a ? a->error_text() : "no command")).c_str());
         bytes = a->json.size();
         benchmark::DoNotOptimize(a->json.data());
     }
