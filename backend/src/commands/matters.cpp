@@ -81,16 +81,10 @@ Result<Matter> create_matter(AppState& state, matter::CreateMatterInput input) {
         new_id = m.id;
         // The engagement notice never decides the create: whatever it wrote
         // before failing is undone, its stored copies too, and the matter stands.
-        {
-            TB_TRY(auto sp, db::Transaction::begin(c));
-            auto filed = repo::create_engagement_notice(c, state, m, input.profile_id);
-            if (filed.ok()) {
-                TB_TRY_VOID(sp.commit());
-            } else {
-                sp.rollback();
-                remove_new_matter_folder(state, m.id);
-            }
-        }
+        TB_TRY(bool filed, db::in_contained_savepoint(c, [&](db::Connection& conn) {
+                   return repo::create_engagement_notice(conn, state, m, input.profile_id);
+               }));
+        if (!filed) remove_new_matter_folder(state, m.id);
         TB_TRY_VOID(announce(c, state, m.id, "create", &m));
         return m;
     });

@@ -214,4 +214,18 @@ auto in_transaction(Connection& c, F&& body) -> decltype(body(c)) {
     return r;
 }
 
+// Runs `body(conn)` in a savepoint that contains its failure: a failing
+// body is rolled back and answered false, and the caller goes on. Only
+// failing to open or commit the savepoint itself is an error.
+template <class F>
+Result<bool> in_contained_savepoint(Connection& c, F&& body) {
+    TB_TRY(auto sp, Transaction::begin(c));
+    if (!body(c).ok()) {
+        sp.rollback();
+        return false;
+    }
+    TB_TRY_VOID(sp.commit());
+    return true;
+}
+
 }  // namespace tb::db

@@ -10,6 +10,7 @@
 
 #include "lib/embedded.hpp"
 #include "lib/platform.hpp"
+#include "services/text_fold.hpp"
 
 namespace tb {
 
@@ -50,9 +51,7 @@ std::string mime_for(const fs::path& p) {
         {".gif", "image/gif"},       {".svg", "image/svg+xml"}, {".txt", "text/plain"}, {".html", "text/html"},
         {".webp", "image/webp"},     {".tif", "image/tiff"},  {".tiff", "image/tiff"},
     };
-    std::string ext = p.extension().string();
-    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    auto it = types.find(ext);
+    auto it = types.find(text::lower_ascii(p.extension().string()));
     return it == types.end() ? "application/octet-stream" : it->second;
 }
 

@@ -11,18 +11,13 @@
 #include <system_error>
 
 #include "services/docgen/zip_io.hpp"
+#include "services/text_fold.hpp"
 
 namespace tb::files {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool ends_with(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -99,11 +94,11 @@ std::optional<std::string> lower_extension(std::string_view name) {
     std::string_view last = cut == std::string_view::npos ? name : name.substr(cut + 1);
     auto dot = last.rfind('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == last.size()) return std::nullopt;
-    return ascii_lower(last.substr(dot + 1));
+    return text::lower_ascii(last.substr(dot + 1));
 }
 
 std::optional<std::string> stored_file_mime(std::string_view name) {
-    std::string lower = ascii_lower(name);
+    std::string lower = text::lower_ascii(name);
     if (ends_with(lower, ".pdf")) return "application/pdf";
     if (ends_with(lower, ".docx")) return "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
     if (ends_with(lower, ".doc")) return "application/msword";

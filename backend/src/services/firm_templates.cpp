@@ -25,6 +25,7 @@
 #include "services/file_names.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/matter_files.hpp"
+#include "services/text_fold.hpp"
 
 namespace tb::firm_templates {
 
@@ -140,11 +141,6 @@ docgen::DocLetterhead letterhead_of(const settings::AppSettings& s, const Letter
     h.email = s.firm.email;
     h.disclaimer_text = l.disclaimer_text;
     return h;
-}
-
-std::string lower_ascii(std::string s) {
-    for (auto& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return s;
 }
 
 std::string join(const std::vector<std::string>& v, std::string_view sep) {
@@ -322,7 +318,7 @@ Result<FirmExportResult> export_firm_template(db::Connection& c, const fs::path&
     TB_TRY(auto b, repo::read_branding(c));
 
     // An unknown format is refused before anything is written or filed.
-    const std::string format = lower_ascii(in.format);
+    const std::string format = text::lower_ascii(in.format);
     const bool want_pdf = format == "pdf";
     if (!want_pdf && format != "word" && format != "docx")
         return AppError::validation("Unknown export format '" + format + "'. Use word or pdf.");

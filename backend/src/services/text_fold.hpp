@@ -10,4 +10,8 @@ namespace tb::text {
 
 std::string lower_unicode(std::string_view s);
 
+// A to Z lowered, every other byte kept: for keys, extensions and fixed
+// words, where the locale must not matter.
+std::string lower_ascii(std::string_view s);
+
 }  // namespace tb::text

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "json/describe.hpp"
+#include "services/text_fold.hpp"
 
 namespace tb::templates {
 
@@ -24,9 +25,7 @@ std::vector<ImportedChecklistItem> collect_raised_requisitions(const std::vector
     std::vector<ImportedChecklistItem> out;
     for (const auto& i : items) {
         if (!i.raised && i.status != "Raised") continue;
-        std::string status = i.status;
-        for (char& ch : status) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        out.push_back({i.key, i.text, status, i.section});
+        out.push_back({i.key, i.text, text::lower_ascii(i.status), i.section});
     }
     return out;
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "db/app_meta.hpp"
 #include "db/sqlite.hpp"
+#include "json/json.hpp"
 #include "lib/error.hpp"
 
 namespace tb::repo {
@@ -18,5 +20,33 @@ Result<std::optional<std::string>> load_matter_document(db::Connection& c, std::
 // Inserts the matter's row or updates it (raising sync_version).
 Result<void> save_matter_document(db::Connection& c, std::string_view table, const std::string& matter_id,
                                   const std::string& data_json);
+
+// A tool's per-matter document as first made: its matter, both stamps now.
+template <class Doc>
+Doc new_matter_document(const std::string& matter_id) {
+    Doc d;
+    d.matter_id = matter_id;
+    d.created_at = db::now_rfc3339();
+    d.updated_at = d.created_at;
+    return d;
+}
+
+// The typed form the tool stores use: the stored document read back, or
+// `fresh(matter_id)` when the matter has none yet.
+template <class Doc>
+Result<Doc> load_typed_document(db::Connection& c, std::string_view table, const std::string& matter_id,
+                                Doc (*fresh)(const std::string&)) {
+    TB_TRY(auto text, load_matter_document(c, table, matter_id));
+    if (!text) return fresh(matter_id);
+    return json::from_text<Doc>(*text);
+}
+
+// Stores the whole document with `updated_at` now and answers it as stored.
+template <class Doc>
+Result<Doc> save_typed_document(db::Connection& c, std::string_view table, Doc d) {
+    d.updated_at = db::now_rfc3339();
+    TB_TRY_VOID(save_matter_document(c, table, d.matter_id, json::to_text(d)));
+    return d;
+}
 
 }  // namespace tb::repo

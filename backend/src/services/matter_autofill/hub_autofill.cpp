@@ -19,35 +19,34 @@ namespace {
 
 namespace tools = matter::tools;
 
-using ToolStep = std::function<Result<int>(db::Connection&, const matter::Matter&, SyncEventSink&)>;
+struct ToolPass {
+    std::string_view tool_id;
+    std::function<Result<int>(db::Connection&, const matter::Matter&, SyncEventSink&)> run;
+};
 
 // Load, fill, and (when filled) save with the change recorded, all in one
 // transaction so a document is never stored without its change row.
 template <class Doc>
-ToolStep step_for(std::string_view tool_id, const ToolStore<Doc>& store) {
-    return [tool_id, &store](db::Connection& c, const matter::Matter& m, SyncEventSink& sink) -> Result<int> {
-        return db::in_transaction(c, [&](db::Connection& conn) -> Result<int> {
-            TB_TRY(Doc doc, store.load(conn, m.id));
-            TB_TRY(int touched, fill_and_save(conn, m, doc, store));
-            if (touched > 0) TB_TRY_VOID(record_tool_document_change(conn, m.id, tool_id, json::to_text(doc), sink));
-            return touched;
-        });
-    };
+ToolPass tool_pass(std::string_view tool_id, const ToolStore<Doc>& store) {
+    return {tool_id, [tool_id, &store](db::Connection& c, const matter::Matter& m, SyncEventSink& sink) {
+                return db::in_transaction(c, [&](db::Connection& conn) -> Result<int> {
+                    TB_TRY(Doc doc, store.load(conn, m.id));
+                    TB_TRY(int touched, fill_and_save(conn, m, doc, store));
+                    if (touched > 0)
+                        TB_TRY_VOID(record_tool_document_change(conn, m.id, tool_id, json::to_text(doc), sink));
+                    return touched;
+                });
+            }};
 }
-
-struct ToolPass {
-    std::string_view tool_id;
-    ToolStep run;
-};
 
 // The fixed order of the pass. A tool joins it once it keeps a per-matter
 // document that the hub's facts can fill.
 const std::vector<ToolPass>& pass_order() {
     static const std::vector<ToolPass> order = {
-        {tools::requisitions_on_title, step_for(tools::requisitions_on_title, requisitions_store())},
-        {tools::searches_due_diligence, step_for(tools::searches_due_diligence, searches_store())},
-        {tools::stamp_duty, step_for(tools::stamp_duty, stamp_duty_store())},
-        {tools::closing_statement, step_for(tools::closing_statement, closing_statement_store())},
+        tool_pass(tools::requisitions_on_title, requisitions_store()),
+        tool_pass(tools::searches_due_diligence, searches_store()),
+        tool_pass(tools::stamp_duty, stamp_duty_store()),
+        tool_pass(tools::closing_statement, closing_statement_store()),
     };
     return order;
 }

@@ -1,7 +1,7 @@
 #include "modules/closing_statement/records/cs_detail.hpp"
 
-#include "db/app_meta.hpp"
 #include "json/describe.hpp"
+#include "repositories/sqlite/matter_documents.hpp"
 
 namespace tb::closing {
 
@@ -12,12 +12,6 @@ TB_JSON_RECORD_IMPL(CsDetail, ::tb::json::RecordOptions().object_only(), TB_F(sc
                     TB_F(matter_id), TB_F(meta).with_default(), TB_F(parties).with_default(), TB_F(purchase).with_default(),
                     TB_F(created_at).with_default(), TB_F(updated_at).with_default())
 
-CsDetail new_cs_detail(const std::string& matter_id) {
-    CsDetail d;
-    d.matter_id = matter_id;
-    d.created_at = db::now_rfc3339();
-    d.updated_at = d.created_at;
-    return d;
-}
+CsDetail new_cs_detail(const std::string& matter_id) { return repo::new_matter_document<CsDetail>(matter_id); }
 
 }  // namespace tb::closing

@@ -98,14 +98,11 @@ Result<void> log_and_file(db::Connection& c, AppState& state, const ExportSource
                           const std::filesystem::path& path, const std::string& file_name, const std::string& manifest) {
     TB_TRY_VOID(log_intake_export(c, s.matter_id, s.draft_id, export_type, path.string(), manifest));
     if (!s.matter_id) return ok();
-    TB_TRY(auto sp, db::Transaction::begin(c));
-    auto filed = [&]() -> Result<void> {
-        TB_TRY(auto m, repo::read_matter(c, *s.matter_id));
-        return files::file_tool_export(c, state.data_dir(), *s.matter_id, matter::tools::matter_intake, export_type,
-                                       path.string(), file_name, m.profile_id);
-    }();
-    if (filed.ok()) return sp.commit();
-    sp.rollback();
+    TB_TRY_VOID(db::in_contained_savepoint(c, [&](db::Connection& conn) -> Result<void> {
+        TB_TRY(auto m, repo::read_matter(conn, *s.matter_id));
+        return files::file_tool_export(conn, state.data_dir(), *s.matter_id, matter::tools::matter_intake,
+                                       export_type, path.string(), file_name, m.profile_id);
+    }));
     return ok();
 }
 

@@ -53,13 +53,11 @@ Result<void> announce_matter(db::Connection& c, AppState& state, const Matter& m
     return record_change(c, ChangeRecord{"matter", m.id, op, json::to_text_sorted(m)}, state.sync_events());
 }
 
-// Runs `step` in a savepoint and drops its failure: for the steps whose
-// failure must not undo a finalised matter.
+// The steps whose failure must not undo a finalised matter: what a failing
+// step wrote is rolled back and finalising goes on.
 template <class F>
 Result<void> best_effort(db::Connection& c, F&& step) {
-    TB_TRY(auto sp, db::Transaction::begin(c));
-    if (step().ok()) return sp.commit();
-    sp.rollback();
+    TB_TRY_VOID(db::in_contained_savepoint(c, [&](db::Connection&) { return step(); }));
     return ok();
 }
 

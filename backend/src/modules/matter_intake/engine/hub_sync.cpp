@@ -5,6 +5,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/matter_autofill/fill_rules.hpp"
+#include "services/text_fold.hpp"
 
 namespace tb::intake {
 
@@ -15,10 +16,7 @@ using autofill::fill_optional_if_blank;
 // The first opposing party whose role, lower-cased, mentions `word`.
 const PartyBlock* party_with_role(const IntakeDetail& d, std::string_view word) {
     for (const auto& p : d.opposing_parties) {
-        std::string role = p.role;
-        for (auto& ch : role)
-            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-        if (role.find(word) != std::string::npos) return &p;
+        if (text::lower_ascii(p.role).find(word) != std::string::npos) return &p;
     }
     return nullptr;
 }

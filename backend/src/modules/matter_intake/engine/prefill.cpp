@@ -114,9 +114,10 @@ std::vector<ToolPropagation> prefill_tools_from_intake(db::Connection& c, const 
             continue;
         }
         // Each tool in a savepoint of its own: a failure undoes that tool only.
-        auto sp = db::Transaction::begin(c);
-        bool done = sp.ok() && rule->apply(c, d, matter_id, on_saved).ok() && sp.value().commit().ok();
-        if (!done && sp.ok()) sp.value().rollback();
+        auto attempt = db::in_contained_savepoint(c, [&](db::Connection& conn) {
+            return rule->apply(conn, d, matter_id, on_saved);
+        });
+        const bool done = attempt.ok() && attempt.value();
         manifest.push_back(done ? ToolPropagation{tool_id, rule->fields, "ok"} : ToolPropagation{tool_id, {}, "error"});
     }
     return manifest;

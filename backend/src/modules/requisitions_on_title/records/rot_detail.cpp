@@ -1,7 +1,7 @@
 #include "modules/requisitions_on_title/records/rot_detail.hpp"
 
-#include "db/app_meta.hpp"
 #include "json/describe.hpp"
+#include "repositories/sqlite/matter_documents.hpp"
 
 namespace tb::rot {
 
@@ -32,12 +32,6 @@ TB_JSON_RECORD_IMPL(RotMatterDetail, ::tb::json::RecordOptions().object_only(), 
                     TB_F(search_results).with_default(), TB_F(created_at).with_default(),
                     TB_F(updated_at).with_default())
 
-RotMatterDetail new_rot_detail(const std::string& matter_id) {
-    RotMatterDetail d;
-    d.matter_id = matter_id;
-    d.created_at = db::now_rfc3339();
-    d.updated_at = d.created_at;
-    return d;
-}
+RotMatterDetail new_rot_detail(const std::string& matter_id) { return repo::new_matter_document<RotMatterDetail>(matter_id); }
 
 }  // namespace tb::rot

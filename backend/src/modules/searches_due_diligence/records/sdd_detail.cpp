@@ -1,7 +1,7 @@
 #include "modules/searches_due_diligence/records/sdd_detail.hpp"
 
-#include "db/app_meta.hpp"
 #include "json/describe.hpp"
+#include "repositories/sqlite/matter_documents.hpp"
 
 namespace tb::sdd {
 
@@ -19,12 +19,6 @@ TB_JSON_RECORD_IMPL(SddDetail, ::tb::json::RecordOptions().object_only(), TB_F(s
                     TB_F(parties).with_default(), TB_F(searches).with_default(), TB_F(findings).with_default(),
                     TB_F(created_at).with_default(), TB_F(updated_at).with_default())
 
-SddDetail new_sdd_detail(const std::string& matter_id) {
-    SddDetail d;
-    d.matter_id = matter_id;
-    d.created_at = db::now_rfc3339();
-    d.updated_at = d.created_at;
-    return d;
-}
+SddDetail new_sdd_detail(const std::string& matter_id) { return repo::new_matter_document<SddDetail>(matter_id); }
 
 }  // namespace tb::sdd

@@ -2,6 +2,7 @@
 
 #include "db/app_meta.hpp"
 #include "json/describe.hpp"
+#include "repositories/sqlite/matter_documents.hpp"
 
 namespace tb::stamp_duty {
 
@@ -25,11 +26,8 @@ TB_JSON_RECORD_IMPL(StampDutyDetail, ::tb::json::RecordOptions().object_only(), 
                     TB_F(updated_at).with_default())
 
 StampDutyDetail new_stamp_duty_detail(const std::string& matter_id) {
-    StampDutyDetail d;
-    d.matter_id = matter_id;
+    auto d = repo::new_matter_document<StampDutyDetail>(matter_id);
     d.scenarios.push_back(Scenario{db::new_uuid_v4(), "Standard", true, CalculationInput{}, std::nullopt});
-    d.created_at = db::now_rfc3339();
-    d.updated_at = d.created_at;
     return d;
 }
 
