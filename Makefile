@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build frontend backend run test test-backend test-frontend test-e2e test-window bench clean
+.PHONY: all deps build frontend frontend-data backend run test test-backend test-frontend test-e2e test-window bench clean
 
 all: build
 
@@ -20,8 +20,17 @@ backend: $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The front end is built first: its output is embedded into the program.
+# The build also writes $(BUILD_DIR)/command-manifest.json (every command and
+# its argument keys), which the front end's wrapper test reads.
 build: frontend
 	@$(MAKE) --no-print-directory backend
+
+# The matter types and their default tools, as the back end defines them, are
+# kept in frontend/src/generated/ so the page builds without a back end; run
+# this after changing them in the back end (the wrapper test fails until then).
+frontend-data: $(BUILD_DIR)/build.ninja
+	cmake --build $(BUILD_DIR) --target manifestgen -j $(JOBS)
+	./$(BUILD_DIR)/manifestgen --matter-types frontend/src/generated/matterTypes.json
 
 run: build
 	./$(BUILD_DIR)/tollbrae

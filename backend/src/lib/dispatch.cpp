@@ -26,12 +26,18 @@ Registry& Registry::global() {
     return r;
 }
 
-void Registry::add(const std::string& name, Handler h, bool needs_state) {
+void Registry::add(const std::string& name, std::vector<std::string> keys, Handler h, bool needs_state) {
     if (table_.count(name)) {
         std::cerr << "[dispatch] command registered twice: " << name << "\n";
         std::terminate();
     }
-    table_.emplace(name, Entry{std::move(h), needs_state});
+    table_.emplace(name, Entry{std::move(h), needs_state, std::move(keys)});
+}
+
+std::optional<std::vector<std::string>> Registry::argument_keys(std::string_view name) const {
+    auto it = table_.find(std::string(name));
+    if (it == table_.end()) return std::nullopt;
+    return it->second.keys;
 }
 
 std::vector<std::string> Registry::names() const {

@@ -64,7 +64,7 @@ public:
     void command(std::string name, Ret (*fn)(AppState&, P...), K... keys) {
         static_assert(sizeof...(P) == sizeof...(K), "one key per parameter");
         std::vector<std::string> k{std::string(keys)...};
-        add(name, [name, fn, k](AppState* st, const CallArgs& a) -> Answer {
+        add(name, k, [name, fn, k](AppState* st, const CallArgs& a) -> Answer {
             return run<Ret, P...>(name, k, a, [&](auto&&... v) { return fn(*st, std::forward<decltype(v)>(v)...); },
                                   std::index_sequence_for<P...>{});
         }, true);
@@ -75,7 +75,7 @@ public:
     void command_without_state(std::string name, Ret (*fn)(P...), K... keys) {
         static_assert(sizeof...(P) == sizeof...(K), "one key per parameter");
         std::vector<std::string> k{std::string(keys)...};
-        add(name, [name, fn, k](AppState*, const CallArgs& a) -> Answer {
+        add(name, k, [name, fn, k](AppState*, const CallArgs& a) -> Answer {
             return run<Ret, P...>(name, k, a, [&](auto&&... v) { return fn(std::forward<decltype(v)>(v)...); },
                                   std::index_sequence_for<P...>{});
         }, false);
@@ -88,6 +88,10 @@ public:
     }
     bool has(std::string_view name) const { return table_.count(std::string(name)) > 0; }
     std::vector<std::string> names() const;
+    // The argument keys of a command in parameter order (what a caller must
+    // send), or nothing for an unknown name. The build writes them out so the
+    // front end's wrappers can be checked against them.
+    std::optional<std::vector<std::string>> argument_keys(std::string_view name) const;
 
     static Registry& global();
 
@@ -95,8 +99,9 @@ private:
     struct Entry {
         Handler handler;
         bool needs_state;
+        std::vector<std::string> keys;
     };
-    void add(const std::string& name, Handler h, bool needs_state);
+    void add(const std::string& name, std::vector<std::string> keys, Handler h, bool needs_state);
 
     template <class T>
     static bool decode_one(const std::string& cmd, const std::string& key, const CallArgs& a, std::optional<T>& slot,
