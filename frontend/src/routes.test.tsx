@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest'
+import { toolRegistry } from './lib/tools'
 import { appRoutes, guardedToolSettings, matterToolSubPages } from './routes'
 
 describe('route table', () => {
@@ -8,14 +9,19 @@ describe('route table', () => {
     expect(paths).toEqual(expect.arrayContaining(['(index)', 'index.html', 'matters', 'tools', 'tools/:toolId', 'settings', 'matters/:id', '404']))
     expect(paths[paths.length - 1]).toBe('*')
   })
-  it('gives each of the 59 tool sub-pages a child of the matter route', () => {
+  it('gives every matter sub-page a tool registers a child of the matter route, and no other', () => {
     const matter = root.children!.find((c) => c.path === 'matters/:id')!
-    expect(matterToolSubPages).toHaveLength(59)
-    expect(new Set(matterToolSubPages).size).toBe(59)
-    expect(matter.children).toHaveLength(60)
+    const children = matter.children!.filter((c) => !c.index).map((c) => c.path)
+    expect(children).toEqual([...matterToolSubPages])
+    expect(new Set(children).size).toBe(children.length)
+    for (const tool of toolRegistry) expect(children).toEqual(expect.arrayContaining([...tool.subPages]))
+    // The intake workspace's sections, as its tab links name them.
+    expect(children).toEqual(expect.arrayContaining(['overview', 'preview', 'export', 'history']))
   })
-  it('guards exactly three tool settings pages', () => {
+  it('routes each tool page and settings page a tool registers, guarding the three that need it', () => {
     expect(Object.keys(guardedToolSettings).sort()).toEqual(['agricultural-farm', 'time-billing', 'title-defects-resolver'])
-    expect(paths.filter((p) => p?.endsWith('/settings'))).toHaveLength(11)
+    const settingsPaths = toolRegistry.filter((t) => t.settingsPage).map((t) => `${t.id}/settings`)
+    expect(paths.filter((p) => p?.endsWith('/settings')).sort()).toEqual(settingsPaths.sort())
+    expect(paths).toEqual(expect.arrayContaining(['tools/matter-intake/wizard/:draftId', 'stamp-duty/calculator', 'inheritance-tax/calculator']))
   })
 })

@@ -1,5 +1,7 @@
-// The hash route table. Pages of later work show a plain placeholder inside
-// the frame; tool pages are loaded lazily on first use.
+// The hash route table. The shell's own pages are listed here; each tool's
+// pages, matter sub-pages and settings page come from its registration
+// (`src/tools/<id>/index.ts`) and are loaded lazily on first use. Pages of
+// later work show a plain placeholder inside the frame.
 import { lazy, Suspense, type ReactNode } from 'react'
 import { createHashRouter, Navigate, type RouteObject } from 'react-router-dom'
 import { PageSkeleton } from './components/common'
@@ -13,27 +15,14 @@ import { NotFoundPage, NotYetAvailablePage } from './pages/simplePages'
 import { ToolSettingsGuard } from './components/ToolSettingsGuard'
 import { AppSettingsPage } from './pages/settings/SettingsPage'
 import { ToolHubPage, ToolsPage } from './pages/tools/ToolsPage'
+import { matterToolSubPages, toolRegistry } from './lib/tools'
 
-export const matterToolSubPages: readonly string[] = [
-  'overview', 'investigation', 'defects', 'resolver', 'scenarios', 'form', 'conditions', 'checklist', 'searches', 'findings',
-  'reminders', 'replies', 'rejoinders', 'apportionments', 'mortgage', 'statement', 'what-if', 'preview', 'export', 'history',
-  'builder', 'compliance', 'estate', 'cat', 'probate', 'undertakings', 'entry', 'calendar', 'library', 'chase', 'deadlines',
-  'critical-path', 'transactions', 'ledger', 'bank-import', 'reconciliation', 'generate', 'templates', 'guide', 'archive',
-  'property', 'lease-review', 'calculators', 'consent-order', 'trackers', 'queries', 'execution', 'wizard', 'assets', 'planning',
-  'intestacy', 'timer', 'time-entries', 'billing', 'disbursements', 'invoices', 'staff-rates', 'profitability', 'reports',
-]
+export { matterToolSubPages }
 
 /** The guarded tool settings pages and the text shown when their tool is off. */
-export const guardedToolSettings: Readonly<Record<string, string>> = {
-  'time-billing': 'Time Recording & Billing is disabled in Settings → Tools.',
-  'title-defects-resolver': 'Title Defects & Investigation Resolver is disabled in Settings → Tools.',
-  'agricultural-farm': 'Agricultural Land & Farm Transactions Suite is disabled in Settings → Tools.',
-}
-
-const toolSettingsIds = [
-  'undertakings-register', 'deadline-diary', 'client-account', 'letters-notices', 'statutory-declarations', 'leasehold-mud',
-  'will-drafter', 'time-billing', 'title-defects-resolver', 'agricultural-farm', 'family-law-separation',
-]
+export const guardedToolSettings: Readonly<Record<string, string>> = Object.freeze(
+  Object.fromEntries(toolRegistry.flatMap((t) => (t.settingsPage?.disabledMessage ? [[t.id, t.settingsPage.disabledMessage]] : []))),
+)
 
 export function withPageFallback(element: ReactNode): ReactNode {
   return <Suspense fallback={<PageSkeleton />}>{element}</Suspense>
@@ -41,8 +30,20 @@ export function withPageFallback(element: ReactNode): ReactNode {
 
 const later = (title: string) => <NotYetAvailablePage title={title} />
 
-// The intake wizard loads with its tool, on first use.
-const IntakeWizardPage = lazy(() => import('./pages/tools/intake/IntakeWizardPage'))
+// A tool's own pages load with the tool, on first use.
+const toolPageRoutes: RouteObject[] = toolRegistry.flatMap((tool) =>
+  tool.routes.map((route) => {
+    const Page = route.load ? lazy(route.load) : null
+    return { path: route.path, element: Page ? withPageFallback(<Page />) : later(route.title ?? tool.name) }
+  }),
+)
+
+const toolSettingsRoutes: RouteObject[] = toolRegistry.flatMap((tool) => {
+  if (!tool.settingsPage) return []
+  const { Page, disabledMessage } = tool.settingsPage
+  const page = Page ? withPageFallback(<Page />) : later('Tool settings')
+  return [{ path: `${tool.id}/settings`, element: disabledMessage ? <ToolSettingsGuard toolId={tool.id} message={disabledMessage}>{page}</ToolSettingsGuard> : page }]
+})
 
 export const appRoutes: RouteObject[] = [
   { path: '/portal/:token', element: later('Client portal') },
@@ -62,13 +63,8 @@ export const appRoutes: RouteObject[] = [
         element: <MatterPage />,
         children: [{ index: true, element: <MatterHubPage /> }, ...matterToolSubPages.map((p) => ({ path: p, element: <MatterToolRoute /> }))],
       },
-      { path: 'stamp-duty/calculator', element: later('Stamp duty calculator') },
-      { path: 'tools/matter-intake/wizard/:draftId', element: withPageFallback(<IntakeWizardPage />) },
-      { path: 'inheritance-tax/calculator', element: later('Inheritance tax calculator') },
-      ...toolSettingsIds.map((id) => ({
-        path: `${id}/settings`,
-        element: guardedToolSettings[id] ? <ToolSettingsGuard toolId={id} message={guardedToolSettings[id]}>{later('Tool settings')}</ToolSettingsGuard> : later('Tool settings'),
-      })),
+      ...toolPageRoutes,
+      ...toolSettingsRoutes,
       { path: '404', element: <NotFoundPage /> },
       { path: '*', element: <Navigate to="/404" replace /> },
     ],

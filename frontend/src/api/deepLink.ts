@@ -1,9 +1,12 @@
 // tollbrae:// links the program was started with or handed later.
-import { bridgeCore, listen } from './bridge'
+import { listen } from './bridge'
+import { command, noArgs } from './command'
+
+const currentLinks = command('plugin:deep-link|get_current')
 
 /** The links the program was started with, or null when there are none. */
 export function getCurrentDeepLinks(): Promise<string[] | null> {
-  return bridgeCore.invoke<string[] | null>('plugin:deep-link|get_current', {})
+  return currentLinks(noArgs)
 }
 
 /** Calls back with each batch of links handed to the running program. */

@@ -1,6 +1,6 @@
 // The native open and save dialogs (GTK in the window, an in-page file
 // browser when the back end only serves).
-import { bridgeCore } from './bridge'
+import { command } from './command'
 
 export interface DialogFilter {
   name: string
@@ -15,12 +15,17 @@ export interface DialogOptions {
   [option: string]: unknown
 }
 
+const commands = {
+  open: command('plugin:dialog|open', ['options']),
+  save: command('plugin:dialog|save', ['options']),
+}
+
 /** Resolves to the chosen path, or null when the user cancels. */
 export function openDialog(options: DialogOptions = {}): Promise<string | null> {
-  return bridgeCore.invoke<string | null>('plugin:dialog|open', { options: Object.freeze({ ...options }) })
+  return commands.open({ options: Object.freeze({ ...options }) })
 }
 
 /** Resolves to the path to save to, or null when the user cancels. */
 export function saveDialog(options: DialogOptions = {}): Promise<string | null> {
-  return bridgeCore.invoke<string | null>('plugin:dialog|save', { options: Object.freeze({ ...options }) })
+  return commands.save({ options: Object.freeze({ ...options }) })
 }

@@ -1,5 +1,6 @@
 // The matter document room: uploads, versions and the preview address.
 import { bridgeCore } from './bridge'
+import { command } from './command'
 import type { MatterFile } from './matters'
 
 export interface UploadMatterFileInput {
@@ -10,12 +11,17 @@ export interface UploadMatterFileInput {
   category?: string | null
 }
 
+const commands = {
+  upload: command('upload_matter_file', ['input']),
+  versions: command('list_matter_file_versions', ['fileId']),
+}
+
 export function uploadMatterFile(input: UploadMatterFileInput): Promise<MatterFile> {
-  return bridgeCore.invoke<MatterFile>('upload_matter_file', { input })
+  return commands.upload({ input })
 }
 
 export function listMatterFileVersions(fileId: string): Promise<MatterFile[]> {
-  return bridgeCore.invoke<MatterFile[]>('list_matter_file_versions', { fileId })
+  return commands.versions({ fileId })
 }
 
 /** The address the page can load a stored file from (images, the PDF frame). */

@@ -1,20 +1,26 @@
 // Picking and reading local files through the back end.
-import { bridgeCore } from './bridge'
+import { command, noArgs } from './command'
 
 export interface PickedFile {
   path: string
   name: string
 }
 
+const commands = {
+  pickFile: command('pick_file', ['filters']),
+  pickFolder: command('pick_folder'),
+  readFileAsDataUrl: command('read_file_as_data_url', ['path']),
+}
+
 /** `extensions` are given without dots ("zip", "docx"). */
 export function pickFile(extensions: string[]): Promise<PickedFile | null> {
-  return bridgeCore.invoke<PickedFile | null>('pick_file', { filters: extensions })
+  return commands.pickFile({ filters: extensions })
 }
 
 export function pickFolder(): Promise<string | null> {
-  return bridgeCore.invoke<string | null>('pick_folder')
+  return commands.pickFolder(noArgs)
 }
 
 export function readFileAsDataUrl(path: string): Promise<string> {
-  return bridgeCore.invoke<string>('read_file_as_data_url', { path })
+  return commands.readFileAsDataUrl({ path })
 }

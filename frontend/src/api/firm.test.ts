@@ -12,13 +12,11 @@ beforeEach(() => {
 })
 
 describe('firm, document and template wrappers send the exact argument objects', () => {
-  it.each<[string, () => Promise<unknown>, string, Record<string, unknown> | undefined]>([
-    ['getFirmOverview', () => firm.getFirmOverview(), 'get_firm_overview', undefined],
+  it.each<[string, () => Promise<unknown>, string, Record<string, unknown>]>([
+    ['getFirmOverview', () => firm.getFirmOverview(), 'get_firm_overview', {}],
     ['createAuthToken', () => firm.createAuthToken('Office'), 'create_auth_token', { input: { label: 'Office' } }],
     ['revokeAuthToken', () => firm.revokeAuthToken('t1'), 'revoke_auth_token', { tokenId: 't1' }],
-    ['completeOnboarding', () => firm.completeOnboarding(), 'complete_onboarding', undefined],
-    ['firmComplianceUpsert', () => firm.firmComplianceUpsert({ title: 'T', category: 'cpd', status: 'open' }), 'firm_compliance_upsert', { input: { title: 'T', category: 'cpd', status: 'open' } }],
-    ['firmComplianceDelete', () => firm.firmComplianceDelete('c1'), 'firm_compliance_delete', { id: 'c1' }],
+    ['completeOnboarding', () => firm.completeOnboarding(), 'complete_onboarding', {}],
     ['uploadMatterFile', () => documents.uploadMatterFile({ matter_id: 'm', source_path: '/a.pdf', profile_id: 'p', version_group_id: 'g' }), 'upload_matter_file', { input: { matter_id: 'm', source_path: '/a.pdf', profile_id: 'p', version_group_id: 'g' } }],
     ['listMatterFileVersions', () => documents.listMatterFileVersions('f'), 'list_matter_file_versions', { fileId: 'f' }],
     ['listTemplates', () => firmTemplatesApi.listTemplates(), 'ft_list_templates', { toolScope: null }],
@@ -31,7 +29,6 @@ describe('firm, document and template wrappers send the exact argument objects',
   ])('%s', async (_name, call, command, args) => {
     await call()
     expect(invoke).toHaveBeenCalledTimes(1)
-    if (args === undefined) expect(invoke.mock.calls[0]).toEqual([command])
-    else expect(invoke.mock.calls[0]).toEqual([command, args])
+    expect(invoke.mock.calls[0]).toEqual([command, args])
   })
 })

@@ -1,6 +1,6 @@
 // Firm-wide records: the firm and its members, access tokens, the first-run
-// flag, the firm compliance register and the conveyancing pipeline.
-import { bridgeCore } from './bridge'
+// flag and the conveyancing pipeline.
+import { command, noArgs } from './command'
 
 export type FirmRole = 'master' | 'solicitor' | 'paralegal' | 'readonly'
 
@@ -37,28 +37,6 @@ export interface OnboardingStatus {
   complete: boolean
 }
 
-export interface FirmComplianceItem {
-  id: string
-  title: string
-  category: string
-  due_date: string | null
-  status: 'open' | 'done' | 'waived' | string
-  notes: string
-  owner_profile_id: string | null
-  created_at: string
-  updated_at: string
-}
-
-export interface FirmComplianceInput {
-  id?: string
-  title: string
-  category: string
-  due_date?: string | null
-  status?: string
-  notes?: string
-  owner_profile_id?: string | null
-}
-
 export interface PipelineMatter {
   id: string
   reference: string | null
@@ -80,42 +58,40 @@ export interface ConveyancingPipeline {
   total_count: number
 }
 
+const commands = {
+  firmOverview: command('get_firm_overview'),
+  listAuthTokens: command('list_auth_tokens'),
+  createAuthToken: command('create_auth_token', ['input']),
+  revokeAuthToken: command('revoke_auth_token', ['tokenId']),
+  onboardingStatus: command('get_onboarding_status'),
+  completeOnboarding: command('complete_onboarding'),
+  conveyancingPipeline: command('pipeline_get_conveyancing'),
+}
+
 export function getFirmOverview(): Promise<FirmOverview> {
-  return bridgeCore.invoke<FirmOverview>('get_firm_overview')
+  return commands.firmOverview(noArgs)
 }
 
 export function listAuthTokens(): Promise<AuthToken[]> {
-  return bridgeCore.invoke<AuthToken[]>('list_auth_tokens')
+  return commands.listAuthTokens(noArgs)
 }
 
 export function createAuthToken(label: string, scopes?: string): Promise<CreatedAuthToken> {
-  return bridgeCore.invoke<CreatedAuthToken>('create_auth_token', { input: scopes === undefined ? { label } : { label, scopes } })
+  return commands.createAuthToken({ input: scopes === undefined ? { label } : { label, scopes } })
 }
 
 export function revokeAuthToken(tokenId: string): Promise<void> {
-  return bridgeCore.invoke<void>('revoke_auth_token', { tokenId })
+  return commands.revokeAuthToken({ tokenId })
 }
 
 export function getOnboardingStatus(): Promise<OnboardingStatus> {
-  return bridgeCore.invoke<OnboardingStatus>('get_onboarding_status')
+  return commands.onboardingStatus(noArgs)
 }
 
 export function completeOnboarding(): Promise<OnboardingStatus> {
-  return bridgeCore.invoke<OnboardingStatus>('complete_onboarding')
-}
-
-export function firmComplianceList(): Promise<FirmComplianceItem[]> {
-  return bridgeCore.invoke<FirmComplianceItem[]>('firm_compliance_list')
-}
-
-export function firmComplianceUpsert(input: FirmComplianceInput): Promise<FirmComplianceItem> {
-  return bridgeCore.invoke<FirmComplianceItem>('firm_compliance_upsert', { input })
-}
-
-export function firmComplianceDelete(id: string): Promise<void> {
-  return bridgeCore.invoke<void>('firm_compliance_delete', { id })
+  return commands.completeOnboarding(noArgs)
 }
 
 export function pipelineGetConveyancing(): Promise<ConveyancingPipeline> {
-  return bridgeCore.invoke<ConveyancingPipeline>('pipeline_get_conveyancing')
+  return commands.conveyancingPipeline(noArgs)
 }

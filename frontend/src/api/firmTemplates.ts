@@ -1,6 +1,6 @@
 // The firm template library: DOCX templates of the firm, their placeholder
 // maps, and their preview and export for a matter.
-import { bridgeCore } from './bridge'
+import { command } from './command'
 
 export interface AvailableField {
   key: string
@@ -81,23 +81,35 @@ export interface ExportDocumentInput {
   allowUnresolved?: boolean | null
 }
 
+const commands = {
+  listAvailableFields: command('ft_list_available_fields', ['matterId']),
+  listTemplates: command('ft_list_templates', ['toolScope']),
+  getTemplate: command('ft_get_template', ['id']),
+  savePlaceholderMap: command('ft_save_placeholder_map', ['id', 'map']),
+  uploadTemplate: command('ft_upload_template', ['fileName', 'contentBase64', 'displayName', 'toolScope', 'ownerProfileId', 'approvedByProfileId', 'effectiveDate']),
+  setTemplateGovernance: command('ft_set_template_governance', ['input']),
+  detectPlaceholders: command('ft_detect_placeholders', ['id']),
+  generatePreview: command('ft_generate_preview', ['input']),
+  exportDocument: command('ft_export_document', ['input']),
+}
+
 export function listAvailableFields(matterId?: string | null): Promise<AvailableField[]> {
-  return bridgeCore.invoke<AvailableField[]>('ft_list_available_fields', { matterId: matterId ?? null })
+  return commands.listAvailableFields({ matterId: matterId ?? null })
 }
 
 export const firmTemplatesApi = Object.freeze({
   listTemplates(toolScope?: string | null): Promise<FirmTemplate[]> {
-    return bridgeCore.invoke<FirmTemplate[]>('ft_list_templates', { toolScope: toolScope ?? null })
+    return commands.listTemplates({ toolScope: toolScope ?? null })
   },
   getTemplate(id: string): Promise<FirmTemplate> {
-    return bridgeCore.invoke<FirmTemplate>('ft_get_template', { id })
+    return commands.getTemplate({ id })
   },
   listAvailableFields,
   savePlaceholderMap(id: string, map: PlaceholderMap): Promise<FirmTemplate> {
-    return bridgeCore.invoke<FirmTemplate>('ft_save_placeholder_map', { id, map })
+    return commands.savePlaceholderMap({ id, map })
   },
   uploadTemplate(input: UploadTemplateInput): Promise<FtUploadResult> {
-    return bridgeCore.invoke<FtUploadResult>('ft_upload_template', {
+    return commands.uploadTemplate({
       fileName: input.fileName,
       contentBase64: input.contentBase64,
       displayName: input.displayName,
@@ -108,18 +120,18 @@ export const firmTemplatesApi = Object.freeze({
     })
   },
   setTemplateGovernance(input: { templateId: string; approvedByProfileId?: string | null; effectiveDate?: string | null }): Promise<FirmTemplate> {
-    return bridgeCore.invoke<FirmTemplate>('ft_set_template_governance', {
+    return commands.setTemplateGovernance({
       input: { template_id: input.templateId, approved_by_profile_id: input.approvedByProfileId ?? null, effective_date: input.effectiveDate ?? null },
     })
   },
   detectPlaceholders(id: string): Promise<unknown> {
-    return bridgeCore.invoke('ft_detect_placeholders', { id })
+    return commands.detectPlaceholders({ id })
   },
   generatePreview(templateId: string, matterId: string): Promise<FtPreviewResult> {
-    return bridgeCore.invoke<FtPreviewResult>('ft_generate_preview', { input: { template_id: templateId, matter_id: matterId } })
+    return commands.generatePreview({ input: { template_id: templateId, matter_id: matterId } })
   },
   exportDocument(input: ExportDocumentInput): Promise<FtExportResult> {
-    return bridgeCore.invoke<FtExportResult>('ft_export_document', {
+    return commands.exportDocument({
       input: { template_id: input.templateId, matter_id: input.matterId, format: input.format, profile_id: input.profileId ?? null, allow_unresolved: input.allowUnresolved ?? null },
     })
   },

@@ -1,20 +1,10 @@
 // Matters, clients, the matter hub and its links, tools and files.
-import { bridgeCore } from './bridge'
+import { command } from './command'
 
 export type MatterStatus = 'active' | 'archived' | 'completed'
 export type MatterStage = 'instruction' | 'contract' | 'requisitions' | 'completion' | 'post_completion' | 'closed'
-export type MatterType =
-  | 'residential_purchase'
-  | 'residential_sale'
-  | 'purchase_and_sale'
-  | 'remortgage_transfer'
-  | 'probate_estate_sale'
-  | 'probate_administration'
-  | 'will_estate_planning'
-  | 'litigation_general'
-  | 'commercial_property'
-  | 'family_law'
-  | 'other'
+/** One of the back end's matter type ids (see `lib/tools.ts`, `backendMatterTypeList`). */
+export type MatterType = string
 
 export interface KeyDates {
   instruction_date?: string | null
@@ -65,7 +55,7 @@ export interface Matter {
   primary_tool_id: string
   profile_id: string | null
   profile_display_name: string | null
-  matter_type: MatterType | string
+  matter_type: MatterType
   stage: MatterStage | string
   case_profile: CaseProfile
   key_dates: KeyDates
@@ -93,7 +83,7 @@ export interface CreateMatterInput {
   client_id?: string | null
   client_name?: string | null
   profile_id?: string | null
-  matter_type: MatterType | string
+  matter_type: MatterType
   tool_ids: string[]
   primary_tool_id?: string
 }
@@ -106,7 +96,7 @@ export interface UpdateMatterInput {
   client_id?: string | null
   status?: MatterStatus | string
   stage?: MatterStage | string
-  matter_type?: MatterType | string
+  matter_type?: MatterType
   case_profile?: CaseProfile
   key_dates?: KeyDates
   internal_notes?: string
@@ -164,7 +154,7 @@ export interface MatterHub {
   matter_id: string
   profile_id: string | null
   profile_display_name: string | null
-  matter_type: MatterType | string
+  matter_type: MatterType
   stage: MatterStage | string
   case_profile: CaseProfile
   key_dates: KeyDates
@@ -202,82 +192,108 @@ export interface HandoffImportResult {
   documents_imported: number
 }
 
-/** The ten matter commands the shell's list screens build on. */
+const commands = {
+  listMatters: command('list_matters', ['query']),
+  getMatter: command('get_matter', ['id']),
+  createMatter: command('create_matter', ['input']),
+  updateMatter: command('update_matter', ['input']),
+  deleteMatter: command('delete_matter', ['id']),
+  duplicateMatter: command('duplicate_matter', ['id']),
+  exportMatter: command('export_matter', ['id', 'outputPath']),
+  exportMatterHandoff: command('export_matter_handoff', ['id']),
+  importMatterHandoff: command('import_matter_handoff', ['zipPath']),
+  importWebIntakePack: command('import_web_intake_pack', ['path', 'profileId']),
+  searchClients: command('search_clients', ['query']),
+  createClient: command('create_client', ['input']),
+  updateClient: command('update_client', ['input']),
+  getMatterHub: command('get_matter_hub', ['matterId']),
+  listMatterFiles: command('list_matter_files', ['matterId']),
+  createMatterLink: command('create_matter_link', ['input']),
+  deleteMatterLink: command('delete_matter_link', ['id']),
+  deleteMatterFile: command('delete_matter_file', ['id']),
+  attachMatterTool: command('attach_matter_tool', ['input']),
+  detachMatterTool: command('detach_matter_tool', ['input']),
+  exportDocumentsZip: command('export_matter_documents_zip', ['matterId']),
+  applyHubAutofill: command('matter_apply_hub_autofill', ['matterId']),
+  autofillDrift: command('matter_get_autofill_drift', ['matterId']),
+}
+
+/** The matter commands the shell's list screens build on. */
 export const mattersApi = Object.freeze({
   listMatters(query: MatterListQuery = {}): Promise<Matter[]> {
-    return bridgeCore.invoke<Matter[]>('list_matters', { query })
+    return commands.listMatters({ query })
   },
   getMatter(id: string): Promise<Matter> {
-    return bridgeCore.invoke<Matter>('get_matter', { id })
+    return commands.getMatter({ id })
   },
   createMatter(input: CreateMatterInput): Promise<Matter> {
-    return bridgeCore.invoke<Matter>('create_matter', { input })
+    return commands.createMatter({ input })
   },
   updateMatter(input: UpdateMatterInput): Promise<Matter> {
-    return bridgeCore.invoke<Matter>('update_matter', { input })
+    return commands.updateMatter({ input })
   },
   deleteMatter(id: string): Promise<void> {
-    return bridgeCore.invoke<void>('delete_matter', { id })
+    return commands.deleteMatter({ id })
   },
   duplicateMatter(id: string): Promise<Matter> {
-    return bridgeCore.invoke<Matter>('duplicate_matter', { id })
+    return commands.duplicateMatter({ id })
   },
   exportMatter(id: string, outputPath: string): Promise<string> {
-    return bridgeCore.invoke<string>('export_matter', { id, outputPath })
+    return commands.exportMatter({ id, outputPath })
   },
   exportMatterHandoff(id: string): Promise<string> {
-    return bridgeCore.invoke<string>('export_matter_handoff', { id })
+    return commands.exportMatterHandoff({ id })
   },
   importMatterHandoff(zipPath: string): Promise<HandoffImportResult> {
-    return bridgeCore.invoke<HandoffImportResult>('import_matter_handoff', { zipPath })
+    return commands.importMatterHandoff({ zipPath })
   },
   importWebIntakePack(path: string, profileId: string | null): Promise<Matter> {
-    return bridgeCore.invoke<Matter>('import_web_intake_pack', { path, profileId })
+    return commands.importWebIntakePack({ path, profileId })
   },
 })
 
 export function searchClients(query: string): Promise<Client[]> {
-  return bridgeCore.invoke<Client[]>('search_clients', { query })
+  return commands.searchClients({ query })
 }
 
 export function createClient(input: CreateClientInput): Promise<Client> {
-  return bridgeCore.invoke<Client>('create_client', { input })
+  return commands.createClient({ input })
 }
 
 export function updateClient(input: UpdateClientInput): Promise<Client> {
-  return bridgeCore.invoke<Client>('update_client', { input })
+  return commands.updateClient({ input })
 }
 
 export function getMatterHub(matterId: string): Promise<MatterHub> {
-  return bridgeCore.invoke<MatterHub>('get_matter_hub', { matterId })
+  return commands.getMatterHub({ matterId })
 }
 
 export function listMatterFiles(matterId: string): Promise<MatterFile[]> {
-  return bridgeCore.invoke<MatterFile[]>('list_matter_files', { matterId })
+  return commands.listMatterFiles({ matterId })
 }
 
 export function createMatterLink(input: CreateMatterLinkInput): Promise<MatterLink> {
-  return bridgeCore.invoke<MatterLink>('create_matter_link', { input })
+  return commands.createMatterLink({ input })
 }
 
 export function deleteMatterLink(id: string): Promise<void> {
-  return bridgeCore.invoke<void>('delete_matter_link', { id })
+  return commands.deleteMatterLink({ id })
 }
 
 export function deleteMatterFile(id: string): Promise<void> {
-  return bridgeCore.invoke<void>('delete_matter_file', { id })
+  return commands.deleteMatterFile({ id })
 }
 
 export function attachMatterTool(matterId: string, toolId: string): Promise<unknown> {
-  return bridgeCore.invoke('attach_matter_tool', { input: { matter_id: matterId, tool_id: toolId } })
+  return commands.attachMatterTool({ input: { matter_id: matterId, tool_id: toolId } })
 }
 
 export function detachMatterTool(matterId: string, toolId: string): Promise<Matter> {
-  return bridgeCore.invoke<Matter>('detach_matter_tool', { input: { matter_id: matterId, tool_id: toolId } })
+  return commands.detachMatterTool({ input: { matter_id: matterId, tool_id: toolId } })
 }
 
 export function exportMatterDocumentsZip(matterId: string): Promise<string> {
-  return bridgeCore.invoke<string>('export_matter_documents_zip', { matterId })
+  return commands.exportDocumentsZip({ matterId })
 }
 
 export interface AutofillDrift {
@@ -295,14 +311,9 @@ export interface HubAutofillResult {
 }
 
 export function matterApplyHubAutofill(matterId: string): Promise<HubAutofillResult> {
-  return bridgeCore.invoke<HubAutofillResult>('matter_apply_hub_autofill', { matterId })
+  return commands.applyHubAutofill({ matterId })
 }
 
 export function matterGetAutofillDrift(matterId: string): Promise<AutofillDrift> {
-  return bridgeCore.invoke<AutofillDrift>('matter_get_autofill_drift', { matterId })
-}
-
-/** Asks the deadline diary to re-read a matter's key dates. */
-export function ddSyncMatter(matterId: string): Promise<unknown> {
-  return bridgeCore.invoke('dd_sync_matter', { matterId })
+  return commands.autofillDrift({ matterId })
 }

@@ -1,5 +1,5 @@
 // Profiles and the master PIN. Every function sends exactly one command.
-import { bridgeCore } from './bridge'
+import { command, noArgs } from './command'
 
 export interface Profile {
   id: string
@@ -30,26 +30,35 @@ export interface VerifyMasterPinResult {
   master_profile_id?: string | null
 }
 
+const commands = {
+  listProfiles: command('list_profiles'),
+  createProfile: command('create_profile', ['input']),
+  updateProfile: command('update_profile', ['input']),
+  deleteProfile: command('delete_profile', ['id']),
+  verifyMasterPin: command('verify_master_pin', ['input']),
+  setMasterPin: command('set_master_pin', ['input']),
+}
+
 export function listProfiles(): Promise<Profile[]> {
-  return bridgeCore.invoke<Profile[]>('list_profiles')
+  return commands.listProfiles(noArgs)
 }
 
 export function createProfile(input: ProfileInput): Promise<Profile> {
-  return bridgeCore.invoke<Profile>('create_profile', { input })
+  return commands.createProfile({ input })
 }
 
 export function updateProfile(input: ProfileInput & { id: string }): Promise<Profile> {
-  return bridgeCore.invoke<Profile>('update_profile', { input })
+  return commands.updateProfile({ input })
 }
 
 export function deleteProfile(id: string): Promise<void> {
-  return bridgeCore.invoke<void>('delete_profile', { id })
+  return commands.deleteProfile({ id })
 }
 
 export function verifyMasterPin(pin: string): Promise<VerifyMasterPinResult> {
-  return bridgeCore.invoke<VerifyMasterPinResult>('verify_master_pin', { input: { pin } })
+  return commands.verifyMasterPin({ input: { pin } })
 }
 
 export function setMasterPin(pin: string, currentPin?: string | null): Promise<unknown> {
-  return bridgeCore.invoke('set_master_pin', { input: { pin, current_pin: currentPin ?? null } })
+  return commands.setMasterPin({ input: { pin, current_pin: currentPin ?? null } })
 }

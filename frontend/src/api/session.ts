@@ -1,22 +1,34 @@
 // The back end's sign-in session. The back end checks master-only work
 // against this session, never against what the page claims, so the page
 // keeps it in step with the profile it shows.
-import { bridgeCore } from './bridge'
+import { command, noArgs } from './command'
 
 export interface BackendSession {
   profileId: string
   isMaster: boolean
 }
 
+/** Who is asking, as tool commands take it: the back end checks both against its session. */
+export interface Viewer {
+  viewerProfileId: string
+  viewerIsMaster: boolean
+}
+
+const commands = {
+  signIn: command('sign_in_profile', ['profileId']),
+  signOut: command('sign_out_profile'),
+  current: command('get_current_session'),
+}
+
 /** Signs in a solicitor profile (the master signs in through `verify_master_pin`). */
 export function signInProfile(profileId: string): Promise<BackendSession> {
-  return bridgeCore.invoke<BackendSession>('sign_in_profile', { profileId })
+  return commands.signIn({ profileId })
 }
 
 export function signOutProfile(): Promise<null> {
-  return bridgeCore.invoke<null>('sign_out_profile', {})
+  return commands.signOut(noArgs)
 }
 
 export function getCurrentSession(): Promise<BackendSession | null> {
-  return bridgeCore.invoke<BackendSession | null>('get_current_session', {})
+  return commands.current(noArgs)
 }

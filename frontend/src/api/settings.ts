@@ -1,5 +1,5 @@
 // The settings document, the branding record and the export folder.
-import { bridgeCore } from './bridge'
+import { command, noArgs } from './command'
 
 export type ThemeChoice = 'light' | 'dark' | 'system'
 export type AccentPreset = 'default' | 'firm' | 'slate' | 'emerald' | 'burgundy'
@@ -53,22 +53,30 @@ export interface BrandingSettings {
   [key: string]: unknown
 }
 
+const commands = {
+  getSettings: command('get_settings'),
+  saveSettings: command('save_settings', ['settings']),
+  defaultExportsPath: command('get_default_exports_path'),
+  getBranding: command('get_branding'),
+  saveBranding: command('save_branding', ['branding']),
+}
+
 export function getSettings(): Promise<Partial<AppSettings>> {
-  return bridgeCore.invoke<Partial<AppSettings>>('get_settings')
+  return commands.getSettings(noArgs)
 }
 
 export function saveSettings(settings: AppSettings): Promise<AppSettings> {
-  return bridgeCore.invoke<AppSettings>('save_settings', { settings })
+  return commands.saveSettings({ settings })
 }
 
 export function getDefaultExportsPath(): Promise<string> {
-  return bridgeCore.invoke<string>('get_default_exports_path')
+  return commands.defaultExportsPath(noArgs)
 }
 
 export function getBranding(): Promise<BrandingSettings> {
-  return bridgeCore.invoke<BrandingSettings>('get_branding')
+  return commands.getBranding(noArgs)
 }
 
 export function saveBranding(branding: BrandingSettings): Promise<BrandingSettings> {
-  return bridgeCore.invoke<BrandingSettings>('save_branding', { branding })
+  return commands.saveBranding({ branding })
 }

@@ -1,5 +1,5 @@
 // Program-wide status: the update check and the office suite used for PDFs.
-import { bridgeCore } from './bridge'
+import { command, noArgs } from './command'
 
 export interface UpdateCheckResult {
   update_available: boolean
@@ -17,10 +17,15 @@ export interface LibreOfficeStatus {
   path: string | null
 }
 
+const commands = {
+  checkForUpdates: command('check_for_updates'),
+  libreofficeStatus: command('get_libreoffice_status'),
+}
+
 export function checkForUpdates(): Promise<UpdateCheckResult> {
-  return bridgeCore.invoke<UpdateCheckResult>('check_for_updates')
+  return commands.checkForUpdates(noArgs)
 }
 
 export function getLibreofficeStatus(): Promise<LibreOfficeStatus> {
-  return bridgeCore.invoke<LibreOfficeStatus>('get_libreoffice_status')
+  return commands.libreofficeStatus(noArgs)
 }

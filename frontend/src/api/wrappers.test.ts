@@ -1,3 +1,6 @@
+// What the shell's wrappers put in the arguments object: nested inputs,
+// absent optionals sent as null, renamed keys. (Which keys each command
+// takes is the wrapper contract test's; this checks the values.)
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 
 const invoke = vi.hoisted(() => vi.fn())
@@ -14,13 +17,13 @@ beforeEach(() => {
 })
 
 describe('wrappers send the exact argument objects', () => {
-  it.each<[string, () => Promise<unknown>, string, Record<string, unknown> | undefined]>([
-    ['listProfiles', () => profiles.listProfiles(), 'list_profiles', undefined],
+  it.each<[string, () => Promise<unknown>, string, Record<string, unknown>]>([
+    ['listProfiles', () => profiles.listProfiles(), 'list_profiles', {}],
     ['verifyMasterPin', () => profiles.verifyMasterPin('1234'), 'verify_master_pin', { input: { pin: '1234' } }],
     ['setMasterPin', () => profiles.setMasterPin('1234'), 'set_master_pin', { input: { pin: '1234', current_pin: null } }],
     ['deleteProfile', () => profiles.deleteProfile('p'), 'delete_profile', { id: 'p' }],
-    ['getSettings', () => settings.getSettings(), 'get_settings', undefined],
-    ['getBranding', () => settings.getBranding(), 'get_branding', undefined],
+    ['getSettings', () => settings.getSettings(), 'get_settings', {}],
+    ['getBranding', () => settings.getBranding(), 'get_branding', {}],
     ['listMatters', () => matters.mattersApi.listMatters(), 'list_matters', { query: {} }],
     ['getMatter', () => matters.mattersApi.getMatter('m'), 'get_matter', { id: 'm' }],
     ['updateMatter', () => matters.mattersApi.updateMatter({ id: 'm', stage: 'contract' }), 'update_matter', { input: { id: 'm', stage: 'contract' } }],
@@ -39,16 +42,17 @@ describe('wrappers send the exact argument objects', () => {
   ])('%s', async (_name, call, command, args) => {
     await call()
     expect(invoke).toHaveBeenCalledTimes(1)
-    if (args === undefined) expect(invoke.mock.calls[0]).toEqual([command])
-    else expect(invoke.mock.calls[0]).toEqual([command, args])
+    expect(invoke.mock.calls[0]).toEqual([command, args])
   })
   it('saveSettings sends the whole document under settings', async () => {
     const doc = { firm: {} } as never
     await settings.saveSettings(doc)
     expect(invoke).toHaveBeenCalledWith('save_settings', { settings: doc })
   })
-  it('mattersApi has exactly the ten members', () => {
-    expect(Object.keys(matters.mattersApi).sort()).toHaveLength(10)
-    expect(Object.isFrozen(matters.mattersApi)).toBe(true)
+  it('sends only the declared keys, whatever else the object carries', async () => {
+    const { command } = await import('./command')
+    const probe = command('probe_only_declared', ['a'])
+    await probe({ a: 1, b: 2 } as never)
+    expect(invoke.mock.calls[0]).toEqual(['probe_only_declared', { a: 1 }])
   })
 })

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { Matter } from '../api/matters'
-import { filterMatters, matterExportFileName, mattersReducer, nextKeyDate, scopedMatterQuery, toolSubPage, withKeyDate, identityUpdate, withoutBlankText, changedKeys, overlayEdits, stillUnsaved, refreshedDrafts } from './matters'
+import { filterMatters, matterExportFileName, mattersReducer, nextKeyDate, scopedMatterQuery, toolSubPage, withKeyDate, identityUpdate, withoutBlankText, changedKeys, overlayEdits, stillUnsaved, refreshedDrafts, matterTypeLabels, matterTypeOptions } from './matters'
+import { backendMatterTypeList } from './tools'
 
 const m = (over: Partial<Matter>): Matter => ({
   id: 'm1', title: 'T', reference: null, client_name: null, client_id: null, primary_tool_id: 'matter-intake', profile_id: 'p1',
@@ -91,5 +92,13 @@ describe('edits in progress survive a reload after another field was saved', () 
     const prev = { id: 'm', title: 'T', reference: 'R', client_name: null }
     expect(refreshedDrafts({ title: 'T', reference: 'R2', clientName: '' }, prev, { id: 'm', title: 'T new', reference: 'R', client_name: 'C' })).toEqual({ title: 'T new', reference: 'R2', clientName: 'C' })
     expect(refreshedDrafts({ title: 'x', reference: 'y', clientName: 'z' }, prev, { id: 'other', title: 'O', reference: null, client_name: null })).toEqual({ title: 'O', reference: '', clientName: '' })
+  })
+})
+
+describe('matter type vocabulary', () => {
+  it('labels and offers exactly the matter types the back end defines', () => {
+    const ids = backendMatterTypeList.map((t) => t.id).sort()
+    expect(Object.keys(matterTypeLabels).sort()).toEqual(ids)
+    expect(matterTypeOptions.map((o) => o.id).sort()).toEqual(ids)
   })
 })

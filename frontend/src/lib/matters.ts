@@ -84,6 +84,7 @@ export function scopedMatterQuery(session: Session, query: MatterListQuery = {})
   return { ...scoped, ...query }
 }
 
+/** What a list action did, as the cached list takes it in. */
 export type MatterListAction =
   | { type: 'loaded'; matters: Matter[] }
   | { type: 'cleared' }

@@ -2,6 +2,7 @@
 // command palette and the document room, kept here so they can be tested
 // without rendering.
 import type { FirmSettings } from '../api/settings'
+import { toolScopeLabels } from './tools'
 import type { MatterFile } from '../api/matters'
 import type { DetectedPlaceholder, FirmTemplate, PlaceholderMap } from '../api/firmTemplates'
 
@@ -134,15 +135,8 @@ export function isPreviewable(file: Pick<MatterFile, 'file_name'> & { mime_type?
 // ---------------------------------------------------------------------------
 // Firm template library
 
-export const toolScopeLabels: Readonly<Record<string, string>> = {
-  'letters-notices': 'Letters & Notices',
-  'will-drafter': 'Wills & Probate',
-  'statutory-declarations': 'Statutory Declarations',
-  'leasehold-mud': 'Leasehold & MUD',
-  'title-defects-resolver': 'Title Defects',
-  'agricultural-farm': 'Agricultural & Farm',
-  'family-law-separation': 'Family Law',
-}
+// The tools with firm templates of their own register their group's label.
+export { toolScopeLabels }
 
 export const toolScopeOrder = ['general', ...Object.keys(toolScopeLabels)]
 

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { buildToolNavigation, checkToolAccess, defaultToolsForMatterType, enabledDefaultToolsForMatterType, getEnabledTools, getVisibleTools, isConveyancingMatterType, isToolEnabled, toolGroupsForMatterType, toolRegistry } from './tools'
+import { buildToolNavigation, checkToolAccess, collectRegistrations, defaultOnToolIds, defaultToolsForMatterType, enabledDefaultToolsForMatterType, getEnabledTools, getVisibleTools, isConveyancingMatterType, isToolEnabled, optionalToolIds, toolGroupsForMatterType, toolNavGroups, toolRegistry } from './tools'
+import type { ToolRegistration } from './toolDefinition'
 import { makeDefaultAppSettings } from './settings'
 
 const onlyMap = (enabled: Record<string, boolean>) => ({ tools: { enabled } })
@@ -61,5 +62,27 @@ describe('tool navigation', () => {
     expect(toolGroupsForMatterType('other', onlyMap(all), false).map((g) => g.group.id)).not.toContain('conveyancing')
     expect(toolGroupsForMatterType('probate_estate_sale', onlyMap(all), false)).toHaveLength(5)
     expect(toolGroupsForMatterType('will_estate_planning', onlyMap(all), false).map((g) => g.group.id)).toEqual(['probate_wills', 'litigation', 'accounts'])
+  })
+})
+
+describe('tool registration', () => {
+  const reg = (id: string, order: number) => ({ default: { id, order, name: id, description: '', icon: (() => null) as never, enablement: { defaultOn: false, order } } satisfies ToolRegistration })
+  it('takes each tool from its own folder, in order, and refuses a folder named otherwise', () => {
+    expect(collectRegistrations({ '../tools/b/index.ts': reg('b', 2), '../tools/a/index.ts': reg('a', 1) }).map((r) => r.id)).toEqual(['a', 'b'])
+    expect(() => collectRegistrations({ '../tools/a/index.ts': reg('b', 1) })).toThrow('must have the id "a"')
+  })
+  it('lists the tools in Settings and the navigation in their places', () => {
+    expect(defaultOnToolIds).toEqual([
+      'matter-intake', 'contract-for-sale', 'searches-due-diligence', 'requisitions-on-title', 'stamp-duty', 'closing-statement', 'pra-builder',
+      'title-defects-resolver', 'leasehold-mud', 'statutory-declarations', 'letters-notices', 'deadline-diary', 'undertakings-register', 'firm-compliance',
+    ])
+    expect(optionalToolIds).toEqual(['will-drafter', 'inheritance-tax', 'court-bundle', 'agricultural-farm', 'client-account', 'time-billing', 'family-law-separation'])
+    expect(Object.fromEntries(toolNavGroups.map((g) => [g.id, g.toolIds]))).toEqual({
+      conveyancing: ['matter-intake', 'contract-for-sale', 'searches-due-diligence', 'requisitions-on-title', 'stamp-duty', 'closing-statement', 'pra-builder', 'title-defects-resolver', 'leasehold-mud', 'statutory-declarations'],
+      probate_wills: ['inheritance-tax', 'will-drafter'],
+      family: ['family-law-separation'],
+      litigation: ['undertakings-register', 'court-bundle'],
+      accounts: ['deadline-diary', 'firm-compliance', 'letters-notices', 'client-account', 'time-billing'],
+    })
   })
 })

@@ -1,77 +1,86 @@
-// The twenty-one tools, which of them are switched on, and the tools each
-// matter type starts with. Everything here is a constant table or a pure
-// function of the settings document, so enablement is re-read at every use.
+// The tools, which of them are switched on, and the tools each matter type
+// starts with. Every tool registers itself from its own folder
+// (`src/tools/<id>/index.ts`, see `toolDefinition.ts`); this module only
+// collects them. Its screens are lazy components, loaded the first time they
+// are shown. Enablement is a pure function of the settings document, so it is
+// re-read at every use. The matter types and their default tools are the back
+// end's (`src/generated/matterTypes.json`, written from it by the build).
 import { lazy, useEffect, useState, type ComponentType, type LazyExoticComponent } from 'react'
-import {
-  BookOpen, Building2, Calculator, CalendarClock, ClipboardCheck, ClipboardList, FilePenLine, Handshake,
-  HeartHandshake, Landmark, Mail, Receipt, Scale, ScrollText, ShieldAlert, ShieldCheck, Timer, Tractor,
-  UserPlus, Wallet, type LucideIcon,
-} from 'lucide-react'
+import type { LucideIcon } from 'lucide-react'
 import type { AppSettings } from '../api/settings'
+import backendMatterTypes from '../generated/matterTypes.json'
+import type { ScreenLoader, ToolNavGroupId, ToolRegistration, ToolRoute, WorkspaceProps } from './toolDefinition'
 
-export interface WorkspaceProps {
-  matterId: string
-}
+export type { WorkspaceProps } from './toolDefinition'
 
 export interface ToolDefinition {
   id: string
   name: string
   description: string
   icon: LucideIcon
-  routes: string[]
+  /** The matter sub-pages (besides "overview") its workspace answers. */
+  subPages: readonly string[]
+  /** Further pages of the tool, below the app frame. */
+  routes: readonly ToolRoute[]
   /** Loaded the first time it is rendered. */
   Workspace: LazyExoticComponent<ComponentType<WorkspaceProps>>
+  /** The tool's own page at /tools/<id>: a component, "pending" (not built yet), or null for the shared tool hub. */
+  Hub: LazyExoticComponent<ComponentType> | 'pending' | null
+  /** The tool's settings page, when it has one (null: not built yet). */
+  settingsPage: { Page: LazyExoticComponent<ComponentType> | null; disabledMessage: string | null } | null
+  registration: ToolRegistration
 }
 
-// Each tool's workspace arrives with its own issue; until then every tool
-// shares the placeholder chunk, still loaded on first use only.
-const placeholderWorkspace = () => import('../pages/ToolWorkspacePlaceholder')
+// Until a tool's workspace is built, every such tool shares the placeholder
+// chunk, still loaded on first use only.
+const placeholderWorkspace: ScreenLoader<WorkspaceProps> = () => import('../pages/ToolWorkspacePlaceholder')
 
-type WorkspaceLoader = () => Promise<{ default: ComponentType<WorkspaceProps> }>
-
-function tool(id: string, name: string, description: string, icon: LucideIcon, workspace: WorkspaceLoader = placeholderWorkspace): ToolDefinition {
-  return { id, name, description, icon, routes: [], Workspace: lazy(workspace) }
+function definition(r: ToolRegistration): ToolDefinition {
+  return Object.freeze({
+    id: r.id,
+    name: r.name,
+    description: r.description,
+    icon: r.icon,
+    subPages: Object.freeze([...(r.subPages ?? [])]),
+    routes: Object.freeze([...(r.routes ?? [])]),
+    Workspace: lazy(r.workspace ?? placeholderWorkspace),
+    Hub: r.hub ? (r.hub.load ? lazy(r.hub.load) : 'pending') : null,
+    settingsPage: r.settingsPage
+      ? { Page: r.settingsPage.load ? lazy(r.settingsPage.load) : null, disabledMessage: r.settingsPage.disabledMessage ?? null }
+      : null,
+    registration: r,
+  })
 }
 
-export const toolRegistry: readonly ToolDefinition[] = Object.freeze([
-  tool('matter-intake', 'Case Intake', 'Guided client onboarding with conflicts screening, AML checklist, risk scoring and document generation.', UserPlus, () => import('../pages/tools/intake/IntakeWorkspace')),
-  tool('contract-for-sale', 'Contract for Sale', 'Draft and manage contracts for sale of property in Ireland.', FilePenLine),
-  tool('pra-builder', 'ROR Uvovodu', 'Build and manage Property Registration Authority forms.', Scale),
-  tool('stamp-duty', 'Stamp Duty Calculator', 'Calculate Irish stamp duty, compare reliefs, and generate client documents.', Calculator),
-  tool('requisitions-on-title', 'Requisitions on Title', 'Manage requisitions on title, vendor replies, rejoinders and export letters.', ClipboardList),
-  tool('closing-statement', 'Closing Statement', 'Calculate apportionments, mortgage redemption and generate closing statements.', Receipt),
-  tool('searches-due-diligence', 'Searches & Due Diligence', 'Track property searches, review findings, chase providers and export due diligence reports.', ShieldCheck),
-  tool('court-bundle', 'Court Bundle', 'Assemble court bundles with indexed pagination, compliance checks, redactions and export.', BookOpen),
-  tool('inheritance-tax', 'Inheritance Tax', 'Calculate Irish CAT, manage probate checklists, and generate grant and beneficiary documents.', Landmark),
-  tool('undertakings-register', 'Undertakings Register', 'Track undertakings given and received, monitor due dates, chase outstanding items and export register reports.', Handshake),
-  tool('deadline-diary', 'Deadline & Diary Tracker', 'Central diary for all case deadlines — auto-synced from tools, reminders, critical path and calendar exports.', CalendarClock),
-  tool('firm-compliance', 'Firm Compliance', 'Firm-level reminders for practising certificate, PI insurance, AML policy, CPD and accounts year-end.', ClipboardCheck),
-  tool('client-account', 'Client Account', 'Client account ledger, bank reconciliation, compliance monitoring and trust account reporting.', Wallet),
-  tool('letters-notices', 'Letters & Notices Generator', 'Generate branded letters and notices from templates with smart case data merge, DOCX upload, and PDF export.', Mail),
-  tool('statutory-declarations', 'Statutory Declarations & Affidavits', 'Draft statutory declarations and affidavits from firm templates with case data merge, jurat blocks, and DOCX/PDF export.', ScrollText),
-  tool('leasehold-mud', 'Leasehold & MUD', 'Leasehold and multi-unit development conveyancing — checklists, compliance, apportionments, risk flags, and document generation.', Building2),
-  tool('will-drafter', 'Will Drafter', 'Draft Irish wills and estate planning documents — wizard, assets, CAT planning, intestacy comparison, and template generation.', FilePenLine),
-  tool('time-billing', 'Time Recording & Billing Assistant', 'Record time, manage staff rates, monitor WIP, and generate invoices with narrative billing documents.', Timer),
-  tool('title-defects-resolver', 'Title Defects & Investigation Resolver', 'Identify title defects, run investigation checklists, model resolution scenarios, and generate client and lender documents.', ShieldAlert),
-  tool('agricultural-farm', 'Agricultural Land & Farm Transactions Suite', 'Farm sale checklists, tax relief wizards, entitlements tracking, and agricultural document generation.', Tractor),
-  tool('family-law-separation', 'Family Law (coming soon)', 'Not included in this release. Separation agreements and consent orders are planned; enable only for development. Use Letters & Notices and Court Bundle for family matters today.', HeartHandshake),
-])
+/** The registrations found in `tools/<id>/index.ts`; the folder must carry the tool's id. */
+export function collectRegistrations(modules: Record<string, { default: ToolRegistration }>): ToolRegistration[] {
+  const out: ToolRegistration[] = []
+  for (const [path, module] of Object.entries(modules)) {
+    const folder = path.split('/').slice(-2, -1)[0]
+    const r = module.default
+    if (!r || r.id !== folder) throw new Error(`The tool registered in ${path} must have the id "${folder}"`)
+    out.push(r)
+  }
+  return out.sort((a, b) => a.order - b.order || a.id.localeCompare(b.id))
+}
 
-export const defaultOnToolIds: readonly string[] = Object.freeze([
-  'matter-intake', 'contract-for-sale', 'searches-due-diligence', 'requisitions-on-title', 'stamp-duty',
-  'closing-statement', 'pra-builder', 'title-defects-resolver', 'leasehold-mud', 'statutory-declarations',
-  'letters-notices', 'deadline-diary', 'undertakings-register', 'firm-compliance',
-])
+const registrations = collectRegistrations(import.meta.glob<{ default: ToolRegistration }>('../tools/*/index.ts', { eager: true }))
 
-export const optionalToolIds: readonly string[] = Object.freeze([
-  'will-drafter', 'inheritance-tax', 'court-bundle', 'agricultural-farm', 'client-account', 'time-billing',
-  'family-law-separation',
-])
+export const toolRegistry: readonly ToolDefinition[] = Object.freeze(registrations.map(definition))
 
-export const mobileToolIds: readonly string[] = Object.freeze(['deadline-diary'])
+const enablementOrder = (a: ToolRegistration, b: ToolRegistration) => a.enablement.order - b.enablement.order
+
+/** Switched on for a firm that has not said otherwise, in the order Settings → Tools lists them. */
+export const defaultOnToolIds: readonly string[] = Object.freeze(registrations.filter((r) => r.enablement.defaultOn).sort(enablementOrder).map((r) => r.id))
+
+/** Off until the firm switches them on, in the order Settings → Tools lists them. */
+export const optionalToolIds: readonly string[] = Object.freeze(registrations.filter((r) => !r.enablement.defaultOn).sort(enablementOrder).map((r) => r.id))
+
+export const mobileToolIds: readonly string[] = Object.freeze(registrations.filter((r) => r.mobile).map((r) => r.id))
 export const MOBILE_MEDIA_QUERY = '(max-width: 767px)'
-export const deadlineDiaryPath = '/tools/deadline-diary'
 export const ALWAYS_ON_TOOL_ID = 'deadline-diary'
+export const deadlineDiaryPath = toolPath(ALWAYS_ON_TOOL_ID)
+const alwaysOnToolIds = new Set(registrations.filter((r) => r.enablement.alwaysOn).map((r) => r.id))
 
 const byId = new Map(toolRegistry.map((t) => [t.id, t]))
 
@@ -83,10 +92,13 @@ export function getAllTools(): readonly ToolDefinition[] {
   return toolRegistry
 }
 
+/** Every matter sub-page some tool answers, "overview" (every tool's landing page) first. */
+export const matterToolSubPages: readonly string[] = Object.freeze([...new Set(['overview', ...toolRegistry.flatMap((t) => t.subPages)])])
+
 type SettingsLike = Pick<AppSettings, 'tools'> | { tools?: { enabled?: Record<string, boolean> } } | null | undefined
 
 export function isToolEnabled(settings: SettingsLike, toolId: string): boolean {
-  if (toolId === ALWAYS_ON_TOOL_ID) return true
+  if (alwaysOnToolIds.has(toolId)) return true
   const map = settings?.tools?.enabled
   if (map && Object.prototype.hasOwnProperty.call(map, toolId) && typeof map[toolId] === 'boolean') return map[toolId]
   return defaultOnToolIds.includes(toolId)
@@ -130,22 +142,22 @@ export function useIsMobile(): boolean {
   return useMediaQuery(MOBILE_MEDIA_QUERY)
 }
 
-const defaultToolsByType: Record<string, readonly string[]> = {
-  residential_purchase: ['contract-for-sale', 'requisitions-on-title', 'searches-due-diligence', 'stamp-duty', 'closing-statement', 'pra-builder'],
-  residential_sale: ['contract-for-sale'],
-  purchase_and_sale: ['contract-for-sale', 'requisitions-on-title', 'searches-due-diligence', 'stamp-duty', 'closing-statement', 'pra-builder'],
-  remortgage_transfer: ['pra-builder', 'stamp-duty', 'closing-statement'],
-  probate_estate_sale: ['contract-for-sale', 'requisitions-on-title', 'searches-due-diligence', 'closing-statement', 'pra-builder', 'letters-notices', 'deadline-diary'],
-  probate_administration: ['matter-intake', 'letters-notices', 'deadline-diary', 'statutory-declarations'],
-  will_estate_planning: ['matter-intake', 'letters-notices', 'deadline-diary'],
-  litigation_general: ['matter-intake', 'letters-notices', 'deadline-diary'],
-  commercial_property: ['contract-for-sale', 'searches-due-diligence', 'stamp-duty', 'closing-statement', 'pra-builder', 'matter-intake'],
-  family_law: ['matter-intake', 'deadline-diary', 'letters-notices'],
-  other: ['matter-intake'],
+// ---------------------------------------------------------------------------
+// Matter types, as the back end defines them
+
+export interface BackendMatterType {
+  id: string
+  conveyancing: boolean
+  default_tools: readonly string[]
 }
 
+export const backendMatterTypeList: readonly BackendMatterType[] = Object.freeze(backendMatterTypes.matter_types)
+const matterTypesById = new Map(backendMatterTypeList.map((t) => [t.id, t]))
+// The back end gives an unknown type the defaults of "other".
+const fallbackDefaults: readonly string[] = matterTypesById.get('other')?.default_tools ?? []
+
 export function defaultToolsForMatterType(matterType: string): string[] {
-  return [...(Object.prototype.hasOwnProperty.call(defaultToolsByType, matterType) ? defaultToolsByType[matterType] : ['matter-intake'])]
+  return [...(matterTypesById.get(matterType)?.default_tools ?? fallbackDefaults)]
 }
 
 /** The tools a new matter of this type is created with: the defaults that are switched on. */
@@ -153,9 +165,7 @@ export function enabledDefaultToolsForMatterType(matterType: string, settings: S
   return defaultToolsForMatterType(matterType).filter((id) => isToolEnabled(settings, id))
 }
 
-export const conveyancingMatterTypes: readonly string[] = Object.freeze([
-  'residential_purchase', 'residential_sale', 'purchase_and_sale', 'remortgage_transfer', 'probate_estate_sale', 'commercial_property',
-])
+export const conveyancingMatterTypes: readonly string[] = Object.freeze(backendMatterTypeList.filter((t) => t.conveyancing).map((t) => t.id))
 
 export function isConveyancingMatterType(matterType: string): boolean {
   return conveyancingMatterTypes.includes(matterType)
@@ -177,7 +187,7 @@ export function toolPath(toolId: string): string {
 // Tool groups of the navigation
 
 export interface ToolNavGroup {
-  id: 'conveyancing' | 'probate_wills' | 'family' | 'litigation' | 'accounts'
+  id: ToolNavGroupId
   label: string
   toolIds: readonly string[]
 }
@@ -189,13 +199,21 @@ export interface ToolNavItem {
   icon: LucideIcon
 }
 
-export const toolNavGroups: readonly ToolNavGroup[] = Object.freeze([
-  { id: 'conveyancing', label: 'Conveyancing', toolIds: ['matter-intake', 'contract-for-sale', 'searches-due-diligence', 'requisitions-on-title', 'stamp-duty', 'closing-statement', 'pra-builder', 'title-defects-resolver', 'leasehold-mud', 'statutory-declarations'] },
-  { id: 'probate_wills', label: 'Probate & Wills', toolIds: ['inheritance-tax', 'will-drafter'] },
-  { id: 'family', label: 'Family', toolIds: ['family-law-separation'] },
-  { id: 'litigation', label: 'Practice & risk', toolIds: ['undertakings-register', 'court-bundle'] },
-  { id: 'accounts', label: 'Ops & letters', toolIds: ['deadline-diary', 'firm-compliance', 'letters-notices', 'client-account', 'time-billing'] },
-])
+const navGroupLabels: ReadonlyArray<[ToolNavGroupId, string]> = [
+  ['conveyancing', 'Conveyancing'],
+  ['probate_wills', 'Probate & Wills'],
+  ['family', 'Family'],
+  ['litigation', 'Practice & risk'],
+  ['accounts', 'Ops & letters'],
+]
+
+export const toolNavGroups: readonly ToolNavGroup[] = Object.freeze(
+  navGroupLabels.map(([id, label]) => ({
+    id,
+    label,
+    toolIds: registrations.filter((r) => r.nav?.group === id).sort((a, b) => a.nav!.order - b.nav!.order).map((r) => r.id),
+  })),
+)
 
 export function isToolAllowedOnDevice(toolId: string, mobile: boolean = isMobileMode()): boolean {
   return mobile ? isMobileTool(toolId) : true
@@ -219,7 +237,7 @@ export function buildToolNavigation(
   return result
 }
 
-const groupsByType: Record<string, readonly ToolNavGroup['id'][]> = {
+const groupsByType: Record<string, readonly ToolNavGroupId[]> = {
   family_law: ['family', 'litigation', 'accounts'],
   probate_administration: ['probate_wills', 'accounts', 'litigation'],
   will_estate_planning: ['probate_wills', 'accounts', 'litigation'],
@@ -233,3 +251,11 @@ export function toolGroupsForMatterType(matterType: string, settings: SettingsLi
   if (wanted) return all.filter((g) => wanted.includes(g.group.id))
   return all.filter((g) => g.group.id !== 'conveyancing')
 }
+
+// ---------------------------------------------------------------------------
+// The firm template library's groups: the general one, then the tools that
+// keep firm templates of their own.
+
+const scoped = registrations.filter((r) => r.firmTemplateScope).sort((a, b) => a.firmTemplateScope!.order - b.firmTemplateScope!.order)
+
+export const toolScopeLabels: Readonly<Record<string, string>> = Object.freeze(Object.fromEntries(scoped.map((r) => [r.id, r.firmTemplateScope!.label])))

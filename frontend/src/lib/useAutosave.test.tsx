@@ -4,19 +4,24 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 
 const toastError = vi.hoisted(() => vi.fn())
 vi.mock('sonner', () => ({ toast: { error: toastError, success: vi.fn() } }))
-import type { IntakeDetail } from '../../../api/intake'
-import { useIntakeAutosave } from './useIntakeAutosave'
+import { useAutosave } from './useAutosave'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
-type Hook = ReturnType<typeof useIntakeAutosave>
+// A document as an intake carries it: what the user types, and a stamp the back end sets.
+interface Doc {
+  notes: string
+  updated_at: string
+}
+
+type Hook = ReturnType<typeof useAutosave<Doc>>
 let hook: Hook
-function Probe({ save }: { save: (d: IntakeDetail) => Promise<IntakeDetail> }) {
-  hook = useIntakeAutosave(save, 800)
+function Probe({ save, source, onError }: { save: (d: Doc) => Promise<Doc | void>; source?: Doc | null; onError?: (e: unknown) => void }) {
+  hook = useAutosave(save, { delayMs: 800, source, onError })
   return null
 }
 
-const doc = (notes: string, stamp = 'local') => ({ notes, updated_at: stamp }) as unknown as IntakeDetail
+const doc = (notes: string, stamp = 'local'): Doc => ({ notes, updated_at: stamp })
 const typeNotes = (notes: string) => act(() => hook.edit((d) => ({ ...d, notes })))
 
 let root: Root
@@ -31,12 +36,12 @@ afterEach(() => {
 })
 
 function deferredSaves() {
-  const pending: { sent: IntakeDetail; resolve: (d: IntakeDetail) => void; reject: (e: unknown) => void }[] = []
-  const save = vi.fn((sent: IntakeDetail) => new Promise<IntakeDetail>((resolve, reject) => pending.push({ sent, resolve, reject })))
+  const pending: { sent: Doc; resolve: (d: Doc) => void; reject: (e: unknown) => void }[] = []
+  const save = vi.fn((sent: Doc) => new Promise<Doc>((resolve, reject) => pending.push({ sent, resolve, reject })))
   return { save, pending }
 }
 
-describe('useIntakeAutosave', () => {
+describe('useAutosave', () => {
   it('saves once, 800 ms after the last edit, and takes the stored answer', async () => {
     const { save, pending } = deferredSaves()
     act(() => root.render(<Probe save={save} />))
@@ -53,7 +58,7 @@ describe('useIntakeAutosave', () => {
     expect(hook.status).toBe('saving')
     await act(async () => pending[0].resolve(doc('ab', 'stored')))
     expect(hook.status).toBe('saved')
-    expect(hook.detail?.updated_at).toBe('stored')
+    expect(hook.value?.updated_at).toBe('stored')
   })
 
   it('never lets an answer overwrite what was typed while the save ran, and sends saves in order', async () => {
@@ -64,12 +69,12 @@ describe('useIntakeAutosave', () => {
     await act(() => vi.advanceTimersByTimeAsync(800))
     typeNotes('first and more')
     await act(async () => pending[0].resolve(doc('first', 'stored-1')))
-    expect(hook.detail?.notes).toBe('first and more')
+    expect(hook.value?.notes).toBe('first and more')
     expect(hook.status).toBe('pending')
     await act(() => vi.advanceTimersByTimeAsync(800))
     expect(pending[1].sent.notes).toBe('first and more')
     await act(async () => pending[1].resolve(doc('first and more', 'stored-2')))
-    expect(hook.detail?.updated_at).toBe('stored-2')
+    expect(hook.value?.updated_at).toBe('stored-2')
     expect(hook.status).toBe('saved')
   })
 
@@ -77,16 +82,16 @@ describe('useIntakeAutosave', () => {
     const save = vi.fn(() => Promise.reject('Database is locked'))
     act(() => root.render(<Probe save={save} />))
     act(() => hook.load(doc('')))
-    let answer: IntakeDetail | null = doc('x')
+    let answer: Doc | null = doc('x')
     await act(async () => { answer = await hook.saveNow(doc('typed')) })
     expect(answer).toBeNull()
-    expect(hook.detail?.notes).toBe('typed')
+    expect(hook.value?.notes).toBe('typed')
     expect(hook.status).toBe('error')
     expect(toastError).toHaveBeenCalledWith('Database is locked')
   })
 
   it('saves a pending edit when the page is left', async () => {
-    const save = vi.fn((d: IntakeDetail) => Promise.resolve(d))
+    const save = vi.fn((d: Doc) => Promise.resolve(d))
     act(() => root.render(<Probe save={save} />))
     act(() => hook.load(doc('')))
     typeNotes('last words')
@@ -95,5 +100,50 @@ describe('useIntakeAutosave', () => {
     await act(() => vi.advanceTimersByTimeAsync(0))
     expect(save).toHaveBeenCalledTimes(1)
     expect(save.mock.calls[0][0].notes).toBe('last words')
+  })
+
+  it('saves nothing before a copy is loaded, and nothing for an edit that changes nothing', async () => {
+    const save = vi.fn((d: Doc) => Promise.resolve(d))
+    act(() => root.render(<Probe save={save} />))
+    typeNotes('typed before load')
+    await act(() => vi.advanceTimersByTimeAsync(2000))
+    expect(save).not.toHaveBeenCalled()
+    expect(hook.value).toBeNull()
+    act(() => hook.load(doc('loaded')))
+    await act(() => vi.advanceTimersByTimeAsync(2000))
+    expect(save).not.toHaveBeenCalled()
+    typeNotes('loaded')
+    await act(() => vi.advanceTimersByTimeAsync(2000))
+    expect(save).not.toHaveBeenCalled()
+    expect(hook.status).toBe('saved')
+    typeNotes('edited')
+    await act(() => vi.advanceTimersByTimeAsync(799))
+    expect(save).not.toHaveBeenCalled()
+    await act(() => vi.advanceTimersByTimeAsync(1))
+    expect(save).toHaveBeenCalledWith(doc('edited'))
+  })
+
+  it('follows the stored copy it is given, but never over typing that is not saved yet', async () => {
+    const save = vi.fn(() => new Promise<void>(() => {}))
+    act(() => root.render(<Probe save={save} source={doc('stored', 's1')} />))
+    expect(hook.value).toEqual(doc('stored', 's1'))
+    act(() => root.render(<Probe save={save} source={doc('stored elsewhere', 's2')} />))
+    expect(hook.value?.notes).toBe('stored elsewhere')
+    typeNotes('mine')
+    act(() => root.render(<Probe save={save} source={doc('stored again', 's3')} />))
+    expect(hook.value?.notes).toBe('mine')
+  })
+
+  it('hands a failure to the caller and saves a pending edit on pagehide', async () => {
+    const failing = vi.fn(async () => { throw 'Database error: disk full' })
+    const onError = vi.fn()
+    act(() => root.render(<Probe save={failing} onError={onError} />))
+    act(() => hook.load(doc('loaded')))
+    typeNotes('edited')
+    await act(async () => window.dispatchEvent(new Event('pagehide')))
+    expect(failing).toHaveBeenCalledWith(doc('edited'))
+    expect(onError).toHaveBeenCalledWith('Database error: disk full')
+    expect(toastError).not.toHaveBeenCalled()
+    expect(hook.status).toBe('error')
   })
 })

@@ -1,95 +1,98 @@
-// The matters visible to the signed-in profile, with the list actions. Each
-// screen that uses the hook owns its own copy of the list.
-import { useCallback, useEffect, useReducer, useRef, useState } from 'react'
+// The matters visible to the signed-in profile, with the list actions. The
+// list is cached per query; every screen that shows it reads it again when it
+// opens, and the actions write their answers into the cached list.
+import { useCallback, useEffect } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { mattersApi, type CreateMatterInput, type Matter, type MatterListQuery, type UpdateMatterInput } from '../api/matters'
 import { openerApi } from '../api/opener'
 import { saveDialog } from '../api/dialog'
 import { errorText } from './errorText'
-import { matterExportFileName, mattersReducer, scopedMatterQuery } from './matters'
+import { matterExportFileName, mattersReducer, scopedMatterQuery, type MatterListAction } from './matters'
+import { queryKeys } from './queryKeys'
 import { useProfile } from '../providers/ProfileProvider'
+
+const noMatters: Matter[] = []
 
 export function useMatters(query: MatterListQuery = {}) {
   const { session } = useProfile()
-  const [matters, dispatch] = useReducer(mattersReducer, [])
-  const [loading, setLoading] = useState(false)
-  const [error, setError] = useState<string | null>(null)
-  const listRef = useRef<Matter[]>([])
-  listRef.current = matters
-  const queryRef = useRef(query)
-  queryRef.current = query
+  const queryClient = useQueryClient()
+  const scoped = session ? scopedMatterQuery(session, query) : null
+  const key = queryKeys.matters(scoped)
+  const list = useQuery({
+    queryKey: key,
+    queryFn: () => mattersApi.listMatters(scoped!),
+    enabled: scoped !== null,
+    // Matters change on other screens (the hub, intake, the dialog): a list
+    // that opens reads them again, showing the cached copy meanwhile.
+    refetchOnMount: 'always',
+  })
+  const matters = list.data ?? noMatters
+  const shownStatus = query.status
 
-  const refresh = useCallback(async () => {
-    if (!session) {
-      dispatch({ type: 'cleared' })
-      setLoading(false)
-      return
-    }
-    setLoading(true)
-    setError(null)
-    try {
-      dispatch({ type: 'loaded', matters: await mattersApi.listMatters(scopedMatterQuery(session, queryRef.current)) })
-    } catch (err) {
-      const text = errorText(err, 'Failed to load matters')
-      setError(text)
-      toast.error(text)
-    } finally {
-      setLoading(false)
-    }
-  }, [session])
-
+  const { error, errorUpdatedAt } = list
   useEffect(() => {
-    void refresh()
-  }, [refresh, query.status, query.stage, query.search])
+    if (error != null) toast.error(errorText(error, 'Failed to load matters'))
+  }, [error, errorUpdatedAt])
+
+  const keyText = JSON.stringify(key)
+  const change = useCallback(
+    (action: MatterListAction) => queryClient.setQueryData<Matter[]>(JSON.parse(keyText), (current) => mattersReducer(current ?? [], action)),
+    [queryClient, keyText],
+  )
+
+  const { refetch } = list
+  const refresh = useCallback(async () => {
+    await refetch()
+  }, [refetch])
 
   const createMatter = useCallback(async (input: CreateMatterInput) => {
     const m = await mattersApi.createMatter(input)
-    dispatch({ type: 'added', matter: m })
+    change({ type: 'added', matter: m })
     toast.success('Case created')
     return m
-  }, [])
+  }, [change])
 
   const updateMatter = useCallback(async (input: UpdateMatterInput) => {
     const m = await mattersApi.updateMatter(input)
-    dispatch({ type: 'updated', matter: m })
+    change({ type: 'updated', matter: m })
     return m
-  }, [])
+  }, [change])
 
   const deleteMatter = useCallback(async (id: string) => {
     try {
       await mattersApi.deleteMatter(id)
-      dispatch({ type: 'removed', id })
+      change({ type: 'removed', id })
       toast.success('Case archived')
     } catch (err) {
       toast.error(errorText(err, 'Failed to delete case'))
       throw err
     }
-  }, [])
+  }, [change])
 
   // Archiving keeps the file (status "archived"), so the archived filter finds
   // it again; a list showing only another status lets it go.
   const archiveMatter = useCallback(async (id: string) => {
     try {
       const m = await mattersApi.updateMatter({ id, status: 'archived' })
-      const shown = queryRef.current.status
-      dispatch(shown && shown !== 'archived' ? { type: 'removed', id } : { type: 'updated', matter: m })
+      change(shownStatus && shownStatus !== 'archived' ? { type: 'removed', id } : { type: 'updated', matter: m })
       toast.success('Case archived')
       return m
     } catch (err) {
       toast.error(errorText(err, 'Failed to archive case'))
       throw err
     }
-  }, [])
+  }, [change, shownStatus])
 
   const duplicateMatter = useCallback(async (id: string) => {
     const m = await mattersApi.duplicateMatter(id)
-    dispatch({ type: 'added', matter: m })
+    change({ type: 'added', matter: m })
     toast.success('Case duplicated')
     return m
-  }, [])
+  }, [change])
 
   const exportMatter = useCallback(async (id: string): Promise<string | null> => {
-    const matter = listRef.current.find((m) => m.id === id)
+    const matter = matters.find((m) => m.id === id)
     if (!matter) {
       toast.error('Case not found')
       return null
@@ -105,7 +108,7 @@ export function useMatters(query: MatterListQuery = {}) {
       toast.error(errorText(err, 'Export failed'))
       return null
     }
-  }, [])
+  }, [matters])
 
-  return { matters, loading, error, refresh, createMatter, updateMatter, deleteMatter, archiveMatter, duplicateMatter, exportMatter }
+  return { matters, loading: list.isPending && scoped !== null, error: error ? errorText(error, 'Failed to load matters') : null, refresh, createMatter, updateMatter, deleteMatter, archiveMatter, duplicateMatter, exportMatter }
 }

@@ -1,9 +1,11 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react'
+import { useQuery, useQueryClient, type QueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { listProfiles, verifyMasterPin, type Profile } from '../api/profiles'
 import { getCurrentSession, signInProfile, signOutProfile } from '../api/session'
 import { errorText } from '../lib/errorText'
 import type { Session } from '../lib/matters'
+import { queryKeys } from '../lib/queryKeys'
 import { restoreStoredSession } from '../lib/sessionRestore'
 import { Skeleton } from '../components/ui/badge'
 
@@ -47,25 +49,34 @@ function storeSession(session: ProfileSession | null) {
   }
 }
 
+// What one profile read must not be shown to the next: everything but the
+// firm-wide documents and the profile list.
+function forgetProfileData(queryClient: QueryClient) {
+  const kept = new Set<unknown>([queryKeys.settings[0], queryKeys.branding[0], queryKeys.profiles[0]])
+  queryClient.removeQueries({ predicate: (q) => !kept.has(q.queryKey[0]) })
+}
+
 export function ProfileProvider({ children }: { children: ReactNode }) {
+  const queryClient = useQueryClient()
   // Nothing is shown as signed in until the back end has confirmed the
   // stored session (see restoreStoredSession).
   const [session, setSession] = useState<ProfileSession | null>(null)
-  const [profiles, setProfiles] = useState<Profile[]>([])
-  const [listing, setListing] = useState(true)
   const [restoring, setRestoring] = useState(true)
   const [masterPinPending, setMasterPinPending] = useState(false)
+  const profilesQuery = useQuery({ queryKey: queryKeys.profiles, queryFn: listProfiles })
+  const profiles = useMemo(() => profilesQuery.data ?? [], [profilesQuery.data])
+  const listing = profilesQuery.isPending
+
+  useEffect(() => {
+    if (profilesQuery.error) console.error('Failed to list profiles:', profilesQuery.error)
+  }, [profilesQuery.error])
 
   const refreshProfiles = useCallback(async () => {
-    setProfiles(await listProfiles())
-  }, [])
+    await queryClient.refetchQueries({ queryKey: queryKeys.profiles }, { throwOnError: true })
+  }, [queryClient])
 
   useEffect(() => {
     let live = true
-    listProfiles()
-      .then((p) => live && setProfiles(p))
-      .catch((err) => console.error('Failed to list profiles:', err))
-      .finally(() => live && setListing(false))
     restoreStoredSession(readStoredSession(), { currentSession: getCurrentSession, signInProfile })
       .then((outcome) => {
         if (!live) return
@@ -93,16 +104,18 @@ export function ProfileProvider({ children }: { children: ReactNode }) {
       const answer = await signInProfile(profile.id)
       next = { profileId: answer?.profileId ?? profile.id, displayName: profile.display_name, isMaster: false }
     }
+    forgetProfileData(queryClient)
     storeSession(next)
     setMasterPinPending(false)
     setSession(next)
     return true
-  }, [])
+  }, [queryClient])
 
   const signOut = useCallback(async () => {
     storeSession(null)
     setMasterPinPending(false)
     setSession(null)
+    forgetProfileData(queryClient)
     try {
       await signOutProfile()
     } catch (err) {
@@ -110,8 +123,8 @@ export function ProfileProvider({ children }: { children: ReactNode }) {
     }
     // The sign-in screen shows profiles (and the PIN state) as they are now,
     // not as they were when the application started.
-    await listProfiles().then(setProfiles, (err) => console.error('Failed to list profiles:', err))
-  }, [])
+    await queryClient.refetchQueries({ queryKey: queryKeys.profiles })
+  }, [queryClient])
 
   const loading = listing || restoring
   const value = useMemo(() => {

@@ -1,9 +1,11 @@
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react'
+// The settings document and the branding record: read once through the query
+// cache, saved through it, shared by every screen.
+import { createContext, useCallback, useContext, useEffect, useMemo, type ReactNode } from 'react'
+import { useIsMutating, useMutation, useQuery, useQueryClient } from '@tanstack/react-query'
 import { getBranding, getSettings, saveBranding, saveSettings, type AppSettings, type BrandingSettings } from '../api/settings'
+import { queryKeys } from '../lib/queryKeys'
 import { applyAppearance, defaultBranding, makeDefaultAppSettings, mergeSettings } from '../lib/settings'
 import { useTheme } from './ThemeProvider'
-import { toast } from 'sonner'
-import { errorText } from '../lib/errorText'
 
 interface SettingsContextValue {
   settings: AppSettings
@@ -12,8 +14,9 @@ interface SettingsContextValue {
   /** True once both documents have been read; saves are refused before that. */
   loaded: boolean
   saving: boolean
-  updateSettings: (settings: AppSettings) => Promise<void>
-  updateBranding: (branding: BrandingSettings) => Promise<void>
+  /** Saves the whole document; answers the stored copy. */
+  updateSettings: (settings: AppSettings) => Promise<AppSettings>
+  updateBranding: (branding: BrandingSettings) => Promise<BrandingSettings>
 }
 
 const SettingsContext = createContext<SettingsContextValue | null>(null)
@@ -24,64 +27,67 @@ export const NOT_LOADED_TEXT = 'The settings have not been loaded yet, so nothin
 
 export function SettingsProvider({ children }: { children: ReactNode }) {
   const { setTheme } = useTheme()
-  const [settings, setSettings] = useState<AppSettings>(makeDefaultAppSettings)
-  const [branding, setBranding] = useState<BrandingSettings>(defaultBranding)
-  const [loading, setLoading] = useState(true)
-  const [loaded, setLoaded] = useState(false)
-  const [inFlight, setInFlight] = useState(0)
+  const queryClient = useQueryClient()
+  // The documents are read once; every later copy is a save's answer, written into the cache.
+  const settingsQuery = useQuery({ queryKey: queryKeys.settings, queryFn: getSettings, select: selectSettings, staleTime: Infinity })
+  const brandingQuery = useQuery({ queryKey: queryKeys.branding, queryFn: getBranding, select: selectBranding, staleTime: Infinity })
+  const saveSettingsMutation = useMutation({
+    mutationKey: ['save-settings'],
+    mutationFn: saveSettings,
+    onSuccess: (answer) => queryClient.setQueryData(queryKeys.settings, answer),
+  })
+  const saveBrandingMutation = useMutation({
+    mutationKey: ['save-branding'],
+    mutationFn: saveBranding,
+    onSuccess: (answer) => queryClient.setQueryData(queryKeys.branding, answer),
+  })
+  const savesRunning = useIsMutating({ predicate: (m) => m.options.mutationKey?.[0] === 'save-settings' || m.options.mutationKey?.[0] === 'save-branding' })
+
+  const settings = settingsQuery.data ?? defaultSettingsDocument
+  const branding = brandingQuery.data ?? defaultBranding
+  const loading = settingsQuery.isPending || brandingQuery.isPending
+  const loaded = settingsQuery.isSuccess && brandingQuery.isSuccess
 
   useEffect(() => {
-    let live = true
-    Promise.all([getSettings(), getBranding()])
-      .then(([s, b]) => {
-        if (!live) return
-        const merged = mergeSettings(s)
-        setSettings(merged)
-        setBranding({ ...defaultBranding, ...(b ?? {}) })
-        setTheme(merged.appearance.theme)
-        setLoaded(true)
-      })
-      .catch((err) => console.error('Failed to load settings:', err))
-      .finally(() => live && setLoading(false))
-    return () => {
-      live = false
-    }
-  }, [setTheme])
+    if (settingsQuery.error) console.error('Failed to load settings:', settingsQuery.error)
+    if (brandingQuery.error) console.error('Failed to load branding:', brandingQuery.error)
+  }, [settingsQuery.error, brandingQuery.error])
 
+  const theme = settingsQuery.data?.appearance?.theme
+  useEffect(() => {
+    if (theme) setTheme(theme)
+  }, [theme, setTheme])
+
+  const { mutateAsync: sendSettings } = saveSettingsMutation
+  const { mutateAsync: sendBranding } = saveBrandingMutation
   const updateSettings = useCallback(
     async (next: AppSettings) => {
       if (!loaded) throw NOT_LOADED_TEXT
-      setInFlight((n) => n + 1)
-      try {
-        const answer = await saveSettings(next)
-        setSettings(answer)
-        setTheme(answer.appearance?.theme ?? 'system')
-      } finally {
-        setInFlight((n) => n - 1)
-      }
+      const answer = selectSettings(await sendSettings(next))
+      setTheme(answer.appearance?.theme ?? 'system')
+      return answer
     },
-    [loaded, setTheme],
+    [loaded, sendSettings, setTheme],
   )
 
   const updateBranding = useCallback(
     async (next: BrandingSettings) => {
       if (!loaded) throw NOT_LOADED_TEXT
-      setInFlight((n) => n + 1)
-      try {
-        setBranding(await saveBranding(next))
-      } finally {
-        setInFlight((n) => n - 1)
-      }
+      return selectBranding(await sendBranding(next))
     },
-    [loaded],
+    [loaded, sendBranding],
   )
 
   const value = useMemo(
-    () => ({ settings, branding, loading, loaded, saving: inFlight > 0, updateSettings, updateBranding }),
-    [settings, branding, loading, loaded, inFlight, updateSettings, updateBranding],
+    () => ({ settings, branding, loading, loaded, saving: savesRunning > 0, updateSettings, updateBranding }),
+    [settings, branding, loading, loaded, savesRunning, updateSettings, updateBranding],
   )
   return <SettingsContext.Provider value={value}>{children}</SettingsContext.Provider>
 }
+
+const defaultSettingsDocument = makeDefaultAppSettings()
+const selectSettings = (stored: Partial<AppSettings>) => mergeSettings(stored)
+const selectBranding = (stored: BrandingSettings | null) => ({ ...defaultBranding, ...(stored ?? {}) }) as BrandingSettings
 
 export function useAppSettings(): SettingsContextValue {
   const ctx = useContext(SettingsContext)
@@ -100,66 +106,4 @@ export function AppearanceSync() {
     applyAppearance(document.documentElement, { compactMode: compact, accentPreset: preset, branding: { primary_color, secondary_color }, resolvedTheme })
   }, [loading, compact, preset, primary_color, secondary_color, resolvedTheme])
   return null
-}
-
-/** A failed autosave is never silent: the user learns the edit is not stored. */
-export function reportSaveFailure(err: unknown) {
-  toast.error(errorText(err, 'Save failed'))
-}
-
-/**
- * Saves `data` `delay` ms after the last change. Unlike a plain debounce, a
- * pending save is flushed (not dropped) when the page unmounts or the window
- * is hidden or left, so nothing the user typed is lost. A failed save shows
- * a toast (`onError`). Pass `enabled: loaded` so nothing is saved before the
- * document was read: the first data seen while enabled is the baseline.
- */
-export function useAutosave<T>({ data, onSave, delay = 1000, enabled = true, onError = reportSaveFailure }: { data: T; onSave: (data: T) => Promise<unknown>; delay?: number; enabled?: boolean; onError?: (err: unknown) => void }) {
-  const latest = useRef(data)
-  const lastSeen = useRef<string | null>(null)
-  const timer = useRef<ReturnType<typeof setTimeout> | null>(null)
-  const saveRef = useRef(onSave)
-  saveRef.current = onSave
-  const errorRef = useRef(onError)
-  errorRef.current = onError
-  const enabledRef = useRef(enabled)
-  enabledRef.current = enabled
-  latest.current = data
-
-  const save = useCallback(async () => {
-    if (timer.current) clearTimeout(timer.current)
-    timer.current = null
-    if (!enabledRef.current) return
-    lastSeen.current = JSON.stringify(latest.current)
-    await saveRef.current(latest.current)
-  }, [])
-
-  const serialised = JSON.stringify(data)
-  useEffect(() => {
-    if (!enabled) return
-    if (lastSeen.current === null) {
-      lastSeen.current = serialised
-      return
-    }
-    if (serialised === lastSeen.current) return
-    lastSeen.current = serialised
-    if (timer.current) clearTimeout(timer.current)
-    timer.current = setTimeout(() => void save().catch((err) => errorRef.current(err)), delay)
-  }, [serialised, enabled, delay, save])
-
-  useEffect(() => {
-    const flush = () => {
-      if (timer.current) void save().catch((err) => errorRef.current(err))
-    }
-    const onHide = () => document.visibilityState === 'hidden' && flush()
-    document.addEventListener('visibilitychange', onHide)
-    window.addEventListener('pagehide', flush)
-    return () => {
-      document.removeEventListener('visibilitychange', onHide)
-      window.removeEventListener('pagehide', flush)
-      flush()
-    }
-  }, [save])
-
-  return { save }
 }

@@ -1,13 +1,15 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react'
+import { useQuery } from '@tanstack/react-query'
 import { Link, useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
 import { createClient, mattersApi, searchClients, type Client } from '../../api/matters'
 import { Badge } from '../ui/badge'
 import { Button } from '../ui/button'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog'
-import { Input, Label, Select } from '../ui/input'
+import { Field, Input, Select } from '../ui/input'
 import { errorText } from '../../lib/errorText'
 import { matterTypeLabels, matterTypeOptions } from '../../lib/matters'
+import { queryKeys } from '../../lib/queryKeys'
 import { enabledDefaultToolsForMatterType, getTool } from '../../lib/tools'
 import { cn } from '../../lib/cn'
 import { useAppSettings } from '../../providers/SettingsProvider'
@@ -54,7 +56,7 @@ export function NewMatterDialog() {
   const [step, setStep] = useState<WizardStep>('type')
   const [matterType, setMatterType] = useState('residential_purchase')
   const [clientQuery, setClientQuery] = useState('')
-  const [clientResults, setClientResults] = useState<Client[]>([])
+  const [searchText, setSearchText] = useState('')
   const [selectedClient, setSelectedClient] = useState<Client | null>(null)
   const [newClientName, setNewClientName] = useState('')
   const [newClientEmail, setNewClientEmail] = useState('')
@@ -70,29 +72,22 @@ export function NewMatterDialog() {
   useEffect(() => {
     if (!open) return
     setMode('simple'); setStep('type'); setMatterType('residential_purchase')
-    setClientQuery(''); setClientResults([]); setSelectedClient(null)
+    setClientQuery(''); setSearchText(''); setSelectedClient(null)
     setNewClientName(''); setNewClientEmail(''); setNewClientPhone('')
     setTitle(''); setReference(''); setConflictStatus('pending'); setAmlComplete(false)
     setFeeEarnerId(solicitorProfiles[0]?.id ?? '')
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [open])
 
+  // The directory is searched 200 ms after the last key, from two letters on.
   useEffect(() => {
-    if (!open || step !== 'client') return
     const q = clientQuery.trim()
-    if (q.length < 2) {
-      setClientResults([])
-      return
-    }
-    let live = true
-    const timer = setTimeout(() => {
-      searchClients(q).then((r) => live && setClientResults(r ?? []), () => live && setClientResults([]))
-    }, 200)
-    return () => {
-      live = false
-      clearTimeout(timer)
-    }
-  }, [open, step, clientQuery])
+    const timer = setTimeout(() => setSearchText(q), q.length < 2 ? 0 : 200)
+    return () => clearTimeout(timer)
+  }, [clientQuery])
+  const searching = open && step === 'client' && searchText.length >= 2
+  const found = useQuery({ queryKey: queryKeys.clientSearch(searchText), queryFn: () => searchClients(searchText).catch((): Client[] => []), enabled: searching })
+  const clientResults = searching ? found.data ?? [] : []
 
   const steps = wizardSteps(mode)
   const index = Math.max(0, steps.indexOf(step))
@@ -176,23 +171,21 @@ export function NewMatterDialog() {
                 </Button>
               ))}
             </div>
-            <div className="grid gap-2">
-              <Label htmlFor="nm-type">File type</Label>
+            <Field id="nm-type" label="File type">
               <Select id="nm-type" value={matterType} onChange={(e) => setMatterType(e.target.value)}>
                 <optgroup label="Conveyancing">{conveyancing.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}</optgroup>
                 <optgroup label="General">{general.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}</optgroup>
               </Select>
               <p className="text-sm text-muted-foreground">Will attach {toolIds.length} tool{toolIds.length === 1 ? '' : 's'} for this type.</p>
-            </div>
+            </Field>
           </div>
         )}
 
         {step === 'client' && (
           <div className="grid gap-3">
-            <div className="grid gap-2">
-              <Label htmlFor="nm-client-search">Search existing client</Label>
+            <Field id="nm-client-search" label="Search existing client">
               <Input id="nm-client-search" placeholder="Type name to search…" value={clientQuery} onChange={(e) => setClientQuery(e.target.value)} />
-            </div>
+            </Field>
             {clientResults.length > 0 && (
               <ul className="max-h-32 overflow-y-auto rounded-md border p-1" aria-label="Clients found">
                 {clientResults.map((c) => (
@@ -206,19 +199,16 @@ export function NewMatterDialog() {
               </ul>
             )}
             <p className="text-center text-xs text-muted-foreground">or quick-add</p>
-            <div className="grid gap-2">
-              <Label htmlFor="nm-client-name">Client name</Label>
+            <Field id="nm-client-name" label="Client name">
               <Input id="nm-client-name" placeholder="e.g. Tulvane" disabled={!!selectedClient} value={newClientName} onChange={(e) => { setNewClientName(e.target.value); setSelectedClient(null) }} />
-            </div>
+            </Field>
             <div className="grid gap-3 sm:grid-cols-2">
-              <div className="grid gap-2">
-                <Label htmlFor="nm-client-email">Email</Label>
+              <Field id="nm-client-email" label="Email">
                 <Input id="nm-client-email" type="email" disabled={!!selectedClient} value={newClientEmail} onChange={(e) => setNewClientEmail(e.target.value)} />
-              </div>
-              <div className="grid gap-2">
-                <Label htmlFor="nm-client-phone">Phone</Label>
+              </Field>
+              <Field id="nm-client-phone" label="Phone">
                 <Input id="nm-client-phone" type="tel" disabled={!!selectedClient} value={newClientPhone} onChange={(e) => setNewClientPhone(e.target.value)} />
-              </div>
+              </Field>
             </div>
             {selectedClient && <Button variant="ghost" size="sm" onClick={() => setSelectedClient(null)}>Clear selection — add new instead</Button>}
           </div>
@@ -226,35 +216,31 @@ export function NewMatterDialog() {
 
         {step === 'matter' && (
           <div className="grid gap-3">
-            <div className="grid gap-2">
-              <Label htmlFor="nm-title">Short title</Label>
+            <Field id="nm-title" label="Short title">
               <Input id="nm-title" placeholder="e.g. 12 Main Street — purchase" value={title} onChange={(e) => setTitle(e.target.value)} />
-            </div>
-            <div className="grid gap-2">
-              <Label htmlFor="nm-reference">Reference (auto if blank)</Label>
+            </Field>
+            <Field id="nm-reference" label="Reference (auto if blank)">
               <Input id="nm-reference" placeholder="YYYY-NNN" value={reference} onChange={(e) => setReference(e.target.value)} />
-            </div>
+            </Field>
             {showFeeEarner && (
-              <div className="grid gap-2">
-                <Label htmlFor="nm-fee-earner">Fee earner</Label>
+              <Field id="nm-fee-earner" label="Fee earner">
                 <Select id="nm-fee-earner" value={feeEarnerId} onChange={(e) => setFeeEarnerId(e.target.value)}>
                   {solicitorProfiles.map((p) => <option key={p.id} value={p.id}>{p.display_name}</option>)}
                 </Select>
-              </div>
+              </Field>
             )}
           </div>
         )}
 
         {step === 'compliance' && (
           <div className="grid gap-3">
-            <div className="grid gap-2">
-              <Label htmlFor="nm-conflict">Conflict check</Label>
+            <Field id="nm-conflict" label="Conflict check">
               <Select id="nm-conflict" value={conflictStatus} onChange={(e) => setConflictStatus(e.target.value as typeof conflictStatus)}>
                 <option value="pending">Pending</option>
                 <option value="clear">Clear — no conflict</option>
                 <option value="flagged">Flagged — review required</option>
               </Select>
-            </div>
+            </Field>
             <label className="flex items-center gap-2 text-sm">
               <input type="checkbox" checked={amlComplete} onChange={(e) => setAmlComplete(e.target.checked)} className="size-4" />
               AML / KYC checklist complete

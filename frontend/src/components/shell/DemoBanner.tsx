@@ -1,27 +1,17 @@
 // A one-line reminder above every page while demonstration files exist.
-import { useEffect, useState } from 'react'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
 import { Compass, FileText, Sparkles } from 'lucide-react'
-import { bridgeCore } from '../../api/bridge'
 import { hideDemoCoach, showDemoCoach } from '../../lib/demoCoach'
 import { errorText } from '../../lib/errorText'
 import { makeDefaultAppSettings } from '../../lib/settings'
+import { useShowcaseStatus } from '../../lib/useShowcase'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { Button } from '../ui/button'
 
-interface ShowcaseStatus {
-  demo_matter_count: number
-  firm_documents_archived: number
-  demo_primary_matter_id: string | null
-}
-
 export function DemoBanner() {
   const { settings, updateSettings, saving } = useAppSettings()
-  const [status, setStatus] = useState<ShowcaseStatus | null>(null)
-  useEffect(() => {
-    bridgeCore.invoke<ShowcaseStatus>('showcase_get_status').then(setStatus, () => setStatus(null))
-  }, [])
+  const status = useShowcaseStatus().data
   const count = status?.demo_matter_count ?? 0
   if (count <= 0 || settings.demo?.hide_demo_ui) return null
 

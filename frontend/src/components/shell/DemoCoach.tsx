@@ -4,11 +4,11 @@ import { useCallback, useEffect, useState } from 'react'
 import { useLocation, useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
 import { ArrowRight, Briefcase, CheckCircle2, ClipboardCheck, Compass, FileText, FormInput, MapPin, PartyPopper, Scale, Sparkles, Wrench, X, type LucideIcon } from 'lucide-react'
-import { bridgeCore } from '../../api/bridge'
 import { DEMO_COACH_EVENT, defaultDemoCoachState, demoCoachCountedSteps, demoCoachProgress, demoCoachStepIds, hideDemoCoach, readDemoCoachState, showDemoCoach, writeDemoCoachState, type DemoCoachState, type DemoCoachStepId } from '../../lib/demoCoach'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
 import { makeDefaultAppSettings } from '../../lib/settings'
+import { useLoadShowcasePack, useShowcaseStatus } from '../../lib/useShowcase'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { Badge } from '../ui/badge'
 import { Button } from '../ui/button'
@@ -87,25 +87,17 @@ export interface DemoCoachProps {
   className?: string
 }
 
-interface ShowcaseStatus {
-  demo_matter_count: number
-  demo_primary_matter_id: string | null
-}
-
-interface LoadResult {
-  matters_created: number
-  demo_documents_generated: number
-  samples_loaded: number
-  errors: string[]
-}
 
 export function DemoCoach({ variant, matterId, matterReference, documentCount, onLoadedPack, onRefreshDocuments, className }: DemoCoachProps) {
   const { settings, updateSettings, saving } = useAppSettings()
   const navigate = useNavigate()
   const location = useLocation()
   const [state, setState] = useState<DemoCoachState>(readDemoCoachState)
-  const [count, setCount] = useState<number | null>(null)
-  const [primary, setPrimary] = useState<string | null>(null)
+  const status = useShowcaseStatus()
+  const loadShowcase = useLoadShowcasePack()
+  // Unknown until the first answer; a failed read counts as none loaded.
+  const count = status.isPending ? null : (status.data?.demo_matter_count ?? 0)
+  const primary = status.data?.demo_primary_matter_id ?? null
   const [busy, setBusy] = useState(false)
 
   useEffect(() => {
@@ -117,21 +109,6 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
     writeDemoCoachState(next)
     setState(next)
   }, [])
-
-  const readStatus = useCallback(async () => {
-    try {
-      const s = await bridgeCore.invoke<ShowcaseStatus>('showcase_get_status')
-      setCount(s?.demo_matter_count ?? 0)
-      setPrimary(s?.demo_primary_matter_id ?? null)
-      return s
-    } catch {
-      setCount(0)
-      return null
-    }
-  }, [])
-  useEffect(() => {
-    void readStatus()
-  }, [readStatus, matterId])
 
   // The step follows what is loaded: no demo matters means back to loading.
   useEffect(() => {
@@ -170,12 +147,11 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
   async function loadPack() {
     setBusy(true)
     try {
-      const r = await bridgeCore.invoke<LoadResult>('showcase_load_pack')
+      const r = await loadShowcase()
       const parts = [[r?.matters_created, 'matters'], [r?.demo_documents_generated, 'documents'], [r?.samples_loaded, 'tool samples']]
         .filter(([n]) => typeof n === 'number' && n > 0).map(([n, l]) => `${n} ${l}`)
       if (r?.errors?.length) toast.warning('Demo pack loaded with warnings', { description: r.errors.slice(0, 3).join('; ') })
       else toast.success(parts.length ? `Demo pack loaded — ${parts.join(', ')}` : 'Demo pack loaded')
-      await readStatus()
       complete(readDemoCoachState(), 'load', 'meet')
       onLoadedPack?.()
       await onRefreshDocuments?.()
@@ -189,8 +165,9 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
   async function refreshFiles() {
     setBusy(true)
     try {
-      const r = await bridgeCore.invoke<LoadResult>('showcase_load_pack')
-      toast.success(r?.demo_documents_generated > 0 ? `Refreshed — ${r.demo_documents_generated} demo documents generated` : 'Demo pack re-applied (check Documents → Files)')
+      const r = await loadShowcase()
+      const generated = r?.demo_documents_generated ?? 0
+      toast.success(generated > 0 ? `Refreshed — ${generated} demo documents generated` : 'Demo pack re-applied (check Documents → Files)')
       await onRefreshDocuments?.()
       onLoadedPack?.()
     } catch (err) {

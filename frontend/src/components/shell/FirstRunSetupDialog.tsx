@@ -1,25 +1,28 @@
 // First-run setup: five short steps the first time anyone signs in. The
 // completion flag lives in the back end, so it never opens again once done.
 import { useEffect, useState } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
 import { Building2, CheckCircle2, Cloud, Compass } from 'lucide-react'
-import { bridgeCore } from '../../api/bridge'
+import { detectCloudSyncFolder, ensureDataSafetyVault, getDataSafetyStatus } from '../../api/dataSafety'
 import { completeOnboarding, getOnboardingStatus } from '../../api/firm'
 import { pickFolder } from '../../api/files'
 import { openerApi } from '../../api/opener'
 import { getDefaultExportsPath, type AppSettings } from '../../api/settings'
-import { getLibreofficeStatus, type LibreOfficeStatus } from '../../api/system'
+import { loadShowcasePack } from '../../api/showcase'
+import { getLibreofficeStatus } from '../../api/system'
 import { LegalDisclaimer } from '../common'
 import { AppLogo } from '../layout/brand'
 import { useNewMatterWizard } from '../matters/NewMatterDialog'
 import { Button } from '../ui/button'
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../ui/dialog'
-import { Input, Label } from '../ui/input'
+import { Field, Input, Label } from '../ui/input'
 import { Switch } from '../ui/switch'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
 import { showDemoCoach } from '../../lib/demoCoach'
+import { queryKeys } from '../../lib/queryKeys'
 import { makeDefaultAppSettings } from '../../lib/settings'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
@@ -59,6 +62,7 @@ export function FirstRunSetupDialog() {
   const { settings, updateSettings } = useAppSettings()
   const { openWizard } = useNewMatterWizard()
   const navigate = useNavigate()
+  const queryClient = useQueryClient()
   const [open, setOpen] = useState(false)
   const [step, setStep] = useState(0)
   const [firmName, setFirmName] = useState('')
@@ -69,27 +73,37 @@ export function FirstRunSetupDialog() {
   const [mode, setMode] = useState<StartMode>('real')
   const [finishing, setFinishing] = useState(false)
   const [accepted, setAccepted] = useState(false)
-  const [office, setOffice] = useState<LibreOfficeStatus | null>(null)
   const savedFirmName = settings.firm?.firm_name ?? ''
   const hasSession = !!session
 
+  // The setup opens once per firm: the back end holds whether it was finished.
+  const onboarding = useQuery({ queryKey: queryKeys.onboarding, queryFn: getOnboardingStatus, enabled: hasSession, retry: false })
+  const needed = hasSession && onboarding.isSuccess && !onboarding.data?.complete
   useEffect(() => {
-    if (!hasSession) return
-    let live = true
-    getOnboardingStatus().then((s) => {
-      if (!live || s?.complete) return
-      setFirmName(savedFirmName)
-      setOpen(true)
-      getDefaultExportsPath().then((p) => live && setExportFolder(p), () => {})
-      getLibreofficeStatus().then((o) => live && setOffice(o), () => {})
-      bridgeCore.invoke<{ default_sync_folder?: string }>('detect_onedrive_sync_folder').then((d) => live && d?.default_sync_folder && setCloudFolder(d.default_sync_folder), () => {})
-      bridgeCore.invoke<string>('data_safety_ensure_vault').then((v) => live && typeof v === 'string' && setVaultFolder(v), () => {})
-      bridgeCore.invoke<{ vault_path?: string }>('data_safety_get_status').then((v) => live && v?.vault_path && setVaultFolder(v.vault_path), () => {})
-    }, () => {})
-    return () => {
-      live = false
-    }
-  }, [hasSession, savedFirmName])
+    if (!needed) return
+    setFirmName(savedFirmName)
+    setOpen(true)
+  }, [needed, savedFirmName])
+
+  // What the steps offer, read once the setup is needed, written into the fields as it arrives.
+  const quietly = { enabled: needed, retry: false } as const
+  const exportsPath = useQuery({ queryKey: queryKeys.defaultExportsPath(null), queryFn: getDefaultExportsPath, ...quietly }).data
+  const office = useQuery({ queryKey: queryKeys.libreOffice, queryFn: getLibreofficeStatus, ...quietly })
+  const cloudGuess = useQuery({ queryKey: queryKeys.cloudSyncFolder, queryFn: detectCloudSyncFolder, ...quietly }).data
+  const vault = useQuery({ queryKey: queryKeys.dataSafetyVault, queryFn: ensureDataSafetyVault, ...quietly }).data
+  const safety = useQuery({ queryKey: queryKeys.dataSafetyStatus(null, undefined), queryFn: getDataSafetyStatus, ...quietly }).data
+  useEffect(() => {
+    if (exportsPath) setExportFolder(exportsPath)
+  }, [exportsPath])
+  useEffect(() => {
+    if (cloudGuess?.default_sync_folder) setCloudFolder(cloudGuess.default_sync_folder)
+  }, [cloudGuess])
+  useEffect(() => {
+    if (typeof vault === 'string') setVaultFolder(vault)
+  }, [vault])
+  useEffect(() => {
+    if (safety?.vault_path) setVaultFolder(safety.vault_path)
+  }, [safety])
 
   if (!session) return null
 
@@ -104,7 +118,7 @@ export function FirstRunSetupDialog() {
 
   async function openSafetyFolder() {
     try {
-      const path = vaultFolder || (await bridgeCore.invoke<string>('data_safety_ensure_vault'))
+      const path = vaultFolder || (await ensureDataSafetyVault())
       await openerApi.openPath(path).catch(() => openerApi.revealItemInDir(path))
     } catch (err) {
       toast.error(errorText(err, 'Could not open safety folder'))
@@ -115,14 +129,15 @@ export function FirstRunSetupDialog() {
     setFinishing(true)
     try {
       await updateSettings(settingsAfterSetup(settings, { firmName, exportFolder, vaultFolder, cloudOn, cloudFolder, mode }))
-      await bridgeCore.invoke<string>('data_safety_ensure_vault').then((v) => typeof v === 'string' && setVaultFolder(v), () => {})
+      await ensureDataSafetyVault().then((v) => typeof v === 'string' && setVaultFolder(v), () => {})
       if (mode === 'explore') {
-        const r = await bridgeCore.invoke<{ errors?: string[]; matters_created?: number }>('showcase_load_pack')
+        const r = await loadShowcasePack()
+        void queryClient.invalidateQueries({ queryKey: queryKeys.showcaseStatus })
         if (r?.errors?.length) toast.warning(`Demo pack loaded with ${r.errors.length} warning(s)`)
         else toast.success(`Loaded ${r?.matters_created ?? 0} demo client files`)
         showDemoCoach()
       }
-      await completeOnboarding()
+      queryClient.setQueryData(queryKeys.onboarding, await completeOnboarding())
       setStep(5)
       toast.success('Setup complete')
     } catch (err) {
@@ -154,11 +169,10 @@ export function FirstRunSetupDialog() {
               <input type="checkbox" className="mt-1" checked={accepted} onChange={(e) => setAccepted(e.target.checked)} data-testid="onboarding-disclaimer-accept" />
               <span>I understand Tollbrae is a practice support tool only. It does not provide legal advice. I will have a qualified Irish solicitor review all outputs before use, issue, or filing.</span>
             </label>
-            <div className="grid gap-2">
-              <Label htmlFor="setup-firm-name">Firm name</Label>
+            <Field id="setup-firm-name" label="Firm name">
               <Input id="setup-firm-name" placeholder={defaultFirmName} value={firmName} onChange={(e) => setFirmName(e.target.value)} />
               <p className="text-xs text-muted-foreground">Used on letters, exports, and document headers across all tools.</p>
-            </div>
+            </Field>
           </div>
         )}
         {step === 1 && (
@@ -196,15 +210,15 @@ export function FirstRunSetupDialog() {
         {step === 3 && (
           <div className="space-y-3 text-sm">
             <div className="rounded-md border p-3"><p className="font-medium">LibreOffice for Word-quality PDFs</p><p className="text-muted-foreground">Optional but recommended. Better PDFs from firm letters and official forms. You can skip and install later from Settings.</p></div>
-            {!office ? <p className="text-muted-foreground">Checking LibreOffice…</p> : office.installed ? (
-              <p className="flex items-center gap-2 text-green-700"><CheckCircle2 aria-hidden="true" className="size-4" />LibreOffice installed{office.path && <span className="font-mono text-xs">{office.path}</span>}</p>
+            {!office.data ? <p className="text-muted-foreground">Checking LibreOffice…</p> : office.data.installed ? (
+              <p className="flex items-center gap-2 text-green-700"><CheckCircle2 aria-hidden="true" className="size-4" />LibreOffice installed{office.data.path && <span className="font-mono text-xs">{office.data.path}</span>}</p>
             ) : (
               <div className="space-y-2 rounded-md border border-amber-300 bg-amber-50 p-3 text-amber-900">
                 <p className="font-medium">Not detected on this PC</p>
                 <p>Install the free desktop app from the LibreOffice website, then come back and re-check. No command line needed.</p>
                 <div className="flex gap-2">
                   <Button size="sm" variant="outline" onClick={() => void openerApi.openUrl(OFFICE_DOWNLOAD_URL).catch(() => {})}>Open libreoffice.org</Button>
-                  <Button size="sm" variant="outline" onClick={() => void getLibreofficeStatus().then(setOffice, () => {})}>Re-check installation</Button>
+                  <Button size="sm" variant="outline" onClick={() => void office.refetch()}>Re-check installation</Button>
                 </div>
               </div>
             )}
@@ -249,7 +263,7 @@ export function FirstRunSetupDialog() {
           <div className="flex justify-between gap-2">
             {step >= 1 ? <Button variant="outline" disabled={finishing} onClick={() => setStep((s) => s - 1)}>Back</Button> : <span />}
             {step < 4 ? (
-              <Button disabled={step === 0 && !accepted} onClick={() => setStep((s) => s + 1)}>{step === 3 && office && !office.installed ? 'Skip for now' : 'Continue'}</Button>
+              <Button disabled={step === 0 && !accepted} onClick={() => setStep((s) => s + 1)}>{step === 3 && office.data && !office.data.installed ? 'Skip for now' : 'Continue'}</Button>
             ) : (
               <Button disabled={finishing} onClick={() => void finish()}>{finishing ? 'Finishing…' : 'Finish setup'}</Button>
             )}

@@ -1,23 +1,22 @@
-import { useEffect, useState } from 'react'
+import { useQuery } from '@tanstack/react-query'
 import { FileText } from 'lucide-react'
 import { Link } from 'react-router-dom'
 import { listAvailableFields, type AvailableField } from '../../api/firmTemplates'
 import { matterApplyHubAutofill } from '../../api/matters'
+import { queryKeys } from '../../lib/queryKeys'
 import { bannerFieldKeys } from './toolPage'
 
 /** The matter's key facts above a tool; pushes the hub's facts into the tools first. */
 export default function MatterContextBanner({ matterId }: { matterId: string }) {
-  const [fields, setFields] = useState<AvailableField[]>([])
-  useEffect(() => {
-    let live = true
-    matterApplyHubAutofill(matterId)
-      .catch(() => {})
-      .then(() => listAvailableFields(matterId))
-      .then((f) => live && setFields(f ?? []), () => live && setFields([]))
-    return () => {
-      live = false
-    }
-  }, [matterId])
+  // Read under the matter, so a change to the matter reads it (and pushes the facts) again.
+  const context = useQuery({
+    queryKey: queryKeys.matterContextFields(matterId),
+    queryFn: async (): Promise<AvailableField[]> => {
+      await matterApplyHubAutofill(matterId).catch(() => {})
+      return (await listAvailableFields(matterId).catch(() => null)) ?? []
+    },
+  })
+  const fields = context.data ?? []
   const shown = bannerFieldKeys
     .map((key) => ({ key, value: (fields.find((x) => x.key === key)?.value ?? '').trim() }))
     .filter((x) => x.value)

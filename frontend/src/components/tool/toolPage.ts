@@ -1,5 +1,8 @@
 // Pure rules of the shared tool-page pieces.
-export type SaveStatus = 'idle' | 'pending' | 'saving' | 'saved' | 'error'
+import type { SaveStatus as AutosaveStatus } from '../../lib/useAutosave'
+
+/** What the tool nav shows of the autosave; "idle" (or none) shows nothing. */
+export type SaveStatus = 'idle' | AutosaveStatus
 
 export function saveStatusLabel(status: string | null | undefined): string | null {
   switch (status) {
@@ -27,6 +30,11 @@ export function toolTabTarget(matterId: string, tab: ToolTab, toolParam: string 
 export function isToolTabActive(pathname: string, targetPath: string, subPage: string): boolean {
   if (pathname === targetPath) return true
   return subPage !== 'overview' && pathname.startsWith(targetPath + '/')
+}
+
+/** The section a matter sub-page names, when it is one of `sections`; else the first (the overview). */
+export function toolSection<T extends string>(subPage: string, sections: readonly T[]): T {
+  return (sections as readonly string[]).includes(subPage) ? (subPage as T) : sections[0]
 }
 
 export const bannerFieldKeys = ['matter_reference', 'client_name', 'property_address'] as const

@@ -1,13 +1,12 @@
 // The home dashboard: greeting, figures, the conveyancing pipeline, what needs
 // attention and the first steps. Figures of tools that are not in this build
 // (diary, undertakings, billing) stay at "—" until their commands answer.
-import { useEffect, useRef, useState } from 'react'
 import { Link, Navigate, useNavigate } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { AlertTriangle, ArrowRight, Briefcase, CalendarClock, Columns3, FolderOpen, Handshake, Plus, Shield, Timer } from 'lucide-react'
-import { bridgeCore } from '../../api/bridge'
-import { pipelineGetConveyancing, type ConveyancingPipeline } from '../../api/firm'
+import { ensureDataSafetyVault, getDataSafetyStatus } from '../../api/dataSafety'
+import { pipelineGetConveyancing } from '../../api/firm'
 import { openerApi } from '../../api/opener'
 import { PageHeader } from '../../components/layout/PageHeader'
 import { productTagline } from '../../components/layout/brand'
@@ -20,9 +19,14 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
 import { showDemoCoach } from '../../lib/demoCoach'
+import { queryKeys } from '../../lib/queryKeys'
 import { formatEuroCents, greetingFor } from '../../lib/shellRules'
 import { deadlineDiaryPath, isToolEnabled, useIsMobile } from '../../lib/tools'
 import { useMatters } from '../../lib/useMatters'
+import { useLoadShowcasePack, useShowcaseStatus } from '../../lib/useShowcase'
+import { ddDashboardStats, ddListDiary } from '../../tools/deadline-diary/api'
+import { trbDashboardStats } from '../../tools/time-billing/api'
+import { urRegisterStats } from '../../tools/undertakings-register/api'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
 
@@ -42,38 +46,13 @@ interface AttentionRow {
   href: string
 }
 
-interface DiaryEntry {
-  deadline: { id: string; title: string }
-  matter_id: string | null
-  matter_reference: string | null
-  matter_title: string | null
-  client_name: string | null
-  is_overdue: boolean
-}
-
 const todayUtc = () => new Date().toISOString().slice(0, 10)
 
-export function ConveyancingPipelineCard({ refreshKey = 0, showcaseEmpty = false, onLoadDemo }: { refreshKey?: number; showcaseEmpty?: boolean; onLoadDemo?: () => void }) {
-  const [answer, setAnswer] = useState<ConveyancingPipeline | null>(null)
-  const [loading, setLoading] = useState(true)
-  const [failed, setFailed] = useState(false)
-  const latest = useRef(0)
-  useEffect(() => {
-    const ticket = ++latest.current
-    setLoading(true)
-    setFailed(false)
-    pipelineGetConveyancing()
-      .then((a) => ticket === latest.current && setAnswer(a))
-      .catch(() => {
-        if (ticket !== latest.current) return
-        setAnswer(null)
-        setFailed(true)
-      })
-      .finally(() => ticket === latest.current && setLoading(false))
-    return () => {
-      latest.current++
-    }
-  }, [refreshKey])
+export function ConveyancingPipelineCard({ showcaseEmpty = false, onLoadDemo }: { showcaseEmpty?: boolean; onLoadDemo?: () => void }) {
+  const pipeline = useQuery({ queryKey: queryKeys.pipeline, queryFn: pipelineGetConveyancing, retry: false, refetchOnMount: 'always' })
+  const answer = pipeline.data ?? null
+  const loading = pipeline.isPending
+  const failed = pipeline.isError && !pipeline.data
 
   const columns = answer?.columns ?? pipelineStages.map((s) => ({ ...s, matters: [] }))
   const total = answer?.total_count ?? 0
@@ -138,8 +117,8 @@ function FigureCard({ icon: Icon, label, value, extra, alert, onClick, testId }:
 }
 
 /** Reads a tool's figure only while the tool is on; a failure leaves "—". */
-function useToolFigure<T>(key: unknown[], command: string, args: Record<string, unknown>, enabled: boolean) {
-  return useQuery<T>({ queryKey: key, queryFn: () => bridgeCore.invoke<T>(command, args), enabled, retry: false, staleTime: 30_000 })
+function useToolFigure<T>(key: unknown[], read: () => Promise<T>, enabled: boolean) {
+  return useQuery<T>({ queryKey: key, queryFn: read, enabled, retry: false, staleTime: 30_000 })
 }
 
 export function HomePage() {
@@ -149,26 +128,16 @@ export function HomePage() {
   const navigate = useNavigate()
   const { openWizard } = useNewMatterWizard()
   const { matters, loading } = useMatters({ status: 'active' })
-  const [loaded, setLoaded] = useState(false)
-  const [noDemoMatters, setNoDemoMatters] = useState(false)
-  const [demoStatusKnown, setDemoStatusKnown] = useState(false)
-  const [pipelineKey, setPipelineKey] = useState(0)
-  const [vaultPath, setVaultPath] = useState('')
-  const [lastSave, setLastSave] = useState('')
-
-  useEffect(() => {
-    if (!loading) setLoaded(true)
-  }, [loading])
-  useEffect(() => {
-    bridgeCore.invoke<{ demo_matter_count: number }>('showcase_get_status')
-      .then((s) => setNoDemoMatters(!(s?.demo_matter_count > 0)), () => setNoDemoMatters(false))
-      .finally(() => setDemoStatusKnown(true))
-  }, [])
+  const loaded = !loading
+  const showcase = useShowcaseStatus()
+  const loadShowcase = useLoadShowcasePack()
+  const demoStatusKnown = !showcase.isPending
+  const noDemoMatters = showcase.isSuccess && !((showcase.data?.demo_matter_count ?? 0) > 0)
   const safety = settings.data_safety
-  useEffect(() => {
-    bridgeCore.invoke<{ vault_path?: string; last_save_at?: string | null }>('data_safety_get_status')
-      .then((s) => { setVaultPath(s?.vault_path ?? ''); setLastSave(s?.last_save_at ?? '') }, () => {})
-  }, [safety?.folder_path, safety?.enabled])
+  // Read again when the firm moves the vault or switches it off and on.
+  const safetyStatus = useQuery({ queryKey: queryKeys.dataSafetyStatus(safety?.folder_path, safety?.enabled), queryFn: getDataSafetyStatus, retry: false }).data
+  const vaultPath = safetyStatus?.vault_path ?? ''
+  const lastSave = safetyStatus?.last_save_at ?? ''
 
   const pid = session?.profileId ?? ''
   const isMaster = !!session?.isMaster
@@ -176,11 +145,11 @@ export function HomePage() {
   const undertakingsOn = !!session && isToolEnabled(settings, 'undertakings-register')
   const billingOn = !!session && isToolEnabled(settings, 'time-billing')
   const today = todayUtc()
-  const diaryStats = useToolFigure<{ diary: { due_this_week: number; overdue: number } }>(['deadline-diary-dashboard-stats', pid, isMaster], 'dd_get_dashboard_stats', viewer, !!session)
+  const diaryStats = useToolFigure(['deadline-diary-dashboard-stats', pid, isMaster], () => ddDashboardStats(viewer), !!session)
   const diaryFilter = { status: 'pending', due_before: today, include_completed: false }
-  const diaryList = useToolFigure<DiaryEntry[]>(['deadline-diary-list', pid, isMaster, diaryFilter], 'dd_list_diary', { ...viewer, filter: diaryFilter }, !!session)
-  const urStats = useToolFigure<{ overdue: number; pending_fulfilment: number }>(['undertakings-register-stats', pid, isMaster], 'ur_get_register_stats', viewer, undertakingsOn)
-  const billing = useToolFigure<{ total_wip_cents: number }>(['time-billing-dashboard', pid, isMaster], 'trb_get_dashboard_stats', viewer, billingOn)
+  const diaryList = useToolFigure(['deadline-diary-list', pid, isMaster, diaryFilter], () => ddListDiary(viewer, diaryFilter), !!session)
+  const urStats = useToolFigure(['undertakings-register-stats', pid, isMaster], () => urRegisterStats(viewer), undertakingsOn)
+  const billing = useToolFigure(['time-billing-dashboard', pid, isMaster], () => trbDashboardStats(viewer), billingOn)
 
   if (mobile) return <Navigate to="/matters" replace />
   if (!session) return null
@@ -190,10 +159,8 @@ export function HomePage() {
 
   async function loadDemonstrationPack() {
     try {
-      await bridgeCore.invoke('showcase_load_pack')
+      await loadShowcase()
       toast.success('Demonstration data loaded')
-      setNoDemoMatters(false)
-      setPipelineKey((k) => k + 1)
       showDemoCoach()
     } catch (err) {
       toast.error(errorText(err, 'Failed to load demo data'))
@@ -202,7 +169,7 @@ export function HomePage() {
 
   async function openSafetyFolder() {
     try {
-      const path = vaultPath || (await bridgeCore.invoke<string>('data_safety_ensure_vault'))
+      const path = vaultPath || (await ensureDataSafetyVault())
       await openerApi.openPath(path).catch(() => openerApi.revealItemInDir(path))
     } catch (err) {
       toast.error(errorText(err, 'Could not open safety folder'))
@@ -246,7 +213,7 @@ export function HomePage() {
           <div><p className="font-medium">{settings.firm?.firm_name || 'Your firm'}</p><p className="text-sm text-muted-foreground">{session.displayName}</p></div>
         </CardContent></Card>
       )}
-      {demoUiShown && <DemoCoach variant="hero" onLoadedPack={() => { setNoDemoMatters(false); setPipelineKey((k) => k + 1) }} />}
+      {demoUiShown && <DemoCoach variant="hero" />}
       {firstRunEmpty && (
         <Card data-testid="start-card">
           <CardHeader>
@@ -278,7 +245,7 @@ export function HomePage() {
             extra={<p className="truncate font-mono text-xs text-muted-foreground">{vaultPath ? vaultPath.replace(/^.*[/\\]/, '…/') : 'Documents\\…'}</p>} />
         )}
       </div>
-      {demoUiShown && <ConveyancingPipelineCard refreshKey={pipelineKey} showcaseEmpty={demoStatusKnown && noDemoMatters} onLoadDemo={() => void loadDemonstrationPack()} />}
+      {demoUiShown && <ConveyancingPipelineCard showcaseEmpty={demoStatusKnown && noDemoMatters} onLoadDemo={() => void loadDemonstrationPack()} />}
       <section className="space-y-3" aria-labelledby="attention-h">
         <div className="flex items-end justify-between gap-2">
           <div><h2 id="attention-h" className="text-lg font-semibold">Needs attention</h2><p className="text-sm text-muted-foreground">Overdue deadlines and open risks — open a row to continue the file.</p></div>

@@ -4,7 +4,7 @@ import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
 import { updateClient, type CaseProfile, type KeyDateKey, type Matter, type MatterHub } from '../../api/matters'
 import { errorText } from '../../lib/errorText'
-import { Input, Label, Select, Textarea } from '../../components/ui/input'
+import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { conveyancingDateFields, isCompletionMatterType, keyDateFields, matterStageLabels, matterTypeOptions, parseFolios, withKeyDate, withoutBlankText, type KeyDateField } from '../../lib/matters'
 import type { HubEditing } from './MatterHubPage'
@@ -13,15 +13,6 @@ interface TabProps {
   matter: Matter
   hub: MatterHub
   editing: HubEditing
-}
-
-function Field({ id, label, children }: { id: string; label: string; children: React.ReactNode }) {
-  return (
-    <div className="grid gap-1.5">
-      <Label htmlFor={id}>{label}</Label>
-      {children}
-    </div>
-  )
 }
 
 export function DetailsTab({ matter, hub, editing, toolOnMatter }: TabProps & { toolOnMatter: (toolId: string) => boolean }) {

@@ -1,14 +1,16 @@
-import { useState } from 'react'
+import { useEffect, useState } from 'react'
+import { useQuery } from '@tanstack/react-query'
 import { Link2, Plus, Trash2 } from 'lucide-react'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
-import { createMatterLink, deleteMatterLink, mattersApi, type Matter, type MatterHub, type MatterLink } from '../../api/matters'
+import { createMatterLink, deleteMatterLink, mattersApi, type Matter, type MatterHub, type MatterLink, type MatterListQuery } from '../../api/matters'
 import { ConfirmDialog } from '../../components/common'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
-import { Input, Label, Select } from '../../components/ui/input'
+import { Field, Input, Label, Select } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
 import { matterLinkTypes, matterTypeLabels } from '../../lib/matters'
+import { queryKeys } from '../../lib/queryKeys'
 import { getTool, getVisibleTools, isMobileTool, isToolEnabled, toolGroupsForMatterType, useIsMobile } from '../../lib/tools'
 import { useAppSettings } from '../../providers/SettingsProvider'
 
@@ -91,7 +93,6 @@ export function ToolsTab({ matter, hub, onAttach, onDetach }: { matter: Matter; 
 
 export function LinkedCasesPanel({ matterId, profileId, includeAllProfiles, links, onRefresh }: { matterId: string; profileId: string | null; includeAllProfiles: boolean; links: MatterLink[]; onRefresh: () => Promise<void> }) {
   const [formOpen, setFormOpen] = useState(false)
-  const [candidates, setCandidates] = useState<Matter[]>([])
   const [linkedId, setLinkedId] = useState('')
   const [linkType, setLinkType] = useState('related')
   const [notes, setNotes] = useState('')
@@ -99,17 +100,20 @@ export function LinkedCasesPanel({ matterId, profileId, includeAllProfiles, link
   const [pendingDelete, setPendingDelete] = useState<string | null>(null)
   const [deleting, setDeleting] = useState(false)
 
-  async function openForm() {
+  // The cases that could be linked, read each time the form opens.
+  const listQuery: MatterListQuery = includeAllProfiles ? { include_all_profiles: true } : { profile_id: profileId ?? undefined, include_all_profiles: false }
+  const all = useQuery({ queryKey: queryKeys.matters(listQuery), queryFn: () => mattersApi.listMatters(listQuery), enabled: formOpen, refetchOnMount: 'always' })
+  const linked = new Set(links.map((l) => l.linked_matter_id))
+  const candidates = (all.data ?? []).filter((m) => m.id !== matterId && !linked.has(m.id))
+  useEffect(() => {
+    if (!formOpen || !all.error) return
+    toast.error(errorText(all.error, 'Failed to load cases'))
+    setFormOpen(false)
+  }, [formOpen, all.error])
+
+  function openForm() {
     setFormOpen(true)
-    try {
-      const query = includeAllProfiles ? { include_all_profiles: true } : { profile_id: profileId ?? undefined, include_all_profiles: false }
-      const all = await mattersApi.listMatters(query)
-      const linked = new Set(links.map((l) => l.linked_matter_id))
-      setCandidates(all.filter((m) => m.id !== matterId && !linked.has(m.id)))
-    } catch (err) {
-      toast.error(errorText(err, 'Failed to load cases'))
-      setFormOpen(false)
-    }
+    void all.refetch()
   }
 
   async function save() {
@@ -148,27 +152,24 @@ export function LinkedCasesPanel({ matterId, profileId, includeAllProfiles, link
           <h2 id="links-h" className="flex items-center gap-2 font-semibold"><Link2 aria-hidden="true" className="size-4" />Linked cases ({links.length})</h2>
           <p className="text-sm text-muted-foreground">Chain links and related cases</p>
         </div>
-        <Button variant="outline" size="sm" disabled={saving} onClick={() => void openForm()}>Link case</Button>
+        <Button variant="outline" size="sm" disabled={saving} onClick={openForm}>Link case</Button>
       </div>
       {formOpen && (
         <div className="mb-4 grid gap-3 rounded-md border p-3 sm:grid-cols-2">
-          <div className="grid gap-1.5">
-            <Label htmlFor="lk-case">Case to link</Label>
+          <Field id="lk-case" label="Case to link">
             <Select id="lk-case" value={linkedId} onChange={(e) => setLinkedId(e.target.value)}>
               <option value="">Select a case</option>
               {candidates.map((m) => <option key={m.id} value={m.id}>{m.reference ? `${m.reference} — ${m.title}` : m.title}</option>)}
             </Select>
-          </div>
-          <div className="grid gap-1.5">
-            <Label htmlFor="lk-type">Link type</Label>
+          </Field>
+          <Field id="lk-type" label="Link type">
             <Select id="lk-type" value={linkType} onChange={(e) => setLinkType(e.target.value)}>
               {matterLinkTypes.map((t) => <option key={t.id} value={t.id}>{t.label}</option>)}
             </Select>
-          </div>
-          <div className="grid gap-1.5 sm:col-span-2">
-            <Label htmlFor="lk-notes">Notes (optional)</Label>
+          </Field>
+          <Field id="lk-notes" label="Notes (optional)" className="sm:col-span-2">
             <Input id="lk-notes" placeholder="e.g. Vendor's onward purchase" value={notes} onChange={(e) => setNotes(e.target.value)} />
-          </div>
+          </Field>
           <div className="flex gap-2 sm:col-span-2">
             <Button size="sm" disabled={saving || !linkedId} onClick={() => void save()}>Save link</Button>
             <Button size="sm" variant="outline" onClick={() => { setFormOpen(false); setLinkedId(''); setNotes('') }}>Cancel</Button>

@@ -4,7 +4,7 @@ import { Link } from 'react-router-dom'
 import type { Matter, MatterHub } from '../../api/matters'
 import { Button } from '../../components/ui/button'
 import { buttonLinkClass } from '../../components/ui/buttonLink'
-import { Input, Label } from '../../components/ui/input'
+import { Field, Input } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
 import { attachedFileSteps, fileEssentials, fileStepProgress, isStepDone, nextFileStep } from '../../lib/fileProgress'
 import { isCompletionMatterType, withKeyDate } from '../../lib/matters'
@@ -78,31 +78,26 @@ export function MatterFilePanel({ matter, hub, editing, onGoTab, hasLetters, for
         </div>
         {open && (
           <div className="mt-4 grid gap-4 sm:grid-cols-2">
-            <div className="grid gap-1.5">
-              <Label htmlFor="fe-client">Client name{required(e.clientOk)}</Label>
+            <Field id="fe-client" label={<>Client name{required(e.clientOk)}</>}>
               <Input id="fe-client" disabled={saving} placeholder="e.g. Aoife & Cian Murphy" value={drafts.clientName} onChange={(ev) => setDrafts({ ...drafts, clientName: ev.target.value })} onBlur={() => void saveIdentity()} />
-            </div>
-            <div className="grid gap-1.5">
-              <Label htmlFor="fe-addr">Property address{required(e.propertyOk)}</Label>
+            </Field>
+            <Field id="fe-addr" label={<>Property address{required(e.propertyOk)}</>}>
               <Input id="fe-addr" disabled={saving} placeholder="e.g. 12 Ruv Arived, Cork" value={address} onChange={(ev) => setAddress(ev.target.value)} onBlur={() => address.trim() !== e.propertyAddress && (address.trim() ? saveProfile({ property_address: address.trim() }) : saveProfile({}, ['property_address']))} />
-            </div>
-            <div className="grid gap-1.5">
-              <Label htmlFor="fe-price">Purchase / sale price (€){required(e.priceOk)}</Label>
+            </Field>
+            <Field id="fe-price" label={<>Purchase / sale price (€){required(e.priceOk)}</>}>
               <Input id="fe-price" disabled={saving} inputMode="decimal" placeholder="e.g. 425000" value={price} onChange={(ev) => setPrice(ev.target.value)} onBlur={() => {
                 const n = price.trim() === '' ? NaN : Number(price)
                 if ((Number.isFinite(n) ? n : null) === e.price) return
                 if (Number.isFinite(n)) saveProfile({ purchase_price: n })
                 else saveProfile({}, ['purchase_price'])
               }} />
-            </div>
-            <div className="grid gap-1.5">
-              <Label htmlFor="fe-instr">Instruction date</Label>
+            </Field>
+            <Field id="fe-instr" label="Instruction date">
               <Input id="fe-instr" type="date" disabled={saving} value={instruction} onChange={(ev) => setInstruction(ev.target.value)} onBlur={() => instruction !== e.instructionDate && saveDate('instruction_date', instruction)} />
-            </div>
-            <div className="grid gap-1.5">
-              <Label htmlFor="fe-target">Target completion</Label>
+            </Field>
+            <Field id="fe-target" label="Target completion">
               <Input id="fe-target" type="date" disabled={saving} value={target} onChange={(ev) => setTarget(ev.target.value)} onBlur={() => target !== e.completionDate && saveDate('completion', target)} />
-            </div>
+            </Field>
           </div>
         )}
       </section>

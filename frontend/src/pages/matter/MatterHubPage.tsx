@@ -1,14 +1,18 @@
 import { useCallback, useEffect, useRef, useState } from 'react'
+import { useQueryClient } from '@tanstack/react-query'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
-import { attachMatterTool, ddSyncMatter, detachMatterTool, getMatterHub, listMatterFiles, mattersApi, matterGetAutofillDrift, type MatterFile, type MatterHub, type UpdateMatterInput } from '../../api/matters'
+import { attachMatterTool, detachMatterTool, mattersApi, matterGetAutofillDrift, type MatterFile, type MatterHub, type UpdateMatterInput } from '../../api/matters'
 import { Badge, Skeleton } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Label, Select } from '../../components/ui/input'
-import { cn } from '../../lib/cn'
+import { TabBar } from '../../components/ui/tabs'
 import { errorText } from '../../lib/errorText'
 import { changedKeys, identityUpdate, isCompletionMatterType, overlayEdits, refreshedDrafts, stillUnsaved, matterStageLabels, matterStatusLabels, matterTypeLabels } from '../../lib/matters'
+import { useMatterFiles, useMatterHub, useRefreshMatter } from '../../lib/matterQueries'
+import { queryKeys } from '../../lib/queryKeys'
 import { isToolEnabled, useIsMobile } from '../../lib/tools'
+import { ddSyncMatter } from '../../tools/deadline-diary/api'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { useProfile } from '../../providers/ProfileProvider'
 import { DatesTab, DetailsTab } from './DetailsTabs'
@@ -24,6 +28,8 @@ export function visibleHubTabs(matterType: string, companion: boolean): HubTab[]
   if (companion) return ['overview', 'dates']
   return isCompletionMatterType(matterType) ? [...hubTabs] : hubTabs.filter((t) => t !== 'completion')
 }
+
+const noFiles: MatterFile[] = []
 
 const tabLabels: Record<HubTab, string> = { overview: 'File', completion: 'Completion', tools: 'Tools', details: 'More details', dates: 'Dates', documents: 'Documents', forms: 'Forms', links: 'Links' }
 
@@ -43,22 +49,29 @@ export interface HubEditing {
 }
 
 export function MatterHubPage() {
-  const { matter, loading, error, refreshMatter } = useMatterContext()
+  const { matter, loading, error } = useMatterContext()
   const { session, solicitorProfiles } = useProfile()
   const { settings } = useAppSettings()
   const companion = useIsMobile()
+  const queryClient = useQueryClient()
+  const refreshMatter = useRefreshMatter()
   const [params, setParams] = useSearchParams()
   const [hub, setHub] = useState<MatterHub | null>(null)
-  const [files, setFiles] = useState<MatterFile[]>([])
-  const [hubLoading, setHubLoading] = useState(false)
   const [saving, setSaving] = useState(false)
   const [drafts, setDrafts] = useState<IdentityDrafts>({ title: '', reference: '', clientName: '' })
   const draftsRef = useRef(drafts)
   draftsRef.current = drafts
 
   const matterId = matter?.id
-  // Every save reloads the hub. Fields edited but not yet saved (typed while
-  // another field's save was in flight) are kept over the fresh copy.
+  const hubQuery = useMatterHub(matterId)
+  const filesQuery = useMatterFiles(matterId)
+  const files = filesQuery.data ?? noFiles
+  useEffect(() => {
+    if (hubQuery.error) toast.error(errorText(hubQuery.error, 'Failed to load case hub'))
+  }, [hubQuery.error, hubQuery.errorUpdatedAt])
+
+  // The hub on screen is the stored one with the fields edited but not yet
+  // saved (typed while another field's save was in flight) laid over it.
   const hubRef = useRef(hub)
   hubRef.current = hub
   const unsaved = useRef({ profile: new Set<string>(), dates: new Set<string>() })
@@ -76,35 +89,17 @@ export function MatterHubPage() {
     setHub(next)
   }, [])
 
-  // A read that began before a later read or a later save is stale when it
-  // lands: applying it would put back values the user has since changed.
-  const seq = useRef({ load: 0, save: 0 })
-  const loadHub = useCallback(async () => {
-    if (!matterId) return
-    const load = ++seq.current.load
-    const savesBefore = seq.current.save
-    setHubLoading(true)
-    try {
-      const [h, f] = await Promise.all([getMatterHub(matterId), listMatterFiles(matterId).catch(() => [] as MatterFile[])])
-      if (load !== seq.current.load || savesBefore !== seq.current.save) return
-      const local = hubRef.current
-      const { profile, dates } = unsaved.current
-      const merged = local && local.matter_id === h.matter_id && (profile.size || dates.size)
-        ? { ...h, case_profile: overlayEdits(h.case_profile, local.case_profile, profile), key_dates: overlayEdits(h.key_dates, local.key_dates, dates) }
-        : h
-      hubRef.current = merged
-      setHub(merged)
-      setFiles(f ?? [])
-    } catch (err) {
-      toast.error(errorText(err, 'Failed to load case hub'))
-    } finally {
-      setHubLoading(false)
-    }
-  }, [matterId])
-
+  const stored = hubQuery.data
   useEffect(() => {
-    void loadHub()
-  }, [loadHub, matter])
+    if (!stored) return
+    const local = hubRef.current
+    const { profile, dates } = unsaved.current
+    const merged = local && local.matter_id === stored.matter_id && (profile.size || dates.size)
+      ? { ...stored, case_profile: overlayEdits(stored.case_profile, local.case_profile, profile), key_dates: overlayEdits(stored.key_dates, local.key_dates, dates) }
+      : stored
+    hubRef.current = merged
+    setHub(merged)
+  }, [stored])
 
   // Drafts the user has not touched follow the stored values; a draft being
   // typed while another field saves is kept.
@@ -119,7 +114,9 @@ export function MatterHubPage() {
   const saveMatter = useCallback(
     async (patch: UpdateMatterInput) => {
       setSaving(true)
-      seq.current.save++
+      // A read of the hub that began before this save would put back values
+      // the save changes: it is dropped, and the hub is read again after it.
+      await queryClient.cancelQueries({ queryKey: queryKeys.matterHub(patch.id) })
       // What this save sends is no longer unsaved (unless typed on since).
       const local = hubRef.current
       if (patch.case_profile) unsaved.current.profile = new Set(stillUnsaved(unsaved.current.profile, local?.case_profile, patch.case_profile))
@@ -127,8 +124,7 @@ export function MatterHubPage() {
       try {
         await mattersApi.updateMatter(patch)
         if (patch.key_dates) await ddSyncMatter(patch.id).catch(() => {})
-        await refreshMatter()
-        await loadHub()
+        await refreshMatter(patch.id)
         toast.success('Saved')
         if (patch.case_profile || patch.key_dates || 'client_name' in patch || 'reference' in patch || 'title' in patch) {
           matterGetAutofillDrift(patch.id)
@@ -145,7 +141,7 @@ export function MatterHubPage() {
         setSaving(false)
       }
     },
-    [refreshMatter, loadHub],
+    [queryClient, refreshMatter],
   )
 
   const identityInFlight = useRef<string | null>(null)
@@ -172,37 +168,26 @@ export function MatterHubPage() {
     }
   }, [matter, saveMatter])
 
-  const attachTool = useCallback(
-    async (toolId: string) => {
+  const changeTools = useCallback(
+    async (change: () => Promise<unknown>, done: string, failed: string) => {
       if (!matter) return
       try {
-        await attachMatterTool(matter.id, toolId)
-        await refreshMatter()
-        await loadHub()
-        toast.success('Tool added')
+        await change()
+        await refreshMatter(matter.id)
+        toast.success(done)
       } catch (err) {
-        toast.error(errorText(err, 'Failed to add tool'))
+        toast.error(errorText(err, failed))
       }
     },
-    [matter, refreshMatter, loadHub],
+    [matter, refreshMatter],
   )
+  const attachTool = (toolId: string) => changeTools(() => attachMatterTool(matter!.id, toolId), 'Tool added', 'Failed to add tool')
+  const detachTool = (toolId: string) => changeTools(() => detachMatterTool(matter!.id, toolId), 'Tool removed', 'Failed to remove tool')
+  const refreshHub = useCallback(async () => {
+    if (matterId) await refreshMatter(matterId)
+  }, [matterId, refreshMatter])
 
-  const detachTool = useCallback(
-    async (toolId: string) => {
-      if (!matter) return
-      try {
-        await detachMatterTool(matter.id, toolId)
-        await refreshMatter()
-        await loadHub()
-        toast.success('Tool removed')
-      } catch (err) {
-        toast.error(errorText(err, 'Failed to remove tool'))
-      }
-    },
-    [matter, refreshMatter, loadHub],
-  )
-
-  if (loading || (hubLoading && !hub)) return <Skeleton className="h-96 w-full" />
+  if (loading || (hubQuery.isPending && !hub)) return <Skeleton className="h-96 w-full" />
   if (error) return <p role="alert" className="text-destructive">{error}</p>
   if (!matter || !hub) return <p className="text-muted-foreground">Client file not found.</p>
 
@@ -221,39 +206,24 @@ export function MatterHubPage() {
 
   return (
     <div>
-      <div role="tablist" aria-label="Case sections" className="mb-4 flex overflow-x-auto border-b" onKeyDown={(e) => {
-        // Counted from the focused tab, so quick key presses do not wait for the page to catch up.
-        const focused = (e.target as HTMLElement).id?.replace('hub-tab-', '') as HubTab
-        const i = tabs.includes(focused) ? tabs.indexOf(focused) : tabs.indexOf(tab)
-        let next: HubTab | null = null
-        if (e.key === 'ArrowRight') next = tabs[(i + 1) % tabs.length]
-        else if (e.key === 'ArrowLeft') next = tabs[(i + tabs.length - 1) % tabs.length]
-        else if (e.key === 'Home') next = tabs[0]
-        else if (e.key === 'End') next = tabs[tabs.length - 1]
-        if (next) {
-          e.preventDefault()
-          setTab(next)
-          document.getElementById(`hub-tab-${next}`)?.focus()
-        }
-      }}>
-        {tabs.map((t) => (
-          <button
-            key={t}
-            id={`hub-tab-${t}`}
-            role="tab"
-            type="button"
-            aria-selected={t === tab}
-            aria-controls={`hub-panel-${t}`}
-            tabIndex={t === tab ? 0 : -1}
-            onClick={() => setTab(t)}
-            className={cn('flex shrink-0 items-center gap-1.5 border-b-2 px-3 py-2 text-sm whitespace-nowrap focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring', t === tab ? 'border-primary font-medium text-foreground' : 'border-transparent text-muted-foreground hover:text-foreground')}
-          >
-            {tabLabels[t]}
-            {t === 'tools' && hub.attached_tools.length > 0 && <span className="rounded-full bg-muted px-1.5 text-xs">{hub.attached_tools.length}</span>}
-            {t === 'documents' && files.length > 0 && <span className="rounded-full bg-muted px-1.5 text-xs">{files.length}</span>}
-          </button>
-        ))}
-      </div>
+      <TabBar
+        label="Case sections"
+        idPrefix="hub-tab"
+        panelIdPrefix="hub-panel"
+        className="mb-4"
+        active={tab}
+        onSelect={setTab}
+        items={tabs.map((t) => ({
+          id: t,
+          label: (
+            <>
+              {tabLabels[t]}
+              {t === 'tools' && hub.attached_tools.length > 0 && <span className="rounded-full bg-muted px-1.5 text-xs">{hub.attached_tools.length}</span>}
+              {t === 'documents' && files.length > 0 && <span className="rounded-full bg-muted px-1.5 text-xs">{files.length}</span>}
+            </>
+          ),
+        }))}
+      />
       <div role="tabpanel" id={`hub-panel-${tab}`} aria-labelledby={`hub-tab-${tab}`} className="space-y-6">
         {tab === 'overview' && (
           <>
@@ -307,10 +277,10 @@ export function MatterHubPage() {
         {tab === 'tools' && <ToolsTab matter={matter} hub={hub} onAttach={(id) => void attachTool(id)} onDetach={detachTool} />}
         {tab === 'details' && <DetailsTab matter={matter} hub={hub} editing={editing} toolOnMatter={toolOnMatter} />}
         {tab === 'dates' && <DatesTab matter={matter} hub={hub} editing={editing} readOnly={companion} />}
-        {tab === 'links' && <LinkedCasesPanel matterId={matter.id} profileId={session?.profileId ?? null} includeAllProfiles={!!session?.isMaster} links={hub.linked_matters ?? []} onRefresh={loadHub} />}
+        {tab === 'links' && <LinkedCasesPanel matterId={matter.id} profileId={session?.profileId ?? null} includeAllProfiles={!!session?.isMaster} links={hub.linked_matters ?? []} onRefresh={refreshHub} />}
         {tab === 'documents' && (
           <DocumentsTab matterId={matter.id} matterReference={matter.reference} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at}
-            files={files} onRefresh={loadHub} internalNotes={hub.internal_notes ?? ''} onSaveNotes={(notes) => void saveMatter({ id: matter.id, internal_notes: notes })} />
+            files={files} onRefresh={refreshHub} internalNotes={hub.internal_notes ?? ''} onSaveNotes={(notes) => void saveMatter({ id: matter.id, internal_notes: notes })} />
         )}
         {(tab === 'forms' || tab === 'completion') && (
           <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">This section is not yet available in this build.</p>

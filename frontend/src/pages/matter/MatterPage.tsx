@@ -1,12 +1,13 @@
-import { Suspense, useCallback, useEffect, useState } from 'react'
+import { Suspense, useCallback } from 'react'
 import { Link, Outlet, useLocation, useOutletContext, useParams, useSearchParams } from 'react-router-dom'
-import { mattersApi, type Matter } from '../../api/matters'
+import type { Matter } from '../../api/matters'
 import { LegalDisclaimer, PageSkeleton } from '../../components/common'
 import { PageHeader, type Breadcrumb } from '../../components/layout/PageHeader'
 import { Skeleton } from '../../components/ui/badge'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { errorText } from '../../lib/errorText'
 import { toolSubPage } from '../../lib/matters'
+import { useMatterRecord } from '../../lib/matterQueries'
 import { getTool, isMobileMode, isMobileTool, isToolEnabled } from '../../lib/tools'
 import { useAppSettings } from '../../providers/SettingsProvider'
 
@@ -26,27 +27,15 @@ export function MatterPage() {
   const { id = '' } = useParams()
   const [params] = useSearchParams()
   const { pathname } = useLocation()
-  const [matter, setMatter] = useState<Matter | null>(null)
-  const [loading, setLoading] = useState(true)
-  const [error, setError] = useState<string | null>(null)
-
-  useEffect(() => {
-    let live = true
-    setLoading(true)
-    setError(null)
-    mattersApi
-      .getMatter(id)
-      .then((m) => live && setMatter(m))
-      .catch((err) => live && setError(errorText(err, 'Failed to load case')))
-      .finally(() => live && setLoading(false))
-    return () => {
-      live = false
-    }
-  }, [id])
-
+  const record = useMatterRecord(id, { fresh: true })
+  const matter = record.data ?? null
+  const loading = record.isPending
+  // A failed re-read keeps the copy on screen; only a failed first read shows the error.
+  const error = record.error && !record.data ? errorText(record.error, 'Failed to load case') : null
+  const { refetch } = record
   const refreshMatter = useCallback(async () => {
-    setMatter(await mattersApi.getMatter(id))
-  }, [id])
+    await refetch({ throwOnError: true })
+  }, [refetch])
 
   const activeToolId = params.get('tool') || matter?.primary_tool_id || null
   const activeTool = getTool(activeToolId)

@@ -1,17 +1,19 @@
 // The master's administration of staff profiles, the master PIN, the firm's
 // roles and its API tokens. The rules themselves are the back end's.
-import { useCallback, useEffect, useState } from 'react'
+import { useEffect, useState } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { Building2, KeyRound, Plus, Shield, Trash2, User, Users } from 'lucide-react'
 import { createProfile, deleteProfile, setMasterPin, updateProfile, type Profile } from '../../api/profiles'
-import { createAuthToken, getFirmOverview, listAuthTokens, revokeAuthToken, type AuthToken, type FirmOverview } from '../../api/firm'
+import { createAuthToken, getFirmOverview, listAuthTokens, revokeAuthToken, type AuthToken } from '../../api/firm'
 import { ConfirmDialog } from '../../components/common'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../components/ui/dialog'
-import { Input, Label, Textarea } from '../../components/ui/input'
+import { Field, Input, Textarea } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
+import { queryKeys } from '../../lib/queryKeys'
 import { slugifyLoginName } from '../../lib/shellRules'
 import { useProfile } from '../../providers/ProfileProvider'
 
@@ -31,13 +33,13 @@ export function ProfileFields({ form, onChange }: { form: ProfileForm; onChange:
   const set = (key: keyof ProfileForm) => (e: { target: { value: string } }) => onChange({ ...form, [key]: e.target.value })
   return (
     <div className="grid gap-3">
-      <div className="grid gap-2"><Label htmlFor="profile-name">Login name (slug)</Label><Input id="profile-name" placeholder="velmor" value={form.name} onChange={set('name')} /></div>
-      <div className="grid gap-2"><Label htmlFor="profile-display-name">Display name</Label><Input id="profile-display-name" placeholder="Velmor" value={form.displayName} onChange={set('displayName')} /></div>
+      <Field id="profile-name" label="Login name (slug)"><Input id="profile-name" placeholder="velmor" value={form.name} onChange={set('name')} /></Field>
+      <Field id="profile-display-name" label="Display name"><Input id="profile-display-name" placeholder="Velmor" value={form.displayName} onChange={set('displayName')} /></Field>
       <div className="grid gap-3 sm:grid-cols-2">
-        <div className="grid gap-2"><Label htmlFor="profile-email">Email</Label><Input id="profile-email" value={form.email} onChange={set('email')} /></div>
-        <div className="grid gap-2"><Label htmlFor="profile-phone">Phone</Label><Input id="profile-phone" value={form.phone} onChange={set('phone')} /></div>
+        <Field id="profile-email" label="Email"><Input id="profile-email" value={form.email} onChange={set('email')} /></Field>
+        <Field id="profile-phone" label="Phone"><Input id="profile-phone" value={form.phone} onChange={set('phone')} /></Field>
       </div>
-      <div className="grid gap-2"><Label htmlFor="profile-signature">Signature block (exports)</Label><Textarea id="profile-signature" rows={3} value={form.signature} onChange={set('signature')} /></div>
+      <Field id="profile-signature" label="Signature block (exports)"><Textarea id="profile-signature" rows={3} value={form.signature} onChange={set('signature')} /></Field>
     </div>
   )
 }
@@ -188,10 +190,10 @@ export function ProfilesManager() {
           <DialogHeader><DialogTitle>Change master PIN</DialogTitle><DialogDescription>4–12 digits. Required each time you open Master.</DialogDescription></DialogHeader>
           <div className="grid gap-3">
             {masterProfile?.has_pin && (
-              <div className="grid gap-2"><Label htmlFor="pin-current">Current PIN</Label><Input id="pin-current" type="password" inputMode="numeric" autoComplete="off" value={pins.current} onChange={(e) => setPins({ ...pins, current: e.target.value })} /></div>
+              <Field id="pin-current" label="Current PIN"><Input id="pin-current" type="password" inputMode="numeric" autoComplete="off" value={pins.current} onChange={(e) => setPins({ ...pins, current: e.target.value })} /></Field>
             )}
-            <div className="grid gap-2"><Label htmlFor="pin-new">New PIN</Label><Input id="pin-new" type="password" inputMode="numeric" autoComplete="new-password" value={pins.next} onChange={(e) => setPins({ ...pins, next: e.target.value })} /></div>
-            <div className="grid gap-2"><Label htmlFor="pin-confirm">Confirm PIN</Label><Input id="pin-confirm" type="password" inputMode="numeric" autoComplete="new-password" value={pins.confirm} onChange={(e) => setPins({ ...pins, confirm: e.target.value })} /></div>
+            <Field id="pin-new" label="New PIN"><Input id="pin-new" type="password" inputMode="numeric" autoComplete="new-password" value={pins.next} onChange={(e) => setPins({ ...pins, next: e.target.value })} /></Field>
+            <Field id="pin-confirm" label="Confirm PIN"><Input id="pin-confirm" type="password" inputMode="numeric" autoComplete="new-password" value={pins.confirm} onChange={(e) => setPins({ ...pins, confirm: e.target.value })} /></Field>
           </div>
           <DialogFooter>
             <Button variant="outline" disabled={busy} onClick={() => setPinOpen(false)}>Cancel</Button>
@@ -214,10 +216,7 @@ export function ProfilesManager() {
 }
 
 export function FirmRolesCard() {
-  const [overview, setOverview] = useState<FirmOverview | null>(null)
-  useEffect(() => {
-    getFirmOverview().then(setOverview, () => setOverview(null))
-  }, [])
+  const overview = useQuery({ queryKey: queryKeys.firmOverview, queryFn: getFirmOverview, retry: false }).data
   if (!overview) return null
   return (
     <Card>
@@ -241,25 +240,20 @@ export function FirmRolesCard() {
   )
 }
 
+const noTokens: AuthToken[] = []
+
 export function ApiTokensCard() {
-  const [tokens, setTokens] = useState<AuthToken[]>([])
-  const [loading, setLoading] = useState(true)
+  const queryClient = useQueryClient()
+  const list = useQuery({ queryKey: queryKeys.authTokens, queryFn: listAuthTokens, refetchOnMount: 'always' })
+  const tokens = list.data ?? noTokens
+  const loading = list.isPending
   const [createOpen, setCreateOpen] = useState(false)
   const [label, setLabel] = useState('')
   const [plain, setPlain] = useState<string | null>(null)
-
-  const load = useCallback(async () => {
-    try {
-      setTokens(await listAuthTokens())
-    } catch (err) {
-      toast.error(errorText(err, 'Failed to load tokens'))
-    } finally {
-      setLoading(false)
-    }
-  }, [])
   useEffect(() => {
-    void load()
-  }, [load])
+    if (list.error) toast.error(errorText(list.error, 'Failed to load tokens'))
+  }, [list.error, list.errorUpdatedAt])
+  const load = () => queryClient.invalidateQueries({ queryKey: queryKeys.authTokens })
 
   async function create() {
     if (!label.trim()) {
@@ -331,7 +325,7 @@ export function ApiTokensCard() {
       <Dialog open={createOpen} onOpenChange={setCreateOpen}>
         <DialogContent>
           <DialogHeader><DialogTitle>Create API token</DialogTitle><DialogDescription>Give the token a label (e.g. "Office desktop"). The secret is shown once.</DialogDescription></DialogHeader>
-          <div className="grid gap-2"><Label htmlFor="token_label">Label</Label><Input id="token_label" placeholder="Office desktop" value={label} onChange={(e) => setLabel(e.target.value)} /></div>
+          <Field id="token_label" label="Label"><Input id="token_label" placeholder="Office desktop" value={label} onChange={(e) => setLabel(e.target.value)} /></Field>
           <DialogFooter>
             <Button variant="outline" onClick={() => setCreateOpen(false)}>Cancel</Button>
             <Button onClick={() => void create()}>Create</Button>

@@ -1,25 +1,29 @@
 // The settings page: local working copies of the settings document and the
 // branding record, each written back by its own autosave.
-import { useEffect, useState, type ReactNode } from 'react'
+import { useEffect, useState } from 'react'
+import { useMutation, useQuery } from '@tanstack/react-query'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
 import { AlertTriangle, Building2, CheckCircle2, Cloud, Database, Download, FileText, FolderOpen, Image as ImageIcon, ImagePlus, Palette, Users, Wrench, type LucideIcon } from 'lucide-react'
-import { checkForUpdates, getLibreofficeStatus, type LibreOfficeStatus, type UpdateCheckResult } from '../../api/system'
-import { getDefaultExportsPath, type AppSettings, type BrandingSettings, type ThemeChoice } from '../../api/settings'
+import { checkForUpdates, getLibreofficeStatus } from '../../api/system'
+import { getDefaultExportsPath, type AppSettings, type ThemeChoice } from '../../api/settings'
 import { pickFile, pickFolder, readFileAsDataUrl } from '../../api/files'
 import { PageHeader } from '../../components/layout/PageHeader'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../components/ui/dialog'
-import { Input, Label, Select, Textarea } from '../../components/ui/input'
+import { Field, Input, Label, Select, Textarea } from '../../components/ui/input'
+import { TabBar } from '../../components/ui/tabs'
 import { Switch } from '../../components/ui/switch'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
 import { accentPresetLabels, accentPresets, accentPresetSwatches, defaultDisclaimerText, makeDefaultAppSettings } from '../../lib/settings'
+import { queryKeys } from '../../lib/queryKeys'
 import { settingsTabFromQuery, type SettingsTabId } from '../../lib/shellRules'
+import { useAutosave } from '../../lib/useAutosave'
 import { defaultOnToolIds, getAllTools, isToolEnabled, optionalToolIds, useIsMobile } from '../../lib/tools'
 import { useProfile } from '../../providers/ProfileProvider'
-import { useAppSettings, useAutosave } from '../../providers/SettingsProvider'
+import { useAppSettings } from '../../providers/SettingsProvider'
 import { useTheme } from '../../providers/ThemeProvider'
 import { LetterheadPreview } from './LetterheadPreview'
 import { ApiTokensCard, FirmRolesCard, ProfilesManager } from './ProfilesManager'
@@ -43,36 +47,6 @@ const tabs: Array<{ id: SettingsTabId; label: string; icon: LucideIcon; masterOn
   { id: 'profiles', label: 'Profiles', icon: Users, masterOnly: true },
 ]
 
-function SettingsTabs({ items, active, onSelect }: { items: typeof tabs; active: string; onSelect: (id: SettingsTabId) => void }) {
-  return (
-    <div role="tablist" aria-label="Settings sections" className="flex flex-wrap gap-1 rounded-lg bg-muted p-1 lg:grid lg:grid-cols-7">
-      {items.map(({ id, label, icon: Icon }) => (
-        <button
-          key={id}
-          type="button"
-          role="tab"
-          id={`settings-tab-${id}`}
-          aria-selected={active === id}
-          onClick={() => onSelect(id)}
-          className={cn('flex items-center justify-center gap-2 rounded-md px-3 py-1.5 text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring', active === id ? 'bg-background font-medium shadow-sm' : 'text-muted-foreground hover:text-foreground')}
-        >
-          <Icon aria-hidden="true" className="size-4" />
-          {label}
-        </button>
-      ))}
-    </div>
-  )
-}
-
-function Field({ id, label, children }: { id: string; label: string; children: ReactNode }) {
-  return (
-    <div className="grid gap-2">
-      <Label htmlFor={id}>{label}</Label>
-      {children}
-    </div>
-  )
-}
-
 export function ThemeSelect({ value, onChange }: { value: ThemeChoice; onChange: (t: ThemeChoice) => void }) {
   return (
     <Field id="theme" label="Theme">
@@ -91,30 +65,23 @@ export function AppSettingsPage() {
   const { setTheme } = useTheme()
   const mobile = useIsMobile()
   const [params] = useSearchParams()
-  const [draft, setDraft] = useState<AppSettings>(settings)
-  const [brand, setBrand] = useState<BrandingSettings>(branding)
-  const [defaultExports, setDefaultExports] = useState('')
-  const [office, setOffice] = useState<LibreOfficeStatus | null>(null)
-  const [update, setUpdate] = useState<UpdateCheckResult | null>(null)
-  const [checking, setChecking] = useState(false)
+  // Working copies of both documents, each saved a second after the last edit.
+  // They take the stored documents once these are read, so taking the first
+  // copy is never mistaken for an edit.
+  const settingsDoc = useAutosave(updateSettings, { source: loading ? null : settings, delayMs: 1000 })
+  const brandingDoc = useAutosave(updateBranding, { source: loading ? null : branding, delayMs: 1000 })
+  const draft = settingsDoc.value ?? settings
+  const brand = brandingDoc.value ?? branding
+  const setDraft = settingsDoc.edit
+  const setBrand = brandingDoc.edit
+  const defaultExports = useQuery({ queryKey: queryKeys.defaultExportsPath(settings.export?.folder_path), queryFn: getDefaultExportsPath, retry: false }).data ?? ''
+  const office = useQuery({ queryKey: queryKeys.libreOffice, queryFn: getLibreofficeStatus, retry: false }).data ?? null
+  const updateCheck = useMutation({ mutationFn: checkForUpdates, onError: (err) => toast.error(errorText(err, 'Update check failed')) })
+  const update = updateCheck.data ?? null
+  const checking = updateCheck.isPending
   const [logoOpen, setLogoOpen] = useState(false)
   const [tab, setTab] = useState<SettingsTabId>(() => settingsTabFromQuery(params.get('tab'), params.get('section')))
   const isMaster = !!session?.isMaster
-
-  // The autosaves start only once the working copies hold the loaded documents,
-  // so taking the first copy is never mistaken for an edit.
-  const [synced, setSynced] = useState(!loading)
-  useEffect(() => setDraft(settings), [settings])
-  useEffect(() => setBrand(branding), [branding])
-  useEffect(() => {
-    if (!loading) setSynced(true)
-  }, [loading])
-  useEffect(() => {
-    getDefaultExportsPath().then(setDefaultExports, () => {})
-  }, [settings])
-  useEffect(() => {
-    getLibreofficeStatus().then(setOffice, () => {})
-  }, [])
 
   const tabParam = params.get('tab')
   const sectionParam = params.get('section')
@@ -124,9 +91,6 @@ export function AppSettingsPage() {
     const t = setTimeout(() => document.getElementById('document-production')?.scrollIntoView({ behavior: 'smooth', block: 'start' }), 150)
     return () => clearTimeout(t)
   }, [tabParam, sectionParam])
-
-  useAutosave({ data: draft, onSave: updateSettings, enabled: synced })
-  useAutosave({ data: brand, onSave: updateBranding, enabled: synced })
 
   if (loading) return <p className="text-muted-foreground">Loading settings...</p>
 
@@ -139,11 +103,11 @@ export function AppSettingsPage() {
   const savingLine = saving && <p className="text-xs text-muted-foreground" role="status">Saving...</p>
 
   if (mobile) {
-    const [mTab, setMTab] = [tab === 'appearance' ? 'appearance' : 'sync', (id: SettingsTabId) => setTab(id)]
+    const [mTab, setMTab] = [tab === 'appearance' ? 'appearance' : 'sync', (id: SettingsTabId) => setTab(id)] as const
     return (
       <div className="space-y-4">
         <PageHeader title="Settings" description="Companion mode — sync matters from your firm mirror and adjust appearance." />
-        <SettingsTabs items={[{ id: 'sync', label: 'Sync', icon: Cloud }, { id: 'appearance', label: 'Appearance', icon: Palette }]} active={mTab} onSelect={setMTab} />
+        <TabBar variant="pills" label="Settings sections" idPrefix="settings-tab" panelIdPrefix="settings-panel" items={[{ id: 'sync', label: 'Sync', icon: Cloud }, { id: 'appearance', label: 'Appearance', icon: Palette }]} active={mTab} onSelect={setMTab} />
         {savingLine}
         {mTab === 'sync' ? (
           <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">Synchronisation settings are not yet available in this build.</p>
@@ -157,16 +121,7 @@ export function AppSettingsPage() {
     )
   }
 
-  async function runUpdateCheck() {
-    setChecking(true)
-    try {
-      setUpdate(await checkForUpdates())
-    } catch (err) {
-      toast.error(errorText(err, 'Update check failed'))
-    } finally {
-      setChecking(false)
-    }
-  }
+  const runUpdateCheck = () => updateCheck.mutate()
 
   async function browseExportFolder() {
     try {
@@ -209,9 +164,9 @@ export function AppSettingsPage() {
   return (
     <div className="space-y-4">
       <PageHeader title="Settings" description="Configure your firm details, branding, and preferences." />
-      <SettingsTabs items={visibleTabs} active={tab} onSelect={setTab} />
+      <TabBar variant="pills" label="Settings sections" idPrefix="settings-tab" panelIdPrefix="settings-panel" className="lg:grid lg:grid-cols-7" items={visibleTabs} active={tab} onSelect={setTab} />
       {savingLine}
-      <div role="tabpanel" aria-labelledby={`settings-tab-${tab}`} className="space-y-6">
+      <div role="tabpanel" id={`settings-panel-${tab}`} aria-labelledby={`settings-tab-${tab}`} className="space-y-6">
         {tab === 'firm' && (
           <>
             <Card>
@@ -220,7 +175,7 @@ export function AppSettingsPage() {
                 <CardDescription>Check for new releases. Auto-install is stubbed until a signed release channel is configured (see CHANGELOG).</CardDescription>
               </CardHeader>
               <CardContent className="space-y-3">
-                <Button variant="outline" disabled={checking} onClick={() => void runUpdateCheck()}><Download aria-hidden="true" />{checking ? 'Checking…' : 'Check for updates'}</Button>
+                <Button variant="outline" disabled={checking} onClick={runUpdateCheck}><Download aria-hidden="true" />{checking ? 'Checking…' : 'Check for updates'}</Button>
                 {update && (
                   <div className="space-y-1 rounded-md border p-3 text-sm">
                     <p><span className="font-medium">Version:</span> {update.current_version}{update.stub && <span className="ml-2 text-muted-foreground">(channel stub)</span>}</p>

@@ -1,6 +1,7 @@
-// The tools page (enabled tools by group) and the tool hub pages. Tools with
-// a dedicated hub get it here as it lands; the rest share the generic hub.
-import { lazy, Suspense, useEffect, useMemo, useState } from 'react'
+// The tools page (enabled tools by group) and the tool hub pages. A tool
+// that registers a page of its own gets it at /tools/<id>; the rest share the
+// generic hub.
+import { Suspense, useEffect, useMemo, useState } from 'react'
 import { Link, useNavigate, useParams } from 'react-router-dom'
 import { toast } from 'sonner'
 import { ArrowRight, Plus } from 'lucide-react'
@@ -10,22 +11,16 @@ import { ConfirmDialog, PageSkeleton, SearchInput } from '../../components/commo
 import { Button } from '../../components/ui/button'
 import { Card, CardContent } from '../../components/ui/card'
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../components/ui/dialog'
-import { Input, Label } from '../../components/ui/input'
+import { Field, Input } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
-import { buildToolNavigation, checkToolAccess, getTool, isMobileMode, toolPath, useIsMobile, deadlineDiaryPath } from '../../lib/tools'
+import { buildToolNavigation, checkToolAccess, getTool, isMobileMode, toolPath, toolRegistry, useIsMobile, deadlineDiaryPath } from '../../lib/tools'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { NotFoundPage, NotYetAvailablePage } from '../simplePages'
-import { FirmCompliancePage } from './FirmCompliancePage'
 
-const IntakeHubPage = lazy(() => import('./intake/IntakeHubPage'))
-
-export const dedicatedHubToolIds: readonly string[] = [
-  'matter-intake', 'court-bundle', 'inheritance-tax', 'undertakings-register', 'deadline-diary', 'firm-compliance', 'client-account',
-  'letters-notices', 'statutory-declarations', 'leasehold-mud', 'will-drafter', 'time-billing', 'title-defects-resolver',
-  'agricultural-farm', 'family-law-separation',
-]
+/** The tools with a page of their own (built or not yet); the others open a case chooser. */
+export const dedicatedHubToolIds: readonly string[] = toolRegistry.filter((t) => t.Hub !== null).map((t) => t.id)
 
 interface ChooserMatter {
   id: string
@@ -128,9 +123,9 @@ export function ToolHubPage() {
 
   if (!toolId || !tool) return <NotFoundPage />
   if (!loading && access !== 'usable') return null
-  if (toolId === 'firm-compliance') return <FirmCompliancePage />
-  if (toolId === 'matter-intake') return <Suspense fallback={<PageSkeleton />}><IntakeHubPage /></Suspense>
-  if (dedicatedHubToolIds.includes(toolId)) return <NotYetAvailablePage title={tool.name} />
+  const { Hub } = tool
+  if (Hub === 'pending') return <NotYetAvailablePage title={tool.name} />
+  if (Hub) return <Suspense fallback={<PageSkeleton />}><Hub /></Suspense>
   return <GenericToolHub toolId={toolId} />
 }
 
@@ -210,9 +205,9 @@ function GenericToolHub({ toolId }: { toolId: string }) {
       <Dialog open={open} onOpenChange={setOpen}>
         <DialogContent>
           <DialogHeader><DialogTitle>New {tool.name} case</DialogTitle><DialogDescription>Create a case linked to {tool.name}. You can add client and property details in the workspace.</DialogDescription></DialogHeader>
-          <div className="grid gap-2"><Label htmlFor="hub-case-title">Case title</Label><Input id="hub-case-title" placeholder="e.g. 12 Main Street — Tulvane" value={fields.title} onChange={(e) => setFields({ ...fields, title: e.target.value })} /></div>
-          <div className="grid gap-2"><Label htmlFor="hub-case-ref">Reference (optional)</Label><Input id="hub-case-ref" value={fields.reference} onChange={(e) => setFields({ ...fields, reference: e.target.value })} /></div>
-          <div className="grid gap-2"><Label htmlFor="hub-case-client">Client name (optional)</Label><Input id="hub-case-client" value={fields.client} onChange={(e) => setFields({ ...fields, client: e.target.value })} /></div>
+          <Field id="hub-case-title" label="Case title"><Input id="hub-case-title" placeholder="e.g. 12 Main Street — Tulvane" value={fields.title} onChange={(e) => setFields({ ...fields, title: e.target.value })} /></Field>
+          <Field id="hub-case-ref" label="Reference (optional)"><Input id="hub-case-ref" value={fields.reference} onChange={(e) => setFields({ ...fields, reference: e.target.value })} /></Field>
+          <Field id="hub-case-client" label="Client name (optional)"><Input id="hub-case-client" value={fields.client} onChange={(e) => setFields({ ...fields, client: e.target.value })} /></Field>
           <DialogFooter>
             <Button variant="outline" onClick={() => setOpen(false)}>Cancel</Button>
             <Button disabled={creating} onClick={() => void create()}>{creating ? 'Creating…' : 'Create case'}</Button>

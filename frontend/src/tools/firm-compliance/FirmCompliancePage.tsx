@@ -1,12 +1,13 @@
 // The firm compliance register: firm-wide recurring duties, not tied to a matter.
-import { useCallback, useEffect, useState } from 'react'
+import { useEffect, useState } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { ClipboardCheck, Plus, Trash2 } from 'lucide-react'
-import { firmComplianceDelete, firmComplianceList, firmComplianceUpsert, type FirmComplianceItem } from '../../api/firm'
+import { firmComplianceDelete, firmComplianceList, firmComplianceUpsert, type FirmComplianceItem } from './api'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
-import { Input, Label, Select } from '../../components/ui/input'
+import { Field, Input, Select } from '../../components/ui/input'
 
 export const complianceCategoryLabels: Record<string, string> = {
   practising_cert: 'Practising certificate',
@@ -18,26 +19,22 @@ export const complianceCategoryLabels: Record<string, string> = {
   other: 'Other',
 }
 
-export function FirmCompliancePage() {
-  const [items, setItems] = useState<FirmComplianceItem[]>([])
-  const [loading, setLoading] = useState(true)
+const registerKey = ['firm-compliance'] as const
+const noItems: FirmComplianceItem[] = []
+
+export default function FirmCompliancePage() {
+  const queryClient = useQueryClient()
+  const register = useQuery({ queryKey: registerKey, queryFn: firmComplianceList, refetchOnMount: 'always' })
+  const items = register.data ?? noItems
+  const loading = register.isPending
   const [saving, setSaving] = useState(false)
   const [title, setTitle] = useState('')
   const [category, setCategory] = useState('other')
   const [due, setDue] = useState('')
-
-  const load = useCallback(async () => {
-    try {
-      setItems(await firmComplianceList())
-    } catch {
-      toast.error('Failed to load compliance items')
-    } finally {
-      setLoading(false)
-    }
-  }, [])
   useEffect(() => {
-    void load()
-  }, [load])
+    if (register.error) toast.error('Failed to load compliance items')
+  }, [register.error, register.errorUpdatedAt])
+  const load = () => queryClient.invalidateQueries({ queryKey: registerKey })
 
   async function add() {
     if (!title.trim()) {
@@ -91,14 +88,13 @@ export function FirmCompliancePage() {
       <Card>
         <CardHeader><CardTitle className="text-lg">Add item</CardTitle><CardDescription>Seeded defaults appear on first open. Add your own dates below.</CardDescription></CardHeader>
         <CardContent className="grid gap-4 md:grid-cols-4">
-          <div className="grid gap-2 md:col-span-2"><Label htmlFor="fc-title">Title</Label><Input id="fc-title" placeholder="e.g. Practising certificate 2026" value={title} onChange={(e) => setTitle(e.target.value)} /></div>
-          <div className="grid gap-2">
-            <Label htmlFor="fc-category">Category</Label>
+          <Field id="fc-title" label="Title" className="md:col-span-2"><Input id="fc-title" placeholder="e.g. Practising certificate 2026" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
+          <Field id="fc-category" label="Category">
             <Select id="fc-category" value={category} onChange={(e) => setCategory(e.target.value)}>
               {Object.entries(complianceCategoryLabels).map(([k, l]) => <option key={k} value={k}>{l}</option>)}
             </Select>
-          </div>
-          <div className="grid gap-2"><Label htmlFor="fc-due">Due date</Label><Input id="fc-due" type="date" value={due} onChange={(e) => setDue(e.target.value)} /></div>
+          </Field>
+          <Field id="fc-due" label="Due date"><Input id="fc-due" type="date" value={due} onChange={(e) => setDue(e.target.value)} /></Field>
           <div className="md:col-span-4"><Button disabled={saving} onClick={() => void add()}><Plus aria-hidden="true" />Add compliance item</Button></div>
         </CardContent>
       </Card>

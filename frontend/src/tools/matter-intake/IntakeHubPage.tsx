@@ -1,27 +1,34 @@
 // The intake tool's page: pick a matter-type template and a mode, start the
 // wizard, resume a draft, and see the matters opened through intake.
-import { useCallback, useEffect, useMemo, useState } from 'react'
+import { useEffect, useMemo, useState } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Link, useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
-import * as intake from '../../../api/intake'
-import type { IntakeDraftSummary, IntakeMode, IntakeTemplate } from '../../../api/intake'
-import { ConfirmDialog, SearchInput } from '../../../components/common'
-import { Button } from '../../../components/ui/button'
-import { Card, CardContent } from '../../../components/ui/card'
-import { errorText } from '../../../lib/errorText'
-import { draftTitle, listedDraft } from '../../../lib/intake'
-import { useMatters } from '../../../lib/useMatters'
-import { cn } from '../../../lib/cn'
-import { useProfile } from '../../../providers/ProfileProvider'
+import * as intake from './api'
+import type { IntakeMode, IntakeTemplate } from './api'
+import { ConfirmDialog, SearchInput } from '../../components/common'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent } from '../../components/ui/card'
+import { errorText } from '../../lib/errorText'
+import { draftTitle, listedDraft } from './rules'
+import { useMatters } from '../../lib/useMatters'
+import { cn } from '../../lib/cn'
+import { useProfile } from '../../providers/ProfileProvider'
 import { IntakeDisclaimer } from './IntakeParts'
+import { intakeKeys, useIntakeTemplates } from './queries'
+
+const noTemplates: IntakeTemplate[] = []
 
 export default function IntakeHubPage() {
   const navigate = useNavigate()
   const { session } = useProfile()
   const profileId = session?.profileId ?? null
   const { matters, deleteMatter } = useMatters()
-  const [templates, setTemplates] = useState<IntakeTemplate[]>([])
-  const [drafts, setDrafts] = useState<IntakeDraftSummary[]>([])
+  const queryClient = useQueryClient()
+  const templatesQuery = useIntakeTemplates()
+  const draftsQuery = useQuery({ queryKey: intakeKeys.drafts(profileId ?? ''), queryFn: () => intake.listDrafts(profileId!), enabled: profileId !== null, refetchOnMount: 'always' })
+  const templates = templatesQuery.data ?? noTemplates
+  const drafts = useMemo(() => (draftsQuery.data ?? []).filter(listedDraft), [draftsQuery.data])
   const [templateId, setTemplateId] = useState<string | null>(null)
   const [mode, setMode] = useState<IntakeMode>('quick')
   const [starting, setStarting] = useState(false)
@@ -30,23 +37,21 @@ export default function IntakeHubPage() {
   const [search, setSearch] = useState('')
   const [loadingSample, setLoadingSample] = useState(false)
 
-  const load = useCallback(async () => {
-    if (!profileId) return
-    try {
-      const [t, d] = await Promise.all([intake.listTemplates(), intake.listDrafts(profileId)])
-      setTemplates(t)
-      setDrafts(d.filter(listedDraft))
-      setTemplateId((current) => {
-        if (current || t.length === 0) return current
-        setMode(t[0].mode_default)
-        return t[0].id
-      })
-    } catch {
-      toast.error('Failed to load intake data')
-    }
-  }, [profileId])
+  const failed = templatesQuery.error ?? draftsQuery.error
+  useEffect(() => {
+    if (failed) toast.error('Failed to load intake data')
+  }, [failed])
 
-  useEffect(() => { void load() }, [load])
+  // The first template (and its mode) is chosen until the user picks another.
+  const first = templates[0]
+  useEffect(() => {
+    if (!first) return
+    setTemplateId((current) => {
+      if (current) return current
+      setMode(first.mode_default)
+      return first.id
+    })
+  }, [first])
 
   const cases = useMemo(() => matters.filter((m) => m.attached_tool_ids.includes('matter-intake') || m.primary_tool_id === 'matter-intake'), [matters])
   const needle = search.trim().toLowerCase()
@@ -80,7 +85,7 @@ export default function IntakeHubPage() {
   async function removeDraft(id: string) {
     try {
       await intake.deleteDraft(id)
-      await load()
+      await queryClient.invalidateQueries({ queryKey: intakeKeys.drafts(profileId ?? '') })
       toast.success('Draft deleted')
     } catch (err) {
       toast.error(errorText(err, 'Failed to delete draft'))

@@ -1,9 +1,9 @@
 // Pieces shared by the intake hub and wizard: the disclaimer and the risk card.
-import { LegalDisclaimer } from '../../../components/common'
-import { Badge } from '../../../components/ui/badge'
-import { Card, CardContent, CardHeader, CardTitle } from '../../../components/ui/card'
-import type { IntakeEvaluation } from '../../../api/intake'
-import { INTAKE_DISCLAIMER } from '../../../lib/intake'
+import { LegalDisclaimer } from '../../components/common'
+import { Badge } from '../../components/ui/badge'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import type { IntakeEvaluation } from './api'
+import { INTAKE_DISCLAIMER } from './rules'
 
 export function IntakeDisclaimer() {
   return <LegalDisclaimer text={INTAKE_DISCLAIMER} />

@@ -1,80 +1,78 @@
 // The intake wizard: one draft walked step by step, saved after a pause in
 // typing, evaluated and compared with existing matters on the review step,
 // and finalised into a matter.
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react'
+import { useCallback, useEffect, useRef, useState } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Link, useNavigate, useParams } from 'react-router-dom'
 import { toast } from 'sonner'
-import * as intake from '../../../api/intake'
-import type { AmlItemStatus, DuplicateCandidate, IntakeClient, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeRememberedClient, IntakeTemplate } from '../../../api/intake'
-import { Badge } from '../../../components/ui/badge'
-import { Button } from '../../../components/ui/button'
-import { Card, CardContent, CardHeader, CardTitle } from '../../../components/ui/card'
-import { Input, Label, Select, Textarea } from '../../../components/ui/input'
-import { PageSkeleton } from '../../../components/common'
-import { errorText } from '../../../lib/errorText'
-import {
-  applyTemplate, conflictStatusLabel, emptyProperty, finalizeRefusal, moveToStep, neighbourStep, newClientId, optionalNumber, optionalText,
-  parseFolios, stepLabels, stepPosition, type IntakeStep,
-} from '../../../lib/intake'
-import { cn } from '../../../lib/cn'
-import { useProfile } from '../../../providers/ProfileProvider'
+import { Badge } from '../../components/ui/badge'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { PageSkeleton } from '../../components/common'
+import { cn } from '../../lib/cn'
+import { errorText } from '../../lib/errorText'
+import { useAutosave } from '../../lib/useAutosave'
+import { useProfile } from '../../providers/ProfileProvider'
+import * as intake from './api'
+import type { AmlItemStatus, DuplicateCandidate, IntakeClient, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeRememberedClient, IntakeTemplate } from './api'
 import { IntakeDisclaimer, RiskCard } from './IntakeParts'
-import { saveStatusText, useIntakeAutosave } from './useIntakeAutosave'
+import { intakeKeys, useIntakeDuplicates, useIntakeEvaluation, useIntakeTemplates } from './queries'
+import {
+  amlStatuses, applyTemplate, conflictStatusLabel, emptyProperty, finalizeRefusal, moveToStep, neighbourStep, newClientId, optionalNumber, optionalText,
+  parseFolios, saveStatusText, stepLabels, stepPosition, type IntakeStep,
+} from './rules'
 
 export default function IntakeWizardPage() {
   const { draftId = '' } = useParams()
   const navigate = useNavigate()
+  const queryClient = useQueryClient()
   const { session } = useProfile()
-  const { detail, status, load, edit, saveNow } = useIntakeAutosave(intake.saveDraft)
-  const [templates, setTemplates] = useState<IntakeTemplate[]>([])
-  const [loading, setLoading] = useState(true)
-  const [evaluation, setEvaluation] = useState<IntakeEvaluation | null>(null)
-  const [duplicates, setDuplicates] = useState<DuplicateCandidate[]>([])
+  // The draft as stored: read on opening; afterwards each save's answer is written into it.
+  const stored = useQuery({ queryKey: intakeKeys.draft(draftId), queryFn: () => intake.getDraft(draftId), retry: false, staleTime: Infinity, select: withFirstClient })
+  const templatesQuery = useIntakeTemplates()
+  const save = useCallback(async (d: IntakeDetail) => {
+    const saved = await intake.saveDraft(d)
+    queryClient.setQueryData(intakeKeys.draft(draftId), saved)
+    return saved
+  }, [queryClient, draftId])
+  const { value: detail, status, load, edit, saveNow } = useAutosave(save, { source: stored.data })
+  const templates = templatesQuery.data ?? noTemplates
+  const loading = !stored.data || templatesQuery.isPending
   const [dupAck, setDupAck] = useState(false)
   const [finalizing, setFinalizing] = useState(false)
-  const reviewRun = useRef(0)
 
+  const failure = stored.error ?? templatesQuery.error
   useEffect(() => {
-    let cancelled = false
-    setLoading(true)
-    Promise.all([intake.getDraft(draftId), intake.listTemplates()])
-      .then(([d, t]) => {
-        if (cancelled) return
-        if (d.clients.length === 0) {
-          d = { ...d, clients: [blankClient()] }
-        }
-        load(d)
-        setTemplates(t)
-        setLoading(false)
-      })
-      .catch((err) => {
-        if (cancelled) return
-        toast.error(errorText(err, 'Failed to load draft'))
-        navigate('/tools/matter-intake')
-      })
-    return () => { cancelled = true }
-  }, [draftId, load, navigate])
+    if (!failure) return
+    toast.error(errorText(failure, 'Failed to load draft'))
+    navigate('/tools/matter-intake')
+  }, [failure, navigate])
 
   const pos = detail ? stepPosition(detail) : null
   const onReview = pos?.current === 'review'
 
-  const recheck = useCallback(async (d: IntakeDetail) => {
-    const run = ++reviewRun.current
-    const [ev, dups] = await Promise.allSettled([intake.evaluate(d), intake.checkDuplicates(d)])
-    if (run !== reviewRun.current) return
-    setEvaluation(ev.status === 'fulfilled' ? ev.value : null)
-    if (ev.status === 'rejected') toast.error(errorText(ev.reason, 'Evaluation failed'))
-    if (dups.status === 'fulfilled') {
-      setDuplicates(dups.value)
-      if (dups.value.length === 0) setDupAck(false)
-    } else {
-      toast.error(errorText(dups.reason, 'Duplicate check failed'))
-    }
-  }, [])
-
+  // The review step evaluates the draft and looks for duplicate matters as it stands.
+  const evaluationQuery = useIntakeEvaluation(detail, onReview)
+  const duplicatesQuery = useIntakeDuplicates(detail, onReview)
+  const evaluation = evaluationQuery.data ?? null
   useEffect(() => {
-    if (onReview && detail) void recheck(detail)
-  }, [onReview, detail, recheck])
+    if (evaluationQuery.error) toast.error(errorText(evaluationQuery.error, 'Evaluation failed'))
+  }, [evaluationQuery.error, evaluationQuery.errorUpdatedAt])
+  useEffect(() => {
+    if (duplicatesQuery.error) toast.error(errorText(duplicatesQuery.error, 'Duplicate check failed'))
+  }, [duplicatesQuery.error, duplicatesQuery.errorUpdatedAt])
+  // A failed check keeps the duplicates last found, so it never lets finalising skip them.
+  const lastDuplicates = useRef<DuplicateCandidate[]>([])
+  if (duplicatesQuery.data) lastDuplicates.current = duplicatesQuery.data
+  const duplicates = duplicatesQuery.data ?? lastDuplicates.current
+  useEffect(() => {
+    if (duplicatesQuery.data?.length === 0) setDupAck(false)
+  }, [duplicatesQuery.data])
+  const recheck = useCallback(() => {
+    void evaluationQuery.refetch()
+    void duplicatesQuery.refetch()
+  }, [evaluationQuery, duplicatesQuery])
 
   if (loading || !detail || !pos) return <PageSkeleton />
 
@@ -138,12 +136,12 @@ export default function IntakeWizardPage() {
             edit={edit}
             templates={templates}
             profileId={session?.profileId ?? detail.profile_id}
-            replace={load}
+            replace={(d) => { load(d); queryClient.setQueryData(intakeKeys.draft(draftId), d) }}
             evaluation={evaluation}
             duplicates={duplicates}
             dupAck={dupAck}
             setDupAck={setDupAck}
-            recheck={() => void recheck(detail)}
+            recheck={recheck}
           />
           <div className="flex justify-between gap-2 border-t pt-4">
             <Button variant="outline" onClick={() => void go(-1)} disabled={pos.index <= 0}>Back</Button>
@@ -155,6 +153,13 @@ export default function IntakeWizardPage() {
       </Card>
     </div>
   )
+}
+
+const noTemplates: IntakeTemplate[] = []
+
+/** A draft is edited with at least one client form to type into. */
+function withFirstClient(d: IntakeDetail): IntakeDetail {
+  return d.clients.length === 0 ? { ...d, clients: [blankClient()] } : d
 }
 
 function blankClient(): IntakeClient {
@@ -178,10 +183,6 @@ interface StepProps {
   dupAck: boolean
   setDupAck: (v: boolean) => void
   recheck: () => void
-}
-
-function Field({ id, label, children }: { id: string; label: string; children: ReactNode }) {
-  return <div className="space-y-1.5"><Label htmlFor={id}>{label}</Label>{children}</div>
 }
 
 function TextField({ id, label, value, onChange, placeholder, type = 'text' }: { id: string; label: string; value: string | null | undefined; onChange: (v: string) => void; placeholder?: string; type?: string }) {
@@ -214,10 +215,6 @@ function FolioField({ value, onChange }: { value: string[]; onChange: (v: string
   }, [value])
   return <Field id="intake-folios" label="Folios (comma-separated)"><Input id="intake-folios" value={text} onChange={(e) => { setText(e.target.value); onChange(parseFolios(e.target.value)) }} /></Field>
 }
-
-const amlStatuses: [AmlItemStatus, string][] = [
-  ['not_started', 'Not started'], ['in_progress', 'In progress'], ['complete', 'Complete'], ['waived', 'Waived'], ['not_applicable', 'N/A'],
-]
 
 function StepBody(p: StepProps) {
   const { detail: d, edit } = p

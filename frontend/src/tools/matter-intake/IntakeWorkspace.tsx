@@ -1,71 +1,53 @@
 // A finalised matter's intake inside the matter hub: the intake's facts
 // (a few of them editable, saved after a pause in typing), the documents'
 // preview, their export and labelled snapshots of the intake.
-import { useCallback, useEffect, useRef, useState } from 'react'
+import { useCallback, useEffect, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
-import { Link, useLocation } from 'react-router-dom'
+import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
-import * as intake from '../../../api/intake'
-import type { AmlItemStatus, IntakeDetail, IntakeEvaluation, IntakePreview } from '../../../api/intake'
-import { mattersApi } from '../../../api/matters'
-import { PageSkeleton } from '../../../components/common'
-import ExportPageLayout from '../../../components/tool/ExportPageLayout'
-import MatterContextBanner from '../../../components/tool/MatterContextBanner'
-import ToolModuleNav from '../../../components/tool/ToolModuleNav'
-import type { ToolTab } from '../../../components/tool/toolPage'
-import { Badge } from '../../../components/ui/badge'
-import { Button } from '../../../components/ui/button'
-import { outlineLinkClass } from '../../../components/ui/buttonLink'
-import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
-import { Input, Label, Select, Textarea } from '../../../components/ui/input'
-import { errorText } from '../../../lib/errorText'
-import { conflictStatusLabel, euroText, intakeExportTypes, intakeWorkspaceTab, type IntakeExportType } from '../../../lib/intake'
-import { toolSubPage } from '../../../lib/matters'
-import type { WorkspaceProps } from '../../../lib/tools'
+import { PageSkeleton } from '../../components/common'
+import ExportPageLayout from '../../components/tool/ExportPageLayout'
+import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
+import type { ToolTab } from '../../components/tool/toolPage'
+import { Badge } from '../../components/ui/badge'
+import { Button } from '../../components/ui/button'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Input, Label, Select, Textarea } from '../../components/ui/input'
+import { errorText } from '../../lib/errorText'
+import { useMatterRecord } from '../../lib/matterQueries'
+import type { WorkspaceProps } from '../../lib/toolDefinition'
+import { useAutosave } from '../../lib/useAutosave'
+import * as intake from './api'
+import type { AmlItemStatus, IntakeDetail, IntakeEvaluation } from './api'
 import { RiskCard } from './IntakeParts'
-import { useIntakeAutosave } from './useIntakeAutosave'
+import { intakeKeys, useIntakeEvaluation } from './queries'
+import { amlStatuses, conflictStatusLabel, euroText, intakeExportTypes, intakeWorkspaceTabs, type IntakeExportType } from './rules'
 
 const TOOL_ID = 'matter-intake'
-const tabs: ToolTab[] = [
-  { id: 'overview', label: 'Overview' },
-  { id: 'preview', label: 'Preview' },
-  { id: 'export', label: 'Export' },
-  { id: 'history', label: 'History' },
-]
+const tabLabels: Record<(typeof intakeWorkspaceTabs)[number], string> = { overview: 'Overview', preview: 'Preview', export: 'Export', history: 'History' }
+const tabs: ToolTab[] = intakeWorkspaceTabs.map((id) => ({ id, label: tabLabels[id] }))
 const NO_INTAKE = 'Matter intake data not found. This case may not have been opened through intake.'
-const amlStatuses: [AmlItemStatus, string][] = [['not_started', 'Not started'], ['in_progress', 'In progress'], ['complete', 'Complete'], ['waived', 'Waived'], ['not_applicable', 'N/A']]
 const dash = (v: string | null | undefined) => (v && v.trim() ? v : '—')
 
 export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
-  const { pathname } = useLocation()
-  const tab = intakeWorkspaceTab(toolSubPage(pathname, matterId))
+  const tab = useToolSection(matterId, intakeWorkspaceTabs)
   const queryClient = useQueryClient()
-  const { detail, status, load, edit } = useIntakeAutosave(intake.saveDetail)
-  const [matter, setMatter] = useState<{ title: string; reference: string | null } | null>(null)
-  const [evaluation, setEvaluation] = useState<IntakeEvaluation | null>(null)
-  const evalRun = useRef(0)
-
-  // The stored intake; typing never refetches it, only opening and restoring do.
-  const stored = useQuery<IntakeDetail>({ queryKey: ['intake', matterId], queryFn: () => intake.getDetail(matterId), retry: false, staleTime: Infinity })
-  useEffect(() => { if (stored.data) load(stored.data) }, [stored.data, load])
-
-  useEffect(() => {
-    let live = true
-    mattersApi.getMatter(matterId).then((m) => live && setMatter({ title: m.title, reference: m.reference ?? null }), () => live && setMatter(null))
-    return () => { live = false }
-  }, [matterId])
-
-  useEffect(() => {
-    if (!detail) return
-    const run = ++evalRun.current
-    intake.evaluate(detail).then((e) => run === evalRun.current && setEvaluation(e), () => run === evalRun.current && setEvaluation(null))
-  }, [detail])
+  const detailKey = intakeKeys.detail(matterId)
+  // The stored intake: read on opening; afterwards each save's answer is written into it.
+  const stored = useQuery<IntakeDetail>({ queryKey: detailKey, queryFn: () => intake.getDetail(matterId), retry: false, staleTime: Infinity })
+  const save = useCallback(async (d: IntakeDetail) => {
+    const saved = await intake.saveDetail(d)
+    queryClient.setQueryData(intakeKeys.detail(matterId), saved)
+    return saved
+  }, [queryClient, matterId])
+  const { value: detail, status, load, edit } = useAutosave(save, { source: stored.data })
+  const matter = useMatterRecord(matterId).data
+  const evaluation = useIntakeEvaluation(detail).data ?? null
 
   const loadError = stored.error ? errorText(stored.error, 'Failed to load intake') : null
   return (
-    <div data-testid="intake-workspace">
-      <ToolModuleNav matterId={matterId} tabs={tabs} toolId={TOOL_ID} saveStatus={status} />
-      <MatterContextBanner matterId={matterId} />
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="intake-workspace">
       {loadError ? (
         <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{/not.?found/i.test(loadError) ? NO_INTAKE : loadError}</p>
       ) : !detail ? (
@@ -75,11 +57,11 @@ export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
       ) : tab === 'export' ? (
         <ExportTab matterId={matterId} />
       ) : tab === 'history' ? (
-        <HistoryTab matterId={matterId} onRestored={(d) => { queryClient.setQueryData(['intake', matterId], d); void queryClient.invalidateQueries({ queryKey: ['intake', matterId] }) }} />
+        <HistoryTab matterId={matterId} onRestored={(d) => { load(d); queryClient.setQueryData(detailKey, d) }} />
       ) : (
         <OverviewTab matterId={matterId} detail={detail} evaluation={evaluation} title={matter?.title} reference={matter?.reference} edit={edit} />
       )}
-    </div>
+    </ToolWorkspaceFrame>
   )
 }
 
@@ -167,18 +149,13 @@ function OverviewTab({ matterId, detail, evaluation, title, reference, edit }: {
 }
 
 function PreviewTab({ matterId }: { matterId: string }) {
-  const [preview, setPreview] = useState<IntakePreview | null>(null)
-  const [loading, setLoading] = useState(true)
-  const run = useRef(0)
-  const refresh = useCallback(() => {
-    const mine = ++run.current
-    setLoading(true)
-    intake.getPreviewHtml({ matterId })
-      .then((p) => mine === run.current && setPreview(p))
-      .catch((err) => { if (mine === run.current) { setPreview(null); toast.error(errorText(err, 'No preview available')) } })
-      .finally(() => mine === run.current && setLoading(false))
-  }, [matterId])
-  useEffect(() => refresh(), [refresh])
+  const preview = useQuery({ queryKey: intakeKeys.preview(matterId), queryFn: () => intake.getPreviewHtml({ matterId }), retry: false, refetchOnMount: 'always' })
+  useEffect(() => {
+    if (preview.error) toast.error(errorText(preview.error, 'No preview available'))
+  }, [preview.error, preview.errorUpdatedAt])
+  const loading = preview.isFetching
+  const { refetch } = preview
+  const refresh = () => void refetch()
   return (
     <div className="space-y-4">
       <div className="flex items-start justify-between gap-3">
@@ -188,10 +165,10 @@ function PreviewTab({ matterId }: { matterId: string }) {
         </div>
         <Button variant="outline" disabled={loading} onClick={refresh}>Refresh</Button>
       </div>
-      {preview ? (
+      {preview.data && !preview.isError ? (
         <>
-          <RiskCard evaluation={preview.evaluation} />
-          <iframe title="Intake document preview" sandbox="" srcDoc={preview.html} className="h-[70vh] w-full rounded-md border bg-white" />
+          <RiskCard evaluation={preview.data.evaluation} />
+          <iframe title="Intake document preview" sandbox="" srcDoc={preview.data.html} className="h-[70vh] w-full rounded-md border bg-white" />
         </>
       ) : (
         <p className="text-sm text-muted-foreground">{loading ? 'Loading preview…' : 'No preview available'}</p>
@@ -243,7 +220,7 @@ function ExportTab({ matterId }: { matterId: string }) {
 }
 
 function HistoryTab({ matterId, onRestored }: { matterId: string; onRestored: (d: IntakeDetail) => void }) {
-  const versions = useQuery({ queryKey: ['intake-versions', matterId], queryFn: () => intake.listVersions({ matterId }) })
+  const versions = useQuery({ queryKey: intakeKeys.versions(matterId), queryFn: () => intake.listVersions({ matterId }) })
   const [label, setLabel] = useState('')
   const [saving, setSaving] = useState(false)
   const [restoring, setRestoring] = useState<string | null>(null)

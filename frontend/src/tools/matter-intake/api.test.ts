@@ -1,9 +1,9 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 
 const invoke = vi.hoisted(() => vi.fn())
-vi.mock('./bridge', () => ({ bridgeCore: Object.freeze({ invoke, transformCallback: vi.fn(), convertFileSrc: vi.fn() }) }))
-import * as intake from './intake'
-import type { IntakeDetail } from './intake'
+vi.mock('../../api/bridge', () => ({ bridgeCore: Object.freeze({ invoke, transformCallback: vi.fn(), convertFileSrc: vi.fn() }) }))
+import * as intake from './api'
+import type { IntakeDetail } from './api'
 
 beforeEach(() => {
   invoke.mockReset()

@@ -1,7 +1,7 @@
 // The matter intake tool's commands (`intake_*`). One wrapper per command;
 // optional ids go out as null so the back end reads "not given".
-import { bridgeCore } from './bridge'
-import type { KeyDates, MatterType } from './matters'
+import { command, noArgs } from '../../api/command'
+import type { KeyDates, MatterType } from '../../api/matters'
 
 export type IntakeMode = 'quick' | 'full'
 export type IntakeStatus = 'in_progress' | 'ready_for_review' | 'finalized' | 'abandoned'
@@ -50,7 +50,7 @@ export interface IntakeMatterScope {
   category_label: string
   description: string
   urgency: string | null
-  matter_type: MatterType | string
+  matter_type: MatterType
 }
 
 export interface IntakeProperty {
@@ -137,7 +137,7 @@ export interface IntakeDetail {
 export interface IntakeTemplate {
   id: string
   label: string
-  matter_type: MatterType | string
+  matter_type: MatterType
   primary_tool_id: string
   default_tool_ids: string[]
   mode_default: IntakeMode
@@ -231,63 +231,86 @@ export interface IntakeOwner {
 
 const owner = (o: IntakeOwner) => ({ matterId: o.matterId ?? null, draftId: o.draftId ?? null })
 
+const commands = {
+  createDraft: command('intake_create_draft', ['profileId', 'templateId', 'mode']),
+  getDraft: command('intake_get_draft', ['draftId']),
+  saveDraft: command('intake_save_draft', ['detail']),
+  listDrafts: command('intake_list_drafts', ['profileId']),
+  deleteDraft: command('intake_delete_draft', ['draftId']),
+  listTemplates: command('intake_list_templates'),
+  searchClients: command('intake_search_clients', ['profileId', 'query']),
+  applyClientSnapshot: command('intake_apply_client_snapshot', ['draftId', 'clientId']),
+  evaluate: command('intake_evaluate', ['detail']),
+  checkDuplicates: command('intake_check_duplicates', ['detail']),
+  finalize: command('intake_finalize', ['detail', 'duplicateAcknowledged']),
+  getDetail: command('intake_get_detail', ['matterId']),
+  saveDetail: command('intake_save_detail', ['detail']),
+  previewHtml: command('intake_get_preview_html', ['matterId', 'draftId']),
+  exportDocument: command('intake_export_document', ['matterId', 'draftId', 'exportType']),
+  exportZip: command('intake_export_zip', ['matterId', 'draftId']),
+  listVersions: command('intake_list_versions', ['matterId', 'draftId']),
+  saveVersion: command('intake_save_version', ['label', 'matterId', 'draftId']),
+  restoreVersion: command('intake_restore_version', ['versionId']),
+  loadSampleData: command('intake_load_sample_data', ['matterId']),
+}
+
 export function createDraft(profileId: string, templateId: string, mode: IntakeMode): Promise<IntakeDetail> {
-  return bridgeCore.invoke<IntakeDetail>('intake_create_draft', { profileId, templateId, mode })
+  return commands.createDraft({ profileId, templateId, mode })
 }
 export function getDraft(draftId: string): Promise<IntakeDetail> {
-  return bridgeCore.invoke<IntakeDetail>('intake_get_draft', { draftId })
+  return commands.getDraft({ draftId })
 }
 export function saveDraft(detail: IntakeDetail): Promise<IntakeDetail> {
-  return bridgeCore.invoke<IntakeDetail>('intake_save_draft', { detail })
+  return commands.saveDraft({ detail })
 }
 export function listDrafts(profileId: string): Promise<IntakeDraftSummary[]> {
-  return bridgeCore.invoke<IntakeDraftSummary[]>('intake_list_drafts', { profileId })
+  return commands.listDrafts({ profileId })
 }
 export function deleteDraft(draftId: string): Promise<void> {
-  return bridgeCore.invoke<void>('intake_delete_draft', { draftId })
+  return commands.deleteDraft({ draftId })
 }
 export function listTemplates(): Promise<IntakeTemplate[]> {
-  return bridgeCore.invoke<IntakeTemplate[]>('intake_list_templates', {})
+  return commands.listTemplates(noArgs)
 }
 export function searchClients(profileId: string, query: string): Promise<IntakeRememberedClient[]> {
-  return bridgeCore.invoke<IntakeRememberedClient[]>('intake_search_clients', { profileId, query })
+  return commands.searchClients({ profileId, query })
 }
 export function applyClientSnapshot(draftId: string, clientId: string): Promise<IntakeDetail> {
-  return bridgeCore.invoke<IntakeDetail>('intake_apply_client_snapshot', { draftId, clientId })
+  return commands.applyClientSnapshot({ draftId, clientId })
 }
 export function evaluate(detail: IntakeDetail): Promise<IntakeEvaluation> {
-  return bridgeCore.invoke<IntakeEvaluation>('intake_evaluate', { detail })
+  return commands.evaluate({ detail })
 }
 export function checkDuplicates(detail: IntakeDetail): Promise<DuplicateCandidate[]> {
-  return bridgeCore.invoke<DuplicateCandidate[]>('intake_check_duplicates', { detail })
+  return commands.checkDuplicates({ detail })
 }
 export function finalize(detail: IntakeDetail, duplicateAcknowledged: boolean): Promise<IntakeFinalizeResult> {
-  return bridgeCore.invoke<IntakeFinalizeResult>('intake_finalize', { detail, duplicateAcknowledged })
+  return commands.finalize({ detail, duplicateAcknowledged })
 }
 export function getDetail(matterId: string): Promise<IntakeDetail> {
-  return bridgeCore.invoke<IntakeDetail>('intake_get_detail', { matterId })
+  return commands.getDetail({ matterId })
 }
 export function saveDetail(detail: IntakeDetail): Promise<IntakeDetail> {
-  return bridgeCore.invoke<IntakeDetail>('intake_save_detail', { detail })
+  return commands.saveDetail({ detail })
 }
 export function getPreviewHtml(o: IntakeOwner): Promise<IntakePreview> {
-  return bridgeCore.invoke<IntakePreview>('intake_get_preview_html', owner(o))
+  return commands.previewHtml(owner(o))
 }
 export function exportDocument(o: IntakeOwner, exportType: string): Promise<IntakeExportResult> {
-  return bridgeCore.invoke<IntakeExportResult>('intake_export_document', { ...owner(o), exportType })
+  return commands.exportDocument({ ...owner(o), exportType })
 }
 export function exportZip(o: IntakeOwner): Promise<IntakeExportResult> {
-  return bridgeCore.invoke<IntakeExportResult>('intake_export_zip', owner(o))
+  return commands.exportZip(owner(o))
 }
 export function listVersions(o: IntakeOwner): Promise<IntakeVersion[]> {
-  return bridgeCore.invoke<IntakeVersion[]>('intake_list_versions', owner(o))
+  return commands.listVersions(owner(o))
 }
 export function saveVersion(label: string, o: IntakeOwner): Promise<IntakeVersion> {
-  return bridgeCore.invoke<IntakeVersion>('intake_save_version', { label, ...owner(o) })
+  return commands.saveVersion({ label, ...owner(o) })
 }
 export function restoreVersion(versionId: string): Promise<IntakeDetail> {
-  return bridgeCore.invoke<IntakeDetail>('intake_restore_version', { versionId })
+  return commands.restoreVersion({ versionId })
 }
 export function loadSampleData(matterId: string): Promise<IntakeDetail> {
-  return bridgeCore.invoke<IntakeDetail>('intake_load_sample_data', { matterId })
+  return commands.loadSampleData({ matterId })
 }

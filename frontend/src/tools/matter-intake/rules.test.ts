@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest'
-import type { IntakeDetail, IntakeEvaluation, IntakeTemplate } from '../api/intake'
+import type { IntakeDetail, IntakeEvaluation, IntakeTemplate } from './api'
 import {
   applyTemplate, conflictStatusLabel, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, optionalNumber, parseFolios, stepPosition, wizardSteps,
-} from './intake'
+} from './rules'
 
 function detail(meta: Partial<IntakeDetail['meta']> = {}, rest: Partial<IntakeDetail> = {}): IntakeDetail {
   return {

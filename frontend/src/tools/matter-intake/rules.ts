@@ -2,7 +2,9 @@
 // what moving between steps writes, the checks before finalising, and the
 // small field conversions. Everything else (risk, duplicates, conflicts
 // status, finalisation) is decided by the back end.
-import type { DuplicateCandidate, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeTemplate } from '../api/intake'
+import { toolSection } from '../../components/tool/toolPage'
+import type { SaveStatus } from '../../lib/useAutosave'
+import type { AmlItemStatus, DuplicateCandidate, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeTemplate } from './api'
 
 export const INTAKE_DISCLAIMER =
   "This tool assists with matter intake and document drafting only. It is not a substitute for professional legal judgment or formal AML/conflict compliance processes. Personal data is stored locally on this device; your firm's retention policies apply."
@@ -120,6 +122,11 @@ export function optionalNumber(text: string): number | null {
   return Number.isFinite(n) ? n : null
 }
 
+/** The AML checklist's statuses with their labels, in the order the selects offer them. */
+export const amlStatuses: ReadonlyArray<[AmlItemStatus, string]> = [
+  ['not_started', 'Not started'], ['in_progress', 'In progress'], ['complete', 'Complete'], ['waived', 'Waived'], ['not_applicable', 'N/A'],
+]
+
 export function conflictStatusLabel(status: string): string {
   switch (status) {
     case 'pending': return 'Pending'
@@ -166,12 +173,16 @@ export const intakeExportTypes: readonly IntakeExportType[] = [
   { type: 'checklist_docx', label: 'File Opening Checklist', format: 'docx' },
 ]
 
-export type IntakeWorkspaceTab = 'overview' | 'preview' | 'export' | 'history'
+export const intakeWorkspaceTabs = ['overview', 'preview', 'export', 'history'] as const
+export type IntakeWorkspaceTab = (typeof intakeWorkspaceTabs)[number]
 
 /** The workspace tab named by the address; any other sub-page shows the overview. */
 export function intakeWorkspaceTab(subPage: string): IntakeWorkspaceTab {
-  return subPage === 'preview' || subPage === 'export' || subPage === 'history' ? subPage : 'overview'
+  return toolSection(subPage, intakeWorkspaceTabs)
 }
+
+/** What the wizard's save line says. */
+export const saveStatusText: Record<SaveStatus, string> = { saved: 'Draft saved', pending: 'Unsaved changes', saving: 'Saving…', error: 'Save failed' }
 
 /** A fee estimate as "€" and the amount in the viewer's number format, or "—". */
 export function euroText(amount: number | null | undefined, locale?: string): string {

@@ -1,7 +1,8 @@
 // The matter's document room: a Word file and its PDF travel together
 // ("Word to amend · PDF to send to client"); upload, new versions, version
 // history, preview, download all and removal.
-import { Fragment, useState } from 'react'
+import { Fragment, useEffect, useState } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
 import { ChevronDown, ChevronRight, ExternalLink, FileText, NotebookPen, Sparkles, Trash2, Upload } from 'lucide-react'
@@ -14,9 +15,10 @@ import { Badge } from '../../../components/ui/badge'
 import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { Label, Select, Textarea } from '../../../components/ui/input'
-import { cn } from '../../../lib/cn'
+import { TabBar } from '../../../components/ui/tabs'
 import { errorText } from '../../../lib/errorText'
 import { matterDocumentCategories } from '../../../lib/matters'
+import { queryKeys } from '../../../lib/queryKeys'
 import { groupMatterFiles, isPreviewable } from '../../../lib/shellRules'
 import { FirmTemplateLibraryPanel } from './FirmTemplateLibraryPanel'
 
@@ -85,8 +87,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
   const [previewing, setPreviewing] = useState<MatterFile | null>(null)
   const [busy, setBusy] = useState(false)
   const [expanded, setExpanded] = useState<Set<string>>(new Set())
-  const [versions, setVersions] = useState<Record<string, MatterFile[]>>({})
-  const [loadingKeys, setLoadingKeys] = useState<Set<string>>(new Set())
+  const queryClient = useQueryClient()
 
   const firmDocs = files.filter((f) => notesOf(f).startsWith(FT_NOTE)).length
   const shownFiles = category === 'all' ? files : files.filter((f) => f.category === category)
@@ -103,25 +104,14 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
   const preview = (file: MatterFile) => (isPreviewable(file) ? setPreviewing(file) : void openMatterFile(file))
   const groupKeyOf = (file: MatterFile) => (typeof file.version_group_id === 'string' && file.version_group_id) || file.id
 
-  async function toggleVersions(file: MatterFile) {
+  const collapse = (key: string) => setExpanded((s) => { const n = new Set(s); n.delete(key); return n })
+  const toggleVersions = (file: MatterFile) => {
     const key = groupKeyOf(file)
-    if (expanded.has(key)) {
-      setExpanded((s) => { const n = new Set(s); n.delete(key); return n })
-      return
-    }
-    setExpanded((s) => new Set(s).add(key))
-    if (versions[key]) return
-    setLoadingKeys((s) => new Set(s).add(key))
-    try {
-      const list = await listMatterFileVersions(file.id)
-      setVersions((v) => ({ ...v, [key]: list }))
-    } catch (err) {
-      toast.error(errorText(err, 'Failed to load versions'))
-      setExpanded((s) => { const n = new Set(s); n.delete(key); return n })
-    } finally {
-      setLoadingKeys((s) => { const n = new Set(s); n.delete(key); return n })
-    }
+    if (expanded.has(key)) collapse(key)
+    else setExpanded((s) => new Set(s).add(key))
   }
+  const forgetVersions = (key?: string) =>
+    queryClient.removeQueries({ queryKey: key ? queryKeys.matterFileVersions(matterId, key) : [...queryKeys.matter(matterId), 'file-versions'] })
 
   async function upload(versionGroupId?: string) {
     try {
@@ -129,7 +119,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
       if (!picked) return
       setBusy(true)
       await uploadMatterFile({ matter_id: matterId, source_path: picked.path, profile_id: profileId, ...(versionGroupId ? { version_group_id: versionGroupId } : {}) })
-      if (versionGroupId) setVersions(({ [versionGroupId]: _dropped, ...rest }) => rest)
+      if (versionGroupId) forgetVersions(versionGroupId)
       await onRefresh()
       toast.success(versionGroupId ? 'New version uploaded' : 'Document uploaded')
     } catch (err) {
@@ -157,7 +147,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
     if (!file) return
     try {
       await deleteMatterFile(file.id)
-      setVersions({})
+      forgetVersions()
       setExpanded(new Set())
       await onRefresh()
       toast.success('Document removed')
@@ -183,14 +173,13 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
         )}
       </CardHeader>
       <CardContent className="space-y-4">
-        <div role="tablist" aria-label="Document room" className="flex gap-1 border-b">
-          {(['files', 'templates'] as const).map((t) => (
-            <button key={t} type="button" role="tab" aria-selected={subTab === t} onClick={() => setSubTab(t)}
-              className={cn('border-b-2 px-3 py-1.5 text-sm', subTab === t ? 'border-primary font-medium' : 'border-transparent text-muted-foreground')}>
-              {t === 'files' ? `Files${files.length > 0 ? ` (${files.length})` : ''}` : 'Templates'}
-            </button>
-          ))}
-        </div>
+        <TabBar
+          label="Document room"
+          idPrefix="documents-tab"
+          active={subTab}
+          onSelect={setSubTab}
+          items={[{ id: 'files', label: `Files${files.length > 0 ? ` (${files.length})` : ''}` }, { id: 'templates', label: 'Templates' }]}
+        />
 
         {subTab === 'templates' ? (
           <FirmTemplateLibraryPanel matterId={matterId} profileId={profileId} matterUpdatedAt={matterUpdatedAt} onDocumentsRefresh={onRefresh} />
@@ -222,7 +211,6 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
                   if (!primary) return null
                   const key = groupKeyOf(primary)
                   const open = expanded.has(key)
-                  const list = versions[key]
                   return (
                     <li key={g.key} data-testid="document-group">
                       <div className="flex flex-wrap items-center gap-3 rounded-md border p-3">
@@ -247,23 +235,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
                           <Button size="icon" variant="ghost" aria-label={`Remove ${g.title}`} onClick={() => setRemoving(primary)}><Trash2 aria-hidden="true" /></Button>
                         </div>
                       </div>
-                      {open && (
-                        <div className="ml-6 border-l py-2 pl-4 text-sm" data-testid="version-history">
-                          {loadingKeys.has(key) ? <p className="text-muted-foreground">Loading version history…</p> : !list || list.length <= 1 ? <p className="text-muted-foreground">No older versions.</p> : (
-                            <>
-                              <p className="font-medium">Version history</p>
-                              <ul className="space-y-1">
-                                {list.map((v) => (
-                                  <li key={v.id} className="flex items-center gap-3">
-                                    <button type="button" className="text-primary hover:underline" onClick={() => preview(v)}>v{v.version} — {v.file_name}{v.is_current && ' (current)'}</button>
-                                    <span className="text-xs text-muted-foreground">{typeof v.created_at === 'string' ? new Date(v.created_at).toLocaleDateString() : ''}</span>
-                                  </li>
-                                ))}
-                              </ul>
-                            </>
-                          )}
-                        </div>
-                      )}
+                      {open && <VersionHistory matterId={matterId} groupKey={key} file={primary} onFailed={() => collapse(key)} onPreview={preview} />}
                     </li>
                   )
                 })}
@@ -293,6 +265,34 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
         confirmLabel="Remove" destructive onConfirm={() => void remove()} />
       <DocumentPreviewDialog file={previewing} onClose={() => setPreviewing(null)} />
     </Card>
+  )
+}
+
+/** The earlier versions of one document, read when its history is opened. */
+function VersionHistory({ matterId, groupKey, file, onFailed, onPreview }: { matterId: string; groupKey: string; file: MatterFile; onFailed: () => void; onPreview: (f: MatterFile) => void }) {
+  const versions = useQuery({ queryKey: queryKeys.matterFileVersions(matterId, groupKey), queryFn: () => listMatterFileVersions(file.id), retry: false })
+  useEffect(() => {
+    if (!versions.error) return
+    toast.error(errorText(versions.error, 'Failed to load versions'))
+    onFailed()
+  }, [versions.error]) // eslint-disable-line react-hooks/exhaustive-deps
+  const list = versions.data
+  return (
+    <div className="ml-6 border-l py-2 pl-4 text-sm" data-testid="version-history">
+      {versions.isPending ? <p className="text-muted-foreground">Loading version history…</p> : !list || list.length <= 1 ? <p className="text-muted-foreground">No older versions.</p> : (
+        <>
+          <p className="font-medium">Version history</p>
+          <ul className="space-y-1">
+            {list.map((v) => (
+              <li key={v.id} className="flex items-center gap-3">
+                <button type="button" className="text-primary hover:underline" onClick={() => onPreview(v)}>v{v.version} — {v.file_name}{v.is_current && ' (current)'}</button>
+                <span className="text-xs text-muted-foreground">{typeof v.created_at === 'string' ? new Date(v.created_at).toLocaleDateString() : ''}</span>
+              </li>
+            ))}
+          </ul>
+        </>
+      )}
+    </div>
   )
 }
 

@@ -3,6 +3,7 @@
 // matter and export Word or PDF (refused while placeholders are unresolved,
 // unless the user confirms).
 import { useCallback, useEffect, useState } from 'react'
+import { keepPreviousData, useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { AlertTriangle, Archive, RefreshCw, Sparkles, Upload, User } from 'lucide-react'
 import { pickFile, readFileAsDataUrl } from '../../../api/files'
@@ -12,9 +13,10 @@ import { openerApi } from '../../../api/opener'
 import { Badge } from '../../../components/ui/badge'
 import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
-import { Input, Label, Select } from '../../../components/ui/input'
+import { Field, Input, Select } from '../../../components/ui/input'
 import { cn } from '../../../lib/cn'
 import { errorText } from '../../../lib/errorText'
+import { queryKeys } from '../../../lib/queryKeys'
 import { groupByToolScope, isUnresolvedExportError, toolScopeLabels, unmappedCount } from '../../../lib/shellRules'
 import { useProfile } from '../../../providers/ProfileProvider'
 
@@ -24,6 +26,8 @@ export interface FirmTemplateLibraryPanelProps {
   matterUpdatedAt: string
   onDocumentsRefresh: () => Promise<void> | void
 }
+
+const noTemplates: FirmTemplate[] = []
 
 export function FirmTemplateListItem({ template, selected, onSelect, ownerLabel }: { template: FirmTemplate; selected: boolean; onSelect: () => void; ownerLabel: string | null }) {
   const unmapped = unmappedCount(template)
@@ -48,15 +52,9 @@ export function FirmTemplateListItem({ template, selected, onSelect, ownerLabel 
 }
 
 export function FirmTemplateMapper({ template, matterId, onUpdated }: { template: FirmTemplate; matterId: string | null; onUpdated: (t: FirmTemplate) => void }) {
-  const [fields, setFields] = useState<AvailableField[] | null>(null)
-  useEffect(() => {
-    let live = true
-    setFields(null)
-    firmTemplatesApi.listAvailableFields(matterId).then((f) => live && setFields(f), () => live && setFields([]))
-    return () => {
-      live = false
-    }
-  }, [matterId])
+  // A failed read offers no fields rather than an error.
+  const fieldsQuery = useQuery({ queryKey: queryKeys.availableFields(matterId), queryFn: () => firmTemplatesApi.listAvailableFields(matterId).catch((): AvailableField[] => []) })
+  const fields = fieldsQuery.data ?? null
   const n = unmappedCount(template)
   return (
     <div data-testid="firm-template-mapper" className="space-y-3">
@@ -79,23 +77,21 @@ export function FirmTemplateMapper({ template, matterId, onUpdated }: { template
 }
 
 export function FirmTemplateGeneratePanel({ template, matterId, profileId, matterUpdatedAt, onExported }: { template: FirmTemplate; matterId: string; profileId: string | null; matterUpdatedAt: string; onExported: () => void }) {
-  const [preview, setPreview] = useState<FtPreviewResult | null>(null)
-  const [loading, setLoading] = useState(false)
   const [exporting, setExporting] = useState<'word' | 'pdf' | null>(null)
-
-  const refresh = useCallback(async () => {
-    setLoading(true)
-    try {
-      setPreview(await firmTemplatesApi.generatePreview(template.id, matterId))
-    } catch (err) {
-      toast.error(errorText(err, 'Preview failed'))
-    } finally {
-      setLoading(false)
-    }
-  }, [template.id, matterId])
+  // Read again whenever the matter or the template changes; the last preview stays meanwhile.
+  const previewQuery = useQuery({
+    queryKey: queryKeys.firmTemplatePreview(template.id, matterId, [matterUpdatedAt, template.updated_at]),
+    queryFn: () => firmTemplatesApi.generatePreview(template.id, matterId),
+    placeholderData: keepPreviousData,
+    retry: false,
+  })
+  const preview: FtPreviewResult | null = previewQuery.data ?? null
+  const loading = previewQuery.isFetching
   useEffect(() => {
-    void refresh()
-  }, [refresh, matterUpdatedAt, template.updated_at])
+    if (previewQuery.error) toast.error(errorText(previewQuery.error, 'Preview failed'))
+  }, [previewQuery.error, previewQuery.errorUpdatedAt])
+  const { refetch } = previewQuery
+  const refresh = useCallback(() => refetch(), [refetch])
 
   async function exportAs(format: 'word' | 'pdf', force = false): Promise<void> {
     setExporting(format)
@@ -181,43 +177,31 @@ function TemplateGroups({ templates, open, selectedId, onSelect, ownerLabel }: {
 
 export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt, onDocumentsRefresh }: FirmTemplateLibraryPanelProps) {
   const { solicitorProfiles, session } = useProfile()
-  const [templates, setTemplates] = useState<FirmTemplate[]>([])
+  const queryClient = useQueryClient()
   const [selectedId, setSelectedId] = useState<string | null>(null)
-  const [selected, setSelected] = useState<FirmTemplate | null>(null)
-  const [loading, setLoading] = useState(true)
   const [uploading, setUploading] = useState(false)
   const [displayName, setDisplayName] = useState('')
   const [scope, setScope] = useState('general')
   const [owner, setOwner] = useState<string>(session?.profileId ?? 'none')
 
-  const load = useCallback(async (chosen: string | null) => {
-    setLoading(true)
-    try {
-      const list = await firmTemplatesApi.listTemplates()
-      setTemplates(list)
-      if (chosen) {
-        const hit = list.find((t) => t.id === chosen) ?? null
-        setSelected(hit)
-        if (!hit) setSelectedId(null)
-      }
-    } catch (err) {
-      toast.error(errorText(err, 'Failed to load firm templates'))
-    } finally {
-      setLoading(false)
-    }
-  }, [])
+  const list = useQuery({ queryKey: queryKeys.firmTemplates, queryFn: () => firmTemplatesApi.listTemplates(), refetchOnMount: 'always' })
+  const templates = list.data ?? noTemplates
+  const loading = list.isFetching
   useEffect(() => {
-    void load(selectedId)
-  }, [load, selectedId])
+    if (list.error) toast.error(errorText(list.error, 'Failed to load firm templates'))
+  }, [list.error, list.errorUpdatedAt])
+  const chosen = useQuery({ queryKey: queryKeys.firmTemplate(selectedId ?? ''), queryFn: () => firmTemplatesApi.getTemplate(selectedId!), enabled: selectedId !== null })
+  useEffect(() => {
+    if (chosen.error) toast.error(errorText(chosen.error, 'Failed to load template'))
+  }, [chosen.error, chosen.errorUpdatedAt])
+  // A template that left the library is no longer selected.
+  const listed = selectedId ? templates.find((t) => t.id === selectedId) ?? null : null
+  useEffect(() => {
+    if (selectedId && list.isSuccess && !list.isFetching && !listed) setSelectedId(null)
+  }, [selectedId, list.isSuccess, list.isFetching, listed])
+  const selected = selectedId ? chosen.data ?? listed : null
 
-  async function choose(id: string) {
-    setSelectedId(id)
-    try {
-      setSelected(await firmTemplatesApi.getTemplate(id))
-    } catch (err) {
-      toast.error(errorText(err, 'Failed to load template'))
-    }
-  }
+  const refreshLibrary = () => queryClient.invalidateQueries({ queryKey: queryKeys.firmTemplates })
 
   async function upload() {
     const picked = await pickFile(['docx']).catch((err) => {
@@ -238,8 +222,8 @@ export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt,
       const { template: created } = await firmTemplatesApi.uploadTemplate({ fileName: picked.name, contentBase64: content, displayName: name, toolScope: scope === 'general' ? null : scope, ownerProfileId: owner === 'none' ? null : owner })
       await firmTemplatesApi.detectPlaceholders(created.id)
       setDisplayName('')
-      await load(null)
-      await choose(created.id)
+      await refreshLibrary()
+      setSelectedId(created.id)
       toast.success(`Uploaded "${created.display_name}"`)
     } catch (err) {
       toast.error(errorText(err, 'Upload failed'))
@@ -251,32 +235,31 @@ export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt,
   const ownerLabel = (t: FirmTemplate) => (t.owner_profile_id ? (solicitorProfiles.find((p) => p.id === t.owner_profile_id)?.display_name ?? t.owner_profile_id) : null)
   const firm = templates.filter((t) => !t.migrated_from)
   const migrated = templates.filter((t) => t.migrated_from)
+  // A stored change (the placeholder map) replaces the template in the library and as the selection.
   const updated = (t: FirmTemplate) => {
-    setSelected(t)
-    setTemplates((list) => list.map((x) => (x.id === t.id ? t : x)))
+    queryClient.setQueryData(queryKeys.firmTemplate(t.id), t)
+    queryClient.setQueryData<FirmTemplate[]>(queryKeys.firmTemplates, (all) => all?.map((x) => (x.id === t.id ? t : x)))
   }
 
   return (
     <div data-testid="firm-template-library" className="space-y-4">
       <div className="flex flex-wrap items-end gap-3">
-        <div className="grid gap-1"><Label htmlFor="ft-display-name">Display name</Label><Input id="ft-display-name" className="w-56" placeholder="e.g. Engagement letter" disabled={uploading} value={displayName} onChange={(e) => setDisplayName(e.target.value)} /></div>
-        <div className="grid gap-1">
-          <Label htmlFor="ft-owner">For solicitor</Label>
+        <Field id="ft-display-name" label="Display name"><Input id="ft-display-name" className="w-56" placeholder="e.g. Engagement letter" disabled={uploading} value={displayName} onChange={(e) => setDisplayName(e.target.value)} /></Field>
+        <Field id="ft-owner" label="For solicitor">
           <Select id="ft-owner" className="w-44" value={owner} onChange={(e) => setOwner(e.target.value)}>
             <option value="none">Firm-wide</option>
             {solicitorProfiles.map((p) => <option key={p.id} value={p.id}>{p.display_name}</option>)}
             {owner !== 'none' && !solicitorProfiles.some((p) => p.id === owner) && <option value={owner}>{session?.displayName ?? owner}</option>}
           </Select>
-        </div>
-        <div className="grid gap-1">
-          <Label htmlFor="ft-scope">Tool scope</Label>
+        </Field>
+        <Field id="ft-scope" label="Tool scope">
           <Select id="ft-scope" className="w-48" value={scope} onChange={(e) => setScope(e.target.value)}>
             <option value="general">General</option>
             {Object.entries(toolScopeLabels).map(([k, l]) => <option key={k} value={k}>{l}</option>)}
           </Select>
-        </div>
+        </Field>
         <Button disabled={uploading} onClick={() => void upload()}><Upload aria-hidden="true" />{uploading ? 'Uploading…' : 'Upload template'}</Button>
-        <Button variant="ghost" size="icon" aria-label="Refresh templates" disabled={loading} onClick={() => void load(selectedId)}><RefreshCw aria-hidden="true" /></Button>
+        <Button variant="ghost" size="icon" aria-label="Refresh templates" disabled={loading} onClick={() => { void refreshLibrary(); if (selectedId) void chosen.refetch() }}><RefreshCw aria-hidden="true" /></Button>
       </div>
 
       {loading && templates.length === 0 ? <p className="text-sm text-muted-foreground">Loading firm templates…</p>
@@ -286,13 +269,13 @@ export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt,
             {firm.length > 0 && (
               <div className="space-y-2 rounded-md border border-amber-300 bg-amber-50/60 p-3 dark:bg-amber-950/30">
                 <p className="flex items-center gap-2 text-sm font-semibold"><Sparkles aria-hidden="true" className="size-4" />Firm templates ({firm.length})</p>
-                <TemplateGroups templates={firm} open selectedId={selectedId} onSelect={(id) => void choose(id)} ownerLabel={ownerLabel} />
+                <TemplateGroups templates={firm} open selectedId={selectedId} onSelect={setSelectedId} ownerLabel={ownerLabel} />
               </div>
             )}
             {migrated.length > 0 && (
               <details className="rounded-md border p-2">
                 <summary className="flex cursor-pointer items-center gap-2 text-sm font-medium"><Archive aria-hidden="true" className="size-4" />Migrated from per-tool libraries ({migrated.length}) — expand to browse</summary>
-                <div className="pt-2"><TemplateGroups templates={migrated} open={false} selectedId={selectedId} onSelect={(id) => void choose(id)} ownerLabel={ownerLabel} /></div>
+                <div className="pt-2"><TemplateGroups templates={migrated} open={false} selectedId={selectedId} onSelect={setSelectedId} ownerLabel={ownerLabel} /></div>
               </details>
             )}
           </>

@@ -1,0 +1,28 @@
+// The demonstration pack: sample client files the firm can load to explore.
+import { command, noArgs } from './command'
+
+export interface ShowcaseStatus {
+  demo_matter_count: number
+  firm_documents_archived: number
+  demo_primary_matter_id: string | null
+}
+
+export interface ShowcaseLoadResult {
+  matters_created?: number
+  demo_documents_generated?: number
+  samples_loaded?: number
+  errors?: string[]
+}
+
+const commands = {
+  status: command('showcase_get_status'),
+  loadPack: command('showcase_load_pack'),
+}
+
+export function getShowcaseStatus(): Promise<ShowcaseStatus | null> {
+  return commands.status(noArgs)
+}
+
+export function loadShowcasePack(): Promise<ShowcaseLoadResult | null> {
+  return commands.loadPack(noArgs)
+}

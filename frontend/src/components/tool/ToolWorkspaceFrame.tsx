@@ -1,0 +1,35 @@
+import type { ReactNode } from 'react'
+import { useLocation } from 'react-router-dom'
+import { toolSubPage } from '../../lib/matters'
+import type { SaveStatus } from '../../lib/useAutosave'
+import MatterContextBanner from './MatterContextBanner'
+import ToolModuleNav from './ToolModuleNav'
+import { toolSection, type ToolTab } from './toolPage'
+
+/**
+ * The frame of a tool's matter workspace: the tool's sections as tabs (each a
+ * matter sub-page, /matters/:id/<section>?tool=<id>), the save state, the
+ * matter's key facts, then the section itself.
+ */
+export default function ToolWorkspaceFrame({ matterId, toolId, tabs, saveStatus, testId, children }: {
+  matterId: string
+  toolId: string
+  tabs: ToolTab[]
+  saveStatus?: SaveStatus
+  testId?: string
+  children: ReactNode
+}) {
+  return (
+    <div data-testid={testId}>
+      <ToolModuleNav matterId={matterId} tabs={tabs} toolId={toolId} saveStatus={saveStatus} />
+      <MatterContextBanner matterId={matterId} />
+      {children}
+    </div>
+  )
+}
+
+/** The section the address names, one of `sections`; any other sub-page shows the first. */
+export function useToolSection<T extends string>(matterId: string, sections: readonly T[]): T {
+  const { pathname } = useLocation()
+  return toolSection(toolSubPage(pathname, matterId), sections)
+}

@@ -1,0 +1,26 @@
+// The reads of one matter, shared by the matter page, its hub and the tools
+// shown inside it (one cache entry each, under ['matter', id]).
+import { useCallback } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { getMatterHub, listMatterFiles, mattersApi } from '../api/matters'
+import { queryKeys } from './queryKeys'
+
+/** The matter record. The matter page reads it again each time it opens (`fresh`). */
+export function useMatterRecord(id: string, { fresh = false }: { fresh?: boolean } = {}) {
+  return useQuery({ queryKey: queryKeys.matterRecord(id), queryFn: () => mattersApi.getMatter(id), enabled: id !== '', refetchOnMount: fresh ? 'always' : true })
+}
+
+export function useMatterHub(id: string | undefined) {
+  return useQuery({ queryKey: queryKeys.matterHub(id ?? ''), queryFn: () => getMatterHub(id!), enabled: !!id, refetchOnMount: 'always' })
+}
+
+/** The matter's documents; a failed read shows none. */
+export function useMatterFiles(id: string | undefined) {
+  return useQuery({ queryKey: queryKeys.matterFiles(id ?? ''), queryFn: () => listMatterFiles(id!).catch(() => []), enabled: !!id, refetchOnMount: 'always' })
+}
+
+/** Reads everything of the matter again (after a change to it); resolves when the shown parts are back. */
+export function useRefreshMatter() {
+  const queryClient = useQueryClient()
+  return useCallback((id: string) => queryClient.invalidateQueries({ queryKey: queryKeys.matter(id) }), [queryClient])
+}

@@ -1,0 +1,69 @@
+// What a tool tells the shell about itself. Each tool's folder has an
+// `index.ts` whose default export is one `defineTool({...})`; the registry
+// (`lib/tools.ts`) finds every such file, so adding a tool adds a folder and
+// touches no shared file.
+//
+// This module imports nothing of the shell, and a tool's `index.ts` imports
+// only this module and its icon: its screens are named by loaders
+// (`() => import('./SomePage')`) and fetched the first time they are shown,
+// so the registry never pulls a page (or a page's imports) into the start-up
+// bundle, and no page can form an import cycle with the registry.
+import type { ComponentType } from 'react'
+import type { LucideIcon } from 'lucide-react'
+
+export interface WorkspaceProps {
+  matterId: string
+}
+
+/** Loads a screen the first time it is shown (a dynamic import of the tool's own file). */
+export type ScreenLoader<P = object> = () => Promise<{ default: ComponentType<P> }>
+
+export type ToolNavGroupId = 'conveyancing' | 'probate_wills' | 'family' | 'litigation' | 'accounts'
+
+/** A page of the tool at its own address, below the app frame. */
+export interface ToolRoute {
+  /** Relative to the root, e.g. "tools/matter-intake/wizard/:draftId". */
+  path: string
+  /** The page; without one the address shows "not yet available" under `title`. */
+  load?: ScreenLoader
+  title?: string
+}
+
+export interface ToolRegistration {
+  /** The tool's id as the back end knows it; also the name of its folder. */
+  id: string
+  name: string
+  description: string
+  icon: LucideIcon
+  /** Place among all tools (tool cards, the hub's "Add tool" list). */
+  order: number
+  /** Group and place in the tools navigation; without it the tool is never listed there. */
+  nav?: { group: ToolNavGroupId; order: number }
+  /**
+   * `defaultOn`: switched on until the firm says otherwise; `order`: place in
+   * Settings → Tools (within its section); `alwaysOn`: cannot be switched off.
+   */
+  enablement: { defaultOn: boolean; order: number; alwaysOn?: boolean }
+  /** Offered on a phone (the companion shows only such tools). */
+  mobile?: boolean
+  /** The matter workspace, at /matters/:id/<sub-page>?tool=<id>; without it a placeholder. */
+  workspace?: ScreenLoader<WorkspaceProps>
+  /** The matter sub-pages (besides "overview") the workspace answers. */
+  subPages?: readonly string[]
+  /**
+   * A page of its own at /tools/<id> (`load`, or "not yet available" until it
+   * is built). Without `hub` the tool gets the shared tool hub.
+   */
+  hub?: { load?: ScreenLoader }
+  /** Further pages of the tool. */
+  routes?: readonly ToolRoute[]
+  /** The tool's settings page at /<id>/settings; `disabledMessage` guards it while the tool is off. */
+  settingsPage?: { load?: ScreenLoader; disabledMessage?: string }
+  /** The tool's group in the firm template library. */
+  firmTemplateScope?: { label: string; order: number }
+}
+
+/** Marks a tool's registration (and lets the compiler check its shape). */
+export function defineTool(registration: ToolRegistration): ToolRegistration {
+  return registration
+}

@@ -1,0 +1,25 @@
+// Whether demonstration files are loaded, as the banner, the guided demo and
+// the home page all show it, and the one action that loads them.
+import { useCallback } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { getShowcaseStatus, loadShowcasePack, type ShowcaseLoadResult } from '../api/showcase'
+import { queryKeys } from './queryKeys'
+
+/** The showcase status; a failed read counts as no demonstration files. */
+export function useShowcaseStatus() {
+  return useQuery({ queryKey: queryKeys.showcaseStatus, queryFn: getShowcaseStatus, retry: false })
+}
+
+/** Loads (or re-applies) the demonstration pack, then reads everything it may have changed. */
+export function useLoadShowcasePack() {
+  const queryClient = useQueryClient()
+  return useCallback(async (): Promise<ShowcaseLoadResult | null> => {
+    const result = await loadShowcasePack()
+    await Promise.all([
+      queryClient.invalidateQueries({ queryKey: queryKeys.showcaseStatus }),
+      queryClient.invalidateQueries({ queryKey: queryKeys.pipeline }),
+      queryClient.invalidateQueries({ queryKey: queryKeys.allMatterLists }),
+    ])
+    return result
+  }, [queryClient])
+}

@@ -1,0 +1,18 @@
+// Not built yet: until its screens arrive, the shell shows placeholders in
+// their places.
+import { FilePenLine } from 'lucide-react'
+import { defineTool } from '../../lib/toolDefinition'
+
+export default defineTool({
+  id: 'will-drafter',
+  name: 'Will Drafter',
+  description: 'Draft Irish wills and estate planning documents — wizard, assets, CAT planning, intestacy comparison, and template generation.',
+  icon: FilePenLine,
+  order: 17,
+  nav: { group: 'probate_wills', order: 2 },
+  enablement: { defaultOn: false, order: 1 },
+  subPages: ['wizard', 'assets', 'planning', 'intestacy', 'execution', 'preview', 'export', 'history'],
+  hub: {},
+  settingsPage: {},
+  firmTemplateScope: { label: 'Wills & Probate', order: 2 },
+})
