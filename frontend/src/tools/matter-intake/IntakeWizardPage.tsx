@@ -354,27 +354,30 @@ function StepBody(p: StepProps) {
 
 function ClientsStep({ detail: d, edit, profileId, replace }: StepProps) {
   const [query, setQuery] = useState('')
-  const [results, setResults] = useState<IntakeRememberedClient[]>([])
+  // The text last searched for; the results stay until the next search or a quick-fill.
+  const [searched, setSearched] = useState('')
+  const found = useQuery({ queryKey: intakeKeys.clientSearch(profileId, searched), queryFn: () => intake.searchClients(profileId, searched), enabled: searched !== '', retry: false })
+  const results = searched ? found.data ?? [] : []
+  useEffect(() => {
+    if (found.error) toast.error('Client search failed')
+  }, [found.error, found.errorUpdatedAt])
   const client = d.clients[0] ?? blankClient()
   const setClient = (patch: Partial<IntakeClient>) => edit((x) => {
     const cur = x.clients[0] ?? client
     return { ...x, clients: [{ ...cur, ...patch }, ...x.clients.slice(1)] }
   })
 
-  async function search() {
+  function search() {
     if (!query.trim()) return
-    try {
-      setResults(await intake.searchClients(profileId, query))
-    } catch {
-      toast.error('Client search failed')
-    }
+    if (query === searched) void found.refetch()
+    else setSearched(query)
   }
 
   async function quickFill(c: IntakeRememberedClient) {
     if (!d.draft_id) return
     try {
       replace(await intake.applyClientSnapshot(d.draft_id, c.id))
-      setResults([])
+      setSearched('')
     } catch {
       toast.error('Quick-fill failed')
     }
@@ -384,7 +387,7 @@ function ClientsStep({ detail: d, edit, profileId, replace }: StepProps) {
     <div className="space-y-4">
       <div className="flex items-end gap-2">
         <div className="flex-1"><TextField id="intake-client-search" label="Search repeat clients" value={query} onChange={setQuery} /></div>
-        <Button variant="outline" onClick={() => void search()}>Search</Button>
+        <Button variant="outline" onClick={search}>Search</Button>
       </div>
       {results.length > 0 && (
         <ul className="divide-y rounded-md border text-sm">

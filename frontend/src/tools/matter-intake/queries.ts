@@ -12,6 +12,7 @@ export const intakeKeys = {
   detail: (matterId: string) => ['intake', 'detail', matterId] as const,
   preview: (matterId: string) => ['intake', 'preview', matterId] as const,
   versions: (matterId: string) => ['intake', 'versions', matterId] as const,
+  clientSearch: (profileId: string, text: string) => ['intake', 'client-search', profileId, text] as const,
   evaluation: (detail: IntakeDetail | null) => ['intake', 'evaluation', detail] as const,
   duplicates: (detail: IntakeDetail | null) => ['intake', 'duplicates', detail] as const,
 }
