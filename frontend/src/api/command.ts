@@ -2,9 +2,9 @@
 // declared once, with its name and its argument keys in the order the back
 // end registers them:
 //
-//   const getDraft = command('intake_get_draft', ['draftId'])
-//   export function getDraftById(draftId: string): Promise<IntakeDetail> {
-//     return getDraft({ draftId })
+//   const commands = { getDraft: command('intake_get_draft', ['draftId']) }
+//   export function getDraft(draftId: string): Promise<IntakeDetail> {
+//     return commands.getDraft({ draftId })
 //   }
 //
 // The call takes an object with exactly those keys (the compiler refuses a
