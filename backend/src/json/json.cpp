@@ -984,6 +984,17 @@ bool read_value_of(const TypeOps& t, const nlohmann::json& v, void* out, ValueCt
     return false;
 }
 
+// The opening bracket of a list or map, else the reader's error for what
+// stands there.
+bool open_bracket(TextReader& r, char open, std::string_view expected) {
+    int c = r.skip_ws();
+    if (c < 0) return r.peek_error("EOF while parsing a value");
+    if (c == open) return true;
+    r.invalid_type(expected);
+    r.fix();
+    return false;
+}
+
 bool read_text_of(const TypeOps& t, TextReader& r, void* out) {
     switch (t.kind) {
         case TypeOps::Kind::Leaf: return t.read_text(r, out);
@@ -996,26 +1007,14 @@ bool read_text_of(const TypeOps& t, TextReader& r, void* out) {
             }
             return read_text_of(*t.elem, r, t.fresh(out, nullptr));
         case TypeOps::Kind::Vector: {
-            int c = r.skip_ws();
-            if (c < 0) return r.peek_error("EOF while parsing a value");
-            if (c != '[') {
-                r.invalid_type("a sequence");
-                r.fix();
-                return false;
-            }
+            if (!open_bracket(r, '[', "a sequence")) return false;
             t.clear(out, 0);
             bool ok = r.read_elements([&] { return read_text_of(*t.elem, r, t.fresh(out, nullptr)); });
             if (!ok) r.fix();
             return ok;
         }
         case TypeOps::Kind::Map: {
-            int c = r.skip_ws();
-            if (c < 0) return r.peek_error("EOF while parsing a value");
-            if (c != '{') {
-                r.invalid_type("a map");
-                r.fix();
-                return false;
-            }
+            if (!open_bracket(r, '{', "a map")) return false;
             t.clear(out, 0);
             bool ok = r.read_members(
                 [&](const std::string& key) { return r.object_colon() && read_text_of(*t.elem, r, t.fresh(out, &key)); });
@@ -1409,13 +1408,7 @@ struct BoolList {
         return true;
     }
     static bool read_text(TextReader& r, void* p) {
-        int c = r.skip_ws();
-        if (c < 0) return r.peek_error("EOF while parsing a value");
-        if (c != '[') {
-            r.invalid_type("a sequence");
-            r.fix();
-            return false;
-        }
+        if (!detail::open_bracket(r, '[', "a sequence")) return false;
         auto& out = *static_cast<M*>(p);
         out.clear();
         bool ok = r.read_elements([&] {
