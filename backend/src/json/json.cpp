@@ -1050,8 +1050,13 @@ struct MapValue {
 }  // namespace
 
 void write_of(const TypeOps& t, std::string& out, const void* v) {
+    // A leaf, or a common shape with a writer of its own (below).
+    if (t.write) {
+        t.write(out, v);
+        return;
+    }
     switch (t.kind) {
-        case TypeOps::Kind::Leaf: t.write(out, v); return;
+        case TypeOps::Kind::Leaf: return;
         case TypeOps::Kind::Optional:
             if (t.size(v)) write_of(*t.elem, out, t.at(v, 0));
             else out += "null";
@@ -1469,8 +1474,32 @@ const detail::TypeOps OpsOf<std::vector<bool>>::ops{detail::TypeOps::Kind::Leaf,
                                                     nullptr,
                                                     nullptr};
 
-// The two most common composite members.
-const detail::TypeOps OpsOf<std::optional<std::string>>::ops = detail::OptionalOps<std::string>::ops;
-const detail::TypeOps OpsOf<std::vector<std::string>>::ops = detail::VectorOps<std::string>::ops;
+// The two most common composite members, with writers of their own: most
+// of a record's text is written through them.
+namespace {
+constexpr detail::TypeOps with_writer(detail::TypeOps t, void (*write)(std::string&, const void*)) {
+    t.write = write;
+    return t;
+}
+void write_optional_text(std::string& out, const void* p) {
+    const auto& o = *static_cast<const std::optional<std::string>*>(p);
+    if (o) write_string(out, *o);
+    else out += "null";
+}
+void write_text_list(std::string& out, const void* p) {
+    out += '[';
+    bool first = true;
+    for (const auto& x : *static_cast<const std::vector<std::string>*>(p)) {
+        if (!first) out += ',';
+        first = false;
+        write_string(out, x);
+    }
+    out += ']';
+}
+}  // namespace
+const detail::TypeOps OpsOf<std::optional<std::string>>::ops =
+    with_writer(detail::OptionalOps<std::string>::ops, &write_optional_text);
+const detail::TypeOps OpsOf<std::vector<std::string>>::ops =
+    with_writer(detail::VectorOps<std::string>::ops, &write_text_list);
 
 }  // namespace tb::json
