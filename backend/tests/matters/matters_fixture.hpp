@@ -2,7 +2,6 @@
 // A fully set-up installation in a temporary folder, with its commands
 // called through the dispatcher.
 #include <string>
-#include <vector>
 
 #include "lib/app_state.hpp"
 #include "support/command_fixture.hpp"
@@ -38,15 +37,5 @@ protected:
              " BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
     }
 };
-
-// The matter tests of every file share this suite (and so this one class).
-class Matters : public MattersFixture {};
-
-// The titles of a matter list, in its order.
-inline std::vector<std::string> ids_of(const json& list) {
-    std::vector<std::string> out;
-    for (const auto& m : list) out.push_back(m["title"].get<std::string>());
-    return out;
-}
 
 }  // namespace tbtest

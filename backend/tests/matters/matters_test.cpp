@@ -1,0 +1,697 @@
+// The matter store through its commands: create, read, list (filters and the
+// viewer's scope), update, duplicate, archive, tools and the activity log,
+// and the atomicity of every writing command.
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "db/app_meta.hpp"
+#include "json/json.hpp"
+#include "lib/app_state.hpp"
+#include "matters/matters_fixture.hpp"
+#include "records/matter/matter.hpp"
+#include "repositories/sqlite/matter_files.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/matter_reference.hpp"
+
+namespace tbtest {
+namespace {
+
+class Matters : public MattersFixture {};
+
+std::vector<std::string> ids_of(const json& list) {
+    std::vector<std::string> out;
+    for (const auto& m : list) out.push_back(m["title"].get<std::string>());
+    return out;
+}
+
+TEST_F(Matters, CreateGetAndAnswerForm) {
+    auto a = call("create_matter", {{"input", {{"title", "Sale of 4 Main St"},
+                                               {"profile_id", "profile-master"},
+                                               {"matter_type", "residential_sale"},
+                                               {"client_name", "  Aoife Ní Bhriain "}}}});
+    ASSERT_TRUE(a.ok) << a.error_text();
+    json m = json::parse(a.json);
+    // Default tools of the type, then the diary and letters; the client
+    // account is added but switched off in the default settings.
+    EXPECT_EQ(m["attached_tool_ids"], json({"contract-for-sale", "deadline-diary", "letters-notices"}));
+    EXPECT_EQ(m["primary_tool_id"], "contract-for-sale");
+    EXPECT_TRUE(std::regex_match(m["reference"].get<std::string>(), std::regex(R"(\d{4}/0001)")));
+    EXPECT_EQ(m["client_name"], "  Aoife Ní Bhriain ");
+    EXPECT_EQ(m["status"], "active");
+    EXPECT_EQ(m["sync_version"], 1);
+    EXPECT_EQ(m["profile_display_name"], "Master");
+
+    // The answer is the record writer's text, the same as get_matter's.
+    auto got = call("get_matter", {{"id", m["id"]}});
+    ASSERT_TRUE(got.ok);
+    EXPECT_EQ(got.json, a.json);
+    auto parsed = tb::matter::deserialize_matter(a.json);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message();
+    EXPECT_EQ(tb::matter::write_matter_text(parsed.value()), a.json);
+
+    auto log = ok("list_matter_activity", {{"matterId", m["id"]}});
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0]["activity_type"], "case_created");
+    EXPECT_EQ(log[0]["summary"], "Case created");
+    EXPECT_EQ(log[0]["profile_id"], "profile-master");
+    EXPECT_TRUE(log[0]["detail_json"].is_null());
+}
+
+TEST_F(Matters, GetMatterAnswersTheExactNineteenMemberText) {
+    auto_attach_off();
+    auto m = create({{"title", "Exact \"quoted\""},
+                     {"profile_id", "profile-master"},
+                     {"matter_type", "residential_sale"},
+                     {"tool_ids", {"stamp-duty"}}});
+    const std::string id = m["id"];
+    ok("update_matter", {{"input",
+                          {{"id", id},
+                           {"case_profile", {{"folios", {"DN1", "DN2"}}, {"purchase_price", 1.5},
+                                             {"vendor_name", "Ó Súilleabháin"}, {"vulnerable_client", true}}},
+                           {"key_dates", {{"completion", "2025-06-30"}}}}}});
+    exec("UPDATE matters SET created_at = '2025-01-02T03:04:05+00:00', updated_at = '2025-01-03T00:00:00+00:00' "
+         "WHERE id = '" + id + "'");
+    const std::string expected =
+        "{\"id\":\"" + id + "\",\"title\":\"Exact \\\"quoted\\\"\",\"reference\":\"" +
+        m["reference"].get<std::string>() +
+        "\",\"client_name\":null,\"client_id\":null,\"primary_tool_id\":\"stamp-duty\","
+        "\"profile_id\":\"profile-master\",\"profile_display_name\":\"Master\",\"matter_type\":\"residential_sale\","
+        "\"stage\":\"instruction\",\"case_profile\":{\"case_subject\":null,\"case_summary\":null,"
+        "\"opposing_party\":null,\"other_party_contact\":null,\"property_address\":null,\"folios\":[\"DN1\",\"DN2\"],"
+        "\"purchase_price\":1.5,\"vendor_name\":\"Ó Súilleabháin\",\"vendor_solicitor\":null,"
+        "\"vendor_solicitor_email\":null,\"purchaser_name\":null,\"estate_agent\":null,\"lender\":null,"
+        "\"transaction_role\":null,\"client_email\":null,\"client_phone\":null,\"client_address\":null,"
+        "\"client_type\":null,\"fee_estimate_eur\":null,\"aml_risk_level\":null,\"conflict_check_status\":null,"
+        "\"intake_risk_score\":null,\"fee_earner_profile_id\":null,\"vulnerable_client\":true},"
+        "\"key_dates\":{\"instruction_date\":null,\"contract_signed\":null,\"receipt_of_title\":null,"
+        "\"requisitions_due\":null,\"requisitions_replied\":null,\"completion\":\"2025-06-30\","
+        "\"registration_lodged\":null,\"stamp_duty_due\":null},\"internal_notes\":\"\","
+        "\"attached_tool_ids\":[\"stamp-duty\"],\"status\":\"active\",\"created_at\":\"2025-01-02T03:04:05+00:00\","
+        "\"updated_at\":\"2025-01-03T00:00:00+00:00\",\"deleted_at\":null,\"sync_version\":2}";
+    auto got = call("get_matter", {{"id", id}});
+    ASSERT_TRUE(got.ok) << got.error_text();
+    EXPECT_EQ(got.json, expected);
+    EXPECT_EQ(json::parse(got.json).size(), 19u);
+}
+
+TEST_F(Matters, ToolListRules) {
+    // The first tool of the final list is the primary tool.
+    auto m = create({{"title", "T"},
+                     {"profile_id", "profile-master"},
+                     {"tool_ids", {"stamp-duty", "contract-for-sale", "stamp-duty", "will-drafter"}},
+                     {"primary_tool_id", "contract-for-sale"}});
+    EXPECT_EQ(m["primary_tool_id"], "stamp-duty");
+    EXPECT_EQ(m["attached_tool_ids"], json({"stamp-duty", "contract-for-sale", "deadline-diary", "letters-notices"}));
+
+    // With a primary tool alone, that tool only (plus the self-attaching ones).
+    auto p = create({{"title", "P"}, {"profile_id", "profile-master"}, {"primary_tool_id", "stamp-duty"},
+                     {"matter_type", "family_law"}});
+    EXPECT_EQ(p["attached_tool_ids"], json({"stamp-duty", "deadline-diary", "letters-notices"}));
+
+    // Client account joins a conveyancing matter when its tool is switched on.
+    set_tool_switch("client-account", "true");
+    auto ca = create({{"title", "CA"}, {"profile_id", "profile-master"}, {"tool_ids", json::array()}});
+    EXPECT_EQ(ca["attached_tool_ids"], json({"deadline-diary", "client-account", "letters-notices"}));
+}
+
+TEST_F(Matters, CreateRefusals) {
+    auto_attach_off();
+    struct Case {
+        json input;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{{"title", "  \t"}, {"profile_id", "profile-master"}}, "Validation error: Title is required"},
+        {{{"title", "T"}, {"profile_id", " "}}, "Validation error: Profile id is required"},
+        {{{"title", "T"}, {"profile_id", "profile-master"}, {"tool_ids", json::array()}},
+         "Validation error: No enabled tools available \xE2\x80\x94 enable tools in Settings or choose a different "
+         "matter type"},
+        {{{"title", "T"}, {"profile_id", "profile-master"}, {"tool_ids", {"no-such-tool"}}},
+         "Validation error: No enabled tools available \xE2\x80\x94 enable tools in Settings or choose a different "
+         "matter type"},
+        {{{"title", "T"}, {"profile_id", "profile-master"}, {"client_id", "nobody"}},
+         "Not found: Client not found: nobody"},
+        {{{"profile_id", "profile-master"}}, "invalid args `input` for command `create_matter`: missing field `title`"},
+        {{{"title", 5}, {"matter_type", "Family_law"}, {"profile_id", "p"}},
+         "invalid args `input` for command `create_matter`: unknown variant `Family_law`, expected one of "
+         "`residential_purchase`, `residential_sale`, `purchase_and_sale`, `remortgage_transfer`, "
+         "`probate_estate_sale`, `probate_administration`, `will_estate_planning`, `litigation_general`, "
+         "`commercial_property`, `family_law`, `other`"},
+        {json::array({"T", nullptr, nullptr, nullptr, nullptr, "profile-master", nullptr, nullptr}),
+         "invalid args `input` for command `create_matter`: invalid length 8, expected struct CreateMatterInput with "
+         "9 elements"},
+        {"T", "invalid args `input` for command `create_matter`: invalid type: string \"T\", expected struct "
+              "CreateMatterInput"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fail("create_matter", {{"input", c.input}}), c.error) << c.input.dump();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity"), 0);
+}
+
+TEST_F(Matters, FailedCreateLeavesNothingAndKeepsTheReferenceNumber) {
+    std::string key = "matter_ref_" + tb::db::current_utc_year();
+    // A profile that does not exist fails on the foreign key after the
+    // reference number was taken; the number is given back with the rest.
+    auto err = fail("create_matter", {{"input", {{"title", "T"}, {"profile_id", "ghost"}}}});
+    EXPECT_EQ(err.rfind("Database error: ", 0), 0u) << err;
+    EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = '" + key + "'"), "0");
+
+    // The activity entry fails after the row and its attachments were written.
+    break_inserts("matter_activity");
+    err = fail("create_matter", {{"input", {{"title", "T"}, {"profile_id", "profile-master"}}}});
+    EXPECT_EQ(err, "Database error: refused by test");
+    exec("DROP TRIGGER fail_matter_activity");
+
+    // The outbox row fails after the whole matter was written.
+    cloud_sync_on();
+    break_inserts("sync_outbox");
+    err = fail("create_matter", {{"input", {{"title", "T"}, {"profile_id", "profile-master"}}}});
+    EXPECT_EQ(err, "Database error: refused by test");
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_attached_tools"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity"), 0);
+    EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = '" + key + "'"), "0");
+}
+
+// Files the engagement notice as a real stored document of the new matter,
+// then answers `outcome`.
+void file_notice_then(const std::filesystem::path& source, tb::Result<void> outcome) {
+    tb::repo::set_engagement_notice_filer([source, outcome](tb::db::Connection& c, tb::AppState& st,
+                                                            const tb::matter::Matter& m,
+                                                            const std::string&) -> tb::Result<void> {
+        tb::repo::ArchiveMatterFileFromExportInput in;
+        in.matter_id = m.id;
+        in.source_path = source.string();
+        in.file_name = "Engagement_notice.pdf";
+        in.category = "correspondence";
+        in.source_tool = "official-forms";
+        TB_TRY_VOID(tb::repo::register_export_file(c, st.data_dir(), in));
+        return outcome;
+    });
+}
+
+std::size_t files_under(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (!std::filesystem::exists(folder, ec)) return 0;
+    std::size_t n = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file()) ++n;
+    return n;
+}
+
+TEST_F(Matters, FailureHalfWayThroughCreateLeavesNoRowNoReferenceAndNoFile) {
+    const std::string key = "matter_ref_" + tb::db::current_utc_year();
+    const auto source = dir_.path() / "notice.pdf";
+    { std::ofstream(source) << "%PDF-1.4 notice"; }
+    const auto matters_dir = dir_.path() / "matters";
+
+    // The notice is filed (row and stored copy), then the outbox row fails.
+    file_notice_then(source, {});
+    cloud_sync_on();
+    break_inserts("sync_outbox");
+    EXPECT_EQ(fail("create_matter", {{"input", {{"title", "T"}, {"profile_id", "profile-master"}}}}),
+              "Database error: refused by test");
+    exec("DROP TRIGGER fail_sync_outbox");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);
+    EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = '" + key + "'"), "0");
+    EXPECT_EQ(files_under(matters_dir), 0u);
+
+    // A notice that fails after filing its copy takes the copy with it; the
+    // matter stands and takes the first number.
+    file_notice_then(source, tb::AppError::other("form not available"));
+    auto m = create_simple("Stands");
+    EXPECT_EQ(m["reference"], tb::db::current_utc_year() + "/0001");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+    EXPECT_EQ(files_under(matters_dir), 0u);
+
+    // A notice that files cleanly keeps its row and its copy.
+    file_notice_then(source, {});
+    auto kept = create_simple("Kept");
+    tb::repo::set_engagement_notice_filer(nullptr);
+    EXPECT_EQ(kept["reference"], tb::db::current_utc_year() + "/0002");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 1);
+    EXPECT_EQ(files_under(matters_dir), 1u);
+}
+
+TEST_F(Matters, WritesQueueTheirOutboxRowWithTheChange) {
+    cloud_sync_on();
+    auto m = create_simple("A");
+    std::string id = m["id"];
+    ok("update_matter", {{"input", {{"id", id}, {"title", "B"}}}});
+    auto copy = ok("duplicate_matter", {{"id", id}});
+    ok("delete_matter", {{"id", id}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter' AND status = 'pending'"), 4);
+    EXPECT_EQ(text("SELECT group_concat(operation, ',') FROM (SELECT operation FROM sync_outbox ORDER BY rowid)"),
+              "create,update,create,delete");
+    EXPECT_EQ(text("SELECT payload_json FROM sync_outbox WHERE operation = 'delete'"), "<null>");
+    // The payload is the matter's value with its keys in byte order.
+    auto got = call("get_matter", {{"id", copy["id"]}});
+    auto stored = tb::matter::deserialize_matter(got.json);
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(text("SELECT payload_json FROM sync_outbox WHERE entity_id = '" + copy["id"].get<std::string>() + "'"),
+              tb::json::to_text_sorted(stored.value()));
+
+    // An update whose outbox row fails changes nothing.
+    break_inserts("sync_outbox");
+    EXPECT_EQ(fail("update_matter", {{"input", {{"id", copy["id"]}, {"title", "C"}}}}),
+              "Database error: refused by test");
+    auto after = ok("get_matter", {{"id", copy["id"]}});
+    EXPECT_EQ(after["title"], "B (Copy)");
+    EXPECT_EQ(after["sync_version"], 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity WHERE activity_type = 'case_updated'"), 1);
+}
+
+TEST_F(Matters, ListFiltersAndSearch) {
+    sign_in_master();
+    auto a = create({{"title", "Alpha purchase"}, {"profile_id", "profile-master"}});
+    auto b = create({{"title", "Bravo sale"}, {"profile_id", "profile-velmor"}, {"matter_type", "residential_sale"}});
+    auto c = create({{"title", "Charlie"}, {"profile_id", "profile-velmor"}, {"reference", "REF-77"}});
+    ok("update_matter", {{"input", {{"id", b["id"]}, {"status", "archived"}, {"stage", "contract"}}}});
+    ok("update_matter",
+       {{"input", {{"id", c["id"]}, {"case_profile", {{"folios", json::array()}, {"vendor_name", "Ó Súilleabháin"}}}}}});
+
+    struct Case {
+        json query;
+        std::vector<std::string> titles;
+    };
+    const std::vector<Case> cases = {
+        {{{"include_all_profiles", true}}, {"Charlie", "Bravo sale", "Alpha purchase"}},
+        {{{"include_all_profiles", false}}, {"Charlie", "Bravo sale", "Alpha purchase"}},
+        {{{"include_all_profiles", true}, {"profile_id", "profile-master"}}, {"Charlie", "Bravo sale", "Alpha purchase"}},
+        {{{"include_all_profiles", false}, {"profile_id", "profile-velmor"}}, {"Charlie", "Bravo sale"}},
+        {{{"include_all_profiles", true}, {"status", "archived"}}, {"Bravo sale"}},
+        {{{"include_all_profiles", true}, {"stage", "contract"}}, {"Bravo sale"}},
+        {{{"include_all_profiles", true}, {"search", "  ALPHA "}}, {"Alpha purchase"}},
+        {{{"include_all_profiles", true}, {"search", "ref-77"}}, {"Charlie"}},
+        // Bravo's status update sent no case profile, so its stored '{}' stayed.
+        {{{"include_all_profiles", true}, {"search", "vendor_name"}}, {"Charlie"}},
+        {{{"include_all_profiles", true}, {"search", "   "}}, {"Charlie", "Bravo sale", "Alpha purchase"}},
+        {{{"include_all_profiles", true}, {"search", "nothing like it"}}, {}},
+    };
+    for (const auto& k : cases) EXPECT_EQ(ids_of(ok("list_matters", {{"query", k.query}})), k.titles) << k.query.dump();
+
+    EXPECT_EQ(fail("list_matters", {{"query", json::object()}}),
+              "invalid args `query` for command `list_matters`: missing field `include_all_profiles`");
+    EXPECT_EQ(fail("list_matters", {{"query", {{"include_all_profiles", 1}}}}),
+              "invalid args `query` for command `list_matters`: invalid type: integer `1`, expected a boolean");
+    (void)a;
+}
+
+TEST_F(Matters, ListingEveryProfileNeedsTheMaster) {
+    create({{"title", "Mine"}, {"profile_id", "profile-velmor"}});
+    create({{"title", "Theirs"}, {"profile_id", "profile-master"}});
+    const json all = {{"include_all_profiles", true}};
+    const json other = {{"include_all_profiles", false}, {"profile_id", "profile-master"}};
+    const json own = {{"include_all_profiles", false}, {"profile_id", "profile-velmor"}};
+    const json own_and_all = {{"include_all_profiles", true}, {"profile_id", "profile-velmor"}};
+    const json unnamed = {{"include_all_profiles", false}, {"status", "active"}};
+    const std::string refused = "Validation error: Master access is required to view every profile's work. Sign in "
+                                "as Master.";
+    const std::vector<std::string> refusal = {"<refused>"};
+
+    struct Case {
+        std::optional<tb::Session> session;  // none: nobody signed in
+        json query;
+        std::vector<std::string> titles;  // `refusal`: refused with the master text
+    };
+    const tb::Session solicitor{"profile-velmor", false};
+    const tb::Session master{"profile-master", true};
+    const std::vector<Case> cases = {
+        // Nobody signed in: any query would show someone's matters.
+        {std::nullopt, all, refusal},
+        {std::nullopt, other, refusal},
+        {std::nullopt, own, refusal},
+        {std::nullopt, unnamed, refusal},
+        // A solicitor lists their own matters, and no one else's.
+        {solicitor, own, {"Mine"}},
+        {solicitor, unnamed, {"Mine"}},
+        {solicitor, all, refusal},
+        {solicitor, other, refusal},
+        {solicitor, own_and_all, refusal},
+        // A master flag without a profile is not the master.
+        {tb::Session{std::nullopt, true}, all, refusal},
+        // The master sees what the query asks for.
+        {master, all, {"Theirs", "Mine"}},
+        {master, other, {"Theirs"}},
+        {master, own, {"Mine"}},
+        {master, unnamed, {"Theirs", "Mine"}},
+    };
+    for (const auto& c : cases) {
+        state_->set_session(c.session.value_or(tb::Session{}));
+        const std::string who = c.session ? c.session->profile_id.value_or("?") : "nobody";
+        auto a = call("list_matters", {{"query", c.query}});
+        if (c.titles == refusal) {
+            EXPECT_FALSE(a.ok) << who << " " << c.query.dump() << ": " << a.json;
+            EXPECT_EQ(a.error_text(), refused) << who << " " << c.query.dump();
+        } else {
+            ASSERT_TRUE(a.ok) << who << " " << c.query.dump() << ": " << a.error_text();
+            EXPECT_EQ(ids_of(json::parse(a.json)), c.titles) << who << " " << c.query.dump();
+        }
+    }
+}
+
+TEST_F(Matters, UpdateMergesAndChecks) {
+    auto m = create_simple("Original");
+    std::string id = m["id"];
+    auto u = ok("update_matter", {{"input", {{"id", id}}}});
+    EXPECT_EQ(u["sync_version"], 2);
+    EXPECT_EQ(u["title"], "Original");
+    EXPECT_EQ(u["reference"], m["reference"]);
+
+    auto v = ok("update_matter", {{"input",
+                                   {{"id", id},
+                                    {"title", "Renamed"},
+                                    {"internal_notes", ""},
+                                    {"key_dates", {{"completion", "2025-06-30"}}},
+                                    {"case_profile", {{"folios", {"DN1"}}, {"purchase_price", 250000}}},
+                                    {"matter_type", {{"family_law", nullptr}}}}}});
+    EXPECT_EQ(v["title"], "Renamed");
+    EXPECT_EQ(v["key_dates"]["completion"], "2025-06-30");
+    EXPECT_EQ(v["case_profile"]["purchase_price"], 250000.0);
+    EXPECT_EQ(v["matter_type"], "family_law");
+    EXPECT_EQ(v["sync_version"], 3);
+    EXPECT_EQ(v["primary_tool_id"], m["primary_tool_id"]);
+
+    struct Case {
+        json input;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{{"id", id}, {"title", " "}}, "Validation error: Title is required"},
+        {{{"id", id}, {"client_id", ""}}, "Not found: Client not found: "},
+        {{{"id", "missing"}}, "Not found: Matter not found: missing"},
+        {{{"id", id}, {"case_profile", json::object()}},
+         "invalid args `input` for command `update_matter`: missing field `folios`"},
+        {{{"id", id}, {"status", "Archived"}},
+         "invalid args `input` for command `update_matter`: unknown variant `Archived`, expected one of `active`, "
+         "`archived`, `completed`"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fail("update_matter", {{"input", c.input}}), c.error) << c.input.dump();
+    EXPECT_EQ(ok("get_matter", {{"id", id}})["sync_version"], 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity WHERE activity_type = 'case_updated'"), 2);
+}
+
+TEST_F(Matters, UpdateWithoutProfileOrDatesKeepsTheirStoredText) {
+    std::string id = create_simple("Kept")["id"];
+    // Texts a newer version (or a hand edit) wrote: keys this build does not
+    // know, odd spacing, and a damaged text.
+    const std::string profile = R"({"folios":["DN9"], "future_key":{"x":1}})";
+    const std::string dates = "not json at all";
+    exec("UPDATE matters SET case_profile_json = '" + profile + "', key_dates_json = '" + dates + "' WHERE id = '" +
+         id + "'");
+    ok("update_matter", {{"input", {{"id", id}, {"title", "Kept too"}}}});
+    EXPECT_EQ(text("SELECT case_profile_json FROM matters WHERE id = '" + id + "'"), profile);
+    EXPECT_EQ(text("SELECT key_dates_json FROM matters WHERE id = '" + id + "'"), dates);
+
+    // Sending one replaces that one only.
+    auto u = ok("update_matter", {{"input", {{"id", id}, {"key_dates", {{"completion", "2026-01-31"}}}}}});
+    EXPECT_EQ(u["key_dates"]["completion"], "2026-01-31");
+    EXPECT_EQ(text("SELECT case_profile_json FROM matters WHERE id = '" + id + "'"), profile);
+    EXPECT_NE(text("SELECT key_dates_json FROM matters WHERE id = '" + id + "'"), dates);
+}
+
+TEST_F(Matters, ClientLinkFollowsTheDirectory) {
+    auto client = ok("create_client", {{"input", {{"display_name", "Seán Murphy"}}}});
+    auto m = create({{"title", "T"},
+                     {"profile_id", "profile-master"},
+                     {"client_id", client["id"]},
+                     {"client_name", "ignored"}});
+    EXPECT_EQ(m["client_name"], "Seán Murphy");
+    EXPECT_EQ(m["client_id"], client["id"]);
+    ok("update_client", {{"input", {{"id", client["id"]}, {"display_name", "Seán Ó Murchú"}}}});
+    EXPECT_EQ(ok("get_matter", {{"id", m["id"]}})["client_name"], "Seán Ó Murchú");
+    EXPECT_EQ(text("SELECT client_name FROM matters"), "Seán Murphy");
+    // The list finds the matter by the name it shows as well as the stored one.
+    sign_in_master();
+    for (const char* term : {"Murchú", "Murphy"})
+        EXPECT_EQ(ok("list_matters", {{"query", {{"include_all_profiles", true}, {"search", term}}}}).size(), 1u)
+            << term;
+    // A removed client: the matter's own stored name shows again.
+    exec("UPDATE clients SET deleted_at = '2025-01-01T00:00:00+00:00'");
+    EXPECT_EQ(ok("get_matter", {{"id", m["id"]}})["client_name"], "Seán Murphy");
+}
+
+TEST_F(Matters, ClearingTheClientNameUnlinksTheClient) {
+    const std::string client_id = ok("create_client", {{"input", {{"display_name", "Seán Murphy"}}}})["id"];
+    auto linked = [&] {
+        return create({{"title", "T"}, {"profile_id", "profile-master"}, {"client_id", client_id}})["id"]
+            .get<std::string>();
+    };
+    auto stored = [&](const std::string& id) {
+        return text("SELECT IFNULL(client_name, '<null>') || '|' || IFNULL(client_id, '<null>') FROM matters WHERE "
+                    "id = '" + id + "'");
+    };
+
+    // Sending other fields, or the shown name back, keeps the link.
+    std::string id = linked();
+    auto kept = ok("update_matter", {{"input", {{"id", id}, {"title", "Renamed"}, {"client_name", "Seán Murphy"}}}});
+    EXPECT_EQ(kept["client_id"], client_id);
+    EXPECT_EQ(stored(id), "Seán Murphy|" + client_id);
+    // A client id sent with an empty name still links: the id decides.
+    auto relinked = ok("update_matter", {{"input", {{"id", id}, {"client_id", client_id}, {"client_name", ""}}}});
+    EXPECT_EQ(relinked["client_name"], "Seán Murphy");
+    EXPECT_EQ(relinked["client_id"], client_id);
+
+    // An empty or blank name clears the name and the link, for good: the
+    // read no longer finds the client's name, and the client itself stays.
+    for (const char* cleared : {"", " \t "}) {
+        id = linked();
+        auto u = ok("update_matter", {{"input", {{"id", id}, {"client_name", cleared}}}});
+        EXPECT_TRUE(u["client_name"].is_null()) << u.dump();
+        EXPECT_TRUE(u["client_id"].is_null()) << u.dump();
+        EXPECT_EQ(stored(id), "<null>|<null>");
+        auto got = ok("get_matter", {{"id", id}});
+        EXPECT_TRUE(got["client_name"].is_null());
+        EXPECT_TRUE(got["client_id"].is_null());
+        EXPECT_EQ(got["sync_version"], 2);
+    }
+    EXPECT_EQ(ok("get_client", {{"id", client_id}})["display_name"], "Seán Murphy");
+
+    // A matter with a typed name only: clearing stores no name, not an empty one.
+    std::string typed = create({{"title", "U"}, {"profile_id", "profile-master"}, {"client_name", "Aoife"}})["id"];
+    EXPECT_TRUE(ok("update_matter", {{"input", {{"id", typed}, {"client_name", ""}}}})["client_name"].is_null());
+    EXPECT_EQ(stored(typed), "<null>|<null>");
+
+    // A failed update (blank title) leaves the link in place.
+    id = linked();
+    EXPECT_EQ(fail("update_matter", {{"input", {{"id", id}, {"title", " "}, {"client_name", ""}}}}),
+              "Validation error: Title is required");
+    EXPECT_EQ(stored(id), "Seán Murphy|" + client_id);
+}
+
+TEST_F(Matters, DuplicateAndArchive) {
+    auto m = create_simple("Source");
+    std::string id = m["id"];
+    ok("update_matter", {{"input", {{"id", id}, {"stage", "completion"}, {"internal_notes", "n"}}}});
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+         "('td1', '" + id + "', 'stamp-duty', '{\"x\":1}', 'a', 'a'), ('td2', '" + id +
+         "', 'pra-builder', '{}', 'a', 'a')");
+    exec("UPDATE matter_tool_data SET deleted_at = 'x' WHERE id = 'td2'");
+
+    auto copy = ok("duplicate_matter", {{"id", id}});
+    EXPECT_EQ(copy["title"], "Source (Copy)");
+    EXPECT_NE(copy["reference"], m["reference"]);
+    EXPECT_EQ(copy["stage"], "completion");
+    EXPECT_EQ(copy["internal_notes"], "n");
+    EXPECT_EQ(copy["attached_tool_ids"], m["attached_tool_ids"]);
+    EXPECT_EQ(copy["sync_version"], 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = '" + copy["id"].get<std::string>() +
+                    "' AND data_json = '{\"x\":1}'"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = '" + copy["id"].get<std::string>() + "'"),
+              1);
+    EXPECT_EQ(ok("list_matter_activity", {{"matterId", copy["id"]}}).size(), 0u);
+
+    // Archiving is the soft delete: gone from every read, its log kept.
+    sign_in_master();
+    EXPECT_EQ(call("delete_matter", {{"id", id}}).json, "null");
+    EXPECT_EQ(fail("get_matter", {{"id", id}}), "Not found: Matter not found: " + id);
+    EXPECT_EQ(fail("delete_matter", {{"id", id}}), "Not found: Matter not found: " + id);
+    EXPECT_EQ(fail("duplicate_matter", {{"id", id}}), "Not found: Matter not found: " + id);
+    EXPECT_EQ(ids_of(ok("list_matters", {{"query", {{"include_all_profiles", true}}}})),
+              (std::vector<std::string>{"Source (Copy)"}));
+    auto log = ok("list_matter_activity", {{"matterId", id}});
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0]["activity_type"], "case_archived");
+    EXPECT_EQ(ok("list_matter_activity", {{"matterId", "nobody"}}), json::array());
+
+    // A duplicate whose tool data cannot be copied leaves no copy behind.
+    break_inserts("matter_tool_data");
+    EXPECT_EQ(fail("duplicate_matter", {{"id", copy["id"]}}), "Database error: refused by test");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 2);
+}
+
+TEST_F(Matters, AttachAndDetachTools) {
+    auto m = create({{"title", "T"}, {"profile_id", "profile-velmor"}, {"tool_ids", {"stamp-duty"}}});
+    std::string id = m["id"];
+    auto attach = [&](const std::string& tool) {
+        return call("attach_matter_tool", {{"input", {{"matter_id", id}, {"tool_id", tool}}}});
+    };
+    auto detach = [&](const std::string& tool) {
+        return call("detach_matter_tool", {{"input", {{"matter_id", id}, {"tool_id", tool}}}});
+    };
+
+    EXPECT_EQ(attach("will-drafter").error_text(), "Validation error: Tool 'will-drafter' is disabled in app settings");
+    EXPECT_EQ(fail("attach_matter_tool", {{"input", {{"matter_id", "nobody"}, {"tool_id", "no-tool"}}}}),
+              "Validation error: Tool 'no-tool' is disabled in app settings");
+    EXPECT_EQ(fail("attach_matter_tool", {{"input", {{"matter_id", "nobody"}, {"tool_id", "stamp-duty"}}}}),
+              "Not found: Matter not found: nobody");
+    EXPECT_EQ(fail("attach_matter_tool", {{"input", {{"matterId", id}, {"toolId", "x"}}}}),
+              "invalid args `input` for command `attach_matter_tool`: missing field `matter_id`");
+    set_tool_switch("deadline-diary", "false");
+    set_tool_switch("will-drafter", "true");
+    set_tool_switch("contract-for-sale", "false");
+    EXPECT_TRUE(attach("deadline-diary").ok);
+    EXPECT_EQ(attach("contract-for-sale").error_text(),
+              "Validation error: Tool 'contract-for-sale' is disabled in app settings");
+
+    auto a = json::parse(attach("will-drafter").json);
+    a = json::parse(attach("will-drafter").json);  // already live: no second row
+    EXPECT_EQ(a["attached_tool_ids"], json({"stamp-duty", "deadline-diary", "letters-notices", "will-drafter"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_attached_tools WHERE tool_id = 'will-drafter'"), 1);
+
+    auto d = json::parse(detach("stamp-duty").json);  // the primary tool may go
+    EXPECT_EQ(d["primary_tool_id"], "stamp-duty");
+    EXPECT_TRUE(detach("never-attached").ok);
+    d = json::parse(attach("stamp-duty").json);
+    EXPECT_EQ(d["attached_tool_ids"], json({"deadline-diary", "letters-notices", "will-drafter", "stamp-duty"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_attached_tools WHERE tool_id = 'stamp-duty'"), 2);
+    EXPECT_EQ(d["sync_version"], 1);
+
+    auto log = ok("list_matter_activity", {{"matterId", id}});
+    std::vector<std::string> summaries;
+    for (const auto& e : log) summaries.push_back(e["summary"]);
+    EXPECT_EQ(summaries, (std::vector<std::string>{"Tool attached: stamp-duty", "Tool detached: never-attached",
+                                                   "Tool detached: stamp-duty", "Tool attached: will-drafter",
+                                                   "Tool attached: will-drafter", "Tool attached: deadline-diary",
+                                                   "Case created"}));
+    EXPECT_EQ(log[0]["profile_id"], "profile-velmor");
+
+    // An attachment whose activity entry fails is not kept.
+    break_inserts("matter_activity");
+    EXPECT_EQ(attach("pra-builder").error_text(), "Database error: refused by test");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_attached_tools WHERE tool_id = 'pra-builder'"), 0);
+    EXPECT_EQ(detach("will-drafter").error_text(), "Database error: refused by test");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_attached_tools WHERE tool_id = 'will-drafter' AND detached_at IS "
+                    "NULL"),
+              1);
+}
+
+TEST_F(Matters, ReferenceNumbering) {
+    EXPECT_EQ(tb::format_matter_reference("2025", 1), "2025/0001");
+    EXPECT_EQ(tb::format_matter_reference("2025", 10000), "2025/10000");
+    struct Case {
+        const char* stored;  // nullptr: no key yet
+        const char* reference;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, "1999/0001", "1"}, {"41", "1999/0042", "42"}, {"9999", "1999/10000", "10000"},
+        {"+7", "1999/0008", "8"},    {"abc", "1999/0001", "1"}, {"", "1999/0001", "1"},
+        {"-3", "1999/0001", "1"},    {"4294967296", "1999/0001", "1"},
+    };
+    for (const auto& c : cases) {
+        exec("DELETE FROM app_meta WHERE key = 'matter_ref_1999'");
+        if (c.stored) exec(std::string("INSERT INTO app_meta (key, value) VALUES ('matter_ref_1999', '") + c.stored + "')");
+        auto db = state_->lock_db();
+        auto r = tb::next_matter_reference_for_year(db.value().conn(), "1999");
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        EXPECT_EQ(r.value(), c.reference);
+        EXPECT_EQ(tb::db::get_app_meta(db.value().conn(), "matter_ref_1999").value_or("?"), c.after);
+    }
+    exec("UPDATE app_meta SET value = '4294967295' WHERE key = 'matter_ref_1999'");
+    auto db = state_->lock_db();
+    auto r = tb::next_matter_reference_for_year(db.value().conn(), "1999");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), "Validation error: Matter reference numbers for 1999 are exhausted");
+}
+
+TEST_F(Matters, ReferencesCountPerUtcYearAndStartAgainInANewYear) {
+    const std::string year = tb::db::current_utc_year();
+    const std::string last_year = std::to_string(std::stoi(year) - 1);
+    const std::string next_year = std::to_string(std::stoi(year) + 1);
+    // Last year's counter went far; this year's numbers start from one.
+    exec("INSERT INTO app_meta (key, value) VALUES ('matter_ref_" + last_year + "', '57')");
+    EXPECT_EQ(create_simple("First")["reference"], year + "/0001");
+    EXPECT_EQ(create_simple("Second")["reference"], year + "/0002");
+    EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = 'matter_ref_" + last_year + "'"), "57");
+    EXPECT_EQ(text("SELECT value FROM app_meta WHERE key = 'matter_ref_" + year + "'"), "2");
+    // The first matter of the next year takes that year's first number.
+    auto db = state_->lock_db();
+    auto r = tb::next_matter_reference_for_year(db.value().conn(), next_year);
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(r.value(), next_year + "/0001");
+}
+
+TEST_F(Matters, StoredRowsReadLeniently) {
+    auto m = create_simple("Odd");
+    std::string id = m["id"];
+    exec("UPDATE matters SET matter_type = 'nonsense', stage = 'Contract', status = 'weird', case_profile_json = "
+         "'not json', key_dates_json = '{}', profile_id = NULL WHERE id = '" + id + "'");
+    auto got = ok("get_matter", {{"id", id}});
+    EXPECT_EQ(got["matter_type"], "residential_purchase");
+    EXPECT_EQ(got["stage"], "instruction");
+    EXPECT_EQ(got["status"], "active");
+    EXPECT_EQ(got["case_profile"]["folios"], json::array());
+    EXPECT_TRUE(got["profile_display_name"].is_null());
+
+    // touch_matter stamps even an archived matter.
+    ok("delete_matter", {{"id", id}});
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(tb::repo::touch_matter(db.value().conn(), id).ok());
+    }
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), 2);
+}
+
+TEST_F(Matters, EngagementNoticeNeverDecidesTheCreate) {
+    // A filer that writes a document row and then fails: its row goes, the
+    // matter stays. One that succeeds keeps its row.
+    bool fail_it = true;
+    tb::repo::set_engagement_notice_filer(
+        [&](tb::db::Connection& c, tb::AppState&, const tb::matter::Matter& m, const std::string&) -> tb::Result<void> {
+            TB_TRY_VOID(c.execute("INSERT INTO matter_files (id, matter_id, file_name, file_path, created_at, "
+                                  "updated_at) VALUES (?1, ?2, 'Engagement_notice.pdf', 'p', 't', 't')",
+                                  "f-" + m.id, m.id));
+            if (fail_it) return tb::AppError::other("form not available");
+            return {};
+        });
+    auto first = create_simple("First");
+    fail_it = false;
+    auto second = create_simple("Second");
+    tb::repo::set_engagement_notice_filer(nullptr);
+    EXPECT_FALSE(first["id"].is_null());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 2);
+    EXPECT_EQ(text("SELECT group_concat(matter_id) FROM matter_files"), second["id"].get<std::string>());
+}
+
+TEST_F(Matters, StartUpGivesUnownedMattersAnOwnerAndTheirPrimaryTool) {
+    auto loose = create_simple("Loose");
+    auto owned = create({{"title", "Owned"}, {"profile_id", "profile-master"}});
+    auto gone = create_simple("Gone");
+    ok("delete_matter", {{"id", gone["id"]}});
+    exec("UPDATE matters SET profile_id = NULL WHERE title IN ('Loose', 'Gone'); DELETE FROM matter_attached_tools;");
+    auto entries = count("SELECT COUNT(*) FROM matter_activity");
+    state_.reset();
+    auto st = tb::run_setup_hook(dir_.path(), std::make_shared<tb::EventBus>());
+    ASSERT_TRUE(st.ok()) << st.error().message();
+    state_ = std::move(st).value();
+
+    auto m = ok("get_matter", {{"id", loose["id"]}});
+    EXPECT_EQ(m["profile_id"], "profile-velmor");
+    EXPECT_EQ(m["attached_tool_ids"], json({"contract-for-sale"}));
+    EXPECT_EQ(m["sync_version"], 1);
+    EXPECT_EQ(ok("get_matter", {{"id", owned["id"]}})["profile_id"], "profile-master");
+    EXPECT_EQ(text("SELECT IFNULL(profile_id, 'none') FROM matters WHERE title = 'Gone'"), "none");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_attached_tools"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity"), entries);
+}
+
+}  // namespace
+}  // namespace tbtest
