@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build frontend frontend-data backend run test test-backend test-frontend test-e2e test-window bench clean
+.PHONY: all deps build frontend frontend-data backend run test test-backend test-frontend test-e2e test-window bench build-cost clean
 
 all: build
 
@@ -42,5 +42,12 @@ bench: build
 	cmake --build $(BUILD_DIR) --target benches -j $(JOBS)
 	@bash scripts/run-bench $(BUILD_DIR)
 
+# What a clean build of the back end costs: a fresh build in build-cost/ with
+# ccache disabled, then the report (README, "Build cost"). BASELINE=<ninja log>
+# compares with another clean build, such as one of main.
+COST_DIR ?= build-cost
+build-cost:
+	@python3 scripts/build-cost $(COST_DIR) --clean-build -j $(JOBS) $(if $(BASELINE),--baseline $(BASELINE))
+
 clean:
-	rm -rf $(BUILD_DIR) frontend/dist
+	rm -rf $(BUILD_DIR) $(COST_DIR) frontend/dist

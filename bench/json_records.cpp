@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "json/json.hpp"
 #include "records/matter/matter.hpp"
 

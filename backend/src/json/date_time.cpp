@@ -1,5 +1,7 @@
 #include "json/date_time.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <limits>
 
@@ -360,5 +362,7 @@ void Codec<UtcDateTime>::write(std::string& out, const UtcDateTime& v) {
 }
 
 void Codec<UtcDateTime>::to_value(nlohmann::json& out, const UtcDateTime& v) { out = format_date_time(v); }
+
+const detail::TypeOps OpsOf<UtcDateTime>::ops = detail::LeafOps<UtcDateTime>::ops;
 
 }  // namespace tb::json

@@ -51,5 +51,9 @@ struct Codec<UtcDateTime> {
     static void write(std::string& out, const UtcDateTime& v);
     static void to_value(nlohmann::json& out, const UtcDateTime& v);
 };
+template <>
+struct OpsOf<UtcDateTime> {
+    static const detail::TypeOps ops;
+};
 
 }  // namespace tb::json

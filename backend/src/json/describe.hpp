@@ -1,5 +1,5 @@
 #pragma once
-// Field descriptors and the generic record reader and writer built on them.
+// Field descriptors: what a record's .cpp writes to describe the record.
 // Include this only in the .cpp that describes a record; everyone else uses
 // json/json.hpp.
 //
@@ -15,8 +15,19 @@
 // .skip_if_none() (writers leave out a none or empty value), .flatten() (the
 // member record's keys stand in this record's object).
 // Record options: RecordOptions().object_only().camel_case().deny_unknown().
+//
+// A description is data, not code: each field becomes one row of a table
+// (key, aliases, flags, the member's offset and a pointer to the operations
+// table of its C++ type, shared by every member of that type), and the one
+// reader from a parsed value, the one text reader and the writers in json.cpp
+// walk that table for every record. So a description compiles to a table and
+// five one-line functions, and a record costs the build about the same
+// whatever its size. A member type needs a Codec (json/json.hpp); optional,
+// list and map members are handled by the layer itself from their element's
+// Codec.
 #include <array>
-#include <cstring>
+#include <bit>
+#include <cstddef>
 #include <tuple>
 #include <utility>
 
@@ -57,16 +68,16 @@ struct Field {
     std::array<std::string_view, 4> aliases{};
     std::size_t n_alias = 0;
     M (*make_default)() = nullptr;
+    // Set with the default: only a field that has one instantiates the code
+    // that assigns its type.
+    void (*assign_default)(void*, void (*)()) = nullptr;
 
-    constexpr Field with_default() const {
-        Field f = *this;
-        f.flags |= kDefault;
-        return f;
-    }
+    constexpr Field with_default() const { return with_default(&detail::value_initialised<M>); }
     constexpr Field with_default(M (*fn)()) const {
         Field f = *this;
         f.flags |= kDefault;
         f.make_default = fn;
+        f.assign_default = &detail::assign_default<M>;
         return f;
     }
     constexpr Field alias(std::string_view a) const {
@@ -99,305 +110,89 @@ constexpr Field<C, M> field(std::string_view key, M C::*p) {
 
 namespace detail {
 
-template <class T>
-struct is_opt : std::false_type {};
-template <class T>
-struct is_opt<std::optional<T>> : std::true_type {};
-
-template <class M>
-bool is_none(const M& v) {
-    if constexpr (is_opt<M>::value) return !v.has_value();
-    else if constexpr (requires { v.empty(); }) return v.empty();
-    else return false;
-}
-
 std::string camel_case_key(std::string_view snake);
 
-template <class D>
-struct Info {
-    using T = typename D::type;
-    using Tuple = std::decay_t<decltype(D::fields())>;
-    static constexpr std::size_t N = std::tuple_size_v<Tuple>;
-
-    std::array<std::string, N> keys;
-    std::array<std::string, N> quoted;  // "\"key\":"
-    std::array<unsigned, N> flags{};
-    std::vector<std::pair<std::string, std::size_t>> lookup;
-    std::vector<std::string_view> key_views;  // for the unknown-field text
-    std::string expecting;                    // "struct Name"
-    std::string expecting_len;                // "struct Name with N elements"
-    bool has_flatten = false;
-    bool object_only = false;
-
-    Info() {
-        const RecordOptions opts = D::options;
-        std::size_t i = 0;
-        std::apply(
-            [&](const auto&... fs) {
-                ((keys[i] = opts.camel_case_ ? camel_case_key(fs.key) : std::string(fs.key), flags[i] = fs.flags,
-                  add_lookup(fs, i), ++i),
-                 ...);
-            },
-            D::fields());
-        for (std::size_t k = 0; k < N; ++k) {
-            quoted[k].clear();
-            write_string(quoted[k], keys[k]);
-            quoted[k] += ':';
-            if (flags[k] & dsl::kFlatten) has_flatten = true;
-            else key_views.push_back(keys[k]);
-        }
-        object_only = opts.object_only_ || has_flatten;
-        expecting = "struct " + std::string(D::name);
-        expecting_len = expecting + " with " + std::to_string(N) + " elements";
-    }
-    template <class F>
-    void add_lookup(const F& f, std::size_t i) {
-        if (f.flags & dsl::kFlatten) return;
-        lookup.emplace_back(keys[i], i);
-        for (std::size_t a = 0; a < f.n_alias; ++a) lookup.emplace_back(std::string(f.aliases[a]), i);
-    }
-    int find(std::string_view k) const {
-        for (const auto& [name, idx] : lookup)
-            if (name.size() == k.size() && std::memcmp(name.data(), k.data(), k.size()) == 0) return static_cast<int>(idx);
-        return -1;
-    }
-    static const Info& get() {
-        static const Info info;
-        return info;
-    }
+// One field as the compiled-once readers and writers see it.
+struct FieldSpec {
+    std::string_view key;
+    const std::string_view* aliases;
+    std::size_t n_alias;
+    std::size_t offset;  // of the member inside the record
+    const TypeOps* ops;  // shared by every member of the same C++ type
+    unsigned flags;
+    void (*make_default)();  // the field's M (*)() (with a default only)
+    void (*assign_default)(void*, void (*)());
 };
 
-template <class D, class F, std::size_t... I>
-bool all_fields_impl(F&& f, std::index_sequence<I...>) {
-    const auto& t = D::fields();
-    return (f(std::get<I>(t), std::integral_constant<std::size_t, I>{}) && ...);
-}
-// Calls f(field, index) for each field in declared order while it answers true.
-template <class D, class F>
-bool all_fields(F&& f) {
-    return all_fields_impl<D>(f, std::make_index_sequence<Info<D>::N>{});
-}
-// Calls f(field) for the field at a run-time index and answers its result.
-template <class D, class F>
-bool with_field(std::size_t idx, F&& f) {
-    bool r = false;
-    all_fields<D>([&](const auto& fd, auto I) {
-        if (I != idx) return true;
-        r = f(fd);
-        return false;
-    });
-    return r;
+// A record's fields, keys, lookup and texts, built once per record.
+struct RecordTable;
+
+// Builds (once, kept for the life of the program) the table of a record.
+const RecordTable& build_table(std::string_view name, RecordOptions options, const FieldSpec* fields,
+                               std::size_t count);
+
+// The readers and writers of every record (json.cpp); `out`/`v` is the record.
+bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out, ValueCtx& c);
+bool read_record_text(const RecordTable& t, TextReader& r, void* out);
+void write_record(const RecordTable& t, std::string& out, const void* v);
+void record_to_value(const RecordTable& t, nlohmann::json& out, const void* v);
+
+// The byte offset of a member. A pointer to a data member is that offset in
+// the Itanium C++ ABI that g++ and clang follow; the member pointer is first
+// converted to one of the record itself, so a member of a base class counts
+// from the start of the record.
+template <class T, class M>
+std::size_t member_offset(M T::*p) {
+    static_assert(sizeof(p) == sizeof(std::ptrdiff_t));
+    return static_cast<std::size_t>(std::bit_cast<std::ptrdiff_t>(p));
 }
 
-template <class Fd, class T>
-void set_default(const Fd& fd, T& out) {
-    using M = typename Fd::member_type;
-    out.*fd.ptr = fd.make_default ? fd.make_default() : M{};
+template <class T, class C, class M>
+FieldSpec field_spec(const dsl::Field<C, M>& f) {
+    M T::*p = f.ptr;
+    return FieldSpec{f.key,   f.aliases.data(), f.n_alias, member_offset(p), &OpsOf<M>::ops, f.flags,
+                     reinterpret_cast<void (*)()>(f.make_default), f.assign_default};
 }
 
-// After the members: defaults, nones and the first missing required field,
-// then the flattened records from the members kept aside.
-template <class D, class T, std::size_t N>
-bool finish_object(T& out, const std::array<bool, N>& seen, const nlohmann::json& kept, std::string& err) {
-    const auto& info = Info<D>::get();
-    bool ok = all_fields<D>([&](const auto& fd, auto I) {
-        using M = typename std::decay_t<decltype(fd)>::member_type;
-        if ((fd.flags & dsl::kFlatten) || seen[I]) return true;
-        if (fd.flags & dsl::kDefault) {
-            set_default(fd, out);
-            return true;
-        }
-        if constexpr (is_opt<M>::value) {
-            (out.*fd.ptr).reset();
-            return true;
-        } else {
-            err = missing_field_text(info.keys[I]);
-            return false;
-        }
-    });
-    if (!ok || !info.has_flatten) return ok;
-    static const nlohmann::json empty_object = nlohmann::json::object();
-    return all_fields<D>([&](const auto& fd, auto) {
-        using M = typename std::decay_t<decltype(fd)>::member_type;
-        if (!(fd.flags & dsl::kFlatten)) return true;
-        ValueCtx sub;
-        sub.flatten = true;
-        if (!Codec<M>::read_value(kept.is_object() ? kept : empty_object, out.*fd.ptr, sub)) {
-            err = std::move(sub.err);
-            return false;
-        }
-        return true;
-    });
+// The table of record T from its field descriptors.
+template <class T, class... Fs>
+const RecordTable& make_table(std::string_view name, RecordOptions options, const Fs&... fs) {
+    if constexpr (sizeof...(Fs) == 0) {
+        return build_table(name, options, nullptr, 0);
+    } else {
+        const FieldSpec specs[] = {field_spec<T>(fs)...};
+        return build_table(name, options, specs, sizeof...(Fs));
+    }
+}
+
+// A descriptor type D (`type`, `name`, `options`, and `fields()` as a tuple of
+// dsl fields) and its table; the per-tool template records describe
+// themselves so.
+template <class D>
+const RecordTable& table_of() {
+    static const RecordTable& t = std::apply(
+        [](const auto&... fs) -> const RecordTable& {
+            return make_table<typename D::type>(D::name, D::options, fs...);
+        },
+        D::fields());
+    return t;
 }
 
 template <class D>
 bool read_record_value(const nlohmann::json& v, typename D::type& out, ValueCtx& c) {
-    using Inf = Info<D>;
-    const auto& info = Inf::get();
-    if (v.is_object()) {
-        std::array<bool, Inf::N> seen{};
-        nlohmann::json kept;
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            int idx = info.find(it.key());
-            if (idx < 0) {
-                if (D::options.deny_unknown_)
-                    return c.fail(unknown_field_text(it.key(), info.key_views.data(), info.key_views.size()));
-                if (info.has_flatten) kept[it.key()] = it.value();
-                continue;
-            }
-            auto ix = static_cast<std::size_t>(idx);
-            if (seen[ix]) return c.fail(duplicate_field_text(info.keys[ix]));
-            const nlohmann::json& val = it.value();
-            if (!with_field<D>(ix, [&](const auto& fd) {
-                    using M = typename std::decay_t<decltype(fd)>::member_type;
-                    return Codec<M>::read_value(val, out.*fd.ptr, c);
-                }))
-                return false;
-            seen[ix] = true;
-        }
-        return finish_object<D>(out, seen, kept, c.err);
-    }
-    if (v.is_array() && !info.object_only) {
-        const std::size_t len = v.size();
-        bool ok = all_fields<D>([&](const auto& fd, auto I) {
-            using M = typename std::decay_t<decltype(fd)>::member_type;
-            if (I < len) return Codec<M>::read_value(v[I], out.*fd.ptr, c);
-            if (fd.flags & dsl::kDefault) {
-                set_default(fd, out);
-                return true;
-            }
-            return c.fail(invalid_length_text(I, info.expecting_len));
-        });
-        if (!ok) return false;
-        if (len > Inf::N) return c.fail(invalid_length_text(len, "fewer elements in array"));
-        return true;
-    }
-    return c.fail(invalid_type_text(describe_found(v), info.expecting));
+    return read_record_value(table_of<D>(), v, &out, c);
 }
-
 template <class D>
 bool read_record_text(TextReader& r, typename D::type& out) {
-    using Inf = Info<D>;
-    const auto& info = Inf::get();
-    int c = r.skip_ws();
-    if (c < 0) return r.peek_error("EOF while parsing a value");
-    if (c == '{') {
-        std::array<bool, Inf::N> seen{};
-        nlohmann::json kept;
-        bool ok = r.read_members([&](const std::string& key) {
-            int idx = info.find(key);
-            if (idx < 0) {
-                if (D::options.deny_unknown_) {
-                    // Placed like a repeated key: where the closing check stops,
-                    // after any whitespace that follows the key.
-                    r.custom(unknown_field_text(key, info.key_views.data(), info.key_views.size()));
-                    return false;
-                }
-                if (!r.object_colon()) return false;
-                if (!info.has_flatten) return r.ignore_value();
-                nlohmann::json val;
-                if (!r.read_any(val)) return false;
-                kept[key] = std::move(val);
-                return true;
-            }
-            auto ix = static_cast<std::size_t>(idx);
-            if (seen[ix]) {
-                r.custom(duplicate_field_text(info.keys[ix]));
-                return false;
-            }
-            if (!r.object_colon() || !with_field<D>(ix, [&](const auto& fd) {
-                    using M = typename std::decay_t<decltype(fd)>::member_type;
-                    return Codec<M>::read_text(r, out.*fd.ptr);
-                }))
-                return false;
-            seen[ix] = true;
-            return true;
-        });
-        // The closing `}` is read by then; an error of the whole object is
-        // placed just after it.
-        if (ok) {
-            std::string err;
-            if (!finish_object<D>(out, seen, kept, err)) {
-                r.custom(std::move(err));
-                ok = false;
-            }
-        }
-        if (!ok) r.fix();
-        return ok;
-    }
-    if (c == '[' && !info.object_only) {
-        if (!r.enter()) return false;
-        r.eat();
-        bool first = true;
-        bool ok = all_fields<D>([&](const auto& fd, auto I) {
-            using M = typename std::decay_t<decltype(fd)>::member_type;
-            int h = r.has_next_element(first);
-            if (h < 0) return false;
-            if (h == 0) {
-                if (fd.flags & dsl::kDefault) {
-                    set_default(fd, out);
-                    return true;
-                }
-                return r.custom(invalid_length_text(I, info.expecting_len));
-            }
-            return Codec<M>::read_text(r, out.*fd.ptr);
-        });
-        r.leave();
-        if (!r.end_seq(ok)) ok = false;
-        if (!ok) r.fix();
-        return ok;
-    }
-    r.invalid_type(info.expecting);
-    r.fix();
-    return false;
+    return read_record_text(table_of<D>(), r, &out);
 }
-
 template <class D>
 void write_record(std::string& out, const typename D::type& v) {
-    const auto& info = Info<D>::get();
-    out += '{';
-    bool first = true;
-    all_fields<D>([&](const auto& fd, auto I) {
-        using M = typename std::decay_t<decltype(fd)>::member_type;
-        const M& val = v.*fd.ptr;
-        if (fd.flags & dsl::kFlatten) {
-            std::string tmp;
-            Codec<M>::write(tmp, val);
-            if (tmp.size() > 2) {
-                if (!first) out += ',';
-                out.append(tmp, 1, tmp.size() - 2);
-                first = false;
-            }
-            return true;
-        }
-        if ((fd.flags & dsl::kSkipIfNone) && is_none(val)) return true;
-        if (!first) out += ',';
-        first = false;
-        out += info.quoted[I];
-        Codec<M>::write(out, val);
-        return true;
-    });
-    out += '}';
+    write_record(table_of<D>(), out, &v);
 }
-
 template <class D>
 void record_to_value(nlohmann::json& out, const typename D::type& v) {
-    const auto& info = Info<D>::get();
-    out = nlohmann::json::object();
-    all_fields<D>([&](const auto& fd, auto I) {
-        using M = typename std::decay_t<decltype(fd)>::member_type;
-        const M& val = v.*fd.ptr;
-        if (fd.flags & dsl::kFlatten) {
-            nlohmann::json tmp;
-            Codec<M>::to_value(tmp, val);
-            if (tmp.is_object())
-                for (auto it = tmp.begin(); it != tmp.end(); ++it) out[it.key()] = std::move(it.value());
-            return true;
-        }
-        if ((fd.flags & dsl::kSkipIfNone) && is_none(val)) return true;
-        Codec<M>::to_value(out[info.keys[I]], val);
-        return true;
-    });
+    record_to_value(table_of<D>(), out, &v);
 }
 
 }  // namespace detail
@@ -407,29 +202,32 @@ void record_to_value(nlohmann::json& out, const typename D::type& v) {
 #define TB_F(member) field(#member, &type::member)
 
 // Defines the record functions that TB_JSON_RECORD declared. Use in the
-// record's namespace in exactly one .cpp.
+// record's namespace in exactly one .cpp. What it leaves in that .cpp is a
+// table of the fields, built on first use, and five one-line functions; the
+// reading and writing is done in json.cpp for every record alike.
 #define TB_JSON_RECORD_IMPL_AS(T, NAME, OPTIONS, ...)                                                     \
     namespace {                                                                                           \
     struct tb_json_desc_##T {                                                                             \
         using type = T;                                                                                   \
-        static constexpr std::string_view name = NAME;                                                    \
-        static constexpr ::tb::json::RecordOptions options = OPTIONS;                                     \
-        static const auto& fields() {                                                                     \
+        static const ::tb::json::detail::RecordTable& table() {                                           \
             using namespace ::tb::json::dsl;                                                              \
-            static const auto f = std::make_tuple(__VA_ARGS__);                                           \
-            return f;                                                                                     \
+            static const ::tb::json::detail::RecordTable& t =                                             \
+                ::tb::json::detail::make_table<T>(NAME, OPTIONS __VA_OPT__(, ) __VA_ARGS__);              \
+            return t;                                                                                     \
         }                                                                                                 \
     };                                                                                                    \
     }                                                                                                     \
     bool tb_json_read_value(const ::nlohmann::json& v, T& out, ::tb::json::ValueCtx& ctx) {               \
-        return ::tb::json::detail::read_record_value<tb_json_desc_##T>(v, out, ctx);                      \
+        return ::tb::json::detail::read_record_value(tb_json_desc_##T::table(), v, &out, ctx);            \
     }                                                                                                     \
     bool tb_json_read_text(::tb::json::TextReader& r, T& out) {                                           \
-        return ::tb::json::detail::read_record_text<tb_json_desc_##T>(r, out);                            \
+        return ::tb::json::detail::read_record_text(tb_json_desc_##T::table(), r, &out);                  \
     }                                                                                                     \
-    void tb_json_write(std::string& out, const T& v) { ::tb::json::detail::write_record<tb_json_desc_##T>(out, v); } \
+    void tb_json_write(std::string& out, const T& v) {                                                    \
+        ::tb::json::detail::write_record(tb_json_desc_##T::table(), out, &v);                             \
+    }                                                                                                     \
     void tb_json_to_value(::nlohmann::json& out, const T& v) {                                            \
-        ::tb::json::detail::record_to_value<tb_json_desc_##T>(out, v);                                    \
+        ::tb::json::detail::record_to_value(tb_json_desc_##T::table(), out, &v);                          \
     }                                                                                                     \
     const ::tb::json::RecordMeta& tb_json_record_meta(const T*) {                                         \
         static const ::tb::json::RecordMeta m{NAME};                                                      \

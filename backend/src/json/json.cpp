@@ -2,8 +2,12 @@
 
 #include "json/describe.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cstring>
+#include <deque>
+#include <mutex>
 
 namespace tb::json {
 
@@ -935,5 +939,567 @@ bool read_enum_text(TextReader& r, const EnumMeta& m, std::size_t& idx) {
     if (c < 0) return r.error("EOF while parsing an object");
     return r.error("expected value");
 }
+
+}  // namespace tb::json
+
+// ---- the type walkers ------------------------------------------------------------
+//
+// Every optional, list and map member of every record is read and written
+// here, from its type's table; leaves call their codec through the table.
+
+namespace tb::json::detail {
+
+void set_null(nlohmann::json& out) { out = nullptr; }
+void set_bool(nlohmann::json& out, bool v) { out = v; }
+void set_i64(nlohmann::json& out, std::int64_t v) { out = v; }
+void set_u64(nlohmann::json& out, std::uint64_t v) { out = v; }
+void set_f64(nlohmann::json& out, double v) {
+    if (std::isfinite(v)) out = v;
+    else out = nullptr;
+}
+void set_string(nlohmann::json& out, std::string_view v) { out = std::string(v); }
+
+bool read_value_of(const TypeOps& t, const nlohmann::json& v, void* out, ValueCtx& c) {
+    switch (t.kind) {
+        case TypeOps::Kind::Leaf: return t.read_value(v, out, c);
+        case TypeOps::Kind::Optional:
+            if (v.is_null()) {
+                t.reset(out);
+                return true;
+            }
+            return read_value_of(*t.elem, v, t.fresh(out, nullptr), c);
+        case TypeOps::Kind::Vector:
+            if (!v.is_array()) return c.fail(invalid_type_text(describe_found(v), "a sequence"));
+            t.clear(out, v.size());
+            for (const auto& e : v)
+                if (!read_value_of(*t.elem, e, t.fresh(out, nullptr), c)) return false;
+            return true;
+        case TypeOps::Kind::Map:
+            if (!v.is_object()) return c.fail(invalid_type_text(describe_found(v), "a map"));
+            t.clear(out, 0);
+            for (auto it = v.begin(); it != v.end(); ++it)
+                if (!read_value_of(*t.elem, it.value(), t.fresh(out, &it.key()), c)) return false;
+            return true;
+    }
+    return false;
+}
+
+// The opening bracket of a list or map, else the reader's error for what
+// stands there.
+bool open_bracket(TextReader& r, char open, std::string_view expected) {
+    int c = r.skip_ws();
+    if (c < 0) return r.peek_error("EOF while parsing a value");
+    if (c == open) return true;
+    r.invalid_type(expected);
+    r.fix();
+    return false;
+}
+
+bool read_text_of(const TypeOps& t, TextReader& r, void* out) {
+    switch (t.kind) {
+        case TypeOps::Kind::Leaf: return t.read_text(r, out);
+        case TypeOps::Kind::Optional:
+            if (r.skip_ws() == 'n') {
+                r.eat();
+                if (!r.parse_ident("ull")) return false;
+                t.reset(out);
+                return true;
+            }
+            return read_text_of(*t.elem, r, t.fresh(out, nullptr));
+        case TypeOps::Kind::Vector: {
+            if (!open_bracket(r, '[', "a sequence")) return false;
+            t.clear(out, 0);
+            bool ok = r.read_elements([&] { return read_text_of(*t.elem, r, t.fresh(out, nullptr)); });
+            if (!ok) r.fix();
+            return ok;
+        }
+        case TypeOps::Kind::Map: {
+            if (!open_bracket(r, '{', "a map")) return false;
+            t.clear(out, 0);
+            bool ok = r.read_members(
+                [&](const std::string& key) { return r.object_colon() && read_text_of(*t.elem, r, t.fresh(out, &key)); });
+            if (!ok) r.fix();
+            return ok;
+        }
+    }
+    return false;
+}
+
+namespace {
+struct MapWriter {
+    const TypeOps* elem;
+    std::string* out;
+    bool first = true;
+    static void member(void* self, const std::string& key, const void* v) {
+        auto& w = *static_cast<MapWriter*>(self);
+        if (!w.first) *w.out += ',';
+        w.first = false;
+        write_string(*w.out, key);
+        *w.out += ':';
+        write_of(*w.elem, *w.out, v);
+    }
+};
+struct MapValue {
+    const TypeOps* elem;
+    nlohmann::json* out;
+    static void member(void* self, const std::string& key, const void* v) {
+        auto& w = *static_cast<MapValue*>(self);
+        to_value_of(*w.elem, (*w.out)[key], v);
+    }
+};
+}  // namespace
+
+void write_of(const TypeOps& t, std::string& out, const void* v) {
+    // A leaf, or a common shape with a writer of its own (below).
+    if (t.write) {
+        t.write(out, v);
+        return;
+    }
+    switch (t.kind) {
+        case TypeOps::Kind::Leaf: return;
+        case TypeOps::Kind::Optional:
+            if (t.size(v)) write_of(*t.elem, out, t.at(v, 0));
+            else out += "null";
+            return;
+        case TypeOps::Kind::Vector: {
+            out += '[';
+            const std::size_t n = t.size(v);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i) out += ',';
+                write_of(*t.elem, out, t.at(v, i));
+            }
+            out += ']';
+            return;
+        }
+        case TypeOps::Kind::Map: {
+            out += '{';
+            MapWriter w{t.elem, &out};
+            t.each(v, &w, &MapWriter::member);
+            out += '}';
+            return;
+        }
+    }
+}
+
+void to_value_of(const TypeOps& t, nlohmann::json& out, const void* v) {
+    switch (t.kind) {
+        case TypeOps::Kind::Leaf: t.to_value(out, v); return;
+        case TypeOps::Kind::Optional:
+            if (t.size(v)) to_value_of(*t.elem, out, t.at(v, 0));
+            else out = nullptr;
+            return;
+        case TypeOps::Kind::Vector: {
+            out = nlohmann::json::array();
+            const std::size_t n = t.size(v);
+            for (std::size_t i = 0; i < n; ++i) {
+                nlohmann::json x;
+                to_value_of(*t.elem, x, t.at(v, i));
+                out.push_back(std::move(x));
+            }
+            return;
+        }
+        case TypeOps::Kind::Map: {
+            out = nlohmann::json::object();
+            MapValue w{t.elem, &out};
+            t.each(v, &w, &MapValue::member);
+            return;
+        }
+    }
+}
+
+bool is_none_of(const TypeOps& t, const void* v) {
+    if (t.kind == TypeOps::Kind::Leaf) return t.is_none && t.is_none(v);
+    return t.size(v) == 0;
+}
+
+// ---- records -------------------------------------------------------------------------
+
+struct FieldEntry {
+    std::string key;     // as written (renamed, camel-cased)
+    std::string quoted;  // "\"key\":"
+    std::size_t offset;
+    const TypeOps* ops;
+    unsigned flags;
+    void (*make_default)();
+    void (*assign_default)(void*, void (*)());
+};
+
+struct RecordTable {
+    std::vector<FieldEntry> fields;
+    std::vector<std::pair<std::string, std::size_t>> lookup;  // keys and aliases, flattened fields left out
+    std::vector<std::string_view> key_views;                   // for the unknown-field text
+    std::string expecting;                                     // "struct Name"
+    std::string expecting_len;                                 // "struct Name with N elements"
+    bool has_flatten = false;
+    bool object_only = false;
+    bool deny_unknown = false;
+
+    int find(std::string_view k) const {
+        for (const auto& [name, idx] : lookup)
+            if (name.size() == k.size() && std::memcmp(name.data(), k.data(), k.size()) == 0)
+                return static_cast<int>(idx);
+        return -1;
+    }
+};
+
+const RecordTable& build_table(std::string_view name, RecordOptions options, const FieldSpec* specs,
+                               std::size_t count) {
+    // Kept until the program ends; a deque never moves what it holds.
+    static std::mutex mu;
+    static std::deque<RecordTable> tables;
+    RecordTable t;
+    t.fields.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const FieldSpec& s = specs[i];
+        FieldEntry f{options.camel_case_ ? camel_case_key(s.key) : std::string(s.key), {}, s.offset, s.ops,
+                     s.flags, s.make_default, s.assign_default};
+        write_string(f.quoted, f.key);
+        f.quoted += ':';
+        t.fields.push_back(std::move(f));
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const FieldEntry& f = t.fields[i];
+        if (f.flags & dsl::kFlatten) {
+            t.has_flatten = true;
+            continue;
+        }
+        t.lookup.emplace_back(f.key, i);
+        for (std::size_t a = 0; a < specs[i].n_alias; ++a) t.lookup.emplace_back(std::string(specs[i].aliases[a]), i);
+    }
+    t.object_only = options.object_only_ || t.has_flatten;
+    t.deny_unknown = options.deny_unknown_;
+    t.expecting = "struct " + std::string(name);
+    t.expecting_len = t.expecting + " with " + std::to_string(count) + " elements";
+    std::lock_guard lock(mu);
+    RecordTable& kept = tables.emplace_back(std::move(t));
+    // The key views point into the kept table's own strings.
+    for (const FieldEntry& f : kept.fields)
+        if (!(f.flags & dsl::kFlatten)) kept.key_views.push_back(f.key);
+    return kept;
+}
+
+namespace {
+
+void* member_at(void* record, const FieldEntry& f) { return static_cast<char*>(record) + f.offset; }
+const void* member_at(const void* record, const FieldEntry& f) { return static_cast<const char*>(record) + f.offset; }
+
+void set_default(const FieldEntry& f, void* record) { f.assign_default(member_at(record, f), f.make_default); }
+
+// A few flags per field, on the stack for all but the widest records.
+class Seen {
+public:
+    explicit Seen(std::size_t n) : heap_(n > kInline ? n : 0), p_(n > kInline ? heap_.data() : inline_) {}
+    bool get(std::size_t i) const { return p_[i] != 0; }
+    void set(std::size_t i) { p_[i] = 1; }
+
+private:
+    static constexpr std::size_t kInline = 64;
+    char inline_[kInline] = {};
+    std::vector<char> heap_;
+    char* p_;
+};
+
+// After the members: defaults, nones and the first missing required field,
+// then the flattened records from the members kept aside.
+bool finish_object(const RecordTable& t, void* out, const Seen& seen, const nlohmann::json& kept, std::string& err) {
+    const std::size_t n = t.fields.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const FieldEntry& f = t.fields[i];
+        if ((f.flags & dsl::kFlatten) || seen.get(i)) continue;
+        if (f.flags & dsl::kDefault) {
+            set_default(f, out);
+        } else if (f.ops->kind == TypeOps::Kind::Optional) {
+            f.ops->reset(member_at(out, f));
+        } else {
+            err = missing_field_text(f.key);
+            return false;
+        }
+    }
+    if (!t.has_flatten) return true;
+    static const nlohmann::json empty_object = nlohmann::json::object();
+    for (std::size_t i = 0; i < n; ++i) {
+        const FieldEntry& f = t.fields[i];
+        if (!(f.flags & dsl::kFlatten)) continue;
+        ValueCtx sub;
+        sub.flatten = true;
+        if (!read_value_of(*f.ops, kept.is_object() ? kept : empty_object, member_at(out, f), sub)) {
+            err = std::move(sub.err);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out, ValueCtx& c) {
+    const std::size_t n = t.fields.size();
+    if (v.is_object()) {
+        Seen seen(n);
+        nlohmann::json kept;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            int idx = t.find(it.key());
+            if (idx < 0) {
+                if (t.deny_unknown) return c.fail(unknown_field_text(it.key(), t.key_views.data(), t.key_views.size()));
+                if (t.has_flatten) kept[it.key()] = it.value();
+                continue;
+            }
+            auto ix = static_cast<std::size_t>(idx);
+            if (seen.get(ix)) return c.fail(duplicate_field_text(t.fields[ix].key));
+            const FieldEntry& f = t.fields[ix];
+            if (!read_value_of(*f.ops, it.value(), member_at(out, f), c)) return false;
+            seen.set(ix);
+        }
+        return finish_object(t, out, seen, kept, c.err);
+    }
+    if (v.is_array() && !t.object_only) {
+        const std::size_t len = v.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const FieldEntry& f = t.fields[i];
+            if (i < len) {
+                if (!read_value_of(*f.ops, v[i], member_at(out, f), c)) return false;
+            } else if (f.flags & dsl::kDefault) {
+                set_default(f, out);
+            } else {
+                return c.fail(invalid_length_text(i, t.expecting_len));
+            }
+        }
+        if (len > n) return c.fail(invalid_length_text(len, "fewer elements in array"));
+        return true;
+    }
+    return c.fail(invalid_type_text(describe_found(v), t.expecting));
+}
+
+bool read_record_text(const RecordTable& t, TextReader& r, void* out) {
+    const std::size_t n = t.fields.size();
+    int c = r.skip_ws();
+    if (c < 0) return r.peek_error("EOF while parsing a value");
+    if (c == '{') {
+        Seen seen(n);
+        nlohmann::json kept;
+        bool ok = r.read_members([&](const std::string& key) {
+            int idx = t.find(key);
+            if (idx < 0) {
+                if (t.deny_unknown) {
+                    // Placed like a repeated key: where the closing check stops,
+                    // after any whitespace that follows the key.
+                    r.custom(unknown_field_text(key, t.key_views.data(), t.key_views.size()));
+                    return false;
+                }
+                if (!r.object_colon()) return false;
+                if (!t.has_flatten) return r.ignore_value();
+                nlohmann::json val;
+                if (!r.read_any(val)) return false;
+                kept[key] = std::move(val);
+                return true;
+            }
+            auto ix = static_cast<std::size_t>(idx);
+            if (seen.get(ix)) {
+                r.custom(duplicate_field_text(t.fields[ix].key));
+                return false;
+            }
+            const FieldEntry& f = t.fields[ix];
+            if (!r.object_colon() || !read_text_of(*f.ops, r, member_at(out, f))) return false;
+            seen.set(ix);
+            return true;
+        });
+        // The closing `}` is read by then; an error of the whole object is
+        // placed just after it.
+        if (ok) {
+            std::string err;
+            if (!finish_object(t, out, seen, kept, err)) {
+                r.custom(std::move(err));
+                ok = false;
+            }
+        }
+        if (!ok) r.fix();
+        return ok;
+    }
+    if (c == '[' && !t.object_only) {
+        if (!r.enter()) return false;
+        r.eat();
+        bool first = true;
+        bool ok = true;
+        for (std::size_t i = 0; i < n && ok; ++i) {
+            const FieldEntry& f = t.fields[i];
+            int h = r.has_next_element(first);
+            if (h < 0) {
+                ok = false;
+            } else if (h == 0) {
+                if (f.flags & dsl::kDefault) set_default(f, out);
+                else ok = r.custom(invalid_length_text(i, t.expecting_len));
+            } else {
+                ok = read_text_of(*f.ops, r, member_at(out, f));
+            }
+        }
+        r.leave();
+        if (!r.end_seq(ok)) ok = false;
+        if (!ok) r.fix();
+        return ok;
+    }
+    r.invalid_type(t.expecting);
+    r.fix();
+    return false;
+}
+
+void write_record(const RecordTable& t, std::string& out, const void* v) {
+    out += '{';
+    bool first = true;
+    for (const FieldEntry& f : t.fields) {
+        const void* val = member_at(v, f);
+        if (f.flags & dsl::kFlatten) {
+            std::string tmp;
+            write_of(*f.ops, tmp, val);
+            if (tmp.size() > 2) {
+                if (!first) out += ',';
+                out.append(tmp, 1, tmp.size() - 2);
+                first = false;
+            }
+            continue;
+        }
+        if ((f.flags & dsl::kSkipIfNone) && is_none_of(*f.ops, val)) continue;
+        if (!first) out += ',';
+        first = false;
+        out += f.quoted;
+        write_of(*f.ops, out, val);
+    }
+    out += '}';
+}
+
+void record_to_value(const RecordTable& t, nlohmann::json& out, const void* v) {
+    out = nlohmann::json::object();
+    for (const FieldEntry& f : t.fields) {
+        const void* val = member_at(v, f);
+        if (f.flags & dsl::kFlatten) {
+            nlohmann::json tmp;
+            to_value_of(*f.ops, tmp, val);
+            if (tmp.is_object())
+                for (auto it = tmp.begin(); it != tmp.end(); ++it) out[it.key()] = std::move(it.value());
+            continue;
+        }
+        if ((f.flags & dsl::kSkipIfNone) && is_none_of(*f.ops, val)) continue;
+        to_value_of(*f.ops, out[f.key], val);
+    }
+}
+
+}  // namespace tb::json::detail
+
+// ---- the leaf tables built once -------------------------------------------------------
+
+namespace tb::json {
+
+bool Codec<nlohmann::json>::read_value(const nlohmann::json& v, nlohmann::json& out, ValueCtx&) {
+    out = v;
+    return true;
+}
+bool Codec<nlohmann::json>::read_text(TextReader& r, nlohmann::json& out) { return r.read_any(out); }
+void Codec<nlohmann::json>::write(std::string& out, const nlohmann::json& v) { write_value(out, v); }
+void Codec<nlohmann::json>::to_value(nlohmann::json& out, const nlohmann::json& v) { out = v; }
+
+namespace {
+// A list of booleans has no addressable elements, so it is read and written
+// whole, with the same texts as any other list.
+struct BoolList {
+    using M = std::vector<bool>;
+    static bool read_value(const nlohmann::json& v, void* p, ValueCtx& c) {
+        if (!v.is_array()) return c.fail(invalid_type_text(describe_found(v), "a sequence"));
+        auto& out = *static_cast<M*>(p);
+        out.clear();
+        for (const auto& e : v) {
+            bool b = false;
+            if (!Codec<bool>::read_value(e, b, c)) return false;
+            out.push_back(b);
+        }
+        return true;
+    }
+    static bool read_text(TextReader& r, void* p) {
+        if (!detail::open_bracket(r, '[', "a sequence")) return false;
+        auto& out = *static_cast<M*>(p);
+        out.clear();
+        bool ok = r.read_elements([&] {
+            bool b = false;
+            if (!Codec<bool>::read_text(r, b)) return false;
+            out.push_back(b);
+            return true;
+        });
+        if (!ok) r.fix();
+        return ok;
+    }
+    static void write(std::string& out, const void* p) {
+        out += '[';
+        bool first = true;
+        for (bool b : *static_cast<const M*>(p)) {
+            if (!first) out += ',';
+            first = false;
+            out += b ? "true" : "false";
+        }
+        out += ']';
+    }
+    static void to_value(nlohmann::json& out, const void* p) {
+        out = nlohmann::json::array();
+        for (bool b : *static_cast<const M*>(p)) out.push_back(b);
+    }
+    static bool is_none(const void* p) { return static_cast<const M*>(p)->empty(); }
+};
+}  // namespace
+
+#define TB_JSON_DEFINE_LEAF_OPS(M) const detail::TypeOps OpsOf<M>::ops = detail::LeafOps<M>::ops;
+TB_JSON_DEFINE_LEAF_OPS(std::string)
+TB_JSON_DEFINE_LEAF_OPS(bool)
+TB_JSON_DEFINE_LEAF_OPS(signed char)
+TB_JSON_DEFINE_LEAF_OPS(short)
+TB_JSON_DEFINE_LEAF_OPS(int)
+TB_JSON_DEFINE_LEAF_OPS(long)
+TB_JSON_DEFINE_LEAF_OPS(long long)
+TB_JSON_DEFINE_LEAF_OPS(unsigned char)
+TB_JSON_DEFINE_LEAF_OPS(unsigned short)
+TB_JSON_DEFINE_LEAF_OPS(unsigned int)
+TB_JSON_DEFINE_LEAF_OPS(unsigned long)
+TB_JSON_DEFINE_LEAF_OPS(unsigned long long)
+TB_JSON_DEFINE_LEAF_OPS(float)
+TB_JSON_DEFINE_LEAF_OPS(double)
+TB_JSON_DEFINE_LEAF_OPS(nlohmann::json)
+#undef TB_JSON_DEFINE_LEAF_OPS
+
+const detail::TypeOps OpsOf<std::vector<bool>>::ops{detail::TypeOps::Kind::Leaf,
+                                                    nullptr,
+                                                    &BoolList::read_value,
+                                                    &BoolList::read_text,
+                                                    &BoolList::write,
+                                                    &BoolList::to_value,
+                                                    &BoolList::is_none,
+                                                    nullptr,
+                                                    nullptr,
+                                                    nullptr,
+                                                    nullptr,
+                                                    nullptr};
+
+// The two most common composite members, with writers of their own: most
+// of a record's text is written through them.
+namespace {
+constexpr detail::TypeOps with_writer(detail::TypeOps t, void (*write)(std::string&, const void*)) {
+    t.write = write;
+    return t;
+}
+void write_optional_text(std::string& out, const void* p) {
+    const auto& o = *static_cast<const std::optional<std::string>*>(p);
+    if (o) write_string(out, *o);
+    else out += "null";
+}
+void write_text_list(std::string& out, const void* p) {
+    out += '[';
+    bool first = true;
+    for (const auto& x : *static_cast<const std::vector<std::string>*>(p)) {
+        if (!first) out += ',';
+        first = false;
+        write_string(out, x);
+    }
+    out += ']';
+}
+}  // namespace
+const detail::TypeOps OpsOf<std::optional<std::string>>::ops =
+    with_writer(detail::OptionalOps<std::string>::ops, &write_optional_text);
+const detail::TypeOps OpsOf<std::vector<std::string>>::ops =
+    with_writer(detail::VectorOps<std::string>::ops, &write_text_list);
 
 }  // namespace tb::json

@@ -17,7 +17,9 @@
 // The error texts are those of the program's JSON reader: "missing field `k`",
 // "invalid type: null, expected a string", ...; texts read from JSON text end
 // with " at line L column C".
-#include <nlohmann/json.hpp>
+// Only the forward declaration of nlohmann::json: the code that looks inside
+// a parsed value lives in json.cpp, so a record header stays light.
+#include <nlohmann/json_fwd.hpp>
 
 #include <cmath>
 #include <concepts>
@@ -248,23 +250,208 @@ Result<E> parse_enum_name(std::string_view name) {
 }
 
 // ---- codecs: how each member type is read and written ------------------------
+//
+// Codec<T> is the per-type entry point (command arguments and answers use it,
+// and a type may give its own, as UtcDateTime does). The work itself is done
+// once, in json.cpp: each member type is described by a small table of
+// operations (TypeOps) and the layer's readers and writers walk those tables.
+// An optional, a list or a map is handled by the layer from its element's
+// table; a leaf type (text, number, enumeration, record, or any type with a
+// Codec of its own) contributes four small functions that call its Codec.
 
 template <class T, class Enable = void>
 struct Codec;  // a type with no codec cannot be a member
+
+namespace detail {
+
+// How the layer reaches into a value of one C++ type without knowing it.
+struct TypeOps {
+    enum class Kind : unsigned char { Leaf, Optional, Vector, Map };
+    Kind kind;
+    const TypeOps* elem;  // Optional, Vector, Map: the contained type
+    // Leaf: the type's codec.
+    bool (*read_value)(const nlohmann::json&, void*, ValueCtx&);
+    bool (*read_text)(TextReader&, void*);
+    void (*write)(std::string&, const void*);
+    void (*to_value)(nlohmann::json&, const void*);
+    bool (*is_none)(const void*);  // Leaf: an empty text, list or value; null: never
+    // Optional: set to none.
+    void (*reset)(void*);
+    // Optional: 0 or 1; Vector, Map: number of elements.
+    std::size_t (*size)(const void*);
+    // Optional: the value; Vector: element i.
+    const void* (*at)(const void*, std::size_t);
+    // A fresh element to read into: Optional emplace(), Vector emplace_back(),
+    // Map the key's value replaced by T{} (a repeated key keeps its last value).
+    void* (*fresh)(void*, const std::string* key);
+    // Vector, Map: empty it (a list reserves room for n).
+    void (*clear)(void*, std::size_t n);
+    // Map: each key and value in key order.
+    void (*each)(const void*, void* ctx, void (*fn)(void* ctx, const std::string& key, const void* value));
+};
+
+// The compiled-once walkers over a type's table.
+bool read_value_of(const TypeOps& t, const nlohmann::json& v, void* out, ValueCtx& c);
+bool read_text_of(const TypeOps& t, TextReader& r, void* out);
+void write_of(const TypeOps& t, std::string& out, const void* v);
+void to_value_of(const TypeOps& t, nlohmann::json& out, const void* v);
+bool is_none_of(const TypeOps& t, const void* v);
+
+// Small setters so that header code never needs the whole nlohmann::json.
+void set_null(nlohmann::json& out);
+void set_bool(nlohmann::json& out, bool v);
+void set_i64(nlohmann::json& out, std::int64_t v);
+void set_u64(nlohmann::json& out, std::uint64_t v);
+void set_f64(nlohmann::json& out, double v);  // null when not finite
+void set_string(nlohmann::json& out, std::string_view v);
+
+// A field's default: *p = make(), make being the field's M (*)() under a plain
+// function type. Only fields with a default instantiate it.
+template <class M>
+void assign_default(void* p, void (*make)()) {
+    *static_cast<M*>(p) = reinterpret_cast<M (*)()>(make)();
+}
+template <class M>
+M value_initialised() {
+    return M{};
+}
+
+template <class M>
+struct LeafOps {
+    static bool read_value(const nlohmann::json& v, void* p, ValueCtx& c) {
+        return Codec<M>::read_value(v, *static_cast<M*>(p), c);
+    }
+    static bool read_text(TextReader& r, void* p) { return Codec<M>::read_text(r, *static_cast<M*>(p)); }
+    static void write(std::string& out, const void* p) { Codec<M>::write(out, *static_cast<const M*>(p)); }
+    static void to_value(nlohmann::json& out, const void* p) { Codec<M>::to_value(out, *static_cast<const M*>(p)); }
+    static constexpr bool has_empty = requires(const M& m) { m.empty(); };
+    static bool is_none(const void* p) {
+        if constexpr (has_empty) return static_cast<const M*>(p)->empty();
+        else return false;
+    }
+    static constexpr TypeOps ops{TypeOps::Kind::Leaf, nullptr, &read_value, &read_text, &write, &to_value,
+                                 has_empty ? &is_none : nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+};
+
+}  // namespace detail
+
+// The table of operations of a member type. The common leaf types have theirs
+// built once in json.cpp.
+template <class M>
+struct OpsOf {
+    static constexpr const detail::TypeOps& ops = detail::LeafOps<M>::ops;
+};
+
+#define TB_JSON_PREBUILT_OPS(M)              \
+    template <>                              \
+    struct OpsOf<M> {                        \
+        static const detail::TypeOps ops;    \
+    };
+TB_JSON_PREBUILT_OPS(std::string)
+TB_JSON_PREBUILT_OPS(bool)
+TB_JSON_PREBUILT_OPS(signed char)
+TB_JSON_PREBUILT_OPS(short)
+TB_JSON_PREBUILT_OPS(int)
+TB_JSON_PREBUILT_OPS(long)
+TB_JSON_PREBUILT_OPS(long long)
+TB_JSON_PREBUILT_OPS(unsigned char)
+TB_JSON_PREBUILT_OPS(unsigned short)
+TB_JSON_PREBUILT_OPS(unsigned int)
+TB_JSON_PREBUILT_OPS(unsigned long)
+TB_JSON_PREBUILT_OPS(unsigned long long)
+TB_JSON_PREBUILT_OPS(float)
+TB_JSON_PREBUILT_OPS(double)
+TB_JSON_PREBUILT_OPS(nlohmann::json)
+TB_JSON_PREBUILT_OPS(std::vector<bool>)  // no element addresses: read and written as a leaf
+TB_JSON_PREBUILT_OPS(std::optional<std::string>)
+TB_JSON_PREBUILT_OPS(std::vector<std::string>)
+
+namespace detail {
+
+// The shapes the layer knows itself; T's own table does the rest.
+template <class T>
+struct OptionalOps {
+    using M = std::optional<T>;
+    static std::size_t size(const void* p) { return static_cast<const M*>(p)->has_value() ? 1 : 0; }
+    static const void* at(const void* p, std::size_t) { return &**static_cast<const M*>(p); }
+    static void* fresh(void* p, const std::string*) { return &static_cast<M*>(p)->emplace(); }
+    static void reset(void* p) { static_cast<M*>(p)->reset(); }
+    static constexpr TypeOps ops{TypeOps::Kind::Optional, &OpsOf<T>::ops, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 &reset, &size, &at, &fresh, nullptr, nullptr};
+};
+
+template <class T>
+struct VectorOps {
+    using M = std::vector<T>;
+    static std::size_t size(const void* p) { return static_cast<const M*>(p)->size(); }
+    static const void* at(const void* p, std::size_t i) { return &(*static_cast<const M*>(p))[i]; }
+    static void* fresh(void* p, const std::string*) { return &static_cast<M*>(p)->emplace_back(); }
+    static void clear(void* p, std::size_t n) {
+        auto& v = *static_cast<M*>(p);
+        v.clear();
+        v.reserve(n);
+    }
+    static constexpr TypeOps ops{TypeOps::Kind::Vector, &OpsOf<T>::ops, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, &size, &at, &fresh, &clear, nullptr};
+};
+
+// Maps keyed by free text; a key repeated in text keeps its last value.
+template <class T>
+struct MapOps {
+    using M = std::map<std::string, T>;
+    static std::size_t size(const void* p) { return static_cast<const M*>(p)->size(); }
+    static void* fresh(void* p, const std::string* key) {
+        return &static_cast<M*>(p)->insert_or_assign(*key, T{}).first->second;
+    }
+    static void clear(void* p, std::size_t) { static_cast<M*>(p)->clear(); }
+    static void each(const void* p, void* ctx, void (*fn)(void*, const std::string&, const void*)) {
+        for (const auto& [k, x] : *static_cast<const M*>(p)) fn(ctx, k, &x);
+    }
+    static constexpr TypeOps ops{TypeOps::Kind::Map, &OpsOf<T>::ops, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, &size, nullptr, &fresh, &clear, &each};
+};
+
+}  // namespace detail
+
+template <class T>
+struct OpsOf<std::optional<T>> {
+    static constexpr const detail::TypeOps& ops = detail::OptionalOps<T>::ops;
+};
+template <class T>
+struct OpsOf<std::vector<T>> {
+    static constexpr const detail::TypeOps& ops = detail::VectorOps<T>::ops;
+};
+template <class T>
+struct OpsOf<std::map<std::string, T>> {
+    static constexpr const detail::TypeOps& ops = detail::MapOps<T>::ops;
+};
+
+namespace detail {
+// A codec that hands the work to the compiled-once walkers.
+template <class M>
+struct ErasedCodec {
+    static bool read_value(const nlohmann::json& v, M& out, ValueCtx& c) {
+        return read_value_of(OpsOf<M>::ops, v, &out, c);
+    }
+    static bool read_text(TextReader& r, M& out) { return read_text_of(OpsOf<M>::ops, r, &out); }
+    static void write(std::string& out, const M& v) { write_of(OpsOf<M>::ops, out, &v); }
+    static void to_value(nlohmann::json& out, const M& v) { to_value_of(OpsOf<M>::ops, out, &v); }
+};
+}  // namespace detail
 
 template <>
 struct Codec<std::string> {
     static bool read_value(const nlohmann::json& v, std::string& out, ValueCtx& c);
     static bool read_text(TextReader& r, std::string& out);
     static void write(std::string& out, const std::string& v) { write_string(out, v); }
-    static void to_value(nlohmann::json& out, const std::string& v) { out = v; }
+    static void to_value(nlohmann::json& out, const std::string& v) { detail::set_string(out, v); }
 };
 template <>
 struct Codec<bool> {
     static bool read_value(const nlohmann::json& v, bool& out, ValueCtx& c);
     static bool read_text(TextReader& r, bool& out);
     static void write(std::string& out, bool v) { out += v ? "true" : "false"; }
-    static void to_value(nlohmann::json& out, bool v) { out = v; }
+    static void to_value(nlohmann::json& out, bool v) { detail::set_bool(out, v); }
 };
 
 // Integers: the parsed number is checked against the width ("i32", "u8", ...).
@@ -309,7 +496,10 @@ struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
         return true;
     }
     static void write(std::string& out, I v) { out += std::to_string(v); }
-    static void to_value(nlohmann::json& out, I v) { out = v; }
+    static void to_value(nlohmann::json& out, I v) {
+        if constexpr (std::is_signed_v<I>) detail::set_i64(out, v);
+        else detail::set_u64(out, v);
+    }
 };
 
 bool read_real_value(const nlohmann::json& v, double& out, std::string_view name, ValueCtx& c);
@@ -334,155 +524,24 @@ struct Codec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
         if (std::isfinite(v)) write_f64(out, static_cast<double>(v));
         else out += "null";
     }
-    static void to_value(nlohmann::json& out, F v) {
-        if (std::isfinite(v)) out = static_cast<double>(v);
-        else out = nullptr;
-    }
+    static void to_value(nlohmann::json& out, F v) { detail::set_f64(out, static_cast<double>(v)); }
 };
 
 // Any JSON value, kept as it is (null included).
 template <>
 struct Codec<nlohmann::json> {
-    static bool read_value(const nlohmann::json& v, nlohmann::json& out, ValueCtx&) {
-        out = v;
-        return true;
-    }
-    static bool read_text(TextReader& r, nlohmann::json& out) { return r.read_any(out); }
-    static void write(std::string& out, const nlohmann::json& v) { write_value(out, v); }
-    static void to_value(nlohmann::json& out, const nlohmann::json& v) { out = v; }
+    static bool read_value(const nlohmann::json& v, nlohmann::json& out, ValueCtx&);
+    static bool read_text(TextReader& r, nlohmann::json& out);
+    static void write(std::string& out, const nlohmann::json& v);
+    static void to_value(nlohmann::json& out, const nlohmann::json& v);
 };
 
 template <class T>
-struct Codec<std::optional<T>> {
-    static bool read_value(const nlohmann::json& v, std::optional<T>& out, ValueCtx& c) {
-        if (v.is_null()) {
-            out.reset();
-            return true;
-        }
-        T tmp{};
-        if (!Codec<T>::read_value(v, tmp, c)) return false;
-        out = std::move(tmp);
-        return true;
-    }
-    static bool read_text(TextReader& r, std::optional<T>& out) {
-        if (r.skip_ws() == 'n') {
-            r.eat();
-            if (!r.parse_ident("ull")) return false;
-            out.reset();
-            return true;
-        }
-        T tmp{};
-        if (!Codec<T>::read_text(r, tmp)) return false;
-        out = std::move(tmp);
-        return true;
-    }
-    static void write(std::string& out, const std::optional<T>& v) {
-        if (v) Codec<T>::write(out, *v);
-        else out += "null";
-    }
-    static void to_value(nlohmann::json& out, const std::optional<T>& v) {
-        if (v) Codec<T>::to_value(out, *v);
-        else out = nullptr;
-    }
-};
-
+struct Codec<std::optional<T>> : detail::ErasedCodec<std::optional<T>> {};
 template <class T>
-struct Codec<std::vector<T>> {
-    static bool read_value(const nlohmann::json& v, std::vector<T>& out, ValueCtx& c) {
-        if (!v.is_array()) return c.fail(invalid_type_text(describe_found(v), "a sequence"));
-        out.clear();
-        out.reserve(v.size());
-        for (const auto& e : v) {
-            T tmp{};
-            if (!Codec<T>::read_value(e, tmp, c)) return false;
-            out.push_back(std::move(tmp));
-        }
-        return true;
-    }
-    static bool read_text(TextReader& r, std::vector<T>& out) {
-        int c = r.skip_ws();
-        if (c < 0) return r.peek_error("EOF while parsing a value");
-        if (c != '[') {
-            r.invalid_type("a sequence");
-            r.fix();
-            return false;
-        }
-        out.clear();
-        bool ok = r.read_elements([&] {
-            T tmp{};
-            if (!Codec<T>::read_text(r, tmp)) return false;
-            out.push_back(std::move(tmp));
-            return true;
-        });
-        if (!ok) r.fix();
-        return ok;
-    }
-    static void write(std::string& out, const std::vector<T>& v) {
-        out += '[';
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            if (i) out += ',';
-            Codec<T>::write(out, v[i]);
-        }
-        out += ']';
-    }
-    static void to_value(nlohmann::json& out, const std::vector<T>& v) {
-        out = nlohmann::json::array();
-        for (const auto& e : v) {
-            nlohmann::json x;
-            Codec<T>::to_value(x, e);
-            out.push_back(std::move(x));
-        }
-    }
-};
-
-// Maps keyed by free text; a key repeated in text keeps its last value.
+struct Codec<std::vector<T>> : detail::ErasedCodec<std::vector<T>> {};
 template <class T>
-struct Codec<std::map<std::string, T>> {
-    static bool read_value(const nlohmann::json& v, std::map<std::string, T>& out, ValueCtx& c) {
-        if (!v.is_object()) return c.fail(invalid_type_text(describe_found(v), "a map"));
-        out.clear();
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            T tmp{};
-            if (!Codec<T>::read_value(it.value(), tmp, c)) return false;
-            out[it.key()] = std::move(tmp);
-        }
-        return true;
-    }
-    static bool read_text(TextReader& r, std::map<std::string, T>& out) {
-        int c = r.skip_ws();
-        if (c < 0) return r.peek_error("EOF while parsing a value");
-        if (c != '{') {
-            r.invalid_type("a map");
-            r.fix();
-            return false;
-        }
-        out.clear();
-        bool ok = r.read_members([&](const std::string& key) {
-            T tmp{};
-            if (!r.object_colon() || !Codec<T>::read_text(r, tmp)) return false;
-            out[key] = std::move(tmp);
-            return true;
-        });
-        if (!ok) r.fix();
-        return ok;
-    }
-    static void write(std::string& out, const std::map<std::string, T>& v) {
-        out += '{';
-        bool first = true;
-        for (const auto& [k, x] : v) {
-            if (!first) out += ',';
-            first = false;
-            write_string(out, k);
-            out += ':';
-            Codec<T>::write(out, x);
-        }
-        out += '}';
-    }
-    static void to_value(nlohmann::json& out, const std::map<std::string, T>& v) {
-        out = nlohmann::json::object();
-        for (const auto& [k, x] : v) Codec<T>::to_value(out[k], x);
-    }
-};
+struct Codec<std::map<std::string, T>> : detail::ErasedCodec<std::map<std::string, T>> {};
 
 template <Record T>
 struct Codec<T> {
@@ -507,7 +566,7 @@ struct Codec<E> {
         return true;
     }
     static void write(std::string& out, E v) { write_string(out, enum_name(v)); }
-    static void to_value(nlohmann::json& out, E v) { out = std::string(enum_name(v)); }
+    static void to_value(nlohmann::json& out, E v) { detail::set_string(out, enum_name(v)); }
 };
 
 // ---- entry points -------------------------------------------------------------
@@ -547,9 +606,10 @@ std::string to_text(const T& v) {
 }
 
 // As a parsed value (object members keep byte order of their keys).
-template <class T>
-nlohmann::json to_value(const T& v) {
-    nlohmann::json out;
+// (J only defers the need for the whole nlohmann::json to the caller.)
+template <class T, class J = nlohmann::json>
+J to_value(const T& v) {
+    J out;
     Codec<T>::to_value(out, v);
     return out;
 }

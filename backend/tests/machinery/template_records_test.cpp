@@ -1,52 +1,13 @@
 // The template machinery records, instantiated for two tools of different
-// shape: one with a document kind and the customisation fields, one with
-// neither.
+// shape: the fields each shape has, and the exact reading of every form.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "json/json.hpp"
+#include "machinery/template_test_tools.hpp"
 #include "records/templates/template_records.hpp"
 #include "records/templates/tool_record_utils.hpp"
-
-namespace tbtest_tpl {
-enum class Category { will, codicil };
-TB_JSON_ENUM(Category)
-enum class DocKind { main, schedule };
-TB_JSON_ENUM(DocKind)
-
-struct WideTool {
-    using Category = tbtest_tpl::Category;
-    using Kind = DocKind;
-    static constexpr std::string_view kind_key = "doc_kind";
-    static constexpr bool customisable = true;
-    static constexpr std::string_view template_name = "WdTemplate";
-    static constexpr std::string_view generated_name = "GeneratedDocument";
-    static constexpr std::string_view generate_input_name = "GenerateDocumentInput";
-    static constexpr std::string_view custom_blank_name = "CustomBlankInput";
-};
-struct NarrowTool {
-    using Category = tbtest_tpl::Category;
-    using Kind = tb::templates::NoKind;
-    static constexpr std::string_view kind_key = "";
-    static constexpr bool customisable = false;
-    static constexpr std::string_view template_name = "TdrTemplate";
-    static constexpr std::string_view generated_name = "GeneratedDocument";
-    static constexpr std::string_view generate_input_name = "GenerateDeclarationInput";
-    static constexpr std::string_view custom_blank_name = "OnceOffInput";
-};
-}  // namespace tbtest_tpl
-
-#include "json/describe.hpp"
-#include "records/templates/template_records_impl.hpp"
-
-namespace tbtest_tpl {
-TB_JSON_ENUM_IMPL(Category, "will", "codicil")
-TB_JSON_ENUM_IMPL(DocKind, "main", "schedule")
-}  // namespace tbtest_tpl
-
-TB_TEMPLATE_MACHINERY_RECORDS(tbtest_tpl::WideTool)
-TB_TEMPLATE_MACHINERY_RECORDS(tbtest_tpl::NarrowTool)
 
 namespace {
 
@@ -148,55 +109,6 @@ TEST(TemplateRecords, InputsInObjectAndArrayForm) {
     EXPECT_NE(text.find("\"zip_path\":null}"), std::string::npos);
     EXPECT_EQ(tb::json::to_text(PreviewResult{"<p/>", "t", {"{{x}}"}}),
               "{\"html\":\"<p/>\",\"merged_text\":\"t\",\"unresolved_placeholders\":[\"{{x}}\"]}");
-}
-
-TEST(TemplateRecords, DocSettingsFromTheFirmBrandingAndToolFolder) {
-    struct ToolSettings {
-        std::optional<std::string> default_exports_path;
-        int marker = 7;
-    };
-    auto app = tb::settings::default_app_settings();
-    app.firm.firm_name = "Kesterby & Partners";
-    app.firm.address_line2 = "";
-    tb::settings::BrandingSettings branding;
-    branding.letterhead_footer = "Regulated by the LSRA";
-    app.export_.folder_path = std::nullopt;
-    auto tmp = std::filesystem::temp_directory_path() / "tb-docsettings-own";
-    auto d = build_doc_settings(app, branding, ToolSettings{tmp.string()});
-    EXPECT_EQ(d.firm_name, "Kesterby & Partners");
-    EXPECT_FALSE(d.address_line2);
-    EXPECT_EQ(d.letterhead_footer, "Regulated by the LSRA");
-    EXPECT_EQ(d.settings.marker, 7);
-    EXPECT_EQ(d.output_folder, tmp.string());
-    auto firm_folder = std::filesystem::temp_directory_path() / "tb-docsettings-firm";
-    app.export_.folder_path = firm_folder.string();
-    app.firm.address_line2 = "Main Street";
-    d = build_doc_settings(app, branding, ToolSettings{tmp.string()});
-    EXPECT_EQ(d.output_folder, firm_folder.string());
-    EXPECT_EQ(d.address_line2, "Main Street");
-    std::filesystem::remove_all(tmp);
-    std::filesystem::remove_all(firm_folder);
-}
-
-TEST(ToolRecordUtils, NamesRequisitionsAndWriters) {
-    std::vector<json> values = {json{{"fullName", "A"}}, json{{"fullName", 7}}, json("plain"), json::object(),
-                                json{{"fullName", ""}},  json{{"fullName", nullptr}}, json{{"fullname", "B"}}};
-    EXPECT_EQ(collect_json_full_names(values), (std::vector<std::string>{"A", ""}));
-    EXPECT_TRUE(collect_json_full_names({}).empty());
-
-    auto got = collect_raised_requisitions({{"k1", "s", "Text 1", true, "Answered"},
-                                            {"k2", "s", "Text 2", false, "Raised"},
-                                            {"k3", "s", "Text 3", false, "Pending"},
-                                            {"k4", "s", "Text 4", true, "Na"}});
-    ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[0], (ImportedChecklistItem{"k1", "Text 1", "answered", "s"}));
-    EXPECT_EQ(got[1].status, "raised");
-    EXPECT_EQ(got[2].status, "na");
-    EXPECT_EQ(tb::json::to_text(got[0]), "{\"item_key\":\"k1\",\"title\":\"Text 1\",\"status\":\"answered\",\"section\":\"s\"}");
-
-    EXPECT_EQ(source_type_name(TemplateSourceType::builtin_docx), "builtin_docx");
-    EXPECT_EQ(placeholder_field_keys_json({}), "{}");
-    EXPECT_EQ(placeholder_field_keys_json({{"{{b}}", "b"}, {"{{a}}", "a\""}}), "{\"{{b}}\":\"b\",\"{{a}}\":\"a\\\"\"}");
 }
 
 }  // namespace

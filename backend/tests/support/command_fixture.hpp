@@ -2,7 +2,8 @@
 // A migrated and seeded installation in a temporary folder, its commands
 // called through the dispatcher the way the front end calls them, and small
 // helpers to poke at and read back the database behind the commands' backs.
-// Module fixtures derive from it and add their own builders.
+// Module fixtures derive from it and add their own builders. The helpers that
+// are no templates are compiled once, in command_fixture.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,34 +25,18 @@ using nlohmann::json;
 
 class CommandFixture : public ::testing::Test {
 protected:
-    void SetUp() override { open_installation(dir_.path()); }
+    void SetUp() override;
 
     // Runs the start-up hook on `data` (migrations and seed rows). A fixture
     // that keeps its data folder elsewhere, or must prepare the environment
     // first, overrides SetUp and calls this under ASSERT_NO_FATAL_FAILURE.
-    void open_installation(const std::filesystem::path& data) {
-        auto st = tb::run_setup_hook(data, std::make_shared<tb::EventBus>());
-        ASSERT_TRUE(st.ok()) << st.error().message();
-        state_ = std::move(st).value();
-    }
+    void open_installation(const std::filesystem::path& data);
 
-    tb::Answer call(const std::string& name, const json& args = json::object()) {
-        auto a = tb::Registry::global().invoke(state_.get(), name, args);
-        EXPECT_TRUE(a.has_value()) << "no command " << name;
-        return a ? *a : tb::Answer{false, "\"no such command\""};
-    }
+    tb::Answer call(const std::string& name, const json& args = json::object());
     // The parsed answer of a call that must succeed.
-    json ok(const std::string& name, const json& args = json::object()) {
-        auto a = call(name, args);
-        EXPECT_TRUE(a.ok) << name << ": " << a.error_text();
-        return a.ok ? json::parse(a.json) : json();
-    }
+    json ok(const std::string& name, const json& args = json::object());
     // The error text of a call that must fail.
-    std::string fail(const std::string& name, const json& args = json::object()) {
-        auto a = call(name, args);
-        EXPECT_FALSE(a.ok) << name << " succeeded: " << a.json;
-        return a.ok ? std::string() : a.error_text();
-    }
+    std::string fail(const std::string& name, const json& args = json::object());
 
     // Runs SQL outside any command: a batch of statements, or one statement
     // with bound values.
@@ -67,19 +52,9 @@ protected:
             ASSERT_TRUE(r.ok()) << r.error().message();
         }
     }
-    std::int64_t count(const std::string& sql) {
-        auto db = state_->lock_db();
-        auto r = db.value().conn().scalar_int(sql);
-        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
-        return r.ok() ? r.value() : -1;
-    }
+    std::int64_t count(const std::string& sql);
     // The first column of the first row, "<null>" when it is NULL.
-    std::string text(const std::string& sql) {
-        auto db = state_->lock_db();
-        auto r = db.value().conn().scalar_text(sql);
-        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
-        return r.ok() && r.value() ? *r.value() : std::string("<null>");
-    }
+    std::string text(const std::string& sql);
     // The same with bound values, keeping NULL apart from any text.
     template <class A, class... R>
     std::optional<std::string> text(const std::string& sql, const A& first, const R&... rest) {

@@ -1,0 +1,45 @@
+#include "support/command_fixture.hpp"
+
+namespace tbtest {
+
+void CommandFixture::SetUp() { open_installation(dir_.path()); }
+
+void CommandFixture::open_installation(const std::filesystem::path& data) {
+    auto st = tb::run_setup_hook(data, std::make_shared<tb::EventBus>());
+    ASSERT_TRUE(st.ok()) << st.error().message();
+    state_ = std::move(st).value();
+}
+
+tb::Answer CommandFixture::call(const std::string& name, const json& args) {
+    auto a = tb::Registry::global().invoke(state_.get(), name, args);
+    EXPECT_TRUE(a.has_value()) << "no command " << name;
+    return a ? *a : tb::Answer{false, "\"no such command\""};
+}
+
+json CommandFixture::ok(const std::string& name, const json& args) {
+    auto a = call(name, args);
+    EXPECT_TRUE(a.ok) << name << ": " << a.error_text();
+    return a.ok ? json::parse(a.json) : json();
+}
+
+std::string CommandFixture::fail(const std::string& name, const json& args) {
+    auto a = call(name, args);
+    EXPECT_FALSE(a.ok) << name << " succeeded: " << a.json;
+    return a.ok ? std::string() : a.error_text();
+}
+
+std::int64_t CommandFixture::count(const std::string& sql) {
+    auto db = state_->lock_db();
+    auto r = db.value().conn().scalar_int(sql);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+    return r.ok() ? r.value() : -1;
+}
+
+std::string CommandFixture::text(const std::string& sql) {
+    auto db = state_->lock_db();
+    auto r = db.value().conn().scalar_text(sql);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+    return r.ok() && r.value() ? *r.value() : std::string("<null>");
+}
+
+}  // namespace tbtest
