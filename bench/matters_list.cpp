@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/app_meta.hpp"
-#include "lib/app_state.hpp"
+#include "services/app_state.hpp"
 #include "lib/dispatch.hpp"
 #include "lib/startup.hpp"
 #include "repositories/sqlite/matters.hpp"

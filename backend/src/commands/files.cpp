@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/file_names.hpp"
 #include "json/describe.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "lib/platform.hpp"
-#include "services/file_names.hpp"
 
 namespace tb::files {
 

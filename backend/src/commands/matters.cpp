@@ -81,7 +81,7 @@ Result<Matter> create_matter(AppState& state, matter::CreateMatterInput input) {
         new_id = m.id;
         // The engagement notice never decides the create: whatever it wrote
         // before failing is undone, its stored copies too, and the matter stands.
-        TB_TRY(bool filed, db::in_contained_savepoint(c, [&](db::Connection& conn) {
+        TB_TRY(bool filed, db::in_contained_savepoint(c, "matters", [&](db::Connection& conn) {
                    return repo::create_engagement_notice(conn, state, m, input.profile_id);
                }));
         if (!filed) remove_new_matter_folder(state, m.id);

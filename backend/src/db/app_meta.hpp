@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 
 namespace tb::db {
 

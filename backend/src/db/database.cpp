@@ -1,12 +1,15 @@
 #include "db/database.hpp"
 
+#include <algorithm>
 #include <array>
 #include <system_error>
 
+#include "base/embedded.hpp"
+#include "base/registry.hpp"
+#include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "db/seed.hpp"
-#include "lib/embedded.hpp"
 
 namespace tb::db {
 
@@ -57,6 +60,18 @@ constexpr std::array<std::string_view, 40> kVersions = {
 
 std::span<const std::string_view> migration_versions() { return kVersions; }
 
+namespace {
+RegistryOf<Migration>& registered_migrations() {
+    static RegistryOf<Migration> r;
+    return r;
+}
+}  // namespace
+
+void register_migration(Migration m) {
+    std::string version = m.version;
+    registered_migrations().put(std::move(version), std::move(m));
+}
+
 Result<std::vector<Migration>> migration_list() {
     std::vector<Migration> out;
     out.reserve(kVersions.size());
@@ -67,6 +82,8 @@ Result<std::vector<Migration>> migration_list() {
         if (!f) return AppError::database("Migration script missing from the program: " + std::string(v) + ".sql");
         out.push_back({std::string(v), std::string(f->bytes())});
     }
+    for (auto& m : registered_migrations().all()) out.push_back(std::move(m));
+    std::stable_sort(out.begin(), out.end(), [](const Migration& a, const Migration& b) { return a.version < b.version; });
     return out;
 }
 
@@ -104,25 +121,7 @@ Result<void> run_migrations(Connection& c, std::span<const Migration> list) {
     return {};
 }
 
-std::string path_to_lossy_text(const std::filesystem::path& p) {
-    const std::string& raw = p.native();
-    if (is_valid_utf8(raw)) return raw;
-    std::string out;
-    for (std::size_t i = 0; i < raw.size();) {
-        // Take the longest valid sequence starting here (1 to 4 bytes).
-        std::size_t len = 0;
-        for (std::size_t n = 1; n <= 4 && i + n <= raw.size(); ++n)
-            if (is_valid_utf8(std::string_view(raw).substr(i, n))) len = n;
-        if (len == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(raw, i, len);
-            i += len;
-        }
-    }
-    return out;
-}
+std::string path_to_lossy_text(const std::filesystem::path& p) { return utf8::sanitize(p.native()); }
 
 Result<std::unique_ptr<Connection>> setup_database(const std::filesystem::path& data_dir,
                                                    std::span<const Migration> list) {

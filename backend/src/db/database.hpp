@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 
 namespace tb::db {
 
@@ -22,12 +22,18 @@ struct Migration {
     std::string script;
 };
 
-// The forty versions in the order they must run ("001_core" ... "041_firm_compliance", no 002).
+// The core's forty versions in the order they must run ("001_core" ...
+// "041_firm_compliance", no 002).
 std::span<const std::string_view> migration_versions();
 
-// The migration list with every script taken from the embedded table
-// ("/<version>.sql"). A listed version without a script is an error naming it,
-// raised before anything is applied.
+// A tool's own schema change (registered through its `ToolPlugin`): its
+// version is numbered after the newest script it builds on.
+void register_migration(Migration m);
+
+// The migration list: the core's versions with every script taken from the
+// embedded table ("/<version>.sql"), and the registered ones, all by
+// ascending version. A listed version without a script is an error naming
+// it, raised before anything is applied.
 Result<std::vector<Migration>> migration_list();
 
 // Creates `data_dir` (and its parents) when missing and opens or creates

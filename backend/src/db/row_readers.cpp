@@ -1,5 +1,7 @@
 #include "db/row_readers.hpp"
 
+#include "base/utf8.hpp"
+
 namespace tb::db {
 
 namespace {
@@ -26,7 +28,7 @@ AppError mismatch(const Row& r, int i, int t) {
 
 Result<std::string> checked_text(const Row& r, int i) {
     std::string s = r.text(i);
-    if (!is_valid_utf8(s))
+    if (!utf8::is_valid(s))
         return AppError::database("Conversion error from type Text at index: " + std::to_string(i) +
                                   ", invalid utf-8 sequence");
     return s;
@@ -42,30 +44,6 @@ Result<std::vector<T>> read_list(Connection& c, std::string_view sql, F map, con
 }
 }  // namespace
 
-bool is_valid_utf8(std::string_view s) {
-    std::size_t i = 0, n = s.size();
-    while (i < n) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len;
-        std::uint32_t cp;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-        else return false;
-        if (i + len > n) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
-}
 
 Result<void> check_parameter_count(sqlite3_stmt* s, int given) {
     int needed = sqlite3_bind_parameter_count(s);

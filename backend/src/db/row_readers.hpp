@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 
 namespace tb::db {
 
@@ -28,8 +28,6 @@ Result<bool> col_present(const Row& r, int i);
 // The "Invalid column type ..." error for column i as it stands, for readers
 // of types this file has no reader for.
 AppError column_type_mismatch(const Row& r, int i);
-
-bool is_valid_utf8(std::string_view s);
 
 // "Wrong number of parameters passed to query. Got N, needed M", checked before the statement runs.
 Result<void> check_parameter_count(sqlite3_stmt* s, int given);

@@ -4,12 +4,12 @@
 
 #include <cctype>
 
+#include "base/registry.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "db/seed_rows.hpp"
 #include "json/json.hpp"
 #include "records/settings/settings.hpp"
-#include "repositories/sqlite/settings.hpp"
 
 namespace tb::db {
 
@@ -37,9 +37,17 @@ Result<void> step_settings(Connection& c) {
                            {"sync_version", 1}});
 }
 
+// The firm name of the stored settings document; an unreadable document must
+// not stop the start, and the default one names no firm.
+std::string stored_firm_name(Connection& c) {
+    auto text = c.scalar_text("SELECT data_json FROM settings WHERE id = 'default'");
+    if (!text.ok() || !text.value()) return {};
+    auto doc = json::from_text<settings::AppSettings>(*text.value());
+    return doc.ok() ? doc.value().firm.firm_name : std::string();
+}
+
 Result<void> step_firm(Connection& c) {
-    // An unreadable document must not stop the start: the default one names no firm.
-    TB_TRY_VOID(ensure_firm(c, repo::read_settings_or_default(c).firm.firm_name));
+    TB_TRY_VOID(ensure_firm(c, stored_firm_name(c)));
     return sync_firm_members(c, "firm-default");
 }
 
@@ -169,6 +177,19 @@ Result<void> sync_firm_members(Connection& c, std::string_view firm_id) {
                                     {"sync_version", 1}}));
     }
     return {};
+}
+
+namespace {
+RegistryOf<ToolSeeder>& seeders() {
+    static RegistryOf<ToolSeeder> r;
+    return r;
+}
+}  // namespace
+
+void register_tool_seeder(ToolSeeder seeder) { seeders().put(std::string(seeder.name), seeder); }
+
+std::vector<ToolSeeder> tool_seeders() {
+    return seeders().ordered([](const ToolSeeder& s) { return s.order; });
 }
 
 Result<void> seed_defaults(Connection& c) {

@@ -1,15 +1,15 @@
 #pragma once
 // The rows without which the system cannot work, written at every start and
 // only when missing: profiles, the settings document, the firm and its
-// members, branding, two app_meta keys, then every tool's settings row and
-// built-in libraries. Each step runs in its own transaction, so a step either
+// members, branding, two app_meta keys, then every registered tool's settings
+// row and built-in libraries. Each step runs in its own transaction, so a step either
 // writes all its rows or none, and a second start writes nothing.
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 
 namespace tb::db {
 
@@ -25,32 +25,16 @@ Result<void> ensure_firm(Connection& c, std::string_view firm_name);
 // Every live profile without a live membership becomes a member.
 Result<void> sync_firm_members(Connection& c, std::string_view firm_id);
 
-// One entry per tool, in the order seeding runs them.
+// A tool's start-up seeding step: its settings row and built-in libraries,
+// each written only when missing. Tools register theirs (through their
+// `ToolPlugin`); the steps run after the core's, by ascending `order`.
 struct ToolSeeder {
-    std::string_view name;
-    Result<void> (*run)(Connection&);
+    std::string_view name;  // shown in front of the step's error
+    int order = 0;
+    Result<void> (*run)(Connection&) = nullptr;
 };
-std::span<const ToolSeeder> tool_seeders();
-
-Result<void> seed_contract_defaults(Connection& c);
-Result<void> seed_pra_settings(Connection& c);
-Result<void> seed_sd_settings(Connection& c);
-Result<void> seed_rot_defaults(Connection& c);
-Result<void> seed_cs_defaults(Connection& c);
-Result<void> seed_sdd_defaults(Connection& c);
-Result<void> seed_intake_defaults(Connection& c);
-Result<void> seed_court_bundle(Connection& c);
-Result<void> seed_it_settings(Connection& c);
-Result<void> seed_ur_settings(Connection& c);
-Result<void> seed_deadline_diary(Connection& c);
-Result<void> seed_client_account(Connection& c);
-Result<void> seed_lng_settings(Connection& c);
-Result<void> seed_sda_settings(Connection& c);
-Result<void> seed_lmud_settings(Connection& c);
-Result<void> seed_will_drafter(Connection& c);
-Result<void> seed_time_billing(Connection& c);
-Result<void> seed_tdr_settings(Connection& c);
-Result<void> seed_aft_settings(Connection& c);
-Result<void> seed_family_law(Connection& c);
+void register_tool_seeder(ToolSeeder seeder);
+// The registered steps in the order seeding runs them.
+std::vector<ToolSeeder> tool_seeders();
 
 }  // namespace tb::db

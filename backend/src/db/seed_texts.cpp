@@ -1,43 +1,25 @@
 #include "db/seed_texts.hpp"
 
-#include <map>
-#include <mutex>
+#include "base/registry.hpp"
 
 namespace tb::db {
 
 namespace {
-struct Registry {
-    std::mutex m;
-    std::map<std::string, BuiltinTextSource, std::less<>> sources;
-};
-Registry& registry() {
-    static Registry r;
+RegistryOf<BuiltinTextSource>& sources() {
+    static RegistryOf<BuiltinTextSource> r;
     return r;
 }
 }  // namespace
 
 void register_builtin_texts(std::string_view catalogue, BuiltinTextSource source) {
-    auto& r = registry();
-    std::lock_guard lock(r.m);
-    r.sources[std::string(catalogue)] = std::move(source);
+    sources().put(std::string(catalogue), std::move(source));
 }
 
-bool has_builtin_texts(std::string_view catalogue) {
-    auto& r = registry();
-    std::lock_guard lock(r.m);
-    return r.sources.find(catalogue) != r.sources.end();
-}
+bool has_builtin_texts(std::string_view catalogue) { return sources().find(catalogue).has_value(); }
 
 std::optional<BuiltinText> builtin_text(std::string_view catalogue, std::string_view key) {
-    BuiltinTextSource source;
-    {
-        auto& r = registry();
-        std::lock_guard lock(r.m);
-        auto it = r.sources.find(catalogue);
-        if (it == r.sources.end()) return std::nullopt;
-        source = it->second;
-    }
-    return source ? source(key) : std::nullopt;
+    auto source = sources().find(catalogue);
+    return source && *source ? (*source)(key) : std::nullopt;
 }
 
 }  // namespace tb::db

@@ -1,5 +1,7 @@
 #include "db/sqlite.hpp"
 
+#include <iostream>
+
 namespace tb::db {
 
 namespace {
@@ -175,5 +177,10 @@ void Transaction::rollback() {
 }
 
 Transaction::~Transaction() { rollback(); }
+
+void report_contained_error(std::string_view area, const AppError& error) {
+    // Error texts name records and files, never a secret.
+    std::cerr << "[" << area << "] step undone: " << error.message() << "\n";
+}
 
 }  // namespace tb::db

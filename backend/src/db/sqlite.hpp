@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 
 namespace tb::db {
 
@@ -214,14 +214,20 @@ auto in_transaction(Connection& c, F&& body) -> decltype(body(c)) {
     return r;
 }
 
+// Writes "[<area>] step undone: <error>" on standard error.
+void report_contained_error(std::string_view area, const AppError& error);
+
 // Runs `body(conn)` in a savepoint that contains its failure: a failing
-// body is rolled back and answered false, and the caller goes on. Only
-// failing to open or commit the savepoint itself is an error.
+// body is rolled back, its error written to standard error under `area`
+// ("[matters] step undone: ..."), and answered false; the caller goes
+// on. Only failing to open or commit the savepoint itself is an error.
 template <class F>
-Result<bool> in_contained_savepoint(Connection& c, F&& body) {
+Result<bool> in_contained_savepoint(Connection& c, std::string_view area, F&& body) {
     TB_TRY(auto sp, Transaction::begin(c));
-    if (!body(c).ok()) {
+    auto r = body(c);
+    if (!r.ok()) {
         sp.rollback();
+        report_contained_error(area, r.error());
         return false;
     }
     TB_TRY_VOID(sp.commit());

@@ -3,8 +3,8 @@
 // a command answer: arguments are read by the record layer's value reader
 // (the reason text is the reader's own text), answers are written in
 // declared order. Command files that take or answer records include this.
+#include "json/args.hpp"
 #include "json/json.hpp"
-#include "lib/args.hpp"
 
 namespace tb::args {
 

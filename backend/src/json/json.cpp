@@ -1,5 +1,6 @@
 #include "json/json.hpp"
 
+#include "base/utf8.hpp"
 #include "json/describe.hpp"
 
 #include <nlohmann/json.hpp>
@@ -317,23 +318,6 @@ int hex_val(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-void put_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 }  // namespace
 
 bool TextReader::parse_string_body(std::string& out) {
@@ -386,7 +370,7 @@ bool TextReader::parse_string_body(std::string& out) {
                     if (lo < 0xDC00 || lo > 0xDFFF) return error("lone leading surrogate in hex escape");
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
                 }
-                put_utf8(out, cp);
+                utf8::append(out, static_cast<char32_t>(cp));
                 break;
             }
             default: return error("invalid escape");

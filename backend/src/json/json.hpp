@@ -33,7 +33,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 
 namespace tb::json {
 

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iostream>
 
-#include "lib/embedded.hpp"
+#include "base/embedded.hpp"
+#include "base/text_fold.hpp"
 #include "lib/platform.hpp"
-#include "services/text_fold.hpp"
 
 namespace tb {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "lib/app_state.hpp"
 #include "lib/dispatch.hpp"
+#include "services/app_state.hpp"
 
 namespace httplib {
 class Server;

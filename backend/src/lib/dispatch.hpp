@@ -18,9 +18,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lib/app_state.hpp"
-#include "lib/args.hpp"
-#include "lib/error.hpp"
+#include "base/error.hpp"
+#include "json/args.hpp"
+#include "services/app_state.hpp"
 
 namespace tb {
 

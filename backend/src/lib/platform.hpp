@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 
 namespace tb::platform {
 

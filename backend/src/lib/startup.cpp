@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "lib/embedded.hpp"
+#include "base/embedded.hpp"
 
 namespace tb {
 

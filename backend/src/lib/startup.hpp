@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "lib/app_state.hpp"
-#include "lib/error.hpp"
+#include "base/error.hpp"
+#include "services/app_state.hpp"
 
 namespace tb {
 

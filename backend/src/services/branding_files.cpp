@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "services/file_names.hpp"
+#include "base/file_names.hpp"
 
 namespace tb::branding {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "records/settings/branding.hpp"
 
 namespace tb::branding {

@@ -1,64 +1,9 @@
 #include "services/exports_folder.hpp"
 
-#include <cstdlib>
-
-#include "lib/app_state.hpp"
 #include "repositories/sqlite/settings.hpp"
-#include "services/file_names.hpp"
+#include "services/app_state.hpp"
 
 namespace tb::exports {
-
-namespace fs = std::filesystem;
-
-namespace {
-std::optional<std::string> trimmed(const std::optional<std::string>& s) {
-    if (!s) return std::nullopt;
-    const char* ws = " \t\n\r\f\v";
-    auto b = s->find_first_not_of(ws);
-    if (b == std::string::npos) return std::nullopt;
-    auto e = s->find_last_not_of(ws);
-    return s->substr(b, e - b + 1);
-}
-
-std::string created(const fs::path& p) {
-    std::error_code ec;
-    fs::create_directories(p, ec);  // an unusable folder is reported by the export that writes into it
-    return files::path_text(p);
-}
-
-fs::path default_folder() {
-    fs::path base;
-    if (const char* u = std::getenv("USERPROFILE"); u && *u) base = u;
-    else if (const char* h = std::getenv("HOME"); h && *h) base = h;
-    else base = ".";
-    return base / "Documents" / "Tollbrae" / "Exports";
-}
-
-// The folder the rules choose, not yet created.
-fs::path chosen_folder(const settings::AppSettings& s, const std::optional<std::string>& own) {
-    if (auto f = trimmed(s.export_.folder_path)) return fs::path(*f);
-    if (auto f = trimmed(own)) return fs::path(*f);
-    return default_folder();
-}
-}  // namespace
-
-std::string documents_folder() { return created(default_folder()); }
-
-std::string exports_folder(const settings::AppSettings& s, const std::optional<std::string>& own) {
-    return created(chosen_folder(s, own));
-}
-
-Result<std::string> service_exports_folder(const settings::AppSettings& s, const fs::path& data_dir,
-                                           const std::optional<std::string>& own) {
-    // A relative choice is never created against the working folder: the
-    // data folder's "exports" takes its place.
-    fs::path p = chosen_folder(s, own);
-    if (!p.is_absolute()) p = data_dir / "exports";
-    std::error_code ec;
-    fs::create_directories(p, ec);
-    if (ec) return io_error_from_errno(ec.value());
-    return files::path_text(p);
-}
 
 Result<std::string> resolve_default_exports_path(AppState& state) {
     TB_TRY(auto db, state.lock_db());

@@ -1,5 +1,6 @@
 #include "services/firm_templates.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <fstream>
@@ -8,6 +9,9 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "base/file_names.hpp"
+#include "base/text_fold.hpp"
+#include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
 #include "repositories/sqlite/branding.hpp"
@@ -22,10 +26,8 @@
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/exports_folder.hpp"
-#include "services/file_names.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/matter_files.hpp"
-#include "services/text_fold.hpp"
 
 namespace tb::firm_templates {
 
@@ -67,27 +69,6 @@ docgen::PlaceholderMap to_render_map(const FirmPlaceholderMap& m) {
     return out;
 }
 
-// One Unicode scalar from UTF-8; an invalid sequence gives U+FFFD, one byte.
-char32_t next_code_point(std::string_view s, std::size_t& i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k < len; ++k) {
-        auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c >> 6) != 2) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    i += len;
-    return cp;
-}
-
 // Letters and digits of any script; punctuation, symbols, spaces, marks,
 // emoji and private-use characters are not.
 bool is_letter_or_digit(char32_t cp) {
@@ -107,29 +88,7 @@ bool is_letter_or_digit(char32_t cp) {
     return cp <= 0x10FFFF;
 }
 
-// Where the letters tool keeps its own export folder and disclaimer; a
-// database without its settings row gives none and the column default.
-struct LettersDocSettings {
-    std::optional<std::string> default_exports_path;
-    std::string disclaimer_text =
-        "This tool assists with drafting letters and notices only. All documents must be reviewed by a qualified "
-        "solicitor before issue. Generated content does not constitute legal advice.";
-};
-
-Result<LettersDocSettings> load_letters_doc_settings(db::Connection& c) {
-    LettersDocSettings out;
-    using Row = std::pair<std::optional<std::string>, std::string>;
-    TB_TRY(auto row, c.query_opt<Row>(
-                         "SELECT default_exports_path, disclaimer_text FROM lng_settings WHERE id = 'default'",
-                         [](const db::Row& r) { return std::make_pair(r.opt_text(0), r.text(1)); }));
-    if (row) {
-        out.default_exports_path = row->first;
-        out.disclaimer_text = row->second;
-    }
-    return out;
-}
-
-docgen::DocLetterhead letterhead_of(const settings::AppSettings& s, const LettersDocSettings& l) {
+docgen::DocLetterhead letterhead_of(const settings::AppSettings& s, const TemplateOutputSettings& out) {
     docgen::DocLetterhead h;
     h.firm_name = s.firm.firm_name;
     h.address_line1 = s.firm.address_line1;
@@ -139,7 +98,7 @@ docgen::DocLetterhead letterhead_of(const settings::AppSettings& s, const Letter
     h.eircode = s.firm.eircode;
     h.phone = s.firm.phone;
     h.email = s.firm.email;
-    h.disclaimer_text = l.disclaimer_text;
+    h.disclaimer_text = out.disclaimer_text;
     return h;
 }
 
@@ -167,7 +126,7 @@ std::string name_for_file(std::string_view text, std::size_t max_chars) {
     std::size_t i = 0, n = 0;
     while (i < text.size() && n < max_chars) {
         std::size_t start = i;
-        char32_t cp = next_code_point(text, i);
+        char32_t cp = utf8::next(text, i);
         if (cp != 0xFFFD && is_letter_or_digit(cp)) out.append(text.substr(start, i - start));
         else out += '_';
         ++n;
@@ -190,10 +149,8 @@ Result<CheckedUpload> check_upload(const UploadInput& in) {
 Result<FirmUploadResult> upload_firm_template(db::Connection& c, const fs::path& data_dir, const UploadInput& in,
                                               CheckedUpload checked) {
     if (in.tool_scope) {
-        bool known = false;
-        for (auto s : kToolScopes) known = known || s == *in.tool_scope;
-        if (!known) {
-            std::vector<std::string> all(kToolScopes.begin(), kToolScopes.end());
+        const auto all = template_scopes();
+        if (std::find(all.begin(), all.end(), *in.tool_scope) == all.end()) {
             return AppError::validation("Invalid tool_scope '" + *in.tool_scope +
                                         "'. Expected one of: " + join(all, ", "));
         }
@@ -313,7 +270,8 @@ std::vector<std::string> collect_unresolved_tokens(std::string_view filled_docx)
 Result<FirmExportResult> export_firm_template(db::Connection& c, const fs::path& data_dir,
                                               const FtExportDocumentInput& in, SyncEventSink* sink) {
     TB_TRY(auto t, repo::get_firm_template(c, in.template_id));
-    TB_TRY(auto letters, load_letters_doc_settings(c));
+    const TemplateOutput output = template_output();
+    TB_TRY(auto output_settings, output.settings(c));
     TB_TRY(auto s, repo::read_settings(c));
     TB_TRY(auto b, repo::read_branding(c));
 
@@ -326,11 +284,11 @@ Result<FirmExportResult> export_firm_template(db::Connection& c, const fs::path&
     auto fields = build_firm_template_fields(c, in.matter_id, t.tool_scope, s, b);
     TB_TRY(auto matter, repo::read_matter(c, in.matter_id));
 
-    // The letters tool's folder for this matter.
-    TB_TRY(std::string root, exports::service_exports_folder(s, data_dir, letters.default_exports_path));
+    // The output tool's folder for this matter.
+    TB_TRY(std::string root, exports::service_exports_folder(s, data_dir, output_settings.default_exports_path));
     auto plain_id = files::plain_file_name(matter.id);
     if (!plain_id || *plain_id != matter.id) return AppError::validation("Invalid matter id: " + matter.id);
-    fs::path folder = fs::path(root) / ("letters-notices_" + name_for_file(matter.title, 40) + "_" + matter.id);
+    fs::path folder = fs::path(root) / (output.folder_prefix + "_" + name_for_file(matter.title, 40) + "_" + matter.id);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return AppError::io(ec.message() + ": " + files::path_text(folder));
@@ -370,7 +328,7 @@ Result<FirmExportResult> export_firm_template(db::Connection& c, const fs::path&
         engine = "simple";
         auto text = docgen::extract_docx_text(filled.value());
         std::string body = text.ok() ? text.value() : render_text(template_bytes, fields, t.placeholder_map).text;
-        pdf = docgen::write_text_pdf(t.display_name, body, letterhead_of(s, letters));
+        pdf = docgen::write_text_pdf(t.display_name, body, letterhead_of(s, output_settings));
         if (!pdf.ok()) return AppError::other(pdf.error().detail());
     }
     TB_TRY_VOID(files::write_file_replacing(pdf_path, pdf.value()));

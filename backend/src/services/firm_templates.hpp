@@ -3,25 +3,18 @@
 // mapping its placeholders, approving it, and filling it for a matter as a
 // preview or as Word and PDF files filed into the matter's documents.
 // Callers hold the database lock and pass the open connection.
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/app_state.hpp"
-#include "lib/error.hpp"
 #include "records/firm_templates/firm_templates.hpp"
+#include "services/app_state.hpp"
 
 namespace tb::firm_templates {
-
-// The tools a template may be scoped to, in the order the refusal lists them.
-// A general template has no scope ("general" is not one).
-inline constexpr std::array<std::string_view, 7> kToolScopes = {
-    "letters-notices",        "will-drafter",      "statutory-declarations", "leasehold-mud",
-    "title-defects-resolver", "agricultural-farm", "family-law-separation"};
 
 // Tool id under which a general template's outputs are filed.
 inline constexpr std::string_view kHubToolId = "firm-template-hub";
@@ -44,7 +37,8 @@ struct CheckedUpload {
 };
 Result<CheckedUpload> check_upload(const UploadInput& in);
 
-// Stores "<data>/templates/<scope or general>/<id>.docx" and its row.
+// Stores "<data>/templates/<scope or general>/<id>.docx" and its row. A
+// scope must be one of `template_scopes()` (a general template has none).
 Result<FirmUploadResult> upload_firm_template(db::Connection& c, const std::filesystem::path& data_dir,
                                               const UploadInput& in, CheckedUpload checked);
 
@@ -57,7 +51,7 @@ std::vector<FieldCatalogEntry> list_available_fields(db::Connection& c, const st
 Result<FirmPreviewResult> preview_firm_template(db::Connection& c, const FtGeneratePreviewInput& in);
 
 // Fills the template for the matter, writes "Letter_<name>_<yyyymmdd>.docx"
-// and ".pdf" into the matter's letters export folder and files both into the
+// and ".pdf" into the matter's folder of the registered `template_output()` and files both into the
 // matter's documents (announced through `sink` when given). Refused, before
 // anything is written, for an unknown format and while double-brace tokens
 // remain unless `allow_unresolved` is true.

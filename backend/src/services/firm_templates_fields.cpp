@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <utility>
 
+#include "base/registry.hpp"
 #include "json/json.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -19,13 +21,23 @@ namespace tb::firm_templates {
 
 namespace {
 
-struct Registry {
+// What the tools registered: the letters tool's field source and output,
+// each scope's field builder, and the scopes in their order.
+struct Sources {
     std::mutex m;
     LettersFieldSource letters;
-    std::map<std::string, ScopeFieldBuilder> scopes;
+    std::optional<TemplateOutput> output;
 };
-Registry& registry() {
-    static Registry r;
+Sources& sources() {
+    static Sources r;
+    return r;
+}
+RegistryOf<ScopeFieldBuilder>& scope_builders() {
+    static RegistryOf<ScopeFieldBuilder> r;
+    return r;
+}
+RegistryOf<std::pair<int, std::string>>& scopes() {
+    static RegistryOf<std::pair<int, std::string>> r;
     return r;
 }
 
@@ -157,22 +169,46 @@ std::string utc_date(const char* format) {
 }
 
 void set_letters_field_source(LettersFieldSource source) {
-    auto& r = registry();
+    auto& r = sources();
     std::lock_guard lock(r.m);
     r.letters = std::move(source);
 }
 
-void register_scope_field_builder(std::string tool_scope, ScopeFieldBuilder builder) {
-    auto& r = registry();
+void register_template_scope(std::string tool_id, int order) {
+    std::string key = tool_id;
+    scopes().put(std::move(key), {order, std::move(tool_id)});
+}
+
+std::vector<std::string> template_scopes() {
+    std::vector<std::string> out;
+    for (auto& [order, id] : scopes().ordered([](const auto& e) { return e.first; })) out.push_back(std::move(id));
+    return out;
+}
+
+void set_template_output(TemplateOutput output) {
+    auto& r = sources();
     std::lock_guard lock(r.m);
-    r.scopes[std::move(tool_scope)] = std::move(builder);
+    r.output = std::move(output);
+}
+
+TemplateOutput template_output() {
+    {
+        auto& r = sources();
+        std::lock_guard lock(r.m);
+        if (r.output) return *r.output;
+    }
+    return TemplateOutput{"firm-template-hub", [](db::Connection&) -> Result<TemplateOutputSettings> { return TemplateOutputSettings{}; }};
+}
+
+void register_scope_field_builder(std::string tool_scope, ScopeFieldBuilder builder) {
+    scope_builders().put(std::move(tool_scope), std::move(builder));
 }
 
 FieldValues letters_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
                                    const settings::BrandingSettings& b) {
     ContextBuilder custom;
     {
-        auto& r = registry();
+        auto& r = sources();
         std::lock_guard lock(r.m);
         custom = r.letters.render_context;
     }
@@ -183,12 +219,7 @@ FieldValues build_firm_template_fields(db::Connection& c, const std::string& mat
                                        const std::optional<std::string>& tool_scope, const settings::AppSettings& s,
                                        const settings::BrandingSettings& b) {
     ScopeFieldBuilder builder;
-    if (tool_scope) {
-        auto& r = registry();
-        std::lock_guard lock(r.m);
-        auto it = r.scopes.find(*tool_scope);
-        if (it != r.scopes.end()) builder = it->second;
-    }
+    if (tool_scope) builder = scope_builders().find(*tool_scope).value_or(nullptr);
     if (builder) {
         if (auto own = builder(c, matter_id, s, b)) return std::move(*own);
     }
@@ -224,7 +255,7 @@ std::string read_resolutions_text(db::Connection& c, std::string_view table, con
 std::vector<FieldCatalogEntry> letters_placeholder_catalog() {
     std::function<std::vector<FieldCatalogEntry>()> custom;
     {
-        auto& r = registry();
+        auto& r = sources();
         std::lock_guard lock(r.m);
         custom = r.letters.placeholder_catalog;
     }

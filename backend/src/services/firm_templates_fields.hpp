@@ -3,7 +3,8 @@
 // and the field catalogue its placeholder mapper offers.
 //
 // The letters tool owns the letters context and catalogue, and the document
-// tools own their scope's fields: each registers its builder here at start.
+// tools own their scope's fields: each registers its builder here at start
+// (through its `ToolPlugin`).
 // Until the letters tool has registered, the firm, branding, date, signature
 // and matter fields are built here so that templates fill on their own.
 #include <functional>
@@ -30,6 +31,28 @@ struct LettersFieldSource {
     std::function<std::vector<FieldCatalogEntry>()> placeholder_catalog;
 };
 void set_letters_field_source(LettersFieldSource source);
+
+// The tools a firm template may be scoped to, by ascending order (the order
+// the refusal of an unknown scope lists them in). Registered by the tools
+// through their `ToolPlugin`.
+void register_template_scope(std::string tool_id, int order);
+std::vector<std::string> template_scopes();
+
+// Where a matter's firm-template exports land: "<folder_prefix>_<title>_<id>"
+// under the export folder chosen with the tool's own `default_exports_path`;
+// the PDF written without an office suite prints `disclaimer_text`.
+struct TemplateOutputSettings {
+    std::optional<std::string> default_exports_path;
+    std::string disclaimer_text;
+};
+struct TemplateOutput {
+    std::string folder_prefix;
+    std::function<Result<TemplateOutputSettings>(db::Connection&)> settings;
+};
+// Installed by the tool that keeps the firm's letters; until then the
+// exports go to "firm-template-hub_..." folders with no disclaimer.
+void set_template_output(TemplateOutput output);
+TemplateOutput template_output();
 
 // A document tool's fields for its scope; none when the tool holds nothing
 // readable for the matter (the letters context is used instead).

@@ -2,7 +2,8 @@
 
 #include <filesystem>
 
-#include "lib/app_state.hpp"
+#include "base/utf8.hpp"
+#include "services/app_state.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/matter_files.hpp"
 
@@ -41,7 +42,7 @@ std::string file_name_of(const std::string& path, const char* fallback) {
     if (!p.has_filename()) return fallback;
     std::string name = p.filename().string();
     // A name that is not valid UTF-8 cannot be shown in the document room.
-    if (name.empty() || sanitize_utf8(name) != name) return fallback;
+    if (name.empty() || utf8::sanitize(name) != name) return fallback;
     return name;
 }
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 
 namespace tb {
 class AppState;

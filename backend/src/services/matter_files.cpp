@@ -9,10 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/file_names.hpp"
+#include "base/registry.hpp"
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
 #include "repositories/sqlite/settings.hpp"
-#include "services/file_names.hpp"
 
 namespace tb::files {
 
@@ -20,7 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+RegistryOf<ExportCategoryRule>& category_rules() {
+    static RegistryOf<ExportCategoryRule> r;
+    return r;
+}
 
 // Whether there is something to file: metadata that cannot be read (nothing
 // there, no access) means the producer wrote nothing and nothing is filed.
@@ -32,30 +36,14 @@ bool can_stat(const std::string& path) {
 
 }  // namespace
 
+void register_export_category(std::string tool_id, ExportCategoryRule rule) {
+    category_rules().put(std::move(tool_id), rule);
+}
+
 std::string export_category_for_tool(const std::string& tool_id, const std::string& kind) {
-    if (tool_id == "stamp-duty") return "stamp_duty";
-    if (tool_id == "pra-builder") return "pra";
-    if (tool_id == "court-bundle") return "court_bundle";
-    if (tool_id == "matter-intake") return "onboarding";
-    if (tool_id == "inheritance-tax") return "inheritance_tax";
-    if (tool_id == "closing-statement") return "closing_statement";
-    if (tool_id == "searches-due-diligence") return "searches";
-    if (tool_id == "contract-for-sale") {
-        if (contains(kind, "contract")) return "contract";
-        if (contains(kind, "requisition")) return "requisitions";
-        return "searches";
-    }
-    if (tool_id == "requisitions-on-title") {
-        if (contains(kind, "requisition") || contains(kind, "repl") || contains(kind, "checklist") ||
-            contains(kind, "search"))
-            return "requisitions";
-        return "correspondence";
-    }
-    static const std::set<std::string> correspondence = {
-        "will-drafter",      "leasehold-mud",         "official-forms",         "letters-notices",
-        "agricultural-farm", "firm-template-hub",     "family-law-separation",  "statutory-declarations",
-        "title-defects-resolver"};
-    if (correspondence.count(tool_id)) return "correspondence";
+    if (auto rule = category_rules().find(tool_id); rule && *rule) return (*rule)(kind);
+    // The core's own producers.
+    if (tool_id == "firm-template-hub" || tool_id == "official-forms") return "correspondence";
     return "other";
 }
 

@@ -6,17 +6,24 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 #include "records/settings/settings.hpp"
 #include "repositories/sqlite/matter_files.hpp"
 
 namespace tb::files {
 
 // The document-room category of a tool's output ("contract", "pra",
-// "correspondence", ... "other").
+// "correspondence", ... "other"): what the tool's registered rule answers for
+// the export kind; "correspondence" for the firm template hub and official
+// forms; "other" for anything else.
 std::string export_category_for_tool(const std::string& tool_id, const std::string& export_kind);
+
+// A tool's rule (registered through its `ToolPlugin`).
+using ExportCategoryRule = std::string (*)(std::string_view export_kind);
+void register_export_category(std::string tool_id, ExportCategoryRule rule);
 
 // Files one exported file of a tool as a document of the matter, as the next
 // version of the same tool's earlier export of that kind. Does nothing when

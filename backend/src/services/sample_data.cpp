@@ -1,60 +1,49 @@
 #include "services/sample_data.hpp"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
+
+#include "base/registry.hpp"
+#include "records/tools/tools.hpp"
 
 namespace tb::sample_data {
 
 namespace {
 
-struct Registry {
-    std::mutex m;
-    std::map<std::string, Loader, std::less<>> loaders;
-};
-
-Registry& registry() {
-    static Registry r;
+RegistryOf<Loader>& loaders() {
+    static RegistryOf<Loader> r;
     return r;
 }
 
 bool known(std::string_view id) {
-    const auto& ids = sample_data_tool_ids();
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
+    auto tool = tools::find_tool(id);
+    return tool && tool->sample_order > 0;
 }
 
 }  // namespace
 
-const std::vector<std::string>& sample_data_tool_ids() {
-    static const std::vector<std::string> ids = {
-        "stamp-duty",        "pra-builder",         "will-drafter",         "court-bundle",
-        "time-billing",      "leasehold-mud",       "matter-intake",        "deadline-diary",
-        "client-account",    "inheritance-tax",     "letters-notices",      "contract-for-sale",
-        "closing-statement", "agricultural-farm",   "requisitions-on-title", "family-law-separation",
-        "undertakings-register", "searches-due-diligence", "title-defects-resolver", "statutory-declarations"};
+std::vector<std::string> sample_data_tool_ids() {
+    std::vector<tools::ToolInfo> with_samples;
+    for (auto& t : tools::registered_tools())
+        if (t.sample_order > 0) with_samples.push_back(std::move(t));
+    std::stable_sort(with_samples.begin(), with_samples.end(),
+                     [](const tools::ToolInfo& a, const tools::ToolInfo& b) { return a.sample_order < b.sample_order; });
+    std::vector<std::string> ids;
+    for (auto& t : with_samples) ids.push_back(std::move(t.id));
     return ids;
 }
 
 bool register_sample_data_loader(std::string_view tool_id, Loader loader) {
     if (!known(tool_id) || !loader) return false;
-    auto& r = registry();
-    std::lock_guard lock(r.m);
-    r.loaders[std::string(tool_id)] = std::move(loader);
+    loaders().put(std::string(tool_id), std::move(loader));
     return true;
 }
 
 Result<bool> load_tool_sample_data(db::Connection& c, const std::string& matter_id, const std::string& tool_id) {
-    Loader loader;
-    {
-        auto& r = registry();
-        std::lock_guard lock(r.m);
-        auto it = r.loaders.find(tool_id);
-        if (it == r.loaders.end()) return false;
-        loader = it->second;
-    }
     // The registry lock is not held while the tool works: a loader may itself
     // ask for another tool's sample data.
-    TB_TRY_VOID(loader(c, matter_id));
+    auto loader = loaders().find(tool_id);
+    if (!loader) return false;
+    TB_TRY_VOID((*loader)(c, matter_id));
     return true;
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 // Sample data per tool: when the demonstration pack fills a matter, each tool
 // attached to it loads its own sample data through this dispatch. The
-// dispatch knows the twenty matter tools by id and nothing of their data;
-// each tool registers its loader here (usually with TB_SAMPLE_DATA_LOADER).
+// dispatch knows the registered matter tools by id and nothing of their data;
+// each tool registers its loader through its `ToolPlugin`.
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 
 namespace tb::sample_data {
 
@@ -17,9 +17,9 @@ namespace tb::sample_data {
 // lock; what the tool stored is not passed back.
 using Loader = std::function<Result<void>(db::Connection&, const std::string& matter_id)>;
 
-// The twenty matter tools that can hold sample data, in the demonstration
-// pack's order. Firm compliance is firm-wide and has none.
-const std::vector<std::string>& sample_data_tool_ids();
+// The registered tools that can hold sample data (a sample order above 0),
+// in the demonstration pack's order. Firm compliance is firm-wide and has none.
+std::vector<std::string> sample_data_tool_ids();
 
 // Installs (or replaces) the loader of one of those tools. Answers false, and
 // installs nothing, for an id that is not one of them.
@@ -27,16 +27,8 @@ bool register_sample_data_loader(std::string_view tool_id, Loader loader);
 
 // Runs the tool's loader for the matter. Answers true when the loader ran and
 // succeeded; false, doing nothing, when the id (compared exactly, case
-// included) names none of the twenty tools or the tool has no loader yet; the
+// included) names none of those tools or the tool has no loader yet; the
 // loader's own error, unchanged, when it fails.
 Result<bool> load_tool_sample_data(db::Connection& c, const std::string& matter_id, const std::string& tool_id);
 
-struct LoaderRegistration {
-    LoaderRegistration(std::string_view tool_id, Loader loader) { register_sample_data_loader(tool_id, std::move(loader)); }
-};
-
 }  // namespace tb::sample_data
-
-// In a tool's .cpp: TB_SAMPLE_DATA_LOADER(sd, "stamp-duty", my_loader_fn)
-#define TB_SAMPLE_DATA_LOADER(name, tool_id, fn) \
-    static const ::tb::sample_data::LoaderRegistration tb_sample_data_loader_##name{tool_id, fn};

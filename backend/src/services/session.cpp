@@ -30,27 +30,6 @@ Result<void> check_viewer(const AppState& state, const std::optional<std::string
     return AppError::validation("Signed in as a different profile.");
 }
 
-Result<void> PinThrottle::check(Clock::time_point now) const {
-    if (now >= locked_until_) return {};
-    auto left = std::chrono::ceil<std::chrono::seconds>(locked_until_ - now).count();
-    return AppError::validation("Too many incorrect PIN attempts. Try again in " + std::to_string(left) +
-                                (left == 1 ? " second." : " seconds."));
-}
-
-void PinThrottle::record_failure(Clock::time_point now) {
-    ++failures_;
-    if (failures_ < kFreeFailures) return;
-    auto lock = kFirstLock;
-    for (int i = kFreeFailures; i < failures_ && lock < kMaxLock; ++i) lock *= 2;
-    if (lock > kMaxLock) lock = kMaxLock;
-    locked_until_ = now + lock;
-}
-
-void PinThrottle::record_success() {
-    failures_ = 0;
-    locked_until_ = {};
-}
-
 PinThrottle& pin_throttle(const AppState& state) {
     static std::mutex m;
     static std::map<std::string, PinThrottle> by_folder;

@@ -6,13 +6,13 @@
 //   sign_in_master    after a PIN check succeeded (or while no PIN exists)
 //   sign_in_profile   when a solicitor profile is selected (never master)
 //   sign_out          after a wrong master PIN
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "lib/app_state.hpp"
-#include "lib/error.hpp"
+#include "base/error.hpp"
+#include "base/pin_throttle.hpp"
+#include "services/app_state.hpp"
 
 namespace tb::session {
 
@@ -32,29 +32,6 @@ Result<void> require_master(const AppState& state, std::string_view action);
 //   another profile claimed   Validation "Signed in as a different profile."
 Result<void> check_viewer(const AppState& state, const std::optional<std::string>& viewer_profile_id,
                           bool viewer_is_master);
-
-// Wrong-PIN back-off. After kFreeFailures wrong guesses in a row, PIN checks
-// are locked for kFirstLock; every further wrong guess doubles the lock, up
-// to kMaxLock. A right PIN clears it.
-// Held in memory only: a restart of the application clears it as well.
-class PinThrottle {
-public:
-    using Clock = std::chrono::steady_clock;
-    static constexpr int kFreeFailures = 5;
-    static constexpr std::chrono::seconds kFirstLock{30};
-    static constexpr std::chrono::seconds kMaxLock{15 * 60};
-
-    // Validation "Too many incorrect PIN attempts. Try again in N seconds."
-    // while locked; such a refused attempt is not counted.
-    Result<void> check(Clock::time_point now) const;
-    void record_failure(Clock::time_point now);
-    void record_success();
-    int failures() const { return failures_; }
-
-private:
-    int failures_ = 0;
-    Clock::time_point locked_until_{};
-};
 
 // The throttle of this installation (one per data folder), guarded by the
 // database lock that every PIN command holds while it uses it.

@@ -1,7 +1,10 @@
 // The hub's facts reaching each conveyancing tool's document.
 #include <gtest/gtest.h>
 
-#include "services/matter_autofill/conveyancing_fillers.hpp"
+#include "modules/closing_statement/engine/hub_autofill.hpp"
+#include "modules/requisitions_on_title/engine/hub_autofill.hpp"
+#include "modules/searches_due_diligence/engine/hub_autofill.hpp"
+#include "modules/stamp_duty/engine/hub_autofill.hpp"
 
 namespace tbtest {
 namespace {

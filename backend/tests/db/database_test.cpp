@@ -12,6 +12,7 @@
 #include "db/row_readers.hpp"
 #include "db/seed.hpp"
 #include "db/seed_texts.hpp"
+#include "modules/leasehold_mud/db/seeds.hpp"
 #include "support/database_start.hpp"
 #include "support/temp_dir.hpp"
 

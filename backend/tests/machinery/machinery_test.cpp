@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "lib/app_state.hpp"
+#include "services/app_state.hpp"
 #include "matters/matters_fixture.hpp"
 #include "services/generated_documents.hpp"
 #include "services/sample_data.hpp"
-#include "services/time_entries.hpp"
-#include "services/title_checklist.hpp"
+#include "modules/time_billing/engine/time_entries.hpp"
+#include "modules/title_defects_resolver/engine/title_checklist.hpp"
 
 namespace tbtest {
 namespace {

@@ -3,7 +3,7 @@
 // called through the dispatcher.
 #include <string>
 
-#include "lib/app_state.hpp"
+#include "services/app_state.hpp"
 #include "support/command_fixture.hpp"
 
 namespace tbtest {

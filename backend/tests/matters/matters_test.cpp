@@ -7,12 +7,12 @@
 
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
-#include "lib/app_state.hpp"
+#include "services/app_state.hpp"
 #include "matters/matters_fixture.hpp"
 #include "records/matter/matter.hpp"
 #include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "services/matter_reference.hpp"
+#include "repositories/sqlite/matter_reference.hpp"
 
 namespace tbtest {
 namespace {

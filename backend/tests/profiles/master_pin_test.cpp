@@ -6,7 +6,7 @@
 
 #include "db/app_meta.hpp"
 #include "profiles_fixture.hpp"
-#include "services/pin_hash.hpp"
+#include "base/pin_hash.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "json/date_time.hpp"
-#include "records/pra/pra_detail.hpp"
+#include "modules/pra_builder/records/pra_detail.hpp"
 
 namespace {
 

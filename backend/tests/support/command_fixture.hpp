@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/app_state.hpp"
+#include "services/app_state.hpp"
 #include "lib/dispatch.hpp"
 #include "lib/startup.hpp"
 #include "support/temp_dir.hpp"

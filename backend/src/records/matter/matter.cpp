@@ -1,6 +1,9 @@
 #include "records/matter/matter.hpp"
 
+#include <algorithm>
+
 #include "json/describe.hpp"
+#include "records/tools/tools.hpp"
 
 namespace tb::matter {
 
@@ -40,41 +43,22 @@ TB_JSON_RECORD_IMPL(UpdateMatterInput, ::tb::json::RecordOptions(), TB_F(id), TB
 TB_JSON_RECORD_IMPL(DetectedPlaceholder, ::tb::json::RecordOptions(), TB_F(raw_token), TB_F(normalised_key),
                     TB_F(mapped_field_key), TB_F(confidence))
 
-const std::vector<std::string>& all_tool_ids() {
-    static const std::vector<std::string> ids = {
-        tools::matter_intake,          tools::contract_for_sale,     tools::searches_due_diligence,
-        tools::requisitions_on_title,  tools::stamp_duty,            tools::closing_statement,
-        tools::pra_builder,            tools::title_defects_resolver, tools::undertakings_register,
-        tools::leasehold_mud,          tools::statutory_declarations, tools::letters_notices,
-        tools::deadline_diary,         tools::will_drafter,          tools::inheritance_tax,
-        tools::family_law_separation,  tools::court_bundle,          tools::agricultural_farm,
-        tools::client_account,         tools::time_billing,          tools::firm_compliance};
+std::vector<std::string> all_tool_ids() {
+    std::vector<std::string> ids;
+    for (const auto& t : tools::registered_tools()) ids.push_back(t.id);
     return ids;
 }
 
-std::vector<std::string> default_tools_for_matter_type(MatterType t) {
-    using namespace tools;
-    switch (t) {
-        case MatterType::residential_purchase:
-        case MatterType::purchase_and_sale:
-            return {contract_for_sale, requisitions_on_title, searches_due_diligence, stamp_duty, closing_statement,
-                    pra_builder};
-        case MatterType::residential_sale: return {contract_for_sale};
-        case MatterType::remortgage_transfer: return {pra_builder, stamp_duty, closing_statement};
-        case MatterType::probate_estate_sale:
-            return {contract_for_sale, requisitions_on_title, searches_due_diligence, closing_statement, pra_builder,
-                    letters_notices, deadline_diary};
-        case MatterType::probate_administration:
-            return {matter_intake, letters_notices, deadline_diary, statutory_declarations};
-        case MatterType::will_estate_planning:
-        case MatterType::litigation_general: return {matter_intake, letters_notices, deadline_diary};
-        case MatterType::commercial_property:
-            return {contract_for_sale, searches_due_diligence, stamp_duty, closing_statement, pra_builder,
-                    matter_intake};
-        case MatterType::family_law: return {matter_intake, deadline_diary, letters_notices};
-        case MatterType::other: return {matter_intake};
-    }
-    return {matter_intake};
+std::vector<std::string> default_tools_for_matter_type(MatterType type) {
+    std::vector<std::pair<int, std::string>> ranked;
+    for (const auto& t : tools::registered_tools())
+        for (const auto& [for_type, position] : t.default_for)
+            if (for_type == type) ranked.emplace_back(position, t.id);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> out;
+    for (auto& [position, id] : ranked) out.push_back(std::move(id));
+    return out;
 }
 
 bool is_conveyancing_matter_type(MatterType t) {

@@ -151,33 +151,9 @@ struct DetectedPlaceholder {
 };
 TB_JSON_RECORD(DetectedPlaceholder)
 
-// ---- tool identifiers ------------------------------------------------------
-namespace tools {
-inline constexpr const char* matter_intake = "matter-intake";
-inline constexpr const char* contract_for_sale = "contract-for-sale";
-inline constexpr const char* searches_due_diligence = "searches-due-diligence";
-inline constexpr const char* requisitions_on_title = "requisitions-on-title";
-inline constexpr const char* stamp_duty = "stamp-duty";
-inline constexpr const char* closing_statement = "closing-statement";
-inline constexpr const char* pra_builder = "pra-builder";
-inline constexpr const char* title_defects_resolver = "title-defects-resolver";
-inline constexpr const char* undertakings_register = "undertakings-register";
-inline constexpr const char* leasehold_mud = "leasehold-mud";
-inline constexpr const char* statutory_declarations = "statutory-declarations";
-inline constexpr const char* letters_notices = "letters-notices";
-inline constexpr const char* deadline_diary = "deadline-diary";
-inline constexpr const char* will_drafter = "will-drafter";
-inline constexpr const char* inheritance_tax = "inheritance-tax";
-inline constexpr const char* family_law_separation = "family-law-separation";
-inline constexpr const char* court_bundle = "court-bundle";
-inline constexpr const char* agricultural_farm = "agricultural-farm";
-inline constexpr const char* client_account = "client-account";
-inline constexpr const char* time_billing = "time-billing";
-inline constexpr const char* firm_compliance = "firm-compliance";
-}  // namespace tools
-
-// The twenty-one tool identifiers of the registry, in registry order.
-const std::vector<std::string>& all_tool_ids();
+// The identifiers of every registered tool, in registry order (see
+// records/tools/tools.hpp).
+std::vector<std::string> all_tool_ids();
 // The tools a new matter of this type receives when nobody chose them.
 std::vector<std::string> default_tools_for_matter_type(MatterType t);
 // The six conveyancing types: the pipeline board shows only these, and the

@@ -1,5 +1,6 @@
 #include "records/profiles/profiles.hpp"
 
+#include "base/text_trim.hpp"
 #include "json/describe.hpp"
 
 namespace tb::profiles {
@@ -34,51 +35,6 @@ TB_JSON_RECORD_IMPL(FirmComplianceItem, ::tb::json::RecordOptions(), TB_F(id), T
 TB_JSON_RECORD_IMPL(FirmComplianceUpsertInput, ::tb::json::RecordOptions(), TB_F(id), TB_F(title), TB_F(category),
                     TB_F(due_date), TB_F(status), TB_F(notes), TB_F(owner_profile_id))
 
-namespace {
-
-// Unicode White_Space code points.
-bool is_unicode_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// Decodes the code point starting at `i`; answers its length in bytes, or 0
-// for a byte that does not start a well-formed sequence (never white space).
-std::size_t decode_at(std::string_view s, std::size_t i, char32_t& out) {
-    auto b = static_cast<unsigned char>(s[i]);
-    std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return 0;
-    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t k = 1; k < len; ++k) {
-        auto cb = static_cast<unsigned char>(s[i + k]);
-        if ((cb & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (cb & 0x3F);
-    }
-    out = c;
-    return len;
-}
-
-}  // namespace
-
-std::string trim_unicode(std::string_view s) {
-    std::size_t begin = 0;
-    while (begin < s.size()) {
-        char32_t c = 0;
-        std::size_t len = decode_at(s, begin, c);
-        if (len == 0 || !is_unicode_space(c)) break;
-        begin += len;
-    }
-    std::size_t end = s.size();
-    while (end > begin) {
-        // Step back to the start of the last code point.
-        std::size_t start = end - 1;
-        while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80 && end - start < 4) --start;
-        char32_t c = 0;
-        std::size_t len = decode_at(s, start, c);
-        if (len == 0 || start + len != end || !is_unicode_space(c)) break;
-        end = start;
-    }
-    return std::string(s.substr(begin, end - begin));
-}
+std::string trim_unicode(std::string_view s) { return std::string(text::trim_unicode_space(s)); }
 
 }  // namespace tb::profiles

@@ -1,6 +1,7 @@
 #include "records/settings/settings.hpp"
 
 #include "json/describe.hpp"
+#include "records/tools/tools.hpp"
 
 namespace tb::settings {
 
@@ -10,15 +11,9 @@ const char* const kDefaultDisclaimer =
     "qualified Irish solicitor before use, issue, or filing.";
 
 std::map<std::string, bool> default_tool_switches() {
-    return {
-        {"matter-intake", true},          {"contract-for-sale", true},     {"searches-due-diligence", true},
-        {"requisitions-on-title", true},  {"stamp-duty", true},            {"closing-statement", true},
-        {"pra-builder", true},            {"title-defects-resolver", true}, {"leasehold-mud", true},
-        {"statutory-declarations", true}, {"letters-notices", true},       {"deadline-diary", true},
-        {"undertakings-register", true},  {"firm-compliance", true},       {"will-drafter", false},
-        {"inheritance-tax", false},       {"court-bundle", false},         {"agricultural-farm", false},
-        {"client-account", false},        {"time-billing", false},         {"family-law-separation", false},
-    };
+    std::map<std::string, bool> out;
+    for (const auto& t : tools::registered_tools()) out[t.id] = t.enabled_by_default;
+    return out;
 }
 
 namespace {
@@ -84,11 +79,10 @@ AppSettings reduce_graph_tokens(AppSettings s) {
 }
 
 bool tool_enabled(const AppSettings& s, std::string_view tool_id) {
-    if (tool_id == "deadline-diary") return true;
+    auto tool = tools::find_tool(tool_id);
+    if (tool && tool->always_enabled) return true;
     if (auto it = s.tools.enabled.find(std::string(tool_id)); it != s.tools.enabled.end()) return it->second;
-    static const auto defaults = default_tool_switches();
-    auto d = defaults.find(std::string(tool_id));
-    return d != defaults.end() && d->second;
+    return tool && tool->enabled_by_default;
 }
 
 }  // namespace tb::settings

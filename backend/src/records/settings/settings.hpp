@@ -41,7 +41,8 @@ struct CaseHubSettings {
 };
 TB_JSON_RECORD(CaseHubSettings)
 
-// Tool id -> switched on. Ids that name no tool are kept as given.
+// Tool id -> switched on, for every registered tool. Ids that name no tool
+// are kept as given.
 std::map<std::string, bool> default_tool_switches();
 
 struct ToolsSettings {
@@ -126,8 +127,8 @@ AppSettings default_app_settings();
 // dropped: the only form in which settings leave the store.
 AppSettings reduce_graph_tokens(AppSettings s);
 
-// Whether a tool is switched on: the deadline diary always; otherwise the
-// map's entry; otherwise the built-in default.
+// Whether a tool is switched on: a tool registered as always enabled always;
+// otherwise the map's entry; otherwise the tool's registered default.
 bool tool_enabled(const AppSettings& s, std::string_view tool_id);
 
 }  // namespace tb::settings

@@ -1,7 +1,7 @@
 #include "records/templates/template_records.hpp"
 
 #include "json/describe.hpp"
-#include "services/exports_folder.hpp"
+#include "records/settings/exports_folder.hpp"
 
 namespace tb::templates {
 

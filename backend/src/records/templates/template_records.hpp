@@ -32,7 +32,7 @@
 #include "records/matter/matter.hpp"
 #include "records/settings/branding.hpp"
 #include "records/settings/settings.hpp"
-#include "services/docgen/text_render.hpp"
+#include "records/templates/placeholder_mapping.hpp"
 
 namespace tb::templates {
 

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "base/text_fold.hpp"
 #include "json/describe.hpp"
-#include "services/text_fold.hpp"
 
 namespace tb::templates {
 

@@ -19,7 +19,7 @@ namespace tb::templates {
 // strings (even empty), copied unchanged; every other value is skipped.
 std::vector<std::string> collect_json_full_names(const std::vector<nlohmann::json>& values);
 
-// A requisition of the requisitions-on-title document, as far as the title
+// A requisition of the requisitions tool's document, as far as the title
 // tools read it. `status` is the display name: "Pending", "Answered", "Na"
 // or "Raised".
 struct RequisitionView {

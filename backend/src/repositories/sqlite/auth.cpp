@@ -1,7 +1,7 @@
 #include "repositories/sqlite/auth.hpp"
 
+#include "base/pin_hash.hpp"
 #include "db/app_meta.hpp"
-#include "services/pin_hash.hpp"
 
 namespace tb::repo {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 #include "records/profiles/profiles.hpp"
 
 namespace tb::repo {

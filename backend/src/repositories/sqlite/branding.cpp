@@ -1,7 +1,7 @@
 #include "repositories/sqlite/branding.hpp"
 
+#include "base/text_replace.hpp"
 #include "db/app_meta.hpp"
-#include "services/text_replace.hpp"
 
 namespace tb::repo {
 

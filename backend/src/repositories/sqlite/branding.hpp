@@ -1,7 +1,7 @@
 #pragma once
 // The branding row 'default'. Callers hold the database lock.
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 #include "records/settings/branding.hpp"
 #include "records/settings/settings.hpp"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "json/json.hpp"
-#include "lib/error.hpp"
 #include "records/matter/matter.hpp"
 
 namespace tb::repo {

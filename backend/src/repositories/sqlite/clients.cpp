@@ -1,9 +1,9 @@
 #include "repositories/sqlite/clients.hpp"
 
+#include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "json/describe.hpp"
-#include "repositories/sqlite/matters_text.hpp"
 
 namespace tb::repo {
 
@@ -32,7 +32,7 @@ Result<Client> map_client(const db::Row& r) {
 
 // A contact detail given on creation: kept as typed unless it is blank.
 std::optional<std::string> non_blank(const std::optional<std::string>& v) {
-    if (!v || is_blank_text(*v)) return std::nullopt;
+    if (!v || text::is_blank_text(*v)) return std::nullopt;
     return v;
 }
 
@@ -47,7 +47,7 @@ Result<Client> get_client_by_id(db::Connection& c, const std::string& id) {
 }
 
 Result<Client> insert_client(db::Connection& c, const CreateClientInput& input) {
-    std::string name(trim_unicode_ws(input.display_name));
+    std::string name(text::trim_unicode_space(input.display_name));
     if (name.empty()) return AppError::validation("Client name is required");
     std::string id = db::new_uuid_v4();
     std::string now = db::now_rfc3339();
@@ -63,7 +63,7 @@ Result<Client> update_client_record(db::Connection& c, const UpdateClientInput& 
     std::string now = db::now_rfc3339();
     std::string name = cur.display_name;
     if (input.display_name) {
-        auto t = trim_unicode_ws(*input.display_name);
+        auto t = text::trim_unicode_space(*input.display_name);
         if (!t.empty()) name = std::string(t);
     }
     auto keep = [](const std::optional<std::string>& given, const std::optional<std::string>& current) {
@@ -78,7 +78,7 @@ Result<Client> update_client_record(db::Connection& c, const UpdateClientInput& 
 }
 
 Result<std::vector<Client>> search_client_rows(db::Connection& c, const std::string& query) {
-    std::string pattern = "%" + std::string(trim_unicode_ws(query)) + "%";
+    std::string pattern = "%" + std::string(text::trim_unicode_space(query)) + "%";
     return db::read_rows<Client>(c,
                                  std::string(kClientColumns) +
                                      "FROM clients WHERE deleted_at IS NULL "
@@ -88,7 +88,7 @@ Result<std::vector<Client>> search_client_rows(db::Connection& c, const std::str
 }
 
 Result<std::vector<Client>> list_clients(db::Connection& c, const std::string& name) {
-    std::string trimmed(trim_unicode_ws(name));
+    std::string trimmed(text::trim_unicode_space(name));
     return db::read_rows<Client>(c,
                                  std::string(kClientColumns) +
                                      "FROM clients WHERE deleted_at IS NULL AND LOWER(display_name) = LOWER(?1) "

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "json/json.hpp"
-#include "lib/error.hpp"
 
 namespace tb::repo {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 #include "records/firm_templates/firm_templates.hpp"
 
 namespace tb::repo {

@@ -8,11 +8,11 @@
 #include <limits>
 #include <system_error>
 
+#include "base/file_names.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "json/describe.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "services/file_names.hpp"
 
 namespace tb::repo {
 

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "json/json.hpp"
-#include "lib/error.hpp"
 #include "records/matter/matter.hpp"
 
 namespace tb::repo {

@@ -1,18 +1,44 @@
 #include "repositories/sqlite/matters.hpp"
 
 #include <algorithm>
-#include <mutex>
 #include <unordered_map>
 
+#include "base/registry.hpp"
+#include "base/text_trim.hpp"
+#include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "records/settings/settings.hpp"
 #include "repositories/sqlite/clients.hpp"
-#include "repositories/sqlite/matters_text.hpp"
+#include "repositories/sqlite/matter_reference.hpp"
+#include "repositories/sqlite/new_matter_tools.hpp"
 #include "repositories/sqlite/settings.hpp"
-#include "services/matter_reference.hpp"
 
 namespace tb::repo {
+
+namespace {
+RegistryOf<AutoAttachRule>& auto_attach_registry() {
+    static RegistryOf<AutoAttachRule> r;
+    return r;
+}
+}  // namespace
+
+void register_auto_attach_rule(AutoAttachRule rule) {
+    std::string id = rule.tool_id;
+    auto_attach_registry().put(std::move(id), std::move(rule));
+}
+
+std::vector<AutoAttachRule> auto_attach_rules() {
+    return auto_attach_registry().ordered([](const AutoAttachRule& r) { return r.order; });
+}
+
+std::optional<bool> auto_attach_setting(db::Connection& c, std::string_view settings_table) {
+    auto r = c.query_opt<std::optional<bool>>(
+        "SELECT auto_attach_to_new_matters FROM " + std::string(settings_table) + " WHERE id = 'default'",
+        [](const db::Row& row) { return row.opt_bool(0); });
+    if (!r.ok() || !r.value()) return std::nullopt;
+    return *r.value();
+}
 
 using matter::CaseProfile;
 using matter::KeyDates;
@@ -56,7 +82,7 @@ Result<std::string_view> text_in_place(const db::Row& r, int i) {
     }
     auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
     std::string_view v(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
-    if (!db::is_valid_utf8(v)) return db::col_text(r, i).error();
+    if (!utf8::is_valid(v)) return db::col_text(r, i).error();
     return v;
 }
 
@@ -111,17 +137,7 @@ std::string key_dates_text(const KeyDates& d) {
     return s;
 }
 
-// A tool's own `auto_attach_to_new_matters` switch. Nothing when the row is
-// missing or the read fails; the caller decides what that means.
-std::optional<bool> auto_attach_switch(db::Connection& c, const char* table) {
-    auto r = c.query_opt<std::optional<bool>>(
-        std::string("SELECT auto_attach_to_new_matters FROM ") + table + " WHERE id = 'default'",
-        [](const db::Row& row) { return row.opt_bool(0); });
-    if (!r.ok() || !r.value()) return std::nullopt;
-    return *r.value();
-}
-
-void append_once(std::vector<std::string>& list, const char* id) {
+void append_once(std::vector<std::string>& list, const std::string& id) {
     if (std::find(list.begin(), list.end(), id) == list.end()) list.emplace_back(id);
 }
 
@@ -134,16 +150,8 @@ std::vector<std::string> tools_for_new_matter(db::Connection& c, const matter::C
     else if (in.primary_tool_id) tools = {*in.primary_tool_id};
     else tools = matter::default_tools_for_matter_type(type);
 
-    // The diary's settings default to attaching when its row is missing.
-    {
-        auto r = c.query_opt<std::optional<bool>>(
-            "SELECT auto_attach_to_new_matters FROM dd_settings WHERE id = 'default'",
-            [](const db::Row& row) { return row.opt_bool(0); });
-        if (r.ok() && (!r.value() || r.value()->value_or(true))) append_once(tools, matter::tools::deadline_diary);
-    }
-    if (auto_attach_switch(c, "ca_settings").value_or(false) && matter::is_conveyancing_matter_type(type))
-        append_once(tools, matter::tools::client_account);
-    if (auto_attach_switch(c, "lng_settings").value_or(false)) append_once(tools, matter::tools::letters_notices);
+    for (const auto& rule : auto_attach_rules())
+        if (rule.applies && rule.applies(c, type)) append_once(tools, rule.tool_id);
 
     auto settings = read_settings(c);
     if (settings.ok()) {
@@ -243,7 +251,7 @@ MatterListStatement matter_list_statement(const matter::ListMattersQuery& q) {
         params.emplace_back(json::enum_name(*q.stage));
     }
     if (q.search) {
-        auto term = trim_unicode_ws(*q.search);
+        auto term = text::trim_unicode_space(*q.search);
         if (!term.empty()) {
             // The client's current directory name is sought too: it is the
             // name the list shows, while the matter's own column may still
@@ -304,8 +312,8 @@ Result<void> touch_matter(db::Connection& c, const std::string& matter_id) {
 // ---- writing ------------------------------------------------------------------
 
 Result<Matter> create_matter_record(db::Connection& c, const matter::CreateMatterInput& in) {
-    if (is_blank_text(in.title)) return AppError::validation("Title is required");
-    if (is_blank_text(in.profile_id)) return AppError::validation("Profile id is required");
+    if (text::is_blank_text(in.title)) return AppError::validation("Title is required");
+    if (text::is_blank_text(in.profile_id)) return AppError::validation("Profile id is required");
     MatterType type = in.matter_type.value_or(MatterType::residential_purchase);
     MatterStage stage = in.stage.value_or(MatterStage::instruction);
 
@@ -318,7 +326,7 @@ Result<Matter> create_matter_record(db::Connection& c, const matter::CreateMatte
     std::string now = db::now_rfc3339();
 
     std::string reference;
-    if (in.reference && !is_blank_text(*in.reference)) {
+    if (in.reference && !text::is_blank_text(*in.reference)) {
         reference = *in.reference;
     } else {
         TB_TRY(reference, next_matter_reference(c));
@@ -326,11 +334,11 @@ Result<Matter> create_matter_record(db::Connection& c, const matter::CreateMatte
 
     std::optional<std::string> client_id;
     std::optional<std::string> client_name;
-    if (in.client_id && !is_blank_text(*in.client_id)) {
+    if (in.client_id && !text::is_blank_text(*in.client_id)) {
         TB_TRY(Client client, get_client_by_id(c, *in.client_id));
         client_id = client.id;
         client_name = client.display_name;
-    } else if (in.client_name && !is_blank_text(*in.client_name)) {
+    } else if (in.client_name && !text::is_blank_text(*in.client_name)) {
         client_name = in.client_name;
     }
 
@@ -370,7 +378,7 @@ Result<Matter> update_matter_record(db::Connection& c, const matter::UpdateMatte
         TB_TRY(Client client, get_client_by_id(c, *in.client_id));
         client_id = client.id;
         client_name = client.display_name;
-    } else if (in.client_name && is_blank_text(*in.client_name)) {
+    } else if (in.client_name && text::is_blank_text(*in.client_name)) {
         // Clearing the client name clears the matter's client. A linked
         // matter shows its directory client's name on every read, so
         // blanking the stored name alone would not stick: the link goes too.
@@ -380,7 +388,7 @@ Result<Matter> update_matter_record(db::Connection& c, const matter::UpdateMatte
         client_name = in.client_name ? in.client_name : cur.client_name;
     }
 
-    if (is_blank_text(title)) return AppError::validation("Title is required");
+    if (text::is_blank_text(title)) return AppError::validation("Title is required");
 
     TB_TRY_VOID(c.execute(
         "UPDATE matters SET title = ?1, reference = ?2, client_name = ?3, client_id = ?4, status = ?5, stage = ?6, "

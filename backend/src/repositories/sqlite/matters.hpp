@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 #include "records/matter/matter.hpp"
 #include "records/matter/matter_inputs.hpp"
 

@@ -1,7 +1,8 @@
 #include "repositories/sqlite/profiles.hpp"
 
+#include "base/pin_hash.hpp"
+#include "base/utf8.hpp"
 #include "db/app_meta.hpp"
-#include "services/pin_hash.hpp"
 
 namespace tb::repo {
 
@@ -17,13 +18,6 @@ std::string select_profiles(std::string_view where) {
     return std::string("SELECT ") + kProfileColumns + " FROM profiles " + std::string(where);
 }
 
-// Characters as code points: a UTF-8 continuation byte does not count.
-std::size_t count_code_points(std::string_view s) {
-    std::size_t n = 0;
-    for (char ch : s)
-        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 }  // namespace
 
@@ -98,7 +92,7 @@ Result<void> delete_profile_record(db::Connection& c, std::string_view id) {
 // ---- master PIN ----------------------------------------------------------
 
 Result<void> validate_pin(std::string_view pin) {
-    std::size_t n = count_code_points(pin);
+    std::size_t n = utf8::length(pin);
     if (n < 4 || n > 12) return AppError::validation("PIN must be between 4 and 12 characters");
     for (char ch : pin)
         if (ch < '0' || ch > '9') return AppError::validation("PIN must contain digits only");

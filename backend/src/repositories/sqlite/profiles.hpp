@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
+#include "base/pin_throttle.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 #include "records/profiles/profiles.hpp"
-#include "services/session.hpp"
 
 namespace tb::repo {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The settings row: the one place the application settings document is kept.
 // Callers hold the database lock; these functions take none of their own.
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 #include "records/settings/settings.hpp"
 
 namespace tb::repo {

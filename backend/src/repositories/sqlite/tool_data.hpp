@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 #include "records/settings/tool_data.hpp"
 
 namespace tb::repo {

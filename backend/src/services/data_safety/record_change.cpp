@@ -19,6 +19,15 @@ void set_vault_mirror(VaultMirror mirror) {
     g_mirror = std::move(mirror);
 }
 
+SyncEventSink& no_page_events() {
+    struct Quiet : SyncEventSink {
+        void outbox_changed(std::int64_t) override {}
+        void state_changed(const std::string&) override {}
+    };
+    static Quiet quiet;
+    return quiet;
+}
+
 bool cloud_sync_enabled(db::Connection& conn) {
     auto text = conn.scalar_text("SELECT data_json FROM settings WHERE id = 'default'");
     if (!text.ok() || !text.value()) return false;

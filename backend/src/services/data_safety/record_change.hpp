@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/app_state.hpp"
-#include "lib/error.hpp"
+#include "services/app_state.hpp"
 
 namespace tb {
 
@@ -35,6 +35,10 @@ Result<void> record_change(db::Connection& conn, const ChangeRecord& change, Syn
 // under "<matter id>__<tool id>", the key the sync peers know it by.
 Result<void> record_tool_document_change(db::Connection& conn, std::string_view matter_id, std::string_view tool_id,
                                          const std::string& document_json, SyncEventSink& sink);
+
+// A sink that tells the page nothing, for work whose caller announces the
+// outbox itself once it is done (the demonstration pack's loaders).
+SyncEventSink& no_page_events();
 
 // Whether the settings document has cloud sync switched on (false when unreadable).
 bool cloud_sync_enabled(db::Connection& conn);

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "base/utf8.hpp"
 #include "services/docgen/escape.hpp"
 #include "services/docgen/zip_io.hpp"
 
@@ -69,7 +70,7 @@ std::string paragraph_xml(const DocxParagraph& p) {
         }
         x += "</w:rPr>";
     }
-    x += R"(<w:t xml:space="preserve">)" + xml_escape(sanitize_utf8(p.text)) + "</w:t></w:r></w:p>";
+    x += R"(<w:t xml:space="preserve">)" + xml_escape(utf8::sanitize(p.text)) + "</w:t></w:r></w:p>";
     return x;
 }
 

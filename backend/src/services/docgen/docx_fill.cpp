@@ -10,8 +10,9 @@
 #include <pugixml.hpp>
 #include <unordered_set>
 
+#include "base/text_replace.hpp"
+#include "base/utf8.hpp"
 #include "services/docgen/zip_io.hpp"
-#include "services/text_replace.hpp"
 
 namespace tb::docgen {
 
@@ -399,7 +400,7 @@ Result<std::string> fill_docx_template(std::string_view template_docx, const Tok
     Matcher text(values, false), attr(values, true);
     for (auto& e : entries) {
         if (!is_text_part(e.name)) continue;
-        std::string merged = merge_split_runs(sanitize_utf8(e.data), merge);
+        std::string merged = merge_split_runs(utf8::sanitize(e.data), merge);
         bool one_line = !e.name.starts_with("word/");
         std::string filled = fill_part(merged, text, attr, one_line);
         if (filled != merged && !well_formed(filled) && well_formed(merged))
@@ -512,7 +513,7 @@ Result<std::vector<std::string>> read_template_part(std::string_view template_do
     TB_TRY(auto entries, read_zip(template_docx));
     std::vector<std::string> out;
     for (auto& e : entries)
-        if (!e.name.empty() && is_text_part(e.name)) out.push_back(sanitize_utf8(e.data));
+        if (!e.name.empty() && is_text_part(e.name)) out.push_back(utf8::sanitize(e.data));
     return out;
 }
 

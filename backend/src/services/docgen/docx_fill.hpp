@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 
 namespace tb::docgen {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "services/docgen/text_pdf.hpp"
 
 namespace tb::docgen {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 
 namespace tb::docgen {
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/utf8.hpp"
 #include "services/office_suite.hpp"
 
 extern char** environ;
@@ -230,19 +231,6 @@ Result<fs::path> run_conversion(const fs::path& soffice, const fs::path& input, 
     return expected;
 }
 
-bool valid_utf8_name(const std::string& s) {
-    // The converted file is found by name; the name must survive as text.
-    size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (!len || i + len > s.size()) return false;
-        for (size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += len;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -256,7 +244,8 @@ Result<std::string> convert_docx_to_pdf(const fs::path& docx_in, const OfficeCon
     fs::path docx = fs::absolute(docx_in, ec);
     if (ec || docx.parent_path().empty()) return AppError::other("DOCX has no parent directory");
     std::string stem = docx.stem().string();
-    if (stem.empty() || !valid_utf8_name(stem)) return AppError::other("Invalid DOCX filename");
+    // The converted file is found by name; the name must survive as text.
+    if (stem.empty() || !utf8::is_valid(stem)) return AppError::other("Invalid DOCX filename");
     if (!fs::is_regular_file(docx, ec)) return AppError::not_found("DOCX file " + docx.string());
 
     fs::path expected = docx.parent_path() / (stem + ".pdf");
@@ -279,7 +268,7 @@ Result<fs::path> convert_doc_to_docx(const fs::path& source_in, const OfficeConv
     fs::path source = fs::absolute(source_in, ec);
     if (ec || source.parent_path().empty()) return AppError::other("Source file has no parent directory");
     std::string stem = source.stem().string();
-    if (stem.empty() || !valid_utf8_name(stem)) return AppError::other("Invalid source filename");
+    if (stem.empty() || !utf8::is_valid(stem)) return AppError::other("Invalid source filename");
     if (!fs::is_regular_file(source, ec)) return AppError::not_found("Word file " + source.string());
     if (source.extension() == ".docx")
         return AppError::validation("The file is already a Word (.docx) document");

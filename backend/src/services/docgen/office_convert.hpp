@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 
 namespace tb::docgen {
 

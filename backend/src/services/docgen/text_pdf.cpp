@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "base/utf8.hpp"
 #include "services/docgen/zip_io.hpp"
 
 namespace tb::docgen {
@@ -85,20 +86,9 @@ bool file_exists(const std::filesystem::path& p) {
     return std::filesystem::is_regular_file(p, ec);
 }
 
-// Decodes one code point from valid UTF-8 (the text is sanitised first).
-uint32_t next_cp(std::string_view s, size_t& i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < len && i + static_cast<size_t>(k) < s.size(); ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
-    i += static_cast<size_t>(len);
-    return cp;
-}
-
 // Tabs become spaces; other control characters are dropped.
 std::string clean_text(std::string_view text) {
-    std::string s = sanitize_utf8(text), out;
+    std::string s = utf8::sanitize(text), out;
     out.reserve(s.size());
     for (char c : s) {
         if (c == '\t') out += "    ";
@@ -248,7 +238,7 @@ private:
         size_t i = 0;
         while (i < word.size()) {
             size_t b = i;
-            uint32_t cp = next_cp(word, i);
+            uint32_t cp = utf8::next(word, i);
             const Face* f = &main;
             if (main.ft && fam_.fallback.cairo && FT_Get_Char_Index(main.ft, cp) == 0 &&
                 FT_Get_Char_Index(fam_.fallback.ft, cp) != 0)
@@ -282,7 +272,7 @@ private:
             size_t i = 0;
             while (i < seg.text.size()) {
                 size_t b = i;
-                next_cp(seg.text, i);
+                utf8::next(seg.text, i);
                 Segment ch{seg.face, seg.text.substr(b, i - b)};
                 double w = measure(ch, size);
                 if (used + w > width && !cur.empty()) {

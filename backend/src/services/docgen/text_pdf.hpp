@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "services/docgen/docx_build.hpp"
 
 namespace tb::docgen {

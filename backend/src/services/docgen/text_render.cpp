@@ -3,12 +3,11 @@
 #include "json/describe.hpp"
 #include "json/siphash.hpp"
 
+#include "base/text_replace.hpp"
 #include "services/docgen/escape.hpp"
-#include "services/text_replace.hpp"
 
 namespace tb::docgen {
 
-TB_JSON_RECORD_IMPL(PlaceholderMapping, ::tb::json::RecordOptions(), TB_F(field_key), TB_F(fallback), TB_F(format))
 
 namespace {
 std::string_view value_of(const ValueMap& values, const std::string& key) {

@@ -8,22 +8,12 @@
 #include <vector>
 
 #include "json/json.hpp"
+#include "records/templates/placeholder_mapping.hpp"
 #include "services/docgen/docx_fill.hpp"
 
 namespace tb::docgen {
 
-struct PlaceholderMapping {
-    std::string field_key;
-    std::string fallback;
-    std::string format;  // a hint stored with the mapping; rendering ignores it
-    bool operator==(const PlaceholderMapping&) const = default;
-};
-// Read from an object (the three keys required, others ignored) or an array
-// of the three texts in that order; always written as an object.
-TB_JSON_RECORD(PlaceholderMapping)
-
-using PlaceholderMap = std::map<std::string, PlaceholderMapping>;  // raw token -> mapping
-using ValueMap = std::map<std::string, std::string>;               // field key -> value
+using ValueMap = std::map<std::string, std::string>;  // field key -> value
 
 struct RenderResult {
     std::string text;

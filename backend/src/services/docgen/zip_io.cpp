@@ -45,46 +45,6 @@ Result<std::string> read_all(zip_file_t* f, zip_uint64_t expected) {
 
 }  // namespace
 
-std::string sanitize_utf8(std::string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(in.data());
-    size_t n = in.size(), i = 0;
-    while (i < n) {
-        unsigned char c = s[i];
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            ++i;
-            continue;
-        }
-        size_t len = 0;
-        uint32_t cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
-        else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
-        else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
-        bool valid = len > 0 && i + len <= n;
-        for (size_t k = 1; valid && k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) valid = false;
-            else cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if (valid) {
-            if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-                (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-                valid = false;
-        }
-        if (valid) {
-            out.append(in.data() + i, len);
-            i += len;
-        } else {
-            out.append("\xEF\xBF\xBD");
-            // Skip the lead byte and any continuation bytes that belong to it.
-            ++i;
-            while (i < n && (s[i] & 0xC0) == 0x80 && len > 1) { ++i; --len; }
-        }
-    }
-    return out;
-}
-
 Result<std::vector<ZipEntry>> read_zip(std::string_view bytes) {
     zip_error_t err;
     zip_error_init(&err);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 
 namespace tb::docgen {
 
@@ -32,7 +32,5 @@ struct ZipWriteOptions {
 // fails with "invalid Zip archive: Duplicate filename".
 Result<std::string> write_zip(const std::vector<ZipEntry>& entries, const ZipWriteOptions& opts = {});
 
-// Replaces every invalid UTF-8 sequence by U+FFFD.
-std::string sanitize_utf8(std::string_view in);
 
 }  // namespace tb::docgen

@@ -1,6 +1,6 @@
 #include "services/matter_autofill/fill_rules.hpp"
 
-#include "repositories/sqlite/matters_text.hpp"
+#include "base/text_trim.hpp"
 
 namespace tb::autofill {
 
@@ -17,7 +17,7 @@ bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool is_blank(std::string_view s) { return repo::is_blank_text(s); }
+bool is_blank(std::string_view s) { return text::is_blank_text(s); }
 bool absent_or_blank(const std::optional<std::string>& s) { return !s || is_blank(*s); }
 bool has_text(const std::optional<std::string>& s) { return !absent_or_blank(s); }
 
@@ -39,14 +39,14 @@ int fill_optional_if_blank(std::optional<std::string>& target, const std::option
 
 int replace_text_if_different(std::string& target, const std::optional<std::string>& value) {
     if (!has_text(value)) return 0;
-    if (same_ignoring_ascii_case(repo::trim_unicode_ws(target), repo::trim_unicode_ws(*value))) return 0;
+    if (same_ignoring_ascii_case(text::trim_unicode_space(target), text::trim_unicode_space(*value))) return 0;
     target = *value;
     return 1;
 }
 
 int replace_optional_if_different(std::optional<std::string>& target, const std::optional<std::string>& value) {
     if (!has_text(value)) return 0;
-    if (target && repo::trim_unicode_ws(*target) == repo::trim_unicode_ws(*value)) return 0;
+    if (target && text::trim_unicode_space(*target) == text::trim_unicode_space(*value)) return 0;
     target = value;
     return 1;
 }
@@ -84,6 +84,12 @@ int fill_amount(std::optional<double>& target, const std::optional<double>& hub)
     if (!hub || (target && *target > 0)) return 0;
     target = hub;
     return 1;
+}
+
+int fill_party_names(std::vector<std::string>& vendors, std::vector<std::string>& purchasers,
+                     const matter::Matter& m) {
+    return push_first_if_empty(vendors, m.case_profile.vendor_name, std::nullopt) +
+           push_first_if_empty(purchasers, m.case_profile.purchaser_name, m.client_name);
 }
 
 }  // namespace tb::autofill

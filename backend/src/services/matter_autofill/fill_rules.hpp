@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "records/matter/matter.hpp"
+
 namespace tb::autofill {
 
 // Blank: nothing left after trimming Unicode white space.
@@ -36,5 +38,20 @@ int replace_first_item_if_different(std::vector<std::string>& list, const std::o
 // The hub amount replaces a document amount that is absent or not above zero.
 int fill_amount(double& target, const std::optional<double>& hub);
 int fill_amount(std::optional<double>& target, const std::optional<double>& hub);
+
+
+// The name lists of a party-listing document: the vendor, and the purchaser,
+// else (also when that is blank) the client; each only into an empty list.
+int fill_party_names(std::vector<std::string>& vendors, std::vector<std::string>& purchasers,
+                     const matter::Matter& m);
+
+// An empty folio list takes every hub folio that is not blank, each counted.
+template <class Folio, class Make>
+int fill_folios(std::vector<Folio>& list, const matter::Matter& m, Make make) {
+    if (!list.empty()) return 0;
+    for (const auto& folio : m.case_profile.folios)
+        if (!is_blank(folio)) list.push_back(make(folio));
+    return static_cast<int>(list.size());
+}
 
 }  // namespace tb::autofill

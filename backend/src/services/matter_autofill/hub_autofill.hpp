@@ -4,30 +4,30 @@
 #include <string>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "json/json.hpp"
-#include "lib/app_state.hpp"
-#include "lib/error.hpp"
+#include "services/app_state.hpp"
 
 namespace tb::autofill {
 
 struct HubAutofillResult {
     std::string matter_id;
-    bool intake_synced = false;
-    std::vector<std::string> intake_keys_updated;
+    bool intake_synced = false;                    // a tool gave the hub facts (the matter's intake)
+    std::vector<std::string> intake_keys_updated;  // the hub fields it filled
     std::vector<std::string> tools_updated;  // tools whose document was saved, in pass order
     std::int32_t fields_touched = 0;         // tool fields only
 };
 TB_JSON_RECORD(HubAutofillResult)
 
-// Runs each tool's filler over the stored document of every tool the matter
-// uses (attached or primary) and saves, with its change recorded, each
-// document that changed. Every tool's save is its own transaction: a failing
+// Runs each registered row (tool_rows.hpp) over the stored document of every
+// tool the matter uses (attached or primary) and saves, with its change
+// recorded, each document that changed. Every tool's save is its own transaction: a failing
 // tool ends the pass with its error and leaves the earlier tools saved.
 Result<HubAutofillResult> apply_hub_autofill_all(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
 
-// The matter's intake carried into the hub first, then the pass above, so the
-// tools already see what the intake brought.
+// The registered hub contributions first (the matter's intake carried into
+// the hub), then the pass above, so the tools already see what they brought.
 Result<HubAutofillResult> apply_hub_autofill(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
 
 }  // namespace tb::autofill

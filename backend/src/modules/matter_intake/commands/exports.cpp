@@ -4,17 +4,18 @@
 // logged, and (for a matter) filed among the matter's documents.
 #include <filesystem>
 
+#include "base/file_names.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/matter_intake/db/intake_directory.hpp"
 #include "modules/matter_intake/db/intake_store.hpp"
 #include "modules/matter_intake/docgen/intake_documents.hpp"
 #include "modules/matter_intake/engine/evaluate.hpp"
+#include "modules/matter_intake/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/exports_folder.hpp"
-#include "services/file_names.hpp"
 #include "services/matter_files.hpp"
 
 namespace tb::intake {
@@ -98,9 +99,9 @@ Result<void> log_and_file(db::Connection& c, AppState& state, const ExportSource
                           const std::filesystem::path& path, const std::string& file_name, const std::string& manifest) {
     TB_TRY_VOID(log_intake_export(c, s.matter_id, s.draft_id, export_type, path.string(), manifest));
     if (!s.matter_id) return ok();
-    TB_TRY_VOID(db::in_contained_savepoint(c, [&](db::Connection& conn) -> Result<void> {
+    TB_TRY_VOID(db::in_contained_savepoint(c, "matter_intake", [&](db::Connection& conn) -> Result<void> {
         TB_TRY(auto m, repo::read_matter(conn, *s.matter_id));
-        return files::file_tool_export(conn, state.data_dir(), *s.matter_id, matter::tools::matter_intake,
+        return files::file_tool_export(conn, state.data_dir(), *s.matter_id, kToolId,
                                        export_type, path.string(), file_name, m.profile_id);
     }));
     return ok();

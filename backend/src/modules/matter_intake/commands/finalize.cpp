@@ -5,6 +5,7 @@
 // are then pushed into the tools. A failure anywhere
 // leaves nothing behind; finalising an intake that already became a matter
 // answers that matter instead of opening a second one.
+#include "base/text_trim.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/matter_intake/db/intake_directory.hpp"
@@ -13,8 +14,8 @@
 #include "modules/matter_intake/engine/evaluate.hpp"
 #include "modules/matter_intake/engine/prefill.hpp"
 #include "modules/matter_intake/engine/templates.hpp"
+#include "modules/matter_intake/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "repositories/sqlite/matters_text.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/matter_autofill/hub_autofill.hpp"
 
@@ -57,7 +58,7 @@ Result<void> announce_matter(db::Connection& c, AppState& state, const Matter& m
 // step wrote is rolled back and finalising goes on.
 template <class F>
 Result<void> best_effort(db::Connection& c, F&& step) {
-    TB_TRY_VOID(db::in_contained_savepoint(c, [&](db::Connection&) { return step(); }));
+    TB_TRY_VOID(db::in_contained_savepoint(c, "matter_intake", [&](db::Connection&) { return step(); }));
     return ok();
 }
 
@@ -85,12 +86,12 @@ Result<IntakeFinalizeResult> intake_finalize(AppState& state, IntakeDetail detai
         if (!tmpl) return AppError::validation("Unknown template");
 
         const std::string client_name = detail.clients.empty() ? "New Matter" : detail.clients.front().display_name;
-        const std::string title = repo::is_blank_text(detail.matter_scope.description)
+        const std::string title = text::is_blank_text(detail.matter_scope.description)
                                       ? tmpl->label + " — " + client_name
                                       : detail.matter_scope.description;
         std::vector<std::string> tool_ids = tmpl->default_tool_ids;
-        if (std::find(tool_ids.begin(), tool_ids.end(), matter::tools::matter_intake) == tool_ids.end())
-            tool_ids.push_back(matter::tools::matter_intake);
+        if (std::find(tool_ids.begin(), tool_ids.end(), kToolId) == tool_ids.end())
+            tool_ids.push_back(kToolId);
 
         matter::CreateMatterInput create;
         create.title = title;
@@ -114,7 +115,7 @@ Result<IntakeFinalizeResult> intake_finalize(AppState& state, IntakeDetail detai
         detail.matter_id = created.id;
         detail.meta.status = IntakeStatus::finalized;
         TB_TRY(auto saved, save_intake_matter_data(c, detail));
-        TB_TRY_VOID(record_tool_document_change(c, created.id, matter::tools::matter_intake, json::to_text(saved.mirror),
+        TB_TRY_VOID(record_tool_document_change(c, created.id, kToolId, json::to_text(saved.mirror),
                                                 state.sync_events()));
         if (detail.draft_id) {
             // The draft's own copy is a convenience: failing to refresh it

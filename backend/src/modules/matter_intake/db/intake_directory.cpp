@@ -1,8 +1,8 @@
 #include "modules/matter_intake/db/intake_directory.hpp"
 
+#include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "services/text_fold.hpp"
 
 namespace tb::intake {
 

@@ -1,6 +1,7 @@
 #include "modules/matter_intake/db/intake_store.hpp"
 
 #include "db/app_meta.hpp"
+#include "modules/matter_intake/tool_id.hpp"
 #include "records/matter/matter.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 
@@ -146,7 +147,7 @@ Result<SavedMatterIntake> save_intake_matter_data(db::Connection& c, const Intak
                               "VALUES (?1, ?2, ?3, ?4, ?4)",
                               *d.matter_id, d.draft_id, text, now));
     }
-    TB_TRY(auto mirror, repo::save_tool_data(c, settings::UpsertToolDataInput{*d.matter_id, matter::tools::matter_intake,
+    TB_TRY(auto mirror, repo::save_tool_data(c, settings::UpsertToolDataInput{*d.matter_id, kToolId,
                                                                              text}));
     TB_TRY(auto back, load_intake_matter_data(c, *d.matter_id));
     return SavedMatterIntake{std::move(back), std::move(mirror)};

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 #include "modules/matter_intake/records/intake_results.hpp"
 #include "records/settings/tool_data.hpp"
 

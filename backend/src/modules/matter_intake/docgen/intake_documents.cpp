@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "base/text_replace.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/escape.hpp"
 #include "services/docgen/text_pdf.hpp"
-#include "services/text_replace.hpp"
 
 namespace tb::intake {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "modules/matter_intake/records/intake_results.hpp"
 
 namespace tb::intake {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/text_fold.hpp"
+#include "base/text_trim.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "repositories/sqlite/matters_text.hpp"
-#include "services/text_fold.hpp"
 
 namespace tb::intake {
 
@@ -12,7 +12,7 @@ namespace {
 
 // Lower-cased text for comparison, or empty when the text is blank.
 std::string comparable(const std::optional<std::string>& s) {
-    if (!s || repo::is_blank_text(*s)) return {};
+    if (!s || text::is_blank_text(*s)) return {};
     return text::lower_unicode(*s);
 }
 

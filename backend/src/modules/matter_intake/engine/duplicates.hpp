@@ -2,8 +2,8 @@
 // Possible duplicates of an intake among the profile's existing matters.
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 #include "modules/matter_intake/records/intake_results.hpp"
 
 namespace tb::intake {

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "base/text_fold.hpp"
+#include "base/text_trim.hpp"
 #include "modules/matter_intake/engine/templates.hpp"
-#include "repositories/sqlite/matters_text.hpp"
-#include "services/text_fold.hpp"
 
 namespace tb::intake {
 
 namespace {
 
-bool blank(const std::string& s) { return repo::is_blank_text(s); }
-bool blank(const std::optional<std::string>& s) { return !s || repo::is_blank_text(*s); }
+bool blank(const std::string& s) { return text::is_blank_text(s); }
+bool blank(const std::optional<std::string>& s) { return !s || text::is_blank_text(*s); }
 
 constexpr std::int32_t kMissingFieldPoints = 8;
 constexpr std::int32_t kAmlBlockerPoints = 12;

@@ -1,11 +1,11 @@
 #include "modules/matter_intake/engine/hub_sync.hpp"
 
+#include "base/text_fold.hpp"
 #include "json/json.hpp"
 #include "modules/matter_intake/db/intake_store.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/matter_autofill/fill_rules.hpp"
-#include "services/text_fold.hpp"
 
 namespace tb::intake {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/app_state.hpp"
-#include "lib/error.hpp"
 #include "modules/matter_intake/records/intake_results.hpp"
 #include "records/matter/matter.hpp"
+#include "services/app_state.hpp"
 
 namespace tb::intake {
 

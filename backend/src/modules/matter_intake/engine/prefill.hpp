@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
 #include "modules/matter_intake/records/intake_results.hpp"
 
 namespace tb::intake {

@@ -4,8 +4,8 @@
 // namespace so the two never meet.
 #include <string_view>
 
+#include "base/error.hpp"
 #include "json/json.hpp"
-#include "lib/error.hpp"
 
 namespace tb::stamp_duty {
 

@@ -1,0 +1,29 @@
+#include "base/error.hpp"
+
+#include <cstring>
+
+namespace tb {
+
+std::string AppError::message() const {
+    switch (kind_) {
+        case Kind::Database: return "Database error: " + detail_;
+        case Kind::Serialization: return "Serialization error: " + detail_;
+        case Kind::Io: return "IO error: " + detail_;
+        case Kind::Archive: return "Archive error: " + detail_;
+        case Kind::NotFound: return "Not found: " + detail_;
+        case Kind::Validation: return "Validation error: " + detail_;
+        case Kind::CloudSyncDisabled: return "Cloud sync is not enabled";
+        case Kind::Other: return detail_;
+    }
+    return detail_;
+}
+
+AppError io_error_from_errno(int err) {
+    return AppError::io(std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")");
+}
+
+AppError io_error_from_errno(int err, const std::string& context) {
+    return AppError::io(context + ": " + std::strerror(err) + " (os error " + std::to_string(err) + ")");
+}
+
+}  // namespace tb

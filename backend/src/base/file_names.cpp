@@ -1,0 +1,176 @@
+#include "base/file_names.hpp"
+
+#include <openssl/evp.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include "base/text_fold.hpp"
+#include "base/utf8.hpp"
+
+namespace tb::files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ends_with(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
+std::optional<std::string> plain_file_name(std::string_view raw) {
+    auto cut = raw.find_last_of("/\\");
+    std::string_view last = cut == std::string_view::npos ? raw : raw.substr(cut + 1);
+    std::string name;
+    name.reserve(last.size());
+    for (char c : last) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) continue;
+        name.push_back(c);
+    }
+    auto first = name.find_first_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    auto end = name.find_last_not_of(' ');
+    name = name.substr(first, end - first + 1);
+    if (name == "." || name == "..") return std::nullopt;
+    return name;
+}
+
+bool path_is_inside(const fs::path& folder, const fs::path& candidate) {
+    std::error_code ec;
+    fs::path base = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    if (ec) return false;
+    fs::path target = fs::weakly_canonical(fs::absolute(candidate, ec), ec);
+    if (ec) return false;
+    base = base.lexically_normal();
+    target = target.lexically_normal();
+    auto b = base.begin();
+    auto t = target.begin();
+    for (; b != base.end(); ++b, ++t) {
+        if (b->empty() && std::next(b) == base.end()) break;  // trailing separator of the folder
+        if (t == target.end() || *b != *t) return false;
+    }
+    // Something must remain below the folder, and it must not be empty.
+    for (; t != target.end(); ++t)
+        if (!t->empty()) return true;
+    return false;
+}
+
+void split_extension(std::string_view name, std::string& stem, std::string& ext) {
+    auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) {
+        stem = std::string(name);
+        ext.clear();
+        return;
+    }
+    stem = std::string(name.substr(0, dot));
+    ext = std::string(name.substr(dot));
+}
+
+std::string versioned_file_name(std::string_view name, std::int64_t version) {
+    if (version < 2) return std::string(name);
+    std::string stem, ext;
+    split_extension(name, stem, ext);
+    if (stem.empty()) stem = "document";
+    return stem + "_v" + std::to_string(version) + ext;
+}
+
+std::string numbered_file_name(std::string_view name, int n) {
+    if (n < 2) return std::string(name);
+    std::string stem, ext;
+    split_extension(name, stem, ext);
+    return stem + " (" + std::to_string(n) + ")" + ext;
+}
+
+std::optional<std::string> lower_extension(std::string_view name) {
+    auto cut = name.find_last_of('/');
+    std::string_view last = cut == std::string_view::npos ? name : name.substr(cut + 1);
+    auto dot = last.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == last.size()) return std::nullopt;
+    return text::lower_ascii(last.substr(dot + 1));
+}
+
+std::optional<std::string> stored_file_mime(std::string_view name) {
+    std::string lower = text::lower_ascii(name);
+    if (ends_with(lower, ".pdf")) return "application/pdf";
+    if (ends_with(lower, ".docx")) return "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+    if (ends_with(lower, ".doc")) return "application/msword";
+    if (ends_with(lower, ".png")) return "image/png";
+    if (ends_with(lower, ".jpg") || ends_with(lower, ".jpeg")) return "image/jpeg";
+    return std::nullopt;
+}
+
+std::optional<std::string> picked_file_mime(std::string_view name) {
+    auto ext = lower_extension(name);
+    if (!ext) return std::nullopt;
+    if (*ext == "jpg" || *ext == "jpeg") return "image/jpeg";
+    if (*ext == "png") return "image/png";
+    if (*ext == "pdf") return "application/pdf";
+    if (*ext == "docx") return "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+    return "application/" + *ext;
+}
+
+std::string data_url_mime(std::string_view name) {
+    auto ext = lower_extension(name).value_or("");
+    if (ext == "png") return "image/png";
+    if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
+    if (ext == "gif") return "image/gif";
+    if (ext == "webp") return "image/webp";
+    // A picked SVG logo travels as a data URL the page shows as an image.
+    if (ext == "svg") return "image/svg+xml";
+    if (ext == "pdf") return "application/pdf";
+    return "application/octet-stream";
+}
+
+Result<void> write_file_replacing(const fs::path& target, std::string_view bytes) {
+    fs::path tmp = target;
+    tmp += ".tb-part";
+    auto fail = [&](int err) -> AppError {
+        std::error_code ignore;
+        fs::remove(tmp, ignore);
+        return io_error_from_errno(err ? err : EIO);
+    };
+    errno = 0;
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return io_error_from_errno(errno ? errno : EIO);
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        int err = errno;
+        std::fclose(f);
+        return fail(err);
+    }
+    if (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0) {
+        int err = errno;
+        std::fclose(f);
+        return fail(err);
+    }
+    if (std::fclose(f) != 0) return fail(errno);
+    if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
+    return {};
+}
+
+std::string base64_encode(std::string_view bytes) {
+    std::string out;
+    out.resize(4 * ((bytes.size() + 2) / 3) + 1);  // + the encoder's closing NUL
+    // EVP_EncodeBlock takes an int length; encode in slices that fit.
+    constexpr std::size_t slice = 3 * (1 << 20);
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < bytes.size(); i += slice) {
+        std::size_t n = std::min(slice, bytes.size() - i);
+        written += static_cast<std::size_t>(
+            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
+                            reinterpret_cast<const unsigned char*>(bytes.data() + i), static_cast<int>(n)));
+    }
+    out.resize(written);
+    return out;
+}
+
+std::string path_text(const fs::path& p) { return utf8::sanitize(p.string()); }
+
+}  // namespace tb::files

@@ -1,0 +1,24 @@
+#pragma once
+// Built-in libraries that two tools share row for row, seeded for each under
+// its own table prefix. They live here, once, because a tool module may not
+// reach into another's folder.
+#include <string>
+#include <string_view>
+
+#include "db/seed_rows.hpp"
+
+namespace tb::db::seed {
+
+// The will library: "<prefix>_settings" with `settings`, the nine will
+// texts of `catalogue` in "<prefix>_templates" and its "custom_blank" slot.
+Result<void> seed_will_library(Connection& c, const std::string& prefix, Cols settings, std::string_view catalogue);
+
+// The title-defect library: "<p>_settings" with `settings`, the seven
+// investigation templates (the first titled `first_title`) and the fifteen
+// entries of "<p>_common_library" (the eleventh keyed `eleventh_key`), texts
+// from the two catalogues.
+Result<void> seed_defect_tool(Connection& c, const std::string& p, std::string_view templates_catalogue,
+                              std::string_view library_catalogue, Cols settings, const char* first_title,
+                              const char* eleventh_key);
+
+}  // namespace tb::db::seed

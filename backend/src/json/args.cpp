@@ -1,0 +1,83 @@
+#include "json/args.hpp"
+
+#include "json/json.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace tb::args {
+
+namespace {
+std::string integer_text(const nlohmann::json& v) {
+    return v.is_number_unsigned() ? std::to_string(v.get<std::uint64_t>()) : std::to_string(v.get<std::int64_t>());
+}
+
+template <class I>
+Decoded<I> decode_integer(const nlohmann::json& v, std::string_view name) {
+    if (v.is_number_integer()) {
+        bool fits;
+        if (v.is_number_unsigned()) {
+            fits = v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<I>::max());
+        } else {
+            auto x = v.get<std::int64_t>();
+            fits = x >= static_cast<std::int64_t>(std::numeric_limits<I>::min()) &&
+                   (x < 0 || static_cast<std::uint64_t>(x) <= static_cast<std::uint64_t>(std::numeric_limits<I>::max()));
+        }
+        if (!fits) return Reason{"invalid value: integer `" + integer_text(v) + "`, expected " + std::string(name)};
+        return v.is_number_unsigned() ? static_cast<I>(v.get<std::uint64_t>()) : static_cast<I>(v.get<std::int64_t>());
+    }
+    return invalid_type(v, name);
+}
+}  // namespace
+
+std::string describe_found(const nlohmann::json& v) { return json::describe_found(v); }
+
+Reason invalid_type(const nlohmann::json& v, std::string_view expected) {
+    return Reason{"invalid type: " + describe_found(v) + ", expected " + std::string(expected)};
+}
+
+Decoded<std::string> ArgDecoder<std::string>::decode(const nlohmann::json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    return invalid_type(v, "a string");
+}
+
+Decoded<bool> ArgDecoder<bool>::decode(const nlohmann::json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    return invalid_type(v, "a boolean");
+}
+
+Decoded<std::int32_t> ArgDecoder<std::int32_t>::decode(const nlohmann::json& v) {
+    return decode_integer<std::int32_t>(v, "i32");
+}
+Decoded<std::int64_t> ArgDecoder<std::int64_t>::decode(const nlohmann::json& v) {
+    return decode_integer<std::int64_t>(v, "i64");
+}
+Decoded<std::uint8_t> ArgDecoder<std::uint8_t>::decode(const nlohmann::json& v) {
+    return decode_integer<std::uint8_t>(v, "u8");
+}
+
+Decoded<double> ArgDecoder<double>::decode(const nlohmann::json& v) {
+    if (v.is_number()) return v.get<double>();
+    return invalid_type(v, "f64");
+}
+
+// One string writer for the whole program: the record layer's.
+void write_json_string(std::string& out, std::string_view s) { json::write_string(out, s); }
+
+void AnswerWriter<double>::write(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    json::write_f64(out, v);
+}
+
+void AnswerWriter<ExportResult>::write(std::string& out, const ExportResult& v) {
+    out += "{\"path\":";
+    write_json_string(out, v.path);
+    out += ",\"files\":";
+    AnswerWriter<std::vector<std::string>>::write(out, v.files);
+    out += '}';
+}
+
+}  // namespace tb::args

@@ -1,0 +1,34 @@
+#include "modules/client_account/db/seeds.hpp"
+
+#include "db/app_meta.hpp"
+#include "db/seed_rows.hpp"
+
+namespace tb::client_account {
+
+using namespace db;
+using namespace db::seed;
+
+Result<void> seed_defaults(db::Connection& c) {
+    std::string now = now_rfc3339();
+    TB_TRY(Cols disclaimer, defaults_with_breaks(c, "ca_settings", {"disclaimer_text"}));
+    Cols settings{{"default_mode", "quick"}, {"restrict_accounts_by_profile", 1}, {"auto_attach_to_new_matters", 1},
+                  {"default_vat_rate", 23.0}, {"vat_registration_number", nullptr}, {"interest_enabled", 0},
+                  {"interest_rate_annual", 0.0}, {"reconciliation_tolerance_cents", 0}, {"recon_overdue_days", 30},
+                  {"default_exports_path", nullptr}, {"permissions_json", "{}"}, disclaimer.front(),
+                  {"reconciliation_template", "CLIENT ACCOUNT RECONCILIATION\n\nPeriod: {{period}}\n\n{{disclaimer}}"},
+                  {"ledger_template", "CLIENT LEDGER STATEMENT\n\nMatter: {{matter_reference}}\n\n{{ledger_lines}}\n\n{{disclaimer}}"},
+                  {"voucher_template", "VOUCHER\n\nDate: {{date}}\nAmount: {{amount}}\n\n{{disclaimer}}"},
+                  {"year_end_template", "YEAR-END SUMMARY\n\n{{disclaimer}}"},
+                  {"trust_summary_template", "TRUST ACCOUNT SUMMARY\n\n{{disclaimer}}"}};
+    TB_TRY_VOID(seed_settings_row(c, "ca_settings", settings, now));
+    TB_TRY(bool no_accounts, no_rows(c, "SELECT COUNT(*) FROM ca_bank_accounts WHERE deleted_at IS NULL"));
+    if (!no_accounts) return {};
+    return insert_all(c, "ca_bank_accounts",
+                      {Cols{{"name", "Client Account"}, {"account_type", "client"}, {"currency", "EUR"}, {"is_active", 1},
+                            {"is_default_client_account", 1}, {"opening_balance_cents", 0}, {"sort_order", 0},
+                            {"bank_name", nullptr}, {"sort_code", nullptr}, {"account_number", nullptr}, {"iban", nullptr},
+                            {"opening_balance_date", nullptr}, {"notes", nullptr}}},
+                      now);
+}
+
+}  // namespace tb::client_account

@@ -1,0 +1,20 @@
+#include "modules/closing_statement/db/seeds.hpp"
+
+#include "db/app_meta.hpp"
+#include "db/seed_rows.hpp"
+
+namespace tb::closing {
+
+using namespace db;
+using namespace db::seed;
+
+Result<void> seed_defaults(db::Connection& c) {
+    return seed_settings_row(
+        c, "cs_settings",
+        Cols{{"default_legal_fee", nullptr}, {"default_vat_rate", 23.0}, {"disbursements_template_json", "[]"},
+             {"export_folder_path", nullptr}, {"cover_note_template", ""},
+             {"disclaimer_text", "Indicative calculation only \xE2\x80\x94 subject to completion agreement, lender redemption statement, and solicitor verification."}},
+        now_rfc3339());
+}
+
+}  // namespace tb::closing

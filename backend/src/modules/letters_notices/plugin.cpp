@@ -1,0 +1,55 @@
+// The letters and notices tool in the core: everything it registers besides its
+// commands (see services/tool_plugin.hpp).
+#include "modules/letters_notices/db/seeds.hpp"
+#include "repositories/sqlite/new_matter_tools.hpp"
+#include "services/tool_plugin.hpp"
+
+namespace tb::letters {
+
+namespace {
+
+using MT = matter::MatterType;
+
+bool attaches_to_new_matters(db::Connection& c, matter::MatterType) {
+    return repo::auto_attach_setting(c, "lng_settings").value_or(false);
+}
+
+// Firm-template exports land in this tool's folder of the matter and print
+// its disclaimer; a database without the settings row gives no folder of its
+// own and the column default.
+Result<firm_templates::TemplateOutputSettings> template_output_settings(db::Connection& c) {
+    firm_templates::TemplateOutputSettings out{
+        std::nullopt,
+        "This tool assists with drafting letters and notices only. All documents must be reviewed by a qualified "
+        "solicitor before issue. Generated content does not constitute legal advice."};
+    using Row = std::pair<std::optional<std::string>, std::string>;
+    TB_TRY(auto row,
+           c.query_opt<Row>("SELECT default_exports_path, disclaimer_text FROM lng_settings WHERE id = 'default'",
+                            [](const db::Row& r) { return std::make_pair(r.opt_text(0), r.text(1)); }));
+    if (row) {
+        out.default_exports_path = row->first;
+        out.disclaimer_text = row->second;
+    }
+    return out;
+}
+
+}  // namespace
+
+TB_TOOL_PLUGIN(letters_notices) {
+    return {
+        .id = "letters-notices",
+        .registry_order = 120,
+        .sample_order = 110,
+        .default_for = {{MT::probate_estate_sale, 6}, {MT::probate_administration, 2}, {MT::will_estate_planning, 2},
+                        {MT::litigation_general, 2}, {MT::family_law, 3}},
+        .seed_order = 130,
+        .seed = seed_defaults,
+        .auto_attach_order = 30,
+        .auto_attach = attaches_to_new_matters,
+        .export_category = [](std::string_view) -> std::string { return "correspondence"; },
+        .firm_template_scope_order = 10,
+        .firm_template_output = firm_templates::TemplateOutput{"letters-notices", template_output_settings},
+    };
+}
+
+}  // namespace tb::letters

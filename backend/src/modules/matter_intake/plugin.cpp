@@ -1,0 +1,50 @@
+// The matter intake tool in the core: everything it registers besides its
+// commands (see services/tool_plugin.hpp).
+#include "modules/matter_intake/db/intake_store.hpp"
+#include "modules/matter_intake/db/seeds.hpp"
+#include "modules/matter_intake/engine/hub_sync.hpp"
+#include "modules/matter_intake/engine/sample_data.hpp"
+#include "modules/matter_intake/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
+#include "services/tool_plugin.hpp"
+
+namespace tb::intake {
+
+namespace {
+
+using MT = matter::MatterType;
+
+// What the intake gives the matter hub before the tools are filled from it.
+Result<autofill::HubContributionResult> give_to_hub(db::Connection& c, const std::string& matter_id,
+                                                    SyncEventSink& sink) {
+    TB_TRY(IntakeHubSyncResult r, propagate_intake_to_hub(c, matter_id, sink));
+    return autofill::HubContributionResult{r.synced, std::move(r.keys_updated)};
+}
+
+// A complete sample intake built from the matter's own facts.
+Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    TB_TRY(auto saved, save_intake_matter_data(c, sample_intake_for_matter(m)));
+    TB_TRY_VOID(repo::touch_matter(c, matter_id));
+    return record_tool_document_change(c, matter_id, kToolId, json::to_text(saved.mirror), no_page_events());
+}
+
+}  // namespace
+
+TB_TOOL_PLUGIN(matter_intake) {
+    return {
+        .id = "matter-intake",
+        .registry_order = 10,
+        .sample_order = 70,
+        .default_for = {{MT::probate_administration, 1}, {MT::will_estate_planning, 1}, {MT::litigation_general, 1},
+                        {MT::commercial_property, 6}, {MT::family_law, 1}, {MT::other, 1}},
+        .seed_order = 70,
+        .seed = seed_defaults,
+        .export_category = [](std::string_view) -> std::string { return "onboarding"; },
+        .sample_loader = load_sample,
+        .to_hub = give_to_hub,
+    };
+}
+
+}  // namespace tb::intake

@@ -1,0 +1,32 @@
+// The searches and due diligence tool in the core: everything it registers besides its
+// commands (see services/tool_plugin.hpp).
+#include "modules/searches_due_diligence/db/sdd_store.hpp"
+#include "modules/searches_due_diligence/db/seeds.hpp"
+#include "modules/searches_due_diligence/engine/hub_autofill.hpp"
+#include "modules/searches_due_diligence/engine/intake_prefill.hpp"
+#include "services/tool_plugin.hpp"
+
+namespace tb::sdd {
+
+namespace {
+using MT = matter::MatterType;
+}  // namespace
+
+TB_TOOL_PLUGIN(searches_due_diligence) {
+    return {
+        .id = "searches-due-diligence",
+        .registry_order = 30,
+        .sample_order = 180,
+        .default_for = {{MT::residential_purchase, 3}, {MT::purchase_and_sale, 3}, {MT::probate_estate_sale, 3},
+                        {MT::commercial_property, 2}},
+        .seed_order = 60,
+        .seed = seed_defaults,
+        .export_category = [](std::string_view) -> std::string { return "searches"; },
+        .hub_autofill_order = 20,
+        .from_hub = autofill::fill_from_hub(kStore, apply_hub_to_searches_due_diligence),
+        .intake_prefill_fields = {"property.address", "parties.purchaser_names", "meta.deadlines.completion_date"},
+        .intake_prefill = prefill_from_intake,
+    };
+}
+
+}  // namespace tb::sdd

@@ -1,0 +1,79 @@
+#include "modules/time_billing/db/seeds.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "db/seed_rows.hpp"
+#include "db/seed_texts.hpp"
+
+namespace tb::billing {
+
+using namespace db;
+using namespace db::seed;
+
+Result<void> seed_defaults(db::Connection& c) {
+    std::string now = now_rfc3339();
+    nlohmann::ordered_json rules = nlohmann::ordered_json::array();
+    for (auto [tool, action, minutes, category, description] :
+         std::initializer_list<std::tuple<const char*, const char*, int, const char*, const char*>>{
+             {"letters-notices", "generate", 15, "doc_generation", "Letter generated"},
+             {"requisitions-on-title", "generate", 20, "conveyancing", "Requisitions document generated"},
+             {"closing-statement", "generate", 25, "conveyancing", "Closing statement generated"},
+             {"contract-for-sale", "generate", 30, "conveyancing", "Contract for sale generated"},
+             {"statutory-declarations", "generate", 15, "doc_generation", "Statutory declaration generated"},
+             {"will-drafter", "generate", 45, "wills", "Will document generated"},
+             {"leasehold-mud", "generate", 30, "conveyancing", "Leasehold MUD generated"},
+             {"court-bundle", "generate", 40, "court", "Court bundle generated"},
+             {"inheritance-tax", "generate", 25, "probate", "Inheritance tax document generated"},
+             {"pra-builder", "generate", 20, "conveyancing", "PRA application generated"},
+             {"title-defects-resolver", "generate", 25, "conveyancing", "Title defects document generated"},
+             {"agricultural-farm", "generate", 30, "conveyancing", "Farm transaction document generated"},
+             {"family-law-separation", "generate", 45, "family", "Family law document generated"},
+             {"family-law-separation", "wizard_complete", 30, "family", "Separation wizard completed"},
+         })
+        rules.push_back({{"tool_id", tool}, {"action", action}, {"enabled", true}, {"duration_minutes", minutes},
+                         {"category", category}, {"description_template", description}});
+    TB_TRY(Cols disclaimer, defaults_with_breaks(c, "trb_settings", {"disclaimer_text"}));
+    TB_TRY_VOID(seed_settings_row(
+        c, "trb_settings",
+        Cols{{"tool_enabled", 1}, {"auto_log_enabled", 1}, {"auto_log_rules_json", rules.dump()}, {"auto_attach_to_new_matters", 0},
+             {"restrict_reports_by_profile", 1}, {"default_hourly_rate_cents", 25000}, {"default_vat_rate", 23.0},
+             {"invoice_prefix", "INV"}, {"invoice_next_sequence", 1}, {"payment_terms_days", 30},
+             {"wip_alert_threshold_cents", 500000}, {"custom_categories_json", "[]"}, disclaimer.front(),
+             {"permissions_json", "{}"}, {"vat_registration_number", nullptr}, {"default_exports_path", nullptr}},
+        now));
+    TB_TRY(bool no_system, no_rows(c, "SELECT COUNT(*) FROM trb_templates WHERE is_system = 1 AND deleted_at IS NULL"));
+    if (no_system) {
+        std::vector<Cols> entries;
+        for (auto [key, title] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"invoice_standard", "Standard invoice"}, {"fee_note_detailed", "Detailed fee note"},
+                 {"fee_note_summarised", "Summarised fee note"}, {"interim_bill", "Interim bill"},
+                 {"final_bill", "Final bill"}, {"credit_note", "Credit note"}})
+            entries.push_back(Cols{{"template_key", key}, {"title", title}});
+        TB_TRY_VOID(seed_templates(c, "trb_templates", catalogue::billing, entries, now));
+    }
+    TB_TRY(bool no_blank, no_rows(c, "SELECT COUNT(*) FROM trb_templates WHERE template_key = 'custom_blank' AND deleted_at IS NULL"));
+    if (no_blank)
+        TB_TRY_VOID(insert_all(c, "trb_templates",
+                               {Cols{{"template_key", "custom_blank"}, {"title", "Custom blank"}, {"is_system", 1},
+                                     {"source_type", "builtin_text"}, {"sort_order", 9999},
+                                     {"body_template", "{{firm_name}}\n\nDate: {{date}}\nRe: {{matter_reference}}\n\n{{narrative_text}}\n\n{{disclaimer}}"}}},
+                               now));
+    TB_TRY_VOID(fill_missing_texts(c, "trb_templates", catalogue::billing));
+    TB_TRY(bool no_staff, no_rows(c, "SELECT COUNT(*) FROM trb_staff_members WHERE deleted_at IS NULL"));
+    if (!no_staff) return {};
+    TB_TRY(auto rate, read_count(c, "SELECT default_hourly_rate_cents FROM trb_settings WHERE id = 'default'"));
+    struct P {
+        std::string id, name;
+    };
+    TB_TRY(auto profiles, c.query_all<P>("SELECT id, display_name FROM profiles WHERE deleted_at IS NULL ORDER BY display_name",
+                                         [](const Row& r) { return P{r.text(0), r.text(1)}; }));
+    std::vector<Cols> rows;
+    for (const auto& p : profiles)
+        rows.push_back(Cols{{"display_name", p.name}, {"role", "solicitor"}, {"profile_id", p.id},
+                            {"default_hourly_rate_cents", rate}, {"is_active", 1}, {"sort_order", 0}});
+    return insert_all(c, "trb_staff_members", rows, now);
+}
+
+}  // namespace tb::billing

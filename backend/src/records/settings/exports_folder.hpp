@@ -1,0 +1,25 @@
+#pragma once
+// Where exports land: the firm-wide folder of the settings, else the calling
+// tool's own folder, else Documents/Tollbrae/Exports under the user's profile
+// folder (USERPROFILE, else HOME, else "."). Every chosen folder is created.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "base/error.hpp"
+#include "records/settings/settings.hpp"
+
+namespace tb::exports {
+
+// The default export folder; created when missing; never fails.
+std::string documents_folder();
+// The export folder for a caller with an optional folder of its own; the
+// settings' folder (trimmed) wins. Created when missing; never fails.
+std::string exports_folder(const settings::AppSettings& s, const std::optional<std::string>& own = std::nullopt);
+// As exports_folder, but always an existing absolute folder: a relative
+// result is replaced by "exports" under the application data folder. Io when
+// the folder cannot be created.
+Result<std::string> service_exports_folder(const settings::AppSettings& s, const std::filesystem::path& data_dir,
+                                           const std::optional<std::string>& own = std::nullopt);
+
+}  // namespace tb::exports

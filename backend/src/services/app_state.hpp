@@ -1,0 +1,108 @@
+#pragma once
+// The managed state every command receives: the data folder, the event sink
+// to the page, and the one database connection behind its mutex.
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+
+namespace tb {
+
+// Events pushed to the page (Server-Sent Events on /events).
+class EventBus {
+public:
+    using Listener = std::function<void(const std::string& event, const std::string& payload_json)>;
+    int subscribe(Listener l);
+    void unsubscribe(int id);
+    // A failed delivery is ignored: events are advisory.
+    void emit(const std::string& event, const std::string& payload_json);
+
+private:
+    std::mutex m_;
+    int next_ = 1;
+    std::vector<std::pair<int, Listener>> listeners_;
+};
+
+// Announces sync work to the page: "sync-outbox-changed" with the pending
+// count and "sync-state-changed" with the sync state record.
+class SyncEventSink {
+public:
+    virtual ~SyncEventSink() = default;
+    virtual void outbox_changed(std::int64_t pending) = 0;
+    virtual void state_changed(const std::string& state_json) = 0;
+};
+
+class EventBusSyncSink : public SyncEventSink {
+public:
+    explicit EventBusSyncSink(std::shared_ptr<EventBus> bus) : bus_(std::move(bus)) {}
+    void outbox_changed(std::int64_t pending) override;
+    void state_changed(const std::string& state_json) override;
+
+private:
+    std::shared_ptr<EventBus> bus_;
+};
+
+// Exclusive access to the connection for the length of one command's work.
+// A fault (exception) that escapes while the guard is held poisons the lock
+// for the rest of the process.
+class DbGuard {
+public:
+    DbGuard(std::unique_lock<std::mutex> lock, db::Connection& conn, std::atomic<bool>& poisoned)
+        : lock_(std::move(lock)), conn_(&conn), poisoned_(&poisoned), uncaught_(std::uncaught_exceptions()) {}
+    DbGuard(DbGuard&& o) noexcept
+        : lock_(std::move(o.lock_)), conn_(o.conn_), poisoned_(o.poisoned_), uncaught_(o.uncaught_) {
+        o.poisoned_ = nullptr;
+    }
+    ~DbGuard() {
+        if (poisoned_ && lock_.owns_lock() && std::uncaught_exceptions() > uncaught_) *poisoned_ = true;
+    }
+    db::Connection& conn() { return *conn_; }
+    db::Connection* operator->() { return conn_; }
+
+private:
+    std::unique_lock<std::mutex> lock_;
+    db::Connection* conn_;
+    std::atomic<bool>* poisoned_;
+    int uncaught_;
+};
+
+// Who is signed in for this running process. Arguments that claim a viewer
+// or an actor are checked against it, never trusted.
+struct Session {
+    std::optional<std::string> profile_id;
+    bool is_master = false;
+};
+
+class AppState {
+public:
+    AppState(std::filesystem::path data_dir, std::unique_ptr<db::Connection> conn, std::shared_ptr<EventBus> events);
+
+    const std::filesystem::path& data_dir() const { return data_dir_; }
+    EventBus& events() { return *events_; }
+    SyncEventSink& sync_events() { return *sync_events_; }
+
+    // Locks the database; "Database lock poisoned" once a fault escaped a command.
+    Result<DbGuard> lock_db();
+    bool db_poisoned() const { return poisoned_; }
+
+    Session session() const;
+    void set_session(Session s);
+
+private:
+    std::filesystem::path data_dir_;
+    std::shared_ptr<EventBus> events_;
+    std::shared_ptr<SyncEventSink> sync_events_;
+    std::mutex db_mutex_;
+    std::atomic<bool> poisoned_{false};
+    std::unique_ptr<db::Connection> conn_;
+    mutable std::mutex session_mutex_;
+    Session session_;
+};
+
+}  // namespace tb

@@ -1,0 +1,119 @@
+#pragma once
+// How a tool plugs into the core. A tool lives in backend/src/modules/<tool>/
+// and adds itself with two registrations, both static objects in its own
+// folder, touching no shared file:
+//
+//   - its commands, with TB_COMMANDS (lib/dispatch.hpp), as the core's own;
+//   - everything else, with one TB_TOOL_PLUGIN filling a ToolPlugin:
+//
+//       // modules/harbour_dues/plugin.cpp
+//       #include "modules/harbour_dues/db/hd_store.hpp"
+//       #include "modules/harbour_dues/db/seeds.hpp"
+//       #include "modules/harbour_dues/engine/hub_autofill.hpp"
+//       #include "services/tool_plugin.hpp"
+//       namespace tb::harbour_dues {
+//       TB_TOOL_PLUGIN(harbour_dues) {
+//           return {
+//               .id = "harbour-dues",
+//               .registry_order = 220,
+//               .sample_order = 220,
+//               .default_for = {{matter::MatterType::commercial_property, 7}},
+//               .seed_order = 220,
+//               .seed = seed_defaults,
+//               .hub_autofill_order = 50,
+//               .from_hub = autofill::fill_from_hub(kStore, apply_hub_to_harbour_dues),
+//           };
+//       }
+//       }  // namespace tb::harbour_dues
+//
+// Members are designated in the order they are declared below; leave out
+// what the tool does not need. Every order is an explicit number (gaps of 10
+// leave room), never the order in which modules happen to link. The core
+// reads each piece from its own registry and names no tool.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/database.hpp"
+#include "db/seed_texts.hpp"
+#include "db/sqlite.hpp"
+#include "records/matter/matter.hpp"
+#include "services/document_events.hpp"
+#include "services/firm_templates_fields.hpp"
+#include "services/intake_prefill.hpp"
+#include "services/matter_autofill/tool_rows.hpp"
+#include "services/sample_data.hpp"
+
+namespace tb::tools {
+
+struct ToolPlugin {
+    // ---- who the tool is ----------------------------------------------------
+    std::string_view id;                // the tool id the page and the matters use: "harbour-dues"
+    int registry_order = 0;             // position in the tool registry (all_tool_ids)
+    bool enabled_by_default = true;     // default of the settings' tools.enabled switch
+    bool always_enabled = false;        // on whatever the switch says
+    int sample_order = 0;               // position in the demonstration pack; 0: no sample data
+    // Matter types whose new matters get the tool when nobody chose, each with
+    // the tool's position in that type's list.
+    std::vector<std::pair<matter::MatterType, int>> default_for;
+
+    // ---- start-up seeding (db/seed_rows.hpp has the toolkit) ----------------
+    int seed_order = 0;                             // seeding steps run by ascending order
+    Result<void> (*seed)(db::Connection&) = nullptr;  // settings row and built-in libraries, only what is missing
+    // Texts of built-in library rows: catalogue name and source (db/seed_texts.hpp).
+    std::vector<std::pair<std::string, db::BuiltinTextSource>> text_catalogues;
+    // The tool's own schema changes, each {"NNN_name", script}: numbered after
+    // the newest script they build on; run with the core's by version.
+    std::vector<db::Migration> migrations;
+
+    // ---- new matters ---------------------------------------------------------
+    int auto_attach_order = 0;
+    // Whether the tool attaches itself to a new matter of this type.
+    bool (*auto_attach)(db::Connection&, matter::MatterType) = nullptr;
+
+    // ---- the matter's documents ---------------------------------------------
+    // The document-room category of one of the tool's exports, by export kind.
+    std::string (*export_category)(std::string_view export_kind) = nullptr;
+
+    // ---- sample data ---------------------------------------------------------
+    sample_data::Loader sample_loader;  // needs sample_order above 0
+
+    // ---- firm templates --------------------------------------------------------
+    int firm_template_scope_order = 0;  // above 0: templates may be scoped to the tool
+    firm_templates::ScopeFieldBuilder merge_fields;  // the merge fields of its scope
+    // The tool that keeps the firm's letters receives firm-template exports.
+    std::optional<firm_templates::TemplateOutput> firm_template_output;
+
+    // ---- matter hub autofill ---------------------------------------------------
+    autofill::HubContribution to_hub;  // facts the tool gives the hub, before any row runs
+    int hub_autofill_order = 0;        // rows run by ascending order
+    autofill::ToolFill from_hub;       // the tool's row: its document filled from the hub
+
+    // ---- intake pre-fill -------------------------------------------------------
+    std::vector<std::string> intake_prefill_fields;  // as the finalise manifest lists them
+    prefill::Apply intake_prefill;                   // fills the tool's first document
+    bool intake_prefill_from_hub = false;            // no rule: the hub supplies the tool ("hub_only")
+
+    // ---- after a document was generated by any tool ----------------------------
+    documents::Listener on_document_generated;
+};
+
+// Hands every piece of the plugin to its registry. Called from a static
+// object by TB_TOOL_PLUGIN, before main.
+void register_tool_plugin(const ToolPlugin& plugin);
+
+struct ToolPluginRegistration {
+    explicit ToolPluginRegistration(ToolPlugin (*make)()) { register_tool_plugin(make()); }
+};
+
+}  // namespace tb::tools
+
+// In a tool's plugin.cpp: TB_TOOL_PLUGIN(harbour_dues) { return { .id = "harbour-dues", ... }; }
+#define TB_TOOL_PLUGIN(name)                                                                    \
+    static ::tb::tools::ToolPlugin tb_tool_plugin_##name();                                     \
+    static const ::tb::tools::ToolPluginRegistration tb_tool_plugin_reg_##name{&tb_tool_plugin_##name}; \
+    static ::tb::tools::ToolPlugin tb_tool_plugin_##name()
