@@ -38,8 +38,10 @@ Result<std::string> checked_text(const Row& r, int i) {
 // before it runs; the first failing row ends the whole list.
 template <class T, class F, class... A>
 Result<std::vector<T>> read_list(Connection& c, std::string_view sql, F map, const A&... args) {
-    TB_TRY(sqlite3_stmt * s, c.prepare(sql));
-    TB_TRY_VOID(check_parameter_count(s, static_cast<int>(sizeof...(A))));
+    {
+        TB_TRY(Statement s, c.prepare(sql));
+        TB_TRY_VOID(check_parameter_count(s.raw(), static_cast<int>(sizeof...(A))));
+    }
     return read_rows<T>(c, sql, map, args...);
 }
 }  // namespace

@@ -38,19 +38,12 @@ Result<void> check_parameter_count(sqlite3_stmt* s, int given);
 template <class Reader, class... A>
 auto read_single(Connection& c, std::string_view sql, Reader read, const A&... args)
     -> decltype(read(std::declval<const Row&>(), 0)) {
-    TB_TRY(sqlite3_stmt * s, c.prepare(sql));
-    TB_TRY_VOID(check_parameter_count(s, static_cast<int>(sizeof...(A))));
-    int i = 1;
-    (bind_one(s, i++, args), ...);
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_DONE) {
-        sqlite3_reset(s);
-        return AppError::database("Query returned no rows");
-    }
-    if (rc != SQLITE_ROW) return c.fail(s);
-    auto out = read(Row(s), 0);
-    sqlite3_reset(s);
-    return out;
+    TB_TRY(Statement s, c.prepare(sql));
+    TB_TRY_VOID(check_parameter_count(s.raw(), static_cast<int>(sizeof...(A))));
+    TB_TRY_VOID(s.bind(args...));
+    TB_TRY(bool has_row, s.step());
+    if (!has_row) return AppError::database("Query returned no rows");
+    return read(s.row(), 0);
 }
 
 // Maps every row with `map`, which answers Result<T>, into a vector; the first

@@ -10,15 +10,13 @@ namespace tb::db::seed {
 
 namespace {
 Result<void> run(Connection& c, const std::string& sql, const Cols& cols) {
-    TB_TRY(sqlite3_stmt * s, c.prepare(sql));
+    TB_TRY(Statement s, c.prepare(sql));
     int i = 1;
     for (const auto& col : cols) {
-        std::visit([&](const auto& v) { bind_one(s, i, v); }, col.value);
+        TB_TRY_VOID(std::visit([&](const auto& v) { return s.bind_at(i, v); }, col.value));
         ++i;
     }
-    int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return c.fail(s);
-    sqlite3_reset(s);
+    TB_TRY_VOID(s.step());
     return {};
 }
 
@@ -170,12 +168,11 @@ Result<void> fill_missing_texts(Connection& c, const std::string& table, std::st
         for (std::size_t i = 0; i < set.size(); ++i) sql += (i ? ", " : "") + set[i].name + " = ?" + std::to_string(i + 1);
         sql += " WHERE is_system = 1 AND deleted_at IS NULL AND body_template = '' AND " + std::string(key_column) +
                " = ?" + std::to_string(set.size() + 1);
-        TB_TRY(sqlite3_stmt * s, c.prepare(sql));
+        TB_TRY(Statement s, c.prepare(sql));
         int i = 1;
-        for (const auto& col : set) std::visit([&](const auto& v) { bind_one(s, i++, v); }, col.value);
-        bind_one(s, i, key);
-        if (sqlite3_step(s) != SQLITE_DONE) return c.fail(s);
-        sqlite3_reset(s);
+        for (const auto& col : set) TB_TRY_VOID(std::visit([&](const auto& v) { return s.bind_at(i++, v); }, col.value));
+        TB_TRY_VOID(s.bind_at(i, key));
+        TB_TRY_VOID(s.step());
     }
     return {};
 }

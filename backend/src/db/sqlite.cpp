@@ -1,6 +1,7 @@
 #include "db/sqlite.hpp"
 
 #include <iostream>
+#include <limits>
 
 namespace tb::db {
 
@@ -48,23 +49,25 @@ std::optional<bool> Row::opt_bool(int i) const {
     return boolean(i);
 }
 
-void bind_one(sqlite3_stmt* s, int i, std::nullptr_t) { sqlite3_bind_null(s, i); }
-void bind_one(sqlite3_stmt* s, int i, bool v) { sqlite3_bind_int64(s, i, v ? 1 : 0); }
-void bind_one(sqlite3_stmt* s, int i, int v) { sqlite3_bind_int64(s, i, v); }
-void bind_one(sqlite3_stmt* s, int i, long v) { sqlite3_bind_int64(s, i, v); }
-void bind_one(sqlite3_stmt* s, int i, long long v) { sqlite3_bind_int64(s, i, v); }
-void bind_one(sqlite3_stmt* s, int i, unsigned v) { sqlite3_bind_int64(s, i, v); }
-void bind_one(sqlite3_stmt* s, int i, double v) { sqlite3_bind_double(s, i, v); }
-void bind_one(sqlite3_stmt* s, int i, std::string_view v) {
-    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+int bind_one(sqlite3_stmt* s, int i, std::nullptr_t) { return sqlite3_bind_null(s, i); }
+int bind_one(sqlite3_stmt* s, int i, bool v) { return sqlite3_bind_int64(s, i, v ? 1 : 0); }
+int bind_one(sqlite3_stmt* s, int i, int v) { return sqlite3_bind_int64(s, i, v); }
+int bind_one(sqlite3_stmt* s, int i, long v) { return sqlite3_bind_int64(s, i, v); }
+int bind_one(sqlite3_stmt* s, int i, long long v) { return sqlite3_bind_int64(s, i, v); }
+int bind_one(sqlite3_stmt* s, int i, unsigned v) { return sqlite3_bind_int64(s, i, v); }
+int bind_one(sqlite3_stmt* s, int i, double v) { return sqlite3_bind_double(s, i, v); }
+int bind_one(sqlite3_stmt* s, int i, std::string_view v) {
+    // A text beyond SQLite's int range is refused rather than cut short.
+    if (v.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return SQLITE_TOOBIG;
+    return sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
 }
-void bind_one(sqlite3_stmt* s, int i, const std::string& v) { bind_one(s, i, std::string_view(v)); }
-void bind_one(sqlite3_stmt* s, int i, const char* v) {
-    if (v) bind_one(s, i, std::string_view(v));
-    else sqlite3_bind_null(s, i);
+int bind_one(sqlite3_stmt* s, int i, const std::string& v) { return bind_one(s, i, std::string_view(v)); }
+int bind_one(sqlite3_stmt* s, int i, const char* v) {
+    return v ? bind_one(s, i, std::string_view(v)) : sqlite3_bind_null(s, i);
 }
-void bind_one(sqlite3_stmt* s, int i, const Blob& v) {
-    sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+int bind_one(sqlite3_stmt* s, int i, const Blob& v) {
+    if (v.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return SQLITE_TOOBIG;
+    return sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
 }
 
 Result<std::unique_ptr<Connection>> Connection::open(const std::filesystem::path& file) {
@@ -91,7 +94,7 @@ Result<void> Connection::configure() {
 }
 
 Connection::~Connection() {
-    for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.first);
+    for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.stmt);
     sqlite3_close_v2(db_);
 }
 
@@ -107,29 +110,65 @@ Result<void> Connection::exec_batch(std::string_view sql) {
     return {};
 }
 
-Result<sqlite3_stmt*> Connection::prepare(std::string_view sql) {
+Statement::~Statement() {
+    if (!stmt_) return;
+    if (in_use_) {
+        // Back to the cache, clean for its next use.
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        *in_use_ = false;
+    } else {
+        sqlite3_finalize(stmt_);
+    }
+}
+
+Result<bool> Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    return conn_->fail(stmt_);
+}
+
+AppError Statement::bind_error(int rc) const { return error_of(conn_->db_, rc); }
+
+Result<Statement> Connection::prepare(std::string_view sql) {
     std::string key(sql);
     auto it = cache_.find(key);
-    if (it != cache_.end()) {
-        lru_.splice(lru_.begin(), lru_, it->second.second);
-        sqlite3_stmt* s = it->second.first;
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        return s;
+    if (it != cache_.end() && !it->second.in_use) {
+        lru_.splice(lru_.begin(), lru_, it->second.lru);
+        it->second.in_use = true;
+        return Statement(*this, it->second.stmt, &it->second.in_use);
     }
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db_, key.data(), static_cast<int>(key.size()), &s, nullptr);
     if (rc != SQLITE_OK) return error_of(db_, rc);
+    // The cached statement is running further up (a nested use of the same
+    // text): this use gets a statement of its own, finalised after it.
+    if (it != cache_.end()) return Statement(*this, s, nullptr);
     if (cache_.size() >= kStatementCacheSize) {
-        const std::string& oldest = lru_.back();
-        auto old = cache_.find(oldest);
-        sqlite3_finalize(old->second.first);
-        cache_.erase(old);
-        lru_.pop_back();
+        // Room is made by the least recently used statement that is not running.
+        for (auto lit = lru_.rbegin(); lit != lru_.rend(); ++lit) {
+            auto old = cache_.find(*lit);
+            if (old->second.in_use) continue;
+            sqlite3_finalize(old->second.stmt);
+            cache_.erase(old);
+            lru_.erase(std::next(lit).base());
+            break;
+        }
+        if (cache_.size() >= kStatementCacheSize) return Statement(*this, s, nullptr);
     }
     lru_.push_front(key);
-    cache_.emplace(std::move(key), std::make_pair(s, lru_.begin()));
-    return s;
+    auto [pos, inserted] = cache_.emplace(std::move(key), CachedStatement{s, lru_.begin(), true});
+    (void)inserted;
+    return Statement(*this, s, &pos->second.in_use);
+}
+
+void Connection::after_commit(std::function<void()> action) {
+    if (after_commit_.empty()) {
+        action();
+        return;
+    }
+    after_commit_.back().push_back(std::move(action));
 }
 
 AppError Connection::fail(sqlite3_stmt* s) {
@@ -145,11 +184,13 @@ Result<Transaction> Transaction::begin(Connection& c) {
     if (c.depth_ == 0) {
         TB_TRY_VOID(c.exec_batch("BEGIN IMMEDIATE"));
         ++c.depth_;
+        c.after_commit_.emplace_back();
         return Transaction(c, "");
     }
     std::string name = "tb_sp_" + std::to_string(++c.savepoint_seq_);
     TB_TRY_VOID(c.exec_batch("SAVEPOINT " + name));
     ++c.depth_;
+    c.after_commit_.emplace_back();
     return Transaction(c, name);
 }
 
@@ -162,6 +203,15 @@ Result<void> Transaction::commit() {
     }
     open_ = false;
     --c_->depth_;
+    auto actions = std::move(c_->after_commit_.back());
+    c_->after_commit_.pop_back();
+    if (!c_->after_commit_.empty()) {
+        // A savepoint's actions wait for the levels around it.
+        auto& outer = c_->after_commit_.back();
+        outer.insert(outer.end(), std::make_move_iterator(actions.begin()), std::make_move_iterator(actions.end()));
+        return {};
+    }
+    for (auto& action : actions) action();
     return {};
 }
 
@@ -174,6 +224,7 @@ void Transaction::rollback() {
     }
     open_ = false;
     --c_->depth_;
+    c_->after_commit_.pop_back();  // what was asked for in this level never happens
 }
 
 Transaction::~Transaction() { rollback(); }

@@ -1,7 +1,9 @@
 #pragma once
 // Thin RAII layer over the SQLite C API: one connection, cached prepared
-// statements, positional binding, typed column reads and nested transactions.
-// Every failure comes back as AppError::Database with SQLite's own message.
+// statements handed out one use at a time, checked positional binding, typed
+// column reads, nested transactions, and work deferred until the outermost
+// transaction has committed. Every failure comes back as AppError::Database
+// with SQLite's own message.
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -44,23 +46,75 @@ private:
     sqlite3_stmt* stmt_;
 };
 
-// Values that can be bound as positional parameters (?1, ?2, ...).
-void bind_one(sqlite3_stmt* s, int i, std::nullptr_t);
-void bind_one(sqlite3_stmt* s, int i, bool v);
-void bind_one(sqlite3_stmt* s, int i, int v);
-void bind_one(sqlite3_stmt* s, int i, long v);
-void bind_one(sqlite3_stmt* s, int i, long long v);
-void bind_one(sqlite3_stmt* s, int i, unsigned v);
-void bind_one(sqlite3_stmt* s, int i, double v);
-void bind_one(sqlite3_stmt* s, int i, std::string_view v);
-void bind_one(sqlite3_stmt* s, int i, const std::string& v);
-void bind_one(sqlite3_stmt* s, int i, const char* v);
-void bind_one(sqlite3_stmt* s, int i, const Blob& v);
+// Values that can be bound as positional parameters (?1, ?2, ...). Each
+// answers SQLite's result code.
+int bind_one(sqlite3_stmt* s, int i, std::nullptr_t);
+int bind_one(sqlite3_stmt* s, int i, bool v);
+int bind_one(sqlite3_stmt* s, int i, int v);
+int bind_one(sqlite3_stmt* s, int i, long v);
+int bind_one(sqlite3_stmt* s, int i, long long v);
+int bind_one(sqlite3_stmt* s, int i, unsigned v);
+int bind_one(sqlite3_stmt* s, int i, double v);
+int bind_one(sqlite3_stmt* s, int i, std::string_view v);
+int bind_one(sqlite3_stmt* s, int i, const std::string& v);
+int bind_one(sqlite3_stmt* s, int i, const char* v);
+int bind_one(sqlite3_stmt* s, int i, const Blob& v);
 template <class T>
-void bind_one(sqlite3_stmt* s, int i, const std::optional<T>& v) {
-    if (v) bind_one(s, i, *v);
-    else bind_one(s, i, nullptr);
+int bind_one(sqlite3_stmt* s, int i, const std::optional<T>& v) {
+    return v ? bind_one(s, i, *v) : bind_one(s, i, nullptr);
 }
+
+class Connection;
+
+// One use of a prepared statement. The connection lends its cached statement
+// for the SQL text, or, while that one is still in use further up the stack
+// (a row callback running the same query again), a freshly prepared one, so
+// a running statement is never reset under its user. When the handle goes,
+// the statement is reset and its bindings cleared (a fresh one finalised).
+class Statement {
+public:
+    Statement(Statement&& o) noexcept : conn_(o.conn_), stmt_(o.stmt_), in_use_(o.in_use_) {
+        o.stmt_ = nullptr;
+        o.in_use_ = nullptr;
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement& operator=(Statement&&) = delete;
+    ~Statement();
+
+    // Binds the values to ?1, ?2, ... in order; a failed bind (a value too
+    // large, no such parameter) is the error.
+    template <class... A>
+    Result<void> bind(const A&... args) {
+        int i = 1;
+        int rc = SQLITE_OK;
+        ((rc = rc == SQLITE_OK ? bind_one(stmt_, i++, args) : rc), ...);
+        if (rc != SQLITE_OK) return bind_error(rc);
+        return {};
+    }
+    // Binds one value to ?index.
+    template <class T>
+    Result<void> bind_at(int index, const T& v) {
+        int rc = bind_one(stmt_, index, v);
+        if (rc != SQLITE_OK) return bind_error(rc);
+        return {};
+    }
+    // Steps once: true with a row ready, false when done, or the error.
+    Result<bool> step();
+    Row row() const { return Row(stmt_); }
+    sqlite3_stmt* raw() const { return stmt_; }
+    // Whether this is a fresh statement because the cached one is in use.
+    bool fresh() const { return in_use_ == nullptr; }
+
+private:
+    friend class Connection;
+    Statement(Connection& c, sqlite3_stmt* s, bool* in_use) : conn_(&c), stmt_(s), in_use_(in_use) {}
+    AppError bind_error(int rc) const;
+
+    Connection* conn_;
+    sqlite3_stmt* stmt_;
+    bool* in_use_;  // the cache entry's flag; null for a fresh statement
+};
 
 class Connection {
 public:
@@ -77,38 +131,34 @@ public:
     // Runs a script of one or more statements.
     Result<void> exec_batch(std::string_view sql);
 
+    // The statement for one use (see Statement).
+    Result<Statement> prepare(std::string_view sql);
+
     // Runs one statement with parameters; answers the number of changed rows.
     template <class... A>
     Result<int> execute(std::string_view sql, const A&... args) {
-        TB_TRY(sqlite3_stmt * s, prepare(sql));
-        bind_all(s, args...);
-        int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW) return fail(s);
-        sqlite3_reset(s);
+        TB_TRY(Statement s, prepare(sql));
+        TB_TRY_VOID(s.bind(args...));
+        TB_TRY_VOID(s.step());
         return sqlite3_changes(db_);
     }
 
     // Calls `on_row` for every row; `on_row` may return void or Result<void>.
     template <class F, class... A>
     Result<void> query(std::string_view sql, F&& on_row, const A&... args) {
-        TB_TRY(sqlite3_stmt * s, prepare(sql));
-        bind_all(s, args...);
+        TB_TRY(Statement s, prepare(sql));
+        TB_TRY_VOID(s.bind(args...));
         while (true) {
-            int rc = sqlite3_step(s);
-            if (rc == SQLITE_DONE) break;
-            if (rc != SQLITE_ROW) return fail(s);
-            Row row(s);
+            TB_TRY(bool has_row, s.step());
+            if (!has_row) break;
+            Row row = s.row();
             if constexpr (std::is_void_v<decltype(on_row(row))>) {
                 on_row(row);
             } else {
                 auto r = on_row(row);
-                if (!r.ok()) {
-                    sqlite3_reset(s);
-                    return std::move(r).error();
-                }
+                if (!r.ok()) return std::move(r).error();
             }
         }
-        sqlite3_reset(s);
         return {};
     }
 
@@ -123,17 +173,11 @@ public:
     // First row mapped, or nothing.
     template <class T, class F, class... A>
     Result<std::optional<T>> query_opt(std::string_view sql, F&& map, const A&... args) {
-        TB_TRY(sqlite3_stmt * s, prepare(sql));
-        bind_all(s, args...);
-        int rc = sqlite3_step(s);
-        if (rc == SQLITE_DONE) {
-            sqlite3_reset(s);
-            return std::optional<T>{};
-        }
-        if (rc != SQLITE_ROW) return fail(s);
-        std::optional<T> out = map(Row(s));
-        sqlite3_reset(s);
-        return out;
+        TB_TRY(Statement s, prepare(sql));
+        TB_TRY_VOID(s.bind(args...));
+        TB_TRY(bool has_row, s.step());
+        if (!has_row) return std::optional<T>{};
+        return std::optional<T>(map(s.row()));
     }
 
     // Exactly one row: none is "Database error: Query returned no rows".
@@ -156,33 +200,40 @@ public:
         return *v;
     }
 
+    // Runs `action` once the outermost transaction open now has committed;
+    // dropped if the transaction (or the savepoint it was asked in) rolls
+    // back. Outside a transaction it runs at once. For side effects that
+    // must not be seen for work that is undone: events to the page.
+    void after_commit(std::function<void()> action);
+
     std::int64_t last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
     int changes() const { return sqlite3_changes(db_); }
     bool in_transaction() const { return depth_ > 0; }
     sqlite3* raw() const { return db_; }
 
-    // Prepared statement from the cache (reset, bindings cleared).
-    Result<sqlite3_stmt*> prepare(std::string_view sql);
     AppError fail(sqlite3_stmt* s);
     AppError last_error() const;
 
 private:
     friend class Transaction;
+    friend class Statement;
     explicit Connection(sqlite3* db) : db_(db) {}
     Result<void> configure();
 
-    template <class... A>
-    void bind_all([[maybe_unused]] sqlite3_stmt* s, const A&... args) {
-        [[maybe_unused]] int i = 1;
-        (bind_one(s, i++, args), ...);
-    }
+    struct CachedStatement {
+        sqlite3_stmt* stmt = nullptr;
+        std::list<std::string>::iterator lru;
+        bool in_use = false;
+    };
 
     sqlite3* db_;
     int depth_ = 0;
     std::uint64_t savepoint_seq_ = 0;
     // Small LRU of prepared statements keyed by their SQL text.
     std::list<std::string> lru_;
-    std::unordered_map<std::string, std::pair<sqlite3_stmt*, std::list<std::string>::iterator>> cache_;
+    std::unordered_map<std::string, CachedStatement> cache_;
+    // Deferred actions, one list per open transaction level.
+    std::vector<std::vector<std::function<void()>>> after_commit_;
 };
 
 // A transaction that nests: the outermost level is BEGIN IMMEDIATE/COMMIT,
@@ -219,8 +270,8 @@ void report_contained_error(std::string_view area, const AppError& error);
 
 // Runs `body(conn)` in a savepoint that contains its failure: a failing
 // body is rolled back, its error written to standard error under `area`
-// ("[matters] step undone: ..."), and answered false; the caller goes
-// on. Only failing to open or commit the savepoint itself is an error.
+// ("[matters] step undone: ..."), and answered false; the caller goes on.
+// Only failing to open or commit the savepoint itself is an error.
 template <class F>
 Result<bool> in_contained_savepoint(Connection& c, std::string_view area, F&& body) {
     TB_TRY(auto sp, Transaction::begin(c));

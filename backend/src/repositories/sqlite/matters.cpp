@@ -275,20 +275,16 @@ Result<std::vector<Matter>> list_matters_query(db::Connection& c, const matter::
     std::vector<Matter> out;
     if (auto live = c.scalar_int("SELECT COUNT(*) FROM matters WHERE deleted_at IS NULL"); live.ok() && live.value() > 0)
         out.reserve(static_cast<std::size_t>(live.value()));
-    TB_TRY(sqlite3_stmt * s, c.prepare(sql));
-    for (std::size_t i = 0; i < params.size(); ++i) db::bind_one(s, static_cast<int>(i + 1), params[i]);
-    for (;;) {
-        int rc = sqlite3_step(s);
-        if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) return c.fail(s);
-        auto m = map_matter_row(db::Row(s));
-        if (!m.ok()) {
-            sqlite3_reset(s);
-            return std::move(m).error();
+    {
+        TB_TRY(db::Statement s, c.prepare(sql));
+        for (std::size_t i = 0; i < params.size(); ++i) TB_TRY_VOID(s.bind_at(static_cast<int>(i + 1), params[i]));
+        for (;;) {
+            TB_TRY(bool has_row, s.step());
+            if (!has_row) break;
+            TB_TRY(Matter m, map_matter_row(s.row()));
+            out.push_back(std::move(m));
         }
-        out.push_back(std::move(m).value());
     }
-    sqlite3_reset(s);
     attach_tool_lists(c, out);
     return out;
 }

@@ -60,7 +60,8 @@ Result<void> record_change(db::Connection& conn, const ChangeRecord& change, Syn
         db::new_uuid_v4(), change.entity_type, change.entity_id, change.operation, change.payload_json,
         db::now_rfc3339()));
     TB_TRY(auto pending, conn.scalar_int("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"));
-    sink.outbox_changed(pending);
+    // The page hears of the row only once it has committed with the change.
+    conn.after_commit([&sink, pending] { sink.outbox_changed(pending); });
     return {};
 }
 

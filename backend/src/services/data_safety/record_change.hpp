@@ -26,9 +26,10 @@ using VaultMirror = std::function<Result<void>(db::Connection&, const ChangeReco
 void set_vault_mirror(VaultMirror mirror);
 
 // Mirrors the change, then (cloud sync on) inserts a pending `sync_outbox` row
-// and reports the pending count through the sink. Only the outbox insert or
-// the count can fail. Run it inside the caller's transaction so the outbox row
-// commits with the change itself.
+// and reports the pending count through the sink once the caller's
+// transaction has committed (never for work that rolls back). Only the outbox
+// insert or the count can fail. Run it inside the caller's transaction so the
+// outbox row commits with the change itself.
 Result<void> record_change(db::Connection& conn, const ChangeRecord& change, SyncEventSink& sink);
 
 // A tool's per-matter document changed: announced as "matter_tool_data"
