@@ -1,5 +1,7 @@
 #include "db/row_readers.hpp"
 
+#include <limits>
+
 #include "base/utf8.hpp"
 
 namespace tb::db {
@@ -27,11 +29,8 @@ AppError mismatch(const Row& r, int i, int t) {
 }
 
 Result<std::string> checked_text(const Row& r, int i) {
-    std::string s = r.text(i);
-    if (!utf8::is_valid(s))
-        return AppError::database("Conversion error from type Text at index: " + std::to_string(i) +
-                                  ", invalid utf-8 sequence");
-    return s;
+    TB_TRY(std::string_view v, col_text_view(r, i));
+    return std::string(v);
 }
 
 // A list whose statement must get exactly the parameters it names, checked
@@ -73,6 +72,37 @@ Result<std::int64_t> col_int64(const Row& r, int i) {
     TB_TRY(int t, column_type(r, i));
     if (t != SQLITE_INTEGER) return mismatch(r, i, t);
     return r.int64(i);
+}
+
+Result<std::optional<std::int64_t>> col_opt_int64(const Row& r, int i) {
+    TB_TRY(int t, column_type(r, i));
+    if (t == SQLITE_NULL) return std::optional<std::int64_t>{};
+    if (t != SQLITE_INTEGER) return mismatch(r, i, t);
+    return std::optional<std::int64_t>(r.int64(i));
+}
+
+Result<std::int32_t> col_int32(const Row& r, int i) {
+    TB_TRY(std::int64_t v, col_int64(r, i));
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        return AppError::database("Integer " + std::to_string(v) + " out of range at index " + std::to_string(i));
+    return static_cast<std::int32_t>(v);
+}
+
+Result<std::optional<bool>> col_opt_flag(const Row& r, int i) {
+    TB_TRY(std::optional<std::int64_t> v, col_opt_int64(r, i));
+    if (!v) return std::optional<bool>{};
+    return std::optional<bool>(*v != 0);
+}
+
+Result<std::string_view> col_text_view(const Row& r, int i) {
+    TB_TRY(int t, column_type(r, i));
+    if (t != SQLITE_TEXT) return mismatch(r, i, t);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(r.raw(), i));
+    std::string_view v(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(r.raw(), i)));
+    if (!utf8::is_valid(v))
+        return AppError::database("Conversion error from type Text at index: " + std::to_string(i) +
+                                  ", invalid utf-8 sequence");
+    return v;
 }
 
 Result<bool> col_flag(const Row& r, int i) {

@@ -1,13 +1,19 @@
 #pragma once
-// Strict column reading: a column is read only when its stored type is the one
-// the reader asks for, so a corrupt or hand-edited row fails with a clear
-// database error instead of being silently coerced (a number read as text, a
-// NULL read as 0). Plus the single-value readers of start-up, a list reader for
-// row maps that can fail, and three row lists shared by several subsystems.
+// The one way rows are read into records: strictly. A column is read only
+// when its stored type is the one the reader asks for, so a corrupt or
+// hand-edited row fails with a clear database error instead of being silently
+// coerced (a number read as text, a NULL read as 0). Every repository and
+// tool store maps its rows with these readers (`read_record` for a row that
+// is a record member for member), and reads with `read_rows`,
+// `read_optional`, `read_one` or the single-value readers. Plus three row
+// lists shared by several subsystems.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/error.hpp"
@@ -22,7 +28,14 @@ namespace tb::db {
 Result<std::string> col_text(const Row& r, int i);
 Result<std::optional<std::string>> col_opt_text(const Row& r, int i);
 Result<std::int64_t> col_int64(const Row& r, int i);
+Result<std::optional<std::int64_t>> col_opt_int64(const Row& r, int i);
+// An integer that must fit 32 bits: "Integer N out of range at index I".
+Result<std::int32_t> col_int32(const Row& r, int i);
 Result<bool> col_flag(const Row& r, int i);
+Result<std::optional<bool>> col_opt_flag(const Row& r, int i);
+// A text column in place, without a copy (valid while the row is); the
+// checks and errors of col_text.
+Result<std::string_view> col_text_view(const Row& r, int i);
 // NULL or TEXT; true when not NULL.
 Result<bool> col_present(const Row& r, int i);
 // The "Invalid column type ..." error for column i as it stands, for readers
@@ -46,6 +59,59 @@ auto read_single(Connection& c, std::string_view sql, Reader read, const A&... a
     return read(s.row(), 0);
 }
 
+// The strict reader of each member type a row may hold.
+template <class V>
+struct Column;
+template <>
+struct Column<std::string> {
+    static Result<std::string> read(const Row& r, int i) { return col_text(r, i); }
+};
+template <>
+struct Column<std::optional<std::string>> {
+    static Result<std::optional<std::string>> read(const Row& r, int i) { return col_opt_text(r, i); }
+};
+template <>
+struct Column<std::int64_t> {
+    static Result<std::int64_t> read(const Row& r, int i) { return col_int64(r, i); }
+};
+template <>
+struct Column<std::optional<std::int64_t>> {
+    static Result<std::optional<std::int64_t>> read(const Row& r, int i) { return col_opt_int64(r, i); }
+};
+template <>
+struct Column<std::int32_t> {
+    static Result<std::int32_t> read(const Row& r, int i) { return col_int32(r, i); }
+};
+template <>
+struct Column<bool> {
+    static Result<bool> read(const Row& r, int i) { return col_flag(r, i); }
+};
+
+namespace detail {
+template <class T, class... V, std::size_t... I>
+Result<T> read_record(const Row& r, std::index_sequence<I...>) {
+    std::tuple<std::optional<V>...> cells;
+    std::optional<AppError> failed;
+    auto cell = [&](auto index, auto& slot) {
+        if (failed) return;
+        using Value = typename std::decay_t<decltype(slot)>::value_type;
+        auto v = Column<Value>::read(r, static_cast<int>(decltype(index)::value));
+        if (v.ok()) slot = std::move(v).value();
+        else failed = std::move(v).error();
+    };
+    (cell(std::integral_constant<std::size_t, I>{}, std::get<I>(cells)), ...);
+    if (failed) return std::move(*failed);
+    return T{std::move(*std::get<I>(cells))...};
+}
+}  // namespace detail
+
+// A row whose columns 0, 1, ... are the record's members in order, each read
+// strictly as the type listed: read_record<Firm, std::string, ..., std::int64_t>.
+template <class T, class... V>
+Result<T> read_record(const Row& r) {
+    return detail::read_record<T, V...>(r, std::index_sequence_for<V...>{});
+}
+
 // Maps every row with `map`, which answers Result<T>, into a vector; the first
 // failing row ends the whole list with its error.
 template <class T, class F, class... A>
@@ -60,6 +126,33 @@ Result<std::vector<T>> read_rows(Connection& c, std::string_view sql, F&& map, c
         },
         args...));
     return out;
+}
+
+// The first row mapped with `map` (answering Result<T>), or none.
+template <class T, class F, class... A>
+Result<std::optional<T>> read_optional(Connection& c, std::string_view sql, F&& map, const A&... args) {
+    TB_TRY(Statement s, c.prepare(sql));
+    TB_TRY_VOID(s.bind(args...));
+    TB_TRY(bool has_row, s.step());
+    if (!has_row) return std::optional<T>{};
+    TB_TRY(T v, map(s.row()));
+    return std::optional<T>(std::move(v));
+}
+
+// The first row mapped; no row is "Database error: Query returned no rows".
+template <class T, class F, class... A>
+Result<T> read_one(Connection& c, std::string_view sql, F&& map, const A&... args) {
+    TB_TRY(std::optional<T> v, read_optional<T>(c, sql, std::forward<F>(map), args...));
+    if (!v) return AppError::database("Query returned no rows");
+    return std::move(*v);
+}
+
+// The first row's first column read with `read` (a col_ reader), or none.
+template <class Reader, class... A>
+auto read_single_opt(Connection& c, std::string_view sql, Reader read, const A&... args)
+    -> Result<std::optional<std::decay_t<decltype(read(std::declval<const Row&>(), 0).value())>>> {
+    using V = std::decay_t<decltype(read(std::declval<const Row&>(), 0).value())>;
+    return read_optional<V>(c, sql, [&](const Row& r) { return read(r, 0); }, args...);
 }
 
 // Shorthands used by the start-up guards.

@@ -1,6 +1,6 @@
 // The deadline diary tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
-#include "db/sqlite.hpp"
+#include "db/row_readers.hpp"
 #include "modules/deadline_diary/db/seeds.hpp"
 #include "services/tool_plugin.hpp"
 
@@ -13,9 +13,8 @@ using MT = matter::MatterType;
 // The diary joins every new matter unless its settings say otherwise; a
 // missing settings row (or switch) counts as yes, a failed read as no.
 bool attaches_to_new_matters(db::Connection& c, matter::MatterType) {
-    auto r = c.query_opt<std::optional<bool>>(
-        "SELECT auto_attach_to_new_matters FROM dd_settings WHERE id = 'default'",
-        [](const db::Row& row) { return row.opt_bool(0); });
+    auto r = db::read_single_opt(c, "SELECT auto_attach_to_new_matters FROM dd_settings WHERE id = 'default'",
+                                 db::col_opt_flag);
     return r.ok() && (!r.value() || r.value()->value_or(true));
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/pin_hash.hpp"
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 
 namespace tb::repo {
 
@@ -9,8 +10,9 @@ using profiles::AuthToken;
 
 namespace {
 
-AuthToken map_token_row(const db::Row& r) {
-    return AuthToken{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.opt_text(5), r.opt_text(6)};
+Result<AuthToken> map_token_row(const db::Row& r) {
+    return db::read_record<AuthToken, std::string, std::string, std::string, std::string, std::string,
+                           std::optional<std::string>, std::optional<std::string>>(r);
 }
 
 // "qbr_" and 32 hex digits laid out as a version-4 UUID without hyphens,
@@ -26,7 +28,7 @@ Result<std::string> new_plain_token() {
 }  // namespace
 
 Result<std::vector<AuthToken>> list_firm_tokens(db::Connection& c, std::string_view firm_id) {
-    return c.query_all<AuthToken>(
+    return db::read_rows<AuthToken>(c, 
         "SELECT id, label, token_prefix, scopes, created_at, last_used_at, revoked_at FROM firm_auth_tokens "
         "WHERE firm_id = ?1 ORDER BY created_at DESC, rowid DESC",
         map_token_row, firm_id);

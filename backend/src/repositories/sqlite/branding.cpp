@@ -2,17 +2,17 @@
 
 #include "base/text_replace.hpp"
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 
 namespace tb::repo {
 
 Result<BrandingSettings> read_branding(db::Connection& c) {
-    TB_TRY(auto b, c.query_opt<BrandingSettings>(
+    TB_TRY(auto b, db::read_optional<BrandingSettings>(
+                       c,
                        "SELECT logo_path, logo_data_url, primary_color, secondary_color, letterhead_footer, "
                        "house_style_docx_path FROM branding WHERE id = 'default'",
-                       [](const db::Row& r) {
-                           return BrandingSettings{r.opt_text(0), r.opt_text(1), r.text(2),
-                                                   r.text(3),     r.text(4),     r.opt_text(5)};
-                       }));
+                       db::read_record<BrandingSettings, std::optional<std::string>, std::optional<std::string>,
+                                       std::string, std::string, std::string, std::optional<std::string>>));
     if (!b) return AppError::not_found("Branding not found");
     return std::move(*b);
 }

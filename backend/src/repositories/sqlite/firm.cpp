@@ -1,15 +1,15 @@
 #include "repositories/sqlite/firm.hpp"
 
+#include "db/row_readers.hpp"
 #include "db/seed.hpp"
 
 namespace tb::repo {
 
 Result<settings::Firm> read_firm(db::Connection& c, std::string_view firm_id) {
-    TB_TRY(auto f, c.query_opt<settings::Firm>(
-                       "SELECT id, name, slug, created_at, updated_at, sync_version FROM firms WHERE id = ?1",
-                       [](const db::Row& r) {
-                           return settings::Firm{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.int64(5)};
-                       },
+    TB_TRY(auto f, db::read_optional<settings::Firm>(
+                       c, "SELECT id, name, slug, created_at, updated_at, sync_version FROM firms WHERE id = ?1",
+                       db::read_record<settings::Firm, std::string, std::string, std::string, std::string,
+                                       std::string, std::int64_t>,
                        firm_id));
     if (!f) return AppError::not_found("Firm " + std::string(firm_id));
     return std::move(*f);
@@ -21,14 +21,24 @@ Result<settings::Firm> ensure_firm(db::Connection& c, std::string_view firm_name
 }
 
 Result<std::vector<settings::FirmMember>> list_firm_members(db::Connection& c, std::string_view firm_id) {
-    return c.query_all<settings::FirmMember>(
+    return db::read_rows<settings::FirmMember>(
+        c,
         "SELECT m.id, m.firm_id, m.profile_id, m.role, p.display_name, m.created_at, m.updated_at, m.sync_version "
         "FROM firm_members m LEFT JOIN profiles p ON p.id = m.profile_id "
         "WHERE m.firm_id = ?1 AND m.deleted_at IS NULL "
         "ORDER BY p.id IS NULL, COALESCE(p.is_master, 0) DESC, p.display_name ASC",
-        [](const db::Row& r) {
-            return settings::FirmMember{r.text(0), r.text(1), r.text(2), settings::firm_role_from_text(r.text(3)),
-                                        r.opt_text(4), r.text(5), r.text(6), r.int64(7)};
+        [](const db::Row& r) -> Result<settings::FirmMember> {
+            settings::FirmMember m;
+            TB_TRY(m.id, db::col_text(r, 0));
+            TB_TRY(m.firm_id, db::col_text(r, 1));
+            TB_TRY(m.profile_id, db::col_text(r, 2));
+            TB_TRY(std::string_view role, db::col_text_view(r, 3));
+            m.role = settings::firm_role_from_text(std::string(role));
+            TB_TRY(m.profile_display_name, db::col_opt_text(r, 4));
+            TB_TRY(m.created_at, db::col_text(r, 5));
+            TB_TRY(m.updated_at, db::col_text(r, 6));
+            TB_TRY(m.sync_version, db::col_int64(r, 7));
+            return m;
         },
         firm_id);
 }

@@ -1,5 +1,7 @@
 #include "repositories/sqlite/firm_templates.hpp"
 
+#include "db/row_readers.hpp"
+
 namespace tb::repo {
 
 namespace {
@@ -9,49 +11,53 @@ constexpr const char* kColumns =
     "placeholder_map_json, version_number, migrated_from, owner_profile_id, approved_by_profile_id, approved_at, "
     "effective_date, created_at, updated_at";
 
-FirmTemplate read_row(const db::Row& r) {
+Result<FirmTemplate> read_row(const db::Row& r) {
     FirmTemplate t;
-    t.id = r.text(0);
-    t.tool_scope = r.opt_text(1);
-    t.template_key = r.text(2);
-    t.display_name = r.text(3);
-    t.filename = r.text(4);
-    t.source_type = r.text(5);
-    t.file_path = r.text(6);
+    TB_TRY(t.id, db::col_text(r, 0));
+    TB_TRY(t.tool_scope, db::col_opt_text(r, 1));
+    TB_TRY(t.template_key, db::col_text(r, 2));
+    TB_TRY(t.display_name, db::col_text(r, 3));
+    TB_TRY(t.filename, db::col_text(r, 4));
+    TB_TRY(t.source_type, db::col_text(r, 5));
+    TB_TRY(t.file_path, db::col_text(r, 6));
     // A damaged JSON column must not hide the template: it reads as empty.
-    t.detected_placeholders = firm_templates::detected_from_column(r.text(7));
-    t.placeholder_map = firm_templates::placeholder_map_from_column(r.text(8));
-    t.version_number = r.int32(9);
-    t.migrated_from = r.opt_text(10);
-    t.owner_profile_id = r.opt_text(11);
-    t.approved_by_profile_id = r.opt_text(12);
-    t.approved_at = r.opt_text(13);
-    t.effective_date = r.opt_text(14);
-    t.created_at = r.text(15);
-    t.updated_at = r.text(16);
+    TB_TRY(std::string_view detected, db::col_text_view(r, 7));
+    t.detected_placeholders = firm_templates::detected_from_column(std::string(detected));
+    TB_TRY(std::string_view map, db::col_text_view(r, 8));
+    t.placeholder_map = firm_templates::placeholder_map_from_column(std::string(map));
+    TB_TRY(t.version_number, db::col_int32(r, 9));
+    TB_TRY(t.migrated_from, db::col_opt_text(r, 10));
+    TB_TRY(t.owner_profile_id, db::col_opt_text(r, 11));
+    TB_TRY(t.approved_by_profile_id, db::col_opt_text(r, 12));
+    TB_TRY(t.approved_at, db::col_opt_text(r, 13));
+    TB_TRY(t.effective_date, db::col_opt_text(r, 14));
+    TB_TRY(t.created_at, db::col_text(r, 15));
+    TB_TRY(t.updated_at, db::col_text(r, 16));
     return t;
 }
 
 }  // namespace
 
 Result<FirmTemplate> get_firm_template(db::Connection& c, const std::string& id) {
-    TB_TRY(auto row, c.query_opt<FirmTemplate>(std::string("SELECT ") + kColumns +
-                                                   " FROM firm_templates WHERE id = ?1 AND deleted_at IS NULL",
-                                               read_row, id));
+    TB_TRY(auto row, db::read_optional<FirmTemplate>(
+                         c, std::string("SELECT ") + kColumns + " FROM firm_templates WHERE id = ?1 AND deleted_at IS NULL",
+                         read_row, id));
     if (!row) return AppError::not_found("Template " + id + " not found");
     return std::move(*row);
 }
 
 Result<std::vector<FirmTemplate>> list_firm_templates(db::Connection& c, const std::optional<std::string>& tool_scope) {
     if (!tool_scope)
-        return c.query_all<FirmTemplate>(std::string("SELECT ") + kColumns +
-                                             " FROM firm_templates WHERE deleted_at IS NULL "
-                                             "ORDER BY tool_scope COLLATE NOCASE, display_name COLLATE NOCASE",
-                                         read_row);
-    return c.query_all<FirmTemplate>(std::string("SELECT ") + kColumns +
-                                         " FROM firm_templates WHERE deleted_at IS NULL AND tool_scope = ?1 "
-                                         "ORDER BY display_name COLLATE NOCASE",
-                                     read_row, *tool_scope);
+        return db::read_rows<FirmTemplate>(c,
+                                           std::string("SELECT ") + kColumns +
+                                               " FROM firm_templates WHERE deleted_at IS NULL "
+                                               "ORDER BY tool_scope COLLATE NOCASE, display_name COLLATE NOCASE",
+                                           read_row);
+    return db::read_rows<FirmTemplate>(c,
+                                       std::string("SELECT ") + kColumns +
+                                           " FROM firm_templates WHERE deleted_at IS NULL AND tool_scope = ?1 "
+                                           "ORDER BY display_name COLLATE NOCASE",
+                                       read_row, *tool_scope);
 }
 
 Result<void> insert_firm_template(db::Connection& c, const NewFirmTemplate& t) {
@@ -93,9 +99,9 @@ Result<int> update_firm_template_governance(db::Connection& c, const std::string
 
 Result<std::optional<std::string>> find_firm_template_id_by_key(db::Connection& c, const std::string& template_key,
                                                                 const std::string& tool_scope) {
-    return c.query_opt<std::string>(
-        "SELECT id FROM firm_templates WHERE template_key = ?1 AND tool_scope = ?2 AND deleted_at IS NULL LIMIT 1",
-        [](const db::Row& r) { return r.text(0); }, template_key, tool_scope);
+    return db::read_single_opt(
+        c, "SELECT id FROM firm_templates WHERE template_key = ?1 AND tool_scope = ?2 AND deleted_at IS NULL LIMIT 1",
+        db::col_text, template_key, tool_scope);
 }
 
 }  // namespace tb::repo

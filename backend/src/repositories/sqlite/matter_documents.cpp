@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 
 namespace tb::repo {
 
@@ -20,9 +21,9 @@ Result<void> check_table(std::string_view t) {
 Result<std::optional<std::string>> load_matter_document(db::Connection& c, std::string_view table,
                                                         const std::string& matter_id) {
     TB_TRY_VOID(check_table(table));
-    return c.query_opt<std::string>("SELECT data_json FROM " + std::string(table) +
-                                        " WHERE matter_id = ?1 AND deleted_at IS NULL",
-                                    [](const db::Row& r) { return r.text(0); }, matter_id);
+    return db::read_single_opt(
+        c, "SELECT data_json FROM " + std::string(table) + " WHERE matter_id = ?1 AND deleted_at IS NULL",
+        db::col_text, matter_id);
 }
 
 Result<void> save_matter_document(db::Connection& c, std::string_view table, const std::string& matter_id,

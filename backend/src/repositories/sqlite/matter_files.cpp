@@ -59,32 +59,6 @@ std::string sql(std::initializer_list<std::string_view> parts) {
     return s;
 }
 
-Result<std::string> text_col(const db::Row& r, int i) {
-    if (sqlite3_column_type(r.raw(), i) != SQLITE_TEXT) return db::column_type_mismatch(r, i);
-    return r.text(i);
-}
-
-Result<std::optional<std::string>> opt_text_col(const db::Row& r, int i) {
-    int t = sqlite3_column_type(r.raw(), i);
-    if (t == SQLITE_NULL) return std::optional<std::string>{};
-    if (t != SQLITE_TEXT) return db::column_type_mismatch(r, i);
-    return std::optional<std::string>(r.text(i));
-}
-
-Result<std::int32_t> int32_col(const db::Row& r, int i) {
-    if (sqlite3_column_type(r.raw(), i) != SQLITE_INTEGER) return db::column_type_mismatch(r, i);
-    std::int64_t v = r.int64(i);
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        return AppError::database("Integer " + std::to_string(v) + " out of range at index " + std::to_string(i));
-    return static_cast<std::int32_t>(v);
-}
-
-Result<std::optional<std::int64_t>> opt_int64_col(const db::Row& r, int i) {
-    int t = sqlite3_column_type(r.raw(), i);
-    if (t == SQLITE_NULL) return std::optional<std::int64_t>{};
-    if (t != SQLITE_INTEGER) return db::column_type_mismatch(r, i);
-    return std::optional<std::int64_t>(r.int64(i));
-}
 
 // The first file row of `q`, or nothing.
 template <class... A>
@@ -210,26 +184,26 @@ std::string matter_file_change_payload(const MatterFile& f) {
 
 Result<MatterFile> map_matter_file_row(const db::Row& r) {
     MatterFile f;
-    TB_TRY(f.id, text_col(r, 0));
-    TB_TRY(f.matter_id, text_col(r, 1));
-    TB_TRY(f.file_name, text_col(r, 2));
-    TB_TRY(f.file_path, text_col(r, 3));
-    TB_TRY(f.mime_type, opt_text_col(r, 4));
-    TB_TRY(f.file_size, opt_int64_col(r, 5));
-    TB_TRY(f.category, text_col(r, 6));
-    TB_TRY(f.document_date, opt_text_col(r, 7));
-    TB_TRY(f.direction, text_col(r, 8));
-    TB_TRY(f.version, int32_col(r, 9));
-    TB_TRY(auto group, opt_text_col(r, 10));
+    TB_TRY(f.id, db::col_text(r, 0));
+    TB_TRY(f.matter_id, db::col_text(r, 1));
+    TB_TRY(f.file_name, db::col_text(r, 2));
+    TB_TRY(f.file_path, db::col_text(r, 3));
+    TB_TRY(f.mime_type, db::col_opt_text(r, 4));
+    TB_TRY(f.file_size, db::col_opt_int64(r, 5));
+    TB_TRY(f.category, db::col_text(r, 6));
+    TB_TRY(f.document_date, db::col_opt_text(r, 7));
+    TB_TRY(f.direction, db::col_text(r, 8));
+    TB_TRY(f.version, db::col_int32(r, 9));
+    TB_TRY(auto group, db::col_opt_text(r, 10));
     f.version_group_id = group && !group->empty() ? *group : f.id;
-    TB_TRY(auto current, int32_col(r, 11));
+    TB_TRY(auto current, db::col_int32(r, 11));
     f.is_current = current != 0;
-    TB_TRY(f.source_tool, opt_text_col(r, 12));
-    TB_TRY(f.source_export_id, opt_text_col(r, 13));
-    TB_TRY(f.notes, text_col(r, 14));
-    TB_TRY(f.profile_id, opt_text_col(r, 15));
-    TB_TRY(f.created_at, text_col(r, 16));
-    TB_TRY(f.updated_at, text_col(r, 17));
+    TB_TRY(f.source_tool, db::col_opt_text(r, 12));
+    TB_TRY(f.source_export_id, db::col_opt_text(r, 13));
+    TB_TRY(f.notes, db::col_text(r, 14));
+    TB_TRY(f.profile_id, db::col_opt_text(r, 15));
+    TB_TRY(f.created_at, db::col_text(r, 16));
+    TB_TRY(f.updated_at, db::col_text(r, 17));
     return f;
 }
 
@@ -379,12 +353,13 @@ Result<MatterFile> register_export_file(db::Connection& c, const fs::path& data_
         if (input.source_export_id) {
             // Several tools file their packages under the same export kind
             // ("zip"): only the same tool's filing is an earlier version.
-            auto found = c.query_opt<Earlier>(
+            auto found = db::read_optional<Earlier>(
+                c,
                 "SELECT COALESCE(NULLIF(version_group_id, ''), id), version FROM matter_files "
                 "WHERE matter_id = ?1 AND source_export_id = ?2 AND source_tool = ?3 AND deleted_at IS NULL "
                 "AND is_current = 1 ORDER BY version DESC LIMIT 1",
-                [](const db::Row& rr) { return Earlier{rr.text(0), rr.int64(1)}; }, input.matter_id,
-                *input.source_export_id, input.source_tool);
+                db::read_record<Earlier, std::string, std::int64_t>, input.matter_id, *input.source_export_id,
+                input.source_tool);
             if (found.ok()) earlier = found.value();
         }
         if (earlier) {
@@ -412,10 +387,11 @@ Result<void> delete_matter_file_record(db::Connection& c, const std::string& id)
         TB_TRY_VOID(c.execute("UPDATE matter_files SET deleted_at = ?2, updated_at = ?2, is_current = 0 WHERE id = ?1",
                               id, now));
         if (file.is_current) {
-            auto next = c.query_opt<std::string>(
+            auto next = db::read_single_opt(
+                c,
                 sql({"SELECT id FROM matter_files WHERE ", kInGroup,
                      " AND id != ?2 AND deleted_at IS NULL ORDER BY version DESC, created_at DESC LIMIT 1"}),
-                [](const db::Row& rr) { return rr.text(0); }, file.version_group_id, id);
+                db::col_text, file.version_group_id, id);
             if (next.ok() && next.value())
                 TB_TRY_VOID(c.execute("UPDATE matter_files SET is_current = 1, updated_at = ?2 WHERE id = ?1",
                                       *next.value(), now));

@@ -33,9 +33,9 @@ std::vector<AutoAttachRule> auto_attach_rules() {
 }
 
 std::optional<bool> auto_attach_setting(db::Connection& c, std::string_view settings_table) {
-    auto r = c.query_opt<std::optional<bool>>(
-        "SELECT auto_attach_to_new_matters FROM " + std::string(settings_table) + " WHERE id = 'default'",
-        [](const db::Row& row) { return row.opt_bool(0); });
+    auto r = db::read_single_opt(
+        c, "SELECT auto_attach_to_new_matters FROM " + std::string(settings_table) + " WHERE id = 'default'",
+        db::col_opt_flag);
     if (!r.ok() || !r.value()) return std::nullopt;
     return *r.value();
 }
@@ -58,11 +58,6 @@ constexpr const char* kMatterSelect =
     "LEFT JOIN profiles p ON p.id = m.profile_id "
     "LEFT JOIN clients c ON c.id = m.client_id AND c.deleted_at IS NULL ";
 
-// Null, or any value that is not text, reads as none.
-std::optional<std::string> lenient_text(const db::Row& r, int i) {
-    if (sqlite3_column_type(r.raw(), i) != SQLITE_TEXT) return std::nullopt;
-    return r.text(i);
-}
 
 MatterStatus status_from_text(std::string_view s) {
     if (s == "archived") return MatterStatus::archived;
@@ -72,27 +67,14 @@ MatterStatus status_from_text(std::string_view s) {
 
 // The row without its attachments (they are read once stepping is over, so
 // no second statement runs while this one is still open).
-// A text column read in place, with the checks of `db::col_text` (its
-// errors too) but without a copy: the long lists read every matter.
-Result<std::string_view> text_in_place(const db::Row& r, int i) {
-    sqlite3_stmt* st = r.raw();
-    if (sqlite3_column_type(st, i) != SQLITE_TEXT) {
-        TB_TRY_VOID(db::col_text(r, i));  // answers its type error
-        return std::string_view();
-    }
-    auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    std::string_view v(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
-    if (!utf8::is_valid(v)) return db::col_text(r, i).error();
-    return v;
-}
 
 Result<Matter> map_matter_row(const db::Row& r) {
     Matter m;
-    TB_TRY(std::string_view status, text_in_place(r, 5));
-    TB_TRY(std::string_view type, text_in_place(r, 10));
-    TB_TRY(std::string_view stage, text_in_place(r, 11));
-    TB_TRY(std::string_view profile_json, text_in_place(r, 12));
-    TB_TRY(std::string_view dates_json, text_in_place(r, 13));
+    TB_TRY(std::string_view status, db::col_text_view(r, 5));
+    TB_TRY(std::string_view type, db::col_text_view(r, 10));
+    TB_TRY(std::string_view stage, db::col_text_view(r, 11));
+    TB_TRY(std::string_view profile_json, db::col_text_view(r, 12));
+    TB_TRY(std::string_view dates_json, db::col_text_view(r, 13));
     m.status = status_from_text(status);
     m.matter_type = matter_type_from_text(type).value_or(MatterType::residential_purchase);
     m.stage = matter_stage_from_text(stage).value_or(MatterStage::instruction);
@@ -108,9 +90,9 @@ Result<Matter> map_matter_row(const db::Row& r) {
     TB_TRY(m.deleted_at, db::col_opt_text(r, 8));
     TB_TRY(m.profile_id, db::col_opt_text(r, 9));
     TB_TRY(m.internal_notes, db::col_text(r, 14));
-    m.profile_display_name = lenient_text(r, 15);
+    TB_TRY(m.profile_display_name, db::col_opt_text(r, 15));
     TB_TRY(m.sync_version, db::col_int64(r, 16));
-    m.client_id = lenient_text(r, 17);
+    TB_TRY(m.client_id, db::col_opt_text(r, 17));
     return m;
 }
 
@@ -217,12 +199,12 @@ static void attach_tool_lists(db::Connection& c, std::vector<Matter>& list) {
         "SELECT matter_id, tool_id FROM matter_attached_tools WHERE detached_at IS NULL "
         "ORDER BY attached_at ASC, rowid ASC",
         [&](const db::Row& row) -> Result<void> {
-            sqlite3_stmt* st = row.raw();
-            if (sqlite3_column_type(st, 0) != SQLITE_TEXT || sqlite3_column_type(st, 1) != SQLITE_TEXT) return {};
-            std::string_view id(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                                static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
-            auto it = by_id.find(id);
-            if (it != by_id.end()) it->second->attached_tool_ids.push_back(row.text(1));
+            // An attachment row that does not read is passed over.
+            auto id = db::col_text_view(row, 0);
+            auto tool = db::col_text(row, 1);
+            if (!id.ok() || !tool.ok()) return {};
+            auto it = by_id.find(id.value());
+            if (it != by_id.end()) it->second->attached_tool_ids.push_back(std::move(tool).value());
             return {};
         });
     if (!r.ok())

@@ -3,6 +3,7 @@
 #include "base/pin_hash.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 
 namespace tb::repo {
 
@@ -21,32 +22,33 @@ std::string select_profiles(std::string_view where) {
 
 }  // namespace
 
-Profile map_profile_row(const db::Row& r) {
+Result<Profile> map_profile_row(const db::Row& r) {
     Profile p;
-    p.id = r.text(0);
-    p.name = r.text(1);
-    p.display_name = r.text(2);
-    p.email = r.opt_text(3);
-    p.phone = r.opt_text(4);
-    p.signature_block = r.text(5);
-    p.is_master = r.int64(6) != 0;
-    p.has_pin = r.int64(7) != 0;
-    p.created_at = r.text(8);
-    p.updated_at = r.text(9);
-    p.deleted_at = r.opt_text(10);
-    p.sync_version = r.int64(11);
+    TB_TRY(p.id, db::col_text(r, 0));
+    TB_TRY(p.name, db::col_text(r, 1));
+    TB_TRY(p.display_name, db::col_text(r, 2));
+    TB_TRY(p.email, db::col_opt_text(r, 3));
+    TB_TRY(p.phone, db::col_opt_text(r, 4));
+    TB_TRY(p.signature_block, db::col_text(r, 5));
+    TB_TRY(p.is_master, db::col_flag(r, 6));
+    TB_TRY(p.has_pin, db::col_flag(r, 7));
+    TB_TRY(p.created_at, db::col_text(r, 8));
+    TB_TRY(p.updated_at, db::col_text(r, 9));
+    TB_TRY(p.deleted_at, db::col_opt_text(r, 10));
+    TB_TRY(p.sync_version, db::col_int64(r, 11));
     return p;
 }
 
 Result<Profile> get_profile_record(db::Connection& c, std::string_view id) {
-    TB_TRY(auto p, c.query_opt<Profile>(select_profiles("WHERE id = ?1 AND deleted_at IS NULL"), map_profile_row, id));
+    TB_TRY(auto p, db::read_optional<Profile>(c, select_profiles("WHERE id = ?1 AND deleted_at IS NULL"),
+                                              map_profile_row, id));
     if (!p) return AppError::not_found("Profile not found: " + std::string(id));
     return std::move(*p);
 }
 
 Result<std::vector<Profile>> list_profile_records(db::Connection& c) {
-    return c.query_all<Profile>(select_profiles("WHERE deleted_at IS NULL ORDER BY is_master DESC, display_name ASC"),
-                                map_profile_row);
+    return db::read_rows<Profile>(
+        c, select_profiles("WHERE deleted_at IS NULL ORDER BY is_master DESC, display_name ASC"), map_profile_row);
 }
 
 Result<Profile> create_profile_record(db::Connection& c, const profiles::CreateProfileInput& input) {
@@ -100,10 +102,12 @@ Result<void> validate_pin(std::string_view pin) {
 }
 
 Result<MasterPinRecord> get_master_pin_record(db::Connection& c) {
-    TB_TRY(auto rec, c.query_opt<MasterPinRecord>(
+    TB_TRY(auto rec, db::read_optional<MasterPinRecord>(
+                         c,
                          "SELECT id, pin_salt, pin_hash FROM profiles WHERE is_master = 1 AND deleted_at IS NULL "
                          "ORDER BY rowid LIMIT 1",
-                         [](const db::Row& r) { return MasterPinRecord{r.text(0), r.opt_text(1), r.opt_text(2)}; }));
+                         db::read_record<MasterPinRecord, std::string, std::optional<std::string>,
+                                         std::optional<std::string>>));
     if (!rec) return AppError::not_found("Master profile not found");
     return std::move(*rec);
 }

@@ -16,7 +16,7 @@ namespace tb::repo {
 
 inline constexpr std::string_view kMasterProfileId = "profile-master";
 
-profiles::Profile map_profile_row(const db::Row& row);
+Result<profiles::Profile> map_profile_row(const db::Row& row);
 
 // The live profile, or NotFound "Profile not found: <id>".
 Result<profiles::Profile> get_profile_record(db::Connection& c, std::string_view id);

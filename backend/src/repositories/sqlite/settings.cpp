@@ -1,6 +1,7 @@
 #include "repositories/sqlite/settings.hpp"
 
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 #include "repositories/sqlite/settings_secrets.hpp"
 
 namespace tb::repo {
@@ -40,8 +41,7 @@ Result<void> seal_tokens(AppSettings& s) {
 }  // namespace
 
 Result<AppSettings> read_settings(db::Connection& c) {
-    TB_TRY(auto text, c.query_opt<std::string>("SELECT data_json FROM settings WHERE id = 'default'",
-                                               [](const db::Row& r) { return r.text(0); }));
+    TB_TRY(auto text, db::read_single_opt(c, "SELECT data_json FROM settings WHERE id = 'default'", db::col_text));
     if (!text) return AppError::not_found("Settings not found");
     TB_TRY(AppSettings s, json::from_text<AppSettings>(*text));
     open_tokens(s);

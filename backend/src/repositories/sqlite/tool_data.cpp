@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 
 namespace tb::repo {
 
@@ -11,20 +12,20 @@ constexpr std::string_view kColumns =
     "SELECT id, matter_id, tool_id, data_json, created_at, updated_at, deleted_at, sync_version "
     "FROM matter_tool_data ";
 
-ToolDataRecord map_row(const db::Row& r) {
-    return ToolDataRecord{r.text(0), r.text(1), r.text(2),     r.text(3),
-                          r.text(4), r.text(5), r.opt_text(6), r.int64(7)};
+Result<ToolDataRecord> map_row(const db::Row& r) {
+    return db::read_record<ToolDataRecord, std::string, std::string, std::string, std::string, std::string,
+                           std::string, std::optional<std::string>, std::int64_t>(r);
 }
 
 Result<ToolDataRecord> read_by_id(db::Connection& c, const std::string& id) {
-    return c.query_one<ToolDataRecord>(std::string(kColumns) + "WHERE id = ?1", map_row, id);
+    return db::read_one<ToolDataRecord>(c, std::string(kColumns) + "WHERE id = ?1", map_row, id);
 }
 }  // namespace
 
 Result<std::optional<ToolDataRecord>> load_tool_data(db::Connection& c, std::string_view matter_id,
                                                      std::string_view tool_id) {
-    return c.query_opt<ToolDataRecord>(
-        std::string(kColumns) + "WHERE matter_id = ?1 AND tool_id = ?2 AND deleted_at IS NULL LIMIT 1", map_row,
+    return db::read_optional<ToolDataRecord>(
+        c, std::string(kColumns) + "WHERE matter_id = ?1 AND tool_id = ?2 AND deleted_at IS NULL LIMIT 1", map_row,
         matter_id, tool_id);
 }
 
@@ -36,9 +37,10 @@ Result<ToolDataRecord> save_tool_data(db::Connection& c, const UpsertToolDataInp
     if (!existing) {
         // The pair is unique over every row, live or not: a soft-deleted
         // record is brought back with the new text rather than duplicated.
-        TB_TRY(buried, c.query_opt<std::string>(
-                           "SELECT id FROM matter_tool_data WHERE matter_id = ?1 AND tool_id = ?2 LIMIT 1",
-                           [](const db::Row& r) { return r.text(0); }, input.matter_id, input.tool_id));
+        TB_TRY(buried, db::read_single_opt(c,
+                                           "SELECT id FROM matter_tool_data WHERE matter_id = ?1 AND tool_id = ?2 "
+                                           "LIMIT 1",
+                                           db::col_text, input.matter_id, input.tool_id));
     }
     if (buried) {
         id = *buried;
@@ -60,8 +62,8 @@ Result<ToolDataRecord> save_tool_data(db::Connection& c, const UpsertToolDataInp
 }
 
 Result<std::vector<ToolDataRecord>> list_tool_data(db::Connection& c, std::string_view matter_id) {
-    return c.query_all<ToolDataRecord>(std::string(kColumns) + "WHERE matter_id = ?1 AND deleted_at IS NULL",
-                                       map_row, matter_id);
+    return db::read_rows<ToolDataRecord>(c, std::string(kColumns) + "WHERE matter_id = ?1 AND deleted_at IS NULL",
+                                         map_row, matter_id);
 }
 
 Result<std::vector<ToolDataRecord>> copy_tool_data(db::Connection& c, std::string_view source_matter_id,

@@ -2,6 +2,7 @@
 
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 #include "repositories/sqlite/matters.hpp"
 
 namespace tb::intake {
@@ -18,17 +19,19 @@ std::vector<std::string> string_list_or_empty(const std::string& text) {
 constexpr const char* kClientColumns =
     "id, display_name, email, phone, address, company_number, last_matter_id, last_intake_at, snapshot_json";
 
-IntakeClientRecord client_from_row(const db::Row& r) {
+Result<IntakeClientRecord> client_from_row(const db::Row& r) {
     IntakeClientRecord rec;
-    rec.id = r.text(0);
-    rec.display_name = r.text(1);
-    rec.email = r.opt_text(2);
-    rec.phone = r.opt_text(3);
-    rec.address = r.opt_text(4);
-    rec.company_number = r.opt_text(5);
-    rec.last_matter_id = r.opt_text(6);
-    rec.last_intake_at = stamp(r.text(7));
-    auto snap = parse_client_block(r.text(8));
+    TB_TRY(rec.id, db::col_text(r, 0));
+    TB_TRY(rec.display_name, db::col_text(r, 1));
+    TB_TRY(rec.email, db::col_opt_text(r, 2));
+    TB_TRY(rec.phone, db::col_opt_text(r, 3));
+    TB_TRY(rec.address, db::col_opt_text(r, 4));
+    TB_TRY(rec.company_number, db::col_opt_text(r, 5));
+    TB_TRY(rec.last_matter_id, db::col_opt_text(r, 6));
+    TB_TRY(std::string_view last_intake_at, db::col_text_view(r, 7));
+    rec.last_intake_at = stamp(last_intake_at);
+    TB_TRY(std::string_view snapshot, db::col_text_view(r, 8));
+    auto snap = parse_client_block(snapshot);
     if (snap.ok()) {
         rec.snapshot = std::move(snap).value();
     } else {
@@ -44,13 +47,23 @@ IntakeClientRecord client_from_row(const db::Row& r) {
 }  // namespace
 
 Result<IntakeSettings> read_intake_settings(db::Connection& c) {
-    return c.query_one<IntakeSettings>(
+    return db::read_one<IntakeSettings>(c, 
         "SELECT default_mode, engagement_letter_template, terms_of_business_template, client_info_sheet_template, "
         "file_opening_checklist_template, disclaimer_text, export_folder_path, updated_at FROM intake_settings "
         "WHERE id = 'default'",
-        [](const db::Row& r) {
-            return IntakeSettings{intake_mode_from_text(r.text(0)), r.text(1), r.text(2), r.text(3), r.text(4),
-                                  r.text(5), r.opt_text(6), stamp(r.text(7))};
+        [](const db::Row& r) -> Result<IntakeSettings> {
+            IntakeSettings s;
+            TB_TRY(std::string_view mode, db::col_text_view(r, 0));
+            s.default_mode = intake_mode_from_text(mode);
+            TB_TRY(s.engagement_letter_template, db::col_text(r, 1));
+            TB_TRY(s.terms_of_business_template, db::col_text(r, 2));
+            TB_TRY(s.client_info_sheet_template, db::col_text(r, 3));
+            TB_TRY(s.file_opening_checklist_template, db::col_text(r, 4));
+            TB_TRY(s.disclaimer_text, db::col_text(r, 5));
+            TB_TRY(s.export_folder_path, db::col_opt_text(r, 6));
+            TB_TRY(std::string_view updated_at, db::col_text_view(r, 7));
+            s.updated_at = stamp(updated_at);
+            return s;
         });
 }
 
@@ -66,18 +79,24 @@ Result<IntakeSettings> save_intake_settings(db::Connection& c, const IntakeSetti
 }
 
 Result<std::vector<IntakeTemplate>> list_intake_templates(db::Connection& c) {
-    return c.query_all<IntakeTemplate>(
+    return db::read_rows<IntakeTemplate>(c, 
         "SELECT id, label, matter_type, primary_tool_id, default_tool_ids_json, mode_default, conditional_packs_json, "
         "sort_order FROM intake_templates ORDER BY sort_order",
-        [](const db::Row& r) {
-            return IntakeTemplate{r.text(0),
-                                  r.text(1),
-                                  repo::matter_type_from_text(r.text(2)).value_or(MatterType::residential_purchase),
-                                  r.text(3),
-                                  string_list_or_empty(r.text(4)),
-                                  intake_mode_from_text(r.text(5)),
-                                  string_list_or_empty(r.text(6)),
-                                  r.int32(7)};
+        [](const db::Row& r) -> Result<IntakeTemplate> {
+            IntakeTemplate t;
+            TB_TRY(t.id, db::col_text(r, 0));
+            TB_TRY(t.label, db::col_text(r, 1));
+            TB_TRY(std::string_view type, db::col_text_view(r, 2));
+            t.matter_type = repo::matter_type_from_text(type).value_or(MatterType::residential_purchase);
+            TB_TRY(t.primary_tool_id, db::col_text(r, 3));
+            TB_TRY(std::string_view tools, db::col_text_view(r, 4));
+            t.default_tool_ids = string_list_or_empty(std::string(tools));
+            TB_TRY(std::string_view mode, db::col_text_view(r, 5));
+            t.mode_default = intake_mode_from_text(mode);
+            TB_TRY(std::string_view packs, db::col_text_view(r, 6));
+            t.conditional_packs = string_list_or_empty(std::string(packs));
+            TB_TRY(t.sort_order, db::col_int32(r, 7));
+            return t;
         });
 }
 
@@ -85,10 +104,10 @@ Result<void> upsert_intake_client(db::Connection& c, const std::string& profile_
                                   const std::string& matter_id) {
     const std::string now = db::now_rfc3339();
     const std::string snapshot = write_client_block(client);
-    auto found = c.query_opt<std::string>(
+    auto found = db::read_optional<std::string>(c, 
         "SELECT id FROM intake_clients WHERE profile_id = ?1 AND LOWER(display_name) = LOWER(?2) "
         "AND deleted_at IS NULL",
-        [](const db::Row& r) { return r.text(0); }, profile_id, client.display_name);
+        [](const db::Row& r) { return db::col_text(r, 0); }, profile_id, client.display_name);
     if (found.ok() && found.value()) {
         TB_TRY_VOID(c.execute("UPDATE intake_clients SET email = ?1, phone = ?2, address = ?3, company_number = ?4, "
                               "snapshot_json = ?5, last_matter_id = ?6, last_intake_at = ?7, "
@@ -109,7 +128,7 @@ Result<void> upsert_intake_client(db::Connection& c, const std::string& profile_
 Result<std::vector<IntakeClientRecord>> search_intake_clients(db::Connection& c, const std::string& profile_id,
                                                               const std::string& query) {
     const std::string pattern = "%" + text::lower_unicode(query) + "%";
-    return c.query_all<IntakeClientRecord>(
+    return db::read_rows<IntakeClientRecord>(c, 
         std::string("SELECT ") + kClientColumns +
             " FROM intake_clients WHERE profile_id = ?1 AND deleted_at IS NULL AND (LOWER(display_name) LIKE ?2 "
             "OR LOWER(COALESCE(email, '')) LIKE ?2 OR LOWER(COALESCE(phone, '')) LIKE ?2) "
@@ -119,7 +138,7 @@ Result<std::vector<IntakeClientRecord>> search_intake_clients(db::Connection& c,
 
 Result<std::optional<IntakeClientRecord>> find_intake_client(db::Connection& c, const std::string& profile_id,
                                                              const std::string& client_id) {
-    return c.query_opt<IntakeClientRecord>(std::string("SELECT ") + kClientColumns +
+    return db::read_optional<IntakeClientRecord>(c, std::string("SELECT ") + kClientColumns +
                                                " FROM intake_clients WHERE profile_id = ?1 AND id = ?2 "
                                                "AND deleted_at IS NULL",
                                            client_from_row, profile_id, client_id);

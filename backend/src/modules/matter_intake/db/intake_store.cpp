@@ -1,6 +1,7 @@
 #include "modules/matter_intake/db/intake_store.hpp"
 
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 #include "modules/matter_intake/tool_id.hpp"
 #include "records/matter/matter.hpp"
 #include "repositories/sqlite/tool_data.hpp"
@@ -11,8 +12,16 @@ namespace {
 
 json::UtcDateTime stamp(std::string_view text) { return utc_from_column(text); }
 
-IntakeVersion version_from_row(const db::Row& r) {
-    return IntakeVersion{r.text(0), r.opt_text(1), r.opt_text(2), r.text(3), r.text(4), stamp(r.text(5))};
+Result<IntakeVersion> version_from_row(const db::Row& r) {
+    IntakeVersion v;
+    TB_TRY(v.id, db::col_text(r, 0));
+    TB_TRY(v.draft_id, db::col_opt_text(r, 1));
+    TB_TRY(v.matter_id, db::col_opt_text(r, 2));
+    TB_TRY(v.label, db::col_text(r, 3));
+    TB_TRY(v.snapshot_json, db::col_text(r, 4));
+    TB_TRY(std::string_view created_at, db::col_text_view(r, 5));
+    v.created_at = stamp(created_at);
+    return v;
 }
 
 constexpr const char* kVersionColumns = "id, draft_id, matter_id, label, snapshot_json, created_at";
@@ -52,9 +61,9 @@ Result<void> save_intake_draft(db::Connection& c, const IntakeDetail& d) {
 }
 
 Result<IntakeDetail> load_intake_draft(db::Connection& c, const std::string& draft_id) {
-    TB_TRY(std::string text, c.query_one<std::string>(
+    TB_TRY(std::string text, db::read_one<std::string>(c, 
                                  "SELECT data_json FROM intake_drafts WHERE id = ?1 AND deleted_at IS NULL",
-                                 [](const db::Row& r) { return r.text(0); }, draft_id));
+                                 [](const db::Row& r) { return db::col_text(r, 0); }, draft_id));
     return parse_intake_detail(text);
 }
 
@@ -62,13 +71,12 @@ Result<std::vector<IntakeDraftSummary>> list_intake_drafts(db::Connection& c, co
     struct Row {
         std::string id, template_id, current_step, data_json, created_at, updated_at;
     };
-    TB_TRY(auto rows, c.query_all<Row>(
+    TB_TRY(auto rows, db::read_rows<Row>(c, 
                           "SELECT id, template_id, current_step, data_json, created_at, updated_at FROM intake_drafts "
                           "WHERE profile_id = ?1 AND deleted_at IS NULL AND status != 'finalized' "
                           "ORDER BY updated_at DESC",
-                          [](const db::Row& r) {
-                              return Row{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5)};
-                          },
+                          db::read_record<Row, std::string, std::string, std::string, std::string, std::string,
+                                          std::string>,
                           profile_id));
     std::vector<IntakeDraftSummary> out;
     out.reserve(rows.size());
@@ -111,14 +119,14 @@ Result<void> mark_intake_draft_finalized(db::Connection& c, const std::string& d
 Result<std::optional<std::string>> finalized_matter_of_draft(db::Connection& c, const std::string& draft_id) {
     // The matter's own intake row names its draft even when marking the
     // draft row failed; the draft row is the second witness.
-    TB_TRY(auto kept, c.query_opt<std::string>(
+    TB_TRY(auto kept, db::read_optional<std::string>(c, 
                           "SELECT matter_id FROM intake_matter_data WHERE draft_id = ?1 AND deleted_at IS NULL "
                           "ORDER BY created_at LIMIT 1",
-                          [](const db::Row& r) { return r.text(0); }, draft_id));
+                          [](const db::Row& r) { return db::col_text(r, 0); }, draft_id));
     if (kept) return kept;
-    TB_TRY(auto found, c.query_opt<std::optional<std::string>>(
+    TB_TRY(auto found, db::read_optional<std::optional<std::string>>(c, 
                            "SELECT finalized_matter_id FROM intake_drafts WHERE id = ?1",
-                           [](const db::Row& r) { return r.opt_text(0); }, draft_id));
+                           [](const db::Row& r) { return db::col_opt_text(r, 0); }, draft_id));
     if (!found) return std::optional<std::string>{};
     return *found;
 }
@@ -126,9 +134,9 @@ Result<std::optional<std::string>> finalized_matter_of_draft(db::Connection& c, 
 // ---- a matter's intake -------------------------------------------------------------
 
 Result<IntakeDetail> load_intake_matter_data(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto text, c.query_opt<std::string>(
+    TB_TRY(auto text, db::read_optional<std::string>(c, 
                           "SELECT data_json FROM intake_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL",
-                          [](const db::Row& r) { return r.text(0); }, matter_id));
+                          [](const db::Row& r) { return db::col_text(r, 0); }, matter_id));
     if (!text) return AppError::not_found("Intake not found");
     return parse_intake_detail(*text);
 }
@@ -170,16 +178,16 @@ Result<std::vector<IntakeVersion>> list_intake_versions(db::Connection& c, const
                                                         const std::optional<std::string>& draft_id) {
     const std::string base = std::string("SELECT ") + kVersionColumns + " FROM intake_versions WHERE deleted_at IS NULL";
     if (matter_id)
-        return c.query_all<IntakeVersion>(base + " AND matter_id = ?1 ORDER BY created_at DESC", version_from_row,
+        return db::read_rows<IntakeVersion>(c, base + " AND matter_id = ?1 ORDER BY created_at DESC", version_from_row,
                                           *matter_id);
     if (draft_id)
-        return c.query_all<IntakeVersion>(base + " AND draft_id = ?1 ORDER BY created_at DESC", version_from_row,
+        return db::read_rows<IntakeVersion>(c, base + " AND draft_id = ?1 ORDER BY created_at DESC", version_from_row,
                                           *draft_id);
-    return c.query_all<IntakeVersion>(base + " ORDER BY created_at DESC", version_from_row);
+    return db::read_rows<IntakeVersion>(c, base + " ORDER BY created_at DESC", version_from_row);
 }
 
 Result<IntakeVersion> read_intake_version(db::Connection& c, const std::string& version_id) {
-    return c.query_one<IntakeVersion>(std::string("SELECT ") + kVersionColumns +
+    return db::read_one<IntakeVersion>(c, std::string("SELECT ") + kVersionColumns +
                                           " FROM intake_versions WHERE id = ?1 AND deleted_at IS NULL",
                                       version_from_row, version_id);
 }
