@@ -40,6 +40,8 @@ fs::path chosen_folder(const settings::AppSettings& s, const std::optional<std::
 }
 }  // namespace
 
+fs::path chosen_exports_folder(const settings::AppSettings& s) { return chosen_folder(s, std::nullopt); }
+
 std::string documents_folder() { return created(default_folder()); }
 
 std::string exports_folder(const settings::AppSettings& s, const std::optional<std::string>& own) {

@@ -16,6 +16,9 @@ std::string documents_folder();
 // The export folder for a caller with an optional folder of its own; the
 // settings' folder (trimmed) wins. Created when missing; never fails.
 std::string exports_folder(const settings::AppSettings& s, const std::optional<std::string>& own = std::nullopt);
+// The folder exports_folder chooses for the settings alone, not created (the
+// health check must not create a relative folder in the working folder).
+std::filesystem::path chosen_exports_folder(const settings::AppSettings& s);
 // As exports_folder, but always an existing absolute folder: a relative
 // result is replaced by "exports" under the application data folder. Io when
 // the folder cannot be created.

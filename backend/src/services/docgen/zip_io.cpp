@@ -1,9 +1,15 @@
 #include "services/docgen/zip_io.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 #include <zstd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace tb::docgen {
@@ -41,6 +47,69 @@ Result<std::string> read_all(zip_file_t* f, zip_uint64_t expected) {
     }
     if (got != expected) return AppError::archive("Premature end of file");
     return out;
+}
+
+// A libzip source that reads one file from disk when the archive is closed.
+// The first open or read failure of any such source is kept (with the file's
+// path) so the caller can report it rather than libzip's general text.
+struct DiskFileSource {
+    std::filesystem::path path;
+    std::time_t mtime = 0;
+    std::optional<AppError>* first_failure = nullptr;
+    int fd = -1;
+    zip_error_t error{};
+
+    zip_int64_t fail(int zip_code, int err) {
+        zip_error_set(&error, zip_code, err);
+        if (first_failure && !*first_failure) *first_failure = io_error_from_errno(err, path.string());
+        return -1;
+    }
+    void close_file() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
+
+zip_int64_t disk_file_callback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* src = static_cast<DiskFileSource*>(userdata);
+    switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            src->fd = ::open(src->path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (src->fd < 0) return src->fail(ZIP_ER_OPEN, errno);
+            return 0;
+        case ZIP_SOURCE_READ: {
+            ssize_t n;
+            do n = ::read(src->fd, data, len);
+            while (n < 0 && errno == EINTR);
+            if (n < 0) return src->fail(ZIP_ER_READ, errno);
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE: src->close_file(); return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->mtime = src->mtime;
+            st->valid |= ZIP_STAT_MTIME;
+            // The size lets libzip leave out the Zip64 fields of small entries;
+            // the bytes actually read are what the archive records.
+            struct stat sb;
+            if (::stat(src->path.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_size > 0) {
+                st->size = static_cast<zip_uint64_t>(sb.st_size);
+                st->valid |= ZIP_STAT_SIZE;
+            }
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&src->error, data, len);
+        case ZIP_SOURCE_FREE:
+            src->close_file();
+            zip_error_fini(&src->error);
+            delete src;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default: zip_error_set(&src->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
 }
 
 }  // namespace
@@ -164,6 +233,102 @@ Result<std::string> write_zip(const std::vector<ZipEntry>& entries, const ZipWri
     zip_source_close(buf);
     zip_source_free(buf);
     return out;
+}
+
+Result<void> write_zip_file(const std::filesystem::path& archive, const std::vector<ZipDiskEntry>& entries,
+                            const ZipWriteOptions& opts) {
+    std::set<std::string_view> names;
+    for (const auto& e : entries)
+        if (!names.insert(e.name).second) return AppError::archive("invalid Zip archive: Duplicate filename");
+
+    std::time_t mtime = opts.mtime ? opts.mtime : std::time(nullptr);
+    int zerr = 0;
+    zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+    if (!za) {
+        zip_error_t err;
+        zip_error_init_with_code(&err, zerr);
+        auto msg = zip_error_text(&err);
+        zip_error_fini(&err);
+        return AppError::archive(msg);
+    }
+    std::optional<AppError> read_failure;
+    auto fail = [&](std::string msg) -> Result<void> {
+        zip_discard(za);
+        if (read_failure) return *read_failure;
+        return AppError::archive(std::move(msg));
+    };
+
+    for (const auto& e : entries) {
+        zip_source_t* s = nullptr;
+        if (e.from_file) {
+            auto* state = new DiskFileSource{e.file, mtime, &read_failure};
+            zip_error_init(&state->error);
+            s = zip_source_function(za, disk_file_callback, state);
+            if (!s) {
+                zip_error_fini(&state->error);
+                delete state;
+            }
+        } else {
+            s = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
+        }
+        if (!s) return fail(zip_strerror(za));
+        zip_int64_t idx = zip_file_add(za, e.name.c_str(), s, ZIP_FL_ENC_UTF_8);
+        if (idx < 0) {
+            zip_source_free(s);
+            return fail(zip_strerror(za));
+        }
+        auto i = static_cast<zip_uint64_t>(idx);
+        if (zip_set_file_compression(za, i, ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(opts.deflate_level)) != 0 ||
+            zip_file_set_mtime(za, i, mtime, 0) != 0)
+            return fail(zip_strerror(za));
+        if (opts.unix_mode_0644 &&
+            zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_UNIX, static_cast<zip_uint32_t>(0100644) << 16) != 0)
+            return fail(zip_strerror(za));
+    }
+    if (zip_close(za) != 0) return fail(zip_strerror(za));
+    return {};
+}
+
+Result<std::vector<std::string>> check_zip_file(const std::filesystem::path& archive, std::string_view extract_name,
+                                                const std::filesystem::path& extract_to) {
+    int zerr = 0;
+    zip_t* raw = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    if (!raw) {
+        zip_error_t err;
+        zip_error_init_with_code(&err, zerr);
+        auto msg = zip_error_text(&err);
+        zip_error_fini(&err);
+        return AppError::archive(msg);
+    }
+    std::unique_ptr<zip_t, ArchiveCloser> za(raw);
+
+    std::vector<std::string> names;
+    std::vector<char> buf(1 << 16);
+    zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        auto idx = static_cast<zip_uint64_t>(i);
+        const char* name = zip_get_name(za.get(), idx, 0);
+        if (!name) return AppError::archive(zip_strerror(za.get()));
+        names.emplace_back(name);
+        std::unique_ptr<zip_file_t, FileCloser> f(zip_fopen_index(za.get(), idx, 0));
+        if (!f) return AppError::archive(zip_strerror(za.get()));
+
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(nullptr, &std::fclose);
+        if (!extract_name.empty() && names.back() == extract_name) {
+            out.reset(std::fopen(extract_to.c_str(), "wb"));
+            if (!out) return io_error_from_errno(errno, extract_to.string());
+        }
+        // Reading to the end makes libzip compare the entry's CRC.
+        for (;;) {
+            zip_int64_t n = zip_fread(f.get(), buf.data(), buf.size());
+            if (n < 0) return AppError::archive(names.back() + ": " + zip_error_text(zip_file_get_error(f.get())));
+            if (n == 0) break;
+            if (out && std::fwrite(buf.data(), 1, static_cast<std::size_t>(n), out.get()) != static_cast<std::size_t>(n))
+                return io_error_from_errno(errno, extract_to.string());
+        }
+        if (out && std::fclose(out.release()) != 0) return io_error_from_errno(errno, extract_to.string());
+    }
+    return names;
 }
 
 }  // namespace tb::docgen

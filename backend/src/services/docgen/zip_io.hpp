@@ -1,9 +1,11 @@
 #pragma once
-// Small in-memory ZIP reader and writer over libzip, shared by the DOCX filler,
-// the DOCX builders and the export packages. Everything stays in memory: a
-// package is only ever written to disk by its caller, whole.
+// Small ZIP reader and writer over libzip, shared by the DOCX filler, the
+// DOCX builders and the export packages (in memory: a package is only ever
+// written to disk by its caller, whole), and by the backup archives, which
+// are streamed from and to disk because they hold every document of the firm.
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,5 +34,29 @@ struct ZipWriteOptions {
 // fails with "invalid Zip archive: Duplicate filename".
 Result<std::string> write_zip(const std::vector<ZipEntry>& entries, const ZipWriteOptions& opts = {});
 
+// One entry of an archive written to disk: the content of a file, read only
+// while the archive is being closed (so memory holds one read buffer, not the
+// documents), or bytes held in memory.
+struct ZipDiskEntry {
+    std::string name;
+    std::filesystem::path file;  // used when `from_file`
+    std::string data;            // used otherwise
+    bool from_file = true;
+};
+
+// Writes the archive at `archive`, replacing what is there. libzip builds it
+// under a temporary name beside `archive` and renames it into place only once
+// complete. A file that cannot be opened or read fails with the Io error
+// naming it; a repeated name or a libzip failure is an Archive error.
+Result<void> write_zip_file(const std::filesystem::path& archive, const std::vector<ZipDiskEntry>& entries,
+                            const ZipWriteOptions& opts = {});
+
+// Reads every entry of the archive on disk to its end, so that each entry's
+// CRC is checked against its content, and copies the entry named
+// `extract_name` (when not empty) to the file `extract_to`. Answers the entry
+// names in order. A damaged archive or entry is an Archive error.
+Result<std::vector<std::string>> check_zip_file(const std::filesystem::path& archive,
+                                                std::string_view extract_name = {},
+                                                const std::filesystem::path& extract_to = {});
 
 }  // namespace tb::docgen
