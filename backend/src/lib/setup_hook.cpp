@@ -1,11 +1,17 @@
 #include "db/database.hpp"
 #include "lib/startup.hpp"
+#include "services/data_safety/backup.hpp"
+#include "services/data_safety/vault.hpp"
 
 namespace tb {
 
 Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& data_dir,
                                                  std::shared_ptr<EventBus> events) {
     TB_TRY(auto conn, db::setup_database(data_dir));
+    // Every recorded change is mirrored into the vault from here on; the
+    // vault's own start-up never stops the application from starting.
+    data_safety::install_vault_mirror();
+    data_safety::data_safety_on_startup(*conn);
     return std::make_unique<AppState>(data_dir, std::move(conn), std::move(events));
 }
 

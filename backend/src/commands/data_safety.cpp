@@ -1,0 +1,74 @@
+// Commands of data safety, backups and the health check: the vault's status,
+// making sure it exists, mirroring every record now, backups into the vault
+// or the default backups folder, and the start-up health check. Each holds
+// the database lock for its whole run, file work included.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/backup.hpp"
+#include "services/data_safety/health.hpp"
+#include "services/data_safety/vault.hpp"
+#include "services/file_names.hpp"
+
+namespace tb {
+namespace {
+
+using data_safety::BackupResult;
+using data_safety::DataSafetyStatus;
+using data_safety::HealthReport;
+
+Result<DataSafetyStatus> data_safety_get_status(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto settings, repo::read_settings(db.conn()));
+    return data_safety::data_safety_status(db.conn(), settings);
+}
+
+Result<std::string> data_safety_ensure_vault(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto settings, repo::read_settings(db.conn()));
+    TB_TRY(auto root, data_safety::ensure_vault(settings.data_safety));
+    return files::path_text(root);
+}
+
+Result<std::int64_t> data_safety_mirror_now(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto settings, repo::read_settings(db.conn()));
+    return data_safety::mirror_all_records(db.conn(), settings);
+}
+
+Result<BackupResult> data_safety_backup_now(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto settings, repo::read_settings(db.conn()));
+    return data_safety::backup_now(db.conn(), state.data_dir(), settings);
+}
+
+Result<BackupResult> backup_create(AppState& state, std::optional<std::string> output_path) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto settings, repo::read_settings(db.conn()));
+    return data_safety::create_backup_zip(db.conn(), state.data_dir(), settings, output_path);
+}
+
+Result<std::string> backup_get_default_dir(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto settings, repo::read_settings(db.conn()));
+    return files::path_text(data_safety::default_backup_dir(settings));
+}
+
+Result<HealthReport> app_health_check(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    return data_safety::run_health_check(db.conn());
+}
+
+}  // namespace
+
+TB_COMMANDS(data_safety) {
+    reg.command("data_safety_get_status", data_safety_get_status);
+    reg.command("data_safety_ensure_vault", data_safety_ensure_vault);
+    reg.command("data_safety_mirror_now", data_safety_mirror_now);
+    reg.command("data_safety_backup_now", data_safety_backup_now);
+    reg.command("backup_create", backup_create, "outputPath");
+    reg.command("backup_get_default_dir", backup_get_default_dir);
+    reg.command("app_health_check", app_health_check);
+}
+
+}  // namespace tb

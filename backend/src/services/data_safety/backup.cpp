@@ -1,0 +1,432 @@
+#include "services/data_safety/backup.hpp"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "db/app_meta.hpp"
+#include "json/describe.hpp"
+#include "json/pretty.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "repositories/sqlite/settings_secrets.hpp"
+#include "services/data_safety/clock.hpp"
+#include "services/data_safety/vault.hpp"
+#include "services/docgen/export_footer.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "services/exports_folder.hpp"
+#include "services/file_names.hpp"
+
+namespace tb::data_safety {
+
+TB_JSON_RECORD_IMPL(BackupResult, ::tb::json::RecordOptions(), TB_F(path), TB_F(size_bytes),
+                    TB_F(matter_document_count), TB_F(created_at))
+
+TB_JSON_RECORD_IMPL(BackupManifest, ::tb::json::RecordOptions(), TB_F(app), TB_F(version), TB_F(created_at),
+                    TB_F(database_file), TB_F(matter_document_count), TB_F(includes_branding), TB_F(app_data_hint))
+
+namespace {
+
+constexpr const char* kDatabaseEntry = "data/tollbrae.db";
+constexpr const char* kManifestEntry = "backup-manifest.json";
+
+std::string trimmed(std::string_view s) {
+    const char* ws = " \t\n\r\f\v";
+    auto b = s.find_first_not_of(ws);
+    if (b == std::string_view::npos) return {};
+    auto e = s.find_last_not_of(ws);
+    return std::string(s.substr(b, e - b + 1));
+}
+
+Result<void> create_dirs(const fs::path& p) {
+    std::error_code ec;
+    fs::create_directories(p, ec);
+    if (ec) return io_error_from_errno(ec.value(), files::path_text(p));
+    return {};
+}
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using SqlitePtr = std::unique_ptr<sqlite3, SqliteCloser>;
+
+AppError sqlite_error(sqlite3* db, int rc) {
+    return AppError::database(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+}
+
+Result<SqlitePtr> open_raw(const fs::path& file, int flags) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    SqlitePtr db(raw);
+    if (rc != SQLITE_OK) return sqlite_error(raw, rc);
+    sqlite3_busy_timeout(raw, 5000);
+    return db;
+}
+
+Result<void> exec(sqlite3* db, const char* sql) {
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return sqlite_error(db, rc);
+    return {};
+}
+
+// The answer of PRAGMA integrity_check: "ok" for a sound database.
+Result<void> check_integrity(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return sqlite_error(db, rc);
+    std::string first;
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        const auto* t = sqlite3_column_text(st, 0);
+        first = t ? reinterpret_cast<const char*>(t) : "";
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return sqlite_error(db, rc);
+    if (first != "ok") return AppError::database("Database copy failed its integrity check: " + first);
+    return {};
+}
+
+// A token written in clear by an older build would otherwise travel in the
+// archive: the copy gets it sealed as the settings store seals it today. The
+// copy's other columns stay as they were.
+Result<void> seal_plain_tokens(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT data_json FROM settings WHERE id = 'default'", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return sqlite_error(db, rc);
+    std::optional<std::string> text;
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_TEXT)
+        text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    if (!text) return {};
+    auto parsed = json::from_text<settings::AppSettings>(*text);
+    if (!parsed.ok()) return {};  // an unreadable document holds no token this program wrote
+    settings::AppSettings s = std::move(parsed).value();
+    auto& t = s.sync.graph_tokens;
+    if (!t) return {};
+    bool changed = false;
+    auto seal = [&](std::string& v) -> Result<void> {
+        if (v.empty() || repo::secrets::is_protected(v)) return {};
+        TB_TRY(v, repo::secrets::protect(v));
+        changed = true;
+        return {};
+    };
+    TB_TRY_VOID(seal(t->access_token));
+    if (t->refresh_token) TB_TRY_VOID(seal(*t->refresh_token));
+    if (!changed) return {};
+    const std::string sealed = json::to_text(s);
+    // Zero the old row's bytes as it is replaced, then rebuild the file, so
+    // no free space of the copy keeps the clear text.
+    TB_TRY_VOID(exec(db, "PRAGMA secure_delete = ON"));
+    rc = sqlite3_prepare_v2(db, "UPDATE settings SET data_json = ?1 WHERE id = 'default'", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return sqlite_error(db, rc);
+    sqlite3_bind_text(st, 1, sealed.data(), static_cast<int>(sealed.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return sqlite_error(db, rc);
+    return exec(db, "VACUUM");
+}
+
+// Copies the live database into `dest` with SQLite's online backup. The copy
+// is read through a connection of its own on the database file, so it holds
+// exactly what was committed, even when the caller is in the middle of a
+// write (an automatic backup after a save runs inside the save's transaction).
+// The copy is left as one self-contained file (rollback journal), checked and
+// closed.
+Result<void> copy_database(db::Connection& live, const fs::path& dest) {
+    SqlitePtr own_source;
+    sqlite3* source = live.raw();
+    const char* file = sqlite3_db_filename(live.raw(), "main");
+    if (file && *file) {
+        TB_TRY(own_source, open_raw(fs::path(file), SQLITE_OPEN_READONLY));
+        source = own_source.get();
+    }
+    TB_TRY(SqlitePtr copy, open_raw(dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+    sqlite3_backup* b = sqlite3_backup_init(copy.get(), "main", source, "main");
+    if (!b) return sqlite_error(copy.get(), SQLITE_ERROR);
+    // Steps of 250 pages. No pause between them: the command holds the
+    // database lock throughout, so no other work could use one, and a pause
+    // would only keep the user waiting. A busy file (another program reading
+    // it with a lock) is waited for a little at a time, up to ten seconds.
+    int rc;
+    int busy_rounds = 0;
+    for (;;) {
+        rc = sqlite3_backup_step(b, 250);
+        if (rc == SQLITE_OK) continue;
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++busy_rounds <= 100) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
+        break;
+    }
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) return AppError::database(std::string("Database copy failed: ") + sqlite3_errstr(rc));
+    TB_TRY_VOID(exec(copy.get(), "PRAGMA journal_mode = DELETE"));
+    TB_TRY_VOID(seal_plain_tokens(copy.get()));
+    TB_TRY_VOID(check_integrity(copy.get()));
+    if (sqlite3_close(copy.release()) != SQLITE_OK) return AppError::database("Database copy could not be closed");
+    return {};
+}
+
+// Adds every regular file at or under `path` to `entries`, named `prefix`, "/"
+// and the path relative to `root`; listings are taken in name order so that
+// archives of the same data list the same entries. A linked file is taken by
+// its content; a linked folder is not followed (no loops), and sockets, pipes
+// and devices are no documents.
+Result<void> add_tree(const fs::path& root, const fs::path& path, const std::string& prefix,
+                      std::vector<docgen::ZipDiskEntry>& entries, std::uint64_t& counter) {
+    std::error_code ec;
+    const auto link = fs::symlink_status(path, ec);
+    if (ec) return {};
+    auto type = link.type();
+    if (type == fs::file_type::symlink) {
+        const auto target = fs::status(path, ec);
+        if (ec || target.type() != fs::file_type::regular) return {};
+        type = fs::file_type::regular;
+    }
+    if (type == fs::file_type::regular) {
+        const fs::path rel = path == root ? path.filename() : path.lexically_relative(root);
+        if (rel.empty() || *rel.begin() == "..") return AppError::other("Path is outside its folder: " + path.string());
+        entries.push_back(docgen::ZipDiskEntry{prefix + "/" + rel.generic_string(), path, {}, true});
+        ++counter;
+        return {};
+    }
+    if (type != fs::file_type::directory) return {};
+    std::vector<fs::path> children;
+    fs::directory_iterator it(path, ec);
+    if (ec) return io_error_from_errno(ec.value(), files::path_text(path));
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) return io_error_from_errno(ec.value(), files::path_text(path));
+        children.push_back(it->path());
+    }
+    if (ec) return io_error_from_errno(ec.value(), files::path_text(path));
+    std::sort(children.begin(), children.end());
+    for (const auto& child : children) TB_TRY_VOID(add_tree(root, child, prefix, entries, counter));
+    return {};
+}
+
+// Creates a fresh working folder "qbr-backup-<stamp>" in the system's
+// temporary folder (numbered when a folder of that name exists).
+Result<fs::path> make_work_dir(const std::string& stamp) {
+    std::error_code ec;
+    const fs::path tmp = fs::temp_directory_path(ec);
+    if (ec) return io_error_from_errno(ec.value());
+    for (int n = 1; n < 1000; ++n) {
+        const fs::path dir = tmp / files::numbered_file_name("qbr-backup-" + stamp, n);
+        if (fs::create_directory(dir, ec)) return dir;
+        if (ec) return io_error_from_errno(ec.value(), files::path_text(dir));
+    }
+    return io_error_from_errno(EEXIST, files::path_text(tmp / ("qbr-backup-" + stamp)));
+}
+
+Result<void> sync_file(const fs::path& p) {
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return io_error_from_errno(errno, files::path_text(p));
+    int rc = ::fsync(fd);
+    int err = errno;
+    ::close(fd);
+    if (rc != 0) return io_error_from_errno(err, files::path_text(p));
+    return {};
+}
+
+// Moves the finished archive to `wanted`, or to the first free numbered name
+// beside it ("name (2).zip", ...): an earlier backup is never replaced.
+Result<fs::path> move_to_free_name(const fs::path& from, const fs::path& wanted) {
+    const std::string name = wanted.filename().string();
+    for (int n = 1; n < 10000; ++n) {
+        const fs::path candidate = wanted.parent_path() / files::numbered_file_name(name, n);
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) return candidate;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return io_error_from_errno(errno, files::path_text(candidate));
+        // A file system without the no-replace rename: a hard link claims the
+        // name or fails when it is taken; without hard links, look, then move.
+        if (::link(from.c_str(), candidate.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return candidate;
+        }
+        if (errno == EEXIST) continue;
+        std::error_code ec;
+        if (fs::exists(candidate, ec)) continue;
+        if (std::rename(from.c_str(), candidate.c_str()) == 0) return candidate;
+        return io_error_from_errno(errno, files::path_text(candidate));
+    }
+    return io_error_from_errno(EEXIST, files::path_text(wanted));
+}
+
+// Removes what a backup leaves while it is being made, whatever happens.
+struct BackupLeftovers {
+    fs::path work_dir;
+    fs::path partial;
+    ~BackupLeftovers() {
+        std::error_code ignore;
+        if (!partial.empty()) fs::remove(partial, ignore);
+        if (!work_dir.empty()) fs::remove_all(work_dir, ignore);
+    }
+};
+
+std::time_t to_time_t(Timestamp t) {
+    return static_cast<std::time_t>(std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count());
+}
+
+// The application data folder for an automatic backup: as recorded at
+// start-up, else the database file's folder, else ".".
+fs::path recorded_data_dir(db::Connection& conn) {
+    if (auto v = db::get_app_meta(conn, "app_data_dir"); v && !v->empty()) return fs::path(*v);
+    const char* file = sqlite3_db_filename(conn.raw(), "main");
+    if (file && *file) return fs::path(file).parent_path();
+    return fs::path(".");
+}
+
+// A vault backup into `vault_root`/Backups, recorded and logged with `note_prefix`.
+Result<BackupResult> vault_backup(db::Connection& conn, const fs::path& data_dir, const settings::AppSettings& settings,
+                                  const fs::path& vault_root, std::string_view note_prefix) {
+    TB_TRY_VOID(create_dirs(vault_root / "Backups"));
+    const fs::path target = vault_root / "Backups" / ("tollbrae-backup-" + file_stamp(now()) + ".zip");
+    TB_TRY(BackupResult r, create_backup_zip(conn, data_dir, settings, files::path_text(target)));
+    TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_backup_at", r.created_at));
+    TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_backup_path", r.path));
+    TB_TRY_VOID(append_save_log(vault_root, r.created_at, "backup", "database", "full",
+                                std::string(note_prefix) + r.path));
+    return r;
+}
+
+}  // namespace
+
+fs::path default_backup_dir(const settings::AppSettings& settings) {
+    if (settings.data_safety.enabled) return vault_root(settings.data_safety) / "Backups";
+    return fs::path(exports::exports_folder(settings)) / "Backups";
+}
+
+Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& data_dir,
+                                       const settings::AppSettings& settings,
+                                       const std::optional<std::string>& output_path) {
+    const Timestamp t = now();
+    const std::string created_at = rfc3339(t);
+    const std::string stamp = file_stamp(t);
+    const std::string default_name = "tollbrae-backup-" + stamp + ".zip";
+
+    fs::path archive;
+    if (std::string chosen = output_path ? trimmed(*output_path) : std::string(); !chosen.empty()) {
+        archive = fs::path(chosen);
+        std::error_code ec;
+        if (fs::is_directory(archive, ec)) archive /= default_name;
+    } else {
+        const fs::path dir = default_backup_dir(settings);
+        TB_TRY_VOID(create_dirs(dir));
+        archive = dir / default_name;
+    }
+    if (archive.has_parent_path()) TB_TRY_VOID(create_dirs(archive.parent_path()));
+
+    BackupLeftovers leftovers;
+    TB_TRY(leftovers.work_dir, make_work_dir(stamp));
+    const fs::path db_copy = leftovers.work_dir / "tollbrae.db";
+    TB_TRY_VOID(copy_database(conn, db_copy));
+
+    // The archive is written under a working name beside its final one and
+    // takes that name only once it has been read back.
+    fs::path partial = archive;
+    partial += ".part";
+    {
+        int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return AppError::other("Could not create backup at " + files::path_text(archive) + ": " +
+                                   std::strerror(errno));
+        ::close(fd);
+        leftovers.partial = partial;
+    }
+
+    std::vector<docgen::ZipDiskEntry> entries;
+    entries.push_back(docgen::ZipDiskEntry{kDatabaseEntry, db_copy, {}, true});
+    std::uint64_t matter_documents = 0;
+    bool includes_branding = false;
+    for (const char* folder : kBackupFolders) {
+        const fs::path root = data_dir / folder;
+        std::uint64_t added = 0;
+        TB_TRY_VOID(add_tree(root, root, std::string("data/") + folder, entries, added));
+        if (std::string_view(folder) == "matters") matter_documents = added;
+        if (std::string_view(folder) == "branding") {
+            std::error_code ec;
+            includes_branding = fs::is_directory(root, ec);
+        }
+    }
+
+    BackupManifest manifest;
+    manifest.version = std::string(docgen::kAppVersion);
+    manifest.created_at = created_at;
+    manifest.matter_document_count = matter_documents;
+    manifest.includes_branding = includes_branding;
+    manifest.app_data_hint = files::path_text(data_dir);
+    entries.push_back(docgen::ZipDiskEntry{kManifestEntry, {}, json::pretty_text(json::to_text(manifest)), false});
+
+    docgen::ZipWriteOptions opts;
+    opts.mtime = to_time_t(t);
+    TB_TRY_VOID(docgen::write_zip_file(partial, entries, opts));
+
+    // Read everything back before the archive may count as a backup: every
+    // entry against its CRC, and the database copy as a database.
+    const fs::path verify_db = leftovers.work_dir / "verify.db";
+    TB_TRY(auto names, docgen::check_zip_file(partial, kDatabaseEntry, verify_db));
+    if (names.size() != entries.size())
+        return AppError::archive("Backup check failed: the archive holds " + std::to_string(names.size()) +
+                                 " entries instead of " + std::to_string(entries.size()));
+    {
+        TB_TRY(SqlitePtr check, open_raw(verify_db, SQLITE_OPEN_READONLY));
+        TB_TRY_VOID(check_integrity(check.get()));
+    }
+    TB_TRY_VOID(sync_file(partial));
+
+    TB_TRY(fs::path final_path, move_to_free_name(partial, archive));
+    leftovers.partial.clear();
+    if (int dfd = ::open(final_path.parent_path().empty() ? "." : final_path.parent_path().c_str(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+
+    std::error_code ec;
+    const auto size = fs::file_size(final_path, ec);
+    if (ec) return io_error_from_errno(ec.value(), files::path_text(final_path));
+    return BackupResult{files::path_text(final_path), size, matter_documents, created_at};
+}
+
+Result<BackupResult> backup_now(db::Connection& conn, const fs::path& data_dir,
+                                const settings::AppSettings& settings) {
+    TB_TRY(fs::path root, ensure_vault(settings.data_safety));
+    return vault_backup(conn, data_dir, settings, root, "manual ZIP ");
+}
+
+Result<void> auto_backup_if_due(db::Connection& conn, const settings::AppSettings& settings,
+                                const fs::path& vault_root) {
+    const std::uint32_t every = settings.data_safety.auto_backup_hours;
+    if (every == 0) return {};
+    if (auto last = db::get_app_meta(conn, "data_safety_last_backup_at")) {
+        if (auto when = db::parse_rfc3339(*last)) {
+            const auto elapsed = now() - *when;
+            const auto hours = std::chrono::duration_cast<std::chrono::hours>(elapsed).count();
+            if (elapsed >= Timestamp::duration::zero() && hours < static_cast<std::int64_t>(every)) return {};
+        }
+    }
+    TB_TRY_VOID(vault_backup(conn, recorded_data_dir(conn), settings, vault_root, "ZIP "));
+    return {};
+}
+
+void data_safety_on_startup(db::Connection& conn) {
+    const settings::AppSettings settings = repo::read_settings_or_default(conn);
+    if (!settings.data_safety.enabled) return;
+    auto root = ensure_vault(settings.data_safety);
+    if (!root.ok()) {
+        std::cerr << "[data_safety] ensure_vault on startup: " << root.error().message() << "\n";
+        return;
+    }
+    auto r = auto_backup_if_due(conn, settings, vault_root(settings.data_safety));
+    if (!r.ok()) std::cerr << "[data_safety] auto backup on startup: " << r.error().message() << "\n";
+}
+
+}  // namespace tb::data_safety

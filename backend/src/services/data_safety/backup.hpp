@@ -1,0 +1,77 @@
+#pragma once
+// Backup archives: one ZIP holding a consistent copy of the database, every
+// document and template folder of the application data folder, and a
+// manifest. Made on request (into the default backups folder or a chosen
+// path, or into the vault) and automatically into the vault when the
+// configured hours have passed, tested at start-up and after each mirrored
+// save. An archive appears under its name only once it is complete and has
+// been read back; it never replaces an earlier archive.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "db/sqlite.hpp"
+#include "json/json.hpp"
+#include "lib/error.hpp"
+#include "records/settings/settings.hpp"
+
+namespace tb::data_safety {
+
+namespace fs = std::filesystem;
+
+// The answer of the backup commands.
+struct BackupResult {
+    std::string path;
+    std::uint64_t size_bytes = 0;
+    std::uint64_t matter_document_count = 0;
+    std::string created_at;
+};
+TB_JSON_RECORD(BackupResult)
+
+// "backup-manifest.json", the archive's last entry.
+struct BackupManifest {
+    std::string app = "tollbrae";
+    std::string version;
+    std::string created_at;
+    std::string database_file = "data/tollbrae.db";
+    std::uint64_t matter_document_count = 0;
+    bool includes_branding = false;
+    std::string app_data_hint;
+};
+TB_JSON_RECORD(BackupManifest)
+
+// The folders of the application data folder an archive carries, in order,
+// each under "data/<folder>": the matter documents, the branding files, the
+// client portal's uploads and signed documents, and the template files.
+inline constexpr const char* kBackupFolders[] = {"matters", "branding", "portal_uploads", "portal_signed",
+                                                 "templates"};
+
+// The vault's "Backups" with data safety on, else the export folder's "Backups".
+fs::path default_backup_dir(const settings::AppSettings& settings);
+
+// Makes one archive. `output_path` (trimmed, when not blank) names the archive,
+// or, when it is an existing folder, the folder it goes in; otherwise the
+// archive goes into default_backup_dir as "tollbrae-backup-<stamp>.zip". A
+// name that is taken gets a numbered alternative. On failure nothing is left
+// behind: no partial archive, no working folder.
+Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& data_dir,
+                                       const settings::AppSettings& settings,
+                                       const std::optional<std::string>& output_path);
+
+// A vault backup on request: the archive goes into the vault's "Backups", the
+// last-backup time and path are recorded and the save log notes "manual ZIP".
+Result<BackupResult> backup_now(db::Connection& conn, const fs::path& data_dir,
+                                const settings::AppSettings& settings);
+
+// Makes a vault backup when `auto_backup_hours` (not 0) whole hours have
+// passed since the last one, or none is recorded or readable, or the recorded
+// time lies in the future (a clock that was wrong must not stop backups).
+Result<void> auto_backup_if_due(db::Connection& conn, const settings::AppSettings& settings,
+                                const fs::path& vault_root);
+
+// Start-up: with data safety on, makes sure the vault exists and takes an
+// automatic backup when one is due. Failures go to standard error only.
+void data_safety_on_startup(db::Connection& conn);
+
+}  // namespace tb::data_safety

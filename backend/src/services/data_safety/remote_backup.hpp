@@ -1,0 +1,46 @@
+#pragma once
+// The remote backup step of a sync run. Nothing is uploaded: with the switch
+// on, it makes a full backup archive locally, records the attempt in
+// `remote_backup_log` with the status 'stub', and copies the archive into the
+// sync folder's "qbr-backups", so it travels with that folder's own
+// synchronisation. Its outcome says plainly that no upload took place.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "db/sqlite.hpp"
+#include "json/json.hpp"
+#include "lib/error.hpp"
+#include "records/settings/settings.hpp"
+
+namespace tb::data_safety {
+
+struct RemoteBackupOutcome {
+    std::string status;  // "skipped" or "stub"
+    std::string log_id;
+    std::string message;
+    std::optional<std::string> local_backup_path;
+    std::optional<std::string> mirrored_path;
+};
+TB_JSON_RECORD(RemoteBackupOutcome)
+
+// The `detail_json` of a `remote_backup_log` row, keys in byte order.
+struct RemoteBackupDetail {
+    std::string bucket;
+    std::string endpoint;
+    std::string local_backup_path;
+    std::string note;
+    std::uint64_t size_bytes = 0;
+};
+TB_JSON_RECORD(RemoteBackupDetail)
+
+// The endpoint recorded when none is configured (also the settings page's placeholder).
+inline constexpr const char* kPlaceholderBackupEndpoint = "https://s3.example.com";
+inline constexpr const char* kPlaceholderBackupBucket = "qbr-backups-stub";
+
+Result<RemoteBackupOutcome> remote_backup_stub(db::Connection& conn, const std::filesystem::path& data_dir,
+                                               const settings::AppSettings& settings,
+                                               const std::optional<std::filesystem::path>& sync_folder);
+
+}  // namespace tb::data_safety

@@ -1,0 +1,379 @@
+#include "services/data_safety/vault.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+#include "db/app_meta.hpp"
+#include "json/describe.hpp"
+#include "json/pretty.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "repositories/sqlite/tool_data.hpp"
+#include "services/data_safety/backup.hpp"
+#include "services/data_safety/clock.hpp"
+#include "services/data_safety/record_change.hpp"
+#include "services/file_names.hpp"
+
+namespace tb::data_safety {
+
+TB_JSON_RECORD_IMPL(DataSafetyStatus, ::tb::json::RecordOptions(), TB_F(enabled), TB_F(vault_path),
+                    TB_F(vault_writable), TB_F(last_save_at), TB_F(last_backup_at), TB_F(last_backup_path),
+                    TB_F(history_file_count), TB_F(keep_versions), TB_F(auto_backup_hours), TB_F(save_log_path))
+
+TB_JSON_RECORD_IMPL(VaultDocument, ::tb::json::RecordOptions(), TB_F(entity_id), TB_F(entity_type), TB_F(operation),
+                    TB_F(payload), TB_F(saved_at))
+
+const std::string_view kSaveLogHeader =
+    "timestamp | operation | type | id | note\n"
+    "---------------------------------------------\n";
+
+const std::string_view kReadmeText =
+    "Tollbrae — Data Safety Vault\n"
+    "========================================\n"
+    "\n"
+    "This folder is your firm's safety net. It is intentionally in File Explorer\n"
+    "so you can open it, copy it, or back it up to OneDrive/USB yourself.\n"
+    "\n"
+    "What lives here\n"
+    "---------------\n"
+    "Current/     Latest readable copy of each client file, tool data, settings.\n"
+    "History/     Previous versions of each record (kept for recovery).\n"
+    "Backups/     Full app database ZIP snapshots (complete restore point).\n"
+    "SAVE-LOG.txt Running list of every saved change (when, what, which record).\n"
+    "\n"
+    "Important\n"
+    "---------\n"
+    "- The live working database is still inside the app (AppData). This vault is\n"
+    "  the visible, solicitor-friendly mirror so nothing lives only in a hidden\n"
+    "  system folder.\n"
+    "- After a disaster, restore from the newest ZIP in Backups/ (see docs).\n"
+    "- Do not manually edit JSON unless you know what you are doing.\n"
+    "\n"
+    "You can change this folder path in Settings → Firm Details → Data safety.\n";
+
+namespace {
+
+constexpr std::string_view kEntityTypes[] = {"matter", "matter_tool_data", "matter_file", "settings", "branding"};
+
+std::string trimmed(std::string_view s) {
+    const char* ws = " \t\n\r\f\v";
+    auto b = s.find_first_not_of(ws);
+    if (b == std::string_view::npos) return {};
+    auto e = s.find_last_not_of(ws);
+    return std::string(s.substr(b, e - b + 1));
+}
+
+std::string_view note_for(std::string_view operation) {
+    if (operation == "create") return "created";
+    if (operation == "delete") return "deleted";
+    return "updated";
+}
+
+// An id names a file and a folder of the vault, so it must be one plain path
+// component: never empty, ".", "..", and never holding a separator, a drive
+// colon or a control character.
+bool plain_component(std::string_view id) {
+    if (id.empty() || id == "." || id == "..") return false;
+    for (unsigned char c : id)
+        if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+// Creates `path` with the given bytes; fails when it exists already.
+Result<void> write_new_file(const fs::path& path, std::string_view bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return io_error_from_errno(errno, files::path_text(path));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int err = n < 0 ? errno : EIO;
+            ::close(fd);
+            std::error_code ignore;
+            fs::remove(path, ignore);
+            return io_error_from_errno(err, files::path_text(path));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) return io_error_from_errno(errno, files::path_text(path));
+    return {};
+}
+
+// Writes a file only when it does not exist yet (the README and the log
+// header are never rewritten).
+Result<void> write_if_missing(const fs::path& path, std::string_view bytes) {
+    std::error_code ec;
+    if (fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec) return {};
+    auto r = write_new_file(path, bytes);
+    if (!r.ok() && fs::exists(fs::symlink_status(path, ec))) return {};  // made meanwhile
+    return r;
+}
+
+Result<void> create_dirs(const fs::path& p) {
+    std::error_code ec;
+    fs::create_directories(p, ec);
+    if (ec) return io_error_from_errno(ec.value(), files::path_text(p));
+    return {};
+}
+
+// The history file name of a save at `stamp`: "<stamp>.json", or, when the
+// record was saved in the same second already, "<stamp>_NNN.json" numbered
+// past every copy of that second, so both copies stay and names keep sorting
+// oldest first.
+Result<fs::path> free_history_name(const fs::path& folder, const std::string& stamp) {
+    int highest = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, stamp.size(), stamp) != 0) continue;
+        const std::string rest = name.substr(stamp.size());
+        if (rest == ".json") {
+            highest = std::max(highest, 1);
+        } else if (rest.size() == 9 && rest[0] == '_' && rest.substr(4) == ".json") {
+            int n = std::atoi(rest.substr(1, 3).c_str());
+            highest = std::max(highest, n);
+        }
+    }
+    if (ec) return io_error_from_errno(ec.value(), files::path_text(folder));
+    if (highest == 0) return folder / (stamp + ".json");
+    const int next = std::min(highest + 1, 999);
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "_%03d.json", next);
+    return folder / (stamp + suffix);
+}
+
+Result<void> mirror_value(db::Connection& conn, std::string_view entity_type, std::string_view entity_id,
+                          std::string_view operation, const std::optional<nlohmann::json>& payload) {
+    const settings::AppSettings settings = repo::read_settings_or_default(conn);
+    const auto& ds = settings.data_safety;
+    if (!ds.enabled) return {};
+
+    if (std::find(std::begin(kEntityTypes), std::end(kEntityTypes), entity_type) == std::end(kEntityTypes))
+        return AppError::validation("Unknown record type for the vault: " + std::string(entity_type));
+    if (operation != "create" && operation != "update" && operation != "delete")
+        return AppError::validation("Unknown change for the vault: " + std::string(operation));
+    if (!plain_component(entity_id))
+        return AppError::validation("Record id cannot name a vault file: " + std::string(entity_id));
+
+    TB_TRY(fs::path root, ensure_vault(ds));
+
+    const Timestamp t = now();
+    const std::string saved_at = rfc3339(t);
+    const std::string stamp = file_stamp(t);
+
+    VaultDocument doc{std::string(entity_id), std::string(entity_type), std::string(operation),
+                      payload ? *payload : nlohmann::json(nullptr), saved_at};
+    const std::string text = json::pretty_text(json::to_text_sorted(doc));
+
+    const fs::path current_dir = root / "Current" / std::string(entity_type);
+    const fs::path current_file = current_dir / (std::string(entity_id) + ".json");
+    const fs::path history_dir = root / "History" / std::string(entity_type) / history_safe_id(entity_id);
+    if (!files::path_is_inside(root, current_file) || !files::path_is_inside(root, history_dir))
+        return AppError::validation("Record id cannot name a vault file: " + std::string(entity_id));
+
+    TB_TRY_VOID(create_dirs(current_dir));
+    if (operation == "delete") {
+        std::error_code ignore;
+        fs::remove(current_file, ignore);
+    } else {
+        TB_TRY_VOID(files::write_file_replacing(current_file, text));
+    }
+
+    TB_TRY_VOID(create_dirs(history_dir));
+    TB_TRY(fs::path history_file, free_history_name(history_dir, stamp));
+    {
+        std::error_code ignore;
+        fs::remove(history_file, ignore);  // only when a thousand copies share one second
+    }
+    TB_TRY_VOID(write_new_file(history_file, text));
+    TB_TRY_VOID(prune_history(history_dir, std::max<std::uint32_t>(ds.keep_versions, 1)));
+
+    TB_TRY_VOID(append_save_log(root, saved_at, operation, entity_type, entity_id, note_for(operation)));
+    TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_save_at", saved_at));
+
+    // A save must not fail because the backup could not be made, but the
+    // failure must not pass unnoticed either.
+    auto backup = auto_backup_if_due(conn, settings, root);
+    if (!backup.ok()) std::cerr << "[data_safety] auto backup after save: " << backup.error().message() << "\n";
+    return {};
+}
+
+}  // namespace
+
+std::string history_safe_id(std::string_view id) {
+    std::string out;
+    out.reserve(id.size());
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        const auto c = static_cast<unsigned char>(id[i]);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') {
+            out += static_cast<char>(c);
+            continue;
+        }
+        out += '_';
+        // One "_" per character: skip the continuation bytes of a UTF-8 sequence.
+        if (c >= 0xC0)
+            while (i + 1 < id.size() && (static_cast<unsigned char>(id[i + 1]) & 0xC0) == 0x80) ++i;
+    }
+    return out;
+}
+
+fs::path vault_root(const settings::DataSafetySettings& ds) {
+    if (ds.folder_path) {
+        std::string t = trimmed(*ds.folder_path);
+        if (!t.empty()) return fs::path(t);
+    }
+    fs::path base;
+    if (const char* u = std::getenv("USERPROFILE"); u && *u) base = u;
+    else if (const char* h = std::getenv("HOME"); h && *h) base = h;
+    else base = ".";
+    return base / "Documents" / "Tollbrae";
+}
+
+Result<fs::path> ensure_vault(const settings::DataSafetySettings& ds) {
+    const fs::path root = vault_root(ds);
+    for (const char* sub : {"Current", "History", "Backups"}) TB_TRY_VOID(create_dirs(root / sub));
+    TB_TRY_VOID(write_if_missing(root / kReadmeName, kReadmeText));
+    TB_TRY_VOID(write_if_missing(root / kSaveLogName, kSaveLogHeader));
+    return root;
+}
+
+Result<void> mirror_record(db::Connection& conn, std::string_view entity_type, std::string_view entity_id,
+                           std::string_view operation, const std::optional<nlohmann::json>& payload) {
+    return mirror_value(conn, entity_type, entity_id, operation, payload);
+}
+
+Result<void> prune_history(const fs::path& folder, std::uint32_t keep) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return io_error_from_errno(ec.value(), files::path_text(folder));
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) return io_error_from_errno(ec.value(), files::path_text(folder));
+        std::error_code st_ec;
+        if (it->symlink_status(st_ec).type() == fs::file_type::regular && !st_ec)
+            names.push_back(it->path().filename().string());
+    }
+    if (ec) return io_error_from_errno(ec.value(), files::path_text(folder));
+    if (names.size() <= keep) return {};
+    std::sort(names.begin(), names.end());  // byte order: oldest stamp first
+    for (std::size_t i = 0; i < names.size() - keep; ++i) {
+        std::error_code ignore;
+        fs::remove(folder / names[i], ignore);
+    }
+    return {};
+}
+
+Result<void> append_save_log(const fs::path& root, std::string_view timestamp, std::string_view operation,
+                             std::string_view type, std::string_view id, std::string_view note) {
+    std::string line;
+    line.reserve(timestamp.size() + operation.size() + type.size() + id.size() + note.size() + 13);
+    line.append(timestamp).append(" | ").append(operation).append(" | ").append(type).append(" | ");
+    line.append(id).append(" | ").append(note).append("\n");
+    const fs::path log = root / kSaveLogName;
+    int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return io_error_from_errno(errno, files::path_text(log));
+    // One write call, so a line is never interleaved with another writer's.
+    ssize_t n;
+    do n = ::write(fd, line.data(), line.size());
+    while (n < 0 && errno == EINTR);
+    int err = n < 0 ? errno : (static_cast<std::size_t>(n) != line.size() ? EIO : 0);
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err) return io_error_from_errno(err, files::path_text(log));
+    return {};
+}
+
+Result<std::int64_t> mirror_all_records(db::Connection& conn, const settings::AppSettings& settings) {
+    if (!settings.data_safety.enabled) return AppError::validation("Data safety is disabled in Settings.");
+    TB_TRY_VOID(ensure_vault(settings.data_safety));
+    std::int64_t count = 0;
+    TB_TRY(auto matters, repo::list_matters_query(conn, matter::ListMattersQuery{}));
+    for (const auto& m : matters) {
+        TB_TRY_VOID(mirror_value(conn, "matter", m.id, "update", json::to_value(m)));
+        ++count;
+        auto tools = repo::list_tool_data(conn, m.id);
+        if (!tools.ok()) continue;  // that matter's tool data is passed over
+        for (const auto& rec : tools.value()) {
+            TB_TRY_VOID(mirror_value(conn, "matter_tool_data", repo::tool_data_entity_id(rec), "update",
+                                     repo::write_tool_data_value(rec)));
+            ++count;
+        }
+    }
+    // The settings leave the store only with their sign-in tokens reduced.
+    const settings::AppSettings reduced = settings::reduce_graph_tokens(settings);
+    TB_TRY_VOID(mirror_value(conn, "settings", "default", "update", json::to_value(reduced)));
+    return count + 1;
+}
+
+Result<void> count_files_recursive(const fs::path& path, std::uint64_t& counter) {
+    std::error_code ec;
+    const auto st = fs::symlink_status(path, ec);
+    if (ec) return {};
+    if (st.type() == fs::file_type::regular) {
+        ++counter;
+        return {};
+    }
+    if (st.type() != fs::file_type::directory) return {};
+    fs::directory_iterator it(path, ec);
+    if (ec) return io_error_from_errno(ec.value(), files::path_text(path));
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) return io_error_from_errno(ec.value(), files::path_text(path));
+        TB_TRY_VOID(count_files_recursive(it->path(), counter));
+    }
+    if (ec) return io_error_from_errno(ec.value(), files::path_text(path));
+    return {};
+}
+
+DataSafetyStatus data_safety_status(db::Connection& conn, const settings::AppSettings& settings) {
+    const auto& ds = settings.data_safety;
+    const fs::path root = vault_root(ds);
+    DataSafetyStatus s;
+    s.enabled = ds.enabled;
+    s.vault_path = files::path_text(root);
+    s.keep_versions = ds.keep_versions;
+    s.auto_backup_hours = ds.auto_backup_hours;
+    s.save_log_path = files::path_text(root / kSaveLogName);
+
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    if (!ec) {
+        const fs::path probe = root / ".write-test";
+        std::FILE* f = std::fopen(probe.c_str(), "wb");
+        if (f) {
+            bool wrote = std::fwrite("ok", 1, 2, f) == 2;
+            wrote = (std::fclose(f) == 0) && wrote;
+            std::error_code ignore;
+            fs::remove(probe, ignore);
+            s.vault_writable = wrote;
+        }
+    }
+
+    std::uint64_t history = 0;
+    if (count_files_recursive(root / "History", history).ok()) s.history_file_count = history;
+
+    s.last_save_at = db::get_app_meta(conn, "data_safety_last_save_at");
+    s.last_backup_at = db::get_app_meta(conn, "data_safety_last_backup_at");
+    s.last_backup_path = db::get_app_meta(conn, "data_safety_last_backup_path");
+    return s;
+}
+
+void install_vault_mirror() {
+    set_vault_mirror([](db::Connection& conn, const ChangeRecord& change) -> Result<void> {
+        std::optional<nlohmann::json> payload;
+        if (change.payload_json) {
+            auto parsed = nlohmann::json::parse(*change.payload_json, nullptr, false);
+            if (parsed.is_discarded()) return AppError::serialization("The changed record is not readable JSON");
+            payload = std::move(parsed);
+        }
+        return mirror_record(conn, change.entity_type, change.entity_id, change.operation, payload);
+    });
+}
+
+}  // namespace tb::data_safety

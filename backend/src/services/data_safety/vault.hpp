@@ -1,0 +1,98 @@
+#pragma once
+// The data-safety vault: a folder the user can open (by default
+// "Documents/Tollbrae" under the profile folder) holding a readable JSON copy
+// of every recorded change ("Current/"), dated earlier copies ("History/"), a
+// plain save log ("SAVE-LOG.txt") and the backup archives ("Backups/"). The
+// live data stays in the database; nothing in the program reads the copies
+// back. Callers hold the database lock, so vault writes never interleave.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "db/sqlite.hpp"
+#include "json/json.hpp"
+#include "lib/error.hpp"
+#include "records/settings/settings.hpp"
+
+namespace tb::data_safety {
+
+namespace fs = std::filesystem;
+
+// The answer of data_safety_get_status.
+struct DataSafetyStatus {
+    bool enabled = true;
+    std::string vault_path;
+    bool vault_writable = false;
+    std::optional<std::string> last_save_at;
+    std::optional<std::string> last_backup_at;
+    std::optional<std::string> last_backup_path;
+    std::uint64_t history_file_count = 0;
+    std::uint32_t keep_versions = 30;
+    std::uint32_t auto_backup_hours = 12;
+    std::string save_log_path;
+};
+TB_JSON_RECORD(DataSafetyStatus)
+
+// One "Current" or "History" file, written with its keys in byte order.
+struct VaultDocument {
+    std::string entity_id;
+    std::string entity_type;
+    std::string operation;
+    nlohmann::json payload;  // null for a delete
+    std::string saved_at;
+};
+TB_JSON_RECORD(VaultDocument)
+
+inline constexpr std::string_view kReadmeName = "README-DATA-SAFETY.txt";
+inline constexpr std::string_view kSaveLogName = "SAVE-LOG.txt";
+// The save log's first two lines (87 bytes).
+extern const std::string_view kSaveLogHeader;
+// The README written into a new vault, never rewritten afterwards.
+extern const std::string_view kReadmeText;
+
+// The configured folder (trimmed) when not blank, else "Documents/Tollbrae"
+// under USERPROFILE, else HOME, else ".".
+fs::path vault_root(const settings::DataSafetySettings& ds);
+// Creates the root with "Current", "History" and "Backups", the README and the
+// save log's header where they are missing; answers the root. Io on failure.
+Result<fs::path> ensure_vault(const settings::DataSafetySettings& ds);
+
+// Writes one recorded change into the vault (when data safety is on): the
+// current copy (removed for a delete), a history copy, pruning, the save-log
+// line and `data_safety_last_save_at`; then runs the automatic backup check,
+// whose failure is only reported on standard error. The entity type must be
+// one of the five change types and the id one plain path component.
+Result<void> mirror_record(db::Connection& conn, std::string_view entity_type, std::string_view entity_id,
+                           std::string_view operation, const std::optional<nlohmann::json>& payload);
+
+// Deletes the oldest files of a history folder (by name) beyond `keep`.
+Result<void> prune_history(const fs::path& folder, std::uint32_t keep);
+
+// Appends "timestamp | operation | type | id | note\n" to the save log.
+Result<void> append_save_log(const fs::path& root, std::string_view timestamp, std::string_view operation,
+                             std::string_view type, std::string_view id, std::string_view note);
+
+// Mirrors every live matter, its tool-data records and the settings (tokens
+// reduced); answers how many records were written. Validation error when data
+// safety is off.
+Result<std::int64_t> mirror_all_records(db::Connection& conn, const settings::AppSettings& settings);
+
+// The vault's state for the settings page; never fails (it creates the root
+// as its write probe).
+DataSafetyStatus data_safety_status(db::Connection& conn, const settings::AppSettings& settings);
+
+// Adds the number of regular files at or under `path` to `counter`.
+Result<void> count_files_recursive(const fs::path& path, std::uint64_t& counter);
+
+// The History folder name of an entity id: every character other than an
+// ASCII letter, digit or "-" becomes one "_".
+std::string history_safe_id(std::string_view entity_id);
+
+// Installs the vault as record_change's mirror (done once at start-up).
+void install_vault_mirror();
+
+}  // namespace tb::data_safety

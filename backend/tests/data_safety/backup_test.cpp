@@ -1,0 +1,332 @@
+// Backup archives through the commands: what an archive holds, where it goes,
+// its names, the automatic schedule, failures that leave nothing behind, the
+// start-up step and the remote backup stub.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "data_safety_fixture.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/remote_backup.hpp"
+#include "services/docgen/zip_io.hpp"
+
+namespace {
+
+using nlohmann::json;
+using tbtest::DataSafetyFixture;
+namespace fs = std::filesystem;
+
+std::vector<tb::docgen::ZipEntry> zip_entries(const fs::path& archive) {
+    std::ifstream in(archive, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto r = tb::docgen::read_zip(bytes);
+    EXPECT_TRUE(r.ok()) << archive << ": " << (r.ok() ? "" : r.error().message());
+    return r.ok() ? r.value() : std::vector<tb::docgen::ZipEntry>{};
+}
+
+std::vector<std::string> entry_names(const std::vector<tb::docgen::ZipEntry>& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) out.push_back(e.name);
+    return out;
+}
+
+// A file no reader can read, whoever runs the test: unreadable by mode for an
+// ordinary user; for the superuser, a link to this process's memory file,
+// whose first page cannot be read.
+void make_unreadable(const fs::path& p) {
+    fs::create_directories(p.parent_path());
+    if (::geteuid() != 0) {
+        std::ofstream(p) << "draft";
+        fs::permissions(p, fs::perms::none);
+    } else {
+        fs::create_symlink("/proc/self/mem", p);
+    }
+}
+
+class Backups : public DataSafetyFixture {
+protected:
+    std::vector<std::string> zips_in(const fs::path& dir) {
+        std::vector<std::string> out;
+        for (const auto& n : names_in(dir))
+            if (n.find(".zip") != std::string::npos) out.push_back(n);
+        return out;
+    }
+    // Nothing of a backup's working folder is left in the temporary folder.
+    void expect_no_working_folder() {
+        for (const auto& n : names_in(tmp_)) EXPECT_NE(n.rfind("qbr-backup-", 0), 0u) << n;
+    }
+    void put_documents() {
+        write_file(data_dir() / "matters" / "m-1" / "files" / "contract.pdf", "%PDF-1.4 contract");
+        write_file(data_dir() / "matters" / "m-1" / "files" / "old" / "letter.docx", "letter");
+        write_file(data_dir() / "branding" / "logo.png", "png");
+        write_file(data_dir() / "portal_uploads" / "m-1" / "passport.jpg", "jpg");
+        write_file(data_dir() / "portal_signed" / "m-1" / "signed.pdf", "%PDF signed");
+        write_file(data_dir() / "templates" / "general" / "firm.docx", "docx");
+    }
+};
+
+TEST_F(Backups, AnArchiveHoldsTheDatabaseEveryDocumentFolderAndTheManifestLast) {
+    clock_->advance(std::chrono::hours(1));
+    insert_matter("m-1");
+    put_documents();
+    json r = ok("backup_create");
+    const fs::path archive = default_vault() / "Backups" / "tollbrae-backup-20250301-101542.zip";
+    EXPECT_EQ(r["path"], archive.string());
+    EXPECT_EQ(r["size_bytes"], fs::file_size(archive));
+    EXPECT_EQ(r["matter_document_count"], 2);
+    EXPECT_EQ(r["created_at"], "2025-03-01T10:15:42+00:00");
+
+    auto entries = zip_entries(archive);
+    EXPECT_EQ(entry_names(entries),
+              (std::vector<std::string>{"data/tollbrae.db", "data/matters/m-1/files/contract.pdf",
+                                        "data/matters/m-1/files/old/letter.docx", "data/branding/logo.png",
+                                        "data/portal_uploads/m-1/passport.jpg", "data/portal_signed/m-1/signed.pdf",
+                                        "data/templates/general/firm.docx", "backup-manifest.json"}));
+    EXPECT_EQ(entries[1].data, "%PDF-1.4 contract");
+
+    const std::string manifest = entries.back().data;
+    auto ordered = nlohmann::ordered_json::parse(manifest);
+    EXPECT_EQ(manifest, ordered.dump(2));  // two-space layout, no final newline
+    std::vector<std::string> keys;
+    for (auto it = ordered.begin(); it != ordered.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"app", "version", "created_at", "database_file", "matter_document_count",
+                                              "includes_branding", "app_data_hint"}));
+    EXPECT_EQ(ordered["app"], "tollbrae");
+    EXPECT_EQ(ordered["version"], "1.0.2");
+    EXPECT_EQ(ordered["created_at"], "2025-03-01T10:15:42+00:00");
+    EXPECT_EQ(ordered["database_file"], "data/tollbrae.db");
+    EXPECT_EQ(ordered["matter_document_count"], 2);
+    EXPECT_EQ(ordered["includes_branding"], true);
+    EXPECT_EQ(json::parse(manifest)["app_data_hint"], data_dir().string());
+
+    // The database entry is a sound database holding the data.
+    const fs::path copy = dir_.path() / "restored.db";
+    std::ofstream(copy, std::ios::binary) << entries.front().data;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto single = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sql;
+        std::string v;
+        if (sqlite3_step(st) == SQLITE_ROW) v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        return v;
+    };
+    EXPECT_EQ(single("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(single("SELECT id FROM matters"), "m-1");
+    sqlite3_close(db);
+
+    // A backup made by request does not move the vault's schedule.
+    EXPECT_EQ(meta("data_safety_last_backup_at"), "2025-03-01T09:15:42+00:00");
+    expect_no_working_folder();
+    for (const auto& n : names_in(archive.parent_path())) EXPECT_EQ(n.find(".part"), std::string::npos) << n;
+}
+
+TEST_F(Backups, WhereAnArchiveGoes) {
+    // Without branding and documents: no such entries and no error.
+    json r = ok("backup_create", {{"outputPath", "   "}});
+    EXPECT_EQ(fs::path(r["path"].get<std::string>()).parent_path(), default_vault() / "Backups");
+    auto entries = zip_entries(r["path"].get<std::string>());
+    EXPECT_EQ(entry_names(entries), (std::vector<std::string>{"data/tollbrae.db", "backup-manifest.json"}));
+    EXPECT_EQ(json::parse(entries.back().data)["includes_branding"], false);
+
+    const fs::path chosen = dir_.path() / "new" / "folder" / "mine.zip";
+    EXPECT_EQ(ok("backup_create", {{"outputPath", "  " + chosen.string() + " "}})["path"], chosen.string());
+    EXPECT_TRUE(fs::exists(chosen));
+    // A chosen name never replaces what is there; a chosen folder gets the usual name.
+    EXPECT_EQ(ok("backup_create", {{"outputPath", chosen.string()}})["path"],
+              (chosen.parent_path() / "mine (2).zip").string());
+    EXPECT_EQ(ok("backup_create", {{"outputPath", chosen.parent_path().string()}})["path"],
+              (chosen.parent_path() / "tollbrae-backup-20250301-091542.zip").string());
+
+    EXPECT_EQ(ok("backup_get_default_dir"), json((default_vault() / "Backups").string()));
+    set_setting("$.data_safety.enabled", false);
+    EXPECT_EQ(ok("backup_get_default_dir"), json((home_ / "Documents" / "Tollbrae" / "Exports" / "Backups").string()));
+    set_setting("$.export.folder_path", (dir_.path() / "exports").string());
+    EXPECT_EQ(ok("backup_get_default_dir"), json((dir_.path() / "exports" / "Backups").string()));
+}
+
+TEST_F(Backups, TwoVaultBackupsInOneSecondKeepBoth) {
+    clock_->advance(std::chrono::hours(1));
+    json first = ok("data_safety_backup_now");
+    json second = ok("data_safety_backup_now");
+    const fs::path dir = default_vault() / "Backups";
+    EXPECT_EQ(first["path"], (dir / "tollbrae-backup-20250301-101542.zip").string());
+    EXPECT_EQ(second["path"], (dir / "tollbrae-backup-20250301-101542 (2).zip").string());
+    EXPECT_EQ(zip_entries(first["path"].get<std::string>()).size(), 2u);
+    EXPECT_EQ(meta("data_safety_last_backup_path"), second["path"].get<std::string>());
+    EXPECT_EQ(meta("data_safety_last_backup_at"), "2025-03-01T10:15:42+00:00");
+    EXPECT_EQ(lines(default_vault() / "SAVE-LOG.txt").back(),
+              "2025-03-01T10:15:42+00:00 | backup | database | full | manual ZIP " + second["path"].get<std::string>());
+}
+
+TEST_F(Backups, AutomaticBackupsFollowTheSchedule) {
+    insert_matter("m-1");
+    const fs::path dir = default_vault() / "Backups";
+    struct Case {
+        const char* name;
+        std::optional<std::string> last_backup;  // none: no time recorded
+        std::uint32_t hours;
+        bool backup;
+    };
+    const Case cases[] = {
+        {"11h59 ago", "2025-03-01T09:16:42+00:00", 12, false},
+        {"12h ago", "2025-03-01T09:15:42+00:00", 12, true},
+        {"never", std::nullopt, 12, true},
+        {"unreadable time", "yesterday", 12, true},
+        {"time in the future", "2025-03-02T09:15:42+00:00", 12, true},
+        {"switched off", std::nullopt, 0, false},
+    };
+    clock_->set(at(2025, 3, 1, 21, 15, 42));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.last_backup)
+            exec("INSERT INTO app_meta (key, value) VALUES ('data_safety_last_backup_at', ?1) "
+                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                 *c.last_backup);
+        else
+            exec("DELETE FROM app_meta WHERE key = 'data_safety_last_backup_at'");
+        set_setting("$.data_safety.auto_backup_hours", c.hours);
+        const auto before = zips_in(dir).size();
+        save_tool_data("m-1", "searches", "{\"case\":" + std::to_string(n++) + "}");
+        EXPECT_EQ(zips_in(dir).size(), before + (c.backup ? 1 : 0));
+        if (c.backup) {
+            const auto last = meta("data_safety_last_backup_path");
+            ASSERT_TRUE(last);
+            EXPECT_TRUE(fs::exists(*last));
+            EXPECT_EQ(meta("data_safety_last_backup_at"), "2025-03-01T21:15:42+00:00");
+            EXPECT_EQ(lines(default_vault() / "SAVE-LOG.txt").back(),
+                      "2025-03-01T21:15:42+00:00 | backup | database | full | ZIP " + *last);
+        }
+    }
+}
+
+TEST_F(Backups, AFailedBackupLeavesNothingBehind) {
+    clock_->advance(std::chrono::hours(1));
+    const auto last_before = meta("data_safety_last_backup_at");
+    write_file(data_dir() / "matters" / "m-1" / "files" / "a.pdf", "a");
+    make_unreadable(data_dir() / "matters" / "m-1" / "files" / "b.pdf");
+    EXPECT_EQ(fail("data_safety_backup_now").rfind("IO error: ", 0), 0u);
+    EXPECT_EQ(zips_in(default_vault() / "Backups").size(), 1u);  // the one made at start-up
+    expect_no_working_folder();
+    EXPECT_EQ(meta("data_safety_last_backup_at"), last_before);
+
+    // The same fault after a save, with a backup due: reported, the save stands.
+    exec("DELETE FROM app_meta WHERE key = 'data_safety_last_backup_at'");
+    insert_matter("m-1");
+    testing::internal::CaptureStderr();
+    save_tool_data("m-1", "searches", "{}");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("[data_safety] auto backup after save: IO error: ", 0), 0u) << err;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = 'm-1'"), 1);
+    EXPECT_EQ(zips_in(default_vault() / "Backups").size(), 1u);
+    expect_no_working_folder();
+
+    // A target that cannot be written: refused before anything is archived.
+    fs::remove(data_dir() / "matters" / "m-1" / "files" / "b.pdf");
+    const std::string msg = fail("backup_create", {{"outputPath", "/proc/tollbrae-backup.zip"}});
+    EXPECT_EQ(msg.rfind("Could not create backup at /proc/tollbrae-backup.zip: ", 0), 0u) << msg;
+    EXPECT_FALSE(fs::exists("/proc/tollbrae-backup.zip"));
+    expect_no_working_folder();
+}
+
+TEST_F(Backups, StartUpMakesTheVaultAndADueBackupUnlessDataSafetyIsOff) {
+    // The fixture's start-up found no backup recorded.
+    EXPECT_EQ(zips_in(default_vault() / "Backups"), std::vector<std::string>{"tollbrae-backup-20250301-091542.zip"});
+    EXPECT_EQ(meta("data_safety_last_backup_at"), "2025-03-01T09:15:42+00:00");
+    EXPECT_EQ(meta("app_data_dir"), data_dir().string());
+
+    // A restart within the hours makes none; with data safety off, no vault at all.
+    const fs::path other = dir_.path() / "other-vault";
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(data_dir()));
+    EXPECT_EQ(zips_in(default_vault() / "Backups").size(), 1u);
+    set_setting("$.data_safety.folder_path", other.string());
+    set_setting("$.data_safety.enabled", false);
+    exec("DELETE FROM app_meta WHERE key = 'data_safety_last_backup_at'");
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(data_dir()));
+    EXPECT_FALSE(fs::exists(other));
+}
+
+TEST_F(Backups, SignInTokensNeverLeaveInClear) {
+    // One token pair sealed the way the store writes it, one left in clear by an older build.
+    {
+        auto db = state_->lock_db();
+        auto s = tb::repo::read_settings(db.value().conn());
+        ASSERT_TRUE(s.ok());
+        s.value().sync.graph_tokens = tb::settings::GraphTokens{"SEALED-ACCESS-1234", "SEALED-REFRESH-5678", {}, "a@firm.ie"};
+        ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), s.value()).ok());
+    }
+    state_->set_session(tb::Session{"profile-master", true});
+    set_setting("$.cloud_sync_enabled", true);
+    json settings = ok("get_settings");
+    settings["firm"]["firm_name"] = "Kesterby & Partners";
+    ok("save_settings", {{"settings", settings}});
+    insert_matter("m-1");
+    save_tool_data("m-1", "searches", "{}");
+    ok("data_safety_mirror_now");
+    clock_->advance(std::chrono::hours(1));
+    ok("data_safety_backup_now");
+
+    set_setting("$.sync.graph_tokens", json{{"access_token", "PLAIN-ACCESS-9999"}, {"refresh_token", "PLAIN-REFRESH-0000"}});
+    clock_->advance(std::chrono::seconds(1));
+    ok("data_safety_mirror_now");
+    json plain_backup = ok("backup_create");
+
+    const char* secrets[] = {"SEALED-ACCESS-1234", "SEALED-REFRESH-5678", "PLAIN-ACCESS-9999", "PLAIN-REFRESH-0000"};
+    std::size_t files_seen = 0;
+    for (const auto& e : fs::recursive_directory_iterator(default_vault())) {
+        if (!e.is_regular_file()) continue;
+        ++files_seen;
+        std::vector<std::string> contents{read_file(e.path())};
+        if (e.path().extension() == ".zip")
+            for (const auto& z : zip_entries(e.path())) contents.push_back(z.data);
+        for (const auto& c : contents)
+            for (const char* s : secrets) EXPECT_EQ(c.find(s), std::string::npos) << s << " in " << e.path();
+    }
+    EXPECT_GE(files_seen, 8u);
+    EXPECT_TRUE(fs::exists(plain_backup["path"].get<std::string>()));
+    for (const char* s : secrets)
+        EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE instr(payload_json, '" + std::string(s) + "') > 0"), 0)
+            << s;
+    EXPECT_GE(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'settings'"), 1);
+    // The account stays recognisable in the reduced copy.
+    json mirrored = json::parse(read_file(default_vault() / "Current" / "settings" / "default.json"));
+    EXPECT_EQ(mirrored["payload"]["sync"]["graph_tokens"]["access_token"], "");
+}
+
+TEST_F(Backups, TheRemoteStepUploadsNothingAndSaysSo) {
+    auto db = state_->lock_db();
+    auto& c = db.value().conn();
+    auto s = tb::repo::read_settings(c);
+    ASSERT_TRUE(s.ok());
+    auto off = tb::data_safety::remote_backup_stub(c, data_dir(), s.value(), std::nullopt);
+    ASSERT_TRUE(off.ok());
+    EXPECT_EQ(off.value().status, "skipped");
+    EXPECT_EQ(off.value().message, "Remote backup is disabled in settings");
+    EXPECT_EQ(off.value().log_id, "");
+
+    clock_->advance(std::chrono::hours(1));
+    s.value().sync.remote_backup_enabled = true;
+    s.value().sync.remote_backup_bucket = "  ";
+    const fs::path sync_folder = dir_.path() / "OneDrive" / "Tollbrae";
+    auto on = tb::data_safety::remote_backup_stub(c, data_dir(), s.value(), sync_folder);
+    ASSERT_TRUE(on.ok()) << on.error().message();
+    EXPECT_EQ(on.value().status, "stub");
+    EXPECT_EQ(on.value().message, "Backup created locally; S3 push to https://s3.example.com/qbr-backups-stub is "
+                                  "stubbed until credentials are configured");
+    ASSERT_TRUE(on.value().mirrored_path);
+    EXPECT_EQ(*on.value().mirrored_path,
+              (sync_folder / "qbr-backups" / "tollbrae-backup-20250301-101542.zip").string());
+    EXPECT_EQ(fs::file_size(*on.value().mirrored_path), fs::file_size(*on.value().local_backup_path));
+    auto detail = c.scalar_text("SELECT detail_json FROM remote_backup_log WHERE id = ?1 AND status = 'stub'",
+                                on.value().log_id);
+    ASSERT_TRUE(detail.ok() && detail.value());
+    json d = json::parse(*detail.value());
+    EXPECT_EQ(d["note"], "S3 upload stub — backup mirrored locally only");
+    EXPECT_EQ(d["bucket"], "qbr-backups-stub");
+    EXPECT_EQ(tb::db::get_app_meta(c, "data_safety_last_backup_at"), "2025-03-01T09:15:42+00:00");
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The start-up health check through its command: a sound installation, and
+// each export-folder finding.
+#include "data_safety_fixture.hpp"
+
+namespace {
+
+using nlohmann::json;
+using tbtest::DataSafetyFixture;
+namespace fs = std::filesystem;
+
+class Health : public DataSafetyFixture {};
+
+TEST_F(Health, ASoundInstallationHasNoIssues) {
+    const fs::path exports = home_ / "Documents" / "Tollbrae" / "Exports";
+    fs::remove_all(exports);
+    EXPECT_EQ(ok("app_health_check"), json::parse(R"({"ok":true,"issues":[]})"));
+    EXPECT_TRUE(fs::is_directory(exports));
+    EXPECT_TRUE(names_in(exports).empty());  // the probe is gone
+}
+
+TEST_F(Health, ExportFolderFindings) {
+    struct Case {
+        std::string folder;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"relative-exports",
+         R"({"ok":true,"issues":[{"key":"export_path","severity":"warning","message":"Export folder is not an absolute path: relative-exports"}]})"},
+        {"/proc/tollbrae/exports",
+         R"({"ok":false,"issues":[{"key":"export_path","severity":"error","message":"Cannot create export folder: /proc/tollbrae/exports"}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        set_setting("$.export.folder_path", c.folder);
+        EXPECT_EQ(call("app_health_check").json, c.answer);
+    }
+    EXPECT_FALSE(fs::exists("relative-exports"));
+
+    // An existing folder that cannot take a file: a warning with the system's reason.
+    set_setting("$.export.folder_path", "/proc");
+    json r = ok("app_health_check");
+    EXPECT_EQ(r["ok"], true);
+    ASSERT_EQ(r["issues"].size(), 1u);
+    EXPECT_EQ(r["issues"][0]["severity"], "warning");
+    EXPECT_EQ(r["issues"][0]["message"].get<std::string>().rfind("Export folder is not writable (/proc): ", 0), 0u);
+}
+
+TEST_F(Health, ADatabaseWithoutMigrationsIsAnError) {
+    exec("DELETE FROM schema_migrations");
+    json r = ok("app_health_check");
+    EXPECT_EQ(r["ok"], false);
+    ASSERT_EQ(r["issues"].size(), 1u);
+    EXPECT_EQ(r["issues"][0], json::parse(R"({"key":"migrations","severity":"error","message":"Database migrations have not been applied."})"));
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// The data-safety vault through the commands that save records: the fresh
+// vault's files, current and history copies, pruning, deletes, the save log,
+// the record ids that may name vault files, and "Mirror all now".
+#include "data_safety_fixture.hpp"
+#include "db/app_meta.hpp"
+#include "services/data_safety/vault.hpp"
+
+namespace {
+
+using nlohmann::json;
+using tbtest::DataSafetyFixture;
+namespace fs = std::filesystem;
+
+const char* const kReadme =
+    "Tollbrae — Data Safety Vault\n"
+    "========================================\n"
+    "\n"
+    "This folder is your firm's safety net. It is intentionally in File Explorer\n"
+    "so you can open it, copy it, or back it up to OneDrive/USB yourself.\n"
+    "\n"
+    "What lives here\n"
+    "---------------\n"
+    "Current/     Latest readable copy of each client file, tool data, settings.\n"
+    "History/     Previous versions of each record (kept for recovery).\n"
+    "Backups/     Full app database ZIP snapshots (complete restore point).\n"
+    "SAVE-LOG.txt Running list of every saved change (when, what, which record).\n"
+    "\n"
+    "Important\n"
+    "---------\n"
+    "- The live working database is still inside the app (AppData). This vault is\n"
+    "  the visible, solicitor-friendly mirror so nothing lives only in a hidden\n"
+    "  system folder.\n"
+    "- After a disaster, restore from the newest ZIP in Backups/ (see docs).\n"
+    "- Do not manually edit JSON unless you know what you are doing.\n"
+    "\n"
+    "You can change this folder path in Settings → Firm Details → Data safety.\n";
+
+const std::string kHeader = "timestamp | operation | type | id | note\n" + std::string(45, '-') + "\n";
+
+class Vault : public DataSafetyFixture {
+protected:
+    // The file must be two-space pretty JSON with sorted keys and no final newline.
+    static json vault_document(const fs::path& p) {
+        const std::string text = read_file(p);
+        EXPECT_FALSE(text.empty()) << p;
+        json doc = json::parse(text, nullptr, false);
+        EXPECT_FALSE(doc.is_discarded()) << p;
+        if (!doc.is_discarded()) {
+            EXPECT_EQ(text, doc.dump(2)) << p;
+        }
+        return doc;
+    }
+};
+
+TEST_F(Vault, AFreshVaultHasItsReadmeAndLogHeaderAndNeverRewritesThem) {
+    const fs::path vault = use_fresh_vault();
+    EXPECT_EQ(ok("data_safety_ensure_vault"), json(vault.string()));
+    for (const char* sub : {"Current", "History", "Backups"}) EXPECT_TRUE(fs::is_directory(vault / sub)) << sub;
+    EXPECT_EQ(read_file(vault / "SAVE-LOG.txt"), kHeader);
+    EXPECT_EQ(kHeader.size(), 87u);
+    EXPECT_EQ(read_file(vault / "README-DATA-SAFETY.txt"), kReadme);
+
+    write_file(vault / "README-DATA-SAFETY.txt", "the firm's own notes");
+    fs::remove(vault / "SAVE-LOG.txt");
+    ok("data_safety_ensure_vault");
+    EXPECT_EQ(read_file(vault / "README-DATA-SAFETY.txt"), "the firm's own notes");
+    EXPECT_EQ(read_file(vault / "SAVE-LOG.txt"), kHeader);
+}
+
+TEST_F(Vault, AToolDataSaveWritesCurrentHistoryAndTheLog) {
+    const fs::path vault = use_fresh_vault();
+    insert_matter("m-1");
+    json saved = save_tool_data("m-1", "stamp-duty", R"({"price":350000.0,"buyer":"Ó Briain"})");
+
+    const fs::path current = vault / "Current" / "matter_tool_data" / "m-1__stamp-duty.json";
+    json doc = vault_document(current);
+    EXPECT_EQ(doc["entity_id"], "m-1__stamp-duty");
+    EXPECT_EQ(doc["entity_type"], "matter_tool_data");
+    EXPECT_EQ(doc["operation"], "update");
+    EXPECT_EQ(doc["saved_at"], "2025-03-01T09:15:42+00:00");
+    EXPECT_EQ(doc["payload"], saved);
+    EXPECT_EQ(read_file(current).rfind("{\n  \"entity_id\": \"m-1__stamp-duty\",\n  \"entity_type\"", 0), 0u);
+
+    const fs::path history = vault / "History" / "matter_tool_data" / "m-1__stamp-duty";
+    EXPECT_EQ(names_in(history), std::vector<std::string>{"20250301-091542.json"});
+    EXPECT_EQ(read_file(history / "20250301-091542.json"), read_file(current));
+
+    auto log = lines(vault / "SAVE-LOG.txt");
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log.back(), "2025-03-01T09:15:42+00:00 | update | matter_tool_data | m-1__stamp-duty | updated");
+    EXPECT_EQ(meta("data_safety_last_save_at"), "2025-03-01T09:15:42+00:00");
+}
+
+TEST_F(Vault, HistoryKeepsTheConfiguredNumberOfCopies) {
+    struct Case {
+        int keep_versions;
+        int saves;
+        std::size_t kept;
+    };
+    for (const Case c : {Case{0, 3, 1}, Case{30, 30, 30}, Case{30, 31, 30}}) {
+        SCOPED_TRACE(c.keep_versions);
+        const fs::path vault = use_fresh_vault("vault-" + std::to_string(c.keep_versions) + "-" + std::to_string(c.saves));
+        set_setting("$.data_safety.keep_versions", c.keep_versions);
+        const std::string mid = "m-" + std::to_string(c.saves) + "-" + std::to_string(c.keep_versions);
+        insert_matter(mid);
+        const auto first = tb::data_safety::now();
+        for (int i = 0; i < c.saves; ++i) {
+            save_tool_data(mid, "searches", "{\"n\":" + std::to_string(i) + "}");
+            clock_->advance(std::chrono::seconds(1));
+        }
+        auto kept = names_in(vault / "History" / "matter_tool_data" / (mid + "__searches"));
+        ASSERT_EQ(kept.size(), c.kept);
+        // The newest copies stay; the oldest go first.
+        EXPECT_EQ(kept.back(), tb::data_safety::file_stamp(tb::data_safety::now() - std::chrono::seconds(1)) + ".json");
+        if (static_cast<std::size_t>(c.saves) > c.kept) {
+            EXPECT_EQ(std::count(kept.begin(), kept.end(), tb::data_safety::file_stamp(first) + ".json"), 0);
+        }
+    }
+}
+
+TEST_F(Vault, TwoSavesInOneSecondKeepBothCopiesInOrder) {
+    const fs::path vault = use_fresh_vault();
+    set_setting("$.data_safety.keep_versions", 2);
+    insert_matter("m-1");
+    for (int i = 0; i < 3; ++i) save_tool_data("m-1", "searches", "{\"n\":" + std::to_string(i) + "}");
+    const fs::path history = vault / "History" / "matter_tool_data" / "m-1__searches";
+    auto kept = names_in(history);
+    EXPECT_EQ(kept, (std::vector<std::string>{"20250301-091542_002.json", "20250301-091542_003.json"}));
+    EXPECT_EQ(json::parse(read_file(history / kept.back()))["payload"]["data_json"], "{\"n\":2}");
+    EXPECT_EQ(json::parse(read_file(history / kept.front()))["payload"]["data_json"], "{\"n\":1}");
+}
+
+TEST_F(Vault, ADeleteRemovesTheCurrentCopyAndLeavesAMarker) {
+    const fs::path vault = use_fresh_vault();
+    state_->set_session(tb::Session{"profile-master", true});
+    json m = ok("create_matter", {{"input", {{"title", "Boundary dispute"}, {"profile_id", "profile-master"}, {"matter_type", "other"}}}});
+    const std::string id = m["id"];
+    const fs::path current = vault / "Current" / "matter" / (id + ".json");
+    EXPECT_EQ(vault_document(current)["operation"], "create");
+
+    clock_->advance(std::chrono::seconds(5));
+    ok("delete_matter", {{"id", id}});
+    EXPECT_FALSE(fs::exists(current));
+    const fs::path history = vault / "History" / "matter" / id;
+    auto copies = names_in(history);
+    ASSERT_EQ(copies.size(), 2u);
+    json marker = vault_document(history / "20250301-091547.json");
+    EXPECT_EQ(marker["operation"], "delete");
+    EXPECT_TRUE(marker["payload"].is_null());
+    EXPECT_EQ(lines(vault / "SAVE-LOG.txt").back(), "2025-03-01T09:15:47+00:00 | delete | matter | " + id + " | deleted");
+}
+
+TEST_F(Vault, ARecordIdNamesOnePlainFileInsideTheVault) {
+    const fs::path vault = use_fresh_vault();
+    auto db = state_->lock_db();
+    auto& c = db.value().conn();
+    for (const char* bad : {"../../escaped", "a/b", "a\\b", "C:x", "..", ""}) {
+        auto r = tb::data_safety::mirror_record(c, "matter", bad, "update", json::object());
+        ASSERT_FALSE(r.ok()) << bad;
+        EXPECT_EQ(r.error().kind(), tb::AppError::Kind::Validation) << bad;
+    }
+    EXPECT_FALSE(fs::exists(dir_.path() / "escaped.json"));
+    EXPECT_FALSE(fs::exists(vault / "Current" / "escaped.json"));
+    EXPECT_FALSE(tb::data_safety::mirror_record(c, "secrets", "x", "update", json::object()).ok());
+
+    // Other characters stay in the current file's name; the history folder gets "_" for each.
+    ASSERT_TRUE(tb::data_safety::mirror_record(c, "matter", "Ó Briain.v2", "update", json::object()).ok());
+    EXPECT_TRUE(fs::exists(vault / "Current" / "matter" / "Ó Briain.v2.json"));
+    EXPECT_TRUE(fs::is_directory(vault / "History" / "matter" / "__Briain_v2"));
+}
+
+TEST_F(Vault, MirrorNowWritesEveryRecordOrRefusesWhenOff) {
+    const fs::path vault = use_fresh_vault();
+    EXPECT_EQ(ok("data_safety_mirror_now"), json(1));
+    EXPECT_TRUE(fs::exists(vault / "Current" / "settings" / "default.json"));
+
+    insert_matter("m-1");
+    insert_matter("m-2");
+    save_tool_data("m-1", "stamp-duty", "{}");
+    save_tool_data("m-1", "searches", "{}");
+    EXPECT_EQ(ok("data_safety_mirror_now"), json(5));
+    json doc = json::parse(read_file(vault / "Current" / "matter" / "m-2.json"));
+    EXPECT_EQ(doc["payload"]["title"], "Sale");
+
+    set_setting("$.data_safety.enabled", false);
+    EXPECT_EQ(fail("data_safety_mirror_now"), "Validation error: Data safety is disabled in Settings.");
+    // Saves are not mirrored either while it is off.
+    const std::string before = read_file(vault / "SAVE-LOG.txt");
+    save_tool_data("m-2", "stamp-duty", "{}");
+    EXPECT_EQ(read_file(vault / "SAVE-LOG.txt"), before);
+}
+
+TEST_F(Vault, StatusReportsTheVault) {
+    const fs::path vault = use_fresh_vault();
+    insert_matter("m-1");
+    save_tool_data("m-1", "stamp-duty", "{}");
+    set_setting("$.data_safety.keep_versions", 7);
+    json s = ok("data_safety_get_status");
+    EXPECT_EQ(s["enabled"], true);
+    EXPECT_EQ(s["vault_path"], vault.string());
+    EXPECT_EQ(s["vault_writable"], true);
+    EXPECT_EQ(s["last_save_at"], "2025-03-01T09:15:42+00:00");
+    EXPECT_EQ(s["history_file_count"], 1);
+    EXPECT_EQ(s["keep_versions"], 7);
+    EXPECT_EQ(s["auto_backup_hours"], 12);
+    EXPECT_EQ(s["save_log_path"], (vault / "SAVE-LOG.txt").string());
+    EXPECT_FALSE(fs::exists(vault / ".write-test"));
+    std::vector<std::string> keys;
+    for (auto it = s.begin(); it != s.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys.size(), 10u);
+
+    // A folder that cannot be written still gets an answer.
+    set_setting("$.data_safety.folder_path", "/proc/tollbrae-vault");
+    EXPECT_EQ(ok("data_safety_get_status")["vault_writable"], false);
+}
+
+TEST_F(Vault, AVaultThatCannotBeWrittenNeverStopsTheSave) {
+    set_setting("$.data_safety.folder_path", "/proc/tollbrae-vault");
+    set_setting("$.cloud_sync_enabled", true);
+    insert_matter("m-1");
+    testing::internal::CaptureStderr();
+    save_tool_data("m-1", "stamp-duty", "{}");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("[data_safety] record_change failed: IO error: ", 0), 0u) << err;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id = 'm-1__stamp-duty'"), 1);
+}
+
+}  // namespace
