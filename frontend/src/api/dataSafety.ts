@@ -1,11 +1,37 @@
-// The data safety vault (a visible folder that mirrors every save) and the
-// cloud folder offered as an extra mirror.
+// The data safety vault (a visible folder that mirrors every save), backup
+// archives, the start-up health check, and the cloud folder offered as an
+// extra mirror.
 import { command, noArgs } from './command'
 
 export interface DataSafetyStatus {
-  vault_path?: string
-  last_save_at?: string | null
-  [key: string]: unknown
+  enabled: boolean
+  vault_path: string
+  vault_writable: boolean
+  last_save_at: string | null
+  last_backup_at: string | null
+  last_backup_path: string | null
+  history_file_count: number
+  keep_versions: number
+  auto_backup_hours: number
+  save_log_path: string
+}
+
+export interface BackupResult {
+  path: string
+  size_bytes: number
+  matter_document_count: number
+  created_at: string
+}
+
+export interface HealthIssue {
+  key: string
+  severity: 'error' | 'warning'
+  message: string
+}
+
+export interface HealthReport {
+  ok: boolean
+  issues: HealthIssue[]
 }
 
 export interface CloudFolderGuess {
@@ -16,16 +42,44 @@ export interface CloudFolderGuess {
 const commands = {
   status: command('data_safety_get_status'),
   ensureVault: command('data_safety_ensure_vault'),
+  mirrorNow: command('data_safety_mirror_now'),
+  backupNow: command('data_safety_backup_now'),
+  backupCreate: command('backup_create', ['outputPath']),
+  backupDefaultDir: command('backup_get_default_dir'),
+  healthCheck: command('app_health_check'),
   detectCloudFolder: command('detect_onedrive_sync_folder'),
 }
 
-export function getDataSafetyStatus(): Promise<DataSafetyStatus | null> {
+export function getDataSafetyStatus(): Promise<DataSafetyStatus> {
   return commands.status(noArgs)
 }
 
 /** Creates the vault folder when it is missing; answers its path. */
 export function ensureDataSafetyVault(): Promise<string> {
   return commands.ensureVault(noArgs)
+}
+
+/** Mirrors every matter, tool record and the settings; answers how many. */
+export function dataSafetyMirrorNow(): Promise<number> {
+  return commands.mirrorNow(noArgs)
+}
+
+/** A full backup into the vault's Backups folder. */
+export function dataSafetyBackupNow(): Promise<BackupResult> {
+  return commands.backupNow(noArgs)
+}
+
+/** A full backup; with no path, into the default backups folder. */
+export function backupCreate(outputPath: string | null = null): Promise<BackupResult> {
+  return commands.backupCreate({ outputPath })
+}
+
+export function backupGetDefaultDir(): Promise<string> {
+  return commands.backupDefaultDir(noArgs)
+}
+
+export function appHealthCheck(): Promise<HealthReport> {
+  return commands.healthCheck(noArgs)
 }
 
 export function detectCloudSyncFolder(): Promise<CloudFolderGuess | null> {

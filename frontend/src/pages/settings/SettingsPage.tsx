@@ -25,6 +25,7 @@ import { defaultOnToolIds, getAllTools, isToolEnabled, optionalToolIds, useIsMob
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { useTheme } from '../../providers/ThemeProvider'
+import { DataSafetyCard, LocalBackupCard } from './DataSafetyCards'
 import { LetterheadPreview } from './LetterheadPreview'
 import { ApiTokensCard, FirmRolesCard, ProfilesManager } from './ProfilesManager'
 
@@ -232,6 +233,8 @@ export function AppSettingsPage() {
                 <p className="text-xs text-muted-foreground">Default when empty: {defaultExportsText}</p>
               </CardContent>
             </Card>
+            <DataSafetyCard />
+            <LocalBackupCard />
             <Card>
               <CardHeader><CardTitle className="text-lg">Legal disclaimer</CardTitle><CardDescription>Shown on generate and export screens, document previews, and appended to exported PDF/DOCX footers. A compact notice also appears across the app shell.</CardDescription></CardHeader>
               <CardContent>

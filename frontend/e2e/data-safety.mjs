@@ -1,0 +1,88 @@
+#!/usr/bin/env node
+// Data safety on the settings page: the master switches the vault off and on
+// again, mirrors every record into it, makes a full vault backup and a local
+// backup, and sets the version retention; the files are checked on disk.
+import { existsSync, readFileSync } from 'node:fs'
+import path from 'node:path'
+import { Harness } from './support/harness.mjs'
+
+const h = new Harness('data-safety', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
+
+await h.main(async () => {
+  const page = await h.open()
+  // The server's profile folder: the vault lives in its Documents/Tollbrae.
+  const vault = path.join(h.dataDir, 'profile', 'Documents', 'Tollbrae')
+  await h.skipFirstRun()
+  await h.signInMaster()
+  await h.goto('/settings')
+  const card = page.getByTestId('data-safety-card')
+  // Waits until the card's button is (or is no longer) disabled.
+  const buttonDisabled = (name, disabled) =>
+    page.waitForFunction(([n, d]) => {
+      const b = [...document.querySelectorAll('[data-testid="data-safety-card"] button')].find((x) => x.textContent?.trim() === n)
+      return b && b.disabled === d
+    }, [name, disabled], { timeout: 8_000 })
+
+  await h.step('the data safety card shows a writable vault', async () => {
+    await card.getByText('Vault ready and writable').waitFor()
+    await card.getByText(vault, { exact: true }).waitFor()
+    const folder = await page.locator('#data-safety-folder').inputValue()
+    if (folder !== vault) throw new Error(`folder field "${folder}"`)
+  })
+
+  await h.step('switching data safety off disables mirroring and backups', async () => {
+    await page.getByRole('switch', { name: 'Mirror every save to File Explorer (recommended)' }).click()
+    await h.toast('Data safety off — not recommended').waitFor()
+    await buttonDisabled('Mirror all now', true)
+    await buttonDisabled('Full backup now', true)
+    if (await card.getByRole('button', { name: 'Open in File Explorer' }).isDisabled()) throw new Error('open disabled while off')
+    const s = await h.invoke('get_settings', {})
+    if (s.value?.data_safety?.enabled !== false) throw new Error('data safety still stored on')
+  })
+
+  await h.step('switching it on again enables them', async () => {
+    await page.getByRole('switch', { name: 'Mirror every save to File Explorer (recommended)', checked: false }).click()
+    await h.toast('Data safety on').waitFor()
+    await buttonDisabled('Mirror all now', false)
+    await buttonDisabled('Full backup now', false)
+  })
+
+  await h.step('"Mirror all now" writes the records into Current/ and History/', async () => {
+    await card.getByRole('button', { name: 'Mirror all now' }).click()
+    await h.toast(/Mirrored \d+ records into Current\/ \+ History\//).waitFor()
+    const current = path.join(vault, 'Current', 'settings', 'default.json')
+    if (!existsSync(current)) throw new Error(`no ${current}`)
+    const doc = JSON.parse(readFileSync(current, 'utf8'))
+    if (doc.entity_type !== 'settings' || doc.operation !== 'update') throw new Error(`mirrored ${JSON.stringify(doc).slice(0, 200)}`)
+    if (!readFileSync(path.join(vault, 'SAVE-LOG.txt'), 'utf8').includes('| update | settings | default | updated')) throw new Error('no save-log line')
+  })
+
+  await h.step('"Full backup now" makes an archive in the vault and shows it', async () => {
+    await card.getByRole('button', { name: 'Full backup now' }).click()
+    await h.toast(/Full backup saved \(\d+ KB\)/).waitFor()
+    const shown = await page.getByTestId('last-backup-path').innerText()
+    if (!shown.startsWith(path.join(vault, 'Backups', 'tollbrae-backup-')) || !existsSync(shown)) throw new Error(`last backup "${shown}"`)
+  })
+
+  await h.step('"Create backup now" makes a local backup and reports it', async () => {
+    const local = page.getByTestId('local-backup-card')
+    await local.getByText(`Saves to: ${path.join(vault, 'Backups')}`).waitFor()
+    await local.getByRole('button', { name: 'Create backup now' }).click()
+    await h.toast(/Backup saved \(\d+(\.\d)? (B|KB|MB)\)/).waitFor()
+    const box = page.getByTestId('last-backup')
+    await box.getByText(/document files$/).waitFor()
+    const archive = (await box.locator('p').nth(1).innerText()).trim()
+    if (!existsSync(archive)) throw new Error(`no archive at ${archive}`)
+  })
+
+  await h.step('a retention of 250 is saved as 200', async () => {
+    await page.locator('#keep-versions').fill('250')
+    await h.toast('Version retention updated').waitFor()
+    await page.waitForFunction(async () => {
+      const token = sessionStorage.getItem('qbr-bridge-token')
+      const r = await fetch('/invoke/get_settings', { method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Tollbrae-Token': token }, body: '{}' })
+      return (await r.json()).data_safety?.keep_versions === 200
+    }, null, { polling: 300, timeout: 8_000 })
+    await card.getByText('(keeping 200 per record)').waitFor()
+  })
+})

@@ -1,0 +1,233 @@
+// The firm tab's data safety and local backup cards. Unlike the rest of the
+// page they do not edit the working copy: every change is saved at once, so a
+// solicitor who switches the vault on knows it is on.
+import { useEffect, useState } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { Archive, CheckCircle2, FolderOpen, History, Loader2, RefreshCw, ShieldCheck } from 'lucide-react'
+import {
+  backupCreate,
+  backupGetDefaultDir,
+  dataSafetyBackupNow,
+  dataSafetyMirrorNow,
+  ensureDataSafetyVault,
+  getDataSafetyStatus,
+  type BackupResult,
+  type DataSafetyStatus,
+} from '../../api/dataSafety'
+import { pickFolder } from '../../api/files'
+import { openerApi } from '../../api/opener'
+import type { AppSettings } from '../../api/settings'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Input, Label } from '../../components/ui/input'
+import { Switch } from '../../components/ui/switch'
+import { boundedWholeNumber, formatByteSize, formatStatusTime } from '../../lib/dataSafety'
+import { errorText } from '../../lib/errorText'
+import { queryKeys } from '../../lib/queryKeys'
+import { makeDefaultAppSettings } from '../../lib/settings'
+import { useAppSettings } from '../../providers/SettingsProvider'
+
+type DataSafety = AppSettings['data_safety']
+
+function Spinning({ busy, icon: Icon }: { busy: boolean; icon: typeof Archive }) {
+  return busy ? <Loader2 aria-hidden="true" className="animate-spin" /> : <Icon aria-hidden="true" />
+}
+
+export function DataSafetyCard() {
+  const { settings, saving, updateSettings } = useAppSettings()
+  const current: DataSafety = { ...makeDefaultAppSettings().data_safety, ...settings.data_safety }
+  const [folder, setFolder] = useState(current.folder_path ?? '')
+  const [keepText, setKeepText] = useState(String(current.keep_versions))
+  const [hoursText, setHoursText] = useState(String(current.auto_backup_hours))
+  const [mirroring, setMirroring] = useState(false)
+  const [backingUp, setBackingUp] = useState(false)
+
+  // Read again whenever the switch or the folder changes (they are in the key).
+  const queryClient = useQueryClient()
+  const statusQuery = useQuery({ queryKey: queryKeys.dataSafetyStatus(current.folder_path, current.enabled), queryFn: getDataSafetyStatus, retry: false })
+  const status: DataSafetyStatus | null = statusQuery.data ?? null
+  useEffect(() => {
+    if (statusQuery.isError) toast.error('Could not load data safety status')
+  }, [statusQuery.isError])
+  useEffect(() => {
+    if (status) setFolder((f) => (f === '' ? status.vault_path : f))
+  }, [status])
+  const readStatus = () => queryClient.invalidateQueries({ queryKey: queryKeys.allDataSafetyStatus })
+
+  async function save(patch: Partial<DataSafety>, success: string) {
+    try {
+      await updateSettings({ ...settings, data_safety: { ...current, ...patch } })
+      toast.success(success)
+      await readStatus()
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to save data safety settings'))
+    }
+  }
+
+  async function browse() {
+    try {
+      const chosen = await pickFolder()
+      if (!chosen) return
+      setFolder(chosen)
+      await save({ folder_path: chosen }, 'Data safety folder updated')
+    } catch (err) {
+      toast.error(errorText(err, 'Folder pick failed'))
+    }
+  }
+
+  async function openVault() {
+    try {
+      const path = status?.vault_path || (await ensureDataSafetyVault())
+      try {
+        await openerApi.openPath(path)
+      } catch {
+        await openerApi.revealItemInDir(path)
+      }
+    } catch (err) {
+      toast.error(errorText(err, 'Could not open folder'))
+    }
+  }
+
+  async function mirrorNow() {
+    setMirroring(true)
+    try {
+      const n = await dataSafetyMirrorNow()
+      toast.success(`Mirrored ${n} records into Current/ + History/`)
+      await readStatus()
+    } catch (err) {
+      toast.error(errorText(err, 'Mirror failed'))
+    } finally {
+      setMirroring(false)
+    }
+  }
+
+  async function backupNow() {
+    setBackingUp(true)
+    try {
+      const r = await dataSafetyBackupNow()
+      toast.success(`Full backup saved (${Math.round(r.size_bytes / 1024)} KB)`)
+      await readStatus()
+    } catch (err) {
+      toast.error(errorText(err, 'Backup failed'))
+    } finally {
+      setBackingUp(false)
+    }
+  }
+
+  const actionsOff = mirroring || backingUp || !current.enabled
+
+  return (
+    <Card className="border-green-300 dark:border-green-800" data-testid="data-safety-card">
+      <CardHeader>
+        <CardTitle className="flex items-center gap-2 text-lg"><ShieldCheck aria-hidden="true" className="size-5 text-green-600" />Data safety</CardTitle>
+        <CardDescription>Every save is copied into a folder you can open in File Explorer — with previous versions and full database backups. Solicitors should never depend only on a hidden AppData file.</CardDescription>
+      </CardHeader>
+      <CardContent className="space-y-4">
+        <div className="flex items-center justify-between gap-4">
+          <Label htmlFor="data-safety-on">Mirror every save to File Explorer (recommended)</Label>
+          <Switch id="data-safety-on" checked={current.enabled} disabled={saving}
+            onCheckedChange={(on) => void save({ enabled: on }, on ? 'Data safety on' : 'Data safety off — not recommended')} />
+        </div>
+
+        <div className="grid gap-2">
+          <Label htmlFor="data-safety-folder">Safety folder</Label>
+          <div className="flex flex-wrap gap-2">
+            <Input id="data-safety-folder" className="min-w-0 flex-1 font-mono" placeholder="Documents\Tollbrae" value={folder} onChange={(e) => setFolder(e.target.value)} />
+            <Button variant="outline" onClick={() => void browse()}>Browse…</Button>
+            <Button variant="secondary" disabled={folder.trim() === '' || saving} onClick={() => void save({ folder_path: folder.trim() }, 'Safety folder saved')}>Save path</Button>
+          </div>
+          <p className="text-xs text-muted-foreground">Default: Documents\Tollbrae · contains Current, History, Backups, SAVE-LOG.txt</p>
+        </div>
+
+        <div className="grid gap-4 sm:grid-cols-2">
+          <div className="grid gap-2">
+            <Label htmlFor="keep-versions">Versions to keep per record</Label>
+            <Input id="keep-versions" type="number" min={5} max={200} disabled={saving} value={keepText}
+              onChange={(e) => {
+                setKeepText(e.target.value)
+                const n = boundedWholeNumber(e.target.value, 5, 200)
+                if (n !== null) void save({ keep_versions: n }, 'Version retention updated')
+              }} />
+          </div>
+          <div className="grid gap-2">
+            <Label htmlFor="auto-backup">Full ZIP backup every (hours)</Label>
+            <Input id="auto-backup" type="number" min={0} max={168} disabled={saving} value={hoursText} aria-describedby="auto-backup-help"
+              onChange={(e) => {
+                setHoursText(e.target.value)
+                const n = boundedWholeNumber(e.target.value, 0, 168)
+                if (n === null) return
+                void save({ auto_backup_hours: n }, Number(e.target.value) === 0 ? 'Auto ZIP backup off (manual only)' : 'Auto backup interval updated')
+              }} />
+            <p id="auto-backup-help" className="text-xs text-muted-foreground">0 = manual only</p>
+          </div>
+        </div>
+
+        <div className="flex flex-wrap gap-2">
+          <Button variant="outline" onClick={() => void openVault()}><FolderOpen aria-hidden="true" />Open in File Explorer</Button>
+          <Button variant="outline" disabled={actionsOff} onClick={() => void mirrorNow()}><Spinning busy={mirroring} icon={RefreshCw} />Mirror all now</Button>
+          <Button variant="outline" disabled={actionsOff} onClick={() => void backupNow()}><Spinning busy={backingUp} icon={Archive} />Full backup now</Button>
+        </div>
+
+        {!status ? (
+          <p className="text-sm text-muted-foreground" role="status">Checking vault…</p>
+        ) : (
+          <div className="space-y-1 rounded-md border bg-muted/50 p-3 text-sm" data-testid="data-safety-status">
+            {status.vault_writable ? (
+              <p className="flex items-center gap-2 font-medium"><CheckCircle2 aria-hidden="true" className="size-4 text-green-600" />Vault ready and writable</p>
+            ) : (
+              <p className="flex items-center gap-2 font-medium"><History aria-hidden="true" className="size-4 text-amber-600" />Vault path not writable</p>
+            )}
+            <p className="break-all font-mono text-xs">{status.vault_path}</p>
+            <p>Last save mirrored: {formatStatusTime(status.last_save_at)}</p>
+            <p>Last full ZIP: {formatStatusTime(status.last_backup_at)}</p>
+            {status.last_backup_path && <p className="break-all font-mono text-xs" data-testid="last-backup-path">{status.last_backup_path}</p>}
+            <p>History files on disk: {status.history_file_count} (keeping {status.keep_versions} per record)</p>
+          </div>
+        )}
+      </CardContent>
+    </Card>
+  )
+}
+
+export function LocalBackupCard() {
+  const { settings } = useAppSettings()
+  const safety = settings.data_safety
+  // The folder follows the data safety switch and folder; a failed read shows the generic text.
+  const defaultDir = useQuery({ queryKey: queryKeys.backupDefaultDir(safety?.folder_path, safety?.enabled), queryFn: backupGetDefaultDir, retry: false }).data ?? null
+  const [running, setRunning] = useState(false)
+  const [last, setLast] = useState<BackupResult | null>(null)
+
+  async function create() {
+    setRunning(true)
+    try {
+      const r = await backupCreate(null)
+      setLast(r)
+      toast.success(`Backup saved (${formatByteSize(r.size_bytes)})`)
+    } catch (err) {
+      toast.error(errorText(err, 'Backup failed'))
+    } finally {
+      setRunning(false)
+    }
+  }
+
+  return (
+    <Card data-testid="local-backup-card">
+      <CardHeader>
+        <CardTitle className="flex items-center gap-2 text-lg"><Archive aria-hidden="true" className="size-5" />Local backup</CardTitle>
+        <CardDescription>One-off full ZIP of the SQLite database, client document files, and branding. With data safety on, ZIPs also land automatically under the safety folder's Backups/ subfolder. Restore steps: docs/BACKUP_RESTORE.md and docs/DATA_SAFETY.md.</CardDescription>
+      </CardHeader>
+      <CardContent className="space-y-3">
+        <Button disabled={running} onClick={() => void create()}><Spinning busy={running} icon={Archive} />Create backup now</Button>
+        <p className="text-xs text-muted-foreground">Saves to: <span className="break-all">{defaultDir ?? 'Export folder/Backups'}</span></p>
+        {last && (
+          <div className="space-y-1 rounded-md border bg-muted/50 p-3 text-sm" data-testid="last-backup">
+            <p className="font-medium">Last backup</p>
+            <p className="break-all">{last.path}</p>
+            <p className="text-xs text-muted-foreground">{formatByteSize(last.size_bytes)} · {last.matter_document_count} document file{last.matter_document_count === 1 ? '' : 's'}</p>
+          </div>
+        )}
+      </CardContent>
+    </Card>
+  )
+}
