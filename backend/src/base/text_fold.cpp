@@ -46,4 +46,12 @@ std::string lower_ascii(std::string_view s) {
     return out;
 }
 
+std::string trim_ascii_space(std::string_view s) {
+    const char* ws = " \t\n\r\f\v";
+    const auto b = s.find_first_not_of(ws);
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(ws);
+    return std::string(s.substr(b, e - b + 1));
+}
+
 }  // namespace tb::text

@@ -14,4 +14,8 @@ std::string lower_unicode(std::string_view s);
 // words, where the locale must not matter.
 std::string lower_ascii(std::string_view s);
 
+// The text without the ASCII white space (space, tab, line ends, form feed,
+// vertical tab) around it: for folder and path settings typed by hand.
+std::string trim_ascii_space(std::string_view s);
+
 }  // namespace tb::text

@@ -23,6 +23,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/exports_folder.hpp"
 #include "services/file_names.hpp"
+#include "services/text_fold.hpp"
 
 namespace tb::data_safety {
 
@@ -36,14 +37,6 @@ namespace {
 
 constexpr const char* kDatabaseEntry = "data/tollbrae.db";
 constexpr const char* kManifestEntry = "backup-manifest.json";
-
-std::string trimmed(std::string_view s) {
-    const char* ws = " \t\n\r\f\v";
-    auto b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos) return {};
-    auto e = s.find_last_not_of(ws);
-    return std::string(s.substr(b, e - b + 1));
-}
 
 Result<void> create_dirs(const fs::path& p) {
     std::error_code ec;
@@ -312,7 +305,7 @@ Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& dat
     const std::string default_name = "tollbrae-backup-" + stamp + ".zip";
 
     fs::path archive;
-    if (std::string chosen = output_path ? trimmed(*output_path) : std::string(); !chosen.empty()) {
+    if (std::string chosen = output_path ? text::trim_ascii_space(*output_path) : std::string(); !chosen.empty()) {
         archive = fs::path(chosen);
         std::error_code ec;
         if (fs::is_directory(archive, ec)) archive /= default_name;

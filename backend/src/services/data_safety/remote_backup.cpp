@@ -5,6 +5,7 @@
 #include "services/data_safety/backup.hpp"
 #include "services/data_safety/clock.hpp"
 #include "services/file_names.hpp"
+#include "services/text_fold.hpp"
 
 namespace tb::data_safety {
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 // A configured value counts when it holds anything besides white space; it is
 // then used as stored.
 std::string effective(const std::optional<std::string>& v, const char* fallback) {
-    if (v && v->find_first_not_of(" \t\n\r\f\v") != std::string::npos) return *v;
+    if (v && !text::trim_ascii_space(*v).empty()) return *v;
     return fallback;
 }
 

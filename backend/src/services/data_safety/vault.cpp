@@ -20,6 +20,7 @@
 #include "services/data_safety/clock.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/file_names.hpp"
+#include "services/text_fold.hpp"
 
 namespace tb::data_safety {
 
@@ -61,14 +62,6 @@ const std::string_view kReadmeText =
 namespace {
 
 constexpr std::string_view kEntityTypes[] = {"matter", "matter_tool_data", "matter_file", "settings", "branding"};
-
-std::string trimmed(std::string_view s) {
-    const char* ws = " \t\n\r\f\v";
-    auto b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos) return {};
-    auto e = s.find_last_not_of(ws);
-    return std::string(s.substr(b, e - b + 1));
-}
 
 std::string_view note_for(std::string_view operation) {
     if (operation == "create") return "created";
@@ -227,7 +220,7 @@ std::string history_safe_id(std::string_view id) {
 
 fs::path vault_root(const settings::DataSafetySettings& ds) {
     if (ds.folder_path) {
-        std::string t = trimmed(*ds.folder_path);
+        std::string t = text::trim_ascii_space(*ds.folder_path);
         if (!t.empty()) return fs::path(t);
     }
     fs::path base;

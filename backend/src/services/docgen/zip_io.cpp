@@ -49,6 +49,30 @@ Result<std::string> read_all(zip_file_t* f, zip_uint64_t expected) {
     return out;
 }
 
+// Adds one entry with the writer's compression, time and permission bits.
+// On failure the source is freed and false answered (zip_strerror has why).
+bool add_entry(zip_t* za, const std::string& name, zip_source_t* s, const ZipWriteOptions& opts, std::time_t mtime) {
+    zip_int64_t idx = zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+    if (idx < 0) {
+        zip_source_free(s);
+        return false;
+    }
+    auto i = static_cast<zip_uint64_t>(idx);
+    if (zip_set_file_compression(za, i, ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(opts.deflate_level)) != 0 ||
+        zip_file_set_mtime(za, i, mtime, 0) != 0)
+        return false;
+    return !opts.unix_mode_0644 ||
+           zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_UNIX, static_cast<zip_uint32_t>(0100644) << 16) == 0;
+}
+
+AppError archive_error_from_code(int code) {
+    zip_error_t err;
+    zip_error_init_with_code(&err, code);
+    auto msg = zip_error_text(&err);
+    zip_error_fini(&err);
+    return AppError::archive(msg);
+}
+
 // A libzip source that reads one file from disk when the archive is closed.
 // The first open or read failure of any such source is kept (with the file's
 // path) so the caller can report it rather than libzip's general text.
@@ -196,19 +220,7 @@ Result<std::string> write_zip(const std::vector<ZipEntry>& entries, const ZipWri
 
     for (const auto& e : entries) {
         zip_source_t* s = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
-        if (!s) return fail(zip_strerror(za));
-        zip_int64_t idx = zip_file_add(za, e.name.c_str(), s, ZIP_FL_ENC_UTF_8);
-        if (idx < 0) {
-            zip_source_free(s);
-            return fail(zip_strerror(za));
-        }
-        auto i = static_cast<zip_uint64_t>(idx);
-        if (zip_set_file_compression(za, i, ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(opts.deflate_level)) != 0 ||
-            zip_file_set_mtime(za, i, mtime, 0) != 0)
-            return fail(zip_strerror(za));
-        if (opts.unix_mode_0644 &&
-            zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_UNIX, static_cast<zip_uint32_t>(0100644) << 16) != 0)
-            return fail(zip_strerror(za));
+        if (!s || !add_entry(za, e.name, s, opts, mtime)) return fail(zip_strerror(za));
     }
     if (zip_close(za) != 0) return fail(zip_strerror(za));
 
@@ -244,13 +256,7 @@ Result<void> write_zip_file(const std::filesystem::path& archive, const std::vec
     std::time_t mtime = opts.mtime ? opts.mtime : std::time(nullptr);
     int zerr = 0;
     zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
-    if (!za) {
-        zip_error_t err;
-        zip_error_init_with_code(&err, zerr);
-        auto msg = zip_error_text(&err);
-        zip_error_fini(&err);
-        return AppError::archive(msg);
-    }
+    if (!za) return archive_error_from_code(zerr);
     std::optional<AppError> read_failure;
     auto fail = [&](std::string msg) -> Result<void> {
         zip_discard(za);
@@ -271,19 +277,7 @@ Result<void> write_zip_file(const std::filesystem::path& archive, const std::vec
         } else {
             s = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
         }
-        if (!s) return fail(zip_strerror(za));
-        zip_int64_t idx = zip_file_add(za, e.name.c_str(), s, ZIP_FL_ENC_UTF_8);
-        if (idx < 0) {
-            zip_source_free(s);
-            return fail(zip_strerror(za));
-        }
-        auto i = static_cast<zip_uint64_t>(idx);
-        if (zip_set_file_compression(za, i, ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(opts.deflate_level)) != 0 ||
-            zip_file_set_mtime(za, i, mtime, 0) != 0)
-            return fail(zip_strerror(za));
-        if (opts.unix_mode_0644 &&
-            zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_UNIX, static_cast<zip_uint32_t>(0100644) << 16) != 0)
-            return fail(zip_strerror(za));
+        if (!s || !add_entry(za, e.name, s, opts, mtime)) return fail(zip_strerror(za));
     }
     if (zip_close(za) != 0) return fail(zip_strerror(za));
     return {};
@@ -293,13 +287,7 @@ Result<std::vector<std::string>> check_zip_file(const std::filesystem::path& arc
                                                 const std::filesystem::path& extract_to) {
     int zerr = 0;
     zip_t* raw = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
-    if (!raw) {
-        zip_error_t err;
-        zip_error_init_with_code(&err, zerr);
-        auto msg = zip_error_text(&err);
-        zip_error_fini(&err);
-        return AppError::archive(msg);
-    }
+    if (!raw) return archive_error_from_code(zerr);
     std::unique_ptr<zip_t, ArchiveCloser> za(raw);
 
     std::vector<std::string> names;
