@@ -2,13 +2,13 @@
 // making sure it exists, mirroring every record now, backups into the vault
 // or the default backups folder, and the start-up health check. Each holds
 // the database lock for its whole run, file work included.
+#include "base/file_names.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/backup.hpp"
 #include "services/data_safety/health.hpp"
 #include "services/data_safety/vault.hpp"
-#include "services/file_names.hpp"
 
 namespace tb {
 namespace {

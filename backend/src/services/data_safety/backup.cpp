@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/file_names.hpp"
+#include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
 #include "json/describe.hpp"
 #include "json/pretty.hpp"
@@ -22,8 +24,6 @@
 #include "services/docgen/export_footer.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/exports_folder.hpp"
-#include "services/file_names.hpp"
-#include "services/text_fold.hpp"
 
 namespace tb::data_safety {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/file_names.hpp"
 #include "json/describe.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/exports_folder.hpp"
-#include "services/file_names.hpp"
 
 namespace tb::data_safety {
 

@@ -1,11 +1,11 @@
 #include "services/data_safety/remote_backup.hpp"
 
+#include "base/file_names.hpp"
+#include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
 #include "json/describe.hpp"
 #include "services/data_safety/backup.hpp"
 #include "services/data_safety/clock.hpp"
-#include "services/file_names.hpp"
-#include "services/text_fold.hpp"
 
 namespace tb::data_safety {
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "json/json.hpp"
-#include "lib/error.hpp"
 #include "records/settings/settings.hpp"
 
 namespace tb::data_safety {

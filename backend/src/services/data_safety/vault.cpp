@@ -10,6 +10,8 @@
 #include <iostream>
 #include <vector>
 
+#include "base/file_names.hpp"
+#include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
 #include "json/describe.hpp"
 #include "json/pretty.hpp"
@@ -19,8 +21,6 @@
 #include "services/data_safety/backup.hpp"
 #include "services/data_safety/clock.hpp"
 #include "services/data_safety/record_change.hpp"
-#include "services/file_names.hpp"
-#include "services/text_fold.hpp"
 
 namespace tb::data_safety {
 

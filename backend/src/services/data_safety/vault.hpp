@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "json/json.hpp"
-#include "lib/error.hpp"
 #include "records/settings/settings.hpp"
 
 namespace tb::data_safety {
