@@ -1,0 +1,91 @@
+#include "modules/contract_for_sale/engine/comparison.hpp"
+
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "modules/contract_for_sale/engine/contract_text.hpp"
+#include "services/text_replace.hpp"
+
+namespace tb::cfs {
+
+namespace {
+
+// Two weeks before a "%Y-%m-%d" date; a text of any other form stays as it is.
+std::string fortnight_earlier(const std::string& date) {
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-') return date;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (date[i] < '0' || date[i] > '9') return date;
+    const int y = std::stoi(date.substr(0, 4));
+    const auto mo = static_cast<unsigned>(std::stoi(date.substr(5, 2)));
+    const auto d = static_cast<unsigned>(std::stoi(date.substr(8, 2)));
+    const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{mo}, std::chrono::day{d}};
+    if (!ymd.ok()) return date;
+    const std::chrono::year_month_day earlier{std::chrono::sys_days{ymd} - std::chrono::days{14}};
+    return fmt::format("{:04d}-{:02d}-{:02d}", static_cast<int>(earlier.year()),
+                       static_cast<unsigned>(earlier.month()), static_cast<unsigned>(earlier.day()));
+}
+
+void add_text_diff(std::vector<ComparisonDiff>& rows, const char* key, const char* label, const char* section,
+                   const std::optional<std::string>& vendor, const std::optional<std::string>& firm) {
+    const std::string v(vendor ? trim(*vendor) : std::string_view());
+    const std::string f(firm ? trim(*firm) : std::string_view());
+    if (v != f) rows.push_back({key, label, section, v, f});
+}
+
+void add_money_diff(std::vector<ComparisonDiff>& rows, const char* key, const char* label,
+                    const std::optional<double>& vendor, const std::optional<double>& firm,
+                    const std::string& currency) {
+    if (vendor == firm) return;
+    rows.push_back({key, label, "transaction", format_contract_money(vendor, currency),
+                    format_contract_money(firm, currency)});
+}
+
+}  // namespace
+
+MatterPayload derive_vendor_version(const MatterPayload& firm) {
+    MatterPayload v = firm;
+    auto& t = v.transaction;
+    if (t.proposed_completion_date) t.proposed_completion_date = fortnight_earlier(*t.proposed_completion_date);
+    if (t.purchase_price) {
+        const double deposit = std::round(0.05 * *t.purchase_price);  // halves away from zero
+        t.deposit.amount = deposit;
+        t.balance_due = *t.purchase_price - deposit;
+    }
+    if (!v.special_conditions.selected.empty()) v.special_conditions.selected.pop_back();
+    auto& fixtures = v.property.fixtures_fittings;
+    if (fixtures.find("garage") != std::string::npos) {
+        text::replace_all(fixtures, "garage and driveway", "driveway");
+        text::replace_all(fixtures, "garage", "shed");
+    } else if (!is_blank(fixtures)) {
+        fixtures = "Standard fixtures and fittings included; garden shed excluded.";
+    }
+    return v;
+}
+
+std::vector<ComparisonDiff> compare_versions(const MatterPayload& vendor, const MatterPayload& firm) {
+    std::vector<ComparisonDiff> rows;
+    const auto& vt = vendor.transaction;
+    const auto& ft = firm.transaction;
+    add_text_diff(rows, "completion_date", "Completion date", "transaction", vt.proposed_completion_date,
+                  ft.proposed_completion_date);
+    add_money_diff(rows, "deposit", "Deposit", vt.deposit.amount, ft.deposit.amount, ft.currency);
+    add_money_diff(rows, "balance_due", "Balance due", vt.balance_due, ft.balance_due, ft.currency);
+    add_text_diff(rows, "fixtures_fittings", "Fixtures and fittings", "property",
+                  fixtures_or_default(vendor.property.fixtures_fittings),
+                  fixtures_or_default(firm.property.fixtures_fittings));
+    const auto vendor_lines = condition_lines(vendor.special_conditions.selected);
+    const auto firm_lines = condition_lines(firm.special_conditions.selected);
+    if (vendor_lines != firm_lines) {
+        auto shown = [](const std::vector<std::string>& lines) {
+            return lines.empty() ? std::string("None") : join(lines, " | ");
+        };
+        rows.push_back({"special_conditions", "Special conditions", "conditions", shown(vendor_lines), shown(firm_lines)});
+    }
+    add_text_diff(rows, "special_conditions_free_text", "Additional special conditions", "conditions",
+                  vendor.special_conditions.free_text, firm.special_conditions.free_text);
+    return rows;
+}
+
+}  // namespace tb::cfs

@@ -1,0 +1,12 @@
+#pragma once
+// The matter hub's shared facts carried into a contract: the address, the
+// first folio, the party names on the side the firm does not decide alone,
+// the price and the completion date. Pure; answers the fields it changed.
+#include "modules/contract_for_sale/records/contract_document.hpp"
+#include "records/matter/matter.hpp"
+
+namespace tb::cfs {
+
+int apply_hub_to_contract_for_sale(MatterPayload& data, const matter::Matter& m);
+
+}  // namespace tb::cfs

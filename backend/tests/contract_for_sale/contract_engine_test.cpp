@@ -1,0 +1,285 @@
+// The contract's pure rules against the worked cases: validation and
+// completion, money and names, the comparison of the vendor's version, the
+// export's file name and path, and the matter hub's facts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "modules/contract_for_sale/docgen/preview_html.hpp"
+#include "modules/contract_for_sale/engine/comparison.hpp"
+#include "modules/contract_for_sale/engine/contract_text.hpp"
+#include "modules/contract_for_sale/engine/export_naming.hpp"
+#include "modules/contract_for_sale/engine/hub_autofill.hpp"
+#include "modules/contract_for_sale/engine/validation.hpp"
+
+namespace {
+
+using namespace tb::cfs;
+
+Party party(std::string name, std::string address = "", std::optional<std::string> capacity = std::nullopt) {
+    Party p;
+    p.full_name = std::move(name);
+    p.address = std::move(address);
+    p.capacity = std::move(capacity);
+    return p;
+}
+
+SearchItem item(std::string status, std::string category = "search", std::string title = "Item") {
+    SearchItem s;
+    s.status = std::move(status);
+    s.category = std::move(category);
+    s.title = std::move(title);
+    return s;
+}
+
+// Every part of the form filled in; no searches.
+MatterPayload full() {
+    MatterPayload d;
+    d.sellers = {party("Aoife Brennan", "1 Main St")};
+    d.buyers = {party("Cian Walsh", "2 Shop St")};
+    d.property.address = "12 Main St";
+    d.property.folios = {{"f", "DN1F"}};
+    d.property.description = "House";
+    d.property.property_type = "House";
+    d.property.tenure = "freehold";
+    d.transaction.currency = "EUR";
+    d.transaction.purchase_price = 350000;
+    d.transaction.proposed_completion_date = "2026-03-10";
+    d.solicitors.vendor.firm_name = "Vendor & Co";
+    d.solicitors.purchaser.firm_name = "Purchaser & Co";
+    d.special_conditions.free_text = "Bespoke";
+    return d;
+}
+
+std::vector<std::string> fields(const std::vector<ContractValidationIssue>& issues) {
+    std::vector<std::string> out;
+    for (const auto& i : issues) out.push_back(i.field + "/" + i.severity);
+    return out;
+}
+
+TEST(ContractValidation, EmptyContractListsTheErrorsInOrderAndScoresZero) {
+    MatterPayload empty;
+    EXPECT_EQ(fields(validate_contract(empty)),
+              (std::vector<std::string>{"sellers/error", "buyers/error", "property.address/error",
+                                        "transaction.purchasePrice/error", "transaction.proposedCompletionDate/error",
+                                        "solicitors.vendor/error", "solicitors.purchaser/error",
+                                        "property.folios/warning"}));
+    EXPECT_EQ(compute_completion(empty), 0);
+    EXPECT_TRUE(validate_contract(full()).empty());
+}
+
+TEST(ContractValidation, CasesOfTheChecks) {
+    struct Case {
+        const char* what;
+        void (*change)(MatterPayload&);
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"seller named only with spaces", [](MatterPayload& d) { d.sellers = {party("   ")}; }, {"sellers/error"}},
+        {"tenure with a capital L", [](MatterPayload& d) { d.property.tenure = "Leasehold"; }, {}},
+        {"leasehold without particulars", [](MatterPayload& d) { d.property.tenure = "leasehold"; },
+         {"property.leasehold/error"}},
+        {"leasehold with an empty lessor",
+         [](MatterPayload& d) {
+             d.property.tenure = "leasehold";
+             d.property.leasehold = LeaseholdDetails{};
+             d.property.leasehold->lessor_name = "";
+         },
+         {"property.leasehold.lessorName/error"}},
+        {"empty completion date and price 0",
+         [](MatterPayload& d) {
+             d.transaction.proposed_completion_date = "";
+             d.transaction.purchase_price = 0;
+         },
+         {}},
+        {"two of three searches pending",
+         [](MatterPayload& d) { d.searches = {item("pending"), item("pending"), item("complete")}; },
+         {"searches/warning"}},
+    };
+    for (const auto& c : cases) {
+        MatterPayload d = full();
+        c.change(d);
+        EXPECT_EQ(fields(validate_contract(d)), c.expected) << c.what;
+    }
+    MatterPayload d = full();
+    d.searches = {item("pending"), item("pending"), item("complete")};
+    EXPECT_EQ(validate_contract(d).back().message, "2 search/requisition items remain outstanding.");
+}
+
+TEST(ContractCompletion, WeightsOfTheForm) {
+    MatterPayload d = full();
+    EXPECT_EQ(compute_completion(d), 85);  // everything but searches
+    d.searches = {item("pending"), item("pending")};
+    EXPECT_EQ(compute_completion(d), 85);
+    d.searches = {item("pending"), item("pending"), item("complete")};
+    EXPECT_EQ(compute_completion(d), 90);  // searches part 15 x 1/3 = 5
+    d.searches = {item("na"), item("Pending")};  // any status but "pending" is done
+    EXPECT_EQ(compute_completion(d), 100);
+    d.sellers = {party("Aoife", ""), party("Brian", "1 Road")};  // sellers part 5
+    EXPECT_EQ(compute_completion(d), 95);
+    d.transaction.proposed_completion_date.reset();  // transaction part 10
+    d.special_conditions.free_text = "  ";
+    EXPECT_EQ(compute_completion(d), 75);
+    // 92.5 rounds up: sellers 7.5 (3 of 4), buyers 10, property 25, transaction 20, solicitors 10, conditions 10, searches 10.
+    MatterPayload r = full();
+    r.sellers = {party("A", "x"), party("B", "x"), party("C", "x"), party("D")};
+    r.searches = {item("complete"), item("complete"), item("pending")};
+    EXPECT_EQ(compute_completion(r), 93);
+}
+
+TEST(ContractText, MoneyAndNames) {
+    struct Case {
+        std::optional<double> amount;
+        const char* text;
+    } money[] = {{std::nullopt, "To be agreed"}, {0.0, "EUR 0"},           {9.999, "EUR 10"},
+                 {1234567.891, "EUR 1,234,567.89"}, {-1234.5, "EUR -1,234.50"}, {350000, "EUR 350,000"},
+                 {1234.05, "EUR 1,234.05"},       {123, "EUR 123"}};
+    for (const auto& c : money) EXPECT_EQ(format_contract_money(c.amount, "EUR"), c.text);
+    EXPECT_EQ(format_contract_money(5, ""), " 5");
+
+    const std::vector<Party> parties = {party("Aoife", "", "beneficial owner"), party("   "), party("Brian"),
+                                        party("Cian", "", "")};
+    EXPECT_EQ(join_with_and(parties), "Aoife (beneficial owner) and Brian and Cian ()");
+    EXPECT_EQ(party_full_names(parties), (std::vector<std::string>{"Aoife", "   ", "Brian", "Cian"}));
+
+    const std::vector<SearchItem> items = {item("pending", "Requisition"), item("pending", "requisition"),
+                                           item("Pending"), item("na"), item("complete")};
+    EXPECT_EQ(collect_pending_searches(items).size(), 2u);
+    EXPECT_EQ(collect_pending_requisitions(items).size(), 1u);
+    EXPECT_EQ(collect_na_searches(items).size(), 1u);
+
+    std::vector<LibraryCondition> library(3);
+    library[1].id = "b";
+    auto picked = sample_selected_conditions(library, 5, 0);
+    ASSERT_EQ(picked.size(), 3u);
+    EXPECT_EQ(picked[2].sort_order, 2);
+    EXPECT_EQ(picked[1].condition_id, "b");
+    EXPECT_FALSE(picked[1].is_custom);
+}
+
+TEST(ContractComparison, TheVendorsVersionAndItsDifferences) {
+    MatterPayload firm = full();
+    firm.transaction.deposit.amount = 35000;
+    firm.transaction.balance_due = 315000;
+    firm.property.fixtures_fittings = "Oven, garage and driveway gates";
+    firm.special_conditions.selected = {SelectedCondition{"c1", 0, false, "Vacant Possession", "With vacant possession."}};
+    const ContractComparison cmp = compare_contract_documents(firm);
+    ASSERT_EQ(cmp.diff_count, 5);
+    ASSERT_EQ(cmp.diffs.size(), 5u);
+    EXPECT_EQ(cmp.diffs[0], (ComparisonDiff{"completion_date", "Completion date", "transaction", "2026-02-24", "2026-03-10"}));
+    EXPECT_EQ(cmp.diffs[1], (ComparisonDiff{"deposit", "Deposit", "transaction", "EUR 17,500", "EUR 35,000"}));
+    EXPECT_EQ(cmp.diffs[2], (ComparisonDiff{"balance_due", "Balance due", "transaction", "EUR 332,500", "EUR 315,000"}));
+    EXPECT_EQ(cmp.diffs[3].vendor_value, "Oven, driveway gates");
+    EXPECT_EQ(cmp.diffs[4], (ComparisonDiff{"special_conditions", "Special conditions", "conditions", "None",
+                                            "Vacant Possession: With vacant possession."}));
+    EXPECT_EQ(cmp.vendor_label, "Vendor contract (Vendor & Co)");
+    EXPECT_EQ(cmp.firm_label, "Firm draft (Purchaser & Co)");
+    EXPECT_EQ(cmp.vendor_html.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(cmp.firm_html.find("Vacant Possession"), std::string::npos);
+    EXPECT_EQ(cmp.vendor_html.find("Vacant Possession"), std::string::npos);
+
+    MatterPayload odd = full();
+    odd.transaction.purchase_price = 333333;
+    odd.transaction.proposed_completion_date = "next week";
+    odd.property.fixtures_fittings = "Garage door";
+    const MatterPayload vendor = derive_vendor_version(odd);
+    EXPECT_EQ(vendor.transaction.deposit.amount, 16667);
+    EXPECT_EQ(vendor.transaction.balance_due, 316666);
+    EXPECT_EQ(vendor.transaction.proposed_completion_date, "next week");
+    EXPECT_EQ(vendor.property.fixtures_fittings, "Standard fixtures and fittings included; garden shed excluded.");
+
+    MatterPayload same = full();
+    same.transaction.purchase_price.reset();
+    same.solicitors = {};
+    const ContractComparison none = compare_contract_documents(same);
+    EXPECT_EQ(none.diff_count, 0);
+    EXPECT_EQ(none.vendor_label, "Vendor contract (received)");
+    EXPECT_EQ(none.firm_label, "Firm draft (working copy)");
+}
+
+TEST(ContractPreview, PageEscapesAndPrintsTheConditions) {
+    MatterPayload d = full();
+    d.sellers = {party("Brennan & <Sons>", "", "beneficial owner")};
+    d.property.folios = {{"f", "  "}};
+    d.transaction.proposed_completion_date.reset();
+    d.special_conditions.selected = {SelectedCondition{std::nullopt, 0, true, "Access", "At {{PROPERTY_ADDRESS}}"}};
+    const ContractPreview p = contract_preview_html(d);
+    EXPECT_NE(p.html.find("<p><strong>Vendor(s):</strong> Brennan &amp; &lt;Sons&gt; (beneficial owner)</p>"),
+              std::string::npos);
+    EXPECT_NE(p.html.find("registered</p>\n\n<h2>3. Purchase Price</h2>"), std::string::npos);
+    EXPECT_NE(p.html.find("<p><strong>Completion:</strong> TBC</p>"), std::string::npos);
+    EXPECT_NE(p.html.find("<p><strong>1. Access</strong><br/>At {{PROPERTY_ADDRESS}}</p><p><strong>Additional:</strong>"
+                          "<br/>Bespoke</p>"),
+              std::string::npos);
+    EXPECT_EQ(p.html.substr(p.html.size() - 14), "</body></html>");
+    d.special_conditions = {};
+    EXPECT_NE(contract_preview_html(d).html.find("<p><em>None.</em></p>"), std::string::npos);
+}
+
+TEST(ContractExportPath, NamesAndPlaces) {
+    namespace fs = std::filesystem;
+    EXPECT_EQ(default_export_file_name("searches_pdf", "12 Main St., Cork"), "Searches_Summary_12_Main_St___Cork.pdf");
+    EXPECT_EQ(default_export_file_name("requisitions_docx", "12 Main St., Dublin 4"),
+              "Requisitions_12_Main_St___Dublin_4.docx");
+    EXPECT_EQ(default_export_file_name("contract_docx", ""), "Contract_.docx");
+    EXPECT_EQ(default_export_file_name("contract_rtf", "Ó Briain"), "Document_Ó_Briain.pdf");
+    EXPECT_EQ(default_export_file_name("contract_pdf", std::string(60, 'a')), "Contract_" + std::string(40, 'a') + ".pdf");
+
+    const fs::path folder = "/srv/exports";
+    auto path = [&](const std::string& out, std::optional<std::string> name) {
+        auto r = resolve_export_path(out, name, "Contract_x.pdf", folder);
+        return r.ok() ? r.value() : "refused: " + r.error().message();
+    };
+    EXPECT_EQ(path("/out/", "x.pdf"), "/out/x.pdf");
+    EXPECT_EQ(path("/out", "x.pdf"), "/out/x.pdf");
+    EXPECT_EQ(path("/out/my.pdf", "other.pdf"), "/out/my.pdf");
+    EXPECT_EQ(path("/out/my.PDF", "x.pdf"), "/out/my.PDF/x.pdf");
+    EXPECT_EQ(path("/out", std::nullopt), "/out/Contract_x.pdf");
+    // A name from the page is a plain name; nothing usable left gives the default.
+    EXPECT_EQ(path("/out", "../../etc/passwd"), "/out/passwd");
+    EXPECT_EQ(path("/out", "C:\\Users\\x\\evil.pdf"), "/out/evil.pdf");
+    EXPECT_EQ(path("/out", ""), "/out/Contract_x.pdf");
+    // No folder means the export folder; a relative one lies inside it.
+    EXPECT_EQ(path("", std::nullopt), "/srv/exports/Contract_x.pdf");
+    EXPECT_EQ(path("matters/a", "x.pdf"), "/srv/exports/matters/a/x.pdf");
+    EXPECT_EQ(path("../../x.pdf", std::nullopt).rfind("refused: Validation error: ", 0), 0u);
+    // Never the root of the file system.
+    EXPECT_EQ(path("/", "x.pdf").rfind("refused: Validation error: ", 0), 0u);
+    EXPECT_EQ(path("/x.pdf", std::nullopt).rfind("refused: Validation error: ", 0), 0u);
+    EXPECT_TRUE(export_path_needs_folder(""));
+    EXPECT_TRUE(export_path_needs_folder("relative"));
+    EXPECT_FALSE(export_path_needs_folder("/abs"));
+}
+
+TEST(ContractHubAutofill, HubFactsFillTheContract) {
+    tb::matter::Matter m;
+    m.matter_type = tb::matter::MatterType::residential_purchase;
+    m.client_name = "Client Name";
+    m.case_profile.property_address = "5 Hub Road";
+    m.case_profile.folios = {"GY1F"};
+    m.case_profile.vendor_name = "Vendor Name";
+    m.case_profile.purchase_price = 400000;
+    m.key_dates.completion = "2026-05-01";
+
+    MatterPayload d = default_matter_payload();
+    d.transaction.purchase_price = 0;
+    d.property.folios.clear();
+    EXPECT_EQ(apply_hub_to_contract_for_sale(d, m), 6);
+    EXPECT_EQ(d.property.address, "5 Hub Road");
+    ASSERT_EQ(d.property.folios.size(), 1u);
+    EXPECT_EQ(d.property.folios[0].folio_number, "GY1F");
+    EXPECT_EQ(d.sellers[0].full_name, "Vendor Name");
+    EXPECT_EQ(d.buyers[0].full_name, "Client Name");
+    EXPECT_EQ(d.property.registered_owners, std::vector<std::string>{""});  // only on the vendor side
+    EXPECT_EQ(d.transaction.purchase_price, 400000);
+    EXPECT_EQ(d.transaction.proposed_completion_date, "2026-05-01");
+    EXPECT_EQ(apply_hub_to_contract_for_sale(d, m), 0);  // converges
+
+    m.case_profile.transaction_role = "VENDOR";
+    MatterPayload v = default_matter_payload();
+    apply_hub_to_contract_for_sale(v, m);
+    EXPECT_EQ(v.sellers[0].full_name, "Client Name");
+    EXPECT_EQ(v.buyers[0].full_name, "");
+    EXPECT_EQ(v.property.registered_owners, std::vector<std::string>{"Client Name"});
+}
+
+}  // namespace

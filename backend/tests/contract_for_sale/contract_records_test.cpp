@@ -1,0 +1,170 @@
+// The contract document's JSON forms: what reads, what is refused and with
+// which text, and the one written form.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "modules/contract_for_sale/records/command_results.hpp"
+#include "modules/contract_for_sale/records/export_request.hpp"
+
+namespace {
+
+using nlohmann::json;
+using namespace tb::cfs;
+
+// A payload that reads, with the written form of a new contract's parts.
+json valid_payload() {
+    return json::parse(R"({
+      "sellers":[{"id":"s1","fullName":"A","address":"","phone":"","email":"","ppsNumber":null,"capacity":"beneficial owner"}],
+      "buyers":[],
+      "property":{"address":"","folios":[{"id":"f1","folioNumber":""}],"registeredOwners":[""],"description":"",
+                  "propertyType":"House","tenure":"freehold","buildType":"second_hand","fixturesFittings":"","titleType":"registered"},
+      "transaction":{"currency":"EUR","deposit":{}},
+      "solicitors":{"vendor":["Firm","Addr","DX 1","p","e"],"purchaser":{"firmName":"","address":"","phone":"","email":""}},
+      "specialConditions":{"selected":[],"freeText":""},
+      "searches":[],
+      "optional":{"apportionments":[]}
+    })");
+}
+
+template <class T>
+std::string value_error(const json& v) {
+    auto r = tb::json::from_value<T>(v);
+    return r.ok() ? std::string("<read>") : r.error().message();
+}
+
+TEST(ContractRecords, PayloadFaultsNameTheFieldAndTheRecord) {
+    json no_searches = valid_payload();
+    no_searches.erase("searches");
+    json null_sellers = valid_payload();
+    null_sellers["sellers"] = nullptr;
+    json as_array = json::array();
+    for (const char* k : {"sellers", "buyers", "property", "transaction", "solicitors", "specialConditions",
+                          "searches", "optional"})
+        as_array.push_back(valid_payload()[k]);
+    json seven = as_array, nine = as_array;
+    seven.erase(seven.end() - 1);
+    nine.push_back(nullptr);
+    json party_no_phone = valid_payload();
+    party_no_phone["sellers"][0].erase("phone");
+    party_no_phone["sellers"][0].erase("email");
+    json null_deposit = valid_payload();
+    null_deposit["transaction"]["deposit"] = nullptr;
+    json text_price = valid_payload();
+    text_price["transaction"]["purchasePrice"] = "485000";
+    json empty_stamp = valid_payload();
+    empty_stamp["optional"]["stampDuty"] = json::object();
+    json numeric_ftb = valid_payload();
+    numeric_ftb["optional"]["stampDuty"] = {{"propertyType", "residential"}, {"isFirstTimeBuyer", 0}, {"notes", ""}};
+    json real_sort = valid_payload();
+    real_sort["specialConditions"]["selected"] = {{{"sortOrder", 1.0}, {"isCustom", false}, {"title", "t"}, {"text", "x"}}};
+    json short_item = valid_payload();
+    short_item["searches"] = {{"i", "t", "search", "Title", nullptr, "pending", ""}};
+    json null_firm = valid_payload();
+    null_firm["solicitors"]["vendor"] = nullptr;
+
+    struct Case {
+        const char* what;
+        json value;
+        const char* error;
+    } cases[] = {
+        {"empty object", json::object(), "missing field `sellers`"},
+        {"no searches", no_searches, "missing field `searches`"},
+        {"null sellers", null_sellers, "invalid type: null, expected a sequence"},
+        {"array of 7", seven, "invalid length 7, expected struct MatterPayload with 8 elements"},
+        {"array of 9", nine, "invalid length 9, expected fewer elements in array"},
+        {"a number", 5, "invalid type: integer `5`, expected struct MatterPayload"},
+        {"a boolean", true, "invalid type: boolean `true`, expected struct MatterPayload"},
+        {"party without phone and email", party_no_phone, "missing field `phone`"},
+        {"null deposit", null_deposit, "invalid type: null, expected struct DepositDetails"},
+        {"price as text", text_price, "invalid type: string \"485000\", expected f64"},
+        {"empty stamp duty", empty_stamp, "missing field `propertyType`"},
+        {"first-time buyer as 0", numeric_ftb, "invalid type: integer `0`, expected a boolean"},
+        {"real sort order", real_sort, "invalid type: floating point `1.0`, expected i32"},
+        {"search item of 7", short_item, "invalid length 7, expected struct SearchItem with 8 elements"},
+        {"null vendor firm", null_firm, "invalid type: null, expected struct FirmDetails"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(value_error<MatterPayload>(c.value), c.error) << c.what;
+    EXPECT_EQ(value_error<MatterPayload>(as_array), "<read>");
+}
+
+TEST(ContractRecords, WrittenFormHasEveryKeyInOrderAndDropsUnknownKeys) {
+    json v = valid_payload();
+    v["notes"] = "dropped";
+    v["sellers"][0]["eircode"] = "dropped too";
+    auto r = tb::json::from_value<MatterPayload>(v);
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const std::string text = tb::json::to_text(r.value());
+    EXPECT_EQ(text.find("dropped"), std::string::npos);
+    EXPECT_EQ(text.rfind(R"({"sellers":[{"id":"s1","fullName":"A","address":"","phone":"","email":"","ppsNumber":null,)"
+                         R"("capacity":"beneficial owner"}],"buyers":[],"property":{"address":"",)", 0),
+              0u);
+    EXPECT_NE(text.find(R"("tenure":"freehold","leasehold":null,"ber":null,"planning":null,"buildType":"second_hand")"),
+              std::string::npos);
+    EXPECT_NE(text.find(R"("transaction":{"purchasePrice":null,"currency":"EUR","deposit":{"amount":null,)"
+                        R"("paymentMethod":null,"paymentDate":null},"balanceDue":null,"proposedCompletionDate":null,)"
+                        R"("keysPossession":null})"),
+              std::string::npos);
+    EXPECT_NE(text.find(R"("vendor":{"firmName":"Firm","address":"Addr","dx":"DX 1","phone":"p","email":"e"})"),
+              std::string::npos);
+    EXPECT_NE(text.find(R"("optional":{"vendorUndertakings":null,"apportionments":[],"insurance":null,"stampDuty":null})"),
+              std::string::npos);
+    // Amounts keep a fraction; none and empty text stay apart.
+    MatterPayload p = r.value();
+    p.transaction.purchase_price = 485000;
+    p.transaction.proposed_completion_date = "";
+    p.sellers[0].pps_number = "";
+    const std::string again = tb::json::to_text(p);
+    EXPECT_NE(again.find(R"("purchasePrice":485000.0)"), std::string::npos);
+    EXPECT_NE(again.find(R"("proposedCompletionDate":"")"), std::string::npos);
+    EXPECT_NE(again.find(R"("ppsNumber":"")"), std::string::npos);
+    auto back = tb::json::from_text<MatterPayload>(again);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value(), p);
+}
+
+TEST(ContractRecords, StoredDocumentReadsEitherOrderAndPlacesItsFaults) {
+    const std::string payload = tb::json::to_text(tb::json::from_value<MatterPayload>(valid_payload()).value());
+    auto stored = parse_cfs_stored_data(R"({"data":)" + payload + R"(,"workflowStatus":"Pending review"})");
+    ASSERT_TRUE(stored.ok()) << stored.error().message();
+    EXPECT_EQ(stored.value().workflow_status, "Pending review");
+    EXPECT_EQ(write_contract_workflow_json(stored.value()).rfind(R"({"workflowStatus":"Pending review","data":{)", 0), 0u);
+
+    auto only_payload = parse_cfs_stored_data(payload);
+    ASSERT_FALSE(only_payload.ok());
+    EXPECT_EQ(only_payload.error().message().rfind("Serialization error: missing field `workflowStatus` at line 1 column ", 0),
+              0u);
+    auto twice = parse_cfs_stored_data(R"({"workflowStatus":"a","workflowStatus":"b","data":)" + payload + "}");
+    ASSERT_FALSE(twice.ok());
+    EXPECT_NE(twice.error().message().find("duplicate field `workflowStatus` at line 1 column "), std::string::npos);
+}
+
+TEST(ContractRecords, DefaultPayloadIsANewContract) {
+    MatterPayload a = default_matter_payload(), b = default_matter_payload();
+    EXPECT_NE(a.sellers[0].id, b.sellers[0].id);
+    EXPECT_NE(a.property.folios[0].id, b.property.folios[0].id);
+    b.sellers[0].id = a.sellers[0].id;
+    b.buyers[0].id = a.buyers[0].id;
+    b.property.folios[0].id = a.property.folios[0].id;
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.sellers[0].capacity, "beneficial owner");
+    EXPECT_FALSE(a.buyers[0].capacity);
+    EXPECT_EQ(a.property.registered_owners, std::vector<std::string>{""});
+    EXPECT_EQ(a.property.property_type, "House");
+    EXPECT_EQ(a.transaction.currency, "EUR");
+    EXPECT_TRUE(a.searches.empty());
+    EXPECT_EQ(a.sellers[0].id.size(), 36u);
+}
+
+TEST(ContractRecords, ExportRequestReadsItsArrayFormAndNeedsTheBrandingFlag) {
+    EXPECT_EQ(value_error<ExportRequest>(json::array({"m", "contract_pdf", "/tmp", nullptr, true})), "<read>");
+    EXPECT_EQ(value_error<ExportRequest>(json::array({"m", "contract_pdf", "/tmp", nullptr})),
+              "invalid length 4, expected struct ExportRequest with 5 elements");
+    EXPECT_EQ(value_error<ExportRequest>({{"matterId", "m"}, {"exportType", "x"}, {"outputPath", ""}}),
+              "missing field `includeBranding`");
+    EXPECT_EQ(value_error<ExportRequest>(
+                  {{"matterId", "m"}, {"exportType", "x"}, {"outputPath", ""}, {"includeBranding", "true"}}),
+              "invalid type: string \"true\", expected a boolean");
+}
+
+}  // namespace
