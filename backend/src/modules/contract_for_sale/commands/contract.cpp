@@ -1,0 +1,103 @@
+// A matter's contract: reading (with the matter hub's facts carried in),
+// saving, the sample contract, validation and completion, the preview and
+// the comparison. Every command that writes does so in one transaction.
+#include "db/app_meta.hpp"
+#include "db/seed.hpp"
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/contract_for_sale/db/contract_store.hpp"
+#include "modules/contract_for_sale/db/library_store.hpp"
+#include "modules/contract_for_sale/docgen/preview_html.hpp"
+#include "modules/contract_for_sale/engine/hub_autofill.hpp"
+#include "modules/contract_for_sale/engine/sample_contract.hpp"
+#include "modules/contract_for_sale/engine/summary.hpp"
+#include "modules/contract_for_sale/engine/validation.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "repositories/sqlite/tool_data.hpp"
+
+namespace tb::cfs {
+namespace {
+
+Result<ContractMatter> cfs_get_matter(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ContractMatter> {
+        TB_TRY(ContractMatter loaded, load_contract_data(c, matter_id, state.sync_events()));
+        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+        if (apply_hub_to_contract_for_sale(loaded.data, m) == 0) return loaded;
+        return save_contract_data(c, matter_id, loaded.data, loaded.summary.status, state.sync_events());
+    });
+}
+
+Result<ContractMatter> cfs_save_matter(AppState& state, std::string matter_id, MatterPayload data,
+                                       std::optional<std::string> reference_number, std::optional<std::string> status) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ContractMatter> {
+        const std::string workflow = status ? *status : std::string(kDraft);
+        return save_contract_data(c, matter_id, data, workflow, state.sync_events(),
+                                  MatterRowChange{reference_number, matter_status_for_workflow(workflow)});
+    });
+}
+
+Result<ContractMatter> cfs_load_sample_data(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ContractMatter> {
+        TB_TRY_VOID(db::seed_contract_defaults(c));
+        const std::string now = db::now_rfc3339();
+        for (const auto& lc : sample_library_conditions())
+            TB_TRY_VOID(ensure_system_condition(c, lc.title, lc.body_text, lc.category, now));
+        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+        TB_TRY(settings::AppSettings settings, repo::read_settings(c));
+        // The checklist a matter already has is kept; only a matter without
+        // one gets its rows now.
+        std::vector<SearchItem> searches;
+        TB_TRY(auto row, repo::load_tool_data(c, matter_id, kToolId));
+        if (row) {
+            TB_TRY(CfsStoredData stored, parse_cfs_stored_data(row->data_json));
+            searches = std::move(stored.data.searches);
+        }
+        if (searches.empty()) {
+            TB_TRY(searches, ensure_cfs_search_items(c, matter_id));
+        }
+        TB_TRY(auto library, list_special_conditions(c));
+        MatterPayload sample = sample_contract_payload(m, settings.firm, std::move(searches), library);
+        return save_contract_data(c, matter_id, sample, std::string(kDraft), state.sync_events());
+    });
+}
+
+std::vector<ContractValidationIssue> cfs_validate_matter_data(MatterPayload data) { return validate_contract(data); }
+
+std::int32_t cfs_compute_completion(MatterPayload data) { return compute_completion(data); }
+
+// The stored contract, loaded (and on a first load stored) under the lock;
+// the documents are then built without it.
+Result<ContractMatter> load_locked(AppState& state, const std::string& matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) {
+        return load_contract_data(c, matter_id, state.sync_events());
+    });
+}
+
+Result<ContractPreview> cfs_get_contract_preview(AppState& state, std::string matter_id) {
+    TB_TRY(ContractMatter contract, load_locked(state, matter_id));
+    return contract_preview_html(contract.data);
+}
+
+Result<ContractComparison> cfs_compare_documents(AppState& state, std::string matter_id) {
+    TB_TRY(ContractMatter contract, load_locked(state, matter_id));
+    return compare_contract_documents(contract.data);
+}
+
+}  // namespace
+
+TB_COMMANDS(contract_for_sale_contract) {
+    reg.command("cfs_get_matter", cfs_get_matter, "matterId");
+    reg.command("cfs_save_matter", cfs_save_matter, "matterId", "data", "referenceNumber", "status");
+    reg.command("cfs_load_sample_data", cfs_load_sample_data, "matterId");
+    reg.command_without_state("cfs_validate_matter_data", cfs_validate_matter_data, "data");
+    reg.command_without_state("cfs_compute_completion", cfs_compute_completion, "data");
+    reg.command("cfs_get_contract_preview", cfs_get_contract_preview, "matterId");
+    reg.command("cfs_compare_documents", cfs_compare_documents, "matterId");
+}
+
+}  // namespace tb::cfs

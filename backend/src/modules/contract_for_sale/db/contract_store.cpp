@@ -1,0 +1,92 @@
+#include "modules/contract_for_sale/db/contract_store.hpp"
+
+#include "db/app_meta.hpp"
+#include "db/seed.hpp"
+#include "json/json.hpp"
+#include "modules/contract_for_sale/engine/summary.hpp"
+#include "records/matter/matter.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "repositories/sqlite/tool_data.hpp"
+#include "services/data_safety/record_change.hpp"
+
+namespace tb::cfs {
+
+namespace {
+
+Result<ContractMatter> first_contract(db::Connection& c, const std::string& matter_id,
+                                      const settings::AppSettings& settings, SyncEventSink& sink) {
+    MatterPayload data = default_contract_payload(settings.firm);
+    TB_TRY(data.searches, ensure_cfs_search_items(c, matter_id));
+    return save_contract_data(c, matter_id, data, std::string(kDraft), sink);
+}
+
+}  // namespace
+
+Result<std::vector<SearchItem>> ensure_cfs_search_items(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto items, c.query_all<SearchItem>(
+                           "SELECT id, category, title, description, sort_order FROM cfs_search_templates "
+                           "ORDER BY sort_order ASC",
+                           [](const db::Row& r) {
+                               SearchItem i;
+                               i.template_id = r.text(0);
+                               i.category = r.text(1);
+                               i.title = r.text(2);
+                               i.description = r.opt_text(3);
+                               i.sort_order = r.int32(4);
+                               return i;
+                           }));
+    const std::string now = db::now_rfc3339();
+    for (auto& item : items) {
+        item.id = db::new_uuid_v4();
+        item.status = std::string(kSearchPending);
+        TB_TRY_VOID(c.execute("INSERT INTO cfs_matter_search_items (id, matter_id, template_id, status, notes, "
+                              "updated_at) VALUES (?1, ?2, ?3, 'pending', '', ?4)",
+                              item.id, matter_id, item.template_id, now));
+    }
+    return items;
+}
+
+Result<ContractMatter> load_contract_data(db::Connection& c, const std::string& matter_id, SyncEventSink& sink) {
+    TB_TRY_VOID(db::seed_contract_defaults(c));
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    TB_TRY(settings::AppSettings settings, repo::read_settings(c));
+    TB_TRY(auto row, repo::load_tool_data(c, matter_id, kToolId));
+    if (!row)
+        return db::in_transaction(c, [&](db::Connection& conn) { return first_contract(conn, matter_id, settings, sink); });
+    TB_TRY(CfsStoredData stored, parse_cfs_stored_data(row->data_json));
+    ContractMatter out;
+    out.summary = build_contract_summary(matter_id, m.reference, stored.workflow_status, stored.data);
+    out.data = std::move(stored.data);
+    return out;
+}
+
+Result<ContractMatter> save_contract_data(db::Connection& c, const std::string& matter_id, const MatterPayload& data,
+                                          const std::string& workflow_status, SyncEventSink& sink,
+                                          const MatterRowChange& row) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    const std::optional<std::string> reference = row.reference ? row.reference : m.reference;
+    const std::string title = derive_contract_title(data, reference);
+    const std::string now = db::now_rfc3339();
+    TB_TRY_VOID(c.execute("UPDATE matters SET title = ?1, reference = ?2, status = COALESCE(?3, status), "
+                          "updated_at = ?4, sync_version = sync_version + 1 WHERE id = ?5 AND deleted_at IS NULL",
+                          title, reference, row.status, now, matter_id));
+    // A checklist row belongs to one matter: an item carrying another
+    // matter's row id changes nothing.
+    for (const auto& item : data.searches)
+        TB_TRY_VOID(c.execute("UPDATE cfs_matter_search_items SET status = ?1, notes = ?2, updated_at = ?3 "
+                              "WHERE id = ?4 AND matter_id = ?5",
+                              item.status, item.notes, now, item.id, matter_id));
+    const std::string text = write_contract_workflow_json(CfsStoredData{workflow_status, data});
+    TB_TRY(auto saved, repo::save_tool_data(c, settings::UpsertToolDataInput{matter_id, std::string(kToolId), text}));
+    TB_TRY(matter::Matter updated, repo::read_matter(c, matter_id));
+    TB_TRY_VOID(record_change(c, ChangeRecord{"matter", matter_id, "update", json::to_text_sorted(updated)}, sink));
+    TB_TRY_VOID(record_tool_document_change(c, matter_id, kToolId, saved.data_json, sink));
+
+    ContractMatter out;
+    out.summary = build_contract_summary(matter_id, reference, workflow_status, data);
+    out.data = data;
+    return out;
+}
+
+}  // namespace tb::cfs

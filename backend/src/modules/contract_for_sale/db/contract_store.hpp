@@ -1,0 +1,44 @@
+#pragma once
+// The matter's contract document and its checklist rows. Callers hold the
+// database lock. Every change is announced (`record_change`) as it is made,
+// so a caller that wraps the call in one transaction commits the document,
+// the matter row, the checklist rows and their change records together.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/sqlite.hpp"
+#include "lib/app_state.hpp"
+#include "lib/error.hpp"
+#include "modules/contract_for_sale/records/command_results.hpp"
+
+namespace tb::cfs {
+
+// What a save also writes on the matter row besides its title: the
+// reference and the status the save command sets.
+struct MatterRowChange {
+    std::optional<std::string> reference;  // none: keep the matter's own
+    std::optional<std::string> status;     // none: keep the matter's own
+};
+
+// The stored contract with its summary. The first load of a matter builds
+// the default document (the firm as the vendor's solicitors, one pending
+// item per search template), stores it as "draft" and retitles the matter,
+// all in one transaction: a failed first load leaves nothing behind, so the
+// next one does not add a second checklist. A soft-deleted document row is
+// brought back by that first load. Errors: the matter's not-found, the
+// settings', a stored text that does not read (Serialization; untouched).
+Result<ContractMatter> load_contract_data(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
+
+// Stores the payload under the status, retitles the matter (the property
+// address, else its reference, else "Untitled Matter"), raises its version,
+// and copies each search item's status and notes to the matter's own
+// checklist row. Answers the stored contract.
+Result<ContractMatter> save_contract_data(db::Connection& c, const std::string& matter_id, const MatterPayload& data,
+                                          const std::string& workflow_status, SyncEventSink& sink,
+                                          const MatterRowChange& row = {});
+
+// One new pending checklist row per search template, in template order.
+Result<std::vector<SearchItem>> ensure_cfs_search_items(db::Connection& c, const std::string& matter_id);
+
+}  // namespace tb::cfs

@@ -1,0 +1,67 @@
+#include "modules/contract_for_sale/db/library_store.hpp"
+
+#include "db/app_meta.hpp"
+
+namespace tb::cfs {
+
+namespace {
+
+constexpr std::string_view kColumns =
+    "SELECT id, title, body_text, category, is_system, is_archived, created_at, updated_at "
+    "FROM cfs_special_conditions ";
+
+LibraryCondition map_row(const db::Row& r) {
+    LibraryCondition c;
+    c.id = r.text(0);
+    c.title = r.text(1);
+    c.body_text = r.text(2);
+    c.category = r.opt_text(3);
+    c.is_system = r.int32(4) == 1;
+    c.is_archived = r.int32(5) == 1;
+    c.created_at = r.text(6);
+    c.updated_at = r.text(7);
+    return c;
+}
+
+}  // namespace
+
+Result<std::vector<LibraryCondition>> list_special_conditions(db::Connection& c) {
+    return c.query_all<LibraryCondition>(
+        std::string(kColumns) + "WHERE is_archived = 0 ORDER BY is_system DESC, category, title", map_row);
+}
+
+Result<LibraryCondition> upsert_special_condition(db::Connection& c, const std::optional<std::string>& id,
+                                                  const std::string& title, const std::string& body_text,
+                                                  const std::optional<std::string>& category) {
+    const std::string row_id = id ? *id : db::new_uuid_v4();
+    const std::string now = db::now_rfc3339();
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO cfs_special_conditions (id, title, body_text, category, is_system, is_archived, created_at, "
+        "updated_at) VALUES (?1, ?2, ?3, ?4, 0, 0, ?5, ?5) "
+        "ON CONFLICT(id) DO UPDATE SET title = excluded.title, body_text = excluded.body_text, "
+        "category = excluded.category, updated_at = excluded.updated_at",
+        row_id, title, body_text, category, now));
+    // Answered as stored: an existing row keeps its kind, archive flag and
+    // creation time, and the caller sees them.
+    return c.query_one<LibraryCondition>(std::string(kColumns) + "WHERE id = ?1", map_row, row_id);
+}
+
+Result<void> archive_special_condition(db::Connection& c, const std::string& id) {
+    TB_TRY_VOID(c.execute("UPDATE cfs_special_conditions SET is_archived = 1, updated_at = ?1 "
+                          "WHERE id = ?2 AND is_system = 0",
+                          db::now_rfc3339(), id));
+    return {};
+}
+
+Result<void> ensure_system_condition(db::Connection& c, const std::string& title, const std::string& body_text,
+                                     const std::string& category, const std::string& now) {
+    TB_TRY(auto n, c.scalar_int("SELECT COUNT(*) FROM cfs_special_conditions WHERE title = ?1 AND is_archived = 0",
+                                title));
+    if (n > 0) return {};
+    TB_TRY_VOID(c.execute("INSERT INTO cfs_special_conditions (id, title, body_text, category, is_system, is_archived, "
+                          "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, 1, 0, ?5, ?5)",
+                          db::new_uuid_v4(), title, body_text, category, now));
+    return {};
+}
+
+}  // namespace tb::cfs

@@ -1,0 +1,252 @@
+// The contract commands through the dispatcher on a real database: the first
+// document of a matter, saving, the checklist rows, the library, the sample.
+#include "contract_for_sale/contract_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class ContractStore : public ContractFixture {};
+
+TEST_F(ContractStore, NewMattersContractIsTheDefaultWithTheFirmAndThePendingChecklist) {
+    const std::string id = new_matter();
+    json c = get(id);
+    const json& d = c["data"];
+    EXPECT_EQ(c["summary"]["status"], "draft");
+    EXPECT_EQ(c["summary"]["title"], "Untitled Matter");
+    EXPECT_TRUE(c["summary"]["propertyAddress"].is_null());
+    EXPECT_EQ(d["solicitors"]["vendor"],
+              json({{"firmName", "Kilbride & Co"}, {"address", "3 Quay Street, Galway, H91 X2Y3"}, {"dx", nullptr},
+                    {"phone", "091 555 010"}, {"email", "office@kilbride.ie"}}));
+    EXPECT_EQ(d["solicitors"]["purchaser"]["firmName"], "");
+    EXPECT_EQ(d["sellers"][0]["capacity"], "beneficial owner");
+    ASSERT_EQ(d["searches"].size(), 15u);
+    EXPECT_EQ(d["searches"][0]["title"], "Land Registry folio search");
+    EXPECT_EQ(d["searches"][10]["category"], "requisition");
+    EXPECT_EQ(d["searches"][14]["sortOrder"], 15);
+    for (const auto& s : d["searches"]) {
+        EXPECT_EQ(s["status"], "pending");
+        EXPECT_EQ(s["notes"], "");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE matter_id = '" + id + "'"), 15);
+    // The matter has no reference here... unless the store gave it one: the title follows it.
+    const std::string title = text("SELECT title FROM matters WHERE id = '" + id + "'");
+    const std::string ref = text("SELECT COALESCE(reference, 'Untitled Matter') FROM matters WHERE id = '" + id + "'");
+    EXPECT_EQ(title, ref);
+
+    // A second load reads: same document, no new rows.
+    json again = get(id);
+    EXPECT_EQ(again, c);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items"), 15);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE tool_id = 'contract-for-sale'"), 1);
+}
+
+TEST_F(ContractStore, SaveRetitlesMapsTheStatusAndKeepsOrSetsTheReference) {
+    const std::string id = new_matter();
+    json d = get(id)["data"];
+    exec("UPDATE matters SET reference = 'TB-2026-0007' WHERE id = '" + id + "'");
+    const auto version = [&] { return count("SELECT sync_version FROM matters WHERE id = '" + id + "'"); };
+    const auto before = version();
+
+    json s = save(id, d);  // blank address: the reference titles the matter
+    EXPECT_EQ(s["summary"]["status"], "draft");
+    EXPECT_EQ(s["summary"]["title"], "Untitled Matter");
+    EXPECT_EQ(s["summary"]["referenceNumber"], "TB-2026-0007");
+    EXPECT_EQ(text("SELECT title || '|' || status FROM matters WHERE id = '" + id + "'"), "TB-2026-0007|active");
+    EXPECT_EQ(version(), before + 1);
+
+    d["property"]["address"] = "  12 Main St  ";
+    struct Case {
+        json status;
+        const char* workflow;
+        const char* matter_status;
+    } cases[] = {{"archived", "archived", "archived"}, {"Archived", "Archived", "active"},
+                 {"completed", "completed", "completed"}, {"active", "active", "active"},
+                 {nullptr, "draft", "active"}};
+    for (const auto& c : cases) {
+        json r = save(id, d, "REF-2", c.status);
+        EXPECT_EQ(r["summary"]["status"], c.workflow);
+        EXPECT_EQ(text("SELECT status FROM matters WHERE id = '" + id + "'"), c.matter_status) << c.workflow;
+        EXPECT_EQ(text("SELECT json_extract(data_json, '$.workflowStatus') FROM matter_tool_data "
+                       "WHERE matter_id = '" + id + "'"),
+                  c.workflow);
+    }
+    EXPECT_EQ(text("SELECT title || '|' || reference FROM matters WHERE id = '" + id + "'"), "  12 Main St  |REF-2");
+    save(id, d);  // no reference given: kept
+    EXPECT_EQ(text("SELECT reference FROM matters WHERE id = '" + id + "'"), "REF-2");
+
+    EXPECT_EQ(fail("cfs_save_matter", {{"matterId", "nope"}, {"data", d}}), "Not found: Matter not found: nope");
+    json broken = d;
+    broken.erase("optional");
+    EXPECT_EQ(fail("cfs_save_matter", {{"matterId", id}, {"data", broken}}),
+              "invalid args `data` for command `cfs_save_matter`: missing field `optional`");
+}
+
+TEST_F(ContractStore, SearchItemsAreSavedToTheirRowsAndOnlyWithinTheirOwnMatter) {
+    const std::string a = new_matter("A"), b = new_matter("B");
+    json da = get(a)["data"], db = get(b)["data"];
+    da["searches"][0]["status"] = "complete";
+    da["searches"][0]["notes"] = "Clear folio";
+    da["searches"][1]["status"] = "na";
+    save(a, da);
+    EXPECT_EQ(text("SELECT status || '|' || notes FROM cfs_matter_search_items WHERE id = '" +
+                   da["searches"][0]["id"].get<std::string>() + "'"),
+              "complete|Clear folio");
+    EXPECT_EQ(get(a)["data"]["searches"][1]["status"], "na");
+
+    // Matter B's contract carrying A's row id changes nothing of A.
+    db["searches"][0]["id"] = da["searches"][2]["id"];
+    db["searches"][0]["status"] = "complete";
+    db["searches"][0]["notes"] = "written through another matter";
+    save(b, db);
+    EXPECT_EQ(text("SELECT status || '|' || notes FROM cfs_matter_search_items WHERE id = '" +
+                   da["searches"][2]["id"].get<std::string>() + "'"),
+              "pending|");
+}
+
+TEST_F(ContractStore, AFailedFirstLoadLeavesNothingSoTheNextIsClean) {
+    const std::string id = new_matter();
+    exec("CREATE TRIGGER refuse_document BEFORE INSERT ON matter_tool_data WHEN NEW.tool_id = 'contract-for-sale' "
+         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    const std::string title = text("SELECT title FROM matters WHERE id = '" + id + "'");
+    EXPECT_EQ(fail("cfs_get_matter", {{"matterId", id}}), "Database error: refused by test");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items"), 0);
+    EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + id + "'"), title);
+    exec("DROP TRIGGER refuse_document");
+    EXPECT_EQ(get(id)["data"]["searches"].size(), 15u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items"), 15);
+}
+
+TEST_F(ContractStore, ASoftDeletedDocumentRowIsRevived) {
+    const std::string id = new_matter();
+    json d = get(id)["data"];
+    d["property"]["address"] = "Gone Street";
+    save(id, d);
+    exec("UPDATE matter_tool_data SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE matter_id = '" + id + "'");
+    json c = get(id);
+    EXPECT_EQ(c["summary"]["status"], "draft");
+    EXPECT_EQ(c["data"]["property"]["address"], "");
+    EXPECT_EQ(get(id), c);  // and it stays readable
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = '" + id + "' AND deleted_at IS NULL"), 1);
+}
+
+TEST_F(ContractStore, AStoredDocumentThatDoesNotReadFailsAndIsLeftAlone) {
+    const std::string id = new_matter();
+    get(id);
+    exec("UPDATE matter_tool_data SET data_json = '{\"data\":{}}' WHERE matter_id = '" + id + "'");
+    const std::string e = fail("cfs_get_matter", {{"matterId", id}});
+    EXPECT_EQ(e.rfind("Serialization error: missing field `sellers` at line 1 column ", 0), 0u) << e;
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + id + "'"), "{\"data\":{}}");
+    EXPECT_EQ(fail("cfs_get_matter", {{"matterId", "missing"}}), "Not found: Matter not found: missing");
+}
+
+TEST_F(ContractStore, OpeningCarriesTheHubsFactsIn) {
+    const std::string id = new_matter("Hub", {{"client_name", "Róisín Byrne"}});
+    json m = ok("get_matter", {{"id", id}});
+    m["case_profile"]["property_address"] = "7 Hub Road";
+    m["case_profile"]["purchase_price"] = 410000;
+    m["key_dates"]["completion"] = "2026-09-01";
+    ok("update_matter", {{"input", {{"id", id}, {"case_profile", m["case_profile"]}, {"key_dates", m["key_dates"]}}}});
+    json c = get(id);
+    EXPECT_EQ(c["data"]["property"]["address"], "7 Hub Road");
+    EXPECT_EQ(c["data"]["buyers"][0]["fullName"], "Róisín Byrne");
+    EXPECT_EQ(c["data"]["transaction"]["purchasePrice"], 410000.0);
+    EXPECT_EQ(c["summary"]["completionDate"], "2026-09-01");
+    EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + id + "'"), "7 Hub Road");
+    EXPECT_EQ(text("SELECT json_extract(data_json, '$.data.property.address') FROM matter_tool_data "
+                   "WHERE matter_id = '" + id + "'"),
+              "7 Hub Road");
+}
+
+TEST_F(ContractStore, LibraryListsInItsOrderAndTheFirmsConditionsCanBeAddedEditedAndArchived) {
+    json list = ok("cfs_list_special_conditions");
+    std::vector<std::string> titles;
+    for (const auto& c : list) titles.push_back(c["title"]);
+    EXPECT_EQ(titles, (std::vector<std::string>{"BER Certificate", "Local Property Tax", "Service Charges",
+                                                "Contents Exclusion", "Insurance", "No Alterations",
+                                                "Planning Compliance", "Vacant Possession", "Boundary Confirmation",
+                                                "Mortgage Discharge"}));
+    EXPECT_TRUE(list[0]["isSystem"].get<bool>());
+    EXPECT_TRUE(list[0]["profileId"].is_null());
+
+    json mine = ok("cfs_upsert_special_condition", {{"title", "Access"}, {"bodyText", "Right of way."}});
+    EXPECT_EQ(mine["id"].get<std::string>().size(), 36u);
+    EXPECT_TRUE(mine["category"].is_null());
+    EXPECT_FALSE(mine["isSystem"].get<bool>());
+    json other = ok("cfs_upsert_special_condition", {{"title", "Zoning"}, {"bodyText", "Z"}, {"category", "planning"}});
+    list = ok("cfs_list_special_conditions");
+    ASSERT_EQ(list.size(), 12u);
+    EXPECT_EQ(list[10]["title"], "Access");  // no category: first of the firm's own
+    EXPECT_EQ(list[11]["title"], "Zoning");
+
+    json edited = ok("cfs_upsert_special_condition",
+                     {{"id", mine["id"]}, {"title", "Access (edited)"}, {"bodyText", "Right of way over lane."}});
+    EXPECT_EQ(edited["createdAt"], mine["createdAt"]);
+    EXPECT_EQ(edited["bodyText"], "Right of way over lane.");
+
+    // A system condition updated through its own id is answered as it is stored.
+    json system = ok("cfs_upsert_special_condition",
+                     {{"id", list[0]["id"]}, {"title", "BER Certificate"}, {"bodyText", "New text"}, {"category", "ber"}});
+    EXPECT_TRUE(system["isSystem"].get<bool>());
+    EXPECT_EQ(system["createdAt"], list[0]["createdAt"]);
+
+    EXPECT_TRUE(ok("cfs_delete_special_condition", {{"id", list[0]["id"]}}).is_null());  // built in: stays
+    EXPECT_TRUE(ok("cfs_delete_special_condition", {{"id", other["id"]}}).is_null());
+    list = ok("cfs_list_special_conditions");
+    EXPECT_EQ(list.size(), 11u);
+    json revived = ok("cfs_upsert_special_condition", {{"id", other["id"]}, {"title", "Zoning 2"}, {"bodyText", "Z"}});
+    EXPECT_TRUE(revived["isArchived"].get<bool>());  // archiving is final; the answer says so
+    EXPECT_EQ(ok("cfs_list_special_conditions").size(), 11u);
+}
+
+TEST_F(ContractStore, SampleContractUsesTheMattersFactsAndKeepsItsChecklist) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', '') WHERE id = 'default'");
+    const std::string id = new_matter();
+    json first = ok("cfs_load_sample_data", {{"matterId", id}});
+    const json& d = first["data"];
+    EXPECT_EQ(d["property"]["address"], "12 Vuv Odider, Odorodozi, Ru. Vodadi");
+    EXPECT_EQ(d["property"]["folios"][0]["folioNumber"], "DUB12345F");
+    EXPECT_EQ(d["transaction"]["purchasePrice"], 485000.0);
+    EXPECT_EQ(d["transaction"]["deposit"]["amount"], 48500.0);
+    EXPECT_EQ(d["transaction"]["balanceDue"], 436500.0);
+    EXPECT_EQ(d["transaction"]["proposedCompletionDate"], "2026-07-01");
+    EXPECT_EQ(d["optional"]["stampDuty"]["estimatedDuty"], 4850.0);
+    EXPECT_EQ(d["solicitors"]["purchaser"]["firmName"], "Kesterby & Partners Solicitors");
+    std::vector<std::string> selected;
+    for (const auto& c : d["specialConditions"]["selected"]) selected.push_back(c["title"]);
+    EXPECT_EQ(selected, (std::vector<std::string>{"BER Certificate", "Law Society 2022 — BER certificate",
+                                                  "Law Society 2022 — VAT on deposit", "Local Property Tax",
+                                                  "Service Charges"}));
+    int complete = 0;
+    for (const auto& s : d["searches"]) complete += s["status"] == "complete";
+    EXPECT_EQ(complete, 4);
+    EXPECT_EQ(d["searches"][3]["title"], "Sheriff and Revenue Sheriff search");
+    EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + id + "'"), "12 Vuv Odider, Odorodozi, Ru. Vodadi");
+
+    json again = ok("cfs_load_sample_data", {{"matterId", id}});
+    EXPECT_EQ(again["data"]["searches"], d["searches"]);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items"), 15);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_special_conditions WHERE title LIKE 'Law Society 2022%'"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE status = 'complete'"), 4);
+
+    // A sale matter with a client: the client sells.
+    const std::string sale = new_matter("Sale", {{"matter_type", "residential_sale"}, {"client_name", "Eimear Daly"}});
+    json s = ok("cfs_load_sample_data", {{"matterId", sale}});
+    EXPECT_EQ(s["data"]["sellers"][0]["fullName"], "Eimear Daly");
+    EXPECT_EQ(s["data"]["property"]["registeredOwners"], json::array({"Eimear Daly"}));
+}
+
+TEST_F(ContractStore, ValidationCompletionAndHelpNeedNoState) {
+    const std::string id = new_matter();
+    json d = complete(id);
+    EXPECT_EQ(ok("cfs_validate_matter_data", {{"data", d}}),
+              json::array({{{"field", "searches"}, {"message", "15 search/requisition items remain outstanding."},
+                            {"severity", "warning"}}}));
+    EXPECT_EQ(ok("cfs_compute_completion", {{"data", d}}), 75);
+    json help = ok("cfs_get_placeholder_help");
+    ASSERT_EQ(help.size(), 19u);
+    EXPECT_EQ(help[0], json({{"key", "{{FIRM_NAME}}"}, {"description", "Your firm name"}}));
+    EXPECT_EQ(help[18]["key"], "{{PURCHASER_SOLICITOR}}");
+}
+
+}  // namespace
+}  // namespace tbtest
