@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 #include "base/utf8.hpp"
 #include "services/docgen/escape.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -56,9 +58,26 @@ constexpr std::string_view kSectPr =
     R"(<w:pgMar w:top="1985" w:right="1701" w:bottom="1701" w:left="1701" w:header="851" w:footer="992" w:gutter="0"/>)"
     R"(</w:sectPr>)";
 
-std::string paragraph_xml(const DocxParagraph& p) {
+// An inline picture of relationship `rel`, the `n`-th of the document.
+std::string picture_xml(const RasterImage& pic, const std::string& rel, int n) {
+    const std::string cx = std::to_string(static_cast<long long>(pic.width) * 9525);
+    const std::string cy = std::to_string(static_cast<long long>(pic.height) * 9525);
+    const std::string id = std::to_string(n);
+    return R"(<w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx=")" + cx + R"(" cy=")" + cy +
+           R"("/><wp:docPr id=")" + id + R"(" name="Picture )" + id +
+           R"("/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
+           R"(<pic:pic><pic:nvPicPr><pic:cNvPr id=")" + id + R"(" name="image)" + id + "." +
+           std::string(pic.extension()) + R"("/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=")" +
+           rel + R"("/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/>)"
+           R"(<a:ext cx=")" + cx + R"(" cy=")" + cy +
+           R"("/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData>)"
+           R"(</a:graphic></wp:inline></w:drawing>)";
+}
+
+std::string paragraph_xml(const DocxParagraph& p, const std::string& picture_rel = {}, int picture_no = 0) {
     std::string x = "<w:p>";
     if (p.centred) x += R"(<w:pPr><w:jc w:val="center"/></w:pPr>)";
+    if (p.picture) return x + "<w:r>" + picture_xml(*p.picture, picture_rel, picture_no) + "</w:r></w:p>";
     x += "<w:r>";
     if (p.bold || p.italic || p.size_half_points > 0) {
         x += "<w:rPr>";
@@ -98,17 +117,47 @@ Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs) {
     std::string doc =
         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
         "\n"
-        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)";
-    for (const auto& p : paragraphs) doc += paragraph_xml(p);
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
+        R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"
+        R"( xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")"
+        R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
+        R"( xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"><w:body>)";
+    std::string content_types(kContentTypes);
+    std::string rels(kDocumentRels);
+    std::vector<ZipEntry> media;
+    std::vector<std::string> extensions;
+    for (const auto& p : paragraphs) {
+        if (!p.picture) {
+            doc += paragraph_xml(p);
+            continue;
+        }
+        const int n = static_cast<int>(media.size()) + 1;
+        const std::string rel = "rIdPicture" + std::to_string(n);
+        const std::string name = "image" + std::to_string(n) + "." + std::string(p.picture->extension());
+        media.push_back({"word/media/" + name, p.picture->bytes});
+        rels.insert(rels.rfind("</Relationships>"),
+                    R"(<Relationship Id=")" + rel +
+                        R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/)" +
+                        name + R"("/>)");
+        const std::string ext(p.picture->extension());
+        if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) {
+            extensions.push_back(ext);
+            content_types.insert(content_types.find("<Default Extension=\"xml\""),
+                                 R"(<Default Extension=")" + ext + R"(" ContentType=")" +
+                                     std::string(p.picture->mime_type()) + R"("/>)");
+        }
+        doc += paragraph_xml(p, rel, n);
+    }
     doc += kSectPr;
     doc += "</w:body></w:document>";
     std::vector<ZipEntry> entries = {
-        {"[Content_Types].xml", std::string(kContentTypes)},
+        {"[Content_Types].xml", std::move(content_types)},
         {"_rels/.rels", std::string(kRootRels)},
         {"word/document.xml", std::move(doc)},
-        {"word/_rels/document.xml.rels", std::string(kDocumentRels)},
+        {"word/_rels/document.xml.rels", std::move(rels)},
         {"word/styles.xml", std::string(kStyles)},
     };
+    for (auto& m : media) entries.push_back(std::move(m));
     return write_zip(entries);
 }
 

@@ -2,12 +2,14 @@
 // Word files composed from plain text: the tools' letterheaded documents, the
 // demonstration firm's letterhead documents and the house-style letter shell.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/error.hpp"
+#include "services/docgen/raster_image.hpp"
 
 namespace tb::docgen {
 
@@ -26,12 +28,15 @@ struct DocLetterhead {
 };
 
 // One paragraph of one run. Sizes are half-points (0 = the document default).
+// With `picture` set the run holds that picture at its natural size (one
+// pixel is 9,525 EMU, 96 dots per inch) instead of text.
 struct DocxParagraph {
     std::string text;
     int size_half_points = 0;
     bool bold = false;
     bool italic = false;
     bool centred = false;
+    std::shared_ptr<const RasterImage> picture;
 };
 
 // A4 portrait, margins 1985 top and 1701 elsewhere (twips). A paragraph's text

@@ -7,8 +7,10 @@
 #include FT_FREETYPE_H
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "base/utf8.hpp"
@@ -20,7 +22,7 @@ namespace {
 
 constexpr double kPageW = 595.2756;  // A4 in points
 constexpr double kPageH = 841.8898;
-constexpr double kMargin = 28.3465;  // 10 mm
+constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr double kLineFactor = 1.2;  // baseline-to-baseline, as word processors do for single spacing
 
 // One FreeType library for the process: faces handed to cairo may be released
@@ -170,28 +172,208 @@ struct Segment {
 };
 using Word = std::vector<Segment>;
 
+// One wrapped line of a paragraph: its words (each cut into font runs) and
+// their widths.
+struct Line {
+    std::vector<Word> words;
+    std::vector<double> widths;
+};
+
+// A cairo surface of the picture: a PNG decoded, a JPEG kept as it is (the
+// PDF embeds its bytes). Null for anything else.
+struct PngReader {
+    std::string_view bytes;
+    std::size_t at = 0;
+};
+cairo_status_t read_png_bytes(void* closure, unsigned char* data, unsigned int length) {
+    auto* r = static_cast<PngReader*>(closure);
+    if (r->bytes.size() - r->at < length) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, r->bytes.data() + r->at, length);
+    r->at += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_surface_t* picture_surface(const RasterImage& pic) {
+    cairo_surface_t* s = nullptr;
+    if (pic.format == RasterImage::Format::png) {
+        PngReader reader{pic.bytes};
+        s = cairo_image_surface_create_from_png_stream(read_png_bytes, &reader);
+    } else if (pic.format == RasterImage::Format::jpeg) {
+        s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pic.width, pic.height);
+        auto* copy = new std::string(pic.bytes);
+        if (cairo_surface_set_mime_data(s, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(copy->data()),
+                                        copy->size(), [](void* p) { delete static_cast<std::string*>(p); },
+                                        copy) != CAIRO_STATUS_SUCCESS)
+            delete copy;
+    }
+    if (s && (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(s) <= 0 ||
+              cairo_image_surface_get_height(s) <= 0)) {
+        cairo_surface_destroy(s);
+        s = nullptr;
+    }
+    return s;
+}
+
 class Layout {
 public:
-    Layout(cairo_t* cr, const PdfFontFamily& fam) : cr_(cr), fam_(fam) {}
+    Layout(cairo_t* cr, const PdfFontFamily& fam, const PdfReport& report)
+        : cr_(cr),
+          fam_(fam),
+          margin_(report.margin_mm * kPointsPerMm),
+          spacing_(report.line_spacing > 0 ? report.line_spacing : 1.0),
+          header_(report.page_header),
+          y_(margin_),
+          top_(margin_) {
+        start_page();
+    }
+
+    void element(const PdfParagraph& p) {
+        if (p.table) table(*p.table);
+        else if (p.image) image(*p.image);
+        else paragraph(p);
+    }
+
+    void finish_page() { cairo_show_page(cr_); }
+
+private:
+    cairo_t* cr_;
+    const PdfFontFamily& fam_;
+    double margin_;
+    double spacing_;
+    const std::function<std::vector<PdfParagraph>(int)>& header_;
+    double y_;
+    double top_;  // where the page's share of the flow starts (below its header)
+    int page_ = 1;
+
+    double line_height(double size) const { return size * kLineFactor * spacing_; }
+
+    // The page's header, drawn without page breaks: it is never longer than a page.
+    void start_page() {
+        y_ = margin_;
+        if (header_) {
+            for (const auto& p : header_(page_)) {
+                const double lh = line_height(p.size_pt);
+                const double space_w = measure({&face_of(p), " "}, p.size_pt);
+                auto lines = wrap(p, width());
+                if (lines.empty()) y_ += lh;
+                for (const auto& line : lines) {
+                    draw_line(line, line_x(p, line, space_w), space_w, p.size_pt, lh);
+                    y_ += lh;
+                }
+            }
+        }
+        top_ = y_;
+    }
+
+    double line_x(const PdfParagraph& p, const Line& line, double space_w) const {
+        if (!p.centred) return margin_;
+        double w = 0;
+        for (std::size_t k = 0; k < line.widths.size(); ++k) w += line.widths[k] + (k ? space_w : 0);
+        return margin_ + std::max(0.0, (width() - w) / 2);
+    }
+
+    void image(const PdfImage& img) {
+        const auto& pic = img.picture;
+        const double scale = img.scale * 72.0 / 300.0;  // pixels at 300 dpi, in points
+        const double w = pic.width * scale, h = pic.height * scale;
+        cairo_surface_t* surface = picture_surface(pic);
+        if (!surface) return;
+        if (y_ + h > bottom() && y_ > top_) new_page();
+        const double x = img.centred ? margin_ + std::max(0.0, (width() - w) / 2) : margin_;
+        cairo_save(cr_);
+        cairo_translate(cr_, x, y_);
+        cairo_scale(cr_, w / cairo_image_surface_get_width(surface), h / cairo_image_surface_get_height(surface));
+        cairo_set_source_surface(cr_, surface, 0, 0);
+        cairo_paint(cr_);
+        cairo_restore(cr_);
+        cairo_surface_destroy(surface);
+        y_ += h;
+    }
+
+    double width() const { return kPageW - 2 * margin_; }
+    double bottom() const { return kPageH - margin_; }
+
+    const Face& face_of(const PdfParagraph& p) const { return fam_.faces[(p.bold ? 1u : 0u) + (p.italic ? 2u : 0u)]; }
 
     void paragraph(const PdfParagraph& p) {
-        const Face& main = fam_.faces[(p.bold ? 1u : 0u) + (p.italic ? 2u : 0u)];
-        double lh = p.size_pt * kLineFactor;
-        std::string text = clean_text(p.text);
-        if (text.empty()) {
+        double lh = line_height(p.size_pt);
+        auto lines = wrap(p, width());
+        if (lines.empty()) {
             advance(lh);
             return;
         }
+        double space_w = measure({&face_of(p), " "}, p.size_pt);
+        for (const auto& line : lines) {
+            need(lh);
+            draw_line(line, line_x(p, line, space_w), space_w, p.size_pt, lh);
+            y_ += lh;
+        }
+    }
+
+    // Rows flow line by line, so a cell longer than a page carries on in its
+    // column on the next page; a row that would fit on a fresh page but not
+    // on this one starts on the next.
+    void table(const PdfTable& t) {
+        int total = 0;
+        for (int w : t.weights) total += w > 0 ? w : 0;
+        if (total <= 0 || t.weights.empty()) return;
+        std::vector<double> xs, ws;
+        double x = margin_;
+        for (int w : t.weights) {
+            double cw = width() * (w > 0 ? w : 0) / total;
+            xs.push_back(x);
+            ws.push_back(cw);
+            x += cw;
+        }
+        constexpr double kCellPad = 2.0;  // points between neighbouring cells
+        for (const auto& row : t.rows) {
+            std::vector<std::vector<Line>> cells;
+            double lh = 0;
+            std::size_t slots = 0;
+            for (std::size_t c = 0; c < row.size() && c < ws.size(); ++c) {
+                cells.push_back(wrap(row[c], std::max(1.0, ws[c] - kCellPad)));
+                lh = std::max(lh, line_height(row[c].size_pt));
+                slots = std::max(slots, std::max<std::size_t>(cells.back().size(), 1));
+            }
+            if (cells.empty()) continue;
+            const double height = lh * static_cast<double>(slots);
+            if (y_ + height > bottom() && y_ > top_ && height <= bottom() - top_) new_page();
+            for (std::size_t k = 0; k < slots; ++k) {
+                need(lh);
+                for (std::size_t c = 0; c < cells.size(); ++c) {
+                    if (k >= cells[c].size()) continue;
+                    double space_w = measure({&face_of(row[c]), " "}, row[c].size_pt);
+                    draw_line(cells[c][k], xs[c], space_w, row[c].size_pt, lh);
+                }
+                y_ += lh;
+            }
+        }
+    }
+
+    void new_page() {
+        cairo_show_page(cr_);
+        ++page_;
+        start_page();
+    }
+    void need(double lh) {
+        if (y_ + lh > bottom() && y_ > top_) new_page();
+    }
+    void advance(double lh) {
+        need(lh);
+        y_ += lh;
+    }
+
+    std::vector<Line> wrap(const PdfParagraph& p, double width) const {
+        const Face& main = face_of(p);
+        std::string text = clean_text(p.text);
+        std::vector<Line> lines;
+        if (text.empty()) return lines;
         double space_w = measure({&main, " "}, p.size_pt);
-        double width = kPageW - 2 * kMargin;
-        std::vector<Word> line;
-        std::vector<double> widths;
+        Line line;
         double used = 0;
         auto flush = [&] {
-            need(lh);
-            draw_line(line, widths, space_w, p.size_pt, lh);
-            line.clear();
-            widths.clear();
+            lines.push_back(std::move(line));
+            line = Line{};
             used = 0;
         };
         size_t start = 0;
@@ -200,37 +382,20 @@ public:
             std::string_view raw(text.data() + start, (e == std::string::npos ? text.size() : e) - start);
             start = e == std::string::npos ? text.size() + 1 : e + 1;
             if (raw.empty()) {  // runs of spaces keep their width
-                if (!line.empty()) used += space_w, widths.back() += space_w;
+                if (!line.words.empty()) used += space_w, line.widths.back() += space_w;
                 continue;
             }
             for (auto& piece : split_to_fit(segments(raw, main), p.size_pt, width)) {
                 double w = word_width(piece, p.size_pt);
-                double extra = line.empty() ? w : space_w + w;
-                if (!line.empty() && used + extra > width) flush();
-                used += line.empty() ? w : space_w + w;
-                line.push_back(std::move(piece));
-                widths.push_back(w);
+                double extra = line.words.empty() ? w : space_w + w;
+                if (!line.words.empty() && used + extra > width) flush();
+                used += line.words.empty() ? w : space_w + w;
+                line.words.push_back(std::move(piece));
+                line.widths.push_back(w);
             }
         }
-        if (!line.empty()) flush();
-    }
-
-    void finish_page() { cairo_show_page(cr_); }
-
-private:
-    cairo_t* cr_;
-    const PdfFontFamily& fam_;
-    double y_ = kMargin;
-
-    void need(double lh) {
-        if (y_ + lh > kPageH - kMargin && y_ > kMargin) {
-            cairo_show_page(cr_);
-            y_ = kMargin;
-        }
-    }
-    void advance(double lh) {
-        need(lh);
-        y_ += lh;
+        if (!line.words.empty()) flush();
+        return lines;
     }
 
     Word segments(std::string_view word, const Face& main) const {
@@ -289,14 +454,12 @@ private:
         return out;
     }
 
-    void draw_line(const std::vector<Word>& words, const std::vector<double>& widths, double space_w, double size,
-                   double lh) {
-        double x = kMargin;
+    void draw_line(const Line& line, double x, double space_w, double size, double lh) {
         double baseline = y_ + (lh - size) / 2 + size * 0.8;
-        for (size_t k = 0; k < words.size(); ++k) {
+        for (size_t k = 0; k < line.words.size(); ++k) {
             if (k) x += space_w;
             double wx = x;
-            for (const auto& s : words[k]) {
+            for (const auto& s : line.words[k]) {
                 cairo_set_font_face(cr_, s.face->cairo);
                 cairo_set_font_size(cr_, size);
                 cairo_move_to(cr_, wx, baseline);
@@ -305,9 +468,8 @@ private:
                 cairo_text_extents(cr_, s.text.c_str(), &ext);
                 wx += ext.x_advance;
             }
-            x += widths[k];
+            x += line.widths[k];
         }
-        y_ += lh;
     }
 };
 
@@ -328,8 +490,8 @@ Result<std::string> render_pdf_report(const PdfReport& report) {
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0, 0, 0);
     {
-        Layout layout(cr, *fam);
-        for (const auto& p : report.flow) layout.paragraph(p);
+        Layout layout(cr, *fam, report);
+        for (const auto& p : report.flow) layout.element(p);
         layout.finish_page();
     }
     cairo_status_t st = cairo_status(cr);
@@ -339,6 +501,18 @@ Result<std::string> render_pdf_report(const PdfReport& report) {
     cairo_surface_destroy(surface);
     if (st != CAIRO_STATUS_SUCCESS) return AppError::other(std::string("PDF rendering failed: ") + cairo_status_to_string(st));
     return out;
+}
+
+PdfParagraph pdf_table_element(PdfTable table) {
+    PdfParagraph p;
+    p.table = std::make_shared<const PdfTable>(std::move(table));
+    return p;
+}
+
+PdfParagraph pdf_image_element(PdfImage image) {
+    PdfParagraph p;
+    p.image = std::make_shared<const PdfImage>(std::move(image));
+    return p;
 }
 
 Result<std::string> write_text_pdf(std::string_view title, std::string_view body, std::string_view firm_name,

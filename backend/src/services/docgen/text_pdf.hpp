@@ -4,6 +4,7 @@
 // print. Characters the family lacks (such as "✓") are drawn from DejaVu Sans
 // when that font can be found.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,22 +12,58 @@
 
 #include "base/error.hpp"
 #include "services/docgen/docx_build.hpp"
+#include "services/docgen/raster_image.hpp"
 
 namespace tb::docgen {
 
-// One paragraph of the flow. An empty text is a blank line of that size.
+struct PdfTable;
+struct PdfImage;
+
+// One element of the flow: a paragraph, or a table when `table` is set, or a
+// picture when `image` is set. An empty text is a blank line of that size (a
+// gap).
 struct PdfParagraph {
     std::string text;
     double size_pt = 12;
     bool bold = false;
     bool italic = false;
+    std::shared_ptr<const PdfTable> table;
+    bool centred = false;
+    std::shared_ptr<const PdfImage> image;
+};
+
+// A picture drawn at the writer's image resolution of 300 dots per inch,
+// scaled by `scale` alike across and down. PNG and JPEG pictures only.
+struct PdfImage {
+    RasterImage picture;
+    double scale = 1.0;
+    bool centred = true;
+};
+
+// A table without rules: columns as wide as their integer weights' share of
+// the width between the margins, each cell a paragraph wrapped in its column.
+// A row starts on a new page when it does not fit on the current one.
+struct PdfTable {
+    std::vector<int> weights;
+    std::vector<std::vector<PdfParagraph>> rows;
 };
 
 // A document laid out top to bottom, breaking onto new pages as needed.
 struct PdfReport {
     std::string title;  // document metadata
     std::vector<PdfParagraph> flow;
+    double margin_mm = 10;  // on all four sides of the A4 page
+    // Multiplies the height of every line (1.0: single spacing).
+    double line_spacing = 1.0;
+    // When set, the paragraphs drawn at the top of every page (numbered from
+    // 1) inside the margins, before that page's share of the flow.
+    std::function<std::vector<PdfParagraph>(int page)> page_header;
 };
+
+// The flow element that holds a table.
+PdfParagraph pdf_table_element(PdfTable table);
+// The flow element that holds a picture.
+PdfParagraph pdf_image_element(PdfImage image);
 
 // The loaded font family; opaque outside the writer.
 struct PdfFontFamily;

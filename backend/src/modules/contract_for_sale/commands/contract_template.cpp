@@ -1,0 +1,97 @@
+// The firm's own Word contract template: storing an upload, forgetting it,
+// saying where it is, writing a sample to start from, and the list of
+// placeholders it may use.
+#include <filesystem>
+
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/contract_for_sale/db/exports_store.hpp"
+#include "modules/contract_for_sale/docgen/contract_documents.hpp"
+#include "modules/contract_for_sale/engine/export_naming.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "services/exports_folder.hpp"
+#include "services/file_names.hpp"
+#include "services/text_fold.hpp"
+
+namespace tb::cfs {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTemplateFile = "kesterby_contract_template.docx";
+constexpr const char* kSampleFile = "Contract_Template_Sample.docx";
+
+fs::path templates_folder(const AppState& state) { return state.data_dir() / "templates"; }
+
+// A Word package: a ZIP archive with a main document part.
+bool is_word_package(std::string_view bytes) {
+    auto entries = docgen::read_zip(bytes);
+    if (!entries.ok()) return false;
+    for (const auto& e : entries.value())
+        if (e.name == "word/document.xml") return true;
+    return false;
+}
+
+Result<std::string> cfs_save_contract_template(AppState& state, std::string file_name,
+                                               std::vector<std::uint8_t> bytes) {
+    const auto dot = file_name.rfind('.');
+    const std::string ext = text::lower_ascii(dot == std::string::npos ? file_name : file_name.substr(dot + 1));
+    const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // Refused now rather than at the first export that would fail to open it.
+    if (ext != "docx" || !is_word_package(content))
+        return AppError::validation("Contract template must be a .docx file");
+    TB_TRY(auto db, state.lock_db());
+    std::error_code ec;
+    fs::create_directories(templates_folder(state), ec);
+    if (ec) return io_error_from_errno(ec.value());
+    const fs::path target = templates_folder(state) / kTemplateFile;
+    TB_TRY_VOID(files::write_file_replacing(target, content));
+    const std::string path = files::path_text(target);
+    TB_TRY_VOID(register_contract_template(db.conn(), path));
+    return path;
+}
+
+Result<void> cfs_clear_contract_template(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto path, contract_template_path(db.conn()));
+    // Only the stored copy is ever removed, whatever the registration names.
+    if (path && files::path_is_inside(templates_folder(state), fs::path(*path))) {
+        std::error_code ec;
+        fs::remove(*path, ec);
+    }
+    return forget_contract_template(db.conn());
+}
+
+Result<std::optional<std::string>> cfs_get_contract_template_path(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    return contract_template_path(db.conn());
+}
+
+Result<std::string> cfs_export_sample_contract_template(AppState& state, std::string output_path) {
+    fs::path folder;
+    if (export_path_needs_folder(output_path)) {
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY(auto settings, repo::read_settings(db.conn()));
+        TB_TRY(auto chosen, exports::service_exports_folder(settings, state.data_dir()));
+        folder = chosen;
+    }
+    TB_TRY(std::string path, resolve_export_path(output_path, std::nullopt, kSampleFile, folder));
+    TB_TRY(std::string bytes, build_sample_contract_template());
+    TB_TRY_VOID(files::write_file_replacing(fs::path(path), bytes));
+    return path;
+}
+
+std::vector<PlaceholderHelpEntry> cfs_get_placeholder_help() { return placeholder_help_entries(); }
+
+}  // namespace
+
+TB_COMMANDS(contract_for_sale_template) {
+    reg.command("cfs_save_contract_template", cfs_save_contract_template, "fileName", "bytes");
+    reg.command("cfs_clear_contract_template", cfs_clear_contract_template);
+    reg.command("cfs_get_contract_template_path", cfs_get_contract_template_path);
+    reg.command("cfs_export_sample_contract_template", cfs_export_sample_contract_template, "outputPath");
+    reg.command_without_state("cfs_get_placeholder_help", cfs_get_placeholder_help);
+}
+
+}  // namespace tb::cfs

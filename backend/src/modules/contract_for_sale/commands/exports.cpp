@@ -1,0 +1,136 @@
+// Exporting a matter's contract documents and listing what was exported.
+// The lock is held to load and to record, never while a document is built
+// or written.
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/contract_for_sale/db/contract_store.hpp"
+#include "modules/contract_for_sale/db/exports_store.hpp"
+#include "modules/contract_for_sale/docgen/contract_documents.hpp"
+#include "modules/contract_for_sale/engine/contract_text.hpp"
+#include "modules/contract_for_sale/engine/export_naming.hpp"
+#include "modules/contract_for_sale/engine/validation.hpp"
+#include "modules/contract_for_sale/records/export_request.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/exports_folder.hpp"
+#include "services/file_names.hpp"
+#include "services/matter_files.hpp"
+
+namespace tb::cfs {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Today's date in UTC as a letter prints it ("05 March 2026").
+std::string letter_date_today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[64];
+    const std::size_t n = std::strftime(buf, sizeof buf, "%d %B %Y", &tm);
+    return std::string(buf, n);
+}
+
+// What the export reads under the lock.
+struct ExportInputs {
+    ContractMatter contract;
+    settings::AppSettings settings;
+    settings::BrandingSettings branding;
+    std::optional<std::string> template_path;
+    fs::path export_folder;
+};
+
+Result<ExportInputs> read_inputs(AppState& state, const ExportRequest& r) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ExportInputs> {
+        ExportInputs in;
+        TB_TRY(in.contract, load_contract_data(c, r.matter_id, state.sync_events()));
+        TB_TRY(in.settings, repo::read_settings(c));
+        TB_TRY(in.branding, repo::read_branding(c));
+        TB_TRY(in.template_path, contract_template_path(c));
+        if (export_path_needs_folder(r.output_path)) {
+            TB_TRY(auto folder, exports::service_exports_folder(in.settings, state.data_dir()));
+            in.export_folder = folder;
+        }
+        return in;
+    });
+}
+
+Result<std::string> read_file(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return AppError::other("Could not read template at " + files::path_text(path));
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+Result<std::string> build_document(const std::string& type, const MatterPayload& d, const CfsLetterhead& lh,
+                                   const std::optional<std::string>& template_path) {
+    if (type == "contract_pdf") return contract_pdf(d, lh);
+    if (type == "contract_docx") {
+        std::error_code ec;
+        if (template_path && fs::is_regular_file(*template_path, ec)) {
+            TB_TRY(std::string bytes, read_file(*template_path));
+            return docgen::fill_docx_template(bytes, fill_contract_template(d, lh));
+        }
+        return contract_docx(d, lh);
+    }
+    if (type == "searches_pdf") return searches_summary_pdf(d, lh);
+    if (type == "searches_docx") return searches_summary_docx(d, lh);
+    if (type == "requisitions_pdf") return requisitions_letter_pdf(d, lh, letter_date_today());
+    if (type == "requisitions_docx") return requisitions_letter_docx(d, lh, letter_date_today());
+    return AppError::validation("Unknown export type: " + type);
+}
+
+Result<std::string> cfs_export_document(AppState& state, ExportRequest request) {
+    TB_TRY(ExportInputs in, read_inputs(state, request));
+    const MatterPayload& data = in.contract.data;
+    if (is_contract_export(request.export_type)) {
+        const auto errors = validation_error_messages(validate_contract(data));
+        if (!errors.empty()) return AppError::validation("Cannot export: " + join(errors, "; "));
+    }
+    if (!is_known_export_type(request.export_type))
+        return AppError::validation("Unknown export type: " + request.export_type);
+
+    const std::string default_name = default_export_file_name(request.export_type, data.property.address);
+    TB_TRY(std::string path,
+           resolve_export_path(request.output_path, request.file_name, default_name, in.export_folder));
+    const std::string reference =
+        in.contract.summary.reference_number ? *in.contract.summary.reference_number : request.matter_id;
+    const CfsLetterhead lh = build_cfs_letterhead(in.settings.firm, in.branding, reference, request.include_branding);
+    TB_TRY(std::string bytes, build_document(request.export_type, data, lh, in.template_path));
+    TB_TRY_VOID(files::write_file_replacing(fs::path(path), bytes));
+
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+        TB_TRY_VOID(insert_cfs_export(c, request.matter_id, request.export_type, path));
+        // Filing into the matter's documents is a convenience: the export
+        // stands whether or not it is filed.
+        (void)db::in_contained_savepoint(c, [&](db::Connection& conn) -> Result<void> {
+            TB_TRY(auto m, repo::read_matter(conn, request.matter_id));
+            const std::string file_name = files::path_text(fs::path(path).filename());
+            return files::file_tool_export(conn, state.data_dir(), request.matter_id, std::string(kToolId),
+                                           request.export_type, path, file_name, m.profile_id);
+        });
+        return {};
+    }));
+    return path;
+}
+
+Result<std::vector<ContractExportEntry>> cfs_list_exports(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return list_cfs_exports(db.conn(), matter_id);
+}
+
+}  // namespace
+
+TB_COMMANDS(contract_for_sale_exports) {
+    reg.command("cfs_export_document", cfs_export_document, "request");
+    reg.command("cfs_list_exports", cfs_list_exports, "matterId");
+}
+
+}  // namespace tb::cfs

@@ -1,0 +1,155 @@
+// The contract for sale as PDF: parties, property, price and deposit,
+// fixtures, general and special conditions, energy rating, solicitors and
+// signature blocks, with the letterhead and a page header when asked for.
+#include "modules/contract_for_sale/docgen/contract_documents.hpp"
+#include "modules/contract_for_sale/engine/contract_text.hpp"
+#include "services/docgen/export_footer.hpp"
+#include "services/text_replace.hpp"
+
+namespace tb::cfs {
+
+namespace {
+
+using docgen::PdfParagraph;
+using docgen::PdfReport;
+
+// A text of several lines becomes one paragraph per line.
+void text(PdfReport& r, const std::string& s) {
+    if (s.find('\n') == std::string::npos) {
+        r.flow.push_back({s, 12});
+        return;
+    }
+    for (auto& line : docgen::split_body_lines(s)) r.flow.push_back({std::move(line), 12});
+}
+void bold(PdfReport& r, std::string s) { r.flow.push_back({std::move(s), 12, true}); }
+void heading(PdfReport& r, std::string s) { bold(r, std::move(s)); }
+
+void signature_block(PdfReport& r, const std::string& label, const std::string& names) {
+    bold(r, label);
+    text(r, names);
+    add_gap(r, 3);
+    text(r, "Signed: ___________________________");
+    text(r, "Date: _____________________________");
+}
+
+void party_lines(PdfReport& r, const char* label, const std::vector<Party>& parties) {
+    text(r, std::string(label) + join_with_and(parties));
+    for (const auto& p : parties)
+        if (!is_blank(p.address)) text(r, "Address: " + p.address);
+}
+
+}  // namespace
+
+Result<std::string> contract_pdf(const MatterPayload& d, const CfsLetterhead& lh) {
+    const auto& p = d.property;
+    const auto& t = d.transaction;
+    auto money = [&](const std::optional<double>& a) { return format_contract_money(a, t.currency); };
+
+    PdfReport r;
+    r.title = "Contract for Sale";
+    r.margin_mm = 12;
+    r.line_spacing = 1.2;
+    if (lh.enabled) {
+        const std::string banner = lh.firm_name + " | Ref: " + lh.reference;
+        r.page_header = [banner](int page) {
+            PdfParagraph top{banner, 10};
+            top.centred = true;
+            return std::vector<PdfParagraph>{top, PdfParagraph{"Page " + std::to_string(page), 10}};
+        };
+    }
+    render_pdf_letterhead(r, lh);
+    r.flow.push_back({"CONTRACT FOR SALE", 16, true});
+    add_gap(r, 1);
+    r.flow.push_back({std::string(kDraftNotice), 12, false, true});
+    text(r, "Template version: " + std::string(kTemplateVersion));
+    add_gap(r, 2);
+
+    heading(r, "1. PARTIES");
+    party_lines(r, "VENDOR(S): ", d.sellers);
+    add_gap(r, 1);
+    party_lines(r, "PURCHASER(S): ", d.buyers);
+    add_gap(r, 2);
+
+    heading(r, "2. PROPERTY");
+    text(r, "The property known as: " + p.address);
+    text(r, "Property type: " + p.property_type + " | Tenure: " + p.tenure + " | Title: " + p.title_type);
+    if (!is_blank(p.description)) text(r, "Description: " + p.description);
+    if (auto folios = folio_numbers(p); !folios.empty()) text(r, "Folio number(s): " + join(folios, ", "));
+    if (!p.registered_owners.empty()) text(r, "Registered owner(s): " + join(p.registered_owners, ", "));
+    if (p.tenure == "leasehold" && p.leasehold) {
+        const auto& l = *p.leasehold;
+        text(r, "Leasehold particulars:");
+        if (l.lessor_name) text(r, "  Lessor: " + *l.lessor_name);
+        if (l.term_of_lease) text(r, "  Term: " + *l.term_of_lease);
+        if (l.ground_rent_amount) text(r, "  Ground rent: " + money(l.ground_rent_amount));
+    }
+    add_gap(r, 2);
+
+    heading(r, "3. PURCHASE PRICE AND DEPOSIT");
+    text(r, "Purchase Price: " + money(t.purchase_price));
+    text(r, "Deposit: " + money(t.deposit.amount));
+    if (t.deposit.payment_method) text(r, "Deposit payment method: " + *t.deposit.payment_method);
+    text(r, "Balance due on completion: " + money(t.balance_due));
+    if (t.proposed_completion_date) text(r, "Completion date: " + *t.proposed_completion_date);
+    if (t.keys_possession) text(r, "Keys/possession: " + *t.keys_possession);
+    add_gap(r, 2);
+
+    heading(r, "4. FIXTURES AND FITTINGS");
+    text(r, fixtures_or_default(p.fixtures_fittings));
+    add_gap(r, 2);
+
+    heading(r, "5. GENERAL CONDITIONS");
+    text(r, std::string(kGeneralConditions));
+    add_gap(r, 2);
+
+    heading(r, "6. SPECIAL CONDITIONS");
+    const auto& sc = d.special_conditions;
+    if (!has_special_conditions(sc)) {
+        text(r, "None.");
+    } else {
+        int n = 0;
+        for (const auto& c : sc.selected) {
+            text(r, std::to_string(++n) + ". " + c.title);
+            std::string body = c.text;
+            text::replace_all(body, "{{PROPERTY_ADDRESS}}", p.address);
+            text::replace_all(body, "{{COMPLETION_DATE}}",
+                              t.proposed_completion_date ? *t.proposed_completion_date : std::string("completion"));
+            text::replace_all(body, "{{PURCHASE_PRICE}}", money(t.purchase_price));
+            text(r, body);
+            add_gap(r, 1);
+        }
+        if (!is_blank(sc.free_text)) {
+            text(r, "Additional special conditions:");
+            text(r, sc.free_text);
+        }
+    }
+    add_gap(r, 2);
+
+    // Without energy-rating details the solicitors keep their number 8.
+    if (p.ber) {
+        heading(r, "7. BER CERTIFICATE");
+        if (p.ber->rating) text(r, "BER Rating: " + *p.ber->rating);
+        if (p.ber->ber_number) text(r, "BER Number: " + *p.ber->ber_number);
+        add_gap(r, 2);
+    }
+
+    heading(r, "8. SOLICITORS");
+    text(r, "Vendor's Solicitors:");
+    text(r, "  " + d.solicitors.vendor.firm_name);
+    text(r, "  " + d.solicitors.vendor.address);
+    add_gap(r, 1);
+    text(r, "Purchaser's Solicitors:");
+    text(r, "  " + d.solicitors.purchaser.firm_name);
+    text(r, "  " + d.solicitors.purchaser.address);
+    add_gap(r, 2);
+
+    heading(r, "9. SIGNATURES");
+    signature_block(r, "VENDOR", join_with_and(d.sellers));
+    add_gap(r, 2);
+    signature_block(r, "PURCHASER", join_with_and(d.buyers));
+
+    docgen::add_pdf_export_footer(r, kToolId);
+    return docgen::render_pdf_report(r);
+}
+
+}  // namespace tb::cfs

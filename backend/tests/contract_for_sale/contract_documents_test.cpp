@@ -1,0 +1,327 @@
+// The contract's documents through the export command: where each lands,
+// what it says (Word XML and PDF read back), the export history and the
+// filing into the matter's documents, and the firm's own Word template.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "contract_for_sale/contract_fixture.hpp"
+#include "services/docgen/zip_io.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string document_xml(const std::string& docx) {
+    auto entries = tb::docgen::read_zip(docx);
+    EXPECT_TRUE(entries.ok());
+    if (!entries.ok()) return {};
+    for (const auto& e : entries.value())
+        if (e.name == "word/document.xml") return e.data;
+    return {};
+}
+
+bool has_entry(const std::string& docx, const std::string& name) {
+    auto entries = tb::docgen::read_zip(docx);
+    if (!entries.ok()) return false;
+    for (const auto& e : entries.value())
+        if (e.name == name) return true;
+    return false;
+}
+
+struct PdfFacts {
+    int pages = 0;
+    std::string title;
+    bool has_image = false;
+};
+
+PdfFacts pdf_facts(const std::string& bytes) {
+    QPDF q;
+    q.processMemoryFile("contract.pdf", bytes.data(), bytes.size());
+    PdfFacts f;
+    auto pages = QPDFPageDocumentHelper(q).getAllPages();
+    f.pages = static_cast<int>(pages.size());
+    auto info = q.getTrailer().getKey("/Info");
+    if (info.isDictionary() && info.getKey("/Title").isString()) f.title = info.getKey("/Title").getUTF8Value();
+    for (auto& page : pages) {
+        auto xobjects = page.getAttribute("/Resources", false).getKey("/XObject");
+        if (!xobjects.isDictionary()) continue;
+        for (auto& key : xobjects.getKeys())
+            if (xobjects.getKey(key).getDict().getKey("/Subtype").isNameAndEquals("/Image")) f.has_image = true;
+    }
+    return f;
+}
+
+// The page text through poppler's pdftotext (installed with the test tools).
+std::string pdf_text(const std::string& bytes, const fs::path& scratch) {
+    const fs::path in = scratch / "read.pdf", out = scratch / "read.txt";
+    std::ofstream(in, std::ios::binary) << bytes;
+    const std::string cmd = "pdftotext -enc UTF-8 '" + in.string() + "' '" + out.string() + "'";
+    if (std::system(cmd.c_str()) != 0) return "<pdftotext failed>";
+    return slurp(out);
+}
+
+class ContractDocuments : public ContractFixture {
+protected:
+    void SetUp() override {
+        ContractFixture::SetUp();
+        out_ = dir_.path() / "out";
+        fs::create_directories(out_);
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" +
+             (dir_.path() / "exports").string() + "') WHERE id = 'default'");
+        matter_ = new_matter();
+        exec("UPDATE matters SET reference = 'TB-2026-0042' WHERE id = '" + matter_ + "'");
+        json d = complete(matter_);
+        d["sellers"][0]["capacity"] = "beneficial owner";
+        d["searches"][0]["status"] = "complete";
+        d["searches"][10]["notes"] = "Ask about the folio map";
+        d["specialConditions"]["selected"] = {{{"conditionId", nullptr}, {"sortOrder", 0}, {"isCustom", true},
+                                               {"title", "Access"}, {"text", "Access to {{PROPERTY_ADDRESS}}."}}};
+        save(matter_, d);
+    }
+
+    json request(const std::string& type, const json& output, const json& file_name = nullptr, bool branding = true) {
+        return {{"request",
+                 {{"matterId", matter_}, {"exportType", type}, {"outputPath", output}, {"fileName", file_name},
+                  {"includeBranding", branding}}}};
+    }
+    std::string export_to(const std::string& type, const json& output, const json& file_name = nullptr,
+                          bool branding = true) {
+        return ok("cfs_export_document", request(type, output, file_name, branding));
+    }
+
+    fs::path out_;
+    std::string matter_;
+};
+
+TEST_F(ContractDocuments, EachExportTypeIsWrittenAtItsPathRecordedAndFiled) {
+    struct Case {
+        const char* type;
+        const char* file;
+        const char* category;
+    } cases[] = {
+        {"contract_pdf", "Contract_12_Main_St___Dublin_4.pdf", "contract"},
+        {"contract_docx", "Contract_12_Main_St___Dublin_4.docx", "contract"},
+        {"searches_pdf", "Searches_Summary_12_Main_St___Dublin_4.pdf", "searches"},
+        {"searches_docx", "Searches_Summary_12_Main_St___Dublin_4.docx", "searches"},
+        {"requisitions_pdf", "Requisitions_12_Main_St___Dublin_4.pdf", "requisitions"},
+        {"requisitions_docx", "Requisitions_12_Main_St___Dublin_4.docx", "requisitions"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = export_to(c.type, out_.string());
+        EXPECT_EQ(path, (out_ / c.file).string()) << c.type;
+        EXPECT_TRUE(fs::is_regular_file(path)) << c.type;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_ + "' AND file_name = '" +
+                        c.file + "' AND category = '" + c.category + "' AND direction = 'outbound'"),
+                  1)
+            << c.type;
+    }
+    json history = ok("cfs_list_exports", {{"matterId", matter_}});
+    ASSERT_EQ(history.size(), 6u);
+    EXPECT_EQ(history[0]["exportType"], "requisitions_docx");
+    EXPECT_EQ(history[5]["exportType"], "contract_pdf");
+    EXPECT_EQ(history[0]["filePath"], (out_ / "Requisitions_12_Main_St___Dublin_4.docx").string());
+
+    // Exporting again replaces the file and files a further version.
+    EXPECT_EQ(export_to("contract_pdf", (out_ / "").string()), (out_ / "Contract_12_Main_St___Dublin_4.pdf").string());
+    EXPECT_EQ(ok("cfs_list_exports", {{"matterId", matter_}}).size(), 7u);
+}
+
+TEST_F(ContractDocuments, TheContractReadsBackInWordAndPdf) {
+    const std::string docx = slurp(export_to("contract_docx", out_.string()));
+    const std::string xml = document_xml(docx);
+    for (const char* expected :
+         {"Kilbride &amp; Co", "3 Quay Street, Galway, H91 X2Y3", "Tel: 091 555 010 | Email: office@kilbride.ie",
+          "CONTRACT FOR SALE", "VENDOR(S): Aoife Brennan (beneficial owner)", "PURCHASER(S): Cian Walsh",
+          "Folio number(s): DN12345F", "Purchase Price: EUR 350,000", "Deposit: EUR 35,000",
+          "Completion date: 2026-03-10", "6. SPECIAL CONDITIONS", "1. Access", "Access to 12 Main St., Dublin 4.",
+          "7. SOLICITORS", "Purchaser&apos;s Solicitors: Harbour Solicitors"})
+        EXPECT_NE(xml.find(expected), std::string::npos) << expected;
+
+    const std::string pdf = slurp(export_to("contract_pdf", out_.string()));
+    const PdfFacts facts = pdf_facts(pdf);
+    EXPECT_GE(facts.pages, 2);
+    EXPECT_EQ(facts.title, "Contract for Sale");
+    const std::string text = pdf_text(pdf, dir_.path());
+    for (const char* expected : {"Kilbride & Co | Ref: TB-2026-0042", "Page 1", "Page 2", "CONTRACT FOR SALE",
+                                 "VENDOR(S): Aoife Brennan (beneficial owner)", "Address: 1 Main Street, Galway",
+                                 "Access to 12 Main St., Dublin 4.", "8. SOLICITORS", "9. SIGNATURES",
+                                 "Exported from Tollbrae · tool: contract-for-sale"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(text.find("7. BER CERTIFICATE"), std::string::npos);
+
+    // Without branding: no letterhead, no page header.
+    const std::string plain = pdf_text(slurp(export_to("contract_pdf", out_.string(), "plain.pdf", false)), dir_.path());
+    EXPECT_EQ(plain.find("Kilbride & Co"), std::string::npos);
+    EXPECT_EQ(plain.find("Page 1"), std::string::npos);
+}
+
+TEST_F(ContractDocuments, SearchesSummaryAndRequisitionsLetterListTheOutstandingItems) {
+    const std::string summary = pdf_text(slurp(export_to("searches_pdf", out_.string())), dir_.path());
+    for (const char* expected : {"SEARCHES & REQUISITIONS SUMMARY", "Outstanding: 14", "Complete: 1",
+                                 "Not applicable: 0", "• Title requisitions [requisition]",
+                                 "Notes: Ask about the folio map"})
+        EXPECT_NE(summary.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(summary.find("• Land Registry folio search"), std::string::npos);
+
+    const std::string letter = pdf_text(slurp(export_to("requisitions_pdf", out_.string())), dir_.path());
+    for (const char* expected : {"Re: Sale of 12 Main St., Dublin 4 to Cian Walsh", "Dear Sirs,",
+                                 "1. Title requisitions", "Ask about the folio map", "5. Vacant possession requisitions",
+                                 "Yours faithfully,"})
+        EXPECT_NE(letter.find(expected), std::string::npos) << expected;
+
+    const std::string xml = document_xml(slurp(export_to("requisitions_docx", out_.string())));
+    EXPECT_NE(xml.find("To: Kilbride &amp; Co"), std::string::npos);
+    EXPECT_NE(xml.find("2. Planning requisitions"), std::string::npos);
+    EXPECT_EQ(xml.find("Ask about the folio map"), std::string::npos);
+}
+
+TEST_F(ContractDocuments, ContractExportsWaitForAValidContractOtherExportsDoNot) {
+    json d = get(matter_)["data"];
+    d["buyers"][0]["fullName"] = " ";
+    d["transaction"]["purchasePrice"] = nullptr;
+    save(matter_, d);
+    EXPECT_EQ(fail("cfs_export_document", request("contract_pdf", out_.string())),
+              "Validation error: Cannot export: At least one buyer name is required.; Purchase price is required.");
+    EXPECT_EQ(fail("cfs_export_document", request("contract_rtf", out_.string())),
+              "Validation error: Cannot export: At least one buyer name is required.; Purchase price is required.");
+    EXPECT_EQ(fail("cfs_export_document", request("CONTRACT_PDF", out_.string())),
+              "Validation error: Unknown export type: CONTRACT_PDF");
+    EXPECT_TRUE(fs::is_empty(out_));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_export_history"), 0);
+    EXPECT_TRUE(fs::is_regular_file(export_to("searches_pdf", out_.string())));
+    EXPECT_EQ(fail("cfs_export_document", {{"request", {{"matterId", "nope"}, {"exportType", "searches_pdf"},
+                                                         {"outputPath", out_.string()}, {"includeBranding", true}}}}),
+              "Not found: Matter not found: nope");
+}
+
+TEST_F(ContractDocuments, PathsComeFromTheChosenFolderOrTheExportFolderAndNeverTheRoot) {
+    // No folder: the export folder.
+    EXPECT_EQ(export_to("searches_docx", ""),
+              (dir_.path() / "exports" / "Searches_Summary_12_Main_St___Dublin_4.docx").string());
+    // A file name from the page is only a name.
+    EXPECT_EQ(export_to("searches_pdf", out_.string(), "../../escape.pdf"), (out_ / "escape.pdf").string());
+    EXPECT_FALSE(fs::exists(dir_.path() / "escape.pdf"));
+    // Never into the root.
+    const std::string e = fail("cfs_export_document", request("searches_pdf", "/", "root.pdf"));
+    EXPECT_EQ(e.rfind("Validation error: ", 0), 0u) << e;
+    EXPECT_FALSE(fs::exists("/root.pdf"));
+    // An unwritable place is an IO error, and nothing is recorded.
+    const auto before = count("SELECT COUNT(*) FROM cfs_export_history");
+    const std::string io = fail("cfs_export_document", request("searches_pdf", (out_ / "missing" / "x.pdf").string()));
+    EXPECT_EQ(io.rfind("IO error: ", 0), 0u) << io;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_export_history"), before);
+    // Filing switched off: the export stands and is recorded, nothing is filed.
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.case_hub.auto_archive_exports', json('false')) "
+         "WHERE id = 'default'");
+    const auto files = count("SELECT COUNT(*) FROM matter_files");
+    export_to("searches_pdf", out_.string(), "unfiled.pdf");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), files);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_export_history"), before + 1);
+}
+
+TEST_F(ContractDocuments, TheLogoHeadsBothKindsOfDocument) {
+    const fs::path logo = dir_.path() / "logo.png";
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 200, 80);
+    ASSERT_EQ(cairo_surface_write_to_png(s, logo.c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(s);
+    exec("UPDATE branding SET logo_path = '" + logo.string() + "' WHERE id = 'default'");
+    const std::string docx = slurp(export_to("searches_docx", out_.string()));
+    EXPECT_TRUE(has_entry(docx, "word/media/image1.png"));
+    EXPECT_NE(document_xml(docx).find(R"(<wp:extent cx="1905000" cy="762000"/>)"), std::string::npos);
+    EXPECT_TRUE(pdf_facts(slurp(export_to("searches_pdf", out_.string()))).has_image);
+    EXPECT_FALSE(pdf_facts(slurp(export_to("searches_pdf", out_.string(), "bare.pdf", false))).has_image);
+    // A logo that is no picture is left out; the export goes on.
+    std::ofstream(logo) << "not a picture";
+    EXPECT_FALSE(has_entry(slurp(export_to("searches_docx", out_.string())), "word/media/image1.png"));
+}
+
+TEST_F(ContractDocuments, TheFirmsWordTemplateIsUploadedFilledAndCleared) {
+    EXPECT_TRUE(ok("cfs_get_contract_template_path").is_null());
+    const std::string sample_path = ok("cfs_export_sample_contract_template", {{"outputPath", (out_ / "sample.docx").string()}});
+    EXPECT_EQ(sample_path, (out_ / "sample.docx").string());
+    const std::string sample = slurp(sample_path);
+    const std::string sample_xml = document_xml(sample);
+    for (const char* key : {"{{FIRM_NAME}}", "{{SELLER_NAMES}}", "{{SPECIAL_CONDITIONS}}", "{{TEMPLATE_NOTICE}}",
+                            "{{PROPERTY_TYPE}}", "{{TENURE}}", "{{PURCHASER_SOLICITOR}}"})
+        EXPECT_NE(sample_xml.find(key), std::string::npos) << key;
+    EXPECT_EQ(sample_xml.find("{{PROPERTY_DESCRIPTION}}"), std::string::npos);
+
+    std::vector<int> bytes(sample.begin(), sample.end());
+    for (auto& b : bytes) b &= 0xFF;
+    EXPECT_EQ(fail("cfs_save_contract_template", {{"fileName", "contract.doc"}, {"bytes", bytes}}),
+              "Validation error: Contract template must be a .docx file");
+    EXPECT_EQ(fail("cfs_save_contract_template", {{"fileName", "notes.docx"}, {"bytes", {1, 2, 3}}}),
+              "Validation error: Contract template must be a .docx file");
+    EXPECT_EQ(fail("cfs_save_contract_template", {{"fileName", "x.docx"}, {"bytes", {256}}}).rfind(
+                  "invalid args `bytes` for command `cfs_save_contract_template`: ", 0),
+              0u);
+    const std::string stored = ok("cfs_save_contract_template", {{"fileName", "Contract.DOCX"}, {"bytes", bytes}});
+    EXPECT_EQ(stored, (dir_.path() / "templates" / "kesterby_contract_template.docx").string());
+    EXPECT_EQ(ok("cfs_get_contract_template_path"), stored);
+    ok("cfs_save_contract_template", {{"fileName", "docx"}, {"bytes", bytes}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM app_meta WHERE key = 'cfs_contract_template_path'"), 1);
+
+    const std::string filled = document_xml(slurp(export_to("contract_docx", out_.string())));
+    for (const char* expected : {"Kilbride &amp; Co", "Matter ref: TB-2026-0042",
+                                 "Vendor(s): Aoife Brennan (beneficial owner)", "Tenure: freehold",
+                                 "Price: EUR 350,000 | Deposit: EUR 35,000 | Balance: EUR 315,000",
+                                 "DRAFT \xE2\x80\x93 VERIFY AGAINST CURRENT LAW SOCIETY EDITION", "1. Access",
+                                 "Purchaser: Harbour Solicitors"})
+        EXPECT_NE(filled.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(filled.find("{{"), std::string::npos);
+    EXPECT_EQ(filled.find("CONTRACT FOR SALE"), filled.rfind("CONTRACT FOR SALE"));  // the template's, not ours
+    const std::string unbranded = document_xml(slurp(export_to("contract_docx", out_.string(), "u.docx", false)));
+    EXPECT_EQ(unbranded.find("Kilbride"), std::string::npos);
+    EXPECT_NE(unbranded.find("Matter ref: TB-2026-0042"), std::string::npos);
+
+    EXPECT_TRUE(ok("cfs_clear_contract_template").is_null());
+    EXPECT_FALSE(fs::exists(stored));
+    EXPECT_TRUE(ok("cfs_get_contract_template_path").is_null());
+    EXPECT_TRUE(ok("cfs_clear_contract_template").is_null());
+    const std::string builtin = document_xml(slurp(export_to("contract_docx", out_.string())));
+    EXPECT_NE(builtin.find("6. SPECIAL CONDITIONS"), std::string::npos);
+
+    // A registration whose file went missing falls back to the built-in contract.
+    ok("cfs_save_contract_template", {{"fileName", "c.docx"}, {"bytes", bytes}});
+    fs::remove(stored);
+    EXPECT_NE(document_xml(slurp(export_to("contract_docx", out_.string()))).find("6. SPECIAL CONDITIONS"),
+              std::string::npos);
+    EXPECT_EQ(ok("cfs_get_contract_template_path"), stored);
+    EXPECT_TRUE(ok("cfs_clear_contract_template").is_null());
+    EXPECT_TRUE(ok("cfs_get_contract_template_path").is_null());
+}
+
+TEST_F(ContractDocuments, PreviewAndComparisonOfTheStoredContract) {
+    json preview = ok("cfs_get_contract_preview", {{"matterId", matter_}});
+    EXPECT_EQ(preview["html"].get<std::string>().rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_EQ(preview["warnings"], json::array({{{"field", "searches"},
+                                                 {"message", "14 search/requisition items remain outstanding."},
+                                                 {"severity", "warning"}}}));
+    json cmp = ok("cfs_compare_documents", {{"matterId", matter_}});
+    EXPECT_EQ(cmp["vendorLabel"], "Vendor contract (Kilbride & Co)");
+    EXPECT_EQ(cmp["firmLabel"], "Firm draft (Harbour Solicitors)");
+    std::vector<std::string> keys;
+    for (const auto& d : cmp["diffs"]) keys.push_back(d["key"]);
+    EXPECT_EQ(keys, (std::vector<std::string>{"completion_date", "deposit", "balance_due", "special_conditions"}));
+    EXPECT_EQ(cmp["diffCount"], 4);
+    EXPECT_EQ(cmp["diffs"][1]["vendorValue"], "EUR 17,500");
+}
+
+}  // namespace
+}  // namespace tbtest
