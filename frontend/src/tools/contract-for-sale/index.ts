@@ -1,5 +1,7 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The contract for sale tool: a matter's contract (parties, property,
+// transaction, solicitors, special conditions, the pre-contract searches),
+// its checks, preview, comparison and exports. This file is all the shell
+// reads of it.
 import { FilePenLine } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,5 +13,6 @@ export default defineTool({
   order: 2,
   nav: { group: 'conveyancing', order: 2 },
   enablement: { defaultOn: true, order: 2 },
-  subPages: ['form', 'conditions', 'preview', 'export', 'history', 'templates', 'guide'],
+  subPages: ['form', 'conditions', 'searches', 'preview', 'compare', 'export'],
+  workspace: () => import('./ContractWorkspace'),
 })

@@ -1,0 +1,257 @@
+#!/usr/bin/env node
+// Browser test of the contract for sale tool on a fresh data folder: a
+// solicitor opens a new matter's contract (the firm already named as the
+// vendor's solicitors, the fifteen searches pending), is refused a contract
+// export while the contract is incomplete, edits every section of the form
+// (two edits within the autosave's pause going out as one save), chooses,
+// orders and writes special conditions, works the searches checklist,
+// previews and compares the contract, exports its documents into a chosen
+// folder and into the firm's export folder, and puts the firm's own Word
+// template in and out of use. Each step checks the back end too.
+// Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/contract-for-sale.mjs
+import { existsSync, mkdirSync } from 'node:fs'
+import path from 'node:path'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('contract-for-sale', { totalLimitMs: 300_000 })
+const ADDRESS = '12 Main St., Dublin 4'
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInSolicitor()
+  const me = (await h.invoke('get_current_session')).value
+  const missing = await h.commandsMissing(['cfs_get_matter', 'cfs_save_matter', 'cfs_export_document'])
+  if (missing.length) {
+    h.skip('contract workspace', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Purchase', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: ['contract-for-sale'] },
+  })
+  h.record('a matter using the contract tool exists', created.ok, created.error ?? '')
+  const matterId = created.value?.id
+  const stored = async () => (await h.invoke('cfs_get_matter', { matterId })).value
+  const saves = []
+  page.on('request', (r) => { if (r.url().includes('/invoke/cfs_save_matter')) saves.push(r.postData()) })
+
+  const workspace = page.getByTestId('contract-workspace')
+  const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+  const section = (name) => workspace.getByRole('tab', { name, exact: true })
+  const field = (label) => workspace.getByLabel(label, { exact: true })
+  const allSaved = () => workspace.getByText('All changes saved').waitFor()
+  const outDir = path.join(h.workDir, 'exports')
+  mkdirSync(outDir, { recursive: true })
+
+  await h.check('a new contract opens with the firm as the vendor\'s solicitors and the searches pending', async () => {
+    await h.goto(`/matters/${matterId}/overview?tool=contract-for-sale`)
+    await workspace.getByTestId('contract-overview').waitFor()
+    await workspace.getByTestId('contract-search-counts').getByText('Outstanding').waitFor()
+    const counts = await workspace.getByTestId('contract-search-counts').innerText()
+    if (!/0\s*Complete\s*15\s*Outstanding\s*0\s*N\/A/.test(counts)) throw new Error(counts)
+    await workspace.getByTestId('contract-validation').getByText('At least one seller name is required.').waitFor()
+    const c = await stored()
+    if (c.data.searches.length !== 15 || c.summary.status !== 'draft') throw new Error(JSON.stringify(c.summary))
+    await h.shot('contract-overview-new')
+    return `vendor's solicitors: "${c.data.solicitors.vendor.firmName}"`
+  })
+
+  await h.check('a contract export is refused in the browser while the contract has errors', async () => {
+    await tab('Export').click()
+    await page.waitForURL(/\/export\?tool=contract-for-sale/)
+    h.setDialogAnswers([outDir])
+    await workspace.getByRole('button', { name: 'Export Contract for Sale (PDF)' }).click()
+    await h.toast('At least one seller name is required.').waitFor()
+    const history = (await h.invoke('cfs_list_exports', { matterId })).value
+    if (history.length !== 0) throw new Error(JSON.stringify(history))
+  })
+
+  await h.check('the parties are edited with autosave; two quick edits go out as one save', async () => {
+    await tab('Form').click()
+    await page.waitForURL(/\/form\?tool=contract-for-sale/)
+    const before = saves.length
+    await field('Full name').fill('Aoife Brennan')
+    await field('Address').fill('1 Main Street, Galway')
+    await allSaved()
+    await waitFor(async () => (await stored()).data.sellers[0].fullName === 'Aoife Brennan', 'the seller to be saved')
+    if (saves.length - before !== 1) throw new Error(`${saves.length - before} saves`)
+    await workspace.getByRole('button', { name: 'Add party' }).click()
+    await workspace.getByLabel('Full name').nth(1).fill('Brian Brennan')
+    await workspace.getByLabel('Capacity').nth(1).selectOption('trustee')
+    await section('Buyers').click()
+    await field('Full name').fill('Cian Walsh')
+    await allSaved()
+    const d = (await stored()).data
+    if (d.sellers.length !== 2 || d.sellers[1].capacity !== 'trustee' || d.buyers[0].fullName !== 'Cian Walsh' || 'capacity' in d.buyers[0] && d.buyers[0].capacity) throw new Error(JSON.stringify([d.sellers, d.buyers]))
+  })
+
+  await h.check('the property, its lease and its energy rating are edited', async () => {
+    await section('Property').click()
+    await field('Property address').fill(ADDRESS)
+    await field('Property type').selectOption('Apartment')
+    await field('Tenure').selectOption('leasehold')
+    await field('Lessor name').fill('Quay Estates Ltd')
+    await field('Ground rent').fill('250')
+    await field('Payment frequency').selectOption('annual')
+    await field('Folio 1').fill('DN12345F')
+    await field('Rating').fill('B2')
+    await field('Property description').fill('Two-bed apartment')
+    await allSaved()
+    let p = (await stored()).data.property
+    if (p.address !== ADDRESS || p.propertyType !== 'Apartment' || p.leasehold?.lessorName !== 'Quay Estates Ltd' || p.leasehold?.groundRentAmount !== 250 || p.ber?.rating !== 'B2' || p.folios[0].folioNumber !== 'DN12345F') throw new Error(JSON.stringify(p))
+    await field('Tenure').selectOption('freehold')
+    if (await field('Lessor name').count()) throw new Error('the lease box stays')
+    await allSaved()
+    p = (await stored()).data.property
+    if (p.tenure !== 'freehold' || p.leasehold) throw new Error(JSON.stringify(p.leasehold))
+    await h.shot('contract-form-property')
+  })
+
+  await h.check('the transaction, the solicitors and the optional sections are edited', async () => {
+    await section('Transaction').click()
+    await field('Purchase price').fill('350000')
+    await field('Deposit amount').fill('35000')
+    await field('Proposed completion date').fill('2026-03-10')
+    await field('Keys / possession arrangements').fill('Keys with the agent')
+    await section('Solicitors').click()
+    await workspace.getByLabel('Firm name').nth(0).fill('Kilbride & Co')
+    await workspace.getByLabel('Firm name').nth(1).fill('Harbour Solicitors')
+    await field('Handling solicitor (optional)').fill('M. Daly')
+    await section('Optional').click()
+    await field('Insurance arrangements').fill('Vendor insures to completion')
+    await workspace.getByRole('button', { name: 'Add', exact: true }).click()
+    await field('Description').fill('Service charge')
+    await field('Amount').fill('1200')
+    await field('Paid by').selectOption('purchaser')
+    await workspace.getByTestId('contract-stamp-duty').getByText('Based on').waitFor()
+    await allSaved()
+    const c = await stored()
+    const d = c.data
+    const got = [d.transaction.purchasePrice, d.transaction.deposit.amount, d.transaction.proposedCompletionDate, d.solicitors.purchaser.firmName, d.solicitors.handlingSolicitor, d.optional.insurance, d.optional.apportionments[0]?.paidBy, d.optional.apportionments[0]?.amount]
+    if (JSON.stringify(got) !== JSON.stringify([350000, 35000, '2026-03-10', 'Harbour Solicitors', 'M. Daly', 'Vendor insures to completion', 'purchaser', 1200])) throw new Error(JSON.stringify(got))
+    return `completion ${c.summary.completionPct}%; stamp duty panel: ${await workspace.getByTestId('contract-stamp-duty').innerText()}`.replace(/\s+/g, ' ')
+  })
+
+  await h.check('conditions are chosen from the library, refused twice, reordered and written', async () => {
+    await tab('Conditions').click()
+    await page.waitForURL(/\/conditions\?tool=contract-for-sale/)
+    for (const t of ['Vacant Possession', 'BER Certificate', 'Insurance']) {
+      await workspace.getByRole('button', { name: `Add ${t}`, exact: true }).click()
+    }
+    await workspace.getByRole('button', { name: 'Add Insurance', exact: true }).click()
+    await h.toast('Already selected').waitFor()
+    const items = workspace.getByTestId('contract-selected-item')
+    await waitFor(async () => (await items.count()) === 3, 'three selected conditions')
+    await items.nth(2).dragTo(items.nth(0))
+    await waitFor(async () => (await items.first().innerText()).includes('Insurance'), 'the third condition to move to the top')
+    await workspace.getByRole('button', { name: 'Move BER Certificate up' }).click()
+    await workspace.getByRole('button', { name: 'New custom condition' }).click()
+    const dialog = page.getByRole('dialog')
+    await dialog.getByLabel('Title').fill('Access')
+    await dialog.getByLabel('Category').fill('title')
+    await dialog.getByLabel('Condition text').fill('Right of way to {{PROPERTY_ADDRESS}}.')
+    await dialog.getByRole('button', { name: 'Save' }).click()
+    await h.toast('Condition added').waitFor()
+    await workspace.getByLabel('Free-text special conditions').fill('Bespoke: no fence works.')
+    await allSaved()
+    const sc = (await stored()).data.specialConditions
+    const order = sc.selected.map((c) => `${c.sortOrder}:${c.title}:${c.isCustom}`)
+    if (JSON.stringify(order) !== JSON.stringify(['0:Insurance:false', '1:BER Certificate:false', '2:Vacant Possession:false', '3:Access:true']) || sc.freeText !== 'Bespoke: no fence works.') throw new Error(JSON.stringify(order))
+    await h.shot('contract-conditions')
+  })
+
+  await h.check('searches are marked done with notes, then all complete', async () => {
+    await tab('Searches').click()
+    await page.waitForURL(/\/searches\?tool=contract-for-sale/)
+    await workspace.getByLabel('Status of Land Registry folio search').selectOption('complete')
+    await workspace.getByLabel('Notes for Planning search').fill('Permission ref 123')
+    await workspace.getByLabel('Status of Planning search').selectOption('na')
+    await workspace.getByTestId('contract-search-badges').getByText('13 outstanding').waitFor()
+    await allSaved()
+    let s = (await stored()).data.searches
+    if (s[0].status !== 'complete' || s[1].status !== 'na' || s[1].notes !== 'Permission ref 123') throw new Error(JSON.stringify(s.slice(0, 2)))
+    await workspace.getByLabel('Show').selectOption('complete')
+    await waitFor(async () => (await workspace.getByTestId('contract-search-item').count()) === 1, 'one complete item shown')
+    await workspace.getByLabel('Show').selectOption('all')
+    await workspace.getByRole('button', { name: 'Mark all complete' }).click()
+    await workspace.getByTestId('contract-search-badges').getByText('15 complete').waitFor()
+    await allSaved()
+    s = (await stored()).data.searches
+    if (s.some((i) => i.status !== 'complete')) throw new Error('not all complete')
+  })
+
+  await h.check('the preview shows the stored contract', async () => {
+    await tab('Preview').click()
+    const frame = workspace.locator('iframe[title="Contract preview"]')
+    await frame.waitFor()
+    const html = await frame.getAttribute('srcdoc')
+    for (const part of ['CONTRACT FOR SALE', 'Aoife Brennan (beneficial owner) and Brian Brennan (trustee)', '1. Insurance', 'Bespoke: no fence works.'])
+      if (!html.includes(part)) throw new Error(`preview lacks ${part}`)
+    await h.shot('contract-preview')
+  })
+
+  await h.check('the comparison lists the vendor\'s changes', async () => {
+    await tab('Compare').click()
+    await workspace.getByTestId('contract-diff-count').filter({ hasText: '4 items' }).waitFor()
+    for (const label of ['Completion date', 'Deposit', 'Balance due', 'Special conditions'])
+      await workspace.getByTestId('contract-diff').filter({ hasText: label }).first().waitFor()
+    await workspace.getByText('Vendor contract (Kilbride & Co)').waitFor()
+    await h.shot('contract-compare')
+  })
+
+  await h.check('exports are written into the chosen folder and into the export folder, and filed', async () => {
+    await tab('Export').click()
+    h.setDialogAnswers([outDir])
+    await workspace.getByRole('button', { name: 'Export Contract for Sale (PDF)' }).click()
+    const first = h.toast('Exported to ')
+    await first.waitFor()
+    const pdf = (await first.innerText()).split('Exported to ')[1]?.trim()
+    if (pdf !== path.join(outDir, 'contract_12_Main_St_Dublin_4.pdf') || !existsSync(pdf)) throw new Error(`no file at ${pdf}`)
+    await page.locator('[data-sonner-toast]').first().waitFor({ state: 'detached', timeout: 15_000 }).catch(() => {})
+    await workspace.getByLabel('File name (optional)').fill('Searches for client.docx')
+    await workspace.getByLabel('Ask where to save (otherwise the firm\'s export folder)').uncheck()
+    await workspace.getByRole('button', { name: 'Export Searches Outstanding Summary (Word)' }).click()
+    await h.toast('Searches for client.docx').waitFor()
+    const history = (await h.invoke('cfs_list_exports', { matterId })).value
+    if (history.map((e) => e.exportType).join() !== 'searches_docx,contract_pdf' || !existsSync(history[0].filePath)) throw new Error(JSON.stringify(history))
+    const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
+    if (!files.some((f) => f.file_name === 'contract_12_Main_St_Dublin_4.pdf' && f.source_tool === 'contract-for-sale')) throw new Error(JSON.stringify(files.map((f) => f.file_name)))
+    return `${pdf}; ${history[0].filePath}`
+  })
+
+  await h.check('the firm\'s Word template is uploaded, used for the Word contract and removed', async () => {
+    const sample = path.join(h.workDir, 'firm-template.docx')
+    const written = await h.invoke('cfs_export_sample_contract_template', { outputPath: sample })
+    if (!written.ok) throw new Error(written.error)
+    await workspace.getByTestId('contract-template-input').setInputFiles(sample)
+    await workspace.getByTestId('contract-template-active').waitFor()
+    const tpl = (await h.invoke('cfs_get_contract_template_path')).value
+    if (!tpl || !existsSync(tpl)) throw new Error(`template at ${tpl}`)
+    await workspace.getByLabel('File name (optional)').fill('')
+    await workspace.getByLabel('Ask where to save (otherwise the firm\'s export folder)').check()
+    h.setDialogAnswers([outDir])
+    await workspace.getByRole('button', { name: 'Export Contract for Sale (Word)' }).click()
+    await h.toast('contract_12_Main_St_Dublin_4.docx').waitFor()
+    if (!existsSync(path.join(outDir, 'contract_12_Main_St_Dublin_4.docx'))) throw new Error('no Word contract')
+    await workspace.getByRole('button', { name: 'Remove template' }).click()
+    await workspace.getByTestId('contract-template-active').waitFor({ state: 'detached' })
+    if ((await h.invoke('cfs_get_contract_template_path')).value !== null) throw new Error('still registered')
+  })
+
+  await h.check('the overview shows the finished contract and its exports', async () => {
+    await tab('Overview').click()
+    await workspace.getByTestId('contract-validation').getByText('Ready for export').waitFor()
+    await workspace.getByTestId('contract-recent-exports').getByText('contract pdf').waitFor()
+    await workspace.getByLabel('Status').selectOption('active')
+    await allSaved()
+    const m = (await h.invoke('get_matter', { id: matterId })).value
+    const c = await stored()
+    if (c.summary.status !== 'active' || m.status !== 'active' || m.title !== ADDRESS) throw new Error(JSON.stringify([c.summary.status, m.status, m.title]))
+    await h.shot('contract-overview-done')
+    return `completion ${c.summary.completionPct}%`
+  })
+
+  h.recordPageErrors()
+})

@@ -1,0 +1,81 @@
+// A matter's contract for sale: the overview, the form, the special
+// conditions, the searches checklist, the preview, the comparison and the
+// exports. The contract is edited in place and saved 2.5 s after the last
+// change (and at once when the page is left); each save's answer goes into
+// the query cache.
+import { useCallback, useEffect, useRef } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { PageSkeleton } from '../../components/common'
+import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
+import type { ToolTab } from '../../components/tool/toolPage'
+import { errorText } from '../../lib/errorText'
+import type { WorkspaceProps } from '../../lib/toolDefinition'
+import { useAutosave } from '../../lib/useAutosave'
+import * as cfs from './api'
+import type { ContractMatter } from './api'
+import ConditionsTab from './ConditionsTab'
+import { ComparePanel, PreviewPanel } from './DocumentPanels'
+import ExportTab from './ExportTab'
+import FormTab from './FormTab'
+import OverviewTab from './OverviewTab'
+import { contractKeys, useTemplatePath } from './queries'
+import { contractTabLabels, contractTabs, TOOL_ID, withEdit, type EditContract } from './rules'
+import SearchesTab from './SearchesTab'
+
+const tabs: ToolTab[] = contractTabs.map((id) => ({ id, label: contractTabLabels[id] }))
+
+export default function ContractWorkspace({ matterId }: WorkspaceProps) {
+  const tab = useToolSection(matterId, contractTabs)
+  const queryClient = useQueryClient()
+  const key = contractKeys.matter(matterId)
+  const stored = useQuery<ContractMatter>({ queryKey: key, queryFn: () => cfs.getMatter(matterId), retry: false, staleTime: Infinity, refetchOnMount: 'always' })
+  const templatePath = useTemplatePath().data ?? null
+  const save = useCallback(async (c: ContractMatter) => {
+    const saved = await cfs.saveMatter(c.summary.id, c.data, c.summary.referenceNumber, c.summary.status)
+    queryClient.setQueryData(contractKeys.matter(matterId), saved)
+    return saved
+  }, [queryClient, matterId])
+  const { value: contract, status, load, edit, saveNow } = useAutosave(save, { source: stored.data, delayMs: 2500 })
+  // The documents are made from the stored contract: what was typed goes out first.
+  const statusRef = useRef(status)
+  statusRef.current = status
+  const flush = useCallback(async () => {
+    if (statusRef.current === 'pending' || statusRef.current === 'saving') await saveNow()
+  }, [saveNow])
+  useEffect(() => { void flush() }, [tab, flush])
+  const editContract: EditContract = useCallback(
+    (update, summary) => edit((c) => withEdit(c, update(c.data), summary)),
+    [edit],
+  )
+  const reload = useCallback((c: ContractMatter) => {
+    load(c)
+    queryClient.setQueryData(contractKeys.matter(matterId), c)
+  }, [load, queryClient, matterId])
+
+  const loadError = stored.error ? errorText(stored.error, 'Failed to load matter') : null
+  return (
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="contract-workspace">
+      {loadError ? (
+        <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{loadError}</p>
+      ) : stored.isLoading ? (
+        <PageSkeleton />
+      ) : !contract ? (
+        <p className="rounded-md border border-dashed p-6 text-sm">Contract matter not found.</p>
+      ) : tab === 'form' ? (
+        <FormTab matterId={matterId} data={contract.data} edit={editContract} />
+      ) : tab === 'conditions' ? (
+        <ConditionsTab data={contract.data} edit={editContract} />
+      ) : tab === 'searches' ? (
+        <SearchesTab data={contract.data} edit={editContract} />
+      ) : tab === 'preview' ? (
+        <PreviewPanel matterId={matterId} flush={flush} />
+      ) : tab === 'compare' ? (
+        <ComparePanel matterId={matterId} flush={flush} />
+      ) : tab === 'export' ? (
+        <ExportTab matterId={matterId} data={contract.data} templatePath={templatePath} flush={flush} />
+      ) : (
+        <OverviewTab matterId={matterId} contract={contract} edit={editContract} onSampleLoaded={reload} />
+      )}
+    </ToolWorkspaceFrame>
+  )
+}

@@ -1,0 +1,321 @@
+// The contract for sale tool's commands (`cfs_*`) and the records they carry.
+// The contract records use camelCase keys throughout; an optional value the
+// user has not given goes out as null (or is left out), an emptied text box
+// as empty text.
+import { command, noArgs } from '../../api/command'
+
+export interface Party {
+  id: string
+  fullName: string
+  address: string
+  phone: string
+  email: string
+  ppsNumber?: string | null
+  capacity?: string | null
+}
+
+export interface FirmDetails {
+  firmName: string
+  address: string
+  dx?: string | null
+  phone: string
+  email: string
+}
+
+export interface SolicitorDetails {
+  vendor: FirmDetails
+  purchaser: FirmDetails
+  handlingSolicitor?: string | null
+}
+
+export interface Folio {
+  id: string
+  folioNumber: string
+}
+
+export interface LeaseholdDetails {
+  leaseDate?: string | null
+  lessorName?: string | null
+  termOfLease?: string | null
+  groundRentAmount?: number | null
+  groundRentFrequency?: string | null
+  unexpiredTerm?: string | null
+}
+
+export interface PlanningDetails {
+  planningPermissionRef?: string | null
+  complianceCertificate?: string | null
+  fireSafetyCertificate?: string | null
+}
+
+export interface BerDetails {
+  rating?: string | null
+  berNumber?: string | null
+  dateOfIssue?: string | null
+  assessor?: string | null
+}
+
+export interface PropertyDetails {
+  address: string
+  folios: Folio[]
+  registeredOwners: string[]
+  description: string
+  propertyType: string
+  tenure: string
+  leasehold?: LeaseholdDetails | null
+  ber?: BerDetails | null
+  planning?: PlanningDetails | null
+  buildType: string
+  fixturesFittings: string
+  titleType: string
+}
+
+export interface DepositDetails {
+  amount?: number | null
+  paymentMethod?: string | null
+  paymentDate?: string | null
+}
+
+export interface TransactionDetails {
+  purchasePrice?: number | null
+  currency: string
+  deposit: DepositDetails
+  balanceDue?: number | null
+  proposedCompletionDate?: string | null
+  keysPossession?: string | null
+}
+
+export interface SelectedCondition {
+  conditionId?: string | null
+  sortOrder: number
+  isCustom: boolean
+  title: string
+  text: string
+}
+
+export interface SpecialConditionsData {
+  selected: SelectedCondition[]
+  freeText: string
+}
+
+export type SearchStatus = 'pending' | 'complete' | 'na'
+
+export interface SearchItem {
+  id: string
+  templateId: string
+  category: string
+  title: string
+  description?: string | null
+  status: SearchStatus | string
+  notes: string
+  sortOrder: number
+}
+
+export interface Apportionment {
+  id: string
+  description: string
+  amount?: number | null
+  paidBy: string
+}
+
+export interface StampDutyHelper {
+  propertyType: string
+  isFirstTimeBuyer: boolean
+  estimatedDuty?: number | null
+  notes: string
+}
+
+export interface OptionalSections {
+  vendorUndertakings?: string | null
+  apportionments: Apportionment[]
+  insurance?: string | null
+  stampDuty?: StampDutyHelper | null
+}
+
+export interface MatterPayload {
+  sellers: Party[]
+  buyers: Party[]
+  property: PropertyDetails
+  transaction: TransactionDetails
+  solicitors: SolicitorDetails
+  specialConditions: SpecialConditionsData
+  searches: SearchItem[]
+  optional: OptionalSections
+}
+
+export interface ContractSummary {
+  id: string
+  referenceNumber: string | null
+  status: string
+  title: string
+  completionPct: number
+  sellerNames: string | null
+  buyerNames: string | null
+  propertyAddress: string | null
+  purchasePrice: number | null
+  completionDate: string | null
+}
+
+/** The contract as the workspace shows it. */
+export interface ContractMatter {
+  summary: ContractSummary
+  data: MatterPayload
+}
+
+export interface LibraryCondition {
+  id: string
+  profileId: string | null
+  title: string
+  bodyText: string
+  category: string | null
+  isSystem: boolean
+  isArchived: boolean
+  createdAt: string
+  updatedAt: string
+}
+
+export interface ContractExportEntry {
+  id: string
+  matterId: string
+  exportType: string
+  filePath: string | null
+  createdAt: string
+}
+
+export interface ValidationIssue {
+  field: string
+  message: string
+  severity: 'error' | 'warning' | string
+}
+
+export interface ContractPreview {
+  html: string
+  warnings: ValidationIssue[]
+}
+
+export interface ComparisonDiff {
+  key: string
+  label: string
+  section: string
+  vendorValue: string
+  firmValue: string
+}
+
+export interface ContractComparison {
+  vendorLabel: string
+  firmLabel: string
+  vendorHtml: string
+  firmHtml: string
+  diffs: ComparisonDiff[]
+  diffCount: number
+}
+
+export interface PlaceholderHelpEntry {
+  key: string
+  description: string
+}
+
+export interface ExportRequest {
+  matterId: string
+  exportType: string
+  outputPath: string
+  fileName: string | null
+  includeBranding: boolean
+}
+
+const commands = {
+  getMatter: command('cfs_get_matter', ['matterId']),
+  saveMatter: command('cfs_save_matter', ['matterId', 'data', 'referenceNumber', 'status']),
+  loadSampleData: command('cfs_load_sample_data', ['matterId']),
+  listSpecialConditions: command('cfs_list_special_conditions'),
+  upsertSpecialCondition: command('cfs_upsert_special_condition', ['id', 'title', 'bodyText', 'category']),
+  deleteSpecialCondition: command('cfs_delete_special_condition', ['id']),
+  validate: command('cfs_validate_matter_data', ['data']),
+  computeCompletion: command('cfs_compute_completion', ['data']),
+  getPreview: command('cfs_get_contract_preview', ['matterId']),
+  compare: command('cfs_compare_documents', ['matterId']),
+  listExports: command('cfs_list_exports', ['matterId']),
+  exportDocument: command('cfs_export_document', ['request']),
+  placeholderHelp: command('cfs_get_placeholder_help'),
+  templatePath: command('cfs_get_contract_template_path'),
+  saveTemplate: command('cfs_save_contract_template', ['fileName', 'bytes']),
+  clearTemplate: command('cfs_clear_contract_template'),
+  exportSampleTemplate: command('cfs_export_sample_contract_template', ['outputPath']),
+  calculateStampDuty: command('cfs_calculate_stamp_duty', ['price', 'propertyType', 'isFirstTimeBuyer']),
+}
+
+export function getMatter(matterId: string): Promise<ContractMatter> {
+  return commands.getMatter({ matterId })
+}
+
+export function saveMatter(matterId: string, data: MatterPayload, referenceNumber: string | null, status: string | null): Promise<ContractMatter> {
+  return commands.saveMatter({ matterId, data, referenceNumber, status })
+}
+
+export function loadSampleData(matterId: string): Promise<ContractMatter> {
+  return commands.loadSampleData({ matterId })
+}
+
+export function listSpecialConditions(): Promise<LibraryCondition[]> {
+  return commands.listSpecialConditions(noArgs)
+}
+
+export function upsertSpecialCondition(input: { id: string | null; title: string; bodyText: string; category: string | null }): Promise<LibraryCondition> {
+  return commands.upsertSpecialCondition(input)
+}
+
+export function deleteSpecialCondition(id: string): Promise<null> {
+  return commands.deleteSpecialCondition({ id })
+}
+
+export function validateMatterData(data: MatterPayload): Promise<ValidationIssue[]> {
+  return commands.validate({ data })
+}
+
+export function computeCompletion(data: MatterPayload): Promise<number> {
+  return commands.computeCompletion({ data })
+}
+
+export function getContractPreview(matterId: string): Promise<ContractPreview> {
+  return commands.getPreview({ matterId })
+}
+
+export function compareDocuments(matterId: string): Promise<ContractComparison> {
+  return commands.compare({ matterId })
+}
+
+export function listExports(matterId: string): Promise<ContractExportEntry[]> {
+  return commands.listExports({ matterId })
+}
+
+/** Answers the full path of the written file. */
+export function exportDocument(request: ExportRequest): Promise<string> {
+  return commands.exportDocument({ request })
+}
+
+export function getPlaceholderHelp(): Promise<PlaceholderHelpEntry[]> {
+  return commands.placeholderHelp(noArgs)
+}
+
+export function getContractTemplatePath(): Promise<string | null> {
+  return commands.templatePath(noArgs)
+}
+
+/** Stores the firm's Word contract template; answers where it is kept. */
+export function saveContractTemplate(fileName: string, bytes: Uint8Array): Promise<string> {
+  return commands.saveTemplate({ fileName, bytes: Array.from(bytes) })
+}
+
+export function clearContractTemplate(): Promise<null> {
+  return commands.clearTemplate(noArgs)
+}
+
+/** Writes the sample template; answers the path written. */
+export function exportSampleContractTemplate(outputPath: string): Promise<string> {
+  return commands.exportSampleTemplate({ outputPath })
+}
+
+/** The indicative stamp duty on a price (nothing is stored). */
+export function calculateStampDuty(price: number, propertyType: string, isFirstTimeBuyer: boolean): Promise<number> {
+  return commands.calculateStampDuty({ price, propertyType, isFirstTimeBuyer })
+}
