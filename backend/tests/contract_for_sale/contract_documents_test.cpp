@@ -165,9 +165,11 @@ TEST_F(ContractDocuments, TheContractReadsBackInWordAndPdf) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     EXPECT_EQ(text.find("7. BER CERTIFICATE"), std::string::npos);
 
-    // Without branding: no letterhead, no page header.
+    // Without branding: no letterhead, no page header (the firm still stands
+    // as the vendor's solicitors).
     const std::string plain = pdf_text(slurp(export_to("contract_pdf", out_.string(), "plain.pdf", false)), dir_.path());
-    EXPECT_EQ(plain.find("Kilbride & Co"), std::string::npos);
+    EXPECT_EQ(plain.find("Kilbride & Co | Ref"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("Tel: 091 555 010"), std::string::npos) << plain;
     EXPECT_EQ(plain.find("Page 1"), std::string::npos);
 }
 
@@ -284,10 +286,15 @@ TEST_F(ContractDocuments, TheFirmsWordTemplateIsUploadedFilledAndCleared) {
                                  "DRAFT \xE2\x80\x93 VERIFY AGAINST CURRENT LAW SOCIETY EDITION", "1. Access",
                                  "Purchaser: Harbour Solicitors"})
         EXPECT_NE(filled.find(expected), std::string::npos) << expected;
-    EXPECT_EQ(filled.find("{{"), std::string::npos);
+    for (const char* key : {"{{FIRM_NAME}}", "{{FIRM_DX}}", "{{SELLER_NAMES}}", "{{TEMPLATE_NOTICE}}", "{{TENURE}}",
+                            "{{SPECIAL_CONDITIONS}}", "{{PURCHASER_SOLICITOR}}"})
+        EXPECT_EQ(filled.find(key), std::string::npos) << key;
     EXPECT_EQ(filled.find("CONTRACT FOR SALE"), filled.rfind("CONTRACT FOR SALE"));  // the template's, not ours
     const std::string unbranded = document_xml(slurp(export_to("contract_docx", out_.string(), "u.docx", false)));
-    EXPECT_EQ(unbranded.find("Kilbride"), std::string::npos);
+    // The letterhead's fields go empty; the vendor's solicitors stay named.
+    EXPECT_EQ(unbranded.find("3 Quay Street"), std::string::npos);
+    EXPECT_EQ(unbranded.find("office@kilbride.ie"), std::string::npos);
+    EXPECT_EQ(unbranded.find("Kilbride"), unbranded.find("Vendor: Kilbride &amp; Co") + 8);
     EXPECT_NE(unbranded.find("Matter ref: TB-2026-0042"), std::string::npos);
 
     EXPECT_TRUE(ok("cfs_clear_contract_template").is_null());

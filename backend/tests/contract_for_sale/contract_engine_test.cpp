@@ -42,6 +42,7 @@ MatterPayload full() {
     d.property.description = "House";
     d.property.property_type = "House";
     d.property.tenure = "freehold";
+    d.property.title_type = "registered";
     d.transaction.currency = "EUR";
     d.transaction.purchase_price = 350000;
     d.transaction.proposed_completion_date = "2026-03-10";
@@ -189,6 +190,7 @@ TEST(ContractComparison, TheVendorsVersionAndItsDifferences) {
 
     MatterPayload same = full();
     same.transaction.purchase_price.reset();
+    same.transaction.proposed_completion_date.reset();
     same.solicitors = {};
     const ContractComparison none = compare_contract_documents(same);
     EXPECT_EQ(none.diff_count, 0);

@@ -30,7 +30,7 @@ json valid_payload() {
 template <class T>
 std::string value_error(const json& v) {
     auto r = tb::json::from_value<T>(v);
-    return r.ok() ? std::string("<read>") : r.error().message();
+    return r.ok() ? std::string("<read>") : r.error().detail();
 }
 
 TEST(ContractRecords, PayloadFaultsNameTheFieldAndTheRecord) {

@@ -1,6 +1,8 @@
 // The contract for sale tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/contract_for_sale/db/contract_store.hpp"
 #include "modules/contract_for_sale/db/seeds.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::cfs {
@@ -16,6 +18,16 @@ std::string export_category(std::string_view kind) {
     return "searches";
 }
 
+Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(load_sample_contract(c, matter_id, no_page_events()));
+    return {};
+}
+
+Result<autofill::ToolFillResult> fill_from_hub(db::Connection& c, const matter::Matter& m) {
+    TB_TRY(auto filled, fill_stored_contract_from_hub(c, m));
+    return autofill::ToolFillResult{filled.first, std::move(filled.second)};
+}
+
 }  // namespace
 
 TB_TOOL_PLUGIN(contract_for_sale) {
@@ -28,6 +40,9 @@ TB_TOOL_PLUGIN(contract_for_sale) {
         .seed_order = 10,
         .seed = seed_defaults,
         .export_category = export_category,
+        .sample_loader = load_sample,
+        .hub_autofill_order = 5,
+        .from_hub = fill_from_hub,
         .intake_prefill_fields = {"case_profile (via hub)"},
         .intake_prefill_from_hub = true,
     };

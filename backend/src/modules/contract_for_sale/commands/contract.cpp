@@ -2,14 +2,11 @@
 // saving, the sample contract, validation and completion, the preview and
 // the comparison. Every command that writes does so in one transaction.
 #include "db/app_meta.hpp"
-#include "db/seed.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/contract_for_sale/db/contract_store.hpp"
-#include "modules/contract_for_sale/db/library_store.hpp"
 #include "modules/contract_for_sale/docgen/preview_html.hpp"
 #include "modules/contract_for_sale/engine/hub_autofill.hpp"
-#include "modules/contract_for_sale/engine/sample_contract.hpp"
 #include "modules/contract_for_sale/engine/summary.hpp"
 #include "modules/contract_for_sale/engine/validation.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -41,27 +38,8 @@ Result<ContractMatter> cfs_save_matter(AppState& state, std::string matter_id, M
 
 Result<ContractMatter> cfs_load_sample_data(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ContractMatter> {
-        TB_TRY_VOID(db::seed_contract_defaults(c));
-        const std::string now = db::now_rfc3339();
-        for (const auto& lc : sample_library_conditions())
-            TB_TRY_VOID(ensure_system_condition(c, lc.title, lc.body_text, lc.category, now));
-        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-        TB_TRY(settings::AppSettings settings, repo::read_settings(c));
-        // The checklist a matter already has is kept; only a matter without
-        // one gets its rows now.
-        std::vector<SearchItem> searches;
-        TB_TRY(auto row, repo::load_tool_data(c, matter_id, kToolId));
-        if (row) {
-            TB_TRY(CfsStoredData stored, parse_cfs_stored_data(row->data_json));
-            searches = std::move(stored.data.searches);
-        }
-        if (searches.empty()) {
-            TB_TRY(searches, ensure_cfs_search_items(c, matter_id));
-        }
-        TB_TRY(auto library, list_special_conditions(c));
-        MatterPayload sample = sample_contract_payload(m, settings.firm, std::move(searches), library);
-        return save_contract_data(c, matter_id, sample, std::string(kDraft), state.sync_events());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) {
+        return load_sample_contract(c, matter_id, state.sync_events());
     });
 }
 

@@ -11,8 +11,8 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/exports_folder.hpp"
-#include "services/file_names.hpp"
-#include "services/text_fold.hpp"
+#include "base/file_names.hpp"
+#include "base/text_fold.hpp"
 
 namespace tb::cfs {
 namespace {

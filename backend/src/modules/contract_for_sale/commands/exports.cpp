@@ -19,7 +19,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/exports_folder.hpp"
-#include "services/file_names.hpp"
+#include "base/file_names.hpp"
 #include "services/matter_files.hpp"
 
 namespace tb::cfs {
@@ -110,7 +110,7 @@ Result<std::string> cfs_export_document(AppState& state, ExportRequest request) 
         TB_TRY_VOID(insert_cfs_export(c, request.matter_id, request.export_type, path));
         // Filing into the matter's documents is a convenience: the export
         // stands whether or not it is filed.
-        (void)db::in_contained_savepoint(c, [&](db::Connection& conn) -> Result<void> {
+        (void)db::in_contained_savepoint(c, "contract-for-sale", [&](db::Connection& conn) -> Result<void> {
             TB_TRY(auto m, repo::read_matter(conn, request.matter_id));
             const std::string file_name = files::path_text(fs::path(path).filename());
             return files::file_tool_export(conn, state.data_dir(), request.matter_id, std::string(kToolId),

@@ -1,8 +1,11 @@
 #include "modules/contract_for_sale/db/contract_store.hpp"
 
 #include "db/app_meta.hpp"
-#include "db/seed.hpp"
+#include "modules/contract_for_sale/db/seeds.hpp"
 #include "json/json.hpp"
+#include "modules/contract_for_sale/db/library_store.hpp"
+#include "modules/contract_for_sale/engine/hub_autofill.hpp"
+#include "modules/contract_for_sale/engine/sample_contract.hpp"
 #include "modules/contract_for_sale/engine/summary.hpp"
 #include "records/matter/matter.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -48,7 +51,7 @@ Result<std::vector<SearchItem>> ensure_cfs_search_items(db::Connection& c, const
 }
 
 Result<ContractMatter> load_contract_data(db::Connection& c, const std::string& matter_id, SyncEventSink& sink) {
-    TB_TRY_VOID(db::seed_contract_defaults(c));
+    TB_TRY_VOID(seed_defaults(c));
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(settings::AppSettings settings, repo::read_settings(c));
     TB_TRY(auto row, repo::load_tool_data(c, matter_id, kToolId));
@@ -87,6 +90,38 @@ Result<ContractMatter> save_contract_data(db::Connection& c, const std::string& 
     out.summary = build_contract_summary(matter_id, reference, workflow_status, data);
     out.data = data;
     return out;
+}
+
+Result<ContractMatter> load_sample_contract(db::Connection& c, const std::string& matter_id, SyncEventSink& sink) {
+    TB_TRY_VOID(seed_defaults(c));
+    const std::string now = db::now_rfc3339();
+    for (const auto& lc : sample_library_conditions())
+        TB_TRY_VOID(ensure_system_condition(c, lc.title, lc.body_text, lc.category, now));
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    TB_TRY(settings::AppSettings settings, repo::read_settings(c));
+    std::vector<SearchItem> searches;
+    TB_TRY(auto row, repo::load_tool_data(c, matter_id, kToolId));
+    if (row) {
+        TB_TRY(CfsStoredData stored, parse_cfs_stored_data(row->data_json));
+        searches = std::move(stored.data.searches);
+    }
+    if (searches.empty()) {
+        TB_TRY(searches, ensure_cfs_search_items(c, matter_id));
+    }
+    TB_TRY(auto library, list_special_conditions(c));
+    MatterPayload sample = sample_contract_payload(m, settings.firm, std::move(searches), library);
+    return save_contract_data(c, matter_id, sample, std::string(kDraft), sink);
+}
+
+Result<std::pair<int, std::string>> fill_stored_contract_from_hub(db::Connection& c, const matter::Matter& m) {
+    TB_TRY(auto row, repo::load_tool_data(c, m.id, kToolId));
+    if (!row) return std::pair<int, std::string>{0, {}};
+    TB_TRY(CfsStoredData stored, parse_cfs_stored_data(row->data_json));
+    const int touched = apply_hub_to_contract_for_sale(stored.data, m);
+    if (touched == 0) return std::pair<int, std::string>{0, {}};
+    TB_TRY(auto saved, repo::save_tool_data(c, settings::UpsertToolDataInput{m.id, std::string(kToolId),
+                                                                            write_contract_workflow_json(stored)}));
+    return std::pair<int, std::string>{touched, saved.data_json};
 }
 
 }  // namespace tb::cfs

@@ -4,13 +4,15 @@
 // so a caller that wraps the call in one transaction commits the document,
 // the matter row, the checklist rows and their change records together.
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "db/sqlite.hpp"
-#include "lib/app_state.hpp"
-#include "lib/error.hpp"
+#include "services/app_state.hpp"
+#include "base/error.hpp"
 #include "modules/contract_for_sale/records/command_results.hpp"
+#include "records/matter/matter.hpp"
 
 namespace tb::cfs {
 
@@ -37,6 +39,16 @@ Result<ContractMatter> load_contract_data(db::Connection& c, const std::string& 
 Result<ContractMatter> save_contract_data(db::Connection& c, const std::string& matter_id, const MatterPayload& data,
                                           const std::string& workflow_status, SyncEventSink& sink,
                                           const MatterRowChange& row = {});
+
+// Replaces the matter's contract with the sample contract (the firm's
+// library gains the sample's conditions when missing); a checklist the
+// matter already has is kept. Answers the stored contract.
+Result<ContractMatter> load_sample_contract(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
+
+// Fills a stored contract from the matter hub's facts and stores it when a
+// field changed, without the change record (the hub pass writes that).
+// A matter without a contract yet is left alone: its first load fills it.
+Result<std::pair<int, std::string>> fill_stored_contract_from_hub(db::Connection& c, const matter::Matter& m);
 
 // One new pending checklist row per search template, in template order.
 Result<std::vector<SearchItem>> ensure_cfs_search_items(db::Connection& c, const std::string& matter_id);

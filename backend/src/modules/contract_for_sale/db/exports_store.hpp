@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "modules/contract_for_sale/records/command_results.hpp"
 
 namespace tb::cfs {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "modules/contract_for_sale/docgen/letterhead.hpp"
 #include "modules/contract_for_sale/records/command_results.hpp"
 #include "services/docgen/docx_fill.hpp"

@@ -2,7 +2,7 @@
 // a firm's own template, the sample template and its placeholder help.
 #include "modules/contract_for_sale/docgen/contract_documents.hpp"
 #include "modules/contract_for_sale/engine/contract_text.hpp"
-#include "services/text_replace.hpp"
+#include "base/text_replace.hpp"
 
 namespace tb::cfs {
 

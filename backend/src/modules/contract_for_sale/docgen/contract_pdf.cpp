@@ -4,7 +4,7 @@
 #include "modules/contract_for_sale/docgen/contract_documents.hpp"
 #include "modules/contract_for_sale/engine/contract_text.hpp"
 #include "services/docgen/export_footer.hpp"
-#include "services/text_replace.hpp"
+#include "base/text_replace.hpp"
 
 namespace tb::cfs {
 

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "modules/contract_for_sale/engine/contract_text.hpp"
-#include "services/text_replace.hpp"
+#include "base/text_replace.hpp"
 
 namespace tb::cfs {
 

@@ -4,12 +4,12 @@
 
 #include <fmt/format.h>
 
-#include "repositories/sqlite/matters_text.hpp"
+#include "base/text_trim.hpp"
 
 namespace tb::cfs {
 
-bool is_blank(std::string_view s) { return repo::is_blank_text(s); }
-std::string_view trim(std::string_view s) { return repo::trim_unicode_ws(s); }
+bool is_blank(std::string_view s) { return text::is_blank_text(s); }
+std::string_view trim(std::string_view s) { return text::trim_unicode_space(s); }
 
 namespace {
 template <class Keep>

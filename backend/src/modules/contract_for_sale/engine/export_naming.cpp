@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "services/file_names.hpp"
+#include "base/file_names.hpp"
 
 namespace tb::cfs {
 

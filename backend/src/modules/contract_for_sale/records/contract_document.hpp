@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "json/json.hpp"
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "modules/contract_for_sale/records/conditions_and_searches.hpp"
 #include "modules/contract_for_sale/records/optional_sections.hpp"
 #include "modules/contract_for_sale/records/parties.hpp"
