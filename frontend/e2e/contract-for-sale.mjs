@@ -144,7 +144,14 @@ await h.main(async () => {
     await h.toast('Already selected').waitFor()
     const items = workspace.getByTestId('contract-selected-item')
     await waitFor(async () => (await items.count()) === 3, 'three selected conditions')
-    await items.nth(2).dragTo(items.nth(0))
+    // The drag goes through the list's own drag handlers with one shared
+    // DataTransfer (headless Chromium does not start a native drag from
+    // synthetic mouse moves reliably).
+    const transfer = await page.evaluateHandle(() => new DataTransfer())
+    await items.nth(2).dispatchEvent('dragstart', { dataTransfer: transfer })
+    await items.nth(0).dispatchEvent('dragover', { dataTransfer: transfer })
+    await items.nth(0).dispatchEvent('drop', { dataTransfer: transfer })
+    await items.nth(2).dispatchEvent('dragend', { dataTransfer: transfer })
     await waitFor(async () => (await items.first().innerText()).includes('Insurance'), 'the third condition to move to the top')
     await workspace.getByRole('button', { name: 'Move BER Certificate up' }).click()
     await workspace.getByRole('button', { name: 'New custom condition' }).click()
