@@ -50,6 +50,12 @@ std::optional<std::string> picked_file_mime(std::string_view name);
 // "application/octet-stream".
 std::string data_url_mime(std::string_view name);
 
+// A title made fit to be part of a folder name: letters and digits (of any
+// script) stay, every other character (separators, dots, spaces, punctuation,
+// symbols) becomes "_", so the result can never leave its parent folder.
+// With `max_chars`, only the first that many characters of the title are used.
+std::string folder_safe_name(std::string_view title, std::size_t max_chars = std::string_view::npos);
+
 // Writes `bytes` as the whole content of `target`: first to a temporary name
 // in the same folder, then renamed over the target, so the target holds
 // either its old content or all of the new, never a half-written file.

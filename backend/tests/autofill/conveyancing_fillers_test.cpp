@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/closing_statement/engine/hub_autofill.hpp"
+#include "modules/requisitions_on_title/engine/catalogue.hpp"
 #include "modules/requisitions_on_title/engine/hub_autofill.hpp"
 #include "modules/searches_due_diligence/engine/hub_autofill.hpp"
 #include "modules/stamp_duty/engine/hub_autofill.hpp"

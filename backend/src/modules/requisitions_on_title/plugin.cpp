@@ -32,7 +32,7 @@ TB_TOOL_PLUGIN(requisitions_on_title) {
         .seed = seed_defaults,
         .export_category = export_category,
         .hub_autofill_order = 10,
-        .from_hub = autofill::fill_from_hub(kStore, apply_hub_to_requisitions_on_title),
+        .from_hub = rot_fill_from_hub(),
         .intake_prefill_fields = {"property.address", "property.folios"},
         .intake_prefill = prefill_from_intake,
     };

@@ -30,6 +30,16 @@ std::vector<ImportedChecklistItem> collect_raised_requisitions(const std::vector
     return out;
 }
 
+std::string_view overall_risk_level_display(OverallRiskLevel level) {
+    switch (level) {
+        case OverallRiskLevel::low: return "Low";
+        case OverallRiskLevel::medium: return "Medium";
+        case OverallRiskLevel::high: return "High";
+        case OverallRiskLevel::critical: return "Critical";
+    }
+    return "";
+}
+
 std::string_view source_type_name(TemplateSourceType t) { return json::enum_name(t); }
 
 std::string placeholder_field_keys_json(const std::vector<std::pair<std::string, std::string>>& map) {

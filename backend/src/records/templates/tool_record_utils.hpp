@@ -41,8 +41,14 @@ struct ImportedChecklistItem {
 TB_JSON_RECORD(ImportedChecklistItem)
 
 // Items that are raised (flag set or status "Raised"), with the status in
-// lower case, in order.
+// lower case, in order. The requisitions tool gives its checklist items in
+// this form (rot::collect_raised_requisitions).
 std::vector<ImportedChecklistItem> collect_raised_requisitions(const std::vector<RequisitionView>& items);
+
+// The overall risk level of the title defects severity report, and how its
+// report prints it: "Low", "Medium", "High", "Critical".
+enum class OverallRiskLevel { low, medium, high, critical };
+std::string_view overall_risk_level_display(OverallRiskLevel level);
 
 // "builtin_text", "uploaded_docx" or "builtin_docx".
 std::string_view source_type_name(TemplateSourceType t);

@@ -1,16 +1,17 @@
 #pragma once
-// The requisitions tool's per-matter document, as far as opening a matter
-// and keeping it in line with the matter hub need it: the meta block with its
-// timetable and lender, the property with its folios, and the parties. The
-// checklist of requisitions and the search results are carried as they are
-// stored until the requisitions tool declares their records.
+// The requisitions tool's per-matter document: the meta block with its
+// timetable and lender, the property with its folios, the parties with their
+// solicitors, the checklist of requisitions and the search results.
+//
+// Other tools read this document through the store, and two of them pick
+// values out of the stored text by key, so the key names, their order and
+// the value sets here are an interface of the whole program.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "json/date_time.hpp"
 #include "json/json.hpp"
 
 namespace tb::rot {
@@ -23,6 +24,12 @@ enum class ExportMode { first, supplemental, rejoinders };
 TB_JSON_ENUM(ExportMode)
 enum class ActingSide { purchaser, vendor };
 TB_JSON_ENUM(ActingSide)
+// The workspace offers them as Pending, Raised, Answered, N/A.
+enum class ItemStatus { pending, answered, na, raised };
+TB_JSON_ENUM(ItemStatus)
+// In rising order of seriousness: comparisons and sorting rely on it.
+enum class RiskLevel { low, medium, high, critical };
+TB_JSON_ENUM(RiskLevel)
 
 inline constexpr const char* kCatalogVersion = "2026.1";
 
@@ -44,6 +51,8 @@ struct RotMeta {
     std::optional<std::string> notes;
     std::string catalog_version = kCatalogVersion;
     bool simple_view = false;
+    // The purchaser's lender by id, name or alias of a panel bank; when it
+    // names one, every load adds that bank's requisitions.
     std::optional<std::string> mortgage_lender;
     bool operator==(const RotMeta&) const = default;
 };
@@ -67,6 +76,8 @@ struct RotPropertyInfo {
 };
 TB_JSON_RECORD(RotPropertyInfo)
 
+// This tool's own record of a firm of solicitors (the contract tool has a
+// different record of the same name).
 struct SolicitorDetails {
     std::string firm_name;
     std::optional<std::string> contact_name;
@@ -88,20 +99,67 @@ struct RotParties {
 };
 TB_JSON_RECORD(RotParties)
 
+// One requisition. `status`, `reply_text`, `notes`, `document_refs` and
+// `raised` belong to the user; a standard item's other fields come from the
+// catalogue on every load and save.
+struct RotChecklistItem {
+    std::string key;
+    std::string section;
+    std::string text;
+    ItemStatus status = ItemStatus::pending;
+    std::optional<std::string> reply_text;
+    std::optional<std::string> notes;
+    std::vector<std::string> document_refs;
+    RiskLevel risk_level = RiskLevel::medium;
+    bool visible = true;
+    bool raised = false;
+    bool operator==(const RotChecklistItem&) const = default;
+};
+TB_JSON_RECORD(RotChecklistItem)
+
+// One search of the matter; a row of `rot_search_results` keyed by `id`.
+struct RotSearchResult {
+    std::string id;
+    std::string search_type;
+    std::string title;
+    std::string status;  // free text: "pending", "received", "na", or a source's own
+    std::optional<std::string> ordered_date;
+    std::optional<std::string> received_date;
+    std::optional<std::string> result_summary;
+    std::vector<std::string> linked_item_keys;
+    std::optional<std::string> notes;
+    std::int32_t sort_order = 0;
+    bool operator==(const RotSearchResult&) const = default;
+};
+TB_JSON_RECORD(RotSearchResult)
+
 struct RotMatterDetail {
     std::int32_t schema_version = 1;
     std::string matter_id;
     RotMeta meta;
     RotPropertyInfo property;
     RotParties parties;
-    std::vector<nlohmann::json> checklist_items;
-    std::vector<nlohmann::json> search_results;
-    std::string created_at;
-    std::string updated_at;
+    std::vector<RotChecklistItem> checklist_items;
+    std::vector<RotSearchResult> search_results;
+    json::UtcDateTime created_at;
+    json::UtcDateTime updated_at;
     bool operator==(const RotMatterDetail&) const = default;
 };
 TB_JSON_RECORD(RotMatterDetail)
 
-RotMatterDetail new_rot_detail(const std::string& matter_id);
+// What `rot_matter_data.data_json` holds: the document without the parts
+// that live in the row's own columns and in `rot_search_results`.
+struct StoredMatterData {
+    std::int32_t schema_version = 1;
+    RotMeta meta;
+    RotPropertyInfo property;
+    RotParties parties;
+    std::vector<RotChecklistItem> checklist_items;
+    bool operator==(const StoredMatterData&) const = default;
+};
+TB_JSON_RECORD(StoredMatterData)
+
+// The current UTC time as the records hold it.
+json::UtcDateTime utc_now();
 
 }  // namespace tb::rot

@@ -1,0 +1,131 @@
+// Facts the requisitions document takes from the rest of the matter: the
+// case profile, the contract for sale and the land registry builder, and the
+// contract's searches imported as search results. The contract tool's stored
+// document is read tolerantly: a matter without one simply offers nothing.
+#include <algorithm>
+
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/requisitions_on_title/commands/rot_commit.hpp"
+#include "modules/requisitions_on_title/db/rot_store.hpp"
+#include "modules/requisitions_on_title/engine/context.hpp"
+#include "repositories/sqlite/matters.hpp"
+
+namespace tb::rot {
+namespace {
+
+// The contract's stored record text; none when the matter has no record.
+Result<std::optional<std::string>> contract_record(db::Connection& c, const std::string& matter_id) {
+    return c.query_opt<std::string>(
+        "SELECT data_json FROM matter_tool_data WHERE matter_id = ?1 AND tool_id = 'contract-for-sale'",
+        [](const db::Row& r) { return r.text(0); }, matter_id);
+}
+
+std::optional<MatterContextImport> case_hub_record(const matter::Matter& m) {
+    const auto& cp = m.case_profile;
+    if (!cp.property_address && cp.folios.empty() && !cp.purchase_price && !cp.vendor_solicitor) return std::nullopt;
+    MatterContextImport r;
+    r.source_tool = "case-hub";
+    r.client_name = m.client_name;
+    r.reference = m.reference;
+    r.property_address = cp.property_address;
+    r.consideration = cp.purchase_price;
+    r.folios = cp.folios;
+    if (cp.purchaser_name) r.buyers = {*cp.purchaser_name};
+    if (cp.vendor_name) r.sellers = {*cp.vendor_name};
+    r.vendor_solicitor = cp.vendor_solicitor;
+    r.completion_date = m.key_dates.completion;
+    return r;
+}
+
+std::optional<MatterContextImport> contract_context(db::Connection& c, const std::string& matter_id) {
+    auto text = contract_record(c, matter_id);
+    if (!text.ok() || !text.value()) return std::nullopt;
+    auto parsed = nlohmann::json::parse(*text.value(), nullptr, false);
+    if (parsed.is_discarded()) return std::nullopt;
+    return context_from_contract(contract_document(parsed));
+}
+
+std::optional<MatterContextImport> registry_context(db::Connection& c, const std::string& matter_id) {
+    auto address = c.query_opt<std::string>("SELECT address FROM pra_properties WHERE matter_id = ?1 ORDER BY sort_order LIMIT 1",
+                                            [](const db::Row& r) { return r.text(0); }, matter_id);
+    if (!address.ok() || !address.value()) return std::nullopt;
+    MatterContextImport r;
+    r.source_tool = "pra-builder";
+    r.property_address = *address.value();
+    auto county = c.query_opt<std::string>("SELECT county FROM pra_properties WHERE matter_id = ?1 ORDER BY sort_order LIMIT 1",
+                                           [](const db::Row& row) { return row.text(0); }, matter_id);
+    if (county.ok()) r.county = county.value();
+    return r;
+}
+
+Result<std::vector<MatterContextImport>> rot_get_matter_context(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    auto& c = db.conn();
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    std::vector<MatterContextImport> out;
+    for (auto record : {case_hub_record(m), contract_context(c, matter_id), registry_context(c, matter_id)})
+        if (record) out.push_back(std::move(*record));
+    if (out.empty()) {
+        MatterContextImport core;
+        core.source_tool = "core";
+        core.client_name = m.client_name;
+        core.reference = m.reference;
+        out.push_back(std::move(core));
+    }
+    return out;
+}
+
+Result<RotMatterDetail> rot_apply_context(AppState& state, std::string matter_id, MatterContextImport import) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotMatterDetail> {
+        TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));
+        apply_context_import(d, import);
+        return commit_rot_detail(c, state, std::move(d));
+    });
+}
+
+// Stores the contract's searches that the matter did not have before the
+// import (the same type and title); a second import adds nothing. A failing read is reported
+// as the database error it is.
+Result<std::vector<RotSearchResult>> rot_import_cfs_searches(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::vector<RotSearchResult>> {
+        TB_TRY(auto text, contract_record(c, matter_id));
+        if (!text) return AppError::not_found("No Contract for Sale data found for this matter");
+        auto parsed = nlohmann::json::parse(*text, nullptr, false);
+        if (parsed.is_discarded()) {
+            // Let the program's own reader word the fault and its place.
+            TB_TRY_VOID(json::from_text<nlohmann::json>(*text));
+            return AppError::serialization("The Contract for Sale data does not read as JSON");
+        }
+        const auto& doc = contract_document(parsed);
+        std::vector<RotSearchResult> stored;
+        if (!doc.is_object() || !doc.contains("searches") || !doc["searches"].is_array()) return stored;
+        TB_TRY(const auto existing, list_rot_search_results(c, matter_id));
+        std::int32_t position = 0;
+        for (const auto& element : doc["searches"]) {
+            RotSearchResult r = imported_contract_search(element, position);
+            auto same = [&](const RotSearchResult& e) { return same_search(e, r); };
+            if (std::any_of(existing.begin(), existing.end(), same)) continue;
+            TB_TRY(RotSearchResult saved, upsert_rot_search_result(c, matter_id, r));
+            stored.push_back(std::move(saved));
+            ++position;
+        }
+        if (stored.empty()) return stored;
+        TB_TRY_VOID(touch_matter_for_rot(c, matter_id));
+        TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));
+        TB_TRY_VOID(announce_rot_detail(c, state, d));
+        return stored;
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(requisitions_context) {
+    reg.command("rot_get_matter_context", rot_get_matter_context, "matterId");
+    reg.command("rot_apply_context", rot_apply_context, "matterId", "import");
+    reg.command("rot_import_cfs_searches", rot_import_cfs_searches, "matterId");
+}
+
+}  // namespace tb::rot

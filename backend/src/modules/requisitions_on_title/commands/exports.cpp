@@ -1,0 +1,141 @@
+// The requisitions documents leaving the system: one document, or all eleven
+// as one ZIP package, written into the matter's export folder, logged in
+// `rot_exports` and filed among the matter's documents.
+//
+// A file is written whole under a temporary name and then renamed, so a
+// failure at any point leaves either the previous file or none, never a
+// partial one; and the log row is written in the same transaction as the
+// rest, after the file, so a row never names a file that was not written.
+#include <filesystem>
+
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/requisitions_on_title/db/rot_store.hpp"
+#include "modules/requisitions_on_title/db/rot_tables.hpp"
+#include "modules/requisitions_on_title/docgen/rot_documents.hpp"
+#include "modules/requisitions_on_title/tool_id.hpp"
+#include "records/matter/matter.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/export_zip.hpp"
+#include "services/exports_folder.hpp"
+#include "base/file_names.hpp"
+#include "services/matter_files.hpp"
+#include "services/document_events.hpp"
+
+namespace tb::rot {
+namespace {
+
+constexpr const char* kTool = kToolId;
+
+// Everything a document of the matter is written from, read through the
+// connection the command holds.
+struct ExportSource {
+    RotMatterDetail detail;
+    RotLetterContext ctx;
+    std::filesystem::path base_folder;
+    std::string title;
+    Reference reference;
+    ChaseLog chase_log;
+};
+
+Result<ExportSource> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
+    ExportSource s;
+    TB_TRY(s.detail, load_rot_detail(c, matter_id));
+    TB_TRY(auto app, repo::read_settings(c));
+    TB_TRY_VOID(repo::read_branding(c));
+    TB_TRY(RotSettings rs, read_rot_settings(c));
+    s.ctx.firm_name = app.firm.firm_name;
+    s.ctx.address_line1 = app.firm.address_line1;
+    if (!app.firm.address_line2.empty()) s.ctx.address_line2 = app.firm.address_line2;
+    s.ctx.disclaimer_text = rs.disclaimer_text;
+    s.ctx.rejoinder_prefix = rs.rejoinder_prefix;
+    s.ctx.chase_template = rs.chase_template;
+    s.ctx.cover_letter_template = rs.cover_letter_template;
+    s.ctx.today = letter_date(utc_now());
+    TB_TRY(auto base, exports::service_exports_folder(app, state.data_dir(), rs.export_folder_path));
+    s.base_folder = base;
+    TB_TRY(s.title, repo::get_matter_title(c, matter_id));
+    TB_TRY(s.reference, repo::get_matter_reference(c, matter_id));
+    TB_TRY(s.chase_log, list_rot_chase_log(c, matter_id));
+    return s;
+}
+
+// The manifests: compact JSON, keys in the order given (which is also their
+// alphabetical order, as every package manifest of the program has it).
+std::string compact(const nlohmann::ordered_json& v) {
+    return v.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+Result<std::string> write_document(const RotExportType& t, const ExportSource& s) {
+    auto bytes = t.write(s.detail, s.ctx, s.chase_log, s.reference);
+    if (!bytes.ok()) return AppError::other(bytes.error().message());
+    return bytes;
+}
+
+// Files the export among the matter's documents and tells the listeners
+// (time billing leaves its automatic entry); neither can fail the export.
+void file_and_log_time(db::Connection& c, AppState& state, const std::string& matter_id, const std::string& kind,
+                       const std::filesystem::path& path, const std::string& file_name) {
+    auto m = repo::read_matter(c, matter_id);
+    const std::optional<std::string> profile = m.ok() ? m.value().profile_id : std::nullopt;
+    (void)db::in_contained_savepoint(c, "requisitions", [&](db::Connection& conn) -> Result<void> {
+        return files::file_tool_export(conn, state.data_dir(), matter_id, kTool, kind, path.string(), file_name,
+                                       profile);
+    });
+    documents::document_generated(c, documents::DocumentGenerated{matter_id, kTool, "generate", profile});
+}
+
+Result<args::ExportResult> rot_export_document(AppState& state, std::string matter_id, std::string export_type) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
+        TB_TRY(ExportSource s, load_source(c, state, matter_id));
+        const RotExportType* type = find_rot_export_type(export_type);
+        if (!type) return AppError::validation("Unknown export type: " + export_type);
+        TB_TRY(std::string bytes, write_document(*type, s));
+        TB_TRY(auto folder, rot_export_dir(state.data_dir(), s.base_folder.string(), matter_id, s.title));
+        const std::string file_name = type->file_name;
+        const auto path = folder / file_name;
+        TB_TRY_VOID(files::write_file_replacing(path, bytes));
+        nlohmann::ordered_json manifest{{"export_type", export_type}, {"filename", file_name}, {"matter_id", matter_id}};
+        TB_TRY_VOID(insert_rot_export(c, matter_id, export_type, path.string(), compact(manifest)));
+        file_and_log_time(c, state, matter_id, export_type, path, file_name);
+        return args::ExportResult{path.string(), {file_name}};
+    });
+}
+
+Result<args::ExportResult> rot_export_zip(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
+        TB_TRY(ExportSource s, load_source(c, state, matter_id));
+        docgen::ExportEntries entries;
+        std::vector<std::string> files;
+        for (const auto& t : rot_export_types()) {
+            TB_TRY(std::string bytes, write_document(t, s));
+            entries.emplace_back(t.file_name, std::move(bytes));
+            files.emplace_back(t.file_name);
+        }
+        nlohmann::ordered_json manifest{
+            {"catalog_version", s.detail.meta.catalog_version}, {"files", files}, {"matter_id", matter_id}};
+        const std::string manifest_text = compact(manifest);
+        TB_TRY(std::string zip, docgen::build_export_zip(entries, manifest_text));
+        TB_TRY(auto folder, rot_export_dir(state.data_dir(), s.base_folder.string(), matter_id, s.title));
+        const std::string file_name = matter_id + "_requisitions_package.zip";
+        const auto path = folder / file_name;
+        TB_TRY_VOID(files::write_file_replacing(path, zip));
+        TB_TRY_VOID(insert_rot_export(c, matter_id, "zip", path.string(), manifest_text));
+        file_and_log_time(c, state, matter_id, "zip", path, file_name);
+        files.emplace_back("manifest.json");
+        return args::ExportResult{path.string(), std::move(files)};
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(requisitions_exports) {
+    reg.command("rot_export_document", rot_export_document, "matterId", "exportType");
+    reg.command("rot_export_zip", rot_export_zip, "matterId");
+}
+
+}  // namespace tb::rot

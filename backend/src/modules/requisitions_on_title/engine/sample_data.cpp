@@ -1,0 +1,84 @@
+#include "modules/requisitions_on_title/engine/sample_data.hpp"
+
+#include <algorithm>
+
+#include "modules/requisitions_on_title/engine/catalogue.hpp"
+#include "modules/requisitions_on_title/engine/lender_panel.hpp"
+#include "base/text_fold.hpp"
+
+namespace tb::rot {
+
+namespace {
+
+constexpr const char* kCounties[] = {"Carlow",    "Cavan", "Clare",     "Cork",      "Donegal", "Galway",   "Kerry",
+                                     "Kildare",   "Kilkenny", "Laois",  "Leitrim",   "Limerick", "Longford", "Louth",
+                                     "Mayo",      "Meath", "Monaghan",  "Offaly",    "Roscommon", "Sligo",  "Tipperary",
+                                     "Waterford", "Westmeath", "Wexford", "Wicklow"};
+
+constexpr const char* kRaisedKeys[] = {"folio_copy",      "root_of_title",       "ber_certificate",
+                                       "vacant_possession", "planning_permission", "charges_encumbrances"};
+
+std::string trim(std::string_view s) {
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return {};
+    auto e = s.find_last_not_of(" \t\r\n");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+// The value when it is there and not blank, else the fallback.
+std::string set_or(const std::optional<std::string>& v, const char* fallback) {
+    return v && !trim(*v).empty() ? *v : std::string(fallback);
+}
+
+}  // namespace
+
+std::string county_from_address(std::string_view address) {
+    const std::string lower = text::lower_ascii(address);
+    if (lower.find("co. dublin") != std::string::npos || lower.find(", dublin") != std::string::npos) return "Dublin";
+    for (const char* county : kCounties)
+        if (lower.find(text::lower_ascii(county)) != std::string::npos) return county;
+    return "Dublin";
+}
+
+std::string normalised_folio(std::string_view folio) {
+    std::string out = trim(folio);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); });
+    if (out.size() > 3 && out.starts_with("DUB")) out.replace(0, 3, "DN");
+    return out;
+}
+
+void fill_sample_requisitions(RotMatterDetail& d, const matter::Matter& m) {
+    const auto& cp = m.case_profile;
+    auto& p = d.property;
+    p.address = set_or(cp.property_address, "14 Seaview Terrace, Sandymount, Co. Dublin");
+    p.county = county_from_address(p.address);
+    p.folios = {RotFolio{normalised_folio(cp.folios.empty() ? std::string("DN12345F") : cp.folios.front()), p.county}};
+    p.tenure = "freehold";
+    p.property_type = "house";
+
+    auto& parties = d.parties;
+    parties.vendor_names = {set_or(cp.vendor_name, "Patrick Byrne")};
+    parties.purchaser_names = {cp.purchaser_name && !trim(*cp.purchaser_name).empty()
+                                   ? *cp.purchaser_name
+                                   : set_or(m.client_name, "Aoife Murphy")};
+    parties.vendor_solicitor.firm_name = set_or(cp.vendor_solicitor, "O'Brien & Co. Solicitors");
+    parties.vendor_solicitor.contact_name = "Siobh\xC3\xA1n Kelly";
+
+    d.meta.mode = RotMode::quick;
+    d.meta.status = RotMatterStatus::draft;
+    d.meta.deadlines.requisitions_due = m.key_dates.requisitions_due;
+    d.meta.deadlines.completion_date = m.key_dates.completion;
+
+    d.checklist_items = build_rot_checklist(d.meta.mode, d.property, d.parties, d.checklist_items);
+    if (cp.lender && !trim(*cp.lender).empty()) {
+        if (auto bank = resolve_lender_bank(*cp.lender)) apply_lender_bank(d, *bank);
+        else d.meta.mortgage_lender = cp.lender;
+    }
+    for (auto& item : d.checklist_items)
+        if (std::find(std::begin(kRaisedKeys), std::end(kRaisedKeys), item.key) != std::end(kRaisedKeys))
+            item.raised = true;
+    refresh_standard_items(d);
+}
+
+}  // namespace tb::rot

@@ -1,0 +1,23 @@
+#pragma once
+// The sample requisitions a user can load into an empty document to try the
+// tool: a Dublin house sale with six requisitions flagged for rejoinder.
+#include <string>
+#include <string_view>
+
+#include "modules/requisitions_on_title/records/rot_detail.hpp"
+#include "records/matter/matter.hpp"
+
+namespace tb::rot {
+
+// Fills the property, the parties, the meta and the checklist from the
+// matter's case profile and key dates, with sample values where they are not
+// set; the lender of the case profile brings its pack when it is a panel bank.
+void fill_sample_requisitions(RotMatterDetail& d, const matter::Matter& m);
+
+// The county an address names: "Dublin" for "co. dublin" or ", dublin", else
+// the first of the other 25 counties it mentions, else "Dublin".
+std::string county_from_address(std::string_view address);
+// Trimmed and upper-cased, a leading "DUB" (on a longer number) read as "DN".
+std::string normalised_folio(std::string_view folio);
+
+}  // namespace tb::rot

@@ -1,0 +1,239 @@
+// The requisitions commands through the dispatcher on a real database: the
+// document's load and save, versions, the lender pack, the chase log, the
+// library, the settings, and the faults the store must not have.
+#include "requisitions_on_title/rot_fixture.hpp"
+
+#include "services/app_state.hpp"
+
+namespace tbtest {
+namespace {
+
+using Rot = RotFixture;
+
+TEST_F(Rot, ANewMatterAnswersTheWholeCatalogueWithoutStoringIt) {
+    json d = detail();
+    EXPECT_EQ(d["checklist_items"].size(), 66u);
+    EXPECT_EQ(count_visible(d), 37);
+    EXPECT_EQ(d["meta"]["mode"], "quick");
+    EXPECT_EQ(d["checklist_items"][0]["key"], "pre_contract_enquiries");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 0);
+
+    json full = d;
+    full["meta"]["mode"] = "full";
+    EXPECT_EQ(count_visible(save(full)), 55);
+    EXPECT_NE(fail("rot_get_detail", {{"matterId", "no-such-matter"}}).find("Matter not found: no-such-matter"),
+              std::string::npos);
+}
+
+TEST_F(Rot, ADocumentStoredByTheEarlierBuildStillOpens) {
+    // Intake finalising stored the whole document, search results and times
+    // included, before the checklist had its records.
+    exec("INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", matter_id_,
+         std::string(R"({"schema_version":1,"matter_id":")") + matter_id_ +
+             R"(","meta":{"mode":"quick","status":"draft","export_mode":"first","deadlines":{"contract_date":null,)"
+             R"("requisitions_due":null,"replies_due":null,"completion_date":"2026-03-01","vendor_reply_date":null},"notes":null,)"
+             R"("catalog_version":"2026.1","simple_view":false,"mortgage_lender":"Harbour Bank"},"property":{"address":"12 Quay Street",)"
+             R"("county":"Galway","eircode":null,"folios":[{"folio_number":"GY1234F","county":"Galway"}],"tenure":null,)"
+             R"("property_type":null},"parties":{"acting_side":"purchaser","vendor_names":[],"purchaser_names":["Aoife"],)"
+             R"("vendor_type":null,"vendor_solicitor":{"firm_name":"","contact_name":null,"address":null,"email":null,"phone":null},)"
+             R"("purchaser_solicitor":{"firm_name":"","contact_name":null,"address":null,"email":null,"phone":null}},)"
+             R"("checklist_items":[],"search_results":[],"created_at":"2026-01-05T10:00:00.123+00:00","updated_at":"2026-01-05T10:00:00.123+00:00"})",
+         "2026-01-05T10:00:00.123+00:00");
+    json d = detail();
+    EXPECT_EQ(d["property"]["folios"][0]["folio_number"], "GY1234F");
+    EXPECT_EQ(d["checklist_items"].size(), 66u);
+    EXPECT_EQ(d["created_at"], "2026-01-05T10:00:00.123Z");
+    // A broken payload is reported, never replaced by a new document.
+    exec("UPDATE rot_matter_data SET data_json = '{}'");
+    EXPECT_NE(fail("rot_get_detail", {{"matterId", matter_id_}}).find("Serialization error: missing field `schema_version`"),
+              std::string::npos);
+}
+
+TEST_F(Rot, SaveVersionAndRestoreKeepTheUsersFields) {
+    json d = detail();
+    json* folio = item(d, "folio_copy");
+    (*folio)["status"] = "answered";
+    (*folio)["reply_text"] = "Folio DN1 enclosed";
+    (*folio)["notes"] = "checked";
+    (*folio)["document_refs"] = {"Folio DN1"};
+    (*folio)["raised"] = true;
+    (*folio)["text"] = "typed over";
+    d["checklist_items"].push_back({{"key", "custom_x"}, {"section", "general"}, {"text", "Our own question"},
+                                   {"status", "pending"}, {"document_refs", json::array()}, {"risk_level", "medium"},
+                                   {"visible", true}, {"raised", false}});
+    d["checklist_items"].erase(0);  // the rebuild brings it back
+    d["property"]["address"] = "4 Elm Row, Dublin 4";
+    d["search_results"] = {{{"id", "s1"}, {"search_type", "land_registry"}, {"title", "Folio search"},
+                            {"status", "received"}, {"linked_item_keys", {"title_folio"}}, {"sort_order", 1}}};
+    json saved = save(d);
+    ASSERT_EQ(saved["checklist_items"].size(), 67u);
+    EXPECT_EQ(saved["checklist_items"][0]["key"], "pre_contract_enquiries");
+    EXPECT_EQ(saved["checklist_items"][66]["key"], "custom_x");
+    const json* f = item(saved, "folio_copy");
+    EXPECT_EQ((*f)["reply_text"], "Folio DN1 enclosed");
+    EXPECT_EQ((*f)["document_refs"], json({"Folio DN1"}));
+    EXPECT_EQ((*f)["text"], "Please furnish an up-to-date certified copy folio and filed plan.");
+    EXPECT_EQ(saved["search_results"][0]["linked_item_keys"], json({"title_folio"}));
+    EXPECT_EQ(text("SELECT sync_version FROM rot_matter_data"), "1");
+
+    json v = ok("rot_save_version", {{"matterId", matter_id_}, {"label", "Before rejoinders"}});
+    EXPECT_EQ(json::parse(v["snapshot_json"].get<std::string>())["property"]["address"], "4 Elm Row, Dublin 4");
+    json changed = saved;
+    item(changed, "folio_copy")->operator[]("reply_text") = nullptr;
+    changed["property"]["address"] = "";
+    save(changed);
+    ok("rot_save_version", {{"matterId", matter_id_}, {"label", "Later"}});
+    json versions = ok("rot_list_versions", {{"matterId", matter_id_}});
+    ASSERT_EQ(versions.size(), 2u);
+    EXPECT_EQ(versions[0]["label"], "Later");
+
+    json restored = ok("rot_restore_version", {{"versionId", v["id"]}});
+    EXPECT_EQ(restored["property"]["address"], "4 Elm Row, Dublin 4");
+    EXPECT_EQ((*item(restored, "folio_copy"))["reply_text"], "Folio DN1 enclosed");
+    EXPECT_EQ((*item(restored, "folio_copy"))["raised"], true);
+    EXPECT_EQ(restored["checklist_items"][66]["key"], "custom_x");
+    EXPECT_EQ(ok("rot_list_versions", {{"matterId", matter_id_}}).size(), 2u);
+    EXPECT_EQ(fail("rot_restore_version", {{"versionId", "nope"}}), "Database error: Query returned no rows");
+}
+
+TEST_F(Rot, TheMortgageLendersPackComesOnReloadAndGoesWhenTheLenderChanges) {
+    json d = detail();
+    d["meta"]["mortgage_lender"] = "allied irish banks";
+    json saved = save(d);
+    EXPECT_EQ(count_prefix(saved, "lender_aib_"), 6);
+    EXPECT_EQ(count_prefix(detail(), "lender_aib_"), 6);
+    EXPECT_EQ(saved["checklist_items"][66]["section"], "lender_requirements");
+
+    json* deed = item(saved, "lender_aib_mortgage_deed");
+    (*deed)["status"] = "answered";
+    (*deed)["reply_text"] = "Lender's form agreed";
+    saved["meta"]["mortgage_lender"] = "Bank of Ireland";
+    json changed = save(saved);
+    EXPECT_EQ(count_prefix(changed, "lender_boi_", true), 6);
+    EXPECT_EQ(count_prefix(changed, "lender_aib_", true), 0);
+    // The one AIB item with a reply is kept out of sight rather than lost.
+    ASSERT_NE(item(changed, "lender_aib_mortgage_deed"), nullptr);
+    EXPECT_EQ((*item(changed, "lender_aib_mortgage_deed"))["reply_text"], "Lender's form agreed");
+
+    json applied = ok("rot_apply_lender_bank", {{"matterId", matter_id_}, {"lenderId", "ptsb"}});
+    EXPECT_EQ(applied["meta"]["mortgage_lender"], "Permanent TSB");
+    EXPECT_EQ(count_prefix(applied, "lender_ptsb_", true), 6);
+    EXPECT_EQ(count_prefix(applied, "lender_boi_"), 0);
+
+    json status = ok("rot_lender_status", {{"matterId", matter_id_}});
+    EXPECT_EQ(status, json::parse(R"({"matter_id":")" + matter_id_ +
+                                  R"(","hub_lender":null,"lender_id":null,"lender_name":"Permanent TSB","lender_item_count":0})"));
+    set_hub_lender(matter_id_, "EBS");
+    json opened = detail();  // the hub's lender wins when the tool is opened
+    EXPECT_EQ(opened["meta"]["mortgage_lender"], "EBS");
+    EXPECT_EQ(count_prefix(opened, "lender_ebs_", true), 5);
+    status = ok("rot_lender_status", {{"matterId", matter_id_}});
+    EXPECT_EQ(status["lender_id"], "ebs");
+    EXPECT_EQ(status["lender_item_count"], 5);
+    EXPECT_EQ(ok("rot_resolve_lender", {{"name", "Haibridge Credit Union"}}), json(nullptr));
+    EXPECT_EQ(ok("rot_list_lender_banks").size(), 5u);
+}
+
+TEST_F(Rot, SearchResultsAreWrittenOnlyWithinTheirOwnMatter) {
+    const std::string other = new_matter("Other purchase", "KB-0002");
+    json a = detail();
+    a["search_results"] = {{{"id", "shared-id"}, {"search_type", "planning_search"}, {"title", "Planning"},
+                            {"status", "pending"}, {"linked_item_keys", json::array()}, {"sort_order", 1}}};
+    save(a);
+    json b = detail(other);
+    b["property"]["address"] = "Not to be stored";
+    b["search_results"] = {{{"id", "shared-id"}, {"search_type", "hijack"}, {"title", "Taken over"},
+                            {"status", "received"}, {"linked_item_keys", json::array()}, {"sort_order", 1}}};
+    EXPECT_NE(fail("rot_save_detail", {{"detail", b}}).find("belongs to another matter"), std::string::npos);
+    EXPECT_EQ(text("SELECT title FROM rot_search_results WHERE id = 'shared-id'"), "Planning");
+    EXPECT_EQ(text("SELECT matter_id FROM rot_search_results WHERE id = 'shared-id'"), matter_id_);
+    EXPECT_EQ(detail(other)["search_results"].size(), 0u);
+    // The save is one transaction: the refused search result took the document with it.
+    EXPECT_EQ(detail(other)["property"]["address"], "");
+}
+
+TEST_F(Rot, ASaveIsOneTransaction) {
+    json d = detail();
+    d["property"]["address"] = "Half-saved?";
+    d["search_results"] = {{{"id", "r1"}, {"search_type", "a"}, {"title", "A"}, {"status", "pending"},
+                            {"linked_item_keys", json::array()}, {"sort_order", 1}},
+                           {{"id", "r2"}, {"search_type", "b"}, {"title", "B"}, {"status", "pending"},
+                            {"linked_item_keys", json::array()}, {"sort_order", 2}}};
+    exec("CREATE TRIGGER refuse_second BEFORE INSERT ON rot_search_results WHEN NEW.id = 'r2' "
+         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    const std::string before = text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'");
+    EXPECT_NE(fail("rot_save_detail", {{"detail", d}}).find("refused by test"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_search_results"), 0);
+    EXPECT_EQ(text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'"), before);
+}
+
+TEST_F(Rot, SeededRepliesNeverStopStartUp) {
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_common_replies WHERE deleted_at IS NULL"), 20);
+    json replies = ok("rot_list_common_replies");
+    EXPECT_EQ(replies[0]["id"], "seed_title_clear");
+    // The user empties the library: the next start revives the seeded rows.
+    exec("UPDATE rot_common_replies SET deleted_at = '2026-01-01T00:00:00+00:00'");
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_common_replies WHERE deleted_at IS NULL"), 20);
+    // A library that cannot be written at all still lets the program start.
+    exec("UPDATE rot_common_replies SET deleted_at = '2026-01-01T00:00:00+00:00'");
+    exec("CREATE TRIGGER refuse_replies BEFORE UPDATE ON rot_common_replies WHEN NEW.deleted_at IS NULL "
+         "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;");
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_common_replies WHERE deleted_at IS NULL"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_settings WHERE id = 'default'"), 1);
+    EXPECT_EQ(ok("rot_get_settings")["default_mode"], "quick");
+}
+
+TEST_F(Rot, ChaseLogLibraryAndSettings) {
+    json first = ok("rot_log_chase", {{"matterId", matter_id_}, {"chaseType", "email"}});
+    EXPECT_EQ(first["notes"], nullptr);
+    EXPECT_EQ(first["sent_at"], nullptr);
+    ok("rot_log_chase", {{"matterId", matter_id_}, {"chaseType", "phone"}, {"notes", "Spoke to clerk"},
+                         {"sentTo", "J. Byrne"}, {"sentAt", "not a time"}});
+    json log = ok("rot_list_chase_log", {{"matterId", matter_id_}});
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0]["chase_type"], "phone");
+    EXPECT_EQ(log[0]["sent_at"], "not a time");
+    EXPECT_NE(fail("rot_log_chase", {{"matterId", "ghost"}, {"chaseType", "email"}}).find("Database error"),
+              std::string::npos);
+
+    json reply = ok("rot_upsert_common_reply",
+                    {{"reply", {{"id", ""}, {"item_key", nullptr}, {"category", "title"}, {"title", "AAA first"},
+                                {"reply_text", "Yes."}, {"is_firm_default", false}, {"sort_order", 1},
+                                {"created_at", "2020-01-01T00:00:00Z"}, {"updated_at", "2020-01-01T00:00:00Z"}}}});
+    EXPECT_EQ(reply["id"].get<std::string>().size(), 36u);
+    EXPECT_EQ(reply["created_at"], reply["updated_at"]);
+    EXPECT_EQ(ok("rot_list_common_replies")[0]["title"], "AAA first");  // sort order 1, then title
+    EXPECT_EQ(ok("rot_delete_common_reply", {{"id", reply["id"]}}), json(nullptr));
+    EXPECT_EQ(ok("rot_delete_common_reply", {{"id", "never-was"}}), json(nullptr));
+    EXPECT_EQ(fail("rot_upsert_common_reply", {{"reply", reply}}), "Not found: Common reply not found after save");
+
+    json settings = ok("rot_get_settings");
+    EXPECT_EQ(settings["chase_template"].get<std::string>().size(), 201u);
+    EXPECT_EQ(settings["cover_letter_template"].get<std::string>().size(), 171u);
+    settings["default_mode"] = "full";
+    settings["export_folder_path"] = "/somewhere";
+    settings["updated_at"] = "2000-01-01T00:00:00Z";
+    json saved = ok("rot_save_settings", {{"settings", settings}});
+    EXPECT_EQ(saved["default_mode"], "full");
+    EXPECT_NE(saved["updated_at"], "2000-01-01T00:00:00Z");
+    EXPECT_EQ(text("SELECT default_mode FROM rot_settings"), "full");
+}
+
+TEST_F(Rot, SampleDataFillsAnEmptyDocumentOnly) {
+    json d = ok("rot_load_sample_data", {{"matterId", matter_id_}});
+    EXPECT_EQ(d["property"]["county"], "Dublin");
+    EXPECT_EQ(d["property"]["folios"][0]["folio_number"], "DN12345F");
+    EXPECT_EQ((*item(d, "root_of_title"))["raised"], true);
+    EXPECT_EQ(d["meta"]["status"], "draft");
+    d["property"]["address"] = "Kept";
+    save(d);
+    EXPECT_EQ(ok("rot_load_sample_data", {{"matterId", matter_id_}})["property"]["address"], "Kept");
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,103 @@
+// The facts the requisitions document takes from the case profile, the
+// contract for sale and the land registry builder.
+#include "requisitions_on_title/rot_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class RotContext : public RotFixture {
+protected:
+    void store_contract(const std::string& data_json) {
+        exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) "
+             "VALUES ('cfs1', ?1, 'contract-for-sale', ?2, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
+             matter_id_, data_json);
+    }
+    json context() { return ok("rot_get_matter_context", {{"matterId", matter_id_}}); }
+};
+
+const char* kContract = R"({"status":"draft","data":{
+  "sellers":[{"fullName":"Vera Vendor"},{"fullName":7},{"name":"no full name"}],
+  "buyers":[{"fullName":"Aoife Brennan"}],
+  "property":{"address":"4 Elm Row","county":"Dublin","propertyType":"apartment","tenure":"Leasehold",
+              "folios":[{"folioNumber":"DN1"},{"folioNumber":"DN2F"}]},
+  "transaction":{"purchasePrice":350000,"proposedCompletionDate":"2026-06-30"},
+  "solicitors":{"vendor":{"firmName":"Vendor & Co"},"purchaser":{"firmName":"Kilbride & Co"}},
+  "searches":[{"category":"search","title":"Planning search","status":"pending","notes":"Ordered"},
+              {"type":"requisition","name":"Title requisitions","orderedDate":"2026-02-01"},
+              7]}})";
+
+TEST_F(RotContext, AMatterWithNothingElseOffersTheBareMatter) {
+    json c = context();
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0]["source_tool"], "core");
+    EXPECT_EQ(c[0]["reference"], "KB-0001");
+    EXPECT_EQ(c[0]["searches"], json::array());
+}
+
+TEST_F(RotContext, TheContractIsReadTolerantlyAndMergedIntoTheDocument) {
+    store_contract(kContract);
+    exec("INSERT INTO pra_properties (id, matter_id, address, county, sort_order, created_at, updated_at) "
+         "VALUES ('p1', ?1, '4 Elm Row, Dublin 4', 'Dublin', 0, 'x', 'x')",
+         matter_id_);
+    json c = context();
+    ASSERT_EQ(c.size(), 2u);
+    const json& cfs = c[0];
+    EXPECT_EQ(cfs["source_tool"], "contract-for-sale");
+    EXPECT_EQ(cfs["sellers"], json({"Vera Vendor"}));
+    EXPECT_EQ(cfs["client_name"], "Aoife Brennan");
+    EXPECT_EQ(cfs["consideration"], 350000.0);
+    EXPECT_EQ(cfs["folios"], json({"DN1", "DN2F"}));
+    ASSERT_EQ(cfs["searches"].size(), 3u);
+    EXPECT_EQ(cfs["searches"][1]["search_type"], "search");  // the context import does not take "type"
+    EXPECT_EQ(cfs["searches"][2]["title"], "Search");
+    EXPECT_EQ(cfs["searches"][2]["sort_order"], 2);
+    EXPECT_EQ(c[1]["source_tool"], "pra-builder");
+    EXPECT_EQ(c[1]["county"], "Dublin");
+
+    json applied = ok("rot_apply_context", {{"matterId", matter_id_}, {"import", cfs}});
+    EXPECT_EQ(applied["property"]["address"], "4 Elm Row");
+    EXPECT_EQ(applied["property"]["folios"][1], json::parse(R"({"folio_number":"DN2F","county":"Dublin"})"));
+    EXPECT_EQ(applied["parties"]["vendor_solicitor"]["firm_name"], "Vendor & Co");
+    EXPECT_EQ(applied["meta"]["deadlines"]["completion_date"], "2026-06-30");
+    EXPECT_EQ(applied["search_results"].size(), 3u);
+    // Leasehold apartment: the conditional requisitions now show.
+    EXPECT_TRUE((*item(applied, "leasehold_title"))["visible"].get<bool>());
+    EXPECT_TRUE((*item(applied, "mud_act"))["visible"].get<bool>());
+
+    // A second import, from a fresh read, adds no search twice.
+    json again = ok("rot_apply_context", {{"matterId", matter_id_}, {"import", context()[0]}});
+    EXPECT_EQ(again["search_results"].size(), 3u);
+}
+
+TEST_F(RotContext, ImportingTheContractsSearchesTwiceDoesNotDuplicateThem) {
+    EXPECT_EQ(fail("rot_import_cfs_searches", {{"matterId", matter_id_}}),
+              "Not found: No Contract for Sale data found for this matter");
+    store_contract(kContract);
+    json first = ok("rot_import_cfs_searches", {{"matterId", matter_id_}});
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[1]["search_type"], "requisition");  // a direct import falls back to "type" and "name"
+    EXPECT_EQ(first[1]["title"], "Title requisitions");
+    EXPECT_EQ(first[2]["sort_order"], 2);
+    EXPECT_EQ(ok("rot_import_cfs_searches", {{"matterId", matter_id_}}), json::array());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_search_results"), 3);
+    EXPECT_EQ(detail()["search_results"].size(), 3u);
+}
+
+TEST_F(RotContext, ADatabaseFailureIsReportedAsOne) {
+    store_contract(kContract);
+    exec("ALTER TABLE matter_tool_data RENAME TO matter_tool_data_away");
+    const std::string err = fail("rot_import_cfs_searches", {{"matterId", matter_id_}});
+    EXPECT_NE(err.find("Database error"), std::string::npos) << err;
+    EXPECT_EQ(err.find("No Contract for Sale"), std::string::npos);
+    exec("ALTER TABLE matter_tool_data_away RENAME TO matter_tool_data");
+}
+
+TEST_F(RotContext, AContractThatIsNotJsonOffersNothingButFailsTheDirectImport) {
+    store_contract("{not json");
+    EXPECT_EQ(context()[0]["source_tool"], "core");
+    EXPECT_NE(fail("rot_import_cfs_searches", {{"matterId", matter_id_}}).find("Serialization error"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace tbtest

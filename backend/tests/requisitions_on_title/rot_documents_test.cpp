@@ -1,0 +1,251 @@
+// The eleven documents read back: the Word files' paragraphs from their XML,
+// the PDFs' lines through poppler, and the preview page.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+
+#include <algorithm>
+#include <sstream>
+
+#include <pugixml.hpp>
+
+#include "modules/requisitions_on_title/docgen/preview.hpp"
+#include "modules/requisitions_on_title/docgen/rot_documents.hpp"
+#include "modules/requisitions_on_title/docgen/simple_docx.hpp"
+#include "modules/requisitions_on_title/engine/defaults.hpp"
+#include "requisitions_on_title/rot_fixture.hpp"
+#include "services/docgen/zip_io.hpp"
+
+namespace tbtest {
+namespace {
+
+using namespace tb::rot;
+
+tb::json::UtcDateTime at(const char* text) {
+    std::string err;
+    return tb::json::parse_date_time(text, err).value();
+}
+
+RotLetterContext context() {
+    RotLetterContext c;
+    c.firm_name = "Kilbride & Co";
+    c.address_line1 = "1 Main Street";
+    c.disclaimer_text = kDefaultDisclaimer;
+    c.rejoinder_prefix = kDefaultRejoinderPrefix;
+    c.chase_template = kDefaultChaseTemplate;
+    c.cover_letter_template = "Enclosed on {{requisitions_date}}.\r\nSee {{requisitions_date}}.\n";
+    c.today = "05 March 2026";
+    return c;
+}
+
+RotChecklistItem item(std::string key, std::string text, ItemStatus s, bool raised = false, bool visible = true) {
+    RotChecklistItem i;
+    i.key = std::move(key);
+    i.section = "title";
+    i.text = std::move(text);
+    i.status = s;
+    i.raised = raised;
+    i.visible = visible;
+    return i;
+}
+
+RotMatterDetail document() {
+    RotMatterDetail d;
+    d.matter_id = "m1";
+    d.property.address = "4 Elm Row";
+    d.parties.vendor_solicitor.firm_name = "Vendor & Co";
+    auto a = item("a", "Answered one", ItemStatus::answered);
+    a.reply_text = "Yes <all> \"fine\"";
+    a.document_refs = {"Folio"};
+    auto b = item("b", "Pending one", ItemStatus::pending, true);
+    b.notes = "chase";
+    b.document_refs = {"Map", "Deed"};
+    auto n = item("n", "Not applicable", ItemStatus::na, true);
+    auto hidden = item("h", "Hidden", ItemStatus::raised, true, false);
+    auto r = item("r", "Raised one", ItemStatus::raised);
+    d.checklist_items = {a, b, n, hidden, r, item("e", "Answered without reply", ItemStatus::answered)};
+    return d;
+}
+
+// The paragraphs of a Word file, each marked "*" when bold.
+std::vector<std::string> docx_lines(const std::string& docx) {
+    std::vector<std::string> out;
+    auto entries = tb::docgen::read_zip(docx);
+    if (!entries.ok()) return out;
+    for (const auto& e : entries.value()) {
+        if (e.name != "word/document.xml") continue;
+        pugi::xml_document x;
+        EXPECT_TRUE(x.load_buffer(e.data.data(), e.data.size()));
+        for (auto p : x.child("w:document").child("w:body").children("w:p")) {
+            auto r = p.child("w:r");
+            out.push_back(std::string(r.child("w:rPr") ? "*" : "") + r.child("w:t").text().get());
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> pdf_lines(const std::string& pdf) {
+    std::vector<std::string> out;
+    std::stringstream ss(pdf_text(pdf));
+    for (std::string line; std::getline(ss, line);)
+        if (!line.empty() && line != "\f") out.push_back(line);
+    return out;
+}
+
+bool contains_in_order(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+    std::size_t at = 0;
+    for (const auto& l : lines)
+        if (at < wanted.size() && l.find(wanted[at]) != std::string::npos) ++at;
+    return at == wanted.size();
+}
+
+TEST(RotDocuments, SimpleDocxHasThreeFixedPartsAndEscapedParagraphs) {
+    auto docx = write_simple_docx({docx_paragraph_xml("a&b<c>\"d\"'e'", true), docx_paragraph_xml("", false)});
+    ASSERT_TRUE(docx.ok());
+    auto entries = tb::docgen::read_zip(docx.value()).value();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "[Content_Types].xml");
+    EXPECT_EQ(entries[0].data.size(), 423u);
+    EXPECT_EQ(entries[1].name, "_rels/.rels");
+    EXPECT_EQ(entries[1].data.size(), 285u);
+    EXPECT_NE(entries[2].data.find("<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">"
+                                   "a&amp;b&lt;c&gt;&quot;d&quot;&apos;e&apos;</w:t></w:r></w:p>"
+                                   "<w:p><w:r><w:t xml:space=\"preserve\"></w:t></w:r></w:p>"),
+              std::string::npos);
+    EXPECT_TRUE(write_simple_docx({}).ok());
+}
+
+TEST(RotDocuments, RequisitionsLetterInTheFirstAndRejoinderModes) {
+    const auto ctx = context();
+    auto d = document();
+    auto word = docx_lines(rot_requisitions_docx(d, ctx, std::string("KB-1")).value());
+    EXPECT_EQ(word, (std::vector<std::string>{
+                        "*Kilbride & Co", "", "*REQUISITIONS ON TITLE", "Date: 05 March 2026", "To: Vendor & Co",
+                        "Re: Sale of 4 Elm Row to the Purchaser", "Dear Sirs,",
+                        "We act for the Purchaser in the above matter. Please furnish replies to the following "
+                        "requisitions on title:",
+                        "1. Answered one", "2. Pending one", "3. Raised one", "4. Answered without reply",
+                        "*DOCUMENT SCHEDULE", "\xE2\x80\xA2 Folio", "\xE2\x80\xA2 Map", "\xE2\x80\xA2 Deed",
+                        "Yours faithfully,", "Kilbride & Co", kDefaultDisclaimer, "Ref: KB-1"}));
+    auto pdf = pdf_lines(rot_requisitions_pdf(d, ctx, std::string("KB-1")).value());
+    EXPECT_TRUE(contains_in_order(pdf, {"Kilbride & Co", "1 Main Street", "REQUISITIONS ON TITLE",
+                                        "Matter reference: KB-1", "Date: 05 March 2026", "To: Vendor & Co",
+                                        "1. Answered one", "2. Pending one", "Note: chase", "3. Raised one",
+                                        "DOCUMENT SCHEDULE", "Folio", "Yours faithfully,"}))
+        << pdf_text(rot_requisitions_pdf(d, ctx, std::string("KB-1")).value());
+
+    d.meta.export_mode = ExportMode::rejoinders;
+    d.parties.purchaser_names = {"A. Buyer", "B. Buyer"};
+    word = docx_lines(rot_requisitions_docx(d, ctx, std::nullopt).value());
+    EXPECT_TRUE(contains_in_order(word, {"*REJOINDERS ON TITLE", "Re: Sale of 4 Elm Row to A. Buyer, B. Buyer",
+                                         "We refer to your replies dated {{vendor_reply_date}} and raise the following "
+                                         "rejoinders:",
+                                         "4(a). Pending one", "4(b). Not applicable", "4(c). Raised one"}));
+    EXPECT_EQ(word.back(), kDefaultDisclaimer);  // no reference, no reference line
+    EXPECT_EQ(rejoinder_label(25), "4(z)");
+    EXPECT_EQ(rejoinder_label(26), "4(aa)");
+
+    d.checklist_items.clear();
+    d.meta.export_mode = ExportMode::first;
+    EXPECT_TRUE(contains_in_order(pdf_lines(rot_requisitions_pdf(d, ctx, std::nullopt).value()),
+                                  {"1. Standard Law Society requisitions on title.",
+                                   "Documents to be furnished as referred to in requisitions above."}));
+}
+
+TEST(RotDocuments, RepliesCoverChaseChecklistAndSearchSummary) {
+    const auto ctx = context();
+    auto d = document();
+    EXPECT_EQ(docx_lines(rot_replies_docx(d, ctx, std::nullopt).value()),
+              (std::vector<std::string>{"*Kilbride & Co", "*REPLIES TO REQUISITIONS ON TITLE", "*1. Answered one",
+                                        "Reply: Yes <all> \"fine\"", "*2. Answered without reply",
+                                        "Reply: (No reply recorded)", kDefaultDisclaimer}));
+
+    auto cover = docx_lines(rot_cover_letter_docx(d, ctx, std::string("KB-1")).value());
+    EXPECT_TRUE(contains_in_order(cover, {"Dear Sirs,", "Enclosed on 05 March 2026.", "See 05 March 2026.",
+                                          "Yours faithfully,", "Kilbride & Co", "Ref: KB-1"}));
+    EXPECT_TRUE(contains_in_order(pdf_lines(rot_cover_letter_pdf(d, ctx, std::string("KB-1")).value()),
+                                  {"Date: 05 March 2026", "Enclosed on 05 March 2026.", "Our ref: KB-1", "Yours faithfully,"}));
+
+    ChaseLog log;
+    RotChaseLogEntry newer{"c2", "m1", "email", std::nullopt, std::string("J. Byrne"), std::nullopt, {}};
+    newer.created_at = at("2026-03-04T10:00:00Z");
+    RotChaseLogEntry older{"c1", "m1", "letter", std::string("Posted"), std::nullopt, std::nullopt, {}};
+    older.created_at = at("2026-02-01T10:00:00Z");
+    log = {newer, older};
+    d.meta.deadlines.requisitions_due = "2026-03-05";
+    EXPECT_TRUE(contains_in_order(
+        pdf_lines(rot_chase_letter_pdf(d, ctx, log, std::nullopt).value()),
+        {"CHASE LETTER \xE2\x80\x94 REQUISITIONS ON TITLE", "Re: Sale of 4 Elm Row", "Dear Sirs,",
+         "requisitions on title dated 2026-03-05", "CHASE HISTORY", "04 March 2026 \xE2\x80\x94 email (J. Byrne)",
+         "01 February 2026 \xE2\x80\x94 letter (\xE2\x80\x94)", "Posted", "Yours faithfully,"}));
+    auto chase_word = docx_lines(rot_chase_letter_docx(d, ctx, log, std::nullopt).value());
+    EXPECT_TRUE(contains_in_order(chase_word, {"*CHASE HISTORY", "04 March 2026 \xE2\x80\x94 email",
+                                               "01 February 2026 \xE2\x80\x94 letter"}));
+    EXPECT_EQ(std::count(chase_word.begin(), chase_word.end(), "Posted"), 0);
+    EXPECT_EQ(template_lines(kDefaultChaseTemplate, "x").size(), 5u);
+
+    const auto checklist = pdf_text(rot_checklist_pdf(d, ctx, std::nullopt).value());
+    for (const char* s : {"REQUISITIONS CHECKLIST", "Property: 4 Elm Row", "Requisition", "Section", "N/A", "Raised"})
+        EXPECT_NE(checklist.find(s), std::string::npos) << s;
+    EXPECT_EQ(checklist.find("Hidden"), std::string::npos);
+
+    EXPECT_TRUE(contains_in_order(pdf_lines(rot_search_summary_pdf(d, ctx, std::nullopt).value()),
+                                  {"SEARCH RESULTS SUMMARY", "No search results recorded."}));
+    RotSearchResult s;
+    s.id = "s";
+    s.title = "Planning search";
+    s.search_type = "planning_search";
+    s.status = "received";
+    d.search_results = {s};
+    EXPECT_EQ(docx_lines(rot_search_summary_docx(d, ctx, std::string("KB-1")).value()),
+              (std::vector<std::string>{"*Kilbride & Co", "*SEARCH RESULTS SUMMARY", "Property: 4 Elm Row",
+                                        "Planning search [planning_search] \xE2\x80\x94 received \xE2\x80\x94 \xE2\x80\x94",
+                                        "Ref: KB-1"}));
+}
+
+TEST(RotDocuments, PdfsCarryTheirTitleAndOneWriterPerExportType) {
+    const auto ctx = context();
+    const auto d = document();
+    ASSERT_EQ(rot_export_types().size(), 11u);
+    for (const auto& t : rot_export_types()) {
+        auto bytes = t.write(d, ctx, {}, std::string("KB-1"));
+        ASSERT_TRUE(bytes.ok()) << t.export_type;
+        if (std::string(t.file_name).ends_with(".pdf")) {
+            QPDF q;
+            q.processMemoryFile(t.file_name, bytes.value().data(), bytes.value().size());
+            EXPECT_FALSE(q.getTrailer().getKey("/Info").getKey("/Title").getUTF8Value().empty()) << t.export_type;
+        } else {
+            EXPECT_EQ(docx_lines(bytes.value()).front(), "*Kilbride & Co") << t.export_type;
+        }
+    }
+    EXPECT_EQ(find_rot_export_type("checklist_docx"), nullptr);
+}
+
+TEST(RotDocuments, PreviewFollowsItsTemplate) {
+    auto d = document();
+    d.property.address = "4 <Elm> & Row's";
+    d.property.folios = {{"DN1", std::nullopt}, {"DN2", std::nullopt}};
+    d.meta.export_mode = ExportMode::rejoinders;
+    const auto p = rot_preview_html(d);
+    const auto& h = p.html;
+    EXPECT_TRUE(h.starts_with("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/>\n<style>\n"));
+    EXPECT_TRUE(h.ends_with("\n</body></html>"));
+    EXPECT_NE(h.find("\n<h1>REQUISITIONS ON TITLE \xE2\x80\x94 PREVIEW</h1>\n"), std::string::npos);
+    EXPECT_NE(h.find("\n<p><strong>Mode:</strong> Quick | <strong>Export:</strong> Rejoinders</p>\n"), std::string::npos);
+    EXPECT_NE(h.find("<p><strong>Address:</strong> 4 &lt;Elm&gt; &amp; Row's</p>"), std::string::npos);
+    EXPECT_NE(h.find("<p><strong>Folios:</strong> DN1, DN2</p>"), std::string::npos);
+    // 2 answered + 1 N/A of 5 visible, 3 raised.
+    EXPECT_NE(h.find("\n  <strong>Progress:</strong> 60.0% complete (3/5 answered, 3 raised)\n"), std::string::npos);
+    EXPECT_NE(h.find("<h2>Requisitions (4)</h2>\n<div class=\"item\"><p><strong>1.</strong> Answered one "
+                     "<span class=\"status\">[Answered]</span></p><p class=\"reply\"><strong>Reply:</strong> "
+                     "Yes &lt;all&gt; &quot;fine&quot;</p></div>"),
+              std::string::npos);
+    EXPECT_NE(h.find("[Pending]</span></p><p class=\"raised\">Rejoinder flagged</p></div>"), std::string::npos);
+    EXPECT_NE(h.find("\n<h2>Rejoinders (3)</h2><p>Numbering format: 4(a), 4(b)\xE2\x80\xA6</p>\n"), std::string::npos);
+    EXPECT_EQ(p.evaluation.progress.total_visible, 5);
+
+    d.checklist_items.clear();
+    EXPECT_NE(rot_preview_html(d).html.find("<h2>Requisitions (0)</h2>\n\n\n</body></html>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,213 @@
+// The standard catalogue, the rebuild and refresh of a checklist, the
+// evaluation, and the lender panel, against the worked cases.
+#include <gtest/gtest.h>
+
+#include "modules/requisitions_on_title/engine/catalogue.hpp"
+#include "modules/requisitions_on_title/engine/evaluate.hpp"
+#include "modules/requisitions_on_title/engine/lender_panel.hpp"
+#include "modules/requisitions_on_title/engine/sample_data.hpp"
+
+namespace tbtest {
+namespace {
+
+using namespace tb::rot;
+
+int visible(const std::vector<RotChecklistItem>& items) {
+    int n = 0;
+    for (const auto& i : items) n += i.visible ? 1 : 0;
+    return n;
+}
+
+RotChecklistItem item(std::string key, ItemStatus s, RiskLevel r, bool raised = false, bool vis = true) {
+    RotChecklistItem i;
+    i.key = key;
+    i.section = "general";
+    i.text = "Text of " + key;
+    i.status = s;
+    i.risk_level = r;
+    i.raised = raised;
+    i.visible = vis;
+    return i;
+}
+
+RotMatterDetail doc_of(std::vector<RotChecklistItem> items) {
+    RotMatterDetail d;
+    d.matter_id = "m";
+    d.property.address = "4 Elm Row";
+    d.parties.vendor_solicitor.firm_name = "Vendor & Co";
+    d.checklist_items = std::move(items);
+    return d;
+}
+
+TEST(RotCatalogue, VisibleCountsFollowModeAndFacts) {
+    RotPropertyInfo p;
+    RotParties parties;
+    EXPECT_EQ(standard_requisitions().size(), 66u);
+    EXPECT_EQ(visible(build_rot_checklist(RotMode::quick, p, parties, {})), 37);
+    EXPECT_EQ(visible(build_rot_checklist(RotMode::full, p, parties, {})), 55);
+    p.tenure = "LEASEHOLD";
+    p.property_type = "Apartment";
+    parties.vendor_type = "company";
+    EXPECT_EQ(visible(build_rot_checklist(RotMode::quick, p, parties, {})), 43);
+    EXPECT_EQ(visible(build_rot_checklist(RotMode::full, p, parties, {})), 66);
+
+    const auto* lease = find_standard_requisition("leasehold_title");
+    ASSERT_NE(lease, nullptr);
+    RotPropertyInfo trailing;
+    trailing.tenure = "leasehold ";
+    EXPECT_FALSE(standard_requisition_applies(*lease, RotMode::quick, trailing, parties));
+    EXPECT_FALSE(standard_requisition_applies(*find_standard_requisition("adverse_possession"), RotMode::quick, p, parties));
+    EXPECT_TRUE(standard_requisition_applies(*find_standard_requisition("adverse_possession"), RotMode::full, p, parties));
+}
+
+TEST(RotCatalogue, RebuildKeepsTheUsersFieldsAndOwnItems) {
+    auto boundaries = item("boundaries", ItemStatus::answered, RiskLevel::low);
+    boundaries.text = "edited";
+    boundaries.reply_text = "Agreed";
+    boundaries.document_refs = {"Map"};
+    auto custom = item("custom_1", ItemStatus::pending, RiskLevel::medium);
+    auto first = item("folio_copy", ItemStatus::na, RiskLevel::low);
+    auto second = item("folio_copy", ItemStatus::answered, RiskLevel::low);
+    auto out = build_rot_checklist(RotMode::quick, {}, {}, {custom, boundaries, first, second});
+    ASSERT_EQ(out.size(), 67u);
+    EXPECT_EQ(out[0].key, "pre_contract_enquiries");
+    EXPECT_EQ(out[66].key, "custom_1");
+    const auto& b = out[5];
+    EXPECT_EQ(b.key, "boundaries");
+    EXPECT_EQ(b.status, ItemStatus::answered);
+    EXPECT_EQ(b.reply_text, std::optional<std::string>("Agreed"));
+    EXPECT_EQ(b.document_refs, std::vector<std::string>{"Map"});
+    EXPECT_EQ(b.risk_level, RiskLevel::high);
+    EXPECT_NE(b.text, "edited");
+    EXPECT_EQ(out[24].key, "folio_copy");
+    EXPECT_EQ(out[24].status, ItemStatus::na);  // the first of two stored items wins
+
+    RotMatterDetail d = doc_of({custom, boundaries});
+    d.checklist_items[1].text = "";
+    refresh_standard_items(d);
+    EXPECT_EQ(d.checklist_items[0], custom);
+    EXPECT_EQ(d.checklist_items[1].text, "");  // an emptied text stays empty
+    EXPECT_EQ(d.checklist_items[1].risk_level, RiskLevel::high);
+}
+
+TEST(RotEvaluation, ProgressRisksAndBlockersOfTheWorkedCases) {
+    using S = ItemStatus;
+    using R = RiskLevel;
+    struct Case {
+        std::vector<RotChecklistItem> items;
+        double pct;
+    };
+    const Case cases[] = {
+        {{item("a", S::answered, R::low), item("b", S::na, R::low), item("c", S::pending, R::low)}, 66.7},
+        {{item("a", S::answered, R::low), item("b", S::pending, R::low), item("c", S::pending, R::low),
+          item("d", S::pending, R::low), item("e", S::pending, R::low), item("f", S::pending, R::low)},
+         16.7},
+        {{item("a", S::answered, R::low), item("b", S::answered, R::low), item("c", S::na, R::low),
+          item("d", S::pending, R::low), item("x", S::answered, R::low, false, false)},
+         75.0},
+        {{}, 0.0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(evaluate_rot_checklist(doc_of(c.items)).progress.pct_complete, c.pct);
+
+    auto answered = item("ok", S::answered, R::critical);
+    answered.reply_text = "Yes";
+    auto blank_reply = item("high_answered", S::answered, R::high);
+    blank_reply.reply_text = " \n\t";
+    auto e = evaluate_rot_checklist(doc_of({item("m", S::pending, R::medium), item("c1", S::pending, R::critical),
+                                            blank_reply, item("c2", S::raised, R::critical, true),
+                                            item("low_flag", S::na, R::low, true), answered}));
+    EXPECT_EQ(e.progress.total_visible, 6);
+    EXPECT_EQ(e.progress.raised, 2);
+    EXPECT_EQ(e.progress.pending, 2);
+    ASSERT_EQ(e.risks.size(), 4u);
+    EXPECT_EQ(e.risks[0].item_key, "c1");
+    EXPECT_EQ(e.risks[0].reason, "High-risk item remains unanswered");
+    EXPECT_EQ(e.risks[1].item_key, "c2");
+    EXPECT_EQ(e.risks[1].reason, "Rejoinder raised \xE2\x80\x94 vendor reply outstanding");
+    EXPECT_EQ(e.risks[2].reason, "Marked answered but no reply text recorded");
+    EXPECT_EQ(e.risks[3].reason, "Item flagged for rejoinder");
+    EXPECT_TRUE(e.completion_blockers.empty());  // a draft blocks nothing but missing details
+
+    auto d = doc_of({item("c1", S::pending, R::critical), item("c2", S::pending, R::critical),
+                     item("f", S::answered, R::critical, true)});
+    d.property.address = "   ";
+    d.parties.vendor_solicitor.firm_name = "";
+    d.meta.status = RotMatterStatus::complete;
+    EXPECT_EQ(evaluate_rot_checklist(d).completion_blockers,
+              (std::vector<std::string>{"Property address is required", "Vendor solicitor details are required for export",
+                                        "2 critical requisition(s) still pending", "1 rejoinder(s) remain unresolved",
+                                        "3 critical risk(s) must be resolved"}));
+}
+
+TEST(RotEvaluation, FullModeSuggestion) {
+    auto d = doc_of({});
+    EXPECT_TRUE(evaluate_rot_checklist(d).suggest_full_mode);  // 18 full-only entries apply in full mode
+    d.property.tenure = "LEASEHOLD";
+    EXPECT_TRUE(evaluate_rot_checklist(d).suggest_full_mode);
+    d.meta.mode = RotMode::full;
+    EXPECT_FALSE(evaluate_rot_checklist(d).suggest_full_mode);
+}
+
+TEST(RotLenderPanel, NamesResolveByIdNameOrWholeWordAlias) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"  ALLIED IRISH BANKS  ", "aib"},
+        {"Ulster Bank", "ulster"},
+        {"ebs d.a.c.", "ebs"},
+        {"PERMANENT", "ptsb"},
+        {"boi and ebs", "boi"},
+        {"Bank of Ireland (BOI)", "boi"},
+        {"Haibridge Credit Union", std::nullopt},  // holds "aib" inside a word
+        {"Webster Savings", std::nullopt},         // holds "ebs" inside a word
+        {"Raiba Home Loans", std::nullopt},
+        {"Harbour Bank", std::nullopt},
+        {"   ", std::nullopt},
+    };
+    for (const auto& [name, want] : cases) EXPECT_EQ(resolve_lender_bank(name), want) << name;
+    auto banks = list_lender_banks();
+    ASSERT_EQ(banks.size(), 5u);
+    EXPECT_EQ(banks[0].item_count, 6);
+    EXPECT_EQ(banks[4].item_count, 5);
+}
+
+TEST(RotLenderPanel, PacksMergeKeepRepliesAndRetireOnChange) {
+    auto d = doc_of({});
+    apply_lender_bank(d, "aib");
+    ASSERT_EQ(d.checklist_items.size(), 6u);
+    EXPECT_EQ(d.meta.mortgage_lender, std::optional<std::string>("AIB"));
+    EXPECT_EQ(d.checklist_items[5].key, "lender_aib_aib_valuation");
+    d.checklist_items[0].status = ItemStatus::answered;
+    d.checklist_items[0].reply_text = "Agreed";
+    d.checklist_items[0].text = "edited";
+    apply_lender_bank(d, "aib");
+    ASSERT_EQ(d.checklist_items.size(), 6u);
+    EXPECT_EQ(d.checklist_items[0].reply_text, std::optional<std::string>("Agreed"));
+    EXPECT_NE(d.checklist_items[0].text, "edited");
+
+    apply_lender_bank(d, "unknown");
+    EXPECT_EQ(d.checklist_items.size(), 10u);
+    EXPECT_EQ(d.meta.mortgage_lender, std::optional<std::string>("AIB"));
+
+    // The lender changes: the untouched AIB items go, the answered one is kept hidden.
+    d.meta.mortgage_lender = "Bank of Ireland";
+    apply_mortgage_lender(d);
+    int aib = 0, aib_visible = 0, boi = 0;
+    for (const auto& i : d.checklist_items) {
+        if (i.key.starts_with("lender_aib_")) ++aib, aib_visible += i.visible;
+        if (i.key.starts_with("lender_boi_")) ++boi;
+    }
+    EXPECT_EQ(aib, 1);
+    EXPECT_EQ(aib_visible, 0);
+    EXPECT_EQ(boi, 6);
+    EXPECT_EQ(d.checklist_items.size(), 11u);  // the unknown lender's four items stay
+}
+
+TEST(RotSampleData, CountiesAndFolios) {
+    EXPECT_EQ(county_from_address("Main Street, Ennis, Co. Clare"), "Clare");
+    EXPECT_EQ(county_from_address("12 Nowhere Road"), "Dublin");
+    EXPECT_EQ(county_from_address("3 Quay St, Dublin 2"), "Dublin");
+    EXPECT_EQ(normalised_folio(" dub123 "), "DN123");
+    EXPECT_EQ(normalised_folio("DUB"), "DUB");
+}
+
+}  // namespace
+}  // namespace tbtest

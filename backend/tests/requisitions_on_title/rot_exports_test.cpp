@@ -1,0 +1,75 @@
+// Exports written into the matter's export folder, logged and filed; the
+// package with its manifest; and a failed package leaving nothing half-made.
+#include "requisitions_on_title/rot_fixture.hpp"
+#include "services/docgen/zip_io.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RotExports : public RotFixture {
+protected:
+    fs::path matter_folder() const {
+        return fs::path(export_dir_) / ("requisitions-on-title_Purchase_of_4_Elm_Row_" + matter_id_);
+    }
+};
+
+TEST_F(RotExports, OneDocumentIsWrittenLoggedAndFiled) {
+    json d = detail();
+    d["property"]["address"] = "4 Elm Row";
+    d["parties"]["vendor_solicitor"]["firm_name"] = "Vendor & Co";
+    save(d);
+    for (int i = 0; i < 2; ++i) {
+        json r = ok("rot_export_document", {{"matterId", matter_id_}, {"exportType", "cover_pdf"}});
+        EXPECT_EQ(r["files"], json({"Cover_Letter.pdf"}));
+        EXPECT_EQ(fs::path(r["path"].get<std::string>()), matter_folder() / "Cover_Letter.pdf");
+    }
+    EXPECT_TRUE(fs::exists(matter_folder() / "Cover_Letter.pdf"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_exports WHERE export_type = 'cover_pdf'"), 2);
+    EXPECT_EQ(text("SELECT manifest_json FROM rot_exports LIMIT 1"),
+              R"({"export_type":"cover_pdf","filename":"Cover_Letter.pdf","matter_id":")" + matter_id_ + "\"}");
+    EXPECT_GE(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "' AND direction = 'outbound'"), 1);
+    const std::string text_of_letter = pdf_text(slurp(matter_folder() / "Cover_Letter.pdf"));
+    EXPECT_NE(text_of_letter.find("Re: Sale of 4 Elm Row to the Purchaser"), std::string::npos) << text_of_letter;
+
+    EXPECT_EQ(fail("rot_export_document", {{"matterId", matter_id_}, {"exportType", "checklist_docx"}}),
+              "Validation error: Unknown export type: checklist_docx");
+    EXPECT_NE(fail("rot_export_document", {{"matterId", "ghost"}, {"exportType", "checklist_docx"}}).find("Matter not found"),
+              std::string::npos);
+}
+
+TEST_F(RotExports, ThePackageHoldsElevenDocumentsThenItsManifest) {
+    ok("rot_load_sample_data", {{"matterId", matter_id_}});
+    json r = ok("rot_export_zip", {{"matterId", matter_id_}});
+    const fs::path path = r["path"].get<std::string>();
+    EXPECT_EQ(path, matter_folder() / (matter_id_ + "_requisitions_package.zip"));
+    const std::vector<std::string> names = {
+        "Requisitions_on_Title.pdf", "Requisitions_on_Title.docx", "Replies_to_Requisitions.pdf",
+        "Replies_to_Requisitions.docx", "Cover_Letter.pdf", "Cover_Letter.docx", "Chase_Letter.pdf",
+        "Chase_Letter.docx", "Checklist.pdf", "Search_Summary.pdf", "Search_Summary.docx", "manifest.json"};
+    EXPECT_EQ(r["files"], json(names));
+    auto entries = tb::docgen::read_zip(slurp(path));
+    ASSERT_TRUE(entries.ok());
+    ASSERT_EQ(entries.value().size(), 12u);
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(entries.value()[i].name, names[i]);
+    json manifest = json::parse(entries.value().back().data);
+    EXPECT_EQ(manifest, json({{"catalog_version", "2026.1"},
+                              {"files", std::vector<std::string>(names.begin(), names.end() - 1)},
+                              {"matter_id", matter_id_}}));
+    EXPECT_EQ(text("SELECT manifest_json FROM rot_exports WHERE export_type = 'zip'"), entries.value().back().data);
+    EXPECT_EQ(text("SELECT file_path FROM rot_exports WHERE export_type = 'zip'"), path.string());
+}
+
+TEST_F(RotExports, AFailedPackageLeavesNoPartialFileAndNoLogRow) {
+    // A folder stands where the package should go: the write fails at the rename.
+    const fs::path blocked = matter_folder() / (matter_id_ + "_requisitions_package.zip");
+    fs::create_directories(blocked / "inside");
+    EXPECT_NE(fail("rot_export_zip", {{"matterId", matter_id_}}).find("IO error"), std::string::npos);
+    for (const auto& e : fs::directory_iterator(matter_folder()))
+        EXPECT_EQ(e.path().filename().string().find(".tb-part"), std::string::npos) << e.path();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_exports"), 0);
+}
+
+}  // namespace
+}  // namespace tbtest

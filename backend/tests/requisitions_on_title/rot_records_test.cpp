@@ -1,0 +1,131 @@
+// The requisitions document's JSON form: what reads, what is refused with
+// which words, and what is written back.
+#include <gtest/gtest.h>
+
+#include "modules/requisitions_on_title/records/rot_context.hpp"
+#include "modules/requisitions_on_title/records/rot_detail.hpp"
+#include "modules/requisitions_on_title/records/rot_library.hpp"
+
+namespace tbtest {
+namespace {
+
+using namespace tb;
+using namespace tb::rot;
+
+// Reads `input` as T from text and answers what it writes back, or "error: "
+// and the reader's message.
+template <class T>
+std::string roundtrip(const std::string& input) {
+    auto r = json::from_text<T>(input);
+    return r.ok() ? json::to_text(r.value()) : "error: " + r.error().message();
+}
+
+struct Case {
+    const char* name;
+    std::string (*run)(const std::string&);
+    std::string input;
+    std::string expected;  // the written form, or a part of the error
+};
+
+const char* kNullDeadlines =
+    R"({"contract_date":null,"requisitions_due":null,"replies_due":null,"completion_date":null,"vendor_reply_date":null})";
+
+TEST(RotRecords, ReadsAndWritesByTheDocumentRules) {
+    const std::string meta_min = R"({"mode":"quick","status":"draft","export_mode":"first","deadlines":{},"catalog_version":"2026.1"})";
+    const Case cases[] = {
+        {"meta defaults", roundtrip<RotMeta>, meta_min,
+         std::string(R"({"mode":"quick","status":"draft","export_mode":"first","deadlines":)") + kNullDeadlines +
+             R"(,"notes":null,"catalog_version":"2026.1","simple_view":false,"mortgage_lender":null})"},
+        {"meta without catalogue version", roundtrip<RotMeta>,
+         R"({"mode":"quick","status":"draft","export_mode":"first","deadlines":{}})", "missing field `catalog_version`"},
+        {"simple view null", roundtrip<RotMeta>,
+         R"({"mode":"quick","status":"draft","export_mode":"first","deadlines":{},"catalog_version":"x","simple_view":null})",
+         "invalid type: null, expected a boolean"},
+        {"mode capitalised", roundtrip<RotMeta>,
+         R"({"mode":"Quick","status":"draft","export_mode":"first","deadlines":{},"catalog_version":"x"})",
+         "unknown variant `Quick`, expected `quick` or `full`"},
+        {"mode as one-key object", roundtrip<RotMeta>,
+         R"({"mode":{"full":null},"status":"complete","export_mode":"rejoinders","deadlines":{},"catalog_version":"x"})",
+         R"({"mode":"full","status":"complete")"},
+        {"meta as six values", roundtrip<RotMeta>, R"(["full","draft","first",{},null,"2026.1"])",
+         R"("simple_view":false,"mortgage_lender":null})"},
+        {"meta as five values", roundtrip<RotMeta>, R"(["full","draft","first",{},null])",
+         "invalid length 5, expected struct RotMeta with 8 elements"},
+        {"meta as nine values", roundtrip<RotMeta>, R"(["full","draft","first",{},null,"x",false,null,1])",
+         "trailing characters"},
+        {"deadlines as five nulls", roundtrip<RotDeadlines>, "[null,null,null,null,null]", kNullDeadlines},
+        {"deadlines as four values", roundtrip<RotDeadlines>, "[null,null,null,null]",
+         "expected struct RotDeadlines with 5 elements"},
+        {"item without visible", roundtrip<RotChecklistItem>,
+         R"({"key":"k","section":"s","text":"t","status":"pending","document_refs":[],"risk_level":"low","raised":false})",
+         "missing field `visible`"},
+        {"item as ten values", roundtrip<RotChecklistItem>, R"(["k","s","t","pending",null,null,[],"medium",true,false])",
+         R"({"key":"k","section":"s","text":"t","status":"pending","reply_text":null,"notes":null,"document_refs":[],"risk_level":"medium","visible":true,"raised":false})"},
+        {"item status capitalised", roundtrip<RotChecklistItem>, R"(["k","s","t","Answered",null,null,[],"medium",true,false])",
+         "unknown variant `Answered`, expected one of `pending`, `answered`, `na`, `raised`"},
+        {"item visible as 1", roundtrip<RotChecklistItem>, R"(["k","s","t","pending",null,null,[],"medium",1,false])",
+         "invalid type: integer `1`, expected a boolean"},
+        {"empty reply kept", roundtrip<RotChecklistItem>,
+         R"({"help_text":"x","key":"k","section":"s","text":"t","status":"answered","reply_text":"","document_refs":[],"risk_level":"high","visible":true,"raised":false})",
+         R"("reply_text":"","notes":null)"},
+        {"search result sort order 1.0", roundtrip<RotSearchResult>,
+         R"({"id":"a","search_type":"t","title":"x","status":"any","linked_item_keys":[],"sort_order":1.0})",
+         "invalid type: floating point `1.0`, expected i32"},
+        {"search result without keys", roundtrip<RotSearchResult>,
+         R"({"id":"a","search_type":"t","title":"x","status":"any","sort_order":1})", "missing field `linked_item_keys`"},
+        {"folio as one value", roundtrip<RotFolio>, R"(["DN1"])", "expected struct RotFolio with 2 elements"},
+        {"parties without purchaser solicitor", roundtrip<RotParties>,
+         R"({"acting_side":"vendor","vendor_names":[],"purchaser_names":[],"vendor_solicitor":{"firm_name":""}})",
+         "missing field `purchaser_solicitor`"},
+        {"settings without chase template", roundtrip<RotSettings>,
+         R"({"default_mode":"quick","disclaimer_text":"","rejoinder_prefix":"","cover_letter_template":"","updated_at":"2026-01-01T10:00:00+01:00"})",
+         "missing field `chase_template`"},
+        {"settings as six values", roundtrip<RotSettings>, R"(["quick","","","","",null])",
+         "expected struct RotSettings with 7 elements"},
+        {"settings time moved to UTC", roundtrip<RotSettings>,
+         R"(["full","d","r","c","v",null,"2026-01-01T10:00:00+01:00"])",
+         R"({"default_mode":"full","disclaimer_text":"d","rejoinder_prefix":"r","chase_template":"c","cover_letter_template":"v","export_folder_path":null,"updated_at":"2026-01-01T09:00:00Z"})"},
+        {"reply written with milliseconds", roundtrip<RotCommonReply>,
+         R"(["id",null,"general","T","R",true,2,"2026-01-01T10:00:00Z","2026-01-01T10:00:00.5Z"])",
+         R"("updated_at":"2026-01-01T10:00:00.500Z"})"},
+        {"context record minimal", roundtrip<MatterContextImport>,
+         R"({"source_tool":"core","folios":[],"buyers":[],"sellers":[],"searches":[],"consideration":350000})",
+         R"({"source_tool":"core","client_name":null,"reference":null,"property_address":null,"consideration":350000.0,)"},
+        {"context record without searches", roundtrip<MatterContextImport>,
+         R"({"source_tool":"core","folios":[],"buyers":[],"sellers":[]})", "missing field `searches`"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = c.run(c.input);
+        EXPECT_NE(got.find(c.expected), std::string::npos) << c.name << ": " << got;
+    }
+}
+
+TEST(RotRecords, DocumentNeedsEveryKeyAndIgnoresUnknownOnes) {
+    const std::string doc =
+        R"({"schema_version":1,"matter_id":"m","meta":{"mode":"quick","status":"draft","export_mode":"first","deadlines":{},"catalog_version":"2026.1"},)"
+        R"("property":{"address":"","folios":[],"notes":"gone"},"parties":{"acting_side":"purchaser","vendor_names":[],"purchaser_names":[],)"
+        R"("vendor_solicitor":{"firm_name":""},"purchaser_solicitor":{"firm_name":""}},"checklist_items":[],)"
+        R"("search_results":[],"created_at":"2026-03-05T10:00:00+01:00","updated_at":"2026-03-05T09:00:00Z"})";
+    auto d = json::from_text<RotMatterDetail>(doc);
+    ASSERT_TRUE(d.ok()) << d.error().message();
+    const std::string out = json::to_text(d.value());
+    EXPECT_EQ(out.find("gone"), std::string::npos);
+    EXPECT_NE(out.find(R"("created_at":"2026-03-05T09:00:00Z")"), std::string::npos);
+    EXPECT_NE(out.find(R"("property":{"address":"","county":null,"eircode":null,"folios":[],"tenure":null,"property_type":null})"),
+              std::string::npos);
+
+    std::string without = doc;
+    without.erase(without.find(R"("search_results":[],)"), std::string(R"("search_results":[],)").size());
+    auto missing = json::from_text<RotMatterDetail>(without);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().message().find("missing field `search_results`"), std::string::npos);
+
+    for (const char* version : {"1.0", "2147483648"}) {
+        std::string bad = doc;
+        bad.replace(bad.find("\"schema_version\":1"), 18, std::string("\"schema_version\":") + version);
+        EXPECT_FALSE(json::from_text<RotMatterDetail>(bad).ok()) << version;
+    }
+}
+
+}  // namespace
+}  // namespace tbtest
