@@ -18,6 +18,7 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { DatesTab, DetailsTab } from './DetailsTabs'
 import { MatterFilePanel } from './MatterFilePanel'
 import { LinkedCasesPanel, ToolsTab } from './HubPanels'
+import LenderPanel, { lenderPanelMatterTypes } from '../../tools/requisitions-on-title/LenderPanel'
 import { useMatterContext } from './MatterPage'
 import { DocumentsTab } from './documents/DocumentRoom'
 
@@ -261,6 +262,9 @@ export function MatterHubPage() {
               <p className="text-sm text-muted-foreground">Read-only companion view — edit client files on desktop and pull updates in Settings → Sync.</p>
             ) : (
               <MatterFilePanel matter={matter} hub={hub} editing={editing} onGoTab={setTab} hasLetters={toolOnMatter('letters-notices')} forceEssentialsOpen={params.get('setup') === '1'} />
+            )}
+            {!companion && lenderPanelMatterTypes.includes(hub.matter_type) && (
+              <LenderPanel matterId={matter.id} hubLender={matter.case_profile?.lender ?? null} attached={toolOnMatter('requisitions-on-title')} />
             )}
             {hub.recent_activity?.length > 0 && (
               <section aria-labelledby="activity-h" className="rounded-lg border p-4">

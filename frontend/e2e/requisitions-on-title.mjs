@@ -1,0 +1,176 @@
+#!/usr/bin/env node
+// Browser test of the requisitions on title tool on a fresh data folder: a
+// solicitor opens the tool on a residential purchase, fills in the matter's
+// details and the vendor's solicitor, raises a requisition, records the
+// vendor's reply from the library, adds a custom requisition and a rejoinder,
+// logs a chase, picks a lender's pack, sees the preview, exports a letter and
+// the ZIP bundle, and saves and restores a version. Each step checks the
+// back end too. Screenshots go to a temporary folder (printed at the end).
+// Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/requisitions-on-title.mjs
+import { existsSync } from 'node:fs'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('requisitions', { totalLimitMs: 300_000 })
+const TOOL = 'requisitions-on-title'
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInSolicitor()
+  const me = (await h.invoke('get_current_session')).value
+  const missing = await h.commandsMissing(['rot_get_detail', 'rot_save_detail', 'rot_export_zip'])
+  if (missing.length) {
+    h.skip('requisitions workspace', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Purchase of 4 Elm Row', reference: 'KB-2026-7', client_name: 'Aoife Brennan', profile_id: me?.profileId, matter_type: 'residential_purchase' },
+  })
+  h.record('a residential purchase exists', created.ok, created.error ?? '')
+  const matterId = created.value?.id
+  const stored = async () => (await h.invoke('rot_get_detail', { matterId })).value
+  const workspace = page.getByTestId('rot-workspace')
+  const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+  const saved = () => workspace.getByText('All changes saved').waitFor()
+
+  await h.check('the overview opens with the quick checklist and its blockers', async () => {
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    await workspace.getByTestId('rot-overview').waitFor()
+    await workspace.getByTestId('rot-blockers').getByText('Property address is required').waitFor()
+    await workspace.getByTestId('rot-progress').getByText('0.0%').waitFor()
+    await h.shot('rot-overview')
+  })
+
+  await h.check('the matter details and the vendor solicitor are saved as typed', async () => {
+    await workspace.getByLabel('Property address', { exact: true }).fill('4 Elm Row, Dublin 4')
+    await workspace.getByLabel('Folio number(s)').fill('DN1, , DN2F')
+    await workspace.getByLabel('Firm name', { exact: true }).fill('Vendor & Co Solicitors')
+    await saved()
+    await waitFor(async () => (await stored())?.parties.vendor_solicitor.firm_name === 'Vendor & Co Solicitors', 'the firm name to be stored')
+    const d = await stored()
+    if (d.property.address !== '4 Elm Row, Dublin 4') throw new Error(`address ${d.property.address}`)
+    if (JSON.stringify(d.property.folios.map((f) => f.folio_number)) !== '["DN1","DN2F"]') throw new Error(JSON.stringify(d.property.folios))
+    await workspace.getByTestId('rot-blockers').getByText('Ready to proceed').waitFor()
+  })
+
+  await h.check('the checklist raises one requisition and answers another', async () => {
+    await tab('Checklist').click()
+    await workspace.getByText('37 visible items', { exact: false }).waitFor()
+    const folio = workspace.locator('[data-key="folio_copy"]')
+    await folio.getByLabel('Status').selectOption('raised')
+    await folio.getByLabel('Vendor reply').fill('Folio to follow')
+    const vp = workspace.locator('[data-key="vacant_possession"]')
+    await vp.getByLabel('Status').selectOption('answered')
+    await saved()
+    await waitFor(async () => (await stored())?.checklist_items.find((i) => i.key === 'folio_copy')?.status === 'raised', 'the raised status to be stored')
+    await h.shot('rot-checklist')
+  })
+
+  await h.check('a custom requisition is added to the checklist', async () => {
+    await workspace.getByRole('button', { name: 'Add custom requisition' }).click()
+    const dialog = page.getByRole('dialog')
+    await dialog.getByLabel('Section').selectOption('planning')
+    await dialog.getByLabel('Requisition text').fill('  Please confirm the extension was built before 1964.  ')
+    await dialog.getByRole('button', { name: 'Add', exact: true }).click()
+    await workspace.getByText('Please confirm the extension was built before 1964.').waitFor()
+    await saved()
+    await waitFor(async () => (await stored())?.checklist_items.some((i) => i.key.startsWith('custom_') && i.section === 'planning'), 'the custom item to be stored')
+  })
+
+  await h.check('a chase is logged for a pending requisition', async () => {
+    const item = workspace.locator('[data-key="root_of_title"]')
+    await item.getByRole('button', { name: /Log chase/ }).click()
+    const dialog = page.getByRole('dialog')
+    await dialog.getByLabel('Method').selectOption('phone')
+    await dialog.getByLabel('Sent to').fill('  J. Byrne  ')
+    await dialog.getByLabel('Notes').fill('Rang the clerk')
+    await dialog.getByRole('button', { name: 'Save chase' }).click()
+    await h.toast('Chase logged').waitFor()
+    const log = (await h.invoke('rot_list_chase_log', { matterId })).value ?? []
+    if (log.length !== 1 || log[0].chase_type !== 'phone' || log[0].sent_to !== 'J. Byrne' || !log[0].notes.startsWith('Item: root_of_title\nRequisition: ') || !log[0].notes.endsWith('\nRang the clerk'))
+      throw new Error(JSON.stringify(log))
+  })
+
+  await h.check('the replies tab answers from the library', async () => {
+    await tab('Replies').click()
+    await workspace.getByLabel('Select requisition').selectOption('lis_pendens')
+    await workspace.getByRole('button', { name: 'Insert No lis pendens' }).click()
+    await workspace.getByRole('button', { name: 'So far as vendor aware' }).click()
+    await saved()
+    await waitFor(async () => {
+      const i = (await stored())?.checklist_items.find((x) => x.key === 'lis_pendens')
+      return i?.status === 'answered' && i.reply_text === 'There are no lis pendens, cautions, or inhibitions registered against the folio. So far as the Vendor is aware.'
+    }, 'the reply to be stored')
+    await h.shot('rot-replies')
+  })
+
+  await h.check('a rejoinder is drafted for the raised requisition', async () => {
+    await tab('Rejoinders').click()
+    await workspace.getByRole('button', { name: /Add rejoinder: Please furnish an up-to-date/ }).click()
+    await workspace.getByLabel('Rejoinder text').fill('Re: folio — please furnish it now.')
+    await saved()
+    await waitFor(async () => (await stored())?.checklist_items.some((i) => i.key.startsWith('rejoinder_') && i.notes === 'folio_copy' && i.text === 'Re: folio — please furnish it now.'), 'the rejoinder to be stored')
+  })
+
+  await h.check('choosing a lender adds its pack', async () => {
+    await tab('Overview').click()
+    await workspace.getByLabel('Mortgage lender').selectOption('boi')
+    await h.toast('Lender requisitions applied').waitFor()
+    await waitFor(async () => ((await stored())?.checklist_items ?? []).filter((i) => i.key.startsWith('lender_boi_')).length === 6, 'six Bank of Ireland items')
+    await workspace.getByTestId('rot-lender-card').getByText('Bank of Ireland', { exact: true }).waitFor()
+  })
+
+  await h.check('the preview shows the requisitions letter', async () => {
+    await tab('Preview').click()
+    const frame = workspace.locator('iframe[title="Requisitions preview"]')
+    await frame.waitFor()
+    await waitFor(async () => (await frame.getAttribute('srcdoc'))?.includes('4 Elm Row, Dublin 4'), 'the address in the preview')
+    await h.shot('rot-preview')
+  })
+
+  await h.check('a letter and the ZIP bundle are exported, logged and filed', async () => {
+    await tab('Export').click()
+    await workspace.getByRole('button', { name: 'Export Requisitions on Title (PDF)' }).click()
+    const toast = h.toast('Exported to ')
+    await toast.waitFor()
+    const path = (await toast.innerText()).split('Exported to ')[1]?.trim()
+    if (!path?.endsWith('Requisitions_on_Title.pdf') || !existsSync(path)) throw new Error(`no file at ${path}`)
+    await workspace.getByRole('button', { name: 'Export ZIP' }).click()
+    const zipToast = h.toast('Exported bundle to ')
+    await zipToast.waitFor()
+    const zip = (await zipToast.innerText()).split('Exported bundle to ')[1]?.trim()
+    if (!zip?.endsWith(`${matterId}_requisitions_package.zip`) || !existsSync(zip)) throw new Error(`no package at ${zip}`)
+    const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
+    if (!files.some((f) => f.source_tool === TOOL)) throw new Error(`not filed: ${JSON.stringify(files.map((f) => f.file_name))}`)
+    await h.shot('rot-export')
+    return zip
+  })
+
+  await h.check('a version is saved and restored, and the chase log is listed', async () => {
+    await tab('History').click()
+    await workspace.getByTestId('rot-chase-entry').filter({ hasText: 'To: J. Byrne' }).waitFor()
+    await workspace.getByLabel('Version label').fill('Before changes')
+    await workspace.getByRole('button', { name: 'Save version' }).click()
+    await h.toast('Version snapshot saved').waitFor()
+    await tab('Overview').click()
+    await workspace.getByLabel('Property address', { exact: true }).fill('Changed address')
+    await saved()
+    await waitFor(async () => (await stored())?.property.address === 'Changed address', 'the change to be stored')
+    await tab('History').click()
+    await workspace.getByTestId('rot-version').filter({ hasText: 'Before changes' }).getByRole('button', { name: 'Restore' }).click()
+    await h.toast('Version restored').waitFor()
+    await tab('Overview').click()
+    await waitFor(async () => (await workspace.getByLabel('Property address', { exact: true }).inputValue()) === '4 Elm Row, Dublin 4', 'the restored address on screen')
+  })
+
+  await h.check('the matter hub shows the lender panel', async () => {
+    await h.goto(`/matters/${matterId}`)
+    const panel = page.getByTestId('rot-lender-panel')
+    await panel.waitFor()
+    await panel.getByText('Bank of Ireland').first().waitFor()
+  })
+
+  h.recordPageErrors()
+})

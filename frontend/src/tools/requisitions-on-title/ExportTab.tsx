@@ -1,0 +1,84 @@
+// Exporting the requisitions letters, checklists and the whole bundle.
+import { useState } from 'react'
+import { toast } from 'sonner'
+import ExportPageLayout from '../../components/tool/ExportPageLayout'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Select } from '../../components/ui/input'
+import { rotApi, type RotExportResult } from './api'
+import { BlockersCard, Field } from './Cards'
+import { exportDocuments, exportModes } from './model'
+import { emailText } from './PreviewTab'
+import { failToast, useRot } from './RotContext'
+
+export default function ExportTab() {
+  const { matterId, detail, evaluation } = useRot()
+  const [busy, setBusy] = useState<string | null>(null)
+  const [mode, setMode] = useState<string>(detail?.meta.export_mode ?? 'first')
+
+  async function run(key: string, action: () => Promise<RotExportResult>, done: string) {
+    setBusy(key)
+    try {
+      const r = await action()
+      toast.success(`${done}${r.path}`)
+    } catch (err) {
+      failToast('Export failed', err)
+    } finally {
+      setBusy(null)
+    }
+  }
+
+  async function copyEmail() {
+    try {
+      const text = await emailText(matterId, null)
+      if (!text) { toast.error('No cover letter text available'); return }
+      await navigator.clipboard.writeText(text)
+      toast.success('Cover email copied to clipboard')
+    } catch (err) {
+      failToast('Failed to copy email', err)
+    }
+  }
+
+  return (
+    <ExportPageLayout>
+      <div data-testid="rot-export" className="space-y-4">
+        <div>
+          <h2 className="text-xl font-semibold">Generate &amp; Export</h2>
+          <p className="text-sm text-muted-foreground">Export requisitions letters, rejoinders and document bundles</p>
+        </div>
+        <BlockersCard evaluation={evaluation} />
+        <Card>
+          <CardHeader><CardTitle className="text-base">Export options</CardTitle></CardHeader>
+          <CardContent className="flex flex-col gap-3 md:flex-row md:items-end">
+            <div className="flex-1">
+              <Field id="rot-export-mode" label="Export mode">
+                <Select id="rot-export-mode" value={mode} onChange={(e) => setMode(e.target.value)}>
+                  {exportModes.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
+                </Select>
+              </Field>
+              <p className="mt-1 text-xs text-muted-foreground">Export mode is saved on the matter overview page.</p>
+            </div>
+            <Button variant="outline" onClick={() => void copyEmail()}>Copy email to clipboard</Button>
+          </CardContent>
+        </Card>
+        <div className="grid gap-3 md:grid-cols-2">
+          {exportDocuments.map((doc) => (
+            <div key={doc.id} data-testid="rot-export-tile" className="flex items-center justify-between gap-2 rounded-md border p-3">
+              <div><p className="font-medium">{doc.label}</p><p className="text-xs text-muted-foreground">{doc.ext.toUpperCase()}</p></div>
+              <Button size="sm" variant="outline" disabled={busy !== null} aria-label={`Export ${doc.label}`}
+                onClick={() => void run(doc.id, () => rotApi.exportDocument(matterId, doc.id), 'Exported to ')}>
+                {busy === doc.id ? 'Exporting…' : 'Export'}
+              </Button>
+            </div>
+          ))}
+        </div>
+        <Card>
+          <CardHeader><CardTitle className="text-base">Full document bundle (ZIP)</CardTitle><CardDescription>All requisitions documents in PDF and Word formats.</CardDescription></CardHeader>
+          <CardContent>
+            <Button disabled={busy !== null} onClick={() => void run('zip', () => rotApi.exportZip(matterId), 'Exported bundle to ')}>{busy === 'zip' ? 'Exporting…' : 'Export ZIP'}</Button>
+          </CardContent>
+        </Card>
+      </div>
+    </ExportPageLayout>
+  )
+}

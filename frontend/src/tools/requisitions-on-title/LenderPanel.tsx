@@ -1,0 +1,71 @@
+// The matter hub's lender panel: which panel bank's requisitions the matter
+// carries, applying a bank's pack, and pulling the hub's lender into the tool.
+import { useCallback, useEffect, useState } from 'react'
+import { RefreshCw } from 'lucide-react'
+import { Link } from 'react-router-dom'
+import { matterApplyHubAutofill } from '../../api/matters'
+import { Badge } from '../../components/ui/badge'
+import { Button } from '../../components/ui/button'
+import { Label, Select } from '../../components/ui/input'
+import { rotApi, rotLenderStatus, type RotLenderBank, type RotLenderStatus } from './api'
+import { TOOL_ID } from './model'
+
+export const lenderPanelMatterTypes: readonly string[] = ['residential_purchase', 'residential_sale', 'purchase_and_sale', 'remortgage_transfer', 'probate_estate_sale']
+
+export default function LenderPanel({ matterId, hubLender, attached }: { matterId: string; hubLender: string | null; attached: boolean }) {
+  const [banks, setBanks] = useState<RotLenderBank[]>([])
+  const [status, setStatus] = useState<RotLenderStatus | null>(null)
+  const [busy, setBusy] = useState(false)
+  const load = useCallback(async () => {
+    try {
+      const [b, s] = await Promise.all([rotApi.listLenderBanks(), rotLenderStatus(matterId)])
+      setBanks(b)
+      setStatus(s)
+    } catch {
+      setBanks([])
+      setStatus(null)
+    }
+  }, [matterId])
+  useEffect(() => { if (attached) void load() }, [attached, load])
+  if (!attached) return null
+
+  // A failed change or sync shows nothing: the panel stays as it was until loaded again.
+  const act = async (action: () => Promise<unknown>) => {
+    setBusy(true)
+    try {
+      await action()
+      await load()
+    } catch {
+      // left as it was
+    } finally {
+      setBusy(false)
+    }
+  }
+  const count = status?.lender_item_count ?? 0
+  return (
+    <section aria-labelledby="rot-lender-h" data-testid="rot-lender-panel" className="space-y-3 rounded-lg border p-4">
+      <div className="flex items-start justify-between gap-2">
+        <div>
+          <h2 id="rot-lender-h" className="font-semibold">Lender ROT templates</h2>
+          <p className="text-sm text-muted-foreground">Per-bank requisition pack from Case Hub lender{hubLender ? ` (${hubLender})` : ''}.</p>
+        </div>
+        <Button size="icon" variant="ghost" aria-label="Refresh lender templates" onClick={() => void load()}><RefreshCw aria-hidden="true" className="size-4" /></Button>
+      </div>
+      <div className="flex flex-wrap gap-2">
+        {status?.lender_name && <Badge variant="secondary">{status.lender_name}</Badge>}
+        <Badge variant="outline">{count > 0 ? `${count} lender requisitions` : 'No lender pack applied'}</Badge>
+      </div>
+      <div className="flex flex-col gap-2 sm:flex-row sm:items-end">
+        <div className="flex-1 space-y-1">
+          <Label htmlFor="rot-hub-lender">Lender bank</Label>
+          <Select id="rot-hub-lender" disabled={busy} value={status?.lender_id ?? ''} onChange={(e) => { const id = e.target.value; if (id) void act(() => rotApi.applyLenderBank(matterId, id)) }}>
+            <option value="">Select lender bank…</option>
+            {banks.map((b) => <option key={b.id} value={b.id}>{b.name} ({b.item_count} items)</option>)}
+          </Select>
+        </div>
+        <Button variant="outline" disabled={busy} onClick={() => void act(() => matterApplyHubAutofill(matterId))}>Sync from hub</Button>
+        <Link className="text-sm text-primary hover:underline" to={`/matters/${matterId}/overview?tool=${TOOL_ID}`}>Open ROT →</Link>
+      </div>
+    </section>
+  )
+}

@@ -1,0 +1,60 @@
+// Raised requisitions and the purchaser's rejoinders, thread by thread.
+import { Badge } from '../../components/ui/badge'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Textarea } from '../../components/ui/input'
+import type { RotChecklistItem } from './api'
+import { Field } from './Cards'
+import { rejoinderItem, rejoinderView } from './model'
+import { useRot } from './RotContext'
+
+export default function RejoindersTab() {
+  const { detail, updateDetail } = useRot()
+  if (!detail) return null
+  const { threads, withoutRejoinder } = rejoinderView(detail.checklist_items)
+  const change = (key: string, patch: Partial<RotChecklistItem>) =>
+    updateDetail((d) => ({ ...d, checklist_items: d.checklist_items.map((i) => (i.key === key ? { ...i, ...patch } : i)) }))
+  const addRejoinder = (i: RotChecklistItem) => updateDetail((d) => ({ ...d, checklist_items: [...d.checklist_items, rejoinderItem(i)] }))
+  return (
+    <div className="space-y-4" data-testid="rot-rejoinders">
+      <div>
+        <h2 className="text-xl font-semibold">Rejoinders</h2>
+        <p className="text-sm text-muted-foreground">Threaded view of raised requisitions and purchaser rejoinders</p>
+      </div>
+      {threads.length === 0 && withoutRejoinder.length === 0 && (
+        <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">No raised requisitions. Mark items as "Raised" on the checklist or replies tab to draft rejoinders.</p>
+      )}
+      {withoutRejoinder.length > 0 && (
+        <Card className="border-dashed">
+          <CardHeader><CardTitle className="text-base">Raised items without rejoinder</CardTitle></CardHeader>
+          <CardContent className="space-y-2">
+            {withoutRejoinder.map((i) => (
+              <div key={i.key} className="flex items-start justify-between gap-2 text-sm">
+                <span>{i.text}</span>
+                <Button size="sm" variant="outline" aria-label={`Add rejoinder: ${i.text}`} onClick={() => addRejoinder(i)}>Add rejoinder</Button>
+              </div>
+            ))}
+          </CardContent>
+        </Card>
+      )}
+      {threads.map((i) => {
+        const isRejoinder = i.section === 'rejoinders'
+        const id = `rot-thread-${i.key}`
+        return (
+          <Card key={i.key} data-testid="rot-thread">
+            <CardHeader className="gap-2">
+              <div className="flex items-start gap-2"><p className="flex-1 text-sm font-medium">{i.text}</p><Badge variant={isRejoinder ? 'default' : 'secondary'}>{isRejoinder ? 'Rejoinder' : 'Raised'}</Badge></div>
+            </CardHeader>
+            <CardContent className="space-y-3">
+              {!isRejoinder && i.reply_text && <div className="text-sm"><p className="text-xs font-medium text-muted-foreground">Vendor reply</p><p>{i.reply_text}</p></div>}
+              <Field id={id} label={isRejoinder ? 'Rejoinder text' : 'Rejoinder / follow-up'}>
+                <Textarea id={id} rows={3} placeholder="Draft your rejoinder…" value={isRejoinder ? i.text : i.notes ?? ''}
+                  onChange={(e) => change(i.key, isRejoinder ? { text: e.target.value } : { notes: e.target.value })} />
+              </Field>
+            </CardContent>
+          </Card>
+        )
+      })}
+    </div>
+  )
+}

@@ -1,0 +1,108 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+
+const invoke = vi.hoisted(() => vi.fn())
+vi.mock('../../api/bridge', () => ({ bridgeCore: Object.freeze({ invoke, transformCallback: vi.fn(), convertFileSrc: vi.fn() }) }))
+import { rotApi } from './api'
+import type { RotChecklistItem, RotSearchResult } from './api'
+import {
+  appendReply, blankDetail, builtInReplies, chaseNotes, customItem, groupBySection, groupReplies, missingStandardSearches,
+  rejoinderItem, rejoinderView, rotTab, sectionLabel, splitList, truncate,
+} from './model'
+
+const item = (key: string, patch: Partial<RotChecklistItem> = {}): RotChecklistItem => ({
+  key, section: 'general', text: `Text ${key}`, status: 'pending', document_refs: [], risk_level: 'medium', visible: true, raised: false, ...patch,
+})
+
+describe('requisitions workspace rules', () => {
+  it('splits comma-separated entries and drops empty parts', () => {
+    expect(splitList('A1, ,B2,')).toEqual(['A1', 'B2'])
+    expect(splitList('  ')).toEqual([])
+  })
+
+  it('builds the blank document in quick mode and draft status', () => {
+    const d = blankDetail('m1', '2026-01-01T00:00:00Z')
+    expect(d.meta).toEqual({ mode: 'quick', status: 'draft', export_mode: 'first', deadlines: {}, catalog_version: '2026.1', simple_view: false })
+    expect(d.parties.vendor_solicitor).toEqual({ firm_name: '' })
+    expect(d.checklist_items).toEqual([])
+  })
+
+  it('makes custom and rejoinder items', () => {
+    const c = customItem('planning', '  Our question  ')
+    expect(c.key).toMatch(/^custom_[0-9a-f-]{36}$/)
+    expect(c).toMatchObject({ section: 'planning', text: 'Our question', status: 'pending', risk_level: 'medium', visible: true, raised: false })
+    const r = rejoinderItem(item('folio_copy', { text: 'Folio?', risk_level: 'critical' }))
+    expect(r.key).toMatch(/^rejoinder_/)
+    expect(r).toMatchObject({ section: 'rejoinders', text: 'Re: Folio?', status: 'raised', raised: true, notes: 'folio_copy', risk_level: 'critical' })
+  })
+
+  it('groups visible items by section key in ascending order', () => {
+    const items = ['title', 'general', 'rejoinders', 'boundaries', 'planning', 'outgoings', 'management', 'occupation']
+      .map((section, i) => item(`k${i}`, { section }))
+    items.push(item('hidden', { section: 'aaa', visible: false }))
+    expect(groupBySection(items).map(([s]) => s)).toEqual(['boundaries', 'general', 'management', 'occupation', 'outgoings', 'planning', 'rejoinders', 'title'])
+    expect(sectionLabel('pre_contract')).toBe('pre_contract')
+    expect(sectionLabel('title')).toBe('Title & Ownership')
+  })
+
+  it('adds only the standard searches the document lacks', () => {
+    const existing = [{ id: 'x', search_type: 'land_registry' } as RotSearchResult]
+    expect(missingStandardSearches(existing).map((s) => s.search_type)).toEqual(['planning_search', 'judgment_search', 'rates_search', 'management_search'])
+    expect(missingStandardSearches([...existing, ...missingStandardSearches(existing)])).toEqual([])
+  })
+
+  it('inserts replies on a new line and qualifiers after a space', () => {
+    expect(appendReply('Yes', 'Enclosed.', '\n')).toBe('Yes\nEnclosed.')
+    expect(appendReply('Yes', 'So far as the Vendor is aware.', ' ')).toBe('Yes So far as the Vendor is aware.')
+    expect(appendReply(null, 'Enclosed.', '\n')).toBe('Enclosed.')
+  })
+
+  it('lists the built-in replies by category and filters them', () => {
+    expect(groupReplies(builtInReplies, '').map(([c]) => c)).toEqual(['general', 'documentation', 'occupation', 'tenancy', 'title', 'planning', 'compliance'])
+    expect(groupReplies(builtInReplies, 'VACANT').flatMap(([, l]) => l.map((r) => r.id))).toEqual(['vacant_possession'])
+  })
+
+  it('shows a raised item without rejoinder until a rejoinder names it', () => {
+    const raised = item('folio_copy', { raised: true })
+    let view = rejoinderView([raised, item('other')])
+    expect(view.withoutRejoinder.map((i) => i.key)).toEqual(['folio_copy'])
+    view = rejoinderView([raised, rejoinderItem(raised)])
+    expect(view.withoutRejoinder).toEqual([])
+    expect(view.threads).toHaveLength(2)
+  })
+
+  it('writes the chase notes and cuts long texts', () => {
+    expect(chaseNotes({ key: 'k', text: 'T' }, '  ')).toBe('Item: k\nRequisition: T')
+    expect(chaseNotes({ key: 'k', text: 'T' }, ' rang ')).toBe('Item: k\nRequisition: T\nrang')
+    expect(truncate('x'.repeat(81))).toBe(`${'x'.repeat(80)}…`)
+    expect(rotTab('nonsense')).toBe('overview')
+  })
+})
+
+describe('requisitions wrappers send the exact argument objects', () => {
+  beforeEach(() => {
+    invoke.mockReset()
+    invoke.mockResolvedValue(null)
+  })
+  it.each<[string, () => Promise<unknown>, unknown[]]>([
+    ['getDetail', () => rotApi.getDetail('m'), ['rot_get_detail', { matterId: 'm' }]],
+    ['listLenderBanks', () => rotApi.listLenderBanks(), ['rot_list_lender_banks']],
+    ['applyContext', () => rotApi.applyContext('m', { source_tool: 'x' } as never), ['rot_apply_context', { matterId: 'm', import: { source_tool: 'x' } }]],
+    ['logChase', () => rotApi.logChase({ matterId: 'm', chaseType: 'email' }), ['rot_log_chase', { matterId: 'm', chaseType: 'email', notes: null, sentTo: null, sentAt: null }]],
+    ['exportDocument', () => rotApi.exportDocument('m', 'cover_pdf'), ['rot_export_document', { matterId: 'm', exportType: 'cover_pdf' }]],
+    ['restoreVersion', () => rotApi.restoreVersion('v'), ['rot_restore_version', { versionId: 'v' }]],
+  ])('%s', async (_name, run, expected) => {
+    await run()
+    expect(invoke.mock.calls[0]).toEqual(expected)
+  })
+  it('covers every requisitions command but the two the screens do not call', async () => {
+    for (const wrapper of Object.values(rotApi)) await (wrapper as (...a: unknown[]) => Promise<unknown>)('m', 'x')
+    const sent = invoke.mock.calls.map((c) => c[0]).sort()
+    expect(sent).toEqual([
+      'rot_apply_context', 'rot_apply_lender_bank', 'rot_delete_common_reply', 'rot_evaluate_checklist', 'rot_export_document',
+      'rot_export_zip', 'rot_get_default_exports_path', 'rot_get_detail', 'rot_get_matter_context', 'rot_get_preview_html',
+      'rot_get_settings', 'rot_import_cfs_searches', 'rot_list_chase_log', 'rot_list_common_replies', 'rot_list_lender_banks',
+      'rot_list_versions', 'rot_load_sample_data', 'rot_log_chase', 'rot_restore_version', 'rot_save_detail', 'rot_save_settings',
+      'rot_save_version', 'rot_upsert_common_reply',
+    ])
+  })
+})
