@@ -11,4 +11,13 @@ void replace_all(std::string& s, std::string_view from, std::string_view to) {
     }
 }
 
+std::string join(const std::vector<std::string>& parts, std::string_view sep) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += sep;
+        out += parts[i];
+    }
+    return out;
+}
+
 }  // namespace tb::text

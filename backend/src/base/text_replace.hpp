@@ -1,13 +1,18 @@
 #pragma once
 // In-place replacement of every occurrence of a piece of text, for the
-// placeholder fills of documents, letterheads and time-entry descriptions.
+// placeholder fills of documents, letterheads and time-entry descriptions;
+// and the joining of texts with a separator.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tb::text {
 
 // Replaces every occurrence of `from` in `s`, left to right; replaced text is
 // never searched again. An empty `from` changes nothing.
 void replace_all(std::string& s, std::string_view from, std::string_view to);
+
+// The texts in order with `sep` between them ("" for none).
+std::string join(const std::vector<std::string>& parts, std::string_view sep);
 
 }  // namespace tb::text

@@ -1,7 +1,5 @@
 #include "modules/requisitions_on_title/db/rot_store.hpp"
 
-#include <limits>
-
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "modules/requisitions_on_title/engine/catalogue.hpp"
@@ -11,18 +9,6 @@
 namespace tb::rot {
 
 namespace {
-
-json::UtcDateTime stored_time(const std::string& text) {
-    return json::UtcDateTime::from_sys(db::parse_timestamp_or_now(text));
-}
-
-Result<std::int32_t> col_i32(const db::Row& r, int i) {
-    TB_TRY(std::int64_t v, db::col_int64(r, i));
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        return AppError::database("Integral value out of range at index " + std::to_string(i) + ": " +
-                                  std::to_string(v));
-    return static_cast<std::int32_t>(v);
-}
 
 // A key list that is not a JSON array of texts reads as empty, not as an error.
 std::vector<std::string> key_list(const std::string& text) {
@@ -42,7 +28,7 @@ Result<RotSearchResult> read_search_result_row(const db::Row& r) {
     TB_TRY(std::string keys, db::col_text(r, 7));
     s.linked_item_keys = key_list(keys);
     TB_TRY(s.notes, db::col_opt_text(r, 8));
-    TB_TRY(s.sort_order, col_i32(r, 9));
+    TB_TRY(s.sort_order, db::col_int32(r, 9));
     return s;
 }
 
@@ -51,6 +37,10 @@ struct StoredRow {
 };
 
 }  // namespace
+
+json::UtcDateTime stored_time(const std::string& text) {
+    return json::UtcDateTime::from_sys(db::parse_timestamp_or_now(text));
+}
 
 Result<std::vector<RotSearchResult>> list_rot_search_results(db::Connection& c, const std::string& matter_id) {
     return db::read_rows<RotSearchResult>(

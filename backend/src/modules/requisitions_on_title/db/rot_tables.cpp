@@ -1,27 +1,14 @@
 #include "modules/requisitions_on_title/db/rot_tables.hpp"
 
-#include <limits>
-
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "modules/requisitions_on_title/db/rot_store.hpp"
 #include "modules/requisitions_on_title/engine/defaults.hpp"
 #include "base/file_names.hpp"
 
 namespace tb::rot {
 
 namespace {
-
-json::UtcDateTime stored_time(const std::string& text) {
-    return json::UtcDateTime::from_sys(db::parse_timestamp_or_now(text));
-}
-
-Result<std::int32_t> col_i32(const db::Row& r, int i) {
-    TB_TRY(std::int64_t v, db::col_int64(r, i));
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        return AppError::database("Integral value out of range at index " + std::to_string(i) + ": " +
-                                  std::to_string(v));
-    return static_cast<std::int32_t>(v);
-}
 
 Result<RotVersion> read_version_row(const db::Row& r) {
     RotVersion v;
@@ -54,9 +41,9 @@ Result<RotCommonReply> read_reply_row(const db::Row& r) {
     TB_TRY(e.category, db::col_text(r, 2));
     TB_TRY(e.title, db::col_text(r, 3));
     TB_TRY(e.reply_text, db::col_text(r, 4));
-    TB_TRY(std::int32_t firm_default, col_i32(r, 5));
+    TB_TRY(std::int32_t firm_default, db::col_int32(r, 5));
     e.is_firm_default = firm_default != 0;
-    TB_TRY(e.sort_order, col_i32(r, 6));
+    TB_TRY(e.sort_order, db::col_int32(r, 6));
     TB_TRY(std::string created, db::col_text(r, 7));
     TB_TRY(std::string updated, db::col_text(r, 8));
     e.created_at = stored_time(created);

@@ -1,19 +1,9 @@
 #include "modules/requisitions_on_title/docgen/letter_layout.hpp"
 
 #include "modules/requisitions_on_title/docgen/simple_docx.hpp"
+#include "services/text_replace.hpp"
 
 namespace tb::rot {
-
-namespace {
-std::string join(const std::vector<std::string>& v, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (i) out += sep;
-        out += v[i];
-    }
-    return out;
-}
-}  // namespace
 
 LetterPdf::LetterPdf(std::string title, double margin_mm) {
     report_.title = std::move(title);
@@ -65,7 +55,7 @@ std::string date_line(const RotLetterContext& ctx) { return "Date: " + ctx.today
 std::string addressee_line(const RotMatterDetail& d) { return "To: " + d.parties.vendor_solicitor.firm_name; }
 std::string subject_line(const RotMatterDetail& d) {
     const auto& names = d.parties.purchaser_names;
-    return "Re: Sale of " + d.property.address + " to " + (names.empty() ? std::string("the Purchaser") : join(names, ", "));
+    return "Re: Sale of " + d.property.address + " to " + (names.empty() ? std::string("the Purchaser") : text::join(names, ", "));
 }
 std::string pdf_reference_line(const std::string& ref) { return "Matter reference: " + ref; }
 std::string docx_reference_line(const std::string& ref) { return "Ref: " + ref; }

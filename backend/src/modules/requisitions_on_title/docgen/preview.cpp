@@ -4,6 +4,7 @@
 
 #include "modules/requisitions_on_title/engine/evaluate.hpp"
 #include "services/docgen/escape.hpp"
+#include "services/text_replace.hpp"
 
 namespace tb::rot {
 
@@ -11,11 +12,7 @@ namespace {
 
 std::string esc(std::string_view s) { return docgen::escape_html_keep_apostrophe(s); }
 
-std::string joined(const std::vector<std::string>& v) {
-    std::string out;
-    for (std::size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + v[i];
-    return out;
-}
+std::string joined(const std::vector<std::string>& v) { return text::join(v, ", "); }
 
 const char* export_label(ExportMode m) {
     switch (m) {
@@ -94,7 +91,7 @@ RotPreview rot_preview_html(const RotMatterDetail& d) {
         rejoinder_part,
         "</body></html>",
     };
-    for (std::size_t i = 0; i < lines.size(); ++i) out.html += (i ? "\n" : "") + lines[i];
+    out.html = text::join(lines, "\n");
     return out;
 }
 

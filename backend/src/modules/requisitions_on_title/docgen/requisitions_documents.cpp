@@ -5,6 +5,7 @@
 
 #include "modules/requisitions_on_title/docgen/letter_layout.hpp"
 #include "modules/requisitions_on_title/engine/evaluate.hpp"
+#include "services/text_replace.hpp"
 
 namespace tb::rot {
 
@@ -73,12 +74,9 @@ std::string letter_date(const json::UtcDateTime& t) {
            std::to_string(static_cast<int>(ymd.year()));
 }
 
-std::vector<std::string> template_lines(std::string_view text, std::string_view requisitions_date) {
-    std::string filled(text);
-    constexpr std::string_view kToken = "{{requisitions_date}}";
-    for (std::size_t at = filled.find(kToken); at != std::string::npos;
-         at = filled.find(kToken, at + requisitions_date.size()))
-        filled.replace(at, kToken.size(), requisitions_date);
+std::vector<std::string> template_lines(std::string_view template_text, std::string_view requisitions_date) {
+    std::string filled(template_text);
+    text::replace_all(filled, "{{requisitions_date}}", requisitions_date);
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < filled.size()) {
