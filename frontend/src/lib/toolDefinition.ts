@@ -15,6 +15,14 @@ export interface WorkspaceProps {
   matterId: string
 }
 
+/** What a tool's panel on the matter hub's overview is given. */
+export interface HubPanelProps {
+  matterId: string
+  matterType: string
+  /** The tool is switched on and used by the matter. */
+  attached: boolean
+}
+
 /** Loads a screen the first time it is shown (a dynamic import of the tool's own file). */
 export type ScreenLoader<P = object> = () => Promise<{ default: ComponentType<P> }>
 
@@ -59,6 +67,11 @@ export interface ToolRegistration {
   routes?: readonly ToolRoute[]
   /** The tool's settings page at /<id>/settings; `disabledMessage` guards it while the tool is off. */
   settingsPage?: { load?: ScreenLoader; disabledMessage?: string }
+  /**
+   * A panel of the tool on the matter hub's overview (desktop only). It is
+   * shown for every matter; the panel itself shows nothing where it does not apply.
+   */
+  hubPanel?: { load: ScreenLoader<HubPanelProps> }
   /** The tool's group in the firm template library. */
   firmTemplateScope?: { label: string; order: number }
 }

@@ -9,9 +9,9 @@ import { lazy, useEffect, useState, type ComponentType, type LazyExoticComponent
 import type { LucideIcon } from 'lucide-react'
 import type { AppSettings } from '../api/settings'
 import backendMatterTypes from '../generated/matterTypes.json'
-import type { ScreenLoader, ToolNavGroupId, ToolRegistration, ToolRoute, WorkspaceProps } from './toolDefinition'
+import type { HubPanelProps, ScreenLoader, ToolNavGroupId, ToolRegistration, ToolRoute, WorkspaceProps } from './toolDefinition'
 
-export type { WorkspaceProps } from './toolDefinition'
+export type { HubPanelProps, WorkspaceProps } from './toolDefinition'
 
 export interface ToolDefinition {
   id: string
@@ -28,6 +28,8 @@ export interface ToolDefinition {
   Hub: LazyExoticComponent<ComponentType> | 'pending' | null
   /** The tool's settings page, when it has one (null: not built yet). */
   settingsPage: { Page: LazyExoticComponent<ComponentType> | null; disabledMessage: string | null } | null
+  /** Its panel on the matter hub's overview, when it has one. */
+  HubPanel: LazyExoticComponent<ComponentType<HubPanelProps>> | null
   registration: ToolRegistration
 }
 
@@ -48,6 +50,7 @@ function definition(r: ToolRegistration): ToolDefinition {
     settingsPage: r.settingsPage
       ? { Page: r.settingsPage.load ? lazy(r.settingsPage.load) : null, disabledMessage: r.settingsPage.disabledMessage ?? null }
       : null,
+    HubPanel: r.hubPanel ? lazy(r.hubPanel.load) : null,
     registration: r,
   })
 }

@@ -4,6 +4,10 @@
 #include "modules/requisitions_on_title/db/seeds.hpp"
 #include "modules/requisitions_on_title/engine/hub_autofill.hpp"
 #include "modules/requisitions_on_title/engine/intake_prefill.hpp"
+#include "modules/requisitions_on_title/engine/sample_data.hpp"
+#include "modules/requisitions_on_title/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::rot {
@@ -20,17 +24,30 @@ std::string export_category(std::string_view kind) {
     return "correspondence";
 }
 
+// The demonstration pack's requisitions: the sample fills a document nobody
+// has begun; one with an address typed is left as it is.
+Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));
+    if (d.property.address.find_first_not_of(" \t\r\n") != std::string::npos) return {};
+    fill_sample_requisitions(d, m);
+    TB_TRY(RotMatterDetail saved, save_rot_detail(c, std::move(d)));
+    TB_TRY_VOID(repo::touch_matter(c, matter_id));
+    return record_tool_document_change(c, matter_id, kToolId, json::to_text(saved), no_page_events());
+}
+
 }  // namespace
 
 TB_TOOL_PLUGIN(requisitions_on_title) {
     return {
-        .id = "requisitions-on-title",
+        .id = kToolId,
         .registry_order = 40,
         .sample_order = 150,
         .default_for = {{MT::residential_purchase, 2}, {MT::purchase_and_sale, 2}, {MT::probate_estate_sale, 2}},
         .seed_order = 40,
         .seed = seed_defaults,
         .export_category = export_category,
+        .sample_loader = load_sample,
         .hub_autofill_order = 10,
         .from_hub = rot_fill_from_hub(),
         .intake_prefill_fields = {"property.address", "property.folios"},

@@ -41,8 +41,8 @@ struct ImportedChecklistItem {
 TB_JSON_RECORD(ImportedChecklistItem)
 
 // Items that are raised (flag set or status "Raised"), with the status in
-// lower case, in order. The requisitions tool gives its checklist items in
-// this form (rot::collect_raised_requisitions).
+// lower case, in order. The requisitions checklist is handed to other tools
+// in this form.
 std::vector<ImportedChecklistItem> collect_raised_requisitions(const std::vector<RequisitionView>& items);
 
 // The overall risk level of the title defects severity report, and how its

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react'
+import { Suspense, useCallback, useEffect, useRef, useState } from 'react'
 import { useQueryClient } from '@tanstack/react-query'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
@@ -11,14 +11,13 @@ import { errorText } from '../../lib/errorText'
 import { changedKeys, identityUpdate, isCompletionMatterType, overlayEdits, refreshedDrafts, stillUnsaved, matterStageLabels, matterStatusLabels, matterTypeLabels } from '../../lib/matters'
 import { useMatterFiles, useMatterHub, useRefreshMatter } from '../../lib/matterQueries'
 import { queryKeys } from '../../lib/queryKeys'
-import { isToolEnabled, useIsMobile } from '../../lib/tools'
+import { isToolEnabled, toolRegistry, useIsMobile } from '../../lib/tools'
 import { ddSyncMatter } from '../../tools/deadline-diary/api'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { useProfile } from '../../providers/ProfileProvider'
 import { DatesTab, DetailsTab } from './DetailsTabs'
 import { MatterFilePanel } from './MatterFilePanel'
 import { LinkedCasesPanel, ToolsTab } from './HubPanels'
-import LenderPanel, { lenderPanelMatterTypes } from '../../tools/requisitions-on-title/LenderPanel'
 import { useMatterContext } from './MatterPage'
 import { DocumentsTab } from './documents/DocumentRoom'
 
@@ -263,9 +262,11 @@ export function MatterHubPage() {
             ) : (
               <MatterFilePanel matter={matter} hub={hub} editing={editing} onGoTab={setTab} hasLetters={toolOnMatter('letters-notices')} forceEssentialsOpen={params.get('setup') === '1'} />
             )}
-            {!companion && lenderPanelMatterTypes.includes(hub.matter_type) && (
-              <LenderPanel matterId={matter.id} hubLender={matter.case_profile?.lender ?? null} attached={toolOnMatter('requisitions-on-title')} />
-            )}
+            {!companion && toolRegistry.map(({ id, HubPanel }) => HubPanel && (
+              <Suspense key={id} fallback={null}>
+                <HubPanel matterId={matter.id} matterType={hub.matter_type} attached={toolOnMatter(id)} />
+              </Suspense>
+            ))}
             {hub.recent_activity?.length > 0 && (
               <section aria-labelledby="activity-h" className="rounded-lg border p-4">
                 <h2 id="activity-h" className="mb-2 font-semibold">Recent activity</h2>

@@ -4,15 +4,19 @@ import { useCallback, useEffect, useState } from 'react'
 import { RefreshCw } from 'lucide-react'
 import { Link } from 'react-router-dom'
 import { matterApplyHubAutofill } from '../../api/matters'
+import { useMatterRecord } from '../../lib/matterQueries'
+import type { HubPanelProps } from '../../lib/toolDefinition'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Label, Select } from '../../components/ui/input'
 import { rotApi, rotLenderStatus, type RotLenderBank, type RotLenderStatus } from './api'
 import { TOOL_ID } from './model'
 
-export const lenderPanelMatterTypes: readonly string[] = ['residential_purchase', 'residential_sale', 'purchase_and_sale', 'remortgage_transfer', 'probate_estate_sale']
+const lenderPanelMatterTypes: readonly string[] = ['residential_purchase', 'residential_sale', 'purchase_and_sale', 'remortgage_transfer', 'probate_estate_sale']
 
-export default function LenderPanel({ matterId, hubLender, attached }: { matterId: string; hubLender: string | null; attached: boolean }) {
+export default function LenderPanel({ matterId, matterType, attached }: HubPanelProps) {
+  const shown = attached && lenderPanelMatterTypes.includes(matterType)
+  const hubLender = useMatterRecord(matterId).data?.case_profile?.lender ?? null
   const [banks, setBanks] = useState<RotLenderBank[]>([])
   const [status, setStatus] = useState<RotLenderStatus | null>(null)
   const [busy, setBusy] = useState(false)
@@ -26,8 +30,8 @@ export default function LenderPanel({ matterId, hubLender, attached }: { matterI
       setStatus(null)
     }
   }, [matterId])
-  useEffect(() => { if (attached) void load() }, [attached, load])
-  if (!attached) return null
+  useEffect(() => { if (shown) void load() }, [shown, load])
+  if (!shown) return null
 
   // A failed change or sync shows nothing: the panel stays as it was until loaded again.
   const act = async (action: () => Promise<unknown>) => {

@@ -1,20 +1,20 @@
 // The requisitions workspace's state: the matter, the working copy of its
 // requisitions document with its autosave, and the evaluation of what is stored.
-import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react'
+import { createContext, useCallback, useContext, useMemo, type ReactNode } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import { mattersApi, type Matter } from '../../api/matters'
+import type { Matter } from '../../api/matters'
 import { errorText } from '../../lib/errorText'
-import { useDocumentAutosave, type AutosaveStatus } from '../../lib/useDocumentAutosave'
+import { useMatterRecord } from '../../lib/matterQueries'
+import { useAutosave, type SaveStatus } from '../../lib/useAutosave'
 import { rotApi, type RotEvaluation, type RotMatterDetail } from './api'
-import { blankDetail } from './model'
 
 export interface RotState {
   matterId: string
   matter: Matter | null
   detail: RotMatterDetail | null
   evaluation: RotEvaluation | null
-  saveStatus: AutosaveStatus
+  saveStatus: SaveStatus
   loading: boolean
   error: string | null
   updateDetail: (change: (d: RotMatterDetail) => RotMatterDetail) => void
@@ -38,44 +38,45 @@ export function failToast(text: string, err?: unknown) {
 
 const SAVE_DELAY_MS = 600
 
+/** The query keys of the workspace. */
+export const rotKeys = {
+  detail: (matterId: string) => ['rot', matterId] as const,
+  evaluation: (matterId: string, updatedAt: string) => ['rot-eval', matterId, updatedAt] as const,
+}
+
 export function RotProvider({ matterId, children }: { matterId: string; children: ReactNode }) {
   const queryClient = useQueryClient()
-  const [matter, setMatter] = useState<Matter | null>(null)
-  const onFailure = useCallback((err: unknown) => failToast('Save failed', err), [])
-  const { detail, status, load, edit } = useDocumentAutosave<RotMatterDetail>(rotApi.saveDetail, {
-    delayMs: SAVE_DELAY_MS,
-    initialStatus: 'idle',
-    onFailure,
-  })
+  const matter = useMatterRecord(matterId).data ?? null
 
   // The stored document; it replaces the working copy when it is first read
   // and when an action (sample, import, lender, restore) reads it again.
+  // Each save's answer is written into it.
   const stored = useQuery({
-    queryKey: ['rot', matterId],
+    queryKey: rotKeys.detail(matterId),
     queryFn: () => rotApi.getDetail(matterId),
     enabled: !!matterId,
     staleTime: Infinity,
   })
-  useEffect(() => {
-    if (stored.data) load(stored.data)
-    else if (stored.isSuccess) load(blankDetail(matterId))
-  }, [stored.data, stored.isSuccess, load, matterId])
-
-  useEffect(() => {
-    let live = true
-    mattersApi.getMatter(matterId).then((m) => live && setMatter(m), () => live && setMatter(null))
-    return () => { live = false }
-  }, [matterId])
+  const save = useCallback(async (d: RotMatterDetail) => {
+    const saved = await rotApi.saveDetail(d)
+    queryClient.setQueryData(rotKeys.detail(matterId), saved)
+    return saved
+  }, [queryClient, matterId])
+  const onError = useCallback((err: unknown) => failToast('Save failed', err), [])
+  const { value: detail, status, load, edit } = useAutosave(save, { source: stored.data, delayMs: SAVE_DELAY_MS, onError })
 
   const evaluation = useQuery({
-    queryKey: ['rot-eval', matterId, detail?.updated_at ?? ''],
+    queryKey: rotKeys.evaluation(matterId, detail?.updated_at ?? ''),
     queryFn: () => rotApi.evaluate(matterId),
     enabled: !!matterId && !!detail,
   })
 
+  // After an action that changed the stored document, its answer replaces
+  // the working copy even while an edit waits (the action's answer includes it).
   const refreshDetail = useCallback(async () => {
-    await queryClient.invalidateQueries({ queryKey: ['rot', matterId] })
-  }, [queryClient, matterId])
+    const fresh = await queryClient.fetchQuery({ queryKey: rotKeys.detail(matterId), queryFn: () => rotApi.getDetail(matterId), staleTime: 0 })
+    load(fresh)
+  }, [queryClient, matterId, load])
 
   const value = useMemo<RotState>(() => ({
     matterId,

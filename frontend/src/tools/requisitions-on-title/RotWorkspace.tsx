@@ -1,13 +1,10 @@
-// The requisitions on title workspace: the case-file banner, the tab bar
-// with the save status, and the active tab.
-import { useLocation } from 'react-router-dom'
+// The requisitions on title workspace: the tool's sections as tabs with the
+// save status, the matter's key facts, and the active section.
 import { PageSkeleton } from '../../components/common'
-import MatterContextBanner from '../../components/tool/MatterContextBanner'
-import ToolModuleNav from '../../components/tool/ToolModuleNav'
-import { toolSubPage } from '../../lib/matters'
-import type { WorkspaceProps } from '../../lib/tools'
+import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
+import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { RotProvider, useRot } from './RotContext'
-import { rotTab, TOOL_ID, workspaceTabs } from './model'
+import { TOOL_ID, workspaceTabs } from './model'
 import OverviewTab from './OverviewTab'
 import ChecklistTab from './ChecklistTab'
 import SearchesTab from './SearchesTab'
@@ -16,6 +13,8 @@ import RejoindersTab from './RejoindersTab'
 import PreviewTab from './PreviewTab'
 import ExportTab from './ExportTab'
 import HistoryTab from './HistoryTab'
+
+const sections = workspaceTabs.map((t) => t.id)
 
 export default function RotWorkspace({ matterId }: WorkspaceProps) {
   return (
@@ -27,24 +26,24 @@ export default function RotWorkspace({ matterId }: WorkspaceProps) {
 
 function Frame() {
   const { matterId, detail, loading, error, saveStatus } = useRot()
-  const { pathname } = useLocation()
-  const tab = rotTab(toolSubPage(pathname, matterId))
-  if (loading) return <PageSkeleton />
-  if (error) return <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{error}</p>
-  if (!detail) return <p className="text-sm text-muted-foreground">Requisitions matter not found.</p>
-  const simple = detail.meta.simple_view
+  const tab = useToolSection(matterId, sections)
   return (
-    <div data-testid="rot-workspace" className={simple ? 'text-base' : undefined}>
-      <MatterContextBanner matterId={matterId} />
-      <ToolModuleNav matterId={matterId} tabs={[...workspaceTabs]} toolId={TOOL_ID} saveStatus={saveStatus} />
-      {tab === 'checklist' ? <ChecklistTab />
-        : tab === 'searches' ? <SearchesTab />
-        : tab === 'replies' ? <RepliesTab />
-        : tab === 'rejoinders' ? <RejoindersTab />
-        : tab === 'preview' ? <PreviewTab />
-        : tab === 'export' ? <ExportTab />
-        : tab === 'history' ? <HistoryTab />
-        : <OverviewTab />}
-    </div>
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={saveStatus} testId="rot-workspace">
+      {loading ? <PageSkeleton />
+        : error ? <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{error}</p>
+        : !detail ? <p className="text-sm text-muted-foreground">Requisitions matter not found.</p>
+        : (
+          <div className={detail.meta.simple_view ? 'text-base' : undefined}>
+            {tab === 'checklist' ? <ChecklistTab />
+              : tab === 'searches' ? <SearchesTab />
+              : tab === 'replies' ? <RepliesTab />
+              : tab === 'rejoinders' ? <RejoindersTab />
+              : tab === 'preview' ? <PreviewTab />
+              : tab === 'export' ? <ExportTab />
+              : tab === 'history' ? <HistoryTab />
+              : <OverviewTab />}
+          </div>
+        )}
+    </ToolWorkspaceFrame>
   )
 }

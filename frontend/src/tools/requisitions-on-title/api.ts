@@ -1,6 +1,6 @@
 // The requisitions on title tool's commands (`rot_*`): one wrapper per
-// command, each sending exactly its argument object.
-import { bridgeCore } from '../../api/bridge'
+// command, each declared with its argument keys in the back end's order.
+import { command, noArgs } from '../../api/command'
 
 export type RotMode = 'quick' | 'full'
 export type RotMatterStatus = 'draft' | 'requisitions_sent' | 'replies_received' | 'rejoinders_sent' | 'complete'
@@ -211,35 +211,59 @@ export interface LogChaseInput {
   sentAt?: string | null
 }
 
-const call = <T>(command: string, args?: Record<string, unknown>): Promise<T> =>
-  args === undefined ? bridgeCore.invoke<T>(command) : bridgeCore.invoke<T>(command, args)
+const commands = {
+  getDetail: command('rot_get_detail', ['matterId']),
+  saveDetail: command('rot_save_detail', ['detail']),
+  loadSampleData: command('rot_load_sample_data', ['matterId']),
+  listLenderBanks: command('rot_list_lender_banks'),
+  lenderStatus: command('rot_lender_status', ['matterId']),
+  applyLenderBank: command('rot_apply_lender_bank', ['matterId', 'lenderId']),
+  evaluate: command('rot_evaluate_checklist', ['matterId']),
+  getMatterContext: command('rot_get_matter_context', ['matterId']),
+  applyContext: command('rot_apply_context', ['matterId', 'import']),
+  importCfsSearches: command('rot_import_cfs_searches', ['matterId']),
+  getPreview: command('rot_get_preview_html', ['matterId']),
+  exportDocument: command('rot_export_document', ['matterId', 'exportType']),
+  exportZip: command('rot_export_zip', ['matterId']),
+  listVersions: command('rot_list_versions', ['matterId']),
+  saveVersion: command('rot_save_version', ['matterId', 'label']),
+  restoreVersion: command('rot_restore_version', ['versionId']),
+  listCommonReplies: command('rot_list_common_replies'),
+  upsertCommonReply: command('rot_upsert_common_reply', ['reply']),
+  deleteCommonReply: command('rot_delete_common_reply', ['id']),
+  logChase: command('rot_log_chase', ['matterId', 'chaseType', 'notes', 'sentTo', 'sentAt']),
+  listChaseLog: command('rot_list_chase_log', ['matterId']),
+  getSettings: command('rot_get_settings'),
+  saveSettings: command('rot_save_settings', ['settings']),
+  getDefaultExportsPath: command('rot_get_default_exports_path'),
+}
 
 export const rotApi = Object.freeze({
-  getDetail: (matterId: string) => call<RotMatterDetail>('rot_get_detail', { matterId }),
-  saveDetail: (detail: RotMatterDetail) => call<RotMatterDetail>('rot_save_detail', { detail }),
-  loadSampleData: (matterId: string) => call<RotMatterDetail>('rot_load_sample_data', { matterId }),
-  listLenderBanks: () => call<RotLenderBank[]>('rot_list_lender_banks'),
-  applyLenderBank: (matterId: string, lenderId: string) => call<RotMatterDetail>('rot_apply_lender_bank', { matterId, lenderId }),
-  evaluate: (matterId: string) => call<RotEvaluation>('rot_evaluate_checklist', { matterId }),
-  getMatterContext: (matterId: string) => call<MatterContextImport[]>('rot_get_matter_context', { matterId }),
-  applyContext: (matterId: string, contextImport: MatterContextImport) => call<RotMatterDetail>('rot_apply_context', { matterId, import: contextImport }),
-  importCfsSearches: (matterId: string) => call<RotSearchResult[]>('rot_import_cfs_searches', { matterId }),
-  getPreview: (matterId: string) => call<RotPreview>('rot_get_preview_html', { matterId }),
-  exportDocument: (matterId: string, exportType: string) => call<RotExportResult>('rot_export_document', { matterId, exportType }),
-  exportZip: (matterId: string) => call<RotExportResult>('rot_export_zip', { matterId }),
-  listVersions: (matterId: string) => call<RotVersion[]>('rot_list_versions', { matterId }),
-  saveVersion: (matterId: string, label: string) => call<RotVersion>('rot_save_version', { matterId, label }),
-  restoreVersion: (versionId: string) => call<RotMatterDetail>('rot_restore_version', { versionId }),
-  listCommonReplies: () => call<RotCommonReply[]>('rot_list_common_replies'),
-  upsertCommonReply: (reply: RotCommonReply) => call<RotCommonReply>('rot_upsert_common_reply', { reply }),
-  deleteCommonReply: (id: string) => call<null>('rot_delete_common_reply', { id }),
+  getDetail: (matterId: string) => commands.getDetail<RotMatterDetail>({ matterId }),
+  saveDetail: (detail: RotMatterDetail) => commands.saveDetail<RotMatterDetail>({ detail }),
+  loadSampleData: (matterId: string) => commands.loadSampleData<RotMatterDetail>({ matterId }),
+  listLenderBanks: () => commands.listLenderBanks<RotLenderBank[]>(noArgs),
+  applyLenderBank: (matterId: string, lenderId: string) => commands.applyLenderBank<RotMatterDetail>({ matterId, lenderId }),
+  evaluate: (matterId: string) => commands.evaluate<RotEvaluation>({ matterId }),
+  getMatterContext: (matterId: string) => commands.getMatterContext<MatterContextImport[]>({ matterId }),
+  applyContext: (matterId: string, contextImport: MatterContextImport) => commands.applyContext<RotMatterDetail>({ matterId, import: contextImport }),
+  importCfsSearches: (matterId: string) => commands.importCfsSearches<RotSearchResult[]>({ matterId }),
+  getPreview: (matterId: string) => commands.getPreview<RotPreview>({ matterId }),
+  exportDocument: (matterId: string, exportType: string) => commands.exportDocument<RotExportResult>({ matterId, exportType }),
+  exportZip: (matterId: string) => commands.exportZip<RotExportResult>({ matterId }),
+  listVersions: (matterId: string) => commands.listVersions<RotVersion[]>({ matterId }),
+  saveVersion: (matterId: string, label: string) => commands.saveVersion<RotVersion>({ matterId, label }),
+  restoreVersion: (versionId: string) => commands.restoreVersion<RotMatterDetail>({ versionId }),
+  listCommonReplies: () => commands.listCommonReplies<RotCommonReply[]>(noArgs),
+  upsertCommonReply: (reply: RotCommonReply) => commands.upsertCommonReply<RotCommonReply>({ reply }),
+  deleteCommonReply: (id: string) => commands.deleteCommonReply<null>({ id }),
   logChase: ({ matterId, chaseType, notes, sentTo, sentAt }: LogChaseInput) =>
-    call<RotChaseLogEntry>('rot_log_chase', { matterId, chaseType, notes: notes ?? null, sentTo: sentTo ?? null, sentAt: sentAt ?? null }),
-  listChaseLog: (matterId: string) => call<RotChaseLogEntry[]>('rot_list_chase_log', { matterId }),
-  getSettings: () => call<RotSettings>('rot_get_settings'),
-  saveSettings: (settings: RotSettings) => call<RotSettings>('rot_save_settings', { settings }),
-  getDefaultExportsPath: () => call<string>('rot_get_default_exports_path'),
+    commands.logChase<RotChaseLogEntry>({ matterId, chaseType, notes: notes ?? null, sentTo: sentTo ?? null, sentAt: sentAt ?? null }),
+  listChaseLog: (matterId: string) => commands.listChaseLog<RotChaseLogEntry[]>({ matterId }),
+  getSettings: () => commands.getSettings<RotSettings>(noArgs),
+  saveSettings: (settings: RotSettings) => commands.saveSettings<RotSettings>({ settings }),
+  getDefaultExportsPath: () => commands.getDefaultExportsPath<string>(noArgs),
 })
 
 /** The matter hub's lender panel calls this one itself. */
-export const rotLenderStatus = (matterId: string) => call<RotLenderStatus>('rot_lender_status', { matterId })
+export const rotLenderStatus = (matterId: string) => commands.lenderStatus<RotLenderStatus>({ matterId })

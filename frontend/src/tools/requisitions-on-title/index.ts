@@ -1,5 +1,7 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The requisitions on title tool: the matter's requisitions workspace
+// (overview, checklist, searches, replies, rejoinders, preview, export,
+// history) and its lender panel on the matter hub. Everything it shows lives
+// in this folder; this file is all the shell reads of it.
 import { ClipboardList } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,5 +13,7 @@ export default defineTool({
   order: 5,
   nav: { group: 'conveyancing', order: 4 },
   enablement: { defaultOn: true, order: 4 },
-  subPages: ['replies', 'rejoinders', 'library', 'preview', 'export', 'history', 'templates'],
+  subPages: ['checklist', 'searches', 'replies', 'rejoinders', 'preview', 'export', 'history'],
+  workspace: () => import('./RotWorkspace'),
+  hubPanel: { load: () => import('./LenderPanel') },
 })

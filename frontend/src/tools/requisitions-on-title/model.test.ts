@@ -85,7 +85,7 @@ describe('requisitions wrappers send the exact argument objects', () => {
   })
   it.each<[string, () => Promise<unknown>, unknown[]]>([
     ['getDetail', () => rotApi.getDetail('m'), ['rot_get_detail', { matterId: 'm' }]],
-    ['listLenderBanks', () => rotApi.listLenderBanks(), ['rot_list_lender_banks']],
+    ['listLenderBanks', () => rotApi.listLenderBanks(), ['rot_list_lender_banks', {}]],
     ['applyContext', () => rotApi.applyContext('m', { source_tool: 'x' } as never), ['rot_apply_context', { matterId: 'm', import: { source_tool: 'x' } }]],
     ['logChase', () => rotApi.logChase({ matterId: 'm', chaseType: 'email' }), ['rot_log_chase', { matterId: 'm', chaseType: 'email', notes: null, sentTo: null, sentAt: null }]],
     ['exportDocument', () => rotApi.exportDocument('m', 'cover_pdf'), ['rot_export_document', { matterId: 'm', exportType: 'cover_pdf' }]],

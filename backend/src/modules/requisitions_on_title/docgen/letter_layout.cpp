@@ -1,7 +1,7 @@
 #include "modules/requisitions_on_title/docgen/letter_layout.hpp"
 
 #include "modules/requisitions_on_title/docgen/simple_docx.hpp"
-#include "services/text_replace.hpp"
+#include "base/text_replace.hpp"
 
 namespace tb::rot {
 

@@ -4,7 +4,7 @@
 
 #include "modules/requisitions_on_title/engine/evaluate.hpp"
 #include "services/docgen/escape.hpp"
-#include "services/text_replace.hpp"
+#include "base/text_replace.hpp"
 
 namespace tb::rot {
 

@@ -5,7 +5,7 @@
 
 #include "modules/requisitions_on_title/docgen/letter_layout.hpp"
 #include "modules/requisitions_on_title/engine/evaluate.hpp"
-#include "services/text_replace.hpp"
+#include "base/text_replace.hpp"
 
 namespace tb::rot {
 
