@@ -3,12 +3,23 @@
 // through the dispatcher, and a builder for an intake that may be finalised.
 #include <string>
 
+#include "services/session.hpp"
 #include "support/command_fixture.hpp"
 
 namespace tbtest {
 
 class IntakeFixture : public CommandFixture {
 protected:
+    // The intake commands act for the signed-in profile; most tests work as
+    // the master, who may act for every profile.
+    void SetUp() override {
+        CommandFixture::SetUp();
+        as_master();
+    }
+    void as_master() { tb::session::sign_in_master(*state_, "profile-master"); }
+    void as_solicitor(const std::string& profile = "profile-velmor") { tb::session::sign_in_profile(*state_, profile); }
+    void signed_out() { tb::session::sign_out(*state_); }
+
     json new_draft(const std::string& template_id = "residential_purchase", const std::string& mode = "quick",
                    const std::string& profile = "profile-master") {
         return ok("intake_create_draft", {{"profileId", profile}, {"templateId", template_id}, {"mode", mode}});
@@ -16,8 +27,9 @@ protected:
 
     // A residential purchase that passes every required check.
     json complete_intake(const std::string& client = "Aoife Brennan",
-                         const std::string& address = "12 Quay Street, Galway") {
-        json d = new_draft();
+                         const std::string& address = "12 Quay Street, Galway",
+                         const std::string& profile = "profile-master") {
+        json d = new_draft("residential_purchase", "quick", profile);
         d["clients"] = json::array({{{"id", "c1"},
                                      {"client_type", "individual"},
                                      {"display_name", client},

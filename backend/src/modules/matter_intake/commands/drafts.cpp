@@ -4,6 +4,7 @@
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "modules/matter_intake/commands/intake_access.hpp"
 #include "modules/matter_intake/db/intake_directory.hpp"
 #include "modules/matter_intake/db/intake_store.hpp"
 #include "modules/matter_intake/engine/duplicates.hpp"
@@ -14,6 +15,7 @@ namespace {
 
 Result<IntakeDetail> intake_create_draft(AppState& state, std::string profile_id, std::string template_id,
                                          std::string mode) {
+    TB_TRY_VOID(require_acting_profile(state, profile_id));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) {
         return create_intake_draft(c, profile_id, template_id, intake_mode_from_text(mode));
@@ -22,13 +24,18 @@ Result<IntakeDetail> intake_create_draft(AppState& state, std::string profile_id
 
 Result<IntakeDetail> intake_get_draft(AppState& state, std::string draft_id) {
     TB_TRY(auto db, state.lock_db());
+    TB_TRY_VOID(require_draft_access(db.conn(), state, draft_id));
     return load_intake_draft(db.conn(), draft_id);
 }
 
 Result<IntakeDetail> intake_save_draft(AppState& state, IntakeDetail detail) {
     // The status always follows the answers; what the page sent is replaced.
     detail.conflicts.status = derive_conflict_status(detail.conflicts, detail.meta.completed_steps);
+    // Both the profile the draft is saved under and the one that owns it now:
+    // a draft is neither written for nor taken over from someone else.
+    TB_TRY_VOID(require_acting_profile(state, detail.profile_id));
     TB_TRY(auto db, state.lock_db());
+    if (detail.draft_id) TB_TRY_VOID(require_draft_access(db.conn(), state, *detail.draft_id));
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeDetail> {
         TB_TRY_VOID(save_intake_draft(c, detail));
         return detail;
@@ -36,12 +43,14 @@ Result<IntakeDetail> intake_save_draft(AppState& state, IntakeDetail detail) {
 }
 
 Result<std::vector<IntakeDraftSummary>> intake_list_drafts(AppState& state, std::string profile_id) {
+    TB_TRY_VOID(require_acting_profile(state, profile_id));
     TB_TRY(auto db, state.lock_db());
     return list_intake_drafts(db.conn(), profile_id);
 }
 
 Result<void> intake_delete_draft(AppState& state, std::string draft_id) {
     TB_TRY(auto db, state.lock_db());
+    TB_TRY_VOID(require_draft_access(db.conn(), state, draft_id));
     return delete_intake_draft(db.conn(), draft_id);
 }
 
@@ -52,12 +61,14 @@ Result<std::vector<IntakeTemplate>> intake_list_templates(AppState& state) {
 
 Result<std::vector<IntakeClientRecord>> intake_search_clients(AppState& state, std::string profile_id,
                                                               std::string query) {
+    TB_TRY_VOID(require_acting_profile(state, profile_id));
     TB_TRY(auto db, state.lock_db());
     return search_intake_clients(db.conn(), profile_id, query);
 }
 
 Result<IntakeDetail> intake_apply_client_snapshot(AppState& state, std::string draft_id, std::string client_id) {
     TB_TRY(auto db, state.lock_db());
+    TB_TRY_VOID(require_draft_access(db.conn(), state, draft_id));
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeDetail> {
         TB_TRY(IntakeDetail d, load_intake_draft(c, draft_id));
         TB_TRY(auto found, find_intake_client(c, d.profile_id, client_id));
@@ -85,6 +96,8 @@ Result<IntakeDetail> intake_apply_client_snapshot(AppState& state, std::string d
 IntakeEvaluation intake_evaluate_command(AppState&, IntakeDetail detail) { return intake_evaluate(detail); }
 
 Result<std::vector<DuplicateMatch>> intake_check_duplicates(AppState& state, IntakeDetail detail) {
+    // The check lists the named profile's matters, so it is that profile's to run.
+    TB_TRY_VOID(require_acting_profile(state, detail.profile_id));
     TB_TRY(auto db, state.lock_db());
     return check_intake_duplicates(db.conn(), detail);
 }

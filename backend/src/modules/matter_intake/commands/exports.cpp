@@ -7,6 +7,7 @@
 #include "base/file_names.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "modules/matter_intake/commands/intake_access.hpp"
 #include "modules/matter_intake/db/intake_directory.hpp"
 #include "modules/matter_intake/db/intake_store.hpp"
 #include "modules/matter_intake/docgen/intake_documents.hpp"
@@ -42,6 +43,7 @@ Result<ExportSource> load_source(db::Connection& c, AppState& state, const std::
     if (matter_id) {
         TB_TRY(s.detail, load_intake_matter_data(c, *matter_id));
     } else if (draft_id) {
+        TB_TRY_VOID(require_draft_access(c, state, *draft_id));
         TB_TRY(s.detail, load_intake_draft(c, *draft_id));
     } else {
         return AppError::validation("matter_id or draft_id required");

@@ -8,6 +8,7 @@
 #include "base/text_trim.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "modules/matter_intake/commands/intake_access.hpp"
 #include "modules/matter_intake/db/intake_directory.hpp"
 #include "modules/matter_intake/db/intake_store.hpp"
 #include "modules/matter_intake/engine/duplicates.hpp"
@@ -65,8 +66,11 @@ Result<void> best_effort(db::Connection& c, F&& step) {
 Result<IntakeFinalizeResult> intake_finalize(AppState& state, IntakeDetail detail, bool duplicate_acknowledged) {
     detail.conflicts.status = derive_conflict_status(detail.conflicts, detail.meta.completed_steps);
     const IntakeEvaluation evaluation = intake_evaluate(detail);
+    // The matter is opened for the intake's profile, from its owner's draft.
+    TB_TRY_VOID(require_acting_profile(state, detail.profile_id));
 
     TB_TRY(auto db, state.lock_db());
+    if (detail.draft_id) TB_TRY_VOID(require_draft_access(db.conn(), state, *detail.draft_id));
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeFinalizeResult> {
         TB_TRY(auto earlier, already_finalized(c, detail));
         if (earlier) return IntakeFinalizeResult{earlier->id, earlier->reference, {}};

@@ -2,6 +2,7 @@
 // the intake settings.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "modules/matter_intake/commands/intake_access.hpp"
 #include "modules/matter_intake/db/intake_directory.hpp"
 #include "modules/matter_intake/db/intake_store.hpp"
 #include "modules/matter_intake/engine/hub_sync.hpp"
@@ -41,6 +42,7 @@ Result<IntakeVersion> intake_save_version(AppState& state, std::string label, st
         if (matter_id) {
             TB_TRY(d, load_intake_matter_data(c, *matter_id));
         } else if (draft_id) {
+            TB_TRY_VOID(require_draft_access(c, state, *draft_id));
             TB_TRY(d, load_intake_draft(c, *draft_id));
         } else {
             return AppError::validation("matter_id or draft_id required");
@@ -52,6 +54,7 @@ Result<IntakeVersion> intake_save_version(AppState& state, std::string label, st
 Result<std::vector<IntakeVersion>> intake_list_versions(AppState& state, std::optional<std::string> matter_id,
                                                         std::optional<std::string> draft_id) {
     TB_TRY(auto db, state.lock_db());
+    if (!matter_id && draft_id) TB_TRY_VOID(require_draft_access(db.conn(), state, *draft_id));
     return list_intake_versions(db.conn(), matter_id, draft_id);
 }
 
@@ -65,6 +68,7 @@ Result<IntakeDetail> intake_restore_version(AppState& state, std::string version
             return store_matter_intake(c, state, d);
         }
         if (v.draft_id) {
+            TB_TRY_VOID(require_draft_access(c, state, *v.draft_id));
             d.draft_id = v.draft_id;
             TB_TRY_VOID(save_intake_draft(c, d));
             return d;
