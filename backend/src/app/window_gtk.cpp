@@ -121,7 +121,11 @@ int run_window(const ApplicationContext& ctx, BridgeServer& server, bool smoke_t
         };
     }
 
-    webkit_web_view_load_uri(view, server.page_url().c_str());
+    // The page learns from its address that it runs in the window, where the
+    // native dialogs give real paths; in a plain browser (--serve) it uses the
+    // browser's own file input and a typed folder path instead.
+    const std::string url = server.page_url() + "&shell=window";
+    webkit_web_view_load_uri(view, url.c_str());
     gtk_widget_show_all(win);
     gtk_main();
     return 0;

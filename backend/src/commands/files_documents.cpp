@@ -7,7 +7,10 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/matter_files.hpp"
+#include "db/app_meta.hpp"
+#include "services/branding_files.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "base/file_names.hpp"
 #include "services/matter_files.hpp"
 
 namespace tb::files {
@@ -26,9 +29,42 @@ Result<std::vector<MatterFile>> list_matter_file_versions(AppState& st, std::str
     return repo::list_matter_file_version_rows(db.conn(), file_id);
 }
 
+// Bytes sent with the call are written to a private folder of their own
+// under the data folder, filed from there like any picked file, and the
+// folder is removed once the upload has answered.
+class ReceivedUpload {
+public:
+    ~ReceivedUpload() {
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    }
+    Result<std::string> write(const std::filesystem::path& data_dir, const repo::UploadedFileContent& content) {
+        auto name = plain_file_name(content.file_name);
+        if (!name) return AppError::validation("Invalid file name: " + content.file_name);
+        auto bytes = branding::base64_decode(content.content_base64);
+        if (!bytes.ok()) return AppError::validation("Invalid base64: " + bytes.error().detail());
+        folder_ = data_dir / "uploads" / db::new_uuid_v4();
+        std::error_code ec;
+        std::filesystem::create_directories(folder_, ec);
+        if (ec) return AppError::io(ec.message());
+        const auto file = folder_ / *name;
+        TB_TRY_VOID(write_file_replacing(file, bytes.value()));
+        return file.string();
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
 // The new row, its activity entry and its outbox row commit together; when
-// anything fails the stored copy goes too.
-Result<MatterFile> upload_matter_file(AppState& st, repo::UploadMatterFileInput input) {
+// anything fails the stored copy goes too. `content`, when given, is the
+// file itself and `input.source_path` is not read.
+Result<MatterFile> upload_matter_file(AppState& st, repo::UploadMatterFileInput input,
+                                      std::optional<repo::UploadedFileContent> content) {
+    ReceivedUpload received;
+    if (content) {
+        TB_TRY(input.source_path, received.write(st.data_dir(), *content));
+    }
     TB_TRY(auto db, st.lock_db());
     std::optional<MatterFile> filed;
     auto r = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterFile> {
@@ -56,7 +92,7 @@ Result<std::string> export_documents_zip(AppState& st, std::string matter_id) {
 
 TB_COMMANDS(files_documents) {
     reg.command("list_matter_files", list_matter_files, "matterId");
-    reg.command("upload_matter_file", upload_matter_file, "input");
+    reg.command("upload_matter_file", upload_matter_file, "input", "content");
     reg.command("list_matter_file_versions", list_matter_file_versions, "fileId");
     reg.command("delete_matter_file", delete_matter_file, "id");
     reg.command("export_matter_documents_zip", export_documents_zip, "matterId");

@@ -128,29 +128,57 @@ std::optional<std::string> confine_logo_path(const fs::path& data_dir, const std
     return (folder / name).string();
 }
 
-Result<LogoFile> write_logo_file(const fs::path& data_dir, std::string_view url) {
+namespace {
+
+struct DataUrl {
+    std::string mime;
+    std::string bytes;
+};
+
+Result<DataUrl> decode_data_url(std::string_view url) {
     if (url.size() < 5 || !url.starts_with("data:")) return AppError::validation("Invalid data URL");
     std::string_view rest = url.substr(5);
     auto comma = rest.find(',');
     if (comma == std::string_view::npos) return AppError::validation("Invalid data URL format");
     std::string_view header = rest.substr(0, comma);
-    std::string mime(header.substr(0, header.find(';')));
     auto bytes = base64_decode(rest.substr(comma + 1));
     if (!bytes.ok()) return AppError::validation("Invalid base64 in data URL: " + bytes.error().detail());
+    return DataUrl{std::string(header.substr(0, header.find(';'))), std::move(bytes).value()};
+}
 
+// Writes `bytes` as `name` in the branding folder; a failed write keeps the
+// file that was there.
+Result<fs::path> write_branding_file(const fs::path& data_dir, const std::string& name, std::string_view bytes) {
     const fs::path folder = branding_folder(data_dir);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return AppError::io(ec.message());
-    const fs::path file = folder / ("logo." + extension_for_mime(mime));
-    // A failed write keeps the logo that was there.
-    TB_TRY_VOID(files::write_file_replacing(file, bytes.value()));
+    const fs::path file = folder / name;
+    TB_TRY_VOID(files::write_file_replacing(file, bytes));
+    return file;
+}
+
+bool is_data_url(const std::optional<std::string>& text) { return text && text->size() > 4 && text->starts_with("data:"); }
+
+}  // namespace
+
+Result<LogoFile> write_logo_file(const fs::path& data_dir, std::string_view url) {
+    TB_TRY(DataUrl d, decode_data_url(url));
+    TB_TRY(fs::path file, write_branding_file(data_dir, "logo." + extension_for_mime(d.mime), d.bytes));
     TB_TRY(std::string back, read_whole(file));
-    return LogoFile{file.string(), "data:" + mime + ";base64," + base64_encode(back)};
+    return LogoFile{file.string(), "data:" + d.mime + ";base64," + base64_encode(back)};
+}
+
+Result<settings::BrandingSettings> store_letter_shell_file(const fs::path& data_dir, settings::BrandingSettings b) {
+    if (!is_data_url(b.house_style_docx_path)) return b;
+    TB_TRY(DataUrl d, decode_data_url(*b.house_style_docx_path));
+    TB_TRY(fs::path file, write_branding_file(data_dir, "letter-shell.docx", d.bytes));
+    b.house_style_docx_path = file.string();
+    return b;
 }
 
 Result<settings::BrandingSettings> store_logo_file(const fs::path& data_dir, settings::BrandingSettings b) {
-    if (b.logo_data_url && b.logo_data_url->size() > 4 && b.logo_data_url->starts_with("data:")) {
+    if (is_data_url(b.logo_data_url)) {
         TB_TRY(LogoFile f, write_logo_file(data_dir, *b.logo_data_url));
         b.logo_path = std::move(f.path);
         b.logo_data_url = std::move(f.data_url);

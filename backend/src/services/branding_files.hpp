@@ -50,6 +50,14 @@ Result<LogoFile> write_logo_file(const std::filesystem::path& data_dir, std::str
 Result<settings::BrandingSettings> store_logo_file(const std::filesystem::path& data_dir,
                                                    settings::BrandingSettings b);
 
+// The house-style letter shell chosen in a plain browser, which has no path
+// to give, arrives as a data URL in `house_style_docx_path`: it is written as
+// "letter-shell.docx" in the branding folder (replacing the previous one) and
+// the path takes the URL's place. A path is passed unchanged. Errors as for
+// the logo.
+Result<settings::BrandingSettings> store_letter_shell_file(const std::filesystem::path& data_dir,
+                                                           settings::BrandingSettings b);
+
 // The data URL of the logo file at `path` (confined to the branding folder),
 // MIME from its extension; Io when the file cannot be read.
 Result<std::string> logo_data_url_from_file(const std::filesystem::path& data_dir, const std::string& path);

@@ -136,6 +136,38 @@ TEST_F(MatterDocuments, BadUploadsAreRefusedCleanly) {
     EXPECT_FALSE(fs::exists(dir_.path() / "escape"));
 }
 
+// A plain browser has no path to give: the bytes come with the call. They are
+// filed exactly as a picked file, under their own (plain) name, and nothing
+// of the received copy stays behind.
+TEST_F(MatterDocuments, UploadWithTheBytesInTheCall) {
+    auto sent = [&](const std::string& name, const std::string& b64, const json& extra = json::object()) {
+        json input = {{"matter_id", "m1"}, {"source_path", name}};
+        input.update(extra);
+        return call("upload_matter_file",
+                    {{"input", input}, {"content", {{"file_name", name}, {"content_base64", b64}}}});
+    };
+    auto first = sent("Survey report.pdf", "JVBERi0xLjQK");  // "%PDF-1.4\n"
+    ASSERT_TRUE(first.ok) << first.error_text();
+    json v1 = json::parse(first.json);
+    EXPECT_EQ(v1["file_name"], "Survey report.pdf");
+    EXPECT_EQ(v1["mime_type"], "application/pdf");
+    EXPECT_EQ(v1["file_size"], 9);
+    EXPECT_EQ(read(files_dir("m1") / "Survey report.pdf"), "%PDF-1.4\n");
+    // A new version from the browser too; a name with folders keeps only its last part.
+    auto second = sent("../../Survey report.pdf", "djI=", {{"version_group_id", v1["version_group_id"]}});
+    ASSERT_TRUE(second.ok) << second.error_text();
+    EXPECT_EQ(json::parse(second.json)["file_name"], "Survey report_v2.pdf");
+    EXPECT_EQ(read(files_dir("m1") / "Survey report_v2.pdf"), "v2");
+
+    EXPECT_EQ(sent("x.pdf", "not base64!").error_text().rfind("Validation error: Invalid base64: ", 0), 0u);
+    EXPECT_EQ(sent("..", "djI=").error_text(), "Validation error: Invalid file name: ..");
+    auto nowhere = call("upload_matter_file", {{"input", {{"matter_id", "nobody"}, {"source_path", "a.pdf"}}},
+                                               {"content", {{"file_name", "a.pdf"}, {"content_base64", "djI="}}}});
+    EXPECT_EQ(nowhere.error_text(), "Not found: Matter not found: nobody");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 2);
+    EXPECT_EQ(files_in(data / "uploads"), 0u);
+}
+
 TEST_F(MatterDocuments, ClashingNamesGetANumberedSuffix) {
     // Two documents of one name filed as separate groups, and a name that a
     // stray file already holds in the folder.

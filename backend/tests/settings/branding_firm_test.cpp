@@ -93,6 +93,26 @@ TEST_F(BrandingFirm, BadUploadsAndForeignPathsAreRefusedOrConfined) {
     EXPECT_EQ(fail("get_branding").rfind("IO error: ", 0), 0u);
 }
 
+// From a plain browser the letter shell comes as bytes (a data URL in place
+// of the path); it is written into the branding folder and the path stored.
+TEST_F(BrandingFirm, LetterShellSentAsBytesIsStoredUnderBranding) {
+    auto saved = ok("save_branding", {{"branding", branding({{"house_style_docx_path",
+                                                              "data:application/octet-stream;base64,UEsDBA=="}})}});
+    const fs::path shell = data() / "branding" / "letter-shell.docx";
+    EXPECT_EQ(saved["house_style_docx_path"], shell.string());
+    std::ifstream in(shell, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("PK\x03\x04", 4));
+    EXPECT_EQ(ok("get_branding")["house_style_docx_path"], shell.string());
+
+    // A path is kept as sent; a bad data URL stores nothing.
+    EXPECT_EQ(ok("save_branding", {{"branding", branding({{"house_style_docx_path", "/srv/firm/shell.docx"}})}})
+                  ["house_style_docx_path"],
+              "/srv/firm/shell.docx");
+    EXPECT_EQ(fail("save_branding", {{"branding", branding({{"house_style_docx_path", "data:x,QU!D"}})}}),
+              "Validation error: Invalid base64 in data URL: Invalid symbol 33, offset 2.");
+    EXPECT_EQ(ok("get_branding")["house_style_docx_path"], "/srv/firm/shell.docx");
+}
+
 TEST_F(BrandingFirm, BrandingSaveIsQueuedOnlyWithCloudSyncOn) {
     ok("save_branding", {{"branding", branding(json::object())}});
     EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);

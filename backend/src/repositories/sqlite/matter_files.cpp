@@ -22,6 +22,8 @@ TB_JSON_RECORD_IMPL(UploadMatterFileInput, ::tb::json::RecordOptions(), TB_F(mat
                     TB_F(category), TB_F(document_date), TB_F(direction), TB_F(notes), TB_F(profile_id),
                     TB_F(version_group_id))
 
+TB_JSON_RECORD_IMPL(UploadedFileContent, ::tb::json::RecordOptions(), TB_F(file_name), TB_F(content_base64))
+
 TB_JSON_RECORD_IMPL(ArchiveMatterFileFromExportInput, ::tb::json::RecordOptions(), TB_F(matter_id),
                     TB_F(source_path), TB_F(file_name), TB_F(category), TB_F(source_tool), TB_F(source_export_id),
                     TB_F(direction), TB_F(profile_id), TB_F(notes))

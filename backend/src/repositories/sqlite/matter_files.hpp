@@ -39,6 +39,15 @@ struct UploadMatterFileInput {
 };
 TB_JSON_RECORD(UploadMatterFileInput)
 
+// The bytes of a file chosen in a plain browser, which has no path to give:
+// they travel with the upload call, base64-encoded, under the file's name.
+struct UploadedFileContent {
+    std::string file_name;
+    std::string content_base64;
+    bool operator==(const UploadedFileContent&) const = default;
+};
+TB_JSON_RECORD(UploadedFileContent)
+
 // A file the system produced for a matter. Filed again with the same
 // `source_tool` and `source_export_id`, it becomes the next version.
 struct ArchiveMatterFileFromExportInput {
