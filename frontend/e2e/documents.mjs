@@ -40,16 +40,14 @@ await h.main(async () => {
   const room = page.getByTestId('document-room')
   await h.step('the Documents tab shows an empty document room', () => room.getByText('No documents in Files yet.').waitFor())
 
-  await h.step('uploading a document lists it', async () => {
-    h.setDialogAnswers([letter1])
-    await room.getByRole('button', { name: 'Upload', exact: true }).click()
+  await h.step('uploading a document lists it (the browser’s own file chooser; the bytes go with the call)', async () => {
+    await h.chooseFiles(() => room.getByRole('button', { name: 'Upload', exact: true }).click(), [letter1])
     await h.toast('Document uploaded').waitFor()
     await room.getByTestId('document-group').filter({ hasText: 'client-letter' }).waitFor()
   })
 
   await h.step('uploading a new version and opening the versions shows v1 and v2 (current)', async () => {
-    h.setDialogAnswers([letter2])
-    await room.getByRole('button', { name: /Upload new version of client-letter/ }).click()
+    await h.chooseFiles(() => room.getByRole('button', { name: /Upload new version of client-letter/ }).click(), [letter2])
     await h.toast('New version uploaded').waitFor()
     await room.getByRole('button', { name: /Show versions of client-letter/ }).click()
     const history = room.getByTestId('version-history')
@@ -58,7 +56,10 @@ await h.main(async () => {
     await history.getByRole('button', { name: /^v2 — .*\(current\)$/ }).waitFor()
   })
 
-  await h.step('a PDF previews in the embedded viewer', async () => {
+  await h.step('a PDF previews in the embedded viewer (uploaded as in the window, by its path)', async () => {
+    await h.actAsWindow()
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await room.getByRole('button', { name: 'Upload', exact: true }).waitFor()
     h.setDialogAnswers([pdf])
     await room.getByRole('button', { name: 'Upload', exact: true }).click()
     await h.toast('Document uploaded').first().waitFor()

@@ -41,8 +41,7 @@ await h.main(async () => {
   await h.step('the Templates sub-tab shows the empty library', () => library.getByText('No firm templates in the hub yet.', { exact: false }).waitFor())
 
   await h.step('uploading a DOCX names it from the file and detects its placeholders', async () => {
-    h.setDialogAnswers([docx])
-    await library.getByRole('button', { name: 'Upload template' }).click()
+    await h.chooseFiles(() => library.getByRole('button', { name: 'Upload template' }).click(), [docx])
     await h.toast('Uploaded "Engagement Letter"').waitFor()
     const item = library.getByTestId('firm-template-item').filter({ hasText: 'Engagement Letter' })
     await item.getByText('3 fields').waitFor()

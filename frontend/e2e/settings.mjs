@@ -40,14 +40,13 @@ await h.main(async () => {
   writeFileSync(logo, PNG)
   await h.step('uploading a logo shows it in the letterhead preview', async () => {
     await page.getByRole('tab', { name: 'Branding' }).click()
-    h.setDialogAnswers([null, logo])
     await page.getByRole('button', { name: 'Upload Logo' }).click()
     const dialog = page.getByRole('dialog')
-    await dialog.getByRole('button', { name: 'Choose File' }).click()
-    // The first answer is a cancel: the dialog stays open.
+    // A cancelled choice leaves the dialog open.
+    await h.chooseFiles(() => dialog.getByRole('button', { name: 'Choose File' }).click(), [])
     await page.waitForTimeout(500)
     if (!(await dialog.isVisible())) throw new Error('a cancelled picker closed the logo dialog')
-    await dialog.getByRole('button', { name: 'Choose File' }).click()
+    await h.chooseFiles(() => dialog.getByRole('button', { name: 'Choose File' }).click(), [logo])
     await h.toast('Logo uploaded').waitFor()
     await page.getByAltText('Firm logo preview').waitFor()
     const name = await page.getByTestId('letterhead-firm-name').innerText()

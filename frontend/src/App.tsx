@@ -2,6 +2,7 @@ import { useState } from 'react'
 import { RouterProvider } from 'react-router-dom'
 import { Toaster } from 'sonner'
 import { ErrorBoundary } from './components/ErrorBoundary'
+import { PathPrompt } from './components/shell/PathPrompt'
 import { SignInScreen } from './pages/SignInScreen'
 import { ProfileGate, ProfileProvider } from './providers/ProfileProvider'
 import { AppearanceSync, SettingsProvider } from './providers/SettingsProvider'
@@ -24,6 +25,7 @@ export default function AppRoot() {
             <ProfileGate signIn={<SignInScreen />}>
               <Routed />
             </ProfileGate>
+            <PathPrompt />
             <Toaster position="top-right" richColors closeButton />
           </ProfileProvider>
         </SettingsProvider>

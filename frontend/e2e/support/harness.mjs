@@ -212,6 +212,23 @@ export class Harness {
   }
 
   /**
+   * Clicks what opens the browser's own file chooser (the page in a plain
+   * browser) and answers it with `files` (paths; none is a cancel).
+   */
+  async chooseFiles(click, files) {
+    const [chooser] = await Promise.all([this.page.waitForEvent('filechooser'), click()])
+    await chooser.setFiles(files)
+  }
+
+  /**
+   * Makes the page behave as inside the desktop window (native dialogs,
+   * answered from setDialogAnswers) from the next load on; `false` undoes it.
+   */
+  async actAsWindow(on = true) {
+    await this.page.evaluate((v) => (v ? sessionStorage.setItem('qbr-shell', 'window') : sessionStorage.removeItem('qbr-shell')), on)
+  }
+
+  /**
    * Starts `tollbrae --serve` on `dataDir` and resolves with the address it
    * prints. `port` pins the port (for a restart on the same origin); `env`
    * adds to the environment (e.g. TOLLBRAE_DIALOG_SCRIPT).

@@ -152,6 +152,17 @@ describe('token pick-up', () => {
     expect(window.location.href).toBe(`${window.location.origin}/#/`)
   })
 
+  it('learns from the address that it runs in the desktop window, and remembers it over a reload', async () => {
+    const { inDesktopWindow, bridgeToken } = await load()
+    expect(inDesktopWindow()).toBe(false)
+    window.history.replaceState(null, '', '/?token=t1&shell=window#/matters')
+    expect(inDesktopWindow()).toBe(true)
+    expect(window.location.search).toBe('')
+    expect(window.location.hash).toBe('#/matters')
+    expect(bridgeToken()).toBe('t1')
+    expect(inDesktopWindow()).toBe(true)
+  })
+
   it('refuses to call without any token, without touching the network', async () => {
     const { bridgeCore, MISSING_TOKEN_TEXT } = await load()
     const fetchMock = answer(200, '{}')

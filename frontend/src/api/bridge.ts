@@ -10,6 +10,8 @@
 export const TOKEN_HEADER = 'X-Tollbrae-Token'
 export const TOKEN_STORAGE_KEY = 'qbr-bridge-token'
 const TOKEN_QUERY_PARAM = 'token'
+const SHELL_QUERY_PARAM = 'shell'
+export const SHELL_STORAGE_KEY = 'qbr-shell'
 
 export const MISSING_TOKEN_TEXT =
   'Not connected to Tollbrae: the access token is missing. Open the address that Tollbrae printed when it started.'
@@ -32,46 +34,50 @@ export interface InvokeOptions {
 // The access token
 
 // Used only when the browser refuses session storage (for example a
-// locked-down profile), so the token still survives for this page's lifetime.
-let tokenWithoutStorage: string | null = null
+// locked-down profile), so the values still survive for this page's lifetime.
+const withoutStorage = new Map<string, string>()
 
-function readStoredToken(): string | null {
+function readStored(key: string): string | null {
   try {
-    return window.sessionStorage.getItem(TOKEN_STORAGE_KEY) || null
+    return window.sessionStorage.getItem(key) || null
   } catch {
-    return tokenWithoutStorage
+    return withoutStorage.get(key) ?? null
   }
 }
 
-function storeToken(token: string): void {
+function store(key: string, value: string): void {
   try {
-    window.sessionStorage.setItem(TOKEN_STORAGE_KEY, token)
+    window.sessionStorage.setItem(key, value)
   } catch {
-    tokenWithoutStorage = token
+    withoutStorage.set(key, value)
   }
 }
 
-// The printed address carries the token in its query. It is moved into
-// session storage and taken out of the address bar at once, so it does not
-// stay in the history, in bookmarks or on screen. Other query parameters and
-// the hash route are kept.
-function takeTokenFromAddress(): string | null {
+// The printed address carries the token in its query, and the desktop window
+// adds "shell=window". Both are moved into session storage and taken out of
+// the address bar at once, so the token does not stay in the history, in
+// bookmarks or on screen. Other query parameters and the hash route are kept.
+function takeLaunchParamsFromAddress(): string | null {
   let url: URL
   try {
     url = new URL(window.location.href)
   } catch {
     return null
   }
-  if (!url.searchParams.has(TOKEN_QUERY_PARAM)) return null
+  const hasToken = url.searchParams.has(TOKEN_QUERY_PARAM)
+  const shell = url.searchParams.get(SHELL_QUERY_PARAM)
+  if (!hasToken && shell === null) return null
   const token = url.searchParams.get(TOKEN_QUERY_PARAM)?.trim() ?? ''
   url.searchParams.delete(TOKEN_QUERY_PARAM)
+  url.searchParams.delete(SHELL_QUERY_PARAM)
   try {
     window.history.replaceState(window.history.state, '', url.pathname + url.search + url.hash)
   } catch {
-    // A history that cannot be rewritten only leaves the token visible.
+    // A history that cannot be rewritten only leaves the values visible.
   }
+  if (shell !== null) store(SHELL_STORAGE_KEY, shell)
   if (!token) return null
-  storeToken(token)
+  store(TOKEN_STORAGE_KEY, token)
   return token
 }
 
@@ -81,10 +87,21 @@ function takeTokenFromAddress(): string | null {
  * Safe to call at any time; the first call cleans the address bar.
  */
 export function bridgeToken(): string | null {
-  const fromAddress = takeTokenFromAddress()
+  const fromAddress = takeLaunchParamsFromAddress()
   const injected = typeof window === 'undefined' ? undefined : window.__TOLLBRAE_TOKEN__
   if (typeof injected === 'string' && injected.trim()) return injected.trim()
-  return fromAddress ?? readStoredToken()
+  return fromAddress ?? readStored(TOKEN_STORAGE_KEY)
+}
+
+/**
+ * True when the page runs inside the desktop window, whose native dialogs
+ * answer with real paths. In a plain browser (`tollbrae --serve`) files are
+ * chosen with the browser's own file input and folders are typed.
+ */
+export function inDesktopWindow(): boolean {
+  if (typeof window === 'undefined') return false
+  takeLaunchParamsFromAddress()
+  return readStored(SHELL_STORAGE_KEY) === 'window'
 }
 
 // ---------------------------------------------------------------------------

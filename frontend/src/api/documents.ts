@@ -11,13 +11,20 @@ export interface UploadMatterFileInput {
   category?: string | null
 }
 
+/** A file chosen in a plain browser: its bytes travel with the call. */
+export interface UploadedFileContent {
+  file_name: string
+  content_base64: string
+}
+
 const commands = {
-  upload: command('upload_matter_file', ['input']),
+  upload: command('upload_matter_file', ['input', 'content']),
   versions: command('list_matter_file_versions', ['fileId']),
 }
 
-export function uploadMatterFile(input: UploadMatterFileInput): Promise<MatterFile> {
-  return commands.upload({ input })
+/** Files a local file (by `source_path`), or the bytes in `content` when given. */
+export function uploadMatterFile(input: UploadMatterFileInput, content: UploadedFileContent | null = null): Promise<MatterFile> {
+  return commands.upload({ input, content })
 }
 
 export function listMatterFileVersions(fileId: string): Promise<MatterFile[]> {

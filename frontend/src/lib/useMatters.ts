@@ -6,7 +6,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { mattersApi, type CreateMatterInput, type Matter, type MatterListQuery, type UpdateMatterInput } from '../api/matters'
 import { openerApi } from '../api/opener'
-import { saveDialog } from '../api/dialog'
+import { chooseSavePath } from './fileChooser'
 import { errorText } from './errorText'
 import { matterExportFileName, mattersReducer, scopedMatterQuery, type MatterListAction } from './matters'
 import { queryKeys } from './queryKeys'
@@ -98,7 +98,7 @@ export function useMatters(query: MatterListQuery = {}) {
       return null
     }
     try {
-      const path = await saveDialog({ defaultPath: matterExportFileName(matter), filters: [{ name: 'ZIP archive', extensions: ['zip'] }], title: 'Export case' })
+      const path = await chooseSavePath({ defaultPath: matterExportFileName(matter), filters: [{ name: 'ZIP archive', extensions: ['zip'] }], title: 'Export case' })
       if (!path) return null
       const written = await mattersApi.exportMatter(id, path)
       await openerApi.revealItemInDir(written || path)

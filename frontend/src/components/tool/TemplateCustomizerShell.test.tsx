@@ -3,9 +3,9 @@ import { createRoot, type Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 
-const files = vi.hoisted(() => ({ pickFile: vi.fn(), readFileAsDataUrl: vi.fn() }))
+const files = vi.hoisted(() => ({ chooseFile: vi.fn() }))
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }))
-vi.mock('../../api/files', () => files)
+vi.mock('../../lib/fileChooser', async (original) => ({ ...(await original<object>()), ...files }))
 vi.mock('sonner', () => ({ toast }))
 import TemplateCustomizerShell from './TemplateCustomizerShell'
 import { dataUrlBase64, fileBaseName, type ToolTemplate } from './toolPage'
@@ -50,8 +50,7 @@ describe('TemplateCustomizerShell', () => {
   })
 
   it('uploads a DOCX through the picker when the hub is not used, and reports a failure', async () => {
-    files.pickFile.mockResolvedValue({ path: '/home/a/Firm letter.docx', name: 'Firm letter.docx' })
-    files.readFileAsDataUrl.mockResolvedValue('data:application/vnd;base64,UEsDBA==')
+    files.chooseFile.mockResolvedValue({ path: '/home/a/Firm letter.docx', name: 'Firm letter.docx', dataUrl: async () => 'data:application/vnd;base64,UEsDBA==' })
     const a = actions({ replaceDocx: vi.fn(async () => { throw 'Validation error: not a Word file' }) })
     act(() => root.render(<MemoryRouter><TemplateCustomizerShell template={builtIn} fields={fields} onUpdated={vi.fn()} actions={a} uploadViaHub={false} /></MemoryRouter>))
     expect(text()).not.toContain('Restore default')

@@ -1,12 +1,12 @@
 import { useEffect, useState, type ReactNode } from 'react'
 import { Save, Undo2, Upload } from 'lucide-react'
 import { toast } from 'sonner'
-import { pickFile, readFileAsDataUrl } from '../../api/files'
 import { Badge } from '../ui/badge'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { Textarea } from '../ui/input'
 import { errorText } from '../../lib/errorText'
+import { chooseFile } from '../../lib/fileChooser'
 import { FirmTemplateHubLink } from './FirmTemplateHubLink'
 import { PlaceholderMapCard } from './PlaceholderMapCard'
 import { dataUrlBase64, fileBaseName, templateSourceLabel, type TemplateCustomizerActions, type TemplateField, type ToolTemplate } from './toolPage'
@@ -45,9 +45,9 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
   async function uploadDocx() {
     setUploading(true)
     try {
-      const file = await pickFile(['docx'])
+      const file = await chooseFile(['docx'])
       if (!file) return
-      const content = dataUrlBase64(await readFileAsDataUrl(file.path))
+      const content = dataUrlBase64(await file.dataUrl())
       onUpdated(await actions.replaceDocx(file.name, content))
       toast.success('Firm template uploaded')
     } catch (err) {

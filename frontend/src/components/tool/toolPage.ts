@@ -97,11 +97,7 @@ export function fileBaseName(path: string | null | undefined): string {
   return parts[parts.length - 1] ?? ''
 }
 
-/** The Base64 part of a data URL: everything after the first comma, else nothing. */
-export function dataUrlBase64(dataUrl: string): string {
-  const i = dataUrl.indexOf(',')
-  return i < 0 ? '' : dataUrl.slice(i + 1)
-}
+export { dataUrlBase64 } from '../../lib/fileChooser'
 
 /** The placeholders a mapping card lists: the detected ones, else those found in the body. */
 export function templatePlaceholders(template: Pick<ToolTemplate, 'detected_placeholders' | 'body_template'>): DetectedPlaceholder[] {

@@ -7,7 +7,6 @@ import { toast } from 'sonner'
 import { AlertTriangle, Building2, CheckCircle2, Cloud, Database, Download, FileText, FolderOpen, Image as ImageIcon, ImagePlus, Palette, Users, Wrench, type LucideIcon } from 'lucide-react'
 import { checkForUpdates, getLibreofficeStatus } from '../../api/system'
 import { getDefaultExportsPath, type AppSettings, type ThemeChoice } from '../../api/settings'
-import { pickFile, pickFolder, readFileAsDataUrl } from '../../api/files'
 import { PageHeader } from '../../components/layout/PageHeader'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
@@ -17,6 +16,8 @@ import { TabBar } from '../../components/ui/tabs'
 import { Switch } from '../../components/ui/switch'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
+import { chooseFile, chooseFolder } from '../../lib/fileChooser'
+import { pathWords } from '../../lib/platformWords'
 import { accentPresetLabels, accentPresets, accentPresetSwatches, defaultDisclaimerText, makeDefaultAppSettings } from '../../lib/settings'
 import { queryKeys } from '../../lib/queryKeys'
 import { settingsTabFromQuery, type SettingsTabId } from '../../lib/shellRules'
@@ -29,7 +30,6 @@ import { DataSafetyCard, LocalBackupCard } from './DataSafetyCards'
 import { LetterheadPreview } from './LetterheadPreview'
 import { ApiTokensCard, FirmRolesCard, ProfilesManager } from './ProfilesManager'
 
-const DEFAULT_EXPORTS_TEXT = 'Documents/Tollbrae/Exports'
 const OFFICE_DOWNLOAD_URL = 'https://www.libreoffice.org/download/download-libreoffice/'
 
 const firmFields: Array<[keyof AppSettings['firm'] & string, string]> = [
@@ -126,7 +126,7 @@ export function AppSettingsPage() {
 
   async function browseExportFolder() {
     try {
-      const folder = await pickFolder()
+      const folder = await chooseFolder(draft.export?.folder_path ?? defaultExports)
       if (!folder) return
       setDraft((d) => ({ ...d, export: { ...defaults.export, ...d.export, folder_path: folder } }))
       toast.success('Export folder updated')
@@ -137,9 +137,11 @@ export function AppSettingsPage() {
 
   async function chooseLogo() {
     try {
-      const file = await pickFile(['png', 'jpg', 'jpeg', 'svg'])
+      const file = await chooseFile(['png', 'jpg', 'jpeg', 'svg'])
       if (!file) return
-      const dataUrl = await readFileAsDataUrl(file.path)
+      const dataUrl = await file.dataUrl()
+      // The back end writes the logo file from the data URL; a path, when the
+      // window gave one, is where it came from.
       setBrand((b) => ({ ...b, logo_path: file.path, logo_data_url: dataUrl }))
       setLogoOpen(false)
       toast.success('Logo uploaded')
@@ -150,16 +152,19 @@ export function AppSettingsPage() {
 
   async function chooseLetterShell() {
     try {
-      const file = await pickFile(['docx'])
+      const file = await chooseFile(['docx'])
       if (!file) return
-      setBrand((b) => ({ ...b, house_style_docx_path: file.path }))
+      // From a plain browser the file itself goes (as a data URL); the back
+      // end stores it beside the logo and keeps its path instead.
+      const shell = file.path ?? (await file.dataUrl())
+      setBrand((b) => ({ ...b, house_style_docx_path: shell }))
       toast.success('House-style template selected — save branding to apply')
     } catch (err) {
       toast.error(errorText(err, 'Upload failed'))
     }
   }
 
-  const defaultExportsText = defaultExports || DEFAULT_EXPORTS_TEXT
+  const defaultExportsText = defaultExports || pathWords.exportsPlaceholder
   const visibleTabs = tabs.filter((t) => !t.masterOnly || isMaster)
 
   return (
@@ -215,7 +220,7 @@ export function AppSettingsPage() {
                     <div className="space-y-1">
                       <p className="font-medium">LibreOffice not found</p>
                       <p>Install LibreOffice to convert legacy Word forms and export PDFs that match your firm letterhead.</p>
-                      <p className="text-xs">Download free from <a href={OFFICE_DOWNLOAD_URL} target="_blank" rel="noreferrer" className="underline">libreoffice.org</a>, install, then restart this app. Optional: <code>winget install TheDocumentFoundation.LibreOffice</code></p>
+                      <p className="text-xs">Download free from <a href={OFFICE_DOWNLOAD_URL} target="_blank" rel="noreferrer" className="underline">libreoffice.org</a>, install, then restart this app. Optional: <code>{pathWords.officeInstallCommand}</code></p>
                     </div>
                   </div>
                 )}
@@ -273,7 +278,7 @@ export function AppSettingsPage() {
                   Upload your firm letterhead Word template with <code>{'{{letter_body}}'}</code> and matter placeholders (<code>{'{{client_name}}'}</code>, etc.). All built-in letters merge into this shell; PDF export uses LibreOffice when installed.
                 </p>
                 <Button variant="outline" onClick={() => void chooseLetterShell()}>Upload letter shell</Button>
-                {brand.house_style_docx_path && <p className="max-w-md truncate text-xs text-muted-foreground">{brand.house_style_docx_path}</p>}
+                {brand.house_style_docx_path && <p className="max-w-md truncate text-xs text-muted-foreground" data-testid="letter-shell-path">{brand.house_style_docx_path.startsWith('data:') ? 'Chosen — stored with the next save' : brand.house_style_docx_path}</p>}
               </div>
               <div className="space-y-2">
                 <p className="text-sm font-medium">Letterhead preview</p>

@@ -6,7 +6,6 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
 import { ChevronDown, ChevronRight, ExternalLink, FileText, NotebookPen, Sparkles, Trash2, Upload } from 'lucide-react'
-import { pickFile } from '../../../api/files'
 import { deleteMatterFile, exportMatterDocumentsZip, type MatterFile } from '../../../api/matters'
 import { fileSrc, listMatterFileVersions, uploadMatterFile } from '../../../api/documents'
 import { openerApi } from '../../../api/opener'
@@ -17,6 +16,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Label, Select, Textarea } from '../../../components/ui/input'
 import { TabBar } from '../../../components/ui/tabs'
 import { errorText } from '../../../lib/errorText'
+import { chooseFile, dataUrlBase64 } from '../../../lib/fileChooser'
 import { matterDocumentCategories } from '../../../lib/matters'
 import { queryKeys } from '../../../lib/queryKeys'
 import { groupMatterFiles, isPreviewable } from '../../../lib/shellRules'
@@ -115,10 +115,13 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
 
   async function upload(versionGroupId?: string) {
     try {
-      const picked = await pickFile([])
+      const picked = await chooseFile()
       if (!picked) return
       setBusy(true)
-      await uploadMatterFile({ matter_id: matterId, source_path: picked.path, profile_id: profileId, ...(versionGroupId ? { version_group_id: versionGroupId } : {}) })
+      const input = { matter_id: matterId, source_path: picked.path ?? picked.name, profile_id: profileId, ...(versionGroupId ? { version_group_id: versionGroupId } : {}) }
+      // A file chosen in a plain browser has no path here: its bytes go with the call.
+      const content = picked.path ? null : { file_name: picked.name, content_base64: dataUrlBase64(await picked.dataUrl()) }
+      await uploadMatterFile(input, content)
       if (versionGroupId) forgetVersions(versionGroupId)
       await onRefresh()
       toast.success(versionGroupId ? 'New version uploaded' : 'Document uploaded')
@@ -213,9 +216,10 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
                   const open = expanded.has(key)
                   return (
                     <li key={g.key} data-testid="document-group">
-                      <div className="flex flex-wrap items-center gap-3 rounded-md border p-3">
+                      <div className="flex flex-wrap items-center gap-x-3 gap-y-2 rounded-md border p-3">
                         <FileText aria-hidden="true" className="size-4 shrink-0" />
-                        <div className="min-w-0 flex-1">
+                        {/* The name keeps room to be read; the actions move below it when the row is narrow. */}
+                        <div className="min-w-0 flex-1 basis-48">
                           <p className="truncate font-semibold">{g.title}</p>
                           <p className="truncate text-xs text-muted-foreground">
                             {g.docx?.file_name}{g.docx && g.pdf && ' · '}{g.docx && g.pdf ? 'PDF ready' : !g.docx && g.pdf ? g.pdf.file_name : ''}
@@ -244,8 +248,8 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
               <ul className="space-y-2">
                 {shownFiles.map((f) => (
                   <Fragment key={f.id}>
-                    <li className="flex items-center gap-3 rounded-md border p-3">
-                      <button type="button" className="flex min-w-0 flex-1 items-center gap-2 text-left text-sm hover:underline" onClick={() => preview(f)}>
+                    <li className="flex flex-wrap items-center gap-x-3 gap-y-2 rounded-md border p-3">
+                      <button type="button" className="flex min-w-0 flex-1 basis-48 items-center gap-2 text-left text-sm hover:underline" onClick={() => preview(f)}>
                         <FileText aria-hidden="true" className="size-4 shrink-0" /><span className="truncate">{f.file_name}</span>
                       </button>
                       {notesOf(f).startsWith(FT_NOTE) && <Badge className="bg-amber-100 text-amber-900">Firm template</Badge>}

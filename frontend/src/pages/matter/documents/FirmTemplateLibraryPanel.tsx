@@ -6,7 +6,6 @@ import { useCallback, useEffect, useState } from 'react'
 import { keepPreviousData, useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { AlertTriangle, Archive, RefreshCw, Sparkles, Upload, User } from 'lucide-react'
-import { pickFile, readFileAsDataUrl } from '../../../api/files'
 import { firmTemplatesApi, type AvailableField, type FirmTemplate, type FtPreviewResult } from '../../../api/firmTemplates'
 import { PlaceholderMapCard } from '../../../components/tool/PlaceholderMapCard'
 import { openerApi } from '../../../api/opener'
@@ -16,6 +15,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select } from '../../../components/ui/input'
 import { cn } from '../../../lib/cn'
 import { errorText } from '../../../lib/errorText'
+import { chooseFile, dataUrlBase64 } from '../../../lib/fileChooser'
 import { queryKeys } from '../../../lib/queryKeys'
 import { groupByToolScope, isUnresolvedExportError, toolScopeLabels, unmappedCount } from '../../../lib/shellRules'
 import { useProfile } from '../../../providers/ProfileProvider'
@@ -204,7 +204,7 @@ export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt,
   const refreshLibrary = () => queryClient.invalidateQueries({ queryKey: queryKeys.firmTemplates })
 
   async function upload() {
-    const picked = await pickFile(['docx']).catch((err) => {
+    const picked = await chooseFile(['docx']).catch((err) => {
       toast.error(errorText(err, 'Upload failed'))
       return null
     })
@@ -216,9 +216,7 @@ export function FirmTemplateLibraryPanel({ matterId, profileId, matterUpdatedAt,
     }
     setUploading(true)
     try {
-      const dataUrl = await readFileAsDataUrl(picked.path)
-      const comma = dataUrl.indexOf(',')
-      const content = comma >= 0 ? dataUrl.slice(comma + 1) : ''
+      const content = dataUrlBase64(await picked.dataUrl())
       const { template: created } = await firmTemplatesApi.uploadTemplate({ fileName: picked.name, contentBase64: content, displayName: name, toolScope: scope === 'general' ? null : scope, ownerProfileId: owner === 'none' ? null : owner })
       await firmTemplatesApi.detectPlaceholders(created.id)
       setDisplayName('')

@@ -1,0 +1,61 @@
+// The words and path forms of the computer the program runs on. The page is
+// always shown on the same machine as the back end (the window, or a browser
+// on the loopback address), so the browser's own platform tells which: File
+// Explorer and "\" on Windows; elsewhere a plain "Open folder" and "/".
+export interface PathWords {
+  /** The separator of folder names in a path. */
+  separator: '/' | '\\'
+  /** What opens a folder for the user: "File Explorer", "your file manager". */
+  fileManager: string
+  /** The button that shows a folder. */
+  openFolder: string
+  /** A full folder path to show as an example. */
+  exampleFolder: string
+  /** Where the files are, as placeholders: the export folder, the safety folder, a cloud folder. */
+  exportsPlaceholder: string
+  vaultPlaceholder: string
+  cloudPlaceholder: string
+  /** A command that installs LibreOffice. */
+  officeInstallCommand: string
+}
+
+const windowsWords: PathWords = {
+  separator: '\\',
+  fileManager: 'File Explorer',
+  openFolder: 'Open in File Explorer',
+  exampleFolder: 'C:\\Users\\you\\Documents\\Tollbrae',
+  exportsPlaceholder: 'Documents\\Tollbrae\\Exports',
+  vaultPlaceholder: 'Documents\\Tollbrae',
+  cloudPlaceholder: 'e.g. OneDrive\\Tollbrae',
+  officeInstallCommand: 'winget install TheDocumentFoundation.LibreOffice',
+}
+
+const otherWords: PathWords = {
+  separator: '/',
+  fileManager: 'your file manager',
+  openFolder: 'Open folder',
+  exampleFolder: '/home/you/Documents/Tollbrae',
+  exportsPlaceholder: 'Documents/Tollbrae/Exports',
+  vaultPlaceholder: 'Documents/Tollbrae',
+  cloudPlaceholder: 'e.g. ~/OneDrive/Tollbrae',
+  officeInstallCommand: 'sudo apt install libreoffice',
+}
+
+export function wordsFor(userAgent: string): PathWords {
+  return /Windows/i.test(userAgent) ? windowsWords : otherWords
+}
+
+export const pathWords: PathWords = wordsFor(typeof navigator === 'undefined' ? '' : navigator.userAgent)
+
+/** A folder and a name joined with the folder's own separator. */
+export function joinPath(folder: string, name: string): string {
+  const sep = folder.includes('\\') && !folder.includes('/') ? '\\' : '/'
+  return folder.endsWith('/') || folder.endsWith('\\') ? folder + name : folder + sep + name
+}
+
+/** The last folder of a path, with what leads to it shortened: "/home/a/Tollbrae" -> "…/Tollbrae". */
+export function lastFolder(path: string): string {
+  const trimmed = path.replace(/[/\\]+$/, '')
+  const cut = Math.max(trimmed.lastIndexOf('/'), trimmed.lastIndexOf('\\'))
+  return cut < 0 ? trimmed : `…${trimmed[cut]}${trimmed.slice(cut + 1)}`
+}
