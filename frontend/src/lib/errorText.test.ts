@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { errorText } from './errorText'
+import { errorText, isNotBuilt } from './errorText'
 
 describe('errorText', () => {
   it.each([
@@ -13,4 +13,14 @@ describe('errorText', () => {
   ])('errorText(%j) is %j', (error, expected) => {
     expect(errorText(error, 'Fallback')).toBe(expected)
   })
+})
+
+describe('isNotBuilt', () => {
+  it.each([
+    ['Command showcase_load_pack not found', true],
+    ['Command dd_list_diary not found ', true],
+    ['Not found: Matter not found: m1', false],
+    ['Command showcase_load_pack failed', false],
+    [new Error('Command x not found'), false],
+  ])('%j -> %j', (error, expected) => expect(isNotBuilt(error)).toBe(expected))
 })

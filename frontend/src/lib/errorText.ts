@@ -5,3 +5,12 @@ export function errorText(error: unknown, fallback: string): string {
   if (typeof error === 'string' && error.trim()) return error
   return fallback
 }
+
+/**
+ * True when the back end has no such command: the feature is not part of this
+ * build. Screens then leave out what depends on it instead of offering a
+ * button that can only fail.
+ */
+export function isNotBuilt(error: unknown): boolean {
+  return typeof error === 'string' && /^Command \S+ not found$/.test(error.trim())
+}

@@ -6,7 +6,7 @@ import { toast } from 'sonner'
 import { ArrowRight, Briefcase, CheckCircle2, ClipboardCheck, Compass, FileText, FormInput, MapPin, PartyPopper, Scale, Sparkles, Wrench, X, type LucideIcon } from 'lucide-react'
 import { DEMO_COACH_EVENT, defaultDemoCoachState, demoCoachCountedSteps, demoCoachProgress, demoCoachStepIds, hideDemoCoach, readDemoCoachState, showDemoCoach, writeDemoCoachState, type DemoCoachState, type DemoCoachStepId } from '../../lib/demoCoach'
 import { cn } from '../../lib/cn'
-import { errorText } from '../../lib/errorText'
+import { errorText, isNotBuilt } from '../../lib/errorText'
 import { makeDefaultAppSettings } from '../../lib/settings'
 import { useLoadShowcasePack, useShowcaseStatus } from '../../lib/useShowcase'
 import { useAppSettings } from '../../providers/SettingsProvider'
@@ -132,7 +132,8 @@ export function DemoCoach({ variant, matterId, matterReference, documentCount, o
   const steps = demoCoachSteps(reference, !matterReference || matterReference === 'DEMO-01')
   const step = steps.find((s) => s.id === state.stepId) ?? steps[0]
 
-  if (settings.demo?.hide_demo_ui || count === null) return null
+  // Without the demonstration files in this build there is nothing to guide through.
+  if (settings.demo?.hide_demo_ui || count === null || (status.isError && isNotBuilt(status.error))) return null
   if (variant === 'panel' && !matterReference?.startsWith('DEMO-')) return null
   if (state.dismissed) {
     if (variant === 'panel') return null

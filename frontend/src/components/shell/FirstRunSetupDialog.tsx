@@ -7,7 +7,6 @@ import { toast } from 'sonner'
 import { Building2, CheckCircle2, Cloud, Compass } from 'lucide-react'
 import { detectCloudSyncFolder, ensureDataSafetyVault, getDataSafetyStatus } from '../../api/dataSafety'
 import { completeOnboarding, getOnboardingStatus } from '../../api/firm'
-import { pickFolder } from '../../api/files'
 import { openerApi } from '../../api/opener'
 import { getDefaultExportsPath, type AppSettings } from '../../api/settings'
 import { loadShowcasePack } from '../../api/showcase'
@@ -20,7 +19,9 @@ import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } f
 import { Field, Input, Label } from '../ui/input'
 import { Switch } from '../ui/switch'
 import { cn } from '../../lib/cn'
-import { errorText } from '../../lib/errorText'
+import { errorText, isNotBuilt } from '../../lib/errorText'
+import { chooseFolder } from '../../lib/fileChooser'
+import { pathWords } from '../../lib/platformWords'
 import { showDemoCoach } from '../../lib/demoCoach'
 import { queryKeys } from '../../lib/queryKeys'
 import { makeDefaultAppSettings } from '../../lib/settings'
@@ -73,6 +74,8 @@ export function FirstRunSetupDialog() {
   const [mode, setMode] = useState<StartMode>('real')
   const [finishing, setFinishing] = useState(false)
   const [accepted, setAccepted] = useState(false)
+  // What finishing actually achieved, so the last panel claims nothing it did not see.
+  const [outcome, setOutcome] = useState<FinishOutcome | null>(null)
   const savedFirmName = settings.firm?.firm_name ?? ''
   const hasSession = !!session
 
@@ -90,7 +93,9 @@ export function FirstRunSetupDialog() {
   const exportsPath = useQuery({ queryKey: queryKeys.defaultExportsPath(null), queryFn: getDefaultExportsPath, ...quietly }).data
   const office = useQuery({ queryKey: queryKeys.libreOffice, queryFn: getLibreofficeStatus, ...quietly })
   const cloudGuess = useQuery({ queryKey: queryKeys.cloudSyncFolder, queryFn: detectCloudSyncFolder, ...quietly }).data
-  const vault = useQuery({ queryKey: queryKeys.dataSafetyVault, queryFn: ensureDataSafetyVault, ...quietly }).data
+  const vaultQuery = useQuery({ queryKey: queryKeys.dataSafetyVault, queryFn: ensureDataSafetyVault, ...quietly })
+  const vault = vaultQuery.data
+  const vaultUnavailable = vaultQuery.isError && isNotBuilt(vaultQuery.error)
   const safety = useQuery({ queryKey: queryKeys.dataSafetyStatus(null, undefined), queryFn: getDataSafetyStatus, ...quietly }).data
   useEffect(() => {
     if (exportsPath) setExportFolder(exportsPath)
@@ -107,9 +112,9 @@ export function FirstRunSetupDialog() {
 
   if (!session) return null
 
-  async function browse(set: (p: string) => void) {
+  async function browse(current: string, set: (p: string) => void) {
     try {
-      const p = await pickFolder()
+      const p = await chooseFolder(current)
       if (p) set(p)
     } catch (err) {
       toast.error(errorText(err, 'Failed to choose folder'))
@@ -128,16 +133,33 @@ export function FirstRunSetupDialog() {
   async function finish() {
     setFinishing(true)
     try {
-      await updateSettings(settingsAfterSetup(settings, { firmName, exportFolder, vaultFolder, cloudOn, cloudFolder, mode }))
-      await ensureDataSafetyVault().then((v) => typeof v === 'string' && setVaultFolder(v), () => {})
+      let saved = await updateSettings(settingsAfterSetup(settings, { firmName, exportFolder, vaultFolder, cloudOn, cloudFolder, mode }))
+      const vault = await ensureDataSafetyVault().then(
+        (v): VaultOutcome => (typeof v === 'string' && v ? { ready: true, path: v } : { ready: false, reason: 'The data safety folder was not created.' }),
+        (err): VaultOutcome => ({ ready: false, reason: isNotBuilt(err) ? null : errorText(err, 'The data safety folder could not be created.') }),
+      )
+      if (vault.ready) setVaultFolder(vault.path)
+      let demo: DemoOutcome = 'not-asked'
       if (mode === 'explore') {
-        const r = await loadShowcasePack()
-        void queryClient.invalidateQueries({ queryKey: queryKeys.showcaseStatus })
-        if (r?.errors?.length) toast.warning(`Demo pack loaded with ${r.errors.length} warning(s)`)
-        else toast.success(`Loaded ${r?.matters_created ?? 0} demo client files`)
-        showDemoCoach()
+        // The demonstration files are a convenience: whatever happens to
+        // them, setup goes on and the firm is left ready for real work.
+        try {
+          const r = await loadShowcasePack()
+          void queryClient.invalidateQueries({ queryKey: queryKeys.showcaseStatus })
+          if (r?.errors?.length) toast.warning(`Demo pack loaded with ${r.errors.length} warning(s)`)
+          else toast.success(`Loaded ${r?.matters_created ?? 0} demo client files`)
+          showDemoCoach()
+          demo = 'loaded'
+        } catch (err) {
+          demo = isNotBuilt(err) ? 'not-available' : { failed: errorText(err, 'The demonstration data could not be loaded.') }
+          if (demo === 'not-available') {
+            // Nothing to demonstrate with: the home page stays the calm one.
+            saved = await updateSettings({ ...saved, demo: { ...makeDefaultAppSettings().demo, ...saved.demo, hide_demo_ui: true } }).catch(() => saved)
+          }
+        }
       }
       queryClient.setQueryData(queryKeys.onboarding, await completeOnboarding())
+      setOutcome({ vault, demo })
       setStep(5)
       toast.success('Setup complete')
     } catch (err) {
@@ -191,20 +213,28 @@ export function FirstRunSetupDialog() {
             <div className="grid gap-2">
               <Label htmlFor="setup-export">Export folder (Word / PDF / ZIP)</Label>
               <div className="flex gap-2">
-                <Input id="setup-export" className="font-mono" placeholder="Documents\Tollbrae\Exports" value={exportFolder} onChange={(e) => setExportFolder(e.target.value)} />
-                <Button variant="outline" onClick={() => void browse(setExportFolder)}>Browse…</Button>
+                <Input id="setup-export" className="font-mono" placeholder={pathWords.exportsPlaceholder} value={exportFolder} onChange={(e) => setExportFolder(e.target.value)} />
+                <Button variant="outline" onClick={() => void browse(exportFolder, setExportFolder)}>Browse…</Button>
               </div>
-              <p className="text-xs text-muted-foreground">Generated documents land here so you can open them in File Explorer.</p>
+              <p className="text-xs text-muted-foreground">Generated documents land here so you can open them in {pathWords.fileManager}.</p>
             </div>
+            {vaultUnavailable ? (
+              <p className="rounded-md border p-3 text-sm text-muted-foreground" data-testid="setup-vault-unavailable">Data safety copies are not part of this version yet: saves stay in the application's own data folder.</p>
+            ) : (
             <div className="space-y-2 rounded-md border border-green-300 bg-green-50 p-3 text-sm text-green-900 dark:bg-green-950 dark:text-green-100">
               <p className="font-medium">Data safety vault (always on)</p>
               <p>Every save is also copied into a visible folder with previous versions and full ZIP backups — so work is not only in a hidden system folder.</p>
-              <p className="font-mono text-xs">{vaultFolder || 'Documents\\Tollbrae'}</p>
+              {vaultQuery.isError && !vaultFolder ? (
+                <p className="text-destructive" data-testid="setup-vault-failed">The folder could not be created: {errorText(vaultQuery.error, 'no reason was given')}</p>
+              ) : (
+                <p className="font-mono text-xs">{vaultFolder || pathWords.vaultPlaceholder}</p>
+              )}
               <div className="flex gap-2">
-                <Button size="sm" variant="outline" onClick={() => void openSafetyFolder()}>Open in File Explorer</Button>
-                <Button size="sm" variant="ghost" onClick={() => void browse(setVaultFolder)}>Change folder…</Button>
+                <Button size="sm" variant="outline" onClick={() => void openSafetyFolder()}>{pathWords.openFolder}</Button>
+                <Button size="sm" variant="ghost" onClick={() => void browse(vaultFolder, setVaultFolder)}>Change folder…</Button>
               </div>
             </div>
+            )}
           </div>
         )}
         {step === 3 && (
@@ -228,15 +258,15 @@ export function FirstRunSetupDialog() {
           <div className="space-y-3 text-sm">
             <div className="flex items-start gap-3 rounded-md border p-3">
               <Cloud aria-hidden="true" className="mt-0.5 size-5 shrink-0" />
-              <div className="flex-1"><p className="font-medium">Optional: OneDrive / cloud folder</p><p className="text-muted-foreground">Extra mirror via the OneDrive (or Dropbox) desktop app. Not required — data safety already copies saves to Documents.</p></div>
+              <div className="flex-1"><p className="font-medium">Optional: OneDrive / cloud folder</p><p className="text-muted-foreground">Extra mirror via the OneDrive (or Dropbox) desktop app. Not required — data safety already copies saves to a folder of its own.</p></div>
               <Switch label="Optional: OneDrive / cloud folder" checked={cloudOn} onCheckedChange={setCloudOn} />
             </div>
             {cloudOn && (
               <div className="grid gap-2">
                 <Label htmlFor="setup-sync">Sync folder</Label>
                 <div className="flex gap-2">
-                  <Input id="setup-sync" placeholder="e.g. OneDrive\Tollbrae" value={cloudFolder} onChange={(e) => setCloudFolder(e.target.value)} />
-                  <Button variant="outline" onClick={() => void browse(setCloudFolder)}>Browse…</Button>
+                  <Input id="setup-sync" placeholder={pathWords.cloudPlaceholder} value={cloudFolder} onChange={(e) => setCloudFolder(e.target.value)} />
+                  <Button variant="outline" onClick={() => void browse(cloudFolder, setCloudFolder)}>Browse…</Button>
                 </div>
               </div>
             )}
@@ -245,14 +275,14 @@ export function FirstRunSetupDialog() {
         )}
         {done && (
           <div className="space-y-3">
-            <div className="rounded-md border border-green-300 bg-green-50 p-3 text-sm text-green-900">
+            <div className="rounded-md border border-green-300 bg-green-50 p-3 text-sm text-green-900" data-testid="setup-saved">
               <p className="font-medium">Setup saved for {shownName}</p>
-              <p>{mode === 'explore' ? 'Demo client files are ready. Use the guided tour or jump straight into work.' : 'Demo prompts are off. Your data safety folder is ready in File Explorer.'}</p>
+              {setupSummary(mode, outcome).map((line) => <p key={line}>{line}</p>)}
             </div>
             <div className="grid gap-2">
-              {mode === 'explore' && <ChoiceButton title="Open guided demo" text="Walk through DEMO-01 purchase on Home" onClick={() => close(() => { showDemoCoach(); navigate('/') })} />}
-              <ChoiceButton title="New client" text="Open a real purchase, sale, or other file" prominent={mode === 'real'} onClick={() => close(() => { navigate('/'); openWizard() })} />
-              <ChoiceButton title="Open safety folder" text="Current, History, Backups in File Explorer" onClick={() => void openSafetyFolder()} />
+              {outcome?.demo === 'loaded' && <ChoiceButton title="Open guided demo" text="Walk through DEMO-01 purchase on Home" onClick={() => close(() => { showDemoCoach(); navigate('/') })} />}
+              <ChoiceButton title="New client" text="Open a real purchase, sale, or other file" prominent={outcome?.demo !== 'loaded'} onClick={() => close(() => { navigate('/'); openWizard() })} />
+              {outcome?.vault.ready && <ChoiceButton title="Open safety folder" text={`Current, History, Backups in ${pathWords.fileManager}`} onClick={() => void openSafetyFolder()} />}
               <ChoiceButton title="Open calendar" text="Firm deadlines and diary" onClick={() => close(() => navigate('/tools/deadline-diary'))} />
               <button type="button" className="text-sm text-primary hover:underline" onClick={() => close(() => navigate('/'))}>Go to Home · browse clients anytime</button>
             </div>
@@ -272,6 +302,28 @@ export function FirstRunSetupDialog() {
       </DialogContent>
     </Dialog>
   )
+}
+
+type VaultOutcome = { ready: true; path: string } | { ready: false; reason: string | null }
+type DemoOutcome = 'not-asked' | 'loaded' | 'not-available' | { failed: string }
+export interface FinishOutcome {
+  vault: VaultOutcome
+  demo: DemoOutcome
+}
+
+/** The last panel's lines: what finishing did, in plain words, and nothing it did not check. */
+export function setupSummary(mode: StartMode, outcome: FinishOutcome | null): string[] {
+  if (!outcome) return []
+  const lines: string[] = []
+  const { demo, vault } = outcome
+  if (demo === 'loaded') lines.push('Demo client files are ready. Use the guided tour or jump straight into work.')
+  else if (demo === 'not-available') lines.push('The demonstration files are not part of this version, so none were added. Your firm is ready for real work — start with a new client.')
+  else if (typeof demo === 'object') lines.push(`The demonstration files could not be loaded (${demo.failed}). Your firm is ready for real work — start with a new client, or try the demonstration files again later from Home.`)
+  else if (mode === 'real') lines.push('Demo prompts are off.')
+  if (vault.ready) lines.push(`Your data safety folder is ready: ${vault.path}`)
+  else if (vault.reason) lines.push(`The data safety folder is not set up yet: ${vault.reason}`)
+  else lines.push('Data safety copies are not part of this version yet.')
+  return lines
 }
 
 function ChoiceButton({ title, text, prominent, onClick }: { title: string; text: string; prominent?: boolean; onClick: () => void }) {

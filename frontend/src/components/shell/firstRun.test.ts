@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { makeDefaultAppSettings } from '../../lib/settings'
-import { settingsAfterSetup } from './FirstRunSetupDialog'
+import { settingsAfterSetup, setupSummary } from './FirstRunSetupDialog'
 
 const base = () => {
   const s = makeDefaultAppSettings()
@@ -32,5 +32,22 @@ describe('settings written by the first-run setup', () => {
   it('hides the demonstration prompts in real mode only', () => {
     expect(settingsAfterSetup(base(), choices).demo.hide_demo_ui).toBe(true)
     expect(settingsAfterSetup(base(), { ...choices, mode: 'explore' }).demo.hide_demo_ui).toBe(false)
+  })
+})
+
+describe('what the finished setup says it did', () => {
+  const vaultReady = { ready: true as const, path: '/home/a/Documents/Tollbrae' }
+  it('names the safety folder only when it was created', () => {
+    expect(setupSummary('real', { vault: vaultReady, demo: 'not-asked' })).toEqual(['Demo prompts are off.', 'Your data safety folder is ready: /home/a/Documents/Tollbrae'])
+    expect(setupSummary('real', { vault: { ready: false, reason: 'IO error: Permission denied' }, demo: 'not-asked' })[1]).toBe('The data safety folder is not set up yet: IO error: Permission denied')
+    expect(setupSummary('real', { vault: { ready: false, reason: null }, demo: 'not-asked' })[1]).toBe('Data safety copies are not part of this version yet.')
+  })
+  it('says in plain words when the demonstration files could not be loaded, and that the firm is ready', () => {
+    const [missing] = setupSummary('explore', { vault: vaultReady, demo: 'not-available' })
+    expect(missing).toMatch(/^The demonstration files are not part of this version, so none were added\. Your firm is ready for real work/)
+    const [failed] = setupSummary('explore', { vault: vaultReady, demo: { failed: 'IO error: disk full' } })
+    expect(failed).toContain('could not be loaded (IO error: disk full)')
+    expect(setupSummary('explore', { vault: vaultReady, demo: 'loaded' })[0]).toBe('Demo client files are ready. Use the guided tour or jump straight into work.')
+    for (const line of [missing, failed]) expect(line).not.toMatch(/not found|showcase_/)
   })
 })

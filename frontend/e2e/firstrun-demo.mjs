@@ -1,0 +1,87 @@
+#!/usr/bin/env node
+// First run in "Exploring / demo" mode always finishes: setup records
+// onboarding whether or not the demonstration files can be loaded, says in
+// plain words what happened, and leaves the firm ready to use; the next
+// sign-in does not start setup again. A demonstration pack that fails for
+// another reason is reported the same way.
+import { Harness } from './support/harness.mjs'
+
+const h = new Harness('firstrun-demo', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
+
+async function walkSetupInExploreMode(page, firmName) {
+  const setup = page.getByTestId('first-run-setup')
+  await setup.getByText('Welcome — quick setup').waitFor()
+  await setup.getByLabel('Firm name').fill(firmName)
+  await setup.getByTestId('onboarding-disclaimer-accept').check()
+  await setup.getByRole('button', { name: 'Continue' }).click()
+  await setup.getByRole('button', { name: /Exploring \/ demo/ }).click()
+  await setup.getByRole('button', { name: 'Continue' }).click()
+  await setup.getByText('Export folder (Word / PDF / ZIP)').waitFor()
+  await setup.getByRole('button', { name: 'Continue' }).click()
+  await setup.getByText('LibreOffice for Word-quality PDFs').waitFor()
+  await setup.getByRole('button', { name: /Continue|Skip for now/ }).click()
+  await setup.getByText('and load the demo pack.').waitFor()
+  await setup.getByRole('button', { name: 'Finish setup' }).click()
+  return setup
+}
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.signInSolicitor('Velmor')
+  const packMissing = (await h.commandsMissing(['showcase_load_pack'])).length > 0
+
+  await h.step('finishing in demo mode completes setup and records onboarding', async () => {
+    const setup = await walkSetupInExploreMode(page, 'Inver Solicitors')
+    await h.toast('Setup complete').waitFor()
+    await setup.getByText('Setup saved for Inver Solicitors').waitFor()
+    const status = await h.invoke('get_onboarding_status', {})
+    if (!status.value?.complete) throw new Error('onboarding was not recorded')
+    const text = await setup.innerText()
+    if (/not found|showcase_|Setup failed/i.test(text)) throw new Error(`the setup shows a raw failure: ${text}`)
+  })
+
+  await h.step('the last panel says in plain words what became of the demonstration files', async () => {
+    const panel = page.getByTestId('setup-saved')
+    if (packMissing) {
+      await panel.getByText('The demonstration files are not part of this version, so none were added.', { exact: false }).waitFor()
+      await panel.getByText('Your firm is ready for real work', { exact: false }).waitFor()
+      if (await page.getByRole('button', { name: /Open guided demo/ }).count()) throw new Error('a guided demo is offered without demonstration files')
+      const s = (await h.invoke('get_settings', {})).value
+      if (s.demo?.hide_demo_ui !== true) throw new Error('the home page keeps offering demonstration files that cannot load')
+    } else {
+      await panel.getByText('Demo client files are ready.', { exact: false }).waitFor()
+    }
+  })
+
+  await h.step('the firm is ready to use: New client opens the new-client dialog on home', async () => {
+    await page.getByRole('button', { name: /^New client/ }).click()
+    await page.getByTestId('first-run-setup').waitFor({ state: 'hidden' })
+    await page.getByRole('dialog').getByRole('heading', { name: 'New client file' }).waitFor()
+    await page.keyboard.press('Escape')
+    if (await page.getByText(/Command \S+ not found/).count()) throw new Error('a "not found" message is on the page')
+  })
+
+  await h.step('signing in again does not start setup again', async () => {
+    await page.getByRole('button', { name: 'Switch profile' }).click()
+    await h.signInSolicitor('Velmor')
+    await page.getByRole('navigation', { name: 'Main' }).waitFor()
+    await page.waitForTimeout(1_000)
+    if (await page.getByTestId('first-run-setup').isVisible()) throw new Error('setup opened again')
+  })
+
+  await h.step('a demonstration pack that fails is reported plainly and setup still completes', async () => {
+    // A second installation whose pack load fails with a reason of its own.
+    await h.stopServer()
+    await h.context.close()
+    h.context = null
+    const p2 = await h.open()
+    await p2.route('**/invoke/showcase_load_pack', (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('IO error: No space left on device') }))
+    await h.signInSolicitor('Velmor')
+    const setup = await walkSetupInExploreMode(p2, 'Quay Law')
+    await h.toast('Setup complete').waitFor()
+    await setup.getByText('could not be loaded (IO error: No space left on device)', { exact: false }).waitFor()
+    const status = await h.invoke('get_onboarding_status', {})
+    if (!status.value?.complete) throw new Error('onboarding was not recorded')
+  })
+  h.recordPageErrors()
+})
