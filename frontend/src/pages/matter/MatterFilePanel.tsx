@@ -1,43 +1,62 @@
 import { useEffect, useState } from 'react'
 import { CheckCircle2, Circle } from 'lucide-react'
 import { Link } from 'react-router-dom'
-import type { Matter, MatterHub } from '../../api/matters'
+import type { CaseProfile, Matter, MatterHub } from '../../api/matters'
+import { MoneyField } from '../../components/ui/moneyField'
 import { Button } from '../../components/ui/button'
 import { buttonLinkClass } from '../../components/ui/buttonLink'
 import { Field, Input } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
 import { attachedFileSteps, fileEssentials, fileStepProgress, isStepDone, nextFileStep } from '../../lib/fileProgress'
-import { isCompletionMatterType, withKeyDate } from '../../lib/matters'
-import type { HubEditing } from './MatterHubPage'
+import { isCompletionMatterType, withKeyDate, withoutBlankText } from '../../lib/matters'
+import type { HubEditing, SaveOutcome } from './MatterHubPage'
 
 export function MatterFilePanel({ matter, hub, editing, onGoTab, hasLetters, forceEssentialsOpen }: { matter: Matter; hub: MatterHub; editing: HubEditing; onGoTab: (tab: string) => void; hasLetters: boolean; forceEssentialsOpen: boolean }) {
-  const { drafts, setDrafts, saveIdentity, saveMatter, saving } = editing
+  const { drafts, setDrafts, saveIdentity, saveMatter, setHub } = editing
   const e = fileEssentials(matter, hub, drafts.clientName)
   const next = nextFileStep(matter, hub, drafts.clientName)
   const progress = fileStepProgress(matter, hub, drafts.clientName)
   const completion = isCompletionMatterType(hub.matter_type)
-
-  const [address, setAddress] = useState(e.propertyAddress)
-  const [price, setPrice] = useState(e.price === null ? '' : String(e.price))
-  const [instruction, setInstruction] = useState(e.instructionDate)
-  const [target, setTarget] = useState(e.completionDate)
-  useEffect(() => setAddress(e.propertyAddress), [e.propertyAddress])
-  useEffect(() => setPrice(e.price === null ? '' : String(e.price)), [e.price])
-  useEffect(() => setInstruction(e.instructionDate), [e.instructionDate])
-  useEffect(() => setTarget(e.completionDate), [e.completionDate])
 
   const [open, setOpen] = useState(!e.complete || forceEssentialsOpen)
   useEffect(() => {
     if (!e.complete || forceEssentialsOpen) setOpen(true)
   }, [e.complete, forceEssentialsOpen])
 
-  const saveProfile = (patch: Record<string, unknown>, remove: string[] = []) => {
-    const p: Record<string, unknown> = { ...hub.case_profile, ...patch }
-    for (const k of remove) delete p[k]
-    void saveMatter({ id: matter.id, case_profile: p })
+  // Every field stays editable while a save runs: what is typed goes into the
+  // hub on screen at once (kept over the stored copy until it is saved), and
+  // each save sends the whole profile as it stands, so two quick edits never
+  // undo each other. A save that fails says so under its own field.
+  const [failed, setFailed] = useState<Record<string, string>>({})
+  const settle = async (field: string, save: Promise<SaveOutcome>) => {
+    const outcome = await save
+    setFailed((f) => {
+      const { [field]: _gone, ...rest } = f
+      return outcome.ok ? rest : { ...rest, [field]: outcome.error }
+    })
   }
-  const saveDate = (key: 'instruction_date' | 'completion', value: string) => void saveMatter({ id: matter.id, key_dates: withKeyDate(hub.key_dates ?? {}, key, value) })
+  const profile = hub.case_profile ?? {}
+  const editProfile = (patch: Record<string, unknown>, remove: string[] = []) => {
+    const p: Record<string, unknown> = { ...profile, ...patch }
+    for (const k of remove) delete p[k]
+    setHub({ ...hub, case_profile: p as CaseProfile })
+  }
+  const saveProfile = (field: string, key: 'property_address' | 'purchase_price') => {
+    const stored = (matter.case_profile ?? {})[key]
+    const now = key === 'property_address' ? (typeof profile.property_address === 'string' ? profile.property_address.trim() : undefined) : profile.purchase_price
+    if ((now ?? '') === (stored ?? '') && !failed[field]) return
+    const p: Record<string, unknown> = { ...profile }
+    if (key === 'property_address' && typeof now === 'string') p.property_address = now
+    void settle(field, saveMatter({ id: matter.id, case_profile: withoutBlankText(p as CaseProfile) }))
+  }
+  const editDate = (key: 'instruction_date' | 'completion', value: string) => setHub({ ...hub, key_dates: withKeyDate(hub.key_dates ?? {}, key, value) })
+  const saveDate = (field: string, key: 'instruction_date' | 'completion') => {
+    if ((hub.key_dates?.[key] ?? '') === (matter.key_dates?.[key] ?? '') && !failed[field]) return
+    void settle(field, saveMatter({ id: matter.id, key_dates: hub.key_dates ?? {} }))
+  }
   const required = (ok: boolean) => !ok && <span className="text-destructive"> · required</span>
+  const failure = (field: string) => failed[field] && <p id={`${field}-failed`} role="alert" className="text-sm text-destructive">Not saved: {failed[field]}</p>
+  const described = (field: string) => (failed[field] ? { 'aria-invalid': true, 'aria-describedby': `${field}-failed` } : {})
 
   return (
     <div className="space-y-4">
@@ -79,24 +98,24 @@ export function MatterFilePanel({ matter, hub, editing, onGoTab, hasLetters, for
         {open && (
           <div className="mt-4 grid gap-4 sm:grid-cols-2">
             <Field id="fe-client" label={<>Client name{required(e.clientOk)}</>}>
-              <Input id="fe-client" disabled={saving} placeholder="e.g. Aoife & Cian Murphy" value={drafts.clientName} onChange={(ev) => setDrafts({ ...drafts, clientName: ev.target.value })} onBlur={() => void saveIdentity()} />
+              <Input id="fe-client" placeholder="e.g. Aoife & Cian Murphy" value={drafts.clientName} {...described('fe-client')}
+                onChange={(ev) => setDrafts({ ...drafts, clientName: ev.target.value })} onBlur={() => void settle('fe-client', saveIdentity())} />
+              {failure('fe-client')}
             </Field>
             <Field id="fe-addr" label={<>Property address{required(e.propertyOk)}</>}>
-              <Input id="fe-addr" disabled={saving} placeholder="e.g. 12 Ruv Arived, Cork" value={address} onChange={(ev) => setAddress(ev.target.value)} onBlur={() => address.trim() !== e.propertyAddress && (address.trim() ? saveProfile({ property_address: address.trim() }) : saveProfile({}, ['property_address']))} />
+              <Input id="fe-addr" placeholder="e.g. 12 Ruv Arived, Cork" value={typeof profile.property_address === 'string' ? profile.property_address : ''} {...described('fe-addr')}
+                onChange={(ev) => editProfile({ property_address: ev.target.value })} onBlur={() => saveProfile('fe-addr', 'property_address')} />
+              {failure('fe-addr')}
             </Field>
-            <Field id="fe-price" label={<>Purchase / sale price (€){required(e.priceOk)}</>}>
-              <Input id="fe-price" disabled={saving} inputMode="decimal" placeholder="e.g. 425000" value={price} onChange={(ev) => setPrice(ev.target.value)} onBlur={() => {
-                const n = price.trim() === '' ? NaN : Number(price)
-                if ((Number.isFinite(n) ? n : null) === e.price) return
-                if (Number.isFinite(n)) saveProfile({ purchase_price: n })
-                else saveProfile({}, ['purchase_price'])
-              }} />
-            </Field>
+            <MoneyField id="fe-price" label={<>Purchase / sale price (€){required(e.priceOk)}</>} placeholder="e.g. 425,000" value={e.price} error={failed['fe-price'] ? `Not saved: ${failed['fe-price']}` : null}
+              onChange={(v) => (v === null ? editProfile({}, ['purchase_price']) : editProfile({ purchase_price: v }))} onCommit={() => saveProfile('fe-price', 'purchase_price')} />
             <Field id="fe-instr" label="Instruction date">
-              <Input id="fe-instr" type="date" disabled={saving} value={instruction} onChange={(ev) => setInstruction(ev.target.value)} onBlur={() => instruction !== e.instructionDate && saveDate('instruction_date', instruction)} />
+              <Input id="fe-instr" type="date" value={e.instructionDate} {...described('fe-instr')} onChange={(ev) => editDate('instruction_date', ev.target.value)} onBlur={() => saveDate('fe-instr', 'instruction_date')} />
+              {failure('fe-instr')}
             </Field>
             <Field id="fe-target" label="Target completion">
-              <Input id="fe-target" type="date" disabled={saving} value={target} onChange={(ev) => setTarget(ev.target.value)} onBlur={() => target !== e.completionDate && saveDate('completion', target)} />
+              <Input id="fe-target" type="date" value={e.completionDate} {...described('fe-target')} onChange={(ev) => editDate('completion', ev.target.value)} onBlur={() => saveDate('fe-target', 'completion')} />
+              {failure('fe-target')}
             </Field>
           </div>
         )}

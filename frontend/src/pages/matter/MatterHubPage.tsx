@@ -31,6 +31,17 @@ export function visibleHubTabs(matterType: string, companion: boolean): HubTab[]
 
 const noFiles: MatterFile[] = []
 
+/**
+ * The profiles the owner list offers: the solicitors, and first the matter's
+ * own owner when that is not one of them (a file the master opened), so the
+ * list always shows who owns the file rather than falling on another name.
+ */
+export function ownerChoices(hub: Pick<MatterHub, 'profile_id' | 'profile_display_name'>, solicitors: ReadonlyArray<{ id: string; display_name: string }>) {
+  const own = hub.profile_id
+  if (!own || solicitors.some((p) => p.id === own)) return [...solicitors]
+  return [{ id: own, display_name: hub.profile_display_name || own }, ...solicitors]
+}
+
 const tabLabels: Record<HubTab, string> = { overview: 'File', completion: 'Completion', tools: 'Tools', details: 'More details', dates: 'Dates', documents: 'Documents', forms: 'Forms', links: 'Links' }
 
 export interface IdentityDrafts {
@@ -39,9 +50,12 @@ export interface IdentityDrafts {
   clientName: string
 }
 
+/** How a save ended; a failure carries the back end's reason (already shown as a toast). */
+export type SaveOutcome = { ok: true } | { ok: false; error: string }
+
 export interface HubEditing {
-  saveMatter: (patch: UpdateMatterInput) => Promise<void>
-  saveIdentity: () => Promise<void>
+  saveMatter: (patch: UpdateMatterInput) => Promise<SaveOutcome>
+  saveIdentity: () => Promise<SaveOutcome>
   drafts: IdentityDrafts
   setDrafts: (d: IdentityDrafts) => void
   setHub: (h: MatterHub) => void
@@ -112,7 +126,7 @@ export function MatterHubPage() {
   }, [matter])
 
   const saveMatter = useCallback(
-    async (patch: UpdateMatterInput) => {
+    async (patch: UpdateMatterInput): Promise<SaveOutcome> => {
       setSaving(true)
       // A read of the hub that began before this save would put back values
       // the save changes: it is dropped, and the hub is read again after it.
@@ -135,8 +149,15 @@ export function MatterHubPage() {
             })
             .catch(() => {})
         }
+        return { ok: true }
       } catch (err) {
-        toast.error(errorText(err, 'Save failed'))
+        // What this save carried is still not stored: it stays on screen over later reads.
+        const stored = queryClient.getQueryData<MatterHub>(queryKeys.matterHub(patch.id))
+        if (patch.case_profile) for (const k of changedKeys(stored?.case_profile, patch.case_profile)) unsaved.current.profile.add(k)
+        if (patch.key_dates) for (const k of changedKeys(stored?.key_dates, patch.key_dates)) unsaved.current.dates.add(k)
+        const error = errorText(err, 'Save failed')
+        toast.error(error)
+        return { ok: false, error }
       } finally {
         setSaving(false)
       }
@@ -145,24 +166,24 @@ export function MatterHubPage() {
   )
 
   const identityInFlight = useRef<string | null>(null)
-  const saveIdentity = useCallback(async () => {
-    if (!matter) return
+  const saveIdentity = useCallback(async (): Promise<SaveOutcome> => {
+    if (!matter) return { ok: true }
     const d = draftsRef.current
     if (!d.title.trim()) {
       toast.error('Case name is required')
       setDrafts({ ...d, title: matter.title })
-      return
+      return { ok: false, error: 'Case name is required' }
     }
     const patch = identityUpdate(matter, d)
     // Nothing changed: a blur alone does not need a round trip. Moving from
     // one identity field to the next while the first save is still on its
     // way would send the same change twice.
-    if (!patch) return
+    if (!patch) return { ok: true }
     const key = JSON.stringify(patch)
-    if (identityInFlight.current === key) return
+    if (identityInFlight.current === key) return { ok: true }
     identityInFlight.current = key
     try {
-      await saveMatter(patch)
+      return await saveMatter(patch)
     } finally {
       identityInFlight.current = null
     }
@@ -245,7 +266,7 @@ export function MatterHubPage() {
                   <Label htmlFor="hub-owner" className="sr-only">Owner</Label>
                   <Select id="hub-owner" className="w-44" value={hub.profile_id ?? ''} onChange={(e) => void saveMatter({ id: matter.id, profile_id: e.target.value })}>
                     <option value="" disabled>Owner</option>
-                    {solicitorProfiles.map((p) => <option key={p.id} value={p.id}>{p.display_name}</option>)}
+                    {ownerChoices(hub, solicitorProfiles).map((p) => <option key={p.id} value={p.id}>{p.display_name}</option>)}
                   </Select>
                 </div>
               ) : (

@@ -11,7 +11,14 @@ export function IntakeDisclaimer() {
 
 const scoreVariant = { high: 'destructive', medium: 'secondary', low: 'outline' } as const
 
+// The score comes with what made it: each risk factor with its weight, the
+// AML and conflict blockers (each also counts towards the score), and the
+// missing fields, so the reader sees why a file is high risk.
 export function RiskCard({ evaluation }: { evaluation: IntakeEvaluation }) {
+  const blockers = [
+    ...evaluation.aml_blockers.map((b) => ({ key: `aml-${b}`, text: b })),
+    ...evaluation.conflict_blockers.map((b) => ({ key: `conflict-${b}`, text: b })),
+  ]
   return (
     <Card data-testid="intake-risk-card">
       <CardHeader>
@@ -24,9 +31,18 @@ export function RiskCard({ evaluation }: { evaluation: IntakeEvaluation }) {
       <CardContent className="space-y-3 text-sm">
         <p>{evaluation.cdd_recommendation}</p>
         {evaluation.factors.length > 0 && (
-          <ul className="list-disc space-y-1 pl-5">
-            {evaluation.factors.map((f) => <li key={f.code}>{f.explanation}</li>)}
-          </ul>
+          <div data-testid="intake-risk-factors">
+            <p className="font-medium">Risk factors:</p>
+            <ul className="list-disc space-y-1 pl-5">
+              {evaluation.factors.map((f) => <li key={f.code}><span className="font-medium">{f.label}</span> (+{f.weight}) — {f.explanation}</li>)}
+            </ul>
+          </div>
+        )}
+        {blockers.length > 0 && (
+          <div data-testid="intake-risk-blockers">
+            <p className="font-medium">Blockers:</p>
+            <ul className="list-disc space-y-1 pl-5">{blockers.map((b) => <li key={b.key}>{b.text}</li>)}</ul>
+          </div>
         )}
         {evaluation.missing_required_fields.length > 0 && (
           <div>

@@ -9,6 +9,7 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { MoneyField } from '../../components/ui/moneyField'
 import { PageSkeleton } from '../../components/common'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
@@ -19,7 +20,7 @@ import type { AmlItemStatus, DuplicateCandidate, IntakeClient, IntakeDetail, Int
 import { IntakeDisclaimer, RiskCard } from './IntakeParts'
 import { intakeKeys, useIntakeDuplicates, useIntakeEvaluation, useIntakeTemplates } from './queries'
 import {
-  amlStatuses, applyTemplate, conflictStatusLabel, emptyProperty, finalizeRefusal, moveToStep, neighbourStep, newClientId, optionalNumber, optionalText,
+  amlStatuses, applyTemplate, conflictStatusLabel, emptyProperty, finalizeRefusal, moveToStep, neighbourStep, newClientId, optionalText,
   parseFolios, saveStatusText, stepLabels, stepPosition, type IntakeStep,
 } from './rules'
 
@@ -41,6 +42,20 @@ export default function IntakeWizardPage() {
   const loading = !stored.data || templatesQuery.isPending
   const [dupAck, setDupAck] = useState(false)
   const [finalizing, setFinalizing] = useState(false)
+  // Money fields whose text is not an amount: the step is not left while any
+  // remains, so what was typed is never dropped unnoticed.
+  const unreadAmounts = useRef(new Set<string>())
+  const amountValidity = useCallback((fieldId: string, valid: boolean) => {
+    if (valid) unreadAmounts.current.delete(fieldId)
+    else unreadAmounts.current.add(fieldId)
+  }, [])
+  const amountsUnread = () => {
+    const [first] = unreadAmounts.current
+    if (!first) return false
+    toast.error('Correct the amount before moving on — it is not a euro amount yet.')
+    document.getElementById(first)?.focus()
+    return true
+  }
 
   const failure = stored.error ?? templatesQuery.error
   useEffect(() => {
@@ -79,12 +94,12 @@ export default function IntakeWizardPage() {
   async function go(delta: 1 | -1) {
     if (!detail || !pos) return
     const target = neighbourStep(pos, delta)
-    if (!target) return
+    if (!target || amountsUnread()) return
     await saveNow(moveToStep(detail, target, pos.current))
   }
 
   async function finalizeMatter() {
-    if (!detail) return
+    if (!detail || amountsUnread()) return
     const refusal = finalizeRefusal(detail, evaluation, duplicates, dupAck)
     if (refusal) {
       toast.error(refusal)
@@ -142,6 +157,7 @@ export default function IntakeWizardPage() {
             dupAck={dupAck}
             setDupAck={setDupAck}
             recheck={recheck}
+            amountValidity={amountValidity}
           />
           <div className="flex justify-between gap-2 border-t pt-4">
             <Button variant="outline" onClick={() => void go(-1)} disabled={pos.index <= 0}>Back</Button>
@@ -183,6 +199,8 @@ interface StepProps {
   dupAck: boolean
   setDupAck: (v: boolean) => void
   recheck: () => void
+  /** Each money field reports whether its text reads as an amount. */
+  amountValidity: (fieldId: string, valid: boolean) => void
 }
 
 function TextField({ id, label, value, onChange, placeholder, type = 'text' }: { id: string; label: string; value: string | null | undefined; onChange: (v: string) => void; placeholder?: string; type?: string }) {
@@ -196,15 +214,6 @@ function Check({ id, label, checked, onChange }: { id: string; label: string; ch
       {label}
     </label>
   )
-}
-
-/** A number box that keeps what is typed ("12." or "") while storing the number. */
-function NumberField({ id, label, value, onChange }: { id: string; label: string; value: number | null; onChange: (v: number | null) => void }) {
-  const [text, setText] = useState(value == null ? '' : String(value))
-  useEffect(() => {
-    setText((t) => (optionalNumber(t) === value ? t : value == null ? '' : String(value)))
-  }, [value])
-  return <Field id={id} label={label}><Input id={id} inputMode="decimal" value={text} onChange={(e) => { setText(e.target.value); onChange(optionalNumber(e.target.value)) }} /></Field>
 }
 
 /** Folios typed as text: the text stays as typed, the list is what is stored. */
@@ -255,7 +264,7 @@ function StepBody(p: StepProps) {
         <div className="grid gap-4 sm:grid-cols-2">
           <TextField id="intake-property-address" label="Property address" value={property.address} onChange={(v) => setP({ address: v })} />
           <TextField id="intake-county" label="County" value={property.county} onChange={(v) => setP({ county: optionalText(v) })} />
-          <NumberField id="intake-price" label="Purchase price (€)" value={property.purchase_price_eur} onChange={(v) => setP({ purchase_price_eur: v })} />
+          <MoneyField id="intake-price" label="Purchase price (€)" value={property.purchase_price_eur} onChange={(v) => setP({ purchase_price_eur: v })} onValidity={(ok) => p.amountValidity('intake-price', ok)} />
           <FolioField value={property.folios} onChange={(v) => setP({ folios: v })} />
         </div>
       )
@@ -326,7 +335,7 @@ function StepBody(p: StepProps) {
       const setF = (patch: Partial<IntakeDetail['fees']>) => edit((x) => ({ ...x, fees: { ...x.fees, ...patch } }))
       return (
         <div className="space-y-4">
-          <NumberField id="intake-fee" label="Fee estimate (€)" value={d.fees.fee_estimate_eur} onChange={(v) => setF({ fee_estimate_eur: v })} />
+          <MoneyField id="intake-fee" label="Fee estimate (€)" value={d.fees.fee_estimate_eur} onChange={(v) => setF({ fee_estimate_eur: v })} onValidity={(ok) => p.amountValidity('intake-fee', ok)} />
           <TextField id="intake-terms" label="Payment terms" value={d.fees.payment_terms} onChange={(v) => setF({ payment_terms: optionalText(v) })} />
           <Check id="intake-tob" label="Terms of business will be issued" checked={d.fees.terms_of_business_issued} onChange={(v) => setF({ terms_of_business_issued: v })} />
         </div>

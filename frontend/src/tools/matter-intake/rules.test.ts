@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import type { IntakeDetail, IntakeEvaluation, IntakeTemplate } from './api'
 import {
-  applyTemplate, conflictStatusLabel, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, optionalNumber, parseFolios, stepPosition, wizardSteps,
+  applyTemplate, conflictStatusLabel, euroText, finalizeRefusal, intakeExportTypes, intakeWorkspaceTab, moveToStep, neighbourStep, parseFolios, stepPosition, wizardSteps,
 } from './rules'
 
 function detail(meta: Partial<IntakeDetail['meta']> = {}, rest: Partial<IntakeDetail> = {}): IntakeDetail {
@@ -105,7 +105,6 @@ describe('field conversions', () => {
     ['', []], [' , ,', []], ['DN1234F', ['DN1234F']], ['DN1, DN2F ,, KY9', ['DN1', 'DN2F', 'KY9']],
   ])('folios from %j', (text, folios) => expect(parseFolios(text)).toEqual(folios))
 
-  it.each([['', null], ['  ', null], ['350000', 350000], ['12.5', 12.5], ['abc', null]])('number from %j', (text, n) => expect(optionalNumber(text)).toBe(n))
 
   it.each([['pending', 'Pending'], ['clear', 'Clear'], ['flagged', 'Flagged'], ['potential', 'Flagged'], ['confirmed', 'Confirmed conflict'], ['odd', 'odd']])(
     'conflict status %s', (s, label) => expect(conflictStatusLabel(s)).toBe(label))

@@ -115,13 +115,6 @@ export function optionalText(text: string): string | null {
   return text === '' ? null : text
 }
 
-/** A number box: empty (or not a number) is none. */
-export function optionalNumber(text: string): number | null {
-  if (text.trim() === '') return null
-  const n = Number(text)
-  return Number.isFinite(n) ? n : null
-}
-
 /** The AML checklist's statuses with their labels, in the order the selects offer them. */
 export const amlStatuses: ReadonlyArray<[AmlItemStatus, string]> = [
   ['not_started', 'Not started'], ['in_progress', 'In progress'], ['complete', 'Complete'], ['waived', 'Waived'], ['not_applicable', 'N/A'],

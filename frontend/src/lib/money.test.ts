@@ -1,0 +1,43 @@
+import { describe, expect, it } from 'vitest'
+import { amountHint, formatEuroAmount, readEuroAmount } from './money'
+
+describe('euro amounts as typed', () => {
+  it.each([
+    ['€485,000', 485000],
+    ['485,000', 485000],
+    ['1,850', 1850],
+    ['  € 1,850.50 ', 1850.5],
+    ['485 000', 485000],
+    ['2500', 2500],
+    ['2500.5', 2500.5],
+    ['EUR 300', 300],
+    ['300 €', 300],
+    ['1,234,567.89', 1234567.89],
+    ['0', 0],
+  ])('reads %j as %d', (text, value) => {
+    expect(readEuroAmount(text)).toEqual({ ok: true, value })
+  })
+
+  it('reads empty text as no amount', () => {
+    expect(readEuroAmount('   ')).toEqual({ ok: true, value: null })
+  })
+
+  it.each([
+    ['1,85', amountHint],
+    ['12,34,567', amountHint],
+    ['485k', amountHint],
+    ['€', amountHint],
+    ['1.2.3', amountHint],
+    ['12.345', 'Use at most two decimals (cents).'],
+    ['-5', 'Enter an amount of zero or more.'],
+    ['£300', amountHint],
+  ])('refuses %j with a reason', (text, error) => {
+    expect(readEuroAmount(text)).toEqual({ ok: false, error })
+  })
+
+  it('shows a stored amount with thousands separators', () => {
+    expect(formatEuroAmount(485000)).toBe('485,000')
+    expect(formatEuroAmount(1850.5)).toBe('1,850.5')
+    expect(formatEuroAmount(null)).toBe('')
+  })
+})
