@@ -26,7 +26,11 @@ await h.main(async () => {
     await setup.getByText('Step 2 of 5', { exact: false }).waitFor()
     await setup.getByRole('button', { name: /Real firm work/ }).click()
     await setup.getByRole('button', { name: 'Continue' }).click()
-    await setup.getByText('Data safety vault (always on)').waitFor()
+    // The safety folder step names the folder, or says plainly that this
+    // build has no data safety copies; it never claims a folder it lacks.
+    await setup.getByText('Export folder (Word / PDF / ZIP)').waitFor()
+    const vaultBuilt = (await h.commandsMissing(['data_safety_ensure_vault'])).length === 0
+    await (vaultBuilt ? setup.getByText('Data safety vault (always on)') : setup.getByTestId('setup-vault-unavailable')).waitFor()
     await setup.getByRole('button', { name: 'Continue' }).click()
     await setup.getByText('LibreOffice for Word-quality PDFs').waitFor()
     await setup.getByRole('button', { name: /Continue|Skip for now/ }).click()
@@ -49,7 +53,10 @@ await h.main(async () => {
     await setup.waitFor({ state: 'hidden' })
     await page.getByRole('heading', { level: 1, name: /^Good (morning|afternoon|evening), Velmor$/ }).waitFor()
     await page.getByTestId('figure-active').getByText('Active clients').waitFor()
-    await page.getByTestId('figure-deadlines').getByText('Deadlines this week').waitFor()
+    // The deadline figure belongs to the deadline diary: without it in the
+    // build the figure is left out rather than shown as a dash.
+    if ((await h.commandsMissing(['dd_get_dashboard_stats'])).length === 0) await page.getByTestId('figure-deadlines').getByText('Deadlines this week').waitFor()
+    else if (await page.getByTestId('figure-deadlines').count()) throw new Error('a deadline figure is shown without the deadline diary')
     await page.getByTestId('start-card').getByText('Start with a client file').waitFor()
   })
 

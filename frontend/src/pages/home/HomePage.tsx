@@ -17,7 +17,8 @@ import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { cn } from '../../lib/cn'
-import { errorText } from '../../lib/errorText'
+import { errorText, isNotBuilt } from '../../lib/errorText'
+import { lastFolder, pathWords } from '../../lib/platformWords'
 import { showDemoCoach } from '../../lib/demoCoach'
 import { queryKeys } from '../../lib/queryKeys'
 import { formatEuroCents, greetingFor } from '../../lib/shellRules'
@@ -101,12 +102,12 @@ export function ConveyancingPipelineCard({ showcaseEmpty = false, onLoadDemo }: 
   )
 }
 
-function FigureCard({ icon: Icon, label, value, extra, alert, onClick, testId }: { icon: typeof Briefcase; label: string; value: string; extra?: React.ReactNode; alert?: boolean; onClick?: () => void; testId: string }) {
+function FigureCard({ icon: Icon, label, value, extra, alert, onClick, testId, failed }: { icon: typeof Briefcase; label: string; value: string; extra?: React.ReactNode; alert?: boolean; onClick?: () => void; testId: string; failed?: string | null }) {
   const body = (
     <CardContent className="space-y-1 pt-6 text-left">
       <p className="flex items-center gap-2 text-sm text-muted-foreground"><Icon aria-hidden="true" className="size-4" />{label}</p>
-      <p className="text-2xl font-semibold" data-testid={`${testId}-value`}>{value}</p>
-      {extra}
+      <p className="text-2xl font-semibold" data-testid={`${testId}-value`}>{failed ? '—' : value}</p>
+      {failed ? <p className="text-sm text-destructive" data-testid={`${testId}-failed`}>Could not load: {failed}</p> : extra}
     </CardContent>
   )
   return (
@@ -116,9 +117,20 @@ function FigureCard({ icon: Icon, label, value, extra, alert, onClick, testId }:
   )
 }
 
-/** Reads a tool's figure only while the tool is on; a failure leaves "—". */
+/** Reads a tool's figure only while the tool is on. */
 function useToolFigure<T>(key: unknown[], read: () => Promise<T>, enabled: boolean) {
   return useQuery<T>({ queryKey: key, queryFn: read, enabled, retry: false, staleTime: 30_000 })
+}
+
+/**
+ * How a figure's read ended: `absent` when its tool is not part of this build
+ * (the card is left out), `failed` with the reason when the read failed (the
+ * card says so), neither while it loads or once it answered.
+ */
+function readState(q: { isError: boolean; error: unknown }): { absent: boolean; failed: string | null } {
+  if (!q.isError) return { absent: false, failed: null }
+  if (isNotBuilt(q.error)) return { absent: true, failed: null }
+  return { absent: false, failed: errorText(q.error, 'the figures did not arrive') }
 }
 
 export function HomePage() {
@@ -135,7 +147,8 @@ export function HomePage() {
   const noDemoMatters = showcase.isSuccess && !((showcase.data?.demo_matter_count ?? 0) > 0)
   const safety = settings.data_safety
   // Read again when the firm moves the vault or switches it off and on.
-  const safetyStatus = useQuery({ queryKey: queryKeys.dataSafetyStatus(safety?.folder_path, safety?.enabled), queryFn: getDataSafetyStatus, retry: false }).data
+  const safetyQuery = useQuery({ queryKey: queryKeys.dataSafetyStatus(safety?.folder_path, safety?.enabled), queryFn: getDataSafetyStatus, retry: false })
+  const safetyStatus = safetyQuery.data
   const vaultPath = safetyStatus?.vault_path ?? ''
   const lastSave = safetyStatus?.last_save_at ?? ''
 
@@ -188,11 +201,27 @@ export function HomePage() {
       href: e.matter_id ? `/matters/${e.matter_id}?tab=dates` : deadlineDiaryPath,
     })
   }
+  const diaryStatsState = readState(diaryStats)
+  const diaryListState = readState(diaryList)
+  const urState = readState(urStats)
+  const billingState = readState(billing)
+  const safetyState = readState(safetyQuery)
   const urOverdue = urStats.data?.overdue ?? 0
   if (undertakingsOn && urOverdue > 0) {
     rows.push({ id: 'ur-overdue', reference: 'Practice', client: 'Undertakings', reason: `${urOverdue} undertaking${urOverdue === 1 ? '' : 's'} overdue`, href: '/tools/undertakings-register' })
   }
   const attention = rows.slice(0, 8)
+  // "Up to date" only when every source of these rows answered; otherwise say
+  // which could not be checked.
+  const attentionSources = [
+    { label: 'overdue deadlines', state: diaryListState, pending: diaryList.isPending },
+    ...(undertakingsOn ? [{ label: 'overdue undertakings', state: urState, pending: urStats.isPending }] : []),
+  ]
+  const attentionPending = attentionSources.some((x) => x.pending && x.state.failed === null && !x.state.absent)
+  const unchecked = attentionSources.filter((x) => x.state.absent || x.state.failed)
+  const attentionEmptyText = unchecked.length > 0
+    ? `Could not check ${unchecked.map((x) => `${x.label} — ${x.state.failed ?? 'not part of this version yet'}`).join('; ')}.`
+    : firstRunEmpty ? 'No deadlines yet — create a client file to get started.' : "Nothing urgent — you're up to date."
   const dash = '—'
   const dateLine = new Date().toLocaleDateString(undefined, { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' })
   const overdue = diaryStats.data?.diary?.overdue ?? 0
@@ -223,26 +252,28 @@ export function HomePage() {
           <CardContent className="flex flex-wrap gap-2">
             <Button onClick={() => openWizard()}><Plus aria-hidden="true" />New client</Button>
             <Button variant="outline" onClick={() => navigate(deadlineDiaryPath)}><CalendarClock aria-hidden="true" />Calendar</Button>
-            <Button variant="outline" onClick={() => void openSafetyFolder()}><FolderOpen aria-hidden="true" />Safety folder</Button>
+            {!safetyState.absent && <Button variant="outline" onClick={() => void openSafetyFolder()}><FolderOpen aria-hidden="true" />Safety folder</Button>}
             {noDemoMatters && <Button variant="ghost" onClick={() => void loadDemonstrationPack()}>Optional: load demo pack</Button>}
           </CardContent>
         </Card>
       )}
       <div className="grid gap-4 sm:grid-cols-2 lg:grid-cols-4">
         <FigureCard testId="figure-active" icon={Briefcase} label="Active clients" value={loading && !loaded ? dash : String(matters.length)} />
-        <FigureCard testId="figure-deadlines" icon={CalendarClock} label="Deadlines this week" value={diaryStats.data?.diary ? String(diaryStats.data.diary.due_this_week) : dash}
-          alert={overdue > 0} extra={overdue > 0 && <p className="text-sm text-destructive">{overdue} overdue</p>} onClick={() => navigate(deadlineDiaryPath)} />
+        {!diaryStatsState.absent && (
+          <FigureCard testId="figure-deadlines" icon={CalendarClock} label="Deadlines this week" value={diaryStats.data?.diary ? String(diaryStats.data.diary.due_this_week) : dash} failed={diaryStatsState.failed}
+            alert={overdue > 0} extra={overdue > 0 && <p className="text-sm text-destructive">{overdue} overdue</p>} onClick={() => navigate(deadlineDiaryPath)} />
+        )}
         {undertakingsOn ? (
-          <FigureCard testId="figure-undertakings" icon={Handshake} label="Open undertakings" value={urStats.data ? String(urStats.data.pending_fulfilment) : dash} alert={!!urStats.data && urStats.data.overdue !== 0} />
+          !urState.absent && <FigureCard testId="figure-undertakings" icon={Handshake} label="Open undertakings" value={urStats.data ? String(urStats.data.pending_fulfilment) : dash} failed={urState.failed} alert={!!urStats.data && urStats.data.overdue !== 0} />
         ) : (
-          <FigureCard testId="figure-safety" icon={Shield} label="Data safety" value={safety?.enabled === false ? 'Off' : 'On'}
-            extra={<p className="text-xs text-muted-foreground">{lastSave ? `Last save mirrored ${new Date(lastSave).toLocaleString()}` : 'Saves copy to File Explorer'}</p>} />
+          !safetyState.absent && <FigureCard testId="figure-safety" icon={Shield} label="Data safety" value={safety?.enabled === false ? 'Off' : 'On'} failed={safetyState.failed}
+            extra={<p className="text-xs text-muted-foreground">{lastSave ? `Last save mirrored ${new Date(lastSave).toLocaleString()}` : safetyStatus ? 'No save mirrored yet' : 'Checking the safety folder…'}</p>} />
         )}
         {billingOn ? (
-          <FigureCard testId="figure-wip" icon={Timer} label="Firm WIP" value={typeof billing.data?.total_wip_cents === 'number' ? formatEuroCents(billing.data.total_wip_cents) : dash} />
+          !billingState.absent && <FigureCard testId="figure-wip" icon={Timer} label="Firm WIP" value={typeof billing.data?.total_wip_cents === 'number' ? formatEuroCents(billing.data.total_wip_cents) : dash} failed={billingState.failed} />
         ) : (
-          <FigureCard testId="figure-safety-folder" icon={FolderOpen} label="Safety folder" value="Open in Explorer" onClick={() => void openSafetyFolder()}
-            extra={<p className="truncate font-mono text-xs text-muted-foreground">{vaultPath ? vaultPath.replace(/^.*[/\\]/, '…/') : 'Documents\\…'}</p>} />
+          !safetyState.absent && <FigureCard testId="figure-safety-folder" icon={FolderOpen} label="Safety folder" value={pathWords.openFolder} onClick={() => void openSafetyFolder()} failed={safetyState.failed}
+            extra={<p className="truncate font-mono text-xs text-muted-foreground">{vaultPath ? lastFolder(vaultPath) : '…'}</p>} />
         )}
       </div>
       {demoUiShown && <ConveyancingPipelineCard showcaseEmpty={demoStatusKnown && noDemoMatters} onLoadDemo={() => void loadDemonstrationPack()} />}
@@ -251,8 +282,8 @@ export function HomePage() {
           <div><h2 id="attention-h" className="text-lg font-semibold">Needs attention</h2><p className="text-sm text-muted-foreground">Overdue deadlines and open risks — open a row to continue the file.</p></div>
           <Link to="/matters" className="flex items-center gap-1 text-sm text-primary hover:underline">View all<ArrowRight aria-hidden="true" className="size-4" /></Link>
         </div>
-        {loading && !loaded ? <Skeleton className="h-20 w-full" /> : attention.length === 0 ? (
-          <Card><CardContent className="pt-6 text-sm text-muted-foreground">{firstRunEmpty ? 'No deadlines yet — create a client file to get started.' : "Nothing urgent — you're up to date."}</CardContent></Card>
+        {(loading && !loaded) || attentionPending ? <Skeleton className="h-20 w-full" /> : attention.length === 0 ? (
+          <Card><CardContent className="pt-6 text-sm text-muted-foreground" data-testid="attention-empty">{attentionEmptyText}</CardContent></Card>
         ) : (
           <ul className="divide-y rounded-md border">
             {attention.map((r) => (

@@ -1,0 +1,66 @@
+#!/usr/bin/env node
+// Nothing claims an all-clear or a readiness it has not checked. Setup does
+// not say the data safety folder is ready when it could not be created; home
+// does not say "you're up to date" when the deadlines could not be read, a
+// figure whose read failed says so, and a figure whose tool is not part of
+// the build is left out rather than shown as a dash.
+import { Harness } from './support/harness.mjs'
+
+const h = new Harness('home-honest', { totalLimitMs: 150_000, pageLimitMs: 15_000, viewport: { width: 1280, height: 900 } })
+const fail = (text, status = 400) => (route) => route.fulfill({ status, contentType: 'application/json', body: JSON.stringify(text) })
+
+await h.main(async () => {
+  const page = await h.open()
+  await page.route('**/invoke/data_safety_ensure_vault', fail('IO error: Permission denied'))
+  await h.signInSolicitor('Velmor')
+
+  await h.step('setup does not call the safety folder ready when it could not be created', async () => {
+    const setup = page.getByTestId('first-run-setup')
+    await setup.getByTestId('onboarding-disclaimer-accept').check()
+    for (let i = 0; i < 4; i++) await setup.getByRole('button', { name: /Continue|Skip for now/ }).click()
+    await setup.getByRole('button', { name: 'Finish setup' }).click()
+    const panel = page.getByTestId('setup-saved')
+    await panel.getByText('The data safety folder is not set up yet: IO error: Permission denied').waitFor()
+    const text = await panel.innerText()
+    if (/folder is ready/.test(text)) throw new Error(`the panel claims readiness: ${text}`)
+    if (await setup.getByRole('button', { name: /Open safety folder/ }).count()) throw new Error('a safety folder that does not exist is offered')
+    await setup.getByRole('button', { name: /Go to Home/ }).click()
+    await setup.waitFor({ state: 'hidden' })
+  })
+
+  await h.step('home says the deadlines could not be checked when their read fails', async () => {
+    await page.route('**/invoke/dd_list_diary', fail('Database error: disk I/O error'))
+    await page.route('**/invoke/dd_get_dashboard_stats', fail('Database error: disk I/O error'))
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    const empty = page.getByTestId('attention-empty')
+    await empty.waitFor()
+    const text = await empty.innerText()
+    if (!text.startsWith('Could not check overdue deadlines — Database error: disk I/O error')) throw new Error(`"Needs attention" says: ${text}`)
+    if (await page.getByText("Nothing urgent — you're up to date.").count()) throw new Error('an all-clear is shown')
+    await page.getByTestId('figure-deadlines-failed').filter({ hasText: 'Could not load: Database error: disk I/O error' }).waitFor()
+  })
+
+  await h.step('a figure of a tool not in this build is left out, and the deadlines are not called up to date', async () => {
+    await page.unroute('**/invoke/dd_list_diary')
+    await page.unroute('**/invoke/dd_get_dashboard_stats')
+    await page.route('**/invoke/dd_list_diary', fail('Command dd_list_diary not found', 404))
+    await page.route('**/invoke/dd_get_dashboard_stats', fail('Command dd_get_dashboard_stats not found', 404))
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await page.getByTestId('figure-active').waitFor()
+    const empty = page.getByTestId('attention-empty')
+    await empty.filter({ hasText: 'Could not check overdue deadlines — not part of this version yet' }).waitFor()
+    if (await page.getByTestId('figure-deadlines').count()) throw new Error('the deadline figure is shown for a tool that is not there')
+  })
+
+  await h.step('with every read answering, home gives its all-clear', async () => {
+    await page.unroute('**/invoke/dd_list_diary')
+    await page.unroute('**/invoke/dd_get_dashboard_stats')
+    await page.route('**/invoke/dd_list_diary', (r) => r.fulfill({ status: 200, contentType: 'application/json', body: '[]' }))
+    await page.route('**/invoke/dd_get_dashboard_stats', (r) => r.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ diary: { due_this_week: 0, overdue: 0 } }) }))
+    await page.route('**/invoke/ur_get_register_stats', (r) => r.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ overdue: 0, pending_fulfilment: 0 }) }))
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await page.getByTestId('attention-empty').filter({ hasText: 'No deadlines yet — create a client file to get started.' }).waitFor()
+    await page.getByTestId('figure-deadlines-value').filter({ hasText: '0' }).waitFor()
+  })
+  h.recordPageErrors()
+})
