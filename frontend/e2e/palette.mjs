@@ -26,12 +26,12 @@ await h.main(async () => {
   await h.step('typing part of a title finds only that matter', async () => {
     await page.keyboard.press('Control+k')
     await palette.getByPlaceholder('Search cases, tools…').fill('  mill LANE ')
-    await palette.getByRole('button', { name: /ML-2/ }).waitFor()
-    if ((await palette.getByRole('button', { name: /HV-1/ }).count()) !== 0) throw new Error('the other matter is listed too')
+    await palette.getByRole('option', { name: /ML-2/ }).waitFor()
+    if ((await palette.getByRole('option', { name: /HV-1/ }).count()) !== 0) throw new Error('the other matter is listed too')
   })
 
   await h.step('choosing the matter opens its hub', async () => {
-    await palette.getByRole('button', { name: /ML-2/ }).click()
+    await palette.getByRole('option', { name: /ML-2/ }).click()
     await palette.waitFor({ state: 'hidden' })
     await page.waitForURL(/#\/matters\/[^/?]+$/)
     await page.getByRole('heading', { name: 'Mill Lane sale', level: 1 }).waitFor()
@@ -41,7 +41,7 @@ await h.main(async () => {
     await page.keyboard.press('Control+k')
     await palette.getByPlaceholder('Search cases, tools…').fill('zzzz-nothing')
     await palette.getByText('No results').waitFor()
-    await palette.getByRole('button', { name: 'New client' }).waitFor()
+    await palette.getByRole('option', { name: 'New client' }).waitFor()
     await page.keyboard.press('Escape')
   })
   h.recordPageErrors()
