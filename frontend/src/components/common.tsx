@@ -1,6 +1,6 @@
 // Small pieces shared by the list pages, the hub and the tool hubs.
 import { AlertTriangle, Search, type LucideIcon } from 'lucide-react'
-import type { ReactNode } from 'react'
+import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react'
 import { useAppSettings } from '../providers/SettingsProvider'
 import { defaultDisclaimerText, shortDisclaimerText } from '../lib/settings'
 import { cn } from '../lib/cn'
@@ -57,7 +57,35 @@ export function ConfirmDialog({ open, onOpenChange, title, description, confirmL
   )
 }
 
-export function LegalDisclaimer({ text, variant = 'full', className }: { text?: string; variant?: 'full' | 'compact'; className?: string }) {
+// One disclaimer per page. The frame shows the short one above every page
+// unless the page shows its own (a tool's disclaimer, the full text on an
+// export screen): each page disclaimer counts itself in while it is shown.
+const PageDisclaimers = createContext<{ count: number; add: () => () => void } | null>(null)
+
+export function DisclaimerScope({ children }: { children: ReactNode }) {
+  const [count, setCount] = useState(0)
+  const add = useCallback(() => {
+    setCount((c) => c + 1)
+    return () => setCount((c) => c - 1)
+  }, [])
+  const value = useMemo(() => ({ count, add }), [count, add])
+  return <PageDisclaimers.Provider value={value}>{children}</PageDisclaimers.Provider>
+}
+
+/** The frame's short disclaimer, left out while the page shows one of its own. */
+export function ShellDisclaimer({ className }: { className?: string }) {
+  const scope = useContext(PageDisclaimers)
+  if (scope && scope.count > 0) return null
+  return <DisclaimerText variant="compact" className={className} />
+}
+
+export function LegalDisclaimer(props: { text?: string; variant?: 'full' | 'compact'; className?: string }) {
+  const add = useContext(PageDisclaimers)?.add
+  useEffect(() => add?.(), [add])
+  return <DisclaimerText {...props} />
+}
+
+function DisclaimerText({ text, variant = 'full', className }: { text?: string; variant?: 'full' | 'compact'; className?: string }) {
   const { settings } = useAppSettings()
   if (variant === 'compact') {
     return (

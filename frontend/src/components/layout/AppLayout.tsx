@@ -1,7 +1,7 @@
 import { useState } from 'react'
 import { CalendarClock, House, LogOut, Menu as MenuIcon, Settings, Shield, User, Users, Wrench, type LucideIcon } from 'lucide-react'
 import { NavLink, Outlet, useLocation } from 'react-router-dom'
-import { LegalDisclaimer } from '../common'
+import { DisclaimerScope, ShellDisclaimer } from '../common'
 import { Sheet } from '../ui/sheet'
 import { NewMatterDialog, NewMatterProvider } from '../matters/NewMatterDialog'
 import { deadlineDiaryPath, useIsMobile } from '../../lib/tools'
@@ -93,6 +93,7 @@ export function AppLayout() {
 
   return (
     <NewMatterProvider>
+      <DisclaimerScope>
       <div className="flex min-h-screen">
         <aside className="hidden w-64 shrink-0 flex-col bg-sidebar text-sidebar-foreground md:flex md:h-screen md:sticky md:top-0">
           <div className="flex h-16 items-center px-4">
@@ -117,7 +118,7 @@ export function AppLayout() {
             <div className="mt-auto"><ProfileChip /></div>
           </Sheet>
           <main className="flex-1 overflow-x-hidden p-4 pb-20 md:p-6 md:pb-6">
-            <LegalDisclaimer variant="compact" className="mb-4 rounded-md border" />
+            <ShellDisclaimer className="mb-4 rounded-md border" />
             {!mobile && <DemoBanner />}
             <Outlet />
           </main>
@@ -129,6 +130,7 @@ export function AppLayout() {
       {!mobile && <NewMatterDialog />}
       {!mobile && <CommandPalette />}
       <FirstRunSetupDialog />
+      </DisclaimerScope>
     </NewMatterProvider>
   )
 }

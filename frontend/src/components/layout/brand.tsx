@@ -14,7 +14,8 @@ export function SidebarBrand({ compact = false }: { compact?: boolean }) {
   return (
     <div className="flex min-w-0 items-center gap-2">
       {branding.logo_data_url ? (
-        <img src={branding.logo_data_url} alt="" className={compact ? 'size-7 rounded' : 'size-8 rounded'} />
+        // Any shape of logo fits the square without being stretched.
+        <img src={branding.logo_data_url} alt="" data-testid="sidebar-logo" className={cn('shrink-0 rounded object-contain', compact ? 'size-7' : 'size-8')} />
       ) : (
         <AppLogo className={compact ? 'size-7' : 'size-8'} />
       )}

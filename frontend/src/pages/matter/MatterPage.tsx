@@ -1,7 +1,7 @@
 import { Suspense, useCallback } from 'react'
 import { Link, Outlet, useLocation, useOutletContext, useParams, useSearchParams } from 'react-router-dom'
 import type { Matter } from '../../api/matters'
-import { LegalDisclaimer, PageSkeleton } from '../../components/common'
+import { PageSkeleton } from '../../components/common'
 import { PageHeader, type Breadcrumb } from '../../components/layout/PageHeader'
 import { Skeleton } from '../../components/ui/badge'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
@@ -55,7 +55,6 @@ export function MatterPage() {
       ) : matter ? (
         <PageHeader title={matter.title} breadcrumbs={crumbs} description={description} />
       ) : null}
-      {!atHub && activeTool && <LegalDisclaimer variant="compact" className="mb-4 rounded-md border" />}
       <Outlet context={{ matter, loading, error, refreshMatter, activeToolId } satisfies MatterOutletContext} />
     </div>
   )
