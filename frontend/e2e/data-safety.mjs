@@ -31,17 +31,17 @@ await h.main(async () => {
   })
 
   await h.step('switching data safety off disables mirroring and backups', async () => {
-    await page.getByRole('switch', { name: 'Mirror every save to File Explorer (recommended)' }).click()
+    await page.getByRole('switch', { name: 'Mirror every save to a visible folder (recommended)' }).click()
     await h.toast('Data safety off — not recommended').waitFor()
     await buttonDisabled('Mirror all now', true)
     await buttonDisabled('Full backup now', true)
-    if (await card.getByRole('button', { name: 'Open in File Explorer' }).isDisabled()) throw new Error('open disabled while off')
+    if (await card.getByRole('button', { name: 'Open folder' }).isDisabled()) throw new Error('open disabled while off')
     const s = await h.invoke('get_settings', {})
     if (s.value?.data_safety?.enabled !== false) throw new Error('data safety still stored on')
   })
 
   await h.step('switching it on again enables them', async () => {
-    await page.getByRole('switch', { name: 'Mirror every save to File Explorer (recommended)', checked: false }).click()
+    await page.getByRole('switch', { name: 'Mirror every save to a visible folder (recommended)', checked: false }).click()
     await h.toast('Data safety on').waitFor()
     await buttonDisabled('Mirror all now', false)
     await buttonDisabled('Full backup now', false)

@@ -15,8 +15,9 @@ import {
   type BackupResult,
   type DataSafetyStatus,
 } from '../../api/dataSafety'
-import { pickFolder } from '../../api/files'
 import { openerApi } from '../../api/opener'
+import { chooseFolder } from '../../lib/fileChooser'
+import { pathWords } from '../../lib/platformWords'
 import type { AppSettings } from '../../api/settings'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
@@ -67,7 +68,7 @@ export function DataSafetyCard() {
 
   async function browse() {
     try {
-      const chosen = await pickFolder()
+      const chosen = await chooseFolder(folder)
       if (!chosen) return
       setFolder(chosen)
       await save({ folder_path: chosen }, 'Data safety folder updated')
@@ -121,11 +122,11 @@ export function DataSafetyCard() {
     <Card className="border-green-300 dark:border-green-800" data-testid="data-safety-card">
       <CardHeader>
         <CardTitle className="flex items-center gap-2 text-lg"><ShieldCheck aria-hidden="true" className="size-5 text-green-600" />Data safety</CardTitle>
-        <CardDescription>Every save is copied into a folder you can open in File Explorer — with previous versions and full database backups. Solicitors should never depend only on a hidden AppData file.</CardDescription>
+        <CardDescription>Every save is copied into a folder you can open in {pathWords.fileManager} — with previous versions and full database backups. Solicitors should never depend only on a hidden application data file.</CardDescription>
       </CardHeader>
       <CardContent className="space-y-4">
         <div className="flex items-center justify-between gap-4">
-          <Label htmlFor="data-safety-on">Mirror every save to File Explorer (recommended)</Label>
+          <Label htmlFor="data-safety-on">Mirror every save to a visible folder (recommended)</Label>
           <Switch id="data-safety-on" checked={current.enabled} disabled={saving}
             onCheckedChange={(on) => void save({ enabled: on }, on ? 'Data safety on' : 'Data safety off — not recommended')} />
         </div>
@@ -133,11 +134,11 @@ export function DataSafetyCard() {
         <div className="grid gap-2">
           <Label htmlFor="data-safety-folder">Safety folder</Label>
           <div className="flex flex-wrap gap-2">
-            <Input id="data-safety-folder" className="min-w-0 flex-1 font-mono" placeholder="Documents\Tollbrae" value={folder} onChange={(e) => setFolder(e.target.value)} />
+            <Input id="data-safety-folder" className="min-w-0 flex-1 font-mono" placeholder={pathWords.vaultPlaceholder} value={folder} onChange={(e) => setFolder(e.target.value)} />
             <Button variant="outline" onClick={() => void browse()}>Browse…</Button>
             <Button variant="secondary" disabled={folder.trim() === '' || saving} onClick={() => void save({ folder_path: folder.trim() }, 'Safety folder saved')}>Save path</Button>
           </div>
-          <p className="text-xs text-muted-foreground">Default: Documents\Tollbrae · contains Current, History, Backups, SAVE-LOG.txt</p>
+          <p className="text-xs text-muted-foreground">Default: {pathWords.vaultPlaceholder} · contains Current, History, Backups, SAVE-LOG.txt</p>
         </div>
 
         <div className="grid gap-4 sm:grid-cols-2">
@@ -164,7 +165,7 @@ export function DataSafetyCard() {
         </div>
 
         <div className="flex flex-wrap gap-2">
-          <Button variant="outline" onClick={() => void openVault()}><FolderOpen aria-hidden="true" />Open in File Explorer</Button>
+          <Button variant="outline" onClick={() => void openVault()}><FolderOpen aria-hidden="true" />{pathWords.openFolder}</Button>
           <Button variant="outline" disabled={actionsOff} onClick={() => void mirrorNow()}><Spinning busy={mirroring} icon={RefreshCw} />Mirror all now</Button>
           <Button variant="outline" disabled={actionsOff} onClick={() => void backupNow()}><Spinning busy={backingUp} icon={Archive} />Full backup now</Button>
         </div>
