@@ -51,7 +51,7 @@ await h.main(async () => {
   await h.step("the settings' Browse sets the export folder from a typed path", async () => {
     await h.goto('/settings')
     const other = path.join(h.workDir, 'Other Exports')
-    await page.getByRole('button', { name: 'Browse' }).click()
+    await page.locator('main').getByRole('button', { name: 'Browse', exact: true }).click()
     if ((await prompt.getByLabel('Folder path').inputValue()) !== exportsTyped) throw new Error('the typed path does not start at the current folder')
     await prompt.getByLabel('Folder path').fill(other)
     await prompt.getByRole('button', { name: 'Use this folder' }).click()

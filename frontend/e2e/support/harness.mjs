@@ -397,7 +397,8 @@ export class Harness {
       await page.locator('#master-pin').fill(MASTER_PIN)
       await page.getByRole('button', { name: 'Unlock' }).click()
     }
-    await page.getByRole('navigation', { name: 'Main' }).waitFor()
+    // On a new data folder the first-run setup may already cover (and hide) the frame.
+    await page.getByRole('navigation', { name: 'Main' }).or(page.getByTestId('first-run-setup')).first().waitFor()
   }
 
   /** Signs a solicitor profile in by its card on the sign-in screen. */
