@@ -14,7 +14,7 @@
 namespace tb::db {
 
 namespace {
-constexpr std::array<std::string_view, 40> kVersions = {
+constexpr std::array<std::string_view, 41> kVersions = {
     "001_core",
     "003_contract_for_sale",
     "004_pra_builder",
@@ -55,6 +55,7 @@ constexpr std::array<std::string_view, 40> kVersions = {
     "039_official_forms_fetch_tiers",
     "040_release_honesty",
     "041_firm_compliance",
+    "042_matters_updated_at_index",
 };
 }  // namespace
 
