@@ -129,8 +129,10 @@ Result<std::unique_ptr<Connection>> setup_database(const std::filesystem::path& 
     TB_TRY(auto conn, open_database(data_dir));
     TB_TRY_VOID(run_migrations(*conn, list));
     TB_TRY_VOID(seed_defaults(*conn));
-    // Other subsystems only use this to show where the data lives.
-    (void)set_app_meta(*conn, "app_data_dir", path_to_lossy_text(data_dir));
+    // Other subsystems only use this to show where the data lives. Written
+    // only when it changed: a start with nothing new writes nothing.
+    const std::string dir_text = path_to_lossy_text(data_dir);
+    if (get_app_meta(*conn, "app_data_dir") != dir_text) (void)set_app_meta(*conn, "app_data_dir", dir_text);
     return conn;
 }
 
