@@ -8,6 +8,7 @@
 // time and memory); for the window it hands over, with the same arguments, to
 // `tollbrae-window` beside it, which is built from this file with the window
 // added (TB_WINDOW_PROGRAM).
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -140,6 +141,11 @@ int main(int argc, char** argv) {
 
     auto state = tb::run_setup_hook(data_dir, std::make_shared<tb::EventBus>());
     if (!state.ok()) fatal("set-up failed: " + state.error().message());
+
+    // A served process lives long and answers large lists now and then:
+    // blocks of a megabyte or more are mapped for each use and unmapped after
+    // it, instead of staying in the heap once the answer is gone.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
 
     // Ctrl-C and SIGTERM are taken by the main thread (served mode), so they
     // are blocked before the server starts its threads.

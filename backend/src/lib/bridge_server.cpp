@@ -33,15 +33,28 @@ constexpr const char* kCsp =
 // as a content provider is sent as it stands: httplib would otherwise
 // compress a JSON or text body again for every request that accepts it,
 // which over the loopback only costs time.
+//
+// An answer this large leaves the allocator holding its pages; they go back
+// to the system once it has been sent.
+constexpr std::size_t kLargeAnswer = std::size_t{1} << 20;
+
 void send_shared(httplib::Response& res, std::shared_ptr<const std::string> body, const char* mime) {
     const std::size_t size = body->size();
     if (size == 0) {
         res.set_content(std::string(), mime);
         return;
     }
-    res.set_content_provider(size, mime, [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        return sink.write(body->data() + offset, length);
-    });
+    const std::string* bytes = body.get();
+    // The releaser owns the text: it runs once the response is done with it.
+    res.set_content_provider(
+        size, mime,
+        [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return sink.write(bytes->data() + offset, length);
+        },
+        [body = std::move(body), size](bool) mutable {
+            body.reset();
+            if (size >= kLargeAnswer) malloc_trim(0);
+        });
 }
 
 // The same for bytes compiled into the program.
@@ -59,10 +72,6 @@ void answer_json_string(httplib::Response& res, int status, const std::string& t
     res.status = status;
     send_shared(res, std::make_shared<const std::string>(Answer::failure(text).json), "application/json");
 }
-
-// An answer this large leaves the allocator holding its pages; they go back
-// to the system once the answer is on its way.
-constexpr std::size_t kLargeAnswer = std::size_t{1} << 20;
 
 // Whether an Accept-Encoding header takes `coding` ("br", "gzip"): named
 // in the list and not refused with q=0.
@@ -229,13 +238,9 @@ void BridgeServer::install_routes() {
             return;
         }
         res.status = answer->ok ? 200 : 400;
-        const bool large = answer->json.size() >= kLargeAnswer;
+        const bool ok = answer->ok;
         send_shared(res, std::make_shared<const std::string>(std::move(answer->json)), "application/json");
-        if (on_answered) on_answered(name, answer->ok);
-        if (large) {
-            answer.reset();
-            malloc_trim(0);
-        }
+        if (on_answered) on_answered(name, ok);
     });
 
     s.Post(R"(/plugin/([a-z\-]+)/([a-z_\-]+))", [this](const httplib::Request& req, httplib::Response& res) {
