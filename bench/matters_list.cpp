@@ -4,6 +4,7 @@
 // against the sqlite3 command-line tool running the same SELECT on the same
 // database file in the same run. The ratios are printed after the table;
 // the goal is under 1.5.
+#include "support/matter_book.hpp"
 #include "support/ratio_reporter.hpp"
 #include <benchmark/benchmark.h>
 
@@ -28,8 +29,11 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kMatters = 10000;
-constexpr int kClients = 5000;
+using tbbench::Book;
+using tbbench::book;
+using tbbench::database_file;
+using tbbench::kClients;
+using tbbench::kMatters;
 
 // The SELECT behind `list_matters` for every profile with no filter, as the
 // matter store runs it.
@@ -44,88 +48,6 @@ constexpr const char* kSearchSql =
     "SELECT id, display_name, email, phone, address, created_at, updated_at FROM clients "
     "WHERE deleted_at IS NULL AND (display_name LIKE '%Murphy%' OR email LIKE '%Murphy%' OR phone LIKE '%Murphy%') "
     "ORDER BY display_name ASC LIMIT 25";
-
-const char* kSurnames[] = {"Murphy", "Kelly", "O'Sullivan", "Walsh", "Smith", "O'Brien", "Byrne", "Ryan",
-                           "O'Connor", "O'Neill", "Reilly", "Doyle", "McCarthy", "Gallagher", "Doherty", "Kennedy"};
-const char* kTypes[] = {"residential_purchase", "residential_sale", "probate_administration", "family_law",
-                        "commercial_property"};
-
-struct Book {
-    fs::path dir;
-    std::unique_ptr<tb::AppState> state;
-    std::string error;
-};
-
-// One installation, filled once and shared by every benchmark of the run.
-Book& book() {
-    static Book b = [] {
-        Book out;
-        out.dir = fs::temp_directory_path() / ("tb-bench-matters-" + tb::db::new_uuid_v4());
-        auto st = tb::run_setup_hook(out.dir, std::make_shared<tb::EventBus>());
-        if (!st.ok()) {
-            out.error = st.error().message();
-            return out;
-        }
-        out.state = std::move(st).value();
-        // Listing every profile's matters is the Master's view.
-        out.state->set_session(tb::Session{"profile-master", true});
-        auto db = out.state->lock_db();
-        if (!db.ok()) {
-            out.error = db.error().message();
-            return out;
-        }
-        auto& c = db.value().conn();
-        auto fail = [&](const tb::AppError& e) { out.error = e.message(); };
-        if (auto r = c.exec_batch("BEGIN"); !r.ok()) fail(r.error());
-        for (int i = 0; i < kClients && out.error.empty(); ++i) {
-            std::string name = std::string(i % 3 ? "Aoife " : "Seán ") + kSurnames[i % 16] + " " + std::to_string(i);
-            auto r = c.execute(
-                "INSERT INTO clients (id, display_name, email, phone, address, created_at, updated_at) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)",
-                "client-" + std::to_string(i), name, "client" + std::to_string(i) + "@example.ie",
-                "+353 1 555 " + std::to_string(1000 + i), std::to_string(i) + " Main Street, Dublin",
-                tb::db::now_rfc3339());
-            if (!r.ok()) fail(r.error());
-        }
-        for (int i = 0; i < kMatters && out.error.empty(); ++i) {
-            std::string id = "matter-" + std::to_string(i);
-            std::string profile = R"({"folios":["DN)" + std::to_string(i) + R"(F"],"purchase_price":)" +
-                                  std::to_string(150000 + i * 7) + R"(,"vendor_name":"Vendor )" + std::to_string(i) +
-                                  R"(","lender":"AIB","vulnerable_client":false})";
-            std::string stamp = "2025-" + std::string(i % 12 < 9 ? "0" : "") + std::to_string(i % 12 + 1) + "-" +
-                                std::to_string(10 + i % 18) + "T09:" + std::to_string(10 + i % 50) + ":00+00:00";
-            auto r = c.execute(
-                "INSERT INTO matters (id, title, reference, client_name, client_id, primary_tool_id, status, "
-                "created_at, updated_at, profile_id, matter_type, stage, case_profile_json, key_dates_json, "
-                "internal_notes) VALUES (?1, ?2, ?3, ?4, ?5, 'contract-for-sale', 'active', ?6, ?6, ?7, ?8, "
-                "'contract', ?9, '{\"completion\":\"2025-09-30\"}', 'Call the lender')",
-                id, "Sale of " + std::to_string(i) + " Main Street", "2025/" + std::to_string(10000 + i),
-                std::string("Client ") + kSurnames[i % 16], i % 2 ? std::optional<std::string>("client-" + std::to_string(i % kClients)) : std::nullopt,
-                stamp, i % 2 ? "profile-master" : "profile-velmor", kTypes[i % 5], profile);
-            if (!r.ok()) {
-                fail(r.error());
-                break;
-            }
-            for (const char* tool : {"contract-for-sale", "deadline-diary"}) {
-                auto t = c.execute(
-                    "INSERT INTO matter_attached_tools (id, matter_id, tool_id, attached_at) VALUES (?1, ?2, ?3, ?4)",
-                    tb::db::new_uuid_v4(), id, std::string(tool), stamp);
-                if (!t.ok()) fail(t.error());
-            }
-        }
-        if (auto r = c.exec_batch(out.error.empty() ? "COMMIT" : "ROLLBACK"); !r.ok() && out.error.empty())
-            fail(r.error());
-        (void)c.exec_batch("PRAGMA wal_checkpoint(TRUNCATE)");
-        return out;
-    }();
-    return b;
-}
-
-fs::path database_file() {
-    for (const auto& e : fs::directory_iterator(book().dir))
-        if (e.path().extension() == ".db" || e.path().extension() == ".sqlite") return e.path();
-    return book().dir / "tollbrae.db";
-}
 
 void invoke(benchmark::State& state, const char* command, const json& args, std::size_t expect) {
     Book& b = book();

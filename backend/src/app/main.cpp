@@ -2,14 +2,27 @@
 //   tollbrae [--data-dir DIR] [tollbrae://...]      the desktop window
 //   tollbrae --serve [--data-dir DIR] [--port N]     serve the page, print its address
 //   tollbrae call <command> [json-args] [--data-dir DIR]
+//
+// This file builds two programs. `tollbrae` serves and answers commands
+// without loading the window's libraries (GTK and WebKitGTK cost every start
+// time and memory); for the window it hands over, with the same arguments, to
+// `tollbrae-window` beside it, which is built from this file with the window
+// added (TB_WINDOW_PROGRAM).
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#ifdef TB_WINDOW_PROGRAM
 #include "app/window.hpp"
+#endif
 #include "lib/bridge_server.hpp"
 #include "lib/dispatch.hpp"
 #include "lib/platform.hpp"
@@ -85,6 +98,20 @@ int run_call(const Options& o, const std::filesystem::path& data_dir) {
     return 0;
 }
 
+std::filesystem::path own_program() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec);
+}
+
+#ifndef TB_WINDOW_PROGRAM
+// Replaces this process with the window program; returns only on failure.
+[[noreturn]] void hand_over_to_window_program(char** argv) {
+    const auto window = own_program().parent_path() / "tollbrae-window";
+    ::execv(window.c_str(), argv);
+    fatal("cannot start the window program " + window.string() + ": " + std::strerror(errno));
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,17 +123,29 @@ int main(int argc, char** argv) {
     // A second start with a deep link hands it to the running instance.
     if (!o.deep_links.empty() && tb::hand_off_to_running_instance(data_dir, o.deep_links)) return 0;
 
+#ifndef TB_WINDOW_PROGRAM
+    if (o.mode == Options::Mode::Window) hand_over_to_window_program(argv);
+#endif
+
     auto ctx = tb::build_application_context();
     if (!ctx.ok()) fatal(ctx.error().message());
 
     if (o.mode == Options::Mode::Window) {
+        // Links open through `tollbrae`, the program the user starts.
+        auto launcher = own_program().parent_path() / "tollbrae";
         std::error_code ec;
-        tb::platform::register_url_scheme(std::filesystem::read_symlink("/proc/self/exe", ec));
+        if (!std::filesystem::exists(launcher, ec)) launcher = own_program();
+        tb::platform::register_url_scheme(launcher);
     }
     if (!o.deep_links.empty()) tb::platform::DeepLinks::instance().set_current(o.deep_links);
 
     auto state = tb::run_setup_hook(data_dir, std::make_shared<tb::EventBus>());
     if (!state.ok()) fatal("set-up failed: " + state.error().message());
+
+    // A served process lives long and answers large lists now and then:
+    // blocks of a megabyte or more are mapped for each use and unmapped after
+    // it, instead of staying in the heap once the answer is gone.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
 
     // Ctrl-C and SIGTERM are taken by the main thread (served mode), so they
     // are blocked before the server starts its threads.
@@ -127,8 +166,10 @@ int main(int argc, char** argv) {
         int sig = 0;
         sigwait(&set, &sig);
     } else {
+#ifdef TB_WINDOW_PROGRAM
         const char* smoke = std::getenv("TOLLBRAE_SMOKE");
         rc = tb::run_window(ctx.value(), server, smoke && *smoke == '1');
+#endif
     }
     tb::remove_instance_file(data_dir);
     server.stop();

@@ -12,8 +12,16 @@ struct EmbeddedFile {
     const char* mime;
     const unsigned char* data;
     std::size_t size;
+    // Copies compressed at build time (the front end's text files only);
+    // null where there is none.
+    const unsigned char* brotli;
+    std::size_t brotli_size;
+    const unsigned char* gzip;
+    std::size_t gzip_size;
 
     std::string_view bytes() const { return {reinterpret_cast<const char*>(data), size}; }
+    std::string_view brotli_bytes() const { return {reinterpret_cast<const char*>(brotli), brotli ? brotli_size : 0}; }
+    std::string_view gzip_bytes() const { return {reinterpret_cast<const char*>(gzip), gzip ? gzip_size : 0}; }
 };
 
 std::span<const EmbeddedFile> embedded_assets();      // the front end's build output

@@ -17,6 +17,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/read_db.hpp"
 #include "services/session.hpp"
 
 namespace tb {
@@ -52,14 +53,16 @@ Result<matter::ListMattersQuery> scope_to_session(const AppState& state, matter:
     return q;
 }
 
+// The reads run on a reader of their own: a long list or a long write
+// elsewhere never keeps them waiting.
 Result<Matter> get_matter(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return repo::read_matter(db.conn(), id);
 }
 
 Result<std::vector<Matter>> list_matters(AppState& state, matter::ListMattersQuery query) {
     TB_TRY(auto scoped, scope_to_session(state, std::move(query)));
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return repo::list_matters_query(db.conn(), scoped);
 }
 
@@ -137,7 +140,7 @@ Result<Matter> detach_matter_tool(AppState& state, matter::DetachToolInput input
 }
 
 Result<std::vector<repo::MatterActivity>> list_matter_activity(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return repo::list_matter_activity_entries(db.conn(), matter_id);
 }
 

@@ -14,7 +14,7 @@
 namespace tb::db {
 
 namespace {
-constexpr std::array<std::string_view, 40> kVersions = {
+constexpr std::array<std::string_view, 41> kVersions = {
     "001_core",
     "003_contract_for_sale",
     "004_pra_builder",
@@ -55,6 +55,7 @@ constexpr std::array<std::string_view, 40> kVersions = {
     "039_official_forms_fetch_tiers",
     "040_release_honesty",
     "041_firm_compliance",
+    "042_matters_updated_at_index",
 };
 }  // namespace
 
@@ -128,8 +129,10 @@ Result<std::unique_ptr<Connection>> setup_database(const std::filesystem::path& 
     TB_TRY(auto conn, open_database(data_dir));
     TB_TRY_VOID(run_migrations(*conn, list));
     TB_TRY_VOID(seed_defaults(*conn));
-    // Other subsystems only use this to show where the data lives.
-    (void)set_app_meta(*conn, "app_data_dir", path_to_lossy_text(data_dir));
+    // Other subsystems only use this to show where the data lives. Written
+    // only when it changed: a start with nothing new writes nothing.
+    const std::string dir_text = path_to_lossy_text(data_dir);
+    if (get_app_meta(*conn, "app_data_dir") != dir_text) (void)set_app_meta(*conn, "app_data_dir", dir_text);
     return conn;
 }
 

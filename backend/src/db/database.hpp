@@ -22,8 +22,8 @@ struct Migration {
     std::string script;
 };
 
-// The core's forty versions in the order they must run ("001_core" ...
-// "041_firm_compliance", no 002).
+// The core's versions in the order they must run ("001_core" ...
+// "042_matters_updated_at_index", no 002).
 std::span<const std::string_view> migration_versions();
 
 // A tool's own schema change (registered through its `ToolPlugin`): its

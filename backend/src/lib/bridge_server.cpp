@@ -1,12 +1,16 @@
 #include "lib/bridge_server.hpp"
 
 #include <httplib.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <limits>
 
 #include "base/embedded.hpp"
 #include "base/text_fold.hpp"
@@ -25,10 +29,77 @@ constexpr const char* kCsp =
     "font-src 'self' data:; connect-src 'self'; frame-src 'self'; object-src 'self'; base-uri 'none'; "
     "form-action 'self'; frame-ancestors 'none'";
 
+// Sends bytes that stay alive until the response has gone out. A body given
+// as a content provider is sent as it stands: httplib would otherwise
+// compress a JSON or text body again for every request that accepts it,
+// which over the loopback only costs time.
+//
+// An answer this large leaves the allocator holding its pages; they go back
+// to the system once it has been sent.
+constexpr std::size_t kLargeAnswer = std::size_t{1} << 20;
+
+void send_shared(httplib::Response& res, std::shared_ptr<const std::string> body, const char* mime) {
+    const std::size_t size = body->size();
+    if (size == 0) {
+        res.set_content(std::string(), mime);
+        return;
+    }
+    const std::string* bytes = body.get();
+    // The releaser owns the text: it runs once the response is done with it.
+    res.set_content_provider(
+        size, mime,
+        [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return sink.write(bytes->data() + offset, length);
+        },
+        [body = std::move(body), size](bool) mutable {
+            body.reset();
+            if (size >= kLargeAnswer) malloc_trim(0);
+        });
+}
+
+// The same for bytes compiled into the program.
+void send_static(httplib::Response& res, std::string_view body, const std::string& mime) {
+    if (body.empty()) {
+        res.set_content(std::string(), mime);
+        return;
+    }
+    res.set_content_provider(body.size(), mime, [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(body.data() + offset, length);
+    });
+}
+
 void answer_json_string(httplib::Response& res, int status, const std::string& text) {
     res.status = status;
-    res.set_content(Answer::failure(text).json, "application/json");
+    send_shared(res, std::make_shared<const std::string>(Answer::failure(text).json), "application/json");
 }
+
+// Whether an Accept-Encoding header takes `coding` ("br", "gzip"): named
+// in the list and not refused with q=0.
+bool accepts_coding(std::string_view header, std::string_view coding) {
+    std::size_t pos = 0;
+    while (pos <= header.size()) {
+        std::size_t end = header.find(',', pos);
+        if (end == std::string_view::npos) end = header.size();
+        std::string_view item = header.substr(pos, end - pos);
+        pos = end + 1;
+        std::size_t semi = item.find(';');
+        std::string_view name = item.substr(0, semi);
+        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        if (text::lower_ascii(std::string(name)) != coding) continue;
+        if (semi == std::string_view::npos) return true;
+        std::string params(item.substr(semi + 1));
+        params.erase(std::remove(params.begin(), params.end(), ' '), params.end());
+        if (params.rfind("q=", 0) != 0) return true;
+        return std::strtod(params.c_str() + 2, nullptr) > 0.0;
+    }
+    return false;
+}
+
+// The front end's build names the files under /assets/ after their content,
+// so a browser may keep them for good; everything else (the page itself)
+// is asked for afresh.
+bool is_hashed_asset(std::string_view path) { return path.rfind("/assets/", 0) == 0; }
 
 std::string cookie_token(const httplib::Request& req) {
     auto cookies = req.get_header_value("Cookie");
@@ -70,7 +141,17 @@ BridgeServer::BridgeServer(AppState* state, std::string token, const Registry& r
       token_(std::move(token)),
       registry_(registry),
       server_(std::make_unique<httplib::Server>()),
-      stopping_(std::make_shared<std::atomic<bool>>(false)) {}
+      stopping_(std::make_shared<std::atomic<bool>>(false)) {
+    // An answer's header and body go out at once rather than waiting for
+    // the acknowledgement of the previous packet (Nagle's algorithm).
+    server_->set_tcp_nodelay(true);
+    // The page keeps its connections for every call it makes; each open
+    // connection (and the event stream) holds one worker, so there are
+    // enough for a browser's connections and a few more.
+    server_->set_keep_alive_max_count(1000000);
+    server_->set_keep_alive_timeout(30);
+    server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
+}
 
 BridgeServer::~BridgeServer() { stop(); }
 
@@ -148,19 +229,18 @@ void BridgeServer::install_routes() {
             args = std::move(parsed);
             call.object = &*args;
         }
-        std::optional<Answer> answer;
-        {
-            std::lock_guard lk(command_mutex_);
-            answer = registry_.invoke(state_, name, call);
-        }
+        // Commands run side by side: reads on readers of their own, writes
+        // one at a time behind the database's write lock.
+        std::optional<Answer> answer = registry_.invoke(state_, name, call);
         if (!answer) {
             answer_json_string(res, 404, "Command " + name + " not found");
             if (on_answered) on_answered(name, false);
             return;
         }
         res.status = answer->ok ? 200 : 400;
-        res.set_content(answer->json, "application/json");
-        if (on_answered) on_answered(name, answer->ok);
+        const bool ok = answer->ok;
+        send_shared(res, std::make_shared<const std::string>(std::move(answer->json)), "application/json");
+        if (on_answered) on_answered(name, ok);
     });
 
     s.Post(R"(/plugin/([a-z\-]+)/([a-z_\-]+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -265,8 +345,8 @@ void BridgeServer::install_routes() {
             return;
         }
         std::ifstream in(p, std::ios::binary);
-        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        res.set_content(std::move(data), mime_for(p));
+        auto data = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        send_shared(res, std::move(data), mime_for(p).c_str());
     });
 
     // The embedded front end; unknown paths fall back to index.html so the
@@ -291,7 +371,25 @@ void BridgeServer::install_routes() {
             // Hands the secret to the page's later requests (scripts, events, previews).
             res.set_header("Set-Cookie", std::string(kCookieName) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
         }
-        res.set_content(std::string(f->bytes()), mime);
+        // Only a file found under its own name is cached: the page that
+        // stands in for an unknown path is not that path's content.
+        if (is_hashed_asset(path) && path == f->path) {
+            res.headers.erase("Cache-Control");
+            res.set_header("Cache-Control", "public, max-age=31536000, immutable");
+        }
+        std::string_view body = f->bytes();
+        if (f->brotli || f->gzip) {
+            res.set_header("Vary", "Accept-Encoding");
+            const std::string accept = req.get_header_value("Accept-Encoding");
+            if (f->brotli && accepts_coding(accept, "br")) {
+                res.set_header("Content-Encoding", "br");
+                body = f->brotli_bytes();
+            } else if (f->gzip && accepts_coding(accept, "gzip")) {
+                res.set_header("Content-Encoding", "gzip");
+                body = f->gzip_bytes();
+            }
+        }
+        send_static(res, body, mime);
     });
 }
 

@@ -48,7 +48,6 @@ private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
-    std::mutex command_mutex_;  // commands run one at a time, as on the desktop bridge
     std::shared_ptr<std::atomic<bool>> stopping_;
 };
 

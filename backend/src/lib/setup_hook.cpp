@@ -2,6 +2,7 @@
 #include "lib/startup.hpp"
 #include "services/data_safety/backup.hpp"
 #include "services/data_safety/vault.hpp"
+#include "services/read_db.hpp"
 
 namespace tb {
 
@@ -12,7 +13,9 @@ Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& da
     // vault's own start-up never stops the application from starting.
     data_safety::install_vault_mirror();
     data_safety::data_safety_on_startup(*conn);
-    return std::make_unique<AppState>(data_dir, std::move(conn), std::move(events));
+    auto state = std::make_unique<AppState>(data_dir, std::move(conn), std::move(events));
+    enable_readers(*state);
+    return state;
 }
 
 }  // namespace tb

@@ -101,9 +101,9 @@ TEST(DbStartup, FreshStartRecordsAllVersionsAndMatchesExpectedSchema) {
     auto versions = c->query_all<std::string>("SELECT version FROM schema_migrations ORDER BY version",
                                               [](const Row& r) { return r.text(0); });
     ASSERT_TRUE(versions.ok());
-    ASSERT_EQ(versions->size(), 40u);
+    ASSERT_EQ(versions->size(), migration_versions().size());
     EXPECT_EQ(versions->front(), "001_core");
-    EXPECT_EQ(versions->back(), "041_firm_compliance");
+    EXPECT_EQ(versions->back(), "042_matters_updated_at_index");
     EXPECT_EQ(std::count(versions->begin(), versions->end(), "002_x"), 0);
     auto applied = c->scalar_text("SELECT applied_at FROM schema_migrations WHERE version = '001_core'");
     ASSERT_TRUE(applied.ok() && *applied);
@@ -158,14 +158,15 @@ TEST(DbStartup, FailedMigrationLeavesNothingAndNextStartCompletes) {
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'probe_half'"), 0);
     EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM pragma_table_info('matters') WHERE name = 'probe_col'"), 0);
-    EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM schema_migrations"), 40);
+    const auto core = static_cast<std::int64_t>(migration_versions().size());
+    EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM schema_migrations"), core);
     EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM schema_migrations WHERE version = '042_probe'"), 0);
     c->reset();
 
     broken.back().script = "CREATE TABLE probe_half (id TEXT PRIMARY KEY);\nALTER TABLE matters ADD COLUMN probe_col TEXT;";
     auto again = setup_database(dir.path(), broken);
     ASSERT_TRUE(again.ok()) << again.error().message();
-    EXPECT_EQ(count_rows(**again, "SELECT COUNT(*) FROM schema_migrations"), 41);
+    EXPECT_EQ(count_rows(**again, "SELECT COUNT(*) FROM schema_migrations"), core + 1);
     EXPECT_EQ(count_rows(**again, "SELECT COUNT(*) FROM pragma_table_info('matters') WHERE name = 'probe_col'"), 1);
 }
 
@@ -176,12 +177,13 @@ TEST(DbStartup, OlderDatabaseGetsOnlyTheMissingScripts) {
         auto c = Connection::open(dir.path() / "tollbrae.db");
         ASSERT_TRUE(c.ok());
         // Pretend the last script never ran; its CREATE ... IF NOT EXISTS reruns cleanly.
-        ASSERT_TRUE((*c)->exec_batch("DELETE FROM schema_migrations WHERE version = '041_firm_compliance';"
+        ASSERT_TRUE((*c)->exec_batch("DELETE FROM schema_migrations WHERE version = '042_matters_updated_at_index';"
                                      "INSERT INTO schema_migrations VALUES ('999_unknown', 'x')").ok());
     }
     auto c = start_database(dir.path());
     ASSERT_TRUE(c);
-    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM schema_migrations"), 41);
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM schema_migrations"),
+              static_cast<std::int64_t>(migration_versions().size()) + 1);
 }
 
 TEST(DbStartup, UnwritableFolderIsAnIoError) {

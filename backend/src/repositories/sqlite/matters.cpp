@@ -178,26 +178,25 @@ Result<std::vector<std::string>> list_attached_tool_ids(db::Connection& c, const
                                       [](const db::Row& r) { return db::col_text(r, 0); }, matter_id);
 }
 
-// Fills the attached tools of a listed batch. A long list reads every live
-// attachment of the live matters in one pass instead of one query per
-// matter; a short one asks per matter. A failing read leaves the lists
-// empty rather than hiding the matters.
+// Fills the attached tools of a listed batch in one pass over the live
+// attachments of the listed matters only (through the matter index), in
+// attachment order (the order of the per-matter read); each lands on its
+// matter through the id map. A failing read leaves the lists empty rather
+// than hiding the matters.
 static void attach_tool_lists(db::Connection& c, std::vector<Matter>& list) {
-    if (list.size() < 64) {
-        for (auto& m : list) {
-            auto tools = list_attached_tool_ids(c, m.id);
-            if (tools.ok()) m.attached_tool_ids = std::move(tools).value();
-        }
-        return;
-    }
+    if (list.empty()) return;
     std::unordered_map<std::string_view, Matter*> by_id;
     by_id.reserve(list.size());
-    for (auto& m : list) by_id.emplace(m.id, &m);
-    // One pass over the live attachments in attachment order (the order of
-    // the per-matter read); each lands on its matter through the id map.
+    std::string ids = "[";
+    for (auto& m : list) {
+        by_id.emplace(m.id, &m);
+        if (ids.size() > 1) ids += ',';
+        json::write_string(ids, m.id);
+    }
+    ids += ']';
     auto r = c.query(
         "SELECT matter_id, tool_id FROM matter_attached_tools WHERE detached_at IS NULL "
-        "ORDER BY attached_at ASC, rowid ASC",
+        "AND matter_id IN (SELECT value FROM json_each(?1)) ORDER BY attached_at ASC, rowid ASC",
         [&](const db::Row& row) -> Result<void> {
             // An attachment row that does not read is passed over.
             auto id = db::col_text_view(row, 0);
@@ -206,7 +205,8 @@ static void attach_tool_lists(db::Connection& c, std::vector<Matter>& list) {
             auto it = by_id.find(id.value());
             if (it != by_id.end()) it->second->attached_tool_ids.push_back(std::move(tool).value());
             return {};
-        });
+        },
+        ids);
     if (!r.ok())
         for (auto& m : list) m.attached_tool_ids.clear();
 }

@@ -1,0 +1,50 @@
+#pragma once
+// Connections for commands that only read.
+//
+// The writer (AppState::lock_db) is one connection behind one lock, so writes
+// are serialised. A command that only reads asks for `read_db` instead: on a
+// database file it gets a read-only connection of its own, inside one read
+// transaction for the whole command (one consistent snapshot). In WAL mode it
+// neither waits for the writer nor holds it up, so a long write or a long
+// list never keeps a small read waiting. It sees what has been committed,
+// never the writer's work in progress.
+#include <memory>
+#include <optional>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "services/app_state.hpp"
+
+namespace tb {
+
+struct ReaderPool;
+
+class ReadGuard {
+public:
+    ReadGuard(std::shared_ptr<ReaderPool> pool, std::unique_ptr<db::Connection> own);
+    explicit ReadGuard(DbGuard writer);
+    ReadGuard(ReadGuard&&) noexcept;
+    ReadGuard(const ReadGuard&) = delete;
+    ReadGuard& operator=(const ReadGuard&) = delete;
+    ReadGuard& operator=(ReadGuard&&) = delete;
+    ~ReadGuard();
+
+    db::Connection& conn() { return own_ ? *own_ : writer_->conn(); }
+    db::Connection* operator->() { return &conn(); }
+
+private:
+    std::shared_ptr<ReaderPool> pool_;
+    std::unique_ptr<db::Connection> own_;
+    std::optional<DbGuard> writer_;
+};
+
+// Lets `state` hand out readers of its own. Called once by the start-up,
+// before the first command; a state without them (an in-memory database,
+// which no second connection can see) reads through the writer.
+void enable_readers(AppState& state);
+
+// A connection for one reading command; "Database lock poisoned" once a
+// fault escaped a command, as for the writer.
+Result<ReadGuard> read_db(AppState& state);
+
+}  // namespace tb

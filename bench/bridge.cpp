@@ -1,0 +1,321 @@
+// What the user waits for: the bridge and the program's start.
+//
+// Each figure is the median of at least five runs, and each comparison does
+// the same work the same way in the same run:
+//   - get_matter over one kept-alive bridge connection (what the page does),
+//     against the same command called in this process;
+//   - list_matters of 10,000 matters over the bridge (the served process
+//     answering a request), against the sqlite3 command-line tool started to
+//     print the same SELECTs as JSON (`sqlite3 -json`);
+//   - a small read (get_matter) while another connection lists 10,000 matters;
+//   - a warm `tollbrae call get_matter` against `sqlite3 db "SELECT ..."`
+//     running the same SELECTs, both as processes started for the one answer;
+//   - the served process's memory: its peak while idle, and what it holds
+//     after ten lists of 10,000 matters.
+// The goals are printed at the end with "met" or "NOT met".
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/dispatch.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "support/matter_book.hpp"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr int kRuns = 5;
+
+double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    std::size_t i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+double median(std::vector<double> v) { return percentile(std::move(v), 0.5); }
+
+// Starts a program with its output to /dev/null and waits for it; answers
+// the wall time in ms, or a negative number when it failed.
+double run_process(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    auto t = Clock::now();
+    int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    double ms = ms_since(t);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+// Median wall time of `runs` starts after one untimed (warming) start.
+double median_process(const std::vector<std::string>& argv, int runs) {
+    if (run_process(argv) < 0) return -1;
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        double ms = run_process(argv);
+        if (ms < 0) return -1;
+        t.push_back(ms);
+    }
+    return median(t);
+}
+
+long status_kb(pid_t pid, const char* field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field) + 1);
+    return -1;
+}
+
+// `tollbrae --serve` on the book's folder, as the user starts it.
+struct Served {
+    pid_t pid = -1;
+    int port = 0;
+    std::string token;
+};
+
+Served serve(const fs::path& program, const fs::path& data_dir) {
+    Served s;
+    int out[2];
+    if (pipe(out) != 0) return s;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    std::string prog = program.string(), dir = data_dir.string();
+    char* argv[] = {prog.data(), const_cast<char*>("--serve"), const_cast<char*>("--data-dir"), dir.data(), nullptr};
+    if (posix_spawn(&s.pid, prog.c_str(), &fa, nullptr, argv, environ) != 0) s.pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    std::string line;
+    char ch;
+    while (s.pid > 0 && read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
+    close(out[0]);
+    // http://127.0.0.1:<port>/?token=<token>
+    auto colon = line.rfind(':');
+    auto slash = line.find('/', colon);
+    auto tok = line.find("token=");
+    if (colon == std::string::npos || slash == std::string::npos || tok == std::string::npos) return s;
+    s.port = std::atoi(line.substr(colon + 1, slash - colon - 1).c_str());
+    s.token = line.substr(tok + 6);
+    return s;
+}
+
+std::unique_ptr<httplib::Client> client(const Served& s) {
+    auto c = std::make_unique<httplib::Client>("127.0.0.1", s.port);
+    c->set_keep_alive(true);
+    c->set_tcp_nodelay(true);
+    c->set_read_timeout(60);
+    c->set_default_headers({{"X-Tollbrae-Token", s.token}});
+    return c;
+}
+
+// One command over the connection; the time in ms, negative on failure.
+double timed_call(httplib::Client& c, const std::string& command, const std::string& body, std::size_t* bytes = nullptr) {
+    auto t = Clock::now();
+    auto r = c.Post(("/invoke/" + command).c_str(), body, "application/json");
+    double ms = ms_since(t);
+    if (!r || r->status != 200) return -1;
+    if (bytes) *bytes = r->body.size();
+    return ms;
+}
+
+struct Goal {
+    std::string what;
+    double value;
+    double limit;
+    std::string unit;
+};
+
+}  // namespace
+
+int main() {
+    auto& book = tbbench::book();
+    if (!book.error.empty()) {
+        std::fprintf(stderr, "cannot fill the book: %s\n", book.error.c_str());
+        return 1;
+    }
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tollbrae";
+    const std::string id = "matter-4242";
+    const std::string get_body = json{{"id", id}}.dump();
+    const std::string list_body = json{{"query", {{"include_all_profiles", true}}}}.dump();
+    std::vector<Goal> goals;
+
+    // --- get_matter in this process ---------------------------------------
+    std::vector<double> in_process;
+    for (int run = 0; run < kRuns; ++run) {
+        std::vector<double> t;
+        for (int i = 0; i < 1000; ++i) {
+            auto s = Clock::now();
+            auto a = tb::Registry::global().invoke(book.state.get(), "get_matter", json{{"id", id}});
+            t.push_back(ms_since(s));
+            if (!a || !a->ok) {
+                std::fprintf(stderr, "get_matter failed in process\n");
+                return 1;
+            }
+        }
+        in_process.push_back(median(t));
+    }
+    const double get_in_process = median(in_process);
+    book.state.reset();  // the served process has the database to itself
+
+    // --- the served process --------------------------------------------------
+    Served served = serve(program, book.dir);
+    if (served.pid <= 0 || served.port == 0) {
+        std::fprintf(stderr, "cannot start %s --serve\n", program.c_str());
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long idle_peak_kb = status_kb(served.pid, "VmHWM:");
+    auto page = client(served);
+    {
+        auto r = page->Post("/invoke/list_profiles", "{}", "application/json");
+        if (!r || r->status != 200) {
+            std::fprintf(stderr, "the served process does not answer\n");
+            kill(served.pid, SIGTERM);
+            return 1;
+        }
+    }
+
+    // get_matter over one kept-alive connection.
+    std::vector<double> p50s, p99s, rates;
+    for (int run = 0; run < kRuns; ++run) {
+        std::vector<double> t;
+        auto start = Clock::now();
+        for (int i = 0; i < 2000; ++i) {
+            double ms = timed_call(*page, "get_matter", get_body);
+            if (ms < 0) {
+                std::fprintf(stderr, "get_matter failed over the bridge\n");
+                kill(served.pid, SIGTERM);
+                return 1;
+            }
+            t.push_back(ms);
+        }
+        rates.push_back(2000.0 / (ms_since(start) / 1000.0));
+        p50s.push_back(percentile(t, 0.5));
+        p99s.push_back(percentile(t, 0.99));
+    }
+    const double get_p50 = median(p50s), get_p99 = median(p99s), get_rate = median(rates);
+
+    // Listing every profile needs the master's session in the served process.
+    const std::string pin = json{{"input", {{"pin", "4321"}}}}.dump();
+    (void)page->Post("/invoke/set_master_pin", pin, "application/json");
+    (void)page->Post("/invoke/verify_master_pin", pin, "application/json");
+    std::size_t list_bytes = 0;
+    double first_list = timed_call(*page, "list_matters", list_body, &list_bytes);
+
+    std::printf("== bridge (10,000 matters; median of %d runs)\n", kRuns);
+    std::printf("  get_matter in process              p50 %8.3f ms\n", get_in_process);
+    std::printf("  get_matter over a kept-alive link  p50 %8.3f ms  p99 %8.3f ms  %8.0f requests/s\n", get_p50,
+                get_p99, get_rate);
+    goals.push_back({"get_matter over the bridge, p50 / in-process p50", get_p50 / get_in_process, 2.0, "x"});
+    goals.push_back({"get_matter over the bridge, p50", get_p50, 1.0, "ms"});
+
+    if (first_list < 0) {
+        std::printf("  list_matters over the bridge: refused; the list goals are not measured\n");
+    } else {
+        std::vector<double> list_t;
+        for (int run = 0; run < kRuns; ++run) list_t.push_back(timed_call(*page, "list_matters", list_body));
+        const double list_ms = median(list_t);
+
+        tb::matter::ListMattersQuery all;
+        all.include_all_profiles = true;
+        const std::string sql = tb::repo::matter_list_statement(all).sql +
+                                ";\nSELECT matter_id, tool_id FROM matter_attached_tools WHERE detached_at IS NULL AND "
+                                "matter_id IN (SELECT id FROM matters WHERE deleted_at IS NULL) "
+                                "ORDER BY attached_at ASC, rowid ASC;";
+        const double cli_ms =
+            median_process({"sqlite3", "-readonly", "-json", tbbench::database_file().string(), sql}, kRuns);
+        std::printf("  list_matters over the bridge           %8.1f ms  (%zu kB answer)\n", list_ms, list_bytes / 1024);
+        std::printf("  sqlite3 -json, the same SELECTs        %8.1f ms\n", cli_ms);
+        goals.push_back({"list_matters of 10,000 over the bridge / sqlite3 -json", list_ms / cli_ms, 1.3, "x"});
+
+        // A small read on a second connection while the first one lists.
+        std::vector<double> during_p99;
+        for (int run = 0; run < kRuns; ++run) {
+            std::atomic<bool> done{false};
+            std::thread lister([&] {
+                auto c = client(served);
+                while (!done) timed_call(*c, "list_matters", list_body);
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            auto reader = client(served);
+            std::vector<double> t;
+            for (int i = 0; i < 200; ++i) t.push_back(timed_call(*reader, "get_matter", get_body));
+            done = true;
+            lister.join();
+            during_p99.push_back(percentile(t, 0.99));
+        }
+        const double small_p99 = median(during_p99);
+        std::printf("  get_matter while another link lists   p99 %8.3f ms\n", small_p99);
+        goals.push_back({"a small read during a list of 10,000, p99", small_p99, 20.0, "ms"});
+
+        for (int i = 0; i < 10; ++i) timed_call(*page, "list_matters", list_body);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const long held_kb = status_kb(served.pid, "VmRSS:");
+        std::printf("  memory held after ten lists           %8.1f MB\n", held_kb / 1024.0);
+        goals.push_back({"--serve memory held after ten lists of 10,000", held_kb / 1024.0, 60.0, "MB"});
+    }
+    std::printf("  --serve peak memory while idle        %8.1f MB\n", idle_peak_kb / 1024.0);
+    goals.push_back({"--serve idle peak memory", idle_peak_kb / 1024.0, 30.0, "MB"});
+    page.reset();
+    kill(served.pid, SIGTERM);
+    waitpid(served.pid, nullptr, 0);
+
+    // --- start-up: a process for one answer --------------------------------
+    {
+        const std::string db = tbbench::database_file().string();
+        const std::string select = std::string("SELECT m.id, m.title, m.reference, m.client_name, m.status, m.updated_at "
+                                               "FROM matters m LEFT JOIN profiles p ON p.id = m.profile_id "
+                                               "WHERE m.id = '") +
+                                   id + "' AND m.deleted_at IS NULL; SELECT tool_id FROM matter_attached_tools WHERE "
+                                   "matter_id = '" + id + "' AND detached_at IS NULL ORDER BY attached_at, rowid;";
+        const double call_ms = median_process(
+            {program.string(), "call", "get_matter", get_body, "--data-dir", book.dir.string()}, 11);
+        const double cli_ms = median_process({"sqlite3", db, select}, 11);
+        std::printf("\n== start-up (median of 11 warm starts)\n");
+        std::printf("  tollbrae call get_matter              %8.1f ms\n", call_ms);
+        std::printf("  sqlite3 db \"SELECT ...\"               %8.1f ms\n", cli_ms);
+        goals.push_back({"warm `tollbrae call get_matter` / sqlite3 as processes", call_ms / cli_ms, 3.0, "x"});
+    }
+
+    std::printf("\n== goals\n");
+    for (const auto& g : goals)
+        std::printf("  %-58s %9.2f %-2s (goal: at most %.1f %s)  %s\n", g.what.c_str(), g.value, g.unit.c_str(),
+                    g.limit, g.unit.c_str(), g.value > 0 && g.value <= g.limit ? "met" : "NOT met");
+
+    std::error_code ec;
+    if (!std::getenv("TB_BENCH_KEEP")) fs::remove_all(book.dir, ec);
+    return 0;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// A realistic book of business for the benches: 5,000 clients and 10,000
+// matters (two tools attached to each), every profile's, in a fresh data
+// folder set up as the program sets one up. Filled once per process.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "db/app_meta.hpp"
+#include "lib/startup.hpp"
+#include "services/app_state.hpp"
+
+namespace tbbench {
+
+namespace fs = std::filesystem;
+
+constexpr int kMatters = 10000;
+constexpr int kClients = 5000;
+
+inline const char* kSurnames[] = {"Murphy", "Kelly", "O'Sullivan", "Walsh", "Smith", "O'Brien", "Byrne", "Ryan",
+                           "O'Connor", "O'Neill", "Reilly", "Doyle", "McCarthy", "Gallagher", "Doherty", "Kennedy"};
+inline const char* kTypes[] = {"residential_purchase", "residential_sale", "probate_administration", "family_law",
+                        "commercial_property"};
+
+struct Book {
+    fs::path dir;
+    std::unique_ptr<tb::AppState> state;
+    std::string error;
+};
+
+// One installation, filled once and shared by every benchmark of the run.
+inline Book& book() {
+    static Book b = [] {
+        Book out;
+        out.dir = fs::temp_directory_path() / ("tb-bench-matters-" + tb::db::new_uuid_v4());
+        auto st = tb::run_setup_hook(out.dir, std::make_shared<tb::EventBus>());
+        if (!st.ok()) {
+            out.error = st.error().message();
+            return out;
+        }
+        out.state = std::move(st).value();
+        // Listing every profile's matters is the Master's view.
+        out.state->set_session(tb::Session{"profile-master", true});
+        auto db = out.state->lock_db();
+        if (!db.ok()) {
+            out.error = db.error().message();
+            return out;
+        }
+        auto& c = db.value().conn();
+        auto fail = [&](const tb::AppError& e) { out.error = e.message(); };
+        if (auto r = c.exec_batch("BEGIN"); !r.ok()) fail(r.error());
+        for (int i = 0; i < kClients && out.error.empty(); ++i) {
+            std::string name = std::string(i % 3 ? "Aoife " : "Seán ") + kSurnames[i % 16] + " " + std::to_string(i);
+            auto r = c.execute(
+                "INSERT INTO clients (id, display_name, email, phone, address, created_at, updated_at) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)",
+                "client-" + std::to_string(i), name, "client" + std::to_string(i) + "@example.ie",
+                "+353 1 555 " + std::to_string(1000 + i), std::to_string(i) + " Main Street, Dublin",
+                tb::db::now_rfc3339());
+            if (!r.ok()) fail(r.error());
+        }
+        for (int i = 0; i < kMatters && out.error.empty(); ++i) {
+            std::string id = "matter-" + std::to_string(i);
+            std::string profile = R"({"folios":["DN)" + std::to_string(i) + R"(F"],"purchase_price":)" +
+                                  std::to_string(150000 + i * 7) + R"(,"vendor_name":"Vendor )" + std::to_string(i) +
+                                  R"(","lender":"AIB","vulnerable_client":false})";
+            std::string stamp = "2025-" + std::string(i % 12 < 9 ? "0" : "") + std::to_string(i % 12 + 1) + "-" +
+                                std::to_string(10 + i % 18) + "T09:" + std::to_string(10 + i % 50) + ":00+00:00";
+            auto r = c.execute(
+                "INSERT INTO matters (id, title, reference, client_name, client_id, primary_tool_id, status, "
+                "created_at, updated_at, profile_id, matter_type, stage, case_profile_json, key_dates_json, "
+                "internal_notes) VALUES (?1, ?2, ?3, ?4, ?5, 'contract-for-sale', 'active', ?6, ?6, ?7, ?8, "
+                "'contract', ?9, '{\"completion\":\"2025-09-30\"}', 'Call the lender')",
+                id, "Sale of " + std::to_string(i) + " Main Street", "2025/" + std::to_string(10000 + i),
+                std::string("Client ") + kSurnames[i % 16], i % 2 ? std::optional<std::string>("client-" + std::to_string(i % kClients)) : std::nullopt,
+                stamp, i % 2 ? "profile-master" : "profile-velmor", kTypes[i % 5], profile);
+            if (!r.ok()) {
+                fail(r.error());
+                break;
+            }
+            for (const char* tool : {"contract-for-sale", "deadline-diary"}) {
+                auto t = c.execute(
+                    "INSERT INTO matter_attached_tools (id, matter_id, tool_id, attached_at) VALUES (?1, ?2, ?3, ?4)",
+                    tb::db::new_uuid_v4(), id, std::string(tool), stamp);
+                if (!t.ok()) fail(t.error());
+            }
+        }
+        if (auto r = c.exec_batch(out.error.empty() ? "COMMIT" : "ROLLBACK"); !r.ok() && out.error.empty())
+            fail(r.error());
+        (void)c.exec_batch("PRAGMA wal_checkpoint(TRUNCATE)");
+        return out;
+    }();
+    return b;
+}
+
+inline fs::path database_file() { return book().dir / "tollbrae.db"; }
+
+}  // namespace tbbench

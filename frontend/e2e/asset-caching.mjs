@@ -1,0 +1,86 @@
+#!/usr/bin/env node
+// The page's files as the browser gets them: the scripts and styles come
+// compressed (the copy made when the program was built, chosen by the
+// browser's Accept-Encoding), the content-named files under /assets/ are kept
+// by the browser for a year and a reload takes them from its cache without
+// asking the back end, while the page itself is never kept.
+import { Harness } from './support/harness.mjs'
+
+const h = new Harness('asset-caching', { totalLimitMs: 120_000, pageLimitMs: 30_000 })
+
+await h.main(async () => {
+  const dataDir = h.freshDir('tollbrae-e2e-data-')
+  const address = await h.startServer(dataDir)
+  const page = await h.openBrowser()
+
+  const seen = []
+  page.on('response', async (r) => {
+    const url = new URL(r.url())
+    seen.push({ path: url.pathname, status: r.status(), headers: await r.allHeaders().catch(() => ({})), fromCache: false })
+  })
+  const first = await page.goto(address, { waitUntil: 'load' })
+  await h.check('page loads', () => first?.ok() === true || `HTTP ${first?.status()}`)
+
+  const assets = seen.filter((s) => s.path.startsWith('/assets/'))
+  const scripts = assets.filter((s) => s.path.endsWith('.js') || s.path.endsWith('.css'))
+  await h.check('the page loads its scripts and styles from /assets/', () => scripts.length >= 2 || false)
+  await h.check('scripts and styles come Brotli-compressed', () => {
+    const plain = scripts.filter((s) => s.headers['content-encoding'] !== 'br')
+    return plain.length === 0 || `${plain.map((s) => s.path).join(', ')} not compressed`
+  })
+  await h.check('assets under /assets/ are cached for a year, immutable', () => {
+    const wrong = assets.filter((s) => s.headers['cache-control'] !== 'public, max-age=31536000, immutable')
+    return wrong.length === 0 || wrong.map((s) => `${s.path}: ${s.headers['cache-control']}`).join('; ')
+  })
+  await h.check('compressed answers vary by Accept-Encoding', () => scripts.every((s) => /accept-encoding/i.test(s.headers.vary ?? '')) || false)
+  const doc = seen.find((s) => s.path === '/')
+  await h.check('the page itself is not stored', () => doc?.headers['cache-control'] === 'no-store' || `${doc?.headers['cache-control']}`)
+
+  // The same file asked for by clients that take other encodings.
+  const js = scripts.find((s) => s.path.endsWith('.js'))
+  const raw = async (encoding) => {
+    const port = new URL(address).port
+    const token = new URL(address).searchParams.get('token')
+    const http = await import('node:http')
+    return new Promise((resolve, reject) => {
+      const req = http.request({ host: '127.0.0.1', port, path: js.path, headers: { 'Accept-Encoding': encoding, 'X-Tollbrae-Token': token } }, (res) => {
+        let n = 0
+        res.on('data', (c) => (n += c.length))
+        res.on('end', () => resolve({ encoding: res.headers['content-encoding'] ?? 'none', bytes: n }))
+      })
+      req.on('error', reject)
+      req.end()
+    })
+  }
+  await h.check('each client gets the copy it accepts', async () => {
+    const br = await raw('br')
+    const gz = await raw('gzip')
+    const none = await raw('identity')
+    const refused = await raw('br;q=0, gzip')
+    const ok = br.encoding === 'br' && gz.encoding === 'gzip' && none.encoding === 'none' && refused.encoding === 'gzip' && br.bytes < gz.bytes && gz.bytes < none.bytes
+    return ok ? `br ${br.bytes} B, gzip ${gz.bytes} B, plain ${none.bytes} B` : JSON.stringify({ br, gz, none, refused })
+  })
+
+  // A reload: the page is asked for again, the assets come from the cache.
+  const session = await page.context().newCDPSession(page)
+  await session.send('Network.enable')
+  const fromCache = new Set()
+  const fetched = new Set()
+  session.on('Network.requestServedFromCache', (e) => fromCache.add(e.requestId))
+  session.on('Network.responseReceived', (e) => {
+    const url = new URL(e.response.url)
+    if (!url.pathname.startsWith('/assets/')) return
+    const cached = e.response.fromDiskCache || e.response.fromMemoryCache || fromCache.has(e.requestId)
+    if (!cached) fetched.add(url.pathname)
+  })
+  await page.reload({ waitUntil: 'load' })
+  const cachedOnReload = await page.evaluate(() =>
+    performance.getEntriesByType('resource').filter((e) => new URL(e.name).pathname.startsWith('/assets/')).map((e) => ({ path: new URL(e.name).pathname, transfer: e.transferSize })),
+  )
+  await h.check('a reload takes the assets from the cache', () => {
+    const asked = cachedOnReload.filter((e) => e.transfer > 0).map((e) => e.path)
+    const wentOut = [...fetched]
+    return (cachedOnReload.length > 0 && asked.length === 0 && wentOut.length === 0) || `fetched again: ${[...new Set([...asked, ...wentOut])].join(', ')}`
+  })
+  h.recordPageErrors()
+})
