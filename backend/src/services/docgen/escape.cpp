@@ -29,5 +29,6 @@ std::string escape_with(std::string_view text, bool quotes, const char* apos) {
 std::string xml_escape(std::string_view text) { return escape_with(text, true, "&apos;"); }
 std::string html_escape(std::string_view text) { return escape_with(text, true, "&#39;"); }
 std::string escape_html_text(std::string_view text) { return escape_with(text, false, ""); }
+std::string preview_html_escape(std::string_view text) { return escape_with(text, true, "'"); }
 
 }  // namespace tb::docgen
