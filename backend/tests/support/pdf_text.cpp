@@ -5,6 +5,8 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <nlohmann/json.hpp>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -15,39 +17,16 @@ namespace tbtest {
 
 namespace {
 
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 unsigned long hex_value(const std::string& h) { return h.empty() ? 0 : std::stoul(h, nullptr, 16); }
 
-// UTF-16BE hex digits to UTF-8.
+// UTF-16BE hex digits to UTF-8, through the JSON reader's \u escapes (which
+// join surrogate pairs); "?" for anything that does not decode.
 std::string utf16_hex(const std::string& h) {
-    std::string out;
-    std::vector<char32_t> units;
-    for (std::size_t i = 0; i + 4 <= h.size(); i += 4) units.push_back(static_cast<char32_t>(hex_value(h.substr(i, 4))));
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        char32_t u = units[i];
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size()) {
-            u = 0x10000 + ((u - 0xD800) << 10) + (units[++i] - 0xDC00);
-        }
-        append_utf8(out, u);
-    }
-    return out;
+    std::string escaped = "\"";
+    for (std::size_t i = 0; i + 4 <= h.size(); i += 4) escaped += "\\u" + h.substr(i, 4);
+    escaped += "\"";
+    auto v = nlohmann::json::parse(escaped, nullptr, false);
+    return v.is_string() ? v.get<std::string>() : "?";
 }
 
 struct FontMap {

@@ -1,90 +1,88 @@
-// The closing statement workspace of one matter: the tabs over the working
-// copy of its statement (saved as the user types, recalculated as the
-// figures change), the imports, what-if comparisons, preview, exports and
-// versions.
-import { useQuery, useQueryClient } from '@tanstack/react-query'
-import { useCallback, useEffect } from 'react'
-import { useLocation } from 'react-router-dom'
-import { mattersApi } from '../../api/matters'
+// The closing statement workspace of one matter: the sections over the
+// statement as the user types it (saved 600 ms after the last edit through
+// the page's autosave, shown with the calculation of exactly those figures),
+// the imports, what-if comparisons, preview, exports and versions.
+import { useQueryClient } from '@tanstack/react-query'
+import { useCallback } from 'react'
 import { PageSkeleton } from '../../components/common'
-import MatterContextBanner from '../../components/tool/MatterContextBanner'
-import ToolModuleNav from '../../components/tool/ToolModuleNav'
+import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
+import type { ToolTab } from '../../components/tool/toolPage'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
-import { toolSubPage } from '../../lib/matters'
-import type { WorkspaceProps } from '../../lib/tools'
-import { csApi, type CsDetail } from './api'
-import { csTab, csTabs, newDocument } from './csRules'
+import { useMatterRecord } from '../../lib/matterQueries'
+import type { WorkspaceProps } from '../../lib/toolDefinition'
+import { useAutosave } from '../../lib/useAutosave'
+import * as cs from './api'
+import type { CsDetail } from './api'
 import { ApportionmentsTab, MortgageTab } from './CsLinesTabs'
 import { ExportTab, HistoryTab, PreviewTab } from './CsOutputTabs'
 import { OverviewTab } from './CsOverviewTab'
 import { StatementTab, WhatIfTab } from './CsStatementTabs'
-import type { CsTabProps } from './tabProps'
-import { useCsWorkspace } from './useCsWorkspace'
+import type { CsTabProps } from './CsParts'
+import { csKeys, useCsCalculation, useCsChecklist, useCsDetail, useCsWarnings } from './queries'
+import { AUTOSAVE_DELAY_MS, csSectionLabels, csSections, withCalculation } from './rules'
 
-export const TOOL_ID = 'closing-statement'
+const TOOL_ID = 'closing-statement'
+const tabs: ToolTab[] = csSections.map((id) => ({ id, label: csSectionLabels[id] }))
 
 export default function ClosingStatementWorkspace({ matterId }: WorkspaceProps) {
-  const { pathname } = useLocation()
-  const tab = csTab(toolSubPage(pathname, matterId))
+  const section = useToolSection(matterId, csSections)
   const queryClient = useQueryClient()
-  const matter = useQuery({ queryKey: ['matter', matterId], queryFn: () => mattersApi.getMatter(matterId), retry: false })
-  const stored = useQuery<CsDetail | null>({ queryKey: ['cs', matterId], queryFn: () => csApi.getDetail(matterId), retry: false, staleTime: Infinity })
-  const onSaved = useCallback((d: CsDetail) => queryClient.setQueryData(['cs', d.matter_id], d), [queryClient])
-  const ws = useCsWorkspace({ save: csApi.saveDetail, calculate: csApi.calculate, onSaved })
-  const { load } = ws
+  const stored = useCsDetail(matterId)
+  const save = useCallback(async (d: CsDetail) => {
+    const saved = await cs.saveDetail(d)
+    queryClient.setQueryData(csKeys.detail(matterId), saved)
+    return saved
+  }, [queryClient, matterId])
+  const { value, status, edit, saveNow } = useAutosave(save, { source: stored.data, delayMs: AUTOSAVE_DELAY_MS })
+  const calculation = useCsCalculation(matterId, value)
+  const stamp = value?.updated_at
+  const storedWarnings = useCsWarnings(matterId, stamp)
+  const checklist = useCsChecklist(matterId, stamp)
+  const matter = useMatterRecord(matterId).data ?? null
 
-  useEffect(() => {
-    if (stored.isSuccess) load(stored.data ?? newDocument(matterId))
-  }, [stored.isSuccess, stored.data, load, matterId])
-
-  const stamp = ws.detail?.updated_at
-  const warnings = useQuery({ queryKey: ['cs-warnings', matterId, stamp], queryFn: () => csApi.listWarnings(matterId), enabled: !!stamp })
-  const checklist = useQuery({ queryKey: ['cs-checklist', matterId, stamp], queryFn: () => csApi.evaluateChecklist(matterId), enabled: !!stamp })
-  const { setWarnings } = ws
-  useEffect(() => { if (warnings.data) setWarnings(warnings.data) }, [warnings.data, setWarnings])
-
-  /** A document the back end answered (import, sample, restore) becomes the working copy. */
+  /** A waiting edit is saved before anything replaces the document. */
+  const flush = useCallback(() => (status === 'pending' ? saveNow() : Promise.resolve(null)), [status, saveNow])
+  /** A document the back end answered (import, sample, restore) becomes the one shown. */
   const replaceDocument = useCallback(async (d: CsDetail) => {
-    queryClient.setQueryData(['cs', matterId], d)
-    await Promise.all([
-      queryClient.invalidateQueries({ queryKey: ['cs-warnings', matterId] }),
-      queryClient.invalidateQueries({ queryKey: ['cs-checklist', matterId] }),
-      queryClient.invalidateQueries({ queryKey: ['cs-context', matterId] }),
-    ])
-    await queryClient.invalidateQueries({ queryKey: ['cs', matterId] })
+    queryClient.setQueryData(csKeys.detail(matterId), d)
+    await queryClient.invalidateQueries({ queryKey: csKeys.all(matterId), refetchType: 'active' })
   }, [queryClient, matterId])
 
+  let body
   if (stored.isError) {
-    return <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{errorText(stored.error, 'Failed to load matter')}</p>
+    body = <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{errorText(stored.error, 'Failed to load matter')}</p>
+  } else if (!value) {
+    body = <PageSkeleton />
+  } else {
+    const calculated = calculation.data
+    const props: CsTabProps = {
+      matterId,
+      detail: withCalculation(value, calculated?.detail),
+      edit,
+      flush,
+      warnings: calculated?.warnings ?? storedWarnings.data ?? null,
+      evaluation: checklist.data ?? null,
+      matter,
+      replaceDocument,
+    }
+    body = (
+      <div className={cn(value.meta.simple_view && 'text-base md:text-lg [&_h2]:text-2xl')}>
+        {calculation.isFetching && <p className="-mt-2 mb-2 text-right text-xs text-muted-foreground" role="status">Recalculating…</p>}
+        {section === 'apportionments' ? <ApportionmentsTab {...props} />
+          : section === 'mortgage' ? <MortgageTab {...props} />
+          : section === 'statement' ? <StatementTab {...props} />
+          : section === 'what-if' ? <WhatIfTab {...props} />
+          : section === 'preview' ? <PreviewTab {...props} />
+          : section === 'export' ? <ExportTab {...props} />
+          : section === 'history' ? <HistoryTab {...props} />
+          : <OverviewTab {...props} />}
+      </div>
+    )
   }
-  if (stored.isPending || !ws.detail) return <PageSkeleton />
-  if (!matterId) return <p className="text-muted-foreground">Closing statement matter not found.</p>
-
-  const props: CsTabProps = {
-    matterId,
-    detail: ws.detail,
-    edit: ws.edit,
-    flush: ws.flush,
-    warnings: ws.warnings,
-    evaluation: checklist.data ?? null,
-    matter: matter.data ?? null,
-    replaceDocument,
-  }
-  const large = ws.detail.meta.simple_view
   return (
-    <div data-testid="cs-workspace" className={cn(large && 'text-base md:text-lg [&_h2]:text-2xl')}>
-      <MatterContextBanner matterId={matterId} />
-      <ToolModuleNav matterId={matterId} tabs={[...csTabs]} toolId={TOOL_ID} saveStatus={ws.status} />
-      {ws.calculating && <p className="-mt-2 mb-2 text-right text-xs text-muted-foreground" role="status">Recalculating…</p>}
-      {tab === 'apportionments' ? <ApportionmentsTab {...props} />
-        : tab === 'mortgage' ? <MortgageTab {...props} />
-        : tab === 'statement' ? <StatementTab {...props} />
-        : tab === 'what-if' ? <WhatIfTab {...props} />
-        : tab === 'preview' ? <PreviewTab {...props} />
-        : tab === 'export' ? <ExportTab {...props} />
-        : tab === 'history' ? <HistoryTab {...props} />
-        : <OverviewTab {...props} />}
-    </div>
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="cs-workspace">
+      {body}
+    </ToolWorkspaceFrame>
   )
 }

@@ -5,9 +5,8 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Label, Select } from '../../components/ui/input'
 import type { ApportionmentLine, BillingCycle, InterestRateType, MortgageRedemption, PaidBy } from './api'
-import { billingCycles, euroText, newLine, newMortgage, outgoingCatalogue } from './csRules'
-import { AmountField, OptionalAmountField, SwitchField, TextField, VendorLiabilityBox } from './CsParts'
-import type { CsTabProps } from './tabProps'
+import { billingCycles, euroText, newLine, newMortgage, outgoingCatalogue } from './rules'
+import { AmountField, OptionalAmountField, SwitchField, TextField, VendorLiabilityBox, type CsTabProps } from './CsParts'
 
 export function ApportionmentsTab({ detail: d, edit }: CsTabProps) {
   const full = d.mode === 'full'

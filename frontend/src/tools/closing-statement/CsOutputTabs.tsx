@@ -1,7 +1,7 @@
 // What leaves the statement: the live preview, the exports (written into the
 // matter's export folder, whose path the toast names: no save dialog is
 // offered, as the file could not go anywhere else) and labelled versions.
-import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query'
+import { useMutation, useQueryClient } from '@tanstack/react-query'
 import { Download, RefreshCw } from 'lucide-react'
 import { useState } from 'react'
 import { toast } from 'sonner'
@@ -12,13 +12,13 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input, Label } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
-import { csApi } from './api'
-import { exportTypes } from './csRules'
-import { ChecklistCard, WarningsList } from './CsParts'
-import type { CsTabProps } from './tabProps'
+import * as cs from './api'
+import { exportTypes } from './rules'
+import { ChecklistCard, WarningsList, type CsTabProps } from './CsParts'
+import { csKeys, useCsPreview, useCsVersions } from './queries'
 
 export function PreviewTab({ matterId }: CsTabProps) {
-  const preview = useQuery({ queryKey: ['cs-preview', matterId], queryFn: () => csApi.getPreviewHtml(matterId), retry: false, gcTime: 0 })
+  const preview = useCsPreview(matterId)
   return (
     <div className="space-y-4">
       <LegalDisclaimer />
@@ -50,7 +50,7 @@ export function ExportTab({ matterId, evaluation, flush }: CsTabProps) {
     setBusy(id)
     try {
       await flush()
-      const r = await csApi.exportDocument(matterId, id)
+      const r = await cs.exportDocument(matterId, id)
       toast.success(`Exported to ${r.path}`)
     } catch (err) {
       toast.error(errorText(err, 'Export failed'))
@@ -62,7 +62,7 @@ export function ExportTab({ matterId, evaluation, flush }: CsTabProps) {
     setBusy('zip')
     try {
       await flush()
-      const r = await csApi.exportZip(matterId)
+      const r = await cs.exportZip(matterId)
       toast.success(`Exported bundle to ${r.path}`)
     } catch (err) {
       toast.error(errorText(err, 'Export failed'))
@@ -116,20 +116,20 @@ export function ExportTab({ matterId, evaluation, flush }: CsTabProps) {
 export function HistoryTab({ matterId, flush, replaceDocument }: CsTabProps) {
   const queryClient = useQueryClient()
   const [label, setLabel] = useState('')
-  const versions = useQuery({ queryKey: ['cs-versions', matterId], queryFn: () => csApi.listVersions(matterId) })
+  const versions = useCsVersions(matterId)
   const save = useMutation({
-    mutationFn: async (l: string) => { await flush(); return csApi.saveVersion(matterId, l) },
+    mutationFn: async (l: string) => { await flush(); return cs.saveVersion(matterId, l) },
     onSuccess: async () => {
       setLabel('')
-      await queryClient.invalidateQueries({ queryKey: ['cs-versions', matterId] })
+      await queryClient.invalidateQueries({ queryKey: csKeys.versions(matterId) })
       toast.success('Version snapshot saved')
     },
     onError: (err) => { toast.error(errorText(err, 'Failed to save version')) },
   })
   const restore = useMutation({
-    mutationFn: async (id: string) => { await flush(); return csApi.restoreVersion(id) },
+    mutationFn: async (id: string) => { await flush(); return cs.restoreVersion(id) },
     onSuccess: async (d) => {
-      await queryClient.invalidateQueries({ queryKey: ['cs-versions', matterId] })
+      await queryClient.invalidateQueries({ queryKey: csKeys.versions(matterId) })
       await replaceDocument(d)
       toast.success('Version restored')
     },

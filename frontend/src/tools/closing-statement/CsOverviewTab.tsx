@@ -1,7 +1,7 @@
 // The overview: the matter's heading, sample figures, the vendor liability
 // notice, the view switch, imports from the rest of the matter, the mode, the
 // checklist and statement cards, the warnings and the matter's details.
-import { useMutation, useQuery } from '@tanstack/react-query'
+import { useMutation } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
 import { Badge } from '../../components/ui/badge'
@@ -9,15 +9,16 @@ import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { errorText } from '../../lib/errorText'
-import { csApi, type CsMode, type MatterContextImport } from './api'
-import { euroText, modeTexts } from './csRules'
-import { AmountField, ChecklistCard, StatementSummaryCard, SwitchField, TextField, VendorLiabilityBox, WarningsList } from './CsParts'
-import { tabHref, type CsTabProps } from './tabProps'
+import * as cs from './api'
+import type { CsMode, MatterContextImport } from './api'
+import { euroText, modeTexts } from './rules'
+import { AmountField, ChecklistCard, StatementSummaryCard, SwitchField, TextField, VendorLiabilityBox, WarningsList, tabHref, type CsTabProps } from './CsParts'
+import { useCsContext } from './queries'
 
 export function OverviewTab(p: CsTabProps) {
   const { matterId, detail: d, edit } = p
   const sample = useMutation({
-    mutationFn: async () => { await p.flush(); return csApi.loadSampleData(matterId) },
+    mutationFn: async () => { await p.flush(); return cs.loadSampleData(matterId) },
     onSuccess: async (doc) => { await p.replaceDocument(doc); toast.success('Sample closing figures loaded') },
     onError: (err) => { toast.error(errorText(err, 'Failed to load sample data')) },
   })
@@ -86,9 +87,9 @@ export function OverviewTab(p: CsTabProps) {
 
 function ContextImport(p: CsTabProps) {
   const { matterId } = p
-  const context = useQuery({ queryKey: ['cs-context', matterId], queryFn: () => csApi.getMatterContext(matterId) })
+  const context = useCsContext(matterId)
   const apply = useMutation({
-    mutationFn: async (c: MatterContextImport) => { await p.flush(); return csApi.applyContext(matterId, c) },
+    mutationFn: async (c: MatterContextImport) => { await p.flush(); return cs.applyContext(matterId, c) },
     onSuccess: async (doc, c) => { await p.replaceDocument(doc); toast.success(`Imported from ${c.source_tool}`) },
     onError: (err) => { toast.error(errorText(err, 'Import failed')) },
   })

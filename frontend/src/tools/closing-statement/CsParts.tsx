@@ -8,8 +8,27 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Input, Label } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { cn } from '../../lib/cn'
-import type { ChecklistEvaluation, CsWarning, StatementSnapshot } from './api'
-import { amountShown, creditText, euroText, optionalAmount, requiredAmount, textOrNull } from './csRules'
+import type { Matter } from '../../api/matters'
+import type { ChecklistEvaluation, CsDetail, CsWarning, StatementSnapshot } from './api'
+import { amountShown, creditText, euroText, optionalAmount, requiredAmount, textOrNull } from './rules'
+
+/** What every section of the workspace receives. */
+export interface CsTabProps {
+  matterId: string
+  /** The statement as typed, with the calculation of exactly those figures. */
+  detail: CsDetail
+  edit: (update: (d: CsDetail) => CsDetail) => void
+  /** Saves a waiting edit first. */
+  flush: () => Promise<unknown>
+  warnings: CsWarning[] | null
+  evaluation: ChecklistEvaluation | null
+  matter: Matter | null
+  replaceDocument: (d: CsDetail) => Promise<void>
+}
+
+export function tabHref(matterId: string, section: string): string {
+  return `/matters/${matterId}/${section}?tool=closing-statement`
+}
 
 export function Field({ id, label, note, children }: { id: string; label: string; note?: string; children: ReactNode }) {
   return (

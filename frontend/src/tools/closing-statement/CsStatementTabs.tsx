@@ -9,10 +9,10 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input, Label } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
-import { csApi, type WhatIfResult, type WhatIfScenario } from './api'
-import { deltaText, euroText, newMortgage, newScenario, requiredAmount, uuid } from './csRules'
-import { AmountField, OptionalAmountField, StatementSummaryCard, TextField, VendorLiabilityBox } from './CsParts'
-import type { CsTabProps } from './tabProps'
+import * as cs from './api'
+import type { WhatIfResult, WhatIfScenario } from './api'
+import { deltaText, euroText, newMortgage, newScenario, requiredAmount, uuid } from './rules'
+import { AmountField, OptionalAmountField, StatementSummaryCard, TextField, VendorLiabilityBox, type CsTabProps } from './CsParts'
 
 export function StatementTab({ matterId, detail: d, edit, matter }: CsTabProps) {
   const full = d.mode === 'full'
@@ -105,7 +105,7 @@ export function WhatIfTab({ detail: d }: CsTabProps) {
   const [result, setResult] = useState<WhatIfResult | null>(null)
   const used = scenarios.slice(0, limit)
   const run = useMutation({
-    mutationFn: () => csApi.whatIf(d, used.filter((s) => s.completion_date)),
+    mutationFn: () => cs.whatIf(d, used.filter((s) => s.completion_date)),
     onSuccess: setResult,
     onError: () => setResult(null),
   })

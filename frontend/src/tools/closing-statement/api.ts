@@ -1,7 +1,7 @@
 // The closing statement tool's commands (`cs_*`), one wrapper each. The
 // records keep the back end's snake_case member names; money is euro as a
 // plain number.
-import { bridgeCore } from '../../api/bridge'
+import { command, noArgs } from '../../api/command'
 
 export type CsMode = 'quick' | 'full'
 export type PaidBy = 'vendor' | 'purchaser'
@@ -146,25 +146,45 @@ export interface CsSettings {
 }
 export interface CsExportResult { path: string; files: string[] }
 
-const call = <T,>(command: string, args: Record<string, unknown> = {}) => bridgeCore.invoke<T>(command, args)
+const commands = {
+  getDetail: command('cs_get_detail', ['matterId']),
+  saveDetail: command('cs_save_detail', ['detail']),
+  loadSampleData: command('cs_load_sample_data', ['matterId']),
+  getMatterContext: command('cs_get_matter_context', ['matterId']),
+  applyContext: command('cs_apply_context', ['matterId', 'import']),
+  calculate: command('cs_calculate', ['detail']),
+  whatIf: command('cs_what_if', ['detail', 'scenarios']),
+  evaluateChecklist: command('cs_evaluate_checklist', ['matterId']),
+  listWarnings: command('cs_list_warnings', ['matterId']),
+  getPreviewHtml: command('cs_get_preview_html', ['matterId']),
+  exportDocument: command('cs_export_document', ['matterId', 'exportType']),
+  exportZip: command('cs_export_zip', ['matterId']),
+  listVersions: command('cs_list_versions', ['matterId']),
+  saveVersion: command('cs_save_version', ['matterId', 'label']),
+  restoreVersion: command('cs_restore_version', ['versionId']),
+  getSettings: command('cs_get_settings'),
+  saveSettings: command('cs_save_settings', ['settings']),
+  getDefaultExportsPath: command('cs_get_default_exports_path'),
+}
 
-export const csApi = Object.freeze({
-  getDetail: (matterId: string) => call<CsDetail>('cs_get_detail', { matterId }),
-  saveDetail: (detail: CsDetail) => call<CsDetail>('cs_save_detail', { detail }),
-  loadSampleData: (matterId: string) => call<CsDetail>('cs_load_sample_data', { matterId }),
-  getMatterContext: (matterId: string) => call<MatterContextImport[]>('cs_get_matter_context', { matterId }),
-  applyContext: (matterId: string, candidate: MatterContextImport) => call<CsDetail>('cs_apply_context', { matterId, import: candidate }),
-  calculate: (detail: CsDetail) => call<CsCalculationResult>('cs_calculate', { detail }),
-  whatIf: (detail: CsDetail, scenarios: WhatIfScenario[]) => call<WhatIfResult>('cs_what_if', { detail, scenarios }),
-  evaluateChecklist: (matterId: string) => call<ChecklistEvaluation>('cs_evaluate_checklist', { matterId }),
-  listWarnings: (matterId: string) => call<CsWarning[]>('cs_list_warnings', { matterId }),
-  getPreviewHtml: (matterId: string) => call<CsPreview>('cs_get_preview_html', { matterId }),
-  exportDocument: (matterId: string, exportType: string) => call<CsExportResult>('cs_export_document', { matterId, exportType }),
-  exportZip: (matterId: string) => call<CsExportResult>('cs_export_zip', { matterId }),
-  listVersions: (matterId: string) => call<CsVersion[]>('cs_list_versions', { matterId }),
-  saveVersion: (matterId: string, label: string) => call<CsVersion>('cs_save_version', { matterId, label }),
-  restoreVersion: (versionId: string) => call<CsDetail>('cs_restore_version', { versionId }),
-  getSettings: () => call<CsSettings>('cs_get_settings'),
-  saveSettings: (settings: CsSettings) => call<CsSettings>('cs_save_settings', { settings }),
-  getDefaultExportsPath: () => call<string>('cs_get_default_exports_path'),
-})
+export function getDetail(matterId: string): Promise<CsDetail> { return commands.getDetail({ matterId }) }
+export function saveDetail(detail: CsDetail): Promise<CsDetail> { return commands.saveDetail({ detail }) }
+export function loadSampleData(matterId: string): Promise<CsDetail> { return commands.loadSampleData({ matterId }) }
+export function getMatterContext(matterId: string): Promise<MatterContextImport[]> { return commands.getMatterContext({ matterId }) }
+export function applyContext(matterId: string, candidate: MatterContextImport): Promise<CsDetail> {
+  return commands.applyContext({ matterId, import: candidate })
+}
+export function calculate(detail: CsDetail): Promise<CsCalculationResult> { return commands.calculate({ detail }) }
+export function whatIf(detail: CsDetail, scenarios: WhatIfScenario[]): Promise<WhatIfResult> { return commands.whatIf({ detail, scenarios }) }
+export function evaluateChecklist(matterId: string): Promise<ChecklistEvaluation> { return commands.evaluateChecklist({ matterId }) }
+export function listWarnings(matterId: string): Promise<CsWarning[]> { return commands.listWarnings({ matterId }) }
+export function getPreviewHtml(matterId: string): Promise<CsPreview> { return commands.getPreviewHtml({ matterId }) }
+/** Written into the matter's export folder; the answer names the file. */
+export function exportDocument(matterId: string, exportType: string): Promise<CsExportResult> { return commands.exportDocument({ matterId, exportType }) }
+export function exportZip(matterId: string): Promise<CsExportResult> { return commands.exportZip({ matterId }) }
+export function listVersions(matterId: string): Promise<CsVersion[]> { return commands.listVersions({ matterId }) }
+export function saveVersion(matterId: string, label: string): Promise<CsVersion> { return commands.saveVersion({ matterId, label }) }
+export function restoreVersion(versionId: string): Promise<CsDetail> { return commands.restoreVersion({ versionId }) }
+export function getSettings(): Promise<CsSettings> { return commands.getSettings(noArgs) }
+export function saveSettings(settings: CsSettings): Promise<CsSettings> { return commands.saveSettings({ settings }) }
+export function getDefaultExportsPath(): Promise<string> { return commands.getDefaultExportsPath(noArgs) }

@@ -1,13 +1,13 @@
 // The closing statement workspace's pure rules: the catalogue of outgoings
 // (kept equal to the back end's), new records, the money fields' rules, money
 // as the screens show it, and the tab of a path.
-import { newClientId } from '../../lib/intake'
+import { newId } from '../../lib/ids'
 import type {
   ApportionmentLine, BillingCycle, ChecklistItem, CsDetail, CsMode, MortgageRedemption, WhatIfScenario,
 } from './api'
 
 /** A random id for a new line, mortgage, disbursement or scenario. */
-export const uuid = (): string => newClientId()
+export const uuid = (): string => newId()
 
 export const VENDOR_LIABLE_NOTICE = 'Vendor liability is calculated up to the day before completion (standard Irish practice).'
 export const RULES_VERSION = '2026.1'
@@ -48,21 +48,11 @@ export const exportTypes: readonly ExportType[] = Object.freeze([
   { id: 'funds_flow_pdf', label: 'Funds Flow Diagram (PDF)', ext: 'pdf' },
 ])
 
-export const csTabs = [
-  { id: 'overview', label: 'Overview' },
-  { id: 'apportionments', label: 'Apportionments' },
-  { id: 'mortgage', label: 'Mortgage' },
-  { id: 'statement', label: 'Statement' },
-  { id: 'what-if', label: 'What-If' },
-  { id: 'preview', label: 'Preview' },
-  { id: 'export', label: 'Export' },
-  { id: 'history', label: 'History' },
-] as const
-export type CsTab = (typeof csTabs)[number]['id']
-
-/** The tab a sub-page names; anything else is the overview. */
-export function csTab(subPage: string | null | undefined): CsTab {
-  return (csTabs.find((t) => t.id === subPage)?.id ?? 'overview') as CsTab
+export const csSections = ['overview', 'apportionments', 'mortgage', 'statement', 'what-if', 'preview', 'export', 'history'] as const
+export type CsSection = (typeof csSections)[number]
+export const csSectionLabels: Record<CsSection, string> = {
+  overview: 'Overview', apportionments: 'Apportionments', mortgage: 'Mortgage', statement: 'Statement',
+  'what-if': 'What-If', preview: 'Preview', export: 'Export', history: 'History',
 }
 
 export function currentYearPeriod(now = new Date()): [string, string] {
@@ -149,4 +139,21 @@ export function calculationInputs(d: CsDetail): string {
     d.mortgages.map((m) => ({ ...m, calculation: null })),
     d.stamp_duty, d.fees,
   ])
+}
+
+/**
+ * The document as the screens show it: what the user typed, with the
+ * calculated members (each line's and mortgage's calculation, the statement)
+ * of a calculation made from exactly those figures. A calculation of other
+ * figures (an older one, while a newer is asked) is not applied, and nothing
+ * typed is ever taken from it.
+ */
+export function withCalculation(d: CsDetail, calculated: CsDetail | null | undefined): CsDetail {
+  if (!calculated || calculated.matter_id !== d.matter_id || calculationInputs(calculated) !== calculationInputs(d)) return d
+  return {
+    ...d,
+    statement: calculated.statement,
+    apportionments: d.apportionments.map((l, k) => ({ ...l, calculation: calculated.apportionments[k]?.calculation ?? null })),
+    mortgages: d.mortgages.map((m, k) => ({ ...m, calculation: calculated.mortgages[k]?.calculation ?? null })),
+  }
 }

@@ -1,12 +1,7 @@
 import { describe, expect, it } from 'vitest'
-import { amountShown, calculationInputs, csTab, deltaText, newDocument, optionalAmount, requiredAmount, textOrNull } from './csRules'
+import { amountShown, calculationInputs, deltaText, newDocument, optionalAmount, requiredAmount, textOrNull, withCalculation } from './rules'
 
 describe('closing statement rules', () => {
-  it('maps a path part to its tab, anything else to the overview', () => {
-    const cases: [string | null, string][] = [['what-if', 'what-if'], ['history', 'history'], ['nonsense', 'overview'], [null, 'overview']]
-    for (const [sub, tab] of cases) expect(csTab(sub)).toBe(tab)
-  })
-
   it('keeps the field rules: required amounts fall to 0, optional ones to null, texts to null', () => {
     const cases: [string, number, number | null][] = [['', 0, null], ['12.5', 12.5, 12.5], ['abc', 0, null], ['0', 0, 0]]
     for (const [typed, required, optional] of cases) {
@@ -32,5 +27,20 @@ describe('closing statement rules', () => {
     const calculated = { ...d, statement: { balance_due: 1 } as never, apportionments: d.apportionments.map((l) => ({ ...l, calculation: { net_adjustment: 1 } as never })) }
     expect(calculationInputs(calculated)).toBe(calculationInputs(d))
     expect(calculationInputs({ ...d, purchase: { ...d.purchase, price: 1 } })).not.toBe(calculationInputs(d))
+  })
+
+  it('shows a calculation only for the figures it was made from, and never takes typed values from it', () => {
+    const d = newDocument('m1', new Date('2026-05-01T00:00:00Z'))
+    const typed = { ...d, purchase: { ...d.purchase, price: 350000 }, parties: { ...d.parties, purchaser: 'Typed' } }
+    const calculated = { ...typed, parties: { ...typed.parties, purchaser: 'Other' }, statement: { balance_due: 350000 } as never,
+      apportionments: typed.apportionments.map((l) => ({ ...l, calculation: { net_adjustment: 2 } as never })) }
+    const shown = withCalculation(typed, calculated)
+    expect(shown.statement?.balance_due).toBe(350000)
+    expect(shown.apportionments[0].calculation?.net_adjustment).toBe(2)
+    expect(shown.parties.purchaser).toBe('Typed')
+    // A calculation of older figures (the price before the last keystroke) is not shown.
+    const newer = { ...typed, purchase: { ...typed.purchase, price: 3500000 } }
+    expect(withCalculation(newer, calculated)).toBe(newer)
+    expect(withCalculation(typed, null)).toBe(typed)
   })
 })
