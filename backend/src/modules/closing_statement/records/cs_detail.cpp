@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
 #include "json/describe.hpp"
 
 namespace tb::closing {
