@@ -2,7 +2,10 @@
 // the new statement, saving (one transaction, times, versions of the row and
 // the matter), the hub's facts, sample figures, context import, versions,
 // settings, and amounts that could not be read back.
+#include <algorithm>
+
 #include "closing_statement/cs_fixture.hpp"
+#include "services/sample_data.hpp"
 
 namespace tbtest {
 namespace {
@@ -121,6 +124,29 @@ TEST_F(Commands, TheHubsFactsFillOnlyWhatTheStatementLacks) {
     const auto v = count("SELECT sync_version FROM cs_matter_data");
     EXPECT_EQ(ok("cs_get_detail", {{"matterId", id}})["parties"]["purchaser"], "Typed Buyer");
     EXPECT_EQ(count("SELECT sync_version FROM cs_matter_data"), v);  // nothing filled, nothing written
+}
+
+TEST_F(Commands, TheHubPassAndTheDemonstrationPackReachTheStatement) {
+    const std::string id = new_matter("Purchase", "residential_purchase",
+                                      profile({{"property_address", "12 Quay Street"}, {"purchase_price", 485000}}));
+    json r = ok("matter_apply_hub_autofill", {{"matterId", id}});
+    EXPECT_NE(std::find(r["tools_updated"].begin(), r["tools_updated"].end(), "closing-statement"),
+              r["tools_updated"].end());
+    json stored = json::parse(text("SELECT data_json FROM cs_matter_data WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(stored["meta"]["property_address"], "12 Quay Street");
+    EXPECT_EQ(stored["purchase"]["price"], 485000.0);
+    EXPECT_EQ(stored["apportionments"].size(), 6u);  // read through the tool's own store
+
+    // The pack's loader is the command's sample; a priced statement is kept.
+    const std::string fresh = new_matter();
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto loaded = tb::sample_data::load_tool_sample_data(db.value().conn(), fresh, "closing-statement");
+        ASSERT_TRUE(loaded.ok()) << loaded.error().message();
+        EXPECT_TRUE(loaded.value());
+    }
+    EXPECT_EQ(ok("cs_get_detail", {{"matterId", fresh}})["statement"]["balance_due"], 57837.6);
 }
 
 TEST_F(Commands, BothSampleStatementsThroughTheCommand) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "lib/app_state.hpp"
-#include "lib/error.hpp"
+#include "services/app_state.hpp"
 #include "modules/closing_statement/records/cs_answers.hpp"
 #include "modules/closing_statement/records/cs_settings.hpp"
 
@@ -38,5 +38,9 @@ CsDetail refresh_cs_detail(CsDetail d, std::chrono::sys_days today);
 // Stores the statement, touches its matter and announces the change of the
 // matter's tool data; answers the statement as stored.
 Result<CsDetail> store_statement(db::Connection& c, AppState& state, const CsDetail& d);
+Result<CsDetail> store_statement(db::Connection& c, SyncEventSink& sink, const CsDetail& d);
+// The side's sample figures loaded into a statement that has no price yet
+// (one with a price is left as it is); the caller owns the transaction.
+Result<CsDetail> load_cs_sample(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
 
 }  // namespace tb::closing

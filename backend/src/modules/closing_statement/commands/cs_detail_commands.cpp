@@ -2,16 +2,17 @@
 // checks, versions and the firm's settings.
 #include "modules/closing_statement/commands/cs_commands.hpp"
 #include "modules/closing_statement/db/cs_store.hpp"
+#include "modules/closing_statement/db/seeds.hpp"
 #include "modules/closing_statement/engine/calculate.hpp"
 #include "modules/closing_statement/engine/cs_clock.hpp"
 #include "modules/closing_statement/engine/new_statement.hpp"
 #include "modules/closing_statement/engine/sample_data.hpp"
 #include "modules/closing_statement/engine/warnings.hpp"
+#include "modules/closing_statement/tool_id.hpp"
 #include "records/matter/matter.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/matter_autofill/hub_facts.hpp"
-#include "services/matter_autofill/tool_entry_points.hpp"
 
 namespace tb::closing {
 
@@ -20,12 +21,28 @@ CsDetail refresh_cs_detail(CsDetail d, std::chrono::sys_days today) {
     return cs_calculate(std::move(d), today).detail;
 }
 
-Result<CsDetail> store_statement(db::Connection& c, AppState& state, const CsDetail& d) {
+Result<CsDetail> store_statement(db::Connection& c, SyncEventSink& sink, const CsDetail& d) {
     TB_TRY(CsDetail saved, save_cs_detail(c, d));
     TB_TRY_VOID(repo::touch_matter(c, saved.matter_id));
-    TB_TRY_VOID(record_tool_document_change(c, saved.matter_id, matter::tools::closing_statement,
-                                            json::to_text(saved), state.sync_events()));
+    TB_TRY_VOID(record_tool_document_change(c, saved.matter_id, kToolId, json::to_text(saved), sink));
     return saved;
+}
+
+Result<CsDetail> store_statement(db::Connection& c, AppState& state, const CsDetail& d) {
+    return store_statement(c, state.sync_events(), d);
+}
+
+Result<CsDetail> load_cs_sample(db::Connection& c, const std::string& matter_id, SyncEventSink& sink) {
+    TB_TRY_VOID(seed_defaults(c));
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    TB_TRY(CsDetail d, load_cs_detail(c, matter_id));
+    if (d.purchase.price > 0) {
+        // Nothing of the statement changes, but the matter is marked as worked on all the same.
+        TB_TRY_VOID(repo::touch_matter(c, matter_id));
+        return d;
+    }
+    apply_cs_sample(d, m, autofill::acts_for_vendor(m), cs_today());
+    return store_statement(c, sink, d);
 }
 
 Result<CsDetail> cs_get_detail(AppState& state, std::string matter_id) {
@@ -33,10 +50,11 @@ Result<CsDetail> cs_get_detail(AppState& state, std::string matter_id) {
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CsDetail> {
         TB_TRY(CsDetail d, load_cs_detail(c, matter_id));
         // The hub's facts fill what the statement lacks; only then is anything written.
-        TB_TRY(int filled, autofill::autofill_closing_statement_detail(c, matter_id, d));
+        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+        TB_TRY(int filled, fill_cs_from_hub(c, m, d));
         if (filled > 0) {
             TB_TRY_VOID(repo::touch_matter(c, matter_id));
-            TB_TRY_VOID(record_tool_document_change(c, matter_id, matter::tools::closing_statement, json::to_text(d),
+            TB_TRY_VOID(record_tool_document_change(c, matter_id, kToolId, json::to_text(d),
                                                     state.sync_events()));
         }
         return refresh_cs_detail(std::move(d), cs_today());
@@ -52,18 +70,7 @@ Result<CsDetail> cs_save_detail(AppState& state, CsDetail detail) {
 
 Result<CsDetail> cs_load_sample_data(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CsDetail> {
-        TB_TRY_VOID(seed_cs_settings(c));
-        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-        TB_TRY(CsDetail d, load_cs_detail(c, matter_id));
-        if (d.purchase.price > 0) {
-            // Nothing of the statement changes, but the matter is marked as worked on all the same.
-            TB_TRY_VOID(repo::touch_matter(c, matter_id));
-            return d;
-        }
-        apply_cs_sample(d, m, autofill::acts_for_vendor(m), cs_today());
-        return store_statement(c, state, d);
-    });
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return load_cs_sample(c, matter_id, state.sync_events()); });
 }
 
 Result<CsCalculationResult> cs_calculate_command(AppState&, CsDetail detail) {

@@ -6,19 +6,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/file_names.hpp"
 #include "modules/closing_statement/commands/cs_commands.hpp"
 #include "modules/closing_statement/db/cs_store.hpp"
 #include "modules/closing_statement/docgen/cs_documents.hpp"
 #include "modules/closing_statement/engine/calculate.hpp"
 #include "modules/closing_statement/engine/cs_clock.hpp"
+#include "modules/closing_statement/tool_id.hpp"
 #include "records/matter/matter.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/document_events.hpp"
 #include "services/exports_folder.hpp"
-#include "services/file_names.hpp"
 #include "services/matter_files.hpp"
-#include "services/time_entries.hpp"
 
 namespace tb::closing {
 
@@ -99,16 +100,12 @@ Result<void> log_and_file(db::Connection& c, AppState& state, const std::string&
                           const std::string& export_type, const std::filesystem::path& path,
                           const std::string& file_name, const std::string& manifest) {
     TB_TRY_VOID(insert_cs_export(c, matter_id, export_type, path.string(), manifest));
-    TB_TRY_VOID(db::in_contained_savepoint(c, [&](db::Connection& conn) -> Result<void> {
+    TB_TRY_VOID(db::in_contained_savepoint(c, "closing_statement", [&](db::Connection& conn) -> Result<void> {
         TB_TRY(auto m, repo::read_matter(conn, matter_id));
-        return files::file_tool_export(conn, state.data_dir(), matter_id, matter::tools::closing_statement,
-                                       export_type, path.string(), file_name, m.profile_id);
+        return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, export_type, path.string(),
+                                       file_name, m.profile_id);
     }));
-    TB_TRY_VOID(db::in_contained_savepoint(c, [&](db::Connection& conn) -> Result<void> {
-        TB_TRY_VOID(billing::auto_log_time_entry(conn, matter_id, matter::tools::closing_statement, "generate",
-                                                 state.session().profile_id));
-        return ok();
-    }));
+    documents::document_generated(c, {matter_id, kToolId, "generate", state.session().profile_id});
     return ok();
 }
 

@@ -3,7 +3,9 @@
 #include "db/app_meta.hpp"
 #include "modules/closing_statement/engine/calculate.hpp"
 #include "modules/closing_statement/engine/cs_clock.hpp"
+#include "modules/closing_statement/engine/hub_autofill.hpp"
 #include "modules/closing_statement/engine/new_statement.hpp"
+#include "modules/closing_statement/tool_id.hpp"
 #include "records/matter/matter.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
@@ -66,8 +68,16 @@ Result<CsDetail> save_cs_detail(db::Connection& c, CsDetail d) {
                               d.matter_id, text, now, now));
     }
     TB_TRY_VOID(repo::save_tool_data(
-        c, settings::UpsertToolDataInput{d.matter_id, matter::tools::closing_statement, mirror_text(stored)}));
+        c, settings::UpsertToolDataInput{d.matter_id, kToolId, mirror_text(stored)}));
     return load_cs_detail(c, d.matter_id);
+}
+
+Result<int> fill_cs_from_hub(db::Connection& c, const matter::Matter& m, CsDetail& d) {
+    const int touched = apply_hub_to_closing_statement(d, m);
+    if (touched == 0) return 0;
+    TB_TRY(CsDetail stored, save_cs_detail(c, d));
+    d = std::move(stored);
+    return touched;
 }
 
 Result<CsSettings> get_cs_settings(db::Connection& c) {
@@ -110,12 +120,6 @@ Result<CsSettings> save_cs_settings(db::Connection& c, const CsSettings& s) {
                               s.cover_note_template, s.disclaimer_text, now));
     }
     return get_cs_settings(c);
-}
-
-Result<void> seed_cs_settings(db::Connection& c) {
-    TB_TRY(std::int64_t rows, c.scalar_int("SELECT COUNT(*) FROM cs_settings WHERE id = 'default'"));
-    if (rows == 0) TB_TRY_VOID(save_cs_settings(c, default_cs_settings()));
-    return ok();
 }
 
 Result<void> insert_cs_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "db/sqlite.hpp"
 #include "base/error.hpp"
+#include "db/sqlite.hpp"
 #include "modules/closing_statement/records/cs_detail.hpp"
 #include "modules/closing_statement/records/cs_settings.hpp"
+#include "records/matter/matter.hpp"
 
 namespace tb::closing {
 
@@ -24,12 +25,14 @@ Result<CsDetail> load_cs_detail(db::Connection& c, const std::string& matter_id)
 // back) and its shared copy, and answers it as loaded again.
 Result<CsDetail> save_cs_detail(db::Connection& c, CsDetail d);
 
+// The matter hub's facts filled into a statement already loaded; stored (and
+// `d` becomes what was stored) only when a field changed. Answers how many.
+Result<int> fill_cs_from_hub(db::Connection& c, const matter::Matter& m, CsDetail& d);
+
 // Row 'default' of cs_settings, or the default settings (nothing written).
 Result<CsSettings> get_cs_settings(db::Connection& c);
 // Stores the settings stamped now and answers them as read back.
 Result<CsSettings> save_cs_settings(db::Connection& c, const CsSettings& s);
-// Writes the default settings when the row is missing.
-Result<void> seed_cs_settings(db::Connection& c);
 
 Result<void> insert_cs_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
                               const std::string& file_path, const std::optional<std::string>& manifest_json);

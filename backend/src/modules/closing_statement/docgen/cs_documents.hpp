@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "modules/closing_statement/records/cs_answers.hpp"
 #include "modules/closing_statement/records/cs_settings.hpp"
 

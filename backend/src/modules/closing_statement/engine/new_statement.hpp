@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "modules/closing_statement/records/cs_detail.hpp"
 
 namespace tb::closing {

@@ -9,7 +9,7 @@
 
 #include "json/date_time.hpp"
 #include "json/json.hpp"
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "modules/closing_statement/records/cs_apportionment.hpp"
 #include "modules/closing_statement/records/cs_mortgage.hpp"
 #include "modules/closing_statement/records/cs_parts.hpp"
