@@ -127,7 +127,8 @@ await h.main(async () => {
     const path = text.slice(text.indexOf('Exported bundle to ') + 'Exported bundle to '.length).trim()
     const dialogs = await page.getByRole('dialog').count()
     const docs = (await h.invoke('list_matter_files', { matterId: id })).value ?? []
-    return existsSync(path) && path.endsWith(`${id}_closing_statement_package.zip`) && dialogs === 0 ? `${path} (${docs.length} matter documents)` : false
+    const filed = docs.some((f) => f.source_tool === 'closing-statement' && f.file_name.endsWith('_closing_statement_package.zip'))
+    return existsSync(path) && path.endsWith(`${id}_closing_statement_package.zip`) && dialogs === 0 && filed ? `${path} (filed)` : false
   })
 
   await h.step('a version is kept and listed', async () => {
