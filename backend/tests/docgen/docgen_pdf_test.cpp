@@ -12,27 +12,12 @@
 #include "services/docgen/export_footer.hpp"
 #include "services/docgen/pdf_merge.hpp"
 #include "services/docgen/text_pdf.hpp"
+#include "support/pdf_text.hpp"
 
 using namespace tb::docgen;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Every font name used on the pages of a PDF.
-std::set<std::string> page_fonts(const std::string& pdf) {
-    QPDF q;
-    q.processMemoryFile("t.pdf", pdf.data(), pdf.size());
-    std::set<std::string> out;
-    for (auto& page : QPDFPageDocumentHelper(q).getAllPages()) {
-        auto fonts = page.getAttribute("/Resources", false).getKey("/Font");
-        if (!fonts.isDictionary()) continue;
-        for (auto& key : fonts.getKeys()) {
-            auto f = fonts.getKey(key);
-            if (f.getKey("/BaseFont").isName()) out.insert(f.getKey("/BaseFont").getName());
-        }
-    }
-    return out;
-}
 
 int pages(const std::string& pdf) {
     auto r = pdf_page_count(pdf);
@@ -78,7 +63,7 @@ std::string text_pdf(const std::string& body, int* count = nullptr) {
 TEST(DocgenPdf, TextPdfEmbedsLiberationSansAndPrintsIrishNamesEuroAndTick) {
     auto pdf = text_pdf("Client: Seán Ó Súilleabháin\r\nDeposit: €35,000 ✓\r\n");
     ASSERT_EQ(pages(pdf), 1);
-    auto fonts = page_fonts(pdf);
+    auto fonts = tbtest::pdf_fonts(pdf);
     bool liberation = std::any_of(fonts.begin(), fonts.end(),
                                   [](const std::string& f) { return f.find("LiberationSans") != std::string::npos; });
     EXPECT_TRUE(liberation) << fonts.size();

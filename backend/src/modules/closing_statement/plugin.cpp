@@ -1,20 +1,39 @@
 // The closing statement tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/closing_statement/commands/cs_commands.hpp"
 #include "modules/closing_statement/db/cs_store.hpp"
 #include "modules/closing_statement/db/seeds.hpp"
-#include "modules/closing_statement/engine/hub_autofill.hpp"
 #include "modules/closing_statement/engine/intake_prefill.hpp"
+#include "modules/closing_statement/tool_id.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::closing {
 
 namespace {
+
 using MT = matter::MatterType;
+
+// The hub's row: the statement is read through its own store, so an earlier
+// release's document is carried over and the default outgoings are in place
+// before the hub's facts fill what it lacks.
+Result<autofill::ToolFillResult> fill_from_hub(db::Connection& c, const matter::Matter& m) {
+    TB_TRY(CsDetail d, load_cs_detail(c, m.id));
+    TB_TRY(int touched, fill_cs_from_hub(c, m, d));
+    if (touched == 0) return autofill::ToolFillResult{};
+    return autofill::ToolFillResult{touched, json::to_text(d)};
+}
+
+Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(load_cs_sample(c, matter_id, no_page_events()));
+    return ok();
+}
+
 }  // namespace
 
 TB_TOOL_PLUGIN(closing_statement) {
     return {
-        .id = "closing-statement",
+        .id = kToolId,
         .registry_order = 60,
         .sample_order = 130,
         .default_for = {{MT::residential_purchase, 5}, {MT::purchase_and_sale, 5}, {MT::remortgage_transfer, 3},
@@ -22,8 +41,9 @@ TB_TOOL_PLUGIN(closing_statement) {
         .seed_order = 50,
         .seed = seed_defaults,
         .export_category = [](std::string_view) -> std::string { return "closing_statement"; },
+        .sample_loader = load_sample,
         .hub_autofill_order = 40,
-        .from_hub = autofill::fill_from_hub(kStore, apply_hub_to_closing_statement),
+        .from_hub = fill_from_hub,
         .intake_prefill_fields = {"meta.property_address", "purchase.price"},
         .intake_prefill = prefill_from_intake,
     };

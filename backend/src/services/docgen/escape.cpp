@@ -30,5 +30,6 @@ std::string xml_escape(std::string_view text) { return escape_with(text, true, "
 std::string html_escape(std::string_view text) { return escape_with(text, true, "&#39;"); }
 std::string escape_html_keep_apostrophe(std::string_view text) { return escape_with(text, true, "'"); }
 std::string escape_html_text(std::string_view text) { return escape_with(text, false, ""); }
+std::string preview_html_escape(std::string_view text) { return escape_with(text, true, "'"); }
 
 }  // namespace tb::docgen

@@ -1,5 +1,7 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The closing statement tool: per matter, the purchase, the apportioned
+// outgoings, the mortgage redemptions, stamp duty, fees and disbursements,
+// the calculated statement with its checklist and warnings, what-if dates,
+// the preview, the exported documents and labelled versions.
 import { Receipt } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -12,4 +14,5 @@ export default defineTool({
   nav: { group: 'conveyancing', order: 6 },
   enablement: { defaultOn: true, order: 6 },
   subPages: ['apportionments', 'mortgage', 'statement', 'what-if', 'preview', 'export', 'history'],
+  workspace: () => import('./ClosingStatementWorkspace'),
 })

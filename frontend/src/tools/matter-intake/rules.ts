@@ -5,6 +5,7 @@
 import { toolSection } from '../../components/tool/toolPage'
 import type { SaveStatus } from '../../lib/useAutosave'
 import type { AmlItemStatus, DuplicateCandidate, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeTemplate } from './api'
+import { newId } from '../../lib/ids'
 
 export const INTAKE_DISCLAIMER =
   "This tool assists with matter intake and document drafting only. It is not a substitute for professional legal judgment or formal AML/conflict compliance processes. Personal data is stored locally on this device; your firm's retention policies apply."
@@ -140,12 +141,7 @@ export function listedDraft(d: { status: string }): boolean {
 }
 
 export function newClientId(): string {
-  if (typeof crypto !== 'undefined' && typeof crypto.randomUUID === 'function') return crypto.randomUUID()
-  // Older engines: a version-4 layout from Math.random is enough for a screen-made id.
-  return 'xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx'.replace(/[xy]/g, (c) => {
-    const r = (Math.random() * 16) | 0
-    return (c === 'x' ? r : (r & 0x3) | 0x8).toString(16)
-  })
+  return newId()
 }
 
 export interface IntakeExportType {

@@ -1,0 +1,63 @@
+#include "modules/closing_statement/engine/apportionment_helpers.hpp"
+
+#include "db/app_meta.hpp"
+#include "modules/closing_statement/engine/cs_clock.hpp"
+#include "modules/closing_statement/engine/cs_values.hpp"
+
+namespace tb::closing {
+
+std::pair<std::string, std::string> current_year_period(std::chrono::sys_days today) {
+    const std::string year = std::to_string(static_cast<int>(std::chrono::year_month_day{today}.year()));
+    return {year + "-01-01", year + "-12-31"};
+}
+
+std::pair<std::string, std::string> current_year_period() { return current_year_period(cs_today()); }
+
+ApportionmentLine new_apportionment_line(const OutgoingCatalogEntry& entry,
+                                         const std::pair<std::string, std::string>& period) {
+    ApportionmentLine l;
+    l.id = db::new_uuid_v4();
+    l.catalog_key = std::string(entry.key);
+    l.description = std::string(entry.label);
+    l.billing_cycle = entry.billing_cycle;
+    l.period_start = period.first;
+    l.period_end = period.second;
+    l.paid_by = PaidBy::vendor;
+    l.includes_vat = true;
+    l.is_estimate = false;
+    l.enabled = true;
+    return l;
+}
+
+std::vector<ApportionmentLine> default_apportionment_lines(std::chrono::sys_days today) {
+    const auto period = current_year_period(today);
+    std::vector<ApportionmentLine> lines;
+    for (const auto& e : APPORTIONMENT_CATALOG)
+        if (e.quick_default) lines.push_back(new_apportionment_line(e, period));
+    return lines;
+}
+
+std::vector<ApportionmentLine> default_apportionment_lines() { return default_apportionment_lines(cs_today()); }
+
+std::optional<double> effective_period_amount(const ApportionmentLine& line) {
+    if (line.period_amount && *line.period_amount > 0) return *line.period_amount;
+    if (!line.annual_amount || !(*line.annual_amount > 0)) return std::nullopt;
+    const double annual = *line.annual_amount;
+    const auto start = parse_cs_date(line.period_start);
+    const auto end = parse_cs_date(line.period_end);
+    if (start && end) {
+        const double days = static_cast<double>((*end - *start).count() + 1);
+        return annual * (days / 365.0);
+    }
+    double factor = 365;
+    switch (line.billing_cycle) {
+        case BillingCycle::annual: factor = 365; break;
+        case BillingCycle::quarterly: factor = 91; break;
+        case BillingCycle::monthly: factor = 30; break;
+        case BillingCycle::weekly: factor = 7; break;
+        case BillingCycle::custom_days: factor = 365; break;
+    }
+    return annual * (factor / 365.0);
+}
+
+}  // namespace tb::closing

@@ -1,0 +1,76 @@
+#include "services/docgen/xlsx_book.hpp"
+
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace tb::docgen {
+
+struct XlsxBook::State {
+    std::string path;
+    lxw_workbook* book = nullptr;
+    lxw_format* bold = nullptr;
+    std::vector<lxw_worksheet*> sheets;
+    ~State() {
+        if (book) workbook_close(book);
+        if (!path.empty()) std::remove(path.c_str());
+    }
+};
+
+XlsxBook::XlsxBook(std::unique_ptr<State> s) : s_(std::move(s)) {}
+XlsxBook::XlsxBook(XlsxBook&&) noexcept = default;
+XlsxBook& XlsxBook::operator=(XlsxBook&&) noexcept = default;
+XlsxBook::~XlsxBook() = default;
+
+Result<XlsxBook> XlsxBook::create() {
+    auto s = std::make_unique<State>();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tb-xlsx-XXXXXX").string();
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) return io_error_from_errno(errno, tmpl);
+    ::close(fd);
+    s->path = tmpl;
+    s->book = workbook_new(s->path.c_str());
+    if (!s->book) return AppError::other("Workbook could not be created");
+    s->bold = workbook_add_format(s->book);
+    format_set_bold(s->bold);
+    return XlsxBook(std::move(s));
+}
+
+Result<int> XlsxBook::add_named_sheet(std::string_view name) {
+    const std::string n(name);
+    const lxw_error err = workbook_validate_sheet_name(s_->book, n.c_str());
+    if (err != LXW_NO_ERROR) return AppError::other(lxw_strerror(err));
+    lxw_worksheet* ws = workbook_add_worksheet(s_->book, n.c_str());
+    if (!ws) return AppError::other("Worksheet could not be added: " + n);
+    s_->sheets.push_back(ws);
+    return static_cast<int>(s_->sheets.size() - 1);
+}
+
+void XlsxBook::text(int sheet, int row, int col, std::string_view value, bool bold) {
+    const std::string v(value);
+    worksheet_write_string(s_->sheets.at(static_cast<std::size_t>(sheet)), static_cast<lxw_row_t>(row),
+                           static_cast<lxw_col_t>(col), v.c_str(), bold ? s_->bold : nullptr);
+}
+
+void XlsxBook::number(int sheet, int row, int col, double value) {
+    worksheet_write_number(s_->sheets.at(static_cast<std::size_t>(sheet)), static_cast<lxw_row_t>(row),
+                           static_cast<lxw_col_t>(col), value, nullptr);
+}
+
+Result<std::string> XlsxBook::finish() {
+    lxw_workbook* book = s_->book;
+    s_->book = nullptr;
+    const lxw_error err = workbook_close(book);
+    if (err != LXW_NO_ERROR) return AppError::other(lxw_strerror(err));
+    std::ifstream in(s_->path, std::ios::binary);
+    if (!in) return AppError::io("Could not read the workbook back (" + s_->path + ")");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace tb::docgen

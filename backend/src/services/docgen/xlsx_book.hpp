@@ -1,0 +1,38 @@
+#pragma once
+// Excel workbooks for the tools' exports, written with libxlsxwriter and
+// answered as bytes. The library only writes files, so the workbook goes
+// through a private temporary file that is removed again.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/error.hpp"
+
+namespace tb::docgen {
+
+class XlsxBook {
+public:
+    // A new workbook with one bold cell format for headers.
+    static Result<XlsxBook> create();
+    XlsxBook(XlsxBook&&) noexcept;
+    XlsxBook& operator=(XlsxBook&&) noexcept;
+    ~XlsxBook();
+
+    // Adds a worksheet at the end under `name` and answers its number; the
+    // writer's own error text when it refuses the name (too long, a
+    // forbidden character, a duplicate).
+    Result<int> add_named_sheet(std::string_view name);
+    // Cells by zero-based row and column; numbers unformatted.
+    void text(int sheet, int row, int col, std::string_view value, bool bold = false);
+    void number(int sheet, int row, int col, double value);
+    // Closes the workbook and answers the file's bytes; the book is spent.
+    Result<std::string> finish();
+
+private:
+    struct State;
+    explicit XlsxBook(std::unique_ptr<State> s);
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace tb::docgen

@@ -1,0 +1,412 @@
+// The closing statement's figures against the worked cases: the charge period
+// amount, the split of an outgoing at completion, interest on a redemption
+// figure, the statement's lines and balance, both sample statements, and the
+// what-if comparison. Today is fixed so the current year's periods hold.
+#include <gtest/gtest.h>
+
+#include "modules/closing_statement/engine/apportionment_helpers.hpp"
+#include "modules/closing_statement/engine/calculate.hpp"
+#include "modules/closing_statement/engine/cs_clock.hpp"
+#include "modules/closing_statement/engine/new_statement.hpp"
+#include "modules/closing_statement/engine/sample_data.hpp"
+
+namespace tbtest {
+namespace {
+
+using namespace tb::closing;
+using namespace std::chrono;
+
+constexpr year_month_day kToday{year{2026}, month{5}, day{1}};
+sys_days today() { return sys_days{kToday}; }
+
+ApportionmentLine line(std::optional<double> annual, std::optional<std::string> start,
+                       std::optional<std::string> end, BillingCycle cycle = BillingCycle::annual) {
+    ApportionmentLine l;
+    l.id = "l1";
+    l.catalog_key = "council_rates";
+    l.description = "Rates";
+    l.annual_amount = annual;
+    l.billing_cycle = cycle;
+    l.period_start = std::move(start);
+    l.period_end = std::move(end);
+    return l;
+}
+
+TEST(CsPeriodAmount, FollowsThePeriodAmountThenTheDaysThenTheCycle) {
+    struct Case {
+        const char* name;
+        ApportionmentLine l;
+        std::optional<double> want;
+    };
+    auto with_period = [](ApportionmentLine l, double p) {
+        l.period_amount = p;
+        return l;
+    };
+    const auto year26 = line(3650, "2026-01-01", "2026-12-31");
+    const Case cases[] = {
+        {"period amount alone", with_period(line(std::nullopt, std::nullopt, std::nullopt), 250), 250},
+        {"zero period amount falls back", with_period(year26, 0), 3650},
+        {"no annual amount", line(std::nullopt, "2026-01-01", "2026-12-31"), std::nullopt},
+        {"zero annual amount", line(0, "2026-01-01", "2026-12-31"), std::nullopt},
+        {"negative annual amount", line(-5, "2026-01-01", "2026-12-31"), std::nullopt},
+        {"one month", line(3650, "2026-03-01", "2026-03-31"), 310},
+        {"one day", line(3650, "2026-03-01", "2026-03-01"), 10},
+        {"leap year", line(3650, "2028-01-01", "2028-12-31"), 3650 * (366.0 / 365.0)},
+        {"end before start", line(3650, "2026-03-31", "2026-03-01"), -290},
+        {"no end, annual", line(3650, "2026-03-01", std::nullopt), 3650},
+        {"day first, quarterly", line(3650, "2026-03-01", "31/03/2026", BillingCycle::quarterly), 910},
+        {"impossible date, monthly", line(3650, "2026-03-01", "2026-02-30", BillingCycle::monthly), 300},
+        {"no dates, weekly", line(3650, std::nullopt, std::nullopt, BillingCycle::weekly), 70},
+        {"no dates, custom", line(3650, std::nullopt, std::nullopt, BillingCycle::custom_days), 3650},
+    };
+    for (const auto& c : cases) {
+        const auto got = effective_period_amount(c.l);
+        ASSERT_EQ(got.has_value(), c.want.has_value()) << c.name;
+        if (got) {
+            EXPECT_NEAR(*got, *c.want, 1e-9) << c.name;
+        }
+    }
+}
+
+TEST(CsPeriodAmount, NewStatementStartsWithTheSixDefaultOutgoingsOfThisYear) {
+    const auto a = default_apportionment_lines(today());
+    const auto b = default_apportionment_lines(today());
+    const std::vector<std::string> keys = {"council_rates", "service_charge", "ground_rent",
+                                           "insurance",     "sinking_fund",   "water"};
+    ASSERT_EQ(a.size(), keys.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].catalog_key, keys[i]);
+        EXPECT_EQ(a[i].description, std::string(APPORTIONMENT_CATALOG[i].label));
+        EXPECT_EQ(a[i].period_start, "2026-01-01");
+        EXPECT_EQ(a[i].period_end, "2026-12-31");
+        EXPECT_EQ(a[i].billing_cycle, BillingCycle::annual);
+        EXPECT_EQ(a[i].paid_by, PaidBy::vendor);
+        EXPECT_TRUE(a[i].includes_vat && a[i].enabled && !a[i].is_estimate);
+        EXPECT_FALSE(a[i].annual_amount || a[i].period_amount || a[i].completion_date || a[i].calculation ||
+                     a[i].adjustment_direction);
+        EXPECT_EQ(a[i].arrears + a[i].advance_payment + a[i].retention, 0.0);
+        EXPECT_NE(a[i].id, b[i].id);
+    }
+}
+
+TEST(CsApportion, CalendarYearSplitsAtTheDayBeforeCompletion) {
+    auto l = line(1200, "2026-01-01", "2026-12-31");
+    const auto c = apportion_outgoing(l, "2026-07-01");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->total_days, 365);
+    EXPECT_EQ(c->vendor_days, 181);
+    EXPECT_EQ(c->purchaser_days, 184);
+    EXPECT_DOUBLE_EQ(c->daily_rate, 3.29);
+    EXPECT_DOUBLE_EQ(c->vendor_share, 595.07);
+    EXPECT_DOUBLE_EQ(c->purchaser_share, 604.93);
+    EXPECT_DOUBLE_EQ(c->net_adjustment, 604.93);
+    EXPECT_EQ(c->direction, AdjustmentDirection::buyer_owes_seller);
+    ASSERT_EQ(c->bands.size(), 2u);
+    EXPECT_EQ(c->bands[0].label,
+              "Vendor period (through day before completion) \xE2\x80\x94 Vendor liability is calculated up to the "
+              "day before completion (standard Irish practice).");
+    EXPECT_EQ(c->bands[1].label, "Purchaser period (from completion)");
+    EXPECT_EQ(c->bands[1].days, 184);
+
+    l.paid_by = PaidBy::purchaser;  // the vendor now owes its share back
+    const auto back = apportion_outgoing(l, "2026-07-01");
+    EXPECT_EQ(back->direction, AdjustmentDirection::seller_owes_buyer);
+    EXPECT_DOUBLE_EQ(back->net_adjustment, 595.07);
+}
+
+TEST(CsApportion, EdgesOfThePeriodAndOfTheInputs) {
+    struct Case {
+        const char* name;
+        ApportionmentLine l;
+        std::optional<std::string> completion;
+        int vendor_days;  // -1: no calculation
+        int purchaser_days;
+    };
+    auto own_date = [](ApportionmentLine l, std::string d) {
+        l.completion_date = std::move(d);
+        return l;
+    };
+    auto disabled = [](ApportionmentLine l) {
+        l.enabled = false;
+        return l;
+    };
+    const auto y = line(1200, "2026-01-01", "2026-12-31");
+    const Case cases[] = {
+        {"completion on the first day", y, "2026-01-01", 0, 365},
+        {"completion the day after the end", y, "2027-01-01", 365, 0},
+        {"completion a year after", y, "2027-12-01", 365, 0},
+        {"period ends before it starts", line(1200, "2026-12-31", "2026-01-01"), "2026-07-01", -1, 0},
+        {"only one period date", line(1200, "2026-01-01", std::nullopt), "2026-07-01", -1, 0},
+        {"no amount", line(std::nullopt, "2026-01-01", "2026-12-31"), "2026-07-01", -1, 0},
+        {"disabled", disabled(y), "2026-07-01", -1, 0},
+        {"no completion date", y, std::nullopt, -1, 0},
+        {"own date used", own_date(y, "2026-02-01"), "2026-07-01", 31, 334},
+        {"own date unreadable", own_date(y, "2026-13-01"), "2026-07-01", -1, 0},
+    };
+    for (const auto& c : cases) {
+        const auto got = apportion_outgoing(c.l, c.completion);
+        if (c.vendor_days < 0) {
+            EXPECT_FALSE(got) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(got) << c.name;
+        EXPECT_EQ(got->vendor_days, c.vendor_days) << c.name;
+        EXPECT_EQ(got->purchaser_days, c.purchaser_days) << c.name;
+    }
+    // A leap year's full period carries 366/365 of the annual amount.
+    const auto leap = apportion_outgoing(line(3650, "2028-01-01", "2028-12-31"), "2028-07-01");
+    EXPECT_EQ(leap->total_days, 366);
+    EXPECT_DOUBLE_EQ(leap->daily_rate, 10.0);
+}
+
+TEST(CsApportion, ArrearsAdvancePaymentRetentionAndAFixedDirection) {
+    auto l = line(1200, "2026-01-01", "2026-12-31");
+    l.arrears = 100;
+    l.retention = -50;  // ignored
+    EXPECT_DOUBLE_EQ(apportion_outgoing(l, "2026-07-01")->net_adjustment, 704.93);
+    l.arrears = 0;
+    l.retention = 0;
+    l.advance_payment = 604.93;  // nets to exactly nothing
+    auto zero = apportion_outgoing(l, "2026-07-01");
+    EXPECT_EQ(zero->net_adjustment, 0.0);
+    EXPECT_EQ(zero->direction, AdjustmentDirection::buyer_owes_seller);
+    l.advance_payment = 700;  // -95.07: the vendor owes, unless the user fixed the direction
+    EXPECT_EQ(apportion_outgoing(l, "2026-07-01")->direction, AdjustmentDirection::seller_owes_buyer);
+    l.adjustment_direction = AdjustmentDirection::buyer_owes_seller;
+    auto fixed = apportion_outgoing(l, "2026-07-01");
+    EXPECT_EQ(fixed->direction, AdjustmentDirection::buyer_owes_seller);
+    EXPECT_DOUBLE_EQ(fixed->net_adjustment, 95.07);
+}
+
+TEST(CsMortgage, InterestRunsFromTheFigureDateToCompletion) {
+    MortgageRedemption m;
+    m.redemption_figure = 100000;
+    m.redemption_date = "2025-03-01";
+    m.daily_interest_rate = 12.5;
+    auto c = mortgage_redemption_interest(m, "2025-03-15");
+    EXPECT_EQ(c->days_to_completion, 14);
+    EXPECT_DOUBLE_EQ(c->accrued_interest, 175.0);
+    EXPECT_DOUBLE_EQ(c->total_redemption, 100175.0);
+
+    m.interest_rate_type = InterestRateType::percent_annual;
+    m.daily_interest_rate = 3.65;
+    c = mortgage_redemption_interest(m, "2025-03-15");
+    EXPECT_DOUBLE_EQ(c->accrued_interest, 140.0);
+    EXPECT_DOUBLE_EQ(c->total_redemption, 100140.0);
+
+    m.redemption_date = "2025-04-01";  // quoted after completion: no interest
+    c = mortgage_redemption_interest(m, "2025-03-15");
+    EXPECT_EQ(c->days_to_completion, 0);
+    EXPECT_DOUBLE_EQ(c->total_redemption, 100000.0);
+    m.redemption_date = std::nullopt;
+    EXPECT_EQ(mortgage_redemption_interest(m, "2025-03-15")->days_to_completion, 0);
+    m.daily_interest_rate = std::nullopt;
+    m.redemption_date = "2025-03-01";
+    EXPECT_EQ(mortgage_redemption_interest(m, "2025-03-15")->accrued_interest, 0.0);
+    EXPECT_FALSE(mortgage_redemption_interest(m, std::nullopt));
+    EXPECT_FALSE(mortgage_redemption_interest(m, "15/03/2025"));
+}
+
+CsDetail worked_document() {
+    CsDetail d = new_cs_detail("m1");
+    d.meta.completion_date = "2026-07-01";
+    d.purchase = CsPurchase{350000, 35000, "Client account"};
+    auto rates = line(1200, "2026-01-01", "2026-12-31");
+    auto water = line(365, "2026-01-01", "2026-12-31");
+    water.id = "l2";
+    water.description = "Water";
+    water.paid_by = PaidBy::purchaser;
+    auto off = line(999, "2026-01-01", "2026-12-31");
+    off.id = "l3";
+    off.enabled = false;
+    d.apportionments = {rates, water, off};
+    MortgageRedemption m;
+    m.id = "m1";
+    m.lender = "Harbour Bank";
+    m.redemption_figure = 200000;
+    m.redemption_date = "2026-06-21";
+    m.daily_interest_rate = 10;
+    d.mortgages = {m};
+    d.stamp_duty.amount = 3500;
+    d.fees.legal_fee = 1500;
+    d.fees.vat_rate = 23;
+    d.fees.disbursements = {{"d1", "Searches", 250.5}, {"d2", "Nothing", 0}, {"d3", "Refund", -20}};
+    return d;
+}
+
+TEST(CsStatement, LinesInOrderAndTheBalanceToTheCent) {
+    const auto d = cs_calculate(worked_document(), today()).detail;
+    ASSERT_TRUE(d.statement);
+    const auto& s = *d.statement;
+    struct Want {
+        StatementLineKind kind;
+        const char* label;
+        double amount;
+        bool credit;
+        std::optional<std::string> ref;
+    };
+    using K = StatementLineKind;
+    const Want want[] = {
+        {K::purchase_price, "Purchase price", 350000, false, std::nullopt},
+        {K::deposit, "Less: Deposit paid", 35000, true, "Client account"},
+        {K::apportionment_debit, "Plus: Rates (buyer owes seller)", 604.93, false, "l1"},
+        {K::apportionment_credit, "Less: Water (seller owes buyer)", 181, true, "l2"},
+        {K::mortgage_redemption, "Less: Mortgage redemption \xE2\x80\x94 Harbour Bank", 200100, true, "m1"},
+        {K::stamp_duty, "Plus: Stamp duty", 3500, false, std::nullopt},
+        {K::legal_fees, "Plus: Legal fees", 1500, false, std::nullopt},
+        {K::vat, "Plus: VAT @ 23.0%", 345, false, std::nullopt},
+        {K::disbursement, "Plus: Searches", 250.5, false, "d1"},
+        {K::balance_due, "Balance due on completion", 120899.43, false, std::nullopt},
+    };
+    ASSERT_EQ(s.lines.size(), std::size(want));
+    for (std::size_t i = 0; i < s.lines.size(); ++i) {
+        EXPECT_EQ(s.lines[i].kind, want[i].kind) << i;
+        EXPECT_EQ(s.lines[i].label, want[i].label) << i;
+        EXPECT_DOUBLE_EQ(s.lines[i].amount, want[i].amount) << i;
+        EXPECT_EQ(s.lines[i].is_credit, want[i].credit) << i;
+        EXPECT_EQ(s.lines[i].reference, want[i].ref) << i;
+    }
+    // 350000 - 35000 + 604.93 - 181 - 200100 + 3500 + 1500 + 345 + 230.50
+    EXPECT_DOUBLE_EQ(s.apportionments_buyer_owes, 604.93);
+    EXPECT_DOUBLE_EQ(s.apportionments_seller_owes, 181);
+    EXPECT_DOUBLE_EQ(s.mortgage_total, 200100);
+    EXPECT_DOUBLE_EQ(s.disbursements_total, 230.5);
+    EXPECT_DOUBLE_EQ(s.vat, 345);
+    EXPECT_DOUBLE_EQ(s.balance_due, 120899.43);
+    EXPECT_EQ(s.rules_version, "2026.1");
+    EXPECT_EQ(s.completion_date, "2026-07-01");
+    EXPECT_FALSE(d.apportionments[2].calculation);  // disabled lines are not calculated
+}
+
+TEST(CsStatement, NoCompletionDateAndSmallRules) {
+    auto d = worked_document();
+    d.meta.completion_date = std::nullopt;
+    d.fees.vat_rate = 13.5;
+    d.stamp_duty.amount = -100;  // no line, but it still enters the balance
+    const auto s = *cs_calculate(d, today()).detail.statement;
+    std::vector<StatementLineKind> kinds;
+    for (const auto& l : s.lines) kinds.push_back(l.kind);
+    using K = StatementLineKind;
+    EXPECT_EQ(kinds, (std::vector<K>{K::purchase_price, K::deposit, K::legal_fees, K::vat, K::disbursement,
+                                     K::balance_due}));
+    EXPECT_EQ(s.lines[3].label, "Plus: VAT @ 13.5%");
+    // 350000 - 35000 - 100 + 1500 + 202.50 + 230.50
+    EXPECT_DOUBLE_EQ(s.balance_due, 316833.0);
+    d.fees.vat_rate = 9;
+    EXPECT_EQ(cs_calculate(d, today()).detail.statement->lines[3].label, "Plus: VAT @ 9.0%");
+    d.fees.legal_fee = 0;
+    EXPECT_EQ(cs_calculate(d, today()).detail.statement->lines.size(), 4u);
+}
+
+TEST(CsStatement, QuickModePutsMissingDefaultOutgoingsBack) {
+    CsDetail d = new_cs_detail("m1");
+    auto rates = new_apportionment_line(APPORTIONMENT_CATALOG[0], current_year_period(today()));
+    rates.enabled = false;
+    d.apportionments = {rates};
+    d.mode = CsMode::full;
+    ensure_default_apportionment_items(d, today());
+    EXPECT_EQ(d.apportionments.size(), 1u);
+    d.mode = CsMode::quick;
+    ensure_default_apportionment_items(d, today());
+    ensure_default_apportionment_items(d, today());
+    ASSERT_EQ(d.apportionments.size(), 6u);
+    EXPECT_FALSE(d.apportionments[0].enabled);
+    EXPECT_EQ(d.apportionments[5].catalog_key, "water");
+}
+
+tb::matter::Matter sample_matter(bool sale) {
+    tb::matter::Matter m;
+    m.id = "m1";
+    m.title = "Sample";
+    m.matter_type = sale ? tb::matter::MatterType::residential_sale : tb::matter::MatterType::residential_purchase;
+    return m;
+}
+
+TEST(CsSample, PurchaseSideStatementToTheCent) {
+    ScopedCsToday fixed(kToday);
+    CsDetail d = new_cs_statement("m1", today());
+    apply_cs_sample(d, sample_matter(false), false, today());
+    const auto& s = *d.statement;
+    EXPECT_DOUBLE_EQ(s.purchase_price, 485000);
+    EXPECT_DOUBLE_EQ(s.deposit_paid, 48500);
+    // Rates 1200 and insurance 650 a year, completion on 1 July: the
+    // purchaser's 184 days, paid by the vendor.
+    EXPECT_DOUBLE_EQ(d.apportionments[0].calculation->net_adjustment, 604.93);
+    EXPECT_DOUBLE_EQ(d.apportionments[3].calculation->net_adjustment, 327.67);
+    EXPECT_DOUBLE_EQ(s.apportionments_buyer_owes, 932.60);
+    EXPECT_DOUBLE_EQ(s.mortgage_total, 388000);  // quoted on the completion date: no interest
+    EXPECT_DOUBLE_EQ(s.stamp_duty, 4850);
+    EXPECT_DOUBLE_EQ(s.legal_fees, 2500);
+    EXPECT_DOUBLE_EQ(s.vat, 575);
+    EXPECT_DOUBLE_EQ(s.disbursements_total, 480);
+    EXPECT_DOUBLE_EQ(s.balance_due, 57837.60);
+    EXPECT_EQ(d.parties.vendor, "Cathel & Tamsel Quarrie");
+    EXPECT_EQ(d.parties.purchaser, "Desmer & Marvelle Quarrie");
+    EXPECT_EQ(d.stamp_duty.source, StampDutySource::stamp_duty);
+    EXPECT_EQ(d.stamp_duty.notes, "Standard residential rate \xE2\x80\x94 1%");
+    EXPECT_EQ(d.mortgages[0].lender, "AIB");
+    EXPECT_FALSE(d.apportionments[1].enabled);
+}
+
+TEST(CsSample, SaleSideStatementToTheCent) {
+    ScopedCsToday fixed(kToday);
+    CsDetail d = new_cs_statement("m1", today());
+    auto m = sample_matter(true);
+    m.client_name = "Nora Seller";
+    apply_cs_sample(d, m, true, today());
+    const auto& s = *d.statement;
+    // Completion on 15 June: the purchaser's 200 days of rates 980 and insurance 520.
+    EXPECT_DOUBLE_EQ(d.apportionments[0].calculation->net_adjustment, 536.99);
+    EXPECT_DOUBLE_EQ(d.apportionments[3].calculation->net_adjustment, 284.93);
+    EXPECT_DOUBLE_EQ(s.deposit_paid, 39500);
+    EXPECT_DOUBLE_EQ(s.apportionments_buyer_owes, 821.92);
+    EXPECT_DOUBLE_EQ(s.mortgage_total, 210000);
+    EXPECT_DOUBLE_EQ(s.stamp_duty, 0);
+    EXPECT_DOUBLE_EQ(s.vat, 425.5);
+    EXPECT_DOUBLE_EQ(s.disbursements_total, 275);
+    EXPECT_DOUBLE_EQ(s.balance_due, 148872.42);
+    EXPECT_EQ(d.parties.vendor, "Nora Seller");
+    EXPECT_EQ(d.parties.purchaser, "Mr & Mrs Dowlan");
+    EXPECT_EQ(d.meta.property_address, "8 Hill Road, Rathmines, Dublin 6");
+    EXPECT_EQ(d.meta.completion_date, "2026-06-15");
+}
+
+TEST(CsWhatIf, EachScenarioRecalculatesAtItsOwnDate) {
+    ScopedCsToday fixed(kToday);
+    CsDetail d = new_cs_statement("m1", today());
+    apply_cs_sample(d, sample_matter(false), false, today());
+    const std::vector<WhatIfScenario> scenarios = {
+        {"s1", "Alternate completion", "2026-08-01", std::nullopt},
+        {"s2", "Scenario 2", "not a date", std::nullopt},
+    };
+    const auto r = cs_what_if(d, scenarios, today());
+    EXPECT_DOUBLE_EQ(r.baseline_balance, 57837.60);
+    ASSERT_EQ(r.scenarios.size(), 2u);
+    EXPECT_EQ(r.scenarios[0].label, "Alternate completion");
+    // 153 purchaser days of rates and insurance; 31 days of €42.50 on the redemption.
+    EXPECT_DOUBLE_EQ(r.scenarios[0].snapshot->apportionments_buyer_owes, 775.48);
+    EXPECT_DOUBLE_EQ(r.scenarios[0].snapshot->mortgage_total, 389317.50);
+    EXPECT_DOUBLE_EQ(r.scenarios[0].snapshot->balance_due, 56362.98);
+    EXPECT_EQ(r.scenarios[0].snapshot->completion_date, "2026-08-01");
+    // An unreadable date calculates nothing that needs one.
+    EXPECT_DOUBLE_EQ(r.scenarios[1].snapshot->mortgage_total, 0);
+    EXPECT_DOUBLE_EQ(r.scenarios[1].snapshot->apportionments_buyer_owes, 0);
+    // The document sent is not changed.
+    EXPECT_DOUBLE_EQ(d.statement->balance_due, 57837.60);
+    EXPECT_DOUBLE_EQ(cs_what_if(new_cs_detail("m2"), {}, today()).baseline_balance, 0.0);
+}
+
+TEST(CsFinite, AFigureTooLargeToHoldIsNamed) {
+    CsDetail d = new_cs_detail("m1");
+    d.purchase.price = 1e308;
+    d.stamp_duty.amount = 1e308;
+    EXPECT_TRUE(check_amounts_finite(d).ok());
+    d = cs_calculate(std::move(d), today()).detail;
+    auto r = check_amounts_finite(d);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message().rfind("Validation error: Amount too large to hold: statement.", 0), 0u)
+        << r.error().message();
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,112 @@
+// The warnings and the pre-export checklist of a statement.
+#include <gtest/gtest.h>
+
+#include "modules/closing_statement/engine/new_statement.hpp"
+#include "modules/closing_statement/engine/warnings.hpp"
+
+namespace tbtest {
+namespace {
+
+using namespace tb::closing;
+using namespace std::chrono;
+
+const sys_days kToday{year{2026} / 5 / 1};
+
+std::vector<std::string> codes(const CsDetail& d) {
+    std::vector<std::string> out;
+    for (const auto& w : cs_warnings(d, kToday)) out.push_back(w.code);
+    return out;
+}
+
+TEST(CsWarnings, ANewStatementWarnsInOrder) {
+    const CsDetail d = new_cs_statement("m1", kToday);
+    EXPECT_EQ(codes(d), (std::vector<std::string>{"vendor_liable_notice", "missing_completion_date", "missing_amount",
+                                                  "missing_amount", "missing_amount", "missing_amount",
+                                                  "missing_amount", "missing_amount", "missing_stamp_duty"}));
+    const auto w = cs_warnings(d, kToday);
+    EXPECT_EQ(w[2].message, "No amount on enabled line: Council / Local Authority Rates");
+    EXPECT_EQ(w[2].line_id, d.apportionments[0].id);
+    EXPECT_FALSE(w[1].line_id);
+}
+
+TEST(CsWarnings, LineMortgageAndStampDutyChecks) {
+    CsDetail d = new_cs_detail("m1");
+    d.meta.completion_date = "2026-07-01";
+    ApportionmentLine l;
+    l.id = "l1";
+    l.description = "Service charge";
+    l.annual_amount = 1000;
+    l.period_start = "2026-01-01";
+    l.period_end = "2026-06-30";  // completion falls the day after
+    l.is_estimate = true;
+    l.arrears = 250;
+    l.retention = 5000;
+    ApportionmentLine off = l;
+    off.enabled = false;
+    off.annual_amount = std::nullopt;
+    off.retention = 9000;
+    d.apportionments = {l, off};
+    MortgageRedemption fresh, stale;
+    fresh.id = "m1";
+    fresh.lender = "Harbour Bank";
+    fresh.redemption_figure = 100000;
+    fresh.redemption_date = "2026-04-17";  // 14 days old
+    fresh.daily_interest_rate = 0;
+    stale = fresh;
+    stale.id = "m2";
+    stale.redemption_date = "2026-04-16";  // 15 days old
+    stale.daily_interest_rate = std::nullopt;
+    d.mortgages = {fresh, stale};
+    d.stamp_duty.amount = 1;
+    const auto w = cs_warnings(d, kToday);
+    EXPECT_EQ(codes(d), (std::vector<std::string>{"vendor_liable_notice", "estimate_figure", "arrears_present",
+                                                  "completion_outside_period", "stamp_duty_manual",
+                                                  "stale_redemption", "missing_daily_interest"}));
+    EXPECT_EQ(w[2].message, "Arrears on Service charge: \xE2\x82\xAC" "250.00");
+    EXPECT_EQ(w[5].message, "Redemption figure for Harbour Bank is 15 days old");
+    EXPECT_EQ(w[5].line_id, "m2");
+
+    d.apportionments[0].retention = 5000.01;
+    d.apportionments[0].period_end = "2026-07-01";  // completion on the last day is inside
+    d.stamp_duty = StampDutyRef{0, StampDutySource::stamp_duty, false, std::nullopt, std::nullopt};
+    const auto again = codes(d);
+    EXPECT_NE(std::find(again.begin(), again.end(), "large_retention"), again.end());
+    EXPECT_EQ(std::find(again.begin(), again.end(), "completion_outside_period"), again.end());
+    EXPECT_NE(std::find(again.begin(), again.end(), "missing_stamp_duty"), again.end());
+    d.meta.completion_date = "01/07/2026";  // unreadable: neither warning 2 nor 7
+    const auto unreadable = codes(d);
+    EXPECT_EQ(std::find(unreadable.begin(), unreadable.end(), "missing_completion_date"), unreadable.end());
+}
+
+TEST(CsChecklist, StandardItemsAreJudgedAfreshOthersKeepTheirStatus) {
+    CsDetail d = new_cs_statement("m1", kToday);
+    auto e = cs_checklist(d);
+    EXPECT_EQ(e.blockers, (std::vector<std::string>{"Completion date must be set", "Purchase price must be set",
+                                                   "Review apportionments or mark N/A", "Stamp duty figure required",
+                                                   "Legal fees must be entered"}));
+    EXPECT_EQ(e.items[4].status, ChecklistStatus::na);  // no mortgage
+    EXPECT_FALSE(e.can_export);
+
+    d.checklist[3].status = ChecklistStatus::overridden;  // judged again
+    d.checklist.push_back(ChecklistItem{"keys", "Keys arranged", ChecklistStatus::overridden, true, "agent"});
+    for (auto& l : d.apportionments) l.enabled = false;
+    d.meta.completion_date = "2026-07-01";
+    d.purchase.price = 350000;
+    d.fees.legal_fee = 1500;
+    MortgageRedemption m;
+    m.id = "m1";
+    d.mortgages = {m};
+    e = cs_checklist(d);
+    EXPECT_EQ(e.items[2].status, ChecklistStatus::complete);  // nothing enabled
+    EXPECT_EQ(e.items[3].status, ChecklistStatus::pending);
+    EXPECT_EQ(e.items[6].status, ChecklistStatus::overridden);
+    EXPECT_EQ(e.blockers, (std::vector<std::string>{"Stamp duty figure required", "Confirm mortgage redemption figure(s)"}));
+    d.stamp_duty.amount = 3500;
+    d.mortgages[0].confirmed = true;
+    EXPECT_TRUE(cs_checklist(d).can_export);
+    d.checklist.clear();  // an empty list is judged as the standard one
+    EXPECT_EQ(cs_checklist(d).items.size(), 6u);
+}
+
+}  // namespace
+}  // namespace tbtest

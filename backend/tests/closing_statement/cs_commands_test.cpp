@@ -1,0 +1,279 @@
+// The closing statement's commands through the dispatcher on a real database:
+// the new statement, saving (one transaction, times, versions of the row and
+// the matter), the hub's facts, sample figures, context import, versions,
+// settings, and amounts that could not be read back.
+#include <algorithm>
+
+#include "closing_statement/cs_fixture.hpp"
+#include "services/sample_data.hpp"
+
+namespace tbtest {
+namespace {
+
+using Commands = ClosingStatementFixture;
+
+json profile(json fields) {
+    fields["folios"] = json::array();
+    return fields;
+}
+
+TEST_F(Commands, ANewMattersStatementIsBuiltFreshAndNotStored) {
+    const std::string id = new_matter("Purchase", "residential_purchase", json::object(), json::object(), "");
+    json a = ok("cs_get_detail", {{"matterId", id}});
+    json b = ok("cs_get_detail", {{"matterId", id}});
+    EXPECT_EQ(a["mode"], "quick");
+    EXPECT_EQ(a["fees"]["vat_rate"], 23.0);
+    EXPECT_EQ(a["meta"]["currency"], "EUR");
+    ASSERT_EQ(a["apportionments"].size(), 6u);
+    EXPECT_EQ(a["apportionments"][0]["period_start"], "2026-01-01");
+    EXPECT_NE(a["apportionments"][0]["id"], b["apportionments"][0]["id"]);
+    EXPECT_EQ(a["checklist"].size(), 6u);
+    EXPECT_EQ(a["statement"]["lines"].size(), 2u);  // price and balance
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cs_matter_data"), 0);
+    EXPECT_EQ(fail("cs_get_detail", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+TEST_F(Commands, SavingStoresTheRowItsSharedCopyAndMarksTheMatter) {
+    const std::string id = new_matter("Purchase", "residential_purchase", json::object(), json::object(), "");
+    json d = ok("cs_get_detail", {{"matterId", id}});
+    d["purchase"]["price"] = 350000;
+    d["meta"]["completion_date"] = "2026-07-01";
+    d["apportionments"][0]["annual_amount"] = 1200;
+    d["statement"] = nullptr;
+    d["created_at"] = "2020-01-01T00:00:00Z";
+    const auto before = matter_version(id);
+    json saved = ok("cs_save_detail", {{"detail", d}});
+    EXPECT_EQ(saved["statement"]["balance_due"], 350604.93);
+    EXPECT_NE(saved["created_at"], "2020-01-01T00:00:00Z");
+    EXPECT_EQ(count("SELECT sync_version FROM cs_matter_data WHERE matter_id = '" + id + "'"), 1);
+    EXPECT_EQ(matter_version(id), before + 1);
+    const std::string created = text("SELECT created_at FROM cs_matter_data");
+    const std::string stored = text("SELECT data_json FROM cs_matter_data");
+    EXPECT_EQ(stored.rfind(R"({"schema_version":1,"mode":"quick",)", 0), 0u);
+    const std::string mirror =
+        text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'closing-statement' AND matter_id = '" + id + "'");
+    EXPECT_EQ(mirror.rfind(R"({"apportionments":)", 0), 0u) << mirror;
+    EXPECT_EQ(json::parse(mirror)["purchase"]["price"], 350000.0);
+
+    ok("cs_save_detail", {{"detail", saved}});
+    EXPECT_EQ(count("SELECT sync_version FROM cs_matter_data"), 2);
+    EXPECT_EQ(text("SELECT created_at FROM cs_matter_data"), created);
+    EXPECT_EQ(fail("cs_save_detail", {{"detail", [&] { json x = d; x["matter_id"] = "nope"; return x; }()}}),
+              "Not found: Matter not found: nope");
+    EXPECT_EQ(fail("cs_save_detail", {{"detail", {{"matter_id", id}}}}).rfind("invalid args `detail` for command `cs_save_detail`", 0), 0u);
+}
+
+TEST_F(Commands, ASaveIsOneTransaction) {
+    const std::string id = new_matter("Purchase", "residential_purchase", json::object(), json::object(), "");
+    json d = ok("cs_get_detail", {{"matterId", id}});
+    // Marking the matter fails after the statement and its copy were written:
+    // neither may remain.
+    exec("CREATE TRIGGER no_touch BEFORE UPDATE ON matters BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    EXPECT_EQ(fail("cs_save_detail", {{"detail", d}}), "Database error: refused by test");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cs_matter_data"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE tool_id = 'closing-statement'"), 0);
+    EXPECT_EQ(fail("cs_load_sample_data", {{"matterId", id}}), "Database error: refused by test");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cs_matter_data"), 0);
+}
+
+TEST_F(Commands, AnAmountThatWouldNotReadBackIsRefusedAndNothingIsStored) {
+    const std::string id = new_matter("Purchase", "residential_purchase", json::object(), json::object(), "");
+    json d = ok("cs_get_detail", {{"matterId", id}});
+    d["purchase"]["price"] = 1e308;
+    d["stamp_duty"]["amount"] = 1e308;
+    const std::string err = fail("cs_save_detail", {{"detail", d}});
+    EXPECT_EQ(err.rfind("Validation error: Amount too large to hold: statement.", 0), 0u) << err;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cs_matter_data"), 0);
+    EXPECT_EQ(fail("cs_calculate", {{"detail", d}}).rfind("Validation error: Amount too large to hold", 0), 0u);
+    // What is stored always reads back.
+    d["stamp_duty"]["amount"] = 3500;
+    d["purchase"]["price"] = 350000;
+    ok("cs_save_detail", {{"detail", d}});
+    EXPECT_EQ(ok("cs_get_detail", {{"matterId", id}})["stamp_duty"]["amount"], 3500.0);
+}
+
+TEST_F(Commands, StoredTextsOfAnEarlierReleaseOpenAndUnreadableOnesSaySo) {
+    const std::string id = new_matter();
+    exec("INSERT INTO cs_matter_data (matter_id, data_json, created_at, updated_at) VALUES ('" + id +
+         R"(', '{"schema_version":1,"matter_id":")" + id +
+         R"(","meta":{"property_address":"12 Quay Street","completion_date":"2026-07-01"},"parties":{"purchaser":"Aoife Brennan","vendor":null,"vendor_solicitor":null},"purchase":{"price":350000.0},"created_at":"2025-01-01T00:00:00+00:00","updated_at":"2025-01-01T00:00:00+00:00"}', '2025-01-01T00:00:00+00:00', '2025-01-01T00:00:00+00:00'))");
+    json d = ok("cs_get_detail", {{"matterId", id}});
+    EXPECT_EQ(d["meta"]["property_address"], "12 Quay Street");
+    EXPECT_EQ(d["purchase"]["price"], 350000.0);
+    EXPECT_EQ(d["created_at"], "2025-01-01T00:00:00Z");
+    EXPECT_EQ(d["apportionments"].size(), 6u);
+    ok("cs_save_detail", {{"detail", d}});
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM cs_matter_data"))["mode"], "quick");
+
+    exec("UPDATE cs_matter_data SET data_json = '{\"mode\":\"quick\"'");
+    EXPECT_EQ(fail("cs_get_detail", {{"matterId", id}}).rfind("Serialization error: ", 0), 0u);
+    ok("cs_save_detail", {{"detail", d}});  // a save mends it
+    ok("cs_get_detail", {{"matterId", id}});
+}
+
+TEST_F(Commands, TheHubsFactsFillOnlyWhatTheStatementLacks) {
+    const std::string id = new_matter("Purchase", "residential_purchase",
+                                      profile({{"property_address", "12 Quay Street"}, {"purchaser_name", "Hub Buyer"}}),
+                                      {{"completion", "2026-07-01"}});
+    json d = ok("cs_get_detail", {{"matterId", id}});
+    EXPECT_EQ(d["meta"]["property_address"], "12 Quay Street");
+    EXPECT_EQ(d["meta"]["completion_date"], "2026-07-01");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cs_matter_data"), 1);
+    d["parties"]["purchaser"] = "Typed Buyer";
+    ok("cs_save_detail", {{"detail", d}});
+    const auto v = count("SELECT sync_version FROM cs_matter_data");
+    EXPECT_EQ(ok("cs_get_detail", {{"matterId", id}})["parties"]["purchaser"], "Typed Buyer");
+    EXPECT_EQ(count("SELECT sync_version FROM cs_matter_data"), v);  // nothing filled, nothing written
+}
+
+TEST_F(Commands, TheHubPassAndTheDemonstrationPackReachTheStatement) {
+    const std::string id = new_matter("Purchase", "residential_purchase",
+                                      profile({{"property_address", "12 Quay Street"}, {"purchase_price", 485000}}));
+    json r = ok("matter_apply_hub_autofill", {{"matterId", id}});
+    EXPECT_NE(std::find(r["tools_updated"].begin(), r["tools_updated"].end(), "closing-statement"),
+              r["tools_updated"].end());
+    json stored = json::parse(text("SELECT data_json FROM cs_matter_data WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(stored["meta"]["property_address"], "12 Quay Street");
+    EXPECT_EQ(stored["purchase"]["price"], 485000.0);
+    EXPECT_EQ(stored["apportionments"].size(), 6u);  // read through the tool's own store
+
+    // The pack's loader is the command's sample; a priced statement is kept.
+    const std::string fresh = new_matter();
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto loaded = tb::sample_data::load_tool_sample_data(db.value().conn(), fresh, "closing-statement");
+        ASSERT_TRUE(loaded.ok()) << loaded.error().message();
+        EXPECT_TRUE(loaded.value());
+    }
+    EXPECT_EQ(ok("cs_get_detail", {{"matterId", fresh}})["statement"]["balance_due"], 57837.6);
+}
+
+TEST_F(Commands, BothSampleStatementsThroughTheCommand) {
+    const std::string purchase = new_matter();
+    json p = ok("cs_load_sample_data", {{"matterId", purchase}});
+    EXPECT_EQ(p["statement"]["balance_due"], 57837.6);
+    EXPECT_EQ(p["parties"]["purchaser"], "Aoife Brennan");  // the matter's client
+    EXPECT_EQ(p["stamp_duty"]["amount"], 4850.0);
+    EXPECT_EQ(p["mortgages"][0]["redemption_figure"], 388000.0);
+
+    const std::string sale = new_matter("Sale of 8 Hill Road", "other", profile({{"transaction_role", "Vendor"}}),
+                                        json::object(), "Nora Seller");
+    json s = ok("cs_load_sample_data", {{"matterId", sale}});
+    EXPECT_EQ(s["statement"]["balance_due"], 148872.42);
+    EXPECT_EQ(s["purchase"]["deposit_paid"], 39500.0);
+    EXPECT_EQ(s["parties"]["vendor"], "Nora Seller");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cs_settings WHERE id = 'default'"), 1);
+
+    // A statement with a price is left alone, though the matter is marked.
+    const auto before = matter_version(sale);
+    const auto rows = count("SELECT sync_version FROM cs_matter_data WHERE matter_id = '" + sale + "'");
+    EXPECT_EQ(ok("cs_load_sample_data", {{"matterId", sale}})["statement"]["balance_due"], 148872.42);
+    EXPECT_EQ(matter_version(sale), before + 1);
+    EXPECT_EQ(count("SELECT sync_version FROM cs_matter_data WHERE matter_id = '" + sale + "'"), rows);
+}
+
+TEST_F(Commands, CalculateAndWhatIfStoreNothing) {
+    const std::string id = new_matter();
+    json d = ok("cs_load_sample_data", {{"matterId", id}});
+    d["purchase"]["deposit_paid"] = 50000;
+    json r = ok("cs_calculate", {{"detail", d}});
+    EXPECT_EQ(r["detail"]["statement"]["balance_due"], 56337.6);
+    EXPECT_EQ(r["warnings"][0]["code"], "vendor_liable_notice");
+    json w = ok("cs_what_if", {{"detail", d},
+                               {"scenarios", json::array({{{"id", "s1"}, {"label", "Alternate completion"},
+                                                           {"completion_date", "2026-08-01"}}})}});
+    EXPECT_EQ(w["baseline_balance"], 57837.6);
+    EXPECT_EQ(w["scenarios"][0]["snapshot"]["balance_due"], 54862.98);  // with the larger deposit sent
+    EXPECT_EQ(ok("cs_get_detail", {{"matterId", id}})["purchase"]["deposit_paid"], 48500.0);
+}
+
+TEST_F(Commands, ContextCandidatesAndTheirImport) {
+    const std::string bare = new_matter("Bare", "residential_purchase", json::object(), json::object(), "Ann Client");
+    json core = ok("cs_get_matter_context", {{"matterId", bare}});
+    ASSERT_EQ(core.size(), 1u);
+    EXPECT_EQ(core[0]["source_tool"], "core");
+    EXPECT_EQ(core[0]["client_name"], "Ann Client");
+    EXPECT_EQ(core[0]["reference"], "KB-2026-014");
+
+    const std::string id = new_matter("Purchase", "residential_purchase",
+                                      profile({{"lender", "Harbour Bank"}}), {{"completion", "2026-07-01"}});
+    EXPECT_EQ(ok("cs_get_matter_context", {{"matterId", id}})[0]["source_tool"], "core");  // a lender alone is no candidate
+    ok("upsert_tool_data",
+       {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"},
+                   {"data_json", R"({"data":{"property":{"address":"12 Quay Street"},"transaction":{"purchasePrice":"350000","depositPaid":35000},"buyers":[{"name":"x"},{"fullName":"Aoife Brennan"}],"sellers":[{"fullName":"Vera Vendor"}],"solicitors":{"vendor":{"firmName":"Vendor & Co"}}}})"}}}});
+    exec("INSERT INTO sd_matter_data (matter_id, data_json, created_at, updated_at) VALUES ('" + id +
+         R"(', '{"meta":{"execution_date":"2026-07-01"},"properties":[{"address":"12 Quay St"}],"scenarios":[{"is_primary":false,"result":{"total_duty":1}},{"is_primary":true,"input":{"consideration":350000},"result":{"total_duty":3500.0}}]}', '2026-01-01T00:00:00+00:00', '2026-01-01T00:00:00+00:00'))");
+    json c = ok("cs_get_matter_context", {{"matterId", id}});
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0]["source_tool"], "contract-for-sale");
+    EXPECT_EQ(c[0]["purchaser"], "Aoife Brennan");
+    EXPECT_EQ(c[0]["client_name"], "Aoife Brennan");
+    EXPECT_TRUE(c[0]["purchase_price"].is_null());  // digits in a string are no number
+    EXPECT_EQ(c[0]["deposit_paid"], 35000.0);
+    EXPECT_EQ(c[0]["vendor_solicitor"], "Vendor & Co");
+    EXPECT_EQ(c[1]["source_tool"], "stamp-duty");
+    EXPECT_EQ(c[1]["stamp_duty_amount"], 3500.0);
+    EXPECT_EQ(c[1]["purchase_price"], 350000.0);
+    EXPECT_EQ(c[1]["stamp_duty_execution_date"], "2026-07-01");
+
+    const auto before = matter_version(id);
+    json d = ok("cs_apply_context", {{"matterId", id}, {"import", c[1]}});
+    EXPECT_EQ(d["stamp_duty"]["amount"], 3500.0);
+    EXPECT_EQ(d["stamp_duty"]["source"], "stamp_duty");
+    EXPECT_EQ(d["purchase"]["price"], 350000.0);
+    EXPECT_EQ(d["meta"]["property_address"], "12 Quay St");
+    EXPECT_EQ(matter_version(id), before + 1);
+    json warnings = ok("cs_list_warnings", {{"matterId", id}});
+    for (const auto& w : warnings) EXPECT_NE(w["code"], "missing_stamp_duty");
+    // Nothing already held is overwritten.
+    json again = c[1];
+    again["stamp_duty_amount"] = 9999;
+    again["property_address"] = "Elsewhere";
+    d = ok("cs_apply_context", {{"matterId", id}, {"import", again}});
+    EXPECT_EQ(d["stamp_duty"]["amount"], 3500.0);
+    EXPECT_EQ(d["meta"]["property_address"], "12 Quay St");
+    EXPECT_EQ(fail("cs_apply_context", {{"matterId", id}, {"import", json::object()}}),
+              "invalid args `import` for command `cs_apply_context`: missing field `source_tool`");
+}
+
+TEST_F(Commands, VersionsSaveListAndRestoreRecalculated) {
+    const std::string id = new_matter();
+    ok("cs_load_sample_data", {{"matterId", id}});
+    json first = ok("cs_save_version", {{"matterId", id}, {"label", "Before change"}});
+    EXPECT_TRUE(first["snapshot_json"].is_string());
+    json d = ok("cs_get_detail", {{"matterId", id}});
+    d["fees"]["legal_fee"] = 3000;
+    ok("cs_save_detail", {{"detail", d}});
+    ok("cs_save_version", {{"matterId", id}, {"label", ""}});
+    json list = ok("cs_list_versions", {{"matterId", id}});
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1]["label"], "Before change");
+    json restored = ok("cs_restore_version", {{"versionId", first["id"]}});
+    EXPECT_EQ(restored["fees"]["legal_fee"], 2500.0);
+    EXPECT_EQ(restored["statement"]["balance_due"], 57837.6);
+    EXPECT_EQ(ok("cs_list_versions", {{"matterId", id}}).size(), 2u);
+    EXPECT_EQ(ok("cs_list_versions", {{"matterId", "nobody"}}).size(), 0u);
+    EXPECT_EQ(fail("cs_restore_version", {{"versionId", "nope"}}), "Database error: Query returned no rows");
+}
+
+TEST_F(Commands, SettingsReadWriteAndAnUnreadableTemplate) {
+    json s = ok("cs_get_settings");
+    EXPECT_EQ(s["default_vat_rate"], 23.0);
+    EXPECT_TRUE(s["default_legal_fee"].is_null());
+    s["default_legal_fee"] = 1850;
+    s["disbursements_template"] = json::array({{{"id", "d1"}, {"description", "Searches"}, {"amount", 250}}});
+    s["updated_at"] = "2020-01-01T00:00:00Z";
+    json saved = ok("cs_save_settings", {{"settings", s}});
+    EXPECT_EQ(saved["default_legal_fee"], 1850.0);
+    EXPECT_EQ(saved["disbursements_template"][0]["description"], "Searches");
+    EXPECT_NE(saved["updated_at"], "2020-01-01T00:00:00Z");
+    exec("UPDATE cs_settings SET disbursements_template_json = 'not json'");
+    EXPECT_EQ(ok("cs_get_settings")["disbursements_template"], json::array());
+    EXPECT_EQ(fail("cs_save_settings", {{"settings", json::object()}}),
+              "invalid args `settings` for command `cs_save_settings`: missing field `default_vat_rate`");
+    EXPECT_EQ(ok("cs_get_default_exports_path"), export_dir_);
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,200 @@
+// The statement's documents read back: the PDFs through qpdf (their lines,
+// totals and the funds flow's bars and arrows in the embedded font), the Word
+// files' XML, the workbook's sheets, the package's entries and manifest, and
+// where each export lands, is logged and filed.
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "closing_statement/cs_fixture.hpp"
+#include "modules/closing_statement/docgen/cs_documents.hpp"
+#include "modules/closing_statement/records/cs_detail.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "support/pdf_text.hpp"
+
+namespace tbtest {
+namespace {
+
+using Documents = ClosingStatementFixture;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string entry(const std::string& zip, const std::string& name) {
+    auto entries = tb::docgen::read_zip(zip);
+    if (!entries.ok()) return "<unreadable>";
+    for (const auto& e : entries.value())
+        if (e.name == name) return e.data;
+    return "<missing>";
+}
+
+// Runs of white space as one space, so texts compare as printed words.
+std::string squeeze(const std::string& s) { return std::regex_replace(s, std::regex("\\s+"), " "); }
+
+TEST_F(Documents, TheClosingStatementPdfCarriesItsLinesAndTotals) {
+    const std::string id = new_matter();
+    ok("cs_load_sample_data", {{"matterId", id}});
+    json r = ok("cs_export_document", {{"matterId", id}, {"exportType", "closing_statement_pdf"}, {"outputPath", nullptr}});
+    const std::string folder = export_dir_ + "/closing-statement_Purchase_of_12_Quay_Street_" + id;
+    EXPECT_EQ(r["path"], folder + "/Closing_Statement_Professional.pdf");
+    EXPECT_EQ(r["files"], json::array({"Closing_Statement_Professional.pdf"}));
+    const std::string pdf = slurp(r["path"]);
+    const std::string printed = squeeze(pdf_text(pdf));
+    for (const char* want : {"Kilbride & Co 4 Quay Street CLOSING STATEMENT Matter reference: KB-2026-014",
+                             "Indicative calculation only \xE2\x80\x94 subject to completion agreement",
+                             "Property: 12 Vuv Odider, Odorodozi, Ru. Vodadi", "Completion date: 2026-07-01",
+                             "Purchase price \xE2\x82\xAC" "485000.00",
+                             "Less: Deposit paid \xE2\x82\xAC" "48500.00",
+                             "Plus: Council / Local Authority Rates (buyer owes seller) \xE2\x82\xAC" "604.93",
+                             "Plus: Insurance Premium (buyer owes seller) \xE2\x82\xAC" "327.67",
+                             "Less: Mortgage redemption \xE2\x80\x94 AIB \xE2\x82\xAC" "388000.00",
+                             "Plus: Stamp duty \xE2\x82\xAC" "4850.00", "Plus: VAT @ 23.0% \xE2\x82\xAC" "575.00",
+                             "Plus: Land Registry fees \xE2\x82\xAC" "130.00",
+                             "Balance due on completion \xE2\x82\xAC" "57837.60",
+                             "Figures rounded to 2 decimal places. Rules version: 2026.1"})
+        EXPECT_NE(printed.find(want), std::string::npos) << want << "\n" << printed;
+    for (const auto& f : pdf_fonts(pdf)) EXPECT_NE(f.find("LiberationSans"), std::string::npos) << f;
+
+    // Logged with its manifest and filed among the matter's documents.
+    EXPECT_EQ(text("SELECT manifest_json FROM cs_exports"),
+              R"({"completion_date":"2026-07-01","export_type":"closing_statement_pdf","filename":)"
+              R"("Closing_Statement_Professional.pdf","matter_id":")" + id + R"(","rules_version":"2026.1"})");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id +
+                    "' AND source_tool = 'closing-statement' AND deleted_at IS NULL"),
+              1);
+    // The same export again replaces the file and adds a log row.
+    ok("cs_export_document", {{"matterId", id}, {"exportType", "closing_statement_pdf"}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cs_exports"), 2);
+    EXPECT_EQ(fail("cs_export_document", {{"matterId", id}, {"exportType", "Closing_Statement_PDF"}}),
+              "Validation error: Unknown export type: Closing_Statement_PDF");
+}
+
+TEST_F(Documents, TheFundsFlowPrintsItsBarsAndArrowsInTheEmbeddedFont) {
+    const std::string id = new_matter();
+    ok("cs_load_sample_data", {{"matterId", id}});
+    json r = ok("cs_export_document", {{"matterId", id}, {"exportType", "funds_flow_pdf"}});
+    const std::string pdf = slurp(r["path"]);
+    const std::string printed = squeeze(pdf_text(pdf));
+    const std::string bar = "\xE2\x94\x80", arrow = "\xE2\x96\xBA";
+    auto bars = [&](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += bar;
+        return s;
+    };
+    for (const std::string& want : std::vector<std::string>{
+             std::string("COMPLETION FUNDS FLOW Purchaser: Aoife Brennan Vendor: Cathel & Tamsel Quarrie Completion: 2026-07-01"),
+          "SOURCES OF FUNDS " + bars(18) + " Deposit paid \xE2\x82\xAC" "48500.00 Mortgage (AIB) \xE2\x82\xAC" "388000.00",
+          "Purchaser cash \xE2\x82\xAC" "57837.60 APPLICATION OF FUNDS " + bars(20),
+          "Apportionments (buyer) \xE2\x82\xAC" "932.60 Legal fees & costs \xE2\x82\xAC" "3555.00",
+          "FLOW DIAGRAM " + bars(12),
+          "[Deposit] " + bars(14) + arrow + " [Vendor / completion account] \xE2\x82\xAC" "48500.00",
+          "[Mortgage advance] " + bars(5) + arrow + " [Vendor / completion account] \xE2\x82\xAC" "388000.00",
+          "[Purchaser cash] " + bars(9) + arrow + " [Balance on completion] \xE2\x82\xAC" "57837.60",
+          std::string("Net balance due on completion: \xE2\x82\xAC" "57837.60")})
+        EXPECT_NE(printed.find(want), std::string::npos) << want << "\n" << printed;
+    // Every glyph came from Liberation Sans itself: no stand-in font was needed.
+    for (const auto& f : pdf_fonts(pdf)) EXPECT_NE(f.find("LiberationSans"), std::string::npos) << f;
+}
+
+TEST_F(Documents, ThePackageHoldsEveryDocumentAndItsManifestAndIsFiled) {
+    const std::string id = new_matter("Purchase / Unit 4: 12 Main St.");
+    ok("cs_load_sample_data", {{"matterId", id}});
+    json r = ok("cs_export_zip", {{"matterId", id}, {"outputPath", "/somewhere/else.zip"}});
+    const std::string path = export_dir_ + "/closing-statement_Purchase___Unit_4__12_Main_St__" + id + "/" + id +
+                             "_closing_statement_package.zip";
+    EXPECT_EQ(r["path"], path);
+    const json names = json::array({"Closing_Statement_Professional.pdf", "Closing_Statement_Professional.docx",
+                                    "Client_Summary.pdf", "Client_Summary.docx", "Apportionment_Breakdown.pdf",
+                                    "Apportionment_Breakdown.docx", "Calculations.xlsx", "Funds_Flow_Diagram.pdf"});
+    json all = names;
+    all.push_back("manifest.json");
+    EXPECT_EQ(r["files"], all);
+    const std::string zip = slurp(path);
+    auto entries = tb::docgen::read_zip(zip);
+    ASSERT_TRUE(entries.ok());
+    std::vector<std::string> got;
+    for (const auto& e : entries.value()) got.push_back(e.name);
+    EXPECT_EQ(json(got), all);
+    const json manifest = json::parse(entry(zip, "manifest.json"));
+    EXPECT_EQ(manifest["files"], names);
+    EXPECT_EQ(manifest["matter_id"], id);
+    EXPECT_EQ(manifest["matter_reference"], "KB-2026-014");
+    EXPECT_EQ(manifest["rules_version"], "2026.1");
+    EXPECT_EQ(manifest["completion_date"], "2026-07-01");
+    EXPECT_EQ(entry(zip, "manifest.json").rfind(R"({"completion_date":)", 0), 0u);
+
+    // The Word statement marks its credits; the summary states the balance.
+    const std::string doc = entry(entry(zip, "Closing_Statement_Professional.docx"), "word/document.xml");
+    EXPECT_NE(doc.find("-Less: Deposit paid: \xE2\x82\xAC" "48500.00"), std::string::npos);
+    EXPECT_NE(doc.find("Balance due on completion: \xE2\x82\xAC" "57837.60"), std::string::npos);
+    EXPECT_NE(entry(entry(zip, "Client_Summary.docx"), "word/document.xml")
+                  .find("Balance due on completion: \xE2\x82\xAC" "57837.60"),
+              std::string::npos);
+    const std::string summary = squeeze(pdf_text(entry(zip, "Client_Summary.pdf")));
+    EXPECT_NE(summary.find("Legal fees & disbursements: \xE2\x82\xAC" "3555.00"), std::string::npos) << summary;
+    const std::string breakdown = squeeze(pdf_text(entry(zip, "Apportionment_Breakdown.pdf")));
+    EXPECT_NE(breakdown.find("Purchaser period (from completion) \xE2\x80\x94 184 days: \xE2\x82\xAC" "604.93"),
+              std::string::npos)
+        << breakdown;
+    EXPECT_NE(breakdown.find("Net adjustment: \xE2\x82\xAC" "327.67"), std::string::npos);
+    // The workbook's three sheets, the lines as text and figures as numbers.
+    const std::string book = entry(zip, "Calculations.xlsx");
+    const std::string workbook_xml = entry(book, "xl/workbook.xml");
+    for (const char* sheet : {"name=\"Summary\"", "name=\"Apportionments\"", "name=\"Mortgages\""})
+        EXPECT_NE(workbook_xml.find(sheet), std::string::npos) << sheet;
+    EXPECT_NE(entry(book, "xl/sharedStrings.xml").find("Closing Statement Calculations"), std::string::npos);
+    EXPECT_NE(entry(book, "xl/worksheets/sheet1.xml").find("<v>57837.6</v>"), std::string::npos);
+
+    EXPECT_EQ(text("SELECT export_type FROM cs_exports"), "zip");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id +
+                    "' AND source_tool = 'closing-statement' AND deleted_at IS NULL"),
+              1);
+}
+
+TEST_F(Documents, ThePreviewShowsTheStatementChecklistAndWarnings) {
+    const std::string id = new_matter();
+    ok("cs_load_sample_data", {{"matterId", id}});
+    json p = ok("cs_get_preview_html", {{"matterId", id}});
+    const std::string html = p["html"];
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/>", 0), 0u);
+    EXPECT_NE(html.find("<tr><td>Less: Deposit paid</td><td class=\"amount\">-\xE2\x82\xAC" "48500.00</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<li class=\"checklist-complete\">Purchase price set</li>"), std::string::npos);
+    EXPECT_NE(html.find("<li class=\"warning-info\">"), std::string::npos);
+    EXPECT_EQ(html.substr(html.size() - 14), "</body></html>");
+    EXPECT_TRUE(p["evaluation"]["can_export"]);
+}
+
+TEST(CsDocuments, WithoutAStatementOnlyTheBreakdownsAreMade) {
+    using namespace tb::closing;
+    CsDetail d = new_cs_detail("m1");
+    ApportionmentLine l;
+    l.id = "l1";
+    l.description = "Ground <Rent> & \"Co\"";
+    d.apportionments = {l};
+    CsDocumentContext ctx;
+    ctx.firm_name = "Kilbride & Co";
+    ctx.settings.disclaimer_text = "";
+    for (auto* fn : {closing_statement_pdf, client_summary_pdf, funds_flow_diagram_pdf, closing_statement_docx,
+                     client_summary_docx}) {
+        auto r = fn(d, ctx);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().message(), "No statement calculated");
+    }
+    auto pdf = apportionment_breakdown_pdf(d, ctx);
+    ASSERT_TRUE(pdf.ok());
+    EXPECT_NE(squeeze(pdf_text(pdf.value())).find("(not calculated \xE2\x80\x94 missing data)"), std::string::npos);
+    auto docx = apportionment_breakdown_docx(d, ctx);
+    ASSERT_TRUE(docx.ok());
+    EXPECT_NE(entry(docx.value(), "word/document.xml").find("Ground &lt;Rent&gt; &amp; &quot;Co&quot;"),
+              std::string::npos);
+    auto preview = cs_preview_html(d, std::chrono::sys_days{std::chrono::year{2026} / 5 / 1});
+    EXPECT_NE(preview.html.find("<table></table>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,184 @@
+// The closing statement's JSON forms: what the readers accept and refuse with
+// which words, how the writers render a document, and how an earlier
+// release's stored document is carried over.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "modules/closing_statement/engine/cs_clock.hpp"
+#include "modules/closing_statement/engine/new_statement.hpp"
+#include "modules/closing_statement/records/cs_answers.hpp"
+#include "modules/closing_statement/records/cs_settings.hpp"
+
+namespace tbtest {
+namespace {
+
+using namespace tb::closing;
+using nlohmann::json;
+namespace tj = tb::json;
+
+template <class T>
+std::string value_error(const json& v) {
+    auto r = tj::from_value<T>(v);
+    return r.ok() ? "<read>" : r.error().detail();
+}
+template <class T>
+std::string text_error(const std::string& t) {
+    auto r = tj::from_text<T>(t);
+    return r.ok() ? "<read>" : r.error().detail();
+}
+
+json document() {
+    CsDetail d = new_cs_statement("m1", std::chrono::sys_days{std::chrono::year{2026} / 5 / 1});
+    return json::parse(tj::to_text(d));
+}
+
+TEST(CsRecords, DocumentArgumentReadsAndRefusesAsTheRulesSay) {
+    json d = document();
+    json no_statement = d;
+    no_statement.erase("statement");
+    no_statement["notes"] = "kept nowhere";
+    auto read = tj::from_value<CsDetail>(no_statement);
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    EXPECT_FALSE(read->statement);
+    EXPECT_EQ(json::parse(tj::to_text(*read)).count("notes"), 0u);
+
+    struct Case {
+        const char* name;
+        json v;
+        std::string want;
+    };
+    auto with = [&](const char* key, json value) {
+        json x = d;
+        x[key] = std::move(value);
+        return x;
+    };
+    auto without = [&](std::initializer_list<const char*> keys) {
+        json x = d;
+        for (auto k : keys) x.erase(k);
+        return x;
+    };
+    json as_array = json::array();
+    for (const char* k : {"schema_version", "matter_id", "mode", "meta", "parties", "purchase", "apportionments",
+                          "mortgages", "stamp_duty", "fees", "statement", "checklist", "what_if", "created_at",
+                          "updated_at"})
+        as_array.push_back(d[k]);
+    json short_array = as_array;
+    short_array.erase(short_array.size() - 1);
+    json long_array = as_array;
+    long_array.push_back(1);
+    const Case cases[] = {
+        {"no what_if", without({"what_if"}), "missing field `what_if`"},
+        {"null what_if", with("what_if", nullptr), "invalid type: null, expected a sequence"},
+        {"first missing named", without({"schema_version", "updated_at"}), "missing field `schema_version`"},
+        {"mode case", with("mode", "Quick"), "unknown variant `Quick`, expected `quick` or `full`"},
+        {"mode object", with("mode", {{"full", nullptr}}), "<read>"},
+        {"schema float", with("schema_version", 1.0), "invalid type: floating point `1.0`, expected i32"},
+        {"schema too big", with("schema_version", 2147483648LL),
+         "invalid value: integer `2147483648`, expected i32"},
+        {"matter null", with("matter_id", nullptr), "invalid type: null, expected a string"},
+        {"vendor number", with("parties", {{"vendor", 5}}), "invalid type: integer `5`, expected a string"},
+        {"parties short", with("parties", json::array({nullptr, "V"})),
+         "invalid length 2, expected struct CsParties with 3 elements"},
+        {"date without time", with("created_at", "2026-01-01"), ""},
+        {"array form", as_array, "<read>"},
+        {"short array", short_array, "invalid length 14, expected struct CsDetail with 15 elements"},
+        {"long array", long_array, "invalid length 16, expected fewer elements in array"},
+        {"a string", json("x"), "invalid type: string \"x\", expected struct CsDetail"},
+        {"stamp duty empty", with("stamp_duty", json::object()), "missing field `manual_override`"},
+        {"source case", with("stamp_duty", {{"manual_override", false}, {"source", "Manual"}}),
+         "unknown variant `Manual`, expected `stamp_duty` or `manual`"},
+        {"price null", with("purchase", {{"price", nullptr}, {"deposit_paid", 0}}),
+         "invalid type: null, expected f64"},
+        {"fees without list", with("fees", {{"legal_fee", 1500}, {"vat_rate", 23}}), "missing field `disbursements`"},
+        {"scenario date null", with("what_if", json::array({{{"id", "s"}, {"label", "A"}, {"completion_date", nullptr}}})),
+         "invalid type: null, expected a string"},
+        {"checklist status", with("checklist", json::array({{{"key", "k"}, {"label", "L"}, {"status", "done"}, {"required", true}}})),
+         "unknown variant `done`, expected one of `pending`, `complete`, `na`, `overridden`"},
+        {"statement number", with("statement", 5), "invalid type: integer `5`, expected struct StatementSnapshot"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = value_error<CsDetail>(c.v);
+        if (c.want.empty()) EXPECT_NE(got, "<read>") << c.name;
+        else EXPECT_EQ(got, c.want) << c.name;
+    }
+    auto offset = tj::from_value<CsDetail>(with("created_at", "2026-03-01T10:00:00+01:00"));
+    ASSERT_TRUE(offset.ok());
+    EXPECT_EQ(json::parse(tj::to_text(*offset))["created_at"], "2026-03-01T09:00:00Z");
+}
+
+TEST(CsRecords, NestedRecordsFromStoredText) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"disbursement short", R"({"id":"m1"})", "missing field `description` at line 1 column 11"},
+        {"meta of five", R"(["2026-07-01",null,"EUR","2026.1","n"])", "<read>"},
+        {"meta of four", R"(["2026-07-01",null,"EUR","2026.1"])",
+         "invalid length 4, expected struct CsMeta with 6 elements at line 1 column 34"},
+        {"meta twice", R"({"currency":"EUR","currency":"EUR"})", "duplicate field `currency` at line 1 column 28"},
+    };
+    for (const auto& c : cases) {
+        std::string got = std::string(c.name).rfind("disbursement", 0) == 0 ? text_error<DisbursementLine>(c.text)
+                                                                              : text_error<CsMeta>(c.text);
+        EXPECT_EQ(got, c.want) << c.name;
+    }
+    EXPECT_EQ(text_error<MortgageCalculation>(R"({"days_to_completion":12.0,"accrued_interest":0,"total_redemption":0})"),
+              "invalid type: floating point `12.0`, expected i32 at line 1 column 26");
+    EXPECT_EQ(text_error<ApportionmentLine>(
+                  R"({"id":"a","catalog_key":"c","description":"d","billing_cycle":"Monthly"})"),
+              "unknown variant `Monthly`, expected one of `annual`, `quarterly`, `monthly`, `weekly`, "
+              "`custom_days` at line 1 column 71");
+}
+
+TEST(CsRecords, WritersKeepEveryKeyInOrderAndTheMirrorSorted) {
+    CsDetail d = new_cs_detail("m1");
+    d.created_at = tj::UtcDateTime{1767225600, 250000000};  // 2026-01-01, a quarter second past
+    d.fees.vat_rate = 23;
+    const std::string text = tj::to_text(d);
+    EXPECT_NE(text.find(R"("vat_rate":23.0,"disbursements":[])"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("statement":null)"), std::string::npos);
+    EXPECT_NE(text.find(R"("created_at":"2026-01-01T00:00:00.250Z")"), std::string::npos);
+    EXPECT_EQ(tj::to_text(d.meta),
+              R"({"completion_date":null,"property_address":null,"currency":"EUR","rules_version":"2026.1",)"
+              R"("vendor_liable_notice":"Vendor liability is calculated up to the day before completion )"
+              R"((standard Irish practice).","simple_view":false})");
+    const std::string stored = tj::to_text(stored_form(d));
+    EXPECT_EQ(stored.rfind(R"({"schema_version":1,"mode":"quick","meta":)", 0), 0u);
+    EXPECT_EQ(stored.find("matter_id"), std::string::npos);
+    const std::string mirror = mirror_text(stored_form(d));
+    EXPECT_EQ(mirror.rfind(R"({"apportionments":[],"checklist":[],"fees":)", 0), 0u) << mirror;
+    EXPECT_NE(mirror.find(R"("meta":{"completion_date":null,"currency":"EUR","property_address":null,)"),
+              std::string::npos);
+    EXPECT_EQ(json::parse(tj::to_text(default_cs_settings()))["disclaimer_text"].get<std::string>().size(), 121u);
+}
+
+TEST(CsRecords, AnEarlierReleasesDocumentIsCarriedOver) {
+    const StoredMatterData fresh = stored_form(new_cs_statement("m1", std::chrono::sys_days{std::chrono::year{2026} / 1 / 1}));
+    const std::string old = R"({"schema_version":1,"matter_id":"m1","meta":{"property_address":"12 Main St",)"
+                            R"("completion_date":"2026-03-01"},"parties":{"purchaser":"Ann","vendor":null,)"
+                            R"("vendor_solicitor":null},"purchase":{"price":350000.0},)"
+                            R"("created_at":"2025-01-01T00:00:00+00:00","updated_at":"2025-01-02T00:00:00+00:00"})";
+    auto s = read_stored_matter_data(old, fresh);
+    ASSERT_TRUE(s.ok()) << s.error().message();
+    EXPECT_EQ(s->meta.property_address, "12 Main St");
+    EXPECT_EQ(s->meta.completion_date, "2026-03-01");
+    EXPECT_EQ(s->meta.currency, "EUR");
+    EXPECT_EQ(s->parties.purchaser, "Ann");
+    EXPECT_EQ(s->purchase.price, 350000.0);
+    EXPECT_EQ(s->apportionments.size(), 6u);
+    EXPECT_EQ(s->checklist.size(), 6u);
+    // A text of this release that does not read keeps this release's error.
+    json broken = json::parse(tj::to_text(fresh));
+    broken.erase("what_if");
+    auto bad = read_stored_matter_data(broken.dump(), fresh);
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().message().rfind("Serialization error: missing field `what_if` at line 1", 0), 0u)
+        << bad.error().message();
+    EXPECT_FALSE(read_stored_matter_data("{} trailing", fresh).ok());
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,145 @@
+#!/usr/bin/env node
+// Browser test of the closing statement workspace on a fresh data folder: a
+// solicitor opens a purchase matter's statement, enters the completion date,
+// price and deposit, two outgoings with their charge period, a mortgage
+// redemption, the stamp duty and the legal fee, and watches the balance due
+// follow each figure; leaves the page straight after an edit (the edit is
+// still saved); compares an alternative completion date; exports the bundle
+// (written to the matter's export folder, no save dialog) and keeps a
+// version. Each step checks the back end too. Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/closing-statement.mjs
+import { existsSync } from 'node:fs'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('closing-statement', { totalLimitMs: 300_000 })
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInSolicitor()
+  const me = (await h.invoke('get_current_session')).value
+  const missing = await h.commandsMissing(['cs_get_detail', 'cs_save_detail', 'cs_calculate', 'cs_export_zip'])
+  if (missing.length) {
+    h.skip('closing statement', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Purchase of 12 Quay Street', client_name: 'Aoife Brennan', profile_id: me?.profileId, matter_type: 'residential_purchase', primary_tool_id: 'closing-statement' },
+  })
+  h.record('a purchase matter exists', created.ok, created.error ?? '')
+  const id = created.value?.id
+  const stored = async () => (await h.invoke('cs_get_detail', { matterId: id })).value
+  const balance = page.getByTestId('cs-balance-due').first()
+  const balanceIs = (text) => waitFor(async () => ((await balance.textContent().catch(() => '')) ?? '').includes(text), `balance ${text}`)
+  const tab = async (label) => {
+    await page.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name: label, exact: true }).click()
+  }
+  const saved = () => page.getByRole('status').filter({ hasText: 'All changes saved' }).waitFor()
+
+  await h.step('the workspace opens on the overview with the default outgoings', async () => {
+    await h.goto(`/matters/${id}/overview?tool=closing-statement`)
+    await page.getByTestId('cs-workspace').waitFor()
+    await page.getByTestId('cs-workspace').getByRole('heading', { name: 'Purchase of 12 Quay Street' }).waitFor()
+    await page.getByText('Vendor liability — day before completion').waitFor()
+    return (await stored()).apportionments.length === 6
+  })
+
+  await h.step('completion date, price and deposit move the balance', async () => {
+    await page.getByLabel('Completion date', { exact: true }).fill('2026-07-01')
+    await page.getByLabel('Purchase price (€)', { exact: true }).fill('485000')
+    await balanceIs('€485,000.00')
+    await page.getByLabel('Deposit paid (€)', { exact: true }).fill('48500')
+    await balanceIs('€436,500.00')
+    await saved()
+    const d = await stored()
+    return d.purchase.price === 485000 && d.purchase.deposit_paid === 48500 && d.meta.completion_date === '2026-07-01'
+  })
+
+  const outgoing = async (key, annual) => {
+    const row = page.getByTestId(`cs-line-${key}`)
+    await row.locator('summary').click()
+    await row.getByLabel('Annual amount (€)').fill(String(annual))
+    await row.getByLabel('Period start').fill('2026-01-01')
+    await row.getByLabel('Period end').fill('2026-12-31')
+  }
+  await h.step('two outgoings apportioned at the day before completion', async () => {
+    await tab('Apportionments')
+    await page.getByRole('heading', { name: 'Apportionments' }).waitFor()
+    await outgoing('council_rates', 1200)
+    await page.getByTestId('cs-line-council_rates').getByText('Buyer owes €604.93').waitFor()
+    await outgoing('insurance', 650)
+    await page.getByTestId('cs-line-insurance').getByText('Buyer owes €327.67').waitFor()
+    await page.getByTestId('cs-line-council_rates').getByText('Vendor days: 181').waitFor()
+    return true
+  })
+
+  await h.step('a mortgage redemption with daily interest', async () => {
+    await tab('Mortgage')
+    await page.getByRole('button', { name: 'Add mortgage redemption' }).click()
+    const card = page.getByTestId('cs-mortgage')
+    await card.getByLabel('Lender', { exact: true }).fill('AIB')
+    await card.getByLabel('Redemption figure (€)').fill('388000')
+    await card.getByLabel('Figure as at date').fill('2026-06-21')
+    await card.getByLabel('Daily interest rate (€)').fill('42.5')
+    await card.getByText('Total redemption: €388,425.00').waitFor()
+    return true
+  })
+
+  await h.step('stamp duty and the legal fee; the statement shows the balance due', async () => {
+    await tab('Statement')
+    await page.getByLabel('Stamp duty (€)').fill('4850')
+    await page.getByLabel('Legal fee (€)').fill('2500')
+    await page.getByText('VAT: €575.00').waitFor()
+    // 485000 - 48500 + 604.93 + 327.67 - 388425 + 4850 + 2500 + 575
+    await balanceIs('€56,932.60')
+    await page.getByRole('cell', { name: 'Less: Mortgage redemption — AIB' }).waitFor()
+    await saved()
+    const d = await stored()
+    return d.statement?.balance_due === 56932.6 && d.stamp_duty.source === 'manual' ? `balance ${d.statement.balance_due}` : false
+  })
+
+  await h.step('an edit made just before leaving the workspace is saved', async () => {
+    await page.getByLabel('Legal fee (€)').fill('2600')
+    await h.goto('/matters')
+    await waitFor(async () => (await stored())?.fees?.legal_fee === 2600, 'the last edit stored')
+    return true
+  })
+
+  await h.step('what-if compares another completion date', async () => {
+    await h.goto(`/matters/${id}/what-if?tool=closing-statement`)
+    await page.getByRole('heading', { name: 'What-if scenarios' }).waitFor()
+    await page.getByLabel('Completion date', { exact: true }).fill('2026-08-01')
+    await page.getByRole('button', { name: 'Run comparison' }).click()
+    const results = page.getByTestId('cs-what-if-results')
+    await results.waitFor()
+    await results.getByText('Alternate completion').waitFor()
+    return (await results.textContent()).includes('2026-08-01')
+  })
+
+  await h.step('the bundle is written to the matter\'s folder without a save dialog, and filed', async () => {
+    await h.goto(`/matters/${id}/export?tool=closing-statement`)
+    await page.getByRole('heading', { name: 'Generate & Export' }).waitFor()
+    await page.getByRole('button', { name: 'Export ZIP' }).click()
+    const toast = h.toast('Exported bundle to ')
+    await toast.waitFor()
+    const text = (await toast.textContent()) ?? ''
+    const path = text.slice(text.indexOf('Exported bundle to ') + 'Exported bundle to '.length).trim()
+    const dialogs = await page.getByRole('dialog').count()
+    const docs = (await h.invoke('list_matter_files', { matterId: id })).value ?? []
+    const filed = docs.some((f) => f.source_tool === 'closing-statement' && f.file_name.endsWith('_closing_statement_package.zip'))
+    return existsSync(path) && path.endsWith(`${id}_closing_statement_package.zip`) && dialogs === 0 && filed ? `${path} (filed)` : false
+  })
+
+  await h.step('a version is kept and listed', async () => {
+    await h.goto(`/matters/${id}/history?tool=closing-statement`)
+    await page.getByLabel('Version label').fill('Before completion date change')
+    await page.getByRole('button', { name: 'Save version' }).click()
+    await h.toast('Version snapshot saved').waitFor()
+    await page.getByText('Before completion date change').waitFor()
+    return true
+  })
+
+  await h.shot('closing-statement-history')
+  h.recordPageErrors()
+})

@@ -1,0 +1,88 @@
+// The closing statement workspace of one matter: the sections over the
+// statement as the user types it (saved 600 ms after the last edit through
+// the page's autosave, shown with the calculation of exactly those figures),
+// the imports, what-if comparisons, preview, exports and versions.
+import { useQueryClient } from '@tanstack/react-query'
+import { useCallback } from 'react'
+import { PageSkeleton } from '../../components/common'
+import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
+import type { ToolTab } from '../../components/tool/toolPage'
+import { cn } from '../../lib/cn'
+import { errorText } from '../../lib/errorText'
+import { useMatterRecord } from '../../lib/matterQueries'
+import type { WorkspaceProps } from '../../lib/toolDefinition'
+import { useAutosave } from '../../lib/useAutosave'
+import * as cs from './api'
+import type { CsDetail } from './api'
+import { ApportionmentsTab, MortgageTab } from './CsLinesTabs'
+import { ExportTab, HistoryTab, PreviewTab } from './CsOutputTabs'
+import { OverviewTab } from './CsOverviewTab'
+import { StatementTab, WhatIfTab } from './CsStatementTabs'
+import type { CsTabProps } from './CsParts'
+import { csKeys, useCsCalculation, useCsChecklist, useCsDetail, useCsWarnings } from './queries'
+import { AUTOSAVE_DELAY_MS, csSectionLabels, csSections, withCalculation } from './rules'
+
+const TOOL_ID = 'closing-statement'
+const tabs: ToolTab[] = csSections.map((id) => ({ id, label: csSectionLabels[id] }))
+
+export default function ClosingStatementWorkspace({ matterId }: WorkspaceProps) {
+  const section = useToolSection(matterId, csSections)
+  const queryClient = useQueryClient()
+  const stored = useCsDetail(matterId)
+  const save = useCallback(async (d: CsDetail) => {
+    const saved = await cs.saveDetail(d)
+    queryClient.setQueryData(csKeys.detail(matterId), saved)
+    return saved
+  }, [queryClient, matterId])
+  const { value, status, edit, saveNow } = useAutosave(save, { source: stored.data, delayMs: AUTOSAVE_DELAY_MS })
+  const calculation = useCsCalculation(matterId, value)
+  const stamp = value?.updated_at
+  const storedWarnings = useCsWarnings(matterId, stamp)
+  const checklist = useCsChecklist(matterId, stamp)
+  const matter = useMatterRecord(matterId).data ?? null
+
+  /** A waiting edit is saved before anything replaces the document. */
+  const flush = useCallback(() => (status === 'pending' ? saveNow() : Promise.resolve(null)), [status, saveNow])
+  /** A document the back end answered (import, sample, restore) becomes the one shown. */
+  const replaceDocument = useCallback(async (d: CsDetail) => {
+    queryClient.setQueryData(csKeys.detail(matterId), d)
+    await queryClient.invalidateQueries({ queryKey: csKeys.all(matterId), refetchType: 'active' })
+  }, [queryClient, matterId])
+
+  let body
+  if (stored.isError) {
+    body = <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{errorText(stored.error, 'Failed to load matter')}</p>
+  } else if (!value) {
+    body = <PageSkeleton />
+  } else {
+    const calculated = calculation.data
+    const props: CsTabProps = {
+      matterId,
+      detail: withCalculation(value, calculated?.detail),
+      edit,
+      flush,
+      warnings: calculated?.warnings ?? storedWarnings.data ?? null,
+      evaluation: checklist.data ?? null,
+      matter,
+      replaceDocument,
+    }
+    body = (
+      <div className={cn(value.meta.simple_view && 'text-base md:text-lg [&_h2]:text-2xl')}>
+        {calculation.isFetching && <p className="-mt-2 mb-2 text-right text-xs text-muted-foreground" role="status">Recalculating…</p>}
+        {section === 'apportionments' ? <ApportionmentsTab {...props} />
+          : section === 'mortgage' ? <MortgageTab {...props} />
+          : section === 'statement' ? <StatementTab {...props} />
+          : section === 'what-if' ? <WhatIfTab {...props} />
+          : section === 'preview' ? <PreviewTab {...props} />
+          : section === 'export' ? <ExportTab {...props} />
+          : section === 'history' ? <HistoryTab {...props} />
+          : <OverviewTab {...props} />}
+      </div>
+    )
+  }
+  return (
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="cs-workspace">
+      {body}
+    </ToolWorkspaceFrame>
+  )
+}

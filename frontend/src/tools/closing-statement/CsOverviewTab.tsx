@@ -1,0 +1,126 @@
+// The overview: the matter's heading, sample figures, the vendor liability
+// notice, the view switch, imports from the rest of the matter, the mode, the
+// checklist and statement cards, the warnings and the matter's details.
+import { useMutation } from '@tanstack/react-query'
+import { Link } from 'react-router-dom'
+import { toast } from 'sonner'
+import { Badge } from '../../components/ui/badge'
+import { Button } from '../../components/ui/button'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { errorText } from '../../lib/errorText'
+import * as cs from './api'
+import type { CsMode, MatterContextImport } from './api'
+import { euroText, modeTexts } from './rules'
+import { AmountField, ChecklistCard, StatementSummaryCard, SwitchField, TextField, VendorLiabilityBox, WarningsList, tabHref, type CsTabProps } from './CsParts'
+import { useCsContext } from './queries'
+
+export function OverviewTab(p: CsTabProps) {
+  const { matterId, detail: d, edit } = p
+  const sample = useMutation({
+    mutationFn: async () => { await p.flush(); return cs.loadSampleData(matterId) },
+    onSuccess: async (doc) => { await p.replaceDocument(doc); toast.success('Sample closing figures loaded') },
+    onError: (err) => { toast.error(errorText(err, 'Failed to load sample data')) },
+  })
+  return (
+    <div className="space-y-4">
+      <div className="flex flex-col gap-3 md:flex-row md:items-start md:justify-between">
+        <div>
+          <h2 className="text-xl font-semibold">{p.matter?.title || 'Closing Statement'}</h2>
+          <p className="text-sm text-muted-foreground">Reference: {p.matter?.reference || '—'} · Use when completion date and figures are firm</p>
+        </div>
+        <div className="flex flex-wrap gap-2">
+          <Button variant="outline" disabled={sample.isPending} onClick={() => sample.mutate()}>{sample.isPending ? 'Loading…' : 'Load sample'}</Button>
+          <Link className={outlineLinkClass} to={tabHref(matterId, 'statement')}>Open statement</Link>
+          <Link className={outlineLinkClass} to={tabHref(matterId, 'export')}>Export</Link>
+        </div>
+      </div>
+      <VendorLiabilityBox notice={d.meta.vendor_liable_notice} />
+      <SwitchField id="cs-simple-view" label="Simple view (larger text, fewer fields)" checked={d.meta.simple_view}
+        onChange={(v) => edit((x) => ({ ...x, meta: { ...x.meta, simple_view: v } }))} />
+      <ContextImport {...p} />
+      <Card>
+        <CardHeader><CardTitle className="text-base">Calculation mode</CardTitle></CardHeader>
+        <CardContent className="space-y-2 text-sm">
+          <p className="text-muted-foreground">{modeTexts[d.mode]}</p>
+          <div className="flex gap-2" role="group" aria-label="Calculation mode">
+            {(['quick', 'full'] as CsMode[]).map((m) => (
+              <Button key={m} variant={d.mode === m ? 'default' : 'outline'} aria-pressed={d.mode === m} onClick={() => edit((x) => ({ ...x, mode: m }))}>
+                {m === 'quick' ? 'Quick' : 'Full'}
+              </Button>
+            ))}
+          </div>
+        </CardContent>
+      </Card>
+      <div className="grid gap-4 lg:grid-cols-2">
+        <ChecklistCard evaluation={p.evaluation} />
+        <StatementSummaryCard statement={d.statement} />
+      </div>
+      <WarningsList warnings={p.warnings} />
+      <Card>
+        <CardHeader><CardTitle className="text-base">Matter details</CardTitle></CardHeader>
+        <CardContent className="grid gap-4 md:grid-cols-2">
+          <TextField id="cs-completion-date" type="date" label="Completion date" note="Vendor liable up to the day before this date." value={d.meta.completion_date}
+            onChange={(v) => edit((x) => ({ ...x, meta: { ...x.meta, completion_date: v } }))} />
+          <AmountField id="cs-price" label="Purchase price (€)" blankWhenZero value={d.purchase.price}
+            onChange={(v) => edit((x) => ({ ...x, purchase: { ...x.purchase, price: v } }))} />
+          <AmountField id="cs-deposit" label="Deposit paid (€)" blankWhenZero value={d.purchase.deposit_paid}
+            onChange={(v) => edit((x) => ({ ...x, purchase: { ...x.purchase, deposit_paid: v } }))} />
+          <TextField id="cs-address" label="Property address" value={d.meta.property_address}
+            onChange={(v) => edit((x) => ({ ...x, meta: { ...x.meta, property_address: v } }))} />
+          <TextField id="cs-vendor" label="Vendor" value={d.parties.vendor}
+            onChange={(v) => edit((x) => ({ ...x, parties: { ...x.parties, vendor: v } }))} />
+          <TextField id="cs-purchaser" label="Purchaser" value={d.parties.purchaser}
+            onChange={(v) => edit((x) => ({ ...x, parties: { ...x.parties, purchaser: v } }))} />
+        </CardContent>
+      </Card>
+      {d.statement && (
+        <div className="flex flex-wrap items-center gap-3">
+          <Badge variant="secondary" className="text-sm">Balance due: {euroText(d.statement.balance_due)}</Badge>
+          <Link className="text-sm text-primary hover:underline" to={tabHref(matterId, 'apportionments')}>Apportionments →</Link>
+          <Link className="text-sm text-primary hover:underline" to={tabHref(matterId, 'what-if')}>What-if →</Link>
+        </div>
+      )}
+    </div>
+  )
+}
+
+function ContextImport(p: CsTabProps) {
+  const { matterId } = p
+  const context = useCsContext(matterId)
+  const apply = useMutation({
+    mutationFn: async (c: MatterContextImport) => { await p.flush(); return cs.applyContext(matterId, c) },
+    onSuccess: async (doc, c) => { await p.replaceDocument(doc); toast.success(`Imported from ${c.source_tool}`) },
+    onError: (err) => { toast.error(errorText(err, 'Import failed')) },
+  })
+  const candidates = (context.data ?? []).filter((c) => c.source_tool !== 'core')
+  return (
+    <Card data-testid="cs-context">
+      <CardHeader><CardTitle className="text-base">Import from linked tools</CardTitle></CardHeader>
+      <CardContent className="space-y-3 text-sm">
+        {!candidates.length ? (
+          <p className="text-muted-foreground">No linked case data available. Import property, parties and figures from Case Hub, Contract for Sale or Stamp Duty when those tools are attached to this case.</p>
+        ) : (
+          <div className="grid gap-3 md:grid-cols-2">
+            {candidates.map((c) => (
+              <div key={c.source_tool} className="space-y-1 rounded-md border p-3">
+                <p className="font-medium">Import from {c.source_tool}</p>
+                {c.property_address && <p>Property: {c.property_address}</p>}
+                {c.reference && <p>Reference: {c.reference}</p>}
+                {c.vendor && <p>Vendor: {c.vendor}</p>}
+                {c.purchaser && <p>Purchaser: {c.purchaser}</p>}
+                {(c.purchase_price ?? 0) > 0 && <p>Purchase price: {euroText(c.purchase_price)}</p>}
+                {(c.stamp_duty_amount ?? 0) > 0 && <p>Stamp duty: {euroText(c.stamp_duty_amount)}</p>}
+                {c.completion_date && <p>Completion: {c.completion_date}</p>}
+                {c.lender && <p>Lender: {c.lender}</p>}
+                <Button size="sm" variant="outline" disabled={apply.isPending} onClick={() => apply.mutate(c)}>
+                  {apply.isPending ? 'Importing…' : `Import from ${c.source_tool}`}
+                </Button>
+              </div>
+            ))}
+          </div>
+        )}
+      </CardContent>
+    </Card>
+  )
+}

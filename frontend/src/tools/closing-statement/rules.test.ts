@@ -1,0 +1,46 @@
+import { describe, expect, it } from 'vitest'
+import { amountShown, calculationInputs, deltaText, newDocument, optionalAmount, requiredAmount, textOrNull, withCalculation } from './rules'
+
+describe('closing statement rules', () => {
+  it('keeps the field rules: required amounts fall to 0, optional ones to null, texts to null', () => {
+    const cases: [string, number, number | null][] = [['', 0, null], ['12.5', 12.5, 12.5], ['abc', 0, null], ['0', 0, 0]]
+    for (const [typed, required, optional] of cases) {
+      expect(requiredAmount(typed)).toBe(required)
+      expect(optionalAmount(typed)).toBe(optional)
+    }
+    expect(textOrNull('')).toBeNull()
+    expect(amountShown(0, true)).toBe('')
+    expect(amountShown(0)).toBe('0')
+    expect(amountShown(null)).toBe('')
+  })
+
+  it('writes the what-if difference with its sign', () => {
+    expect(deltaText(0)).toBe('+€0.00')
+    expect(deltaText(1474.62)).toBe('+€1,474.62')
+    expect(deltaText(-1474.62)).toBe('-€1,474.62')
+  })
+
+  it('starts a document with the six default outgoings of this year, and recalculates only on figures', () => {
+    const d = newDocument('m1', new Date('2026-05-01T00:00:00Z'))
+    expect(d.apportionments.map((l) => l.catalog_key)).toEqual(['council_rates', 'service_charge', 'ground_rent', 'insurance', 'sinking_fund', 'water'])
+    expect(d.apportionments[0].period_end).toBe('2026-12-31')
+    const calculated = { ...d, statement: { balance_due: 1 } as never, apportionments: d.apportionments.map((l) => ({ ...l, calculation: { net_adjustment: 1 } as never })) }
+    expect(calculationInputs(calculated)).toBe(calculationInputs(d))
+    expect(calculationInputs({ ...d, purchase: { ...d.purchase, price: 1 } })).not.toBe(calculationInputs(d))
+  })
+
+  it('shows a calculation only for the figures it was made from, and never takes typed values from it', () => {
+    const d = newDocument('m1', new Date('2026-05-01T00:00:00Z'))
+    const typed = { ...d, purchase: { ...d.purchase, price: 350000 }, parties: { ...d.parties, purchaser: 'Typed' } }
+    const calculated = { ...typed, parties: { ...typed.parties, purchaser: 'Other' }, statement: { balance_due: 350000 } as never,
+      apportionments: typed.apportionments.map((l) => ({ ...l, calculation: { net_adjustment: 2 } as never })) }
+    const shown = withCalculation(typed, calculated)
+    expect(shown.statement?.balance_due).toBe(350000)
+    expect(shown.apportionments[0].calculation?.net_adjustment).toBe(2)
+    expect(shown.parties.purchaser).toBe('Typed')
+    // A calculation of older figures (the price before the last keystroke) is not shown.
+    const newer = { ...typed, purchase: { ...typed.purchase, price: 3500000 } }
+    expect(withCalculation(newer, calculated)).toBe(newer)
+    expect(withCalculation(typed, null)).toBe(typed)
+  })
+})
