@@ -2,9 +2,7 @@
 
 #include <openssl/evp.h>
 
-#include <locale.h>
 #include <unistd.h>
-#include <wctype.h>
 
 #include <algorithm>
 #include <cctype>
@@ -193,33 +191,6 @@ std::string base64_encode(std::string_view bytes) {
                             reinterpret_cast<const unsigned char*>(bytes.data() + i), static_cast<int>(n)));
     }
     out.resize(written);
-    return out;
-}
-
-namespace {
-// Unicode character classes come from the C.UTF-8 locale, built into the C
-// library; without it every non-ASCII letter-range character counts as a letter.
-locale_t utf8_ctype() {
-    static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    return loc;
-}
-
-bool letter_or_digit(char32_t cp) {
-    if (cp < 0x80) return std::isalnum(static_cast<int>(cp)) != 0;
-    if (locale_t loc = utf8_ctype()) return iswalnum_l(static_cast<wint_t>(cp), loc) != 0;
-    return cp >= 0xC0 && cp != 0xD7 && cp != 0xF7 && !(cp >= 0x2000 && cp < 0x2C00);
-}
-}  // namespace
-
-std::string folder_safe_name(std::string_view title, std::size_t max_chars) {
-    std::string out;
-    std::size_t pos = 0;
-    for (std::size_t count = 0; pos < title.size() && count < max_chars; ++count) {
-        const std::size_t start = pos;
-        const char32_t cp = utf8::next(title, pos);
-        if (cp != utf8::kReplacement && letter_or_digit(cp)) out.append(title, start, pos - start);
-        else out += '_';
-    }
     return out;
 }
 

@@ -65,12 +65,6 @@ Result<void> write_file_replacing(const std::filesystem::path& target, std::stri
 // Standard base64 (with padding, no line breaks).
 std::string base64_encode(std::string_view bytes);
 
-// A title made safe as part of a folder name: its first `max_chars`
-// characters, each kept when it is a letter or a digit in the Unicode sense
-// (so "Seán" stays) and replaced by "_" otherwise (separators, dots, spaces,
-// punctuation, symbols), so a title can never leave the export folder.
-std::string folder_safe_name(std::string_view title, std::size_t max_chars = std::string_view::npos);
-
 // Path text with any invalid UTF-8 replaced by U+FFFD.
 std::string path_text(const std::filesystem::path& p);
 
