@@ -173,4 +173,27 @@ std::string base64_encode(std::string_view bytes) {
 
 std::string path_text(const fs::path& p) { return utf8::sanitize(p.string()); }
 
+std::string folder_safe_name(std::string_view title, std::size_t max_chars) {
+    std::string out;
+    std::size_t taken = 0;
+    for (std::size_t i = 0; i < title.size() && taken < max_chars; ++taken) {
+        const auto b = static_cast<unsigned char>(title[i]);
+        if (b < 0x80) {
+            out += std::isalnum(b) ? static_cast<char>(b) : '_';
+            ++i;
+            continue;
+        }
+        std::size_t len = (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+        if (i + len > title.size()) len = title.size() - i;
+        const std::string_view ch = title.substr(i, len);
+        // Latin-1 symbols and general punctuation (dashes, quotes) are no letters.
+        const bool punctuation = (len == 2 && b == 0xC2) || ch == "\xC3\x97" || ch == "\xC3\xB7" ||
+                                 (len == 3 && b == 0xE2 && static_cast<unsigned char>(title[i + 1]) <= 0x81);
+        if (punctuation || len == 1) out += '_';
+        else out += ch;
+        i += len;
+    }
+    return out;
+}
+
 }  // namespace tb::files

@@ -62,4 +62,10 @@ std::string base64_encode(std::string_view bytes);
 // Path text with any invalid UTF-8 replaced by U+FFFD.
 std::string path_text(const std::filesystem::path& p);
 
+// A title made safe as part of a folder name: letters and digits (of any
+// script) stay, every other character (separators, dots, spaces,
+// punctuation, symbols) becomes "_", so a title can never leave the export
+// folder. Only the first `max_chars` characters (not bytes) are taken.
+std::string folder_safe_name(std::string_view title, std::size_t max_chars = std::string_view::npos);
+
 }  // namespace tb::files

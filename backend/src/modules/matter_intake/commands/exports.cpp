@@ -61,32 +61,8 @@ Result<ExportSource> load_source(db::Connection& c, AppState& state, const std::
     return s;
 }
 
-// Letters and digits stay; everything else (separators, dots, spaces,
-// punctuation) becomes "_", so a title can never leave the export folder.
-std::string folder_safe(std::string_view title) {
-    std::string out;
-    for (std::size_t i = 0; i < title.size();) {
-        const auto b = static_cast<unsigned char>(title[i]);
-        if (b < 0x80) {
-            out += std::isalnum(b) ? static_cast<char>(b) : '_';
-            ++i;
-            continue;
-        }
-        std::size_t len = (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-        if (i + len > title.size()) len = title.size() - i;
-        const std::string_view ch = title.substr(i, len);
-        // Latin-1 symbols and general punctuation (dashes, quotes) are no letters.
-        const bool punctuation = (len == 2 && b == 0xC2) || ch == "\xC3\x97" || ch == "\xC3\xB7" ||
-                                 (len == 3 && b == 0xE2 && static_cast<unsigned char>(title[i + 1]) <= 0x81);
-        if (punctuation || len == 1) out += '_';
-        else out += ch;
-        i += len;
-    }
-    return out;
-}
-
 Result<std::filesystem::path> export_folder(const ExportSource& s) {
-    auto folder = s.base_folder / ("matter-intake_" + folder_safe(s.title) + "_" + s.matter_id.value_or("draft"));
+    auto folder = s.base_folder / ("matter-intake_" + files::folder_safe_name(s.title) + "_" + s.matter_id.value_or("draft"));
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return io_error_from_errno(ec.value(), folder.string());
