@@ -90,7 +90,7 @@ await h.main(async () => {
     await name.waitFor()
     if ((await name.inputValue()) !== 'Scenario 2') throw new Error(`named ${await name.inputValue()}`)
     // The new scenario's result arrives with the save's answer.
-    await table.locator('tr', { has: name }).getByText('€50,000.00').waitFor()
+    await table.locator('tr[data-scenario]').nth(1).getByText('€50,000.00').waitFor()
     await name.fill('Scenario 2 — gift')
     await waitFor(async () => (await detail())?.scenarios[1]?.name === 'Scenario 2 — gift', 'the rename to be stored')
     await h.shot('sd-scenarios')

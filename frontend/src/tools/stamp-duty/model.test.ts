@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import type { Scenario, StampDutyContextSource, StampDutyDetail } from './api'
+import type { CalculationInput, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
 import {
   addScenario, apartmentsFrom, applyFirstTimeBuyer, considerationFrom, defaultInput, deleteScenario, dwellingsFrom,
   formatEuro, importContext, marketValueFrom, readDraft, residentialPortionFrom, toggleRelief, versusStandard,
@@ -38,7 +38,7 @@ describe('what the form stores', () => {
 
 describe('reliefs and the first-time buyer check', () => {
   it('tick, untick and tick again leaves the relief once, at the end', () => {
-    let input = { ...defaultInput(), reliefs: ['charitable' as const] }
+    let input: CalculationInput = { ...defaultInput(), reliefs: ['charitable'] }
     input = toggleRelief(input, 'partition', true)
     input = toggleRelief(input, 'partition', false)
     input = toggleRelief(input, 'partition', true)
@@ -47,7 +47,7 @@ describe('reliefs and the first-time buyer check', () => {
 
   it('applying the check puts the vacant-home relief once at the end when every answer is yes', () => {
     const yes = { is_first_time_buyer: true, property_vacant_12_months: true, will_renovate_and_occupy: true, deed_of_assurance: true }
-    const input = { ...defaultInput(), property_class: 'mixed' as const, reliefs: ['first_time_buyer_vacant' as const, 'partition' as const], relief_answers: yes }
+    const input: CalculationInput = { ...defaultInput(), property_class: 'mixed', reliefs: ['first_time_buyer_vacant', 'partition'], relief_answers: yes }
     const applied = applyFirstTimeBuyer(input)
     expect(applied.reliefs).toEqual(['partition', 'first_time_buyer_vacant'])
     expect(applied.property_class).toBe('residential')
