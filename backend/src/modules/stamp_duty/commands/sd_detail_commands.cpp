@@ -14,7 +14,6 @@
 #include "records/matter/matter.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/matter_autofill/tool_entry_points.hpp"
-#include "services/sample_data.hpp"
 
 namespace tb::stamp_duty {
 namespace {
@@ -63,13 +62,6 @@ Result<StampDutyDetail> sd_load_sample_data(AppState& state, std::string matter_
         return d;
     });
 }
-
-// The demonstration pack fills a matter's stamp duty the same way.
-Result<void> load_sample_for_demo(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(build_sd_sample_data(c, matter_id));
-    return ok();
-}
-TB_SAMPLE_DATA_LOADER(stamp_duty, "stamp-duty", load_sample_for_demo)
 
 }  // namespace
 
