@@ -53,13 +53,13 @@ await h.main(async () => {
     await total.filter({ hasText: '€4,850.00' }).waitFor({ timeout: 3_000 })
     const took = Date.now() - t0
     await workspace.getByText('Up to €1,000,000').waitFor()
-    await field.fill('2000000')
-    await total.filter({ hasText: '€50,000.00' }).waitFor({ timeout: 3_000 })
+    await field.fill('1600000')
+    await total.filter({ hasText: '€26,000.00' }).waitFor({ timeout: 3_000 })
     await workspace.getByTestId('sd-warnings').locator('[data-code="high_value_residential"]').waitFor()
     await workspace.getByTestId('sd-status').filter({ hasText: 'Saved' }).waitFor()
     const d = await detail()
-    if (primary(d)?.input.consideration !== 2000000) throw new Error(`stored ${primary(d)?.input.consideration}`)
-    if (primary(d)?.result?.total_duty !== 50000) throw new Error(`stored result ${JSON.stringify(primary(d)?.result?.total_duty)}`)
+    if (primary(d)?.input.consideration !== 1600000) throw new Error(`stored ${primary(d)?.input.consideration}`)
+    if (primary(d)?.result?.total_duty !== 26000) throw new Error(`stored result ${JSON.stringify(primary(d)?.result?.total_duty)}`)
     return `first figure after ${took} ms`
   })
 
@@ -67,12 +67,14 @@ await h.main(async () => {
     if ((await workspace.locator('[data-code="disclaimer"]').count()) !== 0) throw new Error('disclaimer shown')
   })
 
-  await h.check('the case file import fills the address', async () => {
+  await h.check('the case file import brings the price and keeps the address', async () => {
     const card = workspace.getByTestId('sd-import-card')
     await card.getByText('Data available from case-hub').waitFor()
     await card.getByRole('button', { name: 'Import' }).click()
     await h.toast('Imported data from case-hub').waitFor()
-    await waitFor(async () => (await detail())?.properties[0]?.address === '4 Pier Road, Howth', 'the imported address to be stored')
+    await total.filter({ hasText: '€50,000.00' }).waitFor()
+    await waitFor(async () => primary(await detail())?.input.consideration === 2000000, 'the imported price to be stored')
+    if ((await detail())?.properties[0]?.address !== '4 Pier Road, Howth') throw new Error('no property address')
   })
 
   await h.check('the execution date gives the filing deadline', async () => {

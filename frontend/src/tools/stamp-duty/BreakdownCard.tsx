@@ -1,7 +1,7 @@
 // One calculation result: the total, the effective rate and rules version,
 // the bands and the reliefs' savings.
 import type { CalculationResult } from './api'
-import { formatEuro } from './model'
+import { formatEuro } from './rules'
 
 export function BreakdownCard({ result }: { result: CalculationResult | null }) {
   if (!result) {

@@ -6,7 +6,7 @@ import { HelpCircle } from 'lucide-react'
 import { Label, Select } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import type { CalculationInput, PropertyClass } from './api'
-import { apartmentsFrom, considerationFrom, dwellingsFrom, marketValueFrom, propertyClassOptions, residentialPortionFrom } from './model'
+import { apartmentsFrom, considerationFrom, dwellingsFrom, marketValueFrom, propertyClassOptions, residentialPortionFrom } from './rules'
 import { NumberField } from './NumberField'
 
 const CONSIDERATION_HELP = 'The purchase price or consideration stated in the deed.'

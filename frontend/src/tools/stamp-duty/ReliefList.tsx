@@ -4,7 +4,7 @@ import { useId, useState } from 'react'
 import { ChevronDown } from 'lucide-react'
 import { cn } from '../../lib/cn'
 import type { CalculationInput } from './api'
-import { answerNumberFrom, reliefCatalogue, setAnswer, toggleRelief } from './model'
+import { answerNumberFrom, reliefCatalogue, setAnswer, toggleRelief } from './rules'
 import { NumberField } from './NumberField'
 
 export function ReliefList({ input, onChange, largeText = false }: { input: CalculationInput; onChange: (next: CalculationInput) => void; largeText?: boolean }) {

@@ -3,8 +3,8 @@
 // date with its deadline, and the export package. Edits are saved 600 ms
 // after the last one; the primary result is recalculated 250 ms after its
 // input or the execution date last changed.
-import { useEffect, useState } from 'react'
-import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query'
+import { useState } from 'react'
+import { useMutation, useQueryClient } from '@tanstack/react-query'
 import { Calculator, Download, Trash2 } from 'lucide-react'
 import { useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
@@ -15,15 +15,17 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Input, Label } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
+import { TabBar } from '../../components/ui/tabs'
 import { cn } from '../../lib/cn'
-import type { WorkspaceProps } from '../../lib/tools'
-import { stampDutyApi, type CalculationInput, type StampDutyDetail } from './api'
+import type { WorkspaceProps } from '../../lib/toolDefinition'
+import * as sd from './api'
+import type { CalculationInput, CalculationResult, StampDutyDetail } from './api'
 import { BreakdownCard } from './BreakdownCard'
 import { CalculationForm } from './CalculationForm'
-import { addScenario, applyFirstTimeBuyer, deleteScenario, formatEuro, importContext, primaryScenario, renameScenario, setAnswer, vacantHomeQualifies, versusStandard, withPrimary, WORKSPACE_CALC_DELAY_MS } from './model'
+import { stampDutyKeys, useRateTable, useStampDutyContext, useStampDutyDocument } from './queries'
 import { ReliefList } from './ReliefList'
+import { addScenario, applyFirstTimeBuyer, deleteScenario, formatEuro, importContext, primaryScenario, renameScenario, setAnswer, vacantHomeQualifies, versusStandard, withPrimary, WORKSPACE_CALC_DELAY_MS } from './rules'
 import { useLiveCalculation } from './useLiveCalculation'
-import { useStampDutyAutosave } from './useStampDutyAutosave'
 import { WarningList } from './WarningList'
 
 type Tab = 'calculator' | 'reliefs' | 'ftb' | 'scenarios' | 'payment' | 'export'
@@ -43,41 +45,44 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
   const queryClient = useQueryClient()
   const navigate = useNavigate()
   const [tab, setTab] = useState<Tab>('calculator')
-  const stored = useQuery({ queryKey: ['stamp-duty', matterId], queryFn: () => stampDutyApi.getDetail(matterId), enabled: !!matterId })
-  const context = useQuery({ queryKey: ['stamp-duty-context', matterId], queryFn: () => stampDutyApi.getMatterContext(matterId), enabled: !!matterId })
-  const rates = useQuery({ queryKey: ['sd-rate-table'], queryFn: () => stampDutyApi.getRateTable() })
-  const { detail, status, savedAt, adopt, edit, patch } = useStampDutyAutosave(stampDutyApi.saveDetail, (d) =>
-    queryClient.setQueryData(['stamp-duty', d.matter_id], d),
-  )
-  // The stored document (first load, sample data, a save's answer, a
-  // refetch) becomes the working copy unless edits wait to be saved.
-  useEffect(() => { if (stored.data) adopt(stored.data) }, [stored.data, adopt])
+  const { value: detail, status, savedAt, load, edit } = useStampDutyDocument(matterId)
+  const context = useStampDutyContext(matterId)
+  const rates = useRateTable()
 
-  const primary = detail ? primaryScenario(detail) : null
-  useLiveCalculation(primary?.input ?? null, detail?.meta.execution_date ?? null, WORKSPACE_CALC_DELAY_MS, stampDutyApi.calculate, (result) =>
-    patch((d) => withPrimary(d, (s) => ({ ...s, result }))),
+  // The live result of the primary input at the execution date. It is shown
+  // in place of the stored one while it belongs to the input on screen, and
+  // schedules no save: the back end recalculates on the next save anyway.
+  const [live, setLive] = useState<{ key: string; result: CalculationResult } | null>(null)
+  const primaryInput = detail ? primaryScenario(detail)?.input ?? null : null
+  const executionDate = detail?.meta.execution_date ?? null
+  const liveKey = (input: CalculationInput | null, date: string | null) => JSON.stringify([input, date])
+  useLiveCalculation(primaryInput, executionDate, WORKSPACE_CALC_DELAY_MS, sd.calculate, (result, input, date) =>
+    setLive({ key: liveKey(input, date), result }),
   )
+  const view = detail && live && live.key === liveKey(primaryInput, executionDate) ? withPrimary(detail, (s) => ({ ...s, result: live.result })) : detail
+  const primary = view ? primaryScenario(view) : null
 
   const sample = useMutation({
-    mutationFn: () => stampDutyApi.loadSampleData(matterId),
+    mutationFn: () => sd.loadSampleData(matterId),
     onSuccess: (d) => {
-      queryClient.setQueryData(['stamp-duty', matterId], d)
+      queryClient.setQueryData(stampDutyKeys.detail(matterId), d)
+      load(d)
       toast.success('Sample stamp duty calculation loaded')
     },
     onError: (err) => toast.error(failureText(err, 'Failed to load sample data')),
   })
   const exporting = useMutation({
-    mutationFn: () => stampDutyApi.exportZip(matterId),
+    mutationFn: () => sd.exportZip(matterId),
     onSuccess: (r) => toast.success(`Exported to ${r.path}`),
     onError: (err) => toast.error(failureText(err, 'Export failed')),
   })
 
-  if (!detail) return <div data-testid="sd-workspace-loading" className="h-96 w-full animate-pulse rounded-md bg-muted" />
+  if (!detail || !view) return <div data-testid="sd-workspace-loading" className="h-96 w-full animate-pulse rounded-md bg-muted" />
 
   const simple = detail.meta.simple_view
   const editInput = (next: CalculationInput) => edit((d) => withPrimary(d, (s) => ({ ...s, input: next })))
   const firstSource = context.data?.[0]
-  const statusWord = status === 'saved' && savedAt ? `Saved ${savedAt.toLocaleTimeString()}` : status
+  const statusWord = status === 'saved' ? (savedAt ? `Saved ${savedAt.toLocaleTimeString()}` : 'idle') : status
   const shownTabs = tabs.filter((t) => !(simple && t.id === 'scenarios'))
   const activeTab = simple && tab === 'scenarios' ? 'calculator' : tab
 
@@ -119,16 +124,9 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
         <Label htmlFor="sd-simple-view">Simple view (larger text, fewer fields)</Label>
       </div>
 
-      <div role="tablist" aria-label="Stamp duty sections" className="flex gap-1 overflow-x-auto border-b">
-        {shownTabs.map((t) => (
-          <button key={t.id} type="button" role="tab" aria-selected={activeTab === t.id} onClick={() => setTab(t.id)}
-            className={cn('touch-target whitespace-nowrap rounded-t-md px-3 py-2 text-sm focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring', activeTab === t.id ? 'bg-primary text-primary-foreground' : 'text-muted-foreground hover:text-foreground')}>
-            {t.label}
-          </button>
-        ))}
-      </div>
+      <TabBar items={shownTabs} active={activeTab} onSelect={setTab} label="Stamp duty sections" idPrefix="sd-tab" panelIdPrefix="sd-panel" />
 
-      <div role="tabpanel">
+      <div role="tabpanel" id={`sd-panel-${activeTab}`} aria-labelledby={`sd-tab-${activeTab}`}>
         {activeTab === 'calculator' && (
           <div className="grid gap-4">
             <LegalDisclaimer />
@@ -146,7 +144,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
           <Card><CardContent className="pt-6">{primary && <ReliefList input={primary.input} onChange={editInput} largeText={simple} />}</CardContent></Card>
         )}
         {activeTab === 'ftb' && <FirstTimeBuyerCheck input={primary?.input ?? null} onChange={editInput} />}
-        {activeTab === 'scenarios' && <ScenarioComparison detail={detail} edit={edit} />}
+        {activeTab === 'scenarios' && <ScenarioComparison detail={view} edit={edit} />}
         {activeTab === 'payment' && (
           <Card>
             <CardHeader><CardTitle className="text-lg">Payment deadlines</CardTitle></CardHeader>

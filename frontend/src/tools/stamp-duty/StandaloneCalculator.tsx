@@ -2,15 +2,17 @@
 // warnings, without a matter. Its input lives only in this browser's local
 // storage ("sd-standalone-draft"), written on every change, so it survives
 // a reload; it is never stored by the back end.
-import { useEffect, useState } from 'react'
+import { useEffect, useRef, useState } from 'react'
 import { Calculator } from 'lucide-react'
 import { useNavigate, useSearchParams } from 'react-router-dom'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { stampDutyApi, type CalculationInput, type CalculationResult } from './api'
+import * as sd from './api'
+import type { CalculationInput, CalculationResult } from './api'
 import { BreakdownCard } from './BreakdownCard'
+import { useStampDutyContext } from './queries'
 import { CalculationForm } from './CalculationForm'
-import { defaultInput, readDraft, STANDALONE_CALC_DELAY_MS, STANDALONE_DRAFT_KEY } from './model'
+import { defaultInput, readDraft, STANDALONE_CALC_DELAY_MS, STANDALONE_DRAFT_KEY } from './rules'
 import { ReliefList } from './ReliefList'
 import { useLiveCalculation } from './useLiveCalculation'
 import { WarningList } from './WarningList'
@@ -41,22 +43,22 @@ export function StandaloneCalculator() {
 
   useEffect(() => { writeDraft(input) }, [input])
 
+  // The case's facts, taken once when they first arrive (a later refetch
+  // must not undo what was typed since); a failed read changes nothing.
+  const context = useStampDutyContext(matterId)
+  const first = context.data?.[0]
+  const contextTaken = useRef(false)
   useEffect(() => {
-    if (!matterId) return
-    let live = true
-    stampDutyApi.getMatterContext(matterId).then((list) => {
-      const first = list[0]
-      if (!live || !first) return
-      setInput((cur) => ({
-        ...cur,
-        ...(first.consideration != null ? { consideration: first.consideration } : {}),
-        ...(first.property_type === 'Commercial' ? { property_class: 'non_residential' as const } : {}),
-      }))
-    }, () => {})
-    return () => { live = false }
-  }, [matterId])
+    if (!first || contextTaken.current) return
+    contextTaken.current = true
+    setInput((cur) => ({
+      ...cur,
+      ...(first.consideration != null ? { consideration: first.consideration } : {}),
+      ...(first.property_type === 'Commercial' ? { property_class: 'non_residential' as const } : {}),
+    }))
+  }, [first])
 
-  useLiveCalculation(input, null, STANDALONE_CALC_DELAY_MS, stampDutyApi.calculate, setResult, () => setCalculating(true), () => setCalculating(false))
+  useLiveCalculation(input, null, STANDALONE_CALC_DELAY_MS, sd.calculate, (r) => setResult(r), () => setCalculating(true), () => setCalculating(false))
 
   const change = (next: CalculationInput) => setInput(next)
   const reset = () => {

@@ -1,6 +1,6 @@
 // The stamp duty tool's commands (`sd_*`), one wrapper each, with the
 // records they exchange. Amounts are euros as plain numbers; rates per cent.
-import { bridgeCore } from '../../api/bridge'
+import { command, noArgs } from '../../api/command'
 
 export type PropertyClass = 'residential' | 'non_residential' | 'mixed' | 'agricultural_land' | 'apartments'
 export type ReliefCode =
@@ -165,21 +165,51 @@ export interface ExportResult {
   files: string[]
 }
 
-const invoke = <T>(command: string, args?: Record<string, unknown>): Promise<T> =>
-  (args === undefined ? bridgeCore.invoke(command) : bridgeCore.invoke(command, args)) as Promise<T>
+const commands = {
+  getDetail: command('sd_get_detail', ['matterId']),
+  saveDetail: command('sd_save_detail', ['detail']),
+  loadSampleData: command('sd_load_sample_data', ['matterId']),
+  calculate: command('sd_calculate', ['input', 'executionDate']),
+  compareScenarios: command('sd_compare_scenarios', ['inputs', 'executionDate']),
+  getMatterContext: command('sd_get_matter_context', ['matterId']),
+  getSettings: command('sd_get_settings'),
+  saveSettings: command('sd_save_settings', ['settings']),
+  getDefaultExportsPath: command('sd_get_default_exports_path'),
+  exportZip: command('sd_export_zip', ['matterId']),
+  getRateTable: command('sd_get_rate_table'),
+}
 
-export const stampDutyApi = Object.freeze({
-  getDetail: (matterId: string) => invoke<StampDutyDetail>('sd_get_detail', { matterId }),
-  saveDetail: (detail: StampDutyDetail) => invoke<StampDutyDetail>('sd_save_detail', { detail }),
-  loadSampleData: (matterId: string) => invoke<StampDutyDetail>('sd_load_sample_data', { matterId }),
-  getRateTable: () => invoke<RateTable>('sd_get_rate_table'),
-  calculate: (input: CalculationInput, executionDate?: string | null) =>
-    invoke<CalculationResult>('sd_calculate', { input, executionDate: executionDate ?? null }),
-  compareScenarios: (inputs: CalculationInput[], executionDate?: string | null) =>
-    invoke<CalculationResult[]>('sd_compare_scenarios', { inputs, executionDate: executionDate ?? null }),
-  getMatterContext: (matterId: string) => invoke<StampDutyContextSource[]>('sd_get_matter_context', { matterId }),
-  getSettings: () => invoke<StampDutySettings>('sd_get_settings'),
-  saveSettings: (settings: StampDutySettings) => invoke<StampDutySettings>('sd_save_settings', { settings }),
-  exportZip: (matterId: string) => invoke<ExportResult>('sd_export_zip', { matterId }),
-  getDefaultExportsPath: () => invoke<string>('sd_get_default_exports_path'),
-})
+export function getDetail(matterId: string): Promise<StampDutyDetail> {
+  return commands.getDetail({ matterId })
+}
+export function saveDetail(detail: StampDutyDetail): Promise<StampDutyDetail> {
+  return commands.saveDetail({ detail })
+}
+export function loadSampleData(matterId: string): Promise<StampDutyDetail> {
+  return commands.loadSampleData({ matterId })
+}
+export function getRateTable(): Promise<RateTable> {
+  return commands.getRateTable(noArgs)
+}
+/** A free calculation; without an execution date the deadlines stay empty. */
+export function calculate(input: CalculationInput, executionDate?: string | null): Promise<CalculationResult> {
+  return commands.calculate({ input, executionDate: executionDate ?? null })
+}
+export function compareScenarios(inputs: CalculationInput[], executionDate?: string | null): Promise<CalculationResult[]> {
+  return commands.compareScenarios({ inputs, executionDate: executionDate ?? null })
+}
+export function getMatterContext(matterId: string): Promise<StampDutyContextSource[]> {
+  return commands.getMatterContext({ matterId })
+}
+export function getSettings(): Promise<StampDutySettings> {
+  return commands.getSettings(noArgs)
+}
+export function saveSettings(settings: StampDutySettings): Promise<StampDutySettings> {
+  return commands.saveSettings({ settings })
+}
+export function exportZip(matterId: string): Promise<ExportResult> {
+  return commands.exportZip({ matterId })
+}
+export function getDefaultExportsPath(): Promise<string> {
+  return commands.getDefaultExportsPath(noArgs)
+}

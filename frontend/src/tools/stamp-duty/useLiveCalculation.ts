@@ -9,7 +9,7 @@ export function useLiveCalculation(
   executionDate: string | null,
   delayMs: number,
   calculate: (input: CalculationInput, executionDate: string | null) => Promise<CalculationResult>,
-  onResult: (r: CalculationResult) => void,
+  onResult: (r: CalculationResult, input: CalculationInput, executionDate: string | null) => void,
   onStart?: () => void,
   onSettled?: () => void,
 ): void {
@@ -27,7 +27,7 @@ export function useLiveCalculation(
       if (!now) return
       start?.()
       calc(now, date)
-        .then((r) => { if (mine === run.current) take(r) }, () => {})
+        .then((r) => { if (mine === run.current) take(r, now, date) }, () => {})
         .finally(() => { if (mine === run.current) latest.current.onSettled?.() })
     }, delayMs)
     return () => clearTimeout(t)

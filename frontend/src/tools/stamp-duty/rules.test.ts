@@ -3,7 +3,7 @@ import type { CalculationInput, Scenario, StampDutyContextSource, StampDutyDetai
 import {
   addScenario, apartmentsFrom, applyFirstTimeBuyer, considerationFrom, defaultInput, deleteScenario, dwellingsFrom,
   formatEuro, importContext, marketValueFrom, readDraft, residentialPortionFrom, toggleRelief, versusStandard,
-} from './model'
+} from './rules'
 
 function doc(scenarios: Scenario[] = [primary()]): StampDutyDetail {
   return {
