@@ -2,6 +2,7 @@
 // two commands that expose it: `sd_calculate` (the whole result) and the
 // contract screen's `cfs_calculate_stamp_duty` (the total alone).
 #include <cmath>
+#include <map>
 
 #include "modules/stamp_duty/engine/calculate.hpp"
 #include "stamp_duty/sd_fixture.hpp"
@@ -182,6 +183,21 @@ TEST_F(StampDutyEngine, TheRulesWorkedCasesThroughSdCalculate) {
         for (std::size_t i = 0; i < c.adjustments.size(); ++i) {
             EXPECT_EQ(r["relief_adjustments"][i]["relief_id"], c.adjustments[i].first);
             EXPECT_NEAR(r["relief_adjustments"][i]["amount_saved"].get<double>(), c.adjustments[i].second, 1e-6);
+        }
+        // The cases the contract estimate can put (a price and a plain
+        // property class) give it the same total.
+        static const std::map<std::string, std::string> kContractTypes = {
+            {"residential", "House"}, {"non_residential", "Commercial"}, {"agricultural_land", "Agricultural"}};
+        const std::string cls = c.input.value("property_class", std::string("residential"));
+        bool plain = kContractTypes.count(cls) > 0;
+        for (auto it = c.input.begin(); it != c.input.end(); ++it)
+            plain = plain && (it.key() == "consideration" || it.key() == "property_class");
+        if (plain) {
+            EXPECT_NEAR(ok("cfs_calculate_stamp_duty", {{"price", c.input["consideration"]},
+                                                        {"propertyType", kContractTypes.at(cls)},
+                                                        {"isFirstTimeBuyer", false}})
+                            .get<double>(),
+                        c.total, 1e-6);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "services/docgen/minimal_docx.hpp"
 
+#include "base/utf8.hpp"
 #include "services/docgen/escape.hpp"
 #include "services/docgen/zip_io.hpp"
 
@@ -27,7 +28,7 @@ constexpr std::string_view kRels =
 // XML 1.0 admits no C0 control character but tab, line feed and carriage
 // return; one pasted into a name would leave a file Word refuses to open.
 std::string xml_text(std::string_view text) {
-    std::string clean = sanitize_utf8(text);
+    std::string clean = utf8::sanitize(text);
     std::string out;
     out.reserve(clean.size());
     for (char c : clean) {

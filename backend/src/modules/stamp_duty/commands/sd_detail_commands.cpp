@@ -13,7 +13,8 @@
 #include "modules/stamp_duty/engine/calculate.hpp"
 #include "records/matter/matter.hpp"
 #include "services/data_safety/record_change.hpp"
-#include "services/matter_autofill/tool_entry_points.hpp"
+#include "modules/stamp_duty/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
 
 namespace tb::stamp_duty {
 namespace {
@@ -24,15 +25,16 @@ json::UtcDateTime utc_now() {
 }
 
 Result<void> announce(db::Connection& c, AppState& state, const StampDutyDetail& d) {
-    return record_tool_document_change(c, d.matter_id, matter::tools::stamp_duty, json::to_text(d), state.sync_events());
+    return record_tool_document_change(c, d.matter_id, kToolId, json::to_text(d), state.sync_events());
 }
 
 Result<StampDutyDetail> sd_get_detail(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<StampDutyDetail> {
         TB_TRY(StampDutyDetail d, load_sd_matter_data(c, matter_id));
+        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
         // The one way a read stores: the hub had a fact the document lacked.
-        TB_TRY(int filled, autofill::autofill_stamp_duty_detail(c, matter_id, d));
+        TB_TRY(int filled, fill_sd_from_hub(c, m, d));
         if (filled > 0) TB_TRY_VOID(announce(c, state, d));
         recalculate_scenarios(d);
         d.updated_at = utc_now();

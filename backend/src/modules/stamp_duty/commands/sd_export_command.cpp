@@ -8,17 +8,18 @@
 #include <nlohmann/json.hpp>
 
 #include "json/dispatch_bridge.hpp"
+#include "base/file_names.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/stamp_duty/db/sd_store.hpp"
 #include "modules/stamp_duty/docgen/sd_docx.hpp"
 #include "modules/stamp_duty/docgen/sd_pdfs.hpp"
 #include "modules/stamp_duty/docgen/sd_workbook.hpp"
 #include "modules/stamp_duty/engine/export_data.hpp"
+#include "modules/stamp_duty/tool_id.hpp"
 #include "records/matter/matter.hpp"
 #include "records/templates/template_records.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/docgen/export_zip.hpp"
-#include "base/file_names.hpp"
 #include "services/matter_files.hpp"
 
 namespace tb::stamp_duty {
@@ -83,8 +84,8 @@ Result<templates::ExportResult> sd_export_zip(AppState& state, std::string matte
         const std::string file_name = path.filename().empty() ? kFilingFallbackName : files::path_text(path.filename());
         std::optional<std::string> profile_id;
         if (auto m = repo::read_matter(c, matter_id); m.ok()) profile_id = m.value().profile_id;
-        TB_TRY_VOID(db::in_contained_savepoint(c, [&](db::Connection& conn) {
-            return files::file_tool_export(conn, state.data_dir(), matter_id, matter::tools::stamp_duty, "zip", path_text,
+        TB_TRY_VOID(db::in_contained_savepoint(c, "stamp_duty", [&](db::Connection& conn) -> Result<void> {
+            return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, "zip", path_text,
                                            file_name, profile_id);
         }));
         return templates::ExportResult{path_text, files};

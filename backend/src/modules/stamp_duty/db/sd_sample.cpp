@@ -2,6 +2,7 @@
 
 #include "db/app_meta.hpp"
 #include "modules/stamp_duty/db/sd_store.hpp"
+#include "modules/stamp_duty/db/seeds.hpp"
 #include "modules/stamp_duty/engine/calculate.hpp"
 #include "repositories/sqlite/matters.hpp"
 

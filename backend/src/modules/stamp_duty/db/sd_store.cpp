@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "db/app_meta.hpp"
+#include "modules/stamp_duty/engine/hub_autofill.hpp"
 #include "repositories/sqlite/matter_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "base/file_names.hpp"
@@ -43,6 +44,14 @@ Result<StampDutyDetail> save_sd_matter_data(db::Connection& c, StampDutyDetail d
     return load_sd_matter_data(c, d.matter_id);
 }
 
+Result<int> fill_sd_from_hub(db::Connection& c, const matter::Matter& m, StampDutyDetail& d) {
+    const int touched = apply_hub_to_stamp_duty(d, m);
+    if (touched == 0) return 0;
+    TB_TRY(StampDutyDetail stored, save_sd_matter_data(c, d));
+    d = std::move(stored);
+    return touched;
+}
+
 Result<void> touch_matter_stamp(db::Connection& c, const std::string& matter_id) {
     return repo::touch_matter(c, matter_id);
 }
@@ -73,13 +82,6 @@ Result<StampDutySettings> save_sd_bank_details(db::Connection& c, const StampDut
                               s.bank_name, s.account_name, s.iban, s.bic, s.payment_reference_template, now));
     }
     return get_sd_bank_details(c);
-}
-
-Result<void> seed_sd_settings(db::Connection& c) {
-    TB_TRY(std::int64_t rows, c.scalar_int("SELECT COUNT(*) FROM sd_settings WHERE id = 'default'"));
-    if (rows > 0) return ok();
-    TB_TRY_VOID(save_sd_bank_details(c, default_sd_settings()));
-    return ok();
 }
 
 Result<void> record_sd_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,

@@ -11,13 +11,9 @@
 #include "db/sqlite.hpp"
 #include "modules/stamp_duty/records/sd_detail.hpp"
 #include "modules/stamp_duty/records/sd_settings.hpp"
-#include "repositories/sqlite/matter_documents.hpp"
+#include "records/matter/matter.hpp"
 
 namespace tb::stamp_duty {
-
-// The plain document binding the core's hub autofill pass loads and saves
-// through; the tool's own commands use the functions below.
-inline constexpr repo::ToolDocumentStore<StampDutyDetail> kStore{"sd_matter_data", new_stamp_duty_detail};
 
 // The matter's stored document (its `matter_id` always the one asked for),
 // or a new one when it has none (not stored). The matter must be live:
@@ -27,6 +23,10 @@ Result<StampDutyDetail> load_sd_matter_data(db::Connection& c, const std::string
 // Stores the whole document (its `updated_at` becomes now) and answers it as
 // read back. The matter must be live.
 Result<StampDutyDetail> save_sd_matter_data(db::Connection& c, StampDutyDetail d);
+// The hub's facts filled into the loaded document (`apply_hub_to_stamp_duty`);
+// when a field changed the document is saved and replaced by what was stored.
+// Answers the number of fields filled (0: nothing written).
+Result<int> fill_sd_from_hub(db::Connection& c, const matter::Matter& m, StampDutyDetail& d);
 // The stamp of a change to the matter's stamp duty data: `updated_at` now,
 // `sync_version` + 1.
 Result<void> touch_matter_stamp(db::Connection& c, const std::string& matter_id);
@@ -37,8 +37,6 @@ Result<StampDutySettings> get_sd_bank_details(db::Connection& c);
 // Inserts or updates row 'default' with the five texts and `updated_at` now
 // (whatever the record held); answers the row as read back.
 Result<StampDutySettings> save_sd_bank_details(db::Connection& c, const StampDutySettings& s);
-// Stores the default settings when the row is missing; else nothing.
-Result<void> seed_sd_settings(db::Connection& c);
 
 // One row of the export log.
 Result<void> record_sd_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
