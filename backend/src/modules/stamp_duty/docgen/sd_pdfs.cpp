@@ -10,7 +10,7 @@ namespace {
 using docgen::PdfParagraph;
 using docgen::PdfReport;
 
-constexpr double kReportMarginPt = 14 * 2.834646;
+constexpr double kReportMarginMm = 14;
 constexpr std::string_view kTool = "stamp-duty";
 constexpr std::string_view kDisclaimer =
     "INDICATIVE CALCULATION ONLY \xE2\x80\x94 NOT LEGAL OR TAX ADVICE. Verify all figures with Revenue before filing "
@@ -19,7 +19,7 @@ constexpr std::string_view kDisclaimer =
 PdfReport report(std::string title) {
     PdfReport r;
     r.title = std::move(title);
-    r.margin_pt = kReportMarginPt;
+    r.margin_mm = kReportMarginMm;
     return r;
 }
 
@@ -68,11 +68,17 @@ Result<std::string> sd_computation_report_pdf(const StampDutyDetail& d, const Ca
     paragraph(r, "Effective rate: " + rate_text(res.effective_rate_pct, 2) + "%");
     gap(r);
     heading(r, "Band breakdown");
-    const std::vector<int> weights{3, 2, 2, 2};
-    r.flow.push_back(docgen::pdf_table_row({"Band", "Rate", "Amount", "Duty"}, weights, true));
+    docgen::PdfTable bands;
+    bands.weights = {3, 2, 2, 2};
+    auto row = [&](std::vector<std::string> cells, bool bold) {
+        std::vector<PdfParagraph> out;
+        for (auto& c : cells) out.push_back({std::move(c), 12, bold});
+        bands.rows.push_back(std::move(out));
+    };
+    row({"Band", "Rate", "Amount", "Duty"}, true);
     for (const auto& b : res.bands)
-        r.flow.push_back(docgen::pdf_table_row(
-            {b.label, rate_text(b.rate_pct, 1) + "%", money_text(b.taxable_amount), money_text(b.duty_amount)}, weights));
+        row({b.label, rate_text(b.rate_pct, 1) + "%", money_text(b.taxable_amount), money_text(b.duty_amount)}, false);
+    r.flow.push_back(docgen::pdf_table_element(std::move(bands)));
     gap(r);
     if (!res.warnings.empty()) {
         heading(r, "Warnings");
