@@ -214,4 +214,12 @@ std::vector<std::string> pdf_fonts(const std::string& pdf) {
     return out;
 }
 
+std::string pdf_title(const std::string& pdf) {
+    QPDF q;
+    q.processMemoryFile("read-back.pdf", pdf.data(), pdf.size());
+    auto info = q.getTrailer().getKey("/Info");
+    if (!info.isDictionary() || !info.getKey("/Title").isString()) return "";
+    return info.getKey("/Title").getUTF8Value();
+}
+
 }  // namespace tbtest

@@ -15,5 +15,7 @@ std::vector<std::string> pdf_page_texts(const std::string& pdf);
 std::string pdf_text(const std::string& pdf);
 // Base font names used on the pages ("ABCDEF+LiberationSans", ...).
 std::vector<std::string> pdf_fonts(const std::string& pdf);
+// The document's /Title as UTF-8; empty when it has none.
+std::string pdf_title(const std::string& pdf);
 
 }  // namespace tbtest

@@ -480,20 +480,20 @@ cairo_status_t append_to_string(void* closure, const unsigned char* data, unsign
 
 }  // namespace
 
-Result<std::string> render_pdf_report(const PdfReport& report) {
+namespace {
+
+// An A4 PDF with the family loaded, its title set and `draw` doing the pages.
+template <class Draw>
+Result<std::string> render_pdf(std::string_view raw_title, Draw&& draw) {
     TB_TRY(auto fam, load_pdf_font());
     std::string out;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_to_string, &out, kPageW, kPageH);
-    std::string title = clean_text(report.title);
+    std::string title = clean_text(raw_title);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Tollbrae");
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    {
-        Layout layout(cr, *fam, report);
-        for (const auto& p : report.flow) layout.element(p);
-        layout.finish_page();
-    }
+    draw(cr, *fam);
     cairo_status_t st = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
@@ -501,6 +501,65 @@ Result<std::string> render_pdf_report(const PdfReport& report) {
     cairo_surface_destroy(surface);
     if (st != CAIRO_STATUS_SUCCESS) return AppError::other(std::string("PDF rendering failed: ") + cairo_status_to_string(st));
     return out;
+}
+
+}  // namespace
+
+Result<std::string> render_pdf_report(const PdfReport& report) {
+    return render_pdf(report.title, [&](cairo_t* cr, const PdfFontFamily& fam) {
+        Layout layout(cr, fam, report);
+        for (const auto& p : report.flow) layout.element(p);
+        layout.finish_page();
+    });
+}
+
+void PdfPage::push_styled_line(double x_mm, double y_mm, double size_pt, std::string text, bool bold) {
+    PdfPageOp op;
+    op.kind = PdfPageOp::text;
+    op.x_mm = x_mm;
+    op.y_mm = y_mm;
+    op.size_pt = size_pt;
+    op.bold = bold;
+    op.content = std::move(text);
+    ops.push_back(std::move(op));
+}
+
+void PdfPage::push_labelled_box(std::string label, std::string value, double x_mm, double y_mm, double width_mm) {
+    push_styled_line(x_mm, y_mm - 4, 8, std::move(label), true);
+    PdfPageOp box;
+    box.kind = PdfPageOp::rect;
+    box.x_mm = x_mm;
+    box.y_mm = y_mm;
+    box.width_mm = width_mm;
+    box.height_mm = 10;
+    box.rgb[0] = box.rgb[1] = box.rgb[2] = 0.15;
+    box.line_width_pt = 0.5;
+    ops.push_back(std::move(box));
+    if (!value.empty()) push_styled_line(x_mm + 2, y_mm + 5, 9, std::move(value), false);
+}
+
+Result<std::string> render_pdf_page(const PdfPage& page) {
+    constexpr double kPtPerMm = 2.834646;
+    return render_pdf(page.title, [&](cairo_t* cr, const PdfFontFamily& fam) {
+        for (const auto& op : page.ops) {
+            const double x = op.x_mm * kPtPerMm;
+            const double y = op.y_mm * kPtPerMm;  // cairo measures from the top edge
+            cairo_set_source_rgb(cr, op.rgb[0], op.rgb[1], op.rgb[2]);
+            if (op.kind == PdfPageOp::rect) {
+                cairo_set_line_width(cr, op.line_width_pt);
+                cairo_rectangle(cr, x, y, op.width_mm * kPtPerMm, op.height_mm * kPtPerMm);
+                cairo_stroke(cr);
+                continue;
+            }
+            const std::string text = clean_text(op.content);
+            if (text.empty()) continue;
+            cairo_set_font_face(cr, fam.faces[op.bold ? 1 : 0].cairo);
+            cairo_set_font_size(cr, op.size_pt);
+            cairo_move_to(cr, x, y);
+            cairo_show_text(cr, text.c_str());
+        }
+        cairo_show_page(cr);
+    });
 }
 
 PdfParagraph pdf_table_element(PdfTable table) {

@@ -65,6 +65,33 @@ PdfParagraph pdf_table_element(PdfTable table);
 // The flow element that holds a picture.
 PdfParagraph pdf_image_element(PdfImage image);
 
+// One A4 page whose text lines and boxes stand at given places, for forms.
+// Positions are millimetres from the left and top edges; a text's baseline
+// starts at its position. The family's regular and bold faces are used.
+struct PdfPageOp {
+    enum Kind { text, rect } kind = text;
+    double x_mm = 0, y_mm = 0;
+    double width_mm = 0, height_mm = 0;  // rect
+    double size_pt = 12;                 // text
+    bool bold = false;                   // text
+    std::string content;                 // text
+    double rgb[3] = {0, 0, 0};           // fill (text) or stroke (rect)
+    double line_width_pt = 0.5;          // rect
+};
+struct PdfPage {
+    std::string title;  // document metadata
+    std::vector<PdfPageOp> ops;
+    // One line of black text at (x, y).
+    void push_styled_line(double x_mm, double y_mm, double size_pt, std::string text, bool bold);
+    // A form field: its label (bold 8 pt) 4 mm above, a 10 mm high outlined
+    // box of the width whose top-left corner is at (x, y), and the value
+    // (regular 9 pt) inside it when not empty.
+    void push_labelled_box(std::string label, std::string value, double x_mm, double y_mm, double width_mm);
+};
+
+// Renders the page as a one-page PDF. Errors: Other with cairo's status text.
+Result<std::string> render_pdf_page(const PdfPage& page);
+
 // The loaded font family; opaque outside the writer.
 struct PdfFontFamily;
 

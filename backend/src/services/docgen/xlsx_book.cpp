@@ -73,4 +73,16 @@ Result<std::string> XlsxBook::finish() {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+Result<std::string> write_xlsx(const std::vector<XlsxSheet>& sheets) {
+    TB_TRY(XlsxBook book, XlsxBook::create());
+    for (const auto& sheet : sheets) {
+        TB_TRY(int n, book.add_named_sheet(sheet.name));
+        for (const auto& cell : sheet.cells) {
+            if (const auto* t = std::get_if<std::string>(&cell.value)) book.text(n, cell.row, cell.col, *t, cell.bold);
+            else book.number(n, cell.row, cell.col, std::get<double>(cell.value));
+        }
+    }
+    return book.finish();
+}
+
 }  // namespace tb::docgen

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "base/error.hpp"
 
@@ -34,5 +36,25 @@ private:
     explicit XlsxBook(std::unique_ptr<State> s);
     std::unique_ptr<State> s_;
 };
+
+// A whole workbook described as data: named sheets of cells, each a text or
+// a number, bold or plain; written through XlsxBook in the given order.
+struct XlsxCell {
+    int row = 0;  // zero-based
+    int col = 0;
+    std::variant<std::string, double> value;
+    bool bold = false;
+};
+
+struct XlsxSheet {
+    // As Excel allows: at most 31 characters, no brackets, colon, asterisk,
+    // question mark or slashes.
+    std::string name;
+    std::vector<XlsxCell> cells;
+};
+
+// The workbook's bytes. Errors: Other with the workbook library's message (a
+// refused sheet name among them).
+Result<std::string> write_xlsx(const std::vector<XlsxSheet>& sheets);
 
 }  // namespace tb::docgen

@@ -1,5 +1,7 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The stamp duty tool: the matter workspace (calculation, reliefs, the
+// first-time buyer check, scenarios, payment and the document package) and
+// the quick calculator at /stamp-duty/calculator. This file is all the shell
+// reads of it.
 import { Calculator } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,6 +13,8 @@ export default defineTool({
   order: 4,
   nav: { group: 'conveyancing', order: 5 },
   enablement: { defaultOn: true, order: 5 },
+  // The workspace has no routed sections: every sub-page shows it, on its calculator.
   subPages: ['calculators', 'what-if', 'preview', 'export', 'history'],
-  routes: [{ path: 'stamp-duty/calculator', title: 'Stamp duty calculator' }],
+  workspace: () => import('./StampDutyWorkspace'),
+  routes: [{ path: 'stamp-duty/calculator', title: 'Stamp duty calculator', load: () => import('./StandaloneCalculator') }],
 })

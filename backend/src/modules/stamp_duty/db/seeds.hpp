@@ -8,6 +8,6 @@
 
 namespace tb::stamp_duty {
 
-Result<void> seed_defaults(db::Connection& c);
+Result<void> seed_sd_settings(db::Connection& c);
 
 }  // namespace tb::stamp_duty

@@ -1,6 +1,5 @@
 #include "modules/stamp_duty/engine/hub_autofill.hpp"
 
-#include "db/app_meta.hpp"
 #include "services/matter_autofill/fill_rules.hpp"
 #include "services/matter_autofill/hub_facts.hpp"
 
@@ -9,9 +8,10 @@ namespace tb::stamp_duty {
 int apply_hub_to_stamp_duty(StampDutyDetail& doc, const matter::Matter& m) {
     const auto& cp = m.case_profile;
     if (doc.properties.empty()) {
-        // Giving the form a property to show is not itself a change worth a save.
+        // Giving the form a property to show is not itself a change worth a
+        // save; its id is the matter's stable one, so every read shows the same.
         PropertyInfo p;
-        p.id = db::new_uuid_v4();
+        p.id = first_property_id(doc.matter_id);
         if (!cp.folios.empty()) p.folio_number = cp.folios.front();
         doc.properties.push_back(std::move(p));
     }
@@ -23,7 +23,7 @@ int apply_hub_to_stamp_duty(StampDutyDetail& doc, const matter::Matter& m) {
             ++touched;
         }
     }
-    if (auto* scenario = primary_scenario(doc))
+    if (auto* scenario = primary_or_first_scenario(doc))
         touched += autofill::fill_amount(scenario->input.consideration, cp.purchase_price);
     touched += autofill::fill_optional_if_blank(doc.meta.execution_date, m.key_dates.completion);
     return touched;

@@ -1,44 +1,35 @@
 #pragma once
-// The stamp duty tool's per-matter document, as far as opening a matter and
-// keeping it in line with the matter hub need it: the meta block, the
-// properties conveyed, and of each scenario its primary flag and its
-// calculation input's consideration and property class. The parties and
-// each scenario's last result are carried as they are stored until the
-// stamp duty tool declares their records.
+// The stamp duty tool's per-matter document: the instrument's dates and the
+// view choice (meta), the parties, the properties conveyed and the named
+// calculation scenarios, each with its input and its last result. Stored
+// whole as JSON in `sd_matter_data`; other tools read it by its keys (the
+// closing statement takes the primary scenario's total and consideration,
+// the diary its deadlines), so the keys and their order are a stored format.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "json/date_time.hpp"
 #include "json/json.hpp"
+#include "modules/stamp_duty/records/calculation.hpp"
 
 namespace tb::stamp_duty {
-
-enum class PropertyClass { residential, non_residential, mixed, agricultural_land, apartments };
-TB_JSON_ENUM(PropertyClass)
-
-struct CalculationInput {
-    double consideration = 0.0;  // euro
-    PropertyClass property_class = PropertyClass::residential;
-    bool operator==(const CalculationInput&) const = default;
-};
-TB_JSON_RECORD(CalculationInput)
 
 struct Scenario {
     std::string id;
     std::string name;
     bool is_primary = false;
     CalculationInput input;
-    std::optional<nlohmann::json> result;
+    std::optional<CalculationResult> result;  // never trusted as stored: recomputed on every read and save
     bool operator==(const Scenario&) const = default;
 };
 TB_JSON_RECORD(Scenario)
 
 struct StampDutyMatterMeta {
     std::optional<std::string> instrument_date;
-    std::optional<std::string> execution_date;
+    std::optional<std::string> execution_date;  // "%Y-%m-%d"; the deadlines follow from it
     bool reminder_enabled = true;
     std::int32_t reminder_days_before = 7;
     std::optional<std::string> notes;
@@ -46,6 +37,19 @@ struct StampDutyMatterMeta {
     bool operator==(const StampDutyMatterMeta&) const = default;
 };
 TB_JSON_RECORD(StampDutyMatterMeta)
+
+// A party to the instrument. The role is free text; the tool itself writes
+// "transferee" for the purchaser and the documents look for exactly that.
+struct Party {
+    std::string id;
+    std::string role;
+    std::string full_name;
+    std::optional<std::string> pps_number;
+    std::optional<std::string> address;
+    std::optional<std::string> relationship;
+    bool operator==(const Party&) const = default;
+};
+TB_JSON_RECORD(Party)
 
 struct PropertyInfo {
     std::string id;
@@ -61,20 +65,35 @@ struct StampDutyDetail {
     std::int32_t schema_version = 1;
     std::string matter_id;
     StampDutyMatterMeta meta;
-    std::vector<nlohmann::json> parties;
+    std::vector<Party> parties;
     std::vector<PropertyInfo> properties;
     std::vector<Scenario> scenarios;
-    std::string created_at;
-    std::string updated_at;
+    json::UtcDateTime created_at;
+    json::UtcDateTime updated_at;
     bool operator==(const StampDutyDetail&) const = default;
 };
 TB_JSON_RECORD(StampDutyDetail)
 
-// A new document holds one primary scenario, "Standard", with nothing entered.
+// A new document: one primary scenario, "Standard", with the default input
+// and no result; both stamps now. Its scenario id is the matter's stable
+// first-scenario id, so a matter read again before its first save shows the
+// same scenario.
 StampDutyDetail new_stamp_duty_detail(const std::string& matter_id);
 
-// The scenario the calculator edits: the first primary one, else the first;
-// null when there are none.
+// The ids of what a document is given before the user has stored anything:
+// derived from the matter id, the same on every read, and distinct from every
+// other matter's.
+std::string first_scenario_id(std::string_view matter_id);
+std::string first_property_id(std::string_view matter_id);
+
+// The scenario the calculator edits: the first primary one; null when none is.
 Scenario* primary_scenario(StampDutyDetail& d);
+const Scenario* primary_scenario(const StampDutyDetail& d);
+// The primary scenario, else the first one (what the hub fills and the
+// diary reads); null for a document without scenarios.
+Scenario* primary_or_first_scenario(StampDutyDetail& d);
+
+// The first party whose role is exactly `role`; null when none is.
+const Party* first_party_with_role(const StampDutyDetail& d, std::string_view role);
 
 }  // namespace tb::stamp_duty

@@ -1,0 +1,36 @@
+#pragma once
+// The stamp duty engine, shared by the stamp duty tool and the contract
+// tool's estimate: taxable base, bands by property class, reliefs, warnings
+// and notes, the filing and payment deadline (execution date + 44 days) and
+// the rules version. It never fails; amounts are unrounded euros.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "modules/stamp_duty/records/calculation.hpp"
+#include "modules/stamp_duty/records/sd_detail.hpp"
+
+namespace tb::stamp_duty {
+
+// Today's date in UTC (the only outside value the engine reads).
+std::chrono::year_month_day utc_today();
+
+// `today` dates the farm consolidation scheme's expiry notice; callers other
+// than tests leave it to the clock.
+CalculationResult calculate_stamp_duty(const CalculationInput& input, const std::optional<std::string>& execution_date,
+                                       std::chrono::year_month_day today = utc_today());
+
+// One result per input, in input order, all at the same execution date.
+std::vector<CalculationResult> calculate_scenarios(const std::vector<CalculationInput>& inputs,
+                                                   const std::optional<std::string>& execution_date);
+
+// Replaces every scenario's result by the engine's answer for its input at
+// the document's execution date; nothing else changes.
+void recalculate_scenarios(StampDutyDetail& d);
+
+// The date 44 days after a "%Y-%m-%d" date, in the same form; none when the
+// text is no such date.
+std::optional<std::string> filing_deadline_for(const std::optional<std::string>& execution_date);
+
+}  // namespace tb::stamp_duty

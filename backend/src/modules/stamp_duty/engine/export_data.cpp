@@ -1,0 +1,58 @@
+#include "modules/stamp_duty/engine/export_data.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace tb::stamp_duty {
+
+std::vector<NamedResult> scenarios_with_results(const std::vector<Scenario>& scenarios) {
+    std::vector<NamedResult> out;
+    for (const auto& s : scenarios)
+        if (s.result) out.push_back({&s.name, &*s.result});
+    return out;
+}
+
+std::vector<std::string> collect_full_names(const nlohmann::json& list) {
+    std::vector<std::string> out;
+    if (!list.is_array()) return out;
+    for (const auto& e : list) {
+        if (!e.is_object()) continue;
+        auto it = e.find("fullName");
+        if (it != e.end() && it->is_string()) out.push_back(it->get<std::string>());
+    }
+    return out;
+}
+
+ReturnPrefill build_return_prefill(const StampDutyDetail& d, const CalculationResult& result,
+                                   const std::optional<std::string>& reference) {
+    ReturnPrefill p;
+    const Party* transferee = first_party_with_role(d, "transferee");
+    const Party* transferor = first_party_with_role(d, "transferor");
+    p.transferee = transferee ? transferee->full_name : "Transferee";
+    p.transferor = transferor ? transferor->full_name : "Transferor";
+    p.property_address = d.properties.empty() ? "Property address" : d.properties.front().address;
+    if (const Scenario* s = primary_scenario(d)) p.reliefs_claimed = relief_labels(s->input.reliefs);
+    p.instrument_date = d.meta.instrument_date;
+    p.reference = reference;
+    p.consideration = result.taxable_base;
+    p.stamp_duty = result.total_duty;
+    return p;
+}
+
+std::string amount_text(double amount) {
+    // To the cent with halves to the even cent, then printed exactly.
+    const double cents = std::nearbyint(amount * 100.0);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", cents / 100.0);
+    return buf;
+}
+
+std::string money_text(double amount) { return "\xE2\x82\xAC" + amount_text(amount); }
+
+std::string rate_text(double pct, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, pct);
+    return buf;
+}
+
+}  // namespace tb::stamp_duty

@@ -1,0 +1,49 @@
+#pragma once
+// What the stamp duty documents are drawn from, worked out of the document
+// before any of them is made: the calculated scenarios, the return prefill's
+// values, and the buyers' names found in another tool's data. Pure.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "modules/stamp_duty/records/sd_detail.hpp"
+
+namespace tb::stamp_duty {
+
+// (name, result) of every scenario that has a result, in document order.
+struct NamedResult {
+    const std::string* name;
+    const CalculationResult* result;
+};
+std::vector<NamedResult> scenarios_with_results(const std::vector<Scenario>& scenarios);
+
+// For each element that is an object whose "fullName" is a string: that
+// string; everything else is skipped.
+std::vector<std::string> collect_full_names(const nlohmann::json& list);
+
+// The boxes of the stamp duty return prefill.
+struct ReturnPrefill {
+    std::string transferee;
+    std::string transferor;
+    std::string property_address;
+    std::vector<std::string> reliefs_claimed;
+    std::optional<std::string> instrument_date;
+    std::optional<std::string> reference;
+    double consideration = 0.0;  // the taxable base (the market value of a gift)
+    double stamp_duty = 0.0;
+};
+ReturnPrefill build_return_prefill(const StampDutyDetail& d, const CalculationResult& result,
+                                   const std::optional<std::string>& reference);
+
+// The PDFs' and Word files' money: "€" and two decimals, no grouping
+// ("€485000.00"); an exact half cent goes to the even cent.
+std::string money_text(double amount);
+// Two decimals, no "€" (the prefill's boxes carry it in their labels).
+std::string amount_text(double amount);
+// A rate with the given number of decimals and no "%".
+std::string rate_text(double pct, int decimals);
+
+}  // namespace tb::stamp_duty

@@ -1,0 +1,148 @@
+#include "modules/stamp_duty/engine/reliefs.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "modules/stamp_duty/engine/revenue_links.hpp"
+
+namespace tb::stamp_duty {
+
+namespace {
+
+bool yes(const std::optional<bool>& answer) { return answer.value_or(false); }
+
+// The net-difference duty of farm consolidation: each band's share of the
+// base, times the net difference, times the band's rate, in that order.
+double farm_consolidation_duty(double taxable_base, double net, const std::vector<DutyBand>& bands) {
+    if (taxable_base <= 0 || bands.empty()) return 0.0;
+    double duty = 0.0;
+    for (const auto& b : bands) duty += (b.taxable_amount / taxable_base) * net * (b.rate_pct / 100.0);
+    return duty;
+}
+
+std::string two_decimals(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+CalculationWarning note(WarningSeverity severity, std::string code, std::string message, std::string plain,
+                        std::string_view path) {
+    return CalculationWarning{severity, std::move(code), std::move(message), std::move(plain), revenue::page(path)};
+}
+
+// 31 December 2025, the last day of the farm consolidation scheme.
+constexpr std::chrono::year_month_day kFarmConsolidationEnd{std::chrono::year{2025}, std::chrono::December,
+                                                            std::chrono::day{31}};
+
+}  // namespace
+
+bool relief_eligible(ReliefCode code, const ReliefAnswers& a) {
+    switch (code) {
+        case ReliefCode::consanguinity: return yes(a.related_to_transferor) && yes(a.will_farm_six_years);
+        case ReliefCode::young_trained_farmer:
+            return yes(a.under_35) && yes(a.has_agricultural_qualification) && yes(a.submitted_teagasc_plan);
+        case ReliefCode::farm_consolidation: return a.sale_price.has_value() && yes(a.teagasc_certificate);
+        case ReliefCode::farmland_lease:
+            return a.lease_years && *a.lease_years >= 6 && *a.lease_years <= 35 && yes(a.has_agricultural_qualification);
+        case ReliefCode::spouse_transfer: return yes(a.spouse_or_civil_partner);
+        case ReliefCode::partition: return true;
+        case ReliefCode::charitable: return yes(a.charitable_body);
+        case ReliefCode::first_time_buyer_vacant:
+            return yes(a.is_first_time_buyer) && yes(a.property_vacant_12_months) && yes(a.will_renovate_and_occupy) &&
+                   yes(a.deed_of_assurance);
+    }
+    return false;
+}
+
+ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double taxable_base,
+                            const std::vector<DutyBand>& bands) {
+    ReliefOutcome out;
+    out.duty = duty;
+    const ReliefAnswers& a = input.relief_answers;
+    for (ReliefCode code : input.reliefs) {
+        if (!relief_eligible(code, a)) continue;
+        double next = 0.0;
+        std::string description;
+        switch (code) {
+            case ReliefCode::consanguinity:
+                next = 0.01 * taxable_base;
+                description = "Consanguinity relief \xE2\x80\x94 1% rate on qualifying land transfer";
+                break;
+            case ReliefCode::young_trained_farmer:
+                description = "Young trained farmer relief \xE2\x80\x94 exempt (subject to State Aid cap)";
+                break;
+            case ReliefCode::farm_consolidation: {
+                const double net = std::max(taxable_base - *a.sale_price, 0.0);
+                next = farm_consolidation_duty(taxable_base, net, bands);
+                description = "Farm consolidation \xE2\x80\x94 duty on net difference (\xE2\x82\xAC" + two_decimals(net) + ")";
+                break;
+            }
+            case ReliefCode::farmland_lease:
+                next = std::min(out.duty, 1.0);
+                description = "Farmland lease relief \xE2\x80\x94 reduced fixed duty";
+                break;
+            case ReliefCode::spouse_transfer:
+            case ReliefCode::partition:
+            case ReliefCode::charitable:
+                description = std::string(relief_label(code)) + " \xE2\x80\x94 full exemption";
+                break;
+            case ReliefCode::first_time_buyer_vacant:
+                description = "Vacant property refurbishment \xE2\x80\x94 deed of assurance exempt";
+                break;
+        }
+        out.adjustments.push_back(
+            ReliefAdjustment{std::string(json::enum_name(code)), std::move(description), std::max(out.duty - next, 0.0)});
+        out.duty = next;
+    }
+    return out;
+}
+
+std::vector<CalculationWarning> relief_notes(const CalculationInput& input, std::chrono::year_month_day today) {
+    std::vector<CalculationWarning> out;
+    const ReliefAnswers& a = input.relief_answers;
+    for (ReliefCode code : input.reliefs) {
+        if (code != ReliefCode::partition && !relief_eligible(code, a)) {
+            const std::string label(relief_label(code));
+            out.push_back(note(WarningSeverity::amber, "relief_incomplete_" + std::string(json::enum_name(code)),
+                               label + " selected but eligibility questions are incomplete.",
+                               "You selected " + label +
+                                   " but have not confirmed all eligibility requirements. Please complete the relief "
+                                   "checklist or remove this relief.",
+                               revenue::kExemptionsAndReliefs));
+        }
+        if (code == ReliefCode::young_trained_farmer) {
+            out.push_back(note(WarningSeverity::info, "ytf_state_aid",
+                               "Young trained farmer relief is subject to EU State Aid limits.",
+                               "This relief has a maximum amount under EU State Aid rules. Confirm the available relief "
+                               "with Revenue before relying on a full exemption.",
+                               revenue::kReliefsForFarmers));
+        } else if (code == ReliefCode::farm_consolidation) {
+            if (std::chrono::sys_days{today} > std::chrono::sys_days{kFarmConsolidationEnd})
+                out.push_back(note(WarningSeverity::red, "farm_consolidation_expired",
+                                   "Farm consolidation relief scheme expired 31 December 2025.",
+                                   "This relief scheme has ended. It may still apply only if your deed was signed before "
+                                   "1 January 2026. Please check the instrument date with your solicitor.",
+                                   revenue::kReliefsForFarmers));
+        } else if (code == ReliefCode::first_time_buyer_vacant && yes(a.is_first_time_buyer)) {
+            if (yes(a.property_vacant_12_months) && yes(a.will_renovate_and_occupy) && yes(a.deed_of_assurance))
+                out.push_back(note(WarningSeverity::info, "ftb_vacant_relief_applied",
+                                   "Vacant property refurbishment relief \xE2\x80\x94 full exemption applied.",
+                                   "Stamp duty exemption applies to the qualifying deed of assurance for a first-time "
+                                   "buyer renovating a vacant home. Confirm vacancy and renovation conditions with "
+                                   "Revenue before completion.",
+                                   revenue::kBuyingPropertyReliefs));
+            else
+                out.push_back(note(WarningSeverity::info, "ftb_standard_rates",
+                                   "First-time buyer \xE2\x80\x94 standard residential rates apply.",
+                                   "There is no general first-time buyer stamp duty discount on a standard residential "
+                                   "purchase in 2026. Help to Buy (income tax rebate) may apply separately for new "
+                                   "builds \xE2\x80\x94 check Revenue guidance.",
+                                   revenue::kResidentialRates));
+        }
+    }
+    return out;
+}
+
+}  // namespace tb::stamp_duty

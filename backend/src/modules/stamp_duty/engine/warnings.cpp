@@ -1,0 +1,77 @@
+#include "modules/stamp_duty/engine/warnings.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "modules/stamp_duty/engine/revenue_links.hpp"
+
+namespace tb::stamp_duty {
+
+namespace {
+
+CalculationWarning warning(WarningSeverity severity, std::string code, std::string message, std::string plain,
+                           std::optional<std::string> ref = std::nullopt) {
+    return CalculationWarning{severity, std::move(code), std::move(message), std::move(plain), std::move(ref)};
+}
+
+// The whole euro nearest to the amount (a half goes to the even euro), with
+// no separators: 123456.7 reads "123457".
+std::string whole_euros(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", std::nearbyint(v));
+    return buf;
+}
+
+}  // namespace
+
+std::vector<CalculationWarning> calculation_warnings(const CalculationInput& input, double taxable_base,
+                                                     double total_duty) {
+    std::vector<CalculationWarning> out;
+    const int n = input.dwellings_12_month_total;
+    const bool residential = input.property_class == PropertyClass::residential;
+    out.push_back(warning(WarningSeverity::info, "disclaimer",
+                          "Indicative calculation only \xE2\x80\x94 not legal or tax advice.",
+                          "These figures are a working estimate only. Your solicitor must verify all amounts with "
+                          "Revenue before filing a return or making payment.",
+                          revenue::page(revenue::kResidentialRates)));
+    if (residential && taxable_base > 1'500'000.0)
+        out.push_back(warning(WarningSeverity::amber, "high_value_residential",
+                              "Consideration exceeds \xE2\x82\xAC" "1.5m \xE2\x80\x94 6% rate applies to excess.",
+                              "This is a high-value residential purchase. The top stamp duty rate of 6% applies to the "
+                              "portion over \xE2\x82\xAC" "1.5 million."));
+    // The 15 % warning looks at the class and the count only: it is given even
+    // when apartments keep the purchase itself on the residential scale.
+    if (residential && n >= 10) {
+        out.push_back(warning(WarningSeverity::red, "bulk_purchase_15",
+                              "10+ dwellings in 12 months \xE2\x80\x94 15% rate (Section 31E).",
+                              "Based on the number you entered, the higher 15% stamp duty rate may apply. Please confirm "
+                              "with your client how many homes they have bought in the last 12 months, including this one.",
+                              revenue::page(revenue::kSection31E)));
+    } else {
+        if (n == 8 || n == 9)
+            out.push_back(warning(WarningSeverity::amber, "bulk_purchase_approaching",
+                                  std::to_string(n) +
+                                      " dwellings in 12 months \xE2\x80\x94 approaching 10-dwelling threshold.",
+                                  "You are approaching the 10-home threshold where a 15% rate applies. Ask your client "
+                                  "about any other residential purchases in the past year."));
+        if (input.property_class == PropertyClass::mixed && !input.residential_portion_pct)
+            out.push_back(warning(WarningSeverity::amber, "mixed_use_split",
+                                  "Mixed-use property \xE2\x80\x94 residential/non-residential split required.",
+                                  "For mixed-use property, you need to agree how much of the price relates to the home "
+                                  "part and how much to the commercial part."));
+    }
+    if (input.is_gift && !input.market_value)
+        out.push_back(warning(WarningSeverity::red, "gift_no_market_value", "Gift transfer without market value.",
+                              "When property is transferred as a gift, stamp duty is based on market value. Please "
+                              "enter the market value."));
+    if (total_duty > 100'000.0)
+        out.push_back(warning(WarningSeverity::amber, "high_duty_amount",
+                              "Stamp duty exceeds \xE2\x82\xAC" + whole_euros(total_duty) +
+                                  " \xE2\x80\x94 verify before filing.",
+                              "This is a large stamp duty amount. Double-check all figures before sending payment "
+                              "instructions to your client."));
+    return out;
+}
+
+}  // namespace tb::stamp_duty

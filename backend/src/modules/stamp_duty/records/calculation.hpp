@@ -1,0 +1,119 @@
+#pragma once
+// One stamp duty calculation: what the user states about an instrument
+// (CalculationInput, with the reliefs claimed and the answers to their
+// questions) and what the engine makes of it (CalculationResult, with its
+// bands, relief adjustments and warnings). Amounts are euros held as
+// unrounded reals; rates are per cent (1.0 is 1 %). These keys are stored in
+// every matter's stamp duty document and read by other tools, so they are a
+// stored format.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/json.hpp"
+#include "modules/stamp_duty/records/relief_code.hpp"
+
+namespace tb::stamp_duty {
+
+// The version of the rate rules; written into every result and the rate
+// table, changed together with the bands at each annual Budget.
+inline constexpr std::string_view kRulesVersion = "2026.1";
+
+enum class PropertyClass { residential, non_residential, mixed, agricultural_land, apartments };
+TB_JSON_ENUM(PropertyClass)
+
+enum class WarningSeverity { info, amber, red };
+TB_JSON_ENUM(WarningSeverity)
+
+// The reliefs' eligibility questions; absent means unanswered, which counts
+// as "no" everywhere.
+struct ReliefAnswers {
+    std::optional<bool> related_to_transferor;
+    std::optional<bool> will_farm_six_years;
+    std::optional<bool> under_35;
+    std::optional<bool> has_agricultural_qualification;
+    std::optional<bool> submitted_teagasc_plan;
+    std::optional<bool> spouse_or_civil_partner;
+    std::optional<bool> teagasc_certificate;
+    std::optional<double> sale_price;
+    std::optional<std::int32_t> lease_years;
+    std::optional<bool> charitable_body;
+    std::optional<bool> is_first_time_buyer;
+    std::optional<bool> property_vacant_12_months;
+    std::optional<bool> will_renovate_and_occupy;
+    std::optional<bool> deed_of_assurance;
+    bool operator==(const ReliefAnswers&) const = default;
+};
+TB_JSON_RECORD(ReliefAnswers)
+
+struct CalculationInput {
+    PropertyClass property_class = PropertyClass::residential;
+    double consideration = 0.0;
+    std::optional<double> market_value;
+    bool is_gift = false;
+    std::optional<double> residential_portion_pct;
+    std::int32_t dwelling_count_this = 1;  // carried, never calculated with
+    std::int32_t dwellings_12_month_total = 1;
+    std::int32_t apartment_count = 0;
+    std::vector<ReliefCode> reliefs;  // in the order the user claimed them
+    ReliefAnswers relief_answers;
+    bool operator==(const CalculationInput&) const = default;
+};
+TB_JSON_RECORD(CalculationInput)
+
+struct DutyBand {
+    std::string label;
+    double from = 0.0;
+    std::optional<double> to;  // none: an open band
+    double rate_pct = 0.0;
+    double taxable_amount = 0.0;
+    double duty_amount = 0.0;
+    bool operator==(const DutyBand&) const = default;
+};
+TB_JSON_RECORD(DutyBand)
+
+struct ReliefAdjustment {
+    std::string relief_id;
+    std::string description;
+    double amount_saved = 0.0;
+    bool operator==(const ReliefAdjustment&) const = default;
+};
+TB_JSON_RECORD(ReliefAdjustment)
+
+struct CalculationWarning {
+    WarningSeverity severity = WarningSeverity::info;
+    std::string code;
+    std::string message;
+    std::string plain_language;
+    std::optional<std::string> revenue_ref;
+    bool operator==(const CalculationWarning&) const = default;
+};
+TB_JSON_RECORD(CalculationWarning)
+
+struct CalculationResult {
+    double total_duty = 0.0;
+    double standard_duty = 0.0;
+    double effective_rate_pct = 0.0;
+    std::vector<DutyBand> bands;
+    std::vector<ReliefAdjustment> relief_adjustments;
+    std::vector<CalculationWarning> warnings;
+    std::optional<std::string> filing_deadline;
+    std::optional<std::string> payment_deadline;
+    std::string rules_version;
+    double taxable_base = 0.0;
+    bool operator==(const CalculationResult&) const = default;
+};
+TB_JSON_RECORD(CalculationResult)
+
+// What the calculator, a new document's scenario and the sample data start
+// from: a residential purchase of nothing, one dwelling, no reliefs.
+CalculationInput default_calculation_input();
+
+// The label a relief code is shown and printed with.
+std::string_view relief_label(ReliefCode code);
+// The labels of the codes in list order, duplicates kept.
+std::vector<std::string> relief_labels(const std::vector<ReliefCode>& codes);
+
+}  // namespace tb::stamp_duty

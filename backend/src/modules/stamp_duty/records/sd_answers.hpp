@@ -1,0 +1,53 @@
+#pragma once
+// The stamp duty commands' other answers: one source of facts the workspace
+// can import (the matter context) and the published rate table.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/json.hpp"
+
+namespace tb::stamp_duty {
+
+// What one place of the system already knows about the matter's purchase.
+// `source_tool` is "case-hub", "contract-for-sale", "pra-builder" or "core".
+struct StampDutyContextSource {
+    std::string source_tool;
+    std::optional<std::string> client_name;
+    std::optional<std::string> reference;
+    std::optional<std::string> property_address;
+    std::optional<double> consideration;
+    std::optional<std::string> property_type;
+    std::vector<std::string> buyers;
+    std::optional<std::string> execution_date;
+    bool operator==(const StampDutyContextSource&) const = default;
+};
+TB_JSON_RECORD(StampDutyContextSource)
+
+struct RateBand {
+    std::string label;
+    double from = 0.0;
+    std::optional<double> to;
+    double rate_pct = 0.0;
+    std::string applies_to;  // a property class
+    bool operator==(const RateBand&) const = default;
+};
+TB_JSON_RECORD(RateBand)
+
+struct RateTable {
+    std::string version;
+    std::string effective_from;
+    std::string revenue_url;
+    std::string maintenance_note;
+    std::vector<RateBand> residential_bands;
+    std::string apartment_note;
+    double non_residential_rate_pct = 0.0;
+    double bulk_purchase_rate_pct = 0.0;
+    std::int32_t bulk_threshold_dwellings = 0;
+    std::int32_t filing_days_after_execution = 0;
+    bool operator==(const RateTable&) const = default;
+};
+TB_JSON_RECORD(RateTable)
+
+}  // namespace tb::stamp_duty

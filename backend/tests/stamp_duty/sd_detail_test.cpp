@@ -1,0 +1,245 @@
+// A matter's stamp duty document through the commands: read, saved and read
+// again with every scenario recomputed; the sample calculation; the firm's
+// bank details; and what a failure part-way leaves behind.
+#include "stamp_duty/sd_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+using StampDutyDetail = StampDutyFixture;
+
+json without_stamp(json d) {
+    d.erase("updated_at");
+    return d;
+}
+
+TEST_F(StampDutyDetail, AFreshDocumentIsCalculatedButNotStoredAndKeepsItsIdsBetweenReads) {
+    const std::string id = make_matter();
+    json a = get_detail(id);
+    EXPECT_EQ(a["schema_version"], 1);
+    EXPECT_EQ(a["matter_id"], id);
+    ASSERT_EQ(a["scenarios"].size(), 1u);
+    const json& s = a["scenarios"][0];
+    EXPECT_EQ(s["name"], "Standard");
+    EXPECT_EQ(s["is_primary"], true);
+    EXPECT_EQ(s["input"], json::parse(R"({"property_class":"residential","consideration":0.0,"market_value":null,
+        "is_gift":false,"residential_portion_pct":null,"dwelling_count_this":1,"dwellings_12_month_total":1,
+        "apartment_count":0,"reliefs":[],"relief_answers":{"related_to_transferor":null,"will_farm_six_years":null,
+        "under_35":null,"has_agricultural_qualification":null,"submitted_teagasc_plan":null,
+        "spouse_or_civil_partner":null,"teagasc_certificate":null,"sale_price":null,"lease_years":null,
+        "charitable_body":null,"is_first_time_buyer":null,"property_vacant_12_months":null,
+        "will_renovate_and_occupy":null,"deed_of_assurance":null}})"));
+    EXPECT_EQ(s["result"]["total_duty"], 0.0);
+    EXPECT_EQ(s["result"]["warnings"][0]["code"], "disclaimer");
+    ASSERT_EQ(a["properties"].size(), 1u);  // the hub gives the form a property to show
+    EXPECT_EQ(a["properties"][0]["address"], "");
+    EXPECT_EQ(a["meta"], json::parse(R"({"instrument_date":null,"execution_date":null,"reminder_enabled":true,
+        "reminder_days_before":7,"notes":null,"simple_view":false})"));
+    EXPECT_EQ(stored_rows(id), 0);
+
+    // Read again before any save: the same scenario and property, so an edit
+    // made on the first answer still finds its scenario.
+    json b = get_detail(id);
+    EXPECT_EQ(b["scenarios"][0]["id"], a["scenarios"][0]["id"]);
+    EXPECT_EQ(b["properties"][0]["id"], a["properties"][0]["id"]);
+    EXPECT_NE(b["updated_at"], a["updated_at"]);  // the answer's own time
+    EXPECT_NE(get_detail(make_matter("Another"))["scenarios"][0]["id"], a["scenarios"][0]["id"]);
+    EXPECT_EQ(stored_rows(id), 0);
+}
+
+TEST_F(StampDutyDetail, GetSaveGetRoundTripsWithResultsRecomputed) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    const std::int64_t before = matter_version(id);
+    d["meta"]["execution_date"] = "2026-03-01";
+    d["scenarios"][0]["input"]["consideration"] = 485000;
+    d["scenarios"][0]["result"] = nullptr;
+    json stale = d["scenarios"][0];
+    stale["id"] = "s-second";
+    stale["name"] = "Scenario 2";
+    stale["is_primary"] = false;
+    stale["input"]["consideration"] = 2000000;
+    stale["result"] = get_detail(id)["scenarios"][0]["result"];  // a result of another input and date
+    d["scenarios"].push_back(stale);
+    d["parties"] = {{{"id", "p1"}, {"role", "transferee"}, {"full_name", "Aoife Murphy"}}};
+
+    json saved = save_detail(d);
+    EXPECT_EQ(saved["scenarios"][0]["result"]["total_duty"], 4850.0);
+    EXPECT_EQ(saved["scenarios"][0]["result"]["filing_deadline"], "2026-04-14");
+    EXPECT_EQ(saved["scenarios"][1]["result"]["total_duty"], 50000.0);
+    EXPECT_EQ(saved["scenarios"][1]["result"]["payment_deadline"], "2026-04-14");
+    EXPECT_EQ(saved["parties"][0], json::parse(R"({"id":"p1","role":"transferee","full_name":"Aoife Murphy",
+        "pps_number":null,"address":null,"relationship":null})"));
+    EXPECT_EQ(stored_rows(id), 1);
+    EXPECT_EQ(count("SELECT sync_version FROM sd_matter_data WHERE matter_id = '" + id + "'"), 1);
+    EXPECT_EQ(matter_version(id), before + 1);
+    EXPECT_EQ(stored(id)["scenarios"][1]["result"]["total_duty"], 50000.0);  // the recomputed results are stored
+
+    json again = get_detail(id);
+    EXPECT_EQ(without_stamp(again), without_stamp(saved));
+    EXPECT_EQ(matter_version(id), before + 1);  // a read does not stamp the matter
+
+    // A stored result of an earlier execution date comes back at the current one.
+    json changed = stored(id);
+    changed["meta"]["execution_date"] = "2026-03-31";
+    exec("UPDATE sd_matter_data SET data_json = ?1 WHERE matter_id = ?2", changed.dump(), id);
+    EXPECT_EQ(get_detail(id)["scenarios"][0]["result"]["filing_deadline"], "2026-05-14");
+
+    save_detail(again);
+    EXPECT_EQ(count("SELECT sync_version FROM sd_matter_data WHERE matter_id = '" + id + "'"), 2);
+}
+
+TEST_F(StampDutyDetail, StoredDocumentsOfEarlierBuildsStillOpen) {
+    const std::string id = make_matter();
+    // As the intake's prefill and the hub's autofill stored it: an input of
+    // two keys, parties untyped and empty, no results.
+    exec("INSERT INTO sd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", id,
+         R"({"schema_version":1,"matter_id":"elsewhere","meta":{"instrument_date":null,"execution_date":null,
+         "reminder_enabled":true,"reminder_days_before":7,"notes":null,"simple_view":false},"parties":[],
+         "properties":[{"id":"p","address":"1 Main St","county":null,"eircode":null,"folio_number":null}],
+         "scenarios":[{"id":"s1","name":"Standard","is_primary":true,"input":{"consideration":350000.0,
+         "property_class":"residential"},"result":null}],"created_at":"2026-01-01T10:00:00+01:00",
+         "updated_at":"2026-01-01T10:00:00.123+00:00"})",
+         "2026-01-01T09:00:00Z");
+    json d = get_detail(id);
+    EXPECT_EQ(d["matter_id"], id);
+    EXPECT_EQ(d["created_at"], "2026-01-01T09:00:00Z");
+    EXPECT_EQ(d["scenarios"][0]["id"], "s1");
+    EXPECT_EQ(d["scenarios"][0]["input"]["dwellings_12_month_total"], 1);
+    EXPECT_EQ(d["scenarios"][0]["result"]["total_duty"], 3500.0);
+
+    exec("UPDATE sd_matter_data SET data_json = '{}' WHERE matter_id = ?1", id);
+    EXPECT_EQ(fail("sd_get_detail", {{"matterId", id}}).rfind("Serialization error: missing field `matter_id`", 0), 0u);
+    EXPECT_EQ(text("SELECT data_json FROM sd_matter_data WHERE matter_id = '" + id + "'"), "{}");
+}
+
+TEST_F(StampDutyDetail, MissingOrDeletedMattersAreNotFoundAndNothingIsWritten) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    ok("delete_matter", {{"id", id}});
+    EXPECT_EQ(fail("sd_save_detail", {{"detail", d}}), "Not found: Matter not found: " + id);
+    EXPECT_EQ(fail("sd_get_detail", {{"matterId", id}}), "Not found: Matter not found: " + id);
+    EXPECT_EQ(fail("sd_load_sample_data", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+    EXPECT_EQ(stored_rows(id), 0);
+    json bad = d;
+    bad["meta"].erase("reminder_enabled");
+    bad.erase("scenarios");
+    bad["scenarios"] = {{{"id", "x"}, {"name", "n"}, {"is_primary", true}}};
+    EXPECT_EQ(fail("sd_save_detail", {{"detail", bad}}),
+              "invalid args `detail` for command `sd_save_detail`: missing field `input`");
+}
+
+// Each command is one transaction: when the matter cannot be stamped, the
+// document's save is undone with it.
+TEST_F(StampDutyDetail, AFailurePartWayLeavesNothingHalfWritten) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    d["scenarios"][0]["input"]["consideration"] = 300000;
+    exec("DELETE FROM sd_settings");
+    exec("CREATE TRIGGER refuse_stamp BEFORE UPDATE OF sync_version ON matters "
+         "BEGIN SELECT RAISE(ABORT, 'matter is read-only'); END");
+    EXPECT_EQ(fail("sd_save_detail", {{"detail", d}}), "Database error: matter is read-only");
+    EXPECT_EQ(stored_rows(id), 0);
+    EXPECT_EQ(fail("sd_load_sample_data", {{"matterId", id}}), "Database error: matter is read-only");
+    EXPECT_EQ(stored_rows(id), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sd_settings"), 0);
+    exec("DROP TRIGGER refuse_stamp");
+    save_detail(d);
+    EXPECT_EQ(stored(id)["scenarios"][0]["input"]["consideration"], 300000.0);
+}
+
+TEST_F(StampDutyDetail, TheHubFillsWhatIsEmptyAndStoresItWithoutStampingTheMatter) {
+    const std::string id = make_matter("Hub", {{"property_address", "4 Pier Road, Howth"},
+                                               {"folios", {"DN4455F"}},
+                                               {"purchase_price", 410000}},
+                                       {{"completion", "2026-06-30"}});
+    const std::int64_t before = matter_version(id);
+    json d = get_detail(id);
+    EXPECT_EQ(d["properties"][0]["address"], "4 Pier Road, Howth");
+    EXPECT_EQ(d["properties"][0]["folio_number"], "DN4455F");
+    EXPECT_EQ(d["scenarios"][0]["input"]["consideration"], 410000.0);
+    EXPECT_EQ(d["scenarios"][0]["result"]["total_duty"], 4100.0);
+    EXPECT_EQ(d["scenarios"][0]["result"]["filing_deadline"], "2026-08-13");
+    EXPECT_EQ(stored_rows(id), 1);
+    EXPECT_EQ(matter_version(id), before);
+    EXPECT_EQ(get_detail(id)["scenarios"][0]["id"], d["scenarios"][0]["id"]);
+}
+
+TEST_F(StampDutyDetail, TheSampleGivesItsDocumentedTotalAndDeadlineOnce) {
+    const std::string id = make_matter("Sample", json(), json(), "");
+    exec("UPDATE matters SET client_name = NULL WHERE id = ?1", id);
+    exec("DELETE FROM sd_settings");
+    const std::int64_t before = matter_version(id);
+    json d = ok("sd_load_sample_data", {{"matterId", id}});
+    ASSERT_EQ(d["properties"].size(), 1u);
+    EXPECT_EQ(d["properties"][0]["address"], "12 Vuv Odider, Odorodozi, Ru. Vodadi");
+    EXPECT_EQ(d["properties"][0]["county"], "Dublin");
+    ASSERT_EQ(d["parties"].size(), 1u);
+    EXPECT_EQ(d["parties"][0]["role"], "transferee");
+    EXPECT_EQ(d["parties"][0]["relationship"], "purchaser");
+    EXPECT_EQ(d["meta"]["instrument_date"], "2026-07-01");
+    EXPECT_EQ(d["meta"]["execution_date"], "2026-07-01");
+    EXPECT_EQ(d["meta"]["notes"], "Sample residential purchase calculation — DEMO matter (standard 2026 rates).");
+    const json& p = d["scenarios"][0];
+    EXPECT_EQ(p["name"], "Primary purchase");
+    EXPECT_EQ(p["input"]["consideration"], 485000.0);
+    EXPECT_EQ(p["result"]["total_duty"], 4850.0);
+    EXPECT_EQ(p["result"]["filing_deadline"], "2026-08-14");
+    EXPECT_EQ(p["result"]["payment_deadline"], "2026-08-14");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sd_settings WHERE id = 'default'"), 1);
+    EXPECT_EQ(matter_version(id), before + 1);
+
+    json again = ok("sd_load_sample_data", {{"matterId", id}});
+    EXPECT_EQ(again, d);
+    EXPECT_EQ(count("SELECT sync_version FROM sd_matter_data WHERE matter_id = '" + id + "'"), 1);
+    EXPECT_EQ(matter_version(id), before + 2);
+}
+
+TEST_F(StampDutyDetail, TheSampleTakesTheMattersOwnFactsAndLeavesOtherScenarios) {
+    const std::string id = make_matter("Own facts", {{"property_address", "9 Quay St"},
+                                                     {"purchase_price", 600000},
+                                                     {"purchaser_name", "Ciarán Ó Briain"},
+                                                     {"folios", {"GY123"}}},
+                                       {{"completion", "2026-09-15"}});
+    json d = get_detail(id);
+    d["scenarios"][0]["input"]["consideration"] = 0;
+    d["scenarios"].push_back({{"id", "other"}, {"name", "Scenario 2"}, {"is_primary", false},
+                              {"input", input_with({{"consideration", 100000}})}});
+    save_detail(d);
+    json s = ok("sd_load_sample_data", {{"matterId", id}});
+    EXPECT_EQ(s["properties"][0]["address"], "9 Quay St");
+    EXPECT_EQ(s["properties"][0]["folio_number"], "GY123");
+    EXPECT_EQ(s["parties"][0]["full_name"], "Ciarán Ó Briain");
+    EXPECT_EQ(s["scenarios"][0]["input"]["consideration"], 600000.0);
+    EXPECT_EQ(s["scenarios"][0]["result"]["filing_deadline"], "2026-10-29");
+    EXPECT_EQ(s["scenarios"][1]["id"], "other");
+    EXPECT_EQ(s["scenarios"][1]["input"]["consideration"], 100000.0);
+}
+
+TEST_F(StampDutyDetail, BankDetailsAreKeptWithTheTimeOfTheSave) {
+    exec("DELETE FROM sd_settings");
+    json def = ok("sd_get_settings");
+    EXPECT_EQ(def["bank_name"], "");
+    EXPECT_EQ(def["payment_reference_template"], "{{matter_reference}} — Stamp Duty");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sd_settings"), 0);
+
+    json s = {{"bank_name", "Bank of Ireland"}, {"account_name", "Client Account"}, {"iban", " IE29 AIBK 9311 5212 3456 78"},
+              {"bic", "AIBKIE2D"}, {"payment_reference_template", "{{matter_reference}}/SD"},
+              {"updated_at", "2024-01-01T10:00:00Z"}};
+    json saved = ok("sd_save_settings", {{"settings", s}});
+    EXPECT_EQ(saved["iban"], " IE29 AIBK 9311 5212 3456 78");  // stored exactly as typed
+    EXPECT_NE(saved["updated_at"], "2024-01-01T10:00:00Z");
+    EXPECT_EQ(saved["updated_at"].get<std::string>().substr(0, 2), "20");
+    EXPECT_EQ(count("SELECT sync_version FROM sd_settings WHERE id = 'default'"), 1);
+    ok("sd_save_settings", {{"settings", s}});
+    EXPECT_EQ(count("SELECT sync_version FROM sd_settings WHERE id = 'default'"), 2);
+    EXPECT_EQ(ok("sd_get_settings")["bic"], "AIBKIE2D");
+
+    s.erase("updated_at");
+    EXPECT_EQ(fail("sd_save_settings", {{"settings", s}}),
+              "invalid args `settings` for command `sd_save_settings`: missing field `updated_at`");
+    EXPECT_FALSE(ok("sd_get_default_exports_path").get<std::string>().empty());
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,339 @@
+// The stamp duty engine against the worked cases of its rules, through the
+// two commands that expose it: `sd_calculate` (the whole result) and the
+// contract screen's `cfs_calculate_stamp_duty` (the total alone).
+#include <cmath>
+#include <map>
+
+#include "modules/stamp_duty/engine/calculate.hpp"
+#include "stamp_duty/sd_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+using namespace std::chrono;
+
+struct Band {
+    std::string label;
+    double taxable;
+    double duty;
+};
+
+struct EngineCase {
+    std::string name;
+    json input;  // changes to the default input
+    json execution_date;
+    std::vector<Band> bands;
+    double standard;
+    double total;
+    std::vector<std::string> codes;  // warnings in order, the disclaimer first
+    std::optional<std::string> filing_deadline = std::nullopt;
+    std::vector<std::pair<std::string, double>> adjustments = {};
+};
+
+const std::string kUpTo1m = "Up to \xE2\x82\xAC" "1,000,000";
+const std::string kSecond = "\xE2\x82\xAC" "1,000,001 \xE2\x80\x93 \xE2\x82\xAC" "1,500,000";
+const std::string kOver15 = "Over \xE2\x82\xAC" "1,500,000";
+const std::string kApartment = "Over \xE2\x82\xAC" "1,000,000 (apartment block rate)";
+const std::string kFlat = "Non-residential / commercial";
+const std::string kPortion = "Non-residential portion";
+const std::string kBulk = "Bulk purchase (Section 31E) \xE2\x80\x94 15%";
+
+std::vector<EngineCase> engine_cases() {
+    const json both_answers = {{"related_to_transferor", true}, {"will_farm_six_years", true},
+                               {"spouse_or_civil_partner", true}};
+    return {
+        {"residential at the first threshold", {{"consideration", 1000000}}, nullptr, {{kUpTo1m, 1e6, 10000}}, 10000,
+         10000, {"disclaimer"}},
+        {"residential in the second band", {{"consideration", 1200000}}, nullptr,
+         {{kUpTo1m, 1e6, 10000}, {kSecond, 200000, 4000}}, 14000, 14000, {"disclaimer"}},
+        {"residential in all three bands", {{"consideration", 2000000}}, nullptr,
+         {{kUpTo1m, 1e6, 10000}, {kSecond, 500000, 10000}, {kOver15, 500000, 30000}}, 50000, 50000,
+         {"disclaimer", "high_value_residential"}},
+        {"apartment block above 1m", {{"property_class", "apartments"}, {"consideration", 2000000}}, nullptr,
+         {{kUpTo1m, 1e6, 10000}, {kApartment, 1e6, 20000}}, 30000, 30000, {"disclaimer"}},
+        {"ten dwellings, no apartments: 15 %", {{"consideration", 300000}, {"dwellings_12_month_total", 10}}, nullptr,
+         {{kBulk, 300000, 45000}}, 45000, 45000, {"disclaimer", "bulk_purchase_15"}},
+        {"ten dwellings with apartments: residential rates, same warning",
+         {{"consideration", 300000}, {"dwellings_12_month_total", 10}, {"apartment_count", 2}}, nullptr,
+         {{kUpTo1m, 300000, 3000}}, 3000, 3000, {"disclaimer", "bulk_purchase_15"}},
+        {"nine dwellings", {{"consideration", 300000}, {"dwellings_12_month_total", 9}}, nullptr,
+         {{kUpTo1m, 300000, 3000}}, 3000, 3000, {"disclaimer", "bulk_purchase_approaching"}},
+        {"twelve dwellings of a commercial buyer", {{"property_class", "non_residential"}, {"consideration", 100000},
+                                                    {"dwellings_12_month_total", 12}},
+         nullptr, {{kFlat, 100000, 7500}}, 7500, 7500, {"disclaimer"}},
+        {"mixed without a share", {{"property_class", "mixed"}, {"consideration", 1000000}}, nullptr,
+         {{kUpTo1m, 500000, 5000}, {kPortion, 500000, 37500}}, 42500, 42500, {"disclaimer", "mixed_use_split"}},
+        {"mixed, eight dwellings: approaching before the split",
+         {{"property_class", "mixed"}, {"consideration", 1000000}, {"dwellings_12_month_total", 8}}, nullptr,
+         {{kUpTo1m, 500000, 5000}, {kPortion, 500000, 37500}}, 42500, 42500,
+         {"disclaimer", "bulk_purchase_approaching", "mixed_use_split"}},
+        {"mixed wholly residential", {{"property_class", "mixed"}, {"consideration", 1000000},
+                                      {"residential_portion_pct", 100}},
+         nullptr, {{kUpTo1m, 1e6, 10000}}, 10000, 10000, {"disclaimer"}},
+        {"mixed share above 100 counts as 100", {{"property_class", "mixed"}, {"consideration", 1000000},
+                                                 {"residential_portion_pct", 150}},
+         nullptr, {{kUpTo1m, 1e6, 10000}}, 10000, 10000, {"disclaimer"}},
+        {"agricultural land", {{"property_class", "agricultural_land"}, {"consideration", 400000}}, nullptr,
+         {{kFlat, 400000, 30000}}, 30000, 30000, {"disclaimer"}},
+        {"gift on its market value", {{"is_gift", true}, {"market_value", 350000}, {"consideration", 0}}, nullptr,
+         {{kUpTo1m, 350000, 3500}}, 3500, 3500, {"disclaimer"}},
+        {"gift without a market value", {{"is_gift", true}, {"consideration", 200000}}, nullptr,
+         {{kUpTo1m, 200000, 2000}}, 2000, 2000, {"disclaimer", "gift_no_market_value"}},
+        {"gift with a market value of 0", {{"is_gift", true}, {"market_value", 0}, {"consideration", 500000}}, nullptr,
+         {}, 0, 0, {"disclaimer"}},
+        {"gift without value and a large duty", {{"property_class", "non_residential"}, {"is_gift", true},
+                                                 {"consideration", 2000000}},
+         nullptr, {{kFlat, 2000000, 150000}}, 150000, 150000,
+         {"disclaimer", "gift_no_market_value", "high_duty_amount"}},
+        {"a negative price is charged as 0", {{"consideration", -5}}, nullptr, {}, 0, 0, {"disclaimer"}},
+        {"exactly 100,000 of duty is not large", {{"property_class", "apartments"}, {"consideration", 5500000}},
+         nullptr, {{kUpTo1m, 1e6, 10000}, {kApartment, 4500000, 90000}}, 100000, 100000, {"disclaimer"}},
+        {"a high-value purchase over 100,000 of duty", {{"consideration", 3166667}}, nullptr,
+         {{kUpTo1m, 1e6, 10000}, {kSecond, 500000, 10000}, {kOver15, 1666667, 100000.02}}, 120000.02, 120000.02,
+         {"disclaimer", "high_value_residential", "high_duty_amount"}},
+        {"spouses, then consanguinity raises it back", {{"consideration", 500000},
+                                                        {"reliefs", {"spouse_transfer", "consanguinity"}},
+                                                        {"relief_answers", both_answers}},
+         nullptr, {{kUpTo1m, 500000, 5000}}, 5000, 5000, {"disclaimer"}, std::nullopt,
+         {{"spouse_transfer", 5000}, {"consanguinity", 0}}},
+        {"consanguinity below 1m saves nothing", {{"consideration", 500000}, {"reliefs", {"consanguinity"}},
+                                                  {"relief_answers", both_answers}},
+         nullptr, {{kUpTo1m, 500000, 5000}}, 5000, 5000, {"disclaimer"}, std::nullopt, {{"consanguinity", 0}}},
+        {"partition needs no answers and notes nothing", {{"consideration", 400000}, {"reliefs", {"partition"}}},
+         nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 0, {"disclaimer"}, std::nullopt, {{"partition", 4000}}},
+        {"an exemption listed twice saves once", {{"consideration", 400000}, {"reliefs", {"charitable", "charitable"}},
+                                                  {"relief_answers", {{"charitable_body", true}}}},
+         nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 0, {"disclaimer"}, std::nullopt,
+         {{"charitable", 4000}, {"charitable", 0}}},
+        {"a five-year farm lease is no relief", {{"consideration", 400000}, {"reliefs", {"farmland_lease"}},
+                                                 {"relief_answers", {{"lease_years", 5},
+                                                                     {"has_agricultural_qualification", true}}}},
+         nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 4000, {"disclaimer", "relief_incomplete_farmland_lease"}},
+        {"a 35-year farm lease pays 1 euro", {{"property_class", "agricultural_land"}, {"consideration", 400000},
+                                              {"reliefs", {"farmland_lease"}},
+                                              {"relief_answers", {{"lease_years", 35},
+                                                                  {"has_agricultural_qualification", true}}}},
+         nullptr, {{kFlat, 400000, 30000}}, 30000, 1, {"disclaimer"}, std::nullopt, {{"farmland_lease", 29999}}},
+        {"young farmer with an answer missing", {{"consideration", 400000}, {"reliefs", {"young_trained_farmer"}},
+                                                 {"relief_answers", {{"under_35", true}}}},
+         nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 4000,
+         {"disclaimer", "relief_incomplete_young_trained_farmer", "ytf_state_aid"}},
+        {"first-time buyer without the deed", {{"consideration", 400000}, {"reliefs", {"first_time_buyer_vacant"}},
+                                               {"relief_answers", {{"is_first_time_buyer", true},
+                                                                   {"property_vacant_12_months", true},
+                                                                   {"will_renovate_and_occupy", true},
+                                                                   {"deed_of_assurance", false}}}},
+         nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 4000,
+         {"disclaimer", "relief_incomplete_first_time_buyer_vacant", "ftb_standard_rates"}},
+        {"first-time buyer renovating a vacant home", {{"consideration", 400000}, {"reliefs", {"first_time_buyer_vacant"}},
+                                                       {"relief_answers", {{"is_first_time_buyer", true},
+                                                                           {"property_vacant_12_months", true},
+                                                                           {"will_renovate_and_occupy", true},
+                                                                           {"deed_of_assurance", true}}}},
+         nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 0, {"disclaimer", "ftb_vacant_relief_applied"}, std::nullopt,
+         {{"first_time_buyer_vacant", 4000}}},
+        {"vacant-home relief for someone not a first-time buyer", {{"consideration", 400000},
+                                                                   {"reliefs", {"first_time_buyer_vacant"}},
+                                                                   {"relief_answers", {{"is_first_time_buyer", false}}}},
+         nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 4000, {"disclaimer", "relief_incomplete_first_time_buyer_vacant"}},
+        {"execution date across a month end", {{"consideration", 100000}}, "2026-03-01", {{kUpTo1m, 100000, 1000}},
+         1000, 1000, {"disclaimer"}, "2026-04-14"},
+        {"execution at the end of March", {{"consideration", 100000}}, "2026-03-31", {{kUpTo1m, 100000, 1000}}, 1000,
+         1000, {"disclaimer"}, "2026-05-14"},
+        {"an execution date with slashes", {{"consideration", 100000}}, "01/03/2026", {{kUpTo1m, 100000, 1000}}, 1000,
+         1000, {"disclaimer"}},
+        {"an empty execution date", {{"consideration", 100000}}, "", {{kUpTo1m, 100000, 1000}}, 1000, 1000,
+         {"disclaimer"}},
+    };
+}
+
+using StampDutyEngine = StampDutyFixture;
+
+TEST_F(StampDutyEngine, TheRulesWorkedCasesThroughSdCalculate) {
+    for (const auto& c : engine_cases()) {
+        SCOPED_TRACE(c.name);
+        json r = ok("sd_calculate", {{"input", input_with(c.input)}, {"executionDate", c.execution_date}});
+        ASSERT_EQ(r["bands"].size(), c.bands.size()) << r["bands"].dump();
+        double sum_taxable = 0;
+        for (std::size_t i = 0; i < c.bands.size(); ++i) {
+            EXPECT_EQ(r["bands"][i]["label"], c.bands[i].label);
+            EXPECT_NEAR(r["bands"][i]["taxable_amount"].get<double>(), c.bands[i].taxable, 1e-6);
+            EXPECT_NEAR(r["bands"][i]["duty_amount"].get<double>(), c.bands[i].duty, 1e-6);
+            sum_taxable += r["bands"][i]["taxable_amount"].get<double>();
+        }
+        EXPECT_NEAR(r["standard_duty"].get<double>(), c.standard, 1e-6);
+        EXPECT_NEAR(r["total_duty"].get<double>(), c.total, 1e-6);
+        const double base = r["taxable_base"];
+        if (base > 0) {
+            EXPECT_NEAR(sum_taxable, base, 1e-6);
+        }
+        EXPECT_NEAR(r["effective_rate_pct"].get<double>(), base > 0 ? c.total / base * 100 : 0.0, 1e-9);
+        std::vector<std::string> codes;
+        for (auto& w : r["warnings"]) codes.push_back(w["code"]);
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(r["warnings"][0]["severity"], "info");
+        EXPECT_EQ(r["rules_version"], "2026.1");
+        if (c.filing_deadline) {
+            EXPECT_EQ(r["filing_deadline"], *c.filing_deadline);
+        } else {
+            EXPECT_TRUE(r["filing_deadline"].is_null());
+        }
+        EXPECT_EQ(r["payment_deadline"], r["filing_deadline"]);
+        ASSERT_EQ(r["relief_adjustments"].size(), c.adjustments.size());
+        for (std::size_t i = 0; i < c.adjustments.size(); ++i) {
+            EXPECT_EQ(r["relief_adjustments"][i]["relief_id"], c.adjustments[i].first);
+            EXPECT_NEAR(r["relief_adjustments"][i]["amount_saved"].get<double>(), c.adjustments[i].second, 1e-6);
+        }
+        // The cases the contract estimate can put (a price and a plain
+        // property class) give it the same total.
+        static const std::map<std::string, std::string> kContractTypes = {
+            {"residential", "House"}, {"non_residential", "Commercial"}, {"agricultural_land", "Agricultural"}};
+        const std::string cls = c.input.value("property_class", std::string("residential"));
+        bool plain = kContractTypes.count(cls) > 0;
+        for (auto it = c.input.begin(); it != c.input.end(); ++it)
+            plain = plain && (it.key() == "consideration" || it.key() == "property_class");
+        if (plain) {
+            EXPECT_NEAR(ok("cfs_calculate_stamp_duty", {{"price", c.input["consideration"]},
+                                                        {"propertyType", kContractTypes.at(cls)},
+                                                        {"isFirstTimeBuyer", false}})
+                            .get<double>(),
+                        c.total, 1e-6);
+        }
+    }
+}
+
+TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
+    auto warning = [&](const json& changes, const std::string& code) {
+        json r = ok("sd_calculate", {{"input", input_with(changes)}, {"executionDate", nullptr}});
+        for (auto& w : r["warnings"])
+            if (w["code"] == code) return w;
+        ADD_FAILURE() << "no " << code << " in " << r["warnings"].dump();
+        return json();
+    };
+    json w = warning({{"consideration", 100}}, "disclaimer");
+    EXPECT_EQ(w, json::parse(R"({"severity":"info","code":"disclaimer",
+        "message":"Indicative calculation only — not legal or tax advice.",
+        "plain_language":"These figures are a working estimate only. Your solicitor must verify all amounts with Revenue before filing a return or making payment.",
+        "revenue_ref":"https://www.revenue.ie/en/property/stamp-duty/property/stamp-duty-property/rates.aspx"})"));
+    w = warning({{"consideration", 3166667}}, "high_duty_amount");
+    EXPECT_EQ(w["severity"], "amber");
+    EXPECT_EQ(w["message"], "Stamp duty exceeds €120000 — verify before filing.");
+    EXPECT_TRUE(w["revenue_ref"].is_null());
+    w = warning({{"consideration", 2000000}}, "high_value_residential");
+    EXPECT_EQ(w["message"], "Consideration exceeds €1.5m — 6% rate applies to excess.");
+    w = warning({{"dwellings_12_month_total", 9}}, "bulk_purchase_approaching");
+    EXPECT_EQ(w["message"], "9 dwellings in 12 months — approaching 10-dwelling threshold.");
+    w = warning({{"dwellings_12_month_total", 10}}, "bulk_purchase_15");
+    EXPECT_EQ(w["severity"], "red");
+    EXPECT_EQ(w["message"], "10+ dwellings in 12 months — 15% rate (Section 31E).");
+    EXPECT_TRUE(w["revenue_ref"].get<std::string>().ends_with("section-31e-stamp-duty-on-certain-acquisitions-of-residential-property.pdf"));
+    w = warning({{"is_gift", true}}, "gift_no_market_value");
+    EXPECT_EQ(w["severity"], "red");
+    EXPECT_EQ(w["message"], "Gift transfer without market value.");
+    w = warning({{"reliefs", {"charitable"}}}, "relief_incomplete_charitable");
+    EXPECT_EQ(w["severity"], "amber");
+    EXPECT_EQ(w["message"], "Charitable exemption selected but eligibility questions are incomplete.");
+    EXPECT_EQ(w["plain_language"], "You selected Charitable exemption but have not confirmed all eligibility "
+                                   "requirements. Please complete the relief checklist or remove this relief.");
+    EXPECT_EQ(w["revenue_ref"], "https://www.revenue.ie/en/property/stamp-duty/exemptions-and-reliefs/index.aspx");
+
+    json r = ok("sd_calculate", {{"input", input_with({{"property_class", "agricultural_land"},
+                                                        {"consideration", 400000},
+                                                        {"reliefs", {"farm_consolidation"}},
+                                                        {"relief_answers", {{"teagasc_certificate", true},
+                                                                            {"sale_price", 250000}}}})},
+                                 {"executionDate", nullptr}});
+    EXPECT_EQ(r["relief_adjustments"][0]["description"], "Farm consolidation — duty on net difference (€150000.00)");
+    EXPECT_NEAR(r["total_duty"].get<double>(), 11250, 1e-9);
+}
+
+TEST_F(StampDutyEngine, TheContractEstimateIsTheEnginesTotal) {
+    struct Case {
+        double price;
+        std::string type;
+        double total;
+    };
+    for (const Case& c : {Case{500000, "Commercial", 37500}, Case{500000, "commercial", 5000},
+                          Case{400000, "Agricultural", 30000}, Case{2000000, "House", 50000},
+                          Case{300000, "Apartment", 3000}, Case{300000, "", 3000}, Case{0, "Site", 0},
+                          Case{-10, "Other", 0}}) {
+        SCOPED_TRACE(c.type + " " + std::to_string(c.price));
+        for (bool ftb : {false, true})
+            EXPECT_EQ(ok("cfs_calculate_stamp_duty",
+                         {{"price", c.price}, {"propertyType", c.type}, {"isFirstTimeBuyer", ftb}}),
+                      json(c.total));
+    }
+    EXPECT_EQ(fail("cfs_calculate_stamp_duty", {{"price", 1}, {"propertyType", "House"}, {"isFirstTimeBuyer", "yes"}}),
+              "invalid args `isFirstTimeBuyer` for command `cfs_calculate_stamp_duty`: invalid type: string \"yes\", "
+              "expected a boolean");
+}
+
+TEST_F(StampDutyEngine, ComparisonAnswersOneResultPerInputInOrder) {
+    json r = ok("sd_compare_scenarios", {{"inputs", {input_with({{"consideration", 100000}}),
+                                                     input_with({{"consideration", 2000000}}),
+                                                     input_with({{"property_class", "non_residential"},
+                                                                 {"consideration", 100000}})}},
+                                         {"executionDate", "2026-03-01"}});
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0]["total_duty"], 1000.0);
+    EXPECT_EQ(r[1]["total_duty"], 50000.0);
+    EXPECT_EQ(r[2]["total_duty"], 7500.0);
+    for (auto& x : r) EXPECT_EQ(x["filing_deadline"], "2026-04-14");
+    EXPECT_EQ(ok("sd_compare_scenarios", {{"inputs", json::array()}, {"executionDate", nullptr}}), json::array());
+}
+
+TEST_F(StampDutyEngine, InputsThatDoNotReadAreRefusedNamingTheKey) {
+    json in = default_input();
+    in.erase("consideration");
+    EXPECT_EQ(fail("sd_calculate", {{"input", in}, {"executionDate", nullptr}}),
+              "invalid args `input` for command `sd_calculate`: missing field `consideration`");
+    EXPECT_EQ(fail("sd_calculate", {{"input", input_with({{"dwellings_12_month_total", 1.0}})}}),
+              "invalid args `input` for command `sd_calculate`: invalid type: floating point `1.0`, expected i32");
+    EXPECT_NE(fail("sd_calculate", {{"input", input_with({{"dwellings_12_month_total", 2147483648LL}})}})
+                  .find("expected i32"),
+              std::string::npos);
+    EXPECT_NE(fail("sd_calculate", {{"input", input_with({{"property_class", "Residential"}})}})
+                  .find("unknown variant `Residential`"),
+              std::string::npos);
+    EXPECT_NE(fail("sd_calculate", {{"input", input_with({{"reliefs", {nullptr}}})}})
+                  .find("invalid type: null, expected string or map"),
+              std::string::npos);
+    EXPECT_NE(fail("sd_calculate", {{"input", input_with({{"relief_answers", {{"lease_years", 10.5}}}})}})
+                  .find("invalid type: floating point `10.5`, expected i32"),
+              std::string::npos);
+    // The starting input as the front end sends it, and a relief given as a one-key object.
+    json r = ok("sd_calculate", {{"input", input_with({{"reliefs", {{{"partition", nullptr}}}}})}});
+    EXPECT_EQ(r["relief_adjustments"].size(), 1u);
+    EXPECT_EQ(ok("sd_calculate", {{"input", input_with({{"dwellings_12_month_total", -1}})}})["total_duty"], 0.0);
+}
+
+// The one outside value the engine reads is today's date: the farm
+// consolidation scheme ended on 31 December 2025.
+TEST(StampDutyEngineClock, FarmConsolidationExpiryFollowsTodaysDate) {
+    using namespace tb::stamp_duty;
+    CalculationInput in;
+    in.property_class = PropertyClass::agricultural_land;
+    in.consideration = 400000;
+    in.reliefs = {tb::stamp_duty::ReliefCode::farm_consolidation};
+    in.relief_answers.teagasc_certificate = true;  // no sale price: not applied
+    auto codes = [&](year_month_day today) {
+        std::vector<std::string> out;
+        for (auto& w : calculate_stamp_duty(in, std::nullopt, today).warnings) out.push_back(w.code);
+        return out;
+    };
+    EXPECT_EQ(codes(2025y / December / 31),
+              (std::vector<std::string>{"disclaimer", "relief_incomplete_farm_consolidation"}));
+    EXPECT_EQ(codes(2026y / January / 1), (std::vector<std::string>{"disclaimer", "relief_incomplete_farm_consolidation",
+                                                                    "farm_consolidation_expired"}));
+    in.relief_answers.sale_price = 500000;  // at or above the base: net difference 0
+    auto r = calculate_stamp_duty(in, std::nullopt, 2026y / March / 1);
+    ASSERT_EQ(r.relief_adjustments.size(), 1u);
+    EXPECT_EQ(r.relief_adjustments[0].description, "Farm consolidation \xE2\x80\x94 duty on net difference (\xE2\x82\xAC" "0.00)");
+    EXPECT_EQ(r.relief_adjustments[0].amount_saved, 30000.0);
+    EXPECT_EQ(r.total_duty, 0.0);
+    EXPECT_EQ(r.warnings.back().code, "farm_consolidation_expired");
+    EXPECT_EQ(r.warnings.back().severity, WarningSeverity::red);
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,273 @@
+// The stamp duty export package: its entries in order and its exact
+// manifest, the PDFs read back with qpdf (titles, headings, money), the Word
+// files' parts and paragraphs, the workbook's sheets and cells, the export
+// log and the filing into the matter's documents.
+#include <filesystem>
+#include <fstream>
+
+#include <pugixml.hpp>
+
+#include "services/docgen/zip_io.hpp"
+#include "stamp_duty/sd_fixture.hpp"
+#include "support/pdf_text.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+using tb::docgen::ZipEntry;
+
+const std::vector<std::string> kFiles = {"Advice_Letter.pdf",      "Advice_Letter.docx",       "Computation_Report.pdf",
+                                         "Computation_Report.docx", "Payment_Instructions.pdf", "Payment_Instructions.docx",
+                                         "ROS_Return_Prefill.pdf", "Calculation_Breakdown.xlsx", "manifest.json"};
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<ZipEntry> unzip(const std::string& bytes) {
+    auto r = tb::docgen::read_zip(bytes);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+    return r.ok() ? r.value() : std::vector<ZipEntry>{};
+}
+
+std::string entry(const std::vector<ZipEntry>& zip, const std::string& name) {
+    for (const auto& e : zip)
+        if (e.name == name) return e.data;
+    ADD_FAILURE() << "no entry " << name;
+    return {};
+}
+
+// The paragraphs' texts of a Word file.
+std::vector<std::string> docx_paragraphs(const std::string& docx, std::vector<bool>* bold = nullptr) {
+    auto parts = unzip(docx);
+    std::vector<std::string> names;
+    for (auto& p : parts) names.push_back(p.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "word/document.xml"}));
+    std::string xml = entry(parts, "word/document.xml");
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+    std::vector<std::string> out;
+    for (auto p : doc.child("w:document").child("w:body").children("w:p")) {
+        out.push_back(p.child("w:r").child("w:t").text().get());
+        if (bold) bold->push_back(!p.child("w:r").child("w:rPr").child("w:b").empty());
+    }
+    auto sect = doc.child("w:document").child("w:body").child("w:sectPr");
+    EXPECT_STREQ(sect.child("w:pgSz").attribute("w:w").value(), "11906");
+    EXPECT_STREQ(sect.child("w:pgMar").attribute("w:left").value(), "1440");
+    return out;
+}
+
+void expect_contains(const std::string& text, const std::vector<std::string>& phrases) {
+    for (const auto& p : phrases) EXPECT_NE(text.find(p), std::string::npos) << "missing \"" << p << "\" in: " << text;
+}
+
+class StampDutyExport : public StampDutyFixture {
+protected:
+    // A matter with its sample calculation, the firm's name and the bank details.
+    std::string sample_matter(const std::string& title = "Smith & Co / 12 Main St.") {
+        const std::string id = make_matter(title);
+        exec("UPDATE matters SET reference = 'KP-2026-014' WHERE id = ?1", id);
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', ?1, '$.firm.address_line1', "
+             "'1 Merrion Square') WHERE id = 'default'",
+             std::string("Ó Súilleabháin & Co <Solicitors>"));
+        ok("sd_save_settings", {{"settings", {{"bank_name", "Bank of Ireland"}, {"account_name", "Client Account"},
+                                              {"iban", "IE29AIBK93115212345678"}, {"bic", "AIBKIE2D"},
+                                              {"payment_reference_template", "{{matter_reference}} \xE2\x80\x94 Stamp Duty"},
+                                              {"updated_at", "2026-01-01T00:00:00Z"}}}});
+        ok("sd_load_sample_data", {{"matterId", id}});
+        return id;
+    }
+    json export_zip(const std::string& id) { return ok("sd_export_zip", {{"matterId", id}}); }
+};
+
+TEST_F(StampDutyExport, WithoutAPrimaryResultNothingIsWritten) {
+    const std::string id = make_matter();
+    EXPECT_EQ(fail("sd_export_zip", {{"matterId", id}}), "Validation error: No primary calculation result");
+    json d = get_detail(id);
+    d["scenarios"].push_back({{"id", "s2"}, {"name", "Scenario 2"}, {"is_primary", false}, {"input", default_input()}});
+    save_detail(d);
+    json stored_doc = stored(id);
+    stored_doc["scenarios"][0]["result"] = nullptr;  // only the comparison is calculated
+    exec("UPDATE sd_matter_data SET data_json = ?1 WHERE matter_id = ?2", stored_doc.dump(), id);
+    EXPECT_EQ(fail("sd_export_zip", {{"matterId", id}}), "Validation error: No primary calculation result");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sd_exports"), 0);
+}
+
+TEST_F(StampDutyExport, ThePackageHoldsItsEntriesInOrderWithAnExactManifest) {
+    const std::string id = sample_matter();
+    json r = export_zip(id);
+    EXPECT_EQ(r["files"], json(kFiles));
+    const fs::path path = r["path"].get<std::string>();
+    EXPECT_EQ(path.filename(), id + "_stamp_duty_package.zip");
+    EXPECT_EQ(path.parent_path().filename(), "stamp-duty_Smith___Co___12_Main_St__" + id);
+    auto zip = unzip(read_file(path));
+    std::vector<std::string> names;
+    for (auto& e : zip) names.push_back(e.name);
+    EXPECT_EQ(names, kFiles);
+    const std::string manifest = entry(zip, "manifest.json");
+    std::string expected = "{\"files\":[";
+    for (std::size_t i = 0; i + 1 < kFiles.size(); ++i) expected += (i ? ",\"" : "\"") + kFiles[i] + "\"";
+    expected += "],\"matter_id\":\"" + id + "\",\"rules_version\":\"2026.1\"}";
+    EXPECT_EQ(manifest, expected);
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sd_exports WHERE matter_id = '" + id + "' AND export_type = 'zip'"), 1);
+    EXPECT_EQ(text("SELECT manifest_json FROM sd_exports WHERE matter_id = '" + id + "'"), manifest);
+    EXPECT_EQ(text("SELECT file_path FROM sd_exports WHERE matter_id = '" + id + "'"), path.string());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL"), 1);
+
+    // Again: the same file replaced, a second log row.
+    EXPECT_EQ(export_zip(id)["path"], r["path"]);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sd_exports WHERE matter_id = '" + id + "'"), 2);
+    std::size_t packages = 0;
+    for (auto& f : fs::directory_iterator(path.parent_path())) packages += f.path().extension() == ".zip";
+    EXPECT_EQ(packages, 1u);
+}
+
+TEST_F(StampDutyExport, ThePdfsCarryTheirHeadingsAndFigures) {
+    const std::string id = sample_matter();
+    auto zip = unzip(read_file(export_zip(id)["path"].get<std::string>()));
+
+    const std::string report = entry(zip, "Computation_Report.pdf");
+    EXPECT_EQ(pdf_title(report), "Stamp Duty Computation");
+    expect_contains(pdf_text(report),
+                    {"Ó Súilleabháin & Co <Solicitors>", "1 Merrion Square", "STAMP DUTY COMPUTATION REPORT",
+                     "Matter reference: KP-2026-014", "INDICATIVE CALCULATION ONLY — NOT LEGAL OR TAX ADVICE.",
+                     "Rules version: 2026.1", "Taxable base: €485000.00", "Total stamp duty: €4850.00",
+                     "Effective rate: 1.00%", "Band breakdown", "Band Rate Amount Duty",
+                     "Up to €1,000,000 1.0% €485000.00 €4850.00", "Warnings",
+                     "These figures are a working estimate only.", "Property: 12 Vuv Odider, Odorodozi, Ru. Vodadi",
+                     "Exported from Tollbrae · tool: stamp-duty"});
+
+    const std::string letter = entry(zip, "Advice_Letter.pdf");
+    EXPECT_EQ(pdf_title(letter), "Stamp Duty Advice");
+    expect_contains(pdf_text(letter), {"Dear Aoife Murphy,", "Re: Stamp duty on your property purchase",
+                                       "the estimated stamp duty payable is €4850.00.",
+                                       "must be filed and paid by 2026-08-14 (44 days from execution).",
+                                       "Yours faithfully,", "Ref: KP-2026-014"});
+
+    const std::string pay = entry(zip, "Payment_Instructions.pdf");
+    EXPECT_EQ(pdf_title(pay), "Payment Instructions");
+    expect_contains(pdf_text(pay), {"STAMP DUTY PAYMENT INSTRUCTIONS", "Amount due: €4850.00", "Bank: Bank of Ireland",
+                                    "Account name: Client Account", "IBAN: IE29AIBK93115212345678", "BIC: AIBKIE2D",
+                                    "Payment reference: KP-2026-014 — Stamp Duty", "Payment deadline: 2026-08-14",
+                                    "Revenue Online Service (ROS)"});
+
+    const std::string prefill = entry(zip, "ROS_Return_Prefill.pdf");
+    EXPECT_EQ(pdf_title(prefill), "ROS Stamp Duty Return Prefill");
+    EXPECT_EQ(pdf_page_texts(prefill).size(), 1u);
+    expect_contains(pdf_text(prefill), {"STAMP DUTY RETURN — DRAFT PREFILL", "DRAFT — FOR REVIEW ONLY — FILE VIA ROS",
+                                        "1. Transferee", "Aoife Murphy", "2. Transferor", "Transferor",
+                                        "3. Property address", "12 Vuv Odider", "4. Consideration (€)", "485000.00",
+                                        "5. Stamp duty (€)", "4850.00", "6. Instrument date", "2026-07-01",
+                                        "7. Reference", "KP-2026-014", "8. Reliefs claimed", "None"});
+}
+
+TEST_F(StampDutyExport, TheWordFilesAreThreePlainParts) {
+    const std::string id = sample_matter();
+    // Two reliefs, a gift and no reference: what the Word files and the prefill then say.
+    exec("UPDATE matters SET reference = NULL WHERE id = ?1", id);
+    json d = get_detail(id);
+    d["scenarios"][0]["input"]["reliefs"] = {"partition", "charitable"};
+    save_detail(d);
+    auto zip = unzip(read_file(export_zip(id)["path"].get<std::string>()));
+
+    std::vector<bool> bold;
+    EXPECT_EQ(docx_paragraphs(entry(zip, "Computation_Report.docx"), &bold),
+              (std::vector<std::string>{"Ó Súilleabháin & Co <Solicitors>", "STAMP DUTY COMPUTATION REPORT",
+                                        "Total duty: €0.00", "Taxable base: €485000.00",
+                                        "Up to €1,000,000 — 1.0% on €485000.00 = €4850.00",
+                                        "Property: 12 Vuv Odider, Odorodozi, Ru. Vodadi"}));
+    EXPECT_EQ(bold, (std::vector<bool>{true, true, false, false, false, false}));
+    EXPECT_NE(entry(unzip(entry(zip, "Computation_Report.docx")), "word/document.xml")
+                  .find("Ó Súilleabháin &amp; Co &lt;Solicitors&gt;"),
+              std::string::npos);
+    EXPECT_EQ(docx_paragraphs(entry(zip, "Advice_Letter.docx")),
+              (std::vector<std::string>{"Ó Súilleabháin & Co <Solicitors>", "", "Dear Aoife Murphy,",
+                                        "Re: Stamp duty on your property purchase",
+                                        "Based on the information provided, the estimated stamp duty payable is €0.00.",
+                                        "Please review the enclosed computation and contact us with any queries.",
+                                        "INDICATIVE ONLY — NOT LEGAL OR TAX ADVICE.", "Yours faithfully,",
+                                        "Ó Súilleabháin & Co <Solicitors>"}));
+    EXPECT_EQ(docx_paragraphs(entry(zip, "Payment_Instructions.docx")),
+              (std::vector<std::string>{"STAMP DUTY PAYMENT INSTRUCTIONS", "Amount due: €0.00",
+                                        "IBAN: IE29AIBK93115212345678", "Reference:  — Stamp Duty",
+                                        "Deadline: 2026-08-14"}));
+    expect_contains(pdf_text(entry(zip, "ROS_Return_Prefill.pdf")),
+                    {"Partition relief, Charitable exemption"});
+}
+
+TEST_F(StampDutyExport, TheWorkbookListsOnlyCalculatedScenarios) {
+    const std::string id = sample_matter("Workbook");
+    json d = get_detail(id);
+    d["scenarios"].push_back({{"id", "s2"}, {"name", "Scenario 2"}, {"is_primary", false},
+                              {"input", input_with({{"consideration", 2000000}})}});
+    d["scenarios"].push_back({{"id", "s3"}, {"name", "Scenario 3"}, {"is_primary", false},
+                              {"input", input_with({{"property_class", "non_residential"}, {"consideration", 100000}})}});
+    save_detail(d);
+    json doc = stored(id);
+    doc["scenarios"][1]["result"] = nullptr;
+    exec("UPDATE sd_matter_data SET data_json = ?1 WHERE matter_id = ?2", doc.dump(), id);
+
+    auto book = unzip(entry(unzip(read_file(export_zip(id)["path"].get<std::string>())), "Calculation_Breakdown.xlsx"));
+    pugi::xml_document wb;
+    const std::string wb_xml = entry(book, "xl/workbook.xml");
+    ASSERT_TRUE(wb.load_buffer(wb_xml.data(), wb_xml.size()));
+    std::vector<std::string> sheets;
+    for (auto s : wb.child("workbook").child("sheets").children("sheet")) sheets.push_back(s.attribute("name").value());
+    EXPECT_EQ(sheets, (std::vector<std::string>{"Summary", "Bands"}));
+
+    std::vector<std::string> strings;
+    pugi::xml_document ss;
+    const std::string ss_xml = entry(book, "xl/sharedStrings.xml");
+    ASSERT_TRUE(ss.load_buffer(ss_xml.data(), ss_xml.size()));
+    for (auto si : ss.child("sst").children("si")) strings.push_back(si.child("t").text().get());
+    // Cell text by reference, shared strings resolved.
+    auto cells = [&](const std::string& sheet) {
+        std::map<std::string, std::string> out;
+        pugi::xml_document x;
+        const std::string xml = entry(book, sheet);
+        x.load_buffer(xml.data(), xml.size());
+        for (auto row : x.child("worksheet").child("sheetData").children("row"))
+            for (auto c : row.children("c")) {
+                std::string v = c.child("v").text().get();
+                if (std::string(c.attribute("t").value()) == "s") v = strings.at(std::stoul(v));
+                out[c.attribute("r").value()] = v;
+            }
+        return out;
+    };
+    auto summary = cells("xl/worksheets/sheet1.xml");
+    EXPECT_EQ(summary["A1"], "Stamp Duty Calculation Summary");
+    EXPECT_EQ(summary["A2"], "Rules version");
+    EXPECT_EQ(summary["B2"], "2026.1");
+    EXPECT_EQ(summary["B3"], "12 Vuv Odider, Odorodozi, Ru. Vodadi");
+    EXPECT_EQ(summary["D5"], "Effective rate %");
+    EXPECT_EQ(summary["A6"], "Primary purchase");
+    EXPECT_EQ(summary["B6"], "485000");
+    EXPECT_EQ(summary["C6"], "4850");
+    EXPECT_EQ(summary["A7"], "Scenario 3");  // the uncalculated second scenario is left out
+    EXPECT_EQ(summary["C7"], "7500");
+    EXPECT_EQ(summary.count("A8"), 0u);
+    auto bands = cells("xl/worksheets/sheet2.xml");
+    EXPECT_EQ(bands["E1"], "Duty");
+    EXPECT_EQ(bands["A2"], "Primary purchase");
+    EXPECT_EQ(bands["B2"], "Up to €1,000,000");
+    EXPECT_EQ(bands["C2"], "1");
+    EXPECT_EQ(bands["A3"], "Scenario 3");
+    EXPECT_EQ(bands["B3"], "Non-residential / commercial");
+    EXPECT_EQ(bands["C3"], "7.5");
+    EXPECT_EQ(bands.count("A4"), 0u);
+}
+
+TEST_F(StampDutyExport, AFailedFilingLeavesTheExportStanding) {
+    const std::string id = sample_matter("Filing");
+    exec("CREATE TRIGGER refuse_files BEFORE INSERT ON matter_files BEGIN SELECT RAISE(ABORT, 'no filing'); END");
+    json r = export_zip(id);
+    EXPECT_TRUE(fs::exists(r["path"].get<std::string>()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sd_exports WHERE matter_id = '" + id + "'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "'"), 0);
+}
+
+}  // namespace
+}  // namespace tbtest

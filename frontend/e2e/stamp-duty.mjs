@@ -1,0 +1,157 @@
+#!/usr/bin/env node
+// Browser test of the stamp duty tool on a fresh data folder: a solicitor
+// opens a matter's stamp duty workspace, types a consideration and sees the
+// duty at once, finds the edit saved, imports the case file's facts, sets
+// the execution date and reads the deadline, adds a comparison scenario,
+// renames and deletes it, exports the package, switches to the simple view,
+// then uses the quick calculator, whose input survives a reload and a reset
+// gives the default back. Each step checks the back end too. Ends with
+// `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/stamp-duty.mjs
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('stamp-duty', { totalLimitMs: 300_000 })
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInSolicitor()
+  const me = (await h.invoke('get_current_session')).value
+  const missing = await h.commandsMissing(['sd_get_detail', 'sd_save_detail', 'sd_calculate', 'sd_export_zip'])
+  if (missing.length) {
+    h.skip('stamp duty workspace', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Purchase of 4 Pier Road', client_name: 'Aoife Murphy', profile_id: me?.profileId, matter_type: 'residential_purchase', primary_tool_id: 'stamp-duty', tool_ids: ['stamp-duty'] },
+  })
+  h.record('a matter with the stamp duty tool exists', created.ok, created.error ?? '')
+  if (!created.ok) return
+  const matterId = created.value.id
+  await h.invoke('update_matter', { input: { id: matterId, case_profile: { ...created.value.case_profile, property_address: '4 Pier Road, Howth', purchase_price: 2000000 } } })
+
+  const workspace = page.getByTestId('sd-workspace')
+  const total = workspace.getByTestId('sd-total-duty')
+  const tab = (name) => workspace.getByRole('tab', { name, exact: true })
+  const detail = async () => (await h.invoke('sd_get_detail', { matterId })).value
+  const primary = (d) => d?.scenarios.find((s) => s.is_primary)
+
+  await h.check('the workspace opens on its calculator with the rules version', async () => {
+    await h.goto(`/matters/${matterId}/overview?tool=stamp-duty`)
+    await workspace.getByRole('heading', { name: 'Stamp Duty Calculator' }).waitFor()
+    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.1 (from 2026-01-01)' }).waitFor()
+    await workspace.getByText('Enter property details to see the calculation.').or(total).first().waitFor()
+    await h.shot('sd-workspace')
+  })
+
+  await h.check('typing a consideration recalculates at once and the edit is saved', async () => {
+    const field = workspace.getByLabel('Consideration (€)')
+    await field.fill('485000')
+    const t0 = Date.now()
+    await total.filter({ hasText: '€4,850.00' }).waitFor({ timeout: 3_000 })
+    const took = Date.now() - t0
+    await workspace.getByText('Up to €1,000,000').waitFor()
+    await field.fill('1600000')
+    await total.filter({ hasText: '€26,000.00' }).waitFor({ timeout: 3_000 })
+    await workspace.getByTestId('sd-warnings').locator('[data-code="high_value_residential"]').waitFor()
+    await workspace.getByTestId('sd-status').filter({ hasText: 'Saved' }).waitFor()
+    const d = await detail()
+    if (primary(d)?.input.consideration !== 1600000) throw new Error(`stored ${primary(d)?.input.consideration}`)
+    if (primary(d)?.result?.total_duty !== 26000) throw new Error(`stored result ${JSON.stringify(primary(d)?.result?.total_duty)}`)
+    return `first figure after ${took} ms`
+  })
+
+  await h.check('the disclaimer warning is never listed', async () => {
+    if ((await workspace.locator('[data-code="disclaimer"]').count()) !== 0) throw new Error('disclaimer shown')
+  })
+
+  await h.check('the case file import brings the price and keeps the address', async () => {
+    const card = workspace.getByTestId('sd-import-card')
+    await card.getByText('Data available from case-hub').waitFor()
+    await card.getByRole('button', { name: 'Import' }).click()
+    await h.toast('Imported data from case-hub').waitFor()
+    await total.filter({ hasText: '€50,000.00' }).waitFor()
+    await waitFor(async () => primary(await detail())?.input.consideration === 2000000, 'the imported price to be stored')
+    if ((await detail())?.properties[0]?.address !== '4 Pier Road, Howth') throw new Error('no property address')
+  })
+
+  await h.check('the execution date gives the filing deadline', async () => {
+    await tab('Payment').click()
+    await workspace.getByLabel('Execution date').fill('2026-03-01')
+    await workspace.getByTestId('sd-deadline').filter({ hasText: 'File & pay by 2026-04-14' }).waitFor()
+    await waitFor(async () => primary(await detail())?.result?.filing_deadline === '2026-04-14', 'the deadline to be stored')
+  })
+
+  await h.check('a scenario can be added, renamed and deleted', async () => {
+    await tab('Scenarios').click()
+    const table = workspace.getByTestId('sd-scenarios')
+    await table.getByRole('button', { name: 'Add scenario' }).click()
+    const name = table.getByLabel('Scenario name')
+    await name.waitFor()
+    if ((await name.inputValue()) !== 'Scenario 2') throw new Error(`named ${await name.inputValue()}`)
+    // The new scenario's result arrives with the save's answer.
+    await table.locator('tr[data-scenario]').nth(1).getByText('€50,000.00').waitFor()
+    await name.fill('Scenario 2 — gift')
+    await waitFor(async () => (await detail())?.scenarios[1]?.name === 'Scenario 2 — gift', 'the rename to be stored')
+    await h.shot('sd-scenarios')
+    await table.getByRole('button', { name: 'Delete Scenario 2 — gift' }).click()
+    await name.waitFor({ state: 'detached' })
+    await waitFor(async () => (await detail())?.scenarios.length === 1, 'the deletion to be stored')
+    if ((await table.getByRole('button', { name: /^Delete/ }).count()) !== 0) throw new Error('the primary scenario offers a delete')
+  })
+
+  await h.check('the export package is written', async () => {
+    await tab('Documents').click()
+    await workspace.getByText('Total duty: €50,000.00').waitFor()
+    await workspace.getByRole('button', { name: 'Download ZIP' }).click()
+    await h.toast('Exported to').waitFor({ timeout: 20_000 })
+    const text = await h.toast('Exported to').innerText()
+    if (!text.includes(`${matterId}_stamp_duty_package.zip`)) throw new Error(text)
+  })
+
+  await h.check('the simple view hides the scenarios and the counts', async () => {
+    await workspace.getByLabel('Simple view (larger text, fewer fields)').click()
+    await tab('Scenarios').waitFor({ state: 'detached' })
+    await tab('Calculator').click()
+    if ((await workspace.getByLabel(/Total dwellings acquired/).count()) !== 0) throw new Error('dwellings field shown')
+    await waitFor(async () => (await detail())?.meta.simple_view === true, 'the view choice to be stored')
+  })
+
+  const calc = page.getByTestId('sd-standalone')
+  const calcTotal = calc.getByTestId('sd-total-duty')
+  await h.check('the quick calculator calculates and keeps its input over a reload', async () => {
+    await h.goto('/stamp-duty/calculator')
+    await calc.getByRole('heading', { name: 'Quick Stamp Duty Calculator' }).waitFor()
+    await calc.getByLabel('Consideration (€)').fill('300000')
+    await calcTotal.filter({ hasText: '€3,000.00' }).waitFor()
+    await calc.getByLabel('Property type').selectOption('non_residential')
+    await calcTotal.filter({ hasText: '€22,500.00' }).waitFor()
+    await page.reload()
+    await calc.getByRole('heading', { name: 'Quick Stamp Duty Calculator' }).waitFor()
+    if ((await calc.getByLabel('Consideration (€)').inputValue()) !== '300000') throw new Error('the consideration was lost')
+    if ((await calc.getByLabel('Property type').inputValue()) !== 'non_residential') throw new Error('the property type was lost')
+    await calcTotal.filter({ hasText: '€22,500.00' }).waitFor()
+    const draft = await page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null'))
+    if (draft?.consideration !== 300000) throw new Error(JSON.stringify(draft))
+    await h.shot('sd-quick-calculator')
+  })
+
+  await h.check('reset brings the default input back', async () => {
+    await calc.getByRole('button', { name: 'Reset' }).click()
+    await calc.getByText('Enter property details to see the calculation.').or(calcTotal.filter({ hasText: '€0.00' })).first().waitFor()
+    if ((await calc.getByLabel('Consideration (€)').inputValue()) !== '') throw new Error('the consideration is still shown')
+    const draft = await page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null'))
+    if (draft?.consideration !== 0 || draft?.property_class !== 'residential') throw new Error(JSON.stringify(draft))
+  })
+
+  await h.check('the quick calculator opened from a case takes its consideration', async () => {
+    await h.goto(`/stamp-duty/calculator?matterId=${matterId}`)
+    await calc.getByRole('button', { name: 'Open in case' }).waitFor()
+    await waitFor(async () => (await calc.getByLabel('Consideration (€)').inputValue()) === '2000000', 'the case consideration')
+    await calcTotal.filter({ hasText: '€50,000.00' }).waitFor()
+  })
+
+  h.recordPageErrors()
+})

@@ -1,0 +1,77 @@
+// The calculation form over one input: property type, consideration, gift
+// and market value, the residential portion of a mixed property, and
+// (outside simple view) the dwelling and apartment counts.
+import { useId } from 'react'
+import { HelpCircle } from 'lucide-react'
+import { Label, Select } from '../../components/ui/input'
+import { Switch } from '../../components/ui/switch'
+import type { CalculationInput, PropertyClass } from './api'
+import { apartmentsFrom, considerationFrom, dwellingsFrom, marketValueFrom, propertyClassOptions, residentialPortionFrom } from './rules'
+import { NumberField } from './NumberField'
+
+const CONSIDERATION_HELP = 'The purchase price or consideration stated in the deed.'
+const DWELLINGS_HELP =
+  'Include all residential properties (not apartments) this buyer has acquired in the last 12 months. If 10 or more, a 15% rate may apply. Confirm with your client and firm records.'
+
+const emptyWhenZero = (v: number | null | undefined) => (!v ? '' : String(v))
+const fiftyWhenUnset = (v: number | null | undefined) => String(v ?? 50)
+const threeWhenUnset = (v: number | null | undefined) => String(v ? v : 3)
+
+export function CalculationForm({ input, onChange, simpleView = false }: { input: CalculationInput; onChange: (next: CalculationInput) => void; simpleView?: boolean }) {
+  const id = useId()
+  const set = (patch: Partial<CalculationInput>) => onChange({ ...input, ...patch })
+  return (
+    <div className="grid gap-4" data-testid="sd-calculation-form">
+      <div className="grid gap-1.5">
+        <Label htmlFor={`${id}-class`}>Property type</Label>
+        <Select id={`${id}-class`} value={input.property_class} onChange={(e) => set({ property_class: e.target.value as PropertyClass })}>
+          {propertyClassOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
+        </Select>
+      </div>
+      <div className="grid gap-1.5">
+        <div className="flex items-center gap-1">
+          <Label htmlFor={`${id}-consideration`}>Consideration (€)</Label>
+          <button type="button" aria-label="Help" title={CONSIDERATION_HELP} aria-describedby={`${id}-consideration-help`} className="rounded text-muted-foreground focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
+            <HelpCircle aria-hidden="true" className="size-4" />
+          </button>
+        </div>
+        <NumberField id={`${id}-consideration`} min={0} value={input.consideration} display={emptyWhenZero}
+          onText={(raw) => { const v = considerationFrom(raw); set({ consideration: v }); return v }} />
+        <p id={`${id}-consideration-help`} className="sr-only">{CONSIDERATION_HELP}</p>
+      </div>
+      <div className="flex items-center gap-3">
+        <Switch id={`${id}-gift`} checked={input.is_gift} onCheckedChange={(v) => set({ is_gift: v })} />
+        <Label htmlFor={`${id}-gift`}>Gift (no cash consideration)</Label>
+      </div>
+      {input.is_gift && (
+        <div className="grid gap-1.5">
+          <Label htmlFor={`${id}-market`}>Market value (€)</Label>
+          <NumberField id={`${id}-market`} min={0} value={input.market_value}
+            onText={(raw) => { const v = marketValueFrom(raw); const next = { ...input }; if (v === null) delete next.market_value; else next.market_value = v; onChange(next); return v }} />
+        </div>
+      )}
+      {input.property_class === 'mixed' && (
+        <div className="grid gap-1.5">
+          <Label htmlFor={`${id}-portion`}>Residential portion (%)</Label>
+          <NumberField id={`${id}-portion`} min={0} max={100} value={input.residential_portion_pct} display={fiftyWhenUnset}
+            onText={(raw) => { const v = residentialPortionFrom(raw); set({ residential_portion_pct: v }); return v }} />
+        </div>
+      )}
+      {!simpleView && (
+        <div className="grid gap-1.5">
+          <Label htmlFor={`${id}-dwellings`} className="text-base">Total dwellings acquired in last 12 months (including this one)</Label>
+          <NumberField id={`${id}-dwellings`} min={1} step={1} value={input.dwellings_12_month_total} aria-describedby={`${id}-dwellings-help`}
+            onText={(raw) => { const v = dwellingsFrom(raw); set({ dwellings_12_month_total: v }); return v }} />
+          <p id={`${id}-dwellings-help`} className="text-xs text-muted-foreground">{DWELLINGS_HELP}</p>
+        </div>
+      )}
+      {!simpleView && input.property_class === 'apartments' && (
+        <div className="grid gap-1.5">
+          <Label htmlFor={`${id}-apartments`}>Apartments in this block</Label>
+          <NumberField id={`${id}-apartments`} min={3} step={1} value={input.apartment_count} display={threeWhenUnset}
+            onText={(raw) => { const v = apartmentsFrom(raw); set({ apartment_count: v }); return v }} />
+        </div>
+      )}
+    </div>
+  )
+}

@@ -1,0 +1,297 @@
+// The stamp duty tool inside a matter: the primary scenario's calculation,
+// reliefs and first-time buyer check, the scenario comparison, the execution
+// date with its deadline, and the export package. Edits are saved 600 ms
+// after the last one; the primary result is recalculated 250 ms after its
+// input or the execution date last changed.
+import { useState } from 'react'
+import { useMutation, useQueryClient } from '@tanstack/react-query'
+import { Calculator, Download, Trash2 } from 'lucide-react'
+import { useNavigate } from 'react-router-dom'
+import { toast } from 'sonner'
+import { LegalDisclaimer } from '../../components/common'
+import MatterContextBanner from '../../components/tool/MatterContextBanner'
+import { Badge } from '../../components/ui/badge'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Input, Label } from '../../components/ui/input'
+import { Switch } from '../../components/ui/switch'
+import { TabBar } from '../../components/ui/tabs'
+import { cn } from '../../lib/cn'
+import type { WorkspaceProps } from '../../lib/toolDefinition'
+import * as sd from './api'
+import type { CalculationInput, CalculationResult, StampDutyDetail } from './api'
+import { BreakdownCard } from './BreakdownCard'
+import { CalculationForm } from './CalculationForm'
+import { stampDutyKeys, useRateTable, useStampDutyContext, useStampDutyDocument } from './queries'
+import { ReliefList } from './ReliefList'
+import { addScenario, applyFirstTimeBuyer, deleteScenario, formatEuro, importContext, primaryScenario, renameScenario, setAnswer, vacantHomeQualifies, versusStandard, withPrimary, WORKSPACE_CALC_DELAY_MS } from './rules'
+import { useLiveCalculation } from './useLiveCalculation'
+import { WarningList } from './WarningList'
+
+type Tab = 'calculator' | 'reliefs' | 'ftb' | 'scenarios' | 'payment' | 'export'
+const tabs: { id: Tab; label: string }[] = [
+  { id: 'calculator', label: 'Calculator' },
+  { id: 'reliefs', label: 'Reliefs' },
+  { id: 'ftb', label: 'First-time buyer' },
+  { id: 'scenarios', label: 'Scenarios' },
+  { id: 'payment', label: 'Payment' },
+  { id: 'export', label: 'Documents' },
+]
+
+// A command's failure arrives as a plain string; these screens show their own words for it.
+const failureText = (err: unknown, fallback: string) => (err instanceof Error && err.message ? err.message : fallback)
+
+export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
+  const queryClient = useQueryClient()
+  const navigate = useNavigate()
+  const [tab, setTab] = useState<Tab>('calculator')
+  const { value: detail, status, savedAt, load, edit } = useStampDutyDocument(matterId)
+  const context = useStampDutyContext(matterId)
+  const rates = useRateTable()
+
+  // The live result of the primary input at the execution date. It is shown
+  // in place of the stored one while it belongs to the input on screen, and
+  // schedules no save: the back end recalculates on the next save anyway.
+  const [live, setLive] = useState<{ key: string; result: CalculationResult } | null>(null)
+  const primaryInput = detail ? primaryScenario(detail)?.input ?? null : null
+  const executionDate = detail?.meta.execution_date ?? null
+  const liveKey = (input: CalculationInput | null, date: string | null) => JSON.stringify([input, date])
+  useLiveCalculation(primaryInput, executionDate, WORKSPACE_CALC_DELAY_MS, sd.calculate, (result, input, date) =>
+    setLive({ key: liveKey(input, date), result }),
+  )
+  const view = detail && live && live.key === liveKey(primaryInput, executionDate) ? withPrimary(detail, (s) => ({ ...s, result: live.result })) : detail
+  const primary = view ? primaryScenario(view) : null
+
+  const sample = useMutation({
+    mutationFn: () => sd.loadSampleData(matterId),
+    onSuccess: (d) => {
+      queryClient.setQueryData(stampDutyKeys.detail(matterId), d)
+      load(d)
+      toast.success('Sample stamp duty calculation loaded')
+    },
+    onError: (err) => toast.error(failureText(err, 'Failed to load sample data')),
+  })
+  const exporting = useMutation({
+    mutationFn: () => sd.exportZip(matterId),
+    onSuccess: (r) => toast.success(`Exported to ${r.path}`),
+    onError: (err) => toast.error(failureText(err, 'Export failed')),
+  })
+
+  if (!detail || !view) return <div data-testid="sd-workspace-loading" className="h-96 w-full animate-pulse rounded-md bg-muted" />
+
+  const simple = detail.meta.simple_view
+  const editInput = (next: CalculationInput) => edit((d) => withPrimary(d, (s) => ({ ...s, input: next })))
+  const firstSource = context.data?.[0]
+  const statusWord = status === 'saved' ? (savedAt ? `Saved ${savedAt.toLocaleTimeString()}` : 'idle') : status
+  const shownTabs = tabs.filter((t) => !(simple && t.id === 'scenarios'))
+  const activeTab = simple && tab === 'scenarios' ? 'calculator' : tab
+
+  return (
+    <div data-testid="sd-workspace" className={cn('grid gap-4', simple && 'text-lg')}>
+      <MatterContextBanner matterId={matterId} />
+      <div className="flex flex-wrap items-start justify-between gap-3">
+        <div>
+          <h2 className="flex items-center gap-2 text-2xl font-semibold"><Calculator aria-hidden="true" className="size-6" />Stamp Duty Calculator</h2>
+          <p data-testid="sd-status" role="status" className={cn('text-sm', status === 'error' ? 'text-destructive' : 'text-muted-foreground')}>
+            Integrated mode · {statusWord}
+            {rates.data && ` · Rules ${rates.data.version} (from ${rates.data.effective_from})`}
+          </p>
+        </div>
+        <div className="flex flex-wrap gap-2">
+          <Button variant="outline" disabled={sample.isPending} onClick={() => sample.mutate()}>{sample.isPending ? 'Loading…' : 'Load sample'}</Button>
+          <Button variant="outline" onClick={() => navigate(`/stamp-duty/calculator?matterId=${encodeURIComponent(matterId)}`)}>Quick calculator</Button>
+          <Button disabled={exporting.isPending} onClick={() => exporting.mutate()}><Download aria-hidden="true" />Export package</Button>
+        </div>
+      </div>
+
+      {firstSource && firstSource.source_tool !== 'core' && (
+        <Card data-testid="sd-import-card">
+          <CardContent className="flex flex-wrap items-center justify-between gap-3 pt-6">
+            <div>
+              <p className="font-medium">Data available from {firstSource.source_tool}</p>
+              <p className="text-sm text-muted-foreground">Import property and client details into this calculation.</p>
+            </div>
+            <Button variant="outline" onClick={() => {
+              edit((d) => importContext(d, firstSource))
+              toast.success(`Imported data from ${firstSource.source_tool}`)
+            }}>Import</Button>
+          </CardContent>
+        </Card>
+      )}
+
+      <div className="flex items-center gap-3">
+        <Switch id="sd-simple-view" checked={simple} onCheckedChange={(v) => edit((d) => ({ ...d, meta: { ...d.meta, simple_view: v } }))} />
+        <Label htmlFor="sd-simple-view">Simple view (larger text, fewer fields)</Label>
+      </div>
+
+      <TabBar items={shownTabs} active={activeTab} onSelect={setTab} label="Stamp duty sections" idPrefix="sd-tab" panelIdPrefix="sd-panel" />
+
+      <div role="tabpanel" id={`sd-panel-${activeTab}`} aria-labelledby={`sd-tab-${activeTab}`}>
+        {activeTab === 'calculator' && (
+          <div className="grid gap-4">
+            <LegalDisclaimer />
+            <div className="grid gap-4 lg:grid-cols-2">
+              <Card>
+                <CardHeader><CardTitle className="text-lg">Property &amp; consideration</CardTitle></CardHeader>
+                <CardContent>{primary && <CalculationForm input={primary.input} onChange={editInput} simpleView={simple} />}</CardContent>
+              </Card>
+              <BreakdownCard result={primary?.result ?? null} />
+            </div>
+            {primary?.result && <WarningList warnings={primary.result.warnings} largeText={simple} />}
+          </div>
+        )}
+        {activeTab === 'reliefs' && (
+          <Card><CardContent className="pt-6">{primary && <ReliefList input={primary.input} onChange={editInput} largeText={simple} />}</CardContent></Card>
+        )}
+        {activeTab === 'ftb' && <FirstTimeBuyerCheck input={primary?.input ?? null} onChange={editInput} />}
+        {activeTab === 'scenarios' && <ScenarioComparison detail={view} edit={edit} />}
+        {activeTab === 'payment' && (
+          <Card>
+            <CardHeader><CardTitle className="text-lg">Payment deadlines</CardTitle></CardHeader>
+            <CardContent className="grid gap-3">
+              <div className="grid max-w-xs gap-1.5">
+                <Label htmlFor="sd-execution-date">Execution date</Label>
+                <Input id="sd-execution-date" type="date" value={detail.meta.execution_date ?? ''}
+                  onChange={(e) => { const v = e.target.value; edit((d) => ({ ...d, meta: { ...d.meta, execution_date: v } })) }} />
+              </div>
+              {primary?.result?.payment_deadline && (
+                <div data-testid="sd-deadline" className="rounded-md border border-amber-300 bg-amber-50 p-3 text-amber-900 dark:bg-amber-950 dark:text-amber-100">
+                  <p className="font-semibold">File &amp; pay by {primary.result.payment_deadline}</p>
+                  <p className="text-sm">Stamp duty returns must be filed within 44 days of execution.</p>
+                </div>
+              )}
+            </CardContent>
+          </Card>
+        )}
+        {activeTab === 'export' && (
+          <div className="grid gap-4">
+            <LegalDisclaimer />
+            <Card>
+              <CardHeader><CardTitle className="text-lg">Document package</CardTitle></CardHeader>
+              <CardContent className="grid gap-3 text-sm">
+                <p>Generates advice letter, computation report, ROS prefill (draft), payment instructions, Excel breakdown — PDF and Word formats.</p>
+                <ul className="list-disc pl-5">
+                  <li>Advice_Letter.pdf / .docx</li>
+                  <li>Computation_Report.pdf / .docx</li>
+                  <li>ROS_Return_Prefill.pdf (draft)</li>
+                  <li>Payment_Instructions.pdf / .docx</li>
+                  <li>Calculation_Breakdown.xlsx</li>
+                </ul>
+                {primary?.result && <Badge variant="secondary" className="w-fit">Total duty: {formatEuro(primary.result.total_duty)}</Badge>}
+                <Button className="w-fit" disabled={exporting.isPending} onClick={() => exporting.mutate()}><Download aria-hidden="true" />Download ZIP</Button>
+              </CardContent>
+            </Card>
+          </div>
+        )}
+      </div>
+    </div>
+  )
+}
+
+const ftbSteps = [
+  { title: 'First-time buyer status', text: 'Confirm whether the purchaser qualifies as a first-time buyer for stamp duty purposes.' },
+  { title: 'Vacant property refurbishment', text: 'The vacant-home stamp duty exemption applies only to a qualifying deed of assurance — not a standard purchase of an occupied home.' },
+  { title: 'Summary', text: 'Review the outcome before applying to your calculation.' },
+]
+
+function FirstTimeBuyerCheck({ input, onChange }: { input: CalculationInput | null; onChange: (next: CalculationInput) => void }) {
+  const [step, setStep] = useState(0)
+  if (!input) return <Card><CardContent className="pt-6" /></Card>
+  const a = input.relief_answers
+  const ftb = a.is_first_time_buyer === true
+  const tick = (key: 'is_first_time_buyer' | 'property_vacant_12_months' | 'will_renovate_and_occupy' | 'deed_of_assurance', label: string, disabled = false) => (
+    <label className={cn('flex items-start gap-2 text-sm', disabled && 'opacity-50')}>
+      <input type="checkbox" className="mt-0.5 size-4" disabled={disabled} checked={a[key] === true} onChange={(e) => onChange(setAnswer(input, key, e.target.checked))} />
+      <span>{label}</span>
+    </label>
+  )
+  const firstBand = Math.min(input.consideration, 1_000_000) * 0.01
+  return (
+    <Card data-testid="sd-ftb">
+      <CardContent className="grid gap-4 pt-6">
+        <div className="flex flex-wrap gap-2">
+          {ftbSteps.map((s, i) => (
+            <Button key={s.title} variant={i === step ? 'default' : 'outline'} size="sm" aria-current={i === step ? 'step' : undefined} onClick={() => setStep(i)}>{i + 1}. {s.title}</Button>
+          ))}
+        </div>
+        <div>
+          <h3 className="font-semibold">{ftbSteps[step].title}</h3>
+          <p className="text-sm text-muted-foreground">{ftbSteps[step].text}</p>
+        </div>
+        {step === 0 && (
+          <div className="grid gap-2">
+            {tick('is_first_time_buyer', 'The purchaser has never owned residential property in Ireland or abroad.')}
+            {a.is_first_time_buyer === false && <p className="text-sm">Standard residential stamp duty rates apply to all purchasers who are not first-time buyers.</p>}
+          </div>
+        )}
+        {step === 1 && (
+          <div className="grid gap-2">
+            {tick('property_vacant_12_months', 'The property was vacant for at least 12 months before purchase.', !ftb)}
+            {tick('will_renovate_and_occupy', 'The purchaser will renovate and occupy the property as their main home.', !ftb)}
+            {tick('deed_of_assurance', 'The transaction uses a deed of assurance for a derelict/vacant property.', !ftb)}
+          </div>
+        )}
+        {step === 2 && (vacantHomeQualifies(a) ? (
+          <div className="rounded-md border border-green-300 bg-green-50 p-3 text-sm text-green-900 dark:bg-green-950 dark:text-green-100">
+            <p className="font-semibold">Vacant property refurbishment relief likely applies</p>
+            <p>Stamp duty exemption on the deed of assurance — confirm vacancy and renovation conditions with Revenue.</p>
+          </div>
+        ) : ftb ? (
+          <div className="rounded-md border border-blue-300 bg-blue-50 p-3 text-sm text-blue-900 dark:bg-blue-950 dark:text-blue-100">
+            <p className="font-semibold">Standard first-time buyer purchase</p>
+            <p>No general stamp duty discount applies in 2026. Indicative duty at 1% on the first €1m: {formatEuro(firstBand)} (full calculation: {formatEuro(input.consideration * 0.01)} on {formatEuro(input.consideration)} if entirely within the first band).</p>
+            <p>Help to Buy (income tax rebate) may apply separately for qualifying new builds.</p>
+          </div>
+        ) : (
+          <p className="text-sm">Complete step 1 to assess first-time buyer reliefs.</p>
+        ))}
+        <div className="flex gap-2">
+          <Button variant="outline" disabled={step === 0} onClick={() => setStep((s) => s - 1)}>Back</Button>
+          {step < 2 ? (
+            <Button onClick={() => setStep((s) => s + 1)}>Next</Button>
+          ) : (
+            <Button onClick={() => { onChange(applyFirstTimeBuyer(input)); setStep(0) }}>Apply to calculation</Button>
+          )}
+        </div>
+      </CardContent>
+    </Card>
+  )
+}
+
+function ScenarioComparison({ detail, edit }: { detail: StampDutyDetail; edit: (u: (d: StampDutyDetail) => StampDutyDetail) => void }) {
+  const primaryTotal = primaryScenario(detail)?.result?.total_duty ?? 0
+  return (
+    <Card data-testid="sd-scenarios">
+      <CardHeader className="flex-row items-center justify-between">
+        <CardTitle className="text-lg">Scenario comparison</CardTitle>
+        <Button variant="outline" onClick={() => edit((d) => addScenario(d))}>Add scenario</Button>
+      </CardHeader>
+      <CardContent className="overflow-x-auto">
+        <table className="w-full text-sm">
+          <thead>
+            <tr className="border-b text-left"><th className="py-1 pr-2">Scenario</th><th className="py-1 pr-2 text-right">Total duty</th><th className="py-1 pr-2 text-right">vs standard</th><th className="py-1 pr-2 text-right">Rate</th><th className="py-1"><span className="sr-only">Actions</span></th></tr>
+          </thead>
+          <tbody>
+            {detail.scenarios.map((s) => (
+              <tr key={s.id} data-scenario={s.id} className="border-b last:border-0">
+                <td className="py-1 pr-2">
+                  {s.is_primary ? <span className="font-semibold">{s.name}</span> : (
+                    <Input aria-label="Scenario name" value={s.name} onChange={(e) => { const name = e.target.value; edit((d) => renameScenario(d, s.id, name)) }} />
+                  )}
+                </td>
+                <td className="py-1 pr-2 text-right tabular-nums">{s.result ? formatEuro(s.result.total_duty) : '—'}</td>
+                <td className="py-1 pr-2 text-right tabular-nums">{versusStandard(s, primaryTotal)}</td>
+                <td className="py-1 pr-2 text-right tabular-nums">{s.result ? `${s.result.effective_rate_pct.toFixed(2)}%` : '—'}</td>
+                <td className="py-1 text-right">
+                  {!s.is_primary && (
+                    <Button variant="ghost" size="icon" aria-label={`Delete ${s.name}`} onClick={() => edit((d) => deleteScenario(d, s.id))}><Trash2 aria-hidden="true" /></Button>
+                  )}
+                </td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      </CardContent>
+    </Card>
+  )
+}

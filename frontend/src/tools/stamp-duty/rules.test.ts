@@ -1,0 +1,116 @@
+import { describe, expect, it } from 'vitest'
+import type { CalculationInput, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
+import {
+  addScenario, apartmentsFrom, applyFirstTimeBuyer, considerationFrom, defaultInput, deleteScenario, dwellingsFrom,
+  formatEuro, importContext, marketValueFrom, readDraft, residentialPortionFrom, toggleRelief, versusStandard,
+} from './rules'
+
+function doc(scenarios: Scenario[] = [primary()]): StampDutyDetail {
+  return {
+    schema_version: 1, matter_id: 'm1',
+    meta: { instrument_date: null, execution_date: null, reminder_enabled: true, reminder_days_before: 7, notes: null, simple_view: false },
+    parties: [], properties: [], scenarios, created_at: '2026-01-01T00:00:00Z', updated_at: '2026-01-01T00:00:00Z',
+  }
+}
+function primary(total = 5000): Scenario {
+  const result = { total_duty: total, effective_rate_pct: 1 } as Scenario['result']
+  return { id: 'p', name: 'Standard', is_primary: true, input: { ...defaultInput(), consideration: 500000, reliefs: ['partition'], relief_answers: { under_35: true } }, result }
+}
+const context = (c: Partial<StampDutyContextSource>): StampDutyContextSource =>
+  ({ source_tool: 'case-hub', client_name: null, reference: null, property_address: null, consideration: null, property_type: null, buyers: [], execution_date: null, ...c })
+
+describe('what the form stores', () => {
+  it.each<[string, (raw: string) => number | null, string, number | null]>([
+    ['an emptied consideration is 0', considerationFrom, '', 0],
+    ['a consideration that is no number is 0', considerationFrom, 'abc', 0],
+    ['a consideration with cents', considerationFrom, '450000.50', 450000.5],
+    ['an emptied market value is removed', marketValueFrom, '', null],
+    ['a residential portion of 0 is 50', residentialPortionFrom, '0', 50],
+    ['an empty residential portion is 50', residentialPortionFrom, '', 50],
+    ['a residential portion of 30', residentialPortionFrom, '30', 30],
+    ['0 dwellings are 1', dwellingsFrom, '0', 1],
+    ['12 dwellings', dwellingsFrom, '12', 12],
+    ['0 apartments are 3', apartmentsFrom, '0', 3],
+  ])('%s', (_name, from, raw, stored) => expect(from(raw)).toBe(stored))
+
+  it('prints euros the Irish way', () => expect(formatEuro(1234.56)).toBe('€1,234.56'))
+})
+
+describe('reliefs and the first-time buyer check', () => {
+  it('tick, untick and tick again leaves the relief once, at the end', () => {
+    let input: CalculationInput = { ...defaultInput(), reliefs: ['charitable'] }
+    input = toggleRelief(input, 'partition', true)
+    input = toggleRelief(input, 'partition', false)
+    input = toggleRelief(input, 'partition', true)
+    expect(input.reliefs).toEqual(['charitable', 'partition'])
+  })
+
+  it('applying the check puts the vacant-home relief once at the end when every answer is yes', () => {
+    const yes = { is_first_time_buyer: true, property_vacant_12_months: true, will_renovate_and_occupy: true, deed_of_assurance: true }
+    const input: CalculationInput = { ...defaultInput(), property_class: 'mixed', reliefs: ['first_time_buyer_vacant', 'partition'], relief_answers: yes }
+    const applied = applyFirstTimeBuyer(input)
+    expect(applied.reliefs).toEqual(['partition', 'first_time_buyer_vacant'])
+    expect(applied.property_class).toBe('residential')
+    expect(applyFirstTimeBuyer({ ...input, relief_answers: { ...yes, deed_of_assurance: false } }).reliefs).toEqual(['partition'])
+  })
+})
+
+describe('scenarios', () => {
+  it('adds a copy of the primary input without its reliefs, named by its place', () => {
+    const d = addScenario(addScenario(doc(), 'a'), 'b')
+    expect(d.scenarios.map((s) => s.name)).toEqual(['Standard', 'Scenario 2', 'Scenario 3'])
+    const added = d.scenarios[2]
+    expect(added).toMatchObject({ id: 'b', is_primary: false, result: null })
+    expect(added.input.reliefs).toEqual([])
+    expect(added.input.relief_answers).toEqual({ under_35: true })
+    expect(added.input.consideration).toBe(500000)
+    expect(addScenario(doc([]), 'x').scenarios[0].input).toEqual(defaultInput())
+  })
+
+  it('deletes any scenario but the primary', () => {
+    const d = addScenario(doc(), 'a')
+    expect(deleteScenario(d, 'p').scenarios).toHaveLength(2)
+    expect(deleteScenario(d, 'a').scenarios.map((s) => s.id)).toEqual(['p'])
+  })
+
+  it('compares with the primary total, with a true minus sign', () => {
+    const other = (total: number | null): Scenario => ({ ...primary(), id: 'o', is_primary: false, result: total === null ? null : ({ total_duty: total } as Scenario['result']) })
+    expect(versusStandard(other(4500), 5000)).toBe('\u2212€500.00')
+    expect(versusStandard(other(5500), 5000)).toBe('+€500.00')
+    expect(versusStandard(other(5000), 5000)).toBe('—')
+    expect(versusStandard(other(null), 5000)).toBe('—')
+    expect(versusStandard(primary(), 5000)).toBe('—')
+  })
+})
+
+describe('the context import', () => {
+  it('fills the price, the class, a property, a transferee and the date', () => {
+    let n = 0
+    const id = () => `new-${++n}`
+    const d = importContext(doc(), context({ consideration: 410000, property_type: 'Commercial', property_address: '4 Pier Road', buyers: ['Ann', 'Bob'], execution_date: '2026-06-30' }), id)
+    expect(d.scenarios[0].input.consideration).toBe(410000)
+    expect(d.scenarios[0].input.property_class).toBe('non_residential')
+    expect(d.properties).toEqual([{ id: 'new-1', address: '4 Pier Road', county: null, eircode: null, folio_number: null }])
+    expect(d.parties).toEqual([{ id: 'new-2', role: 'transferee', full_name: 'Ann', pps_number: null, address: null, relationship: null }])
+    expect(d.meta.execution_date).toBe('2026-06-30')
+    const again = importContext(d, context({ consideration: 0, property_address: 'Elsewhere', buyers: ['Cara'] }), id)
+    expect(again.scenarios[0].input.consideration).toBe(410000)
+    expect(again.properties).toHaveLength(1)
+    expect(again.parties).toHaveLength(1)
+    expect(again.meta.execution_date).toBe('2026-06-30')
+  })
+
+  it('changes nothing without a primary scenario', () => {
+    const d = doc([])
+    expect(importContext(d, context({ consideration: 1, property_address: 'x' }))).toBe(d)
+  })
+})
+
+describe('the quick calculator draft', () => {
+  it('reads JSON objects only', () => {
+    expect(readDraft(JSON.stringify({ ...defaultInput(), consideration: 7 }))?.consideration).toBe(7)
+    expect(readDraft('{not json')).toBeNull()
+    expect(readDraft('[1]')).toBeNull()
+    expect(readDraft(null)).toBeNull()
+  })
+})

@@ -1,0 +1,280 @@
+// The stamp duty screens' own rules, kept pure so they can be tested apart
+// from the screens: the default input, the labels, the relief catalogue,
+// how the form's fields store what is typed, and the edits the workspace
+// makes (scenarios, the first-time buyer check, the context import).
+import type { CalculationInput, PropertyClass, ReliefAnswers, ReliefCode, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
+
+export const STANDALONE_DRAFT_KEY = 'sd-standalone-draft'
+export const SAVE_DELAY_MS = 600
+export const WORKSPACE_CALC_DELAY_MS = 250
+export const STANDALONE_CALC_DELAY_MS = 300
+
+/** The input a new calculation starts from (no market value or residential portion until entered). */
+export function defaultInput(): CalculationInput {
+  return {
+    property_class: 'residential',
+    consideration: 0,
+    is_gift: false,
+    dwelling_count_this: 1,
+    dwellings_12_month_total: 1,
+    apartment_count: 0,
+    reliefs: [],
+    relief_answers: {},
+  }
+}
+
+export const propertyClassOptions: readonly { value: PropertyClass; label: string }[] = [
+  { value: 'residential', label: 'Residential' },
+  { value: 'apartments', label: '3+ apartments (same block)' },
+  { value: 'non_residential', label: 'Non-residential / Commercial' },
+  { value: 'mixed', label: 'Mixed-use' },
+  { value: 'agricultural_land', label: 'Agricultural land' },
+]
+
+const REVENUE = 'https://www.revenue.ie'
+const FARMERS = `${REVENUE}/en/property/stamp-duty/exemptions-and-reliefs/reliefs-for-farmers.aspx`
+
+export interface ReliefQuestion {
+  key: keyof ReliefAnswers
+  label: string
+  help: string
+  kind: 'yes' | 'number'
+}
+
+export interface ReliefInfo {
+  id: ReliefCode
+  label: string
+  summary: string
+  expiry?: string
+  guidance: string
+  questions: ReliefQuestion[]
+}
+
+/** The reliefs in the order the screens list them. */
+export const reliefCatalogue: readonly ReliefInfo[] = [
+  {
+    id: 'consanguinity', label: 'Consanguinity relief',
+    summary: 'Reduced rate on qualifying transfers of land between related parties who will farm the land.',
+    guidance: FARMERS,
+    questions: [
+      { key: 'related_to_transferor', label: 'Is the transferee related to the transferor?', help: 'This relief only applies between qualifying relatives.', kind: 'yes' },
+      { key: 'will_farm_six_years', label: 'Will the land be farmed for at least 6 years?', help: 'You must farm the land yourself or lease it to a farmer for at least 6 years.', kind: 'yes' },
+    ],
+  },
+  {
+    id: 'young_trained_farmer', label: 'Young trained farmer relief',
+    summary: 'Full exemption for qualifying transfers to young trained farmers (State Aid limits apply).',
+    guidance: FARMERS,
+    questions: [
+      { key: 'under_35', label: 'Is the transferee under 35 at the date of execution?', help: 'The farmer must be under 35 when the deed is signed.', kind: 'yes' },
+      { key: 'has_agricultural_qualification', label: 'Does the transferee hold (or will obtain) a relevant agricultural qualification?', help: 'A recognised farming qualification is required within the allowed timeframe.', kind: 'yes' },
+      { key: 'submitted_teagasc_plan', label: 'Has a Teagasc business plan been submitted?', help: 'A business plan must be submitted to Teagasc.', kind: 'yes' },
+    ],
+  },
+  {
+    id: 'farm_consolidation', label: 'Farm consolidation relief',
+    summary: 'Duty charged on the net difference between sale and purchase prices.',
+    expiry: '2025-12-31',
+    guidance: FARMERS,
+    questions: [
+      { key: 'teagasc_certificate', label: 'Do you have a Teagasc consolidation certificate?', help: 'Teagasc must issue a consolidation certificate.', kind: 'yes' },
+      { key: 'sale_price', label: 'Sale price of land sold (€)', help: 'Enter the price for which you sold other land as part of the consolidation.', kind: 'number' },
+    ],
+  },
+  {
+    id: 'farmland_lease', label: 'Relief for leases of farmland',
+    summary: 'Reduced duty on qualifying farmland leases of 6–35 years.',
+    guidance: FARMERS,
+    questions: [
+      { key: 'has_agricultural_qualification', label: 'Does the lessee hold (or will obtain) a relevant qualification?', help: 'The person farming must have or obtain a recognised qualification.', kind: 'yes' },
+      { key: 'lease_years', label: 'Lease term (years)', help: 'The lease must be between 6 and 35 years.', kind: 'number' },
+    ],
+  },
+  {
+    id: 'spouse_transfer', label: 'Transfer between spouses / civil partners',
+    summary: 'Exemption for transfers between spouses or civil partners.',
+    guidance: `${REVENUE}/en/property/stamp-duty/exemptions-and-reliefs/transfers-between-spouses-and-between-civil-partners.aspx`,
+    questions: [
+      { key: 'spouse_or_civil_partner', label: 'Is this a transfer between spouses or civil partners?', help: 'Both parties must be married or in a registered civil partnership.', kind: 'yes' },
+    ],
+  },
+  {
+    id: 'partition', label: 'Partition relief',
+    summary: 'Exemption on qualifying partition transfers between co-owners.',
+    guidance: `${REVENUE}/en/property/stamp-duty/exemptions-and-reliefs/index.aspx`,
+    questions: [],
+  },
+  {
+    id: 'first_time_buyer_vacant', label: 'First-time buyer — vacant property refurbishment',
+    summary: 'Full exemption on a qualifying deed of assurance for a first-time buyer renovating a vacant home.',
+    guidance: `${REVENUE}/en/property/buying-irish-property/reliefs.aspx`,
+    questions: [
+      { key: 'is_first_time_buyer', label: 'Is the purchaser a first-time buyer?', help: 'Never owned residential property in Ireland or abroad.', kind: 'yes' },
+      { key: 'property_vacant_12_months', label: 'Was the property vacant for at least 12 months?', help: 'Vacancy condition must be met before purchase.', kind: 'yes' },
+      { key: 'will_renovate_and_occupy', label: 'Will the buyer renovate and occupy as their main home?', help: 'Renovation and occupation requirements apply.', kind: 'yes' },
+      { key: 'deed_of_assurance', label: 'Is the instrument a deed of assurance?', help: 'Relief applies to the deed of assurance, not a standard transfer.', kind: 'yes' },
+    ],
+  },
+  {
+    id: 'charitable', label: 'Charitable exemption',
+    summary: 'Exemption for transfers to approved charitable bodies.',
+    guidance: `${REVENUE}/en/property/stamp-duty/exemptions-and-reliefs/index.aspx`,
+    questions: [
+      { key: 'charitable_body', label: 'Is the transferee an approved charitable body?', help: 'The recipient must be a body approved by Revenue.', kind: 'yes' },
+    ],
+  },
+]
+
+// ---------------------------------------------------------------------------
+// Numbers as the form stores them
+
+const moneyFormat = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 2, maximumFractionDigits: 2 })
+
+/** "€250,000.00". */
+export function formatEuro(amount: number): string {
+  return moneyFormat.format(amount)
+}
+
+function parsed(raw: string): number | null {
+  if (raw.trim() === '') return null
+  const n = Number(raw)
+  return Number.isFinite(n) ? n : null
+}
+
+/** The consideration: no number or an empty field stores 0. */
+export function considerationFrom(raw: string): number {
+  return parsed(raw) ?? 0
+}
+
+/** The market value: an empty field removes it. */
+export function marketValueFrom(raw: string): number | null {
+  return parsed(raw)
+}
+
+/** The residential portion: empty, no number or 0 stores 50. */
+export function residentialPortionFrom(raw: string): number {
+  const n = parsed(raw)
+  return n === null || n === 0 ? 50 : n
+}
+
+/** Dwellings in 12 months: below 1, empty or no number stores 1. */
+export function dwellingsFrom(raw: string): number {
+  const n = parsed(raw)
+  return n === null || n < 1 ? 1 : Math.trunc(n)
+}
+
+/** Apartments in the block: empty, no number or 0 stores 3. */
+export function apartmentsFrom(raw: string): number {
+  const n = parsed(raw)
+  return n === null || n === 0 ? 3 : Math.trunc(n)
+}
+
+/** A relief question's number: empty removes the answer. */
+export function answerNumberFrom(raw: string, whole: boolean): number | null {
+  const n = parsed(raw)
+  return n === null ? null : whole ? Math.trunc(n) : n
+}
+
+// ---------------------------------------------------------------------------
+// Edits of an input
+
+/** Ticking adds the relief at the end; unticking removes it. */
+export function toggleRelief(input: CalculationInput, id: ReliefCode, on: boolean): CalculationInput {
+  const rest = input.reliefs.filter((r) => r !== id)
+  return { ...input, reliefs: on ? [...rest, id] : rest }
+}
+
+export function setAnswer(input: CalculationInput, key: keyof ReliefAnswers, value: boolean | number | null): CalculationInput {
+  const answers: ReliefAnswers = { ...input.relief_answers }
+  if (value === null) delete answers[key]
+  else (answers as Record<string, unknown>)[key] = value
+  return { ...input, relief_answers: answers }
+}
+
+/** Whether every answer of the vacant-home relief is yes. */
+export function vacantHomeQualifies(a: ReliefAnswers): boolean {
+  return a.is_first_time_buyer === true && a.property_vacant_12_months === true && a.will_renovate_and_occupy === true && a.deed_of_assurance === true
+}
+
+/** "Apply to calculation" of the first-time buyer check. */
+export function applyFirstTimeBuyer(input: CalculationInput): CalculationInput {
+  const reliefs: ReliefCode[] = input.reliefs.filter((r) => r !== 'first_time_buyer_vacant')
+  if (vacantHomeQualifies(input.relief_answers)) reliefs.push('first_time_buyer_vacant')
+  return { ...input, property_class: 'residential', reliefs }
+}
+
+// ---------------------------------------------------------------------------
+// The document
+
+export function primaryIndex(d: StampDutyDetail): number {
+  return d.scenarios.findIndex((s) => s.is_primary)
+}
+
+export function primaryScenario(d: StampDutyDetail): Scenario | null {
+  const i = primaryIndex(d)
+  return i < 0 ? null : d.scenarios[i]
+}
+
+/** The document with the primary scenario changed; unchanged when it has none. */
+export function withPrimary(d: StampDutyDetail, change: (s: Scenario) => Scenario): StampDutyDetail {
+  const i = primaryIndex(d)
+  if (i < 0) return d
+  const scenarios = d.scenarios.slice()
+  scenarios[i] = change(scenarios[i])
+  return { ...d, scenarios }
+}
+
+export function newId(): string {
+  return crypto.randomUUID()
+}
+
+/** A comparison scenario: the primary input without reliefs (the answers kept), not primary, no result. */
+export function addScenario(d: StampDutyDetail, id = newId()): StampDutyDetail {
+  const primary = primaryScenario(d)
+  const input: CalculationInput = primary ? { ...structuredClone(primary.input), reliefs: [] } : defaultInput()
+  return { ...d, scenarios: [...d.scenarios, { id, name: `Scenario ${d.scenarios.length + 1}`, is_primary: false, input, result: null }] }
+}
+
+export function deleteScenario(d: StampDutyDetail, id: string): StampDutyDetail {
+  return { ...d, scenarios: d.scenarios.filter((s) => s.id !== id || s.is_primary) }
+}
+
+export function renameScenario(d: StampDutyDetail, id: string, name: string): StampDutyDetail {
+  return { ...d, scenarios: d.scenarios.map((s) => (s.id === id && !s.is_primary ? { ...s, name } : s)) }
+}
+
+/** "−€500.00", "+€500.00" or "—" against the primary's total (0 when it has none). */
+export function versusStandard(scenario: Scenario, primaryTotal: number): string {
+  if (scenario.is_primary || !scenario.result) return '—'
+  const diff = scenario.result.total_duty - primaryTotal
+  if (diff === 0) return '—'
+  return `${diff < 0 ? '\u2212' : '+'}${formatEuro(Math.abs(diff))}`
+}
+
+/** The workspace's "Import": the first context entry into the document. */
+export function importContext(d: StampDutyDetail, c: StampDutyContextSource, id: () => string = newId): StampDutyDetail {
+  if (primaryIndex(d) < 0) return d
+  let next = withPrimary(d, (s) => {
+    const input = { ...s.input }
+    if (c.consideration != null && c.consideration !== 0) input.consideration = c.consideration
+    if (c.property_type === 'Commercial') input.property_class = 'non_residential'
+    return { ...s, input }
+  })
+  if (c.property_address && next.properties.length === 0)
+    next = { ...next, properties: [{ id: id(), address: c.property_address, county: null, eircode: null, folio_number: null }] }
+  if (c.buyers.length > 0 && !next.parties.some((p) => p.role === 'transferee'))
+    next = { ...next, parties: [...next.parties, { id: id(), role: 'transferee', full_name: c.buyers[0], pps_number: null, address: null, relationship: null }] }
+  if (c.execution_date) next = { ...next, meta: { ...next.meta, execution_date: c.execution_date } }
+  return next
+}
+
+/** The standalone calculator's stored draft, or null when it does not parse. */
+export function readDraft(text: string | null): CalculationInput | null {
+  if (!text) return null
+  try {
+    const v = JSON.parse(text)
+    return v && typeof v === 'object' && !Array.isArray(v) ? (v as CalculationInput) : null
+  } catch {
+    return null
+  }
+}
