@@ -11,5 +11,8 @@ std::string xml_escape(std::string_view text);
 std::string html_escape(std::string_view text);
 // & < > only (quotation marks kept): the text of the preview page.
 std::string escape_html_text(std::string_view text);
+// & < > and the double quote as entities, the apostrophe kept: HTML text and
+// double-quoted attribute values.
+std::string html_escape_double_quotes(std::string_view text);
 
 }  // namespace tb::docgen
