@@ -128,7 +128,7 @@ await h.main(async () => {
   await h.check('the overview shows the red finding among the risks and actions', async () => {
     await tab('Overview').click()
     await ws.getByTestId('sdd-risk-summary').getByText('Boundary differs from folio plan').waitFor()
-    await ws.getByTestId('sdd-action-card').getByText('1 red finding').waitFor()
+    await ws.getByTestId('sdd-action-card').getByText('2 red findings').waitFor()
     await ws.getByTestId('sdd-action-card').getByText('1 overdue search').waitFor()
   })
 
