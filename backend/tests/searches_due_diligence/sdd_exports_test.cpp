@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using tb::docgen::testing::entry;
 using tb::docgen::testing::entry_names;
+using tb::docgen::testing::pdf_text;
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -106,6 +107,14 @@ TEST_F(SddExports, EveryDocumentTypeIsWrittenLoggedAndFiled) {
                       c.file + R"(","matter_id":")" + id_ + R"(","rules_version":"2026.1"})");
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_exports"), 13);
+    if (auto text = pdf_text(slurp(folder() + "/Due_Diligence_Summary.pdf"))) {
+        for (const char* t : {"Kilbride & Co", "DUE DILIGENCE SUMMARY", "Matter: ", "Property: 4 Elm Row", "Provider",
+                              "Land Registry / Folio Search", "Ordered", "Findings", "Extension \xE2\x80\x94 No cert"})
+            EXPECT_NE(text->find(t), std::string::npos) << t << "\n" << *text;
+    }
+    if (auto text = pdf_text(slurp(folder() + "/Chase_Letter.pdf"))) {
+        EXPECT_NE(text->find("(ref: LR-77)"), std::string::npos) << *text;
+    }
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE category = 'searches' AND deleted_at IS NULL"), 13);
 
     // The same type again replaces the file and logs a second row.

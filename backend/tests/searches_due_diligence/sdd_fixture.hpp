@@ -36,15 +36,6 @@ protected:
             if (s["key"] == key) return s;
         throw std::runtime_error("no search " + key);
     }
-    void cloud_sync_on() {
-        exec("UPDATE settings SET data_json = json_set(data_json, '$.cloud_sync_enabled', json('true')) "
-             "WHERE id = 'default'");
-    }
-    // Every insert into `table` fails from now on.
-    void break_inserts(const std::string& table) {
-        exec("CREATE TRIGGER fail_" + table + " BEFORE INSERT ON " + table +
-             " BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
-    }
 };
 
 inline const std::vector<std::string> kQuickSearches = {
