@@ -44,6 +44,8 @@ await h.main(async () => {
     await ws.getByTestId('sdd-readiness-card').getByText('100%').waitFor()
     await ws.getByTestId('sdd-action-card').getByText('No immediate actions required').waitFor()
     await ws.getByText('Essential searches for straightforward residential transactions.').waitFor()
+    const rot = await ws.getByRole('link', { name: 'Requisitions → Search Results' }).getAttribute('href')
+    if (!rot?.endsWith(`/matters/${matterId}/searches?tool=requisitions-on-title`)) throw new Error(`link to ${rot}`)
     await h.shot('sdd-overview')
   })
 
