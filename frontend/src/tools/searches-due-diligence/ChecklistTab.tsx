@@ -1,7 +1,7 @@
 // The checklist: one card per search (hidden ones dimmed), status, dates,
 // provider and cost, and the files attached to the search.
 import { useState } from 'react'
-import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { useQueryClient } from '@tanstack/react-query'
 import { ChevronDown, ChevronUp, Trash2 } from 'lucide-react'
 import { toast } from 'sonner'
 import { pickFile } from '../../api/files'
@@ -14,7 +14,8 @@ import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
 import * as sdd from './api'
 import type { OrderedBy, SddDetail, SddEvaluation, SearchItem, SearchStatus } from './api'
-import { euro, inProgressCount, label, numberOrNull, orderedByLabels, searchStatusLabels, withSearchStatus } from './logic'
+import { sddKeys, useSddAttachments } from './queries'
+import { euro, inProgressCount, label, numberOrNull, orderedByLabels, searchStatusLabels, withSearchStatus } from './rules'
 import { type Edit, ProgressCard } from './parts'
 
 export function ChecklistTab({ matterId, detail, evaluation, edit }: { matterId: string; detail: SddDetail; evaluation: SddEvaluation | null; edit: Edit }) {
@@ -126,11 +127,11 @@ const ATTACH_FILTERS = ['pdf', 'doc', 'docx', 'png', 'jpg', 'jpeg']
 
 function Attachments({ matterId, searchKey }: { matterId: string; searchKey: string }) {
   const queryClient = useQueryClient()
-  const list = useQuery({ queryKey: ['sdd-attachments', matterId], queryFn: () => sdd.listAttachments(matterId) })
+  const list = useSddAttachments(matterId)
   const [archive, setArchive] = useState(true)
   const [busy, setBusy] = useState(false)
   const mine = (list.data ?? []).filter((a) => a.search_key === searchKey)
-  const refresh = () => queryClient.invalidateQueries({ queryKey: ['sdd-attachments', matterId] })
+  const refresh = () => queryClient.invalidateQueries({ queryKey: sddKeys.attachments(matterId) })
 
   async function attach() {
     setBusy(true)

@@ -8,7 +8,8 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import * as sdd from './api'
 import type { SddDetail, SddPreview } from './api'
-import { sddExportTypes, type SddExportType } from './logic'
+import { sddKeys } from './queries'
+import { sddExportTypes, type SddExportType } from './rules'
 import { ActionCard } from './parts'
 
 export function PreviewTab({ matterId }: { matterId: string }) {
@@ -83,7 +84,7 @@ export function ExportTab({ matterId }: { matterId: string }) {
 
 export function HistoryTab({ matterId, onRestored }: { matterId: string; onRestored: (d: SddDetail) => void }) {
   return (
-    <VersionHistory<SddDetail> queryKey={['sdd-versions', matterId]} list={() => sdd.listVersions(matterId)}
+    <VersionHistory<SddDetail> queryKey={[...sddKeys.versions(matterId)]} list={() => sdd.listVersions(matterId)}
       save={(label) => sdd.saveVersion(matterId, label)} restore={sdd.restoreVersion} onRestored={onRestored}
       description="Save and restore version snapshots of your due diligence matter" placeholder="e.g. Before completion searches" testId="sdd-version" />
   )

@@ -1,7 +1,6 @@
 // Findings: issues raised from search results, by hand or from the firm's
 // common-issues library, and open findings copied out as requisitions.
 import { useState } from 'react'
-import { useQuery } from '@tanstack/react-query'
 import { Trash2 } from 'lucide-react'
 import { useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
@@ -13,7 +12,8 @@ import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
 import * as sdd from './api'
 import type { Finding, FindingStatus, RiskLevel, SddDetail } from './api'
-import { findingStatusLabels, groupIssues, handFinding, label, libraryFinding, riskLabels } from './logic'
+import { useCommonIssues } from './queries'
+import { findingStatusLabels, groupIssues, handFinding, label, libraryFinding, riskLabels } from './rules'
 import { type Edit, RiskBadge, tabHref } from './parts'
 
 async function copyText(text: string): Promise<void> {
@@ -66,7 +66,7 @@ export function FindingsTab({ matterId, detail, edit }: { matterId: string; deta
 }
 
 function Library({ visible, onAdd }: { visible: SddDetail['searches']; onAdd: (f: Finding) => void }) {
-  const issues = useQuery({ queryKey: ['sdd-common-issues'], queryFn: sdd.listCommonIssues })
+  const issues = useCommonIssues()
   const [filter, setFilter] = useState('')
   const [searchKey, setSearchKey] = useState(visible[0]?.key ?? '')
   const chosen = visible.some((s) => s.key === searchKey) ? searchKey : visible[0]?.key ?? ''

@@ -1,7 +1,7 @@
 // The overview: heading and actions, context imports from the other tools,
 // the checklist mode, the evaluation cards and the matter's details.
 import { useState } from 'react'
-import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { useQueryClient } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
 import { Badge } from '../../components/ui/badge'
@@ -13,7 +13,8 @@ import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
 import * as sdd from './api'
 import type { MatterContextImport, SddDetail, SddEvaluation, SddMatterStatus, SddPropertyInfo } from './api'
-import { joinList, matterStatusLabels, plural, splitList } from './logic'
+import { sddKeys, useSddContext } from './queries'
+import { joinList, matterStatusLabels, plural, splitList } from './rules'
 import { ActionCard, type Edit, ProgressCard, ReadinessCard, RiskBadge, tabHref } from './parts'
 
 const NO_CONTEXT = 'No linked case data available. Import property and party details from Contract for Sale or ROR Uvovodu when those tools are used on the same case.'
@@ -129,7 +130,7 @@ export function OverviewTab({ matterId, detail, evaluation, title, reference, ed
 
 function ContextImports({ matterId, onImported }: { matterId: string; onImported: () => void }) {
   const queryClient = useQueryClient()
-  const context = useQuery({ queryKey: ['sdd-context', matterId], queryFn: () => sdd.getMatterContext(matterId) })
+  const context = useSddContext(matterId)
   const [busy, setBusy] = useState<string | null>(null)
   const offers = (context.data ?? []).filter((o) => o.source_tool !== 'core')
 
@@ -138,7 +139,7 @@ function ContextImports({ matterId, onImported }: { matterId: string; onImported
     try {
       await sdd.applyContext(matterId, o)
       onImported()
-      void queryClient.invalidateQueries({ queryKey: ['sdd-context', matterId] })
+      void queryClient.invalidateQueries({ queryKey: sddKeys.context(matterId) })
       toast.success(`Imported from ${o.source_tool}`)
     } catch (err) {
       toast.error(errorText(err, 'Import failed'))

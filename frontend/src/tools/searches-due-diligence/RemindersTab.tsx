@@ -4,7 +4,7 @@ import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { cn } from '../../lib/cn'
 import type { SddDetail, SddEvaluation } from './api'
-import { actionKindLabel, reminderRows } from './logic'
+import { actionKindLabel, reminderRows } from './rules'
 import { tabHref } from './parts'
 
 export function RemindersTab({ matterId, detail, evaluation }: { matterId: string; detail: SddDetail; evaluation: SddEvaluation | null }) {

@@ -1,6 +1,7 @@
-// The searches and due diligence tool's commands (`sdd_*`). One wrapper per
-// command; optional arguments go out as null so the back end reads "not given".
-import { bridgeCore } from '../../api/bridge'
+// The searches and due diligence tool's commands (`sdd_*`) and record types.
+// One wrapper per command; optional arguments go out as null so the back end
+// reads "not given".
+import { command, noArgs } from '../../api/command'
 
 export type SddMode = 'quick' | 'full'
 export type SddMatterStatus = 'draft' | 'in_progress' | 'awaiting_results' | 'review' | 'complete'
@@ -215,26 +216,50 @@ export interface AttachFileInput {
   archiveToDocumentRoom?: boolean
 }
 
+const commands = {
+  getDetail: command('sdd_get_detail', ['matterId']),
+  saveDetail: command('sdd_save_detail', ['detail']),
+  evaluate: command('sdd_evaluate', ['matterId']),
+  getPreviewHtml: command('sdd_get_preview_html', ['matterId']),
+  getSettings: command('sdd_get_settings'),
+  saveSettings: command('sdd_save_settings', ['settings']),
+  getDefaultExportsPath: command('sdd_get_default_exports_path'),
+  listCommonIssues: command('sdd_list_common_issues'),
+  saveVersion: command('sdd_save_version', ['matterId', 'label']),
+  listVersions: command('sdd_list_versions', ['matterId']),
+  restoreVersion: command('sdd_restore_version', ['versionId']),
+  loadSampleData: command('sdd_load_sample_data', ['matterId']),
+  getMatterContext: command('sdd_get_matter_context', ['matterId']),
+  applyContext: command('sdd_apply_context', ['matterId', 'import']),
+  formatRequisitionClipboard: command('sdd_format_requisition_clipboard', ['matterId', 'findingId']),
+  attachFile: command('sdd_attach_file', ['matterId', 'sourcePath', 'searchKey', 'findingId', 'notes', 'archiveToDocumentRoom']),
+  listAttachments: command('sdd_list_attachments', ['matterId']),
+  deleteAttachment: command('sdd_delete_attachment', ['id']),
+  exportDocument: command('sdd_export_document', ['matterId', 'exportType']),
+  exportZip: command('sdd_export_zip', ['matterId', 'includeAttachments']),
+}
+
 export function getDetail(matterId: string): Promise<SddDetail> {
-  return bridgeCore.invoke<SddDetail>('sdd_get_detail', { matterId })
+  return commands.getDetail({ matterId })
 }
 export function saveDetail(detail: SddDetail): Promise<SddDetail> {
-  return bridgeCore.invoke<SddDetail>('sdd_save_detail', { detail })
+  return commands.saveDetail({ detail })
 }
 export function evaluate(matterId: string): Promise<SddEvaluation> {
-  return bridgeCore.invoke<SddEvaluation>('sdd_evaluate', { matterId })
+  return commands.evaluate({ matterId })
 }
 export function getMatterContext(matterId: string): Promise<MatterContextImport[]> {
-  return bridgeCore.invoke<MatterContextImport[]>('sdd_get_matter_context', { matterId })
+  return commands.getMatterContext({ matterId })
 }
 export function applyContext(matterId: string, importRecord: MatterContextImport): Promise<SddDetail> {
-  return bridgeCore.invoke<SddDetail>('sdd_apply_context', { matterId, import: importRecord })
+  return commands.applyContext({ matterId, import: importRecord })
 }
 export function listAttachments(matterId: string): Promise<SddAttachment[]> {
-  return bridgeCore.invoke<SddAttachment[]>('sdd_list_attachments', { matterId })
+  return commands.listAttachments({ matterId })
 }
+/** `archiveToDocumentRoom` defaults to true: the file is also filed among the matter's documents. */
 export function attachFile(matterId: string, input: AttachFileInput): Promise<SddAttachment> {
-  return bridgeCore.invoke<SddAttachment>('sdd_attach_file', {
+  return commands.attachFile({
     matterId,
     sourcePath: input.sourcePath,
     searchKey: input.searchKey ?? null,
@@ -244,41 +269,41 @@ export function attachFile(matterId: string, input: AttachFileInput): Promise<Sd
   })
 }
 export function deleteAttachment(id: string): Promise<null> {
-  return bridgeCore.invoke<null>('sdd_delete_attachment', { id })
+  return commands.deleteAttachment({ id })
 }
 export function listCommonIssues(): Promise<SddCommonIssue[]> {
-  return bridgeCore.invoke<SddCommonIssue[]>('sdd_list_common_issues', {})
+  return commands.listCommonIssues(noArgs)
 }
 export function formatRequisitionClipboard(matterId: string, findingId: string): Promise<string> {
-  return bridgeCore.invoke<string>('sdd_format_requisition_clipboard', { matterId, findingId })
+  return commands.formatRequisitionClipboard({ matterId, findingId })
 }
 export function getPreviewHtml(matterId: string): Promise<SddPreview> {
-  return bridgeCore.invoke<SddPreview>('sdd_get_preview_html', { matterId })
+  return commands.getPreviewHtml({ matterId })
 }
 export function exportDocument(matterId: string, exportType: string): Promise<SddExportResult> {
-  return bridgeCore.invoke<SddExportResult>('sdd_export_document', { matterId, exportType })
+  return commands.exportDocument({ matterId, exportType })
 }
 export function exportZip(matterId: string, includeAttachments: boolean): Promise<SddExportResult> {
-  return bridgeCore.invoke<SddExportResult>('sdd_export_zip', { matterId, includeAttachments })
+  return commands.exportZip({ matterId, includeAttachments })
 }
 export function listVersions(matterId: string): Promise<SddVersion[]> {
-  return bridgeCore.invoke<SddVersion[]>('sdd_list_versions', { matterId })
+  return commands.listVersions({ matterId })
 }
 export function saveVersion(matterId: string, label: string): Promise<SddVersion> {
-  return bridgeCore.invoke<SddVersion>('sdd_save_version', { matterId, label })
+  return commands.saveVersion({ matterId, label })
 }
 export function restoreVersion(versionId: string): Promise<SddDetail> {
-  return bridgeCore.invoke<SddDetail>('sdd_restore_version', { versionId })
+  return commands.restoreVersion({ versionId })
 }
 export function getSettings(): Promise<SddSettings> {
-  return bridgeCore.invoke<SddSettings>('sdd_get_settings', {})
+  return commands.getSettings(noArgs)
 }
 export function saveSettings(settings: SddSettings): Promise<SddSettings> {
-  return bridgeCore.invoke<SddSettings>('sdd_save_settings', { settings })
+  return commands.saveSettings({ settings })
 }
 export function getDefaultExportsPath(): Promise<string> {
-  return bridgeCore.invoke<string>('sdd_get_default_exports_path', {})
+  return commands.getDefaultExportsPath(noArgs)
 }
 export function loadSampleData(matterId: string): Promise<SddDetail> {
-  return bridgeCore.invoke<SddDetail>('sdd_load_sample_data', { matterId })
+  return commands.loadSampleData({ matterId })
 }

@@ -5,7 +5,7 @@ import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { cn } from '../../lib/cn'
 import type { RiskLevel, SddDetail, SddEvaluation } from './api'
-import { countKind, plural, TOOL_ID } from './logic'
+import { countKind, plural, TOOL_ID } from './rules'
 
 export type Edit = (update: (d: SddDetail) => SddDetail) => void
 

@@ -151,9 +151,6 @@ export const sddExportTypes: SddExportType[] = [
 /** The tabs of the workspace; any other sub-page shows the overview. */
 export const sddTabs = ['overview', 'checklist', 'findings', 'reminders', 'preview', 'export', 'history'] as const
 export type SddTab = (typeof sddTabs)[number]
-export function sddTab(sub: string): SddTab {
-  return (sddTabs as readonly string[]).includes(sub) ? (sub as SddTab) : 'overview'
-}
 
 export function plural(n: number, one: string, many: string): string {
   return n === 1 ? one : many

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { SddActionItem, SddCommonIssue, SddDetail, SearchItem } from './api'
-import { groupIssues, handFinding, libraryFinding, reminderRows, sddTab, splitList, withSearchStatus, inProgressCount, actionKindLabel } from './logic'
+import { actionKindLabel, groupIssues, handFinding, inProgressCount, libraryFinding, reminderRows, splitList, withSearchStatus } from './rules'
 
 const search = (key: string, over: Partial<SearchItem> = {}): SearchItem => ({
   key, section: 'title', title: key, status: 'not_required', provider: null, order_reference: null, cost_eur: null,
@@ -54,10 +54,8 @@ describe('searches workspace rules', () => {
     ])
   })
 
-  it('counts searches in progress and falls back to the overview tab', () => {
+  it('counts searches in progress and labels unknown action kinds', () => {
     expect(inProgressCount([search('a', { status: 'ordered' }), search('b', { status: 'reviewed' }), search('c', { visible: false, status: 'ordered' })])).toEqual({ m: 1, n: 2 })
-    expect(sddTab('findings')).toBe('findings')
-    expect(sddTab('nonsense')).toBe('overview')
     expect(actionKindLabel('some_kind')).toBe('some kind')
   })
 })
