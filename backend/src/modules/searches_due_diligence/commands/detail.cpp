@@ -3,6 +3,7 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/searches_due_diligence/commands/persist.hpp"
+#include "modules/searches_due_diligence/db/hub_fill.hpp"
 #include "modules/searches_due_diligence/db/sdd_store.hpp"
 #include "modules/searches_due_diligence/db/settings_store.hpp"
 #include "modules/searches_due_diligence/docgen/documents.hpp"
@@ -10,7 +11,6 @@
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
 #include "modules/searches_due_diligence/engine/evaluation.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "services/matter_autofill/tool_entry_points.hpp"
 
 namespace tb::sdd {
 namespace {
@@ -22,7 +22,7 @@ Result<SddDetail> sdd_get_detail(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddDetail> {
         TB_TRY(SddDetail d, load_sdd_detail(c, matter_id));
-        TB_TRY(int filled, autofill::autofill_searches_due_diligence_detail(c, matter_id, d));
+        TB_TRY(int filled, fill_sdd_from_hub(c, matter_id, d));
         if (filled > 0) TB_TRY_VOID(announce_sdd_document(c, state, d));
         normalise_sdd_detail(d, sdd_now());
         return d;

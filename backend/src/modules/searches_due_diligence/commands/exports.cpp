@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "json/dispatch_bridge.hpp"
-#include "lib/args.hpp"
+#include "json/args.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/searches_due_diligence/db/attachments_store.hpp"
 #include "modules/searches_due_diligence/db/exports_log.hpp"
@@ -14,9 +14,9 @@
 #include "modules/searches_due_diligence/docgen/package.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/exports_folder.hpp"
-#include "services/file_names.hpp"
+#include "base/file_names.hpp"
 #include "services/matter_files.hpp"
-#include "services/text_fold.hpp"
+#include "base/text_fold.hpp"
 
 namespace tb::sdd {
 namespace {
@@ -60,7 +60,7 @@ Result<void> log_and_file(db::Connection& c, AppState& state, const std::string&
     TB_TRY_VOID(insert_sdd_export(c, matter_id, export_type, path.string(), manifest));
     auto m = repo::read_matter(c, matter_id);
     const std::optional<std::string> profile = m.ok() ? m.value().profile_id : std::nullopt;
-    (void)db::in_contained_savepoint(c, [&](db::Connection& conn) {
+    (void)db::in_contained_savepoint(c, "searches", [&](db::Connection& conn) {
         return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, export_type, path.string(),
                                        file_name, profile);
     });

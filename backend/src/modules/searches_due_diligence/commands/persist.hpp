@@ -4,8 +4,8 @@
 // data-safety vault and the sync outbox. Run it inside the command's
 // transaction, so a failure anywhere leaves nothing behind.
 #include "db/sqlite.hpp"
-#include "lib/app_state.hpp"
-#include "lib/error.hpp"
+#include "services/app_state.hpp"
+#include "base/error.hpp"
 #include "modules/searches_due_diligence/records/sdd_detail.hpp"
 
 namespace tb::sdd {

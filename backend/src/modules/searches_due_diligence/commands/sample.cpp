@@ -5,7 +5,6 @@
 #include "modules/searches_due_diligence/commands/persist.hpp"
 #include "modules/searches_due_diligence/db/sample_loader.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "services/sample_data.hpp"
 
 namespace tb::sdd {
 namespace {
@@ -21,15 +20,7 @@ Result<SddDetail> sdd_load_sample_data(AppState& state, std::string matter_id) {
     });
 }
 
-// The demonstration pack: the same sample, without the matter's stamp.
-Result<void> demonstration_loader(db::Connection& c, const std::string& matter_id) {
-    TB_TRY_VOID(load_sdd_sample_data(c, matter_id));
-    return {};
-}
-
 }  // namespace
-
-TB_SAMPLE_DATA_LOADER(sdd, kToolId, demonstration_loader)
 
 TB_COMMANDS(sdd_sample) { reg.command("sdd_load_sample_data", sdd_load_sample_data, "matterId"); }
 

@@ -3,7 +3,7 @@
 #include "db/app_meta.hpp"
 #include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "services/file_names.hpp"
+#include "base/file_names.hpp"
 
 namespace tb::sdd {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "modules/searches_due_diligence/records/sdd_settings.hpp"
 
 namespace tb::sdd {

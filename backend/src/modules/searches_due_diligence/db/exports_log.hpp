@@ -3,7 +3,7 @@
 #include <string>
 
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
+#include "base/error.hpp"
 
 namespace tb::sdd {
 

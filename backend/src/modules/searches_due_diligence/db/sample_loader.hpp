@@ -5,7 +5,7 @@
 #include <string>
 
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "modules/searches_due_diligence/records/sdd_detail.hpp"
 
 namespace tb::sdd {
@@ -18,5 +18,9 @@ struct SampleLoad {
 // Seeds the settings row and the library first (a library whose seeded
 // entries were all deleted gets them back).
 Result<SampleLoad> load_sdd_sample_data(db::Connection& c, const std::string& matter_id);
+
+// The demonstration pack's loader: the same sample, nothing answered and the
+// matter's own stamp left alone.
+Result<void> load_sdd_demonstration_sample(db::Connection& c, const std::string& matter_id);
 
 }  // namespace tb::sdd

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "modules/searches_due_diligence/records/sdd_detail.hpp"
 
 namespace tb::sdd {

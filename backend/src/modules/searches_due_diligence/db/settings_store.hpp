@@ -2,7 +2,7 @@
 // The tool's one settings row ('default' of `sdd_settings`) and the built-in
 // values a new installation starts with. Callers hold the lock.
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "modules/searches_due_diligence/records/sdd_settings.hpp"
 
 namespace tb::sdd {

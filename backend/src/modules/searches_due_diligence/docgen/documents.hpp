@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "modules/searches_due_diligence/records/sdd_detail.hpp"
 #include "modules/searches_due_diligence/records/sdd_results.hpp"
 

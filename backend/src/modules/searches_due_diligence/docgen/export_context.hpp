@@ -6,7 +6,7 @@
 #include <string>
 
 #include "db/sqlite.hpp"
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "modules/searches_due_diligence/docgen/documents.hpp"
 #include "records/settings/settings.hpp"
 

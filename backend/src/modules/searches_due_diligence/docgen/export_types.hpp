@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "modules/searches_due_diligence/docgen/documents.hpp"
 
 namespace tb::sdd {

@@ -4,7 +4,7 @@
 #include "modules/searches_due_diligence/docgen/documents.hpp"
 #include "modules/searches_due_diligence/docgen/page_setup.hpp"
 #include "services/docgen/docx_build.hpp"
-#include "services/text_replace.hpp"
+#include "base/text_replace.hpp"
 
 namespace tb::sdd {
 

@@ -9,7 +9,7 @@
 #include "json/json.hpp"
 #include "modules/searches_due_diligence/docgen/export_types.hpp"
 #include "services/docgen/export_zip.hpp"
-#include "services/file_names.hpp"
+#include "base/file_names.hpp"
 
 namespace tb::sdd {
 

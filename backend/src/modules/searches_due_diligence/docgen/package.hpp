@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/error.hpp"
+#include "base/error.hpp"
 #include "modules/searches_due_diligence/docgen/documents.hpp"
 #include "modules/searches_due_diligence/records/sdd_results.hpp"
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "services/text_fold.hpp"
+#include "base/text_fold.hpp"
 
 namespace tb::sdd {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
-#include "services/text_fold.hpp"
+#include "base/text_fold.hpp"
 
 namespace tb::sdd {
 

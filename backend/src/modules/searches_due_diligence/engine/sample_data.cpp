@@ -1,7 +1,7 @@
 #include "modules/searches_due_diligence/engine/sample_data.hpp"
 
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
-#include "services/text_fold.hpp"
+#include "base/text_fold.hpp"
 
 namespace tb::sdd {
 
