@@ -1,6 +1,8 @@
 // The searches document through its commands on a real database: a new
 // matter's checklist, mode changes, saving with its shared copy and the
 // matter's stamp, the settings row, the common-issues library and versions.
+#include <algorithm>
+
 #include "searches_due_diligence/sdd_fixture.hpp"
 
 namespace tbtest {
@@ -82,6 +84,24 @@ TEST_F(SddStore, SavingStoresBothCopiesInStepTouchesTheMatterAndAnnouncesTheChan
     save(saved);
     EXPECT_EQ(count("SELECT sync_version FROM sdd_matter_data"), 2);
     EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), matter_version + 2);
+}
+
+// The hub's autofill pass writes through the tool's own store: both copies
+// take the hub's facts, and the checklist comes back whole.
+TEST_F(SddStore, HubAutofillKeepsBothCopiesInStep) {
+    const std::string id = new_matter();
+    update_matter(id, {{"case_profile", {{"property_address", "4 Pier Road, Howth"}, {"folios", {"DN4455F"}}}},
+                       {"key_dates", {{"completion", "2026-06-30"}}}});
+    json r = ok("matter_apply_hub_autofill", {{"matterId", id}});
+    const auto& updated = r["tools_updated"];
+    EXPECT_NE(std::find(updated.begin(), updated.end(), "searches-due-diligence"), updated.end()) << r.dump();
+    const json stored = json::parse(text("SELECT data_json FROM sdd_matter_data WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(stored["property"]["address"], "4 Pier Road, Howth");
+    EXPECT_EQ(stored["property"]["folios"], json::array({"DN4455F"}));
+    EXPECT_EQ(stored["meta"]["deadlines"]["completion_date"], "2026-06-30");
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'searches-due-diligence'")),
+              stored);
+    EXPECT_EQ(keys(detail(id)), kQuickSearches);
 }
 
 TEST_F(SddStore, ASaveIsOneTransaction) {
