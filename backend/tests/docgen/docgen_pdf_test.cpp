@@ -126,14 +126,13 @@ TEST(DocgenPdf, ExportFooterEndsTheReport) {
 TEST(DocgenPdf, TablesWrapInsideCellsAndBreakOntoNewPages) {
     PdfReport r;
     r.title = "Table";
-    PdfTable t{{3, 2, 2}, {{"Search", "Status", "Provider"}}, 1, 12};
+    PdfTable t{{3, 2, 2}, {{{"Search", 12, true}, {"Status", 12, true}, {"Provider", 12, true}}}, true};
     for (int i = 0; i < 60; ++i)
-        t.rows.push_back({"Row " + std::to_string(i) + " with a title long enough to wrap inside its narrow cell",
-                          "Ordered", ""});
-    PdfParagraph element;
-    element.table = std::move(t);
+        t.rows.push_back({{"Row " + std::to_string(i) + " with a title long enough to wrap inside its narrow cell", 12},
+                          {"Ordered", 12},
+                          {"", 12}});
     r.flow.push_back({"Before", 12});
-    r.flow.push_back(std::move(element));
+    r.flow.push_back(pdf_table_element(std::move(t)));
     r.flow.push_back({"After", 12});
     auto pdf = render_pdf_report(r);
     ASSERT_TRUE(pdf.ok()) << pdf.error().message();

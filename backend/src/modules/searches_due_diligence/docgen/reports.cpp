@@ -66,12 +66,12 @@ Result<std::string> sdd_summary_pdf(const SddDetail& d, const SddDocumentInputs&
     r.flow.push_back({matter_line(reference), kBodyPt});
     r.flow.push_back({"Property: " + d.property.address, kBodyPt});
     add_gap(r, 1);
-    docgen::PdfTable table{{3, 2, 2}, {{"Search", "Status", "Provider"}}, 1, kBodyPt};
+    auto cell = [](std::string text, bool bold = false) { return docgen::PdfParagraph{std::move(text), kBodyPt, bold}; };
+    docgen::PdfTable table{{3, 2, 2}, {{cell("Search", true), cell("Status", true), cell("Provider", true)}}, true};
     for (const auto& s : d.searches)
-        if (s.visible) table.rows.push_back({s.title, search_status_label(s.status), s.provider.value_or(kDash)});
-    docgen::PdfParagraph element;
-    element.table = std::move(table);
-    r.flow.push_back(std::move(element));
+        if (s.visible)
+            table.rows.push_back({cell(s.title), cell(search_status_label(s.status)), cell(s.provider.value_or(kDash))});
+    r.flow.push_back(docgen::pdf_table_element(std::move(table)));
     add_gap(r, 1);
     if (!d.findings.empty()) {
         r.flow.push_back({"Findings", kBodyPt, true});
