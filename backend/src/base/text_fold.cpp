@@ -1,6 +1,9 @@
 #include "base/text_fold.hpp"
 
 #include <cstdint>
+#include <cwctype>
+
+#include <locale.h>
 
 #include "base/utf8.hpp"
 
@@ -52,6 +55,43 @@ std::string trim_ascii_space(std::string_view s) {
     if (b == std::string_view::npos) return {};
     const auto e = s.find_last_not_of(ws);
     return std::string(s.substr(b, e - b + 1));
+}
+
+namespace {
+
+locale_t unicode_ctype() {
+    static const locale_t loc = [] {
+        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        if (!l) l = newlocale(LC_CTYPE_MASK, "C.utf8", static_cast<locale_t>(nullptr));
+        return l;
+    }();
+    return loc;
+}
+
+}  // namespace
+
+bool is_alphanumeric(char32_t c) {
+    if (c < 0x80) return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+    if (c == utf8::kReplacement) return false;
+    if (locale_t loc = unicode_ctype()) return iswalnum_l(static_cast<wint_t>(c), loc) != 0;
+    // Latin-1 signs, general punctuation, symbols and arrows, CJK punctuation.
+    if (c < 0xC0 || c == 0xD7 || c == 0xF7) return false;
+    if ((c >= 0x2000 && c <= 0x2BFF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFE30 && c <= 0xFE4F)) return false;
+    return true;
+}
+
+std::string replace_non_alphanumeric(std::string_view s, char with, std::size_t max_chars) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0, taken = 0;
+    while (i < s.size() && taken < max_chars) {
+        const std::size_t start = i;
+        const char32_t c = utf8::next(s, i);
+        if (is_alphanumeric(c)) out.append(s.substr(start, i - start));
+        else out += with;
+        ++taken;
+    }
+    return out;
 }
 
 }  // namespace tb::text

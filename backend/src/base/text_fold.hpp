@@ -18,4 +18,14 @@ std::string lower_ascii(std::string_view s);
 // vertical tab) around it: for folder and path settings typed by hand.
 std::string trim_ascii_space(std::string_view s);
 
+// Whether a code point is a letter or a digit of any script (Unicode
+// classification of the C.UTF-8 locale; without it, every non-ASCII code
+// point outside the common punctuation and symbol blocks counts).
+bool is_alphanumeric(char32_t c);
+
+// The text with every character that is not a letter or digit of any script
+// replaced by `with`, cut after `max_chars` characters (code points). A
+// malformed byte counts as one character that is no letter.
+std::string replace_non_alphanumeric(std::string_view s, char with, std::size_t max_chars = std::string_view::npos);
+
 }  // namespace tb::text

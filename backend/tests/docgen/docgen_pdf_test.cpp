@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "docgen/docgen_test_util.hpp"
 #include "services/docgen/export_footer.hpp"
 #include "services/docgen/pdf_merge.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "support/pdf_text.hpp"
 
 using namespace tb::docgen;
+using tb::docgen::testing::pdf_text;
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,20 +24,6 @@ namespace {
 int pages(const std::string& pdf) {
     auto r = pdf_page_count(pdf);
     return r.ok() ? r.value() : -1;
-}
-
-// The page text through poppler's pdftotext, when the machine has it.
-std::optional<std::string> pdf_text(const std::string& pdf) {
-    if (!fs::exists("/usr/bin/pdftotext")) return std::nullopt;
-    auto dir = fs::temp_directory_path() / ("tb-pdftext-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "in.pdf", std::ios::binary) << pdf;
-    std::string cmd = "/usr/bin/pdftotext -enc UTF-8 " + (dir / "in.pdf").string() + " " + (dir / "out.txt").string();
-    if (std::system(cmd.c_str()) != 0) return std::nullopt;
-    std::ifstream in(dir / "out.txt");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    fs::remove_all(dir);
-    return text;
 }
 
 struct EnvGuard {
@@ -117,6 +105,27 @@ TEST(DocgenPdf, ExportFooterEndsTheReport) {
     ASSERT_TRUE(pdf.ok());
     if (auto text = pdf_text(pdf.value())) {
         EXPECT_NE(text->find("Solicitor review required"), std::string::npos);
+    }
+}
+
+TEST(DocgenPdf, TablesWrapInsideCellsAndBreakOntoNewPages) {
+    PdfReport r;
+    r.title = "Table";
+    PdfTable t{{3, 2, 2}, {{{"Search", 12, true}, {"Status", 12, true}, {"Provider", 12, true}}}, true};
+    for (int i = 0; i < 60; ++i)
+        t.rows.push_back({{"Row " + std::to_string(i) + " with a title long enough to wrap inside its narrow cell", 12},
+                          {"Ordered", 12},
+                          {"", 12}});
+    r.flow.push_back({"Before", 12});
+    r.flow.push_back(pdf_table_element(std::move(t)));
+    r.flow.push_back({"After", 12});
+    auto pdf = render_pdf_report(r);
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+    EXPECT_GE(pages(pdf.value()), 3);
+    if (auto text = pdf_text(pdf.value())) {
+        EXPECT_NE(text->find("Provider"), std::string::npos);
+        EXPECT_NE(text->find("Row 59"), std::string::npos);
+        EXPECT_NE(text->find("After"), std::string::npos);
     }
 }
 

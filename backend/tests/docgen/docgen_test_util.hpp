@@ -1,6 +1,13 @@
 #pragma once
 // Small fixtures for the document tests: minimal DOCX packages built from a
 // body XML, reading entries back, and the well-formedness check.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +55,21 @@ inline std::vector<std::string> entry_names(const std::string& zip) {
 inline bool well_formed(const std::string& xml) {
     pugi::xml_document d;
     return d.load_buffer(xml.data(), xml.size()).status == pugi::status_ok;
+}
+
+// The page text through poppler's pdftotext, when the machine has it.
+inline std::optional<std::string> pdf_text(const std::string& pdf) {
+    namespace fs = std::filesystem;
+    if (!fs::exists("/usr/bin/pdftotext")) return std::nullopt;
+    auto dir = fs::temp_directory_path() / ("tb-pdftext-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "in.pdf", std::ios::binary) << pdf;
+    std::string cmd = "/usr/bin/pdftotext -enc UTF-8 " + (dir / "in.pdf").string() + " " + (dir / "out.txt").string();
+    if (std::system(cmd.c_str()) != 0) return std::nullopt;
+    std::ifstream in(dir / "out.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    fs::remove_all(dir);
+    return text;
 }
 
 }  // namespace tb::docgen::testing

@@ -27,15 +27,6 @@ protected:
         exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"" + tool + "\"', json('" +
              value + "')) WHERE id = 'default'");
     }
-    void cloud_sync_on() {
-        exec("UPDATE settings SET data_json = json_set(data_json, '$.cloud_sync_enabled', json('true')) "
-             "WHERE id = 'default'");
-    }
-    // Every insert into `table` fails from now on.
-    void break_inserts(const std::string& table) {
-        exec("CREATE TRIGGER fail_" + table + " BEFORE INSERT ON " + table +
-             " BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
-    }
 };
 
 }  // namespace tbtest

@@ -64,6 +64,16 @@ protected:
         return r.ok() ? r.value() : std::nullopt;
     }
 
+    void cloud_sync_on() {
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.cloud_sync_enabled', json('true')) "
+             "WHERE id = 'default'");
+    }
+    // Every insert into `table` fails from now on.
+    void break_inserts(const std::string& table) {
+        exec("CREATE TRIGGER fail_" + table + " BEFORE INSERT ON " + table +
+             " BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    }
+
     TempDir dir_;
     std::unique_ptr<tb::AppState> state_;
 };

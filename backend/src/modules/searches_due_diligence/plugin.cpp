@@ -1,8 +1,8 @@
 // The searches and due diligence tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
-#include "modules/searches_due_diligence/db/sdd_store.hpp"
+#include "modules/searches_due_diligence/db/hub_fill.hpp"
+#include "modules/searches_due_diligence/db/sample_loader.hpp"
 #include "modules/searches_due_diligence/db/seeds.hpp"
-#include "modules/searches_due_diligence/engine/hub_autofill.hpp"
 #include "modules/searches_due_diligence/engine/intake_prefill.hpp"
 #include "services/tool_plugin.hpp"
 
@@ -22,8 +22,9 @@ TB_TOOL_PLUGIN(searches_due_diligence) {
         .seed_order = 60,
         .seed = seed_defaults,
         .export_category = [](std::string_view) -> std::string { return "searches"; },
+        .sample_loader = load_sdd_demonstration_sample,
         .hub_autofill_order = 20,
-        .from_hub = autofill::fill_from_hub(kStore, apply_hub_to_searches_due_diligence),
+        .from_hub = sdd_hub_row(),
         .intake_prefill_fields = {"property.address", "parties.purchaser_names", "meta.deadlines.completion_date"},
         .intake_prefill = prefill_from_intake,
     };

@@ -4,6 +4,7 @@ namespace tb::docgen {
 
 namespace {
 std::string escape_with(std::string_view text, bool quotes, const char* apos) {
+    const bool keep_apos = apos == nullptr;
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     for (char c : text) {
@@ -16,7 +17,7 @@ std::string escape_with(std::string_view text, bool quotes, const char* apos) {
                 else out.push_back(c);
                 break;
             case '\'':
-                if (quotes) out += apos;
+                if (quotes && !keep_apos) out += apos;
                 else out.push_back(c);
                 break;
             default: out.push_back(c);
@@ -30,6 +31,5 @@ std::string xml_escape(std::string_view text) { return escape_with(text, true, "
 std::string html_escape(std::string_view text) { return escape_with(text, true, "&#39;"); }
 std::string escape_html_keep_apostrophe(std::string_view text) { return escape_with(text, true, "'"); }
 std::string escape_html_text(std::string_view text) { return escape_with(text, false, ""); }
-std::string preview_html_escape(std::string_view text) { return escape_with(text, true, "'"); }
 
 }  // namespace tb::docgen

@@ -14,8 +14,5 @@ std::string html_escape(std::string_view text);
 std::string escape_html_keep_apostrophe(std::string_view text);
 // & < > only (quotation marks kept): the text of the preview page.
 std::string escape_html_text(std::string_view text);
-// & < > and the double quote as entities, the apostrophe kept: the text of
-// the conveyancing tools' preview pages.
-std::string preview_html_escape(std::string_view text);
 
 }  // namespace tb::docgen

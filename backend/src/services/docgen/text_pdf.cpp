@@ -325,29 +325,56 @@ private:
             ws.push_back(cw);
             x += cw;
         }
+        const double right = x;
         constexpr double kCellPad = 2.0;  // points between neighbouring cells
+        const double inset = t.ruled ? kCellPad : 0.0;  // text clear of the rules
         for (const auto& row : t.rows) {
             std::vector<std::vector<Line>> cells;
             double lh = 0;
             std::size_t slots = 0;
             for (std::size_t c = 0; c < row.size() && c < ws.size(); ++c) {
-                cells.push_back(wrap(row[c], std::max(1.0, ws[c] - kCellPad)));
+                cells.push_back(wrap(row[c], std::max(1.0, ws[c] - kCellPad - inset)));
                 lh = std::max(lh, line_height(row[c].size_pt));
                 slots = std::max(slots, std::max<std::size_t>(cells.back().size(), 1));
             }
             if (cells.empty()) continue;
             const double height = lh * static_cast<double>(slots);
             if (y_ + height > bottom() && y_ > top_ && height <= bottom() - top_) new_page();
+            double part_top = y_;  // where the row's part on this page starts
+            if (t.ruled) rule(margin_, y_, right, y_);
             for (std::size_t k = 0; k < slots; ++k) {
-                need(lh);
+                if (y_ + lh > bottom() && y_ > top_) {
+                    if (t.ruled) cell_walls(xs, right, part_top, y_);
+                    new_page();
+                    part_top = y_;
+                }
                 for (std::size_t c = 0; c < cells.size(); ++c) {
                     if (k >= cells[c].size()) continue;
                     double space_w = measure({&face_of(row[c]), " "}, row[c].size_pt);
-                    draw_line(cells[c][k], xs[c], space_w, row[c].size_pt, lh);
+                    draw_line(cells[c][k], xs[c] + inset, space_w, row[c].size_pt, lh);
                 }
                 y_ += lh;
             }
+            if (t.ruled) {
+                cell_walls(xs, right, part_top, y_);
+                rule(margin_, y_, right, y_);
+            }
         }
+    }
+
+    void rule(double x0, double y0, double x1, double y1) {
+        cairo_save(cr_);
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        cairo_set_line_width(cr_, 0.5);
+        cairo_move_to(cr_, x0, y0);
+        cairo_line_to(cr_, x1, y1);
+        cairo_stroke(cr_);
+        cairo_restore(cr_);
+    }
+    // The vertical lines of a row's part on one page: left of every column and the right edge.
+    void cell_walls(const std::vector<double>& xs, double right, double top, double bottom_y) {
+        for (double cx : xs) rule(cx, top, cx, bottom_y);
+        rule(right, top, right, bottom_y);
     }
 
     void new_page() {

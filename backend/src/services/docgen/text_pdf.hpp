@@ -40,12 +40,15 @@ struct PdfImage {
     bool centred = true;
 };
 
-// A table without rules: columns as wide as their integer weights' share of
-// the width between the margins, each cell a paragraph wrapped in its column.
-// A row starts on a new page when it does not fit on the current one.
+// A table: columns as wide as their integer weights' share of the width
+// between the margins, each cell a paragraph wrapped in its column. A row
+// starts on a new page when it does not fit on the current one. With `ruled`,
+// thin lines go around and between all cells (a row broken across pages gets
+// no closing line at the break) and the text keeps clear of them.
 struct PdfTable {
     std::vector<int> weights;
     std::vector<std::vector<PdfParagraph>> rows;
+    bool ruled = false;
 };
 
 // A document laid out top to bottom, breaking onto new pages as needed.

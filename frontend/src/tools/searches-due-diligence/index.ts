@@ -1,5 +1,6 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The searches and due diligence tool: the matter's searches checklist with
+// findings, reminders, the preview, exports and saved versions. Everything it
+// shows lives in this folder; this file is all the shell reads of it.
 import { ShieldCheck } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,5 +12,6 @@ export default defineTool({
   order: 7,
   nav: { group: 'conveyancing', order: 3 },
   enablement: { defaultOn: true, order: 3 },
-  subPages: ['checklist', 'searches', 'findings', 'reminders', 'chase', 'export', 'history'],
+  subPages: ['checklist', 'findings', 'reminders', 'preview', 'export', 'history'],
+  workspace: () => import('./SearchesWorkspace'),
 })

@@ -1,47 +1,25 @@
 #pragma once
-// The searches tool's per-matter document, as far as opening a matter from
-// an intake needs it: the property facts, the parties and the completion
-// deadline. The searches checklist and findings are carried as they are
-// stored until the searches tool declares their records.
+// The searches tool's per-matter document. Three forms:
+// - `SddDetail`, the whole document as commands answer and take it and as a
+//   saved version keeps it (nine keys);
+// - `StoredMatterData`, the text in `data_json` of `sdd_matter_data`: the
+//   document without `matter_id` and the two times, which are the row's;
+// - the shared copy in `matter_tool_data` ("searches-due-diligence"): the same
+//   six keys as an in-memory value, every object's keys in byte order.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "json/date_time.hpp"
 #include "json/json.hpp"
+#include "modules/searches_due_diligence/records/sdd_finding.hpp"
+#include "modules/searches_due_diligence/records/sdd_meta.hpp"
+#include "modules/searches_due_diligence/records/sdd_property.hpp"
+#include "modules/searches_due_diligence/records/sdd_search_item.hpp"
 
 namespace tb::sdd {
 
-struct SddDeadlines {
-    std::optional<std::string> completion_date;
-    bool operator==(const SddDeadlines&) const = default;
-};
-TB_JSON_RECORD(SddDeadlines)
-
-struct SddMeta {
-    SddDeadlines deadlines;
-    bool operator==(const SddMeta&) const = default;
-};
-TB_JSON_RECORD(SddMeta)
-
-struct SddPropertyInfo {
-    std::string address;
-    std::optional<std::string> county;
-    std::vector<std::string> folios;
-    bool is_leasehold = false;
-    bool is_commercial = false;
-    bool operator==(const SddPropertyInfo&) const = default;
-};
-TB_JSON_RECORD(SddPropertyInfo)
-
-struct SddParties {
-    std::vector<std::string> vendor_names;
-    std::vector<std::string> purchaser_names;
-    bool operator==(const SddParties&) const = default;
-};
-TB_JSON_RECORD(SddParties)
+inline constexpr const char* kToolId = "searches-due-diligence";
 
 struct SddDetail {
     std::int32_t schema_version = 1;
@@ -49,14 +27,34 @@ struct SddDetail {
     SddMeta meta;
     SddPropertyInfo property;
     SddParties parties;
-    std::vector<nlohmann::json> searches;
-    std::vector<nlohmann::json> findings;
-    std::string created_at;
-    std::string updated_at;
+    std::vector<SearchItem> searches;
+    std::vector<Finding> findings;
+    json::UtcDateTime created_at;
+    json::UtcDateTime updated_at;
     bool operator==(const SddDetail&) const = default;
 };
 TB_JSON_RECORD(SddDetail)
 
+// The stored form (its JSON name is "StoredMatterData").
+struct StoredSddDocument {
+    std::int32_t schema_version = 1;
+    SddMeta meta;
+    SddPropertyInfo property;
+    SddParties parties;
+    std::vector<SearchItem> searches;
+    std::vector<Finding> findings;
+    bool operator==(const StoredSddDocument&) const = default;
+};
+TB_JSON_RECORD(StoredSddDocument)
+
+StoredSddDocument stored_form(const SddDetail& d);
+
+// A document as first made for a matter that has none: schema 1, the new
+// header, blank property and parties, no searches, no findings, both times
+// now. The store adds the catalogue's searches (engine/catalogue.hpp).
 SddDetail new_sdd_detail(const std::string& matter_id);
+
+// The current time as the document's records hold it.
+json::UtcDateTime sdd_now();
 
 }  // namespace tb::sdd

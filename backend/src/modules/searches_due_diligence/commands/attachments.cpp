@@ -1,0 +1,53 @@
+// Files attached to a matter's searches or findings; by default also filed
+// among the matter's documents.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/searches_due_diligence/db/attachments_store.hpp"
+#include "repositories/sqlite/matter_files.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
+
+namespace tb::sdd {
+namespace {
+
+Result<SddAttachment> sdd_attach_file(AppState& state, std::string matter_id, std::string source_path,
+                                      std::optional<std::string> search_key, std::optional<std::string> finding_id,
+                                      std::optional<std::string> notes, std::optional<bool> archive) {
+    TB_TRY(auto db, state.lock_db());
+    std::optional<matter::MatterFile> filed;
+    auto r = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddAttachment> {
+        auto m = repo::read_matter(c, matter_id);
+        AttachRequest rq{matter_id, source_path, search_key, finding_id, notes, archive.value_or(true),
+                         m.ok() ? m.value().profile_id : std::nullopt};
+        TB_TRY(SddAttachment added, add_sdd_attachment(c, state.data_dir(), rq, filed));
+        if (filed)
+            TB_TRY_VOID(record_change(
+                c, ChangeRecord{"matter_file", filed->id, "create", repo::matter_file_change_payload(*filed)},
+                state.sync_events()));
+        return added;
+    });
+    // Nothing of a failed attach stays: not the row, and not the copy.
+    if (!r.ok() && filed) repo::discard_stored_copy(state.data_dir(), *filed);
+    return r;
+}
+
+Result<std::vector<SddAttachment>> sdd_list_attachments(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return list_sdd_attachment_rows(db.conn(), matter_id);
+}
+
+Result<void> sdd_delete_attachment(AppState& state, std::string id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return soft_delete_sdd_attachment(c, id); });
+}
+
+}  // namespace
+
+TB_COMMANDS(sdd_attachments) {
+    reg.command("sdd_attach_file", sdd_attach_file, "matterId", "sourcePath", "searchKey", "findingId", "notes",
+                "archiveToDocumentRoom");
+    reg.command("sdd_list_attachments", sdd_list_attachments, "matterId");
+    reg.command("sdd_delete_attachment", sdd_delete_attachment, "id");
+}
+
+}  // namespace tb::sdd

@@ -1,0 +1,67 @@
+// Opening, saving, evaluating and previewing a matter's searches document:
+// the workspace's main traffic.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/searches_due_diligence/commands/persist.hpp"
+#include "modules/searches_due_diligence/db/hub_fill.hpp"
+#include "modules/searches_due_diligence/db/sdd_store.hpp"
+#include "modules/searches_due_diligence/db/settings_store.hpp"
+#include "modules/searches_due_diligence/docgen/documents.hpp"
+#include "modules/searches_due_diligence/docgen/export_context.hpp"
+#include "modules/searches_due_diligence/engine/catalogue.hpp"
+#include "modules/searches_due_diligence/engine/evaluation.hpp"
+#include "repositories/sqlite/matters.hpp"
+
+namespace tb::sdd {
+namespace {
+
+// Opening lets the matter hub's shared facts into the document first; when
+// that fills anything the document is stored (and announced), but the
+// matter's own stamp is left alone: opening is not editing.
+Result<SddDetail> sdd_get_detail(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddDetail> {
+        TB_TRY(SddDetail d, load_sdd_detail(c, matter_id));
+        TB_TRY(int filled, fill_sdd_from_hub(c, matter_id, d));
+        if (filled > 0) TB_TRY_VOID(announce_sdd_document(c, state, d));
+        normalise_sdd_detail(d, sdd_now());
+        return d;
+    });
+}
+
+Result<SddDetail> sdd_save_detail(AppState& state, SddDetail detail) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddDetail> {
+        normalise_sdd_detail(detail, sdd_now());
+        return store_sdd_document(c, state, detail);
+    });
+}
+
+Result<SddEvaluation> sdd_evaluate(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(SddDetail d, load_sdd_detail(db.conn(), matter_id));
+    TB_TRY(SddSettings s, load_sdd_settings(db.conn()));
+    return evaluate_sdd(d, s.default_reminder_days, sdd_today());
+}
+
+Result<SddPreviewResult> sdd_get_preview_html(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    auto& c = db.conn();
+    TB_TRY(SddDetail d, load_sdd_detail(c, matter_id));
+    TB_TRY(SddSettings s, load_sdd_settings(c));
+    TB_TRY(SddExportContext ctx, load_sdd_export_context(c));
+    TB_TRY(auto reference, repo::get_matter_reference(c, matter_id));
+    const SddEvaluation e = evaluate_sdd(d, s.default_reminder_days, sdd_today());
+    return SddPreviewResult{sdd_preview_html(d, ctx.inputs, e, reference), e};
+}
+
+}  // namespace
+
+TB_COMMANDS(sdd_detail) {
+    reg.command("sdd_get_detail", sdd_get_detail, "matterId");
+    reg.command("sdd_save_detail", sdd_save_detail, "detail");
+    reg.command("sdd_evaluate", sdd_evaluate, "matterId");
+    reg.command("sdd_get_preview_html", sdd_get_preview_html, "matterId");
+}
+
+}  // namespace tb::sdd

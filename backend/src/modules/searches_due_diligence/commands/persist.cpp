@@ -1,0 +1,24 @@
+#include "modules/searches_due_diligence/commands/persist.hpp"
+
+#include "modules/searches_due_diligence/db/sdd_store.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/tool_data.hpp"
+#include "services/data_safety/record_change.hpp"
+
+namespace tb::sdd {
+
+// Announced as the shared copy's row, as every per-matter tool record is.
+Result<void> announce_sdd_document(db::Connection& c, AppState& state, const SddDetail& stored) {
+    TB_TRY(auto row, repo::load_tool_data(c, stored.matter_id, kToolId));
+    if (!row) return AppError::database("Searches shared copy missing after save");
+    return record_tool_document_change(c, stored.matter_id, kToolId, json::to_text(*row), state.sync_events());
+}
+
+Result<SddDetail> store_sdd_document(db::Connection& c, AppState& state, const SddDetail& d) {
+    TB_TRY(SddDetail stored, save_sdd_detail(c, d));
+    TB_TRY_VOID(repo::touch_matter(c, stored.matter_id));
+    TB_TRY_VOID(announce_sdd_document(c, state, stored));
+    return stored;
+}
+
+}  // namespace tb::sdd

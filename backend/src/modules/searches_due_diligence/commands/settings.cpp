@@ -1,0 +1,34 @@
+// The tool's settings row and the default export folder.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/searches_due_diligence/db/settings_store.hpp"
+#include "services/data_safety/record_change.hpp"
+#include "services/exports_folder.hpp"
+
+namespace tb::sdd {
+namespace {
+
+Result<SddSettings> sdd_get_settings(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    return load_sdd_settings(db.conn());
+}
+
+Result<SddSettings> sdd_save_settings(AppState& state, SddSettings settings) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddSettings> {
+        TB_TRY(SddSettings saved, save_sdd_settings(c, settings));
+        TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "sdd_settings", "update", json::to_text(saved)},
+                                  state.sync_events()));
+        return saved;
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(sdd_settings) {
+    reg.command("sdd_get_settings", sdd_get_settings);
+    reg.command("sdd_save_settings", sdd_save_settings, "settings");
+    reg.command("sdd_get_default_exports_path", exports::resolve_default_exports_path);
+}
+
+}  // namespace tb::sdd

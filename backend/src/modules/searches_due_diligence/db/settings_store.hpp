@@ -1,0 +1,23 @@
+#pragma once
+// The tool's one settings row ('default' of `sdd_settings`) and the built-in
+// values a new installation starts with. Callers hold the lock.
+#include "db/sqlite.hpp"
+#include "base/error.hpp"
+#include "modules/searches_due_diligence/records/sdd_settings.hpp"
+
+namespace tb::sdd {
+
+// The three letter texts a new installation starts with.
+extern const char* const kDefaultStatusCertificateTemplate;
+extern const char* const kDefaultCoverNoteTemplate;
+extern const char* const kDefaultChaseLetterTemplate;
+
+// Quick mode, 14 reminder days, no folder, the built-in letters, stamped now.
+SddSettings default_sdd_settings();
+// The stored row, or the built-in values (not stored) when there is none.
+Result<SddSettings> load_sdd_settings(db::Connection& c);
+// Inserts or replaces the row (its `updated_at` is the time of saving,
+// whatever the record carries) and answers it as read back.
+Result<SddSettings> save_sdd_settings(db::Connection& c, const SddSettings& s);
+
+}  // namespace tb::sdd

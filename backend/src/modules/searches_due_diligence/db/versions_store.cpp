@@ -1,0 +1,38 @@
+#include "modules/searches_due_diligence/db/versions_store.hpp"
+
+#include "db/app_meta.hpp"
+
+namespace tb::sdd {
+
+namespace {
+
+constexpr const char* kColumns = "SELECT id, matter_id, label, snapshot_json, created_at FROM sdd_versions ";
+
+SddVersion version_row(const db::Row& r) {
+    return SddVersion{r.text(0), r.text(1), r.text(2), r.text(3),
+                      json::UtcDateTime::from_sys(db::parse_timestamp_or_now(r.text(4)))};
+}
+
+}  // namespace
+
+Result<SddVersion> insert_sdd_version(db::Connection& c, const std::string& matter_id, const std::string& label,
+                                      const std::string& snapshot_json) {
+    const std::string id = db::new_uuid_v4();
+    const std::string now = db::now_rfc3339();
+    TB_TRY_VOID(c.execute("INSERT INTO sdd_versions (id, matter_id, label, snapshot_json, created_at) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5)",
+                          id, matter_id, label, snapshot_json, now));
+    return SddVersion{id, matter_id, label, snapshot_json, json::UtcDateTime::from_sys(db::parse_timestamp_or_now(now))};
+}
+
+Result<std::vector<SddVersion>> list_sdd_versions(db::Connection& c, const std::string& matter_id) {
+    return c.query_all<SddVersion>(std::string(kColumns) +
+                                       "WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY created_at DESC",
+                                   version_row, matter_id);
+}
+
+Result<SddVersion> read_sdd_version(db::Connection& c, const std::string& id) {
+    return c.query_one<SddVersion>(std::string(kColumns) + "WHERE id = ?1 AND deleted_at IS NULL", version_row, id);
+}
+
+}  // namespace tb::sdd

@@ -1,0 +1,112 @@
+#include <array>
+#include <utility>
+
+#include "modules/searches_due_diligence/docgen/documents.hpp"
+#include "modules/searches_due_diligence/docgen/page_setup.hpp"
+#include "services/docgen/docx_build.hpp"
+#include "base/text_replace.hpp"
+
+namespace tb::sdd {
+
+namespace {
+
+constexpr const char* kDash = "\xE2\x80\x94";
+
+struct LetterSpec {
+    const char* title;
+    const std::string SddDocumentInputs::*text;
+};
+
+LetterSpec spec(SddLetter l) {
+    switch (l) {
+        case SddLetter::cover_note: return {"Cover Note", &SddDocumentInputs::cover_note_template};
+        case SddLetter::chase_letter: return {"Chase Letter", &SddDocumentInputs::chase_letter_template};
+        case SddLetter::status_certificate: return {"Status Certificate", &SddDocumentInputs::status_certificate_template};
+    }
+    return {"", &SddDocumentInputs::cover_note_template};
+}
+
+}  // namespace
+
+std::string format_letter_date(std::chrono::sys_days day) {
+    static constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",
+                                                           "May",     "June",     "July",      "August",
+                                                           "September", "October", "November", "December"};
+    const std::chrono::year_month_day ymd{day};
+    const unsigned d = static_cast<unsigned>(ymd.day());
+    std::string out = (d < 10 ? "0" : "") + std::to_string(d) + " ";
+    out += kMonths[static_cast<unsigned>(ymd.month()) - 1];
+    out += " " + std::to_string(static_cast<int>(ymd.year()));
+    return out;
+}
+
+std::string sdd_search_summary_text(const SddDetail& d) {
+    std::string out;
+    for (const auto& s : d.searches) {
+        if (!s.visible) continue;
+        if (!out.empty()) out += '\n';
+        out += "- " + s.title + ": " + search_status_label(s.status);
+    }
+    return out;
+}
+
+std::string sdd_outstanding_searches_text(const SddDetail& d) {
+    std::string out;
+    for (const auto& s : d.searches) {
+        if (!s.visible || s.status != SearchStatus::ordered) continue;
+        if (!out.empty()) out += '\n';
+        out += "- " + s.title;
+        if (s.order_reference) out += " (ref: " + *s.order_reference + ")";
+        out += std::string(" ") + kDash + " " + s.provider.value_or("provider not recorded");
+    }
+    return out;
+}
+
+std::string fill_sdd_letter(SddLetter letter, const SddDetail& d, const SddDocumentInputs& in,
+                            const std::optional<std::string>& reference) {
+    std::string text = in.*spec(letter).text;
+    const std::string ref = reference.value_or(kDash);
+    const std::string date = format_letter_date(in.today);
+    // Each pair in the letter's own order; a value is never searched again
+    // for the placeholders of the pairs before it.
+    std::vector<std::pair<const char*, std::string>> pairs;
+    switch (letter) {
+        case SddLetter::cover_note:
+            pairs = {{"matter_reference", ref}, {"property_address", d.property.address}, {"date", date}};
+            break;
+        case SddLetter::chase_letter:
+            pairs = {{"matter_reference", ref},
+                     {"property_address", d.property.address},
+                     {"outstanding_searches", sdd_outstanding_searches_text(d)},
+                     {"date", date}};
+            break;
+        case SddLetter::status_certificate:
+            pairs = {{"matter_reference", ref},
+                     {"property_address", d.property.address},
+                     {"date", date},
+                     {"search_summary", sdd_search_summary_text(d)}};
+            break;
+    }
+    for (const auto& [key, value] : pairs) text::replace_all(text, std::string("{{") + key + "}}", value);
+    return text;
+}
+
+Result<std::string> sdd_letter_pdf(SddLetter letter, const SddDetail& d, const SddDocumentInputs& in,
+                                   const std::optional<std::string>& reference) {
+    docgen::PdfReport r = sdd_pdf_with_letterhead(spec(letter).title, in);
+    for (auto& line : docgen::split_body_lines(fill_sdd_letter(letter, d, in, reference))) {
+        r.flow.push_back({std::move(line), kBodyPt});
+        add_gap(r, 1);
+    }
+    return docgen::render_pdf_report(r);
+}
+
+Result<std::string> sdd_letter_docx(SddLetter letter, const SddDetail& d, const SddDocumentInputs& in,
+                                    const std::optional<std::string>& reference) {
+    std::vector<docgen::DocxParagraph> paras = sdd_docx_heading(in);
+    for (auto& line : docgen::split_body_lines(fill_sdd_letter(letter, d, in, reference)))
+        paras.push_back({std::move(line)});
+    return docgen::build_docx(paras);
+}
+
+}  // namespace tb::sdd

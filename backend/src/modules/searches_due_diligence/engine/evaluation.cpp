@@ -1,0 +1,208 @@
+#include "modules/searches_due_diligence/engine/evaluation.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace tb::sdd {
+
+namespace {
+
+template <class Keep>
+std::vector<const SearchItem*> select(const std::vector<SearchItem>& searches, Keep keep) {
+    std::vector<const SearchItem*> out;
+    for (const auto& s : searches)
+        if (s.visible && keep(s)) out.push_back(&s);
+    return out;
+}
+
+double status_weight(SearchStatus s) {
+    switch (s) {
+        case SearchStatus::not_required: return 100;
+        case SearchStatus::ordered: return 25;
+        case SearchStatus::received: return 60;
+        case SearchStatus::reviewed: return 100;
+        case SearchStatus::issues_found: return 70;
+    }
+    return 0;
+}
+
+bool open_red(const Finding& f) { return f.status == FindingStatus::open && f.risk == RiskLevel::red; }
+
+bool all_digits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<const SearchItem*> collect_marked_searches(const std::vector<SearchItem>& searches) {
+    return select(searches, [](const SearchItem&) { return true; });
+}
+
+std::vector<const SearchItem*> collect_incomplete_searches(const std::vector<SearchItem>& searches) {
+    return select(searches, [](const SearchItem& s) {
+        return s.status == SearchStatus::ordered || s.status == SearchStatus::received ||
+               s.status == SearchStatus::issues_found;
+    });
+}
+
+std::vector<const SearchItem*> collect_searches_missing_provider(const std::vector<SearchItem>& searches) {
+    return select(searches, [](const SearchItem& s) { return s.status == SearchStatus::ordered && !s.provider; });
+}
+
+std::optional<std::chrono::sys_days> parse_sdd_date(std::string_view text) {
+    std::string_view year = text;
+    bool negative = false;
+    if (!year.empty() && (year.front() == '-' || year.front() == '+')) {
+        negative = year.front() == '-';
+        year.remove_prefix(1);
+    }
+    const auto first = year.find('-');
+    if (first == std::string_view::npos) return std::nullopt;
+    const auto second = year.find('-', first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    const std::string_view y = year.substr(0, first), m = year.substr(first + 1, second - first - 1),
+                           d = year.substr(second + 1);
+    if (!all_digits(y) || y.size() > 6 || !all_digits(m) || m.size() > 2 || !all_digits(d) || d.size() > 2)
+        return std::nullopt;
+    const int yy = (negative ? -1 : 1) * std::stoi(std::string(y));
+    const std::chrono::year_month_day ymd{std::chrono::year{yy},
+                                          std::chrono::month{static_cast<unsigned>(std::stoi(std::string(m)))},
+                                          std::chrono::day{static_cast<unsigned>(std::stoi(std::string(d)))}};
+    if (!ymd.ok()) return std::nullopt;
+    return std::chrono::sys_days{ymd};
+}
+
+std::chrono::sys_days sdd_today() { return std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()); }
+
+double round_one_decimal(double v) { return std::round(v * 10) / 10; }
+
+SddProgress sdd_progress(const SddDetail& d) {
+    SddProgress p;
+    for (const SearchItem* s : collect_marked_searches(d.searches)) {
+        ++p.total_visible;
+        switch (s->status) {
+            case SearchStatus::not_required: ++p.not_required; break;
+            case SearchStatus::ordered: ++p.ordered; break;
+            case SearchStatus::received: ++p.received; break;
+            case SearchStatus::reviewed: ++p.reviewed; break;
+            case SearchStatus::issues_found: ++p.issues_found; break;
+        }
+    }
+    if (p.total_visible > 0)
+        p.pct_complete = round_one_decimal(static_cast<double>(p.not_required + p.reviewed + p.issues_found) /
+                                           p.total_visible * 100);
+    return p;
+}
+
+std::vector<SddActionItem> sdd_reminders(const SddDetail& d, std::int32_t default_reminder_days,
+                                         std::chrono::sys_days today) {
+    std::vector<SddActionItem> out;
+    for (const SearchItem* s : collect_marked_searches(d.searches)) {
+        SddActionItem item;
+        item.search_key = s->key;
+        item.title = s->title;
+        if (s->status == SearchStatus::ordered && s->ordered_date) {
+            const auto ordered = parse_sdd_date(*s->ordered_date);
+            if (!ordered) continue;
+            const std::int32_t days = s->expected_turnaround_days.value_or(default_reminder_days);
+            // Counted in 64 bits: no turnaround, however large, can overflow the sum.
+            const std::int64_t due = static_cast<std::int64_t>(ordered->time_since_epoch().count()) + days;
+            if (due >= today.time_since_epoch().count()) continue;
+            item.kind = "overdue_ordered";
+            item.severity = WarningSeverity::warning;
+            item.message = "Ordered on " + *s->ordered_date + " \xE2\x80\x94 expected within " + std::to_string(days) +
+                           " days (overdue)";
+        } else if (s->status == SearchStatus::ordered) {
+            item.kind = "ordered_no_date";
+            item.severity = WarningSeverity::info;
+            item.message = "Search marked as ordered but no order date recorded";
+        } else if (s->status == SearchStatus::received) {
+            item.kind = "received_not_reviewed";
+            item.severity = WarningSeverity::warning;
+            item.message = "Search result received but not yet reviewed";
+        } else {
+            continue;
+        }
+        out.push_back(std::move(item));
+    }
+    for (const auto& f : d.findings) {
+        if (!open_red(f)) continue;
+        out.push_back(SddActionItem{"open_red_finding", f.search_key, f.id, f.title,
+                                    "Open red finding: " + f.description, WarningSeverity::critical});
+    }
+    return out;
+}
+
+std::vector<SddRiskItem> sdd_risks(const SddDetail& d) {
+    std::vector<SddRiskItem> out;
+    for (const SearchItem* s : collect_marked_searches(d.searches)) {
+        if (s->status == SearchStatus::ordered && s->risk_level == RiskLevel::red)
+            out.push_back({s->key, std::nullopt, s->title, RiskLevel::amber, "High-priority search still outstanding"});
+        else if (s->status == SearchStatus::received && s->risk_level == RiskLevel::red)
+            out.push_back(
+                {s->key, std::nullopt, s->title, RiskLevel::amber, "Critical search received but not yet reviewed"});
+        else if (s->status == SearchStatus::issues_found)
+            out.push_back({s->key, std::nullopt, s->title, RiskLevel::red, "Search returned adverse result"});
+    }
+    for (const auto& f : d.findings)
+        if (f.status == FindingStatus::open) out.push_back({f.search_key, f.id, f.title, f.risk, f.description});
+    return out;
+}
+
+std::vector<std::string> sdd_warnings(const SddDetail& d) {
+    std::vector<std::string> out;
+    const auto incomplete = collect_incomplete_searches(d.searches);
+    if (!incomplete.empty() && d.meta.deadlines.completion_date)
+        out.push_back(std::to_string(incomplete.size()) + " search(es) incomplete with completion date approaching");
+    const auto missing = collect_searches_missing_provider(d.searches);
+    if (!missing.empty()) out.push_back(std::to_string(missing.size()) + " ordered search(es) missing provider details");
+    double total = 0;
+    for (const auto& s : d.searches)
+        if (s.cost_eur) total += *s.cost_eur;
+    if (total > 0) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.2f", total);
+        out.push_back(std::string("Total recorded search costs: \xE2\x82\xAC") + buf);
+    }
+    return out;
+}
+
+double sdd_readiness(const SddDetail& d) {
+    const auto visible = collect_marked_searches(d.searches);
+    if (visible.empty()) return 0;
+    const double share = 100.0 / static_cast<double>(visible.size());
+    double value = 0;
+    for (const SearchItem* s : visible) value += status_weight(s->status) / 100 * share;
+    int red = 0;
+    for (const auto& f : d.findings)
+        if (open_red(f)) ++red;
+    if (red > 0) value = std::max(0.0, value - 5.0 * red);
+    return round_one_decimal(value);
+}
+
+bool sdd_suggest_full_mode(const SddDetail& d) {
+    if (d.meta.mode == SddMode::full) return false;
+    if (d.property.is_commercial || d.property.is_agricultural || d.property.is_leasehold ||
+        d.parties.vendor_is_company)
+        return true;
+    for (const auto& f : d.findings)
+        if (f.risk == RiskLevel::red) return true;
+    return false;
+}
+
+SddEvaluation evaluate_sdd(const SddDetail& d, std::int32_t default_reminder_days, std::chrono::sys_days today) {
+    SddEvaluation e;
+    e.progress = sdd_progress(d);
+    e.action_required = sdd_reminders(d, default_reminder_days, today);
+    e.risks = sdd_risks(d);
+    e.warnings = sdd_warnings(d);
+    e.readiness_pct = sdd_readiness(d);
+    e.suggest_full_mode = sdd_suggest_full_mode(d);
+    return e;
+}
+
+}  // namespace tb::sdd

@@ -1,0 +1,42 @@
+#pragma once
+// What a matter's searches amount to: counts by status, a readiness figure,
+// the actions the solicitor should take, the risks, short warnings with the
+// recorded costs, and whether the matter deserves the full search mode. Pure:
+// today's date comes from the caller.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "modules/searches_due_diligence/records/sdd_detail.hpp"
+#include "modules/searches_due_diligence/records/sdd_results.hpp"
+
+namespace tb::sdd {
+
+// The visible searches, in checklist order.
+std::vector<const SearchItem*> collect_marked_searches(const std::vector<SearchItem>& searches);
+// The visible searches still ordered, received or with issues found.
+std::vector<const SearchItem*> collect_incomplete_searches(const std::vector<SearchItem>& searches);
+// The visible ordered searches without a provider (an empty one counts as given).
+std::vector<const SearchItem*> collect_searches_missing_provider(const std::vector<SearchItem>& searches);
+
+// A date written "%Y-%m-%d" (month and day of one or two digits), or nothing.
+std::optional<std::chrono::sys_days> parse_sdd_date(std::string_view text);
+// Today's date in UTC.
+std::chrono::sys_days sdd_today();
+
+SddProgress sdd_progress(const SddDetail& d);
+std::vector<SddActionItem> sdd_reminders(const SddDetail& d, std::int32_t default_reminder_days,
+                                         std::chrono::sys_days today);
+std::vector<SddRiskItem> sdd_risks(const SddDetail& d);
+std::vector<std::string> sdd_warnings(const SddDetail& d);
+double sdd_readiness(const SddDetail& d);
+bool sdd_suggest_full_mode(const SddDetail& d);
+
+SddEvaluation evaluate_sdd(const SddDetail& d, std::int32_t default_reminder_days, std::chrono::sys_days today);
+
+// A value rounded to one decimal, halves away from zero.
+double round_one_decimal(double v);
+
+}  // namespace tb::sdd

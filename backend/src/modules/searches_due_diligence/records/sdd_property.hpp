@@ -1,0 +1,38 @@
+#pragma once
+// The facts the searches checklist depends on: the property (its flags and
+// tenure feed the catalogue's rules) and the parties (whether the vendor is a
+// company does too). Other tools keep property and party records of their
+// own with other keys.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/json.hpp"
+
+namespace tb::sdd {
+
+struct SddPropertyInfo {
+    std::string address;
+    std::optional<std::string> county;
+    std::optional<std::string> eircode;
+    std::vector<std::string> folios;
+    std::optional<std::string> tenure;
+    std::optional<std::string> property_type;
+    bool is_apartment = false;
+    bool is_leasehold = false;
+    bool is_agricultural = false;
+    bool is_commercial = false;
+    bool operator==(const SddPropertyInfo&) const = default;
+};
+TB_JSON_RECORD(SddPropertyInfo)
+
+struct SddParties {
+    std::vector<std::string> vendor_names;
+    std::vector<std::string> purchaser_names;
+    std::optional<std::string> vendor_type;
+    bool vendor_is_company = false;
+    bool operator==(const SddParties&) const = default;
+};
+TB_JSON_RECORD(SddParties)
+
+}  // namespace tb::sdd

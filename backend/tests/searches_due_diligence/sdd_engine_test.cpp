@@ -1,0 +1,334 @@
+// The searches tool's pure rules: the catalogue and its rebuild, the
+// evaluation against the worked figures, the mapping of other tools' words,
+// the sample profiles and the requisition text.
+#include <gtest/gtest.h>
+
+#include "modules/searches_due_diligence/engine/catalogue.hpp"
+#include "modules/searches_due_diligence/engine/clipboard.hpp"
+#include "modules/searches_due_diligence/engine/context_merge.hpp"
+#include "modules/searches_due_diligence/engine/evaluation.hpp"
+#include "modules/searches_due_diligence/engine/sample_data.hpp"
+
+namespace tb::sdd {
+namespace {
+
+using namespace std::chrono;
+
+std::vector<std::string> keys_of(const std::vector<SearchItem>& list) {
+    std::vector<std::string> out;
+    for (const auto& s : list) out.push_back(s.key);
+    return out;
+}
+
+SearchItem item(const std::string& key, SearchStatus status, bool visible = true) {
+    SearchItem s;
+    s.key = key;
+    s.section = "title";
+    s.title = key;
+    s.status = status;
+    s.visible = visible;
+    return s;
+}
+
+Finding finding(const std::string& id, RiskLevel risk, FindingStatus status, const std::string& description = "d") {
+    Finding f;
+    f.id = id;
+    f.search_key = "land_registry_folio";
+    f.title = "Finding " + id;
+    f.description = description;
+    f.risk = risk;
+    f.status = status;
+    return f;
+}
+
+sys_days day(int y, unsigned m, unsigned d) { return sys_days{year{y} / month{m} / ::std::chrono::day{d}}; }
+
+TEST(SddCatalogue, ChecklistSizesFollowModeAndFacts) {
+    struct Case {
+        const char* name;
+        SddMode mode;
+        void (*set)(SddPropertyInfo&, bool&);
+        std::size_t expected;
+    } cases[] = {
+        {"quick, blank", SddMode::quick, [](SddPropertyInfo&, bool&) {}, 15},
+        {"full, blank", SddMode::full, [](SddPropertyInfo&, bool&) {}, 29},
+        {"quick apartment", SddMode::quick, [](SddPropertyInfo& p, bool&) { p.is_apartment = true; }, 17},
+        {"full apartment", SddMode::full, [](SddPropertyInfo& p, bool&) { p.is_apartment = true; }, 32},
+        {"full commercial", SddMode::full, [](SddPropertyInfo& p, bool&) { p.is_commercial = true; }, 33},
+        {"full agricultural", SddMode::full, [](SddPropertyInfo& p, bool&) { p.is_agricultural = true; }, 32},
+        {"full leasehold", SddMode::full, [](SddPropertyInfo& p, bool&) { p.is_leasehold = true; }, 31},
+        {"quick company", SddMode::quick, [](SddPropertyInfo&, bool& company) { company = true; }, 16},
+        {"quick POSSESSORY", SddMode::quick, [](SddPropertyInfo& p, bool&) { p.tenure = "POSSESSORY"; }, 16},
+        {"full Unregistered", SddMode::full, [](SddPropertyInfo& p, bool&) { p.tenure = "Unregistered"; }, 30},
+        {"quick \" possessory\"", SddMode::quick, [](SddPropertyInfo& p, bool&) { p.tenure = " possessory"; }, 15},
+        {"quick freehold", SddMode::quick, [](SddPropertyInfo& p, bool&) { p.tenure = "freehold"; }, 15},
+    };
+    for (const auto& c : cases) {
+        SddPropertyInfo p;
+        bool company = false;
+        c.set(p, company);
+        EXPECT_EQ(default_sdd_searches(c.mode, p, company).size(), c.expected) << c.name;
+    }
+    EXPECT_EQ(keys_of(default_sdd_searches(SddMode::quick, {}, false)),
+              (std::vector<std::string>{"land_registry_folio", "land_direct_ldi", "judgment_search", "bankruptcy_search",
+                                        "planning_search", "planning_enforcement", "building_compliance",
+                                        "environmental_search", "flood_risk", "local_authority_search",
+                                        "water_charges", "nppr_charge", "lpt_clearance", "ber_certificate",
+                                        "integrated_search_pack"}));
+    EXPECT_EQ(sdd_search_catalogue().size(), 43u);
+}
+
+TEST(SddCatalogue, RebuildKeepsValuesHidesAndKeepsOwnSearchesOnce) {
+    SddParties parties;
+    SddPropertyInfo p;
+    SearchItem folio = item("land_registry_folio", SearchStatus::reviewed);
+    folio.title = "Folio";
+    folio.provider = "Land Registry";
+    folio.expected_turnaround_days.reset();
+    SearchItem radon = item("radon_search", SearchStatus::ordered);  // full mode only
+    radon.ordered_date = "2026-01-02";
+    SearchItem own = item("septic_tank", SearchStatus::received, false);
+    SearchItem own_again = item("septic_tank", SearchStatus::ordered);
+    const auto quick = build_sdd_search_list(SddMode::quick, p, parties, {own, folio, radon, own_again});
+    ASSERT_EQ(quick.size(), 17u);  // fifteen, the hidden radon search, and one septic tank
+    EXPECT_EQ(quick[0].title, "Land Registry / Folio Search");
+    EXPECT_EQ(quick[0].provider, "Land Registry");
+    EXPECT_EQ(quick[0].status, SearchStatus::reviewed);
+    EXPECT_EQ(quick[0].expected_turnaround_days, 3);
+    const auto& hidden = quick[9];  // in its catalogue place, after the flood search
+    EXPECT_EQ(hidden.key, "radon_search");
+    EXPECT_FALSE(hidden.visible);
+    EXPECT_EQ(hidden.ordered_date, "2026-01-02");
+    EXPECT_EQ(quick[16].key, "septic_tank");
+    EXPECT_EQ(quick[16].status, SearchStatus::received);  // the first of the two
+    EXPECT_FALSE(quick[16].visible);                      // the user's own choice stays
+
+    const auto full = build_sdd_search_list(SddMode::full, p, parties, quick);
+    EXPECT_EQ(full.size(), 30u);
+    for (const auto& s : full)
+        if (s.key == "radon_search") {
+            EXPECT_TRUE(s.visible);
+            EXPECT_EQ(s.status, SearchStatus::ordered);
+        }
+}
+
+TEST(SddCatalogue, ImportedStatusWordsMapOntoSearchStatuses) {
+    struct Case {
+        const char* word;
+        SearchStatus expected;
+    } cases[] = {{"Completed", SearchStatus::received}, {"N/A", SearchStatus::not_required},
+                 {"In progress", SearchStatus::ordered}, {"OK", SearchStatus::reviewed},
+                 {"adverse", SearchStatus::issues_found}, {"", SearchStatus::ordered},
+                 {"Cleared", SearchStatus::reviewed}};
+    for (const auto& c : cases) EXPECT_EQ(map_imported_search_status(c.word), c.expected) << c.word;
+}
+
+TEST(SddEvaluation, WorkedFiguresFromFourSearches) {
+    SddDetail d;
+    d.searches = {item("a", SearchStatus::reviewed), item("b", SearchStatus::ordered),
+                  item("c", SearchStatus::received), item("d", SearchStatus::issues_found),
+                  item("hidden", SearchStatus::ordered, false)};
+    d.searches[1].cost_eur = 80;
+    d.searches[4].cost_eur = 120.5;
+    auto e = evaluate_sdd(d, 14, day(2026, 3, 1));
+    EXPECT_EQ(e.progress.total_visible, 4);
+    EXPECT_DOUBLE_EQ(e.progress.pct_complete, 50.0);
+    EXPECT_DOUBLE_EQ(e.readiness_pct, 63.8);
+    EXPECT_EQ(e.warnings, (std::vector<std::string>{"1 ordered search(es) missing provider details",
+                                                    "Total recorded search costs: \xE2\x82\xAC" "200.50"}));
+    d.findings = {finding("f1", RiskLevel::red, FindingStatus::open, "Boundary"),
+                  finding("f2", RiskLevel::red, FindingStatus::resolved)};
+    e = evaluate_sdd(d, 14, day(2026, 3, 1));
+    EXPECT_DOUBLE_EQ(e.readiness_pct, 58.8);
+    // Searches first (ordered without a date, received), then the open red finding.
+    ASSERT_EQ(e.action_required.size(), 3u);
+    EXPECT_EQ(e.action_required[0].kind, "ordered_no_date");
+    EXPECT_EQ(e.action_required[1].kind, "received_not_reviewed");
+    EXPECT_EQ(e.action_required[2].kind, "open_red_finding");
+    EXPECT_EQ(e.action_required[2].message, "Open red finding: Boundary");
+    EXPECT_EQ(e.action_required[2].severity, WarningSeverity::critical);
+    // Risks: only the adverse search (a, b, c are not red searches), then the open finding.
+    ASSERT_EQ(e.risks.size(), 2u);
+    EXPECT_EQ(e.risks[0].reason, "Search returned adverse result");
+    EXPECT_EQ(e.risks[0].risk, RiskLevel::red);
+    EXPECT_EQ(e.risks[1].finding_id, "f1");
+    EXPECT_TRUE(e.suggest_full_mode);  // a red finding, even a resolved one, in quick mode
+    d.meta.mode = SddMode::full;
+    EXPECT_FALSE(evaluate_sdd(d, 14, day(2026, 3, 1)).suggest_full_mode);
+}
+
+TEST(SddEvaluation, EdgeFigures) {
+    SddDetail none;
+    none.findings = {finding("f", RiskLevel::red, FindingStatus::open)};
+    auto e = evaluate_sdd(none, 14, day(2026, 1, 1));
+    EXPECT_EQ(e.progress.total_visible, 0);
+    EXPECT_DOUBLE_EQ(e.readiness_pct, 0.0);
+    EXPECT_EQ(e.action_required.size(), 1u);
+    EXPECT_EQ(e.risks.size(), 1u);
+
+    SddDetail ordered;
+    ordered.searches = {item("a", SearchStatus::ordered), item("b", SearchStatus::ordered),
+                        item("c", SearchStatus::ordered)};
+    e = evaluate_sdd(ordered, 14, day(2026, 1, 1));
+    EXPECT_DOUBLE_EQ(e.readiness_pct, 25.0);
+    EXPECT_DOUBLE_EQ(e.progress.pct_complete, 0.0);
+
+    SddDetail risks;
+    risks.searches = {item("a", SearchStatus::ordered), item("b", SearchStatus::issues_found)};
+    risks.searches[0].risk_level = RiskLevel::amber;
+    risks.searches[0].provider = "";  // an empty provider counts as given
+    risks.searches[1].risk_level = RiskLevel::green;
+    risks.meta.deadlines.completion_date = "2026-05-01";
+    e = evaluate_sdd(risks, 14, day(2026, 1, 1));
+    ASSERT_EQ(e.risks.size(), 1u);
+    EXPECT_EQ(e.risks[0].risk, RiskLevel::red);
+    EXPECT_EQ(e.warnings, (std::vector<std::string>{"2 search(es) incomplete with completion date approaching"}));
+}
+
+TEST(SddEvaluation, OrderedSearchIsOverdueTheDayAfterItsTurnaround) {
+    SddDetail d;
+    d.searches = {item("a", SearchStatus::ordered)};
+    d.searches[0].ordered_date = "2025-01-10";
+    d.searches[0].expected_turnaround_days = 14;
+    EXPECT_TRUE(sdd_reminders(d, 30, day(2025, 1, 24)).empty());
+    auto items = sdd_reminders(d, 30, day(2025, 1, 25));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, "overdue_ordered");
+    EXPECT_EQ(items[0].message, "Ordered on 2025-01-10 \xE2\x80\x94 expected within 14 days (overdue)");
+    EXPECT_EQ(items[0].severity, WarningSeverity::warning);
+
+    d.searches[0].expected_turnaround_days.reset();  // the settings' default stands in
+    EXPECT_TRUE(sdd_reminders(d, 30, day(2025, 2, 9)).empty());
+    EXPECT_EQ(sdd_reminders(d, 30, day(2025, 2, 10)).size(), 1u);
+    d.searches[0].expected_turnaround_days = 2147483647;  // never overdue, never a crash
+    EXPECT_TRUE(sdd_reminders(d, 30, day(2025, 2, 10)).empty());
+    d.searches[0].ordered_date = "10/01/2025";
+    EXPECT_TRUE(sdd_reminders(d, 30, day(2030, 1, 1)).empty());
+}
+
+TEST(SddContext, ImportedSearchKeysFollowTheFirstWordPattern) {
+    struct Case {
+        const char* type;
+        const char* title;
+        const char* key;
+    } cases[] = {
+        {"planning", "Planning Enforcement / Warning Notice Search", "planning_search"},
+        {"search", "Land Registry / Folio Search", "land_registry_folio"},
+        {"Management company", "Management company", "cro_company_search"},
+        {"Building control", "Building control", "land_direct_ldi"},
+        {"Radon Risk Assessment", "Radon Risk Assessment", "Radon_Risk_Assessment"},
+        {"septic tank", "Percolation", "septic_tank"},
+        {"--Déjà vu!--", "x", "Déjà_vu"},
+    };
+    for (const auto& c : cases) {
+        ImportedSearch s{c.type, c.title, "pending"};
+        EXPECT_EQ(imported_search_key(s), c.key) << c.type;
+    }
+}
+
+TEST(SddContext, ApplyingAnOfferSetsFlagsAndFillsSearches) {
+    SddDetail d;
+    d.property.address = "1 Main St";
+    d.property.folios = {"DN1"};
+    d.parties.vendor_is_company = true;
+    d.searches = default_sdd_searches(SddMode::quick, d.property, false);
+    for (auto& s : d.searches)
+        if (s.key == "flood_risk") s.status = SearchStatus::ordered;
+    MatterContextImport in;
+    in.source_tool = kSourceContract;
+    in.property_address = "Elsewhere";
+    in.county = "";
+    in.property_type = "Apartment";
+    in.tenure = "LONG_LEASEHOLD";
+    in.folios = {"X"};
+    in.buyers = {"B"};
+    in.searches = {ImportedSearch{"Flood", "OPW", "Cleared", "2026-01-01", std::nullopt, "Low", "OPW", "R1"},
+                   ImportedSearch{"Radon Risk Assessment", "Radon Risk Assessment", "ok"},
+                   ImportedSearch{"search", "Lis pendens", "received"}};
+    apply_context_import(d, in);
+    EXPECT_EQ(d.property.address, "1 Main St");
+    EXPECT_EQ(d.property.county, "");
+    EXPECT_TRUE(d.property.is_apartment);
+    EXPECT_FALSE(d.property.is_commercial);
+    EXPECT_TRUE(d.property.is_leasehold);
+    EXPECT_EQ(d.property.folios, std::vector<std::string>{"DN1"});
+    EXPECT_EQ(d.parties.purchaser_names, std::vector<std::string>{"B"});
+    EXPECT_FALSE(d.parties.vendor_is_company);
+    const SearchItem* flood = nullptr;
+    const SearchItem* lis = nullptr;
+    for (const auto& s : d.searches) {
+        if (s.key == "flood_risk") flood = &s;
+        if (s.key == "lis_pendens") lis = &s;
+    }
+    ASSERT_TRUE(flood && lis);
+    EXPECT_EQ(flood->status, SearchStatus::ordered);  // only a not-required search takes the word
+    EXPECT_EQ(flood->provider, "OPW");
+    EXPECT_EQ(flood->result_summary, "Low");
+    EXPECT_EQ(lis->status, SearchStatus::received);
+    EXPECT_EQ(d.searches.size(), 16u);  // radon matched nothing and was dropped
+
+    MatterContextImport house;
+    house.source_tool = kSourceCaseHub;
+    house.property_type = "house";
+    house.tenure = "freehold";
+    apply_context_import(d, house);
+    EXPECT_FALSE(d.property.is_apartment || d.property.is_leasehold);
+}
+
+TEST(SddContext, ContractOffersReadTheDocumentUnderDataOrAtTheTop) {
+    const auto inner = nlohmann::json::parse(R"({
+        "sellers": [{"fullName": "S1"}, {"fullName": 5}, {"fullName": "S2"}],
+        "buyers": [{"fullName": "A"}, {"fullName": "B"}],
+        "property": {"address": "2 Quay", "propertyType": "house", "tenure": 7,
+                     "folios": [{"folioNumber": "GY1"}, {"folioNumber": 3}, "x", {"folioNumber": ""}]},
+        "transaction": {"proposedCompletionDate": "2026-06-30"},
+        "searches": [{"type": "judgment", "name": "J"}, "bare", {"category": 1, "type": "flood", "status": "ok"}]})");
+    for (const auto& stored : {nlohmann::json{{"workflowStatus", "draft"}, {"data", inner}}, inner}) {
+        const auto o = contract_context_import(stored);
+        EXPECT_EQ(o.sellers, (std::vector<std::string>{"S1", "S2"}));
+        EXPECT_EQ(o.client_name, "A");
+        EXPECT_EQ(o.vendor_type, "individual");
+        EXPECT_EQ(o.folios, (std::vector<std::string>{"GY1", ""}));
+        EXPECT_FALSE(o.tenure.has_value());
+        EXPECT_EQ(o.completion_date, "2026-06-30");
+        ASSERT_EQ(o.searches.size(), 3u);
+        EXPECT_EQ(o.searches[0].search_type, "judgment");
+        EXPECT_EQ(o.searches[0].title, "J");
+        EXPECT_EQ(o.searches[1].search_type, "search");
+        EXPECT_EQ(o.searches[1].title, "Search");
+        EXPECT_EQ(o.searches[1].status, "pending");
+        EXPECT_EQ(o.searches[2].search_type, "flood");
+    }
+    const auto empty = contract_context_import(nlohmann::json::object());
+    EXPECT_TRUE(empty.sellers.empty() && !empty.property_address && !empty.vendor_type);
+}
+
+TEST(SddSample, ProfileChoiceAndCounty) {
+    EXPECT_EQ(county_for_sample_address("Main St, Tullamore"), "Offaly");
+    EXPECT_EQ(county_for_sample_address("Farm, Co. Meath"), "Dublin");
+    EXPECT_EQ(county_for_sample_address("offaly"), "Dublin");
+    matter::Matter m;
+    EXPECT_EQ(choose_sample_profile(m), SampleProfile::residential);
+    m.case_profile.case_summary = "Sale of the FARM";
+    EXPECT_EQ(choose_sample_profile(m), SampleProfile::agricultural);
+    m.case_profile.case_summary = "120 acres";  // the summary is not read for acres
+    m.case_profile.property_address = "Main Street, Tullamore";
+    EXPECT_EQ(choose_sample_profile(m), SampleProfile::residential);
+    m.case_profile.property_address = "Hill Farm, Navan, Co. Meath";
+    EXPECT_EQ(choose_sample_profile(m), SampleProfile::agricultural);
+}
+
+TEST(SddClipboard, RequisitionTextNamesTheSearchTwiceOrTheDueDiligenceSearch) {
+    Finding f = finding("f", RiskLevel::amber, FindingStatus::open, "D");
+    f.title = "F";
+    EXPECT_EQ(format_requisition_clipboard(f, std::string("T")),
+              "Requisition: F\n\nFollowing review of the T (search: T), please confirm:\n\nD\n\nSuggested action: "
+              "Please provide full details and copies of all relevant documentation.");
+    f.notes = "";
+    EXPECT_EQ(format_requisition_clipboard(f, std::nullopt),
+              "Requisition: F\n\nFollowing review of the due diligence search, please confirm:\n\nD\n\n"
+              "Suggested action: ");
+}
+
+}  // namespace
+}  // namespace tb::sdd

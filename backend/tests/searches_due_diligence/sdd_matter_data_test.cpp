@@ -1,0 +1,204 @@
+// What the searches tool takes from and gives to the rest of the matter:
+// the two sample profiles, the context offered by the other tools and its
+// merge, the requisition text of a finding, and attachments.
+#include <filesystem>
+#include <fstream>
+
+#include "searches_due_diligence/sdd_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SddMatterData : public SddFixture {
+protected:
+    std::string file(const std::string& name, const std::string& content = "%PDF-1.4 search result") {
+        fs::path p = dir_.path() / "picked" / name;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << content;
+        return p.string();
+    }
+};
+
+TEST_F(SddMatterData, ResidentialSampleWithBuiltInValues) {
+    const std::string id = new_matter();
+    const auto version = count("SELECT sync_version FROM matters WHERE id = '" + id + "'");
+    json d = ok("sdd_load_sample_data", {{"matterId", id}});
+    EXPECT_EQ(d["meta"]["mode"], "quick");
+    EXPECT_EQ(d["meta"]["status"], "in_progress");
+    EXPECT_EQ(d["meta"]["deadlines"]["completion_date"], "2026-07-01");
+    EXPECT_TRUE(d["meta"]["deadlines"]["instruction_date"].is_null());
+    EXPECT_EQ(d["property"]["address"], "12 Vuv Odider, Odorodozi, Ru. Vodadi");
+    EXPECT_EQ(d["property"]["county"], "Dublin");
+    EXPECT_EQ(d["property"]["folios"], json::array({"DN12345F"}));
+    EXPECT_EQ(d["parties"]["vendor_names"], json::array({"Corvan & Tamsel Vessane"}));
+    EXPECT_EQ(d["parties"]["purchaser_names"], json::array({"Orlam & Ivrel Vessane"}));
+    ASSERT_EQ(d["findings"].size(), 1u);
+    EXPECT_EQ(d["findings"][0]["title"], "Planning permission conditions");
+    EXPECT_EQ(d["findings"][0]["id"].get<std::string>().size(), 36u);
+    EXPECT_EQ(search(d, "planning_search")["status"], "received");
+    EXPECT_EQ(search(d, "planning_search")["provider"], "D\xC3\xBAn Laoghaire-Rathdown");
+    EXPECT_EQ(search(d, "local_authority_search")["cost_eur"], 195.0);
+    EXPECT_TRUE(search(d, "building_compliance")["order_reference"].is_null());
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), version + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE tool_id = 'searches-due-diligence'"), 1);
+
+    // Once the document has an address it is answered as it is; the matter is still stamped.
+    json again = ok("sdd_load_sample_data", {{"matterId", id}});
+    EXPECT_EQ(again["findings"][0]["id"], d["findings"][0]["id"]);
+    EXPECT_EQ(count("SELECT sync_version FROM sdd_matter_data"), 1);
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), version + 2);
+}
+
+TEST_F(SddMatterData, AgriculturalSampleFromTheCaseSummary) {
+    const std::string id = new_matter();
+    update_matter(id, {{"client_name", "Niamh Harkin"},
+                       {"case_profile", {{"case_summary", "Sale of the FARM at Rahan"}, {"folios", {"A", "B"}}}},
+                       {"key_dates", {{"completion", "2026-12-12"}, {"instruction_date", "2026-01-02"}}}});
+    json blank = detail(id);  // the hub fills what it can; the address stays blank
+    blank["property"]["address"] = "   ";
+    save(blank);
+    json d = ok("sdd_load_sample_data", {{"matterId", id}});
+    EXPECT_EQ(d["meta"]["mode"], "full");
+    EXPECT_EQ(d["meta"]["status"], "awaiting_results");
+    EXPECT_EQ(d["meta"]["deadlines"]["completion_date"], "2026-12-12");
+    EXPECT_EQ(d["meta"]["deadlines"]["instruction_date"], "2026-01-02");
+    EXPECT_EQ(d["property"]["address"], "Harkane Farm, 120 acres, Tullamore, Co. Offaly");
+    EXPECT_EQ(d["property"]["county"], "Offaly");
+    EXPECT_EQ(d["property"]["folios"], json::array({"OY98765F"}));
+    EXPECT_TRUE(d["property"]["is_agricultural"].get<bool>());
+    EXPECT_EQ(d["parties"]["vendor_names"], json::array({"Niamh Harkin"}));
+    EXPECT_EQ(d["parties"]["purchaser_names"], json::array({"Rizezidavo Dori Ltd"}));
+    EXPECT_TRUE(d["findings"].empty());
+    EXPECT_EQ(search(d, "flood_risk")["result_summary"], "River Shannon flood zone \xE2\x80\x94 southern boundary only.");
+    // The agricultural searches join the checklist only at the rebuild, without the sample's values.
+    EXPECT_TRUE(search(d, "agricultural_entitlements")["visible"].get<bool>());
+    EXPECT_EQ(search(d, "agricultural_entitlements")["status"], "not_required");
+}
+
+TEST_F(SddMatterData, ContextOffersFromLiveSourcesOnly) {
+    const std::string id = new_matter();
+    exec("UPDATE matters SET client_name = 'Ciara Doyle', reference = 'KB-7' WHERE id = ?1", id);
+    json offers = ok("sdd_get_matter_context", {{"matterId", id}});
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers[0]["source_tool"], "core");
+    EXPECT_EQ(offers[0]["client_name"], "Ciara Doyle");
+    EXPECT_EQ(offers[0]["reference"], "KB-7");
+
+    update_matter(id, {{"case_profile", {{"property_address", ""}, {"vendor_name", "Vendor V"}, {"folios", json::array()}}},
+                       {"key_dates", {{"completion", "2026-09-09"}}}});
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) "
+         "VALUES ('t1', ?1, 'contract-for-sale', ?2, 'x', 'x')",
+         id, std::string(R"({"data":{"property":{"address":"Contract Address","county":"Kerry","tenure":"leasehold",)"
+                         R"("propertyType":"apartment","folios":[{"folioNumber":"KY1"}]},"sellers":[{"fullName":"S"}],)"
+                         R"("searches":[{"category":"planning","title":"Planning","status":"received","provider":"KCC"}]}})"));
+    exec("INSERT INTO pra_properties (id, matter_id, address, county, sort_order, created_at, updated_at, deleted_at) "
+         "VALUES ('p0', ?1, 'Deleted first', 'X', 0, 'x', 'x', 'gone'), ('p1', ?1, 'Registry Address', '', 1, 'x', 'x', NULL)",
+         id);
+    exec("INSERT INTO rot_search_results (id, matter_id, search_type, title, status, notes, sort_order, created_at, "
+         "updated_at, deleted_at) VALUES ('r1', ?1, 'judgment', 'Judgments', 'ok', 'REF-9', 1, 'x', 'x', NULL), "
+         "('r2', ?1, 'flood', 'Flood', 'adverse', NULL, 0, 'x', 'x', 'gone')",
+         id);
+    offers = ok("sdd_get_matter_context", {{"matterId", id}});
+    ASSERT_EQ(offers.size(), 4u);
+    EXPECT_EQ(offers[0]["source_tool"], "case-hub");
+    EXPECT_EQ(offers[0]["sellers"], json::array({"Vendor V"}));
+    EXPECT_EQ(offers[0]["completion_date"], "2026-09-09");
+    EXPECT_EQ(offers[1]["source_tool"], "contract-for-sale");
+    EXPECT_EQ(offers[1]["vendor_type"], "individual");
+    EXPECT_EQ(offers[1]["searches"][0]["provider"], "KCC");
+    EXPECT_EQ(offers[2]["source_tool"], "pra-builder");
+    EXPECT_EQ(offers[2]["property_address"], "Registry Address");
+    EXPECT_EQ(offers[2]["county"], "");
+    EXPECT_EQ(offers[3]["source_tool"], "requisitions-on-title");
+    ASSERT_EQ(offers[3]["searches"].size(), 1u);  // the deleted result is not offered
+    EXPECT_EQ(offers[3]["searches"][0]["order_reference"], "REF-9");
+    EXPECT_TRUE(offers[3]["searches"][0]["provider"].is_null());
+
+    // Applying the contract's offer: address into the blank document, flags from type and tenure, searches merged.
+    json d = ok("sdd_apply_context", {{"matterId", id}, {"import", offers[1]}});
+    EXPECT_EQ(d["property"]["address"], "Contract Address");
+    EXPECT_TRUE(d["property"]["is_apartment"].get<bool>());
+    EXPECT_TRUE(d["property"]["is_leasehold"].get<bool>());
+    EXPECT_EQ(search(d, "planning_search")["status"], "received");
+    EXPECT_EQ(search(d, "planning_search")["provider"], "KCC");
+    EXPECT_TRUE(search(d, "mud_search")["visible"].get<bool>());  // the rules see the merged facts
+    // The land registry's offer keeps the address and replaces the county.
+    d = ok("sdd_apply_context", {{"matterId", id}, {"import", offers[2]}});
+    EXPECT_EQ(d["property"]["address"], "Contract Address");
+    EXPECT_EQ(d["property"]["county"], "");
+
+    // A deleted contract row offers nothing; neither does text that is not JSON.
+    exec("UPDATE matter_tool_data SET deleted_at = 'gone' WHERE id = 't1'");
+    offers = ok("sdd_get_matter_context", {{"matterId", id}});
+    for (const auto& o : offers) EXPECT_NE(o["source_tool"], "contract-for-sale");
+    json bad = offers[0];
+    bad.erase("searches");
+    EXPECT_EQ(fail("sdd_apply_context", {{"matterId", id}, {"import", bad}}),
+              "invalid args `import` for command `sdd_apply_context`: missing field `searches`");
+    EXPECT_EQ(fail("sdd_get_matter_context", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+TEST_F(SddMatterData, RequisitionClipboardText) {
+    const std::string id = new_matter();
+    json d = detail(id);
+    d["findings"] = json::array(
+        {{{"id", "f1"}, {"search_key", "planning_search"}, {"title", "Extension"}, {"description", "No cert"},
+          {"risk", "amber"}, {"status", "open"}, {"notes", "Ask for the certificate."}, {"created_at", ""}},
+         {{"id", "f2"}, {"search_key", "gone"}, {"title", "T"}, {"description", "D"}, {"risk", "red"},
+          {"status", "open"}, {"created_at", ""}}});
+    save(d);
+    EXPECT_EQ(ok("sdd_format_requisition_clipboard", {{"matterId", id}, {"findingId", "f1"}}),
+              "Requisition: Extension\n\nFollowing review of the Planning Register Search (search: Planning Register "
+              "Search), please confirm:\n\nNo cert\n\nSuggested action: Ask for the certificate.");
+    EXPECT_EQ(ok("sdd_format_requisition_clipboard", {{"matterId", id}, {"findingId", "f2"}}),
+              "Requisition: T\n\nFollowing review of the due diligence search, please confirm:\n\nD\n\nSuggested "
+              "action: Please provide full details and copies of all relevant documentation.");
+    EXPECT_EQ(fail("sdd_format_requisition_clipboard", {{"matterId", id}, {"findingId", "x"}}),
+              "Not found: Finding not found");
+}
+
+TEST_F(SddMatterData, AttachmentsArchivedIntoTheMattersDocuments) {
+    const std::string id = new_matter();
+    const std::string picked = file("Folio DN1.pdf");
+    json a = ok("sdd_attach_file", {{"matterId", id}, {"sourcePath", picked}, {"searchKey", "land_registry_folio"}});
+    EXPECT_EQ(a["file_name"], "Folio DN1.pdf");
+    ASSERT_TRUE(a["matter_file_id"].is_string());
+    const std::string copy = a["file_path"];
+    EXPECT_NE(copy, picked);
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_NE(copy.find(id), std::string::npos);
+    EXPECT_EQ(text("SELECT category || '/' || direction FROM matter_files WHERE id = ?1", a["matter_file_id"].get<std::string>()),
+              "searches/inbound");
+
+    json b = ok("sdd_attach_file", {{"matterId", id}, {"sourcePath", "/nowhere/.."}, {"findingId", nullptr},
+                                    {"archiveToDocumentRoom", false}, {"notes", "kept elsewhere"}});
+    EXPECT_EQ(b["file_name"], "attachment");
+    EXPECT_EQ(b["file_path"], "/nowhere/..");
+    EXPECT_TRUE(b["matter_file_id"].is_null());
+    EXPECT_TRUE(b["search_key"].is_null());
+
+    // Archiving a file that is not there fails and leaves nothing behind.
+    const auto files = count("SELECT COUNT(*) FROM matter_files");
+    EXPECT_EQ(fail("sdd_attach_file", {{"matterId", id}, {"sourcePath", "/nowhere/x.pdf"}}),
+              "Not found: File not found: /nowhere/x.pdf");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), files);
+    // An attach that fails after the copy keeps neither the document nor the copy.
+    break_inserts("sdd_attachments");
+    EXPECT_NE(fail("sdd_attach_file", {{"matterId", id}, {"sourcePath", file("Late.pdf")}}).find("refused by test"),
+              std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), files);
+    const auto stored_files = std::distance(fs::directory_iterator(fs::path(copy).parent_path()), fs::directory_iterator());
+    EXPECT_EQ(stored_files, 1);
+
+    json list = ok("sdd_list_attachments", {{"matterId", id}});
+    ASSERT_EQ(list.size(), 2u);
+    ok("sdd_delete_attachment", {{"id", list[0]["id"]}});
+    ok("sdd_delete_attachment", {{"id", list[0]["id"]}});
+    EXPECT_EQ(ok("sdd_list_attachments", {{"matterId", id}}).size(), 1u);
+    EXPECT_EQ(ok("sdd_list_attachments", {{"matterId", "nope"}}), json::array());
+}
+
+}  // namespace
+}  // namespace tbtest

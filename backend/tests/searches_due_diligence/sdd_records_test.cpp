@@ -1,0 +1,162 @@
+// The JSON forms of the searches records where they differ from the record
+// layer's general rules: required and defaulted keys, array forms, enum
+// shapes, dates, and the stored form against the command-argument form.
+#include <gtest/gtest.h>
+
+#include "modules/searches_due_diligence/records/sdd_context.hpp"
+#include "modules/searches_due_diligence/records/sdd_detail.hpp"
+#include "modules/searches_due_diligence/records/sdd_results.hpp"
+#include "modules/searches_due_diligence/records/sdd_settings.hpp"
+
+namespace tb::sdd {
+namespace {
+
+using nlohmann::json;
+
+template <class T>
+std::string value_error(const std::string& text) {
+    auto r = tb::json::from_value<T>(json::parse(text));
+    return r.ok() ? "ok" : r.error().detail();
+}
+template <class T>
+std::string text_error(const std::string& text) {
+    auto r = tb::json::from_text<T>(text);
+    return r.ok() ? "ok" : r.error().detail();
+}
+
+const char* kItem =
+    R"({"key":"k","section":"s","title":"t","status":"ordered","provider":null,"order_reference":null,"cost_eur":120.0,)"
+    R"("expected_turnaround_days":5,"ordered_by":null,"ordered_date":null,"received_date":null,"reviewed_date":null,)"
+    R"("result_summary":null,"notes":null,"visible":true,"risk_level":"red"})";
+
+TEST(SddRecords, NewDocumentWritesItsNineKeysCompactly) {
+    SddDetail d = new_sdd_detail("m1");
+    d.created_at = d.updated_at = tb::json::UtcDateTime{1772357400, 250000000};  // 2026-03-01T09:30:00.250Z
+    const std::string text = tb::json::to_text(d);
+    EXPECT_EQ(text,
+              R"({"schema_version":1,"matter_id":"m1","meta":{"mode":"quick","status":"draft","deadlines":)"
+              R"({"instruction_date":null,"contract_date":null,"completion_date":null,"target_search_completion":null},)"
+              R"("notes":null,"catalog_version":"2026.1","rules_version":"2026.1","simple_view":false},)"
+              R"("property":{"address":"","county":null,"eircode":null,"folios":[],"tenure":null,"property_type":null,)"
+              R"("is_apartment":false,"is_leasehold":false,"is_agricultural":false,"is_commercial":false},)"
+              R"("parties":{"vendor_names":[],"purchaser_names":[],"vendor_type":null,"vendor_is_company":false},)"
+              R"("searches":[],"findings":[],"created_at":"2026-03-01T09:30:00.250Z","updated_at":"2026-03-01T09:30:00.250Z"})");
+    auto back = tb::json::from_text<SddDetail>(text);
+    ASSERT_TRUE(back.ok()) << back.error().message();
+    EXPECT_EQ(back.value(), d);
+    // The shared copy: six keys in byte order, findings first.
+    EXPECT_EQ(tb::json::to_text_sorted(stored_form(d)).rfind(R"({"findings":[],"meta":{"catalog_version")", 0), 0u);
+}
+
+TEST(SddRecords, ReadingRulesOfTheDocumentAndItsParts) {
+    json doc = json::parse(tb::json::to_text(new_sdd_detail("m")));
+    struct Case {
+        const char* name;
+        void (*change)(json&);
+        const char* error;
+    } cases[] = {
+        {"missing findings", [](json& d) { d.erase("findings"); }, "missing field `findings`"},
+        {"null findings", [](json& d) { d["findings"] = nullptr; }, "invalid type: null, expected a sequence"},
+        {"schema 1.5", [](json& d) { d["schema_version"] = 1.5; }, "invalid type: floating point `1.5`, expected i32"},
+        {"schema -1", [](json& d) { d["schema_version"] = -1; }, "ok"},
+        {"extra keys", [](json& d) { d["x"] = json::object(); d["meta"]["y"] = nullptr; }, "ok"},
+        {"offset time", [](json& d) { d["created_at"] = "2026-03-01T10:30:00+01:00"; }, "ok"},
+        {"meta without notes and view", [](json& d) { d["meta"].erase("notes"); d["meta"].erase("simple_view"); }, "ok"},
+        {"meta lacks status and rules", [](json& d) { d["meta"].erase("status"); d["meta"].erase("rules_version"); }, "missing field `status`"},
+        {"mode Quick", [](json& d) { d["meta"]["mode"] = "Quick"; }, "unknown variant `Quick`, expected `quick` or `full`"},
+        {"mode as object", [](json& d) { d["meta"]["mode"] = {{"full", nullptr}}; }, "ok"},
+        {"mode null", [](json& d) { d["meta"]["mode"] = nullptr; }, "invalid type: null, expected string or map"},
+        {"deadlines null", [](json& d) { d["meta"]["deadlines"] = nullptr; }, "invalid type: null, expected struct SddDeadlines"},
+        {"deadlines short", [](json& d) { d["meta"]["deadlines"] = json::array(); }, "invalid length 0, expected struct SddDeadlines with 4 elements"},
+        {"folios null", [](json& d) { d["property"]["folios"] = nullptr; }, "invalid type: null, expected a sequence"},
+        {"folio number", [](json& d) { d["property"]["folios"] = {"DN1", 7}; }, "invalid type: integer `7`, expected a string"},
+        {"apartment text", [](json& d) { d["property"]["is_apartment"] = "true"; }, "invalid type: string \"true\", expected a boolean"},
+        {"parties short", [](json& d) { d["parties"] = {json::array(), json::array(), nullptr}; }, "invalid length 3, expected struct SddParties with 4 elements"},
+        {"status in_progress", [](json& d) { d["searches"] = json::array({json::parse(kItem)}); d["searches"][0]["status"] = "in_progress"; },
+         "unknown variant `in_progress`, expected one of `not_required`, `ordered`, `received`, `reviewed`, `issues_found`"},
+        {"turnaround 5.0", [](json& d) { d["searches"] = json::array({json::parse(kItem)}); d["searches"][0]["expected_turnaround_days"] = 5.0; },
+         "invalid type: floating point `5.0`, expected i32"},
+        {"risk null", [](json& d) { d["searches"] = json::array({json::parse(kItem)}); d["searches"][0]["risk_level"] = nullptr; },
+         "invalid type: null, expected string or map"},
+        {"finding lacks title and date", [](json& d) { d["findings"] = {{{"id", "f"}, {"search_key", "k"}, {"description", ""}, {"risk", "Red"}, {"status", "open"}}}; },
+         "unknown variant `Red`, expected one of `green`, `amber`, `red`"},
+        {"finding list of numbers", [](json& d) { d["findings"] = {5}; }, "invalid type: integer `5`, expected struct Finding"},
+    };
+    for (const auto& c : cases) {
+        json d = doc;
+        c.change(d);
+        EXPECT_EQ(value_error<SddDetail>(d.dump()), c.error) << c.name;
+    }
+    auto shifted = tb::json::from_value<SddDetail>([&] {
+        json d = doc;
+        d["created_at"] = "2026-03-01T10:30:00+01:00";
+        return d;
+    }());
+    ASSERT_TRUE(shifted.ok());
+    EXPECT_NE(tb::json::to_text(shifted.value()).find("\"created_at\":\"2026-03-01T09:30:00Z\""), std::string::npos);
+}
+
+TEST(SddRecords, ArrayFormsAndTheTwoReaders) {
+    json item = json::parse(kItem);
+    json as_array = json::array();
+    for (const char* k : {"key", "section", "title", "status", "provider", "order_reference", "cost_eur",
+                          "expected_turnaround_days", "ordered_by", "ordered_date", "received_date", "reviewed_date",
+                          "result_summary", "notes", "visible", "risk_level"})
+        as_array.push_back(item[k]);
+    EXPECT_EQ(value_error<SearchItem>(as_array.dump()), "ok");
+    json short_array = as_array;
+    short_array.erase(15);
+    EXPECT_EQ(value_error<SearchItem>(short_array.dump()), "invalid length 15, expected struct SearchItem with 16 elements");
+    json long_array = as_array;
+    long_array.push_back(1);
+    EXPECT_EQ(value_error<SearchItem>(long_array.dump()), "invalid length 17, expected fewer elements in array");
+    EXPECT_EQ(tb::json::to_text(tb::json::from_value<SearchItem>(item).value()), kItem);  // 120 stays 120.0
+
+    // Stored text refuses a repeated key; an argument keeps the later value.
+    const std::string twice = R"({"key":"k","section":"s","title":"a","title":"b","status":"ordered","visible":true,"risk_level":"red"})";
+    EXPECT_EQ(text_error<SearchItem>(twice), "duplicate field `title` at line 1 column 44");
+    EXPECT_EQ(tb::json::from_value<SearchItem>(json::parse(twice)).value().title, "b");
+    EXPECT_EQ(text_error<SearchItem>(R"({"key":"k","section":"s","title":"t","status":null,"visible":true,"risk_level":"red"})"),
+              "expected value at line 1 column 47");
+
+    EXPECT_EQ(text_error<StoredSddDocument>("{}"), "missing field `schema_version` at line 1 column 2");
+    json detail_array = json::array();
+    json doc = json::parse(tb::json::to_text(new_sdd_detail("m")));
+    for (const char* k : {"schema_version", "matter_id", "meta", "property", "parties", "searches", "findings", "created_at"})
+        detail_array.push_back(doc[k]);
+    EXPECT_EQ(value_error<SddDetail>(detail_array.dump()), "invalid length 8, expected struct SddDetail with 9 elements");
+    detail_array.push_back(doc["updated_at"]);
+    EXPECT_EQ(value_error<SddDetail>(detail_array.dump()), "ok");
+    EXPECT_EQ(value_error<MatterContextImport>(R"(["core",null,null,null,null,null,null,[],[],[],null,false,null])"),
+              "invalid length 13, expected struct MatterContextImport with 14 elements");
+    EXPECT_EQ(value_error<MatterContextImport>(R"({"source_tool":"core","buyers":[],"sellers":[],"vendor_is_company":false,"searches":[]})"),
+              "missing field `folios`");
+    EXPECT_EQ(value_error<ImportedSearch>(R"({"search_type":"a","title":"b","status":null})"),
+              "invalid type: null, expected a string");
+    EXPECT_EQ(value_error<SddSettings>(R"({"default_mode":"quick","default_reminder_days":14.0,"status_certificate_template":"","cover_note_template":"","chase_letter_template":"","updated_at":"2026-01-01T00:00:00Z"})"),
+              "invalid type: floating point `14.0`, expected i32");
+    EXPECT_EQ(value_error<SddCommonIssue>(R"({"id":"i","category":"c","title":"t","description":"","suggested_action":"a","risk_level":{"red":null},"sort_order":1,"created_at":"2026-01-01","updated_at":"2026-01-01T00:00:00Z"})")
+                  .find("expected"),
+              std::string::npos);  // a date alone is refused with the parser's own words
+}
+
+TEST(SddRecords, ResultRecordsWriteTheirFieldsInOrder) {
+    SddEvaluation e;
+    e.readiness_pct = 100;
+    EXPECT_EQ(tb::json::to_text(e),
+              R"({"progress":{"total_visible":0,"not_required":0,"ordered":0,"received":0,"reviewed":0,"issues_found":0,)"
+              R"("pct_complete":0.0},"readiness_pct":100.0,"action_required":[],"risks":[],"warnings":[],"suggest_full_mode":false})");
+    SddAttachment a;
+    a.id = "a";
+    a.matter_id = "m";
+    a.file_name = "f.pdf";
+    a.file_path = "/x/f.pdf";
+    EXPECT_EQ(tb::json::to_text(a),
+              R"({"id":"a","matter_id":"m","search_key":null,"finding_id":null,"file_name":"f.pdf","file_path":"/x/f.pdf",)"
+              R"("matter_file_id":null,"notes":null,"created_at":"1970-01-01T00:00:00Z","updated_at":"1970-01-01T00:00:00Z"})");
+    SddActionItem i{"open_red_finding", "k", "f", "T", "M", WarningSeverity::critical};
+    EXPECT_TRUE(tb::json::to_text(i).ends_with(",\"severity\":\"critical\"}")) << tb::json::to_text(i);
+}
+
+}  // namespace
+}  // namespace tb::sdd

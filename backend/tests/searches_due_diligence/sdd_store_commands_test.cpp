@@ -1,0 +1,293 @@
+// The searches document through its commands on a real database: a new
+// matter's checklist, mode changes, saving with its shared copy and the
+// matter's stamp, the settings row, the common-issues library and versions.
+#include <algorithm>
+
+#include "searches_due_diligence/sdd_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class SddStore : public SddFixture {};
+
+TEST_F(SddStore, ANewMatterShowsTheQuickCatalogueAndStoresNothing) {
+    const std::string id = new_matter();
+    json d = detail(id);
+    EXPECT_EQ(keys(d), kQuickSearches);
+    for (const auto& s : d["searches"]) {
+        EXPECT_EQ(s["status"], "not_required");
+        EXPECT_TRUE(s["visible"].get<bool>());
+    }
+    EXPECT_EQ(d["meta"]["mode"], "quick");
+    EXPECT_EQ(d["meta"]["catalog_version"], "2026.1");
+    EXPECT_EQ(search(d, "ber_certificate")["ordered_by"], "vendor");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data"), 0);
+    EXPECT_EQ(fail("sdd_get_detail", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+TEST_F(SddStore, AModeChangeRebuildsTheListAndKeepsHiddenSearches) {
+    const std::string id = new_matter();
+    json d = detail(id);
+    d["meta"]["mode"] = "full";
+    d = save(d);
+    EXPECT_EQ(keys(d).size(), 29u);
+    search(d, "radon_search")["status"] = "ordered";
+    search(d, "radon_search")["ordered_date"] = "2026-02-01";
+    d["meta"]["mode"] = "quick";
+    d = save(d);
+    EXPECT_EQ(keys(d), kQuickSearches);
+    EXPECT_EQ(keys(d, false).size(), 29u);  // the full-mode searches stay, hidden
+    EXPECT_FALSE(search(d, "radon_search")["visible"].get<bool>());
+    d["meta"]["mode"] = "full";
+    d = save(d);
+    EXPECT_TRUE(search(d, "radon_search")["visible"].get<bool>());
+    EXPECT_EQ(search(d, "radon_search")["ordered_date"], "2026-02-01");
+
+    // A catalogue search switched off by hand is switched on again; the user's own key keeps its choice.
+    search(d, "land_registry_folio")["visible"] = false;
+    d["searches"].push_back(d["searches"][0]);
+    d["searches"].back()["key"] = "septic_tank";
+    d["searches"].back()["visible"] = false;
+    d = save(d);
+    EXPECT_TRUE(search(d, "land_registry_folio")["visible"].get<bool>());
+    EXPECT_FALSE(search(d, "septic_tank")["visible"].get<bool>());
+    EXPECT_EQ(d["searches"].back()["key"], "septic_tank");
+}
+
+TEST_F(SddStore, SavingStoresBothCopiesInStepTouchesTheMatterAndAnnouncesTheChange) {
+    const std::string id = new_matter();
+    cloud_sync_on();
+    const auto matter_version = count("SELECT sync_version FROM matters WHERE id = '" + id + "'");
+    json d = detail(id);
+    d["property"]["address"] = "4 Elm Row, Cork";
+    d["searches"].erase(0);  // an applicable catalogue search goes missing: the save adds it back
+    d["created_at"] = "2020-01-01T00:00:00Z";
+    json saved = save(d);
+    EXPECT_EQ(keys(saved), kQuickSearches);
+    EXPECT_NE(saved["created_at"], "2020-01-01T00:00:00Z");
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), matter_version + 1);
+
+    const std::string stored = text("SELECT data_json FROM sdd_matter_data");
+    EXPECT_EQ(stored.rfind(R"({"schema_version":1,"meta":{"mode":"quick")", 0), 0u);
+    EXPECT_EQ(stored.find("matter_id"), std::string::npos);
+    const std::string shared =
+        text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'searches-due-diligence'");
+    EXPECT_EQ(shared.rfind(R"({"findings":[],"meta":{"catalog_version":"2026.1","deadlines":{"completion_date":null)", 0),
+              0u);
+    EXPECT_NE(shared.find(R"("property":{"address":"4 Elm Row, Cork")"), std::string::npos);
+    EXPECT_NE(shared.find(R"("schema_version":1,"searches":[{"cost_eur":null)"), std::string::npos);
+    // The shared copy says what the stored form says.
+    EXPECT_EQ(json::parse(shared), json::parse(stored));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id = '" + id + "__searches-due-diligence'"), 1);
+
+    save(saved);
+    EXPECT_EQ(count("SELECT sync_version FROM sdd_matter_data"), 2);
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), matter_version + 2);
+}
+
+// The hub's autofill pass writes through the tool's own store: both copies
+// take the hub's facts, and the checklist comes back whole.
+TEST_F(SddStore, HubAutofillKeepsBothCopiesInStep) {
+    const std::string id = new_matter();
+    update_matter(id, {{"case_profile", {{"property_address", "4 Pier Road, Howth"}, {"folios", {"DN4455F"}}}},
+                       {"key_dates", {{"completion", "2026-06-30"}}}});
+    json r = ok("matter_apply_hub_autofill", {{"matterId", id}});
+    const auto& updated = r["tools_updated"];
+    EXPECT_NE(std::find(updated.begin(), updated.end(), "searches-due-diligence"), updated.end()) << r.dump();
+    const json stored = json::parse(text("SELECT data_json FROM sdd_matter_data WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(stored["property"]["address"], "4 Pier Road, Howth");
+    EXPECT_EQ(stored["property"]["folios"], json::array({"DN4455F"}));
+    EXPECT_EQ(stored["meta"]["deadlines"]["completion_date"], "2026-06-30");
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'searches-due-diligence'")),
+              stored);
+    EXPECT_EQ(keys(detail(id)), kQuickSearches);
+}
+
+TEST_F(SddStore, ASaveIsOneTransaction) {
+    const std::string id = new_matter();
+    json d = detail(id);
+    break_inserts("matter_tool_data");
+    const auto version = count("SELECT sync_version FROM matters WHERE id = '" + id + "'");
+    EXPECT_NE(fail("sdd_save_detail", {{"detail", d}}).find("refused by test"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data"), 0);
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), version);
+
+    d["matter_id"] = "nope";
+    EXPECT_EQ(fail("sdd_save_detail", {{"detail", d}}), "Not found: Matter not found: nope");
+    d.erase("findings");
+    EXPECT_EQ(fail("sdd_save_detail", {{"detail", d}}),
+              "invalid args `detail` for command `sdd_save_detail`: missing field `findings`");
+}
+
+TEST_F(SddStore, StoredTextThatDoesNotReadFailsAndEarlierDocumentsStillOpen) {
+    const std::string id = new_matter();
+    exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, '{}', 'x', 'y')", id);
+    EXPECT_EQ(fail("sdd_get_detail", {{"matterId", id}}),
+              "Serialization error: missing field `schema_version` at line 1 column 2");
+    // A document kept whole by an earlier build, with only the members it knew.
+    exec("UPDATE sdd_matter_data SET data_json = ?1",
+         std::string(R"({"schema_version":1,"matter_id":")") + id +
+             R"(","meta":{"deadlines":{"completion_date":"2026-05-01"}},"property":{"address":"9 Quay St","county":"Galway",)"
+             R"("folios":["GY1"],"is_leasehold":true,"is_commercial":false},"parties":{"vendor_names":["V"],"purchaser_names":[]},)"
+             R"("searches":[],"findings":[],"created_at":"2026-01-01T00:00:00+00:00","updated_at":"2026-01-01T00:00:00+00:00"})");
+    json d = detail(id);
+    EXPECT_EQ(d["property"]["address"], "9 Quay St");
+    EXPECT_EQ(d["meta"]["deadlines"]["completion_date"], "2026-05-01");
+    EXPECT_EQ(d["meta"]["mode"], "quick");
+    EXPECT_TRUE(d["property"]["is_leasehold"].get<bool>());
+    EXPECT_EQ(keys(d).size(), 16u);  // the head lease search applies to a leasehold
+    save(d);
+    EXPECT_EQ(text("SELECT data_json FROM sdd_matter_data").rfind(R"({"schema_version":1,"meta":{"mode")", 0), 0u);
+}
+
+TEST_F(SddStore, EvaluateAndPreviewReadTheStoredDocument) {
+    const std::string id = new_matter();
+    exec("UPDATE matters SET reference = NULL WHERE id = ?1", id);
+    json d = detail(id);
+    d["meta"]["mode"] = "full";
+    d = save(d);
+    d["meta"]["mode"] = "quick";  // the full-mode searches stay, hidden
+    search(d, "land_registry_folio")["status"] = "reviewed";
+    search(d, "planning_search")["status"] = "ordered";
+    search(d, "planning_search")["provider"] = "Dún Laoghaire & Rathdown";
+    d["findings"] = json::array({{{"id", "f1"}, {"search_key", "planning_search"}, {"title", "<Extension>"},
+                                  {"description", "Owner's \"notes\""}, {"risk", "red"}, {"status", "resolved"},
+                                  {"created_at", "2026-01-01T00:00:00.000Z"}}});
+    save(d);
+    json e = ok("sdd_evaluate", {{"matterId", id}});
+    EXPECT_EQ(e["progress"]["total_visible"], 15);
+    EXPECT_EQ(e["progress"]["ordered"], 1);
+    EXPECT_EQ(e["action_required"][0]["kind"], "ordered_no_date");
+    EXPECT_TRUE(e["suggest_full_mode"].get<bool>());
+
+    json p = ok("sdd_get_preview_html", {{"matterId", id}});
+    const std::string html = p["html"];
+    EXPECT_EQ(html.rfind("<div class=\"sdd-preview\">\n<h1>Searches &amp; Due Diligence Summary</h1>\n", 0), 0u);
+    EXPECT_NE(html.find("<p><strong>Matter ref:</strong> \xE2\x80\x94</p>"), std::string::npos);
+    EXPECT_NE(html.find("<td>D\xC3\xBAn Laoghaire &amp; Rathdown</td>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>&lt;Extension&gt;</td><td>Owner's &quot;notes&quot;</td><td>Red</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(html.find("Flood Risk"), std::string::npos);
+    EXPECT_EQ(html.find("Radon"), std::string::npos);  // hidden searches are left out
+    EXPECT_NE(html.find("<pre>- Land Registry / Folio Search: Reviewed\n- Land Direct"), std::string::npos);
+    EXPECT_EQ(p["evaluation"], e);
+}
+
+TEST_F(SddStore, SettingsRowDefaultsSaveAndRead) {
+    json s = ok("sdd_get_settings");
+    EXPECT_EQ(s["default_mode"], "quick");
+    EXPECT_EQ(s["default_reminder_days"], 14);
+    EXPECT_TRUE(s["export_folder_path"].is_null());
+    EXPECT_EQ(s["status_certificate_template"].get<std::string>().size(), 262u);
+    EXPECT_EQ(s["cover_note_template"].get<std::string>().size(), 118u);
+    EXPECT_EQ(s["chase_letter_template"].get<std::string>().size(), 239u);
+    EXPECT_EQ(count("SELECT sync_version FROM sdd_settings"), 1);
+
+    const std::string before = ok("sdd_get_default_exports_path").get<std::string>();
+    s["default_reminder_days"] = -3;
+    s["updated_at"] = "2001-01-01T00:00:00Z";
+    s["export_folder_path"] = (dir_.path() / "sdd").string();
+    json saved = ok("sdd_save_settings", {{"settings", s}});
+    EXPECT_EQ(saved["default_reminder_days"], -3);
+    EXPECT_NE(saved["updated_at"], "2001-01-01T00:00:00Z");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_settings"), 1);
+    EXPECT_EQ(count("SELECT sync_version FROM sdd_settings"), 2);
+    EXPECT_EQ(ok("sdd_get_default_exports_path").get<std::string>(), before);
+
+    exec("UPDATE sdd_settings SET default_mode = 'Full'");
+    EXPECT_EQ(ok("sdd_get_settings")["default_mode"], "quick");
+    exec("DELETE FROM sdd_settings");
+    EXPECT_EQ(ok("sdd_get_settings")["default_reminder_days"], 14);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_settings"), 0);
+    s.erase("updated_at");
+    EXPECT_EQ(fail("sdd_save_settings", {{"settings", s}}),
+              "invalid args `settings` for command `sdd_save_settings`: missing field `updated_at`");
+}
+
+TEST_F(SddStore, CommonIssuesLibrary) {
+    json list = ok("sdd_list_common_issues");
+    ASSERT_EQ(list.size(), 15u);
+    EXPECT_EQ(list[0]["id"], "seed_planning_enforcement");
+    EXPECT_EQ(list[1]["id"], "seed_lis_pendens");
+    EXPECT_EQ(list[14]["sort_order"], 15);
+    EXPECT_EQ(list[0]["created_at"], list[14]["updated_at"]);
+
+    json mine = {{"id", "mine"}, {"category", "title"}, {"title", "a small title"}, {"description", ""},
+                 {"suggested_action", "Act"}, {"risk_level", "green"}, {"sort_order", 0},
+                 {"created_at", "2001-01-01T00:00:00Z"}, {"updated_at", "2001-01-01T00:00:00Z"}};
+    json stored = ok("sdd_upsert_common_issue", {{"issue", mine}});
+    EXPECT_NE(stored["created_at"], "2001-01-01T00:00:00Z");
+    json capital = mine;
+    capital["id"] = "capital";
+    capital["title"] = "Z capital";
+    ok("sdd_upsert_common_issue", {{"issue", capital}});
+    list = ok("sdd_list_common_issues");
+    EXPECT_EQ(list[0]["id"], "capital");  // byte order: upper case first
+    EXPECT_EQ(list[1]["id"], "mine");
+
+    mine["title"] = "Renamed";
+    ok("sdd_upsert_common_issue", {{"issue", mine}});
+    EXPECT_EQ(count("SELECT sync_version FROM sdd_common_issues WHERE id = 'mine'"), 2);
+    ok("sdd_delete_common_issue", {{"id", "mine"}});
+    ok("sdd_delete_common_issue", {{"id", "mine"}});
+    ok("sdd_delete_common_issue", {{"id", "never"}});
+    EXPECT_EQ(count("SELECT sync_version FROM sdd_common_issues WHERE id = 'mine'"), 4);
+    EXPECT_EQ(fail("sdd_upsert_common_issue", {{"issue", mine}}), "Not found: Common issue not found after save");
+    exec("UPDATE sdd_common_issues SET risk_level = 'RED' WHERE id = 'capital'");
+    EXPECT_EQ(ok("sdd_list_common_issues")[0]["risk_level"], "amber");
+}
+
+// Seeding never stops a start: a library whose seeded entries were all
+// deleted is seeded again (the deleted rows come back) instead of failing on
+// their taken ids; while one entry is live nothing is seeded.
+TEST_F(SddStore, SeededIssuesNeverStopStartUp) {
+    exec("UPDATE sdd_common_issues SET deleted_at = '2026-01-01T00:00:00+00:00'");
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_common_issues WHERE deleted_at IS NULL"), 15);
+
+    exec("UPDATE sdd_common_issues SET deleted_at = '2026-01-01T00:00:00+00:00'");
+    exec("INSERT INTO sdd_common_issues (id, title, created_at, updated_at) VALUES ('own', 'Own', 'x', 'x')");
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_common_issues WHERE deleted_at IS NULL"), 1);
+    // Loading sample data seeds too, and the same way.
+    exec("UPDATE sdd_common_issues SET deleted_at = 'x'");
+    ok("sdd_load_sample_data", {{"matterId", new_matter()}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_common_issues WHERE deleted_at IS NULL"), 15);
+}
+
+TEST_F(SddStore, VersionsSaveListAndRestore) {
+    const std::string id = new_matter();
+    json v1 = ok("sdd_save_version", {{"matterId", id}, {"label", "Empty"}});
+    EXPECT_EQ(keys(json::parse(v1["snapshot_json"].get<std::string>())), kQuickSearches);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data"), 0);
+
+    json d = detail(id);
+    d["property"]["address"] = "1 Strand Road";
+    save(d);
+    json v2 = ok("sdd_save_version", {{"matterId", id}, {"label", "With address"}});
+    json list = ok("sdd_list_versions", {{"matterId", id}});
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["id"], v2["id"]);
+
+    // A snapshot naming another matter restores into the version's own matter.
+    const std::string other = new_matter("Other");
+    exec("UPDATE sdd_versions SET snapshot_json = json_set(snapshot_json, '$.matter_id', ?1, '$.searches', json('[]')) "
+         "WHERE id = ?2",
+         other, v1["id"].get<std::string>());
+    const auto version = count("SELECT sync_version FROM matters WHERE id = '" + id + "'");
+    json restored = ok("sdd_restore_version", {{"versionId", v1["id"]}});
+    EXPECT_EQ(restored["matter_id"], id);
+    EXPECT_EQ(restored["property"]["address"], "");
+    EXPECT_EQ(keys(restored), kQuickSearches);  // back in line with the catalogue
+    ok("sdd_restore_version", {{"versionId", v1["id"]}});
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), version + 2);
+    EXPECT_EQ(ok("sdd_list_versions", {{"matterId", id}}).size(), 2u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data WHERE matter_id = '" + other + "'"), 0);
+    EXPECT_EQ(fail("sdd_restore_version", {{"versionId", "nope"}}), "Database error: Query returned no rows");
+}
+
+}  // namespace
+}  // namespace tbtest

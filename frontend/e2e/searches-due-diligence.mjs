@@ -1,0 +1,183 @@
+#!/usr/bin/env node
+// Browser test of the searches and due diligence workspace on a fresh data
+// folder: a solicitor opens a matter's searches, sees the quick checklist and
+// the evaluation cards, switches to full mode (the answer brings the extra
+// searches), works a search on the checklist (status fills its date, the
+// autosave stores it), attaches a result, sees the reminders, adds findings
+// by hand and from the common-issues library, copies one as a requisition,
+// previews the summary, exports a document and the package, and saves and
+// restores a version. Each step checks the back end too.
+// Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/searches-due-diligence.mjs
+import { existsSync, writeFileSync } from 'node:fs'
+import path from 'node:path'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('searches', { totalLimitMs: 300_000 })
+const TOOL = 'searches-due-diligence'
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInSolicitor()
+  const me = (await h.invoke('get_current_session')).value
+  const missing = await h.commandsMissing(['sdd_get_detail', 'sdd_save_detail', 'sdd_evaluate'])
+  if (missing.length) {
+    h.skip('searches workspace', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Purchase of 4 Elm Row', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL] },
+  })
+  h.record('a matter with the searches tool exists', created.ok, created.error ?? '')
+  const matterId = created.value?.id
+  const stored = async () => (await h.invoke('sdd_get_detail', { matterId })).value
+  const ws = page.getByTestId('sdd-workspace')
+  const tab = (name) => ws.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+  const card = (key) => ws.locator(`[data-testid="sdd-search-card"][data-key="${key}"]`)
+
+  await h.check('the overview shows the evaluation cards of a new matter', async () => {
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    await ws.getByRole('heading', { name: 'Purchase of 4 Elm Row' }).waitFor()
+    await ws.getByTestId('sdd-progress-card').getByText('Total visible').waitFor()
+    await ws.getByTestId('sdd-readiness-card').getByText('100%').waitFor()
+    await ws.getByTestId('sdd-action-card').getByText('No immediate actions required').waitFor()
+    await ws.getByText('Essential searches for straightforward residential transactions.').waitFor()
+    const rot = await ws.getByRole('link', { name: 'Requisitions → Search Results' }).getAttribute('href')
+    if (!rot?.endsWith(`/matters/${matterId}/searches?tool=requisitions-on-title`)) throw new Error(`link to ${rot}`)
+    await h.shot('sdd-overview')
+  })
+
+  await h.check('switching to Full saves and brings the full-mode searches', async () => {
+    await ws.getByRole('button', { name: 'Full', exact: true }).click()
+    await ws.getByText('All changes saved').waitFor()
+    await waitFor(async () => (await stored())?.searches.filter((s) => s.visible).length === 29, 'twenty-nine visible searches')
+    await tab('Checklist').click()
+    await ws.getByText(/Full mode · 0 of 29 searches in progress/).waitFor()
+  })
+
+  await h.check('the checklist orders a search: its date is filled and autosaved', async () => {
+    const folio = card('land_registry_folio')
+    await folio.getByLabel('Status of Land Registry / Folio Search').selectOption('ordered')
+    await folio.getByRole('button', { name: 'Expand Land Registry / Folio Search' }).click()
+    await folio.getByLabel('Provider', { exact: true }).fill('Land Registry')
+    await folio.getByLabel('Cost (EUR)').fill('40')
+    await ws.getByText('All changes saved').waitFor()
+    const today = new Date().toISOString().slice(0, 10)
+    await waitFor(async () => {
+      const s = (await stored())?.searches.find((x) => x.key === 'land_registry_folio')
+      return s?.status === 'ordered' && s.ordered_date === today && s.provider === 'Land Registry' && s.cost_eur === 40
+    }, 'the ordered search to be stored')
+    await ws.getByText(/Full mode · 1 of 29 searches in progress/).waitFor()
+  })
+
+  await h.check('a result file attaches to the search and is filed with the matter', async () => {
+    const file = path.join(h.workDir, 'Folio DN1.pdf')
+    writeFileSync(file, '%PDF-1.4 folio result')
+    h.setDialogAnswers([file])
+    const folio = card('land_registry_folio')
+    await folio.getByRole('button', { name: 'Attach file' }).click()
+    await h.toast('File attached and saved to document room').waitFor()
+    await folio.getByTestId('sdd-attachments').getByText('In document room').waitFor()
+    const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
+    if (!files.some((f) => f.category === 'searches')) throw new Error(JSON.stringify(files.map((f) => [f.file_name, f.category])))
+  })
+
+  await h.check('an old order date shows as an overdue reminder', async () => {
+    const folio = card('land_registry_folio')
+    await folio.getByLabel('Ordered date').fill('2025-01-02')
+    await ws.getByText('All changes saved').waitFor()
+    await waitFor(async () => (await stored())?.searches.find((x) => x.key === 'land_registry_folio')?.ordered_date === '2025-01-02', 'the date stored')
+    await tab('Reminders').click()
+    await ws.getByText('1 overdue').waitFor()
+    const item = ws.getByTestId('sdd-reminder').filter({ hasText: 'Land Registry / Folio Search' })
+    await item.getByText('Due 2025-01-05 · Overdue').waitFor()
+    await item.getByText('Overdue search').waitFor()
+    await h.shot('sdd-reminders')
+  })
+
+  await h.check('a finding is added by hand and another from the library', async () => {
+    await tab('Findings').click()
+    await ws.getByRole('button', { name: 'Add finding' }).click()
+    await ws.getByLabel('Title', { exact: true }).fill('   ')
+    await ws.getByRole('button', { name: 'Save finding' }).click()
+    await ws.getByTestId('sdd-finding-form').waitFor()  // a blank title adds nothing
+    await ws.getByLabel('Title', { exact: true }).fill('Boundary differs from folio plan')
+    await ws.getByLabel('Risk level').selectOption('red')
+    await ws.getByLabel('Description').fill('Rear wall stands 2 m inside the mapped line.')
+    await ws.getByRole('button', { name: 'Save finding' }).click()
+    await ws.getByTestId('sdd-finding').filter({ hasText: 'Boundary differs from folio plan' }).waitFor()
+    await ws.getByLabel('Search issues').fill('LIS')
+    await ws.getByLabel('Link to search').selectOption('lis_pendens')
+    await ws.getByRole('button', { name: 'Add Lis pendens registered' }).click()
+    await ws.getByTestId('sdd-finding').filter({ hasText: 'Lis pendens registered' }).waitFor()
+    await ws.getByText('All changes saved').waitFor()
+    await waitFor(async () => {
+      const f = (await stored())?.findings ?? []
+      return f.length === 2 && f[1].common_issue_id === 'seed_lis_pendens' && f[1].search_key === 'lis_pendens' && f[0].risk === 'red'
+    }, 'both findings stored')
+    await h.shot('sdd-findings')
+  })
+
+  await h.check('an open finding is copied as a requisition', async () => {
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write']).catch(() => {})
+    await ws.getByTestId('sdd-finding').filter({ hasText: 'Lis pendens registered' }).getByRole('button', { name: 'Raise as requisition' }).click()
+    await h.toast('Requisition text copied to clipboard').waitFor()
+    await ws.getByRole('button', { name: 'Copied!' }).waitFor()
+  })
+
+  await h.check('the overview shows the red finding among the risks and actions', async () => {
+    await tab('Overview').click()
+    await ws.getByTestId('sdd-risk-summary').getByText('Boundary differs from folio plan').waitFor()
+    await ws.getByTestId('sdd-action-card').getByText('2 red findings').waitFor()
+    await ws.getByTestId('sdd-action-card').getByText('1 overdue search').waitFor()
+  })
+
+  await h.check('the preview shows the summary from the back end', async () => {
+    await tab('Preview').click()
+    const frame = ws.locator('iframe[title="Due diligence preview"]')
+    await frame.waitFor()
+    const html = await frame.getAttribute('srcdoc')
+    if (!html || !html.includes('Land Registry / Folio Search') || !html.includes('Boundary differs from folio plan')) throw new Error(String(html).slice(0, 200))
+  })
+
+  await h.check('export writes the chase letter and the package and files them', async () => {
+    await tab('Export').click()
+    await ws.getByRole('button', { name: 'Export Chase Letter (PDF)' }).click()
+    const toast = h.toast('Exported to ')
+    await toast.waitFor()
+    const file = (await toast.innerText()).split('Exported to ')[1]?.trim()
+    if (!file || !file.endsWith('Chase_Letter.pdf') || !existsSync(file)) throw new Error(`no file at ${file}`)
+    await ws.getByRole('button', { name: 'Export ZIP' }).click()
+    const zipToast = h.toast('Exported bundle to ')
+    await zipToast.waitFor()
+    const zip = (await zipToast.innerText()).split('Exported bundle to ')[1]?.trim()
+    if (!zip || !zip.endsWith('Searches_Due_Diligence_Export.zip') || !existsSync(zip)) throw new Error(`no package at ${zip}`)
+    const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
+    if (!files.some((f) => f.file_name.includes('Chase_Letter'))) throw new Error('the chase letter was not filed')
+    return zip
+  })
+
+  await h.check('a saved version is restored', async () => {
+    await tab('History').click()
+    await ws.getByText('No saved versions yet.').waitFor()
+    await ws.getByRole('button', { name: 'Save version' }).click()
+    await h.toast('Version label is required').waitFor()
+    await ws.getByLabel('Version label').fill('Before completion searches')
+    await ws.getByRole('button', { name: 'Save version' }).click()
+    await h.toast('Version snapshot saved').waitFor()
+    await tab('Findings').click()
+    await ws.getByRole('button', { name: 'Remove Boundary differs from folio plan' }).click()
+    await ws.getByText('All changes saved').waitFor()
+    await waitFor(async () => (await stored())?.findings.length === 1, 'the finding removed')
+    await tab('History').click()
+    await ws.getByTestId('sdd-version').filter({ hasText: 'Before completion searches' }).getByRole('button', { name: 'Restore' }).click()
+    await h.toast('Version restored').waitFor()
+    if ((await stored())?.findings.length !== 2) throw new Error('the findings did not come back')
+    await tab('Findings').click()
+    await ws.getByTestId('sdd-finding').filter({ hasText: 'Boundary differs from folio plan' }).waitFor()
+  })
+
+  h.recordPageErrors()
+})

@@ -1,0 +1,44 @@
+// The loading and running rules the tool workspaces share: a preview that
+// can be refreshed (only the latest request's answer counts), and export
+// buttons that run one at a time and report the written path.
+import { useCallback, useEffect, useRef, useState } from 'react'
+import { toast } from 'sonner'
+import { errorText } from '../../lib/errorText'
+
+/** Fetches on mounting and on `refresh`; a failure shows nothing, or `failureText` as a message when given. */
+export function usePreviewLoader<T>(fetch: () => Promise<T>, failureText?: string) {
+  const [preview, setPreview] = useState<T | null>(null)
+  const [loading, setLoading] = useState(true)
+  const run = useRef(0)
+  const refresh = useCallback(() => {
+    const mine = ++run.current
+    setLoading(true)
+    fetch()
+      .then((p) => { if (mine === run.current) setPreview(p) })
+      .catch((err) => {
+        if (mine !== run.current) return
+        setPreview(null)
+        if (failureText) toast.error(errorText(err, failureText))
+      })
+      .finally(() => { if (mine === run.current) setLoading(false) })
+  }, [fetch, failureText])
+  useEffect(() => refresh(), [refresh])
+  return { preview, loading, refresh }
+}
+
+/** Runs one export at a time: `busy` names the running one; success shows `done` and the path. */
+export function useExportRunner() {
+  const [busy, setBusy] = useState<string | null>(null)
+  const run = useCallback(async (key: string, action: () => Promise<{ path: string }>, done: string) => {
+    setBusy(key)
+    try {
+      const r = await action()
+      toast.success(`${done}${r.path}`)
+    } catch (err) {
+      toast.error(errorText(err, 'Export failed'))
+    } finally {
+      setBusy(null)
+    }
+  }, [])
+  return { busy, run }
+}

@@ -1,0 +1,183 @@
+// The checklist: one card per search (hidden ones dimmed), status, dates,
+// provider and cost, and the files attached to the search.
+import { useState } from 'react'
+import { useQueryClient } from '@tanstack/react-query'
+import { ChevronDown, ChevronUp, Trash2 } from 'lucide-react'
+import { toast } from 'sonner'
+import { pickFile } from '../../api/files'
+import { Badge } from '../../components/ui/badge'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent } from '../../components/ui/card'
+import { Input, Label, Select, Textarea } from '../../components/ui/input'
+import { Switch } from '../../components/ui/switch'
+import { cn } from '../../lib/cn'
+import { errorText } from '../../lib/errorText'
+import * as sdd from './api'
+import type { OrderedBy, SddDetail, SddEvaluation, SearchItem, SearchStatus } from './api'
+import { sddKeys, useSddAttachments } from './queries'
+import { euro, inProgressCount, label, numberOrNull, orderedByLabels, searchStatusLabels, withSearchStatus } from './rules'
+import { type Edit, ProgressCard } from './parts'
+
+export function ChecklistTab({ matterId, detail, evaluation, edit }: { matterId: string; detail: SddDetail; evaluation: SddEvaluation | null; edit: Edit }) {
+  const { m, n } = inProgressCount(detail.searches)
+  const update = (key: string, change: (s: SearchItem) => SearchItem) =>
+    edit((d) => ({ ...d, searches: d.searches.map((s) => (s.key === key ? change(s) : s)) }))
+  return (
+    <div className="space-y-4">
+      <div>
+        <h2 className="text-xl font-semibold">Due diligence checklist</h2>
+        <p className="text-sm text-muted-foreground">{detail.meta.mode === 'full' ? 'Full mode' : 'Quick mode'} · {m} of {n} searches in progress</p>
+      </div>
+      {evaluation && <ProgressCard evaluation={evaluation} />}
+      {detail.searches.length === 0 ? (
+        <p className="rounded-md border border-dashed p-6 text-sm">No searches in checklist yet. Save the matter or switch mode to populate the catalog.</p>
+      ) : (
+        <div className="space-y-3">
+          {detail.searches.map((s) => <SearchCard key={s.key} matterId={matterId} search={s} simple={detail.meta.simple_view} onChange={(c) => update(s.key, c)} />)}
+        </div>
+      )}
+    </div>
+  )
+}
+
+function SearchCard({ matterId, search, simple, onChange }: { matterId: string; search: SearchItem; simple: boolean; onChange: (c: (s: SearchItem) => SearchItem) => void }) {
+  const [open, setOpen] = useState(false)
+  const id = `sdd-${search.key}`
+  const set = (patch: Partial<SearchItem>) => onChange((s) => ({ ...s, ...patch }))
+  const text = (field: 'provider' | 'order_reference' | 'result_summary' | 'notes', labelText: string, hint?: string) => (
+    <div className="space-y-1">
+      <Label htmlFor={`${id}-${field}`}>{labelText}</Label>
+      <Input id={`${id}-${field}`} value={search[field] ?? ''} placeholder={hint} onChange={(e) => set({ [field]: e.target.value })} />
+    </div>
+  )
+  const date = (field: 'ordered_date' | 'received_date' | 'reviewed_date', labelText: string) => (
+    <div className="space-y-1">
+      <Label htmlFor={`${id}-${field}`}>{labelText}</Label>
+      <Input id={`${id}-${field}`} type="date" value={search[field] ?? ''} onChange={(e) => set({ [field]: e.target.value || null })} />
+    </div>
+  )
+  return (
+    <Card data-testid="sdd-search-card" data-key={search.key} className={cn(!search.visible && 'opacity-60')}>
+      <CardContent className="space-y-3 pt-6">
+        <div className="flex flex-col gap-2 md:flex-row md:items-start md:justify-between">
+          <div className="sdd-card-text text-sm">
+            <p className={cn('font-medium', simple && 'text-lg')}>{search.title}</p>
+            <p className="text-xs text-muted-foreground">{search.section} · {search.key}</p>
+            {!simple && (
+              <p className="text-xs text-muted-foreground">
+                {search.provider && <span>Provider: {search.provider} </span>}
+                {search.order_reference && <span>Ref: {search.order_reference} </span>}
+                {search.cost_eur !== null && <span>{euro(search.cost_eur)} </span>}
+                {search.ordered_by && <span>Ordered by {label(orderedByLabels, search.ordered_by)}</span>}
+              </p>
+            )}
+          </div>
+          <div className="flex flex-wrap items-center gap-2">
+            <Badge variant="secondary">{label(searchStatusLabels, search.status)}</Badge>
+            {search.reviewed_date && <Badge variant="outline">Reviewed {search.reviewed_date}</Badge>}
+            <Select aria-label={`Status of ${search.title}`} className="w-44" value={search.status}
+              onChange={(e) => onChange((s) => withSearchStatus(s, e.target.value as SearchStatus))}>
+              {searchStatusLabels.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
+            </Select>
+            <div className="flex items-center gap-2">
+              <Switch id={`${id}-visible`} checked={search.visible} onCheckedChange={(v) => set({ visible: v })} />
+              <Label htmlFor={`${id}-visible`}>Include in checklist</Label>
+            </div>
+            <Button variant="ghost" size="icon" aria-expanded={open} aria-label={open ? `Collapse ${search.title}` : `Expand ${search.title}`} onClick={() => setOpen(!open)}>
+              {open ? <ChevronUp className="size-4" /> : <ChevronDown className="size-4" />}
+            </Button>
+          </div>
+        </div>
+        {open && (
+          <div className="grid gap-3 md:grid-cols-2">
+            {text('provider', 'Provider', 'e.g. PRA, Search Bureau')}
+            {text('order_reference', 'Order reference', 'Provider ref / order no.')}
+            <div className="space-y-1">
+              <Label htmlFor={`${id}-cost`}>Cost (EUR)</Label>
+              <Input id={`${id}-cost`} type="number" min={0} step={0.01} value={search.cost_eur ?? ''} onChange={(e) => set({ cost_eur: numberOrNull(e.target.value, false) })} />
+            </div>
+            <div className="space-y-1">
+              <Label htmlFor={`${id}-days`}>Expected turnaround (days)</Label>
+              <Input id={`${id}-days`} type="number" min={0} step={1} value={search.expected_turnaround_days ?? ''} onChange={(e) => set({ expected_turnaround_days: numberOrNull(e.target.value, true) })} />
+            </div>
+            <div className="space-y-1">
+              <Label htmlFor={`${id}-by`}>Ordered by</Label>
+              <Select id={`${id}-by`} value={search.ordered_by ?? ''} onChange={(e) => set({ ordered_by: (e.target.value || null) as OrderedBy | null })}>
+                <option value="">Select side</option>
+                {orderedByLabels.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
+              </Select>
+            </div>
+            {date('ordered_date', 'Ordered date')}
+            {date('received_date', 'Received date')}
+            {date('reviewed_date', 'Reviewed date')}
+            <div className="space-y-1 md:col-span-2">
+              <Label htmlFor={`${id}-result_summary`}>Result summary</Label>
+              <Textarea id={`${id}-result_summary`} value={search.result_summary ?? ''} onChange={(e) => set({ result_summary: e.target.value })} />
+            </div>
+            <div className="md:col-span-2">{text('notes', 'Notes')}</div>
+            <div className="md:col-span-2"><Attachments matterId={matterId} searchKey={search.key} /></div>
+          </div>
+        )}
+      </CardContent>
+    </Card>
+  )
+}
+
+const ATTACH_FILTERS = ['pdf', 'doc', 'docx', 'png', 'jpg', 'jpeg']
+
+function Attachments({ matterId, searchKey }: { matterId: string; searchKey: string }) {
+  const queryClient = useQueryClient()
+  const list = useSddAttachments(matterId)
+  const [archive, setArchive] = useState(true)
+  const [busy, setBusy] = useState(false)
+  const mine = (list.data ?? []).filter((a) => a.search_key === searchKey)
+  const refresh = () => queryClient.invalidateQueries({ queryKey: sddKeys.attachments(matterId) })
+
+  async function attach() {
+    setBusy(true)
+    try {
+      const picked = await pickFile(ATTACH_FILTERS)
+      if (!picked) return
+      await sdd.attachFile(matterId, { sourcePath: picked.path, searchKey, archiveToDocumentRoom: archive })
+      await refresh()
+      toast.success(archive ? 'File attached and saved to document room' : 'File attached')
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to attach file'))
+    } finally {
+      setBusy(false)
+    }
+  }
+  async function remove(id: string) {
+    try {
+      await sdd.deleteAttachment(id)
+      await refresh()
+      toast.success('Attachment removed')
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to remove attachment'))
+    }
+  }
+  const checkId = `sdd-archive-${searchKey}`
+  return (
+    <div className="space-y-2 rounded-md border p-3">
+      <p className="text-sm font-medium">Attachments</p>
+      <div className="flex flex-wrap items-center gap-3">
+        <Button size="sm" variant="outline" disabled={busy} onClick={() => void attach()}>{busy ? 'Attaching…' : 'Attach file'}</Button>
+        <label htmlFor={checkId} className="flex items-center gap-2 text-sm">
+          <input id={checkId} type="checkbox" checked={archive} onChange={(e) => setArchive(e.target.checked)} />
+          Save to document room
+        </label>
+      </div>
+      {mine.length > 0 && (
+        <ul className="space-y-1 text-sm" data-testid="sdd-attachments">
+          {mine.map((a) => (
+            <li key={a.id} className="flex items-center gap-2">
+              <span>{a.file_name}</span>
+              {a.matter_file_id && <Badge variant="outline">In document room</Badge>}
+              <Button size="icon" variant="ghost" aria-label={`Remove ${a.file_name}`} onClick={() => void remove(a.id)}><Trash2 className="size-4" /></Button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  )
+}

@@ -1,0 +1,61 @@
+import { describe, expect, it } from 'vitest'
+import type { SddActionItem, SddCommonIssue, SddDetail, SearchItem } from './api'
+import { actionKindLabel, groupIssues, handFinding, inProgressCount, libraryFinding, reminderRows, splitList, withSearchStatus } from './rules'
+
+const search = (key: string, over: Partial<SearchItem> = {}): SearchItem => ({
+  key, section: 'title', title: key, status: 'not_required', provider: null, order_reference: null, cost_eur: null,
+  expected_turnaround_days: null, ordered_by: null, ordered_date: null, received_date: null, reviewed_date: null,
+  result_summary: null, notes: null, visible: true, risk_level: 'amber', ...over,
+})
+const action = (kind: string, key: string, title = key): SddActionItem => ({ kind, search_key: key, finding_id: null, title, message: '', severity: 'warning' })
+
+describe('searches workspace rules', () => {
+  it('splits a comma list into trimmed names, dropping empty parts', () => {
+    expect(splitList(' Ann Walsh, ,Tom Walsh , ')).toEqual(['Ann Walsh', 'Tom Walsh'])
+  })
+
+  it.each([
+    ['ordered', 'ordered_date'], ['received', 'received_date'], ['reviewed', 'reviewed_date'],
+  ] as const)('%s fills an empty %s with today and keeps a set one', (status, field) => {
+    expect(withSearchStatus(search('a'), status, '2026-03-05')[field]).toBe('2026-03-05')
+    expect(withSearchStatus(search('a', { [field]: '2026-01-01' }), status, '2026-03-05')[field]).toBe('2026-01-01')
+  })
+
+  it('adds a finding by hand only with a title and a search', () => {
+    expect(handFinding({ searchKey: 'a', title: '   ', description: '', risk: 'amber' })).toBeNull()
+    expect(handFinding({ searchKey: '', title: 'T', description: '', risk: 'amber' })).toBeNull()
+    const f = handFinding({ searchKey: 'a', title: ' Boundary ', description: 'd', risk: 'red' }, new Date('2026-01-02T03:04:05.678Z'))
+    expect(f).toMatchObject({ search_key: 'a', title: 'Boundary', status: 'open', risk: 'red', created_at: '2026-01-02T03:04:05.678Z' })
+    expect(f).not.toHaveProperty('notes')
+  })
+
+  it('takes a library issue into a finding with its action as notes', () => {
+    const issue = { id: 'seed_x', category: 'title', title: 'T', description: 'D', suggested_action: 'A', risk_level: 'red' } as SddCommonIssue
+    expect(libraryFinding(issue, 'k')).toMatchObject({ search_key: 'k', title: 'T', risk: 'red', notes: 'A', common_issue_id: 'seed_x', status: 'open' })
+  })
+
+  it('filters the library ignoring case and groups by first appearance', () => {
+    const i = (id: string, category: string, title: string) => ({ id, category, title, description: '' }) as SddCommonIssue
+    const groups = groupIssues([i('1', 'planning', 'Notice'), i('2', 'title', 'Lis'), i('3', 'planning', 'Works')], 'PLAN')
+    expect(groups.map(([c, list]) => [c, list.map((x) => x.id)])).toEqual([['planning', ['1', '3']]])
+  })
+
+  it('orders reminders overdue first, then by due date, with a 14-day default turnaround', () => {
+    const detail = {
+      searches: [
+        search('late', { ordered_date: '2026-01-01', status: 'ordered' }),
+        search('soon', { ordered_date: '2026-03-01', expected_turnaround_days: 3, status: 'ordered' }),
+        search('recv', { ordered_date: '2025-01-01', status: 'received' }),
+      ],
+    } as SddDetail
+    const rows = reminderRows([action('received_not_reviewed', 'recv'), action('ordered_no_date', 'soon'), action('overdue_ordered', 'late')], detail, '2026-03-02')
+    expect(rows.map((r) => [r.item.search_key, r.due, r.overdue])).toEqual([
+      ['late', '2026-01-15', true], ['recv', '2025-01-15', false], ['soon', '2026-03-04', false],
+    ])
+  })
+
+  it('counts searches in progress and labels unknown action kinds', () => {
+    expect(inProgressCount([search('a', { status: 'ordered' }), search('b', { status: 'reviewed' }), search('c', { visible: false, status: 'ordered' })])).toEqual({ m: 1, n: 2 })
+    expect(actionKindLabel('some_kind')).toBe('some kind')
+  })
+})
