@@ -100,6 +100,8 @@ std::optional<Timestamp> parse_rfc3339(std::string_view s) {
     return t - minutes{offset_min};
 }
 
+json::UtcDateTime stored_utc(std::string_view text) { return json::UtcDateTime::from_sys(parse_timestamp_or_now(text)); }
+
 Timestamp parse_timestamp_or_now(std::string_view text) {
     if (auto t = parse_rfc3339(text)) return *t;
     return time_point_cast<nanoseconds>(system_clock::now());

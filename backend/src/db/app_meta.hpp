@@ -12,6 +12,7 @@
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
+#include "json/date_time.hpp"
 
 namespace tb::db {
 
@@ -28,6 +29,8 @@ std::string current_utc_year();
 // to UTC. Anything else (no offset, a date alone, trailing text, an impossible
 // date) gives the current time.
 Timestamp parse_timestamp_or_now(std::string_view text);
+// A stored time column as the records carry it, with the same fallback.
+json::UtcDateTime stored_utc(std::string_view text);
 // The parse without the fallback: nothing when the text is not RFC 3339.
 std::optional<Timestamp> parse_rfc3339(std::string_view text);
 

@@ -10,9 +10,9 @@
 
 #include "modules/requisitions_on_title/docgen/preview.hpp"
 #include "modules/requisitions_on_title/docgen/rot_documents.hpp"
-#include "modules/requisitions_on_title/docgen/simple_docx.hpp"
 #include "modules/requisitions_on_title/engine/defaults.hpp"
 #include "requisitions_on_title/rot_fixture.hpp"
+#include "services/docgen/minimal_docx.hpp"
 #include "services/docgen/zip_io.hpp"
 
 namespace tbtest {
@@ -99,7 +99,8 @@ bool contains_in_order(const std::vector<std::string>& lines, const std::vector<
 }
 
 TEST(RotDocuments, SimpleDocxHasThreeFixedPartsAndEscapedParagraphs) {
-    auto docx = write_simple_docx({docx_paragraph_xml("a&b<c>\"d\"'e'", true), docx_paragraph_xml("", false)});
+    auto docx = tb::docgen::write_minimal_docx_package(
+        {tb::docgen::docx_xml_escape("a&b<c>\"d\"'e'", true), tb::docgen::docx_xml_escape("", false)});
     ASSERT_TRUE(docx.ok());
     auto entries = tb::docgen::read_zip(docx.value()).value();
     ASSERT_EQ(entries.size(), 3u);
@@ -111,7 +112,7 @@ TEST(RotDocuments, SimpleDocxHasThreeFixedPartsAndEscapedParagraphs) {
                                    "a&amp;b&lt;c&gt;&quot;d&quot;&apos;e&apos;</w:t></w:r></w:p>"
                                    "<w:p><w:r><w:t xml:space=\"preserve\"></w:t></w:r></w:p>"),
               std::string::npos);
-    EXPECT_TRUE(write_simple_docx({}).ok());
+    EXPECT_TRUE(tb::docgen::write_minimal_docx_package({}).ok());
 }
 
 TEST(RotDocuments, RequisitionsLetterInTheFirstAndRejoinderModes) {

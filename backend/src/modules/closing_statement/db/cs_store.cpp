@@ -14,10 +14,6 @@ namespace tb::closing {
 
 namespace {
 
-json::UtcDateTime stored_time(const std::string& text) {
-    return json::UtcDateTime::from_sys(db::parse_timestamp_or_now(text));
-}
-
 struct Row {
     std::string data_json;
     std::string created_at;
@@ -25,7 +21,7 @@ struct Row {
 };
 
 CsVersion version_from_row(const db::Row& r) {
-    return CsVersion{r.text(0), r.text(1), r.text(2), r.text(3), stored_time(r.text(4))};
+    return CsVersion{r.text(0), r.text(1), r.text(2), r.text(3), db::stored_utc(r.text(4))};
 }
 
 }  // namespace
@@ -43,7 +39,7 @@ Result<CsDetail> load_cs_detail(db::Connection& c, const std::string& matter_id)
     } else {
         TB_TRY(StoredMatterData s,
                read_stored_matter_data(row->data_json, stored_form(new_cs_statement(matter_id, today))));
-        d = from_stored(std::move(s), matter_id, stored_time(row->created_at), stored_time(row->updated_at));
+        d = from_stored(std::move(s), matter_id, db::stored_utc(row->created_at), db::stored_utc(row->updated_at));
     }
     ensure_default_apportionment_items(d, today);
     return d;
@@ -94,7 +90,7 @@ Result<CsSettings> get_cs_settings(db::Connection& c) {
                              s.export_folder_path = r.opt_text(3);
                              s.cover_note_template = r.text(4);
                              s.disclaimer_text = r.text(5);
-                             s.updated_at = stored_time(r.text(6));
+                             s.updated_at = db::stored_utc(r.text(6));
                              return s;
                          }));
     if (!row) return default_cs_settings();
@@ -137,7 +133,7 @@ Result<CsVersion> insert_cs_version(db::Connection& c, const std::string& matter
     TB_TRY_VOID(c.execute("INSERT INTO cs_versions (id, matter_id, label, snapshot_json, created_at) "
                           "VALUES (?1, ?2, ?3, ?4, ?5)",
                           id, matter_id, label, snapshot_json, now));
-    return CsVersion{id, matter_id, label, snapshot_json, stored_time(now)};
+    return CsVersion{id, matter_id, label, snapshot_json, db::stored_utc(now)};
 }
 
 Result<std::vector<CsVersion>> list_cs_versions(db::Connection& c, const std::string& matter_id) {

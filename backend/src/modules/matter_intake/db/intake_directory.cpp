@@ -9,8 +9,6 @@ namespace tb::intake {
 
 namespace {
 
-json::UtcDateTime stamp(std::string_view text) { return utc_from_column(text); }
-
 std::vector<std::string> string_list_or_empty(const std::string& text) {
     auto r = json::from_text<std::vector<std::string>>(text);
     return r.ok() ? std::move(r).value() : std::vector<std::string>{};
@@ -29,7 +27,7 @@ Result<IntakeClientRecord> client_from_row(const db::Row& r) {
     TB_TRY(rec.company_number, db::col_opt_text(r, 5));
     TB_TRY(rec.last_matter_id, db::col_opt_text(r, 6));
     TB_TRY(std::string_view last_intake_at, db::col_text_view(r, 7));
-    rec.last_intake_at = stamp(last_intake_at);
+    rec.last_intake_at = db::stored_utc(last_intake_at);
     TB_TRY(std::string_view snapshot, db::col_text_view(r, 8));
     auto snap = parse_client_block(snapshot);
     if (snap.ok()) {
@@ -62,7 +60,7 @@ Result<IntakeSettings> read_intake_settings(db::Connection& c) {
             TB_TRY(s.disclaimer_text, db::col_text(r, 5));
             TB_TRY(s.export_folder_path, db::col_opt_text(r, 6));
             TB_TRY(std::string_view updated_at, db::col_text_view(r, 7));
-            s.updated_at = stamp(updated_at);
+            s.updated_at = db::stored_utc(updated_at);
             return s;
         });
 }

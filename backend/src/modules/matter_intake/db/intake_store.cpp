@@ -10,8 +10,6 @@ namespace tb::intake {
 
 namespace {
 
-json::UtcDateTime stamp(std::string_view text) { return utc_from_column(text); }
-
 Result<IntakeVersion> version_from_row(const db::Row& r) {
     IntakeVersion v;
     TB_TRY(v.id, db::col_text(r, 0));
@@ -20,7 +18,7 @@ Result<IntakeVersion> version_from_row(const db::Row& r) {
     TB_TRY(v.label, db::col_text(r, 3));
     TB_TRY(v.snapshot_json, db::col_text(r, 4));
     TB_TRY(std::string_view created_at, db::col_text_view(r, 5));
-    v.created_at = stamp(created_at);
+    v.created_at = db::stored_utc(created_at);
     return v;
 }
 
@@ -94,8 +92,8 @@ Result<std::vector<IntakeDraftSummary>> list_intake_drafts(db::Connection& c, co
         s.status = d.meta.status;
         if (!d.clients.empty()) s.client_name = d.clients.front().display_name;
         if (!d.matter_scope.description.empty()) s.matter_description = d.matter_scope.description;
-        s.created_at = stamp(row.created_at);
-        s.updated_at = stamp(row.updated_at);
+        s.created_at = db::stored_utc(row.created_at);
+        s.updated_at = db::stored_utc(row.updated_at);
         out.push_back(std::move(s));
     }
     return out;
@@ -171,7 +169,7 @@ Result<IntakeVersion> insert_intake_version(db::Connection& c, const std::option
     TB_TRY_VOID(c.execute("INSERT INTO intake_versions (id, draft_id, matter_id, label, snapshot_json, created_at) "
                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                           id, draft_id, matter_id, label, snapshot_json, now));
-    return IntakeVersion{id, draft_id, matter_id, label, snapshot_json, stamp(now)};
+    return IntakeVersion{id, draft_id, matter_id, label, snapshot_json, db::stored_utc(now)};
 }
 
 Result<std::vector<IntakeVersion>> list_intake_versions(db::Connection& c, const std::optional<std::string>& matter_id,

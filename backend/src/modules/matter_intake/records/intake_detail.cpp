@@ -161,10 +161,6 @@ json::UtcDateTime utc_now() {
         std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
 }
 
-json::UtcDateTime utc_from_column(std::string_view text) {
-    return json::UtcDateTime::from_sys(db::parse_timestamp_or_now(text));
-}
-
 IntakeMode intake_mode_from_text(std::string_view text) {
     return text == "full" ? IntakeMode::full : IntakeMode::quick;
 }

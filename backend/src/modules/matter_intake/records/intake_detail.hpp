@@ -222,8 +222,6 @@ IntakeDetail new_intake_document(const std::string& draft_id, const std::string&
                                  const std::string& template_id);
 
 json::UtcDateTime utc_now();
-// A stored time text; the current time when it does not read.
-json::UtcDateTime utc_from_column(std::string_view text);
 
 // "full" exactly is full; any other text (other case included) is quick.
 IntakeMode intake_mode_from_text(std::string_view text);

@@ -38,10 +38,6 @@ struct StoredRow {
 
 }  // namespace
 
-json::UtcDateTime stored_time(const std::string& text) {
-    return json::UtcDateTime::from_sys(db::parse_timestamp_or_now(text));
-}
-
 Result<std::vector<RotSearchResult>> list_rot_search_results(db::Connection& c, const std::string& matter_id) {
     return db::read_rows<RotSearchResult>(
         c,
@@ -66,8 +62,8 @@ Result<RotMatterDetail> load_rot_detail(db::Connection& c, const std::string& ma
         d.property = std::move(stored.property);
         d.parties = std::move(stored.parties);
         d.checklist_items = std::move(stored.checklist_items);
-        d.created_at = stored_time(row->created_at);
-        d.updated_at = stored_time(row->updated_at);
+        d.created_at = db::stored_utc(row->created_at);
+        d.updated_at = db::stored_utc(row->updated_at);
     } else {
         d = new_rot_detail(matter_id);
     }

@@ -30,10 +30,6 @@ Result<RotSearchResult> upsert_rot_search_result(db::Connection& c, const std::s
 // The matter's live search results by sort order, then creation time.
 Result<std::vector<RotSearchResult>> list_rot_search_results(db::Connection& c, const std::string& matter_id);
 
-// A time the store wrote, as the records hold it (the current time when the
-// text does not read).
-json::UtcDateTime stored_time(const std::string& text);
-
 // `updated_at` now and `sync_version` + 1 on the matter row.
 Result<void> touch_matter_for_rot(db::Connection& c, const std::string& matter_id);
 

@@ -17,7 +17,7 @@ Result<RotVersion> read_version_row(const db::Row& r) {
     TB_TRY(v.label, db::col_text(r, 2));
     TB_TRY(v.snapshot_json, db::col_text(r, 3));
     TB_TRY(std::string created, db::col_text(r, 4));
-    v.created_at = stored_time(created);
+    v.created_at = db::stored_utc(created);
     return v;
 }
 
@@ -30,7 +30,7 @@ Result<RotChaseLogEntry> read_chase_row(const db::Row& r) {
     TB_TRY(e.sent_to, db::col_opt_text(r, 4));
     TB_TRY(e.sent_at, db::col_opt_text(r, 5));
     TB_TRY(std::string created, db::col_text(r, 6));
-    e.created_at = stored_time(created);
+    e.created_at = db::stored_utc(created);
     return e;
 }
 
@@ -46,8 +46,8 @@ Result<RotCommonReply> read_reply_row(const db::Row& r) {
     TB_TRY(e.sort_order, db::col_int32(r, 6));
     TB_TRY(std::string created, db::col_text(r, 7));
     TB_TRY(std::string updated, db::col_text(r, 8));
-    e.created_at = stored_time(created);
-    e.updated_at = stored_time(updated);
+    e.created_at = db::stored_utc(created);
+    e.updated_at = db::stored_utc(updated);
     return e;
 }
 
@@ -61,7 +61,7 @@ Result<RotSettings> read_settings_row(const db::Row& r) {
     TB_TRY(s.cover_letter_template, db::col_text(r, 4));
     TB_TRY(s.export_folder_path, db::col_opt_text(r, 5));
     TB_TRY(std::string updated, db::col_text(r, 6));
-    s.updated_at = stored_time(updated);
+    s.updated_at = db::stored_utc(updated);
     return s;
 }
 
@@ -75,7 +75,7 @@ Result<RotVersion> insert_rot_version(db::Connection& c, const std::string& matt
                                       const std::string& snapshot_json) {
     RotVersion v{db::new_uuid_v4(), matter_id, label, snapshot_json, {}};
     const std::string now = db::now_rfc3339();
-    v.created_at = stored_time(now);
+    v.created_at = db::stored_utc(now);
     TB_TRY_VOID(c.execute(
         "INSERT INTO rot_versions (id, matter_id, label, snapshot_json, created_at) VALUES (?1, ?2, ?3, ?4, ?5)",
         v.id, v.matter_id, v.label, v.snapshot_json, now));
@@ -160,7 +160,7 @@ Result<RotChaseLogEntry> insert_rot_chase_entry(db::Connection& c, const std::st
                                                 const std::optional<std::string>& sent_to,
                                                 const std::optional<std::string>& sent_at) {
     const std::string now = db::now_rfc3339();
-    RotChaseLogEntry e{db::new_uuid_v4(), matter_id, chase_type, notes, sent_to, sent_at, stored_time(now)};
+    RotChaseLogEntry e{db::new_uuid_v4(), matter_id, chase_type, notes, sent_to, sent_at, db::stored_utc(now)};
     TB_TRY_VOID(c.execute(
         "INSERT INTO rot_chase_log (id, matter_id, chase_type, notes, sent_to, sent_at, created_at) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",

@@ -1,6 +1,6 @@
 #include "modules/requisitions_on_title/docgen/letter_layout.hpp"
 
-#include "modules/requisitions_on_title/docgen/simple_docx.hpp"
+#include "services/docgen/minimal_docx.hpp"
 #include "base/text_replace.hpp"
 
 namespace tb::rot {
@@ -45,11 +45,11 @@ Result<std::string> LetterPdf::render() const {
 LetterDocx::LetterDocx(const RotLetterContext& ctx) { para(ctx.firm_name, true); }
 
 LetterDocx& LetterDocx::para(std::string_view text, bool bold) {
-    paragraphs_.push_back(docx_paragraph_xml(text, bold));
+    paragraphs_.push_back(docgen::docx_xml_escape(text, bold));
     return *this;
 }
 
-Result<std::string> LetterDocx::render() const { return write_simple_docx(paragraphs_); }
+Result<std::string> LetterDocx::render() const { return docgen::write_minimal_docx_package(paragraphs_); }
 
 std::string date_line(const RotLetterContext& ctx) { return "Date: " + ctx.today; }
 std::string addressee_line(const RotMatterDetail& d) { return "To: " + d.parties.vendor_solicitor.firm_name; }

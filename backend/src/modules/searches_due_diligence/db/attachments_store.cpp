@@ -63,8 +63,8 @@ Result<std::vector<SddAttachment>> list_sdd_attachment_rows(db::Connection& c, c
             a.file_path = r.text(5);
             a.matter_file_id = r.opt_text(6);
             a.notes = r.opt_text(7);
-            a.created_at = json::UtcDateTime::from_sys(db::parse_timestamp_or_now(r.text(8)));
-            a.updated_at = json::UtcDateTime::from_sys(db::parse_timestamp_or_now(r.text(9)));
+            a.created_at = db::stored_utc(r.text(8));
+            a.updated_at = db::stored_utc(r.text(9));
             out.push_back(std::move(a));
         },
         matter_id));

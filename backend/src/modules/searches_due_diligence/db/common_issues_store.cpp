@@ -43,8 +43,8 @@ Result<std::vector<SddCommonIssue>> list_sdd_common_issue_rows(db::Connection& c
             i.suggested_action = r.text(4);
             i.risk_level = risk_from_column(r.text(5));
             i.sort_order = static_cast<std::int32_t>(order);
-            i.created_at = json::UtcDateTime::from_sys(db::parse_timestamp_or_now(r.text(7)));
-            i.updated_at = json::UtcDateTime::from_sys(db::parse_timestamp_or_now(r.text(8)));
+            i.created_at = db::stored_utc(r.text(7));
+            i.updated_at = db::stored_utc(r.text(8));
             out.push_back(std::move(i));
             return {};
         }));

@@ -17,8 +17,6 @@ struct StoredRow {
     std::string updated_at;
 };
 
-json::UtcDateTime row_time(const std::string& text) { return json::UtcDateTime::from_sys(db::parse_timestamp_or_now(text)); }
-
 // Missing members of `doc` taken from `defaults`, objects merged member by member.
 void fill_missing(nlohmann::json& doc, const nlohmann::json& defaults) {
     for (auto it = defaults.begin(); it != defaults.end(); ++it) {
@@ -69,8 +67,8 @@ Result<SddDetail> load_sdd_detail(db::Connection& c, const std::string& matter_i
         d.parties = std::move(stored.parties);
         d.searches = std::move(stored.searches);
         d.findings = std::move(stored.findings);
-        d.created_at = row_time(row->created_at);
-        d.updated_at = row_time(row->updated_at);
+        d.created_at = db::stored_utc(row->created_at);
+        d.updated_at = db::stored_utc(row->updated_at);
     } else {
         d = new_sdd_detail(matter_id);
         d.searches = default_sdd_searches(d.meta.mode, d.property, d.parties.vendor_is_company);

@@ -60,7 +60,7 @@ Result<SddSettings> load_sdd_settings(db::Connection& c) {
     s.status_certificate_template = std::move(row->certificate);
     s.cover_note_template = std::move(row->cover);
     s.chase_letter_template = std::move(row->chase);
-    s.updated_at = json::UtcDateTime::from_sys(db::parse_timestamp_or_now(row->updated_at));
+    s.updated_at = db::stored_utc(row->updated_at);
     return s;
 }
 

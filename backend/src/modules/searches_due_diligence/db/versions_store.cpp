@@ -10,7 +10,7 @@ constexpr const char* kColumns = "SELECT id, matter_id, label, snapshot_json, cr
 
 SddVersion version_row(const db::Row& r) {
     return SddVersion{r.text(0), r.text(1), r.text(2), r.text(3),
-                      json::UtcDateTime::from_sys(db::parse_timestamp_or_now(r.text(4)))};
+                      db::stored_utc(r.text(4))};
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ Result<SddVersion> insert_sdd_version(db::Connection& c, const std::string& matt
     TB_TRY_VOID(c.execute("INSERT INTO sdd_versions (id, matter_id, label, snapshot_json, created_at) "
                           "VALUES (?1, ?2, ?3, ?4, ?5)",
                           id, matter_id, label, snapshot_json, now));
-    return SddVersion{id, matter_id, label, snapshot_json, json::UtcDateTime::from_sys(db::parse_timestamp_or_now(now))};
+    return SddVersion{id, matter_id, label, snapshot_json, db::stored_utc(now)};
 }
 
 Result<std::vector<SddVersion>> list_sdd_versions(db::Connection& c, const std::string& matter_id) {

@@ -62,7 +62,7 @@ Result<StampDutySettings> get_sd_bank_details(db::Connection& c) {
                          "FROM sd_settings WHERE id = 'default'",
                          [](const db::Row& r) {
                              return StampDutySettings{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4),
-                                                      json::UtcDateTime::from_sys(db::parse_timestamp_or_now(r.text(5)))};
+                                                      db::stored_utc(r.text(5))};
                          }));
     if (!row) return default_sd_settings();
     return std::move(*row);
