@@ -88,20 +88,6 @@ bool is_letter_or_digit(char32_t cp) {
     return cp <= 0x10FFFF;
 }
 
-docgen::DocLetterhead letterhead_of(const settings::AppSettings& s, const TemplateOutputSettings& out) {
-    docgen::DocLetterhead h;
-    h.firm_name = s.firm.firm_name;
-    h.address_line1 = s.firm.address_line1;
-    if (!s.firm.address_line2.empty()) h.address_line2 = s.firm.address_line2;
-    h.city = s.firm.city;
-    h.county = s.firm.county;
-    h.eircode = s.firm.eircode;
-    h.phone = s.firm.phone;
-    h.email = s.firm.email;
-    h.disclaimer_text = out.disclaimer_text;
-    return h;
-}
-
 std::string join(const std::vector<std::string>& v, std::string_view sep) {
     std::string out;
     for (std::size_t i = 0; i < v.size(); ++i) {
@@ -267,11 +253,38 @@ std::vector<std::string> collect_unresolved_tokens(std::string_view filled_docx)
     return out;
 }
 
+docgen::DocLetterhead output_letterhead(const settings::AppSettings& s, const TemplateOutputSettings& out) {
+    docgen::DocLetterhead h;
+    h.firm_name = s.firm.firm_name;
+    h.address_line1 = s.firm.address_line1;
+    if (!s.firm.address_line2.empty()) h.address_line2 = s.firm.address_line2;
+    h.city = s.firm.city;
+    h.county = s.firm.county;
+    h.eircode = s.firm.eircode;
+    h.phone = s.firm.phone;
+    h.email = s.firm.email;
+    h.disclaimer_text = out.disclaimer_text;
+    return h;
+}
+
+Result<OutputPlace> matter_output_folder(db::Connection& c, const settings::AppSettings& s, const fs::path& data_dir,
+                                         const matter::Matter& matter) {
+    const TemplateOutput output = template_output();
+    OutputPlace out;
+    TB_TRY(out.settings, output.settings(c));
+    TB_TRY(std::string root, exports::service_exports_folder(s, data_dir, out.settings.default_exports_path));
+    auto plain_id = files::plain_file_name(matter.id);
+    if (!plain_id || *plain_id != matter.id) return AppError::validation("Invalid matter id: " + matter.id);
+    out.folder = fs::path(root) / (output.folder_prefix + "_" + name_for_file(matter.title, 40) + "_" + matter.id);
+    std::error_code ec;
+    fs::create_directories(out.folder, ec);
+    if (ec) return AppError::io(ec.message() + ": " + files::path_text(out.folder));
+    return out;
+}
+
 Result<FirmExportResult> export_firm_template(db::Connection& c, const fs::path& data_dir,
                                               const FtExportDocumentInput& in, SyncEventSink* sink) {
     TB_TRY(auto t, repo::get_firm_template(c, in.template_id));
-    const TemplateOutput output = template_output();
-    TB_TRY(auto output_settings, output.settings(c));
     TB_TRY(auto s, repo::read_settings(c));
     TB_TRY(auto b, repo::read_branding(c));
 
@@ -285,13 +298,8 @@ Result<FirmExportResult> export_firm_template(db::Connection& c, const fs::path&
     TB_TRY(auto matter, repo::read_matter(c, in.matter_id));
 
     // The output tool's folder for this matter.
-    TB_TRY(std::string root, exports::service_exports_folder(s, data_dir, output_settings.default_exports_path));
-    auto plain_id = files::plain_file_name(matter.id);
-    if (!plain_id || *plain_id != matter.id) return AppError::validation("Invalid matter id: " + matter.id);
-    fs::path folder = fs::path(root) / (output.folder_prefix + "_" + name_for_file(matter.title, 40) + "_" + matter.id);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return AppError::io(ec.message() + ": " + files::path_text(folder));
+    TB_TRY(auto place, matter_output_folder(c, s, data_dir, matter));
+    const fs::path& folder = place.folder;
 
     TB_TRY(auto template_bytes, read_file(t.file_path));
 
@@ -328,29 +336,21 @@ Result<FirmExportResult> export_firm_template(db::Connection& c, const fs::path&
         engine = "simple";
         auto text = docgen::extract_docx_text(filled.value());
         std::string body = text.ok() ? text.value() : render_text(template_bytes, fields, t.placeholder_map).text;
-        pdf = docgen::write_text_pdf(t.display_name, body, letterhead_of(s, output_settings));
+        pdf = docgen::write_text_pdf(t.display_name, body, output_letterhead(s, place.settings));
         if (!pdf.ok()) return AppError::other(pdf.error().detail());
     }
     TB_TRY_VOID(files::write_file_replacing(pdf_path, pdf.value()));
 
     // Filing is a courtesy: the files stand whether or not it succeeds.
     const std::string tool_id = t.tool_scope ? *t.tool_scope : std::string(kHubToolId);
-    std::set<std::string> before;
-    if (auto rows = repo::list_matter_file_rows(c, matter.id); rows.ok())
-        for (const auto& f : rows.value()) before.insert(f.id);
-    auto filed = files::file_generated_document(c, data_dir, matter.id, tool_id, t.template_key,
-                                                files::path_text(docx_path), files::path_text(pdf_path), docx_name,
-                                                pdf_name, in.profile_id);
-    if (!filed.ok()) {
+    auto filed = sink ? files::file_generated_document_announced(c, data_dir, matter.id, tool_id, t.template_key,
+                                                                 files::path_text(docx_path), files::path_text(pdf_path),
+                                                                 docx_name, pdf_name, in.profile_id, *sink)
+                      : files::file_generated_document(c, data_dir, matter.id, tool_id, t.template_key,
+                                                       files::path_text(docx_path), files::path_text(pdf_path),
+                                                       docx_name, pdf_name, in.profile_id);
+    if (!filed.ok())
         std::fprintf(stderr, "[firm_templates] filing the export failed: %s\n", filed.error().message().c_str());
-    } else if (sink) {
-        if (auto rows = repo::list_matter_file_rows(c, matter.id); rows.ok())
-            for (const auto& f : rows.value())
-                if (!before.count(f.id))
-                    (void)record_change(c, ChangeRecord{"matter_file", f.id, "create",
-                                                        repo::matter_file_change_payload(f)},
-                                        *sink);
-    }
 
     FirmExportResult out;
     out.docx_path = files::path_text(docx_path);

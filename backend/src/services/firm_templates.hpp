@@ -12,7 +12,11 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "records/firm_templates/firm_templates.hpp"
+#include "records/matter/matter.hpp"
+#include "records/settings/settings.hpp"
 #include "services/app_state.hpp"
+#include "services/docgen/docx_build.hpp"
+#include "services/firm_templates_fields.hpp"
 
 namespace tb::firm_templates {
 
@@ -57,6 +61,21 @@ Result<FirmPreviewResult> preview_firm_template(db::Connection& c, const FtGener
 // remain unless `allow_unresolved` is true.
 Result<FirmExportResult> export_firm_template(db::Connection& c, const std::filesystem::path& data_dir,
                                               const FtExportDocumentInput& in, SyncEventSink* sink = nullptr);
+
+// The matter's folder of the registered `template_output()`:
+// "<folder_prefix>_<title, 40 characters>_<id>" under the export folder,
+// created with its parents, and the output tool's settings. Errors: those of
+// the settings' read, Validation for a matter id that is no plain name, Io
+// when the folder cannot be made.
+struct OutputPlace {
+    std::filesystem::path folder;
+    TemplateOutputSettings settings;
+};
+Result<OutputPlace> matter_output_folder(db::Connection& c, const settings::AppSettings& s,
+                                         const std::filesystem::path& data_dir, const matter::Matter& matter);
+
+// The firm's letterhead from the settings, with the output tool's disclaimer.
+docgen::DocLetterhead output_letterhead(const settings::AppSettings& s, const TemplateOutputSettings& out);
 
 // The live template with this key in this scope, exported without accepting
 // unresolved tokens. NotFound "Template <key>/<scope> not found".

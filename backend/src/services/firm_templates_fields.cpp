@@ -15,6 +15,7 @@
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/address_county.hpp"
 #include "services/docgen/merge_fields.hpp"
 
 namespace tb::firm_templates {
@@ -90,7 +91,10 @@ FieldValues core_letters_context(db::Connection& c, const std::string& matter_id
     v["client_name"] = mt.client_name.value_or("");
     v["matter_type"] = variant_name(json::enum_name(mt.matter_type));
     v["stage"] = variant_name(json::enum_name(mt.stage));
-    if (cp.property_address) v["property_address"] = *cp.property_address;
+    if (cp.property_address) {
+        v["property_address"] = *cp.property_address;
+        if (auto county = text::county_from_address(*cp.property_address)) v["property_county"] = *county;
+    }
     if (cp.vendor_name) v["vendor_name"] = *cp.vendor_name;
     if (cp.purchaser_name) v["purchaser_name"] = *cp.purchaser_name;
     if (!cp.folios.empty()) {

@@ -14,6 +14,7 @@
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/record_change.hpp"
 
 namespace tb::files {
 
@@ -92,6 +93,25 @@ Result<void> file_generated_document(db::Connection& c, const fs::path& data_dir
     };
     TB_TRY_VOID(file_one(docx_path, docx_file_name, ":docx"));
     TB_TRY_VOID(file_one(pdf_path, pdf_file_name, ":pdf"));
+    return {};
+}
+
+Result<void> file_generated_document_announced(db::Connection& c, const fs::path& data_dir,
+                                               const std::string& matter_id, const std::string& tool_id,
+                                               const std::string& template_key, const std::string& docx_path,
+                                               const std::string& pdf_path, const std::string& docx_file_name,
+                                               const std::string& pdf_file_name,
+                                               const std::optional<std::string>& profile_id, SyncEventSink& sink) {
+    std::set<std::string> before;
+    TB_TRY(auto rows, repo::list_matter_file_rows(c, matter_id));
+    for (const auto& f : rows) before.insert(f.id);
+    TB_TRY_VOID(file_generated_document(c, data_dir, matter_id, tool_id, template_key, docx_path, pdf_path,
+                                        docx_file_name, pdf_file_name, profile_id));
+    TB_TRY(auto after, repo::list_matter_file_rows(c, matter_id));
+    for (const auto& f : after)
+        if (!before.count(f.id))
+            TB_TRY_VOID(
+                record_change(c, ChangeRecord{"matter_file", f.id, "create", repo::matter_file_change_payload(f)}, sink));
     return {};
 }
 

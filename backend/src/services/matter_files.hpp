@@ -13,6 +13,10 @@
 #include "records/settings/settings.hpp"
 #include "repositories/sqlite/matter_files.hpp"
 
+namespace tb {
+class SyncEventSink;
+}
+
 namespace tb::files {
 
 // The document-room category of a tool's output ("contract", "pra",
@@ -43,6 +47,15 @@ Result<void> file_generated_document(db::Connection& c, const std::filesystem::p
                                      const std::string& template_key, const std::string& docx_path,
                                      const std::string& pdf_path, const std::string& docx_file_name,
                                      const std::string& pdf_file_name, const std::optional<std::string>& profile_id);
+
+// file_generated_document, then each matter document it added announced
+// through record_change ("matter_file", "create") to `sink`.
+Result<void> file_generated_document_announced(db::Connection& c, const std::filesystem::path& data_dir,
+                                               const std::string& matter_id, const std::string& tool_id,
+                                               const std::string& template_key, const std::string& docx_path,
+                                               const std::string& pdf_path, const std::string& docx_file_name,
+                                               const std::string& pdf_file_name,
+                                               const std::optional<std::string>& profile_id, SyncEventSink& sink);
 
 // The local sync folder of the settings, trimmed; none when unset or blank.
 std::optional<std::string> configured_sync_folder(const settings::SyncSettings& sync);

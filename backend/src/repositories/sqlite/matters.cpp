@@ -152,8 +152,16 @@ Result<std::int64_t> live_attachment_exists(db::Connection& c, const std::string
         matter_id, tool_id);
 }
 
-std::mutex g_filer_mutex;
-EngagementNoticeFiler g_filer;
+// Held in function statics so that a filer installed while the program's
+// static objects are being set up is never overwritten by a later start-up.
+std::mutex& filer_mutex() {
+    static std::mutex m;
+    return m;
+}
+EngagementNoticeFiler& filer_slot() {
+    static EngagementNoticeFiler f;
+    return f;
+}
 
 }  // namespace
 
@@ -451,16 +459,16 @@ Result<void> record_matter_activity(db::Connection& c, const std::string& matter
 // ---- the engagement notice ---------------------------------------------------------
 
 void set_engagement_notice_filer(EngagementNoticeFiler filer) {
-    std::lock_guard lk(g_filer_mutex);
-    g_filer = std::move(filer);
+    std::lock_guard lk(filer_mutex());
+    filer_slot() = std::move(filer);
 }
 
 Result<void> create_engagement_notice(db::Connection& c, AppState& state, const Matter& created,
                                       const std::string& profile_id) {
     EngagementNoticeFiler filer;
     {
-        std::lock_guard lk(g_filer_mutex);
-        filer = g_filer;
+        std::lock_guard lk(filer_mutex());
+        filer = filer_slot();
     }
     if (!filer) return {};
     return filer(c, state, created, profile_id);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -128,8 +129,9 @@ struct Prepared {
 struct Matcher {
     std::vector<Prepared> tokens;
     std::array<std::vector<size_t>, 256> by_first{};  // longest first
+    TokenMatch match = TokenMatch::Anywhere;
 
-    Matcher(const TokenMap& values, bool attribute_form) {
+    Matcher(const TokenMap& values, bool attribute_form, TokenMatch how = TokenMatch::Anywhere) : match(how) {
         for (const auto& [tok, val] : values) {
             if (tok.empty()) continue;
             std::vector<std::string> forms{token_chardata_form(tok)};
@@ -165,7 +167,8 @@ struct Matcher {
             const Prepared* hit = nullptr;
             for (size_t k : cands) {
                 const auto& n = tokens[k].needle;
-                if (seg.size() - i >= n.size() && std::memcmp(seg.data() + i, n.data(), n.size()) == 0) {
+                if (seg.size() - i >= n.size() && std::memcmp(seg.data() + i, n.data(), n.size()) == 0 &&
+                    (match == TokenMatch::Anywhere || stands_whole(seg, i, n))) {
                     hit = &tokens[k];
                     break;
                 }
@@ -394,10 +397,56 @@ std::string merge_split_runs(std::string_view xml, RunMerge variant) {
     return s;
 }
 
-Result<std::string> fill_docx_template(std::string_view template_docx, const TokenMap& values, RunMerge merge) {
+namespace {
+
+bool is_word_byte(char c) {
+    auto b = static_cast<unsigned char>(c);
+    return b >= 0x80 || std::isalnum(b);
+}
+
+bool is_run_char(char c) { return std::strchr(" \t_-.{}[]", c) != nullptr && c != '\0'; }
+
+bool is_bracket(char c) { return std::strchr("{}[]", c) != nullptr && c != '\0'; }
+
+// Whether the text's neighbour `n` (when there is one) lets the needle's end
+// character `edge` stop there; `run` is how many times `edge` repeats at
+// that end of the needle and `all_run` whether the needle is nothing else.
+bool end_stands(char edge, std::size_t run, bool all_run, const char* n) {
+    if (!n) return true;
+    if (is_word_byte(edge)) return !is_word_byte(*n);
+    if (!is_run_char(edge)) return true;
+    if (run >= 2 || all_run || is_bracket(edge)) return *n != edge;
+    if (edge == ' ' || edge == '\t') return !is_word_byte(*n);
+    return *n != edge;
+}
+
+}  // namespace
+
+bool stands_whole(std::string_view text, std::size_t pos, std::string_view needle) {
+    if (needle.empty() || pos + needle.size() > text.size()) return false;
+    const char first = needle.front(), last = needle.back();
+    std::size_t lead = 0, trail = 0;
+    while (lead < needle.size() && needle[lead] == first) ++lead;
+    while (trail < needle.size() && needle[needle.size() - 1 - trail] == last) ++trail;
+    const bool all_run = lead == needle.size();
+    const char* before = pos > 0 ? &text[pos - 1] : nullptr;
+    const std::size_t end = pos + needle.size();
+    const char* after = end < text.size() ? &text[end] : nullptr;
+    return end_stands(first, lead, all_run, before) && end_stands(last, trail, all_run, after);
+}
+
+std::size_t find_whole(std::string_view text, std::string_view needle, std::size_t from) {
+    if (needle.empty()) return std::string_view::npos;
+    for (std::size_t p = text.find(needle, from); p != std::string_view::npos; p = text.find(needle, p + 1))
+        if (stands_whole(text, p, needle)) return p;
+    return std::string_view::npos;
+}
+
+Result<std::string> fill_docx_template(std::string_view template_docx, const TokenMap& values, RunMerge merge,
+                                       TokenMatch match) {
     auto mtime = std::time(nullptr);
     TB_TRY(auto entries, read_zip(template_docx));
-    Matcher text(values, false), attr(values, true);
+    Matcher text(values, false, match), attr(values, true, match);
     for (auto& e : entries) {
         if (!is_text_part(e.name)) continue;
         std::string merged = merge_split_runs(utf8::sanitize(e.data), merge);

@@ -41,6 +41,28 @@ enum class RunMerge {
 // pieces becomes contiguous (see RunMerge).
 std::string merge_split_runs(std::string_view xml, RunMerge variant = RunMerge::Standard);
 
+// Where a token must sit to be replaced.
+enum class TokenMatch {
+    // Every occurrence, also inside longer text.
+    Anywhere,
+    // Only where it stands whole (see `stands_whole`): a token never takes a
+    // piece out of a longer word, a longer run of blanks or a wider brace.
+    Whole,
+};
+
+// Whether `needle`, found at `pos` of `text`, stands whole there. At each end
+// of the needle: a letter or digit (any non-ASCII character counts as one)
+// must not touch another; a run of a filler or bracket character (blanks,
+// underscores, hyphens, dots, braces, square brackets) must take the text's
+// whole run, so that "{key}" never matches inside "{{key}}" and fourteen
+// hyphens never inside a longer rule; and a single space after a word (a
+// printed label such as "County ") must be followed by a blank or the end,
+// never by the next word of the form's own text. Other characters, and the
+// ends of `text`, bound a needle as they are.
+bool stands_whole(std::string_view text, std::size_t pos, std::string_view needle);
+// The first position at or after `from` where `needle` stands whole; npos when none.
+std::size_t find_whole(std::string_view text, std::string_view needle, std::size_t from = 0);
+
 // Fills every token of `values` in the template's text parts (document,
 // headers, footers, notes, docProps/core.xml and app.xml). Tokens are replaced
 // in character data and attribute values, never inside markup. A value's line
@@ -51,7 +73,7 @@ std::string merge_split_runs(std::string_view xml, RunMerge variant = RunMerge::
 // template or writer failure), Other when a filled part would not be
 // well-formed XML.
 Result<std::string> fill_docx_template(std::string_view template_docx, const TokenMap& values,
-                                       RunMerge merge = RunMerge::Standard);
+                                       RunMerge merge = RunMerge::Standard, TokenMatch match = TokenMatch::Anywhere);
 
 // The letters tool's fill (also the firm templates' and the official forms'):
 // fill_docx_template with RunMerge::Letters.

@@ -20,6 +20,7 @@ import { MatterFilePanel } from './MatterFilePanel'
 import { LinkedCasesPanel, ToolsTab } from './HubPanels'
 import { useMatterContext } from './MatterPage'
 import { DocumentsTab } from './documents/DocumentRoom'
+import { FormsTab } from './forms/OfficialFormsPanel'
 
 export const hubTabs = ['overview', 'completion', 'tools', 'details', 'dates', 'documents', 'forms', 'links'] as const
 export type HubTab = (typeof hubTabs)[number]
@@ -308,7 +309,8 @@ export function MatterHubPage() {
           <DocumentsTab matterId={matter.id} matterReference={matter.reference} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at}
             files={files} onRefresh={refreshHub} internalNotes={hub.internal_notes ?? ''} onSaveNotes={(notes) => void saveMatter({ id: matter.id, internal_notes: notes })} />
         )}
-        {(tab === 'forms' || tab === 'completion') && (
+        {tab === 'forms' && <FormsTab matterId={matter.id} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at} onExported={refreshHub} />}
+        {tab === 'completion' && (
           <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">This section is not yet available in this build.</p>
         )}
       </div>

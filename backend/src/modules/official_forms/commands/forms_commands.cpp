@@ -1,0 +1,127 @@
+// Commands of the official form catalogue: list and read forms, load or
+// download a form's file, upload the firm's own copy, save a placeholder map
+// and check a live-fetch form for a new edition.
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/official_forms/db/forms_store.hpp"
+#include "modules/official_forms/engine/form_rules.hpp"
+#include "modules/official_forms/fetch/form_cache.hpp"
+#include "services/branding_files.hpp"
+#include "base/file_names.hpp"
+
+namespace tb::official_forms {
+namespace {
+
+namespace fs = std::filesystem;
+
+Result<std::vector<OfficialForm>> of_list_forms(AppState& state, std::optional<std::string> category) {
+    TB_TRY(auto db, state.lock_db());
+    return list_official_forms(db.conn(), category);
+}
+
+Result<OfficialForm> of_get_form(AppState& state, std::string id) {
+    TB_TRY(auto db, state.lock_db());
+    return load_official_form(db.conn(), id);
+}
+
+Result<OfficialForm> of_fetch_form(AppState& state, std::string id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<OfficialForm> {
+        TB_TRY_VOID(fetch_official_form(c, state.data_dir(), id, true));
+        return load_official_form(c, id);
+    });
+}
+
+Result<OfficialForm> of_upload_form(AppState& state, OfUploadFormInput input) {
+    auto bytes = branding::base64_decode(input.content_base64);
+    if (!bytes.ok()) return AppError::validation("Invalid base64: " + bytes.error().detail());
+    auto name = files::plain_file_name(input.file_name);
+    if (!name) return AppError::validation("Invalid file name: " + input.file_name);
+
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<OfficialForm> {
+        TB_TRY(auto form, load_official_form(c, input.form_id));
+        auto plain_code = files::plain_file_name(form.short_code);
+        if (!plain_code || *plain_code != form.short_code)
+            return AppError::validation("Invalid form short code: " + form.short_code);
+        const fs::path folder = state.data_dir() / "official_forms" / form.short_code;
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec) return AppError::io(ec.message() + ": " + files::path_text(folder));
+        const fs::path file = folder / *name;
+        if (!files::path_is_inside(folder, file)) return AppError::validation("Invalid file name: " + input.file_name);
+        TB_TRY_VOID(files::write_file_replacing(file, bytes.value()));
+        TB_TRY_VOID(record_upload(c, form.id, files::path_text(file), json::to_text(detect_placeholders(bytes.value()))));
+        return load_official_form(c, form.id);
+    });
+}
+
+Result<OfficialForm> of_save_placeholder_map(AppState& state, std::string id, PlaceholderMap map) {
+    const std::string text = json::to_text(map);
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<OfficialForm> {
+        TB_TRY(int n, save_placeholder_map_json(c, id, text));
+        if (n == 0) return AppError::not_found("Form " + id + " not found");
+        return load_official_form(c, id);
+    });
+}
+
+std::set<std::string> keys_of(const std::vector<DetectedPlaceholder>& list) {
+    std::set<std::string> out;
+    for (const auto& d : list) out.insert(d.normalised_key);
+    return out;
+}
+
+Result<std::string> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return io_error_from_errno(errno ? errno : ENOENT, path);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Asks the publisher for the current edition. The cached copy stays until a
+// new one has arrived: a failed check reports its failure and keeps it.
+Result<OfRefreshResult> of_refresh_form(AppState& state, std::string id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<OfRefreshResult> {
+        TB_TRY(auto form, load_official_form(c, id));
+        if (form.fetch_tier != kTierFetch)
+            return AppError::validation(
+                "Only live-fetch forms (Tailte LR 17, LR 2, LR 3) can be checked for updates from the authority.");
+        const auto old_keys = keys_of(form.detected_placeholders);
+        TB_TRY(auto path, fetch_official_form(c, state.data_dir(), id, true));
+        TB_TRY(auto bytes, read_file(path));
+        TB_TRY(auto reloaded, load_official_form(c, id));
+        std::vector<DetectedPlaceholder> detected;
+        if (!format_is(reloaded.file_format, "pdf")) detected = detect_placeholders(bytes);
+        TB_TRY_VOID(record_detected(c, id, json::to_text(detected)));
+        const auto new_keys = keys_of(detected);
+        OfRefreshResult out;
+        std::set_difference(new_keys.begin(), new_keys.end(), old_keys.begin(), old_keys.end(),
+                            std::back_inserter(out.new_placeholders));
+        std::set_difference(old_keys.begin(), old_keys.end(), new_keys.begin(), new_keys.end(),
+                            std::back_inserter(out.removed_placeholders));
+        TB_TRY(out.form, load_official_form(c, id));
+        return out;
+    });
+}
+
+}  // namespace
+}  // namespace tb::official_forms
+
+TB_COMMANDS(official_forms) {
+    using namespace tb::official_forms;
+    reg.command("of_list_forms", of_list_forms, "category");
+    reg.command("of_get_form", of_get_form, "id");
+    reg.command("of_fetch_form", of_fetch_form, "id");
+    reg.command("of_upload_form", of_upload_form, "input");
+    reg.command("of_save_placeholder_map", of_save_placeholder_map, "id", "map");
+    reg.command("of_refresh_form", of_refresh_form, "id");
+}

@@ -1,0 +1,232 @@
+#include "modules/official_forms/docgen/generate.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "modules/official_forms/db/forms_store.hpp"
+#include "modules/official_forms/docgen/acroform_fill.hpp"
+#include "modules/official_forms/docgen/page_stamp.hpp"
+#include "modules/official_forms/docgen/particulars.hpp"
+#include "modules/official_forms/docgen/word_fill.hpp"
+#include "modules/official_forms/engine/form_rules.hpp"
+#include "modules/official_forms/engine/lr17_fields.hpp"
+#include "modules/official_forms/fetch/form_cache.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/docx_fill.hpp"
+#include "services/docgen/office_convert.hpp"
+#include "services/docgen/text_pdf.hpp"
+#include "services/docgen/text_render.hpp"
+#include "services/docgen/word_to_pdf.hpp"
+#include "base/file_names.hpp"
+#include "services/firm_templates.hpp"
+#include "services/firm_templates_fields.hpp"
+#include "base/text_fold.hpp"
+
+namespace tb::official_forms {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kArrow = " \xE2\x86\x92 ";
+
+Result<std::string> read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return io_error_from_errno(errno ? errno : ENOENT, files::path_text(p));
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return AppError::io("Could not read " + files::path_text(p));
+    return ss.str();
+}
+
+docgen::PlaceholderMap render_map(const PlaceholderMap& m) {
+    docgen::PlaceholderMap out;
+    for (const auto& [tok, v] : m) out[tok] = docgen::PlaceholderMapping{v.field_key, v.fallback, v.format};
+    return out;
+}
+
+bool has_value(const MergeFields& merge, const std::string& key) {
+    auto it = merge.find(key);
+    return it != merge.end() && !it->second.empty();
+}
+
+// The PDF form's own steps: its fields filled (LR Form 17), its pages
+// stamped, or the particulars page in front; the Word file is the schedule.
+struct PdfOutputs {
+    std::string pdf;
+    std::string word;
+    FormFillReport report;
+};
+
+Result<PdfOutputs> fill_pdf_form(const OfficialForm& form, const std::string& bytes, const MergeFields& merge) {
+    PdfOutputs out;
+    const bool lr17 = form.short_code == "LR_17_3";
+    std::string prepared;
+    if (lr17 && pdf_has_acroform_fields(bytes)) {
+        auto filled = fill_acroform(bytes, merge);
+        if (!filled.ok())
+            return AppError::validation("Could not fill LR Form 17 AcroForm fields: " + filled.error().message() +
+                                        ". Check the official PDF cache and matter data.");
+        prepared = std::move(filled.value().first);
+        out.report = std::move(filled.value().second);
+    } else {
+        auto stamped = fill_official_pdf(form.short_code, bytes, merge);
+        prepared = stamped.ok() ? std::move(stamped).value() : bytes;
+        if (lr17) {
+            out.report = plan_acroform_fill(merge);
+        } else {
+            out.report.tier = "particulars";
+        }
+    }
+    const std::string& chosen = pdf_loads(prepared) ? prepared : bytes;
+    if (lr17) {
+        out.pdf = chosen;
+    } else {
+        TB_TRY(auto page, write_schedule_pdf(form.display_name, merge));
+        auto merged = merge_two_pdfs(page, chosen);
+        if (!merged.ok()) merged = merge_two_pdfs(page, bytes);
+        if (!merged.ok()) return std::move(merged).error();
+        out.pdf = std::move(merged).value();
+    }
+    TB_TRY(out.word, build_schedule_docx(form.display_name, merge));
+    return out;
+}
+
+}  // namespace
+
+Result<MergeFields> build_merge_field_map(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto s, repo::read_settings(c));
+    TB_TRY(auto b, repo::read_branding(c));
+    return firm_templates::letters_render_context(c, matter_id, s, b);
+}
+
+Result<DocSettings> load_doc_settings(db::Connection& c) {
+    DocSettings ds;
+    TB_TRY(ds.settings, repo::read_settings(c));
+    TB_TRY_VOID(repo::read_branding(c));
+    return ds;
+}
+
+Result<GeneratedOfficialForm> generate_official_form(db::Connection& c, const fs::path& data_dir,
+                                                     const DocSettings& ds, const OfficialForm& form,
+                                                     const std::string& matter_id) {
+    TB_TRY(auto merge, build_merge_field_map(c, matter_id));
+    TB_TRY(auto text, load_form_text(c, data_dir, form, merge));
+    auto rendered = docgen::render_placeholders(text, merge, render_map(form.placeholder_map), std::nullopt);
+    TB_TRY(auto matter, repo::read_matter(c, matter_id));
+    TB_TRY(auto place, firm_templates::matter_output_folder(c, ds.settings, data_dir, matter));
+    const fs::path& folder = place.folder;
+
+    GeneratedOfficialForm g;
+    g.docx_file_name = firm_templates::export_file_name(form.display_name, "docx");
+    g.pdf_file_name = firm_templates::export_file_name(form.display_name, "pdf");
+    g.docx_path = folder / g.docx_file_name;
+    g.pdf_path = folder / g.pdf_file_name;
+
+    TB_TRY(auto form_path, fetch_official_form(c, data_dir, form.id, false));
+    TB_TRY(auto bytes, read_file(form_path));
+
+    std::string word, pdf;
+    if (format_is(form.file_format, "pdf")) {
+        TB_TRY(auto out, fill_pdf_form(form, bytes, merge));
+        word = std::move(out.word);
+        pdf = std::move(out.pdf);
+        g.fill_report = std::move(out.report);
+    } else {
+        if (format_is(form.file_format, "doc")) {
+            TB_TRY(auto converted, docgen::convert_doc_to_docx(form_path));
+            TB_TRY(bytes, read_file(converted));
+            TB_TRY(auto filled, fill_word_form(form.short_code, bytes, form.placeholder_map, merge));
+            word = std::move(filled.first);
+            g.fill_report = std::move(filled.second);
+        } else {
+            TB_TRY(auto filled, fill_word_form(form.short_code, bytes, form.placeholder_map, merge));
+            word = std::move(filled.first);
+            g.fill_report = std::move(filled.second);
+            if (!has_dedicated_fill(form.short_code, bytes)) {
+                auto with = docgen::fill_docx_template_with_particulars(word, form.display_name, merge,
+                                                                        particulars_keys());
+                if (!with.ok()) return AppError::other(with.error().message());
+                word = std::move(with).value();
+            }
+        }
+        // The plain text PDF stands in when the office suite cannot convert;
+        // when even that cannot be written the PDF is left empty.
+        TB_TRY(auto made, docgen::pdf_of_word(folder, g.docx_file_name, word, [&]() -> Result<std::string> {
+            auto t = docgen::extract_docx_text(word);
+            auto written = docgen::write_text_pdf(form.display_name, t.ok() ? t.value() : rendered.text,
+                                                  firm_templates::output_letterhead(ds.settings, place.settings));
+            return written.ok() ? std::move(written).value() : std::string();
+        }));
+        pdf = std::move(made.pdf);
+        g.pdf_engine = made.engine;
+    }
+    TB_TRY_VOID(files::write_file_replacing(g.docx_path, word));
+    TB_TRY_VOID(files::write_file_replacing(g.pdf_path, pdf));
+    return g;
+}
+
+Result<OfPreviewResult> build_form_preview(db::Connection& c, const fs::path& data_dir, const std::string& form_id,
+                                           const std::string& matter_id) {
+    TB_TRY(auto form, load_official_form(c, form_id));
+    TB_TRY(auto merge, build_merge_field_map(c, matter_id));
+    TB_TRY(auto text, load_form_text(c, data_dir, form, merge));
+    auto rendered = docgen::render_placeholders(text, merge, render_map(form.placeholder_map), std::nullopt);
+
+    OfPreviewResult out;
+    out.preview_text = std::move(rendered.text);
+    out.unresolved_placeholders = std::move(rendered.unresolved);
+    for (const auto& [token, m] : form.placeholder_map)
+        if (has_value(merge, m.field_key)) out.merged_fields[token] = merge.at(m.field_key);
+
+    FormFillReport report;
+    if (form.short_code == "LR_17_3") {
+        report = plan_acroform_fill(merge);
+    } else if (form.short_code == "LR_FORM_2" || form.short_code == "LR_FORM_3") {
+        std::optional<std::string> bytes;
+        if (auto path = fetch_official_form(c, data_dir, form.id, false); path.ok())
+            if (auto b = read_file(path.value()); b.ok()) bytes = std::move(b).value();
+        report = plan_live_injection(form.short_code, bytes, merge);
+    } else if (format_is(form.file_format, "pdf")) {
+        report.tier = "particulars";
+        for (const auto& [k, v] : merge)
+            if (!v.empty()) report.applied.push_back(k);
+        report.notes.push_back("PDF prep pack \xE2\x80\x94 matter particulars / schedule used where no AcroForm mapping.");
+    } else {
+        report.tier = "merge";
+        for (const auto& [token, m] : form.placeholder_map)
+            if (has_value(merge, m.field_key)) report.applied.push_back(token + kArrow + merge.at(m.field_key));
+    }
+    out.fill_report = std::move(report);
+    return out;
+}
+
+Result<std::string> path_for_format(const GeneratedOfficialForm& g, const std::string& format) {
+    const std::string f = text::lower_ascii(format);
+    if (f == "pdf") return files::path_text(g.pdf_path);
+    if (f == "word" || f == "docx") return files::path_text(g.docx_path);
+    return AppError::validation("Unknown export format '" + f + "'. Use word or pdf.");
+}
+
+OfExportResult export_result(const GeneratedOfficialForm& g, std::string path) {
+    OfExportResult out;
+    out.path = std::move(path);
+    out.docx_path = files::path_text(g.docx_path);
+    out.pdf_path = files::path_text(g.pdf_path);
+    out.fill_report = g.fill_report;
+    out.pdf_engine = g.pdf_engine;
+    return out;
+}
+
+Result<OfExportResult> produce_official_form(db::Connection& c, const fs::path& data_dir, const std::string& form_id,
+                                             const std::string& matter_id, const std::string& format) {
+    TB_TRY(auto form, load_official_form(c, form_id));
+    TB_TRY(auto ds, load_doc_settings(c));
+    TB_TRY(auto g, generate_official_form(c, data_dir, ds, form, matter_id));
+    TB_TRY(auto path, path_for_format(g, format));
+    return export_result(g, std::move(path));
+}
+
+}  // namespace tb::official_forms

@@ -1,0 +1,62 @@
+#pragma once
+// One official form filled with one matter's data: the merge fields, the
+// preview, the Word file and PDF written into the matter's folder of the document output tool,
+// and the same production by short code for other parts of the system.
+// Callers hold the database lock; nothing here files documents or writes rows
+// (apart from what the form cache records when it downloads a form).
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "db/sqlite.hpp"
+#include "base/error.hpp"
+#include "modules/official_forms/records/official_form.hpp"
+#include "records/settings/settings.hpp"
+#include "services/firm_templates.hpp"
+
+namespace tb::official_forms {
+
+// Every value the system has for the matter (the letters tool's merge
+// context). Errors: the settings' or the branding's read.
+Result<MergeFields> build_merge_field_map(db::Connection& c, const std::string& matter_id);
+
+// The settings a generation needs: the firm's, for the export folder and the letterhead.
+struct DocSettings {
+    settings::AppSettings settings;
+};
+Result<DocSettings> load_doc_settings(db::Connection& c);
+
+struct GeneratedOfficialForm {
+    std::filesystem::path docx_path;
+    std::filesystem::path pdf_path;
+    std::string docx_file_name;
+    std::string pdf_file_name;
+    FormFillReport fill_report;
+    std::optional<std::string> pdf_engine;  // none for PDF forms
+};
+
+// Writes "Letter_<name>_<yyyymmdd>.docx" and ".pdf" (replacing files of the
+// same names) into the matter's folder of the document output tool.
+Result<GeneratedOfficialForm> generate_official_form(db::Connection& c, const std::filesystem::path& data_dir,
+                                                     const DocSettings& ds, const OfficialForm& form,
+                                                     const std::string& matter_id);
+
+// The form's text with the matter's values, what stays open, and how the
+// form would be filled. Writes no file but the form cache's.
+Result<OfPreviewResult> build_form_preview(db::Connection& c, const std::filesystem::path& data_dir,
+                                           const std::string& form_id, const std::string& matter_id);
+
+// Generation by form id with the answer of an export, `path` chosen by
+// `format` ("pdf", or "word"/"docx", any letter case). Files nothing.
+// Errors: those of generation; Validation "Unknown export format '<f>'. Use
+// word or pdf." after both files were written.
+Result<OfExportResult> produce_official_form(db::Connection& c, const std::filesystem::path& data_dir,
+                                             const std::string& form_id, const std::string& matter_id,
+                                             const std::string& format);
+
+// Which written file a format selects: the PDF, the Word file, or the
+// Validation error above.
+Result<std::string> path_for_format(const GeneratedOfficialForm& g, const std::string& format);
+OfExportResult export_result(const GeneratedOfficialForm& g, std::string path);
+
+}  // namespace tb::official_forms

@@ -1,0 +1,60 @@
+#pragma once
+// The small decisions of the official forms, kept apart from any file or
+// table: the format of a downloaded form, its version label, when a form
+// reads as stale, the token values of a Word fill, the listings of a form's
+// fields, and which new matters get an engagement notice.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "modules/official_forms/records/official_form.hpp"
+#include "services/docgen/docx_fill.hpp"
+
+namespace tb::official_forms {
+
+// "pdf", "docx" or "doc" from the answer's content type (lower-cased), the
+// download address and the format the row had.
+std::string detect_form_format(std::string_view fetch_url, std::string_view content_type_lower,
+                               std::string_view stored_format);
+
+// "LR_17_3 — fetched <Last-Modified>", or with `today` ("%Y-%m-%d") when the
+// answer had no Last-Modified.
+std::string fetched_version_label(std::string_view short_code, const std::optional<std::string>& last_modified,
+                                  std::string_view today);
+
+// More than 365 days since a readable RFC 3339 `last_fetched`.
+bool is_stale(const std::optional<std::string>& last_fetched, std::chrono::system_clock::time_point now);
+
+// The token values of a Word form's fill: each mapped token takes its field's
+// value or else its fallback; then every merge field as "{{key}}" and "{key}",
+// which win over a mapping of the same token.
+docgen::TokenMap build_word_fill_values(const PlaceholderMap& map, const MergeFields& merge);
+
+// A field's label: its key with "_" as spaces.
+std::string field_label(std::string_view key);
+
+// The twelve keys listed first on the particulars page and block.
+const std::vector<std::string>& particulars_keys();
+
+// "label: value" of every field with a value: the particulars keys in their
+// order, then the others by label.
+std::vector<std::string> particulars_lines(const MergeFields& merge);
+// The same fields in key order (the schedule document).
+std::vector<std::string> schedule_lines(const MergeFields& merge);
+
+// The text of a form that is not read from its file (legacy Word, PDF):
+// "Official form: <name> (<version>)", then "label: value" per field with a
+// value, in key order.
+std::string form_listing_text(std::string_view display_name, std::string_view version_label,
+                              const MergeFields& merge);
+
+// Whether a new matter of this type (its stored name) gets an engagement notice.
+bool matter_type_gets_engagement_notice(std::string_view matter_type);
+
+// Whether a format text is this one, ASCII letters in either case.
+bool format_is(std::string_view format, std::string_view wanted);
+
+}  // namespace tb::official_forms

@@ -1,0 +1,161 @@
+#include "services/http_fetch.hpp"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "base/text_fold.hpp"
+
+namespace tb::http {
+
+namespace {
+
+void global_init() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Tabs and visible ASCII only; anything else reads as no value.
+std::optional<std::string> plain_header_value(const std::string& v) {
+    for (unsigned char c : v)
+        if (c != '\t' && (c < 0x20 || c > 0x7E)) return std::nullopt;
+    return v;
+}
+
+struct Transfer {
+    const GetRequest* req = nullptr;
+    long status = 0;
+    std::map<std::string, std::string> headers;  // lower-cased name -> value, of the last answer
+    std::string body;
+    bool refused = false;
+};
+
+std::string trim(std::string s) {
+    const char* ws = " \t\r\n";
+    auto a = s.find_first_not_of(ws);
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(ws) - a + 1);
+}
+
+size_t on_header(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::string line(data, size * n);
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new answer (after a redirect or a 100 Continue): start again.
+        t->headers.clear();
+        auto sp = line.find(' ');
+        t->status = sp == std::string::npos ? 0 : std::strtol(line.c_str() + sp + 1, nullptr, 10);
+        return size * n;
+    }
+    auto colon = line.find(':');
+    if (colon != std::string::npos)
+        t->headers[text::lower_ascii(trim(line.substr(0, colon)))] = trim(line.substr(colon + 1));
+    return size * n;
+}
+
+size_t on_body(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->req->refuse_content_type && t->status >= 200 && t->status < 300) {
+        auto it = t->headers.find("content-type");
+        if (it != t->headers.end() &&
+            text::lower_ascii(it->second).find(*t->req->refuse_content_type) != std::string::npos) {
+            t->refused = true;
+            return 0;  // stops the transfer
+        }
+    }
+    t->body.append(data, size * n);
+    return size * n;
+}
+
+}  // namespace
+
+Result<GetResponse> get(const GetRequest& request) {
+    global_init();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> h(curl_easy_init(), &curl_easy_cleanup);
+    if (!h) return AppError::other("could not start the HTTP client");
+    Transfer t;
+    t.req = &request;
+    char err[CURL_ERROR_SIZE] = {0};
+    struct curl_slist* list = nullptr;
+    for (const auto& [name, value] : request.headers) list = curl_slist_append(list, (name + ": " + value).c_str());
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(list, &curl_slist_free_all);
+
+    CURL* c = h.get();
+    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(c, CURLOPT_USERAGENT, request.user_agent.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(request.timeout.count()));
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, err);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+
+    CURLcode rc = curl_easy_perform(c);
+    if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.refused))
+        return AppError::other(err[0] ? std::string(err) : std::string(curl_easy_strerror(rc)));
+
+    GetResponse out;
+    long code = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+    out.status = code ? code : t.status;
+    auto header = [&](const char* name) -> std::optional<std::string> {
+        auto it = t.headers.find(name);
+        if (it == t.headers.end()) return std::nullopt;
+        return plain_header_value(it->second);
+    };
+    out.content_type = text::lower_ascii(header("content-type").value_or(""));
+    out.etag = header("etag");
+    out.last_modified = header("last-modified");
+    out.body = std::move(t.body);
+    out.refused = t.refused;
+    return out;
+}
+
+std::string status_text(long status) {
+    static const std::map<long, const char*> reasons = {
+        {200, "OK"},
+        {201, "Created"},
+        {202, "Accepted"},
+        {204, "No Content"},
+        {206, "Partial Content"},
+        {300, "Multiple Choices"},
+        {301, "Moved Permanently"},
+        {302, "Found"},
+        {303, "See Other"},
+        {304, "Not Modified"},
+        {307, "Temporary Redirect"},
+        {308, "Permanent Redirect"},
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {405, "Method Not Allowed"},
+        {406, "Not Acceptable"},
+        {408, "Request Timeout"},
+        {409, "Conflict"},
+        {410, "Gone"},
+        {412, "Precondition Failed"},
+        {415, "Unsupported Media Type"},
+        {429, "Too Many Requests"},
+        {500, "Internal Server Error"},
+        {501, "Not Implemented"},
+        {502, "Bad Gateway"},
+        {503, "Service Unavailable"},
+        {504, "Gateway Timeout"},
+    };
+    auto it = reasons.find(status);
+    return std::to_string(status) + (it == reasons.end() ? "" : std::string(" ") + it->second);
+}
+
+}  // namespace tb::http

@@ -1,0 +1,216 @@
+// The official form commands through the dispatcher on a real installation:
+// the catalogue, uploads and maps, previews and exports of Word and PDF
+// forms, and the engagement notice filed for a new conveyancing matter.
+#include <gtest/gtest.h>
+
+#include "official_forms/forms_fixture.hpp"
+#include "services/branding_files.hpp"
+#include "services/docgen/pdf_merge.hpp"
+#include "base/file_names.hpp"
+
+using namespace tbtest::forms;
+using tbtest::json;
+
+namespace {
+
+std::vector<std::string> codes(const json& forms) {
+    std::vector<std::string> out;
+    for (const auto& f : forms) out.push_back(f["short_code"]);
+    return out;
+}
+
+json export_input(const std::string& form, const std::string& format) {
+    return {{"input", {{"form_id", form}, {"matter_id", "m1"}, {"format", format}, {"profile_id", nullptr}}}};
+}
+
+class OfficialFormsCommands : public FormsFixture {};
+
+}  // namespace
+
+TEST_F(OfficialFormsCommands, CatalogueListsItsSixteenForms) {
+    auto all = ok("of_list_forms", {{"category", nullptr}});
+    EXPECT_EQ(codes(all), (std::vector<std::string>{"ENGAGEMENT", "LR_17_3", "LR_FORM_2", "LR_FORM_3", "SD1",
+                                                    "CIVIL_BILL", "AFFIDAVIT", "CA24", "PROBATE_FORM1",
+                                                    "OATH_EXECUTOR", "IT38", "RTB_HAP", "RTB_TERMINATION",
+                                                    "RTB_RENT_REVIEW", "RTB_NOTICE", "RTB_REGISTRATION"}));
+    int live = 0;
+    for (const auto& f : all) {
+        EXPECT_TRUE(f["file_path"].is_null());
+        EXPECT_EQ(f["is_stale"], false);
+        EXPECT_FALSE(f["placeholder_map"].empty());
+        live += f["fetch_tier"] == "fetch";
+    }
+    EXPECT_EQ(live, 3);
+    EXPECT_EQ(codes(ok("of_list_forms", {{"category", "tenancy"}})),
+              (std::vector<std::string>{"RTB_HAP", "RTB_TERMINATION", "RTB_RENT_REVIEW", "RTB_NOTICE",
+                                        "RTB_REGISTRATION"}));
+    EXPECT_TRUE(ok("of_list_forms", {{"category", "Tenancy"}}).empty());
+
+    auto ca24 = ok("of_get_form", {{"id", "of-ca24-001"}});
+    EXPECT_EQ(ca24["placeholder_map"]["{{deceased_name}}"]["field_key"], "matter_title");
+    EXPECT_EQ(ca24["detected_placeholders"][0]["confidence"], 90);
+
+    exec("UPDATE official_forms SET deleted_at = '2025-01-01T00:00:00+00:00', "
+         "last_fetched = '2000-01-01T00:00:00+00:00' WHERE id = 'of-rtbh-001'");
+    EXPECT_EQ(fail("of_get_form", {{"id", "of-rtbh-001"}}), "Not found: Form of-rtbh-001 not found");
+    EXPECT_EQ(ok("of_list_forms", {{"category", nullptr}}).size(), 15u);
+}
+
+TEST_F(OfficialFormsCommands, BundleFormsRenderAndUploadsAndMapsAreStored) {
+    auto civil = ok("of_fetch_form", {{"id", "of-cbc-001"}});
+    EXPECT_EQ(civil["file_path"], (data / "official_forms" / "CIVIL_BILL" / "civil_bill.docx").string());
+    EXPECT_FALSE(civil["last_fetched"].is_null());
+    EXPECT_NE(docx_text(read_bytes(civil["file_path"].get<std::string>())).find("Defendant: {{defendant_name}}"),
+              std::string::npos);
+
+    // An upload lands under its own last name component in the form's folder.
+    const std::string docx = docx_of({"Dear {{client_name}}, again {{client_name}}"});
+    auto up = ok("of_upload_form", {{"input",
+                                     {{"form_id", "of-lr3-001"},
+                                      {"file_name", "..\\..\\C:\\evil/../my LR3.docx"},
+                                      {"content_base64", tb::files::base64_encode(docx)}}}});
+    EXPECT_EQ(up["file_path"], (data / "official_forms" / "LR_FORM_3" / "my LR3.docx").string());
+    ASSERT_EQ(up["detected_placeholders"].size(), 1u);
+    EXPECT_EQ(up["detected_placeholders"][0]["raw_token"], "{{client_name}}");
+    EXPECT_FALSE(up["last_fetched"].is_null());
+    auto pdf_up = ok("of_upload_form", {{"input",
+                                         {{"form_id", "of-lr3-001"},
+                                          {"file_name", "lr3.pdf"},
+                                          {"content_base64", tb::files::base64_encode(plain_pdf(1))}}}});
+    EXPECT_TRUE(pdf_up["detected_placeholders"].empty());
+    EXPECT_EQ(pdf_up["file_format"], "docx");
+
+    std::string err = fail("of_upload_form", {{"input", {{"form_id", "of-lr3-001"}, {"file_name", "x.docx"},
+                                                         {"content_base64", "abc"}}}});
+    EXPECT_EQ(err.rfind("Validation error: Invalid base64: ", 0), 0u) << err;
+    EXPECT_FALSE(fs::exists(data / "official_forms" / "LR_FORM_3" / "x.docx"));
+
+    auto mapped = ok("of_save_placeholder_map",
+                     {{"id", "of-sd1-001"}, {"map", {{"{{vendor_name}}", {{"field_key", "client_name"}}}}}});
+    EXPECT_EQ(mapped["placeholder_map"].size(), 1u);
+    EXPECT_EQ(mapped["placeholder_map"]["{{vendor_name}}"]["fallback"], "");
+    EXPECT_TRUE(ok("of_save_placeholder_map", {{"id", "of-sd1-001"}, {"map", json::object()}})["placeholder_map"].empty());
+    EXPECT_EQ(fail("of_save_placeholder_map", {{"id", "nope"}, {"map", json::object()}}),
+              "Not found: Form nope not found");
+}
+
+TEST_F(OfficialFormsCommands, PreviewResolvesTheFormsPlaceholdersFromTheMatter) {
+    auto p = ok("of_generate_preview", {{"input", {{"form_id", "of-eng-001"}, {"matter_id", "m1"}}}});
+    EXPECT_EQ(p["merged_fields"]["{{client_name}}"], kIrishName);
+    EXPECT_EQ(p["merged_fields"]["{{solicitor_name}}"], "Aoife N\xC3\xAD Bhriain");
+    EXPECT_NE(p["preview_text"].get<std::string>().find("Client: " + kIrishName), std::string::npos);
+    EXPECT_TRUE(p["unresolved_placeholders"].empty());
+    EXPECT_EQ(p["fill_report"]["tier"], "merge");
+
+    // The estate forms' deceased takes the matter title; a missing matter leaves them open.
+    auto none = ok("of_generate_preview", {{"input", {{"form_id", "of-ca24-001"}, {"matter_id", "nope"}}}});
+    EXPECT_FALSE(none["unresolved_placeholders"].empty());
+
+    // A PDF form (LR Form 17 before a download) previews as the field listing.
+    exec("UPDATE official_forms SET file_format = 'pdf' WHERE id = 'of-lr17-001'");
+    auto lr17 = ok("of_generate_preview", {{"input", {{"form_id", "of-lr17-001"}, {"matter_id", "m1"}}}});
+    EXPECT_EQ(lr17["preview_text"].get<std::string>().rfind("Official form: LR Form 17 \xE2\x80\x94 Transfer (", 0), 0u);
+    EXPECT_EQ(lr17["fill_report"]["tier"], "acroform");
+    EXPECT_EQ(fail("of_generate_preview", {{"input", {{"form_id", "gone"}, {"matter_id", "m1"}}}}),
+              "Not found: Form gone not found");
+}
+
+TEST_F(OfficialFormsCommands, ExportWritesWordAndPdfAndFilesThem) {
+    auto r = ok("of_export_document", export_input("of-sd1-001", "Word"));
+    const fs::path folder = letters_folder();
+    EXPECT_EQ(fs::path(r["path"].get<std::string>()).parent_path(), folder);
+    EXPECT_EQ(r["path"], r["docx_path"]);
+    EXPECT_EQ(r["pdf_engine"], "simple");
+    EXPECT_EQ(r["fill_report"]["tier"], "merge");
+    const std::string word = docx_text(read_bytes(r["docx_path"].get<std::string>()));
+    EXPECT_NE(word.find("Matter particulars (autofill)"), std::string::npos);
+    EXPECT_NE(word.find("Purchaser: " + kIrishName), std::string::npos) << word;
+    EXPECT_NE(word.find("Vendor: Pat Quill"), std::string::npos) << word;
+    auto pdf_text_out = pdf_text(read_bytes(r["pdf_path"].get<std::string>()));
+    ASSERT_TRUE(pdf_text_out.has_value());
+    EXPECT_NE(pdf_text_out->find(kIrishName), std::string::npos);
+    for (const auto& e : fs::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename().string().rfind("_tmp_", 0), std::string::npos) << e.path();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND source_tool = 'official-forms' "
+                    "AND source_export_id LIKE 'firm_template:SD1:%'"),
+              2);
+
+    // A second export the same day replaces the files and versions the documents.
+    ok("of_export_document", export_input("of-sd1-001", "pdf"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND is_current = 1 AND "
+                    "source_tool = 'official-forms'"),
+              2);
+    EXPECT_EQ(fail("of_export_document", export_input("of-sd1-001", "txt")),
+              "Validation error: Unknown export format 'txt'. Use word or pdf.");
+    EXPECT_EQ(fail("of_export_document", {{"input", {{"form_id", "of-sd1-001"}, {"matter_id", "nope"},
+                                                     {"format", "pdf"}}}}),
+              "Not found: Matter not found: nope");
+}
+
+// A PDF form other than LR Form 17: the particulars page in front of the
+// form's own pages, and the Word schedule beside it.
+TEST_F(OfficialFormsCommands, PdfFormGetsTheParticularsPageAndSchedule) {
+    ok("of_upload_form", {{"input", {{"form_id", "of-rtbn-001"}, {"file_name", "rtb.pdf"},
+                                     {"content_base64", tb::files::base64_encode(plain_pdf(3))}}}});
+    exec("UPDATE official_forms SET file_format = 'pdf' WHERE id = 'of-rtbn-001'");
+    auto r = ok("of_export_document", export_input("of-rtbn-001", "pdf"));
+    EXPECT_FALSE(r.contains("pdf_engine"));
+    EXPECT_EQ(r["fill_report"]["tier"], "particulars");
+    const std::string pdf = read_bytes(r["pdf_path"].get<std::string>());
+    EXPECT_EQ(tb::docgen::pdf_page_count(pdf).value(), 4);
+    auto text = pdf_text(pdf);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_LT(text->find("Matter particulars (autofill)"), text->find("Page 1"));
+    EXPECT_NE(text->find("client name: " + kIrishName), std::string::npos);
+    EXPECT_EQ(docx_text(read_bytes(r["docx_path"].get<std::string>())).rfind("Autofill schedule \xE2\x80\x94 ", 0), 0u);
+}
+
+TEST_F(OfficialFormsCommands, Lr17WithFieldsIsFilledByField) {
+    ok("of_upload_form", {{"input", {{"form_id", "of-lr17-001"}, {"file_name", "lr17.pdf"},
+                                     {"content_base64", tb::files::base64_encode(acroform_pdf(
+                                                            {"Text_FirstApplicant_Name", "Text_LogdgeBySolicitor"}))}}}});
+    auto r = ok("of_export_document", export_input("of-lr17-001", "pdf"));
+    EXPECT_EQ(r["fill_report"]["tier"], "acroform");
+    auto values = field_values(read_bytes(r["pdf_path"].get<std::string>()));
+    EXPECT_EQ(values["Text_FirstApplicant_Name"], "Se\xC3\xA1n");
+    EXPECT_EQ(values["Text_LogdgeBySolicitor"], "Aoife N\xC3\xAD Bhriain");
+    EXPECT_EQ(tb::docgen::pdf_page_count(read_bytes(r["pdf_path"].get<std::string>())).value(), 2);
+}
+
+TEST_F(OfficialFormsCommands, NewConveyancingMatterGetsItsEngagementNotice) {
+    state_->set_session(tb::Session{"profile-master", true});
+    auto m = ok("create_matter", {{"input",
+                                   {{"title", "Sale of 9 Strand Rd"},
+                                    {"client_name", kIrishName},
+                                    {"profile_id", "profile-master"},
+                                    {"matter_type", "residential_purchase"}}}});
+    const std::string id = m["id"];
+    auto files = ok("list_matter_files", {{"matterId", id}});
+    std::vector<std::string> names;
+    for (const auto& f : files) names.push_back(f["file_name"]);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Engagement_notice.docx", "Engagement_notice.pdf"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id +
+                    "' AND category = 'correspondence' AND source_export_id = 'firm_template:ENGAGEMENT:pdf'"),
+              1);
+    std::string pdf_path = text("SELECT file_path FROM matter_files WHERE matter_id = '" + id +
+                                "' AND file_name = 'Engagement_notice.pdf'");
+    auto notice = pdf_text(read_bytes(pdf_path));
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_NE(notice->find("Client: " + kIrishName), std::string::npos) << *notice;
+
+    // A will matter gets none.
+    auto will = ok("create_matter", {{"input",
+                                      {{"title", "Will of A. Byrne"},
+                                       {"profile_id", "profile-master"},
+                                       {"matter_type", "will_estate_planning"}}}});
+    EXPECT_TRUE(ok("list_matter_files", {{"matterId", will["id"]}}).empty());
+
+    // Without the ENGAGEMENT form the matter is still created, without a notice.
+    exec("UPDATE official_forms SET deleted_at = '2025-01-01T00:00:00+00:00' WHERE short_code = 'ENGAGEMENT'");
+    auto bare = ok("create_matter", {{"input",
+                                      {{"title", "Sale of 10 Strand Rd"},
+                                       {"profile_id", "profile-master"},
+                                       {"matter_type", "residential_sale"}}}});
+    EXPECT_TRUE(ok("list_matter_files", {{"matterId", bare["id"]}}).empty());
+}

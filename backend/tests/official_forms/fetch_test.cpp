@@ -1,0 +1,230 @@
+// Downloads against a stand-in publisher on 127.0.0.1 (the real sites are
+// never asked): the first fetch caches the form, a second asks with the
+// stored validators and is answered 304 without a new download, a failed
+// forced download says so, and the other answers the publisher can give.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <mutex>
+#include <thread>
+
+#include "modules/official_forms/fetch/form_cache.hpp"
+#include "official_forms/forms_fixture.hpp"
+
+using namespace tbtest::forms;
+using tbtest::json;
+
+namespace {
+
+// What the stand-in publisher was asked.
+struct Asked {
+    std::string path;
+    std::string if_none_match;
+    std::string if_modified_since;
+    std::string user_agent;
+};
+
+class StandInPublisher {
+public:
+    std::string body;
+    std::string content_type = "application/pdf";
+    std::string etag = "\"lr17-v1\"";
+    std::string last_modified = "Tue, 07 Jan 2025 10:00:00 GMT";
+    int status = 200;
+
+    StandInPublisher() {
+        srv_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lk(m_);
+            asked_.push_back({req.path, req.get_header_value("If-None-Match"),
+                              req.get_header_value("If-Modified-Since"), req.get_header_value("User-Agent")});
+            if (status != 200) {
+                res.status = status;
+                return;
+            }
+            if (!etag.empty() && req.get_header_value("If-None-Match") == etag) {
+                res.status = 304;
+                return;
+            }
+            ++downloads_;
+            if (!etag.empty()) res.set_header("ETag", etag);
+            if (!last_modified.empty()) res.set_header("Last-Modified", last_modified);
+            res.set_content(body, content_type.c_str());
+        });
+        port_ = srv_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { srv_.listen_after_bind(); });
+    }
+    ~StandInPublisher() { stop(); }
+    void stop() {
+        srv_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::vector<Asked> asked() {
+        std::lock_guard lk(m_);
+        return asked_;
+    }
+    int downloads() {
+        std::lock_guard lk(m_);
+        return downloads_;
+    }
+
+private:
+    httplib::Server srv_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex m_;
+    std::vector<Asked> asked_;
+    int downloads_ = 0;
+};
+
+class OfficialFormsFetch : public FormsFixture {
+protected:
+    StandInPublisher publisher;
+    std::optional<ScopedEnv> base;
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(FormsFixture::SetUp());
+        publisher.body = acroform_pdf({"Text_FirstApplicant_Name"});
+        base.emplace(tb::official_forms::kFetchBaseEnv, publisher.base());
+    }
+    std::string row(const std::string& column) {
+        return text("SELECT COALESCE(" + column + ", '<null>') FROM official_forms WHERE id = 'of-lr17-001'");
+    }
+};
+
+}  // namespace
+
+TEST(OfficialFormsFetchUrl, OverrideReplacesOnlyTheOrigin) {
+    ScopedEnv none(tb::official_forms::kFetchBaseEnv, std::nullopt);
+    const std::string real = "https://www.tailte.ie/en/registration/land-registry-forms/lr-form-17.pdf";
+    EXPECT_EQ(tb::official_forms::effective_fetch_url(real), real);
+    ScopedEnv set(tb::official_forms::kFetchBaseEnv, std::string("http://127.0.0.1:9/"));
+    EXPECT_EQ(tb::official_forms::effective_fetch_url(real),
+              "http://127.0.0.1:9/en/registration/land-registry-forms/lr-form-17.pdf");
+}
+
+TEST_F(OfficialFormsFetch, FirstFetchCachesAndTheSecondIsAnswered304WithoutADownload) {
+    auto first = ok("of_fetch_form", {{"id", "of-lr17-001"}});
+    const fs::path cached = data / "official_forms" / "LR_17_3" / "official.pdf";
+    EXPECT_EQ(first["file_path"], cached.string());
+    EXPECT_EQ(first["file_format"], "pdf");
+    EXPECT_EQ(first["version_label"], "LR_17_3 \xE2\x80\x94 fetched Tue, 07 Jan 2025 10:00:00 GMT");
+    EXPECT_EQ(read_bytes(cached), publisher.body);
+    EXPECT_EQ(row("cache_etag"), "\"lr17-v1\"");
+    EXPECT_EQ(row("cache_last_modified"), "Tue, 07 Jan 2025 10:00:00 GMT");
+    ASSERT_EQ(publisher.asked().size(), 1u);
+    EXPECT_EQ(publisher.asked()[0].path, "/en/registration/land-registry-forms/lr-form-17.pdf");
+    EXPECT_EQ(publisher.asked()[0].user_agent, "Tollbrae/0.1 (official-forms-fetch)");
+    // Nothing cached yet: nothing to ask about.
+    EXPECT_EQ(publisher.asked()[0].if_none_match, "");
+    EXPECT_EQ(publisher.asked()[0].if_modified_since, "");
+
+    // Generation uses the cache without asking.
+    ok("of_generate_preview", {{"input", {{"form_id", "of-lr17-001"}, {"matter_id", "m1"}}}});
+    EXPECT_EQ(publisher.asked().size(), 1u);
+
+    // The user asks again: the validators go out and 304 serves the cache.
+    exec("UPDATE official_forms SET last_fetched = '2020-01-01T00:00:00+00:00' WHERE id = 'of-lr17-001'");
+    auto second = ok("of_fetch_form", {{"id", "of-lr17-001"}});
+    ASSERT_EQ(publisher.asked().size(), 2u);
+    EXPECT_EQ(publisher.asked()[1].if_none_match, "\"lr17-v1\"");
+    EXPECT_EQ(publisher.asked()[1].if_modified_since, "Tue, 07 Jan 2025 10:00:00 GMT");
+    EXPECT_EQ(publisher.downloads(), 1);
+    EXPECT_EQ(second["file_path"], cached.string());
+    EXPECT_EQ(read_bytes(cached), publisher.body);
+    // The check is recorded: the form no longer reads as stale.
+    EXPECT_NE(second["last_fetched"], "2020-01-01T00:00:00+00:00");
+    EXPECT_EQ(second["is_stale"], false);
+
+    // A new edition at the publisher arrives in full.
+    publisher.etag = "\"lr17-v2\"";
+    publisher.body = acroform_pdf({"Text_FirstApplicant_Name", "Text_7_Date"});
+    ok("of_fetch_form", {{"id", "of-lr17-001"}});
+    EXPECT_EQ(publisher.downloads(), 2);
+    EXPECT_EQ(read_bytes(cached), publisher.body);
+    EXPECT_EQ(row("cache_etag"), "\"lr17-v2\"");
+}
+
+TEST_F(OfficialFormsFetch, FailedForcedDownloadSaysSoAndKeepsTheOlderCopy) {
+    ok("of_fetch_form", {{"id", "of-lr17-001"}});
+    const std::string fetched_at = row("last_fetched");
+    const std::string cached_bytes = read_bytes(data / "official_forms" / "LR_17_3" / "official.pdf");
+
+    publisher.status = 500;
+    std::string err = fail("of_fetch_form", {{"id", "of-lr17-001"}});
+    EXPECT_EQ(err.rfind("Form fetch HTTP 500 Internal Server Error from "
+                        "https://www.tailte.ie/en/registration/land-registry-forms/lr-form-17.pdf",
+                        0),
+              0u)
+        << err;
+    EXPECT_NE(err.find("the older cached copy (last fetched " + fetched_at + ") was kept; it was not refreshed."),
+              std::string::npos)
+        << err;
+
+    publisher.stop();  // the publisher cannot be reached at all
+    err = fail("of_fetch_form", {{"id", "of-lr17-001"}});
+    EXPECT_EQ(err.rfind("Form fetch failed: ", 0), 0u) << err;
+    EXPECT_NE(err.find("older cached copy"), std::string::npos) << err;
+    err = fail("of_refresh_form", {{"id", "of-lr17-001"}});
+    EXPECT_NE(err.find("older cached copy"), std::string::npos) << err;
+
+    // The row and the file are as they were, and generation still works from them.
+    EXPECT_EQ(row("last_fetched"), fetched_at);
+    EXPECT_EQ(read_bytes(data / "official_forms" / "LR_17_3" / "official.pdf"), cached_bytes);
+    EXPECT_NE(row("file_path"), "<null>");
+    ok("of_generate_preview", {{"input", {{"form_id", "of-lr17-001"}, {"matter_id", "m1"}}}});
+}
+
+TEST_F(OfficialFormsFetch, PublisherAnswersThatAreNoForm) {
+    publisher.status = 404;
+    EXPECT_EQ(fail("of_fetch_form", {{"id", "of-lr17-001"}}),
+              "Form fetch HTTP 404 Not Found from "
+              "https://www.tailte.ie/en/registration/land-registry-forms/lr-form-17.pdf");
+
+    publisher.status = 200;
+    publisher.content_type = "Text/HTML; charset=utf-8";
+    EXPECT_EQ(fail("of_fetch_form", {{"id", "of-lr17-001"}}),
+              "Form fetch returned HTML, not a document \xE2\x80\x94 check fetch_url for LR_17_3");
+    EXPECT_FALSE(fs::exists(data / "official_forms" / "LR_17_3" / "official.pdf"));
+
+    // A validator stored without a cached file is not sent, so no 304 can
+    // leave the form without a file.
+    publisher.content_type = "application/pdf";
+    exec("UPDATE official_forms SET cache_etag = '\"lr17-v1\"' WHERE id = 'of-lr17-001'");
+    ok("of_fetch_form", {{"id", "of-lr17-001"}});
+    EXPECT_EQ(publisher.asked().back().if_none_match, "");
+
+    // An answer without validators clears the stored ones; the label takes today's date.
+    publisher.etag.clear();
+    publisher.last_modified.clear();
+    ok("of_fetch_form", {{"id", "of-lr17-001"}});
+    EXPECT_EQ(row("cache_etag"), "<null>");
+    EXPECT_EQ(row("version_label").rfind("LR_17_3 \xE2\x80\x94 fetched 20", 0), 0u);
+
+    exec("UPDATE official_forms SET fetch_url = NULL WHERE id = 'of-lr3-001'");
+    EXPECT_EQ(fail("of_fetch_form", {{"id", "of-lr3-001"}}),
+              "Form LR_FORM_3 is live-fetch but has no fetch_url configured");
+}
+
+TEST_F(OfficialFormsFetch, RefreshReportsPlaceholdersGainedAndLost) {
+    publisher.content_type = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+    publisher.body = docx_of({"Solicitor {{solicitor_name}} for {{client_name}}"});
+    exec("UPDATE official_forms SET detected_placeholders_json = '[]' WHERE id = 'of-lr3-001'");
+    auto r = ok("of_refresh_form", {{"id", "of-lr3-001"}});
+    auto keys = r["new_placeholders"].get<std::vector<std::string>>();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"client_name", "solicitor_name"}));
+    EXPECT_TRUE(r["removed_placeholders"].empty());
+    EXPECT_EQ(r["form"]["detected_placeholders"].size(), 2u);
+
+    publisher.etag = "\"lr3-v2\"";
+    publisher.body = docx_of({"Solicitor {{solicitor_name}}"});
+    r = ok("of_refresh_form", {{"id", "of-lr3-001"}});
+    EXPECT_TRUE(r["new_placeholders"].empty());
+    EXPECT_EQ(r["removed_placeholders"], json::array({"client_name"}));
+
+    EXPECT_EQ(fail("of_refresh_form", {{"id", "of-sd1-001"}}),
+              "Validation error: Only live-fetch forms (Tailte LR 17, LR 2, LR 3) can be checked for updates from "
+              "the authority.");
+}

@@ -1,0 +1,178 @@
+// The PDF side of the forms against PDFs made here with qpdf: the LR Form 17
+// AcroForm filled and read back, Irish names printed through their field
+// appearances, check boxes, page stamping of a flattened form, the
+// particulars page and its join with a form.
+#include <gtest/gtest.h>
+
+#include "modules/official_forms/docgen/acroform_fill.hpp"
+#include "modules/official_forms/docgen/page_stamp.hpp"
+#include "modules/official_forms/docgen/particulars.hpp"
+#include "official_forms/forms_fixture.hpp"
+#include "services/docgen/pdf_merge.hpp"
+#include "services/docgen/zip_io.hpp"
+
+using namespace tb::official_forms;
+using namespace tbtest::forms;
+
+namespace {
+
+const std::vector<std::string> kLr17Fields = {"Text_FirstApplicant_Name", "Text_FirstApplicant_Surname",
+                                              "Text_FirstApplicant_Address", "Text Field_2_Folio_1",
+                                              "Text Field_2_Folio_2", "Text_7_NameOfFirm", "Text_LodgedByReference"};
+
+MergeFields matter_fields() {
+    return {{"client_name", kIrishName},
+            {"property_address", "4 Quay St, Co. Wicklow"},
+            {"folio_number", "DN12345F"},
+            {"firm_name", "Kesterby & Partners"},
+            {"matter_reference", "KP-2025-0007"},
+            {"matter_type", "ResidentialPurchase"},
+            {"purchase_price", "EUR 350000.00"}};
+}
+
+// The content of every stream of the PDF, uncompressed, joined.
+std::string all_stream_data(const std::string& pdf) {
+    QPDF q;
+    q.setSuppressWarnings(true);
+    q.processMemoryFile("x.pdf", pdf.data(), pdf.size());
+    std::string out;
+    for (auto& o : q.getAllObjects())
+        if (o.isStream()) {
+            auto b = o.getStreamData(qpdf_dl_generalized);
+            out.append(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+            out += "\n";
+        }
+    return out;
+}
+
+}  // namespace
+
+TEST(OfficialFormsAcroForm, FillsFieldsThatReadBackWithQpdf) {
+    const std::string form = acroform_pdf(kLr17Fields, true);
+    ASSERT_TRUE(pdf_has_acroform_fields(form));
+    auto r = fill_acroform(form, matter_fields());
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    auto values = field_values(r.value().first);
+    EXPECT_EQ(values["Text_FirstApplicant_Name"], "Se\xC3\xA1n");
+    EXPECT_EQ(values["Text_FirstApplicant_Surname"], "Briain");
+    EXPECT_EQ(values["Text_FirstApplicant_Address"], "4 Quay St, Co. Wicklow");
+    EXPECT_EQ(values["Text Field_2_Folio_1"], "D");
+    EXPECT_EQ(values["Text Field_2_Folio_2"], "N");
+    EXPECT_EQ(values["Text_7_NameOfFirm"], "Kesterby & Partners");
+    EXPECT_EQ(values["Check Box_1_Dealing_Trasnfer"], "/Yes");
+
+    const auto& rep = r.value().second;
+    EXPECT_EQ(rep.tier, "acroform");
+    EXPECT_EQ(std::count(rep.applied.begin(), rep.applied.end(), "Text_FirstApplicant_Name"), 1);
+    // Fields the form lacks are reported, never claimed.
+    EXPECT_NE(std::find(rep.skipped_needle_not_found.begin(), rep.skipped_needle_not_found.end(),
+                        "widget not found: Text_Sale_Consideration1"),
+              rep.skipped_needle_not_found.end());
+    // Missing matter data comes from the dry run, once.
+    EXPECT_EQ(std::count(rep.skipped_missing_data.begin(), rep.skipped_missing_data.end(),
+                         "solicitor_name (no value for Text_LogdgeBySolicitor)"),
+              1);
+
+    QPDF q;
+    q.processMemoryFile("filled.pdf", r.value().first.data(), r.value().first.size());
+    EXPECT_TRUE(q.getRoot().getKey("/AcroForm").getKey("/NeedAppearances").getBoolValue());
+}
+
+// Irish names print: the value is a proper PDF text string and the field's
+// appearance is drawn with a WinAnsi font, so "Seán Ó Briain" reads back from
+// the rendered page, not "SeÃ¡n Ã\u0093 Briain".
+TEST(OfficialFormsAcroForm, IrishNamesPrintInFieldAppearances) {
+    auto r = apply_acroform_values(acroform_pdf({"Text_FirstApplicant_Name"}), {{"Text_FirstApplicant_Name", kIrishName}});
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const std::string& pdf = r.value().first;
+    EXPECT_EQ(field_values(pdf)["Text_FirstApplicant_Name"], kIrishName);
+    // The appearance stream carries the WinAnsi bytes of "á" and "Ó".
+    EXPECT_NE(all_stream_data(pdf).find("Se\xE1n \xD3 Briain"), std::string::npos);
+    QPDF q;
+    q.processMemoryFile("filled.pdf", pdf.data(), pdf.size());
+    auto font = q.getRoot().getKey("/AcroForm").getKey("/DR").getKey("/Font").getKey("/TbHelv");
+    EXPECT_EQ(font.getKey("/Encoding").getName(), "/WinAnsiEncoding");
+    auto text = pdf_text(pdf);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_NE(text->find(kIrishName), std::string::npos) << *text;
+}
+
+TEST(OfficialFormsAcroForm, CheckBoxesTakeTheirOwnOnStateAndNothingMatchedIsRefused) {
+    auto on = apply_acroform_values(acroform_pdf({}, true, "/On"), {{"Check Box_1_Dealing_Trasnfer", "yes"}});
+    ASSERT_TRUE(on.ok()) << on.error().message();
+    EXPECT_EQ(field_values(on.value().first)["Check Box_1_Dealing_Trasnfer"], "/On");
+    auto off = apply_acroform_values(acroform_pdf({}, true), {{"Check Box_1_Dealing_Trasnfer", "maybe"}});
+    ASSERT_TRUE(off.ok());
+    EXPECT_EQ(field_values(off.value().first)["Check Box_1_Dealing_Trasnfer"], "/Off");
+
+    auto none = fill_acroform(acroform_pdf({"Some_Other_Field"}), matter_fields());
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.error().message(),
+              "Validation error: No AcroForm fields were filled \xE2\x80\x94 check the PDF has widgets and matter data "
+              "is present.");
+    EXPECT_FALSE(fill_acroform(acroform_pdf(kLr17Fields), {}).ok());
+    EXPECT_FALSE(pdf_has_acroform_fields("not a pdf"));
+    EXPECT_FALSE(fill_acroform("not a pdf", matter_fields()).ok());
+}
+
+TEST(OfficialFormsStamp, FlattenedLr17GetsItsDataStampedInWinAnsi) {
+    const std::string form = plain_pdf(2);
+    ASSERT_FALSE(pdf_has_acroform_fields(form));
+    auto r = fill_official_pdf("LR_17_3", form, matter_fields());
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const std::string streams = all_stream_data(r.value());
+    EXPECT_NE(streams.find("q 1 0 0 1 0 0 cm BT /TbStamp 9 Tf 1 0 0 1 72 74 Tm (DN12345F) Tj ET Q\n"), std::string::npos);
+    EXPECT_NE(streams.find("/TbStamp 8.5 Tf 1 0 0 1 98 736 Tm (Se\xE1n \xD3 Briain) Tj"), std::string::npos);
+    // The page's own F1 is left alone; the stamps use a WinAnsi Helvetica of their own.
+    QPDF q;
+    q.processMemoryFile("s.pdf", r.value().data(), r.value().size());
+    auto page = QPDFPageDocumentHelper(q).getAllPages()[1].getObjectHandle();
+    auto fonts = page.getKey("/Resources").getKey("/Font");
+    EXPECT_EQ(fonts.getKey("/F1").getKey("/BaseFont").getName(), "/Helvetica");
+    EXPECT_FALSE(fonts.getKey("/F1").hasKey("/Encoding"));
+    EXPECT_EQ(fonts.getKey("/TbStamp").getKey("/Encoding").getName(), "/WinAnsiEncoding");
+    EXPECT_TRUE(page.getKey("/Contents").isArray());
+    auto text = pdf_text(r.value());
+    ASSERT_TRUE(text.has_value());
+    EXPECT_NE(text->find(kIrishName), std::string::npos) << *text;
+
+    // A one-page form takes only the folio; brackets and backslashes are escaped.
+    auto one = stamp_matter_data_on_pages(plain_pdf(1), lr17_page_placements(), {{"folio_number", "A (B) \\C"}});
+    ASSERT_TRUE(one.ok());
+    EXPECT_NE(all_stream_data(one.value()).find("(A \\(B\\) \\\\C) Tj"), std::string::npos);
+    // Any other form comes back untouched.
+    EXPECT_EQ(fill_official_pdf("LR_17_3 ", form, matter_fields()).value(), form);
+}
+
+TEST(OfficialFormsParticulars, PageListsFieldsInOrderAndLeadsTheMergedForm) {
+    MergeFields m = matter_fields();
+    m["lender"] = "";
+    for (int i = 0; i < 50; ++i) m["zz_extra_" + std::to_string(100 + i)] = "x";
+    auto page = write_schedule_pdf("LR Form 2 (draft) \\ test", m);
+    ASSERT_TRUE(page.ok()) << page.error().message();
+    auto text = pdf_text(page.value());
+    ASSERT_TRUE(text.has_value());
+    EXPECT_NE(text->find("Matter particulars (autofill)"), std::string::npos);
+    EXPECT_NE(text->find("LR Form 2 (draft) \\ test"), std::string::npos);
+    EXPECT_NE(text->find("client name: " + kIrishName), std::string::npos);
+    EXPECT_LT(text->find("matter reference: KP-2025-0007"), text->find("client name:"));
+    EXPECT_EQ(text->find("lender:"), std::string::npos);
+    EXPECT_EQ(text->find("zz extra 149"), std::string::npos);  // past the 43rd line
+    EXPECT_EQ(tb::docgen::pdf_page_count(page.value()).value(), 1);
+
+    auto merged = merge_two_pdfs(page.value(), plain_pdf(3));
+    ASSERT_TRUE(merged.ok());
+    EXPECT_EQ(tb::docgen::pdf_page_count(merged.value()).value(), 4);
+    auto bad = merge_two_pdfs(page.value(), "not a pdf");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().detail().rfind("Merge load failed: ", 0), 0u);
+
+    auto docx = build_schedule_docx("LR Form 17 \xE2\x80\x94 Transfer", m);
+    ASSERT_TRUE(docx.ok());
+    const std::string t = docx_text(docx.value());
+    EXPECT_EQ(t.rfind("Autofill schedule \xE2\x80\x94 LR Form 17 \xE2\x80\x94 Transfer", 0), 0u);
+    EXPECT_NE(t.find("zz extra 149: x"), std::string::npos);  // the schedule lists them all
+    EXPECT_EQ(docx_text(build_schedule_docx("X", {}).value()),
+              "Autofill schedule \xE2\x80\x94 X\nUse this schedule alongside the official form. Matter fields from "
+              "your case file:");
+}

@@ -1,0 +1,160 @@
+#!/usr/bin/env node
+// Browser test of the matter hub's forms tab. A stand-in publisher on
+// 127.0.0.1 serves the land registry's transfer form (an AcroForm PDF made
+// here) with an entity tag and a modification date, and answers 304 when
+// asked with them; the program is pointed at it through
+// TOLLBRAE_OFFICIAL_FORMS_BASE_URL, so the real sites are never asked. A
+// solicitor opens a new matter's forms tab, fetches LR Form 17 (one
+// download), checks it for an update (a conditional request answered 304, no
+// second download), previews the fill and exports the PDF; then loads a prep
+// pack form (SD1) and exports it as Word. The exports are filed with the
+// matter. Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/official-forms.mjs
+import { createServer } from 'node:http'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('official-forms', { totalLimitMs: 240_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
+const CLIENT = 'Seán Ó Briain'
+
+// A one-page PDF with two AcroForm text fields named as on LR Form 17.
+function acroformPdf() {
+  const objects = [
+    '<< /Type /Catalog /Pages 2 0 R /AcroForm 6 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R /Annots [7 0 R 8 0 R] >>',
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+    null, // content stream
+    '<< /Fields [7 0 R 8 0 R] /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv 4 0 R >> >> >>',
+    '<< /Type /Annot /Subtype /Widget /FT /Tx /F 4 /T (Text_FirstApplicant_Name) /Rect [72 700 300 720] /P 3 0 R /DA (/Helv 0 Tf 0 g) >>',
+    '<< /Type /Annot /Subtype /Widget /FT /Tx /F 4 /T (Text_LodgedByReference) /Rect [72 660 300 680] /P 3 0 R /DA (/Helv 0 Tf 0 g) >>',
+  ]
+  const content = 'BT /F1 14 Tf 72 780 Td (LR Form 17 - Transfer) Tj ET\n'
+  objects[4] = `<< /Length ${content.length} >>\nstream\n${content}endstream`
+  let out = '%PDF-1.5\n'
+  const offsets = []
+  objects.forEach((body, i) => {
+    offsets.push(out.length)
+    out += `${i + 1} 0 obj\n${body}\nendobj\n`
+  })
+  const xref = out.length
+  out += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`
+  for (const o of offsets) out += `${String(o).padStart(10, '0')} 00000 n \n`
+  out += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`
+  return Buffer.from(out, 'latin1')
+}
+
+// The stand-in publisher: every path answers the form; validators give 304.
+function startPublisher() {
+  const pdf = acroformPdf()
+  const state = { asked: [], downloads: 0, etag: '"lr17-e2e"', lastModified: 'Tue, 07 Jan 2025 10:00:00 GMT' }
+  const server = createServer((req, res) => {
+    state.asked.push({ path: req.url, ifNoneMatch: req.headers['if-none-match'] ?? '', ifModifiedSince: req.headers['if-modified-since'] ?? '', userAgent: req.headers['user-agent'] ?? '' })
+    if (req.headers['if-none-match'] === state.etag) {
+      res.writeHead(304, { ETag: state.etag })
+      res.end()
+      return
+    }
+    state.downloads += 1
+    res.writeHead(200, { 'Content-Type': 'application/pdf', 'Content-Length': pdf.length, ETag: state.etag, 'Last-Modified': state.lastModified })
+    res.end(pdf)
+  })
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, state, base: `http://127.0.0.1:${server.address().port}` })))
+}
+
+await h.main(async () => {
+  const publisher = await startPublisher()
+  try {
+    h.dataDir = h.freshDir('tollbrae-e2e-data-')
+    // The office suite is left out: PDF forms need none, and Word exports then use the plain PDF.
+    h.address = await h.startServer(h.dataDir, {
+      env: { TOLLBRAE_DIALOG_SCRIPT: h.dialogScript, TOLLBRAE_OFFICIAL_FORMS_BASE_URL: publisher.base, TOLLBRAE_SOFFICE: '/nonexistent/soffice' },
+    })
+    const page = await h.openBrowser()
+    await page.goto(h.address, { waitUntil: 'domcontentloaded' })
+    await h.skipFirstRun()
+    await h.signInSolicitor('Velmor')
+
+    const created = await h.invoke('create_matter', { input: { title: 'Purchase of 4 Quay St', client_name: CLIENT, profile_id: 'profile-velmor', matter_type: 'residential_purchase', tool_ids: [] } })
+    if (!created.ok) throw new Error(`create_matter: ${created.error}`)
+    const id = created.value.id
+    const fileNames = async () => ((await h.invoke('list_matter_files', { matterId: id })).value ?? []).map((f) => f.file_name)
+
+    await h.step('a new conveyancing matter has its engagement notice filed', async () => {
+      const names = await fileNames()
+      if (!names.includes('Engagement_notice.pdf') || !names.includes('Engagement_notice.docx')) throw new Error(`files: ${names.join(', ')}`)
+    })
+
+    const panel = page.getByTestId('official-forms-panel')
+    await h.step('the forms tab lists the catalogue with its tier summary', async () => {
+      await h.goto(`/matters/${id}?tab=forms`)
+      await page.getByText('Irish practice forms — load, autofill from this case file, export Word or PDF.').waitFor()
+      await panel.getByTestId('tier-summary').filter({ hasText: 'download live from Tailte Éireann' }).waitFor()
+      const summary = await panel.getByTestId('tier-summary').innerText()
+      if (!/3 forms download live/.test(summary) || !/13 cannot be fetched/.test(summary)) throw new Error(summary)
+      const items = await panel.getByTestId('official-form-item').count()
+      if (items !== 16) throw new Error(`${items} forms listed`)
+    })
+
+    const card = page.getByTestId('official-form-card')
+    await h.step('choosing LR Form 17 shows it is not cached yet', async () => {
+      await panel.getByTestId('official-form-item').filter({ hasText: 'LR Form 17 — Transfer' }).first().click()
+      await card.getByText('Not cached yet — click', { exact: false }).waitFor()
+    })
+
+    await h.step('Fetch & autofill downloads the form from the publisher once and previews the field fill', async () => {
+      await card.getByRole('button', { name: 'Fetch & autofill' }).click()
+      await h.toast('Loaded LR Form 17 — Transfer').waitFor()
+      const asked = publisher.state.asked
+      if (asked.length !== 1 || publisher.state.downloads !== 1) throw new Error(`asked ${JSON.stringify(asked)}`)
+      if (asked[0].ifNoneMatch || asked[0].userAgent !== 'Tollbrae/0.1 (official-forms-fetch)') throw new Error(JSON.stringify(asked[0]))
+      if (asked[0].path !== '/en/registration/land-registry-forms/lr-form-17.pdf') throw new Error(asked[0].path)
+      await card.getByTestId('fill-report').getByText('acroform').waitFor()
+      await card.getByText('Text_FirstApplicant_Name ← purchaser_name/client_name').waitFor()
+      await card.getByText('LR_17_3 — fetched Tue, 07 Jan 2025 10:00:00 GMT').first().waitFor()
+    })
+
+    await h.step('Check for update asks with the stored validators and the 304 keeps the cached copy', async () => {
+      await card.getByRole('button', { name: 'Check for update' }).click()
+      await h.toast('Form refreshed — no new placeholders').waitFor()
+      const last = publisher.state.asked.at(-1)
+      if (publisher.state.asked.length !== 2) throw new Error(`${publisher.state.asked.length} requests`)
+      if (last.ifNoneMatch !== '"lr17-e2e"' || last.ifModifiedSince !== 'Tue, 07 Jan 2025 10:00:00 GMT') throw new Error(JSON.stringify(last))
+      if (publisher.state.downloads !== 1) throw new Error(`${publisher.state.downloads} downloads`)
+    })
+
+    await h.step('Export PDF fills the form for the matter and files it', async () => {
+      await card.getByRole('button', { name: 'Export PDF' }).click()
+      await h.toast('PDF exported').waitFor()
+      await waitFor(async () => (await fileNames()).some((n) => /^Letter_LR_Form_17___Transfer_\d{8}\.pdf$/.test(n)), 'the filed PDF')
+      const exported = await h.invoke('of_export_document', { input: { form_id: 'of-lr17-001', matter_id: id, format: 'pdf', profile_id: null } })
+      if (!exported.ok || exported.value.fill_report?.tier !== 'acroform') throw new Error(JSON.stringify(exported))
+      if (!exported.value.fill_report.applied.includes('Text_FirstApplicant_Name')) throw new Error(JSON.stringify(exported.value.fill_report))
+      await h.shot('lr17-exported')
+    })
+
+    await h.step('a prep pack form loads, previews the matter and exports as Word', async () => {
+      await panel.getByLabel('Search forms').fill('sd1')
+      await panel.getByTestId('official-form-item').filter({ hasText: 'Stamp Duty Return (SD1)' }).first().click()
+      await card.getByText('Not a filed Revenue SD1. This is a practice prep pack for your file only.').waitFor()
+      await card.getByRole('button', { name: 'Load & autofill' }).click()
+      await h.toast('Loaded Stamp Duty Return (SD1)').waitFor()
+      await card.getByTestId('merged-fields').getByText(CLIENT).first().waitFor()
+      await card.getByTestId('preview-text').filter({ hasText: `Purchaser: ${CLIENT}` }).waitFor()
+      await card.getByRole('button', { name: 'Export Word' }).click()
+      await h.toast('Word exported').waitFor()
+      await waitFor(async () => (await fileNames()).some((n) => /^Letter_Stamp_Duty_Return__SD1__\d{8}\.docx$/.test(n)), 'the filed Word file')
+    })
+
+    await h.step('the recently used forms are remembered', async () => {
+      await panel.getByLabel('Search forms').fill('')
+      const recent = page.getByRole('region', { name: 'Recently used' })
+      await recent.getByText('Stamp Duty Return (SD1)').waitFor()
+      await recent.getByText('LR Form 17 — Transfer').waitFor()
+    })
+
+    h.recordPageErrors()
+  } finally {
+    publisher.server.close()
+  }
+})
