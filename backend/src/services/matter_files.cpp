@@ -44,7 +44,7 @@ void register_export_category(std::string tool_id, ExportCategoryRule rule) {
 std::string export_category_for_tool(const std::string& tool_id, const std::string& kind) {
     if (auto rule = category_rules().find(tool_id); rule && *rule) return (*rule)(kind);
     // The core's own producers.
-    if (tool_id == "firm-template-hub" || tool_id == "official-forms") return "correspondence";
+    if (tool_id == "firm-template-hub") return "correspondence";
     return "other";
 }
 

@@ -200,6 +200,7 @@ protected:
     ScopedEnv no_office{"TOLLBRAE_SOFFICE", std::string("/nonexistent/soffice")};
 
     void SetUp() override {
+        engagement_notice_.restore();
         data = dir_.path() / "data";
         exports = dir_.path() / "exports";
         ASSERT_NO_FATAL_FAILURE(open_installation(data));

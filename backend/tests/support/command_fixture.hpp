@@ -17,6 +17,7 @@
 #include "services/app_state.hpp"
 #include "lib/dispatch.hpp"
 #include "lib/startup.hpp"
+#include "repositories/sqlite/matters.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tbtest {
@@ -25,6 +26,15 @@ using nlohmann::json;
 
 class CommandFixture : public ::testing::Test {
 protected:
+    // The core's own tests see no engagement notice: the program's notice
+    // comes from the official forms module, whose tests put it back with
+    // `engagement_notice_.restore()`.
+    struct NoEngagementNotice {
+        tb::repo::EngagementNoticeFiler saved = tb::repo::set_engagement_notice_filer(nullptr);
+        void restore() { tb::repo::set_engagement_notice_filer(saved); }
+        ~NoEngagementNotice() { restore(); }
+    } engagement_notice_;
+
     void SetUp() override;
 
     // Runs the start-up hook on `data` (migrations and seed rows). A fixture

@@ -458,9 +458,10 @@ Result<void> record_matter_activity(db::Connection& c, const std::string& matter
 
 // ---- the engagement notice ---------------------------------------------------------
 
-void set_engagement_notice_filer(EngagementNoticeFiler filer) {
+EngagementNoticeFiler set_engagement_notice_filer(EngagementNoticeFiler filer) {
     std::lock_guard lk(filer_mutex());
-    filer_slot() = std::move(filer);
+    std::swap(filer_slot(), filer);
+    return filer;
 }
 
 Result<void> create_engagement_notice(db::Connection& c, AppState& state, const Matter& created,

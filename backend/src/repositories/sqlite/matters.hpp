@@ -81,7 +81,8 @@ Result<void> record_matter_activity(db::Connection& c, const std::string& matter
 // and whatever the filer wrote before failing is rolled back.
 using EngagementNoticeFiler = std::function<Result<void>(db::Connection&, AppState&, const Matter& created,
                                                          const std::string& profile_id)>;
-void set_engagement_notice_filer(EngagementNoticeFiler filer);
+// Answers the filer it replaces.
+EngagementNoticeFiler set_engagement_notice_filer(EngagementNoticeFiler filer);
 Result<void> create_engagement_notice(db::Connection& c, AppState& state, const Matter& created,
                                       const std::string& profile_id);
 

@@ -36,7 +36,11 @@ Result<void> create_engagement_notice(db::Connection& c, AppState& state, const 
 }
 
 struct InstallFiler {
-    InstallFiler() { repo::set_engagement_notice_filer(&create_engagement_notice); }
+    InstallFiler() {
+        (void)repo::set_engagement_notice_filer(&create_engagement_notice);
+        // The forms the firm produces are correspondence of the matter.
+        files::register_export_category(kToolId, [](std::string_view) -> std::string { return "correspondence"; });
+    }
 } install_filer;
 
 }  // namespace

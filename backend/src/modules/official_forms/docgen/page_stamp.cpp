@@ -49,10 +49,14 @@ void append_contents(QPDF& q, QPDFObjectHandle page, QPDFObjectHandle stream) {
         next = stream;
     } else if (contents.isIndirect() && !contents.isArray()) {
         next = QPDFObjectHandle::newArray({contents, stream});
+    } else if (contents.isArray() && contents.isIndirect()) {
+        contents.appendItem(stream);  // the array object itself now ends with the stamp
+        return;
     } else if (contents.isArray()) {
-        next = contents;
-        next.appendItem(stream);
-        if (contents.isIndirect()) return;  // the array object itself now ends with the stamp
+        // A fresh array: the page's own is never put back under its own key.
+        auto items = contents.getArrayAsVector();
+        items.push_back(stream);
+        next = QPDFObjectHandle::newArray(items);
     } else if (contents.isStream()) {
         auto own = q.makeIndirectObject(contents);
         next = QPDFObjectHandle::newArray({own, stream});
@@ -92,7 +96,7 @@ Result<std::string> stamp_matter_data_on_pages(std::string_view bytes, const std
                 auto inherited = pages[p.page].getAttribute("/Resources", true);
                 if (inherited.isDictionary()) page.replaceKey("/Resources", inherited.shallowCopy());
             }
-            if (font.isNull()) font = pdf::standard_font(q);
+            if (!font.isInitialized()) font = pdf::standard_font(q);
             ensure_font(page, font);
             std::string text = "q 1 0 0 1 0 0 cm BT " + std::string(kStampFont) + " " + pdf::number(p.size) +
                                " Tf 1 0 0 1 " + pdf::number(p.x) + " " + pdf::number(p.y) + " Tm " +
