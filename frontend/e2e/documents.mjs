@@ -29,6 +29,8 @@ await h.main(async () => {
   const created = await h.invoke('create_matter', { input: { title: 'Document room purchase', client_name: 'Niamh Walsh', profile_id: 'profile-velmor', matter_type: 'residential_purchase', tool_ids: [] } })
   if (!created.ok) throw new Error(`create_matter: ${created.error}`)
   const id = created.value.id
+  // A new purchase gets its engagement notice filed; this test starts from an empty document room.
+  for (const f of (await h.invoke('list_matter_files', { matterId: id })).value ?? []) await h.invoke('delete_matter_file', { id: f.id })
   const letter1 = path.join(h.workDir, 'client-letter.txt')
   const letter2 = path.join(h.workDir, 'client-letter-v2.txt')
   const pdf = path.join(h.workDir, 'survey-report.pdf')

@@ -33,6 +33,8 @@ await h.main(async () => {
   const created = await h.invoke('create_matter', { input: { title: 'Template purchase', client_name: 'Ciara Doyle', profile_id: 'profile-velmor', matter_type: 'residential_purchase', tool_ids: [] } })
   if (!created.ok) throw new Error(`create_matter: ${created.error}`)
   const id = created.value.id
+  // A new purchase gets its engagement notice filed; this test starts from an empty document room.
+  for (const f of (await h.invoke('list_matter_files', { matterId: id })).value ?? []) await h.invoke('delete_matter_file', { id: f.id })
   const docx = path.join(h.workDir, 'Engagement Letter.DOCX')
   writeDocx(docx, ['Dear {{client_name}},', 'Re: {{matter_title_custom}}', 'Our ref {{mystery_token}}'])
 
