@@ -178,6 +178,24 @@ Result<void> write_file_replacing(const fs::path& target, std::string_view bytes
     return {};
 }
 
+Result<std::string> read_file_whole(const fs::path& p) {
+    errno = 0;
+    std::FILE* f = std::fopen(p.c_str(), "rb");
+    if (!f) return io_error_from_errno(errno ? errno : ENOENT, path_text(p));
+    std::string out;
+    char buf[1 << 16];
+    for (;;) {
+        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        out.append(buf, n);
+        if (n < sizeof buf) break;
+    }
+    // Reading a folder opens but fails with EISDIR on the first read.
+    const int err = std::ferror(f) ? (errno ? errno : EIO) : 0;
+    std::fclose(f);
+    if (err) return io_error_from_errno(err, path_text(p));
+    return out;
+}
+
 std::string base64_encode(std::string_view bytes) {
     std::string out;
     out.resize(4 * ((bytes.size() + 2) / 3) + 1);  // + the encoder's closing NUL

@@ -62,6 +62,10 @@ std::string folder_safe_name(std::string_view title, std::size_t max_chars = std
 // A failure removes the temporary file and answers the Io error.
 Result<void> write_file_replacing(const std::filesystem::path& target, std::string_view bytes);
 
+// The whole content of a file. Io "{path}: {system message} (os error N)"
+// when it cannot be opened (a folder included) or read to its end.
+Result<std::string> read_file_whole(const std::filesystem::path& p);
+
 // Standard base64 (with padding, no line breaks).
 std::string base64_encode(std::string_view bytes);
 

@@ -5,6 +5,7 @@
 
 #include <locale.h>
 
+#include "base/text_trim.hpp"
 #include "base/utf8.hpp"
 
 namespace tb::text {
@@ -90,6 +91,30 @@ std::string replace_non_alphanumeric(std::string_view s, char with, std::size_t 
         if (is_alphanumeric(c)) out.append(s.substr(start, i - start));
         else out += with;
         ++taken;
+    }
+    return out;
+}
+
+namespace {
+
+char32_t upper_cp(char32_t c) {
+    if (c < 0x80) return (c >= U'a' && c <= U'z') ? c - 32 : c;
+    if (locale_t loc = unicode_ctype()) return static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), loc));
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;  // Latin-1 small letters
+    return c;
+}
+
+}  // namespace
+
+std::string title_case_words(std::string_view s) {
+    std::string out;
+    for (const auto& word : split_words(s)) {
+        const std::string lower = lower_unicode(word);
+        if (!out.empty()) out += ' ';
+        const auto first = utf8::decode(lower, 0);
+        if (first.valid) utf8::append(out, upper_cp(first.cp));
+        else out += lower[0];
+        out.append(lower, first.len, std::string::npos);
     }
     return out;
 }

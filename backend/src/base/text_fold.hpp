@@ -10,6 +10,11 @@ namespace tb::text {
 
 std::string lower_unicode(std::string_view s);
 
+// The words of the text (split at Unicode white space) joined by single
+// spaces, each lower-cased with its first letter upper-cased: "CO. DÚN
+// laoghaire" -> "Co. Dún Laoghaire", "éire" -> "Éire".
+std::string title_case_words(std::string_view s);
+
 // A to Z lowered, every other byte kept: for keys, extensions and fixed
 // words, where the locale must not matter.
 std::string lower_ascii(std::string_view s);

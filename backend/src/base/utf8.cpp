@@ -95,4 +95,20 @@ std::size_t length(std::string_view s) {
     return n;
 }
 
+std::vector<std::string_view> chars(std::string_view s) {
+    std::vector<std::string_view> out;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t len = decode(s, i).len;
+        out.push_back(s.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+std::string_view first_chars(std::string_view s, std::size_t n) {
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < n && i < s.size(); ++k) i += decode(s, i).len;
+    return s.substr(0, i);
+}
+
 }  // namespace tb::utf8

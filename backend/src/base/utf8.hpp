@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tb::utf8 {
 
@@ -39,5 +40,13 @@ std::string sanitize(std::string_view s);
 // The number of characters, counting every byte that is not a continuation
 // byte (for limits on names and labels).
 std::size_t length(std::string_view s);
+
+// The characters of the text, each as its own bytes; a malformed byte is a
+// character of its own (for rules that count characters, never bytes).
+std::vector<std::string_view> chars(std::string_view s);
+
+// The first `n` characters of the text (all of it when it is shorter),
+// counted as `chars` counts them.
+std::string_view first_chars(std::string_view s, std::size_t n);
 
 }  // namespace tb::utf8

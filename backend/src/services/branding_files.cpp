@@ -32,13 +32,6 @@ bool inside(const fs::path& folder, const fs::path& p) {
     return first != ".." && first != "." && !rel.is_absolute();
 }
 
-Result<std::string> read_whole(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return AppError::io(std::strerror(errno) + std::string(" (") + p.string() + ")");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return AppError::io("Could not read " + p.string());
-    return bytes;
-}
 }  // namespace
 
 std::string base64_encode(std::string_view bytes) {
@@ -165,7 +158,7 @@ bool is_data_url(const std::optional<std::string>& text) { return text && text->
 Result<LogoFile> write_logo_file(const fs::path& data_dir, std::string_view url) {
     TB_TRY(DataUrl d, decode_data_url(url));
     TB_TRY(fs::path file, write_branding_file(data_dir, "logo." + extension_for_mime(d.mime), d.bytes));
-    TB_TRY(std::string back, read_whole(file));
+    TB_TRY(std::string back, files::read_file_whole(file));
     return LogoFile{file.string(), "data:" + d.mime + ";base64," + base64_encode(back)};
 }
 
@@ -192,7 +185,7 @@ Result<std::string> logo_data_url_from_file(const fs::path& data_dir, const std:
     auto confined = confine_logo_path(data_dir, path);
     if (!confined) return AppError::io("No such file or directory (" + path + ")");
     const fs::path p(*confined);
-    TB_TRY(std::string bytes, read_whole(p));
+    TB_TRY(std::string bytes, files::read_file_whole(p));
     std::string ext = p.extension().string();
     if (!ext.empty()) ext.erase(0, 1);
     return "data:" + mime_for_extension(ext) + ";base64," + base64_encode(bytes);

@@ -35,34 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string trim(std::string_view s) {
-    const char* ws = " \t\n\r\f\v";
-    auto a = s.find_first_not_of(ws);
-    if (a == std::string_view::npos) return {};
-    auto b = s.find_last_not_of(ws);
-    return std::string(s.substr(a, b - a + 1));
-}
-
-Result<std::string> read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) {
-        std::error_code ec(errno ? errno : ENOENT, std::generic_category());
-        return AppError::io(ec.message() + ": " + files::path_text(p));
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return AppError::io("Could not read " + files::path_text(p));
-    return ss.str();
-}
-
-std::vector<DetectedPlaceholder> detect(std::string_view docx) {
-    std::vector<DetectedPlaceholder> out;
-    for (auto& d : docgen::detect_docx_placeholders(docx))
-        out.push_back(DetectedPlaceholder{std::move(d.raw_token), std::move(d.normalised_key),
-                                          std::move(d.mapped_field_key), d.confidence});
-    return out;
-}
-
 docgen::PlaceholderMap to_render_map(const FirmPlaceholderMap& m) {
     docgen::PlaceholderMap out;
     for (const auto& [tok, v] : m) out[tok] = docgen::PlaceholderMapping{v.field_key, v.fallback, v.format};
@@ -127,7 +99,7 @@ std::string export_file_name(std::string_view display_name, std::string_view ext
 Result<CheckedUpload> check_upload(const UploadInput& in) {
     auto bytes = branding::base64_decode(in.content_base64);
     if (!bytes.ok()) return AppError::validation("Invalid base64: " + bytes.error().detail());
-    std::string name = trim(in.display_name);
+    std::string name = text::trim_ascii_space(in.display_name);
     if (name.empty()) return AppError::validation("display_name is required");
     return CheckedUpload{std::move(bytes).value(), std::move(name)};
 }
@@ -149,7 +121,7 @@ Result<FirmUploadResult> upload_firm_template(db::Connection& c, const fs::path&
     fs::path file = folder / (id + ".docx");
     TB_TRY_VOID(files::write_file_replacing(file, checked.bytes));
 
-    auto detected = detect(checked.bytes);
+    auto detected = detected_placeholders_of(checked.bytes);
     const std::string now = db::now_rfc3339();
     repo::NewFirmTemplate row;
     row.id = id;
@@ -174,10 +146,18 @@ Result<FirmUploadResult> upload_firm_template(db::Connection& c, const fs::path&
     return FirmUploadResult{std::move(stored), std::move(detected)};
 }
 
+std::vector<DetectedPlaceholder> detected_placeholders_of(std::string_view docx) {
+    std::vector<DetectedPlaceholder> out;
+    for (auto& d : docgen::detect_docx_placeholders(docx))
+        out.push_back(DetectedPlaceholder{std::move(d.raw_token), std::move(d.normalised_key),
+                                          std::move(d.mapped_field_key), d.confidence});
+    return out;
+}
+
 Result<std::vector<DetectedPlaceholder>> detect_firm_template_placeholders(db::Connection& c, const std::string& id) {
     TB_TRY(auto t, repo::get_firm_template(c, id));
-    TB_TRY(auto bytes, read_file(t.file_path));
-    auto detected = detect(bytes);
+    TB_TRY(auto bytes, files::read_file_whole(t.file_path));
+    auto detected = detected_placeholders_of(bytes);
     TB_TRY(int n, repo::update_firm_template_detected(c, id, json::to_text(detected), db::now_rfc3339()));
     if (n == 0) return AppError::not_found("Template " + id + " not found");
     return detected;
@@ -207,7 +187,7 @@ Result<FirmPreviewResult> preview_firm_template(db::Connection& c, const FtGener
     TB_TRY(auto s, repo::read_settings(c));
     TB_TRY(auto b, repo::read_branding(c));
     auto fields = build_firm_template_fields(c, in.matter_id, t.tool_scope, s, b);
-    auto bytes = read_file(t.file_path);
+    auto bytes = files::read_file_whole(t.file_path);
     auto rendered = render_text(bytes.ok() ? std::string_view(bytes.value()) : std::string_view(), fields,
                                 t.placeholder_map);
     FirmPreviewResult out;
@@ -301,7 +281,7 @@ Result<FirmExportResult> export_firm_template(db::Connection& c, const fs::path&
     TB_TRY(auto place, matter_output_folder(c, s, data_dir, matter));
     const fs::path& folder = place.folder;
 
-    TB_TRY(auto template_bytes, read_file(t.file_path));
+    TB_TRY(auto template_bytes, files::read_file_whole(t.file_path));
 
     // Mapped tokens first, then every field under both brace forms; a later
     // entry wins. The filler replaces longest tokens first, so "{{key}}" is

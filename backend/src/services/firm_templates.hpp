@@ -47,6 +47,9 @@ Result<FirmUploadResult> upload_firm_template(db::Connection& c, const std::file
                                               const UploadInput& in, CheckedUpload checked);
 
 Result<std::vector<DetectedPlaceholder>> detect_firm_template_placeholders(db::Connection& c, const std::string& id);
+// The placeholders of a Word file as templates and official forms store
+// them; bytes that are no readable DOCX give none.
+std::vector<DetectedPlaceholder> detected_placeholders_of(std::string_view docx);
 Result<FirmTemplate> save_firm_placeholder_map(db::Connection& c, const std::string& id,
                                                const FirmPlaceholderMap& map);
 Result<FirmTemplate> set_firm_template_governance(db::Connection& c, const FtSetGovernanceInput& in);

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <memory>
@@ -31,6 +32,7 @@ struct Transfer {
     std::map<std::string, std::string> headers;  // lower-cased name -> value, of the last answer
     std::string body;
     bool refused = false;
+    bool too_large = false;
 };
 
 std::string trim(std::string s) {
@@ -66,6 +68,13 @@ size_t on_body(char* data, size_t size, size_t n, void* user) {
             return 0;  // stops the transfer
         }
     }
+    // Checked here as well as through CURLOPT_MAXFILESIZE_LARGE: that option
+    // only sees a length the server announces, and a chunked or unannounced
+    // body would otherwise grow without bound.
+    if (size * n > t->req->max_body_bytes - std::min(t->body.size(), t->req->max_body_bytes)) {
+        t->too_large = true;
+        return 0;  // stops the transfer
+    }
     t->body.append(data, size * n);
     return size * n;
 }
@@ -87,7 +96,9 @@ Result<GetResponse> get(const GetRequest& request) {
     curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(c, CURLOPT_USERAGENT, request.user_agent.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(request.timeout.count()));
+    const long timeout = request.timeout.count() > 0 ? static_cast<long>(request.timeout.count()) : 60L;
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, timeout);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
@@ -102,6 +113,7 @@ Result<GetResponse> get(const GetRequest& request) {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
 
     CURLcode rc = curl_easy_perform(c);
+    if (t.too_large || rc == CURLE_FILESIZE_EXCEEDED) return AppError::other(body_limit_text(request.max_body_bytes));
     if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.refused))
         return AppError::other(err[0] ? std::string(err) : std::string(curl_easy_strerror(rc)));
 
@@ -120,6 +132,15 @@ Result<GetResponse> get(const GetRequest& request) {
     out.body = std::move(t.body);
     out.refused = t.refused;
     return out;
+}
+
+std::string body_limit_text(std::size_t max_body_bytes) {
+    const std::string bytes = std::to_string(max_body_bytes) + " bytes";
+    const std::size_t mb = 1024 * 1024;
+    const std::string limit = max_body_bytes >= mb && max_body_bytes % mb == 0
+                                  ? std::to_string(max_body_bytes / mb) + " MB (" + bytes + ")"
+                                  : bytes;
+    return "the download is larger than the limit of " + limit;
 }
 
 std::string status_text(long status) {

@@ -1,9 +1,11 @@
 #pragma once
 // Plain HTTP(S) downloads from outside services, made only when the user asks
-// for them: one GET with the caller's user agent and headers, TLS verified
-// against the system's root certificates, a total time limit, redirects
-// followed between http and https addresses only.
+// for them: one GET with the caller's user agent and headers, TLS always
+// verified against the system's root certificates (no caller can turn that
+// off), a total time limit, a limit on the size of the answer's body, and
+// redirects followed between http and https addresses only.
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,10 +15,18 @@
 
 namespace tb::http {
 
+// The largest body a download may bring unless the caller sets its own.
+inline constexpr std::size_t kDefaultMaxBodyBytes = 32u * 1024u * 1024u;
+
 struct GetRequest {
     std::string url;
     std::string user_agent;
+    // The whole transfer, connection included; zero or less means the default
+    // of 60 seconds, never "no limit".
     std::chrono::seconds timeout{60};
+    // A body larger than this is refused while it arrives: the transfer stops
+    // as soon as the announced length or the bytes received pass it.
+    std::size_t max_body_bytes = kDefaultMaxBodyBytes;
     std::vector<std::pair<std::string, std::string>> headers;  // name, value
     // An answer (2xx) whose content type contains this lower-case text is not
     // read: its body stays empty and `refused` is set.
@@ -33,8 +43,13 @@ struct GetResponse {
 };
 
 // Errors: Other with the transfer's own description (connection refused,
-// time-out, certificate problems, ...). Any HTTP status is an answer.
+// time-out, certificate problems, ...), or, for a body over the size limit,
+// Other with the text of `body_limit_text`. Any HTTP status is an answer.
 Result<GetResponse> get(const GetRequest& request);
+
+// "the download is larger than the limit of 32 MB (33554432 bytes)"; a limit
+// that is no whole number of MB is given in bytes alone.
+std::string body_limit_text(std::size_t max_body_bytes);
 
 // "404 Not Found": the status with its standard reason phrase.
 std::string status_text(long status);

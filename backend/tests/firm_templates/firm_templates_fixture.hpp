@@ -15,29 +15,11 @@
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "support/command_fixture.hpp"
+#include "support/docx_files.hpp"
 
 namespace tbtest {
 
 namespace fs = std::filesystem;
-
-// A real Word package whose paragraphs are the given lines.
-inline std::string docx_of(const std::vector<std::string>& lines) {
-    std::vector<tb::docgen::DocxParagraph> ps;
-    for (const auto& l : lines) ps.push_back(tb::docgen::DocxParagraph{l});
-    auto r = tb::docgen::build_docx(ps);
-    EXPECT_TRUE(r.ok());
-    return r.ok() ? r.value() : std::string();
-}
-
-inline std::string read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-inline std::string docx_text(const std::string& docx) {
-    auto r = tb::docgen::extract_docx_text(docx);
-    return r.ok() ? r.value() : "<unreadable>";
-}
 
 // Points the office-suite lookup somewhere else for the test's length.
 class ScopedSoffice {

@@ -95,13 +95,48 @@ protected:
 
 }  // namespace
 
-TEST(OfficialFormsFetchUrl, OverrideReplacesOnlyTheOrigin) {
-    ScopedEnv none(tb::official_forms::kFetchBaseEnv, std::nullopt);
+TEST(OfficialFormsFetchUrl, OnlyALoopbackOverrideRedirectsDownloads) {
     const std::string real = "https://www.tailte.ie/en/registration/land-registry-forms/lr-form-17.pdf";
-    EXPECT_EQ(tb::official_forms::effective_fetch_url(real), real);
-    ScopedEnv set(tb::official_forms::kFetchBaseEnv, std::string("http://127.0.0.1:9/"));
-    EXPECT_EQ(tb::official_forms::effective_fetch_url(real),
-              "http://127.0.0.1:9/en/registration/land-registry-forms/lr-form-17.pdf");
+    const std::string path = "/en/registration/land-registry-forms/lr-form-17.pdf";
+    {
+        ScopedEnv none(tb::official_forms::kFetchBaseEnv, std::nullopt);
+        EXPECT_EQ(tb::official_forms::effective_fetch_url(real), real);
+    }
+    struct Case {
+        std::string value;
+        std::string base;  // empty: ignored
+    };
+    const std::vector<Case> cases = {
+        {"http://127.0.0.1:9/", "http://127.0.0.1:9"},
+        {"http://localhost:65535", "http://localhost:65535"},
+        {"https://forms.example.net", ""},
+        {"http://127.0.0.1.forms.example.net:80", ""},
+        {"http://localhost:8080@forms.example.net", ""},
+        {"http://127.0.0.1:80/elsewhere", ""},
+        {"http://127.0.0.1:", ""},
+        {"http://127.0.0.1:70000", ""},
+        {"http://10.0.0.7:8080", ""},
+        {"ftp://localhost:21", ""},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv set(tb::official_forms::kFetchBaseEnv, c.value);
+        testing::internal::CaptureStderr();
+        const std::string first = tb::official_forms::effective_fetch_url(real);
+        const std::string second = tb::official_forms::effective_fetch_url(real);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (!c.base.empty()) {
+            EXPECT_EQ(first, c.base + path) << c.value;
+            EXPECT_EQ(said, "") << c.value;
+        } else {
+            EXPECT_EQ(first, real) << c.value;
+            EXPECT_EQ(second, real) << c.value;
+            // One line, once, however many downloads follow.
+            EXPECT_EQ(said,
+                      "TOLLBRAE_OFFICIAL_FORMS_BASE_URL ignored: only http://127.0.0.1:<port> or "
+                      "http://localhost:<port> is accepted\n")
+                << c.value;
+        }
+    }
 }
 
 TEST_F(OfficialFormsFetch, FirstFetchCachesAndTheSecondIsAnswered304WithoutADownload) {
@@ -174,6 +209,27 @@ TEST_F(OfficialFormsFetch, FailedForcedDownloadSaysSoAndKeepsTheOlderCopy) {
     EXPECT_EQ(read_bytes(data / "official_forms" / "LR_17_3" / "official.pdf"), cached_bytes);
     EXPECT_NE(row("file_path"), "<null>");
     ok("of_generate_preview", {{"input", {{"form_id", "of-lr17-001"}, {"matter_id", "m1"}}}});
+}
+
+TEST_F(OfficialFormsFetch, AFormOverTheSizeLimitIsRefusedAndTheCacheStaysAsItWas) {
+    ok("of_fetch_form", {{"id", "of-lr17-001"}});
+    const fs::path cached = data / "official_forms" / "LR_17_3" / "official.pdf";
+    const std::string cached_bytes = read_bytes(cached);
+    const std::string etag = row("cache_etag"), fetched_at = row("last_fetched"), label = row("version_label");
+
+    publisher.etag = "\"lr17-huge\"";
+    publisher.body = std::string(tb::official_forms::kMaxFormBytes + 1, '%');
+    const std::string err = fail("of_fetch_form", {{"id", "of-lr17-001"}});
+    EXPECT_EQ(err.rfind("Form fetch failed: the download is larger than the limit of 32 MB (33554432 bytes)", 0), 0u)
+        << err;
+    EXPECT_NE(err.find("older cached copy"), std::string::npos) << err;
+
+    EXPECT_EQ(read_bytes(cached), cached_bytes);
+    EXPECT_EQ(row("cache_etag"), etag);
+    EXPECT_EQ(row("last_fetched"), fetched_at);
+    EXPECT_EQ(row("version_label"), label);
+    // Nothing else was left in the form's folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(cached.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(OfficialFormsFetch, PublisherAnswersThatAreNoForm) {

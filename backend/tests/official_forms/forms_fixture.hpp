@@ -25,10 +25,14 @@
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "support/command_fixture.hpp"
+#include "support/docx_files.hpp"
 
 namespace tbtest::forms {
 
 namespace fs = std::filesystem;
+using tbtest::docx_of;
+using tbtest::docx_text;
+using tbtest::read_bytes;
 
 inline const std::string kIrishName = "Se\xC3\xA1n \xC3\x93 Briain";  // Seán Ó Briain
 
@@ -152,24 +156,6 @@ inline std::optional<std::string> pdf_text(const std::string& pdf) {
     }
     fs::remove_all(dir);
     return text;
-}
-
-inline std::string docx_of(const std::vector<std::string>& lines) {
-    std::vector<tb::docgen::DocxParagraph> ps;
-    for (const auto& l : lines) ps.push_back(tb::docgen::DocxParagraph{l});
-    auto r = tb::docgen::build_docx(ps);
-    EXPECT_TRUE(r.ok());
-    return r.ok() ? r.value() : std::string();
-}
-
-inline std::string docx_text(const std::string& docx) {
-    auto r = tb::docgen::extract_docx_text(docx);
-    return r.ok() ? r.value() : "<unreadable>";
-}
-
-inline std::string read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 // Sets (or clears, with nullopt) an environment variable for a test's length.

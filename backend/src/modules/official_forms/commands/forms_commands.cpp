@@ -2,9 +2,7 @@
 // download a form's file, upload the firm's own copy, save a placeholder map
 // and check a live-fetch form for a new edition.
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <system_error>
 
 #include "json/dispatch_bridge.hpp"
@@ -13,6 +11,7 @@
 #include "modules/official_forms/engine/form_rules.hpp"
 #include "modules/official_forms/fetch/form_cache.hpp"
 #include "services/branding_files.hpp"
+#include "services/firm_templates.hpp"
 #include "base/file_names.hpp"
 
 namespace tb::official_forms {
@@ -57,7 +56,7 @@ Result<OfficialForm> of_upload_form(AppState& state, OfUploadFormInput input) {
         const fs::path file = folder / *name;
         if (!files::path_is_inside(folder, file)) return AppError::validation("Invalid file name: " + input.file_name);
         TB_TRY_VOID(files::write_file_replacing(file, bytes.value()));
-        TB_TRY_VOID(record_upload(c, form.id, files::path_text(file), json::to_text(detect_placeholders(bytes.value()))));
+        TB_TRY_VOID(record_upload(c, form.id, files::path_text(file), json::to_text(firm_templates::detected_placeholders_of(bytes.value()))));
         return load_official_form(c, form.id);
     });
 }
@@ -78,14 +77,6 @@ std::set<std::string> keys_of(const std::vector<DetectedPlaceholder>& list) {
     return out;
 }
 
-Result<std::string> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return io_error_from_errno(errno ? errno : ENOENT, path);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // Asks the publisher for the current edition. The cached copy stays until a
 // new one has arrived: a failed check reports its failure and keeps it.
 Result<OfRefreshResult> of_refresh_form(AppState& state, std::string id) {
@@ -97,10 +88,10 @@ Result<OfRefreshResult> of_refresh_form(AppState& state, std::string id) {
                 "Only live-fetch forms (Tailte LR 17, LR 2, LR 3) can be checked for updates from the authority.");
         const auto old_keys = keys_of(form.detected_placeholders);
         TB_TRY(auto path, fetch_official_form(c, state.data_dir(), id, true));
-        TB_TRY(auto bytes, read_file(path));
+        TB_TRY(auto bytes, files::read_file_whole(path));
         TB_TRY(auto reloaded, load_official_form(c, id));
         std::vector<DetectedPlaceholder> detected;
-        if (!format_is(reloaded.file_format, "pdf")) detected = detect_placeholders(bytes);
+        if (!format_is(reloaded.file_format, "pdf")) detected = firm_templates::detected_placeholders_of(bytes);
         TB_TRY_VOID(record_detected(c, id, json::to_text(detected)));
         const auto new_keys = keys_of(detected);
         OfRefreshResult out;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 #include "modules/official_forms/engine/form_rules.hpp"
 
 namespace tb::official_forms {
@@ -13,34 +14,25 @@ constexpr const char* kColumns =
     "id, short_code, display_name, category, fetch_tier, source_url, file_format, file_path, "
     "placeholder_map_json, detected_placeholders_json, version_label, last_fetched, created_at, updated_at";
 
-// A row whose required columns are NULL, or not text, fails as the database's
-// error naming the column, rather than reading as an empty text.
-Result<std::string> required_text(const db::Row& r, int i) {
-    if (sqlite3_column_type(r.raw(), i) != SQLITE_TEXT)
-        return AppError::database("Invalid column type at index " + std::to_string(i) + ", name: " +
-                                  r.column_name(i));
-    return r.text(i);
-}
-
 Result<OfficialForm> official_form_from_row(const db::Row& r) {
     OfficialForm f;
-    TB_TRY(f.id, required_text(r, 0));
-    TB_TRY(f.short_code, required_text(r, 1));
-    TB_TRY(f.display_name, required_text(r, 2));
-    TB_TRY(f.category, required_text(r, 3));
-    TB_TRY(f.fetch_tier, required_text(r, 4));
+    TB_TRY(f.id, db::col_text(r, 0));
+    TB_TRY(f.short_code, db::col_text(r, 1));
+    TB_TRY(f.display_name, db::col_text(r, 2));
+    TB_TRY(f.category, db::col_text(r, 3));
+    TB_TRY(f.fetch_tier, db::col_text(r, 4));
     f.source_url = r.opt_text(5);
-    TB_TRY(f.file_format, required_text(r, 6));
+    TB_TRY(f.file_format, db::col_text(r, 6));
     f.file_path = r.opt_text(7);
-    TB_TRY(auto map_json, required_text(r, 8));
-    TB_TRY(auto detected_json, required_text(r, 9));
+    TB_TRY(auto map_json, db::col_text(r, 8));
+    TB_TRY(auto detected_json, db::col_text(r, 9));
     f.placeholder_map = placeholder_map_from_column(map_json);
     f.detected_placeholders = detected_from_column(detected_json);
-    TB_TRY(f.version_label, required_text(r, 10));
+    TB_TRY(f.version_label, db::col_text(r, 10));
     f.last_fetched = r.opt_text(11);
     f.is_stale = is_stale(f.last_fetched, std::chrono::system_clock::now());
-    TB_TRY(f.created_at, required_text(r, 12));
-    TB_TRY(f.updated_at, required_text(r, 13));
+    TB_TRY(f.created_at, db::col_text(r, 12));
+    TB_TRY(f.updated_at, db::col_text(r, 13));
     return f;
 }
 

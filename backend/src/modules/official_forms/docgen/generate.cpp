@@ -32,15 +32,6 @@ namespace {
 
 constexpr const char* kArrow = " \xE2\x86\x92 ";
 
-Result<std::string> read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return io_error_from_errno(errno ? errno : ENOENT, files::path_text(p));
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return AppError::io("Could not read " + files::path_text(p));
-    return ss.str();
-}
-
 docgen::PlaceholderMap render_map(const PlaceholderMap& m) {
     docgen::PlaceholderMap out;
     for (const auto& [tok, v] : m) out[tok] = docgen::PlaceholderMapping{v.field_key, v.fallback, v.format};
@@ -126,7 +117,7 @@ Result<GeneratedOfficialForm> generate_official_form(db::Connection& c, const fs
     g.pdf_path = folder / g.pdf_file_name;
 
     TB_TRY(auto form_path, fetch_official_form(c, data_dir, form.id, false));
-    TB_TRY(auto bytes, read_file(form_path));
+    TB_TRY(auto bytes, files::read_file_whole(form_path));
 
     std::string word, pdf;
     if (format_is(form.file_format, "pdf")) {
@@ -137,7 +128,7 @@ Result<GeneratedOfficialForm> generate_official_form(db::Connection& c, const fs
     } else {
         if (format_is(form.file_format, "doc")) {
             TB_TRY(auto converted, docgen::convert_doc_to_docx(form_path));
-            TB_TRY(bytes, read_file(converted));
+            TB_TRY(bytes, files::read_file_whole(converted));
             TB_TRY(auto filled, fill_word_form(form.short_code, bytes, form.placeholder_map, merge));
             word = std::move(filled.first);
             g.fill_report = std::move(filled.second);
@@ -187,7 +178,7 @@ Result<OfPreviewResult> build_form_preview(db::Connection& c, const fs::path& da
     } else if (form.short_code == "LR_FORM_2" || form.short_code == "LR_FORM_3") {
         std::optional<std::string> bytes;
         if (auto path = fetch_official_form(c, data_dir, form.id, false); path.ok())
-            if (auto b = read_file(path.value()); b.ok()) bytes = std::move(b).value();
+            if (auto b = files::read_file_whole(path.value()); b.ok()) bytes = std::move(b).value();
         report = plan_live_injection(form.short_code, bytes, merge);
     } else if (format_is(form.file_format, "pdf")) {
         report.tier = "particulars";

@@ -1,6 +1,6 @@
 #include "modules/official_forms/engine/live_rules.hpp"
 
-#include "modules/official_forms/engine/utf8_text.hpp"
+#include "base/utf8.hpp"
 #include "services/docgen/docx_fill.hpp"
 
 namespace tb::official_forms {
@@ -71,7 +71,7 @@ std::optional<std::string> live_rule_value(const LiveInjectionRule& r, const Mer
 std::string live_rule_label(const LiveInjectionRule& r) {
     std::string keys;
     for (std::size_t i = 0; i < r.keys.size(); ++i) keys += (i ? "+" : "") + r.keys[i];
-    return keys + " \xC2\xAB" + first_chars(r.needle, 40) + "\xC2\xBB";
+    return keys + " \xC2\xAB" + std::string(utf8::first_chars(r.needle, 40)) + "\xC2\xBB";
 }
 
 FormFillReport plan_live_injection_text(std::string_view short_code, const std::optional<std::string>& form_text,

@@ -1,7 +1,9 @@
 #include "modules/official_forms/engine/lr17_fields.hpp"
 
-#include "modules/official_forms/engine/utf8_text.hpp"
 #include "base/text_fold.hpp"
+#include "base/text_replace.hpp"
+#include "base/text_trim.hpp"
+#include "base/utf8.hpp"
 
 namespace tb::official_forms {
 
@@ -16,21 +18,14 @@ bool is_and(std::string_view w) { return text::lower_ascii(w) == "and"; }
 
 // The last word that is neither "and" nor holds an "&": the family name that
 // joint purchasers share.
-std::string last_name_word(std::string_view text) {
-    auto ws = words_of(text);
+std::string last_name_word(std::string_view name) {
+    auto ws = text::split_words(name);
     for (auto it = ws.rbegin(); it != ws.rend(); ++it)
         if (!is_and(*it) && it->find('&') == std::string::npos) return *it;
     return {};
 }
 
-std::string replace_all(std::string s, std::string_view from, std::string_view to) {
-    std::size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-    return s;
-}
+std::string trimmed(std::string_view s) { return std::string(text::trim_unicode_space(s)); }
 
 void put(FieldValueMap& m, const std::string& field, const std::string& value) {
     if (!value.empty()) m[field] = value;
@@ -39,12 +34,12 @@ void put(FieldValueMap& m, const std::string& field, const std::string& value) {
 }  // namespace
 
 ApplicantName split_person_name(std::string_view name) {
-    std::string t = trim_unicode(name);
+    std::string t = trimmed(name);
     if (t.empty()) return {};
     std::string first_part = t.substr(0, t.find('&'));
     if (auto p = first_part.find(" and "); p != std::string::npos) first_part.resize(p);
-    first_part = trim_unicode(first_part);
-    auto ws = words_of(first_part);
+    first_part = trimmed(first_part);
+    auto ws = text::split_words(first_part);
     ApplicantName out;
     out.forename = ws.empty() ? first_part : ws.front();
     out.surname = last_name_word(t);
@@ -52,16 +47,17 @@ ApplicantName split_person_name(std::string_view name) {
 }
 
 std::vector<ApplicantName> split_joint_names(std::string_view names) {
-    std::string t = trim_unicode(names);
+    std::string t = trimmed(names);
     if (t.empty()) return {};
-    std::string joined = replace_all(t, " & ", " and ");
+    std::string joined = t;
+    text::replace_all(joined, " & ", " and ");
     // Split at " and " in any letter case; each part keeps its own case.
     std::vector<std::string> parts;
     const std::string lowered = text::lower_ascii(joined);
     std::size_t start = 0;
     while (true) {
         std::size_t p = lowered.find(" and ", start);
-        std::string piece = trim_unicode(std::string_view(joined).substr(start, p == std::string::npos ? std::string::npos : p - start));
+        std::string piece = trimmed(std::string_view(joined).substr(start, p == std::string::npos ? std::string::npos : p - start));
         if (!piece.empty()) parts.push_back(std::move(piece));
         if (p == std::string::npos) break;
         start = p + 5;
@@ -70,7 +66,7 @@ std::vector<ApplicantName> split_joint_names(std::string_view names) {
     const std::string shared = last_name_word(t);
     std::vector<ApplicantName> out;
     for (const auto& part : parts) {
-        auto ws = words_of(part);
+        auto ws = text::split_words(part);
         if (ws.size() >= 2) {
             std::string rest;
             for (std::size_t i = 1; i < ws.size(); ++i) rest += (i > 1 ? " " : "") + ws[i];
@@ -112,8 +108,8 @@ Lr17FieldMap build_lr17_field_map(const MergeFields& merge) {
     put(f, "Text_FirstApplicant_Address", value_of(merge, "property_address"));
 
     if (std::string folio = value_of(merge, "folio_number"); !folio.empty()) {
-        folio = trim_unicode(folio.substr(0, folio.find(',')));
-        auto chars = utf8_chars(folio);
+        folio = trimmed(folio.substr(0, folio.find(',')));
+        auto chars = utf8::chars(folio);
         for (std::size_t i = 0; i < chars.size() && i < 6; ++i)
             put(f, "Text Field_2_Folio_" + std::to_string(i + 1), std::string(chars[i]));
     }
@@ -133,9 +129,9 @@ Lr17FieldMap build_lr17_field_map(const MergeFields& merge) {
     put(f, "Text_7_Address", address);
     put(f, "Text_LodgedByAddress", address);
 
-    if (std::string price = trim_unicode(value_of(merge, "purchase_price")); !price.empty()) {
+    if (std::string price = trimmed(value_of(merge, "purchase_price")); !price.empty()) {
         while (price.rfind("EUR", 0) == 0) price.erase(0, 3);
-        price = trim_unicode(price);
+        price = trimmed(price);
         put(f, "Text_Sale_Consideration1", price);
         put(f, "Text_Sale_Consideration2", price);
     }

@@ -1,6 +1,9 @@
 #include "modules/official_forms/fetch/form_cache.hpp"
 
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -11,6 +14,7 @@
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/office_convert.hpp"
 #include "base/file_names.hpp"
+#include "services/firm_templates.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/http_fetch.hpp"
 #include "base/text_fold.hpp"
@@ -20,15 +24,6 @@ namespace tb::official_forms {
 namespace fs = std::filesystem;
 
 namespace {
-
-Result<std::string> read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return io_error_from_errno(errno ? errno : ENOENT, files::path_text(p));
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return AppError::io("Could not read " + files::path_text(p));
-    return ss.str();
-}
 
 bool exists(const std::optional<std::string>& path) {
     if (!path || path->empty()) return false;
@@ -70,6 +65,7 @@ Result<std::string> download(db::Connection& c, const fs::path& data_dir, const 
     req.url = effective_fetch_url(*row.fetch_url);
     req.user_agent = kFetchUserAgent;
     req.timeout = std::chrono::seconds(60);
+    req.max_body_bytes = kMaxFormBytes;
     req.refuse_content_type = "text/html";
     // The publisher is asked whether our copy is current only when there is a
     // copy to fall back on: without one, a "not modified" could not be served.
@@ -98,16 +94,16 @@ Result<std::string> download(db::Connection& c, const fs::path& data_dir, const 
 
     std::vector<DetectedPlaceholder> detected;
     if (format == "docx") {
-        detected = detect_placeholders(resp.body);
+        detected = firm_templates::detected_placeholders_of(resp.body);
     } else if (format == "doc") {
         // A legacy Word form that the office suite cannot convert stays the
         // form's file, without placeholders.
         auto converted = docgen::convert_doc_to_docx(file);
         if (converted.ok()) {
-            TB_TRY(auto bytes, read_file(converted.value()));
+            TB_TRY(auto bytes, files::read_file_whole(converted.value()));
             file = converted.value();
             format = "docx";
-            detected = detect_placeholders(bytes);
+            detected = firm_templates::detected_placeholders_of(bytes);
         }
     }
     DownloadRecord d;
@@ -123,23 +119,40 @@ Result<std::string> download(db::Connection& c, const fs::path& data_dir, const 
 
 }  // namespace
 
+std::optional<std::string> loopback_fetch_base(std::string_view value) {
+    std::string_view v = value;
+    if (!v.empty() && v.back() == '/') v.remove_suffix(1);
+    for (std::string_view host : {"http://127.0.0.1:", "http://localhost:"}) {
+        if (v.substr(0, host.size()) != host) continue;
+        std::string_view port = v.substr(host.size());
+        if (port.empty() || port.size() > 5) return std::nullopt;
+        for (char ch : port)
+            if (ch < '0' || ch > '9') return std::nullopt;
+        const long n = std::stol(std::string(port));
+        if (n < 1 || n > 65535) return std::nullopt;
+        return std::string(v);
+    }
+    return std::nullopt;
+}
+
 std::string effective_fetch_url(const std::string& url) {
-    const char* base = std::getenv(kFetchBaseEnv);
-    if (!base || !*base) return url;
-    std::string b(base);
-    while (!b.empty() && b.back() == '/') b.pop_back();
+    const char* raw = std::getenv(kFetchBaseEnv);
+    if (!raw || !*raw) return url;
+    auto base = loopback_fetch_base(raw);
+    if (!base) {
+        // Said once per value, not on every download.
+        static std::mutex m;
+        static std::set<std::string> told;
+        std::lock_guard lk(m);
+        if (told.insert(raw).second)
+            std::fprintf(stderr, "%s ignored: only http://127.0.0.1:<port> or http://localhost:<port> is accepted\n",
+                         kFetchBaseEnv);
+        return url;
+    }
     auto scheme = url.find("://");
     if (scheme == std::string::npos) return url;
     auto path = url.find('/', scheme + 3);
-    return b + (path == std::string::npos ? std::string("/") : url.substr(path));
-}
-
-std::vector<DetectedPlaceholder> detect_placeholders(std::string_view bytes) {
-    std::vector<DetectedPlaceholder> out;
-    for (auto& d : docgen::detect_docx_placeholders(bytes))
-        out.push_back(DetectedPlaceholder{std::move(d.raw_token), std::move(d.normalised_key),
-                                          std::move(d.mapped_field_key), d.confidence});
-    return out;
+    return *base + (path == std::string::npos ? std::string("/") : url.substr(path));
 }
 
 Result<std::string> fetch_official_form(db::Connection& c, const fs::path& data_dir, const std::string& form_id,
@@ -163,7 +176,7 @@ Result<std::string> load_form_text(db::Connection& c, const fs::path& data_dir, 
     if (format_is(form.file_format, "doc") || format_is(form.file_format, "pdf"))
         return form_listing_text(form.display_name, form.version_label, merge);
     TB_TRY(auto path, fetch_official_form(c, data_dir, form.id, false));
-    TB_TRY(auto bytes, read_file(path));
+    TB_TRY(auto bytes, files::read_file_whole(path));
     auto text = docgen::extract_docx_text(bytes);
     if (!text.ok()) return AppError::other(text.error().message());
     return text;

@@ -9,8 +9,11 @@
 // copy, and a "304 Not Modified" serves that copy. A forced download that
 // fails says so (and that the cached copy is older) rather than passing the
 // cached copy off as a fresh one.
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "db/sqlite.hpp"
 #include "base/error.hpp"
@@ -19,12 +22,23 @@
 namespace tb::official_forms {
 
 inline constexpr const char* kFetchUserAgent = "Tollbrae/0.1 (official-forms-fetch)";
-// When set, the scheme, host and port of every download address are replaced
-// by this base (the path is kept): tests and staging point downloads at a
-// stand-in server without touching the catalogue's real addresses.
+// The largest form a download accepts: published forms are a few hundred KB,
+// so anything near this is no form, and is refused while it arrives rather
+// than held in memory and written over the cached copy.
+inline constexpr std::size_t kMaxFormBytes = 32u * 1024u * 1024u;
+// A test hook: when set to a loopback address of this machine
+// ("http://127.0.0.1:<port>" or "http://localhost:<port>", a trailing "/"
+// allowed), the scheme, host and port of every download address are replaced
+// by it (the path is kept), so tests point downloads at a stand-in publisher.
+// Any other value is ignored, with one line on standard error: an environment
+// variable can never send the firm's downloads to another server.
 inline constexpr const char* kFetchBaseEnv = "TOLLBRAE_OFFICIAL_FORMS_BASE_URL";
 
-// The address actually asked: `url` with the override base applied.
+// The override base when `value` is an accepted loopback address (without a
+// trailing "/"); nothing otherwise.
+std::optional<std::string> loopback_fetch_base(std::string_view value);
+
+// The address actually asked: `url` with an accepted override base applied.
 std::string effective_fetch_url(const std::string& url);
 
 // The path of the form's local file. `force` false: an existing cached file
@@ -41,8 +55,5 @@ Result<std::string> fetch_official_form(db::Connection& c, const std::filesystem
 // the matter's fields; for a Word form the text of its (cached) file.
 Result<std::string> load_form_text(db::Connection& c, const std::filesystem::path& data_dir, const OfficialForm& form,
                                    const MergeFields& merge);
-
-// The placeholders of a file as the catalogue stores them.
-std::vector<DetectedPlaceholder> detect_placeholders(std::string_view bytes);
 
 }  // namespace tb::official_forms

@@ -1,0 +1,63 @@
+// The shared character, word and file helpers that form fills and address
+// rules count with: characters, never bytes; Unicode white space, never only
+// ASCII; and a whole-file read that reports what went wrong and where.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "base/file_names.hpp"
+#include "base/text_fold.hpp"
+#include "base/text_trim.hpp"
+#include "base/utf8.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+const std::string kNbsp = "\xC2\xA0";
+
+TEST(BaseTextHelpers, CharactersWordsAndTitleCase) {
+    // "Ó'B" + a stray continuation byte + "€": four characters.
+    const std::string mixed = "\xC3\x93'B\x80\xE2\x82\xAC";
+    EXPECT_EQ(tb::utf8::chars(mixed),
+              (std::vector<std::string_view>{"\xC3\x93", "'", "B", "\x80", "\xE2\x82\xAC"}));
+    EXPECT_EQ(tb::utf8::first_chars("\xC3\x93 Briain", 3), "\xC3\x93 B");
+    EXPECT_EQ(tb::utf8::first_chars("ab", 40), "ab");
+    EXPECT_EQ(tb::utf8::first_chars("\xE2\x82\xAC\xE2\x82\xAC", 1), "\xE2\x82\xAC");
+
+    struct Case {
+        std::string in;
+        std::vector<std::string> words;
+    };
+    for (const auto& c : std::vector<Case>{{"", {}},
+                                           {"  \t ", {}},
+                                           {"John  and\nNora", {"John", "and", "Nora"}},
+                                           {"Se\xC3\xA1n" + kNbsp + "\xC3\x93" + kNbsp + "Briain",
+                                            {"Se\xC3\xA1n", "\xC3\x93", "Briain"}},
+                                           {"a\xE2\x80\x83" "b ", {"a", "b"}}})
+        EXPECT_EQ(tb::text::split_words(c.in), c.words) << c.in;
+
+    EXPECT_EQ(tb::text::title_case_words("CO. D\xC3\x9AN  laoghaire"), "Co. D\xC3\xBAn Laoghaire");
+    EXPECT_EQ(tb::text::title_case_words("\xC3\xA9ire"), "\xC3\x89ire");
+    EXPECT_EQ(tb::text::title_case_words(""), "");
+}
+
+TEST(BaseFileHelpers, ReadFileWholeAnswersTheBytesOrSaysWhatFailed) {
+    tbtest::TempDir dir;
+    const auto file = dir.path() / "form.bin";
+    const std::string bytes = std::string("%PDF-\0\xFF", 7) + std::string(200000, 'x');
+    std::ofstream(file, std::ios::binary) << bytes;
+    auto got = tb::files::read_file_whole(file);
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(got.value(), bytes);
+
+    auto missing = tb::files::read_file_whole(dir.path() / "gone.bin");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().message(),
+              "IO error: " + (dir.path() / "gone.bin").string() + ": No such file or directory (os error 2)");
+
+    auto folder = tb::files::read_file_whole(dir.path());
+    ASSERT_FALSE(folder.ok());
+    EXPECT_NE(folder.error().message().find("Is a directory"), std::string::npos) << folder.error().message();
+}
+
+}  // namespace
