@@ -152,7 +152,8 @@ await h.main(async () => {
     if (!page.url().includes('/wizard/') || (await draftNow(quickDraft)).meta.status === 'finalized') throw new Error('finalised despite the refusal')
     await field('I have reviewed possible duplicate matters and wish to proceed').check()
     await fin.click()
-    await h.toast('Matter created').waitFor()
+    // A conveyancing matter answers once its engagement notice is made, through the office suite when one is installed.
+    await h.toast('Matter created').waitFor({ timeout: 30_000 })
     await page.waitForURL(/#\/matters\/[^/?]+/)
     quickMatter = decodeURIComponent(page.url().split('#/matters/')[1].split(/[/?]/)[0])
   })
@@ -231,7 +232,8 @@ await h.main(async () => {
     await counter.filter({ hasText: 'Step 10 of 10' }).waitFor()
     await waitFor(async () => !(await risk.getByText('Missing required fields:').isVisible()), 'the missing fields to clear')
     await page.getByRole('button', { name: 'Finalize matter' }).click()
-    await h.toast('Matter created').waitFor()
+    // A conveyancing matter answers once its engagement notice is made, through the office suite when one is installed.
+    await h.toast('Matter created').waitFor({ timeout: 30_000 })
     await page.waitForURL(/#\/matters\/[^/?]+/)
     fullMatter = decodeURIComponent(page.url().split('#/matters/')[1].split(/[/?]/)[0])
     if (fullMatter === quickMatter) throw new Error('the same matter again')

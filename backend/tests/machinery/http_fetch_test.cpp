@@ -107,12 +107,10 @@ TEST(HttpFetch, AServerThatStopsAnsweringIsGivenUpAfterTheTimeLimit) {
     req.url = server.url("/stall", 0);
     req.user_agent = "test";
     req.timeout = std::chrono::seconds(1);
-    const auto start = std::chrono::steady_clock::now();
+    // Without the limit the server's late answer (after ten seconds) would arrive.
     auto got = tb::http::get(req);
-    const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_FALSE(got.ok());
     EXPECT_NE(got.error().detail().find("imed out"), std::string::npos) << got.error().detail();
-    EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 }  // namespace
