@@ -1,7 +1,13 @@
 // The deadline diary tool in the core: everything it registers besides its
-// commands (see services/tool_plugin.hpp).
+// commands (see services/tool_plugin.hpp), and the one synchroniser that
+// keeps every matter's diary in step with the other tools' dates.
 #include "db/row_readers.hpp"
+#include "modules/deadline_diary/db/detail_store.hpp"
+#include "modules/deadline_diary/db/diary_autofill.hpp"
+#include "modules/deadline_diary/db/sample.hpp"
 #include "modules/deadline_diary/db/seeds.hpp"
+#include "modules/deadline_diary/db/sync_store.hpp"
+#include "services/deadline_sync.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::diary {
@@ -18,9 +24,24 @@ bool attaches_to_new_matters(db::Connection& c, matter::MatterType) {
     return r.ok() && (!r.value() || r.value()->value_or(true));
 }
 
+// The hub's pass: the address filled (and saved) when it differs, then the
+// deadlines synced whatever the fill did.
+Result<autofill::ToolFillResult> fill_diary_from_hub(db::Connection& c, const matter::Matter& m) {
+    TB_TRY(DdMatterDetail d, load_diary_detail(c, m.id));
+    TB_TRY(int touched, autofill_deadline_diary_detail(c, m.id, d, nullptr));
+    if (touched == 0) return autofill::ToolFillResult{};
+    return autofill::ToolFillResult{touched, diary_mirror_text(d)};
+}
+
+Result<void> synchronise(db::Connection& c, std::string_view matter_id) {
+    TB_TRY_VOID(sync_matter_deadlines(c, std::string(matter_id)));
+    return {};
+}
+
 }  // namespace
 
 TB_TOOL_PLUGIN(deadline_diary) {
+    deadline_sync::set_synchroniser(synchronise);
     return {
         .id = "deadline-diary",
         .registry_order = 130,
@@ -32,6 +53,14 @@ TB_TOOL_PLUGIN(deadline_diary) {
         .seed = seed_defaults,
         .auto_attach_order = 10,
         .auto_attach = attaches_to_new_matters,
+        .sample_loader =
+            [](db::Connection& c, const std::string& matter_id) -> Result<void> {
+            TB_TRY_VOID(load_diary_sample_data(c, matter_id, nullptr));
+            return {};
+        },
+        // After the land registry (60) and the undertakings register (70).
+        .hub_autofill_order = 80,
+        .from_hub = fill_diary_from_hub,
     };
 }
 

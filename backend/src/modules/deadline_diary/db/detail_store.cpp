@@ -1,0 +1,135 @@
+#include "modules/deadline_diary/db/detail_store.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "modules/deadline_diary/db/deadline_store.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/tool_data.hpp"
+#include "services/data_safety/record_change.hpp"
+
+namespace tb::diary {
+
+namespace {
+
+struct MetaRow {
+    std::string data_json;
+    std::string created_at;
+    std::string updated_at;
+};
+
+Result<DiaryVersion> map_version(const db::Row& r) {
+    DiaryVersion v;
+    TB_TRY(v.id, db::col_text(r, 0));
+    TB_TRY(v.matter_id, db::col_text(r, 1));
+    TB_TRY(v.label, db::col_text(r, 2));
+    TB_TRY(v.snapshot_json, db::col_text(r, 3));
+    TB_TRY(std::string created, db::col_text(r, 4));
+    v.created_at = db::stored_utc(created);
+    return v;
+}
+
+constexpr const char* kVersionColumns = "SELECT id, matter_id, label, snapshot_json, created_at FROM dd_versions ";
+
+}  // namespace
+
+Result<DdMatterDetail> load_diary_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    TB_TRY(auto row, db::read_optional<MetaRow>(
+                         c, "SELECT data_json, created_at, updated_at FROM dd_matter_meta "
+                            "WHERE matter_id = ?1 AND deleted_at IS NULL",
+                         [](const db::Row& r) { return db::read_record<MetaRow, std::string, std::string, std::string>(r); },
+                         matter_id));
+    DdMatterDetail d = default_dd_meta(matter_id);
+    if (row) {
+        TB_TRY(StoredMatterData stored, read_stored_matter_data(row->data_json));
+        d.schema_version = stored.schema_version;
+        d.meta = std::move(stored.meta);
+        d.property = std::move(stored.property);
+        d.created_at = db::stored_utc(row->created_at);
+        d.updated_at = db::stored_utc(row->updated_at);
+    }
+    TB_TRY(d.deadlines, list_dd_deadlines_for_matter(c, matter_id));
+    return d;
+}
+
+std::string diary_mirror_text(const DdMatterDetail& d) {
+    nlohmann::json mirror = nlohmann::json::object();
+    mirror["deadlines_count"] = d.deadlines.size();
+    mirror["meta"] = json::to_value(d.meta);
+    mirror["property"] = json::to_value(d.property);
+    mirror["schema_version"] = d.schema_version;
+    return mirror.dump();
+}
+
+Result<DdMatterDetail> save_diary_detail(db::Connection& c, const DdMatterDetail& d, SyncEventSink* sink) {
+    TB_TRY_VOID(repo::read_matter(c, d.matter_id));
+    const std::string now = db::now_rfc3339();
+    const std::string text = json::to_text(StoredMatterData{d.schema_version, d.meta, d.property});
+    TB_TRY(std::int64_t rows, db::read_count(c, "SELECT COUNT(*) FROM dd_matter_meta WHERE matter_id = ?1", d.matter_id));
+    if (rows > 0)
+        TB_TRY_VOID(c.execute("UPDATE dd_matter_meta SET data_json = ?1, updated_at = ?2, sync_version = sync_version + 1, "
+                              "sync_status = 'local' WHERE matter_id = ?3",
+                              text, now, d.matter_id));
+    else
+        TB_TRY_VOID(c.execute("INSERT INTO dd_matter_meta (matter_id, data_json, created_at, updated_at) "
+                              "VALUES (?1, ?2, ?3, ?3)",
+                              d.matter_id, text, now));
+    const std::string mirror = diary_mirror_text(d);
+    TB_TRY_VOID(repo::save_tool_data(c, repo::UpsertToolDataInput{d.matter_id, kToolId, mirror}));
+    if (sink) TB_TRY_VOID(record_tool_document_change(c, d.matter_id, kToolId, mirror, *sink));
+    return load_diary_detail(c, d.matter_id);
+}
+
+Result<DiaryVersion> save_diary_version(db::Connection& c, const std::string& matter_id, const std::string& label,
+                                        const std::optional<std::string>& snapshot_json) {
+    std::string snapshot;
+    if (snapshot_json) {
+        snapshot = *snapshot_json;
+    } else {
+        TB_TRY(DdMatterDetail d, load_diary_detail(c, matter_id));
+        snapshot = json::to_text(d);
+    }
+    const std::string id = db::new_uuid_v4();
+    TB_TRY_VOID(c.execute("INSERT INTO dd_versions (id, matter_id, label, snapshot_json, created_at) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5)",
+                          id, matter_id, label, snapshot, db::now_rfc3339()));
+    TB_TRY(auto versions, list_diary_versions(c, matter_id));
+    for (auto& v : versions)
+        if (v.id == id) return std::move(v);
+    return AppError::not_found("Version not found after save");
+}
+
+Result<std::vector<DiaryVersion>> list_diary_versions(db::Connection& c, const std::string& matter_id) {
+    return db::read_rows<DiaryVersion>(
+        c, std::string(kVersionColumns) + "WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY created_at DESC",
+        map_version, matter_id);
+}
+
+Result<DdMatterDetail> restore_diary_version(db::Connection& c, const std::string& version_id, SyncEventSink* sink) {
+    TB_TRY(DiaryVersion v, db::read_one<DiaryVersion>(
+                               c, std::string(kVersionColumns) + "WHERE id = ?1 AND deleted_at IS NULL", map_version,
+                               version_id));
+    TB_TRY(DdMatterDetail snapshot, json::from_text<DdMatterDetail>(v.snapshot_json));
+    // A snapshot is restored into its own version's matter only: a text that
+    // names another matter (supplied by a caller) would otherwise rewrite
+    // that matter's diary.
+    if (snapshot.matter_id != v.matter_id)
+        return AppError::validation("The version's snapshot belongs to another matter");
+    for (const auto& d : snapshot.deadlines)
+        if (d.matter_id != v.matter_id)
+            return AppError::validation("The version's snapshot holds a deadline of another matter");
+    TB_TRY_VOID(save_diary_detail(c, snapshot, sink));
+    for (const auto& d : snapshot.deadlines) {
+        TB_TRY(std::int64_t live,
+               db::read_count(c, "SELECT COUNT(*) FROM dd_deadlines WHERE id = ?1 AND deleted_at IS NULL", d.id));
+        if (live > 0)
+            TB_TRY_VOID(update_dd_deadline(c, d, std::nullopt, true));
+        else
+            TB_TRY_VOID(insert_dd_deadline(c, d, std::nullopt));
+    }
+    return load_diary_detail(c, v.matter_id);
+}
+
+}  // namespace tb::diary

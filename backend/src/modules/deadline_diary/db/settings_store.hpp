@@ -1,0 +1,14 @@
+#pragma once
+// The diary's settings row ('default' of `dd_settings`): read (the default
+// record while the row is missing) and written.
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/deadline_diary/records/diary_settings.hpp"
+
+namespace tb::diary {
+
+Result<DdSettings> load_diary_settings(db::Connection& c);
+// Stores the record with `updated_at` now and answers it read back.
+Result<DdSettings> save_diary_settings(db::Connection& c, const DdSettings& s);
+
+}  // namespace tb::diary
