@@ -1,7 +1,5 @@
 #include "modules/deadline_diary/records/deadline.hpp"
 
-#include <chrono>
-
 #include "db/app_meta.hpp"
 #include "json/describe.hpp"
 
@@ -55,8 +53,7 @@ Deadline new_diary_deadline(const std::string& matter_id) {
     Deadline d;
     d.id = db::new_uuid_v4();
     d.matter_id = matter_id;
-    d.created_at = json::UtcDateTime::from_sys(
-        std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
+    d.created_at = db::stored_utc(db::now_rfc3339());
     d.updated_at = d.created_at;
     return d;
 }

@@ -1,9 +1,8 @@
 #include "modules/deadline_diary/records/diary_detail.hpp"
 
-#include <chrono>
-
 #include <nlohmann/json.hpp>
 
+#include "db/app_meta.hpp"
 #include "json/describe.hpp"
 
 namespace tb::diary {
@@ -26,8 +25,7 @@ Result<StoredMatterData> read_stored_matter_data(std::string_view text) {
 DdMatterDetail default_dd_meta(const std::string& matter_id) {
     DdMatterDetail d;
     d.matter_id = matter_id;
-    d.created_at = json::UtcDateTime::from_sys(
-        std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
+    d.created_at = db::stored_utc(db::now_rfc3339());
     d.updated_at = d.created_at;
     return d;
 }

@@ -1,7 +1,6 @@
 #include "modules/deadline_diary/records/diary_settings.hpp"
 
-#include <chrono>
-
+#include "db/app_meta.hpp"
 #include "json/describe.hpp"
 
 namespace tb::diary {
@@ -28,8 +27,7 @@ DdSettings default_dd_settings() {
     s.critical_path_template =
         "CRITICAL PATH REPORT\n\nMatter: {{matter_reference}}\n\nCritical path deadlines as at {{date}}:\n\n"
         "{{critical_path_summary}}\n\nYours faithfully,";
-    s.updated_at = json::UtcDateTime::from_sys(
-        std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
+    s.updated_at = db::stored_utc(db::now_rfc3339());
     return s;
 }
 

@@ -1,0 +1,113 @@
+// Deadlines through the dispatcher: create with its derived risk, audit and
+// reminders in one transaction; the protection of automatic deadlines; the
+// reminders with their snoozes.
+#include "deadline_diary/dd_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class DiaryDeadlines : public DiaryFixture {};
+
+TEST_F(DiaryDeadlines, CreateDerivesRiskStampsTheMatterAndPlansReminders) {
+    const std::string m = make_matter();
+    const auto version = count("SELECT sync_version FROM matters WHERE id = '" + m + "'");
+    json d = create(m, "Searches back", {{"due_date", in_days(20)}, {"risk_level", "low"}});
+    EXPECT_EQ(d["id"].get<std::string>().size(), 36u);
+    EXPECT_EQ(d["risk_level"], "low");  // 20 days ahead: the sent level stays
+    EXPECT_NE(d["created_at"], "2020-01-01T00:00:00Z");
+    EXPECT_EQ(count("SELECT sync_version FROM matters WHERE id = '" + m + "'"), version + 1);
+    EXPECT_EQ(text("SELECT group_concat(reminder_date || ':' || offset_days, ',') FROM (SELECT * FROM dd_reminders "
+                   "WHERE deleted_at IS NULL ORDER BY reminder_date)"),
+              in_days(13) + ":7," + in_days(17) + ":3," + in_days(19) + ":1");
+    EXPECT_EQ(text("SELECT action || ' ' || details_json FROM dd_audit_log"), R"(create {"title":"Searches back"})");
+    EXPECT_EQ(create(m, "Critical", {{"priority", "critical"}, {"due_date", in_days(40)}})["risk_level"], "critical");
+    EXPECT_EQ(create(m, "Late", {{"due_date", in_days(-1)}})["risk_level"], "high");
+}
+
+TEST_F(DiaryDeadlines, ACreateThatFailsPartWayLeavesNothing) {
+    const std::string m = make_matter();
+    break_inserts("dd_reminders");
+    fail("dd_create_deadline", {{"deadline", new_deadline(m, "Half", {{"due_date", in_days(20)}})},
+                                {"actorProfileId", nullptr}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log"), 0);
+    EXPECT_EQ(fail("dd_create_deadline", {{"deadline", new_deadline("no-such-matter", "X")}, {"actorProfileId", nullptr}}),
+              "Not found: Matter not found: no-such-matter");
+}
+
+TEST_F(DiaryDeadlines, AutomaticDeadlinesAreReadOnlyButForTheirStatus) {
+    const std::string m = make_matter("Sale", {{"completion", in_days(30)}});
+    sync(m);
+    json d = by_key(m).at("hub:completion");
+    EXPECT_EQ(fail("dd_delete_deadline", {{"deadlineId", d["id"]}, {"actorProfileId", nullptr}}),
+              "Validation error: Auto-synced deadlines cannot be deleted; re-sync to remove stale entries.");
+    json changed = d;
+    changed["due_date"] = in_days(31);
+    EXPECT_EQ(fail("dd_update_deadline", {{"deadline", changed}, {"actorProfileId", nullptr}}),
+              "Validation error: Auto-synced deadlines are read-only except for status (complete/postpone)");
+    json done = d;
+    done["status"] = "completed";
+    done["completed_at"] = "2025-06-02T10:00:00Z";
+    EXPECT_EQ(ok("dd_update_deadline", {{"deadline", done}, {"actorProfileId", nullptr}})["status"], "completed");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_reminders WHERE deleted_at IS NULL AND status = 'pending'"), 0);
+    json postponed = ok("dd_postpone_deadline", {{"deadlineId", d["id"]}, {"postponedTo", in_days(40)},
+                                                 {"postponeReason", "Lender delay"}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(postponed["status"], "postponed");
+    EXPECT_EQ(postponed["due_date"], in_days(30));
+}
+
+TEST_F(DiaryDeadlines, AnUpdateNamingAnotherMatterIsRefused) {
+    const std::string m = make_matter();
+    const std::string other = make_matter("Other");
+    json d = create(m, "Mine", {{"due_date", in_days(20)}});
+    d["matter_id"] = other;
+    EXPECT_EQ(fail("dd_update_deadline", {{"deadline", d}, {"actorProfileId", nullptr}}),
+              "Validation error: A deadline cannot be moved to another matter");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE matter_id = '" + m + "'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log WHERE action = 'update'"), 0);
+}
+
+TEST_F(DiaryDeadlines, DeleteAndTheAuditLogNewestFirst) {
+    const std::string m = make_matter();
+    json d = create(m, "Call client", {{"due_date", in_days(5)}});
+    ok("dd_postpone_deadline",
+       {{"deadlineId", d["id"]}, {"postponedTo", "no date"}, {"postponeReason", nullptr}, {"actorProfileId", "x"}});
+    EXPECT_TRUE(ok("dd_delete_deadline", {{"deadlineId", d["id"]}, {"actorProfileId", nullptr}}).is_null());
+    EXPECT_EQ(fail("dd_get_deadline", {{"deadlineId", d["id"]}}), "Database error: Query returned no rows");
+    json log = ok("dd_list_audit_log", {{"matterId", m}});
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0]["action"], "delete");
+    EXPECT_TRUE(log[0]["details_json"].is_null());
+    EXPECT_EQ(log[1]["details_json"], R"({"status":"postponed"})");
+    EXPECT_EQ(log[1]["actor_profile_id"], "profile-master");  // the signed-in profile acts
+}
+
+TEST_F(DiaryDeadlines, RemindersDueSnoozedAndDismissed) {
+    const std::string m = make_matter();
+    create(m, "Due in two days", {{"due_date", in_days(2)}});   // reminders yesterday and tomorrow
+    create(m, "Due in five days", {{"due_date", in_days(5)}});  // reminders in 2 and 4 days
+    auto due = [&] { return ok("dd_list_reminders", with_viewer({{"pendingOnly", nullptr}})); };
+    json listed = due();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["reminder_date"], in_days(-1));
+    EXPECT_EQ(listed[0]["offset_days"], 3);
+    const std::string id = listed[0]["id"];
+    ok("dd_snooze_reminder", {{"reminderId", id}, {"snoozedUntil", in_days(1)}, {"reason", "Client away"},
+                              {"actorProfileId", nullptr}});
+    EXPECT_TRUE(due().empty());
+    // Snoozed until today: listed again.
+    ok("dd_snooze_reminder", {{"reminderId", id}, {"snoozedUntil", in_days(0)}, {"reason", nullptr},
+                              {"actorProfileId", nullptr}});
+    ASSERT_EQ(due().size(), 1u);
+    EXPECT_EQ(due()[0]["status"], "snoozed");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_snooze_log"), 2);
+    ok("dd_dismiss_reminder", {{"reminderId", id}});
+    EXPECT_TRUE(due().empty());
+    EXPECT_EQ(ok("dd_list_reminders", with_viewer({{"pendingOnly", false}})).size(), 4u);
+    EXPECT_EQ(fail("dd_snooze_reminder", {{"reminderId", "nope"}, {"snoozedUntil", in_days(1)}, {"reason", nullptr},
+                                          {"actorProfileId", nullptr}}),
+              "Database error: Query returned no rows");
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,169 @@
+// The matter's diary document, its versions, the sample content, the
+// settings with the presets, the first-run seed and the suggestions.
+#include "deadline_diary/dd_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class DiaryDetail : public DiaryFixture {};
+
+TEST_F(DiaryDetail, SavesRaiseTheVersionAndMirrorASortedSummary) {
+    const std::string m = make_matter();
+    json d = ok("dd_get_detail", {{"matterId", m}});
+    EXPECT_EQ(d["meta"]["catalog_version"], "2026.1");
+    d["meta"]["notes"] = "Keys with the agent";
+    d["deadlines"] = json::array({new_deadline(m, "Not stored")});
+    json saved = ok("dd_save_detail", {{"detail", d}});
+    EXPECT_EQ(saved["meta"]["notes"], "Keys with the agent");
+    EXPECT_TRUE(saved["deadlines"].empty());
+    const std::string meta_version = "SELECT sync_version FROM dd_matter_meta WHERE matter_id = '" + m + "'";
+    const auto first = count(meta_version);
+    ok("dd_save_detail", {{"detail", d}});
+    EXPECT_EQ(count(meta_version), first + 1);
+    EXPECT_EQ(text("SELECT data_json FROM dd_matter_meta WHERE matter_id = '" + m + "'").substr(0, 26),
+              R"({"schema_version":1,"meta")");
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'deadline-diary' AND matter_id = '" + m + "'"),
+              R"({"deadlines_count":1,"meta":{"catalog_version":"2026.1","last_synced_at":null,)"
+              R"("notes":"Keys with the agent","simple_view":false,"status":"draft"},)"
+              R"("property":{"address":"","county":null,"eircode":null},"schema_version":1})");
+    // A matter whose diary was never stored: the first save inserts (1), the second raises (2).
+    const std::string fresh = make_matter("Fresh");
+    exec("DELETE FROM matter_tool_data WHERE matter_id = ?1", fresh);
+    json plain = d;
+    plain["matter_id"] = fresh;
+    plain["deadlines"] = json::array();
+    const std::string versions = "SELECT (SELECT sync_version FROM dd_matter_meta WHERE matter_id = '" + fresh +
+                                 "') * 10 + (SELECT sync_version FROM matter_tool_data WHERE matter_id = '" + fresh +
+                                 "' AND tool_id = 'deadline-diary')";
+    ok("dd_save_detail", {{"detail", plain}});
+    EXPECT_EQ(count(versions), 11);
+    ok("dd_save_detail", {{"detail", plain}});
+    EXPECT_EQ(count(versions), 22);
+}
+
+TEST_F(DiaryDetail, SampleDeadlinesAndTheirRisks) {
+    const std::string m = make_matter();
+    json d = ok("dd_load_sample_data", {{"matterId", m}});
+    EXPECT_EQ(d["meta"]["status"], "active");
+    EXPECT_EQ(d["property"]["county"], "Dublin");
+    const std::pair<int, const char*> expected[] = {
+        {14, "medium"}, {21, "medium"}, {42, "critical"}, {30, "critical"}, {49, "medium"}};
+    ASSERT_EQ(d["deadlines"].size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(d["deadlines"][i]["due_date"], in_days(expected[i].first)) << i;
+        EXPECT_EQ(d["deadlines"][i]["risk_level"], expected[i].second) << i;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log WHERE action = 'create'"), 5);
+    EXPECT_EQ(ok("dd_load_sample_data", {{"matterId", m}})["deadlines"].size(), 5u);
+}
+
+TEST_F(DiaryDetail, VersionsRestoreOnlyTheirOwnMatter) {
+    const std::string m = make_matter();
+    const std::string other = make_matter("Other");
+    json d = create(m, "Original", {{"due_date", in_days(20)}});
+    json v = ok("dd_save_version", {{"matterId", m}, {"label", "Before"}, {"snapshotJson", nullptr}});
+    d["title"] = "Changed";
+    ok("dd_update_deadline", {{"deadline", d}, {"actorProfileId", nullptr}});
+    create(m, "Added later");
+    json restored = ok("dd_restore_version", {{"versionId", v["id"]}});
+    std::vector<std::string> titles;
+    for (const auto& x : restored["deadlines"]) titles.push_back(x["title"]);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Added later", "Original"}));
+
+    // A snapshot naming another matter is refused and writes nothing.
+    json foreign = ok("dd_get_detail", {{"matterId", other}});
+    foreign["deadlines"] = json::array({new_deadline(other, "Theirs", {{"id", "foreign-1"}})});
+    json bad = ok("dd_save_version", {{"matterId", m}, {"label", "Odd"}, {"snapshotJson", foreign.dump()}});
+    EXPECT_EQ(fail("dd_restore_version", {{"versionId", bad["id"]}}),
+              "Validation error: The version's snapshot belongs to another matter");
+    json mixed = ok("dd_get_detail", {{"matterId", m}});
+    mixed["deadlines"] = json::array({new_deadline(other, "Theirs", {{"id", "foreign-2"}})});
+    json bad2 = ok("dd_save_version", {{"matterId", m}, {"label", "Odd"}, {"snapshotJson", mixed.dump()}});
+    EXPECT_EQ(fail("dd_restore_version", {{"versionId", bad2["id"]}}),
+              "Validation error: The version's snapshot holds a deadline of another matter");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE matter_id = '" + other + "'"), 0);
+    json garbled = ok("dd_save_version", {{"matterId", m}, {"label", "x"}, {"snapshotJson", "not a diary"}});
+    EXPECT_EQ(fail("dd_restore_version", {{"versionId", garbled["id"]}}).rfind("Serialization error: ", 0), 0u);
+}
+
+TEST_F(DiaryDetail, OnlyTheMasterLiftsTheRestrictionByProfile) {
+    json s = ok("dd_get_settings");
+    EXPECT_EQ(s["default_reminder_offsets"], json({7, 3, 1}));
+    sign_in_solicitor();
+    s["default_reminder_offsets"] = json({5});
+    EXPECT_EQ(ok("dd_save_settings", {{"settings", s}})["default_reminder_offsets"], json({5}));
+    s["restrict_diary_by_profile"] = false;
+    EXPECT_EQ(fail("dd_save_settings", {{"settings", s}}),
+              "Validation error: Master access is required to change \"restrict diary by profile\". Sign in as Master.");
+    sign_in_master();
+    EXPECT_EQ(ok("dd_save_settings", {{"settings", s}})["restrict_diary_by_profile"], false);
+}
+
+TEST_F(DiaryDetail, PresetsAppliedAndRemoved) {
+    ok("dd_apply_vacation_preset", {{"presetKey", "christmas"}, {"year", 2025}});
+    json s = ok("dd_apply_vacation_preset", {{"presetKey", "christmas"}, {"year", 2026}});
+    ASSERT_EQ(s["court_vacation_days"].size(), 10u);
+    EXPECT_EQ(s["court_vacation_days"][0]["date"], "2026-12-24");
+    EXPECT_EQ(ok("dd_preview_vacation_preset", {{"presetKey", "unknown"}, {"year", 2025}}), json::array());
+    EXPECT_EQ(ok("dd_list_vacation_presets")[2]["description"],
+              "High Court long vacation \u2014 1 August through 30 September (inclusive).");
+    EXPECT_TRUE(ok("dd_remove_vacation_preset", {{"presetKey", "christmas"}})["court_vacation_days"].empty());
+}
+
+TEST_F(DiaryDetail, TheFirstRunSeedAndARestart) {
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_issue_library WHERE is_system = 1 AND deleted_at IS NULL"), 6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_suggestion_templates WHERE is_system = 1"), 5);
+    EXPECT_EQ(text("SELECT default_reminder_offsets_json FROM dd_settings WHERE id = 'default'"), "[7,3,1]");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_suggestion_templates WHERE description LIKE '%LTT%'") +
+                  count("SELECT COUNT(*) FROM dd_issue_library WHERE suggested_action LIKE '%LTT%'"),
+              0);
+    EXPECT_EQ(text("SELECT description FROM dd_suggestion_templates WHERE template_key = 'stamp_duty_filing'"),
+              "File stamp duty return within 44 days of execution.");
+    EXPECT_EQ(count("SELECT default_offset_days FROM dd_suggestion_templates WHERE template_key = "
+                    "'court_bundle_review'"),
+              -7);
+    state_.reset();
+    open_installation(dir_.path());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_issue_library"), 6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_suggestion_templates"), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_settings"), 1);
+}
+
+TEST_F(DiaryDetail, IssueLibraryKeepsItsSystemEntries) {
+    json issues = ok("dd_list_issues");
+    ASSERT_EQ(issues.size(), 6u);
+    EXPECT_TRUE(ok("dd_delete_issue", {{"issueId", issues[0]["id"]}}).is_null());
+    EXPECT_EQ(ok("dd_list_issues").size(), 6u);
+    json mine = issues[0];
+    mine["id"] = "";
+    mine["issue_key"] = "own_issue";
+    mine["is_system"] = false;
+    json stored = ok("dd_upsert_issue", {{"issue", mine}});
+    EXPECT_EQ(stored["id"].get<std::string>().size(), 36u);
+    mine["id"] = stored["id"];
+    mine["issue_key"] = "missing_completion";
+    EXPECT_EQ(fail("dd_upsert_issue", {{"issue", mine}}).rfind("Database error: ", 0), 0u);
+    ok("dd_delete_issue", {{"issueId", stored["id"]}});
+    EXPECT_EQ(ok("dd_list_issues").size(), 6u);
+}
+
+TEST_F(DiaryDetail, SuggestionsAreAcceptedTogetherOrNotAtAll) {
+    const std::string m = make_matter("Sale", {{"contract_signed", "2024-03-01"}, {"completion", "2024-06-28"}});
+    json s = ok("dd_suggest_for_matter", {{"matterId", m}});
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0]["template_key"], "requisitions_due");
+    EXPECT_EQ(s[0]["suggested_due_date"], "2024-03-22");
+    EXPECT_EQ(s[0]["reason"], "Triggered by contract_signed");
+    json created = ok("dd_accept_suggestions", {{"matterId", m}, {"suggestions", json::array({s[0]})},
+                                                {"actorProfileId", nullptr}});
+    EXPECT_EQ(created[0]["source_key"], "suggest:requisitions_due");
+    EXPECT_EQ(created[0]["source_type"], "suggested");
+    EXPECT_EQ(ok("dd_suggest_for_matter", {{"matterId", m}}).size(), 2u);
+    // The second repeats an accepted one: nothing of the call stays.
+    fail("dd_accept_suggestions", {{"matterId", m}, {"suggestions", json::array({s[1], s[0]})},
+                                   {"actorProfileId", nullptr}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE deleted_at IS NULL"), 1);
+}
+
+}  // namespace
+}  // namespace tbtest

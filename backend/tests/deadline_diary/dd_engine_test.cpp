@@ -1,0 +1,197 @@
+// The diary's rules against worked figures, today fixed at 2025-06-02:
+// derived risk, reminder dates, the court vacation presets and Easter, the
+// suggested dates and the sources' items.
+#include <gtest/gtest.h>
+
+#include "modules/deadline_diary/engine/calendar_dates.hpp"
+#include "modules/deadline_diary/engine/risk.hpp"
+#include "modules/deadline_diary/engine/suggestions.hpp"
+#include "modules/deadline_diary/engine/sync_sources.hpp"
+#include "modules/deadline_diary/engine/vacation.hpp"
+
+namespace {
+
+using namespace tb::diary;
+using namespace std::chrono;
+
+class DiaryEngine : public ::testing::Test {
+protected:
+    void SetUp() override { fix_diary_today(Day{2025y / June / 2}); }
+    void TearDown() override { fix_diary_today(std::nullopt); }
+
+    static std::string in_days(int n) { return format_iso_date(diary_today() + days{n}); }
+    static Deadline deadline(DeadlinePriority p, DeadlineStatus s, std::optional<std::string> due,
+                             RiskLevel sent = RiskLevel::low) {
+        Deadline d;
+        d.priority = p;
+        d.status = s;
+        d.due_date = std::move(due);
+        d.risk_level = sent;
+        return d;
+    }
+};
+
+TEST_F(DiaryEngine, DerivedRisk) {
+    using P = DeadlinePriority;
+    using S = DeadlineStatus;
+    struct Case {
+        const char* what;
+        Deadline d;
+        RiskLevel expect;
+    };
+    const Case cases[] = {
+        {"critical priority", deadline(P::critical, S::pending, in_days(30)), RiskLevel::critical},
+        {"normal pending due yesterday", deadline(P::normal, S::pending, in_days(-1)), RiskLevel::high},
+        {"high overdue", deadline(P::high, S::pending, in_days(-1)), RiskLevel::critical},
+        {"high due in two days", deadline(P::high, S::pending, in_days(2)), RiskLevel::high},
+        {"low due in five days", deadline(P::low, S::pending, in_days(5)), RiskLevel::medium},
+        {"due in thirty days keeps the sent level", deadline(P::normal, S::pending, in_days(30), RiskLevel::low),
+         RiskLevel::low},
+        {"completed low due last week", deadline(P::low, S::completed, in_days(-7), RiskLevel::low), RiskLevel::medium},
+        {"no readable date keeps the level", deadline(P::high, S::pending, "01/06/2025", RiskLevel::low),
+         RiskLevel::low},
+    };
+    for (const auto& c : cases) EXPECT_EQ(derive_deadline_risk(c.d), c.expect) << c.what;
+}
+
+TEST_F(DiaryEngine, ReminderDates) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> due;
+        std::vector<std::int32_t> offsets;
+        std::vector<std::pair<std::string, std::int32_t>> expect;
+    };
+    const Case cases[] = {
+        {"due in 20 days", in_days(20), {7, 3, 1}, {{in_days(13), 7}, {in_days(17), 3}, {in_days(19), 1}}},
+        {"due in 2 days keeps yesterday", in_days(2), {7, 3, 1}, {{in_days(-1), 3}, {in_days(1), 1}}},
+        {"offset 0 and a negative one", in_days(10), {-2, 0}, {{in_days(10), 0}, {in_days(12), -2}}},
+        {"no offsets", in_days(10), {}, {}},
+        {"date day first", "12/06/2025", {7}, {}},
+        {"no due date", std::nullopt, {7}, {}},
+    };
+    for (const auto& c : cases) {
+        Deadline d;
+        d.due_date = c.due;
+        EXPECT_EQ(compute_reminder_dates(d, c.offsets), c.expect) << c.what;
+    }
+}
+
+TEST_F(DiaryEngine, CountsTakeTheEffectiveDate) {
+    Deadline completed_today = deadline(DeadlinePriority::normal, DeadlineStatus::completed, in_days(0));
+    Deadline postponed_into_week = deadline(DeadlinePriority::normal, DeadlineStatus::postponed, in_days(-1));
+    postponed_into_week.postponed_to = in_days(3);
+    Deadline critical_undated = deadline(DeadlinePriority::normal, DeadlineStatus::pending, "soon");
+    critical_undated.is_critical_path = true;
+    DiaryStats s = count_diary_stats({completed_today, postponed_into_week, critical_undated});
+    EXPECT_EQ(s, (DiaryStats{3, 1, 1, 1, 0, 1, 2, 1}));
+}
+
+TEST_F(DiaryEngine, EasterSundays) {
+    const std::pair<int, const char*> cases[] = {{2024, "2024-03-31"}, {2025, "2025-04-20"}, {2026, "2026-04-05"},
+                                                 {2027, "2027-03-28"}, {1818, "1818-03-22"}, {2285, "2285-03-22"},
+                                                 {1943, "1943-04-25"}, {2038, "2038-04-25"}};
+    for (auto [year, expect] : cases) EXPECT_EQ(format_iso_date(easter_sunday(year)), expect) << year;
+}
+
+TEST_F(DiaryEngine, PresetDays) {
+    auto dates = [](const std::vector<CourtVacationDay>& days) {
+        std::vector<std::string> out;
+        for (const auto& d : days) out.push_back(d.date);
+        return out;
+    };
+    EXPECT_EQ(dates(preview_vacation_preset("easter", 2025)),
+              (std::vector<std::string>{"2025-04-18", "2025-04-19", "2025-04-20", "2025-04-21", "2025-04-22"}));
+    auto christmas = preview_vacation_preset("christmas", 2025);
+    ASSERT_EQ(christmas.size(), 10u);
+    EXPECT_EQ(christmas.front().date, "2025-12-24");
+    EXPECT_EQ(christmas.back().date, "2026-01-02");
+    EXPECT_EQ(christmas.front().label, "Christmas vacation");
+    EXPECT_EQ(christmas.front().preset_key, "christmas");
+    // The long vacation of the Superior Courts: August and September.
+    auto summer = preview_vacation_preset("summer", 2024);
+    ASSERT_EQ(summer.size(), 61u);
+    EXPECT_EQ(summer.front().date, "2024-08-01");
+    EXPECT_EQ(summer.back().date, "2024-09-30");
+    EXPECT_NE(vacation_presets()[2].description.find("1 August through 30 September"), std::string::npos);
+    EXPECT_TRUE(preview_vacation_preset("Easter", 2025).empty());
+    EXPECT_TRUE(preview_vacation_preset("whitsun", 2025).empty());
+
+    std::vector<CourtVacationDay> mine{{"2026-12-25", "Office closed", std::nullopt}};
+    auto twice = merge_vacation_preset(merge_vacation_preset(mine, christmas, "christmas"),
+                                       preview_vacation_preset("christmas", 2026), "christmas");
+    std::vector<std::string> expect{"2026-12-24", "2026-12-25"};
+    for (int d = 26; d <= 31; ++d) expect.push_back("2026-12-" + std::to_string(d));
+    expect.push_back("2027-01-01");
+    expect.push_back("2027-01-02");
+    EXPECT_EQ(dates(twice), expect);
+    EXPECT_EQ(twice[1].label, "Office closed");  // the hand-made day keeps its date
+    EXPECT_EQ(dates(vacation_presets_except(twice, "christmas")), std::vector<std::string>{"2026-12-25"});
+}
+
+TEST_F(DiaryEngine, SuggestedDeadlinesFromKeyDates) {
+    struct Case {
+        const char* what;
+        tb::matter::KeyDates dates;
+        std::vector<std::pair<std::string, std::optional<std::string>>> expect;  // template key, due date
+    };
+    tb::matter::KeyDates contract;
+    contract.contract_signed = "2024-03-01";
+    tb::matter::KeyDates completion;
+    completion.completion = "2024-06-28";
+    tb::matter::KeyDates with_stamp = completion;
+    with_stamp.stamp_duty_due = "2024-07-01";
+    tb::matter::KeyDates instruction;
+    instruction.instruction_date = "2024-02-10";
+    tb::matter::KeyDates not_a_date;
+    not_a_date.contract_signed = "";
+    const Case cases[] = {
+        {"contract signed", contract, {{"requisitions_due", "2024-03-22"}}},
+        {"completion", completion, {{"stamp_duty_filing", "2024-08-11"}, {"registration_lodged", "2024-07-05"}}},
+        {"stamp duty due", with_stamp, {{"stamp_duty_filing", "2024-08-14"}, {"registration_lodged", "2024-07-05"}}},
+        {"instruction", instruction, {{"search_target", "2024-02-24"}}},
+        {"set but empty", not_a_date, {{"requisitions_due", std::nullopt}}},
+        {"no key dates", {}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, std::optional<std::string>>> got;
+        for (const auto& s : suggest_from_templates(builtin_template_catalog(), c.dates, {}))
+            got.emplace_back(s.template_key, s.suggested_due_date);
+        EXPECT_EQ(got, c.expect) << c.what;
+    }
+    auto s = suggest_from_templates(builtin_template_catalog(), contract, {}).at(0);
+    EXPECT_EQ(s.reason, "Triggered by contract_signed");
+    EXPECT_EQ(s.priority, DeadlinePriority::high);
+    EXPECT_EQ(s.source_tool, "case-hub");
+    EXPECT_TRUE(suggest_from_templates(builtin_template_catalog(), contract, {"suggest:requisitions_due"}).empty());
+}
+
+TEST_F(DiaryEngine, SearchesAndInvoicesDueDates) {
+    auto searches = collect_searches(R"({"searches":[
+        {"key":"a","status":"ordered","title":"Planning","ordered_date":"2024-03-01"},
+        {"key":"b","status":"ordered","ordered_date":"2024-03-01","expected_turnaround_days":21},
+        {"key":"c","status":"ordered","ordered_date":"2024-03-01","expected_turnaround_days":2.5},
+        {"key":"d","status":"ordered","ordered_date":"01/03/2024"},
+        {"key":"e","status":"reviewed","ordered_date":"2024-03-01"},
+        {"key":"","status":"ordered","ordered_date":"2024-03-01"},
+        {"key":"f","status":"ordered"}]})");
+    std::vector<std::pair<std::string, std::optional<std::string>>> got;
+    for (const auto& i : searches.items) got.emplace_back(i.source_key, i.due_date);
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, std::optional<std::string>>>{
+                       {"sdd:item:a", "2024-03-15"},
+                       {"sdd:item:b", "2024-03-22"},
+                       {"sdd:item:c", "2024-03-15"},
+                       {"sdd:item:d", "01/03/2024"},
+                       {"sdd:item:f", std::nullopt}}));
+    EXPECT_EQ(searches.items[0].title, "Search: Planning");
+    EXPECT_EQ(searches.items[0].description, "Synced search item (ordered) from Searches & Due Diligence.");
+
+    auto invoices = collect_invoices(std::nullopt, {{"i1", "INV-7", "2024-05-01T09:00:00Z"}, {"i2", "INV-8", "May"}});
+    ASSERT_EQ(invoices.items.size(), 1u);
+    EXPECT_EQ(invoices.items[0].due_date, "2024-05-31");
+    EXPECT_EQ(invoices.items[0].description,
+              "Synced from Time & Billing invoice INV-7 (issued 2024-05-01T09:00:00Z, 30 day terms).");
+    EXPECT_FALSE(collect_stamp_duty("not json").read);
+    EXPECT_TRUE(collect_stamp_duty(std::nullopt).read);
+}
+
+}  // namespace

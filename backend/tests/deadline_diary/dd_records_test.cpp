@@ -1,0 +1,130 @@
+// The diary records' JSON forms: times moved to UTC, the required and
+// defaulted keys, the filters' array forms and their length errors.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "modules/deadline_diary/records/deadline.hpp"
+#include "modules/deadline_diary/records/diary_detail.hpp"
+#include "modules/deadline_diary/records/listing.hpp"
+
+namespace {
+
+using namespace tb::diary;
+using nlohmann::json;
+using tb::json::from_value;
+using tb::json::to_text;
+
+json full_deadline() {
+    return json::parse(R"({"id":"d1","matter_id":"m1","title":"Completion","description":"","due_date":"2025-03-10",
+        "due_time":null,"category":"general","priority":"high","status":"pending","assigned_profile_id":null,
+        "source_type":"auto","source_tool":"case-hub","source_ref":null,"source_key":"hub:completion",
+        "recurrence_rule_json":null,"recurrence_parent_id":null,
+        "tool_links_json":[{"tool_id":"case-hub","label":"Case Hub"}],"risk_level":"medium",
+        "is_critical_path":true,"completed_at":null,"completed_by_profile_id":null,"postponed_to":null,
+        "postpone_reason":null,"postponed_at":null,"visibility":"internal","sort_order":-5,
+        "created_at":"2025-03-01T10:00:00+01:00","updated_at":"2025-03-01T09:00:00.250Z"})");
+}
+
+template <class T>
+std::string read_error(const json& v) {
+    auto r = from_value<T>(v);
+    return r.ok() ? "read" : r.error().detail();
+}
+
+TEST(DiaryRecords, ADeadlineIsWrittenInUtcWithEveryKeyInOrder) {
+    auto d = from_value<Deadline>(full_deadline());
+    ASSERT_TRUE(d.ok()) << d.error().message();
+    const std::string text = to_text(d.value());
+    EXPECT_NE(text.find(R"("created_at":"2025-03-01T09:00:00Z","updated_at":"2025-03-01T09:00:00.250Z"})"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"("tool_links_json":[{"tool_id":"case-hub","label":"Case Hub","path":null}])"),
+              std::string::npos);
+    EXPECT_EQ(d.value().source_type, SourceType::automatic);
+    EXPECT_EQ(d.value().sort_order, -5);
+    auto again = tb::json::from_text<Deadline>(text);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.value(), d.value());
+}
+
+TEST(DiaryRecords, DeadlineReadingCases) {
+    struct Case {
+        const char* what;
+        const char* key;
+        json value;  // null with erase: the key left out
+        bool erase;
+        const char* expect;  // "read" or a fragment of the error
+    };
+    const Case cases[] = {
+        {"time without offset", "created_at", "2025-03-01T10:00:00", false, "RFC 3339"},
+        {"plain date as time", "created_at", "2025-03-01", false, "RFC 3339"},
+        {"critical path as a number", "is_critical_path", 0, false, "invalid type"},
+        {"links null", "tool_links_json", nullptr, false, "invalid type"},
+        {"links absent", "tool_links_json", nullptr, true, "read"},
+        {"sort order out of range", "sort_order", 2147483648LL, false, "invalid value"},
+        {"sort order with fraction", "sort_order", 1.0, false, "invalid type"},
+        {"unknown priority", "priority", "urgent", false, "unknown variant `urgent`"},
+        {"priority object form", "priority", json{{"high", nullptr}}, false, "read"},
+        {"title missing", "title", nullptr, true, "missing field `title`"},
+        {"front-end label as source type", "source_type", "Auto-synced", false, "unknown variant"},
+    };
+    for (const auto& c : cases) {
+        json v = full_deadline();
+        if (c.erase) v.erase(c.key);
+        else v[c.key] = c.value;
+        EXPECT_NE(read_error<Deadline>(v).find(c.expect), std::string::npos) << c.what << ": " << read_error<Deadline>(v);
+    }
+    auto links = from_value<Deadline>([] {
+        json v = full_deadline();
+        v.erase("tool_links_json");
+        return v;
+    }());
+    ASSERT_TRUE(links.ok());
+    EXPECT_TRUE(links.value().tool_links_json.empty());
+}
+
+TEST(DiaryRecords, FiltersAndTheirArrayForms) {
+    struct Case {
+        const char* what;
+        json value;
+        const char* diary;     // reading as DiaryFilter
+        const char* calendar;  // reading as CalendarFilter
+    };
+    const Case cases[] = {
+        {"empty object", json::object(), "read", "missing field `include_reminders`"},
+        {"window without include_reminders", {{"start_date", "2025-01-01"}, {"end_date", "2025-01-31"}}, "read",
+         "missing field `include_reminders`"},
+        {"nine nulls", json(std::vector<json>(9, nullptr)), "read", "fewer elements in array"},
+        {"eight values", json(std::vector<json>(8, nullptr)), "struct DiaryFilter with 10 elements",
+         "fewer elements in array"},
+        {"calendar array", json::array({nullptr, nullptr, nullptr, false, nullptr}), "invalid type",
+         "read"},
+        {"include_completed null", {{"include_completed", nullptr}, {"include_reminders", true}}, "invalid type",
+         "read"},
+        {"status a number", {{"status", 3}, {"include_reminders", true}}, "invalid type", "invalid type"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(read_error<DiaryFilter>(c.value).find(c.diary), std::string::npos)
+            << c.what << ": " << read_error<DiaryFilter>(c.value);
+        EXPECT_NE(read_error<CalendarFilter>(c.value).find(c.calendar), std::string::npos)
+            << c.what << ": " << read_error<CalendarFilter>(c.value);
+    }
+}
+
+TEST(DiaryRecords, TheEmptyStoredDocumentAndTheDefaultDocument) {
+    auto empty = read_stored_matter_data("{}");
+    ASSERT_TRUE(empty.ok());
+    EXPECT_EQ(to_text(empty.value()),
+              R"({"schema_version":1,"meta":{"status":"draft","notes":null,"catalog_version":"2026.1",)"
+              R"("last_synced_at":null,"simple_view":false},"property":{"address":"","county":null,"eircode":null}})");
+    auto partial = read_stored_matter_data(R"({"schema_version":1})");
+    ASSERT_FALSE(partial.ok());
+    EXPECT_NE(partial.error().detail().find("missing field `meta`"), std::string::npos);
+    DdMatterDetail d = default_dd_meta("m1");
+    auto back = tb::json::from_text<DdMatterDetail>(to_text(d));
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value(), d);
+}
+
+}  // namespace

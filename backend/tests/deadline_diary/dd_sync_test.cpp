@@ -1,0 +1,168 @@
+// The sync from the other tools: one stored fixture per source, the
+// withdrawal of stale keys (never by a source that could not be read), the
+// hook the undertakings register calls and the hub autofill pass.
+#include "deadline_diary/dd_fixture.hpp"
+#include "services/deadline_sync.hpp"
+
+namespace tbtest {
+namespace {
+
+class DiarySync : public DiaryFixture {
+protected:
+    void put_document(const std::string& table, const std::string& matter_id, const std::string& data) {
+        exec("INSERT INTO " + table + " (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)",
+             matter_id, data, std::string("2025-06-01T00:00:00+00:00"));
+    }
+};
+
+TEST_F(DiarySync, EachSourceGivesItsItems) {
+    const std::string m = make_matter("Sale", {{"completion", "2025-07-01"}, {"requisitions_replied", "2025-06-20"}});
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+         "('cfs1', ?1, 'contract-for-sale', ?2, 'x', 'x')",
+         m, std::string(R"({"data":{"transaction":{"proposedCompletionDate":"2025-07-04"}}})"));
+    put_document("sd_matter_data", m,
+                 R"({"scenarios":[{"is_primary":false,"result":{"filing_deadline":"2025-01-01"}},
+                     {"is_primary":true,"result":{"filing_deadline":"2025-08-14","payment_deadline":"2025-08-15"}}]})");
+    put_document("rot_matter_data", m, R"({"meta":{"deadlines":{"completion_date":"2025-07-02"}}})");
+    put_document("sdd_matter_data", m,
+                 R"({"meta":{"deadlines":{"target_search_completion":"2025-06-25"}},
+                     "searches":[{"key":"planning","title":"Planning search","status":"ordered",
+                                  "ordered_date":"2024-03-01","expected_turnaround_days":21}]})");
+    put_document("cs_matter_data", m, R"({"meta":{"completion_date":"2025-07-03"}})");
+    put_document("cb_matter_data", m, R"({"meta":{"filing_deadline":"2025-09-01"}})");
+    exec("INSERT INTO ur_undertakings (id, matter_id, title, status, due_date, reminder_date, created_at, updated_at) "
+         "VALUES ('u1', ?1, 'Discharge mortgage', 'discharged', '2025-08-01', '2025-07-25', 'x', 'x')",
+         m);
+    put_document("it_matter_data", m, R"({"checklist":[{"key":"ca24","label":"Form CA24","due_date":"2025-10-01"}]})");
+    put_document("intake_matter_data", m, R"({"dates":{"completion":"2025-07-01","other":"x"}})");
+    exec("INSERT INTO pra_matter_meta (matter_id, lodged_date, created_at, updated_at) VALUES (?1, "
+         "'2025-06-10T10:15:00Z', 'x', 'x')",
+         m);
+    exec("INSERT INTO trb_invoices (id, matter_id, invoice_number, status, issued_at, created_at, updated_at) VALUES "
+         "('inv1', ?1, 'INV-7', 'issued', '2024-05-01T09:00:00Z', 'x', 'x')",
+         m);
+    json r = sync(m);
+    EXPECT_EQ(r["sources"], json({"case-hub", "contract-for-sale", "stamp-duty", "requisitions-on-title",
+                                  "searches-due-diligence", "closing-statement", "court-bundle",
+                                  "undertakings-register", "inheritance-tax", "matter-intake", "pra-builder",
+                                  "time-billing"}));
+    auto d = by_key(m);
+    struct Expect {
+        const char* key;
+        const char* due;
+        const char* priority;
+        bool critical;
+    };
+    const Expect expected[] = {
+        {"hub:completion", "2025-07-01", "high", true},
+        {"hub:requisitions_replied", "2025-06-20", "normal", false},
+        {"cfs:proposed_completion", "2025-07-04", "critical", true},
+        {"stamp:filing", "2025-08-14", "critical", true},
+        {"stamp:payment", "2025-08-15", "critical", true},
+        {"rot:completion", "2025-07-02", "high", true},
+        {"sdd:target_search", "2025-06-25", "high", false},
+        {"sdd:item:planning", "2024-03-22", "normal", false},
+        {"cs:completion", "2025-07-03", "critical", true},
+        {"court:filing", "2025-09-01", "critical", true},
+        {"ur:due:u1", "2025-08-01", "high", false},
+        {"ur:reminder:u1", "2025-07-25", "normal", false},
+        {"it:item:ca24", "2025-10-01", "normal", false},
+        {"intake:completion", "2025-07-01", "high", true},
+        {"pra:lodged", "2025-06-10", "high", false},
+        {"trb:invoice:inv1", "2024-05-31", "normal", false},
+    };
+    EXPECT_EQ(d.size(), std::size(expected));
+    for (const auto& e : expected) {
+        ASSERT_TRUE(d.count(e.key)) << e.key;
+        const json& x = d.at(e.key);
+        EXPECT_EQ(x["due_date"], e.due) << e.key;
+        EXPECT_EQ(x["priority"], e.priority) << e.key;
+        EXPECT_EQ(x["is_critical_path"], e.critical) << e.key;
+        EXPECT_EQ(x["source_type"], "auto") << e.key;
+    }
+    EXPECT_EQ(d.at("stamp:filing")["description"], "Synced from Stamp Duty calculator: Stamp duty filing deadline");
+    EXPECT_EQ(d.at("trb:invoice:inv1")["description"],
+              "Synced from Time & Billing invoice INV-7 (issued 2024-05-01T09:00:00Z, 30 day terms).");
+    EXPECT_EQ(d.at("sdd:item:planning")["tool_links_json"],
+              json::parse(R"([{"tool_id":"searches-due-diligence","label":"Searches & Due Diligence","path":null}])"));
+    EXPECT_EQ(text("SELECT details_json FROM dd_sync_log"), R"({"sources":[)" + [&] {
+        std::string s;
+        for (const auto& x : r["sources"]) s += (s.empty() ? "\"" : ",\"") + x.get<std::string>() + "\"";
+        return s;
+    }() + "]}");
+}
+
+TEST_F(DiarySync, TheFirstRunRegistersTheDiaryAndCompletedRowsKeepTheirContent) {
+    const std::string m = make_matter("Sale", {{"completion", "2025-07-01"}});
+    exec("DELETE FROM matter_tool_data WHERE matter_id = ?1", m);
+    sync(m);
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'deadline-diary'"),
+              R"({"tool_id":"deadline-diary"})");
+    EXPECT_EQ(text("SELECT data_json FROM dd_matter_meta"), "{}");
+    json d = by_key(m).at("hub:completion");
+    d["status"] = "completed";
+    ok("dd_update_deadline", {{"deadline", d}, {"actorProfileId", nullptr}});
+    ok("update_matter", {{"input", {{"id", m}, {"key_dates", {{"completion", "2025-07-09"}}}}}});
+    json r = sync(m);
+    EXPECT_EQ(r["upserted"], 1);
+    EXPECT_EQ(by_key(m).at("hub:completion")["due_date"], "2025-07-01");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE tool_id = 'deadline-diary'"), 1);
+}
+
+TEST_F(DiarySync, StaleKeysAreWithdrawnButNeverByAnUnreadSource) {
+    const std::string m = make_matter("Sale");
+    put_document("sd_matter_data", m, R"({"scenarios":[{"result":{"filing_deadline":"2025-08-14"}}]})");
+    put_document("cs_matter_data", m, R"({"meta":{"completion_date":"2025-07-03"}})");
+    sync(m);
+    ASSERT_EQ(by_key(m).size(), 2u);
+    // The stamp duty document no longer reads; the closing statement lost its date.
+    exec("UPDATE sd_matter_data SET data_json = 'not json' WHERE matter_id = ?1", m);
+    exec("UPDATE cs_matter_data SET data_json = '{\"meta\":{}}' WHERE matter_id = ?1", m);
+    json r = sync(m);
+    EXPECT_EQ(r["removed"], 1);
+    auto d = by_key(m);
+    EXPECT_TRUE(d.count("stamp:filing"));
+    EXPECT_FALSE(d.count("cs:completion"));
+    // Readable again without the date: now it goes.
+    exec("UPDATE sd_matter_data SET data_json = '{\"scenarios\":[]}' WHERE matter_id = ?1", m);
+    EXPECT_EQ(sync(m)["removed"], 1);
+    EXPECT_TRUE(by_key(m).empty());
+}
+
+TEST_F(DiarySync, AnUndertakingChangeResyncsThroughTheHook) {
+    const std::string m = make_matter("Sale");
+    exec("INSERT INTO ur_undertakings (id, matter_id, title, due_date, created_at, updated_at) "
+         "VALUES ('u9', ?1, 'Lodge deeds', '2025-07-15', 'x', 'x')",
+         m);
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto r = tb::deadline_sync::sync_matter_deadlines(db.value().conn(), m);
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+    EXPECT_EQ(by_key(m).at("ur:due:u9")["title"], "Undertaking due: Lodge deeds");
+}
+
+TEST_F(DiarySync, EveryHubAutofillPassResyncsAndOpeningTheDiaryFillsTheAddress) {
+    const std::string m = make_matter("Sale", {{"completion", "2025-07-01"}});
+    ok("matter_apply_hub_autofill", {{"matterId", m}});
+    EXPECT_TRUE(by_key(m).count("hub:completion"));
+    ok("update_matter", {{"input", {{"id", m}, {"key_dates", {{"completion", "2025-07-01"}, {"contract_signed", "2025-06-05"}}}}}});
+    ok("matter_apply_hub_autofill", {{"matterId", m}});
+    EXPECT_TRUE(by_key(m).count("hub:contract_signed"));
+
+    json matter = ok("get_matter", {{"id", m}});
+    json profile = matter["case_profile"];
+    profile["property_address"] = "12 Main St, Dublin 2";
+    ok("update_matter", {{"input", {{"id", m}, {"case_profile", profile}}}});
+    json opened = ok("dd_get_detail", {{"matterId", m}});
+    EXPECT_EQ(opened["property"]["address"], "12 Main St, Dublin 2");
+    // Letter case and surrounding spaces alone are no difference.
+    exec("UPDATE dd_matter_meta SET data_json = json_set(data_json, '$.property.address', ' 12 main st, dublin 2 ') "
+         "WHERE matter_id = ?1",
+         m);
+    EXPECT_EQ(ok("dd_get_detail", {{"matterId", m}})["property"]["address"], " 12 main st, dublin 2 ");
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,100 @@
+// The firm-wide views: who sees what (the signed-in profile decides), the
+// listing's filters and search, the calendar window, the counts, the
+// dashboard and the critical path.
+#include "deadline_diary/dd_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class DiaryViews : public DiaryFixture {
+protected:
+    std::vector<std::string> titles(const json& rows) {
+        std::vector<std::string> out;
+        for (const auto& r : rows) out.push_back(r["deadline"]["title"]);
+        return out;
+    }
+    json list(const json& filter) { return ok("dd_list_diary", with_viewer({{"filter", filter}})); }
+};
+
+TEST_F(DiaryViews, TheViewerIsTheSignedInProfile) {
+    const std::string mine = make_matter("Master's sale");
+    const std::string theirs = make_matter("Velmor's sale", json(), "profile-velmor");
+    create(mine, "Master's deadline", {{"due_date", in_days(3)}});
+    create(theirs, "Velmor's deadline", {{"due_date", in_days(4)}});
+    EXPECT_EQ(list(json::object()).size(), 2u);
+    sign_in_solicitor();
+    // Claiming the master's view does not widen a solicitor's.
+    EXPECT_EQ(titles(ok("dd_list_diary", {{"filter", json::object()}, {"viewerProfileId", "profile-master"},
+                                          {"viewerIsMaster", true}})),
+              std::vector<std::string>{"Velmor's deadline"});
+    EXPECT_EQ(ok("dd_get_diary_stats", viewer())["total"], 1);
+    state_->set_session(tb::Session{});
+    EXPECT_TRUE(list(json::object()).empty());
+    EXPECT_TRUE(ok("dd_list_calendar", with_viewer({{"filter", {{"include_reminders", true}}}})).empty());
+    json dash = ok("dd_get_dashboard_stats", viewer());
+    EXPECT_EQ(dash["diary"]["total"], 0);
+    EXPECT_EQ(dash["matters_with_deadlines"], 2);  // the firm-wide counts ignore the viewer
+}
+
+TEST_F(DiaryViews, FiltersSearchAndCounts) {
+    const std::string m = make_matter("Purchase at 50 Quay Street");
+    json done = create(m, "Completed today", {{"due_date", in_days(0)}, {"status", "completed"}});
+    create(m, "Undated");
+    create(m, "Overdue", {{"due_date", in_days(-2)}, {"description", "Chase the 50% deposit"}});
+    EXPECT_EQ(titles(list(json::object())), (std::vector<std::string>{"Overdue", "Undated"}));
+    EXPECT_EQ(titles(list({{"include_completed", true}})),
+              (std::vector<std::string>{"Overdue", "Completed today", "Undated"}));
+    EXPECT_EQ(titles(list({{"status", "completed"}, {"include_completed", false}})),
+              std::vector<std::string>{"Completed today"});
+    EXPECT_EQ(titles(list({{"due_before", in_days(0)}})), std::vector<std::string>{"Overdue"});
+    json search = ok("dd_search_deadlines", with_viewer({{"query", "50%"}}));
+    EXPECT_EQ(search.size(), 3u);  // "%" is a wildcard: the matter title's "50" matches every row
+    EXPECT_EQ(ok("dd_search_deadlines", with_viewer({{"query", "  chase  "}})).size(), 1u);
+    json stats = ok("dd_get_diary_stats", viewer());
+    EXPECT_EQ(stats, json::parse(R"({"total":3,"pending":2,"completed":1,"postponed":0,"overdue":1,"due_today":1,)"
+                                 R"("due_this_week":1,"critical_path":0})"));
+    json row = list({{"include_completed", true}})[1];
+    EXPECT_EQ(row["is_overdue"], false);
+    EXPECT_EQ(row["days_until_due"], 0);
+    EXPECT_EQ(row["deadline"]["id"], done["id"]);
+}
+
+TEST_F(DiaryViews, TheCalendarKeepsAPostponementIntoItsWindow) {
+    const std::string m = make_matter();
+    json d = create(m, "Exchange", {{"due_date", "2025-03-10"}});
+    ok("dd_postpone_deadline", {{"deadlineId", d["id"]}, {"postponedTo", "2025-04-02"}, {"postponeReason", nullptr},
+                                {"actorProfileId", nullptr}});
+    auto calendar = [&](const json& start, const json& end, bool reminders) {
+        std::vector<std::string> out;
+        for (const auto& e : ok("dd_list_calendar", with_viewer({{"filter", {{"start_date", start},
+                                                                              {"end_date", end},
+                                                                              {"status", nullptr},
+                                                                              {"include_reminders", reminders},
+                                                                              {"matter_id", nullptr}}}})))
+            out.push_back(e["event_kind"].get<std::string>() + " " + e["event_date"].get<std::string>());
+        return out;
+    };
+    EXPECT_EQ(calendar("2025-03-01", "2025-03-31", true), std::vector<std::string>{"due 2025-03-10"});
+    EXPECT_EQ(calendar("2025-04-01", "2025-04-30", true), std::vector<std::string>{"postponed 2025-04-02"});
+    EXPECT_TRUE(calendar("2025-04-01", "2025-04-30", false).empty());
+    EXPECT_EQ(calendar(nullptr, nullptr, true), (std::vector<std::string>{"due 2025-03-10", "postponed 2025-04-02"}));
+    EXPECT_TRUE(calendar("2025-05-01", "2025-01-01", true).empty());
+}
+
+TEST_F(DiaryViews, DashboardAndCriticalPath) {
+    const std::string m = make_matter();
+    create(m, "Tomorrow", {{"due_date", in_days(1)}, {"is_critical_path", true}, {"priority", "high"}});
+    create(m, "Undated critical", {{"is_critical_path", true}});
+    create(m, "Not critical", {{"due_date", in_days(1)}});
+    json path = ok("dd_get_critical_path", with_viewer({{"matterId", m}}));
+    ASSERT_EQ(path.size(), 2u);
+    EXPECT_EQ(path[0]["deadline"]["title"], "Undated critical");
+    EXPECT_EQ(path[1]["days_until_due"], 1);
+    json dash = ok("dd_get_dashboard_stats", viewer());
+    EXPECT_EQ(dash["high_risk"], 1);
+    EXPECT_EQ(dash["matters_with_deadlines"], 1);
+    EXPECT_EQ(dash["reminders_due"], 2);  // each deadline due tomorrow keeps only its one-day reminder, dated today
+}
+
+}  // namespace
+}  // namespace tbtest
