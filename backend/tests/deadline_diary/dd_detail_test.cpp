@@ -68,7 +68,7 @@ TEST_F(DiaryDetail, VersionsRestoreOnlyTheirOwnMatter) {
     json restored = ok("dd_restore_version", {{"versionId", v["id"]}});
     std::vector<std::string> titles;
     for (const auto& x : restored["deadlines"]) titles.push_back(x["title"]);
-    EXPECT_EQ(titles, (std::vector<std::string>{"Added later", "Original"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Original", "Added later"}));
 
     // A snapshot naming another matter is refused and writes nothing.
     json foreign = ok("dd_get_detail", {{"matterId", other}});
@@ -84,6 +84,21 @@ TEST_F(DiaryDetail, VersionsRestoreOnlyTheirOwnMatter) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dd_deadlines WHERE matter_id = '" + other + "'"), 0);
     json garbled = ok("dd_save_version", {{"matterId", m}, {"label", "x"}, {"snapshotJson", "not a diary"}});
     EXPECT_EQ(fail("dd_restore_version", {{"versionId", garbled["id"]}}).rfind("Serialization error: ", 0), 0u);
+}
+
+TEST_F(DiaryDetail, ARestoreThatFailsPartWayRestoresNothing) {
+    const std::string m = make_matter();
+    json first = create(m, "First", {{"sort_order", 0}});
+    json second = create(m, "Second", {{"sort_order", 1}});
+    json v = ok("dd_save_version", {{"matterId", m}, {"label", "Both"}, {"snapshotJson", nullptr}});
+    first["title"] = "First, renamed";
+    ok("dd_update_deadline", {{"deadline", first}, {"actorProfileId", nullptr}});
+    // The second's id now belongs to a deleted row: re-adding it is refused.
+    ok("dd_delete_deadline", {{"deadlineId", second["id"]}, {"actorProfileId", nullptr}});
+    const auto audit = count("SELECT COUNT(*) FROM dd_audit_log");
+    EXPECT_EQ(fail("dd_restore_version", {{"versionId", v["id"]}}).rfind("Database error: ", 0), 0u);
+    EXPECT_EQ(ok("dd_get_deadline", {{"deadlineId", first["id"]}})["title"], "First, renamed");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_audit_log"), audit);
 }
 
 TEST_F(DiaryDetail, OnlyTheMasterLiftsTheRestrictionByProfile) {

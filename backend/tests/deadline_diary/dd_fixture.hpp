@@ -2,6 +2,7 @@
 // An installation with matters for the diary, today fixed at 2025-06-02 and
 // the master signed in; the commands called through the dispatcher.
 #include <chrono>
+#include <map>
 
 #include "modules/deadline_diary/engine/calendar_dates.hpp"
 #include "support/command_fixture.hpp"
@@ -66,7 +67,8 @@ protected:
     json sync(const std::string& matter_id) { return ok("dd_sync_matter", {{"matterId", matter_id}}); }
     json viewer() const { return {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}; }
     json with_viewer(json args) const {
-        for (auto& [k, v] : viewer().items()) args[k] = v;
+        const json v = viewer();
+        for (auto& [key, value] : v.items()) args[key] = value;
         return args;
     }
     // The matter's live deadlines by source key.

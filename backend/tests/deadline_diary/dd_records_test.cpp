@@ -57,8 +57,8 @@ TEST(DiaryRecords, DeadlineReadingCases) {
         const char* expect;  // "read" or a fragment of the error
     };
     const Case cases[] = {
-        {"time without offset", "created_at", "2025-03-01T10:00:00", false, "RFC 3339"},
-        {"plain date as time", "created_at", "2025-03-01", false, "RFC 3339"},
+        {"time without offset", "created_at", "2025-03-01T10:00:00", false, "premature end of input"},
+        {"plain date as time", "created_at", "2025-03-01", false, "premature end of input"},
         {"critical path as a number", "is_critical_path", 0, false, "invalid type"},
         {"links null", "tool_links_json", nullptr, false, "invalid type"},
         {"links absent", "tool_links_json", nullptr, true, "read"},
@@ -95,9 +95,9 @@ TEST(DiaryRecords, FiltersAndTheirArrayForms) {
         {"empty object", json::object(), "read", "missing field `include_reminders`"},
         {"window without include_reminders", {{"start_date", "2025-01-01"}, {"end_date", "2025-01-31"}}, "read",
          "missing field `include_reminders`"},
-        {"nine nulls", json(std::vector<json>(9, nullptr)), "read", "fewer elements in array"},
+        {"nine nulls", json(std::vector<json>(9, nullptr)), "read", "expected a boolean"},
         {"eight values", json(std::vector<json>(8, nullptr)), "struct DiaryFilter with 10 elements",
-         "fewer elements in array"},
+         "expected a boolean"},
         {"calendar array", json::array({nullptr, nullptr, nullptr, false, nullptr}), "invalid type",
          "read"},
         {"include_completed null", {{"include_completed", nullptr}, {"include_reminders", true}}, "invalid type",

@@ -40,7 +40,7 @@ TEST_F(DiaryViews, FiltersSearchAndCounts) {
     const std::string m = make_matter("Purchase at 50 Quay Street");
     json done = create(m, "Completed today", {{"due_date", in_days(0)}, {"status", "completed"}});
     create(m, "Undated");
-    create(m, "Overdue", {{"due_date", in_days(-2)}, {"description", "Chase the 50% deposit"}});
+    create(m, "Overdue", {{"due_date", in_days(-2)}, {"description", "Ask for the 50% deposit"}});
     EXPECT_EQ(titles(list(json::object())), (std::vector<std::string>{"Overdue", "Undated"}));
     EXPECT_EQ(titles(list({{"include_completed", true}})),
               (std::vector<std::string>{"Overdue", "Completed today", "Undated"}));
@@ -49,7 +49,7 @@ TEST_F(DiaryViews, FiltersSearchAndCounts) {
     EXPECT_EQ(titles(list({{"due_before", in_days(0)}})), std::vector<std::string>{"Overdue"});
     json search = ok("dd_search_deadlines", with_viewer({{"query", "50%"}}));
     EXPECT_EQ(search.size(), 3u);  // "%" is a wildcard: the matter title's "50" matches every row
-    EXPECT_EQ(ok("dd_search_deadlines", with_viewer({{"query", "  chase  "}})).size(), 1u);
+    EXPECT_EQ(ok("dd_search_deadlines", with_viewer({{"query", "  DEPOSIT  "}})).size(), 1u);
     json stats = ok("dd_get_diary_stats", viewer());
     EXPECT_EQ(stats, json::parse(R"({"total":3,"pending":2,"completed":1,"postponed":0,"overdue":1,"due_today":1,)"
                                  R"("due_this_week":1,"critical_path":0})"));

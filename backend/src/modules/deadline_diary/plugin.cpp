@@ -58,7 +58,8 @@ TB_TOOL_PLUGIN(deadline_diary) {
             TB_TRY_VOID(load_diary_sample_data(c, matter_id, nullptr));
             return {};
         },
-        // After the land registry (60) and the undertakings register (70).
+        // The eighth row of the pass: after the conveyancing documents, before
+        // the estate, bundle, account and billing rows.
         .hub_autofill_order = 80,
         .from_hub = fill_diary_from_hub,
     };
