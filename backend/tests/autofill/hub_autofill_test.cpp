@@ -22,8 +22,9 @@ TEST_F(HubAutofill, OnlyTheToolsTheMatterUsesAndNothingTwice) {
     EXPECT_EQ(r["matter_id"], id);
     EXPECT_EQ(r["intake_synced"], false);
     EXPECT_EQ(r["intake_keys_updated"], json::array());
-    EXPECT_EQ(r["tools_updated"], json::array({"stamp-duty"}));
-    EXPECT_EQ(r["fields_touched"], 3);  // the added property brings the folio along
+    // The deadline diary joins every new matter: it takes the property address.
+    EXPECT_EQ(r["tools_updated"], json::array({"stamp-duty", "deadline-diary"}));
+    EXPECT_EQ(r["fields_touched"], 4);  // the added property brings the folio along
     EXPECT_EQ(count("SELECT COUNT(*) FROM sdd_matter_data"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM cs_matter_data"), 0);
 

@@ -26,7 +26,7 @@ export interface DiaryEntry {
 const commands = {
   syncMatter: command('dd_sync_matter', ['matterId']),
   dashboardStats: command('dd_get_dashboard_stats', ['viewerProfileId', 'viewerIsMaster']),
-  listDiary: command('dd_list_diary', ['viewerProfileId', 'viewerIsMaster', 'filter']),
+  listDiary: command('dd_list_diary', ['filter', 'viewerProfileId', 'viewerIsMaster']),
 }
 
 /** Asks the diary to re-read a matter's key dates. */
