@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -14,6 +15,7 @@
 
 #include "base/embedded.hpp"
 #include "base/text_fold.hpp"
+#include "lib/guarded_server.hpp"
 #include "lib/platform.hpp"
 
 namespace tb {
@@ -140,18 +142,9 @@ BridgeServer::BridgeServer(AppState* state, std::string token, const Registry& r
     : state_(state),
       token_(std::move(token)),
       registry_(registry),
-      server_(std::make_unique<httplib::Server>()),
-      stopping_(std::make_shared<std::atomic<bool>>(false)) {
-    // An answer's header and body go out at once rather than waiting for
-    // the acknowledgement of the previous packet (Nagle's algorithm).
-    server_->set_tcp_nodelay(true);
-    // The page keeps its connections for every call it makes; each open
-    // connection (and the event stream) holds one worker, so there are
-    // enough for a browser's connections and a few more.
-    server_->set_keep_alive_max_count(1000000);
-    server_->set_keep_alive_timeout(30);
-    server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
-}
+      stopping_(std::make_shared<std::atomic<bool>>(false)) {}
+
+void BridgeServer::set_limits(const BridgeLimits& limits) { limits_ = limits; }
 
 BridgeServer::~BridgeServer() { stop(); }
 
@@ -160,6 +153,22 @@ std::string BridgeServer::page_url() const {
 }
 
 Result<int> BridgeServer::start(int port) {
+    bridge::Limits guard;
+    guard.header_deadline = limits_.header_deadline;
+    guard.body_deadline = limits_.body_deadline;
+    guard.max_workers = limits_.max_workers;
+    server_ = std::make_unique<bridge::GuardedServer>(guard);
+    // An answer's header and body go out at once rather than waiting for
+    // the acknowledgement of the previous packet (Nagle's algorithm).
+    server_->set_tcp_nodelay(true);
+    // The page keeps its connections for every call it makes; each open
+    // connection (and the event stream) holds one worker, and the pool grows
+    // with them.
+    server_->set_keep_alive_max_count(1000000);
+    server_->set_keep_alive_timeout(30);
+    // The gate refuses larger bodies before reading them; this is the last
+    // stop for a body without a declared length.
+    server_->set_payload_max_length(std::max(limits_.json_body_max, limits_.upload_body_max));
     install_routes();
     if (port == 0) {
         port_ = server_->bind_to_any_port("127.0.0.1");
@@ -175,38 +184,72 @@ Result<int> BridgeServer::start(int port) {
 void BridgeServer::stop() {
     if (stopping_->exchange(true)) return;
     if (state_) state_->events().emit("__shutdown__", "null");
+    if (!server_) return;
     server_->stop();
     if (thread_.joinable()) thread_.join();
+}
+
+std::size_t BridgeServer::body_limit(const std::string& path) const {
+    static constexpr std::string_view kInvoke = "/invoke/";
+    if (path.rfind(kInvoke, 0) == 0) {
+        if (auto keys = registry_.argument_keys(std::string_view(path).substr(kInvoke.size()))) {
+            for (const auto& k : *keys)
+                if (k == "content" || k == "contentBase64" || k == "bytes" || k == "data") return limits_.upload_body_max;
+        }
+    }
+    return limits_.json_body_max;
+}
+
+int BridgeServer::gate(const httplib::Request& req, httplib::Response& res) const {
+    auto refuse = [&](int status, const std::string& text) {
+        answer_json_string(res, status, text);
+        // The body, if any, stays unread: the connection must not take it
+        // for the next request.
+        bridge::GuardedServer::close_after_answer();
+        return status;
+    };
+    const std::string p = std::to_string(port_);
+    const std::string host = req.get_header_value("Host");
+    if (host != "127.0.0.1:" + p && host != "localhost:" + p) return refuse(403, "Forbidden: host not allowed");
+    // Every request that names an origin, reads included, must come from the page.
+    if (req.has_header("Origin")) {
+        const std::string origin = req.get_header_value("Origin");
+        if (origin != "http://127.0.0.1:" + p && origin != "http://localhost:" + p)
+            return refuse(403, "Forbidden: origin not allowed");
+    }
+    const bool changes_things = req.method != "GET" && req.method != "HEAD";
+    std::string presented = req.get_header_value(kTokenHeader);
+    if (presented.empty() && !changes_things) {
+        presented = req.has_param("token") ? req.get_param_value("token") : cookie_token(req);
+    }
+    if (!platform::secrets_equal(presented, token_)) return refuse(401, "Unauthorized: missing or wrong bridge token");
+    if (req.has_header("Transfer-Encoding")) return refuse(411, "Length Required: send the body with a Content-Length");
+    if (req.has_header("Content-Length")) {
+        const std::string declared = req.get_header_value("Content-Length");
+        const std::size_t limit = body_limit(req.path);
+        errno = 0;
+        char* end = nullptr;
+        unsigned long long n = std::strtoull(declared.c_str(), &end, 10);
+        if (declared.empty() || *end != '\0' || errno == ERANGE || declared.front() == '-' || n > limit)
+            return refuse(413, "Payload Too Large: the limit for this request is " + std::to_string(limit) + " bytes");
+    }
+    bridge::GuardedServer::start_body_deadline();
+    return 0;
 }
 
 void BridgeServer::install_routes() {
     auto& s = *server_;
     const std::string token = token_;
 
-    // Checks that apply to every request, before any route runs.
-    s.set_pre_routing_handler([this, token](const httplib::Request& req, httplib::Response& res) {
-        const std::string p = std::to_string(port_);
-        const std::string host = req.get_header_value("Host");
-        if (host != "127.0.0.1:" + p && host != "localhost:" + p) {
-            answer_json_string(res, 403, "Forbidden: host not allowed");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (req.has_header("Origin")) {
-            const std::string origin = req.get_header_value("Origin");
-            if (origin != "http://127.0.0.1:" + p && origin != "http://localhost:" + p) {
-                answer_json_string(res, 403, "Forbidden: origin not allowed");
-                return httplib::Server::HandlerResponse::Handled;
-            }
-        }
-        const bool changes_things = req.method != "GET" && req.method != "HEAD";
-        std::string presented = req.get_header_value(kTokenHeader);
-        if (presented.empty() && !changes_things) {
-            presented = req.has_param("token") ? req.get_param_value("token") : cookie_token(req);
-        }
-        if (!platform::secrets_equal(presented, token)) {
-            answer_json_string(res, 401, "Unauthorized: missing or wrong bridge token");
-            return httplib::Server::HandlerResponse::Handled;
-        }
+    // Checks that apply to every request, before any route runs and before
+    // any body is read. A request that carries `Expect: 100-continue` is
+    // checked before it is told to send its body.
+    s.set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
+        int refused = gate(req, res);
+        return refused ? refused : 100;
+    });
+    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (gate(req, res)) return httplib::Server::HandlerResponse::Handled;
         res.set_header("X-Content-Type-Options", "nosniff");
         res.set_header("Referrer-Policy", "no-referrer");
         res.set_header("Cache-Control", "no-store");
