@@ -143,4 +143,15 @@ TEST_F(HostileBridge, BodiesAreRefusedByTheirDeclaredLengthBeforeReading) {
     EXPECT_EQ(chunked.status_line(), "HTTP/1.1 411 Length Required");
 }
 
+// A long bad value is echoed by its start and its length only.
+TEST_F(HostileBridge, ErrorsDoNotEchoALongValue) {
+    const std::string big(200000, 'x');
+    auto r = post("/invoke/pick_file", nlohmann::json{{"filters", big}}.dump());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+    EXPECT_EQ(nlohmann::json::parse(r->body).get<std::string>(),
+              "invalid args `filters` for command `pick_file`: invalid type: string \"" + std::string(64, 'x') +
+                  "\"... (200000 bytes), expected a sequence");
+}
+
 }  // namespace
