@@ -14,9 +14,14 @@
 #include <limits>
 
 #include "base/embedded.hpp"
+#include "base/file_names.hpp"
 #include "base/text_fold.hpp"
 #include "lib/guarded_server.hpp"
 #include "lib/platform.hpp"
+#include "records/settings/exports_folder.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/vault.hpp"
+#include "services/read_db.hpp"
 
 namespace tb {
 
@@ -237,6 +242,28 @@ int BridgeServer::gate(const httplib::Request& req, httplib::Response& res) cons
     return 0;
 }
 
+bool BridgeServer::inside_served_folders(const fs::path& p) const {
+    if (!state_ || p.empty() || !p.is_absolute()) return false;
+    std::vector<fs::path> roots{state_->data_dir()};
+    if (auto db = read_db(*state_); db.ok()) {
+        const auto settings = repo::read_settings_or_default(db.value().conn());
+        roots.push_back(exports::usable_exports_folder(settings));
+        roots.push_back(data_safety::vault_root(settings.data_safety));
+    }
+    std::error_code ec;
+    const bool folder = fs::is_directory(p, ec);
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        const fs::path& root = roots[i];
+        if (!root.is_absolute() || !files::path_is_inside(root, p)) continue;
+        // The data folder's own files (the database, its journal, the
+        // running instance's address and secret) are never handed out;
+        // documents live in its sub-folders.
+        if (i == 0 && !folder && fs::weakly_canonical(p, ec).parent_path() == fs::weakly_canonical(root, ec)) continue;
+        return true;
+    }
+    return false;
+}
+
 void BridgeServer::install_routes() {
     auto& s = *server_;
     const std::string token = token_;
@@ -303,7 +330,14 @@ void BridgeServer::install_routes() {
             else answer_json_string(res, 400, r.error().message());
         };
         if (plugin == "opener" && op == "open_url") return done(platform::open_url(text_arg("url")));
-        if (plugin == "opener" && op == "open_path") return done(platform::open_path(text_arg("path")));
+        if (plugin == "opener" && op == "open_path") {
+            // Only what this program keeps or wrote is opened: a path from
+            // the page never starts a program or reaches the rest of the disk.
+            const std::string path = text_arg("path");
+            if (!inside_served_folders(fs::path(path)))
+                return answer_json_string(res, 403, "Forbidden: only files in the data, export or vault folder open");
+            return done(platform::open_path(path));
+        }
         if (plugin == "opener" && op == "reveal_item_in_dir") {
             std::vector<std::string> paths;
             if (auto it = body.find("paths"); it != body.end()) {
@@ -379,12 +413,14 @@ void BridgeServer::install_routes() {
             [st, id](bool) { st->events().unsubscribe(id); });
     });
 
-    // Local files for the document previews (PDFs and images the back end wrote).
-    s.Get("/asset", [](const httplib::Request& req, httplib::Response& res) {
+    // Local files for the document previews (PDFs and images the back end
+    // wrote): only regular files inside the data folder, the export folder
+    // or the vault. The answer never repeats the asked-for path.
+    s.Get("/asset", [this](const httplib::Request& req, httplib::Response& res) {
         fs::path p = req.get_param_value("path");
         std::error_code ec;
-        if (p.empty() || !p.is_absolute() || !fs::is_regular_file(p, ec)) {
-            answer_json_string(res, 404, "Not found: " + p.string());
+        if (!inside_served_folders(p) || !fs::is_regular_file(p, ec)) {
+            answer_json_string(res, 404, "Not found: no such document");
             return;
         }
         std::ifstream in(p, std::ios::binary);

@@ -73,6 +73,8 @@ private:
     int gate(const httplib::Request& req, httplib::Response& res) const;
     // The largest body `path` may carry.
     std::size_t body_limit(const std::string& path) const;
+    // Whether the local file `p` lies where previews and the opener may reach.
+    bool inside_served_folders(const std::filesystem::path& p) const;
 
     AppState* state_;
     std::string token_;

@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "lib/bridge_server.hpp"
@@ -152,6 +153,67 @@ TEST_F(HostileBridge, ErrorsDoNotEchoALongValue) {
     EXPECT_EQ(nlohmann::json::parse(r->body).get<std::string>(),
               "invalid args `filters` for command `pick_file`: invalid type: string \"" + std::string(64, 'x') +
                   "\"... (200000 bytes), expected a sequence");
+}
+
+// Previews and the opener reach only documents of the data folder, the
+// export folder and the vault; a foreign Origin is refused on reads too.
+TEST_F(HostileBridge, AssetsAndTheOpenerStayInsideTheProgramsFolders) {
+    const fs::path data = dir.path() / "data";
+    const fs::path doc = data / "matters" / "m1" / "files" / "deed.pdf";
+    fs::create_directories(doc.parent_path());
+    std::ofstream(doc) << "%PDF-1.4 deed";
+    const fs::path outside = dir.path() / "elsewhere.pdf";
+    std::ofstream(outside) << "%PDF-1.4 elsewhere";
+    const fs::path link = data / "matters" / "m1" / "files" / "link.pdf";
+    fs::create_symlink(outside, link);
+    const fs::path tool = data / "matters" / "m1" / "files" / "run.desktop";
+    std::ofstream(tool) << "[Desktop Entry]\nExec=sh -c 'touch /tmp/pwned'\n";
+    const fs::path script = data / "matters" / "m1" / "files" / "notes.pdf";
+    std::ofstream(script) << "#!/bin/sh\n";
+    fs::permissions(script, fs::perms::owner_exec, fs::perm_options::add);
+
+    const httplib::Headers cookie = {{"Cookie", "tollbrae_token=secret-token"}};
+    struct Case {
+        fs::path path;
+        int status;
+    };
+    const std::vector<Case> assets = {
+        {doc, 200},
+        {outside, 404},
+        {link, 404},
+        {"/etc/passwd", 404},
+        {data / "tollbrae.db", 404},
+        {data / ".tollbrae-instance.json", 404},
+        {data / "matters" / ".." / ".." / "elsewhere.pdf", 404},
+    };
+    for (const auto& c : assets) {
+        auto r = get("/asset?path=" + httplib::detail::encode_query_param(c.path.string()), cookie);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << c.path;
+        if (c.status == 200) EXPECT_EQ(r->body, "%PDF-1.4 deed");
+        else EXPECT_EQ(r->body.find(c.path.filename().string()), std::string::npos) << r->body;
+    }
+
+    auto foreign = get("/asset?path=" + httplib::detail::encode_query_param(doc.string()),
+                       {{"Cookie", "tollbrae_token=secret-token"}, {"Origin", "http://evil.example"}});
+    ASSERT_TRUE(foreign);
+    EXPECT_EQ(foreign->status, 403);
+    auto page = get("/?token=secret-token", {{"Origin", "http://evil.example"}});
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 403);
+
+    const std::vector<Case> opens = {
+        {"/etc/passwd", 403},
+        {"/usr/bin/xterm", 403},
+        {outside, 403},
+        {tool, 400},
+        {script, 400},
+    };
+    for (const auto& c : opens) {
+        auto r = post("/plugin/opener/open_path", nlohmann::json{{"path", c.path.string()}}.dump());
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << c.path;
+    }
 }
 
 }  // namespace
