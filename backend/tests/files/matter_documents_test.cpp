@@ -221,6 +221,33 @@ TEST_F(MatterDocuments, FailureMidUploadLeavesNoRowAndNoFile) {
     }
 }
 
+// A NUL would cut the path short where the system reads it; a name that
+// fills the 255 bytes a file system allows still takes a numbered suffix.
+TEST_F(MatterDocuments, OddSourcePathsAndLongestNames) {
+    const auto real = write_src("Lease.pdf", "lease").string();
+    EXPECT_EQ(fail("upload_matter_file",
+                   {{"input", {{"matter_id", "m1"}, {"source_path", real + std::string("\0.exe", 5)}}}}),
+              "Validation error: Invalid source path: it contains a NUL character");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+
+    const std::string stem(251, 'a');
+    const auto longest = write_src(stem + ".pdf", "long");
+    auto first = upload("m1", longest);
+    auto second = upload("m1", longest);
+    auto later = upload("m1", longest, {{"version_group_id", first["version_group_id"]}});
+    EXPECT_EQ(first["file_name"], stem + ".pdf");
+    EXPECT_EQ(second["file_name"], std::string(247, 'a') + " (2).pdf");
+    EXPECT_EQ(later["file_name"], std::string(248, 'a') + "_v2.pdf");
+    // A stem of two-byte letters is never cut inside a letter.
+    std::string irish;
+    for (int i = 0; i < 125; ++i) irish += "\xc3\xa1";  // "á"
+    const auto accented = write_src(irish + ".pdf", "fada");
+    upload("m1", accented);
+    auto again = upload("m1", accented);
+    EXPECT_EQ(again["file_name"], irish.substr(0, 246) + " (2).pdf");
+    EXPECT_EQ(read(again["file_path"].get<std::string>()), "fada");
+}
+
 // After a crash: an unfinished copy is removed, a finished copy that no row
 // names and an upload's staging folder are moved to "recovered" (never
 // deleted), and what rows name or a running process is using stays put.

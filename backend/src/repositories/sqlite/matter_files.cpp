@@ -291,6 +291,10 @@ Result<StoredCopy> copy_into_matter_files(db::Connection& c, const fs::path& dat
 // ---- writing ------------------------------------------------------------------
 
 Result<MatterFile> add_matter_file(db::Connection& c, const fs::path& data_dir, const UploadMatterFileInput& input) {
+    // A path is handed to the system up to its first NUL: one inside it
+    // would name a different file from the one the caller meant.
+    if (input.source_path.find('\0') != std::string::npos)
+        return AppError::validation("Invalid source path: it contains a NUL character");
     auto source_name = files::plain_file_name(input.source_path);
     if (!source_name) return AppError::validation("Invalid source file name");
 
@@ -346,6 +350,8 @@ Result<MatterFile> register_export_file(db::Connection& c, const fs::path& data_
     // plain name is used, so the copy cannot land outside the matter's folder.
     auto name = files::plain_file_name(input.file_name);
     if (!name) return AppError::validation("Invalid file name: " + input.file_name);
+    if (input.source_path.find('\0') != std::string::npos)
+        return AppError::validation("Invalid source path: it contains a NUL character");
 
     CopyGuard guard;
     auto r = db::in_transaction(c, [&](db::Connection& c) -> Result<MatterFile> {
