@@ -1,5 +1,9 @@
 #include "repositories/sqlite/profiles.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
 #include "base/pin_hash.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
@@ -143,6 +147,34 @@ Result<void> set_master_pin_record(db::Connection& c, const profiles::SetMasterP
     }
     TB_TRY(auto stored, pin_hash::hash_new_secret(input.pin));
     return store_pin(c, rec.id, stored, true);
+}
+
+namespace {
+constexpr std::string_view kPinFailuresKey = "master_pin_failures";
+constexpr std::string_view kPinLockedUntilKey = "master_pin_locked_until_ms";
+
+std::int64_t meta_int(db::Connection& c, std::string_view key) {
+    auto v = db::get_app_meta(c, key);
+    if (!v) return 0;
+    char* end = nullptr;
+    long long n = std::strtoll(v->c_str(), &end, 10);
+    return end && *end == '\0' ? n : 0;
+}
+}  // namespace
+
+session::PinThrottle load_pin_throttle(db::Connection& c) {
+    using Clock = session::PinThrottle::Clock;
+    const auto failures = meta_int(c, kPinFailuresKey);
+    const Clock::time_point until{std::chrono::milliseconds(meta_int(c, kPinLockedUntilKey))};
+    return session::PinThrottle::restore(static_cast<int>(std::min<std::int64_t>(failures, 1 << 20)), until,
+                                         Clock::now());
+}
+
+Result<void> save_pin_throttle(db::Connection& c, const session::PinThrottle& t) {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(t.locked_until().time_since_epoch()).count();
+    TB_TRY_VOID(db::set_app_meta(c, kPinFailuresKey, std::to_string(t.failures())));
+    return db::set_app_meta(c, kPinLockedUntilKey, std::to_string(ms));
 }
 
 Result<profiles::VerifyMasterPinResult> verify_master_pin_record(db::Connection& c, std::string_view pin) {
