@@ -77,6 +77,10 @@ Result<Profile> update_profile_record(db::Connection& c, const profiles::UpdateP
     if (input.email) p.email = input.email;
     if (input.phone) p.phone = input.phone;
     if (input.signature_block) p.signature_block = *input.signature_block;
+    // One of the two may be left empty, as before; a profile with neither
+    // could not be told apart or chosen at sign-in.
+    if (profiles::trim_unicode(p.name).empty() && profiles::trim_unicode(p.display_name).empty())
+        return AppError::validation("Name and display name cannot both be blank");
     TB_TRY_VOID(c.execute(
         "UPDATE profiles SET name = ?1, display_name = ?2, email = ?3, phone = ?4, signature_block = ?5, "
         "updated_at = ?6, sync_version = sync_version + 1 WHERE id = ?7 AND deleted_at IS NULL",
