@@ -97,19 +97,42 @@ void split_extension(std::string_view name, std::string& stem, std::string& ext)
     ext = std::string(name.substr(dot));
 }
 
+namespace {
+// Most file systems take names of at most 255 bytes: a tag added to a name
+// that already fills them shortens the stem (never cutting a character in
+// two) so the name still fits.
+constexpr std::size_t kMaxNameBytes = 255;
+
+std::string fitted_name(std::string stem, const std::string& tag, std::string ext) {
+    if (stem.size() + tag.size() + ext.size() > kMaxNameBytes) {
+        std::size_t room = kMaxNameBytes > tag.size() + ext.size() ? kMaxNameBytes - tag.size() - ext.size() : 0;
+        if (room == 0) {
+            // An extension that leaves no room keeps one byte of stem.
+            room = 1;
+            std::size_t ext_room = kMaxNameBytes - tag.size() - room;
+            while (ext_room > 0 && (static_cast<unsigned char>(ext[ext_room]) & 0xc0) == 0x80) --ext_room;
+            ext.resize(ext_room);
+        }
+        while (room > 0 && room < stem.size() && (static_cast<unsigned char>(stem[room]) & 0xc0) == 0x80) --room;
+        stem.resize(std::min(room, stem.size()));
+    }
+    return stem + tag + ext;
+}
+}  // namespace
+
 std::string versioned_file_name(std::string_view name, std::int64_t version) {
     if (version < 2) return std::string(name);
     std::string stem, ext;
     split_extension(name, stem, ext);
     if (stem.empty()) stem = "document";
-    return stem + "_v" + std::to_string(version) + ext;
+    return fitted_name(std::move(stem), "_v" + std::to_string(version), std::move(ext));
 }
 
 std::string numbered_file_name(std::string_view name, int n) {
     if (n < 2) return std::string(name);
     std::string stem, ext;
     split_extension(name, stem, ext);
-    return stem + " (" + std::to_string(n) + ")" + ext;
+    return fitted_name(std::move(stem), " (" + std::to_string(n) + ")", std::move(ext));
 }
 
 std::optional<std::string> lower_extension(std::string_view name) {

@@ -31,6 +31,7 @@ std::string versioned_file_name(std::string_view name, std::int64_t version);
 
 // The n-th alternative of a name that is taken: "{stem} ({n}){extension}"
 // ("Contract.pdf", 2 -> "Contract (2).pdf"). n below 2 gives the name itself.
+// Both shorten the stem when the name would pass 255 bytes.
 std::string numbered_file_name(std::string_view name, int n);
 
 // Splits a plain name into stem and extension (with its dot). A leading dot

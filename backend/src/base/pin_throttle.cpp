@@ -20,6 +20,13 @@ void PinThrottle::record_failure(Clock::time_point now) {
     locked_until_ = now + lock;
 }
 
+PinThrottle PinThrottle::restore(int failures, Clock::time_point locked_until, Clock::time_point now) {
+    PinThrottle t;
+    t.failures_ = failures < 0 ? 0 : failures;
+    t.locked_until_ = locked_until > now + kMaxLock ? now + kMaxLock : locked_until;
+    return t;
+}
+
 void PinThrottle::record_success() {
     failures_ = 0;
     locked_until_ = {};

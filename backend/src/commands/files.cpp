@@ -1,6 +1,11 @@
 // The native pickers and the local file reading and saving the page cannot do
 // itself. None of these commands touches the database or the managed state.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -30,12 +35,6 @@ TB_JSON_RECORD_IMPL(PickedFile, ::tb::json::RecordOptions(), TB_F(path), TB_F(na
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // The dialog's answer as one local path: nothing when cancelled. A "file://"
 // URL is accepted; any other URL is not a local path.
@@ -77,19 +76,45 @@ Result<std::optional<std::string>> pick_folder() {
     return std::optional<std::string>(path_text(fs::path(*path)));
 }
 
+// What the page may read at once: a document or an image, not a disk. The
+// file travels back base64-encoded inside one answer.
+constexpr std::size_t kDataUrlMaxBytes = std::size_t{64} << 20;
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 Result<std::string> read_file_as_data_url(std::string path) {
-    errno = 0;
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) return io_error_from_errno(errno ? errno : ENOENT);
+    if (path.find('\0') != std::string::npos) return AppError::validation("Invalid path: it contains a NUL character");
+    // Opened without waiting (a FIFO would block until someone writes to
+    // it) and checked to be a regular file before anything is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return io_error_from_errno(errno);
+    FdCloser closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return io_error_from_errno(errno);
+    if (S_ISDIR(st.st_mode)) return io_error_from_errno(EISDIR);
+    if (!S_ISREG(st.st_mode)) return AppError::validation("Not a regular file: only files can be read");
+    const std::string limit_text = std::to_string(kDataUrlMaxBytes >> 20) + " MB";
+    if (static_cast<std::uint64_t>(st.st_size) > kDataUrlMaxBytes)
+        return AppError::validation("File too large: the limit for reading a file into the page is " + limit_text);
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buf[1 << 16];
     for (;;) {
-        std::size_t n = std::fread(buf, 1, sizeof buf, f.get());
-        bytes.append(buf, n);
-        if (n < sizeof buf) {
-            if (std::ferror(f.get())) return io_error_from_errno(errno ? errno : EIO);
-            break;
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return io_error_from_errno(errno);
         }
+        if (n == 0) break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() > kDataUrlMaxBytes)
+            return AppError::validation("File too large: the limit for reading a file into the page is " + limit_text);
     }
     return "data:" + data_url_mime(fs::path(path).filename().string()) + ";base64," + base64_encode(bytes);
 }

@@ -11,6 +11,7 @@
 #include "services/branding_files.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "base/file_names.hpp"
+#include "services/file_recovery.hpp"
 #include "services/matter_files.hpp"
 
 namespace tb::files {
@@ -43,7 +44,7 @@ public:
         if (!name) return AppError::validation("Invalid file name: " + content.file_name);
         auto bytes = branding::base64_decode(content.content_base64);
         if (!bytes.ok()) return AppError::validation("Invalid base64: " + bytes.error().detail());
-        folder_ = data_dir / "uploads" / db::new_uuid_v4();
+        folder_ = new_upload_staging_folder(data_dir);
         std::error_code ec;
         std::filesystem::create_directories(folder_, ec);
         if (ec) return AppError::io(ec.message());

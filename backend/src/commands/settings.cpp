@@ -1,6 +1,7 @@
 // Commands of the application settings document: get_settings, save_settings.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/session.hpp"
@@ -26,6 +27,11 @@ Result<AppSettings> save_settings(AppState& state, AppSettings incoming) {
         // sends back (null, the reduced record, anything) the stored record stays.
         incoming.sync.graph_tokens = stored.sync.graph_tokens;
         if (!incoming.sync.graph_last_synced_at) incoming.sync.graph_last_synced_at = stored.sync.graph_last_synced_at;
+
+        // Only a folder that exports can be written to is kept; an unchanged
+        // one (stored before this rule) is left for the health check to report.
+        if (incoming.export_.folder_path != stored.export_.folder_path)
+            TB_TRY_VOID(exports::check_export_folder_setting(incoming));
 
         // Which tools the firm uses is the master's decision.
         if (incoming.tools != stored.tools)

@@ -1,5 +1,9 @@
 #include "db/database.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <system_error>
@@ -88,11 +92,35 @@ Result<std::vector<Migration>> migration_list() {
     return out;
 }
 
+namespace {
+// The practice's data is for its own user only: the folder is 0700 and the
+// database with its journal files 0600, also where an earlier start left
+// them open to others. SQLite gives the WAL and shared-memory files the
+// database file's mode.
+// Best effort: where the folder or the file cannot be changed, opening the
+// database reports what is wrong.
+void keep_private(const std::filesystem::path& data_dir, const std::filesystem::path& db_file) {
+    (void)::chmod(data_dir.c_str(), S_IRWXU);
+    int fd = ::open(db_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd >= 0) {
+        (void)::fchmod(fd, S_IRUSR | S_IWUSR);
+        ::close(fd);
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::filesystem::path side = db_file;
+        side += suffix;
+        (void)::chmod(side.c_str(), S_IRUSR | S_IWUSR);  // absent ones are made with the database's mode
+    }
+}
+}  // namespace
+
 Result<std::unique_ptr<Connection>> open_database(const std::filesystem::path& data_dir) {
     std::error_code ec;
     std::filesystem::create_directories(data_dir, ec);
     if (ec) return io_error_from_errno(ec.value(), data_dir.string());
-    return Connection::open(data_dir / "tollbrae.db");
+    const auto file = data_dir / "tollbrae.db";
+    keep_private(data_dir, file);
+    return Connection::open(file);
 }
 
 Result<void> ensure_migration_ledger(Connection& c) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -13,8 +14,14 @@
 #include <limits>
 
 #include "base/embedded.hpp"
+#include "base/file_names.hpp"
 #include "base/text_fold.hpp"
+#include "lib/guarded_server.hpp"
 #include "lib/platform.hpp"
+#include "records/settings/exports_folder.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/vault.hpp"
+#include "services/read_db.hpp"
 
 namespace tb {
 
@@ -140,18 +147,9 @@ BridgeServer::BridgeServer(AppState* state, std::string token, const Registry& r
     : state_(state),
       token_(std::move(token)),
       registry_(registry),
-      server_(std::make_unique<httplib::Server>()),
-      stopping_(std::make_shared<std::atomic<bool>>(false)) {
-    // An answer's header and body go out at once rather than waiting for
-    // the acknowledgement of the previous packet (Nagle's algorithm).
-    server_->set_tcp_nodelay(true);
-    // The page keeps its connections for every call it makes; each open
-    // connection (and the event stream) holds one worker, so there are
-    // enough for a browser's connections and a few more.
-    server_->set_keep_alive_max_count(1000000);
-    server_->set_keep_alive_timeout(30);
-    server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
-}
+      stopping_(std::make_shared<std::atomic<bool>>(false)) {}
+
+void BridgeServer::set_limits(const BridgeLimits& limits) { limits_ = limits; }
 
 BridgeServer::~BridgeServer() { stop(); }
 
@@ -160,6 +158,22 @@ std::string BridgeServer::page_url() const {
 }
 
 Result<int> BridgeServer::start(int port) {
+    bridge::Limits guard;
+    guard.header_deadline = limits_.header_deadline;
+    guard.body_deadline = limits_.body_deadline;
+    guard.max_workers = limits_.max_workers;
+    server_ = std::make_unique<bridge::GuardedServer>(guard);
+    // An answer's header and body go out at once rather than waiting for
+    // the acknowledgement of the previous packet (Nagle's algorithm).
+    server_->set_tcp_nodelay(true);
+    // The page keeps its connections for every call it makes; each open
+    // connection (and the event stream) holds one worker, and the pool grows
+    // with them.
+    server_->set_keep_alive_max_count(1000000);
+    server_->set_keep_alive_timeout(30);
+    // The gate refuses larger bodies before reading them; this is the last
+    // stop for a body without a declared length.
+    server_->set_payload_max_length(std::max(limits_.json_body_max, limits_.upload_body_max));
     install_routes();
     if (port == 0) {
         port_ = server_->bind_to_any_port("127.0.0.1");
@@ -175,38 +189,94 @@ Result<int> BridgeServer::start(int port) {
 void BridgeServer::stop() {
     if (stopping_->exchange(true)) return;
     if (state_) state_->events().emit("__shutdown__", "null");
+    if (!server_) return;
     server_->stop();
     if (thread_.joinable()) thread_.join();
+}
+
+std::size_t BridgeServer::body_limit(const std::string& path) const {
+    static constexpr std::string_view kInvoke = "/invoke/";
+    if (path.rfind(kInvoke, 0) == 0) {
+        if (auto keys = registry_.argument_keys(std::string_view(path).substr(kInvoke.size()))) {
+            for (const auto& k : *keys)
+                if (k == "content" || k == "contentBase64" || k == "bytes" || k == "data") return limits_.upload_body_max;
+        }
+    }
+    return limits_.json_body_max;
+}
+
+int BridgeServer::gate(const httplib::Request& req, httplib::Response& res) const {
+    auto refuse = [&](int status, const std::string& text) {
+        answer_json_string(res, status, text);
+        // The body, if any, stays unread: the connection must not take it
+        // for the next request.
+        bridge::GuardedServer::close_after_answer();
+        return status;
+    };
+    const std::string p = std::to_string(port_);
+    const std::string host = req.get_header_value("Host");
+    if (host != "127.0.0.1:" + p && host != "localhost:" + p) return refuse(403, "Forbidden: host not allowed");
+    // Every request that names an origin, reads included, must come from the page.
+    if (req.has_header("Origin")) {
+        const std::string origin = req.get_header_value("Origin");
+        if (origin != "http://127.0.0.1:" + p && origin != "http://localhost:" + p)
+            return refuse(403, "Forbidden: origin not allowed");
+    }
+    const bool changes_things = req.method != "GET" && req.method != "HEAD";
+    std::string presented = req.get_header_value(kTokenHeader);
+    if (presented.empty() && !changes_things) {
+        presented = req.has_param("token") ? req.get_param_value("token") : cookie_token(req);
+    }
+    if (!platform::secrets_equal(presented, token_)) return refuse(401, "Unauthorized: missing or wrong bridge token");
+    if (req.has_header("Transfer-Encoding")) return refuse(411, "Length Required: send the body with a Content-Length");
+    if (req.has_header("Content-Length")) {
+        const std::string declared = req.get_header_value("Content-Length");
+        const std::size_t limit = body_limit(req.path);
+        errno = 0;
+        char* end = nullptr;
+        unsigned long long n = std::strtoull(declared.c_str(), &end, 10);
+        if (declared.empty() || *end != '\0' || errno == ERANGE || declared.front() == '-' || n > limit)
+            return refuse(413, "Payload Too Large: the limit for this request is " + std::to_string(limit) + " bytes");
+    }
+    bridge::GuardedServer::start_body_deadline();
+    return 0;
+}
+
+bool BridgeServer::inside_served_folders(const fs::path& p) const {
+    if (!state_ || p.empty() || !p.is_absolute()) return false;
+    std::vector<fs::path> roots{state_->data_dir()};
+    if (auto db = read_db(*state_); db.ok()) {
+        const auto settings = repo::read_settings_or_default(db.value().conn());
+        roots.push_back(exports::usable_exports_folder(settings));
+        roots.push_back(data_safety::vault_root(settings.data_safety));
+    }
+    std::error_code ec;
+    const bool folder = fs::is_directory(p, ec);
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        const fs::path& root = roots[i];
+        if (!root.is_absolute() || !files::path_is_inside(root, p)) continue;
+        // The data folder's own files (the database, its journal, the
+        // running instance's address and secret) are never handed out;
+        // documents live in its sub-folders.
+        if (i == 0 && !folder && fs::weakly_canonical(p, ec).parent_path() == fs::weakly_canonical(root, ec)) continue;
+        return true;
+    }
+    return false;
 }
 
 void BridgeServer::install_routes() {
     auto& s = *server_;
     const std::string token = token_;
 
-    // Checks that apply to every request, before any route runs.
-    s.set_pre_routing_handler([this, token](const httplib::Request& req, httplib::Response& res) {
-        const std::string p = std::to_string(port_);
-        const std::string host = req.get_header_value("Host");
-        if (host != "127.0.0.1:" + p && host != "localhost:" + p) {
-            answer_json_string(res, 403, "Forbidden: host not allowed");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (req.has_header("Origin")) {
-            const std::string origin = req.get_header_value("Origin");
-            if (origin != "http://127.0.0.1:" + p && origin != "http://localhost:" + p) {
-                answer_json_string(res, 403, "Forbidden: origin not allowed");
-                return httplib::Server::HandlerResponse::Handled;
-            }
-        }
-        const bool changes_things = req.method != "GET" && req.method != "HEAD";
-        std::string presented = req.get_header_value(kTokenHeader);
-        if (presented.empty() && !changes_things) {
-            presented = req.has_param("token") ? req.get_param_value("token") : cookie_token(req);
-        }
-        if (!platform::secrets_equal(presented, token)) {
-            answer_json_string(res, 401, "Unauthorized: missing or wrong bridge token");
-            return httplib::Server::HandlerResponse::Handled;
-        }
+    // Checks that apply to every request, before any route runs and before
+    // any body is read. A request that carries `Expect: 100-continue` is
+    // checked before it is told to send its body.
+    s.set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
+        int refused = gate(req, res);
+        return refused ? refused : 100;
+    });
+    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (gate(req, res)) return httplib::Server::HandlerResponse::Handled;
         res.set_header("X-Content-Type-Options", "nosniff");
         res.set_header("Referrer-Policy", "no-referrer");
         res.set_header("Cache-Control", "no-store");
@@ -260,7 +330,14 @@ void BridgeServer::install_routes() {
             else answer_json_string(res, 400, r.error().message());
         };
         if (plugin == "opener" && op == "open_url") return done(platform::open_url(text_arg("url")));
-        if (plugin == "opener" && op == "open_path") return done(platform::open_path(text_arg("path")));
+        if (plugin == "opener" && op == "open_path") {
+            // Only what this program keeps or wrote is opened: a path from
+            // the page never starts a program or reaches the rest of the disk.
+            const std::string path = text_arg("path");
+            if (!inside_served_folders(fs::path(path)))
+                return answer_json_string(res, 403, "Forbidden: only files in the data, export or vault folder open");
+            return done(platform::open_path(path));
+        }
         if (plugin == "opener" && op == "reveal_item_in_dir") {
             std::vector<std::string> paths;
             if (auto it = body.find("paths"); it != body.end()) {
@@ -336,12 +413,14 @@ void BridgeServer::install_routes() {
             [st, id](bool) { st->events().unsubscribe(id); });
     });
 
-    // Local files for the document previews (PDFs and images the back end wrote).
-    s.Get("/asset", [](const httplib::Request& req, httplib::Response& res) {
+    // Local files for the document previews (PDFs and images the back end
+    // wrote): only regular files inside the data folder, the export folder
+    // or the vault. The answer never repeats the asked-for path.
+    s.Get("/asset", [this](const httplib::Request& req, httplib::Response& res) {
         fs::path p = req.get_param_value("path");
         std::error_code ec;
-        if (p.empty() || !p.is_absolute() || !fs::is_regular_file(p, ec)) {
-            answer_json_string(res, 404, "Not found: " + p.string());
+        if (!inside_served_folders(p) || !fs::is_regular_file(p, ec)) {
+            answer_json_string(res, 404, "Not found: no such document");
             return;
         }
         std::ifstream in(p, std::ios::binary);

@@ -8,6 +8,9 @@
 // same-site cookie for assets and events), a loopback Host with our port,
 // and no foreign Origin. Calls that change anything need the header itself.
 #include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,14 +21,38 @@
 
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+}  // namespace httplib
 
 namespace tb {
+
+// What the bridge accepts from a caller. The defaults are the served
+// program's; tests shorten the deadlines.
+struct BridgeLimits {
+    // From the first byte of a request to the end of its headers, whatever
+    // the client trickles in between.
+    std::chrono::milliseconds header_deadline{10'000};
+    // From the accepted headers to the end of the body.
+    std::chrono::milliseconds body_deadline{120'000};
+    // A command's JSON arguments.
+    std::size_t json_body_max = std::size_t{16} << 20;
+    // A command that carries a file's bytes (an argument named `content`,
+    // `contentBase64`, `bytes` or `data`): large enough for real documents
+    // sent as base64 or as an array of byte values.
+    std::size_t upload_body_max = std::size_t{512} << 20;
+    // Connections served at once; more wait for a free worker.
+    std::size_t max_workers = 512;
+};
 
 class BridgeServer {
 public:
     BridgeServer(AppState* state, std::string token, const Registry& registry = Registry::global());
     ~BridgeServer();
+
+    // Before start(): replaces the default limits.
+    void set_limits(const BridgeLimits& limits);
+    const BridgeLimits& limits() const { return limits_; }
 
     // Binds 127.0.0.1 (port 0: any free port) and serves on a background thread.
     Result<int> start(int port = 0);
@@ -41,6 +68,13 @@ public:
 
 private:
     void install_routes();
+    // Host, Origin, token and body size, checked before any body is read:
+    // 0 when the request may go on, else the status it was answered with.
+    int gate(const httplib::Request& req, httplib::Response& res) const;
+    // The largest body `path` may carry.
+    std::size_t body_limit(const std::string& path) const;
+    // Whether the local file `p` lies where previews and the opener may reach.
+    bool inside_served_folders(const std::filesystem::path& p) const;
 
     AppState* state_;
     std::string token_;
@@ -48,6 +82,7 @@ private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
+    BridgeLimits limits_;
     std::shared_ptr<std::atomic<bool>> stopping_;
 };
 

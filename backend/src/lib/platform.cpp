@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -61,9 +62,30 @@ Result<void> open_url(const std::string& url) {
     return spawn_detached({"xdg-open", url});
 }
 
+bool is_launchable(const fs::path& p) {
+    std::error_code ec;
+    auto st = fs::status(p, ec);
+    if (ec) return true;
+    if (st.type() == fs::file_type::directory) return false;
+    if (st.type() != fs::file_type::regular) return true;
+    using fs::perms;
+    if ((st.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none) return true;
+    // Types a desktop runs rather than shows, whatever their mode bits.
+    static const char* const kRun[] = {".desktop", ".sh",  ".bash", ".run", ".appimage", ".exe", ".msi", ".bat",
+                                       ".cmd",     ".com", ".scr",  ".ps1", ".vbs",      ".js",  ".jar", ".py",
+                                       ".pl",      ".rb",  ".lnk",  ".url", ".hta",      ".cpl", ".reg", ".deb",
+                                       ".rpm",     ".flatpakref", ".snap"};
+    std::string ext = p.extension().string();
+    for (auto& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (const char* r : kRun)
+        if (ext == r) return true;
+    return false;
+}
+
 Result<void> open_path(const std::string& path) {
     std::error_code ec;
-    if (!fs::exists(path, ec)) return AppError::not_found(path);
+    if (path.find('\0') != std::string::npos || !fs::exists(path, ec)) return AppError::not_found("no such file or folder");
+    if (is_launchable(path)) return AppError::validation("Only documents and folders can be opened");
     return spawn_detached({"xdg-open", path});
 }
 

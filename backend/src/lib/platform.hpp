@@ -21,8 +21,11 @@ std::filesystem::path user_profile_dir();
 
 // Opens a URL with the system's handler; only http, https, mailto and tel are allowed.
 Result<void> open_url(const std::string& url);
-// Opens a local file or folder with its default application.
+// Opens a local document or folder with its default application; never a
+// program (a file with an execute bit or of a type a desktop runs).
 Result<void> open_path(const std::string& path);
+// Whether opening `p` would start a program rather than show something.
+bool is_launchable(const std::filesystem::path& p);
 // Shows the file in its folder.
 Result<void> reveal_item_in_dir(const std::vector<std::string>& paths);
 bool is_openable_url(const std::string& url);

@@ -30,12 +30,4 @@ Result<void> check_viewer(const AppState& state, const std::optional<std::string
     return AppError::validation("Signed in as a different profile.");
 }
 
-PinThrottle& pin_throttle(const AppState& state) {
-    static std::mutex m;
-    static std::map<std::string, PinThrottle> by_folder;
-    std::lock_guard lk(m);
-    // std::map never moves its elements, so the reference outlives the lock.
-    return by_folder[state.data_dir().lexically_normal().string()];
-}
-
 }  // namespace tb::session

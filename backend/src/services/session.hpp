@@ -33,8 +33,4 @@ Result<void> require_master(const AppState& state, std::string_view action);
 Result<void> check_viewer(const AppState& state, const std::optional<std::string>& viewer_profile_id,
                           bool viewer_is_master);
 
-// The throttle of this installation (one per data folder), guarded by the
-// database lock that every PIN command holds while it uses it.
-PinThrottle& pin_throttle(const AppState& state);
-
 }  // namespace tb::session

@@ -195,6 +195,32 @@ TEST(DbStartup, UnwritableFolderIsAnIoError) {
     EXPECT_EQ(r.error().message().rfind("IO error: ", 0), 0u) << r.error().message();
 }
 
+// The practice's data is its user's only: a new folder and an older one left
+// open to others both end up 0700, the database and its journals 0600.
+TEST(DbStartup, DataFolderAndDatabaseAreOwnerOnly) {
+    TempDir dir;
+    const fs::path fresh = dir.path() / "new" / "tollbrae";
+    const fs::path older = dir.path() / "older";
+    fs::create_directories(older);
+    fs::permissions(older, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    std::ofstream(older / "tollbrae.db").close();
+    fs::permissions(older / "tollbrae.db", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                               fs::perms::others_read);
+    for (const fs::path& folder : {fresh, older}) {
+        auto c = setup_database(folder);
+        ASSERT_TRUE(c.ok()) << c.error().message();
+        ASSERT_TRUE(c.value()->exec_batch("CREATE TABLE probe (x); INSERT INTO probe VALUES (1);").ok());
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+        for (const char* name : {"tollbrae.db", "tollbrae.db-wal", "tollbrae.db-shm"}) {
+            ASSERT_TRUE(fs::exists(folder / name)) << name;
+            EXPECT_EQ(fs::status(folder / name).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write)
+                << folder / name;
+        }
+    }
+}
+
 TEST(DbSeed, FreshCountsMatchTheLibraries) {
     TempDir dir;
     auto c = start_database(dir.path());

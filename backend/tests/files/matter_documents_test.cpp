@@ -1,6 +1,8 @@
 // Matter documents through the dispatcher: uploads and version groups,
 // removal, name clashes, outside names reduced, and failures that must leave
 // neither a row nor a copied file.
+#include <unistd.h>
+
 #include "files/files_fixture.hpp"
 
 namespace tbtest {
@@ -217,6 +219,74 @@ TEST_F(MatterDocuments, FailureMidUploadLeavesNoRowAndNoFile) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 1);
         EXPECT_EQ(files_in(files_dir("m1")), 1u);
     }
+}
+
+// A NUL would cut the path short where the system reads it; a name that
+// fills the 255 bytes a file system allows still takes a numbered suffix.
+TEST_F(MatterDocuments, OddSourcePathsAndLongestNames) {
+    const auto real = write_src("Lease.pdf", "lease").string();
+    EXPECT_EQ(fail("upload_matter_file",
+                   {{"input", {{"matter_id", "m1"}, {"source_path", real + std::string("\0.exe", 5)}}}}),
+              "Validation error: Invalid source path: it contains a NUL character");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+
+    const std::string stem(251, 'a');
+    const auto longest = write_src(stem + ".pdf", "long");
+    auto first = upload("m1", longest);
+    auto second = upload("m1", longest);
+    auto later = upload("m1", longest, {{"version_group_id", first["version_group_id"]}});
+    EXPECT_EQ(first["file_name"], stem + ".pdf");
+    EXPECT_EQ(second["file_name"], std::string(247, 'a') + " (2).pdf");
+    EXPECT_EQ(later["file_name"], std::string(248, 'a') + "_v2.pdf");
+    // A stem of two-byte letters is never cut inside a letter.
+    std::string irish;
+    for (int i = 0; i < 125; ++i) irish += "\xc3\xa1";  // "á"
+    const auto accented = write_src(irish + ".pdf", "fada");
+    upload("m1", accented);
+    auto again = upload("m1", accented);
+    EXPECT_EQ(again["file_name"], irish.substr(0, 246) + " (2).pdf");
+    EXPECT_EQ(read(again["file_path"].get<std::string>()), "fada");
+}
+
+// After a crash: an unfinished copy is removed, a finished copy that no row
+// names and an upload's staging folder are moved to "recovered" (never
+// deleted), and what rows name or a running process is using stays put.
+TEST_F(MatterDocuments, StartUpRecoversWhatACrashLeftHalfFiled) {
+    auto kept = upload("m1", write_src("Deed.pdf", "deed"));
+    const auto folder = files_dir("m1");
+    std::ofstream(folder / ".tb-copy-1234.part") << "half";
+    std::ofstream(folder / "Orphan.pdf") << "orphan";
+    std::ofstream(folder / "m1_documents.zip") << "zip";
+    const auto dead = data / "uploads" / "pid-999999999-abc";
+    fs::create_directories(dead);
+    std::ofstream(dead / "Sent.pdf") << "sent";
+    const auto running = data / "uploads" / ("pid-" + std::to_string(::getppid()) + "-def");
+    fs::create_directories(running);
+    std::ofstream(running / "Busy.pdf") << "busy";
+    // A name already taken in "recovered" gets a number.
+    fs::create_directories(data / "recovered" / "m1");
+    std::ofstream(data / "recovered" / "m1" / "Orphan.pdf") << "older orphan";
+
+    testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(open_installation(data));
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_NE(said.find("[files] after an interrupted run: removed 1 unfinished copies; moved 2 files"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(fs::exists(folder / ".tb-copy-1234.part"));
+    EXPECT_FALSE(fs::exists(folder / "Orphan.pdf"));
+    EXPECT_EQ(read(data / "recovered" / "m1" / "Orphan (2).pdf"), "orphan");
+    EXPECT_EQ(read(data / "recovered" / "uploads" / "Sent.pdf"), "sent");
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_EQ(read(running / "Busy.pdf"), "busy");
+    EXPECT_EQ(read(kept["file_path"].get<std::string>()), "deed");
+    EXPECT_TRUE(fs::exists(folder / "m1_documents.zip"));
+
+    // Nothing left to do: a second start says nothing.
+    testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(open_installation(data));
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("[files]"), std::string::npos);
 }
 
 }  // namespace

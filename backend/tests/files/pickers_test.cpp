@@ -1,5 +1,7 @@
 // The pickers through scripted dialog answers, the data URL reader and the
 // save dialog's writing.
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "files/files_fixture.hpp"
@@ -72,6 +74,27 @@ TEST_F(Pickers, ReadFileAsDataUrl) {
     EXPECT_EQ(fail("read_file_as_data_url", {{"path", (src / "missing.png").string()}}),
               "IO error: No such file or directory (os error 2)");
     EXPECT_EQ(fail("read_file_as_data_url", {{"path", src.string()}}).rfind("IO error: ", 0), 0u);
+}
+
+// A FIFO would block the reader until someone writes to it, a device would be
+// read until memory runs out: only regular files up to the named limit.
+TEST_F(Pickers, ReadFileAsDataUrlReadsOnlyRegularFilesUpToTheLimit) {
+    const auto fifo = dir_.path() / "pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto big = dir_.path() / "big.pdf";
+    std::ofstream(big).close();
+    fs::resize_file(big, (std::uintmax_t{64} << 20) + 1);  // sparse: no real bytes written
+    struct Case {
+        std::string path;
+        const char* error;
+    };
+    const Case cases[] = {
+        {fifo.string(), "Validation error: Not a regular file: only files can be read"},
+        {"/dev/zero", "Validation error: Not a regular file: only files can be read"},
+        {big.string(), "Validation error: File too large: the limit for reading a file into the page is 64 MB"},
+        {std::string("/etc/hostname\0.png", 18), "Validation error: Invalid path: it contains a NUL character"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fail("read_file_as_data_url", {{"path", c.path}}), c.error) << c.path;
 }
 
 TEST_F(Pickers, SaveFileDialogWritesOrCancels) {

@@ -47,4 +47,21 @@ TEST(CommandLine, UnknownCommandAndErrorsExitOne) {
     EXPECT_EQ(missing.out, "invalid args `id` for command `get_matter`: command get_matter missing required key id\n");
 }
 
+// Each `tollbrae call` is a process of its own: the wrong-PIN back-off must
+// hold across them, or a loop of calls could try every PIN.
+TEST(CommandLine, WrongPinBackOffHoldsAcrossProcesses) {
+    tbtest::TempDir dir;
+    const std::string d = " --data-dir '" + dir.path().string() + "'";
+    ASSERT_EQ(run_program("call set_master_pin '{\"input\":{\"pin\":\"4321\"}}'" + d).exit_code, 0);
+    for (const char* guess : {"0000", "0001", "0002", "0003", "0004"}) {
+        auto r = run_program(std::string("call verify_master_pin '{\"input\":{\"pin\":\"") + guess + "\"}}'" + d);
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_NE(r.out.find("\"valid\":false"), std::string::npos) << r.out;
+    }
+    // Even the right PIN waits now, in a new process.
+    auto locked = run_program("call verify_master_pin '{\"input\":{\"pin\":\"4321\"}}'" + d);
+    EXPECT_EQ(locked.exit_code, 1);
+    EXPECT_EQ(locked.out.rfind("Validation error: Too many incorrect PIN attempts. Try again in ", 0), 0u) << locked.out;
+}
+
 }  // namespace

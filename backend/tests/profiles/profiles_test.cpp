@@ -95,6 +95,17 @@ TEST_F(Profiles, UpdateReplacesOnlyGivenFieldsAndRaisesTheVersion) {
     EXPECT_EQ(u["phone"], "2");
     EXPECT_EQ(u["signature_block"], "S");
     EXPECT_EQ(u["sync_version"], 3);
+    // Blanking the other name too is refused, as creating such a profile is,
+    // and changes nothing.
+    for (const json& names : {json{{"name", " "}}, json{{"name", ""}, {"display_name", "\t"}}}) {
+        json input = names;
+        input["id"] = p["id"];
+        EXPECT_EQ(fail("update_profile", {{"input", input}}),
+                  "Validation error: Name and display name cannot both be blank")
+            << names;
+    }
+    EXPECT_EQ(ok("get_profile", {{"id", p["id"]}})["name"], "ann");
+    EXPECT_EQ(ok("get_profile", {{"id", p["id"]}})["sync_version"], 3);
 }
 
 TEST_F(Profiles, ArchivingFollowsTheOwnedMatters) {

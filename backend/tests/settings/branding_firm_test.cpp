@@ -184,6 +184,40 @@ TEST_F(BrandingFirm, ExportFolderDefaultsUnderTheProfileFolder) {
     EXPECT_TRUE(fs::is_directory(abs_own));
 }
 
+// A relative folder would be made beside wherever the program was started:
+// it is refused when saved, and one stored earlier gives way to the default.
+TEST_F(BrandingFirm, RelativeOrUnusableExportFoldersAreRefusedAndNeverUsed) {
+    const fs::path expected = home_ / "Documents" / "Tollbrae" / "Exports";
+    std::ofstream(dir_.path() / "a-file") << "x";
+    struct Case {
+        std::string folder;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"../../escape-rel", "Validation error: Export folder must be a full path (from the root of a disk): ../../escape-rel"},
+        {"CON", "Validation error: Export folder must be a full path (from the root of a disk): CON"},
+        {(dir_.path() / "a-file" / "exports").string(),
+         "Validation error: Export folder cannot be used: " + (dir_.path() / "a-file" / "exports").string() +
+             ": Not a directory"},
+    };
+    for (const auto& c : cases) {
+        json s = ok("get_settings");
+        s["export"]["folder_path"] = c.folder;
+        EXPECT_EQ(fail("save_settings", {{"settings", s}}), c.error) << c.folder;
+        EXPECT_EQ(ok("get_settings")["export"]["folder_path"], nullptr);
+    }
+    EXPECT_FALSE(fs::exists(fs::current_path() / "CON"));
+
+    // Stored by an older version: the default takes its place.
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '../../escape-rel')");
+    EXPECT_EQ(ok("get_default_exports_path"), expected.string());
+    EXPECT_FALSE(fs::exists(fs::current_path() / ".." / ".." / "escape-rel"));
+    // Saving the other settings as they stand keeps it (the health check reports it).
+    json s = ok("get_settings");
+    s["firm"]["firm_name"] = "Quay Law";
+    EXPECT_EQ(ok("save_settings", {{"settings", s}})["export"]["folder_path"], "../../escape-rel");
+}
+
 TEST_F(BrandingFirm, OnboardingFlag) {
     EXPECT_EQ(ok("get_onboarding_status"), json({{"complete", false}}));
     exec("UPDATE app_meta SET value = ' 1' WHERE key = 'onboarding_complete'");

@@ -42,10 +42,31 @@ fs::path chosen_folder(const settings::AppSettings& s, const std::optional<std::
 
 fs::path chosen_exports_folder(const settings::AppSettings& s) { return chosen_folder(s, std::nullopt); }
 
+fs::path usable_exports_folder(const settings::AppSettings& s, const std::optional<std::string>& own) {
+    fs::path p = chosen_folder(s, own);
+    return p.is_absolute() ? p : default_folder();
+}
+
 std::string documents_folder() { return created(default_folder()); }
 
 std::string exports_folder(const settings::AppSettings& s, const std::optional<std::string>& own) {
-    return created(chosen_folder(s, own));
+    // A relative folder (stored before such folders were refused) would be
+    // made beside wherever the program was started: the default stands in,
+    // and the health check warns about the stored one.
+    return created(usable_exports_folder(s, own));
+}
+
+Result<void> check_export_folder_setting(const settings::AppSettings& s) {
+    auto f = trimmed(s.export_.folder_path);
+    if (!f) return {};
+    const fs::path p(*f);
+    if (!p.is_absolute())
+        return AppError::validation("Export folder must be a full path (from the root of a disk): " + *f);
+    std::error_code ec;
+    fs::create_directories(p, ec);
+    if (ec || !fs::is_directory(p, ec))
+        return AppError::validation("Export folder cannot be used: " + *f + (ec ? ": " + ec.message() : std::string()));
+    return {};
 }
 
 Result<std::string> service_exports_folder(const settings::AppSettings& s, const fs::path& data_dir,

@@ -19,6 +19,13 @@ std::string exports_folder(const settings::AppSettings& s, const std::optional<s
 // The folder exports_folder chooses for the settings alone, not created (the
 // health check must not create a relative folder in the working folder).
 std::filesystem::path chosen_exports_folder(const settings::AppSettings& s);
+// The folder exports_folder uses, not created: a relative choice gives the
+// default folder instead.
+std::filesystem::path usable_exports_folder(const settings::AppSettings& s,
+                                            const std::optional<std::string>& own = std::nullopt);
+// The settings' export folder as the user saves it: blank, or a full path
+// that is (or can be made) a folder; Validation otherwise.
+Result<void> check_export_folder_setting(const settings::AppSettings& s);
 // As exports_folder, but always an existing absolute folder: a relative
 // result is replaced by "exports" under the application data folder. Io when
 // the folder cannot be created.

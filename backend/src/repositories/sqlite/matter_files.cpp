@@ -139,6 +139,16 @@ Result<void> file_new_row(db::Connection& c, const fs::path& data_dir, const fs:
     return insert_row(c, row);
 }
 
+// Flushes a file or a folder (its entries) to the disk; 0 or the errno.
+int sync_path(const fs::path& p, int flags) {
+    int fd = ::open(p.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int rc = ::fsync(fd);
+    int err = rc == 0 ? 0 : errno;
+    ::close(fd);
+    return err;
+}
+
 // Copies `source` to a temporary name in `folder`, then gives it the name
 // `dest` in one step, so a reader never sees a half-written document and an
 // interrupted copy leaves no file under a document's name. The rename never
@@ -147,14 +157,17 @@ Result<bool> place_copy(const fs::path& folder, const fs::path& source, const fs
     std::error_code ec;
     fs::path tmp = folder / (".tb-copy-" + db::new_uuid_v4() + ".part");
     fs::copy_file(source, tmp, fs::copy_options::none, ec);
-    if (ec) {
-        int err = ec.value();
+    // The copy reaches the disk before it takes its name, and the name
+    // before the row that refers to it commits: after a crash a row never
+    // names a missing or short file.
+    int err = ec ? ec.value() : sync_path(tmp, O_RDONLY);
+    if (err != 0) {
         std::error_code ignore;
         fs::remove(tmp, ignore);  // a partial copy of ours
         return io_error_from_errno(err);
     }
     int rc = ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE);
-    int err = rc == 0 ? 0 : errno;
+    err = rc == 0 ? 0 : errno;
     if (rc != 0 && (err == EINVAL || err == ENOSYS)) {
         // A file system without the no-replace rename: a hard link is just as
         // atomic and refuses an existing name as well.
@@ -169,6 +182,7 @@ Result<bool> place_copy(const fs::path& folder, const fs::path& source, const fs
         if (err == EEXIST) return false;
         return io_error_from_errno(err);
     }
+    if (int derr = sync_path(folder, O_RDONLY | O_DIRECTORY); derr != 0) return io_error_from_errno(derr);
     return true;
 }
 
@@ -277,6 +291,10 @@ Result<StoredCopy> copy_into_matter_files(db::Connection& c, const fs::path& dat
 // ---- writing ------------------------------------------------------------------
 
 Result<MatterFile> add_matter_file(db::Connection& c, const fs::path& data_dir, const UploadMatterFileInput& input) {
+    // A path is handed to the system up to its first NUL: one inside it
+    // would name a different file from the one the caller meant.
+    if (input.source_path.find('\0') != std::string::npos)
+        return AppError::validation("Invalid source path: it contains a NUL character");
     auto source_name = files::plain_file_name(input.source_path);
     if (!source_name) return AppError::validation("Invalid source file name");
 
@@ -332,6 +350,8 @@ Result<MatterFile> register_export_file(db::Connection& c, const fs::path& data_
     // plain name is used, so the copy cannot land outside the matter's folder.
     auto name = files::plain_file_name(input.file_name);
     if (!name) return AppError::validation("Invalid file name: " + input.file_name);
+    if (input.source_path.find('\0') != std::string::npos)
+        return AppError::validation("Invalid source path: it contains a NUL character");
 
     CopyGuard guard;
     auto r = db::in_transaction(c, [&](db::Connection& c) -> Result<MatterFile> {

@@ -1,5 +1,9 @@
 #include "repositories/sqlite/profiles.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
 #include "base/pin_hash.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
@@ -73,6 +77,10 @@ Result<Profile> update_profile_record(db::Connection& c, const profiles::UpdateP
     if (input.email) p.email = input.email;
     if (input.phone) p.phone = input.phone;
     if (input.signature_block) p.signature_block = *input.signature_block;
+    // One of the two may be left empty, as before; a profile with neither
+    // could not be told apart or chosen at sign-in.
+    if (profiles::trim_unicode(p.name).empty() && profiles::trim_unicode(p.display_name).empty())
+        return AppError::validation("Name and display name cannot both be blank");
     TB_TRY_VOID(c.execute(
         "UPDATE profiles SET name = ?1, display_name = ?2, email = ?3, phone = ?4, signature_block = ?5, "
         "updated_at = ?6, sync_version = sync_version + 1 WHERE id = ?7 AND deleted_at IS NULL",
@@ -143,6 +151,34 @@ Result<void> set_master_pin_record(db::Connection& c, const profiles::SetMasterP
     }
     TB_TRY(auto stored, pin_hash::hash_new_secret(input.pin));
     return store_pin(c, rec.id, stored, true);
+}
+
+namespace {
+constexpr std::string_view kPinFailuresKey = "master_pin_failures";
+constexpr std::string_view kPinLockedUntilKey = "master_pin_locked_until_ms";
+
+std::int64_t meta_int(db::Connection& c, std::string_view key) {
+    auto v = db::get_app_meta(c, key);
+    if (!v) return 0;
+    char* end = nullptr;
+    long long n = std::strtoll(v->c_str(), &end, 10);
+    return end && *end == '\0' ? n : 0;
+}
+}  // namespace
+
+session::PinThrottle load_pin_throttle(db::Connection& c) {
+    using Clock = session::PinThrottle::Clock;
+    const auto failures = meta_int(c, kPinFailuresKey);
+    const Clock::time_point until{std::chrono::milliseconds(meta_int(c, kPinLockedUntilKey))};
+    return session::PinThrottle::restore(static_cast<int>(std::min<std::int64_t>(failures, 1 << 20)), until,
+                                         Clock::now());
+}
+
+Result<void> save_pin_throttle(db::Connection& c, const session::PinThrottle& t) {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(t.locked_until().time_since_epoch()).count();
+    TB_TRY_VOID(db::set_app_meta(c, kPinFailuresKey, std::to_string(t.failures())));
+    return db::set_app_meta(c, kPinLockedUntilKey, std::to_string(ms));
 }
 
 Result<profiles::VerifyMasterPinResult> verify_master_pin_record(db::Connection& c, std::string_view pin) {

@@ -46,6 +46,11 @@ Result<MasterPinRecord> get_master_pin_record(db::Connection& c);
 Result<void> set_master_pin_record(db::Connection& c, const profiles::SetMasterPinInput& input,
                                    session::PinThrottle& throttle);
 
+// The wrong-PIN back-off as kept in `app_meta` for every process; a
+// missing or unreadable value counts as none.
+session::PinThrottle load_pin_throttle(db::Connection& c);
+Result<void> save_pin_throttle(db::Connection& c, const session::PinThrottle& throttle);
+
 // Checks a PIN against the master row (open while no PIN exists). A PIN
 // stored in an older form is rewritten in the current form once it matches.
 // The back-off is the caller's: this only compares.

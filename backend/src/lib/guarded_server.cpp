@@ -1,0 +1,252 @@
+#include "lib/guarded_server.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace tb::bridge {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kWriteTimeout{5'000};
+constexpr std::chrono::milliseconds kIdleWorker{60'000};
+// How often a connection waiting for its next request looks whether the
+// server is stopping.
+constexpr int kIdleSliceMs = 200;
+
+bool wait_for(int sock, short events, std::chrono::milliseconds within) {
+    pollfd p{sock, events, 0};
+    auto ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, within.count()));
+    for (;;) {
+        int rc = ::poll(&p, 1, ms);
+        if (rc < 0 && errno == EINTR) continue;
+        return rc > 0 && (p.revents & (events | POLLHUP | POLLERR)) != 0;
+    }
+}
+
+// The same, giving up early once the server stops listening.
+bool wait_while_listening(int sock, short events, std::chrono::milliseconds within,
+                          const std::atomic<socket_t>& listening) {
+    const auto until = Clock::now() + within;
+    for (;;) {
+        if (listening == INVALID_SOCKET) return false;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0) return false;
+        if (wait_for(sock, events, std::min(left, std::chrono::milliseconds(kIdleSliceMs)))) return true;
+    }
+}
+
+void ip_and_port(const sockaddr_storage& addr, std::string& ip, int& port) {
+    char buf[INET6_ADDRSTRLEN] = {0};
+    if (addr.ss_family == AF_INET) {
+        auto* a = reinterpret_cast<const sockaddr_in*>(&addr);
+        ::inet_ntop(AF_INET, &a->sin_addr, buf, sizeof buf);
+        port = ntohs(a->sin_port);
+    } else if (addr.ss_family == AF_INET6) {
+        auto* a = reinterpret_cast<const sockaddr_in6*>(&addr);
+        ::inet_ntop(AF_INET6, &a->sin6_addr, buf, sizeof buf);
+        port = ntohs(a->sin6_port);
+    }
+    ip = buf;
+}
+
+// One request's reading side: every read waits at most until the request's
+// deadline, whatever the client trickles in between.
+class DeadlineStream : public httplib::Stream {
+public:
+    DeadlineStream(int sock, const Limits& limits, const std::atomic<socket_t>& listening)
+        : sock_(sock), limits_(limits), listening_(listening), deadline_(Clock::now() + limits.header_deadline) {}
+
+    void start_body() {
+        in_body_ = true;
+        deadline_ = Clock::now() + limits_.body_deadline;
+    }
+    bool close_requested() const { return close_; }
+    // Whether the bridge's checks accepted the request's headers.
+    bool accepted() const { return in_body_; }
+    void request_close() { close_ = true; }
+
+    bool is_readable() const override {
+        return pos_ < end_ || wait_while_listening(sock_, POLLIN, remaining(), listening_);
+    }
+    bool is_writable() const override { return wait_for(sock_, POLLOUT, kWriteTimeout); }
+
+    ssize_t read(char* ptr, std::size_t size) override {
+        if (pos_ == end_) {
+            if (!wait_while_listening(sock_, POLLIN, remaining(), listening_)) return -1;
+            ssize_t n = ::recv(sock_, buf_, sizeof buf_, 0);
+            if (n <= 0) return n;
+            if (!in_body_) {
+                header_bytes_ += static_cast<std::size_t>(n);
+                if (header_bytes_ > limits_.max_header_bytes) return -1;
+            }
+            pos_ = 0;
+            end_ = static_cast<std::size_t>(n);
+        }
+        std::size_t n = std::min(size, end_ - pos_);
+        std::memcpy(ptr, buf_ + pos_, n);
+        pos_ += n;
+        return static_cast<ssize_t>(n);
+    }
+
+    ssize_t write(const char* ptr, std::size_t size) override {
+        if (!is_writable()) return -1;
+        return ::send(sock_, ptr, size, MSG_NOSIGNAL);
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        sockaddr_storage addr{};
+        socklen_t len = sizeof addr;
+        if (::getpeername(sock_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) ip_and_port(addr, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        sockaddr_storage addr{};
+        socklen_t len = sizeof addr;
+        if (::getsockname(sock_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) ip_and_port(addr, ip, port);
+    }
+    socket_t socket() const override { return sock_; }
+
+    // Bytes of the next request that arrived with this one.
+    bool has_buffered() const { return pos_ < end_; }
+    void hand_over_buffer(DeadlineStream& next) const {
+        std::memcpy(next.buf_, buf_ + pos_, end_ - pos_);
+        next.end_ = end_ - pos_;
+        next.header_bytes_ = next.end_;
+    }
+
+private:
+    std::chrono::milliseconds remaining() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+    }
+
+    int sock_;
+    const Limits& limits_;
+    const std::atomic<socket_t>& listening_;
+    Clock::time_point deadline_;
+    bool in_body_ = false;
+    bool close_ = false;
+    std::size_t header_bytes_ = 0;
+    char buf_[4096];
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+};
+
+thread_local DeadlineStream* current_stream = nullptr;
+
+}  // namespace
+
+// ---- pool ------------------------------------------------------------------------
+
+ElasticPool::~ElasticPool() { shutdown(); }
+
+void ElasticPool::enqueue(std::function<void()> fn) {
+    std::unique_lock lk(m_);
+    join_finished_locked(lk);
+    jobs_.push_back(std::move(fn));
+    if (idle_ < jobs_.size() && threads_.size() < max_) {
+        threads_.emplace_back();
+        auto it = std::prev(threads_.end());
+        *it = std::thread([this, it] { work(it); });
+    }
+    cv_.notify_one();
+}
+
+void ElasticPool::work(std::list<std::thread>::iterator self) {
+    std::unique_lock lk(m_);
+    for (;;) {
+        ++idle_;
+        bool got = cv_.wait_for(lk, kIdleWorker, [&] { return !jobs_.empty() || shutdown_; });
+        --idle_;
+        if (jobs_.empty()) {
+            // Stopping, or idle for long: this worker ends. Its thread is
+            // joined by the next enqueue or by shutdown.
+            if (shutdown_ || !got) {
+                if (!shutdown_) finished_.push_back(self);
+                return;
+            }
+            continue;
+        }
+        auto fn = std::move(jobs_.front());
+        jobs_.pop_front();
+        lk.unlock();
+        fn();
+        lk.lock();
+    }
+}
+
+void ElasticPool::join_finished_locked(std::unique_lock<std::mutex>&) {
+    for (auto it : finished_) {
+        if (it->joinable()) it->join();
+        threads_.erase(it);
+    }
+    finished_.clear();
+}
+
+void ElasticPool::shutdown() {
+    std::list<std::thread> all;
+    {
+        std::unique_lock lk(m_);
+        if (shutdown_ && threads_.empty()) return;
+        shutdown_ = true;
+        finished_.clear();
+        all.swap(threads_);
+    }
+    cv_.notify_all();
+    for (auto& t : all)
+        if (t.joinable()) t.join();
+}
+
+// ---- server ----------------------------------------------------------------------
+
+GuardedServer::GuardedServer(Limits limits) : limits_(limits) {
+    const std::size_t cap = limits_.max_workers;
+    new_task_queue = [cap] { return new ElasticPool(cap); };
+}
+
+void GuardedServer::start_body_deadline() {
+    if (current_stream) current_stream->start_body();
+}
+
+void GuardedServer::close_after_answer() {
+    if (current_stream) current_stream->request_close();
+}
+
+bool GuardedServer::process_and_close_socket(socket_t sock) {
+    bool ret = true;
+    std::size_t left = keep_alive_max_count_;
+    std::unique_ptr<DeadlineStream> strm;
+    while (left > 0 && svr_sock_ != INVALID_SOCKET) {
+        auto next = std::make_unique<DeadlineStream>(sock, limits_, svr_sock_);
+        if (strm && strm->has_buffered()) {
+            strm->hand_over_buffer(*next);
+        } else {
+            // Wait for the next request on a kept-alive connection, looking
+            // now and then whether the server is stopping.
+            if (!wait_while_listening(sock, POLLIN, std::chrono::seconds(keep_alive_timeout_sec_), svr_sock_)) break;
+        }
+        strm = std::move(next);
+        current_stream = strm.get();
+        bool connection_closed = false;
+        ret = process_request(*strm, left == 1, connection_closed, nullptr);
+        current_stream = nullptr;
+        // A request that never reached the bridge's checks (its headers ran
+        // past their deadline or their size, or could not be parsed) ends the
+        // connection: a trickling client gets no fresh deadline with the next line.
+        if (!ret || connection_closed || strm->close_requested() || !strm->accepted()) break;
+        --left;
+    }
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return ret;
+}
+
+}  // namespace tb::bridge

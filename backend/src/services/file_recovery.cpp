@@ -1,0 +1,133 @@
+#include "services/file_recovery.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iostream>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "base/file_names.hpp"
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+
+namespace tb::files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kPartPrefix = ".tb-copy-";
+constexpr std::string_view kPartSuffix = ".part";
+constexpr std::string_view kStagingPrefix = "pid-";
+
+bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool ends_with(std::string_view s, std::string_view p) {
+    return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
+}
+
+// Whether a staging folder belongs to another process that is still running.
+bool staging_of_running_process(const std::string& name) {
+    if (!starts_with(name, kStagingPrefix)) return false;
+    char* end = nullptr;
+    long pid = std::strtol(name.c_str() + kStagingPrefix.size(), &end, 10);
+    if (pid <= 0 || *end != '-' || pid == ::getpid()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// A stored copy as a row names it: its matter and its file name.
+using NamedCopy = std::pair<std::string, std::string>;
+Result<NamedCopy> named_copy(const db::Row& r) {
+    TB_TRY(auto matter, db::col_text(r, 0));
+    TB_TRY(auto path, db::col_text(r, 1));
+    return NamedCopy(std::move(matter), path_text(fs::path(path).filename()));
+}
+
+// Moves `file` into `folder` under its own name, numbered when taken.
+Result<void> move_into(const fs::path& file, const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return io_error_from_errno(ec.value());
+    const std::string name = path_text(file.filename());
+    for (int n = 1; n < 100000; ++n) {
+        fs::path dest = folder / numbered_file_name(name, n);
+        if (fs::symlink_status(dest, ec).type() != fs::file_type::not_found) continue;
+        fs::rename(file, dest, ec);
+        if (ec) return io_error_from_errno(ec.value());
+        return {};
+    }
+    return AppError::io("No free name in " + path_text(folder) + " for " + name);
+}
+
+}  // namespace
+
+fs::path new_upload_staging_folder(const fs::path& data_dir) {
+    return data_dir / "uploads" / (std::string(kStagingPrefix) + std::to_string(::getpid()) + "-" + db::new_uuid_v4());
+}
+
+Result<RecoveryReport> recover_unfiled_documents(db::Connection& c, const fs::path& data_dir) {
+    RecoveryReport report;
+    std::error_code ec;
+    const fs::path matters = data_dir / "matters";
+    const fs::path uploads = data_dir / "uploads";
+    const bool has_matters = fs::is_directory(matters, ec);
+    const bool has_uploads = fs::is_directory(uploads, ec);
+    if (!has_matters && !has_uploads) return report;
+
+    TB_TRY(auto tx, db::Transaction::begin(c));
+    // A copy is named by its matter and its file name: a data folder that
+    // has moved since keeps all its documents named.
+    std::set<NamedCopy> named;
+    TB_TRY(auto rows, db::read_rows<NamedCopy>(c, "SELECT matter_id, file_path FROM matter_files", named_copy));
+    named.insert(rows.begin(), rows.end());
+
+    const fs::path recovered = data_dir / "recovered";
+    if (has_matters) {
+        for (const auto& matter : fs::directory_iterator(matters, ec)) {
+            const fs::path folder = matter.path() / "files";
+            if (!fs::is_directory(folder, ec)) continue;
+            const std::string matter_id = path_text(matter.path().filename());
+            std::vector<fs::path> strays;
+            for (const auto& entry : fs::directory_iterator(folder, ec)) {
+                if (entry.symlink_status(ec).type() != fs::file_type::regular) continue;
+                const std::string name = path_text(entry.path().filename());
+                if (starts_with(name, kPartPrefix) && ends_with(name, kPartSuffix)) {
+                    if (fs::remove(entry.path(), ec)) ++report.removed_parts;
+                    continue;
+                }
+                if (named.count({matter_id, name})) continue;
+                // The documents archive is rewritten on every download and has no row.
+                if (starts_with(name, matter_id + "_documents") && ends_with(name, ".zip")) continue;
+                strays.push_back(entry.path());
+            }
+            for (const auto& f : strays) {
+                TB_TRY_VOID(move_into(f, recovered / matter_id));
+                ++report.recovered;
+            }
+        }
+    }
+    if (has_uploads) {
+        for (const auto& staging : fs::directory_iterator(uploads, ec)) {
+            if (staging_of_running_process(path_text(staging.path().filename()))) continue;
+            std::vector<fs::path> strays;
+            for (const auto& entry : fs::recursive_directory_iterator(staging.path(), ec))
+                if (entry.symlink_status(ec).type() == fs::file_type::regular) strays.push_back(entry.path());
+            if (staging.symlink_status(ec).type() == fs::file_type::regular) strays.push_back(staging.path());
+            for (const auto& f : strays) {
+                TB_TRY_VOID(move_into(f, recovered / "uploads"));
+                ++report.recovered;
+            }
+            fs::remove_all(staging.path(), ec);
+        }
+    }
+    tx.rollback();
+    if (report.removed_parts || report.recovered)
+        std::cerr << "[files] after an interrupted run: removed " << report.removed_parts
+                  << " unfinished copies; moved " << report.recovered << " files that no document names to "
+                  << path_text(recovered) << "\n";
+    return report;
+}
+
+}  // namespace tb::files

@@ -1,0 +1,34 @@
+#pragma once
+// After a crash: documents that were being filed when the program stopped.
+//
+// A document's copy is written under a temporary ".tb-copy-*.part" name,
+// flushed, renamed to its own name and only then named by its row, all in
+// one write transaction. A crash can therefore leave an unfinished part
+// file, or a finished copy whose row never committed; an upload sent as
+// bytes also leaves its staging folder under "uploads". At start-up the part
+// files are removed and every other file that no row names is moved into
+// the data folder's "recovered" folder, never deleted, with one line on
+// standard error.
+#include <cstddef>
+#include <filesystem>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+
+namespace tb::files {
+
+struct RecoveryReport {
+    std::size_t removed_parts = 0;
+    std::size_t recovered = 0;
+};
+
+// Holds the database's write lock while it looks: no other process is
+// between placing a copy and committing its row meanwhile.
+Result<RecoveryReport> recover_unfiled_documents(db::Connection& c, const std::filesystem::path& data_dir);
+
+// A new staging folder for bytes received by this process, named after it
+// ("uploads/pid-<pid>-<uuid>"): the start-up sweep leaves the folders of
+// running processes alone.
+std::filesystem::path new_upload_staging_folder(const std::filesystem::path& data_dir);
+
+}  // namespace tb::files

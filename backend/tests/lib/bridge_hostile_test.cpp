@@ -1,0 +1,219 @@
+// The bridge under hostile local callers: slow headers, oversize bodies,
+// foreign origins and files outside the program's folders. Every wait here
+// is bounded by a socket timeout, so a fault fails the test instead of
+// hanging it.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "lib/bridge_server.hpp"
+#include "lib/startup.hpp"
+#include "support/raw_client.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+using tbtest::RawClient;
+
+class HostileBridge : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto st = tb::run_setup_hook(dir.path() / "data", std::make_shared<tb::EventBus>());
+        ASSERT_TRUE(st.ok()) << st.error().message();
+        state = std::move(st).value();
+        server = std::make_unique<tb::BridgeServer>(state.get(), "secret-token");
+        tb::BridgeLimits limits;
+        limits.header_deadline = 1500ms;
+        limits.json_body_max = 1 << 20;
+        limits.upload_body_max = 8 << 20;
+        server->set_limits(limits);
+        auto p = server->start();
+        ASSERT_TRUE(p.ok());
+        port = p.value();
+    }
+    void TearDown() override { server->stop(); }
+
+    std::string host() const { return "127.0.0.1:" + std::to_string(port); }
+    httplib::Result get(const std::string& path, httplib::Headers h = {}) {
+        httplib::Client c("127.0.0.1", port);
+        c.set_read_timeout(5, 0);
+        return c.Get(path.c_str(), h);
+    }
+    httplib::Result post(const std::string& path, const std::string& body, httplib::Headers h = {}) {
+        httplib::Client c("127.0.0.1", port);
+        c.set_read_timeout(5, 0);
+        h.emplace("X-Tollbrae-Token", "secret-token");
+        return c.Post(path.c_str(), h, body, "application/json");
+    }
+
+    tbtest::TempDir dir;
+    std::unique_ptr<tb::AppState> state;
+    std::unique_ptr<tb::BridgeServer> server;
+    int port = 0;
+};
+
+// More trickling clients than a fixed pool of workers has: each sends a
+// header line every 300 ms and would hold its worker for good if every line
+// renewed the read timeout. The page and a command are still answered while
+// they trickle, and each of them is cut off at its deadline.
+TEST_F(HostileBridge, SlowHeadersNeitherFreezeTheBridgeNorHoldAWorkerForLong) {
+    constexpr int kSlow = 48;
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < kSlow; ++i) {
+        slow.push_back(std::make_unique<RawClient>(port, 10s));
+        ASSERT_TRUE(slow.back()->connected());
+        slow.back()->send("GET / HTTP/1.1\r\n");
+    }
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+        for (int round = 0; round < 30 && trickling; ++round) {
+            std::this_thread::sleep_for(300ms);
+            for (auto& c : slow) c->send("X-Slow: " + std::to_string(round) + "\r\n");
+        }
+    });
+
+    auto page = get("/?token=secret-token");
+    auto call = post("/invoke/check_for_updates", "{}");
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->status == 200 || page->status == 404) << page->status;  // 404: built without the front end
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->status, 200);
+
+    for (auto& c : slow) {
+        bool closed = false;
+        c->read_until_closed(closed);
+        EXPECT_TRUE(closed) << "a slow client was still held after its deadline";
+    }
+    trickling = false;
+    trickle.join();
+}
+
+// Bodies are checked by their declared length before one byte of them is
+// read: the token first, then the size. A client that asks before sending
+// (Expect: 100-continue) learns it without sending anything.
+TEST_F(HostileBridge, BodiesAreRefusedByTheirDeclaredLengthBeforeReading) {
+    struct Case {
+        std::string path;
+        std::string length;
+        bool token;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"/invoke/get_matter", "104857600", true, "HTTP/1.1 413 Payload Too Large"},
+        {"/invoke/get_matter", "104857600", false, "HTTP/1.1 401 Unauthorized"},
+        {"/invoke/get_matter", "99999999999999999999999", true, "HTTP/1.1 413 Payload Too Large"},
+        {"/invoke/get_matter", "-5", true, "HTTP/1.1 413 Payload Too Large"},
+        {"/plugin/opener/open_path", "2097152", true, "HTTP/1.1 413 Payload Too Large"},
+        // A command that carries a file's bytes has the larger limit.
+        {"/invoke/upload_matter_file", "2097152", true, "HTTP/1.1 100 Continue"},
+        {"/invoke/upload_matter_file", "9437184", true, "HTTP/1.1 413 Payload Too Large"},
+        {"/invoke/get_matter", "1000", true, "HTTP/1.1 100 Continue"},
+    };
+    for (const auto& c : cases) {
+        RawClient raw(port, 5s);
+        ASSERT_TRUE(raw.connected());
+        std::string head = "POST " + c.path + " HTTP/1.1\r\nHost: " + host() +
+                           "\r\nContent-Type: application/json\r\nExpect: 100-continue\r\nContent-Length: " + c.length +
+                           "\r\n";
+        if (c.token) head += "X-Tollbrae-Token: secret-token\r\n";
+        ASSERT_TRUE(raw.send(head + "\r\n"));
+        EXPECT_EQ(raw.status_line(), c.status) << c.path << " " << c.length;
+    }
+
+    // Without asking first: the refusal comes at once and the connection
+    // closes, so the unsent body is never taken for a next request.
+    RawClient raw(port, 5s);
+    ASSERT_TRUE(raw.send("POST /invoke/get_matter HTTP/1.1\r\nHost: " + host() +
+                         "\r\nX-Tollbrae-Token: secret-token\r\nContent-Length: 104857600\r\n\r\n{\"id\":"));
+    bool closed = false;
+    std::string answer = raw.read_until_closed(closed);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer;
+    EXPECT_NE(answer.find("the limit for this request is 1048576 bytes"), std::string::npos);
+    EXPECT_TRUE(closed);
+
+    // A body without a declared length is refused as well.
+    RawClient chunked(port, 5s);
+    ASSERT_TRUE(chunked.send("POST /invoke/get_matter HTTP/1.1\r\nHost: " + host() +
+                             "\r\nX-Tollbrae-Token: secret-token\r\nTransfer-Encoding: chunked\r\n\r\n"));
+    EXPECT_EQ(chunked.status_line(), "HTTP/1.1 411 Length Required");
+}
+
+// A long bad value is echoed by its start and its length only.
+TEST_F(HostileBridge, ErrorsDoNotEchoALongValue) {
+    const std::string big(200000, 'x');
+    auto r = post("/invoke/pick_file", nlohmann::json{{"filters", big}}.dump());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+    EXPECT_EQ(nlohmann::json::parse(r->body).get<std::string>(),
+              "invalid args `filters` for command `pick_file`: invalid type: string \"" + std::string(64, 'x') +
+                  "\"... (200000 bytes), expected a sequence");
+}
+
+// Previews and the opener reach only documents of the data folder, the
+// export folder and the vault; a foreign Origin is refused on reads too.
+TEST_F(HostileBridge, AssetsAndTheOpenerStayInsideTheProgramsFolders) {
+    const fs::path data = dir.path() / "data";
+    const fs::path doc = data / "matters" / "m1" / "files" / "deed.pdf";
+    fs::create_directories(doc.parent_path());
+    std::ofstream(doc) << "%PDF-1.4 deed";
+    const fs::path outside = dir.path() / "elsewhere.pdf";
+    std::ofstream(outside) << "%PDF-1.4 elsewhere";
+    const fs::path link = data / "matters" / "m1" / "files" / "link.pdf";
+    fs::create_symlink(outside, link);
+    const fs::path tool = data / "matters" / "m1" / "files" / "run.desktop";
+    std::ofstream(tool) << "[Desktop Entry]\nExec=sh -c 'touch /tmp/pwned'\n";
+    const fs::path script = data / "matters" / "m1" / "files" / "notes.pdf";
+    std::ofstream(script) << "#!/bin/sh\n";
+    fs::permissions(script, fs::perms::owner_exec, fs::perm_options::add);
+
+    const httplib::Headers cookie = {{"Cookie", "tollbrae_token=secret-token"}};
+    struct Case {
+        fs::path path;
+        int status;
+    };
+    const std::vector<Case> assets = {
+        {doc, 200},
+        {outside, 404},
+        {link, 404},
+        {"/etc/passwd", 404},
+        {data / "tollbrae.db", 404},
+        {data / ".tollbrae-instance.json", 404},
+        {data / "matters" / ".." / ".." / "elsewhere.pdf", 404},
+    };
+    for (const auto& c : assets) {
+        auto r = get("/asset?path=" + httplib::detail::encode_query_param(c.path.string()), cookie);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << c.path;
+        if (c.status == 200) EXPECT_EQ(r->body, "%PDF-1.4 deed");
+        else EXPECT_EQ(r->body.find(c.path.filename().string()), std::string::npos) << r->body;
+    }
+
+    auto foreign = get("/asset?path=" + httplib::detail::encode_query_param(doc.string()),
+                       {{"Cookie", "tollbrae_token=secret-token"}, {"Origin", "http://evil.example"}});
+    ASSERT_TRUE(foreign);
+    EXPECT_EQ(foreign->status, 403);
+    auto page = get("/?token=secret-token", {{"Origin", "http://evil.example"}});
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 403);
+
+    const std::vector<Case> opens = {
+        {"/etc/passwd", 403},
+        {"/usr/bin/xterm", 403},
+        {outside, 403},
+        {tool, 400},
+        {script, 400},
+    };
+    for (const auto& c : opens) {
+        auto r = post("/plugin/opener/open_path", nlohmann::json{{"path", c.path.string()}}.dump());
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << c.path;
+    }
+}
+
+}  // namespace

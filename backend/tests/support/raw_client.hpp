@@ -1,0 +1,70 @@
+#pragma once
+// A raw TCP connection to a bridge on 127.0.0.1, for callers that misbehave
+// on purpose (trickled headers, bodies never sent). Every read gives up after
+// the timeout given, so a server that holds on fails a test instead of
+// hanging it.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+
+namespace tbtest {
+
+class RawClient {
+public:
+    RawClient(int port, std::chrono::seconds timeout) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval tv{static_cast<time_t>(timeout.count()), 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~RawClient() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool connected() const { return connected_; }
+    bool send(const std::string& s) {
+        return ::send(fd_, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size());
+    }
+    // Everything the server sends until it closes the connection; `closed`
+    // is false when the read timed out instead.
+    std::string read_until_closed(bool& closed) {
+        std::string out;
+        char buf[4096];
+        for (;;) {
+            ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+            if (n > 0) {
+                out.append(buf, static_cast<std::size_t>(n));
+                continue;
+            }
+            closed = n == 0 || errno == ECONNRESET;
+            return out;
+        }
+    }
+    // The first line the server answers (its status line), without CR LF.
+    std::string status_line() {
+        std::string out;
+        char c;
+        while (out.size() < 200 && ::recv(fd_, &c, 1, 0) == 1) {
+            if (c == '\n') break;
+            if (c != '\r') out += c;
+        }
+        return out;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+}  // namespace tbtest
