@@ -34,6 +34,26 @@ struct Binder {
     }
 };
 
+// The content columns, from `template_key` to the letterhead, in the order
+// both the insert and the update name them.
+template <class Tool>
+Result<void> bind_content(Binder& b, const templates::ToolTemplate<Tool>& t) {
+    TB_TRY_VOID(b(t.template_key));
+    TB_TRY_VOID(b(json::enum_name(t.category)));
+    if constexpr (!Tool::kind_key.empty()) TB_TRY_VOID(b(json::enum_name(t.kind)));
+    TB_TRY_VOID(b(t.title));
+    TB_TRY_VOID(b(json::enum_name(t.source_type)));
+    TB_TRY_VOID(b(t.body_template));
+    TB_TRY_VOID(b(t.file_path));
+    TB_TRY_VOID(b(t.file_hash));
+    TB_TRY_VOID(b(json::to_text(t.placeholder_map)));
+    TB_TRY_VOID(b(json::to_text(t.detected_placeholders)));
+    TB_TRY_VOID(b(json::to_text(t.matter_types)));
+    if constexpr (Tool::customisable)
+        TB_TRY_VOID(b(t.letterhead_override_json.empty() ? std::string("{}") : t.letterhead_override_json));
+    return {};
+}
+
 inline std::string normalised_time(const std::string& stored) {
     return json::format_date_time(db::stored_utc(stored));
 }
@@ -143,19 +163,7 @@ Result<void> TemplateLibrary<Tool>::insert(db::Connection& c, const Template& t,
     TB_TRY(db::Statement s, c.prepare("INSERT INTO " + table("_templates") + " (" + cols + ") VALUES (" + marks + ")"));
     detail::Binder b{s};
     TB_TRY_VOID(b(t.id));
-    TB_TRY_VOID(b(t.template_key));
-    TB_TRY_VOID(b(json::enum_name(t.category)));
-    if constexpr (!Tool::kind_key.empty()) TB_TRY_VOID(b(json::enum_name(t.kind)));
-    TB_TRY_VOID(b(t.title));
-    TB_TRY_VOID(b(json::enum_name(t.source_type)));
-    TB_TRY_VOID(b(t.body_template));
-    TB_TRY_VOID(b(t.file_path));
-    TB_TRY_VOID(b(t.file_hash));
-    TB_TRY_VOID(b(json::to_text(t.placeholder_map)));
-    TB_TRY_VOID(b(json::to_text(t.detected_placeholders)));
-    TB_TRY_VOID(b(json::to_text(t.matter_types)));
-    if constexpr (Tool::customisable)
-        TB_TRY_VOID(b(t.letterhead_override_json.empty() ? std::string("{}") : t.letterhead_override_json));
+    TB_TRY_VOID(detail::bind_content(b, t));
     TB_TRY_VOID(b(t.is_system ? 1 : 0));
     TB_TRY_VOID(b(t.is_active ? 1 : 0));
     TB_TRY_VOID(b(t.version_number));
@@ -191,19 +199,7 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::store(db
     TB_TRY(db::Statement s, c.prepare("UPDATE " + table("_templates") + " SET " + sets + " WHERE id = ?" +
                                       std::to_string(next)));
     detail::Binder b{s};
-    TB_TRY_VOID(b(t.template_key));
-    TB_TRY_VOID(b(json::enum_name(t.category)));
-    if constexpr (!Tool::kind_key.empty()) TB_TRY_VOID(b(json::enum_name(t.kind)));
-    TB_TRY_VOID(b(t.title));
-    TB_TRY_VOID(b(json::enum_name(t.source_type)));
-    TB_TRY_VOID(b(t.body_template));
-    TB_TRY_VOID(b(t.file_path));
-    TB_TRY_VOID(b(t.file_hash));
-    TB_TRY_VOID(b(json::to_text(t.placeholder_map)));
-    TB_TRY_VOID(b(json::to_text(t.detected_placeholders)));
-    TB_TRY_VOID(b(json::to_text(t.matter_types)));
-    if constexpr (Tool::customisable)
-        TB_TRY_VOID(b(t.letterhead_override_json.empty() ? std::string("{}") : t.letterhead_override_json));
+    TB_TRY_VOID(detail::bind_content(b, t));
     TB_TRY_VOID(b(t.is_active ? 1 : 0));
     TB_TRY_VOID(b(t.version_number));
     TB_TRY_VOID(b(t.sort_order));

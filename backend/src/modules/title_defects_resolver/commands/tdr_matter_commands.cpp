@@ -12,12 +12,6 @@
 namespace tb::title {
 namespace {
 
-template <class F>
-auto write(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), std::forward<F>(body));
-}
-
 // Announces the title defects record and the requisitions document of the
 // matter after a command that may have raised requisitions.
 Result<void> announce_with_rot(db::Connection& c, AppState& state, const std::string& matter_id) {
@@ -30,11 +24,11 @@ Result<void> announce_with_rot(db::Connection& c, AppState& state, const std::st
 // The first touch of a matter writes its meta row and checklist; a read
 // that did so commits it like any write.
 Result<TdrMatterDetail> tdr_get_detail(AppState& state, std::string matter_id) {
-    return write(state, [&](db::Connection& c) { return load_tdr_detail(c, matter_id); });
+    return in_write(state, [&](db::Connection& c) { return load_tdr_detail(c, matter_id); });
 }
 
 Result<TdrMatterDetail> tdr_save_detail(AppState& state, TdrMatterDetail detail) {
-    return write(state, [&](db::Connection& c) -> Result<TdrMatterDetail> {
+    return in_write(state, [&](db::Connection& c) -> Result<TdrMatterDetail> {
         TB_TRY(TdrMatterDetail saved, save_tdr_detail(c, detail));
         TB_TRY_VOID(announce_with_rot(c, state, saved.matter_id));
         return saved;
@@ -42,7 +36,7 @@ Result<TdrMatterDetail> tdr_save_detail(AppState& state, TdrMatterDetail detail)
 }
 
 Result<TdrVersion> tdr_save_version(AppState& state, std::string matter_id, std::string label) {
-    return write(state, [&](db::Connection& c) { return save_tdr_version(c, matter_id, label); });
+    return in_write(state, [&](db::Connection& c) { return save_tdr_version(c, matter_id, label); });
 }
 
 Result<std::vector<TdrVersion>> tdr_list_versions(AppState& state, std::string matter_id) {
@@ -56,7 +50,7 @@ Result<std::vector<MatterContextImport>> tdr_get_matter_context(AppState& state,
 }
 
 Result<TdrMatterDetail> tdr_apply_context(AppState& state, std::string matter_id, MatterContextImport import) {
-    return write(state, [&](db::Connection& c) -> Result<TdrMatterDetail> {
+    return in_write(state, [&](db::Connection& c) -> Result<TdrMatterDetail> {
         TB_TRY(TdrMatterDetail d, apply_tdr_context(c, matter_id, import));
         TB_TRY_VOID(announce_with_rot(c, state, matter_id));
         return d;
@@ -64,7 +58,7 @@ Result<TdrMatterDetail> tdr_apply_context(AppState& state, std::string matter_id
 }
 
 Result<DetectionResult> tdr_run_detection(AppState& state, std::string matter_id) {
-    return write(state, [&](db::Connection& c) -> Result<DetectionResult> {
+    return in_write(state, [&](db::Connection& c) -> Result<DetectionResult> {
         TB_TRY(DetectionResult r, run_tdr_detection(c, matter_id));
         if (!r.new_defects.empty() || !r.updated_items.empty()) TB_TRY_VOID(announce_with_rot(c, state, matter_id));
         return r;
@@ -72,7 +66,7 @@ Result<DetectionResult> tdr_run_detection(AppState& state, std::string matter_id
 }
 
 Result<TdrMatterDetail> tdr_load_sample_data(AppState& state, std::string matter_id) {
-    return write(state, [&](db::Connection& c) -> Result<TdrMatterDetail> {
+    return in_write(state, [&](db::Connection& c) -> Result<TdrMatterDetail> {
         TB_TRY(TdrMatterDetail d, build_tdr_sample_data(c, matter_id));
         TB_TRY_VOID(announce_with_rot(c, state, matter_id));
         return d;
@@ -107,7 +101,7 @@ Result<std::string> matter_of_defect(db::Connection& c, const std::string& defec
 
 Result<PushResult> tdr_push_to_rot(AppState& state, std::string matter_id, std::string defect_id) {
     (void)matter_id;  // the defect's own matter decides whose checklist changes
-    return write(state, [&](db::Connection& c) -> Result<PushResult> {
+    return in_write(state, [&](db::Connection& c) -> Result<PushResult> {
         TB_TRY(PushResult r, tdr_push_defect_to_rot(c, defect_id));
         TB_TRY(std::string owner, matter_of_defect(c, defect_id));
         return announce_push(c, state, owner, std::move(r));
@@ -115,7 +109,7 @@ Result<PushResult> tdr_push_to_rot(AppState& state, std::string matter_id, std::
 }
 
 Result<PushResult> tdr_sync_to_rot(AppState& state, std::string matter_id) {
-    return write(state, [&](db::Connection& c) -> Result<PushResult> {
+    return in_write(state, [&](db::Connection& c) -> Result<PushResult> {
         TB_TRY(PushResult r, tdr_sync_rot(c, matter_id));
         return announce_push(c, state, matter_id, std::move(r));
     });
@@ -123,7 +117,7 @@ Result<PushResult> tdr_sync_to_rot(AppState& state, std::string matter_id) {
 
 Result<PushResult> tdr_push_undertaking(AppState& state, std::string matter_id, std::string resolution_id) {
     (void)matter_id;  // the undertaking is filed under the resolution's own matter
-    return write(state, [&](db::Connection& c) -> Result<PushResult> {
+    return in_write(state, [&](db::Connection& c) -> Result<PushResult> {
         TB_TRY(PushResult r, tdr_push_resolution_undertaking(c, resolution_id));
         TB_TRY(std::string owner, resolution_matter(c, resolution_id));
         return announce_push(c, state, owner, std::move(r));
@@ -131,7 +125,7 @@ Result<PushResult> tdr_push_undertaking(AppState& state, std::string matter_id, 
 }
 
 Result<PushResult> tdr_push_special_condition(AppState& state, std::string matter_id, std::string resolution_id) {
-    return write(state, [&](db::Connection& c) -> Result<PushResult> {
+    return in_write(state, [&](db::Connection& c) -> Result<PushResult> {
         TB_TRY(PushResult r, tdr_push_resolution_condition(c, matter_id, resolution_id));
         return announce_push(c, state, matter_id, std::move(r));
     });
@@ -140,7 +134,7 @@ Result<PushResult> tdr_push_special_condition(AppState& state, std::string matte
 Result<PushResult> tdr_execute_push(AppState& state, std::string matter_id, std::string action_id) {
     if (action_id.starts_with("push_rot_")) return tdr_push_to_rot(state, matter_id, action_id.substr(9));
     if (action_id.starts_with("push_und_")) return tdr_push_undertaking(state, matter_id, action_id.substr(9));
-    return write(state, [&](db::Connection& c) -> Result<PushResult> {
+    return in_write(state, [&](db::Connection& c) -> Result<PushResult> {
         TB_TRY(PushResult r, tdr_run_push_action(c, matter_id, action_id));
         return announce_push(c, state, matter_id, std::move(r));
     });

@@ -11,19 +11,13 @@
 namespace tb::title {
 namespace {
 
-template <class F>
-auto write(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), std::forward<F>(body));
-}
-
 Result<TdrSettings> tdr_get_settings(AppState& state) {
     TB_TRY(auto db, state.lock_db());
     return get_tdr_settings(db.conn());
 }
 
 Result<TdrSettings> tdr_save_settings(AppState& state, TdrSettings settings) {
-    return write(state, [&](db::Connection& c) { return save_tdr_settings(c, settings); });
+    return in_write(state, [&](db::Connection& c) { return save_tdr_settings(c, settings); });
 }
 
 Result<std::string> tdr_get_default_exports_path(AppState& state) {
@@ -36,7 +30,7 @@ Result<std::vector<TdrAuditEntry>> tdr_list_audit_log(AppState& state, std::opti
 }
 
 Result<InvestigationItem> tdr_save_investigation_item(AppState& state, InvestigationItem item) {
-    return write(state, [&](db::Connection& c) -> Result<InvestigationItem> {
+    return in_write(state, [&](db::Connection& c) -> Result<InvestigationItem> {
         TB_TRY(InvestigationItem stored, upsert_tdr_investigation_item(c, item));
         TB_TRY_VOID(announce_tdr_change(c, state, stored.matter_id));
         return stored;
@@ -50,7 +44,7 @@ Result<std::vector<InvestigationItem>> tdr_list_investigation_items(AppState& st
 
 Result<std::vector<InvestigationItem>> tdr_bulk_save_investigation_items(AppState& state,
                                                                          std::vector<InvestigationItem> items) {
-    return write(state, [&](db::Connection& c) -> Result<std::vector<InvestigationItem>> {
+    return in_write(state, [&](db::Connection& c) -> Result<std::vector<InvestigationItem>> {
         std::vector<InvestigationItem> out;
         std::vector<std::string> matters;
         for (const auto& item : items) {
@@ -70,7 +64,7 @@ Result<TitleDefect> tdr_get_defect(AppState& state, std::string id) {
 }
 
 Result<TitleDefect> tdr_save_defect(AppState& state, TitleDefect defect) {
-    return write(state, [&](db::Connection& c) -> Result<TitleDefect> {
+    return in_write(state, [&](db::Connection& c) -> Result<TitleDefect> {
         TB_TRY(TitleDefect stored, upsert_tdr_defect(c, std::move(defect)));
         TB_TRY_VOID(announce_tdr_change(c, state, stored.matter_id));
         return stored;
@@ -83,7 +77,7 @@ Result<std::vector<TitleDefect>> tdr_list_defects(AppState& state, std::string m
 }
 
 Result<void> tdr_delete_defect(AppState& state, std::string id) {
-    return write(state, [&](db::Connection& c) -> Result<void> {
+    return in_write(state, [&](db::Connection& c) -> Result<void> {
         TB_TRY(auto matter, live_defect_matter(c, id));
         TB_TRY_VOID(delete_tdr_defect(c, id));
         if (matter) TB_TRY_VOID(announce_tdr_change(c, state, *matter));
@@ -97,7 +91,7 @@ Result<std::vector<DefectEvent>> tdr_list_defect_events(AppState& state, std::st
 }
 
 Result<Resolution> tdr_save_resolution(AppState& state, Resolution resolution) {
-    return write(state, [&](db::Connection& c) -> Result<Resolution> {
+    return in_write(state, [&](db::Connection& c) -> Result<Resolution> {
         TB_TRY(Resolution stored, upsert_tdr_resolution(c, resolution));
         TB_TRY_VOID(announce_tdr_change(c, state, stored.matter_id));
         return stored;
@@ -115,7 +109,7 @@ Result<std::vector<CommonLibraryEntry>> tdr_list_common_library(AppState& state)
 }
 
 Result<TdrScenario> tdr_save_scenario(AppState& state, TdrScenario scenario) {
-    return write(state, [&](db::Connection& c) -> Result<TdrScenario> {
+    return in_write(state, [&](db::Connection& c) -> Result<TdrScenario> {
         TB_TRY(TdrScenario stored, save_tdr_scenario(c, scenario));
         TB_TRY_VOID(announce_tdr_change(c, state, stored.matter_id));
         return stored;
@@ -128,11 +122,11 @@ Result<std::vector<TdrScenario>> tdr_list_scenarios(AppState& state, std::string
 }
 
 Result<void> tdr_delete_scenario(AppState& state, std::string id) {
-    return write(state, [&](db::Connection& c) { return delete_tdr_scenario(c, id); });
+    return in_write(state, [&](db::Connection& c) { return delete_tdr_scenario(c, id); });
 }
 
 Result<ScenarioResult> tdr_run_scenario(AppState& state, std::string scenario_id) {
-    return write(state, [&](db::Connection& c) { return run_tdr_scenario(c, scenario_id); });
+    return in_write(state, [&](db::Connection& c) { return run_tdr_scenario(c, scenario_id); });
 }
 
 Result<std::vector<GeneratedDocument>> tdr_list_generated(AppState& state, std::string matter_id) {

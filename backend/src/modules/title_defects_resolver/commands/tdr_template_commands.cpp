@@ -2,6 +2,7 @@
 // edits, snapshots, restore, and the firm's Word files.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "modules/title_defects_resolver/commands/tdr_commit.hpp"
 #include "modules/title_defects_resolver/db/tdr_library.hpp"
 #include "modules/title_defects_resolver/records/tdr_records.hpp"
 #include "json/describe.hpp"
@@ -20,12 +21,6 @@ namespace {
 
 using templates::TemplateVersion;
 
-template <class F>
-auto write(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), std::forward<F>(body));
-}
-
 Result<std::vector<TdrTemplate>> tdr_list_templates(AppState& state, std::optional<std::string> profile_id) {
     TB_TRY(auto db, state.lock_db());
     return tdr_library().list_active(db.conn(), profile_id);
@@ -37,24 +32,24 @@ Result<TdrTemplate> tdr_get_template(AppState& state, std::string id) {
 }
 
 Result<TdrTemplate> tdr_upsert_template(AppState& state, TdrTemplate t) {
-    return write(state, [&](db::Connection& c) { return tdr_library().upsert(c, std::move(t)); });
+    return in_write(state, [&](db::Connection& c) { return tdr_library().upsert(c, std::move(t)); });
 }
 
 Result<void> tdr_delete_template(AppState& state, std::string id) {
-    return write(state, [&](db::Connection& c) { return tdr_library().remove(c, id); });
+    return in_write(state, [&](db::Connection& c) { return tdr_library().remove(c, id); });
 }
 
 Result<bool> tdr_toggle_favourite(AppState& state, std::string profile_id, std::string template_id) {
-    return write(state, [&](db::Connection& c) { return tdr_library().toggle_favourite(c, profile_id, template_id); });
+    return in_write(state, [&](db::Connection& c) { return tdr_library().toggle_favourite(c, profile_id, template_id); });
 }
 
 Result<TdrTemplate> tdr_update_template_body(AppState& state, std::string template_id, std::string body) {
-    return write(state,
+    return in_write(state,
                  [&](db::Connection& c) { return tdr_library().update_body(c, state.data_dir(), template_id, body); });
 }
 
 Result<TemplateVersion> tdr_save_template_version(AppState& state, std::string template_id, std::string label) {
-    return write(state, [&](db::Connection& c) { return tdr_library().save_version(c, template_id, label); });
+    return in_write(state, [&](db::Connection& c) { return tdr_library().save_version(c, template_id, label); });
 }
 
 Result<std::vector<TemplateVersion>> tdr_list_template_versions(AppState& state, std::string template_id) {
@@ -63,7 +58,7 @@ Result<std::vector<TemplateVersion>> tdr_list_template_versions(AppState& state,
 }
 
 Result<TdrTemplate> tdr_restore_template_default(AppState& state, std::string template_id) {
-    return write(state,
+    return in_write(state,
                  [&](db::Connection& c) { return tdr_library().restore_default(c, state.data_dir(), template_id); });
 }
 
@@ -72,7 +67,7 @@ Result<TemplateUploadResult> tdr_upload_docx_template(AppState& state, std::stri
                                                       std::string category) {
     (void)file_name;  // the stored file is named by the template's id
     TB_TRY(std::string bytes, tool_templates::decode_upload(content_base64));
-    return write(state, [&](db::Connection& c) -> Result<TemplateUploadResult> {
+    return in_write(state, [&](db::Connection& c) -> Result<TemplateUploadResult> {
         TB_TRY(auto up, tdr_library().upload(c, state.data_dir(), bytes, title,
                                              stored_enum(category, TemplateCategory::investigation)));
         return TemplateUploadResult{std::move(up.template_), std::move(up.detected)};
@@ -83,7 +78,7 @@ Result<TemplateUploadResult> tdr_replace_template_docx(AppState& state, std::str
                                                        std::string file_name, std::string content_base64) {
     (void)file_name;
     TB_TRY(std::string bytes, tool_templates::decode_upload(content_base64));
-    return write(state, [&](db::Connection& c) -> Result<TemplateUploadResult> {
+    return in_write(state, [&](db::Connection& c) -> Result<TemplateUploadResult> {
         TB_TRY(auto up, tdr_library().replace(c, state.data_dir(), template_id, bytes));
         return TemplateUploadResult{std::move(up.template_), std::move(up.detected)};
     });
