@@ -127,8 +127,8 @@ TEST_F(Tdr, ADefectWithoutATagMatchIsOfferedAtMostThreeEntriesOfItsItemCategory)
     EXPECT_EQ(ok("tdr_get_resolution_pack", {{"defectId", saved["id"]}})["suggested_library_entries"].size(), 3u);
     json tagged = save_defect(defect(matter_id_, "defect_restrictive_covenant"));
     json keys = json::array();
-    for (const auto& e : ok("tdr_get_resolution_pack", {{"defectId", tagged["id"]}})["suggested_library_entries"])
-        keys.push_back(e["library_key"]);
+    json tagged_pack = ok("tdr_get_resolution_pack", {{"defectId", tagged["id"]}});
+    for (const auto& e : tagged_pack["suggested_library_entries"]) keys.push_back(e["library_key"]);
     EXPECT_EQ(keys, json({"sc_covenant_release", "ind_covenant"}));
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "json/siphash.hpp"
 #include "services/branding_files.hpp"
 #include "services/session.hpp"
 #include "title_defects_resolver/tdr_fixture.hpp"
@@ -63,6 +64,12 @@ TEST_F(TdrTemplates, TheLibraryRefusesWhatItMustNotDo) {
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder()), std::filesystem::directory_iterator{}), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_templates"), 8);
+
+    json renamed = ok("tdr_get_template", {{"id", template_id("targeted_requisitions")}});
+    renamed["template_key"] = "zzz";
+    ok("tdr_upsert_template", {{"template", renamed}});
+    EXPECT_EQ(fail("tdr_restore_template_default", {{"templateId", renamed["id"]}}),
+              "Validation error: No dodorer default for zzz");
 }
 
 TEST_F(TdrTemplates, AReplacedWordFileIsTheTemplateUntilItsDefaultIsRestored) {
@@ -72,6 +79,8 @@ TEST_F(TdrTemplates, AReplacedWordFileIsTheTemplateUntilItsDefaultIsRestored) {
     EXPECT_EQ(std::filesystem::path(path), folder() / (id + ".docx"));
     EXPECT_EQ(r["template"]["version_number"], 2);
     EXPECT_EQ(r["template"]["body_template"], "");
+    EXPECT_EQ(r["template"]["file_hash"], tb::json::hash_hex(tb::json::template_file_hash("bytes")));
+    EXPECT_EQ(r["detected"], r["template"]["detected_placeholders"]);
     EXPECT_EQ(ok("tdr_list_template_versions", {{"templateId", id}})[0]["label"], "tollbrae_default");
     ok("tdr_restore_template_default", {{"templateId", id}});
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -115,7 +124,8 @@ TEST_F(TdrTemplates, UpsertFavouritesAndListing) {
 
 TEST_F(TdrTemplates, TheArchiveSearchTakesTheViewerFromTheSession) {
     std::string other = new_matter("Other's matter", "KB-0005");
-    exec("UPDATE matters SET profile_id = 'someone-else' WHERE id = ?1", other);
+    // A matter nobody owns is hidden from every profile but the master.
+    exec("UPDATE matters SET profile_id = NULL WHERE id = ?1", other);
     for (const auto& m : {matter_id_, other})
         exec("INSERT INTO tdr_generated_documents (id, matter_id, template_id, title, merged_text, created_at, updated_at) "
              "VALUES (?1, ?2, ?3, 'Lease report', 'text', 't', 't')",
