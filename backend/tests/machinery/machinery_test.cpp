@@ -9,7 +9,8 @@
 #include "services/generated_documents.hpp"
 #include "services/sample_data.hpp"
 #include "modules/time_billing/engine/time_entries.hpp"
-#include "modules/title_defects_resolver/engine/title_checklist.hpp"
+#include "modules/title_defects_resolver/engine/catalogue.hpp"
+#include "records/templates/tool_record_utils.hpp"
 
 namespace tbtest {
 namespace {
@@ -278,39 +279,41 @@ TEST_F(MachineryAutoLog, HourlyRateResolutionOrder) {
 
 TEST(MachineryTitle, ChecklistMergesStoredItemsIntoTheCatalogue) {
     using tb::title::InvestigationItem;
+    using tb::title::InvestigationItemStatus;
+    using tb::title::DefectRiskLevel;
     InvestigationItem folio;
     folio.id = "kept";
     folio.matter_id = "old";
     folio.item_key = "reg_folio_match";
-    folio.status = "clear";
+    folio.status = InvestigationItemStatus::clear;
     folio.notes = "Checked";
-    folio.risk_level = "low";
+    folio.risk_level = DefectRiskLevel::low;
     InvestigationItem radon = folio, stray = folio;
     radon.item_key = "env_radon";
     stray.item_key = "nope";
-    auto list = tb::title::build_investigation_checklist("m1", {radon, stray, folio});
+    auto list = tb::title::build_checklist_view(tb::title::TdrMode::quick, "m1", {radon, stray, folio});
     ASSERT_EQ(list.size(), 33u);
     EXPECT_EQ(list[4].id, "kept");
     EXPECT_EQ(list[4].matter_id, "m1");
     EXPECT_EQ(list[4].sort_order, 4);
-    EXPECT_EQ(list[4].status, "clear");
-    EXPECT_EQ(list[4].risk_level, "low");
+    EXPECT_EQ(list[4].status, InvestigationItemStatus::clear);
+    EXPECT_EQ(list[4].risk_level, DefectRiskLevel::low);
     EXPECT_EQ(list[4].notes, "Checked");
     EXPECT_EQ((std::vector<int>{list[8].sort_order, list[9].sort_order, list[10].sort_order}), (std::vector<int>{8, 9, 11}));
     for (const auto& i : list) {
         EXPECT_NE(i.item_key, "env_radon");
         EXPECT_NE(i.item_key, "nope");
         if (i.id == "kept") continue;
-        EXPECT_EQ(i.status, "pending");
+        EXPECT_EQ(i.status, InvestigationItemStatus::pending);
         EXPECT_EQ(i.created_at, list[0].created_at);
         EXPECT_EQ(i.updated_at, list[0].created_at);
         EXPECT_TRUE(i.linked_defect_ids.empty());
     }
-    EXPECT_EQ(list[0].risk_level, "high");
-    EXPECT_EQ(list[3].risk_level, "medium");
+    EXPECT_EQ(list[0].risk_level, DefectRiskLevel::high);
+    EXPECT_EQ(list[3].risk_level, DefectRiskLevel::medium);
     EXPECT_EQ(list.back().item_key, "comp_lender_requirements");
     EXPECT_NE(list[0].id, list[1].id);
-    EXPECT_EQ(tb::title::risk_level_display(tb::title::RiskLevel::critical), "Critical");
+    EXPECT_EQ(tb::templates::overall_risk_level_display(tb::templates::OverallRiskLevel::critical), "Critical");
 }
 
 }  // namespace

@@ -1,18 +1,55 @@
 // The title defects resolver tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
 #include "modules/title_defects_resolver/db/seeds.hpp"
+#include "modules/title_defects_resolver/db/tdr_context.hpp"
+#include "modules/title_defects_resolver/engine/catalogue.hpp"
+#include "modules/title_defects_resolver/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
+#include "services/tool_templates/template_library.hpp"
 
 namespace tb::title {
 
+namespace {
+
+// The built-in templates' texts, with the placeholders their bodies hold.
+std::optional<db::BuiltinText> template_text(std::string_view key) {
+    for (const auto& t : builtin_templates()) {
+        if (t.template_key != key) continue;
+        auto detected = tool_templates::detect_text_placeholders(t.body, map_placeholder_to_field);
+        return db::BuiltinText{std::string(t.body), json::to_text(detected), {}};
+    }
+    return std::nullopt;
+}
+
+std::optional<db::BuiltinText> library_text(std::string_view key) {
+    for (const auto& e : library_catalogue())
+        if (e.library_key == key) return db::BuiltinText{std::string(e.body), "[]", {}};
+    return std::nullopt;
+}
+
+// The demonstration pack's title defects: announced like any change, the
+// pack telling the page once it is done.
+Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(TdrMatterDetail d, build_tdr_sample_data(c, matter_id));
+    TB_TRY_VOID(repo::touch_matter(c, matter_id));
+    return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
+}
+
+}  // namespace
+
 TB_TOOL_PLUGIN(title_defects_resolver) {
     return {
-        .id = "title-defects-resolver",
+        .id = kToolId,
         .registry_order = 80,
         .sample_order = 190,
         .seed_order = 180,
         .seed = seed_defaults,
+        .text_catalogues = {{std::string(db::catalogue::title_defect_templates), template_text},
+                            {std::string(db::catalogue::title_defect_library), library_text}},
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
+        .sample_loader = load_sample,
         .firm_template_scope_order = 50,
     };
 }

@@ -1,0 +1,83 @@
+#pragma once
+// The tool's built-in tables: the forty points of the investigation
+// checklist, the sixteen defects it knows with their requisitions keys, the
+// thirteen search keys that raise defects, the seven built-in templates and
+// the fifteen standard resolutions of its library.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modules/title_defects_resolver/records/tdr_records.hpp"
+
+namespace tb::title {
+
+struct ItemDefinition {
+    std::string_view item_key;
+    std::string_view section;
+    std::string_view title;
+    bool quick;  // in the quick checklist too (every row is in the full one)
+    DefectRiskLevel risk_level;
+};
+// The forty rows; a row's position is its items' sort order.
+const std::vector<ItemDefinition>& investigation_catalogue();
+bool in_mode(const ItemDefinition& d, TdrMode mode);
+
+// The default checklist of a mode: 33 items in quick, 40 in full, each new
+// (random id, no matter, pending) and stamped with `now`.
+std::vector<InvestigationItem> default_investigation_items(TdrMode mode, const UtcDateTime& now);
+
+// The checklist a matter shows: each catalogue row of the mode, taken from
+// the first stored item of its key (matter and sort order set) or fresh.
+std::vector<InvestigationItem> build_checklist_view(TdrMode mode, const std::string& matter_id,
+                                                    const std::vector<InvestigationItem>& stored);
+
+struct DefectDefinition {
+    std::string_view defect_key;
+    std::string_view title;
+    std::string_view description;
+    std::string_view investigation_item_key;
+    DefectRiskLevel risk_level;
+    std::string_view rot_item_key;  // the requisitions checklist item it is raised as
+};
+const std::vector<DefectDefinition>& defect_catalogue();
+const DefectDefinition* defect_definition_for_key(std::string_view defect_key);
+std::optional<std::string> rot_item_key_for_defect_key(std::string_view defect_key);
+
+// A new open defect of the catalogue, or none for an unknown key.
+std::optional<TitleDefect> build_defect_from_catalogue(const std::string& matter_id, std::string_view defect_key,
+                                                       DefectSource source,
+                                                       const std::optional<std::string>& finding_id);
+
+struct DetectionRule {
+    std::string_view pattern;  // a search key, also looked for in a finding's text
+    std::string_view defect_key;
+    std::string_view item_key;
+};
+const std::vector<DetectionRule>& detection_rules();
+
+struct BuiltinTemplateDefinition {
+    std::string_view template_key;
+    std::string_view title;
+    std::string_view body;
+    TemplateCategory category;
+};
+const std::vector<BuiltinTemplateDefinition>& builtin_templates();
+// A fresh built-in template record: new id, version 1, system, active, now.
+std::optional<TdrTemplate> builtin_template_record(std::string_view template_key);
+
+struct LibraryDefinition {
+    std::string_view library_key;
+    std::string_view category;
+    std::string_view title;
+    std::string_view description;
+    ResolutionType resolution_type;
+    std::vector<std::string_view> defect_keys;
+    std::string_view body;
+};
+const std::vector<LibraryDefinition>& library_catalogue();
+
+// The tool's merge field for a normalised placeholder name.
+std::optional<std::string> map_placeholder_to_field(const std::string& normalised_key);
+
+}  // namespace tb::title

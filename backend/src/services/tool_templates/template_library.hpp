@@ -1,0 +1,118 @@
+#pragma once
+// A tool's own template library over its "<prefix>_templates",
+// "<prefix>_template_versions" and "<prefix>_template_favourites" tables:
+// listing with favourites, reads and writes by id, soft delete, the body
+// edit, snapshots with the "tollbrae_default" one, restore of a built-in,
+// and the firm's Word files (upload and replacement) kept in
+// "templates/<folder>/" under the data folder.
+//
+// Written once for every tool that keeps such a library; a tool instantiates
+// it for its traits in one .cpp:
+//     #include "services/tool_templates/template_library_impl.hpp"
+//     template class tb::tool_templates::TemplateLibrary<MyTool>;
+// Every operation takes the connection of a command that holds the lock and
+// runs in that command's transaction.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "records/templates/template_records.hpp"
+#include "records/templates/template_version.hpp"
+
+namespace tb::tool_templates {
+
+using templates::DetectedPlaceholder;
+using templates::PlaceholderMap;
+using templates::TemplateVersion;
+
+template <class Tool>
+struct LibraryConfig {
+    using Template = templates::ToolTemplate<Tool>;
+    std::string prefix;  // table prefix, e.g. "tdr"
+    std::string folder;  // the Word files' folder name under "templates"
+    // The tool's merge field for a normalised placeholder name, if any.
+    std::function<std::optional<std::string>(const std::string& normalised_key)> map_field;
+    // A fresh record of the built-in template of that key (none: no built-in).
+    std::function<std::optional<Template>(std::string_view template_key)> builtin;
+    // Message of the restore of a key without a built-in, followed by the key.
+    std::string no_builtin_message = "No dodorer default for ";
+};
+
+template <class Tool>
+struct UploadOutcome {
+    templates::ToolTemplate<Tool> template_;
+    std::vector<DetectedPlaceholder> detected;
+};
+
+template <class Tool>
+class TemplateLibrary {
+public:
+    using Template = templates::ToolTemplate<Tool>;
+    using Category = typename Tool::Category;
+
+    explicit TemplateLibrary(LibraryConfig<Tool> config) : cfg_(std::move(config)) {}
+
+    // Live, active templates by sort order then title; `is_favourite` for the profile.
+    Result<std::vector<Template>> list_active(db::Connection& c, const std::optional<std::string>& profile_id) const;
+    // The live template; "Query returned no rows" otherwise.
+    Result<Template> get(db::Connection& c, const std::string& id) const;
+    // Inserts every field of the record, both times `now`.
+    Result<void> insert(db::Connection& c, const Template& t, const std::string& now) const;
+    // Insert or update by id (an empty id gets a new one); answers the live row.
+    Result<Template> store(db::Connection& c, Template t) const;
+    // The caller's upsert: a file path or hash it sends is never taken: a new
+    // template has none, an existing one keeps what the library stored.
+    Result<Template> upsert(db::Connection& c, Template t) const;
+    // Soft delete; a system template is refused.
+    Result<void> remove(db::Connection& c, const std::string& id) const;
+    // Flips the (profile, template) favourite; answers whether it now is one.
+    Result<bool> toggle_favourite(db::Connection& c, const std::string& profile_id,
+                                  const std::string& template_id) const;
+    Result<Template> update_body(db::Connection& c, const std::filesystem::path& data_dir, const std::string& id,
+                                 const std::string& body) const;
+    Result<Template> restore_default(db::Connection& c, const std::filesystem::path& data_dir,
+                                     const std::string& id) const;
+    Result<TemplateVersion> save_version(db::Connection& c, const std::string& id, const std::string& label) const;
+    Result<void> ensure_default_version(db::Connection& c, const std::string& id) const;
+    Result<std::vector<TemplateVersion>> list_versions(db::Connection& c, const std::string& id) const;
+    // A firm Word file as a new template ("uploaded_" + 8 characters of its id, sort 999).
+    Result<UploadOutcome<Tool>> upload(db::Connection& c, const std::filesystem::path& data_dir,
+                                       std::string_view bytes, const std::string& title, Category category) const;
+    // A firm Word file in place of the template's text or file.
+    Result<UploadOutcome<Tool>> replace(db::Connection& c, const std::filesystem::path& data_dir,
+                                        const std::string& id, std::string_view bytes) const;
+
+    std::filesystem::path folder(const std::filesystem::path& data_dir) const;
+    // The bytes of a template's file, only when it lies inside the folder.
+    Result<std::string> read_file(const std::filesystem::path& data_dir, const std::string& path) const;
+
+private:
+    Result<Template> read_row(const db::Row& r) const;
+    void delete_file(const std::filesystem::path& data_dir, const std::optional<std::string>& path) const;
+    std::string table(std::string_view suffix) const { return cfg_.prefix + std::string(suffix); }
+    LibraryConfig<Tool> cfg_;
+};
+
+// The placeholders of a text as the shared tokeniser finds them, each mapped
+// with `map_field` (confidence 90 when mapped, 40 otherwise).
+std::vector<DetectedPlaceholder> detect_text_placeholders(
+    std::string_view text, const std::function<std::optional<std::string>(const std::string&)>& map_field);
+// The same over the text parts of a Word file; an unreadable file gives none.
+std::vector<DetectedPlaceholder> detect_file_placeholders(
+    std::string_view docx, const std::function<std::optional<std::string>(const std::string&)>& map_field);
+// One mapping per placeholder that has a field (its own, else `map_field`'s),
+// keyed by raw token, empty fallback, format "plain".
+PlaceholderMap build_placeholder_map(const std::vector<DetectedPlaceholder>& detected,
+                                     const std::function<std::optional<std::string>(const std::string&)>& map_field);
+
+// Whether `path`, made canonical, lies inside `folder` (canonical too).
+bool path_inside(const std::filesystem::path& folder, const std::filesystem::path& path);
+// "Invalid base64: <reason>" as a Validation error, or the bytes.
+Result<std::string> decode_upload(std::string_view content_base64);
+
+}  // namespace tb::tool_templates

@@ -1,0 +1,415 @@
+#pragma once
+// The template library's operations. Include only in the one .cpp of a tool
+// that instantiates TemplateLibrary for its traits.
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "json/siphash.hpp"
+#include "services/tool_templates/template_library.hpp"
+
+namespace tb::tool_templates {
+
+namespace detail {
+
+// The value of an enumeration whose text is exactly `text`, else the first.
+template <class E>
+E lenient_enum(std::string_view text) {
+    const auto& m = json::enum_meta<E>();
+    for (std::size_t i = 0; i < m.count; ++i)
+        if (m.names[i] == text) return static_cast<E>(i);
+    return static_cast<E>(0);
+}
+
+// Binds values to ?1, ?2, ... of a statement one at a time, so the columns a
+// tool's table has can vary.
+struct Binder {
+    db::Statement& s;
+    int next = 1;
+    template <class T>
+    Result<void> operator()(const T& v) {
+        return s.bind_at(next++, v);
+    }
+};
+
+// The content columns, from `template_key` to the letterhead, in the order
+// both the insert and the update name them.
+template <class Tool>
+Result<void> bind_content(Binder& b, const templates::ToolTemplate<Tool>& t) {
+    TB_TRY_VOID(b(t.template_key));
+    TB_TRY_VOID(b(json::enum_name(t.category)));
+    if constexpr (!Tool::kind_key.empty()) TB_TRY_VOID(b(json::enum_name(t.kind)));
+    TB_TRY_VOID(b(t.title));
+    TB_TRY_VOID(b(json::enum_name(t.source_type)));
+    TB_TRY_VOID(b(t.body_template));
+    TB_TRY_VOID(b(t.file_path));
+    TB_TRY_VOID(b(t.file_hash));
+    TB_TRY_VOID(b(json::to_text(t.placeholder_map)));
+    TB_TRY_VOID(b(json::to_text(t.detected_placeholders)));
+    TB_TRY_VOID(b(json::to_text(t.matter_types)));
+    if constexpr (Tool::customisable)
+        TB_TRY_VOID(b(t.letterhead_override_json.empty() ? std::string("{}") : t.letterhead_override_json));
+    return {};
+}
+
+inline std::string normalised_time(const std::string& stored) {
+    return json::format_date_time(db::stored_utc(stored));
+}
+
+template <class T>
+T parse_or_empty(const std::string& text) {
+    auto r = json::from_text<T>(text);
+    return r.ok() ? std::move(r).value() : T{};
+}
+
+}  // namespace detail
+
+template <class Tool>
+std::filesystem::path TemplateLibrary<Tool>::folder(const std::filesystem::path& data_dir) const {
+    return data_dir / "templates" / cfg_.folder;
+}
+
+template <class Tool>
+Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::read_row(const db::Row& r) const {
+    Template t;
+    int i = 0;
+    TB_TRY(t.id, db::col_text(r, i++));
+    TB_TRY(t.template_key, db::col_text(r, i++));
+    TB_TRY(std::string category, db::col_text(r, i++));
+    t.category = detail::lenient_enum<Category>(category);
+    if constexpr (!Tool::kind_key.empty()) {
+        TB_TRY(std::string kind, db::col_text(r, i++));
+        t.kind = detail::lenient_enum<typename Tool::Kind>(kind);
+    }
+    TB_TRY(t.title, db::col_text(r, i++));
+    TB_TRY(std::string source, db::col_text(r, i++));
+    t.source_type = source == "uploaded_docx"   ? templates::TemplateSourceType::uploaded_docx
+                    : source == "builtin_docx" ? templates::TemplateSourceType::builtin_docx
+                                               : templates::TemplateSourceType::builtin_text;
+    TB_TRY(t.body_template, db::col_text(r, i++));
+    TB_TRY(t.file_path, db::col_opt_text(r, i++));
+    TB_TRY(t.file_hash, db::col_opt_text(r, i++));
+    TB_TRY(std::string map, db::col_text(r, i++));
+    t.placeholder_map = detail::parse_or_empty<PlaceholderMap>(map);
+    TB_TRY(std::string detected, db::col_text(r, i++));
+    t.detected_placeholders = detail::parse_or_empty<std::vector<DetectedPlaceholder>>(detected);
+    TB_TRY(std::string types, db::col_text(r, i++));
+    t.matter_types = detail::parse_or_empty<std::vector<std::string>>(types);
+    if constexpr (Tool::customisable) {
+        TB_TRY(t.letterhead_override_json, db::col_text(r, i++));
+    }
+    TB_TRY(t.is_system, db::col_flag(r, i++));
+    TB_TRY(t.is_active, db::col_flag(r, i++));
+    TB_TRY(t.version_number, db::col_int32(r, i++));
+    TB_TRY(t.parent_template_id, db::col_opt_text(r, i++));
+    TB_TRY(t.sort_order, db::col_int32(r, i++));
+    TB_TRY(t.usage_count, db::col_int32(r, i++));
+    TB_TRY(std::string created, db::col_text(r, i++));
+    TB_TRY(std::string updated, db::col_text(r, i++));
+    t.created_at = detail::normalised_time(created);
+    t.updated_at = detail::normalised_time(updated);
+    t.is_favourite = false;
+    return t;
+}
+
+namespace detail {
+template <class Tool>
+std::string template_columns() {
+    std::string cols = "id, template_key, category, ";
+    if constexpr (!Tool::kind_key.empty()) cols += std::string(Tool::kind_key) + ", ";
+    cols += "title, source_type, body_template, file_path, file_hash, placeholder_map_json, "
+            "detected_placeholders_json, matter_types_json, ";
+    if constexpr (Tool::customisable) cols += "letterhead_override_json, ";
+    cols += "is_system, is_active, version_number, parent_template_id, sort_order, usage_count, created_at, "
+            "updated_at";
+    return cols;
+}
+}  // namespace detail
+
+template <class Tool>
+Result<std::vector<typename TemplateLibrary<Tool>::Template>> TemplateLibrary<Tool>::list_active(
+    db::Connection& c, const std::optional<std::string>& profile_id) const {
+    std::set<std::string> favourites;
+    if (profile_id) {
+        TB_TRY_VOID(c.query("SELECT template_id FROM " + table("_template_favourites") + " WHERE profile_id = ?1",
+                            [&](const db::Row& r) { favourites.insert(r.text(0)); }, *profile_id));
+    }
+    TB_TRY(auto list, db::read_rows<Template>(
+                          c,
+                          "SELECT " + detail::template_columns<Tool>() + " FROM " + table("_templates") +
+                              " WHERE deleted_at IS NULL AND is_active = 1 ORDER BY sort_order, title",
+                          [&](const db::Row& r) { return read_row(r); }));
+    for (auto& t : list) t.is_favourite = favourites.count(t.id) > 0;
+    return list;
+}
+
+template <class Tool>
+Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::get(db::Connection& c,
+                                                                            const std::string& id) const {
+    return db::read_one<Template>(c,
+                                  "SELECT " + detail::template_columns<Tool>() + " FROM " + table("_templates") +
+                                      " WHERE id = ?1 AND deleted_at IS NULL",
+                                  [&](const db::Row& r) { return read_row(r); }, id);
+}
+
+template <class Tool>
+Result<void> TemplateLibrary<Tool>::insert(db::Connection& c, const Template& t, const std::string& now) const {
+    const std::string cols = detail::template_columns<Tool>();
+    std::string marks;
+    const auto n = static_cast<std::size_t>(std::count(cols.begin(), cols.end(), ',')) + 1;
+    for (std::size_t i = 1; i <= n; ++i) marks += (i > 1 ? ", ?" : "?") + std::to_string(i);
+    TB_TRY(db::Statement s, c.prepare("INSERT INTO " + table("_templates") + " (" + cols + ") VALUES (" + marks + ")"));
+    detail::Binder b{s};
+    TB_TRY_VOID(b(t.id));
+    TB_TRY_VOID(detail::bind_content(b, t));
+    TB_TRY_VOID(b(t.is_system ? 1 : 0));
+    TB_TRY_VOID(b(t.is_active ? 1 : 0));
+    TB_TRY_VOID(b(t.version_number));
+    TB_TRY_VOID(b(t.parent_template_id));
+    TB_TRY_VOID(b(t.sort_order));
+    TB_TRY_VOID(b(t.usage_count));
+    TB_TRY_VOID(b(now));
+    TB_TRY_VOID(b(now));
+    TB_TRY_VOID(s.step());
+    return {};
+}
+
+template <class Tool>
+Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::store(db::Connection& c, Template t) const {
+    if (t.id.empty()) t.id = db::new_uuid_v4();
+    const std::string now = db::now_rfc3339();
+    TB_TRY(bool exists,
+           db::read_single(c, "SELECT COUNT(*) > 0 FROM " + table("_templates") + " WHERE id = ?1", db::col_flag, t.id));
+    if (!exists) {
+        TB_TRY_VOID(insert(c, t, now));
+        return get(c, t.id);
+    }
+    std::string sets = "template_key = ?1, category = ?2, ";
+    int next = 3;
+    auto mark = [&](const char* col) { sets += std::string(col) + " = ?" + std::to_string(next++) + ", "; };
+    if constexpr (!Tool::kind_key.empty()) mark(std::string(Tool::kind_key).c_str());
+    for (const char* col : {"title", "source_type", "body_template", "file_path", "file_hash", "placeholder_map_json",
+                            "detected_placeholders_json", "matter_types_json"})
+        mark(col);
+    if constexpr (Tool::customisable) mark("letterhead_override_json");
+    for (const char* col : {"is_active", "version_number", "sort_order"}) mark(col);
+    sets += "updated_at = ?" + std::to_string(next++);
+    TB_TRY(db::Statement s, c.prepare("UPDATE " + table("_templates") + " SET " + sets + " WHERE id = ?" +
+                                      std::to_string(next)));
+    detail::Binder b{s};
+    TB_TRY_VOID(detail::bind_content(b, t));
+    TB_TRY_VOID(b(t.is_active ? 1 : 0));
+    TB_TRY_VOID(b(t.version_number));
+    TB_TRY_VOID(b(t.sort_order));
+    TB_TRY_VOID(b(now));
+    TB_TRY_VOID(b(t.id));
+    TB_TRY_VOID(s.step());
+    return get(c, t.id);
+}
+
+template <class Tool>
+Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::upsert(db::Connection& c, Template t) const {
+    t.file_path.reset();
+    t.file_hash.reset();
+    if (!t.id.empty()) {
+        using StoredFile = std::pair<std::optional<std::string>, std::optional<std::string>>;
+        auto read = [](const db::Row& r) -> Result<StoredFile> {
+            TB_TRY(auto p, db::col_opt_text(r, 0));
+            TB_TRY(auto h, db::col_opt_text(r, 1));
+            return StoredFile{std::move(p), std::move(h)};
+        };
+        TB_TRY(auto stored, db::read_optional<StoredFile>(
+                                c, "SELECT file_path, file_hash FROM " + table("_templates") + " WHERE id = ?1", read, t.id));
+        if (stored) {
+            t.file_path = std::move(stored->first);
+            t.file_hash = std::move(stored->second);
+        }
+    }
+    return store(c, std::move(t));
+}
+
+template <class Tool>
+Result<void> TemplateLibrary<Tool>::remove(db::Connection& c, const std::string& id) const {
+    TB_TRY(Template t, get(c, id));
+    if (t.is_system) return AppError::validation("Cannot delete system templates");
+    TB_TRY_VOID(c.execute("UPDATE " + table("_templates") + " SET deleted_at = ?1 WHERE id = ?2", db::now_rfc3339(), id));
+    return {};
+}
+
+template <class Tool>
+Result<bool> TemplateLibrary<Tool>::toggle_favourite(db::Connection& c, const std::string& profile_id,
+                                                     const std::string& template_id) const {
+    const std::string fav = table("_template_favourites");
+    TB_TRY(bool exists, db::read_single(c, "SELECT COUNT(*) > 0 FROM " + fav + " WHERE profile_id = ?1 AND template_id = ?2",
+                                        db::col_flag, profile_id, template_id));
+    if (exists) {
+        TB_TRY_VOID(c.execute("DELETE FROM " + fav + " WHERE profile_id = ?1 AND template_id = ?2", profile_id, template_id));
+        return false;
+    }
+    TB_TRY_VOID(c.execute("INSERT INTO " + fav + " (profile_id, template_id, created_at) VALUES (?1, ?2, ?3)", profile_id,
+                          template_id, db::now_rfc3339()));
+    return true;
+}
+
+template <class Tool>
+void TemplateLibrary<Tool>::delete_file(const std::filesystem::path& data_dir,
+                                        const std::optional<std::string>& path) const {
+    if (!path || path->empty()) return;
+    // Only a file the library itself wrote is removed: a stored path that
+    // points anywhere else (hand-edited, or from an older build) is left alone.
+    if (!path_inside(folder(data_dir), *path)) return;
+    std::error_code ec;
+    std::filesystem::remove(*path, ec);
+}
+
+template <class Tool>
+Result<std::string> TemplateLibrary<Tool>::read_file(const std::filesystem::path& data_dir,
+                                                     const std::string& path) const {
+    if (!path_inside(folder(data_dir), path))
+        return AppError::validation("Template file is outside the template folder");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return AppError::io("Cannot read template file: " + path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+template <class Tool>
+Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::update_body(
+    db::Connection& c, const std::filesystem::path& data_dir, const std::string& id, const std::string& body) const {
+    TB_TRY(Template t, get(c, id));
+    if (t.source_type == templates::TemplateSourceType::uploaded_docx)
+        return AppError::validation("This template uses a firm DOCX file. Restore default or replace the DOCX.");
+    TB_TRY_VOID(ensure_default_version(c, id));
+    delete_file(data_dir, t.file_path);
+    t.source_type = templates::TemplateSourceType::builtin_text;
+    t.body_template = body;
+    t.file_path.reset();
+    t.file_hash.reset();
+    t.detected_placeholders = detect_text_placeholders(body, cfg_.map_field);
+    t.placeholder_map = build_placeholder_map(t.detected_placeholders, cfg_.map_field);
+    t.version_number += 1;
+    return store(c, std::move(t));
+}
+
+template <class Tool>
+Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::restore_default(
+    db::Connection& c, const std::filesystem::path& data_dir, const std::string& id) const {
+    TB_TRY(Template t, get(c, id));
+    if (!t.is_system) return AppError::validation("Only built-in templates can be restored");
+    std::optional<Template> fresh = cfg_.builtin(t.template_key);
+    if (!fresh) return AppError::validation(cfg_.no_builtin_message + t.template_key);
+    fresh->id = t.id;
+    fresh->sort_order = t.sort_order;
+    fresh->usage_count = t.usage_count;
+    fresh->created_at = t.created_at;
+    fresh->version_number = t.version_number + 1;
+    fresh->detected_placeholders = detect_text_placeholders(fresh->body_template, cfg_.map_field);
+    fresh->placeholder_map.clear();
+    delete_file(data_dir, t.file_path);
+    return store(c, std::move(*fresh));
+}
+
+template <class Tool>
+Result<TemplateVersion> TemplateLibrary<Tool>::save_version(db::Connection& c, const std::string& id,
+                                                            const std::string& label) const {
+    TB_TRY(Template t, get(c, id));
+    TemplateVersion v{db::new_uuid_v4(), t.id, t.version_number, label, json::to_text(t), {}};
+    const std::string now = db::now_rfc3339();
+    v.created_at = db::stored_utc(now);
+    TB_TRY_VOID(c.execute("INSERT INTO " + table("_template_versions") +
+                              " (id, template_id, version_number, label, snapshot_json, created_at) "
+                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                          v.id, v.template_id, v.version_number, v.label, v.snapshot_json, now));
+    return v;
+}
+
+template <class Tool>
+Result<void> TemplateLibrary<Tool>::ensure_default_version(db::Connection& c, const std::string& id) const {
+    TB_TRY(bool has, db::read_single(c, "SELECT COUNT(*) > 0 FROM " + table("_template_versions") +
+                                            " WHERE template_id = ?1 AND label = ?2",
+                                     db::col_flag, id, std::string(templates::kDefaultVersionLabel)));
+    if (!has) TB_TRY_VOID(save_version(c, id, templates::kDefaultVersionLabel));
+    return {};
+}
+
+template <class Tool>
+Result<std::vector<TemplateVersion>> TemplateLibrary<Tool>::list_versions(db::Connection& c,
+                                                                          const std::string& id) const {
+    return db::read_rows<TemplateVersion>(
+        c,
+        "SELECT id, template_id, version_number, label, snapshot_json, created_at FROM " + table("_template_versions") +
+            " WHERE template_id = ?1 ORDER BY created_at DESC",
+        [](const db::Row& r) -> Result<TemplateVersion> {
+            TemplateVersion v;
+            TB_TRY(v.id, db::col_text(r, 0));
+            TB_TRY(v.template_id, db::col_text(r, 1));
+            TB_TRY(v.version_number, db::col_int32(r, 2));
+            TB_TRY(v.label, db::col_text(r, 3));
+            TB_TRY(v.snapshot_json, db::col_text(r, 4));
+            TB_TRY(std::string created, db::col_text(r, 5));
+            v.created_at = db::stored_utc(created);
+            return v;
+        },
+        id);
+}
+
+namespace detail {
+inline Result<std::filesystem::path> write_template_file(const std::filesystem::path& folder, const std::string& id,
+                                                         std::string_view bytes) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return AppError::io(ec.message());
+    std::filesystem::path path = folder / (id + ".docx");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return AppError::io("Cannot write " + path.string());
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return AppError::io("Cannot write " + path.string());
+    return path;
+}
+}  // namespace detail
+
+template <class Tool>
+Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::upload(db::Connection& c, const std::filesystem::path& data_dir,
+                                                          std::string_view bytes, const std::string& title,
+                                                          Category category) const {
+    Template t;
+    t.id = db::new_uuid_v4();
+    TB_TRY(std::filesystem::path path, detail::write_template_file(folder(data_dir), t.id, bytes));
+    t.template_key = "uploaded_" + t.id.substr(0, 8);
+    t.category = category;
+    t.title = title;
+    t.source_type = templates::TemplateSourceType::uploaded_docx;
+    t.file_path = path.string();
+    t.file_hash = json::hash_hex(json::template_file_hash(bytes));
+    t.detected_placeholders = detect_file_placeholders(bytes, cfg_.map_field);
+    t.is_system = false;
+    t.is_active = true;
+    t.version_number = 1;
+    t.sort_order = 999;
+    t.usage_count = 0;
+    TB_TRY_VOID(insert(c, t, db::now_rfc3339()));
+    TB_TRY(Template stored, get(c, t.id));
+    return UploadOutcome<Tool>{std::move(stored), std::move(t.detected_placeholders)};
+}
+
+template <class Tool>
+Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::replace(db::Connection& c, const std::filesystem::path& data_dir,
+                                                           const std::string& id, std::string_view bytes) const {
+    TB_TRY(Template t, get(c, id));
+    TB_TRY_VOID(ensure_default_version(c, id));
+    TB_TRY(std::filesystem::path path, detail::write_template_file(folder(data_dir), t.id, bytes));
+    auto detected = detect_file_placeholders(bytes, cfg_.map_field);
+    t.source_type = templates::TemplateSourceType::uploaded_docx;
+    t.body_template.clear();
+    t.file_path = path.string();
+    t.file_hash = json::hash_hex(json::template_file_hash(bytes));
+    t.detected_placeholders = detected;
+    t.placeholder_map = build_placeholder_map(detected, cfg_.map_field);
+    t.version_number += 1;
+    TB_TRY(Template stored, store(c, std::move(t)));
+    return UploadOutcome<Tool>{std::move(stored), std::move(detected)};
+}
+
+}  // namespace tb::tool_templates

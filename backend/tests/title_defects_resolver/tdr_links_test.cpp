@@ -1,0 +1,239 @@
+// The title defects resolver's links with the other tools: pushes into the
+// requisitions checklist, the undertakings register and the contract,
+// detection from search findings, the context import and scenarios.
+#include <map>
+
+#include "title_defects_resolver/tdr_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class TdrLinks : public TdrFixture {
+protected:
+    json rot_item(const std::string& key, const std::string& matter_id = "") {
+        json d = ok("rot_get_detail", {{"matterId", matter_id.empty() ? matter_id_ : matter_id}});
+        for (const auto& i : d["checklist_items"])
+            if (i["key"] == key) return i;
+        return nullptr;
+    }
+    void store_searches(const json& doc) {
+        ok("upsert_tool_data", {{"input", {{"matter_id", matter_id_}, {"tool_id", "searches-due-diligence"},
+                                           {"data_json", doc.dump()}}}});
+    }
+};
+
+TEST_F(TdrLinks, PushesIntoTheRequisitionsChecklist) {
+    EXPECT_EQ(ok("tdr_sync_to_rot", {{"matterId", matter_id_}}),
+              json::parse(R"({"success":true,"target_tool":"requisitions-on-title","reference":null,)"
+                          R"("message":"Synced 0 defect(s) to Requisitions on Title checklist"})"));
+    EXPECT_EQ(fail("tdr_execute_push", {{"matterId", matter_id_}, {"actionId", "x"}}),
+              "Validation error: Unknown push action: x");
+
+    // The requisitions tool has stored its document: the item is found there.
+    ok("rot_save_detail", {{"detail", ok("rot_get_detail", {{"matterId", matter_id_}})}});
+    json d = save_defect(defect(matter_id_, "defect_flood_risk"));
+    json item = rot_item("flood_risk");
+    EXPECT_TRUE(item["raised"].get<bool>());
+    EXPECT_EQ(item["status"], "raised");
+    EXPECT_EQ(item["notes"], "Auto-linked from title-defects-resolver: Defect defect_flood_risk (defect_flood_risk)");
+    EXPECT_EQ(item["reply_text"], "Title defect identified: Defect defect_flood_risk\n\nAbout defect_flood_risk");
+
+    json r = ok("tdr_save_resolution", {{"resolution", resolution(d, "requisition", "Flood cover", "Please confirm cover.")}});
+    json pushed = ok("tdr_execute_push", {{"matterId", matter_id_}, {"actionId", "push_rot_" + d["id"].get<std::string>()}});
+    EXPECT_EQ(pushed["reference"], "flood_risk");
+    EXPECT_EQ(pushed["message"], "Requisition raised in Requisitions on Title from title defect");
+    EXPECT_EQ(rot_item("flood_risk")["reply_text"], "Please confirm cover.");
+    json pack = ok("tdr_get_resolution_pack", {{"defectId", d["id"]}});
+    EXPECT_EQ(pack["resolutions"][0]["pushed_to_tool"], "requisitions-on-title");
+    EXPECT_EQ(pack["resolutions"][0]["pushed_ref"], "flood_risk");
+    EXPECT_EQ(pack["resolutions"][0]["status"], "draft");
+
+    d["status"] = "resolved";
+    save_defect(d);
+    EXPECT_EQ(fail("tdr_push_to_rot", {{"matterId", matter_id_}, {"defectId", d["id"]}}),
+              "Validation error: No ROT checklist mapping for defect 'defect_flood_risk'");
+    json actions = ok("tdr_list_push_actions", {{"matterId", matter_id_}, {"defectId", nullptr}});
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0]["description"], "Auto-raise mapped ROT checklist items for 0 open defect(s).");
+    EXPECT_FALSE(actions[0]["enabled"].get<bool>());
+}
+
+TEST_F(TdrLinks, AMatterWithoutARequisitionsDocumentGetsOneThatItsToolReads) {
+    json custom = defect(matter_id_, "my_key");
+    custom["rot_item_key"] = "custom_point";
+    save_defect(custom);
+    json item = rot_item("custom_point");
+    ASSERT_FALSE(item.is_null());
+    EXPECT_EQ(item["section"], "title_defects");
+    EXPECT_EQ(item["text"], "Defect my_key: Title defect identified: Defect my_key\n\nAbout my_key");
+    EXPECT_EQ(item["risk_level"], "high");
+    EXPECT_EQ(ok("rot_get_detail", {{"matterId", matter_id_}})["checklist_items"].size(), 67u);
+}
+
+TEST_F(TdrLinks, AnUndertakingPushFilesADraftUnderTheResolutionsMatter) {
+    json d = save_defect(defect(matter_id_, "defect_judgment_lrm"));
+    json r = ok("tdr_save_resolution", {{"resolution", resolution(d, "undertaking", "Discharge", "We undertake...")}});
+    std::string other = new_matter("Elsewhere", "KB-0009");
+    json actions = ok("tdr_list_push_actions", {{"matterId", matter_id_}, {"defectId", d["id"]}});
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[1]["id"], "push_und_" + r["id"].get<std::string>());
+    EXPECT_TRUE(actions[1]["enabled"].get<bool>());
+    json pushed = ok("tdr_push_undertaking", {{"matterId", other}, {"resolutionId", r["id"]}});
+    EXPECT_EQ(pushed["target_tool"], "undertakings-register");
+    EXPECT_EQ(text("SELECT matter_id || '|' || category || '|' || direction || '|' || status || '|' || source_tool || "
+                   "'|' || source_ref || '|' || title FROM ur_undertakings"),
+              matter_id_ + "|title|given|draft|title-defects-resolver|" + d["id"].get<std::string>() + "|Discharge");
+    EXPECT_EQ(text("SELECT pushed_ref FROM tdr_resolutions"), pushed["reference"].get<std::string>());
+    EXPECT_EQ(text("SELECT status FROM tdr_resolutions"), "pushed");
+    EXPECT_FALSE(ok("tdr_list_push_actions", {{"matterId", matter_id_}, {"defectId", d["id"]}})[1]["enabled"].get<bool>());
+}
+
+TEST_F(TdrLinks, ASpecialConditionIsAddedToTheContractAsOneOfItsOwn) {
+    json d = save_defect(defect(matter_id_, "defect_restrictive_covenant"));
+    json r = ok("tdr_save_resolution", {{"resolution", resolution(d, "special_condition", "Covenant release", "The Vendor shall...")}});
+    EXPECT_EQ(fail("tdr_push_special_condition", {{"matterId", matter_id_}, {"resolutionId", r["id"]}}),
+              "Validation error: Contract for Sale data not found for matter");
+    EXPECT_EQ(text("SELECT status FROM tdr_resolutions"), "draft");
+
+    ok("cfs_load_sample_data", {{"matterId", matter_id_}});
+    json pushed = ok("tdr_execute_push", {{"matterId", matter_id_}, {"actionId", "push_sc_" + r["id"].get<std::string>()}});
+    EXPECT_EQ(pushed["message"], "Special condition added to Contract for Sale data");
+    json selected = ok("cfs_get_matter", {{"matterId", matter_id_}})["data"]["specialConditions"]["selected"];
+    ASSERT_EQ(selected.size(), 6u);
+    EXPECT_EQ(selected[5], json::parse(R"({"conditionId":null,"sortOrder":5,"isCustom":true,"title":"Covenant release",)"
+                                       R"("text":"The Vendor shall..."})"));
+    EXPECT_EQ(text("SELECT pushed_to_tool || '|' || status FROM tdr_resolutions"), "contract-for-sale|pushed");
+
+    // A contract without special conditions gets the list made.
+    std::string other = new_matter("Second", "KB-0003");
+    json d2 = save_defect(defect(other, "defect_family_home"));
+    json r2 = ok("tdr_save_resolution", {{"resolution", resolution(d2, "special_condition", "Consent", "Spouse consents")}});
+    ok("upsert_tool_data", {{"input", {{"matter_id", other}, {"tool_id", "contract-for-sale"},
+                                       {"data_json", R"({"workflowStatus":"draft","data":{"property":{}}})"}}}});
+    ok("tdr_push_special_condition", {{"matterId", other}, {"resolutionId", r2["id"]}});
+    std::string stored = text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'contract-for-sale' AND matter_id = '" + other + "'");
+    EXPECT_EQ(json::parse(stored)["data"]["specialConditions"]["selected"][0]["title"], "Consent");
+}
+
+TEST_F(TdrLinks, DetectionRaisesDefectsFromSearchFindings) {
+    exec("UPDATE tdr_settings SET auto_detect_enabled = 0");
+    EXPECT_EQ(ok("tdr_run_detection", {{"matterId", matter_id_}}).dump(),
+              R"({"new_defects":[],"updated_items":[],"warnings":["Auto-detect is disabled in settings"]})");
+    exec("UPDATE tdr_settings SET auto_detect_enabled = 1");
+    detail();
+    store_searches({{"findings",
+                     {{{"search_key", "mud_search"}, {"title", "MUD"}, {"description", "Arrears"}},
+                      {{"search_key", "management_company"}, {"title", "Mgmt"}, {"description", "More arrears"}},
+                      {{"search_key", "odd_search"}, {"title", "Odd"}, {"description", "Nothing known"}}}},
+                    {"searches", {{{"status", "issues_found"}}}}});
+    json r = ok("tdr_run_detection", {{"matterId", matter_id_}});
+    ASSERT_EQ(r["new_defects"].size(), 1u);
+    EXPECT_EQ(r["new_defects"][0]["defect_key"], "defect_mud_arrears");
+    EXPECT_EQ(r["new_defects"][0]["source"], "auto_detect");
+    EXPECT_EQ(r["new_defects"][0]["description"],
+              "Service charge or management company arrears affect the property.\n\nSearch finding: MUD — Arrears");
+    ASSERT_EQ(r["updated_items"].size(), 1u);
+    EXPECT_EQ(r["updated_items"][0]["item_key"], "lh_management_company");
+    EXPECT_EQ(r["updated_items"][0]["status"], "issue_found");
+    EXPECT_EQ(r["warnings"], json({"Unmapped SDD finding: Odd (odd_search)", "Unmapped SDD finding: Search issue ()"}));
+    json again = ok("tdr_run_detection", {{"matterId", matter_id_}});
+    EXPECT_TRUE(again["new_defects"].empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_defects"), 1);
+}
+
+TEST_F(TdrLinks, ContextFromTheOtherToolsImportsCatalogueDefects) {
+    json core = ok("tdr_get_matter_context", {{"matterId", matter_id_}});
+    ASSERT_EQ(core.size(), 1u);
+    EXPECT_EQ(core[0]["source_tool"], "core");
+
+    exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 't', 't')", matter_id_,
+         std::string(R"({"property":{"address":"4 Elm Row","folios":["DN1"]},"parties":{"purchaser_names":["Aoife"],)"
+                     R"("vendor_names":["Brian"]},"findings":[{"id":"f1","search_key":"planning_search","title":"P",)"
+                     R"("description":"Extension","risk":"amber","status":"open"},{"id":"f2","search_key":)"
+                     R"("building_compliance","title":"B","description":"No cert","risk":"red","status":"open"},)"
+                     R"({"id":"f3","search_key":"import","title":"I","description":"x","risk":"green","status":"open"}]})"));
+    ok("cfs_load_sample_data", {{"matterId", matter_id_}});
+    json context = ok("tdr_get_matter_context", {{"matterId", matter_id_}});
+    std::map<std::string, json> by_source;
+    for (const auto& e : context) by_source[e["source_tool"]] = e;
+    EXPECT_EQ(by_source.count("core"), 0u);
+    ASSERT_EQ(by_source.count("searches-due-diligence"), 1u);
+    ASSERT_EQ(by_source.count("contract-for-sale"), 1u);
+    const json& searches = by_source["searches-due-diligence"];
+    EXPECT_EQ(searches["client_name"], "Aoife");
+    EXPECT_EQ(searches["findings"].size(), 3u);
+    EXPECT_EQ(searches["findings"][1]["risk"], "red");
+    EXPECT_EQ(by_source["contract-for-sale"]["folios"], json({"DUB12345F"}));
+
+    json applied = ok("tdr_apply_context", {{"matterId", matter_id_}, {"import", searches}});
+    ASSERT_EQ(applied["defects"].size(), 1u);
+    EXPECT_EQ(applied["defects"][0]["defect_key"], "defect_planning_breach");
+    EXPECT_EQ(applied["defects"][0]["source"], "context_import");
+    EXPECT_EQ(applied["defects"][0]["sdd_finding_id"], "f1");
+    EXPECT_EQ(applied["meta"]["investigation_status"], "in_progress");
+    EXPECT_EQ(ok("tdr_apply_context", {{"matterId", matter_id_}, {"import", searches}})["defects"].size(), 1u);
+}
+
+TEST_F(TdrLinks, ScenariosWeighTheOpenDefects) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> defects;  // status, risk
+        std::string input;
+        std::string risk;
+        int open;
+    };
+    const std::vector<Case> cases = {
+        {{{"open", "critical"}}, "{}", "critical", 1},
+        {{{"open", "high"}, {"investigating", "high"}, {"escalated", "low"}, {"open", "medium"}}, "{}", "high", 4},
+        {{{"open", "high"}, {"open", "high"}, {"proposed_resolution", "high"}, {"resolved", "critical"}}, "{}", "medium", 3},
+        {{{"waived", "critical"}}, "{}", "low", 0},
+        {{{"open", "critical"}, {"open", "high"}}, R"({"simulate_all_resolved":true})", "low", 0},
+        {{{"open", "critical"}}, "not json", "critical", 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        std::string m = new_matter("Scenario " + std::to_string(n), "KB-S" + std::to_string(n));
+        int k = 0;
+        for (const auto& [status, risk] : c.defects) {
+            json d = defect(m, "key_" + std::to_string(k++), status, risk);
+            save_defect(d);
+        }
+        json s = ok("tdr_save_scenario", {{"scenario", {{"id", ""}, {"matter_id", m}, {"label", "What if"},
+                                                        {"input_json", c.input}, {"result_json", "{}"},
+                                                        {"created_at", "2026-01-01T00:00:00Z"},
+                                                        {"updated_at", "2026-01-01T00:00:00Z"}}}});
+        json r = ok("tdr_run_scenario", {{"scenarioId", s["id"]}});
+        EXPECT_EQ(r["estimated_completion_risk"], c.risk) << n;
+        EXPECT_EQ(r["open_defect_count"], c.open) << n;
+        EXPECT_EQ(r["defect_count"], static_cast<int>(c.defects.size())) << n;
+        EXPECT_EQ(r["input_summary"], c.input);
+    }
+    std::string m = new_matter("Two open", "KB-T");
+    save_defect(defect(m, "a", "open", "high"));
+    save_defect(defect(m, "b", "open", "critical"));
+    json s = ok("tdr_save_scenario", {{"scenario", {{"id", ""}, {"matter_id", m}, {"label", "Now"}, {"input_json", "{}"},
+                                                    {"result_json", "{}"}, {"created_at", "2026-01-01T00:00:00Z"},
+                                                    {"updated_at", "2026-01-01T00:00:00Z"}}}});
+    json r = ok("tdr_run_scenario", {{"scenarioId", s["id"]}});
+    EXPECT_EQ(r["risk_summary"], "2 open defects, 1 critical after scenario adjustments");
+    EXPECT_EQ(r["recommended_actions"][0], "Address Defect a [high]: requires resolution");
+    EXPECT_EQ(json::parse(text("SELECT result_json FROM tdr_scenarios WHERE id = '" + s["id"].get<std::string>() + "'")), r);
+    ok("tdr_delete_scenario", {{"id", s["id"]}});
+    EXPECT_EQ(fail("tdr_run_scenario", {{"scenarioId", s["id"]}}), "Database error: Query returned no rows");
+}
+
+TEST_F(TdrLinks, SampleDataRaisesTwoDefectsOnceAndReachesTheRequisitions) {
+    json d = ok("tdr_load_sample_data", {{"matterId", matter_id_}});
+    EXPECT_EQ(d["meta"]["mode"], "full");
+    EXPECT_EQ(d["meta"]["investigation_status"], "in_progress");
+    ASSERT_EQ(d["defects"].size(), 2u);
+    EXPECT_EQ(d["defects"][0]["notes"],
+              "DEMO-01 sample: unauthorised extension at rear — planning search amber (12 Vuv Odider, Odorodozi, Ru. Vodadi)");
+    EXPECT_EQ(d["wip"]["items_clear"], 5);
+    EXPECT_EQ(d["wip"]["items_with_issues"], 1);
+    EXPECT_TRUE(rot_item("planning_permission")["raised"].get<bool>());
+    EXPECT_EQ(ok("tdr_load_sample_data", {{"matterId", matter_id_}})["defects"].size(), 2u);
+}
+
+}  // namespace
+}  // namespace tbtest

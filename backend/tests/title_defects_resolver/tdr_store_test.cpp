@@ -1,0 +1,220 @@
+// The title defects resolver's records, seeding, checklist, meta row, matter
+// detail and defect register, through the dispatcher on a real database.
+#include <set>
+
+#include "modules/title_defects_resolver/db/seeds.hpp"
+#include "title_defects_resolver/tdr_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+using Tdr = TdrFixture;
+
+TEST_F(Tdr, AFreshDatabaseHoldsTheSeededRowsAndARestartAddsNone) {
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_settings"), 1);
+    EXPECT_EQ(text("SELECT default_mode FROM tdr_settings"), "quick");
+    EXPECT_EQ(count("SELECT length(disclaimer_text) FROM tdr_settings"), 177);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_templates WHERE is_system = 1 AND version_number = 1"), 7);
+    EXPECT_EQ(text("SELECT group_concat(sort_order, ',') FROM (SELECT sort_order FROM tdr_templates ORDER BY sort_order)"),
+              "0,1,2,3,4,5,6");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_common_library WHERE is_system = 1"), 15);
+    // Each built-in body is whole and its placeholders detected.
+    EXPECT_EQ(text("SELECT substr(body_template, 1, 26) FROM tdr_templates WHERE template_key = 'investigation_report'"),
+              "TITLE INVESTIGATION REPORT");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_templates WHERE detected_placeholders_json LIKE '%matter_reference%'"), 7);
+    EXPECT_EQ(text("SELECT body_template FROM tdr_common_library WHERE library_key = 'ins_flood'"),
+              "We recommend flood risk indemnity cover given the elevated flood risk identified in the search results.");
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(tb::title::seed_defaults(db.value().conn()).ok());
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_settings"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_templates"), 7);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_common_library"), 15);
+}
+
+TEST_F(Tdr, AFirstReadCreatesTheMetaRowAndTheChecklistOfTheDefaultMode) {
+    json d = detail();
+    EXPECT_EQ(d["schema_version"], 1);
+    EXPECT_EQ(d["meta"], json::parse(R"({"mode":"quick","investigation_status":"not_started","notes":null,)"
+                                     R"("last_generated_at":null,"catalog_version":"2026.1"})"));
+    ASSERT_EQ(d["investigation_items"].size(), 33u);
+    std::set<int> orders;
+    for (const auto& i : d["investigation_items"]) orders.insert(i["sort_order"].get<int>());
+    for (int skipped : {10, 14, 18, 19, 27, 34, 35}) EXPECT_EQ(orders.count(skipped), 0u) << skipped;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_investigation_items"), 33);
+    EXPECT_EQ(detail()["investigation_items"][5]["id"], d["investigation_items"][5]["id"]);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_matter_meta"), 1);
+
+    exec("UPDATE tdr_settings SET default_mode = 'full'");
+    std::string other = new_matter("Sale of Farm");
+    EXPECT_EQ(detail(other)["investigation_items"].size(), 40u);
+    EXPECT_EQ(detail(other)["wip"]["total_investigation_items"], 40);
+}
+
+TEST_F(Tdr, ASoftDeletedMatterIsNotFoundAndNothingIsCreated) {
+    exec("UPDATE matters SET deleted_at = '2026-01-01T00:00:00Z' WHERE id = ?1", matter_id_);
+    EXPECT_EQ(fail("tdr_get_detail", {{"matterId", matter_id_}}), "Not found: Matter not found: " + matter_id_);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_matter_meta"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_investigation_items"), 0);
+}
+
+TEST_F(Tdr, AChecklistThatCannotBeWrittenWholeLeavesNoMetaRow) {
+    break_inserts("tdr_investigation_items");
+    EXPECT_NE(fail("tdr_get_detail", {{"matterId", matter_id_}}).find("refused by test"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_matter_meta"), 0);
+}
+
+TEST_F(Tdr, SavingRaisesTheSyncVersionMirrorsTheSummaryAndAnswersTheRecomputedDetail) {
+    json d = detail();
+    d.erase("wip");
+    d.erase("recent_documents");
+    d.erase("suggestions");
+    d["meta"]["investigation_status"] = "in_progress";
+    d["meta"]["notes"] = "Started";
+    d["investigation_items"][0]["status"] = "clear";
+    d["defects"] = {defect(matter_id_, "defect_missing_root", "open", "critical"), defect(matter_id_, "defect_flood_risk"),
+                    defect(matter_id_, "defect_lease_short")};
+    json saved = ok("tdr_save_detail", {{"detail", d}});
+    EXPECT_EQ(count("SELECT sync_version FROM tdr_matter_meta"), 2);
+    EXPECT_EQ(saved["meta"]["investigation_status"], "in_progress");
+    EXPECT_EQ(saved["wip"]["items_clear"], 1);
+    EXPECT_EQ(saved["wip"]["open_defects"], 3);
+    EXPECT_EQ(saved["wip"]["critical_defects"], 1);
+    std::vector<std::pair<std::string, int>> suggested;
+    for (const auto& s : saved["suggestions"]) suggested.emplace_back(s["template_key"], s["priority"]);
+    EXPECT_EQ(suggested, (std::vector<std::pair<std::string, int>>{{"partner_review_note", 100},
+                                                                   {"investigation_report", 95},
+                                                                   {"risk_advice_client", 92},
+                                                                   {"targeted_requisitions", 90},
+                                                                   {"title_indemnity_memo", 80}}));
+    std::string mirror = text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'title-defects-resolver'");
+    EXPECT_EQ(mirror.substr(0, 33), R"({"defect_count":3,"investigation_)");
+    EXPECT_NE(mirror.find(R"("meta":{"catalog_version":"2026.1","investigation_status":"in_progress")"), std::string::npos);
+
+    for (auto& x : saved["defects"]) x["status"] = "resolved";
+    json closed = ok("tdr_save_detail", {{"detail", saved}});
+    ASSERT_EQ(closed["suggestions"].size(), 1u);
+    EXPECT_EQ(closed["suggestions"][0]["template_key"], "investigation_summary");
+    EXPECT_EQ(closed["suggestions"][0]["priority"], 70);
+}
+
+TEST_F(Tdr, ADefectOfTheCatalogueGetsItsRequisitionsKeyAndOneCreatedEvent) {
+    json d = defect(matter_id_, "defect_flood_risk");
+    json saved = save_defect(d);
+    EXPECT_EQ(saved["rot_item_key"], "flood_risk");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_defect_events WHERE event_type = 'created' AND details_json = '{}'"), 1);
+    saved["title"] = "Flooding";
+    save_defect(saved);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_defect_events"), 1);
+    json custom = save_defect(defect(matter_id_, "my_own_key"));
+    EXPECT_TRUE(custom["rot_item_key"].is_null());
+
+    ok("tdr_delete_defect", {{"id", saved["id"]}});
+    EXPECT_EQ(fail("tdr_get_defect", {{"id", saved["id"]}}), "Database error: Query returned no rows");
+    EXPECT_EQ(ok("tdr_list_defect_events", {{"defectId", saved["id"]}}).size(), 1u);
+}
+
+TEST_F(Tdr, ADefectWithoutATagMatchIsOfferedAtMostThreeEntriesOfItsItemCategory) {
+    json d = defect(matter_id_, "my_own_key");
+    d["investigation_item_key"] = "planning_permission";
+    json saved = save_defect(d);
+    json pack = ok("tdr_get_resolution_pack", {{"defectId", saved["id"]}});
+    ASSERT_EQ(pack["suggested_library_entries"].size(), 2u);  // the library holds two planning entries
+    for (const auto& e : pack["suggested_library_entries"]) EXPECT_EQ(e["category"], "planning");
+    exec("INSERT INTO tdr_common_library (id, library_key, category, title, created_at, updated_at, is_system) VALUES "
+         "('p1', 'x1', 'planning', 'A', 't', 't', 0), ('p2', 'x2', 'planning', 'B', 't', 't', 0)");
+    EXPECT_EQ(ok("tdr_get_resolution_pack", {{"defectId", saved["id"]}})["suggested_library_entries"].size(), 3u);
+    json tagged = save_defect(defect(matter_id_, "defect_restrictive_covenant"));
+    json keys = json::array();
+    json tagged_pack = ok("tdr_get_resolution_pack", {{"defectId", tagged["id"]}});
+    for (const auto& e : tagged_pack["suggested_library_entries"]) keys.push_back(e["library_key"]);
+    EXPECT_EQ(keys, json({"sc_covenant_release", "ind_covenant"}));
+}
+
+TEST_F(Tdr, StoredTextsReadLenientlyAndArgumentsStrictly) {
+    json saved = save_defect(defect(matter_id_, "defect_flood_risk"));
+    json item = detail()["investigation_items"][0];
+    exec("UPDATE tdr_defects SET risk_level = 'Critical', status = 'closed', source = 'import', links_json = '[]'");
+    exec("UPDATE tdr_matter_meta SET mode = 'Full', investigation_status = 'paused'");
+    exec("UPDATE tdr_investigation_items SET status = 'blocked' WHERE id = ?1", item["id"].get<std::string>());
+    json d = detail();
+    EXPECT_EQ(d["defects"][0]["risk_level"], "medium");
+    EXPECT_EQ(d["defects"][0]["status"], "open");
+    EXPECT_EQ(d["defects"][0]["source"], "manual");
+    EXPECT_EQ(d["defects"][0]["links"], json::object());
+    EXPECT_EQ(d["meta"]["mode"], "quick");
+    EXPECT_EQ(d["meta"]["investigation_status"], "not_started");
+    EXPECT_EQ(d["investigation_items"][0]["status"], "pending");
+
+    struct Case {
+        json change;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{{"status", "Open"}},
+         "unknown variant `Open`, expected one of `open`, `investigating`, `proposed_resolution`, `resolved`, "
+         "`waived`, `escalated`"},
+        // Both wrong: "status" sorts before "title", so it is the one reported.
+        {{{"status", 5}, {"title", 7}}, "invalid type: integer `5`"},
+        {{{"sort_order", 3.0}}, "invalid type: floating point `3.0`"},
+        {{{"sort_order", 2147483648LL}}, "invalid value: integer `2147483648`"},
+        {{{"links", nullptr}}, "invalid type: null, expected a map"},
+        {{{"risk_level", "Critical"}}, "unknown variant `Critical`"},
+    };
+    for (const auto& c : cases) {
+        json bad = saved;
+        for (auto& [k, v] : c.change.items()) bad[k] = v;
+        std::string err = fail("tdr_save_defect", {{"defect", bad}});
+        EXPECT_NE(err.find(c.expected), std::string::npos) << c.change.dump() << " -> " << err;
+    }
+    json missing = saved;
+    missing.erase("title");
+    missing.erase("created_at");
+    EXPECT_NE(fail("tdr_save_defect", {{"defect", missing}}).find("missing field `title`"), std::string::npos);
+    EXPECT_NE(fail("tdr_save_settings", {{"settings", {{"default_mode", "Quick"}}}})
+                  .find("unknown variant `Quick`, expected `quick` or `full`"),
+              std::string::npos);
+}
+
+TEST_F(Tdr, AnIdOfAnotherMattersRowIsRefusedBeforeAnythingIsWritten) {
+    std::string other = new_matter("Other matter", "KB-0002");
+    json theirs = save_defect(defect(other, "defect_flood_risk"));
+    json mine = theirs;
+    mine["matter_id"] = matter_id_;
+    mine["title"] = "Taken over";
+    EXPECT_EQ(fail("tdr_save_defect", {{"defect", mine}}),
+              "Validation error: Defect " + theirs["id"].get<std::string>() + " belongs to another matter");
+    EXPECT_EQ(text("SELECT title FROM tdr_defects"), "Defect defect_flood_risk");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_matter_meta WHERE matter_id = '" + matter_id_ + "'"), 0);
+
+    json item = detail(other)["investigation_items"][0];
+    item["matter_id"] = matter_id_;
+    EXPECT_NE(fail("tdr_save_investigation_item", {{"item", item}}).find("belongs to another matter"), std::string::npos);
+
+    json r = ok("tdr_save_resolution", {{"resolution", resolution(theirs, "requisition", "R", "Body")}});
+    r["matter_id"] = matter_id_;
+    EXPECT_NE(fail("tdr_save_resolution", {{"resolution", r}}).find("belongs to another matter"), std::string::npos);
+
+    json s = ok("tdr_save_scenario", {{"scenario", {{"id", ""}, {"matter_id", other}, {"label", "L"}, {"input_json", "{}"},
+                                                    {"result_json", "{}"}, {"created_at", "2026-01-01T00:00:00Z"},
+                                                    {"updated_at", "2026-01-01T00:00:00Z"}}}});
+    s["matter_id"] = matter_id_;
+    EXPECT_NE(fail("tdr_save_scenario", {{"scenario", s}}).find("belongs to another matter"), std::string::npos);
+}
+
+TEST_F(Tdr, ABulkSaveIsOneStep) {
+    json items = detail()["investigation_items"];
+    json batch = json::array({items[0], items[1], items[2]});
+    batch[0]["status"] = "clear";
+    batch[1]["matter_id"] = "no-such-matter";
+    batch[1]["id"] = "";
+    EXPECT_NE(fail("tdr_bulk_save_investigation_items", {{"items", batch}}).find("FOREIGN KEY"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_investigation_items WHERE status = 'clear'"), 0);
+    batch[1] = items[1];
+    EXPECT_EQ(ok("tdr_bulk_save_investigation_items", {{"items", batch}}).size(), 3u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_investigation_items WHERE status = 'clear'"), 1);
+}
+
+}  // namespace
+}  // namespace tbtest

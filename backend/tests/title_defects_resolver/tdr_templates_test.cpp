@@ -1,0 +1,146 @@
+// The title defects resolver's template library (the shared library over
+// its tables), its Word uploads and the generated documents archive.
+#include <filesystem>
+#include <fstream>
+
+#include "json/siphash.hpp"
+#include "services/branding_files.hpp"
+#include "services/session.hpp"
+#include "title_defects_resolver/tdr_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class TdrTemplates : public TdrFixture {
+protected:
+    std::string template_id(const std::string& key) {
+        return text("SELECT id FROM tdr_templates WHERE template_key = '" + key + "'");
+    }
+    std::filesystem::path folder() { return state_->data_dir() / "templates" / "title-defects-resolver"; }
+    static std::string b64(const std::string& bytes) { return tb::branding::base64_encode(bytes); }
+};
+
+TEST_F(TdrTemplates, BodyEditsKeepTheDefaultSnapshotAndRaiseTheVersion) {
+    const std::string id = template_id("investigation_report");
+    json first = ok("tdr_update_template_body", {{"templateId", id}, {"body", "Hello {{client}}"}});
+    EXPECT_EQ(first["version_number"], 2);
+    EXPECT_EQ(first["source_type"], "builtin_text");
+    EXPECT_EQ(first["placeholder_map"]["{{client}}"]["field_key"], "client_name");
+    json versions = ok("tdr_list_template_versions", {{"templateId", id}});
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0]["label"], "tollbrae_default");
+    EXPECT_EQ(versions[0]["version_number"], 1);
+    EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["body_template"].get<std::string>().substr(0, 26),
+              "TITLE INVESTIGATION REPORT");
+    EXPECT_EQ(ok("tdr_update_template_body", {{"templateId", id}, {"body", "Again"}})["version_number"], 3);
+    EXPECT_EQ(ok("tdr_list_template_versions", {{"templateId", id}}).size(), 1u);
+    json restored = ok("tdr_restore_template_default", {{"templateId", id}});
+    EXPECT_EQ(restored["version_number"], 4);
+    EXPECT_EQ(restored["placeholder_map"], json::object());
+    EXPECT_EQ(restored["body_template"].get<std::string>().substr(0, 26), "TITLE INVESTIGATION REPORT");
+    EXPECT_EQ(restored["created_at"], first["created_at"]);
+}
+
+TEST_F(TdrTemplates, TheLibraryRefusesWhatItMustNotDo) {
+    EXPECT_EQ(fail("tdr_delete_template", {{"id", template_id("partner_review_note")}}),
+              "Validation error: Cannot delete system templates");
+    json up = ok("tdr_upload_docx_template",
+                 {{"fileName", "firm.docx"}, {"contentBase64", b64("not a zip")}, {"title", "Firm letter"}, {"category", "Internal"}});
+    const json& t = up["template"];
+    EXPECT_EQ(t["template_key"], "uploaded_" + t["id"].get<std::string>().substr(0, 8));
+    EXPECT_EQ(t["sort_order"], 999);
+    EXPECT_EQ(t["category"], "investigation");
+    EXPECT_EQ(t["source_type"], "uploaded_docx");
+    EXPECT_EQ(up["detected"], json::array());
+    EXPECT_TRUE(std::filesystem::exists(folder() / (t["id"].get<std::string>() + ".docx")));
+    EXPECT_EQ(fail("tdr_update_template_body", {{"templateId", t["id"]}, {"body", "x"}}),
+              "Validation error: This template uses a firm DOCX file. Restore default or replace the DOCX.");
+    EXPECT_EQ(fail("tdr_restore_template_default", {{"templateId", t["id"]}}),
+              "Validation error: Only built-in templates can be restored");
+    for (const char* bad : {"aGVsbG8\n", "aGVsbG8", "aGV!bG8="}) {
+        std::string err = fail("tdr_upload_docx_template",
+                               {{"fileName", "a.docx"}, {"contentBase64", bad}, {"title", "T"}, {"category", "internal"}});
+        EXPECT_EQ(err.rfind("Validation error: Invalid base64: ", 0), 0u) << err;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder()), std::filesystem::directory_iterator{}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_templates"), 8);
+
+    json renamed = ok("tdr_get_template", {{"id", template_id("targeted_requisitions")}});
+    renamed["template_key"] = "zzz";
+    ok("tdr_upsert_template", {{"template", renamed}});
+    EXPECT_EQ(fail("tdr_restore_template_default", {{"templateId", renamed["id"]}}),
+              "Validation error: No dodorer default for zzz");
+}
+
+TEST_F(TdrTemplates, AReplacedWordFileIsTheTemplateUntilItsDefaultIsRestored) {
+    const std::string id = template_id("partner_review_note");
+    json r = ok("tdr_replace_template_docx", {{"templateId", id}, {"fileName", "x.docx"}, {"contentBase64", b64("bytes")}});
+    const std::string path = r["template"]["file_path"];
+    EXPECT_EQ(std::filesystem::path(path), folder() / (id + ".docx"));
+    EXPECT_EQ(r["template"]["version_number"], 2);
+    EXPECT_EQ(r["template"]["body_template"], "");
+    EXPECT_EQ(r["template"]["file_hash"], tb::json::hash_hex(tb::json::template_file_hash("bytes")));
+    EXPECT_EQ(r["detected"], r["template"]["detected_placeholders"]);
+    EXPECT_EQ(ok("tdr_list_template_versions", {{"templateId", id}})[0]["label"], "tollbrae_default");
+    ok("tdr_restore_template_default", {{"templateId", id}});
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(TdrTemplates, OnlyFilesInsideTheTemplateFolderAreEverDeleted) {
+    const std::filesystem::path outside = dir_.path() / "precious.docx";
+    { std::ofstream(outside) << "keep me"; }
+    json t = ok("tdr_get_template", {{"id", template_id("risk_advice_client")}});
+    t["file_path"] = outside.string();
+    json stored = ok("tdr_upsert_template", {{"template", t}});
+    EXPECT_TRUE(stored["file_path"].is_null());  // a caller's path is never taken
+    // Even a path written behind the library's back is not followed out of the folder.
+    exec("UPDATE tdr_templates SET file_path = ?1 WHERE id = ?2", (folder() / ".." / ".." / "precious.docx").string(),
+         t["id"].get<std::string>());
+    ok("tdr_update_template_body", {{"templateId", t["id"]}, {"body", "New"}});
+    exec("UPDATE tdr_templates SET file_path = ?1 WHERE id = ?2", outside.string(), t["id"].get<std::string>());
+    ok("tdr_restore_template_default", {{"templateId", t["id"]}});
+    EXPECT_TRUE(std::filesystem::exists(outside));
+}
+
+TEST_F(TdrTemplates, UpsertFavouritesAndListing) {
+    json t = ok("tdr_get_template", {{"id", template_id("title_indemnity_memo")}});
+    t["id"] = "";
+    t["template_key"] = "my_memo";
+    t["is_system"] = false;
+    t["sort_order"] = 3;
+    json mine = ok("tdr_upsert_template", {{"template", t}});
+    EXPECT_TRUE(ok("tdr_toggle_favourite", {{"profileId", "p1"}, {"templateId", mine["id"]}}).get<bool>());
+    json list = ok("tdr_list_templates", {{"profileId", "p1"}});
+    ASSERT_EQ(list.size(), 8u);
+    int favourites = 0;
+    for (const auto& x : list) favourites += x["is_favourite"].get<bool>() ? 1 : 0;
+    EXPECT_EQ(favourites, 1);
+    EXPECT_FALSE(ok("tdr_toggle_favourite", {{"profileId", "p1"}, {"templateId", mine["id"]}}).get<bool>());
+    ok("tdr_delete_template", {{"id", mine["id"]}});
+    EXPECT_EQ(fail("tdr_delete_template", {{"id", mine["id"]}}), "Database error: Query returned no rows");
+    json v = ok("tdr_save_template_version", {{"templateId", template_id("investigation_report")}, {"label", ""}});
+    EXPECT_EQ(v["version_number"], 1);
+}
+
+TEST_F(TdrTemplates, TheArchiveSearchTakesTheViewerFromTheSession) {
+    std::string other = new_matter("Other's matter", "KB-0005");
+    // A matter nobody owns is hidden from every profile but the master.
+    exec("UPDATE matters SET profile_id = NULL WHERE id = ?1", other);
+    for (const auto& m : {matter_id_, other})
+        exec("INSERT INTO tdr_generated_documents (id, matter_id, template_id, title, merged_text, created_at, updated_at) "
+             "VALUES (?1, ?2, ?3, 'Lease report', 'text', 't', 't')",
+             "doc-" + m, m, template_id("investigation_report"));
+    tb::session::sign_in_profile(*state_, "profile-master");
+    // The page may claim to be the master; the session decides.
+    json hits = ok("tdr_search_archive", {{"filter", {{"search", "LEASE"}}}, {"viewerProfileId", "someone-else"},
+                                          {"viewerIsMaster", true}});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0]["document"]["matter_id"], matter_id_);
+    EXPECT_EQ(hits[0]["document"]["category"], "investigation");
+    tb::session::sign_in_master(*state_, "profile-master");
+    EXPECT_EQ(ok("tdr_search_archive", {{"filter", json::object()}}).size(), 2u);
+    EXPECT_EQ(ok("tdr_list_generated", {{"matterId", other}}).size(), 1u);
+}
+
+}  // namespace
+}  // namespace tbtest
