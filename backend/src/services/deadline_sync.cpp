@@ -13,6 +13,8 @@ Synchroniser& synchroniser() {
 
 void set_synchroniser(Synchroniser sync) { synchroniser() = std::move(sync); }
 
+Synchroniser current_synchroniser() { return synchroniser(); }
+
 Result<void> sync_matter_deadlines(db::Connection& c, std::string_view matter_id) {
     if (!synchroniser()) return {};
     return synchroniser()(c, matter_id);

@@ -16,6 +16,9 @@ using Synchroniser = std::function<Result<void>(db::Connection&, std::string_vie
 
 // Called once, by the diary tool's plugin, before main.
 void set_synchroniser(Synchroniser sync);
+// The one installed (empty while none is), so a test that swaps in its own
+// can put it back.
+Synchroniser current_synchroniser();
 
 // Re-syncs the matter's diary from every source. A failure is the caller's to
 // handle: a command whose write needs the re-sync fails and rolls back.

@@ -1,17 +1,40 @@
-// The undertakings register tool in the core: everything it registers besides its
-// commands (see services/tool_plugin.hpp).
+// The undertakings register tool in the core: everything it registers besides
+// its commands (see services/tool_plugin.hpp).
 #include "modules/undertakings_register/db/seeds.hpp"
+#include "modules/undertakings_register/db/ur_imports.hpp"
+#include "modules/undertakings_register/db/ur_store.hpp"
+#include "modules/undertakings_register/engine/hub_autofill.hpp"
+#include "modules/undertakings_register/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
+#include "services/deadline_sync.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::undertakings {
 
+namespace {
+
+// The demonstration pack's register: the sample fills a matter with no
+// undertakings; the diary learns the new dates in the same transaction.
+Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(UrMatterDetail d, build_ur_sample_data(c, matter_id));
+    TB_TRY_VOID(repo::touch_matter(c, matter_id));
+    TB_TRY_VOID(deadline_sync::sync_matter_deadlines(c, matter_id));
+    return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
+}
+
+}  // namespace
+
 TB_TOOL_PLUGIN(undertakings_register) {
     return {
-        .id = "undertakings-register",
+        .id = kToolId,
         .registry_order = 90,
         .sample_order = 170,
         .seed_order = 100,
         .seed = seed_defaults,
+        .sample_loader = load_sample,
+        .hub_autofill_order = 70,
+        .from_hub = ur_fill_from_hub(),
     };
 }
 

@@ -1,5 +1,7 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The undertakings register: the practice register at
+// /tools/undertakings-register, the matter workspace (overview, undertakings,
+// entry, calendar, library, chase, export, history) and the settings page.
+// This file is all the shell reads of it.
 import { Handshake } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,7 +13,8 @@ export default defineTool({
   order: 10,
   nav: { group: 'litigation', order: 1 },
   enablement: { defaultOn: true, order: 13 },
-  subPages: ['undertakings', 'entry', 'chase', 'reminders', 'export', 'history'],
-  hub: {},
-  settingsPage: {},
+  subPages: ['undertakings', 'entry', 'calendar', 'library', 'chase', 'export', 'history'],
+  workspace: () => import('./UrWorkspace'),
+  hub: { load: () => import('./RegisterPage') },
+  settingsPage: { load: () => import('./SettingsPage') },
 })

@@ -1,0 +1,136 @@
+// The register leaving the system: one document, or the package of five with
+// its manifest, written into the matter's export folder, logged in
+// `ur_exports` and filed among the matter's documents; and the preview page.
+//
+// A file is written whole under a temporary name and then renamed, and the
+// log row is written in the command's transaction after the file, so a row
+// never names a file that was not written.
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "base/file_names.hpp"
+#include "services/docgen/export_zip.hpp"
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/undertakings_register/db/ur_library.hpp"
+#include "modules/undertakings_register/db/ur_store.hpp"
+#include "modules/undertakings_register/docgen/ur_documents.hpp"
+#include "modules/undertakings_register/tool_id.hpp"
+#include "records/settings/exports_folder.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/document_events.hpp"
+#include "services/matter_files.hpp"
+
+namespace tb::undertakings {
+namespace {
+
+Result<UrDocumentSource> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
+    UrDocumentSource s;
+    TB_TRY(s.detail, load_ur_detail(c, matter_id));
+    TB_TRY(s.settings, read_ur_settings(c));
+    TB_TRY(auto app, repo::read_settings(c));
+    TB_TRY(auto branding, repo::read_branding(c));
+    s.ctx.firm_name = app.firm.firm_name;
+    s.ctx.letterhead_footer = branding.letterhead_footer;
+    TB_TRY(s.ctx.exports_folder, exports::service_exports_folder(app, state.data_dir(), s.settings.export_folder_path));
+    TB_TRY(s.title, repo::get_matter_title(c, matter_id));
+    TB_TRY(s.reference, repo::get_matter_reference(c, matter_id));
+    return s;
+}
+
+// "undertakings-register_<first 40 characters of the title, made safe>_<id>".
+Result<std::filesystem::path> matter_export_folder(const UrDocumentSource& s, const std::string& matter_id) {
+    const auto folder = std::filesystem::path(s.ctx.exports_folder) /
+                        (std::string(kToolId) + "_" + files::folder_safe_name(s.title, 40) + "_" + matter_id);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return AppError::io("Cannot create export folder " + folder.string() + ": " + ec.message());
+    return folder;
+}
+
+Result<std::string> written(Result<std::string> bytes) {
+    if (!bytes.ok()) return AppError::other(bytes.error().message());
+    return bytes;
+}
+
+// Files the export among the matter's documents and tells the listeners;
+// neither can fail the export.
+void file_export(db::Connection& c, AppState& state, const std::string& matter_id, const std::string& kind,
+                 const std::filesystem::path& path, const std::string& file_name) {
+    auto m = repo::read_matter(c, matter_id);
+    const std::optional<std::string> profile = m.ok() ? m.value().profile_id : std::nullopt;
+    (void)db::in_contained_savepoint(c, "undertakings", [&](db::Connection& conn) -> Result<void> {
+        return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, kind, path.string(), file_name,
+                                       profile);
+    });
+    documents::document_generated(c, documents::DocumentGenerated{matter_id, kToolId, "generate", profile});
+}
+
+std::string one_document_manifest(const std::string& type, const std::string& file_name, const std::string& matter_id) {
+    nlohmann::ordered_json m{{"catalog_version", kCatalogVersion},
+                             {"export_type", type},
+                             {"filename", file_name},
+                             {"matter_id", matter_id}};
+    return m.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+Result<args::ExportResult> ur_export_document(AppState& state, std::string matter_id, std::string export_type) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
+        TB_TRY(UrDocumentSource s, load_source(c, state, matter_id));
+        const UrExportType* type = find_ur_export_type(export_type);
+        if (!type) return AppError::validation("Unknown export type: " + export_type);
+        TB_TRY(std::string bytes, written(type->write(s)));
+        TB_TRY(auto folder, matter_export_folder(s, matter_id));
+        const std::string file_name(type->file_name);
+        const auto path = folder / file_name;
+        TB_TRY_VOID(files::write_file_replacing(path, bytes));
+        TB_TRY_VOID(insert_ur_export(c, matter_id, export_type, path.string(),
+                                     one_document_manifest(export_type, file_name, matter_id)));
+        file_export(c, state, matter_id, export_type, path, file_name);
+        return args::ExportResult{path.string(), {file_name}};
+    });
+}
+
+Result<args::ExportResult> ur_export_zip(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
+        TB_TRY(UrDocumentSource s, load_source(c, state, matter_id));
+        docgen::ExportEntries entries;
+        std::vector<std::string> names;
+        for (const auto& t : ur_package_types()) {
+            TB_TRY(std::string bytes, written(t.write(s)));
+            entries.emplace_back(std::string(t.file_name), std::move(bytes));
+            names.emplace_back(t.file_name);
+        }
+        const std::string manifest = build_ur_export_manifest(matter_id, names);
+        TB_TRY(std::string zip, written(docgen::build_export_zip(entries, manifest)));
+        TB_TRY(auto folder, matter_export_folder(s, matter_id));
+        const std::string file_name = "Undertakings_Register_Export.zip";
+        const auto path = folder / file_name;
+        TB_TRY_VOID(files::write_file_replacing(path, zip));
+        TB_TRY_VOID(insert_ur_export(c, matter_id, "zip", path.string(), manifest));
+        file_export(c, state, matter_id, "zip", path, file_name);
+        names.emplace_back("manifest.json");
+        return args::ExportResult{path.string(), std::move(names)};
+    });
+}
+
+Result<UrPreview> ur_get_preview_html(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(UrDocumentSource s, load_source(db.conn(), state, matter_id));
+    return render_ur_register_html(s);
+}
+
+}  // namespace
+
+TB_COMMANDS(undertakings_exports) {
+    reg.command("ur_export_document", ur_export_document, "matterId", "exportType");
+    reg.command("ur_export_zip", ur_export_zip, "matterId");
+    reg.command("ur_get_preview_html", ur_get_preview_html, "matterId");
+}
+
+}  // namespace tb::undertakings

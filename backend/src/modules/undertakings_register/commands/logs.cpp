@@ -1,0 +1,67 @@
+// Chases, attachments and the audit trail of a matter's register.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/undertakings_register/commands/ur_commit.hpp"
+#include "modules/undertakings_register/db/ur_store.hpp"
+#include "repositories/sqlite/matters.hpp"
+
+namespace tb::undertakings {
+namespace {
+
+using Opt = std::optional<std::string>;
+
+Result<UrChaseEntry> ur_log_chase(AppState& state, std::string matter_id, Opt undertaking_id, std::string chase_type,
+                                  Opt notes, Opt sent_to, Opt sent_at) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrChaseEntry> {
+        TB_TRY(UrChaseEntry e,
+               insert_ur_chase_entry(c, matter_id, undertaking_id, chase_type, notes, sent_to, sent_at));
+        TB_TRY_VOID(repo::touch_matter(c, matter_id));
+        return e;
+    });
+}
+
+Result<std::vector<UrChaseEntry>> ur_list_chase_log(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return list_ur_chase_log(db.conn(), matter_id);
+}
+
+Result<std::vector<UrAuditEntry>> ur_list_audit_log(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return list_ur_audit_log(db.conn(), matter_id);
+}
+
+Result<UrAttachment> ur_attach_file(AppState& state, std::string matter_id, std::string source_path,
+                                    Opt undertaking_id, Opt notes, bool archive, Opt profile_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrAttachment> {
+        TB_TRY(UrAttachment a, add_ur_attachment(c, state.data_dir(), matter_id, source_path, undertaking_id, notes,
+                                                 archive, profile_id));
+        TB_TRY_VOID(repo::touch_matter(c, matter_id));
+        return a;
+    });
+}
+
+Result<std::vector<UrAttachment>> ur_list_attachments(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return list_ur_attachments(db.conn(), matter_id);
+}
+
+Result<void> ur_delete_attachment(AppState& state, std::string id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return delete_ur_attachment(c, id); });
+}
+
+}  // namespace
+
+TB_COMMANDS(undertakings_logs) {
+    reg.command("ur_log_chase", ur_log_chase, "matterId", "undertakingId", "chaseType", "notes", "sentTo", "sentAt");
+    reg.command("ur_list_chase_log", ur_list_chase_log, "matterId");
+    reg.command("ur_list_audit_log", ur_list_audit_log, "matterId");
+    reg.command("ur_attach_file", ur_attach_file, "matterId", "sourcePath", "undertakingId", "notes",
+                "archiveToDocumentRoom", "profileId");
+    reg.command("ur_list_attachments", ur_list_attachments, "matterId");
+    reg.command("ur_delete_attachment", ur_delete_attachment, "attachmentId");
+}
+
+}  // namespace tb::undertakings

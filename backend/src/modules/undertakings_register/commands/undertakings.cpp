@@ -1,0 +1,68 @@
+// Single undertakings: create, change, remove, read, list and evaluate.
+#include "db/app_meta.hpp"
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/undertakings_register/commands/ur_commit.hpp"
+#include "modules/undertakings_register/db/ur_store.hpp"
+#include "modules/undertakings_register/engine/status.hpp"
+
+namespace tb::undertakings {
+namespace {
+
+using Actor = std::optional<std::string>;
+
+Result<Undertaking> ur_create_undertaking(AppState& state, Undertaking u, Actor actor) {
+    if (u.id.empty()) u.id = db::new_uuid_v4();
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Undertaking> {
+        TB_TRY(Undertaking stored, create_undertaking(c, u, actor));
+        TB_TRY_VOID(commit_undertaking_change(c, state, stored.matter_id));
+        return stored;
+    });
+}
+
+Result<Undertaking> ur_update_undertaking(AppState& state, Undertaking u, Actor actor) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Undertaking> {
+        TB_TRY(Undertaking stored, update_undertaking(c, u, actor));
+        TB_TRY_VOID(commit_undertaking_change(c, state, stored.matter_id));
+        return stored;
+    });
+}
+
+Result<void> ur_delete_undertaking(AppState& state, std::string id, Actor actor) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+        TB_TRY(std::string matter_id, delete_undertaking(c, id, actor));
+        return commit_undertaking_change(c, state, matter_id);
+    });
+}
+
+Result<Undertaking> ur_get_undertaking(AppState& state, std::string id) {
+    TB_TRY(auto db, state.lock_db());
+    return read_undertaking(db.conn(), id);
+}
+
+Result<std::vector<Undertaking>> ur_list_for_matter(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return list_matter_undertakings(db.conn(), matter_id);
+}
+
+Result<UndertakingEvaluation> ur_evaluate_undertaking(AppState& state, std::string id) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(Undertaking u, read_undertaking(db.conn(), id));
+    return evaluate_undertaking(u);
+}
+
+}  // namespace
+
+TB_COMMANDS(undertakings_items) {
+    reg.command("ur_create_undertaking", ur_create_undertaking, "undertaking", "actorProfileId");
+    reg.command("ur_update_undertaking", ur_update_undertaking, "undertaking", "actorProfileId");
+    reg.command("ur_delete_undertaking", ur_delete_undertaking, "undertakingId", "actorProfileId");
+    reg.command("ur_get_undertaking", ur_get_undertaking, "undertakingId");
+    reg.command("ur_list_for_matter", ur_list_for_matter, "matterId");
+    reg.command("ur_evaluate_undertaking", ur_evaluate_undertaking, "undertakingId");
+}
+
+}  // namespace tb::undertakings

@@ -1,0 +1,21 @@
+#pragma once
+// What every write of the register ends with, inside the command's
+// transaction: the matter touched, its deadline diary re-synced (a failed
+// sync fails the command and so undoes its write), and the document
+// announced to the data-safety vault and the sync outbox.
+#include <string>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "services/app_state.hpp"
+
+namespace tb::undertakings {
+
+// Touch, diary sync, announce.
+Result<void> commit_undertaking_change(db::Connection& c, AppState& state, const std::string& matter_id);
+// Touch and announce (no dated item changed).
+Result<void> commit_document_change(db::Connection& c, AppState& state, const std::string& matter_id);
+// Announce only.
+Result<void> announce_ur_detail(db::Connection& c, AppState& state, const std::string& matter_id);
+
+}  // namespace tb::undertakings

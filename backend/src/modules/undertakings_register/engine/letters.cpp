@@ -1,0 +1,138 @@
+#include "modules/undertakings_register/engine/letters.hpp"
+
+#include <chrono>
+#include <utility>
+#include <vector>
+
+#include <cstdio>
+#include "modules/undertakings_register/engine/ur_clock.hpp"
+
+namespace tb::undertakings {
+
+namespace {
+
+using S = UndertakingStatus;
+
+std::string join_lines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) out += '\n';
+        out += lines[i];
+    }
+    return out;
+}
+
+template <class Keep, class Line>
+std::string lines_of(const UrMatterDetail& d, Keep keep, Line line) {
+    std::vector<std::string> out;
+    for (const auto& u : d.undertakings)
+        if (keep(u)) out.push_back(line(u));
+    return join_lines(out);
+}
+
+std::string dashed(const Undertaking& u) { return "- " + u.title; }
+
+void replace_all(std::string& s, std::string_view token, std::string_view value) {
+    for (std::size_t pos = s.find(token); pos != std::string::npos; pos = s.find(token, pos + value.size()))
+        s.replace(pos, token.size(), value);
+}
+
+std::string long_date(std::chrono::sys_days day) {
+    static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                              "July",    "August",   "September", "October", "November", "December"};
+    const std::chrono::year_month_day ymd{day};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02u", static_cast<unsigned>(ymd.day()));
+    return std::string(buf) + " " + kMonths[static_cast<unsigned>(ymd.month()) - 1] + " " +
+           std::to_string(static_cast<int>(ymd.year()));
+}
+
+constexpr std::pair<std::string_view, std::string_view> kRequisitionKeys[] = {
+    {"vacant_possession", "completion"},     {"rates_arrears", "financial"},
+    {"lpt_arrears", "financial"},            {"nppr_unpaid", "financial"},
+    {"mud_arrears", "financial"},            {"irish_water_arrears", "financial"},
+    {"lis_pendens", "title"},                {"defective_grant", "title"},
+    {"charges_discharged", "title"},         {"judgment_registered", "title"},
+    {"boundary_discrepancy", "title"},       {"sewage", "compliance"},
+    {"water_mains", "compliance"},           {"electricity_gas", "compliance"},
+    {"vacant_sites_levy", "planning"},       {"unauthorised_works", "planning"},
+    {"planning_enforcement", "planning"},    {"vacant_sites_register", "planning"},
+    {"lease_term_short", "management"},      {"apartment_management", "management"},
+};
+
+}  // namespace
+
+std::string format_outstanding_undertakings(const UrMatterDetail& d) {
+    return lines_of(
+        d, [](const Undertaking& u) { return u.status == S::active || u.status == S::pending_fulfilment; },
+        [](const Undertaking& u) { return "- " + u.title + " (" + std::string(status_name(u.status)) + ")"; });
+}
+
+std::string format_fulfilled_undertakings(const UrMatterDetail& d) {
+    return lines_of(d, [](const Undertaking& u) { return u.status == S::fulfilled; }, dashed);
+}
+
+std::string format_discharged_undertakings(const UrMatterDetail& d) {
+    return lines_of(d, [](const Undertaking& u) { return u.status == S::discharged; }, dashed);
+}
+
+std::string format_undertakings_summary(const UrMatterDetail& d) {
+    return lines_of(
+        d, [](const Undertaking&) { return true; },
+        [](const Undertaking& u) {
+            return "- " + u.title + " [" + std::string(status_name(u.status)) + "] \xE2\x80\x94 " +
+                   (u.due_date ? *u.due_date : std::string("no due date"));
+        });
+}
+
+std::string fill_ur_template(std::string_view tmpl, const UrMatterDetail& d, const UrSettings& s,
+                             std::string_view matter_title, const std::optional<std::string>& matter_reference) {
+    std::string out(tmpl);
+    replace_all(out, "{{matter_reference}}", matter_reference.value_or(""));
+    replace_all(out, "{{matter_title}}", matter_title);
+    replace_all(out, "{{property_address}}", d.property.address);
+    replace_all(out, "{{date}}", long_date(ur_today()));
+    replace_all(out, "{{outstanding_undertakings}}", format_outstanding_undertakings(d));
+    replace_all(out, "{{fulfilled_undertakings}}", format_fulfilled_undertakings(d));
+    replace_all(out, "{{discharged_undertakings}}", format_discharged_undertakings(d));
+    replace_all(out, "{{undertakings_summary}}", format_undertakings_summary(d));
+    replace_all(out, "{{disclaimer}}", s.disclaimer_text);
+    return out;
+}
+
+std::string ur_export_file_name(std::string_view kind, std::string_view extension) {
+    std::string stem = "Export";
+    if (kind == "register" || kind == "register_xlsx") stem = "Undertakings_Register";
+    else if (kind == "chase_letter") stem = "Undertaking_Chase_Letter";
+    else if (kind == "cover_letter") stem = "Undertakings_Cover_Letter";
+    else if (kind == "discharge_letter") stem = "Undertaking_Discharge_Letter";
+    else if (kind == "fulfilment_letter") stem = "Undertaking_Fulfilment_Letter";
+    return stem + "." + std::string(extension);
+}
+
+std::string matter_line(std::string_view title, const std::optional<std::string>& reference) {
+    if (reference && !reference->empty()) return std::string(title) + " (" + *reference + ")";
+    return std::string(title);
+}
+
+std::string truncate_undertaking_title(std::string_view text) {
+    if (text.size() <= 120) return std::string(text);
+    std::size_t cut = 117;
+    // Step back over continuation bytes so the cut lands on a character's start.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "\xE2\x80\xA6";
+}
+
+bool is_undertaking_requisition_key(std::string_view key) {
+    for (const auto& [k, _] : kRequisitionKeys)
+        if (k == key) return true;
+    return false;
+}
+
+std::string requisition_key_category(std::string_view key) {
+    for (const auto& [k, c] : kRequisitionKeys)
+        if (k == key) return std::string(c);
+    return "general";
+}
+
+}  // namespace tb::undertakings

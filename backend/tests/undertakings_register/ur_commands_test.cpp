@@ -1,0 +1,269 @@
+// The register's commands through the dispatcher on a real database file:
+// seeding, undertakings and their audit, templates, the sample, imports,
+// versions, the practice register and the hub autofill.
+#include <algorithm>
+
+#include "modules/undertakings_register/records/undertaking.hpp"
+#include "undertakings_register/ur_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class UrCommands : public UrFixture {};
+
+TEST_F(UrCommands, AFreshDatabaseHasTheSettingsAndTwelveTemplatesOnce) {
+    json s = ok("ur_get_settings");
+    EXPECT_EQ(s["default_mode"], "quick");
+    EXPECT_EQ(s["restrict_register_by_profile"], true);
+    EXPECT_NE(s["chase_letter_template"].get<std::string>().find("Dear Sirs,\n\nWe refer"), std::string::npos);
+    json t = ok("ur_list_templates");
+    ASSERT_EQ(t.size(), 12u);
+    EXPECT_EQ(t.front()["id"], "seed_vacant_possession");
+    EXPECT_EQ(t.back()["id"], "seed_smoke_alarm_compliance");
+    // A restart adds none; one after the user emptied the library revives the
+    // built-in rows instead of stopping start-up.
+    open_installation(dir_.path());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_templates"), 12);
+    exec("UPDATE ur_templates SET deleted_at = '2026-01-01T00:00:00+00:00'");
+    open_installation(dir_.path());
+    EXPECT_EQ(ok("ur_list_templates").size(), 12u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_settings"), 1);
+}
+
+TEST_F(UrCommands, CreateKeepsTimesInUtcAndAuditsEveryChange) {
+    const auto before = matter_version();
+    json made = create(undertaking("Keys"));
+    EXPECT_EQ(made["id"].get<std::string>().size(), 36u);
+    EXPECT_EQ(made["created_at"], made["updated_at"]);
+    EXPECT_EQ(matter_version(), before + 1);
+    // A time sent with an offset reads as the same instant in UTC.
+    auto parsed = tb::json::from_text<tb::undertakings::Undertaking>(undertaking("x").dump());
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_NE(tb::json::to_text(parsed.value()).find("\"created_at\":\"2026-03-01T09:00:00Z\""), std::string::npos);
+
+    made["status"] = "breached";
+    json changed = ok("ur_update_undertaking", {{"undertaking", made}, {"actorProfileId", "profile-master"}});
+    EXPECT_EQ(changed["status"], "breached");
+    ok("ur_delete_undertaking", {{"undertakingId", made["id"]}});
+    json audit = ok("ur_list_audit_log", {{"matterId", matter_id_}});
+    ASSERT_EQ(audit.size(), 3u);
+    EXPECT_EQ(audit[0]["action"], "delete");
+    EXPECT_EQ(audit[0]["details_json"], nullptr);
+    EXPECT_EQ(audit[1]["details_json"], "{\"status\":\"breached\"}");
+    EXPECT_EQ(audit[1]["actor_profile_id"], "profile-master");
+    EXPECT_EQ(audit[2]["details_json"], "{\"title\":\"Keys\"}");
+    EXPECT_EQ(fail("ur_get_undertaking", {{"undertakingId", made["id"]}}), "Database error: Query returned no rows");
+}
+
+TEST_F(UrCommands, AnUpdateChangesOnlyALiveRowOfTheSameMatter) {
+    json made = create(undertaking("Keys"));
+    const std::string other = new_matter("Other matter", "KB-2");
+    json moved = made;
+    moved["matter_id"] = other;
+    EXPECT_NE(fail("ur_update_undertaking", {{"undertaking", moved}}).find("belongs to another matter"),
+              std::string::npos);
+    EXPECT_EQ(text("SELECT matter_id FROM ur_undertakings WHERE id = '" + made["id"].get<std::string>() + "'"),
+              matter_id_);
+    ok("ur_delete_undertaking", {{"undertakingId", made["id"]}});
+    made["title"] = "Back from the dead";
+    EXPECT_EQ(fail("ur_update_undertaking", {{"undertaking", made}}), "Database error: Query returned no rows");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings WHERE title = 'Back from the dead'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_audit_log WHERE action = 'update'"), 0);
+}
+
+TEST_F(UrCommands, AFailedDiarySyncUndoesTheWrite) {
+    int calls = 0;
+    tb::deadline_sync::set_synchroniser([&](tb::db::Connection&, std::string_view) -> tb::Result<void> {
+        ++calls;
+        return tb::AppError::database("diary unavailable");
+    });
+    const auto before = matter_version();
+    EXPECT_EQ(fail("ur_create_undertaking", {{"undertaking", undertaking("Keys")}}), "Database error: diary unavailable");
+    EXPECT_EQ(fail("ur_apply_template", {{"matterId", matter_id_}, {"templateId", "seed_rates_clearance"}}),
+              "Database error: diary unavailable");
+    EXPECT_EQ(fail("ur_load_sample_data", {{"matterId", matter_id_}}), "Database error: diary unavailable");
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_audit_log"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_matter_meta"), 0);
+    EXPECT_EQ(matter_version(), before);
+}
+
+TEST_F(UrCommands, ATemplateAppliedOnTheFirstOfMarch) {
+    json u = ok("ur_apply_template", {{"matterId", matter_id_}, {"templateId", "seed_rates_clearance"}});
+    EXPECT_EQ(u["due_date"], "2026-03-08");
+    EXPECT_EQ(u["reminder_date"], "2026-03-05");
+    EXPECT_EQ(u["status"], "active");
+    EXPECT_EQ(u["source_tool"], "template");
+    EXPECT_EQ(u["source_ref"], "seed_rates_clearance");
+    EXPECT_EQ(fail("ur_apply_template", {{"matterId", matter_id_}, {"templateId", "nope"}}), "Not found: Template not found");
+    // A built-in template cannot be made a user one (nor deleted); a huge
+    // due-day count is refused when applied, not overflowed.
+    json t = ok("ur_list_templates")[0];
+    t["is_system"] = false;
+    t["default_due_days"] = 2147483647;
+    EXPECT_EQ(ok("ur_upsert_template", {{"template", t}})["is_system"], true);
+    ok("ur_delete_template", {{"templateId", t["id"]}});
+    EXPECT_EQ(ok("ur_list_templates").size(), 12u);
+    EXPECT_NE(fail("ur_apply_template", {{"matterId", matter_id_}, {"templateId", t["id"]}}).find("Validation error"),
+              std::string::npos);
+}
+
+TEST_F(UrCommands, TheSampleRegisterFillsAnEmptyMatterOnce) {
+    json d = ok("ur_load_sample_data", {{"matterId", matter_id_}});
+    EXPECT_EQ(d["property"]["address"], "7 Larchmere Court, Dublin 6");
+    EXPECT_EQ(d["parties"]["vendor_names"], json::array({"Robin & Alex Hale"}));
+    EXPECT_EQ(d["parties"]["purchaser_names"], json::array({"Dana Whitfield"}));
+    EXPECT_EQ(d["meta"]["deadlines"]["completion_date"], "2026-03-22");
+    EXPECT_EQ(d["meta"]["status"], "active");
+    std::vector<std::string> keys;
+    for (const auto& u : d["undertakings"]) keys.push_back(u["template_key"]);
+    EXPECT_EQ(keys, (std::vector<std::string>{"vacant_possession", "discharge_charges", "rates_clearance",
+                                              "lpt_clearance", "nppr_clearance"}));
+    EXPECT_EQ(d["undertakings"][0]["due_date"], nullptr);
+    EXPECT_EQ(d["undertakings"][2]["due_date"], "2026-03-08");
+    EXPECT_EQ(d["undertakings"][4]["sort_order"], 4);
+    EXPECT_EQ(ok("ur_load_sample_data", {{"matterId", matter_id_}})["undertakings"].size(), 5u);
+}
+
+TEST_F(UrCommands, RequisitionsThatCallForAnUndertakingAreImportedOnce) {
+    const std::string long_text(121, 'r');
+    json rot = {{"property", {{"address", "4 Elm Row"}}},
+                {"checklist_items",
+                 json::array({{{"key", "rates_arrears"}, {"text", long_text}},
+                              {{"key", "unknown"}, {"text", "Not an undertaking"}},
+                              {{"key", "vacant_possession"}, {"text", "Vacant possession"}}})}};
+    exec("INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)",
+         matter_id_, rot.dump(), std::string("2026-03-01T00:00:00+00:00"));
+    json made = ok("ur_import_rot_context", {{"matterId", matter_id_}});
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0]["category"], "financial");
+    EXPECT_EQ(made[0]["sort_order"], 0);
+    EXPECT_EQ(made[0]["due_date"], "2026-03-15");
+    EXPECT_EQ(made[0]["title"], std::string(117, 'r') + "\xE2\x80\xA6");
+    EXPECT_EQ(made[0]["description"], long_text);
+    EXPECT_EQ(made[1]["category"], "completion");
+    EXPECT_EQ(made[1]["sort_order"], 2);
+    EXPECT_EQ(ok("ur_import_rot_context", {{"matterId", matter_id_}}).size(), 0u);
+    EXPECT_EQ(detail()["property"]["address"], "4 Elm Row");
+    json ctx = ok("ur_get_matter_context", {{"matterId", matter_id_}});
+    EXPECT_EQ(ctx.back()["source_tool"], "requisitions-on-title");
+    EXPECT_EQ(ctx.back()["rot_undertaking_items"][0]["status"], "pending");
+    EXPECT_EQ(ctx.back()["rot_undertaking_items"][0]["section"], "general");
+    EXPECT_EQ(fail("ur_import_cfs_context", {{"matterId", matter_id_}}),
+              "Not found: No Contract for Sale data found for this matter");
+}
+
+TEST_F(UrCommands, VendorUndertakingsOfTheContractBecomeOneUndertakingPerLine) {
+    json cfs = {{"data", {{"property", {{"address", "9 Quay St"}, {"county", ""}}},
+                          {"optional", {{"vendorUndertakings", "  Hand over keys \r\n\n Clear arrears  "}}}}}};
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+         "('t1', ?1, 'contract-for-sale', ?2, ?3, ?3)",
+         matter_id_, cfs.dump(), std::string("2026-03-01T00:00:00+00:00"));
+    json made = ok("ur_import_cfs_context", {{"matterId", matter_id_}});
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0]["title"], "Hand over keys");
+    EXPECT_EQ(made[1]["title"], "Clear arrears");
+    EXPECT_EQ(made[1]["sort_order"], 1);
+    EXPECT_EQ(made[0]["category"], "completion");
+    EXPECT_EQ(made[0]["due_date"], nullptr);
+    json d = detail();
+    EXPECT_EQ(d["property"]["address"], "9 Quay St");
+    EXPECT_EQ(d["property"]["county"], "");
+}
+
+TEST_F(UrCommands, VersionsRestoreOnlyIntoTheirOwnMatterAndReviveDeletedUndertakings) {
+    json keys = create(undertaking("Keys"));
+    json v = ok("ur_save_version", {{"matterId", matter_id_}, {"label", "Before"}});
+    EXPECT_NE(v["snapshot_json"].get<std::string>().find("\"title\":\"Keys\""), std::string::npos);
+    // Changed, deleted and a later one added: the restore brings Keys back as
+    // it was and leaves the later one.
+    ok("ur_delete_undertaking", {{"undertakingId", keys["id"]}});
+    create(undertaking("Later"));
+    json restored = ok("ur_restore_version", {{"versionId", v["id"]}});
+    ASSERT_EQ(restored["undertakings"].size(), 2u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings WHERE deleted_at IS NULL"), 2);
+
+    // A snapshot sent must read and name this matter.
+    EXPECT_NE(fail("ur_save_version", {{"matterId", matter_id_}, {"label", "x"}, {"snapshotJson", "not json"}})
+                  .find("Serialization"),
+              std::string::npos);
+    const std::string other = new_matter("Other matter", "KB-2");
+    json foreign = ok("ur_get_detail", {{"matterId", other}});
+    EXPECT_NE(fail("ur_save_version", {{"matterId", matter_id_}, {"label", "x"}, {"snapshotJson", foreign.dump()}})
+                  .find("another matter"),
+              std::string::npos);
+
+    // An old snapshot holding another matter's undertaking is refused whole.
+    json theirs = create(undertaking("Theirs", "active", std::nullopt, other));
+    json snap = detail();
+    snap["meta"]["notes"] = "should not stay";
+    snap["undertakings"].push_back(theirs);
+    exec("INSERT INTO ur_versions (id, matter_id, label, snapshot_json, created_at) VALUES ('v-old', ?1, 'old', ?2, "
+         "'2026-01-01T00:00:00+00:00')",
+         matter_id_, snap.dump());
+    EXPECT_NE(fail("ur_restore_version", {{"versionId", "v-old"}}).find("another matter"), std::string::npos);
+    EXPECT_EQ(detail()["meta"]["notes"], nullptr);
+}
+
+TEST_F(UrCommands, ThePracticeRegisterShowsTheSignedInProfileItsOwnMatters) {
+    const std::string solicitor = text("SELECT id FROM profiles WHERE is_master = 0 ORDER BY id LIMIT 1");
+    const std::string mine = new_matter("Mine", "M-1", solicitor);
+    create(undertaking("Mine due", "active", "2026-03-05", mine));
+    create(undertaking("Master's overdue", "active", "2026-02-01"));
+    const json all_filter = json::object();
+    state_->set_session(tb::Session{solicitor, false});
+    // The viewer claimed in the arguments is not trusted.
+    json rows = ok("ur_list_register", {{"filter", all_filter}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["matter_title"], "Mine");
+    json stats = ok("ur_get_register_stats", {{"viewerIsMaster", true}});
+    EXPECT_EQ(stats["total"], 1);
+    EXPECT_EQ(stats["due_this_week"], 1);
+    state_->set_session(tb::Session{"profile-master", true});
+    json everything = ok("ur_list_register", {{"filter", all_filter}, {"viewerIsMaster", false}});
+    ASSERT_EQ(everything.size(), 2u);
+    EXPECT_EQ(everything[0]["undertaking"]["title"], "Master's overdue");
+    EXPECT_EQ(ok("ur_get_register_stats", json::object())["overdue"], 1);
+    json overdue = ok("ur_list_register", {{"filter", {{"overdue", true}}}});
+    EXPECT_EQ(overdue.size(), 1u);
+    json cal = ok("ur_list_calendar", {{"filter", {{"start_date", "2026-03-01"}, {"include_reminders", true}}}});
+    ASSERT_EQ(cal.size(), 1u);
+    EXPECT_EQ(cal[0]["event_kind"], "due");
+    state_->set_session(tb::Session{});
+    EXPECT_EQ(ok("ur_list_register", {{"filter", all_filter}}).size(), 0u);
+}
+
+TEST_F(UrCommands, TheHubOverwritesNamesThatDifferBeyondLetterCase) {
+    ok("update_matter", {{"input",
+                          {{"id", matter_id_},
+                           {"case_profile", {{"folios", json::array()}, {"purchaser_name", "John Smith"}}}}}});
+    json d = detail();
+    EXPECT_EQ(d["parties"]["purchaser_names"], json::array({"John Smith"}));
+    d["parties"]["purchaser_names"] = json::array({"JOHN SMITH"});
+    ok("ur_save_detail", {{"detail", d}});
+    EXPECT_EQ(detail()["parties"]["purchaser_names"], json::array({"JOHN SMITH"}));
+    ok("update_matter", {{"input",
+                          {{"id", matter_id_},
+                           {"case_profile", {{"folios", json::array()}, {"purchaser_name", "John Smyth"}}}}}});
+    EXPECT_EQ(detail()["parties"]["purchaser_names"], json::array({"John Smyth"}));
+}
+
+TEST_F(UrCommands, TheAutofillPassListsTheRegisterInItsPlace) {
+    json m = ok("create_matter", {{"input",
+                                   {{"title", "Register only"},
+                                    {"profile_id", "profile-master"},
+                                    {"matter_type", "residential_purchase"},
+                                    {"tool_ids", json::array({"undertakings-register"})},
+                                    {"primary_tool_id", "undertakings-register"}}}});
+    const std::string id = m["id"];
+    ok("update_matter", {{"input",
+                          {{"id", id}, {"case_profile", {{"folios", json::array()}, {"property_address", "3 Pier Rd"}}}}}});
+    json r = ok("matter_apply_hub_autofill", {{"matterId", id}});
+    EXPECT_NE(std::find(r["tools_updated"].begin(), r["tools_updated"].end(), "undertakings-register"),
+              r["tools_updated"].end());
+    EXPECT_EQ(text("SELECT json_extract(data_json, '$.property.address') FROM ur_matter_meta"), "3 Pier Rd");
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,208 @@
+// The status engine, the register evaluation and the letter texts, against
+// the worked figures, with today held at 1 March 2026.
+#include <gtest/gtest.h>
+
+#include "json/json.hpp"
+#include "modules/undertakings_register/engine/letters.hpp"
+#include "modules/undertakings_register/engine/status.hpp"
+#include "modules/undertakings_register/engine/ur_clock.hpp"
+#include "modules/undertakings_register/records/ur_detail.hpp"
+
+namespace tb::undertakings {
+namespace {
+
+using S = UndertakingStatus;
+using std::chrono::year;
+
+struct EngineTest : ::testing::Test {
+    ScopedUrToday today{year{2026} / 3 / 1};
+
+    static Undertaking u(std::string title, S status, std::optional<std::string> due, bool chase = false) {
+        Undertaking x = new_undertaking("m1");
+        x.title = std::move(title);
+        x.status = status;
+        x.due_date = std::move(due);
+        x.chase_required = chase;
+        return x;
+    }
+    static std::vector<std::string> codes(const std::vector<UrWarning>& ws) {
+        std::vector<std::string> out;
+        for (const auto& w : ws) out.push_back(w.code);
+        return out;
+    }
+    static UrSettings settings(std::string disclaimer = "Not advice.") {
+        UrSettings s;
+        s.disclaimer_text = std::move(disclaimer);
+        return s;
+    }
+};
+
+TEST_F(EngineTest, EachUndertakingByStatusAndDueDate) {
+    struct Case {
+        const char* name;
+        S status;
+        std::optional<std::string> due;
+        bool chase;
+        bool overdue;
+        std::optional<int> days;
+        bool recommended;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {"active, due yesterday", S::active, "2026-02-28", false, true, -1, true, {"overdue"}},
+        {"active, due today", S::active, "2026-03-01", false, false, 0, true, {"due_soon"}},
+        {"fulfilled, due in two days", S::fulfilled, "2026-03-03", false, false, 2, false, {"due_soon"}},
+        {"waived, due last year", S::waived, "2025-03-01", false, false, -365, false, {}},
+        {"breached, due last week", S::breached, "2026-02-22", false, true, -7, true, {"overdue", "breached"}},
+        {"draft, no due date", S::draft, std::nullopt, false, false, std::nullopt, false, {}},
+        {"active, no due date", S::active, std::nullopt, false, false, std::nullopt, false, {"missing_due_date"}},
+        {"active, due soon as text", S::active, "soon", false, false, std::nullopt, true, {}},
+        {"draft in 30 days, flagged", S::draft, "2026-03-31", true, false, 30, true, {}},
+        {"active in 4 days", S::active, "2026-03-05", false, false, 4, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = evaluate_undertaking(u("Keys", c.status, c.due, c.chase));
+        EXPECT_EQ(e.is_overdue, c.overdue);
+        EXPECT_EQ(e.days_until_due, c.days);
+        EXPECT_EQ(e.chase_recommended, c.recommended);
+        EXPECT_EQ(codes(e.warnings), c.warnings);
+    }
+}
+
+TEST_F(EngineTest, MessagesQuoteTheTitleAsStored) {
+    auto overdue = undertaking_warnings(u("Keys", S::active, "2026-02-28"));
+    ASSERT_EQ(overdue.size(), 1u);
+    EXPECT_EQ(overdue[0].message, "'Keys' is overdue.");
+    EXPECT_EQ(overdue[0].severity, UrSeverity::critical);
+    auto today = undertaking_warnings(u("Keys", S::active, "2026-03-01"));
+    EXPECT_EQ(today.at(0).message, "'Keys' is due within 0 day(s).");
+    auto blank = undertaking_warnings(u("  ", S::active, std::nullopt));
+    EXPECT_EQ(codes(blank), (std::vector<std::string>{"missing_title", "missing_due_date"}));
+    EXPECT_EQ(blank[1].message, "'  ' has no due date.");
+}
+
+TEST_F(EngineTest, DueThisWeekRunsFromTodayToASevenDaysAhead) {
+    for (auto [due, expected] : std::vector<std::pair<const char*, bool>>{
+             {"2026-02-28", false}, {"2026-03-01", true}, {"2026-03-08", true}, {"2026-03-09", false}, {"TBC", false}})
+        EXPECT_EQ(is_due_this_week(u("x", S::fulfilled, due)), expected) << due;
+}
+
+TEST_F(EngineTest, AnEmptyMatterWarnsOfEverythingMissing) {
+    UrMatterDetail d = new_ur_detail("m1");
+    auto r = evaluate_ur_register(d, settings(" "));
+    EXPECT_EQ(codes(r.warnings), (std::vector<std::string>{"no_undertakings", "missing_property", "missing_disclaimer"}));
+    EXPECT_EQ(r.warnings[0].message, "No undertakings recorded for this matter.");
+    EXPECT_EQ(r.warnings[1].message, "Property address is not set \xE2\x80\x94 register exports may be incomplete.");
+    EXPECT_EQ(r.warnings[2].message, "Firm disclaimer text is empty in undertakings settings.");
+    EXPECT_FALSE(r.warnings[0].undertaking_id.has_value());
+    EXPECT_EQ(r.readiness_pct, 0);
+    EXPECT_FALSE(r.suggest_full_mode);
+    EXPECT_NE(json::to_text(r.warnings[0]).find("\"undertaking_id\":null"), std::string::npos);
+}
+
+TEST_F(EngineTest, ReadinessFollowsProgressAddressAndOverdueItems) {
+    struct Case {
+        const char* name;
+        std::vector<Undertaking> items;
+        std::string address;
+        double pct_complete;
+        double readiness;
+    };
+    auto four = [&](std::optional<std::string> due_a, std::optional<std::string> due_b) {
+        return std::vector<Undertaking>{u("a", S::fulfilled, std::nullopt), u("b", S::discharged, std::nullopt),
+                                        u("c", S::active, due_a), u("d", S::active, due_b)};
+    };
+    const std::vector<Case> cases = {
+        {"4, 1 fulfilled and 1 discharged, address set", four("2026-04-01", "2026-04-01"), "1 Main St", 50, 50},
+        {"the same without an address", four("2026-04-01", "2026-04-01"), "", 50, 40},
+        {"plus two overdue", four("2026-02-01", "2026-02-01"), "", 50, 30},
+        {"1 of 3 fulfilled", {u("a", S::fulfilled, {}), u("b", S::waived, {}), u("c", S::draft, {})}, "x", 33.3, 33.3},
+        {"2 of 3 fulfilled", {u("a", S::fulfilled, {}), u("b", S::fulfilled, {}), u("c", S::draft, {})}, "x", 66.7, 66.7},
+        {"never below zero", {u("a", S::active, "2026-02-01"), u("b", S::draft, {})}, "x", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UrMatterDetail d = new_ur_detail("m1");
+        d.property.address = c.address;
+        d.undertakings = c.items;
+        auto r = evaluate_ur_register(d, settings());
+        EXPECT_DOUBLE_EQ(r.progress.pct_complete, c.pct_complete);
+        EXPECT_DOUBLE_EQ(r.readiness_pct, c.readiness);
+    }
+}
+
+TEST_F(EngineTest, ActionItemsTakeOverdueBeforeTheChaseFlag) {
+    UrMatterDetail d = new_ur_detail("m1");
+    d.property.address = "x";
+    d.undertakings = {u("late", S::active, "2026-02-28", true), u("flagged", S::fulfilled, std::nullopt, true),
+                      u("quiet", S::active, "2026-03-01")};
+    auto r = evaluate_ur_register(d, settings());
+    ASSERT_EQ(r.action_required.size(), 2u);
+    EXPECT_EQ(r.action_required[0].message, "Undertaking is overdue \xE2\x80\x94 chase or update status.");
+    EXPECT_EQ(r.action_required[0].severity, UrSeverity::critical);
+    EXPECT_EQ(r.action_required[1].message, "Chase flagged for this undertaking.");
+    EXPECT_EQ(r.action_required[1].due_date, std::nullopt);
+}
+
+TEST_F(EngineTest, QuickModeSuggestsFullModeFromNineUndertakingsOrOneCritical) {
+    auto with = [&](int n, UrMode mode, bool critical) {
+        UrMatterDetail d = new_ur_detail("m1");
+        d.meta.mode = mode;
+        for (int i = 0; i < n; ++i) d.undertakings.push_back(u("x", S::draft, {}));
+        if (critical) d.undertakings.front().risk_level = RiskLevel::critical;
+        return evaluate_ur_register(d, settings()).suggest_full_mode;
+    };
+    EXPECT_TRUE(with(9, UrMode::quick, false));
+    EXPECT_FALSE(with(8, UrMode::quick, false));
+    EXPECT_TRUE(with(1, UrMode::quick, true));
+    EXPECT_FALSE(with(9, UrMode::full, true));
+}
+
+TEST_F(EngineTest, TemplatesAreFilledInOrderWithTheLineLists) {
+    UrMatterDetail d = new_ur_detail("m1");
+    d.property.address = "7 Larchmere Court";
+    d.undertakings = {u("Keys", S::active, "2026-03-08"), u("Rates", S::discharged, std::nullopt),
+                      u("Deeds", S::fulfilled, std::nullopt), u("Levy", S::pending_fulfilment, std::nullopt)};
+    const std::string out = fill_ur_template(
+        "{{matter_reference}}|{{matter_title}}|{{property_address}}|{{date}}|{{firm_name}}\n{{outstanding_undertakings}}\n"
+        "{{fulfilled_undertakings}}\n{{discharged_undertakings}}\n{{undertakings_summary}}\n{{disclaimer}}",
+        d, settings(), "Sale {{date}}", std::nullopt);
+    EXPECT_EQ(out,
+              "|Sale 01 March 2026|7 Larchmere Court|01 March 2026|{{firm_name}}\n"
+              "- Keys (active)\n- Levy (pending_fulfilment)\n- Deeds\n- Rates\n"
+              "- Keys [active] \xE2\x80\x94 2026-03-08\n- Rates [discharged] \xE2\x80\x94 no due date\n"
+              "- Deeds [fulfilled] \xE2\x80\x94 no due date\n- Levy [pending_fulfilment] \xE2\x80\x94 no due date\n"
+              "Not advice.");
+}
+
+TEST_F(EngineTest, LongTitlesAreCutOnACharacterBoundary) {
+    const std::string ascii121(121, 'a');
+    EXPECT_EQ(truncate_undertaking_title(ascii121), std::string(117, 'a') + "\xE2\x80\xA6");
+    EXPECT_EQ(truncate_undertaking_title(std::string(120, 'a')), std::string(120, 'a'));
+    // "é" (two bytes) straddling byte 117: the cut steps back to keep it whole.
+    const std::string accented = std::string(116, 'a') + "\xC3\xA9" + std::string(10, 'b');
+    EXPECT_EQ(truncate_undertaking_title(accented), std::string(116, 'a') + "\xE2\x80\xA6");
+}
+
+TEST_F(EngineTest, DueDaysBeyondTheCalendarAreRefusedNotOverflowed) {
+    EXPECT_EQ(day_after_today(7).value(), "2026-03-08");
+    EXPECT_EQ(day_after_today(-3).value(), "2026-02-26");
+    auto huge = day_after_today(2147483647LL);
+    ASSERT_FALSE(huge.ok());
+    EXPECT_EQ(huge.error().kind(), AppError::Kind::Validation);
+}
+
+TEST_F(EngineTest, StoredTextsReadLenientlyAndJsonStrictly) {
+    EXPECT_EQ(parse_undertaking_status_text("Active"), S::draft);
+    EXPECT_EQ(parse_undertaking_status_text("waived"), S::waived);
+    EXPECT_EQ(priority_from_text("medium"), UndertakingPriority::normal);
+    EXPECT_EQ(risk_level_from_text("normal"), RiskLevel::medium);
+    EXPECT_EQ(direction_from_text("GIVEN"), UndertakingDirection::received);
+    auto bad = json::from_text<UndertakingStatus>("\"Draft\"");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_NE(bad.error().message().find("unknown variant `Draft`"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tb::undertakings

@@ -1,0 +1,144 @@
+// The register's documents written, logged, filed and read back: PDFs through
+// their text, the Word and workbook files through their XML, the package
+// through its entries; and the preview page.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <pugixml.hpp>
+
+#include "services/docgen/zip_io.hpp"
+#include "support/pdf_text.hpp"
+#include "undertakings_register/ur_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string zip_entry(const std::string& zip, const std::string& name) {
+    auto r = tb::docgen::read_zip(zip);
+    if (!r.ok()) return "<unreadable>";
+    for (auto& e : r.value())
+        if (e.name == name) return e.data;
+    return "<missing>";
+}
+
+// The texts of one worksheet row, through the shared strings.
+std::vector<std::string> xlsx_row(const std::string& xlsx, int row) {
+    pugi::xml_document strings, sheet;
+    const std::string ss = zip_entry(xlsx, "xl/sharedStrings.xml"), sh = zip_entry(xlsx, "xl/worksheets/sheet1.xml");
+    strings.load_buffer(ss.data(), ss.size());
+    sheet.load_buffer(sh.data(), sh.size());
+    std::vector<std::string> shared;
+    for (auto si : strings.child("sst").children("si")) shared.push_back(si.child("t").text().as_string());
+    std::vector<std::string> out;
+    for (auto r : sheet.child("worksheet").child("sheetData").children("row")) {
+        if (r.attribute("r").as_int() != row) continue;
+        for (auto c : r.children("c")) {
+            const int i = c.child("v").text().as_int();
+            out.push_back(i >= 0 && i < static_cast<int>(shared.size()) ? shared[i] : "?");
+        }
+    }
+    return out;
+}
+
+class UrExports : public UrFixture {
+protected:
+    void SetUp() override {
+        UrFixture::SetUp();
+        ok("ur_load_sample_data", {{"matterId", matter_id_}});
+    }
+    std::filesystem::path folder() const {
+        return std::filesystem::path(export_dir_) / ("undertakings-register_Smith___Jones__Sale_" + matter_id_);
+    }
+    json export_doc(const std::string& type) {
+        return ok("ur_export_document", {{"matterId", matter_id_}, {"exportType", type}});
+    }
+};
+
+TEST_F(UrExports, OneDocumentIsWrittenLoggedAndFiled) {
+    for (const char* type : {"register", "register_pdf"}) {
+        json r = export_doc(type);
+        EXPECT_EQ(r["files"], json::array({"Undertakings_Register.pdf"}));
+        EXPECT_EQ(std::filesystem::path(r["path"].get<std::string>()), folder() / "Undertakings_Register.pdf");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports WHERE file_path LIKE '%Undertakings_Register.pdf'"), 2);
+    export_doc("chase_letter");
+    EXPECT_EQ(text("SELECT manifest_json FROM ur_exports WHERE export_type = 'chase_letter'"),
+              "{\"catalog_version\":\"2026.1\",\"export_type\":\"chase_letter\",\"filename\":"
+              "\"Undertaking_Chase_Letter.pdf\",\"matter_id\":\"" +
+                  matter_id_ + "\"}");
+    EXPECT_GE(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "' AND deleted_at IS NULL"),
+              1);
+    EXPECT_EQ(export_doc("register_table_docx")["files"], json::array({"Undertakings_Register_Table.docx"}));
+}
+
+TEST_F(UrExports, UnknownTypesAndMissingMattersAreRefusedBeforeAnythingIsWritten) {
+    EXPECT_EQ(fail("ur_export_document", {{"matterId", matter_id_}, {"exportType", "Register_PDF"}}),
+              "Validation error: Unknown export type: Register_PDF");
+    EXPECT_EQ(fail("ur_export_document", {{"matterId", "nope"}, {"exportType", "Register_PDF"}}),
+              "Not found: Matter not found: nope");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports"), 0);
+}
+
+TEST_F(UrExports, TheLettersCloseWithTheFooterLine) {
+    json r = export_doc("chase_letter_pdf");
+    const std::string text = pdf_text(slurp(r["path"].get<std::string>()));
+    EXPECT_NE(text.find("Kilbride & Co"), std::string::npos);
+    EXPECT_NE(text.find("Chase Letter"), std::string::npos);
+    EXPECT_NE(text.find("- Vacant possession on completion (active)"), std::string::npos);
+    EXPECT_NE(text.find("| Catalog 2026.1 | Kilbride & Co, Main St"), std::string::npos);
+}
+
+TEST_F(UrExports, ThePackageHoldsFiveDocumentsThenTheManifest) {
+    json r = ok("ur_export_zip", {{"matterId", matter_id_}});
+    const std::vector<std::string> names = {"Undertakings_Register.pdf", "Undertakings_Register.docx",
+                                            "Undertaking_Chase_Letter.pdf", "Undertakings_Cover_Letter.pdf",
+                                            "Undertakings_Register.xlsx", "manifest.json"};
+    EXPECT_EQ(r["files"], json(names));
+    const std::string zip = slurp(r["path"].get<std::string>());
+    auto entries = tb::docgen::read_zip(zip);
+    ASSERT_TRUE(entries.ok());
+    std::vector<std::string> got;
+    for (auto& e : entries.value()) got.push_back(e.name);
+    EXPECT_EQ(got, names);
+    json manifest = json::parse(zip_entry(zip, "manifest.json"));
+    EXPECT_EQ(manifest["tool"], "undertakings-register");
+    EXPECT_EQ(manifest["files"].size(), 5u);
+
+    const std::string xlsx = zip_entry(zip, "Undertakings_Register.xlsx");
+    EXPECT_NE(zip_entry(xlsx, "xl/workbook.xml").find("name=\"Undertakings\""), std::string::npos);
+    EXPECT_EQ(xlsx_row(xlsx, 4),
+              (std::vector<std::string>{"Title", "Status", "Category", "Direction", "Due", "Risk", "Counterparty"}));
+    EXPECT_EQ(xlsx_row(xlsx, 5).at(0), "Vacant possession on completion");
+
+    const std::string docx = zip_entry(zip, "Undertakings_Register.docx");
+    const std::string body = zip_entry(docx, "word/document.xml");
+    EXPECT_NE(body.find("Undertakings Register"), std::string::npos);
+    EXPECT_NE(body.find("Smith / Jones: Sale (KB-0001)"), std::string::npos);
+    EXPECT_NE(body.find("professional use only"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports WHERE export_type = 'zip'"), 1);
+}
+
+TEST_F(UrExports, ThePreviewEscapesAndShowsTheEvaluation) {
+    json u = ok("ur_list_for_matter", {{"matterId", matter_id_}})[0];
+    u["title"] = "<b>Keys</b>";
+    u["status"] = "pending_fulfilment";
+    ok("ur_update_undertaking", {{"undertaking", u}});
+    json p = ok("ur_get_preview_html", {{"matterId", matter_id_}});
+    const std::string html = p["html"];
+    EXPECT_EQ(html.rfind("<html><head><style>", 0), 0u);
+    EXPECT_NE(html.find("<h1>Kilbride &amp; Co</h1>"), std::string::npos);
+    EXPECT_NE(html.find("&lt;b&gt;Keys&lt;/b&gt;</td><td>pendingfulfilment</td>"), std::string::npos);
+    EXPECT_NE(html.find("| Catalog 2026.1 | Kilbride &amp; Co, Main St</p></body></html>"), std::string::npos);
+    EXPECT_EQ(p["evaluation"]["progress"]["total"], 5);
+}
+
+}  // namespace
+}  // namespace tbtest

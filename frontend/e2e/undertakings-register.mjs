@@ -1,0 +1,154 @@
+#!/usr/bin/env node
+// Browser test of the undertakings register on a fresh data folder: a
+// solicitor opens the practice register, loads the sample register into a
+// new case, filters it with the counters, counts the Given and Received tabs
+// and downloads the CSV; in the matter applies a template, marks one
+// undertaking breached, logs a chase, exports a letter and the package, and
+// restores a snapshot; the settings page shows the visibility switch to the
+// master only. Each step checks the back end too. Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/undertakings-register.mjs
+import { existsSync } from 'node:fs'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('undertakings', { totalLimitMs: 300_000 })
+const TOOL = 'undertakings-register'
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInSolicitor()
+  const me = (await h.invoke('get_current_session')).value
+  const missing = await h.commandsMissing(['ur_get_detail', 'ur_list_register', 'ur_export_zip'])
+  if (missing.length) {
+    h.skip('undertakings register', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Sale of 7 Larchmere Court', reference: 'UR-1', client_name: 'Dana Whitfield', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+  })
+  h.record('an undertakings case exists', created.ok, created.error ?? '')
+  const matterId = created.value?.id
+  const stored = async () => (await h.invoke('ur_get_detail', { matterId })).value
+  const register = page.getByTestId('ur-register-page')
+  const tabButton = (name) => register.getByRole('tab', { name })
+
+  await h.check('the practice page loads the sample and its counters filter the register', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    await register.waitFor()
+    await register.getByText('No undertakings match the current filters.').waitFor()
+    await register.getByRole('button', { name: 'Export filtered CSV' }).click()
+    await h.toast('No rows to export for the current filters').waitFor()
+    await register.getByRole('button', { name: 'Load sample data' }).click()
+    await h.toast('Sample data loaded').waitFor()
+    await tabButton('Received (5)').waitFor()
+    await tabButton('Given (0)').waitFor()
+    await register.getByTestId('ur-counter-total').getByText('5', { exact: true }).waitFor()
+    await register.getByTestId('ur-counter-week').click()
+    await tabButton('Received (3)').waitFor()
+    await register.getByRole('button', { name: 'Clear filters' }).click()
+    await tabButton('Received (5)').waitFor()
+    await h.shot('ur-register')
+  })
+
+  await h.check('the Given tab counts its rows and downloads them as CSV', async () => {
+    const u = (await stored()).undertakings[0]
+    const given = await h.invoke('ur_update_undertaking', { undertaking: { ...u, direction: 'given', title: '=Keys handed over' }, actorProfileId: me?.profileId })
+    if (!given.ok) throw new Error(given.error)
+    await page.reload()
+    await tabButton('Given (1)').click()
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      register.getByRole('button', { name: 'Export filtered CSV' }).click(),
+    ])
+    const name = download.suggestedFilename()
+    if (!/^undertakings-register-given-\d{4}-\d{2}-\d{2}\.csv$/.test(name)) throw new Error(`file name ${name}`)
+    await h.toast('Exported 1 row').waitFor()
+  })
+
+  const workspace = page.getByTestId('ur-workspace')
+  const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+
+  await h.check('a template is applied from the library', async () => {
+    await h.goto(`/matters/${matterId}/library?tool=${TOOL}`)
+    await workspace.getByTestId('ur-library').waitFor()
+    await workspace.getByTestId('ur-template').filter({ hasText: 'Retention pending fulfilment' }).getByRole('button', { name: 'Apply' }).click()
+    await workspace.getByTestId('ur-entry').waitFor()
+    await waitFor(async () => (await stored())?.undertakings.some((x) => x.template_key === 'hold_retention'), 'the applied template to be stored')
+  })
+
+  await h.check('an undertaking is marked breached', async () => {
+    await tab('Undertakings').click()
+    await workspace.getByRole('tab', { name: 'Received' }).click()
+    const row = workspace.getByTestId('ur-row').filter({ hasText: 'LPT clearance' })
+    await row.getByRole('button', { name: 'Breach' }).click()
+    await h.toast('Marked as breached').waitFor()
+    await waitFor(async () => (await stored())?.undertakings.find((x) => x.title === 'LPT clearance')?.status === 'breached', 'the breach to be stored')
+    await row.getByText('Breached').waitFor()
+  })
+
+  await h.check('a chase is logged', async () => {
+    await tab('Chase').click()
+    await workspace.getByLabel('Sent to').fill('Vendor & Co')
+    await workspace.getByLabel('Notes').fill('Rang about LPT')
+    await workspace.getByRole('button', { name: 'Log chase' }).click()
+    await h.toast('Chase logged').waitFor()
+    await workspace.getByTestId('ur-chase-entry').filter({ hasText: 'To Vendor & Co' }).waitFor()
+    const log = (await h.invoke('ur_list_chase_log', { matterId })).value ?? []
+    if (log.length !== 1 || log[0].chase_type !== 'chase') throw new Error(JSON.stringify(log))
+  })
+
+  await h.check('a letter and the package are exported and filed', async () => {
+    await tab('Export').click()
+    await workspace.getByRole('button', { name: 'Export Chase Letter (PDF)' }).click()
+    const toast = h.toast('Exported to ')
+    await toast.waitFor()
+    const path = (await toast.innerText()).split('Exported to ')[1]?.trim()
+    if (!path?.endsWith('Undertaking_Chase_Letter.pdf') || !existsSync(path)) throw new Error(`no file at ${path}`)
+    await workspace.getByRole('button', { name: 'Export ZIP package' }).click()
+    const zipToast = h.toast('Exported package to ')
+    await zipToast.waitFor()
+    const zip = (await zipToast.innerText()).split('Exported package to ')[1]?.trim()
+    if (!zip?.endsWith('Undertakings_Register_Export.zip') || !existsSync(zip)) throw new Error(`no package at ${zip}`)
+    const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
+    if (!files.some((f) => f.source_tool === TOOL)) throw new Error(`not filed: ${JSON.stringify(files.map((f) => f.file_name))}`)
+    await h.shot('ur-export')
+  })
+
+  await h.check('a snapshot is saved and restored', async () => {
+    await tab('History').click()
+    await workspace.getByLabel('Version label').fill('Before clean-up')
+    await workspace.getByRole('button', { name: 'Save snapshot' }).click()
+    await h.toast('Version saved').waitFor()
+    const before = (await stored()).undertakings.length
+    const victim = (await stored()).undertakings.find((x) => x.title === 'NPPR clearance')
+    await h.invoke('ur_delete_undertaking', { undertakingId: victim.id, actorProfileId: me?.profileId })
+    await workspace.getByTestId('ur-version').filter({ hasText: 'Before clean-up' }).getByRole('button', { name: 'Restore' }).click()
+    await h.toast('Version restored').waitFor()
+    await waitFor(async () => (await stored())?.undertakings.length === before, 'the deleted undertaking to come back')
+    await workspace.getByTestId('ur-audit').getByText('delete').first().waitFor()
+  })
+
+  await h.check('the settings page hides the visibility switch from a solicitor', async () => {
+    await h.goto(`/${TOOL}/settings`)
+    const settings = page.getByTestId('ur-settings')
+    await settings.getByText('Register visibility is configured by the master profile.', { exact: false }).waitFor()
+    if (await settings.getByRole('switch', { name: 'Restrict register by profile' }).count()) throw new Error('a solicitor sees the switch')
+  })
+
+  await h.check('the master sees and saves the visibility switch', async () => {
+    await page.getByRole('button', { name: 'Switch profile' }).click()
+    await h.signInMaster()
+    await h.goto(`/${TOOL}/settings`)
+    const settings = page.getByTestId('ur-settings')
+    const sw = settings.getByRole('switch', { name: 'Restrict register by profile' })
+    await sw.click()
+    await settings.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast('Settings saved').waitFor()
+    const s = (await h.invoke('ur_get_settings')).value
+    if (s.restrict_register_by_profile !== false) throw new Error(JSON.stringify(s))
+    await h.shot('ur-settings')
+  })
+
+  h.recordPageErrors()
+})

@@ -1,0 +1,33 @@
+// The matter's due dates on a month grid.
+import { useState } from 'react'
+import { useQuery } from '@tanstack/react-query'
+import { useSession } from '../../providers/ProfileProvider'
+import { urApi } from './api'
+import { useUrActions } from './actions'
+import { todayUtc } from './model'
+import { MonthCalendar, monthWindow, type CalendarItem } from './MonthCalendar'
+import { useUr } from './UrContext'
+
+export default function CalendarTab() {
+  const { matterId, detail } = useUr()
+  const { open } = useUrActions()
+  const session = useSession()
+  const [month, setMonth] = useState(todayUtc().slice(0, 7))
+  const { start, end } = monthWindow(month)
+  const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: !!session?.isMaster }
+  const events = useQuery({
+    queryKey: ['undertakings-register-calendar', matterId, start, end],
+    queryFn: () => urApi.listCalendar({ start_date: start, end_date: end, status: null, include_reminders: true }, viewer),
+  })
+  const firm = (events.data ?? []).filter((e) => e.matter_id === matterId)
+  const items: CalendarItem[] = firm.length
+    ? firm.map((e) => ({ date: e.event_date, u: e.undertaking, matterTitle: e.matter_title }))
+    : (detail?.undertakings ?? []).filter((u) => u.due_date).map((u) => ({ date: u.due_date!, u, matterTitle: 'This matter' }))
+  return (
+    <div className="space-y-2">
+      <h2 className="text-xl font-semibold">Calendar</h2>
+      <p className="text-sm text-muted-foreground">Due dates for undertakings on this matter{firm.length ? ' and firm register' : ''}.</p>
+      <MonthCalendar month={month} onMonth={setMonth} items={items} onOpen={open} />
+    </div>
+  )
+}

@@ -1,0 +1,83 @@
+// Logging follow-up correspondence and the matter's chase history.
+import { useState } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { urApi } from './api'
+import { chaseTypeOptions, todayUtc } from './model'
+import { failToast, urKeys, useUr } from './UrContext'
+
+export default function ChaseTab() {
+  const { matterId, detail } = useUr()
+  const queryClient = useQueryClient()
+  const log = useQuery({ queryKey: urKeys.chase(matterId), queryFn: () => urApi.listChaseLog(matterId) })
+  const [undertakingId, setUndertakingId] = useState('')
+  const [type, setType] = useState('chase')
+  const [sentTo, setSentTo] = useState('')
+  const [date, setDate] = useState(todayUtc())
+  const [notes, setNotes] = useState('')
+  const [saving, setSaving] = useState(false)
+
+  async function submit() {
+    setSaving(true)
+    try {
+      await urApi.logChase({ matterId, undertakingId: undertakingId || null, chaseType: type, notes: notes.trim() || null, sentTo: sentTo.trim() || null, sentAt: date || null })
+      setNotes('')
+      setSentTo('')
+      await queryClient.invalidateQueries({ queryKey: urKeys.chase(matterId) })
+      toast.success('Chase logged')
+    } catch (err) {
+      failToast('Failed to log chase', err)
+    } finally {
+      setSaving(false)
+    }
+  }
+
+  return (
+    <div className="space-y-4" data-testid="ur-chase">
+      <div>
+        <h2 className="text-xl font-semibold">Chase log</h2>
+        <p className="text-sm text-muted-foreground">Record follow-up correspondence for outstanding undertakings.</p>
+      </div>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Log chase</CardTitle></CardHeader>
+        <CardContent className="grid gap-3 sm:grid-cols-2">
+          <Field id="ur-chase-undertaking" label="Undertaking (optional)">
+            <Select id="ur-chase-undertaking" value={undertakingId} onChange={(e) => setUndertakingId(e.target.value)}>
+              <option value="">General matter chase</option>
+              {(detail?.undertakings ?? []).map((u) => <option key={u.id} value={u.id}>{u.title || 'Untitled'} — {u.counterparty || '—'}</option>)}
+            </Select>
+          </Field>
+          <Field id="ur-chase-type" label="Type">
+            <Select id="ur-chase-type" value={type} onChange={(e) => setType(e.target.value)}>
+              {chaseTypeOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
+            </Select>
+          </Field>
+          <Field id="ur-chase-to" label="Sent to"><Input id="ur-chase-to" value={sentTo} onChange={(e) => setSentTo(e.target.value)} /></Field>
+          <Field id="ur-chase-date" label="Date"><Input id="ur-chase-date" type="date" value={date} onChange={(e) => setDate(e.target.value)} /></Field>
+          <Field id="ur-chase-notes" label="Notes" className="sm:col-span-2"><Textarea id="ur-chase-notes" value={notes} onChange={(e) => setNotes(e.target.value)} /></Field>
+          <div><Button disabled={saving} onClick={() => void submit()}>{saving ? 'Saving…' : 'Log chase'}</Button></div>
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Chase history</CardTitle><CardDescription /></CardHeader>
+        <CardContent>
+          {!log.data?.length ? <p className="text-sm text-muted-foreground">No chase entries yet.</p> : (
+            <ul className="divide-y">
+              {log.data.map((c) => (
+                <li key={c.id} data-testid="ur-chase-entry" className="space-y-1 py-2 text-sm">
+                  <p><span className="font-medium">{chaseTypeOptions.find((o) => o.value === c.chase_type)?.label ?? c.chase_type}</span>
+                    {c.sent_to && <> To {c.sent_to}</>}{c.sent_at && <> · {c.sent_at}</>}</p>
+                  {c.notes && <p className="whitespace-pre-line text-muted-foreground">{c.notes}</p>}
+                  <p className="text-xs text-muted-foreground">{new Date(c.created_at).toLocaleString()}</p>
+                </li>
+              ))}
+            </ul>
+          )}
+        </CardContent>
+      </Card>
+    </div>
+  )
+}

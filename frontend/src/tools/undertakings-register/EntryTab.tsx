@@ -1,0 +1,149 @@
+// One undertaking's form, saved 600 ms after the last change: created when it
+// is not stored yet, else updated.
+import { useCallback, useEffect, useMemo, useState } from 'react'
+import { useNavigate, useSearchParams } from 'react-router-dom'
+import { useQuery } from '@tanstack/react-query'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { Switch } from '../../components/ui/switch'
+import { urApi, type Undertaking } from './api'
+import { entryPath } from './actions'
+import { directionOptions, newUndertaking, priorityOptions, proposedCounterparty, riskOptions, statusLabel, statusOptions } from './model'
+import { TrafficLight } from './UndertakingList'
+import { failToast, urKeys, useUr } from './UrContext'
+
+const SAVE_DELAY_MS = 600
+
+export default function EntryTab() {
+  const { matterId, detail, actor, refreshDetail } = useUr()
+  const [params] = useSearchParams()
+  const navigate = useNavigate()
+  const wanted = params.get('id')
+  const stored = useMemo(() => detail?.undertakings.find((u) => u.id === wanted) ?? detail?.undertakings[0] ?? null, [detail, wanted])
+  const [draft, setDraft] = useState<Undertaking | null>(stored)
+  const [dirty, setDirty] = useState(false)
+  const templates = useQuery({ queryKey: urKeys.templates, queryFn: urApi.listTemplates })
+
+  useEffect(() => { if (!dirty) setDraft(stored) }, [stored, dirty])
+
+  const persist = useCallback(async (u: Undertaking) => {
+    try {
+      const known = detail?.undertakings.some((x) => x.id === u.id)
+      if (known) await urApi.updateUndertaking(u, actor)
+      else await urApi.createUndertaking(u, actor)
+      setDirty(false)
+      await refreshDetail()
+    } catch (err) {
+      failToast('Failed to save undertaking', err)
+    }
+  }, [detail, actor, refreshDetail])
+
+  useEffect(() => {
+    if (!dirty || !draft) return
+    const t = setTimeout(() => void persist(draft), SAVE_DELAY_MS)
+    return () => clearTimeout(t)
+  }, [dirty, draft, persist])
+
+  if (!detail) return null
+
+  async function create() {
+    try {
+      const made = await urApi.createUndertaking({ ...newUndertaking(matterId, 'given'), counterparty: proposedCounterparty(detail!, true) }, actor)
+      await refreshDetail()
+      navigate(entryPath(matterId, made.id))
+    } catch (err) {
+      failToast('Failed to create undertaking', err)
+    }
+  }
+
+  if (!draft) {
+    return (
+      <Card>
+        <CardHeader><CardTitle className="text-base">New undertaking</CardTitle></CardHeader>
+        <CardContent className="space-y-2">
+          <p className="text-sm text-muted-foreground">No undertaking selected.</p>
+          <Button onClick={() => void create()}>Create undertaking</Button>
+        </CardContent>
+      </Card>
+    )
+  }
+
+  const change = (patch: Partial<Undertaking>) => {
+    setDraft((d) => (d ? { ...d, ...patch, updated_at: new Date().toISOString() } : d))
+    setDirty(true)
+  }
+  const text = (key: 'title' | 'category', label: string, placeholder?: string) => (
+    <Field id={`ur-entry-${key}`} label={label}>
+      <Input id={`ur-entry-${key}`} placeholder={placeholder} value={draft[key]} onChange={(e) => change({ [key]: e.target.value })} />
+    </Field>
+  )
+  const optional = (key: 'counterparty' | 'due_date' | 'reminder_date' | 'fulfilled_date' | 'breach_date', label: string, type = 'text') => (
+    <Field id={`ur-entry-${key}`} label={label}>
+      <Input id={`ur-entry-${key}`} type={type} value={draft[key] ?? ''} onChange={(e) => change({ [key]: e.target.value || null })} />
+    </Field>
+  )
+  const options = (templates.data ?? []).filter((t) => t.direction === draft.direction)
+
+  return (
+    <div className="space-y-4" data-testid="ur-entry">
+      <div className="flex items-center justify-between">
+        <div>
+          <h2 className="text-xl font-semibold">Undertaking entry</h2>
+          <p className="text-sm text-muted-foreground">{draft.title || 'New undertaking'}</p>
+        </div>
+        <Button variant="outline" onClick={() => void create()}>New undertaking</Button>
+      </div>
+      <Card>
+        <CardContent className="grid gap-3 pt-4 sm:grid-cols-2">
+          <p className="flex items-center gap-2 text-sm sm:col-span-2"><TrafficLight u={draft} /> {statusLabel(draft.status)}</p>
+          <Field id="ur-entry-template" label="Apply template">
+            <Select id="ur-entry-template" value="" onChange={(e) => {
+              const t = options.find((x) => x.id === e.target.value)
+              if (t) change({ title: t.title, description: t.body_template, category: t.category, template_key: t.template_key, risk_level: t.risk_level })
+            }}>
+              <option value="">Choose a template…</option>
+              {options.map((t) => <option key={t.id} value={t.id}>{t.title}</option>)}
+            </Select>
+          </Field>
+          <Field id="ur-entry-direction" label="Direction">
+            <Select id="ur-entry-direction" value={draft.direction} onChange={(e) => change({ direction: e.target.value as Undertaking['direction'] })}>
+              {directionOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
+            </Select>
+          </Field>
+          <Field id="ur-entry-status" label="Status">
+            <Select id="ur-entry-status" value={draft.status} onChange={(e) => change({ status: e.target.value as Undertaking['status'] })}>
+              {statusOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
+            </Select>
+          </Field>
+          {text('title', 'Title', 'e.g. To lodge discharge and vacate mortgage')}
+          {optional('counterparty', 'Counterparty')}
+          {text('category', 'Category', 'e.g. Mortgage, Title, Funds')}
+          <Field id="ur-entry-priority" label="Priority">
+            <Select id="ur-entry-priority" value={draft.priority} onChange={(e) => change({ priority: e.target.value as Undertaking['priority'] })}>
+              {priorityOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
+            </Select>
+          </Field>
+          <Field id="ur-entry-risk" label="Risk level">
+            <Select id="ur-entry-risk" value={draft.risk_level} onChange={(e) => change({ risk_level: e.target.value as Undertaking['risk_level'] })}>
+              {riskOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
+            </Select>
+          </Field>
+          {optional('due_date', 'Due date', 'date')}
+          {optional('reminder_date', 'Reminder date', 'date')}
+          {optional('fulfilled_date', 'Fulfilled date', 'date')}
+          {optional('breach_date', 'Breach date', 'date')}
+          <Field id="ur-entry-text" label="Undertaking text" className="sm:col-span-2">
+            <Textarea id="ur-entry-text" placeholder="Enter undertaking text…" value={draft.description} onChange={(e) => change({ description: e.target.value })} />
+          </Field>
+          <Field id="ur-entry-notes" label="Notes" className="sm:col-span-2">
+            <Textarea id="ur-entry-notes" value={draft.notes ?? ''} onChange={(e) => change({ notes: e.target.value || null })} />
+          </Field>
+          <label className="flex items-center gap-2 text-sm">
+            <Switch checked={draft.chase_required} onCheckedChange={(v) => change({ chase_required: v })} label="Chase required" /> Chase required
+          </label>
+        </CardContent>
+      </Card>
+    </div>
+  )
+}

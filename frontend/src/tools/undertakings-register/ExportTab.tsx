@@ -1,0 +1,61 @@
+// The register's documents one by one, and the whole package.
+import { useState } from 'react'
+import { toast } from 'sonner'
+import ExportPageLayout from '../../components/tool/ExportPageLayout'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { urApi, type UrExportResult } from './api'
+import { exportDocuments } from './model'
+import { failToast, useUr } from './UrContext'
+
+export default function ExportTab() {
+  const { matterId } = useUr()
+  const [busy, setBusy] = useState<string | null>(null)
+
+  async function run(key: string, action: () => Promise<UrExportResult>, done: string) {
+    setBusy(key)
+    try {
+      const r = await action()
+      toast.success(`${done}${r.path}`)
+    } catch (err) {
+      failToast('Export failed', err)
+    } finally {
+      setBusy(null)
+    }
+  }
+
+  return (
+    <ExportPageLayout>
+      <div className="space-y-4" data-testid="ur-export">
+        <div>
+          <h2 className="text-xl font-semibold">Export</h2>
+          <p className="text-sm text-muted-foreground">Generate register summaries, chase letters and audit documents.</p>
+        </div>
+        <Card>
+          <CardHeader><CardTitle className="text-base">Individual documents</CardTitle></CardHeader>
+          <CardContent>
+            <ul className="divide-y">
+              {exportDocuments.map((d) => (
+                <li key={d.id} className="flex items-center justify-between gap-2 py-2 text-sm">
+                  <span>{d.label} <span className="text-xs text-muted-foreground">{d.ext}</span></span>
+                  <Button size="sm" variant="outline" aria-label={`Export ${d.label}`} disabled={!!busy}
+                    onClick={() => void run(d.id, () => urApi.exportDocument(matterId, d.id), 'Exported to ')}>
+                    {busy === d.id ? 'Exporting…' : 'Export'}
+                  </Button>
+                </li>
+              ))}
+            </ul>
+          </CardContent>
+        </Card>
+        <Card>
+          <CardHeader><CardTitle className="text-base">Full package</CardTitle></CardHeader>
+          <CardContent>
+            <Button disabled={!!busy} onClick={() => void run('zip', () => urApi.exportZip(matterId), 'Exported package to ')}>
+              {busy === 'zip' ? 'Exporting…' : 'Export ZIP package'}
+            </Button>
+          </CardContent>
+        </Card>
+      </div>
+    </ExportPageLayout>
+  )
+}

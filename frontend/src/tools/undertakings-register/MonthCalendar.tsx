@@ -1,0 +1,66 @@
+// A month grid from Monday to Sunday with up to three events a day, shared by
+// the matter's calendar tab and the firm calendar.
+import { Button } from '../../components/ui/button'
+import type { Undertaking } from './api'
+import { todayUtc } from './model'
+import { TrafficLight } from './UndertakingList'
+
+export interface CalendarItem {
+  date: string
+  u: Undertaking
+  matterTitle: string
+}
+
+const MONTHS = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September', 'October', 'November', 'December']
+
+/** First and last day shown for a month ("yyyy-MM"), Monday to Sunday. */
+export function monthWindow(month: string): { start: string; end: string; days: string[] } {
+  const [y, m] = month.split('-').map(Number)
+  const first = new Date(Date.UTC(y, m - 1, 1))
+  const last = new Date(Date.UTC(y, m, 0))
+  const start = new Date(first)
+  start.setUTCDate(first.getUTCDate() - ((first.getUTCDay() + 6) % 7))
+  const end = new Date(last)
+  end.setUTCDate(last.getUTCDate() + ((7 - last.getUTCDay()) % 7))
+  const days: string[] = []
+  for (const d = new Date(start); d <= end; d.setUTCDate(d.getUTCDate() + 1)) days.push(d.toISOString().slice(0, 10))
+  return { start: days[0], end: days[days.length - 1], days }
+}
+
+export function shiftMonth(month: string, by: number): string {
+  const [y, m] = month.split('-').map(Number)
+  const d = new Date(Date.UTC(y, m - 1 + by, 1))
+  return d.toISOString().slice(0, 7)
+}
+
+export function MonthCalendar({ month, onMonth, items, onOpen }: { month: string; onMonth: (m: string) => void; items: CalendarItem[]; onOpen: (u: Undertaking) => void }) {
+  const { days } = monthWindow(month)
+  const today = todayUtc()
+  const [y, m] = month.split('-').map(Number)
+  return (
+    <div data-testid="ur-calendar">
+      <div className="mb-2 flex items-center justify-between">
+        <Button size="sm" variant="outline" aria-label="Previous month" onClick={() => onMonth(shiftMonth(month, -1))}>‹</Button>
+        <p className="font-medium">{MONTHS[m - 1]} {y}</p>
+        <Button size="sm" variant="outline" aria-label="Next month" onClick={() => onMonth(shiftMonth(month, 1))}>›</Button>
+      </div>
+      <div className="grid grid-cols-7 gap-1 text-xs">
+        {['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'].map((d) => <div key={d} className="text-center font-medium">{d}</div>)}
+        {days.map((day) => {
+          const here = items.filter((i) => i.date === day)
+          return (
+            <div key={day} className={`min-h-16 rounded border p-1 ${day === today ? 'ring-2 ring-primary' : ''} ${day.slice(0, 7) !== month ? 'opacity-50' : ''}`}>
+              <div>{Number(day.slice(8))}</div>
+              {here.slice(0, 3).map((i, k) => (
+                <button key={k} type="button" title={`${i.matterTitle} — ${i.u.title}`} className="flex w-full items-center gap-1 truncate text-left" onClick={() => onOpen(i.u)}>
+                  <TrafficLight u={i.u} /> <span className="truncate">{i.u.title || 'Untitled'}</span>
+                </button>
+              ))}
+              {here.length > 3 && <div>+{here.length - 3} more</div>}
+            </div>
+          )
+        })}
+      </div>
+    </div>
+  )
+}

@@ -1,0 +1,226 @@
+// The practice register at /tools/undertakings-register: the firm's
+// undertakings, given and received, with counters that filter the list, a
+// CSV of what is shown, the firm calendar, and the register's cases.
+import { useMemo, useState } from 'react'
+import { Link, useNavigate } from 'react-router-dom'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { Button } from '../../components/ui/button'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input, Select } from '../../components/ui/input'
+import { TabBar } from '../../components/ui/tabs'
+import { errorText } from '../../lib/errorText'
+import { useMatters } from '../../lib/useMatters'
+import { useProfile } from '../../providers/ProfileProvider'
+import { urApi, urRegisterStats, type Direction, type RegisterFilter } from './api'
+import { entryPath } from './actions'
+import { counterFilter, csvFileName, emptyFilter, markedBreached, plural, registerCsv, statusOptions, todayUtc, TOOL_ID, type Counter } from './model'
+import { MonthCalendar, monthWindow } from './MonthCalendar'
+import { UndertakingList } from './UndertakingList'
+
+function fail(text: string, err: unknown) {
+  const reason = errorText(err, text)
+  if (reason === text) toast.error(text)
+  else toast.error(text, { description: reason })
+}
+
+export default function RegisterPage() {
+  const { session, solicitorProfiles } = useProfile()
+  const navigate = useNavigate()
+  const queryClient = useQueryClient()
+  const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: !!session?.isMaster }
+  const [filter, setFilter] = useState<RegisterFilter>(emptyFilter)
+  const [direction, setDirection] = useState<Direction>('given')
+  const [month, setMonth] = useState(todayUtc().slice(0, 7))
+  const { matters, createMatter } = useMatters()
+  const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
+
+  const stats = useQuery({ queryKey: ['undertakings-register-stats', viewer], queryFn: () => urRegisterStats(viewer) })
+  const list = (dir: Direction) => ({
+    queryKey: ['undertakings-register-list', viewer, filter, dir],
+    queryFn: () => urApi.listRegister({ ...filter, direction: dir }, viewer),
+  })
+  const given = useQuery(list('given'))
+  const received = useQuery(list('received'))
+  const shown = direction === 'given' ? given : received
+  const window = monthWindow(month)
+  const calendar = useQuery({
+    queryKey: ['undertakings-register-calendar', viewer, window.start, window.end],
+    queryFn: () => urApi.listCalendar({ start_date: window.start, end_date: window.end, status: null, include_reminders: true }, viewer),
+  })
+
+  const refresh = () => queryClient.invalidateQueries({ predicate: (q) => String(q.queryKey[0]).startsWith('undertakings-register') })
+  const set = (patch: Partial<RegisterFilter>) => setFilter((f) => ({ ...f, ...patch }))
+
+  const [loadingSample, setLoadingSample] = useState(false)
+  async function loadSample() {
+    if (!cases.length) { toast.error('Create an undertakings case first'); return }
+    setLoadingSample(true)
+    try {
+      await urApi.loadSampleData(cases[0].id)
+      await refresh()
+      toast.success('Sample data loaded')
+    } catch (err) {
+      fail('Failed to load sample data', err)
+    } finally {
+      setLoadingSample(false)
+    }
+  }
+
+  function exportCsv() {
+    const rows = shown.data ?? []
+    if (!rows.length) { toast.error('No rows to export for the current filters'); return }
+    const blob = new Blob([registerCsv(rows)], { type: 'text/csv;charset=utf-8' })
+    const a = document.createElement('a')
+    a.href = URL.createObjectURL(blob)
+    a.download = csvFileName(direction)
+    document.body.appendChild(a)
+    a.click()
+    a.remove()
+    URL.revokeObjectURL(a.href)
+    toast.success(`Exported ${plural(rows.length, 'row')}`)
+  }
+
+  const [title, setTitle] = useState('')
+  const [reference, setReference] = useState('')
+  const [client, setClient] = useState('')
+  const [creating, setCreating] = useState(false)
+  async function startCase() {
+    if (!title.trim()) { toast.error('Case title is required'); return }
+    setCreating(true)
+    try {
+      const profile = session?.isMaster ? solicitorProfiles[0]?.id ?? session.profileId : session?.profileId
+      const m = await createMatter({
+        title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: profile ?? null,
+        matter_type: 'residential_purchase', tool_ids: [TOOL_ID], primary_tool_id: TOOL_ID,
+      })
+      navigate(`/matters/${m.id}?tool=${TOOL_ID}`)
+    } catch (err) {
+      fail('Failed to create case', err)
+    } finally {
+      setCreating(false)
+    }
+  }
+
+  const s = stats.data
+  const counters: { id: Counter; label: string; value: number; alert?: boolean }[] = [
+    { id: 'total', label: 'Total', value: s?.total ?? 0 },
+    { id: 'open', label: 'Open', value: (s?.active ?? 0) + (s?.pending_fulfilment ?? 0) },
+    { id: 'overdue', label: 'Overdue', value: s?.overdue ?? 0, alert: true },
+    { id: 'week', label: 'Due this week', value: s?.due_this_week ?? 0 },
+    { id: 'chase', label: 'Chase required', value: s?.chase_required ?? 0, alert: true },
+  ]
+
+  return (
+    <div className="space-y-4 p-4" data-testid="ur-register-page">
+      <div className="flex flex-wrap items-start justify-between gap-2">
+        <div>
+          <p className="text-xs uppercase text-muted-foreground">Practice register</p>
+          <h1 className="text-2xl font-semibold">Undertakings Register</h1>
+          <p className="text-sm text-muted-foreground">Track undertakings given and received across the firm. Monitor due dates, chase outstanding items and open the entry on the client file.</p>
+        </div>
+        <div className="flex gap-2">
+          <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}>Settings</Link>
+          <Button variant="outline" disabled={loadingSample} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample data'}</Button>
+        </div>
+      </div>
+      <p className="rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">This register assists with tracking undertakings given and received. It does not replace professional judgment — verify all undertakings against file notes, correspondence and closing documentation before relying on status shown here.</p>
+      <div className="grid gap-2 sm:grid-cols-5">
+        {counters.map((c) => (
+          <button key={c.id} type="button" data-testid={`ur-counter-${c.id}`} onClick={() => setFilter(counterFilter(c.id, filter))}
+            className="rounded-md border p-3 text-left hover:bg-accent">
+            <p className="text-xs text-muted-foreground">{c.label}</p>
+            <p className={`text-2xl font-semibold ${c.alert && c.value > 0 ? 'text-red-700' : ''}`}>{c.value}</p>
+            <p className="text-xs text-muted-foreground">Click to filter register</p>
+          </button>
+        ))}
+      </div>
+      <Card>
+        <CardContent className="grid gap-3 pt-4 sm:grid-cols-3">
+          <Field id="ur-f-search" label="Search"><Input id="ur-f-search" placeholder="Matter, counterparty, title…" value={filter.search ?? ''} onChange={(e) => set({ search: e.target.value || null })} /></Field>
+          <Field id="ur-f-from" label="Due from"><Input id="ur-f-from" type="date" value={filter.due_after ?? ''} onChange={(e) => set({ due_after: e.target.value || null, overdue: null })} /></Field>
+          <Field id="ur-f-to" label="Due to"><Input id="ur-f-to" type="date" value={filter.due_before ?? ''} onChange={(e) => set({ due_before: e.target.value || null, overdue: null })} /></Field>
+          <Field id="ur-f-status" label="Status">
+            <Select id="ur-f-status" value={filter.status ?? ''} onChange={(e) => set({ status: e.target.value || null, statuses: null, overdue: null })}>
+              <option value="">All statuses</option>
+              {statusOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
+            </Select>
+          </Field>
+          <Field id="ur-f-category" label="Category"><Input id="ur-f-category" placeholder="e.g. mortgage" value={filter.category ?? ''} onChange={(e) => set({ category: e.target.value || null })} /></Field>
+          <Field id="ur-f-chase" label="Chase">
+            <Select id="ur-f-chase" value={filter.chase_required === null ? '' : filter.chase_required ? 'yes' : 'no'} onChange={(e) => set({ chase_required: e.target.value === '' ? null : e.target.value === 'yes' })}>
+              <option value="">All</option><option value="yes">Chase required</option><option value="no">No chase flag</option>
+            </Select>
+          </Field>
+          {session?.isMaster && (
+            <Field id="ur-f-earner" label="Fee earner">
+              <Select id="ur-f-earner" value={filter.profile_id ?? ''} onChange={(e) => set({ profile_id: e.target.value || null })}>
+                <option value="">All fee earners</option>
+                {solicitorProfiles.map((p) => <option key={p.id} value={p.id}>{p.display_name}</option>)}
+              </Select>
+            </Field>
+          )}
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader className="flex flex-row items-center justify-between">
+          <CardTitle className="text-base">Practice register</CardTitle>
+          <div className="flex gap-2">
+            <Button size="sm" variant="outline" onClick={exportCsv}>Export filtered CSV</Button>
+            <Button size="sm" variant="outline" onClick={() => setFilter(emptyFilter)}>Clear filters</Button>
+          </div>
+        </CardHeader>
+        <CardContent className="space-y-2">
+          <TabBar items={[{ id: 'given', label: `Given (${given.data?.length ?? 0})` }, { id: 'received', label: `Received (${received.data?.length ?? 0})` }]}
+            active={direction} onSelect={setDirection} label="Direction" idPrefix="ur-reg-dir" />
+          {shown.isLoading ? <p className="text-sm text-muted-foreground">Loading register…</p>
+            : shown.error ? <p className="text-sm text-red-700">Failed to load register</p>
+            : (
+              <UndertakingList register
+                rows={(shown.data ?? []).map((r) => ({ u: r.undertaking, matter: `${r.matter_title}${r.matter_reference ? ` (${r.matter_reference})` : ''}` }))}
+                onOpen={(u) => navigate(entryPath(u.matter_id, u.id))}
+                onBreach={(u) => void urApi.updateUndertaking(markedBreached(u), session?.profileId ?? null)
+                  .then(() => { toast.success('Marked as breached'); return refresh() }, (err) => fail('Failed to mark breached', err))}
+                empty="No undertakings match the current filters." />
+            )}
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Firm calendar</CardTitle></CardHeader>
+        <CardContent>
+          <MonthCalendar month={month} onMonth={setMonth}
+            items={(calendar.data ?? []).map((e) => ({ date: e.event_date, u: e.undertaking, matterTitle: e.matter_title }))}
+            onOpen={(u) => navigate(entryPath(u.matter_id, u.id))} />
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader>
+          <CardTitle className="text-base">Start new undertakings case</CardTitle>
+          <CardDescription>Create a matter to record undertakings for a transaction or dispute.</CardDescription>
+        </CardHeader>
+        <CardContent className="grid gap-3 sm:grid-cols-4">
+          <Field id="ur-case-title" label="Case title"><Input id="ur-case-title" placeholder="12 Main Street undertakings" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
+          <Field id="ur-case-ref" label="Reference"><Input id="ur-case-ref" value={reference} onChange={(e) => setReference(e.target.value)} /></Field>
+          <Field id="ur-case-client" label="Client name"><Input id="ur-case-client" value={client} onChange={(e) => setClient(e.target.value)} /></Field>
+          <div className="flex items-end"><Button disabled={creating} onClick={() => void startCase()}>{creating ? 'Creating…' : 'Start case'}</Button></div>
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Cases</CardTitle><CardDescription>Undertakings cases: {cases.length} · Active: {cases.filter((m) => m.status === 'active').length}</CardDescription></CardHeader>
+        <CardContent>
+          {!cases.length ? <p className="text-sm text-muted-foreground">No undertakings cases yet.</p> : (
+            <ul className="divide-y">
+              {cases.map((m) => (
+                <li key={m.id} className="flex items-center justify-between py-2 text-sm">
+                  <Link className="font-medium hover:underline" to={`/matters/${m.id}?tool=${TOOL_ID}`}>{m.title}</Link>
+                  <span className="text-muted-foreground">{m.reference ?? ''}</span>
+                </li>
+              ))}
+            </ul>
+          )}
+        </CardContent>
+      </Card>
+    </div>
+  )
+}

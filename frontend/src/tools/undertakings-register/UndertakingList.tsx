@@ -1,0 +1,51 @@
+// One list of undertakings with their traffic lights, as the overview, the
+// undertakings tab and the practice register show them.
+import { Button } from '../../components/ui/button'
+import type { Undertaking } from './api'
+import { statusLabel, trafficLight, type Light } from './model'
+
+const lightClass: Record<Light, string> = { green: 'bg-green-600', amber: 'bg-amber-500', red: 'bg-red-600' }
+
+export function TrafficLight({ u }: { u: Undertaking }) {
+  const light = trafficLight(u)
+  return <span aria-label={`Traffic light ${light}`} className={`inline-block size-3 shrink-0 rounded-full ${lightClass[light]}`} />
+}
+
+export interface ListRow {
+  u: Undertaking
+  /** The practice register's extra line: matter title and reference. */
+  matter?: string
+}
+
+export function UndertakingList({ rows, onOpen, onBreach, empty, register = false }: {
+  rows: ListRow[]
+  onOpen: (u: Undertaking) => void
+  onBreach: (u: Undertaking) => void
+  empty: string
+  register?: boolean
+}) {
+  if (!rows.length) return <p className="text-sm text-muted-foreground">{empty}</p>
+  return (
+    <ul className="divide-y" data-testid="ur-list">
+      {rows.map(({ u, matter }) => (
+        <li key={u.id} data-testid="ur-row" className="flex flex-wrap items-center gap-2 py-2 text-sm">
+          <TrafficLight u={u} />
+          <span className="rounded border px-1.5 text-xs" data-testid="ur-status">{statusLabel(u.status)}</span>
+          <span className="text-xs text-muted-foreground">{u.direction === 'given' ? 'Given' : 'Received'}</span>
+          {register && u.chase_required && <span className="rounded bg-red-100 px-1.5 text-xs text-red-800">Chase</span>}
+          <button type="button" className="flex-1 text-left font-medium hover:underline" onClick={() => onOpen(u)}>
+            {u.title || 'Untitled undertaking'}
+          </button>
+          <span className="text-muted-foreground">
+            {register ? `${matter ?? ''}${u.counterparty ? ` · ${u.counterparty}` : ''}` : u.counterparty ?? '—'}
+          </span>
+          {u.due_date && <span className="text-muted-foreground">Due {u.due_date}</span>}
+          <Button size="sm" variant="outline" onClick={() => onOpen(u)}>{register ? 'Open entry' : 'Edit'}</Button>
+          {!['breached', 'fulfilled', 'discharged', 'waived'].includes(u.status) && (
+            <Button size="sm" variant="outline" onClick={() => onBreach(u)}>{register ? 'Mark breached' : 'Breach'}</Button>
+          )}
+        </li>
+      ))}
+    </ul>
+  )
+}

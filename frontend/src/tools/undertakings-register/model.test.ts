@@ -1,0 +1,51 @@
+import { describe, expect, it } from 'vitest'
+import type { UrRegisterEntry } from './api'
+import { counterFilter, csvCell, csvFileName, emptyFilter, markedBreached, newUndertaking, registerCsv, splitNames, trafficLight } from './model'
+
+const today = '2026-03-01'
+
+describe('traffic light', () => {
+  it.each([
+    ['fulfilled, long past', 'fulfilled', '2025-01-01', 'green'],
+    ['breached, no date', 'breached', null, 'red'],
+    ['waived, past', 'waived', '2026-02-01', 'green'],
+    ['active, yesterday', 'active', '2026-02-28', 'red'],
+    ['active, in 7 days', 'active', '2026-03-08', 'amber'],
+    ['active, in 8 days', 'active', '2026-03-09', 'green'],
+    ['draft, no date', 'draft', null, 'green'],
+  ] as const)('%s', (_name, status, due, light) => {
+    const u = { ...newUndertaking('m'), status, due_date: due }
+    expect(trafficLight(u, today)).toBe(light)
+  })
+})
+
+describe('register filters and CSV', () => {
+  it('counter cards keep search, category and fee earner only', () => {
+    const current = { ...emptyFilter, search: 'smith', category: 'title', status: 'active', overdue: false }
+    expect(counterFilter('overdue', current, today)).toEqual({ ...emptyFilter, search: 'smith', category: 'title', overdue: true })
+    expect(counterFilter('week', current, today)).toMatchObject({ due_after: '2026-03-01', due_before: '2026-03-08' })
+    expect(counterFilter('open', current, today).statuses).toEqual(['active', 'pending_fulfilment'])
+  })
+
+  it('quotes every value and makes formulas inert', () => {
+    expect(['=SUM(A1)', '+1', '-2', '@x', 'plain "q"'].map(csvCell)).toEqual(["\"'=SUM(A1)\"", "\"'+1\"", "\"'-2\"", "\"'@x\"", '"plain ""q"""'])
+    const row: UrRegisterEntry = {
+      undertaking: { ...newUndertaking('m1'), id: 'u1', title: '=cmd', chase_required: true },
+      matter_id: 'm1', matter_title: 'Sale', matter_reference: null, profile_id: null, property_address: null, client_name: 'Ann',
+    }
+    const csv = registerCsv([row])
+    expect(csv.split('\r\n')).toHaveLength(2)
+    expect(csv.split('\r\n')[1]).toBe('"\'=cmd","given","draft","","","yes","Sale","","Ann","m1","u1"')
+  })
+
+  it('names the file by direction and date', () => {
+    expect(csvFileName('given', new Date(2026, 2, 1, 12))).toBe('undertakings-register-given-2026-03-01.csv')
+  })
+
+  it('marks a breach once, keeping an earlier breach date', () => {
+    const u = markedBreached({ ...newUndertaking('m'), breach_date: '2026-01-01' }, today)
+    expect(u).toMatchObject({ status: 'breached', breach_date: '2026-01-01', chase_required: true })
+    expect(markedBreached(newUndertaking('m'), today).breach_date).toBe(today)
+    expect(splitNames(' a, b ,, c ')).toEqual(['a', 'b', 'c'])
+  })
+})
