@@ -104,10 +104,10 @@ await h.main(async () => {
     await exp.getByText('Export Purchase of 4 Elm Row (KB-0042) with all 1 application.').waitFor()
     await exp.getByLabel('Cover Letter Template').waitFor()
     await exp.getByRole('button', { name: 'Export PDF' }).click()
-    await exp.getByTestId('pra-export-result').getByText('Purchase_of_4_Elm_Row_forms.pdf').waitFor()
+    await exp.getByTestId('pra-export-result').getByText('Purchase_of_4_Elm_Row_forms.pdf', { exact: true }).waitFor()
     await exp.getByRole('button', { name: 'Export ZIP' }).click()
     const result = exp.getByTestId('pra-export-result')
-    await result.getByText('Purchase_of_4_Elm_Row_export.zip').waitFor()
+    await result.getByText('Purchase_of_4_Elm_Row_export.zip', { exact: true }).waitFor()
     const shown = await result.locator('p').nth(1).textContent()
     if (!shown || !existsSync(shown)) throw new Error(`no package at ${shown}`)
     const files = (await h.invoke('list_matter_files', { matterId })).value
