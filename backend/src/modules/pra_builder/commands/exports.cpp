@@ -5,9 +5,6 @@
 // matter's documents. Every document is made in memory before anything is
 // written, and each file is written whole; the generated-document log row
 // commits with the export.
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
@@ -96,15 +93,6 @@ Result<ExportFileResult> pra_export_docx(AppState& state, std::string matter_id)
     });
 }
 
-std::optional<std::string> read_whole(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return buf.str();
-}
-
 Result<ExportFileResult> pra_export_zip(AppState& state, std::string matter_id, std::optional<std::string> template_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ExportFileResult> {
@@ -128,10 +116,10 @@ Result<ExportFileResult> pra_export_zip(AppState& state, std::string matter_id, 
         }
         std::optional<std::string> logo_name;
         if (auto logo = resolve_pra_file_path(state.data_dir(), x.firm.logo_path)) {
-            if (auto bytes = read_whole(*logo)) {
+            if (auto bytes = files::read_file_whole(*logo); bytes.ok()) {
                 const auto plain = files::plain_file_name(files::path_text(logo->filename()));
                 logo_name = "assets/" + plain.value_or("logo.png");
-                entries.push_back({*logo_name, std::move(*bytes)});
+                entries.push_back({*logo_name, std::move(bytes).value()});
             }
         }
         nlohmann::ordered_json manifest;

@@ -3,9 +3,6 @@
 // pack file, or a ZIP of packs). Pack files are read before the database is
 // locked; files are written whole, so a failed export leaves nothing half
 // written at the destination.
-#include <fstream>
-#include <sstream>
-
 #include "base/file_names.hpp"
 #include "base/utf8.hpp"
 #include "json/dispatch_bridge.hpp"
@@ -82,11 +79,7 @@ Result<CustomTemplate> pra_import_custom_template(AppState& state, std::string s
         TB_TRY(text, branding::base64_decode(content->content_base64));
     } else {
         if (fs::path(source_path).extension() != ".json") return AppError::validation("The file must end in \".json\"");
-        std::ifstream in(source_path, std::ios::binary);
-        if (!in) return AppError::io("Cannot read " + source_path);
-        std::stringstream buf;
-        buf << in.rdbuf();
-        text = buf.str();
+        TB_TRY(text, files::read_file_whole(source_path));
     }
     if (!utf8::is_valid(text)) return AppError::io("The file is not UTF-8 text: " + source_path);
     auto pack = read_template_pack(text);

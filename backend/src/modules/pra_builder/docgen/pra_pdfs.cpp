@@ -160,60 +160,55 @@ void lr17_form(FormPages& f, const MatterDetail& d, const ApplicationWithParties
     f.text(20, f.cursor, 7, "For and on behalf of the applicant");
 }
 
-void rod_form(FormPages& f, const MatterDetail& d, const ApplicationWithParties& aw, const PraFirmSettings& firm) {
+// The Registry of Deeds form and the general layout of the other forms differ
+// only in their labels and in how a property is listed.
+struct PlainLayout {
+    const char* first_label;
+    const char* properties_heading;
+    const char* parties_heading;
+    const char* consideration_label;
+    bool property_details;  // tenure and folios after the address
+};
+
+void plain_form(FormPages& f, const PlainLayout& l, const MatterDetail& d, const ApplicationWithParties& aw,
+                const PraFirmSettings& firm) {
     const auto& m = d.matter;
     const auto& a = aw.application;
-    f.field("1. Deed Description", a.title, 20, 48, 175);
+    f.field(l.first_label, a.title, 20, 48, 175);
     f.field("2. Matter Reference", m.reference, 20, 66, 85);
     f.field("3. Client", m.client_name, 110, 66, 85);
     f.cursor = 84;
-    f.heading("4. Property Address(es)");
+    f.heading(l.properties_heading);
     f.cursor += 8;
-    for (const auto& p : d.properties) f.entry(p.property.address);
+    for (const auto& p : d.properties)
+        f.entry(l.property_details ? p.property.address + sep() + std::string(tenure_text(p.property.tenure)) + sep() +
+                                         folio_list(p)
+                                   : p.property.address);
     f.cursor += 4;
-    f.heading("5. Parties to Deed");
+    f.heading(l.parties_heading);
     f.cursor += 8;
     for (const auto& p : aw.parties) f.entry(p.party_type + sep() + p.name);
     f.cursor += 4;
     f.room(18);
-    f.field("6. Consideration", a.consideration, 20, f.cursor, 85);
+    f.field(l.consideration_label, a.consideration, 20, f.cursor, 85);
     f.field("7. Lodging Firm", firm.firm_name, 110, f.cursor, 85);
     f.cursor += 18;
     f.room(30);
     f.field("8. Additional Particulars", a.description, 20, f.cursor, 175, 25);
 }
 
-void general_form(FormPages& f, const MatterDetail& d, const ApplicationWithParties& aw, const PraFirmSettings& firm) {
-    const auto& m = d.matter;
-    const auto& a = aw.application;
-    f.field("1. Application Title", a.title, 20, 48, 175);
-    f.field("2. Matter Reference", m.reference, 20, 66, 85);
-    f.field("3. Client", m.client_name, 110, 66, 85);
-    f.cursor = 84;
-    f.heading("4. Property / Folio Details");
-    f.cursor += 8;
-    for (const auto& p : d.properties)
-        f.entry(p.property.address + sep() + std::string(tenure_text(p.property.tenure)) + sep() + folio_list(p));
-    f.cursor += 4;
-    f.heading("5. Parties");
-    f.cursor += 8;
-    for (const auto& p : aw.parties) f.entry(p.party_type + sep() + p.name);
-    f.cursor += 4;
-    f.room(18);
-    f.field("6. Consideration (\xE2\x82\xAC)", a.consideration, 20, f.cursor, 85);
-    f.field("7. Lodging Firm", firm.firm_name, 110, f.cursor, 85);
-    f.cursor += 18;
-    f.room(30);
-    f.field("8. Additional Particulars", a.description, 20, f.cursor, 175, 25);
-}
+constexpr PlainLayout kRodLayout = {"1. Deed Description", "4. Property Address(es)", "5. Parties to Deed",
+                                    "6. Consideration", false};
+constexpr PlainLayout kGeneralLayout = {"1. Application Title", "4. Property / Folio Details", "5. Parties",
+                                        "6. Consideration (\xE2\x82\xAC)", true};
 
 std::vector<PdfPage> form_pages(const MatterDetail& d, const ApplicationWithParties& aw, const PraFirmSettings& firm) {
     const Layout l = layout_of(aw.application.form_type);
     FormPages f(l.title, l.subtitle);
     switch (aw.application.form_type) {
         case FormType::lr_form_17: lr17_form(f, d, aw, firm); break;
-        case FormType::rod_form_1: rod_form(f, d, aw, firm); break;
-        default: general_form(f, d, aw, firm); break;
+        case FormType::rod_form_1: plain_form(f, kRodLayout, d, aw, firm); break;
+        default: plain_form(f, kGeneralLayout, d, aw, firm); break;
     }
     return f.take();
 }
