@@ -1,17 +1,25 @@
-// The land registry application builder tool in the core: everything it registers besides its
-// commands (see services/tool_plugin.hpp).
+// The land registry application builder tool in the core: everything it
+// registers besides its commands (see services/tool_plugin.hpp).
+#include "modules/pra_builder/db/pra_sample.hpp"
 #include "modules/pra_builder/db/seeds.hpp"
+#include "modules/pra_builder/engine/hub_autofill.hpp"
+#include "modules/pra_builder/tool_id.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::pra {
 
 namespace {
 using MT = matter::MatterType;
+
+Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(build_pra_sample_data(c, matter_id));
+    return {};
+}
 }  // namespace
 
 TB_TOOL_PLUGIN(pra_builder) {
     return {
-        .id = "pra-builder",
+        .id = kToolId,
         .registry_order = 70,
         .sample_order = 20,
         .default_for = {{MT::residential_purchase, 6}, {MT::purchase_and_sale, 6}, {MT::remortgage_transfer, 1},
@@ -19,6 +27,9 @@ TB_TOOL_PLUGIN(pra_builder) {
         .seed_order = 20,
         .seed = seed_defaults,
         .export_category = [](std::string_view) -> std::string { return "pra"; },
+        .sample_loader = load_sample,
+        .hub_autofill_order = 60,
+        .from_hub = pra_fill_from_hub(),
     };
 }
 

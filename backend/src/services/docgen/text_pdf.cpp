@@ -565,27 +565,43 @@ void PdfPage::push_labelled_box(std::string label, std::string value, double x_m
     if (!value.empty()) push_styled_line(x_mm + 2, y_mm + 5, 9, std::move(value), false);
 }
 
-Result<std::string> render_pdf_page(const PdfPage& page) {
+namespace {
+
+void draw_page_ops(cairo_t* cr, const PdfFontFamily& fam, const PdfPage& page) {
     constexpr double kPtPerMm = 2.834646;
-    return render_pdf(page.title, [&](cairo_t* cr, const PdfFontFamily& fam) {
-        for (const auto& op : page.ops) {
-            const double x = op.x_mm * kPtPerMm;
-            const double y = op.y_mm * kPtPerMm;  // cairo measures from the top edge
-            cairo_set_source_rgb(cr, op.rgb[0], op.rgb[1], op.rgb[2]);
-            if (op.kind == PdfPageOp::rect) {
+    for (const auto& op : page.ops) {
+        const double x = op.x_mm * kPtPerMm;
+        const double y = op.y_mm * kPtPerMm;  // cairo measures from the top edge
+        cairo_set_source_rgb(cr, op.rgb[0], op.rgb[1], op.rgb[2]);
+        if (op.kind == PdfPageOp::rect) {
+            cairo_rectangle(cr, x, y, op.width_mm * kPtPerMm, op.height_mm * kPtPerMm);
+            if (op.filled) {
+                cairo_fill(cr);
+            } else {
                 cairo_set_line_width(cr, op.line_width_pt);
-                cairo_rectangle(cr, x, y, op.width_mm * kPtPerMm, op.height_mm * kPtPerMm);
                 cairo_stroke(cr);
-                continue;
             }
-            const std::string text = clean_text(op.content);
-            if (text.empty()) continue;
-            cairo_set_font_face(cr, fam.faces[op.bold ? 1 : 0].cairo);
-            cairo_set_font_size(cr, op.size_pt);
-            cairo_move_to(cr, x, y);
-            cairo_show_text(cr, text.c_str());
+            continue;
         }
-        cairo_show_page(cr);
+        const std::string text = clean_text(op.content);
+        if (text.empty()) continue;
+        cairo_set_font_face(cr, fam.faces[op.bold ? 1 : 0].cairo);
+        cairo_set_font_size(cr, op.size_pt);
+        cairo_move_to(cr, x, y);
+        cairo_show_text(cr, text.c_str());
+    }
+    cairo_show_page(cr);
+}
+
+}  // namespace
+
+Result<std::string> render_pdf_page(const PdfPage& page) {
+    return render_pdf(page.title, [&](cairo_t* cr, const PdfFontFamily& fam) { draw_page_ops(cr, fam, page); });
+}
+
+Result<std::string> render_pdf_pages(std::string_view title, const std::vector<PdfPage>& pages) {
+    return render_pdf(title, [&](cairo_t* cr, const PdfFontFamily& fam) {
+        for (const auto& page : pages) draw_page_ops(cr, fam, page);
     });
 }
 

@@ -80,6 +80,7 @@ struct PdfPageOp {
     std::string content;                 // text
     double rgb[3] = {0, 0, 0};           // fill (text) or stroke (rect)
     double line_width_pt = 0.5;          // rect
+    bool filled = false;                 // rect: filled with the colour, no outline
 };
 struct PdfPage {
     std::string title;  // document metadata
@@ -94,6 +95,9 @@ struct PdfPage {
 
 // Renders the page as a one-page PDF. Errors: Other with cairo's status text.
 Result<std::string> render_pdf_page(const PdfPage& page);
+// Renders the pages, in order, as one PDF titled `title` (for forms whose
+// content continues on further pages).
+Result<std::string> render_pdf_pages(std::string_view title, const std::vector<PdfPage>& pages);
 
 // The loaded font family; opaque outside the writer.
 struct PdfFontFamily;

@@ -1,5 +1,6 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The land registry application builder: per matter, the registration
+// applications with their properties, folios and parties, the documents
+// lodged, a preview and the exports. This file is all the shell reads of it.
 import { Scale } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,5 +12,6 @@ export default defineTool({
   order: 3,
   nav: { group: 'conveyancing', order: 7 },
   enablement: { defaultOn: true, order: 7 },
-  subPages: ['builder', 'form', 'preview', 'export', 'history'],
+  subPages: ['preview', 'export'],
+  workspace: () => import('./PraWorkspace'),
 })

@@ -1,0 +1,75 @@
+// The matter's land registry record: read (with the hub's facts filled in),
+// saved whole, filled with the sample registration, and the export folders.
+// Each command is one transaction; a change of the record stamps the matter,
+// is announced to the data-safety vault and keeps the deadline diary's
+// lodgement date in step.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/pra_builder/db/pra_firm_store.hpp"
+#include "modules/pra_builder/db/pra_sample.hpp"
+#include "modules/pra_builder/db/pra_store.hpp"
+#include "modules/pra_builder/engine/hub_autofill.hpp"
+#include "modules/pra_builder/tool_id.hpp"
+#include "services/data_safety/record_change.hpp"
+#include "services/deadline_sync.hpp"
+#include "services/exports_folder.hpp"
+
+namespace tb::pra {
+namespace {
+
+// The store's save has stamped the matter already (time and version).
+Result<void> after_change(db::Connection& c, AppState& state, const MatterDetail& d) {
+    TB_TRY_VOID(record_tool_document_change(c, d.matter.id, kToolId, write_pra_matter_detail(d), state.sync_events()));
+    return deadline_sync::sync_matter_deadlines(c, d.matter.id);
+}
+
+Result<MatterDetail> pra_get_detail(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterDetail> {
+        TB_TRY(MatterDetail d, load_pra_detail(c, matter_id));
+        TB_TRY(int filled, autofill_pra_builder_detail(c, matter_id, d));
+        if (filled > 0) TB_TRY_VOID(after_change(c, state, d));
+        return d;
+    });
+}
+
+Result<MatterDetail> pra_save_detail(AppState& state, MatterDetail detail) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterDetail> {
+        TB_TRY(MatterDetail stored, save_pra_detail(c, detail));
+        TB_TRY_VOID(after_change(c, state, stored));
+        return stored;
+    });
+}
+
+Result<MatterDetail> pra_load_sample_data(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterDetail> {
+        bool changed = false;
+        TB_TRY(MatterDetail d, build_pra_sample_data(c, matter_id, &changed));
+        if (changed) TB_TRY_VOID(after_change(c, state, d));
+        return d;
+    });
+}
+
+Result<std::string> pra_get_export_folder(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::string> {
+        TB_TRY(MatterDetail d, load_pra_detail(c, matter_id));
+        TB_TRY(PraFirmSettings firm, get_pra_settings(c));
+        TB_TRY(auto folder, pra_exports_dir(state.data_dir(), firm.export_folder_path, matter_id, d.matter.title));
+        return folder.string();
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(pra_builder_detail) {
+    reg.command("pra_get_detail", pra_get_detail, "matterId");
+    reg.command("pra_save_detail", pra_save_detail, "detail");
+    reg.command("pra_load_sample_data", pra_load_sample_data, "matterId");
+    reg.command("pra_get_export_folder", pra_get_export_folder, "matterId");
+    reg.command("pra_get_default_exports_path", exports::resolve_default_exports_path);
+}
+
+}  // namespace tb::pra

@@ -1,0 +1,166 @@
+// The three exports of a matter's land registry record into its export
+// folder: the PDF set (forms, cover letter, checklist), the Word form of the
+// first application, and the package (the record as "matter.json", the PDFs,
+// the firm's logo, "manifest.json" last), which is also filed into the
+// matter's documents. Every document is made in memory before anything is
+// written, and each file is written whole; the generated-document log row
+// commits with the export.
+#include <nlohmann/json.hpp>
+
+#include "base/file_names.hpp"
+#include "db/app_meta.hpp"
+#include "json/dispatch_bridge.hpp"
+#include "json/pretty.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/pra_builder/db/pra_firm_store.hpp"
+#include "modules/pra_builder/db/pra_store.hpp"
+#include "modules/pra_builder/db/pra_templates_store.hpp"
+#include "modules/pra_builder/docgen/pra_docx.hpp"
+#include "modules/pra_builder/docgen/pra_pdfs.hpp"
+#include "modules/pra_builder/engine/pra_text.hpp"
+#include "modules/pra_builder/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "services/matter_files.hpp"
+
+namespace tb::pra {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ExportContext {
+    MatterDetail detail;
+    PraFirmSettings firm;
+    fs::path folder;
+    std::string stem;
+};
+
+Result<ExportContext> load_context(db::Connection& c, const std::string& matter_id) {
+    ExportContext x;
+    TB_TRY(x.detail, load_pra_detail(c, matter_id));
+    TB_TRY(x.firm, get_pra_settings(c));
+    x.stem = sanitise_file_stem(x.detail.matter.title);
+    return x;
+}
+
+Result<void> resolve_folder(ExportContext& x, AppState& state, const std::string& matter_id) {
+    TB_TRY(x.folder, pra_exports_dir(state.data_dir(), x.firm.export_folder_path, matter_id, x.detail.matter.title));
+    return {};
+}
+
+// A document builder's failure reaches the user as the builder's own text.
+Result<std::string> built(Result<std::string> r) {
+    if (!r.ok()) return AppError::other(r.error().detail());
+    return r;
+}
+
+ExportFileResult result_of(const fs::path& p) {
+    return ExportFileResult{files::path_text(p), files::path_text(p.filename())};
+}
+
+Result<ExportFileResult> pra_export_pdf(AppState& state, std::string matter_id, std::optional<std::string> template_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ExportFileResult> {
+        TB_TRY(ExportContext x, load_context(c, matter_id));
+        TB_TRY(CustomTemplate tpl, default_pra_custom_template(c, template_id));
+        TB_TRY(std::string forms, built(pra_forms_bundle_pdf(x.detail, x.firm)));
+        TB_TRY(std::string letter, built(pra_cover_letter_pdf(x.detail, x.firm, tpl)));
+        TB_TRY(std::string checklist, built(pra_checklist_pdf(x.detail, x.firm)));
+        TB_TRY_VOID(resolve_folder(x, state, matter_id));
+        const fs::path forms_path = x.folder / (x.stem + "_forms.pdf");
+        TB_TRY_VOID(files::write_file_replacing(forms_path, forms));
+        TB_TRY_VOID(files::write_file_replacing(x.folder / (x.stem + "_cover_letter.pdf"), letter));
+        TB_TRY_VOID(files::write_file_replacing(x.folder / (x.stem + "_checklist.pdf"), checklist));
+        const auto r = result_of(forms_path);
+        TB_TRY_VOID(record_pra_generated_document(c, matter_id, std::nullopt, "matter_pdf_bundle", r.file_name, r.file_path));
+        return r;
+    });
+}
+
+Result<ExportFileResult> pra_export_docx(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ExportFileResult> {
+        TB_TRY(ExportContext x, load_context(c, matter_id));
+        TB_TRY_VOID(resolve_folder(x, state, matter_id));
+        if (x.detail.applications.empty()) return AppError::validation("No applications to export");
+        const auto& first = x.detail.applications.front();
+        TB_TRY(std::string docx, built(build_pra_form_docx(x.detail, first, x.firm)));
+        const fs::path path = x.folder / (x.stem + "_" + std::string(form_type_text(first.application.form_type)) + ".docx");
+        TB_TRY_VOID(files::write_file_replacing(path, docx));
+        const auto r = result_of(path);
+        TB_TRY_VOID(record_pra_generated_document(c, matter_id, first.application.id, "docx", r.file_name, r.file_path));
+        return r;
+    });
+}
+
+Result<ExportFileResult> pra_export_zip(AppState& state, std::string matter_id, std::optional<std::string> template_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ExportFileResult> {
+        TB_TRY(ExportContext x, load_context(c, matter_id));
+        TB_TRY(CustomTemplate tpl, default_pra_custom_template(c, template_id));
+        TB_TRY_VOID(resolve_folder(x, state, matter_id));
+
+        std::vector<docgen::ZipEntry> entries;
+        entries.push_back({"matter.json", json::pretty_text(write_pra_matter_detail(x.detail))});
+        TB_TRY(std::string letter, built(pra_cover_letter_pdf(x.detail, x.firm, tpl)));
+        entries.push_back({"cover_letter.pdf", std::move(letter)});
+        TB_TRY(std::string checklist, built(pra_checklist_pdf(x.detail, x.firm)));
+        entries.push_back({"checklist.pdf", std::move(checklist)});
+        std::vector<std::string> form_names;
+        for (std::size_t i = 0; i < x.detail.applications.size(); ++i) {
+            const auto& a = x.detail.applications[i];
+            TB_TRY(std::string pdf, built(pra_forms_pdf(x.detail, a, x.firm)));
+            std::string name = "forms/" + std::string(form_type_text(a.application.form_type)) + "_" + std::to_string(i) + ".pdf";
+            form_names.push_back(name);
+            entries.push_back({std::move(name), std::move(pdf)});
+        }
+        std::optional<std::string> logo_name;
+        if (auto logo = resolve_pra_file_path(state.data_dir(), x.firm.logo_path)) {
+            if (auto bytes = files::read_file_whole(*logo); bytes.ok()) {
+                const auto plain = files::plain_file_name(files::path_text(logo->filename()));
+                logo_name = "assets/" + plain.value_or("logo.png");
+                entries.push_back({*logo_name, std::move(bytes).value()});
+            }
+        }
+        nlohmann::ordered_json manifest;
+        {
+            std::string at = db::now_rfc3339();
+            if (at.ends_with("+00:00")) at = at.substr(0, at.size() - 6) + "Z";
+            manifest["exported_at"] = at;
+        }
+        manifest["app_version"] = "1.0.2";
+        manifest["matter_id"] = matter_id;
+        manifest["matter_title"] = x.detail.matter.title;
+        std::vector<std::string> files_list = {"matter.json", "manifest.json", "cover_letter.pdf", "checklist.pdf"};
+        for (const auto& n : form_names) files_list.push_back(n);
+        if (logo_name) files_list.push_back(*logo_name);
+        manifest["files"] = files_list;
+        entries.push_back({"manifest.json", manifest.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)});
+        TB_TRY(std::string zip, docgen::write_zip(entries));
+
+        const fs::path path = x.folder / (x.stem + "_export.zip");
+        TB_TRY_VOID(files::write_file_replacing(path, zip));
+        const auto r = result_of(path);
+        TB_TRY_VOID(record_pra_generated_document(c, matter_id, std::nullopt, "zip", r.file_name, r.file_path));
+
+        // Filing into the matter's documents is a convenience: its failure
+        // leaves the export standing.
+        std::optional<std::string> profile_id;
+        if (auto m = repo::read_matter(c, matter_id); m.ok()) profile_id = m.value().profile_id;
+        TB_TRY_VOID(db::in_contained_savepoint(c, "pra_builder", [&](db::Connection& conn) -> Result<void> {
+            return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, "zip", r.file_path, r.file_name,
+                                           profile_id);
+        }));
+        return r;
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(pra_builder_exports) {
+    reg.command("pra_export_pdf", pra_export_pdf, "matterId", "coverLetterTemplateId");
+    reg.command("pra_export_docx", pra_export_docx, "matterId");
+    reg.command("pra_export_zip", pra_export_zip, "matterId", "coverLetterTemplateId");
+}
+
+}  // namespace tb::pra

@@ -1,0 +1,105 @@
+// The firm's cover-letter and fee-note texts: listed, created, changed, made
+// default, deleted, and carried between installations as template packs (one
+// pack file, or a ZIP of packs). Pack files are read before the database is
+// locked; files are written whole, so a failed export leaves nothing half
+// written at the destination.
+#include "base/file_names.hpp"
+#include "base/utf8.hpp"
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/pra_builder/db/pra_templates_store.hpp"
+#include "repositories/sqlite/matter_files.hpp"
+#include "services/branding_files.hpp"
+#include "services/docgen/zip_io.hpp"
+
+namespace tb::pra {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A destination must name a file of the kind the command writes.
+Result<fs::path> destination(const std::string& path, std::string_view extension) {
+    fs::path p(path);
+    if (path.empty() || !p.has_filename()) return AppError::validation("Choose a file to export to");
+    if (p.extension() != extension)
+        return AppError::validation("The file must end in \"" + std::string(extension) + "\"");
+    return p;
+}
+
+Result<std::vector<CustomTemplate>> pra_list_custom_templates(AppState& state, std::optional<TemplateType> type) {
+    TB_TRY(auto db, state.lock_db());
+    return list_custom_templates(db.conn(), type);
+}
+
+Result<CustomTemplate> pra_create_custom_template(AppState& state, CreateCustomTemplateInput input) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return create_custom_template(c, input); });
+}
+
+Result<CustomTemplate> pra_update_custom_template(AppState& state, UpdateCustomTemplateInput input) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return update_custom_template(c, input); });
+}
+
+Result<void> pra_delete_custom_template(AppState& state, std::string id) {
+    TB_TRY(auto db, state.lock_db());
+    return delete_custom_template(db.conn(), id);
+}
+
+Result<CustomTemplate> pra_set_default_custom_template(AppState& state, std::string id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return set_default_custom_template(c, id); });
+}
+
+Result<void> pra_export_custom_template(AppState& state, std::string id, std::string destination_path) {
+    TB_TRY(fs::path target, destination(destination_path, ".json"));
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(CustomTemplate t, get_custom_template(db.conn(), id));
+    return files::write_file_replacing(target, write_template_pack(pack_of(t)));
+}
+
+Result<void> pra_export_all_custom_templates(AppState& state, std::string destination_path) {
+    TB_TRY(fs::path target, destination(destination_path, ".zip"));
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto all, list_custom_templates(db.conn(), std::nullopt));
+    if (all.empty()) return AppError::validation("No templates to export");
+    std::vector<docgen::ZipEntry> entries;
+    for (const auto& t : all) entries.push_back({pack_entry_name(t), write_template_pack(pack_of(t))});
+    TB_TRY(std::string zip, docgen::write_zip(entries));
+    return files::write_file_replacing(target, zip);
+}
+
+// A template file chosen in a plain browser has no path: its bytes come with
+// the call (`content`), and `source_path` is then not read.
+Result<CustomTemplate> pra_import_custom_template(AppState& state, std::string source_path,
+                                                  std::optional<repo::UploadedFileContent> content) {
+    std::string text;
+    if (content) {
+        if (!content->file_name.ends_with(".json")) return AppError::validation("The file must end in \".json\"");
+        TB_TRY(text, branding::base64_decode(content->content_base64));
+    } else {
+        if (fs::path(source_path).extension() != ".json") return AppError::validation("The file must end in \".json\"");
+        TB_TRY(text, files::read_file_whole(source_path));
+    }
+    if (!utf8::is_valid(text)) return AppError::io("The file is not UTF-8 text: " + source_path);
+    auto pack = read_template_pack(text);
+    if (!pack.ok()) return AppError::validation("Invalid template file: " + pack.error().detail());
+    if (pack.value().format != kPackFormat) return AppError::validation("Unrecognised template file format");
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return import_custom_template(c, pack.value()); });
+}
+
+}  // namespace
+
+TB_COMMANDS(pra_builder_templates) {
+    reg.command("pra_list_custom_templates", pra_list_custom_templates, "templateType");
+    reg.command("pra_create_custom_template", pra_create_custom_template, "input");
+    reg.command("pra_update_custom_template", pra_update_custom_template, "input");
+    reg.command("pra_delete_custom_template", pra_delete_custom_template, "templateId");
+    reg.command("pra_set_default_custom_template", pra_set_default_custom_template, "templateId");
+    reg.command("pra_export_custom_template", pra_export_custom_template, "templateId", "destinationPath");
+    reg.command("pra_import_custom_template", pra_import_custom_template, "sourcePath", "content");
+    reg.command("pra_export_all_custom_templates", pra_export_all_custom_templates, "destinationPath");
+}
+
+}  // namespace tb::pra

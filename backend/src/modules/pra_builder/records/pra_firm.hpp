@@ -1,0 +1,28 @@
+#pragma once
+// The firm as the builder's documents print it, built afresh for each request
+// from the settings' firm section, the branding's logo and the builder's own
+// settings row. Never stored.
+#include <optional>
+#include <string>
+
+namespace tb::pra {
+
+struct PraFirmSettings {
+    std::string id = "default";
+    std::string firm_name;
+    std::string address_line1;
+    std::optional<std::string> address_line2;
+    std::string city;
+    std::string county;
+    std::string eircode;
+    std::string phone;
+    std::string email;
+    std::optional<std::string> website;
+    std::optional<std::string> logo_path;
+    std::optional<std::string> cover_letter_template;
+    std::optional<std::string> default_fee_note;
+    // Always present once built: the folder the exports use.
+    std::optional<std::string> export_folder_path;
+};
+
+}  // namespace tb::pra

@@ -1,0 +1,304 @@
+// The builder's record through its commands on a real database: created on
+// first use, saved whole and read back, kept inside its own matter, the
+// shared matter changed only where the user changed it, a bad folio kept out
+// without losing the rest, a failing save leaving everything as it was, and
+// the sample registration.
+#include <functional>
+
+#include "modules/pra_builder/db/pra_firm_store.hpp"
+#include "modules/pra_builder/engine/pra_text.hpp"
+#include "pra_builder/pra_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class PraDetailCommands : public PraFixture {
+protected:
+    // The matter's detail with two properties (two folios and one folio),
+    // one application with two parties and three checklist items.
+    json full_detail() {
+        json d = detail();
+        const std::string m = matter_id_;
+        d["properties"] = {property("p1", m, "4 Elm Row, Dublin 8", 0,
+                                    {folio("f1", "p1", "DN12345F", 0), folio("f2", "p1", " kk1a ", 1)}),
+                           property("p2", m, "Site at Ballyhale, Co. Kilkenny", 1, {folio("f3", "p2", "KK777", 0)})};
+        d["applications"] = {application("a1", m, "lr_form_17", "Transfer of 4 Elm Row", 0,
+                                         {party("x1", "a1", "transferor", "Sean Byrne", 0),
+                                          party("x2", "a1", "transferee", "Aoife Murphy", 1)})};
+        json items = json::array();
+        for (int i = 0; i < 3; ++i) items.push_back(d["checklist_items"][i]);
+        items[0]["completed"] = true;
+        d["checklist_items"] = items;
+        d["matter"]["notes"] = "Keys with agent";
+        d["matter"]["lodged_date"] = "2026-02-10T10:30:00+01:00";
+        return d;
+    }
+};
+
+TEST_F(PraDetailCommands, FirstLoadCreatesTheMattersRowsOnce) {
+    json d = detail();
+    EXPECT_EQ(d["matter"]["status"], "draft");
+    EXPECT_EQ(d["matter"]["title"], "Purchase of 4 Elm Row");
+    EXPECT_EQ(d["matter"]["client_name"], "Aoife Murphy");
+    EXPECT_TRUE(d["properties"].empty());
+    ASSERT_EQ(d["applications"].size(), 1u);
+    EXPECT_EQ(d["applications"][0]["application"]["title"], "LR Form 17 \xE2\x80\x93 Transfer");
+    EXPECT_EQ(d["applications"][0]["application"]["lr17_category"], "transfer");
+    ASSERT_EQ(d["checklist_items"].size(), 8u);
+    EXPECT_EQ(d["checklist_items"][0]["item_key"], "lr_form_17");
+    EXPECT_EQ(d["checklist_items"][7]["label"], "Cover Letter");
+    for (const auto& i : d["checklist_items"]) {
+        EXPECT_EQ(i["matter_id"], matter_id_);
+        EXPECT_EQ(i["category"], "default");
+        EXPECT_TRUE(i["required"].get<bool>());
+        EXPECT_FALSE(i["completed"].get<bool>());
+    }
+    detail();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_checklist_items WHERE matter_id = '" + matter_id_ + "'"), 8);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_applications WHERE matter_id = '" + matter_id_ + "'"), 1);
+}
+
+TEST_F(PraDetailCommands, AMatterWithoutTheToolIsRefusedBeforeAnythingIsWritten) {
+    const std::string other = new_matter("Stamp duty only", "stamp-duty");
+    EXPECT_EQ(fail("pra_get_detail", {{"matterId", other}}), "Validation error: Matter is not a ROR Uvovodu matter");
+    json d = detail();
+    d["matter"]["id"] = other;
+    d["matter"]["title"] = "Renamed";
+    d["properties"] = {property("p9", other, "1 Main St", 0)};
+    EXPECT_EQ(fail("pra_save_detail", {{"detail", d}}), "Validation error: Matter is not a ROR Uvovodu matter");
+    EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + other + "'"), "Stamp duty only");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_properties WHERE id = 'p9'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_matter_meta WHERE matter_id = '" + other + "'"), 0);
+}
+
+TEST_F(PraDetailCommands, ADetailWithTwoPropertiesFoliosPartiesAndAnApplicationSavesAndReadsBack) {
+    const json sent = full_detail();
+    const json saved = save(sent);
+    const json read = detail();
+    EXPECT_EQ(saved, read);
+
+    ASSERT_EQ(read["properties"].size(), 2u);
+    EXPECT_EQ(read["properties"][0]["property"]["address"], "4 Elm Row, Dublin 8");
+    ASSERT_EQ(read["properties"][0]["folios"].size(), 2u);
+    EXPECT_EQ(read["properties"][0]["folios"][1]["folio_number"], " kk1a ");  // checked trimmed, stored as typed
+    EXPECT_EQ(read["properties"][1]["folios"][0]["property_id"], "p2");
+    ASSERT_EQ(read["applications"].size(), 1u);
+    const json& a = read["applications"][0];
+    EXPECT_EQ(a["application"]["id"], "a1");
+    EXPECT_EQ(a["application"]["consideration"], "350000.00");
+    EXPECT_EQ(a["application"]["form_data"].dump(), R"({"a":2,"b":1})");
+    ASSERT_EQ(a["parties"].size(), 2u);
+    EXPECT_EQ(a["parties"][1]["name"], "Aoife Murphy");
+    ASSERT_EQ(read["checklist_items"].size(), 3u);
+    EXPECT_TRUE(read["checklist_items"][0]["completed"].get<bool>());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_checklist_items WHERE matter_id = '" + matter_id_ +
+                    "' AND deleted_at IS NOT NULL"),
+              5);  // the five copied items the detail no longer holds
+    EXPECT_EQ(read["matter"]["notes"], "Keys with agent");
+    EXPECT_EQ(read["matter"]["lodged_date"], "2026-02-10T09:30:00Z");
+    EXPECT_EQ(text("SELECT lodged_date FROM pra_matter_meta WHERE matter_id = '" + matter_id_ + "'"),
+              "2026-02-10T09:30:00+00:00");
+    EXPECT_EQ(a["application"]["sync_status"], "pending");
+    EXPECT_EQ(a["application"]["created_at"], "2026-02-10T09:30:00Z");
+    EXPECT_NE(a["application"]["updated_at"], "2026-02-10T09:30:00Z");
+    EXPECT_EQ(read["matter"]["sync_status"], "local");
+
+    // Dropping a property, a folio and a party: a later load shows exactly what was sent.
+    json less = read;
+    less["properties"].erase(1);
+    less["properties"][0]["folios"].erase(0);
+    less["applications"][0]["parties"].erase(0);
+    const json again = save(less);
+    ASSERT_EQ(again["properties"].size(), 1u);
+    ASSERT_EQ(again["properties"][0]["folios"].size(), 1u);
+    EXPECT_EQ(again["properties"][0]["folios"][0]["id"], "f2");
+    ASSERT_EQ(again["applications"][0]["parties"].size(), 1u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_properties WHERE id = 'p2' AND deleted_at IS NOT NULL"), 1);
+}
+
+TEST_F(PraDetailCommands, RowsOfAnotherMatterAreNeverReplacedOrMoved) {
+    const std::string other = new_matter("Sale of 9 Quay St");
+    json theirs = detail(other);
+    theirs["properties"] = {property("their-p", other, "9 Quay St", 0, {folio("their-f", "their-p", "DN1", 0)})};
+    theirs["applications"][0]["parties"] = {party("their-x", theirs["applications"][0]["application"]["id"], "transferor", "Ann", 0)};
+    save(theirs);
+    const std::string their_item = theirs["checklist_items"][0]["id"];
+    const std::string catalogue_item = text("SELECT id FROM pra_checklist_items WHERE matter_id IS NULL LIMIT 1");
+
+    struct Case {
+        const char* what;
+        std::function<void(json&)> plant;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"property", [&](json& d) { d["properties"] = {property("their-p", matter_id_, "Mine now", 0)}; },
+         "Validation error: Property their-p belongs to another matter"},
+        {"folio", [&](json& d) { d["properties"] = {property("p1", matter_id_, "4 Elm Row", 0, {folio("their-f", "p1", "DN2", 0)})}; },
+         "Validation error: Folio their-f belongs to another matter"},
+        {"party", [&](json& d) { d["applications"][0]["parties"] = {party("their-x", "a", "transferee", "Me", 0)}; },
+         "Validation error: Party their-x belongs to another matter"},
+        {"checklist item", [&](json& d) { d["checklist_items"][0]["id"] = their_item; },
+         nullptr},
+        {"catalogue row", [&](json& d) { d["checklist_items"][0]["id"] = catalogue_item; },
+         "Validation error: Checklist item " },
+    };
+    for (const auto& c : cases) {
+        json mine = detail();
+        c.plant(mine);
+        const std::string error = fail("pra_save_detail", {{"detail", mine}});
+        if (c.message) EXPECT_TRUE(error.starts_with(c.message)) << c.what << ": " << error;
+        else EXPECT_NE(error.find("belongs to another matter"), std::string::npos) << c.what << ": " << error;
+    }
+    const json still = detail(other);
+    ASSERT_EQ(still["properties"].size(), 1u);
+    EXPECT_EQ(still["properties"][0]["property"]["address"], "9 Quay St");
+    EXPECT_EQ(still["properties"][0]["folios"].size(), 1u);
+    EXPECT_EQ(still["applications"][0]["parties"].size(), 1u);
+    EXPECT_EQ(still["checklist_items"].size(), 8u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_checklist_items WHERE matter_id IS NULL AND deleted_at IS NULL"), 8);
+}
+
+TEST_F(PraDetailCommands, TheSharedMatterChangesOnlyWhereTheUserChangedIt) {
+    struct Case {
+        const char* stored_status;  // the shared matter's status before the save
+        const char* builder_status; // sent
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"archived", "draft", "archived"},   // nothing changed: an archived matter stays archived
+        {"completed", "ready", "completed"}, // a move back to ready does not reopen it
+        {"active", "lodged", "completed"},
+        {"active", "archived", "archived"},
+        {"active", "ready", "active"},
+    };
+    for (const auto& c : cases) {
+        const std::string id = new_matter(std::string("Status ") + c.stored_status + " " + c.builder_status);
+        json d = detail(id);
+        exec("UPDATE matters SET status = ?1 WHERE id = ?2", std::string(c.stored_status), id);
+        const auto version = count("SELECT sync_version FROM matters WHERE id = '" + id + "'");
+        d["matter"]["status"] = c.builder_status;
+        save(d);
+        EXPECT_EQ(text("SELECT status FROM matters WHERE id = '" + id + "'"), c.expected)
+            << c.stored_status << " / " << c.builder_status;
+        EXPECT_GT(count("SELECT sync_version FROM matters WHERE id = '" + id + "'"), version);
+    }
+
+    // A title typed in the builder reaches the matter; fields left alone are not written.
+    json d = detail();
+    exec("UPDATE matters SET reference = 'KB-0001' WHERE id = ?1", matter_id_);
+    d["matter"]["title"] = "Purchase of 4 Elm Row, Dublin 8";
+    save(d);
+    EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + matter_id_ + "'"), "Purchase of 4 Elm Row, Dublin 8");
+    EXPECT_EQ(text("SELECT status FROM matters WHERE id = '" + matter_id_ + "'"), "active");
+}
+
+TEST_F(PraDetailCommands, OneBadFolioDoesNotStopTheRestOfTheDetailFromSaving) {
+    json d = full_detail();
+    save(d);
+    d = detail();
+    d["matter"]["notes"] = "Changed with a bad folio beside it";
+    d["properties"][0]["folios"][0]["folio_number"] = "D12345";                          // stored one made bad
+    d["properties"][1]["folios"].push_back(folio("f4", "p2", "DN123456FF", 1));           // new and bad
+    d["properties"][1]["folios"].push_back(folio("f5", "p2", "WW42", 2));                 // new and good
+    const json answer = save(d);
+    EXPECT_EQ(answer["matter"]["notes"], "Changed with a bad folio beside it");
+    // The answer keeps what was typed, so the screen does not lose it.
+    EXPECT_EQ(answer["properties"][0]["folios"][0]["folio_number"], "D12345");
+    EXPECT_EQ(answer["properties"][1]["folios"].size(), 3u);
+    // The table keeps the last good number and never stores the bad new one.
+    EXPECT_EQ(text("SELECT folio_number FROM pra_folios WHERE id = 'f1' AND deleted_at IS NULL"), "DN12345F");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_folios WHERE id = 'f4'"), 0);
+    EXPECT_EQ(text("SELECT folio_number FROM pra_folios WHERE id = 'f5' AND deleted_at IS NULL"), "WW42");
+
+    for (auto [number, ok] : std::vector<std::pair<std::string, bool>>{
+             {" dn12345f ", true}, {"KK1A", true}, {"", true}, {"   ", true}, {"D12345", false},
+             {"DN1234567", false}, {"DN123456FF", false}, {"12345", false}, {"DN", false}})
+        EXPECT_EQ(tb::pra::folio_number_valid(number), ok) << "'" << number << "'";
+}
+
+TEST_F(PraDetailCommands, AFailingSaveLeavesEverythingAsItWas) {
+    save(full_detail());
+    json d = detail();
+    d["matter"]["title"] = "Never stored";
+    d["properties"][0]["property"]["address"] = "Never stored either";
+    d["applications"][0]["parties"].push_back(party("x3", "a1", "witness", "New", 2));
+    break_inserts("pra_application_parties");
+    const std::string error = fail("pra_save_detail", {{"detail", d}});
+    EXPECT_NE(error.find("refused by test"), std::string::npos) << error;
+    const json after = detail();
+    EXPECT_EQ(after["matter"]["title"], "Purchase of 4 Elm Row");
+    EXPECT_EQ(after["properties"][0]["property"]["address"], "4 Elm Row, Dublin 8");
+    EXPECT_EQ(after["applications"][0]["parties"].size(), 2u);
+}
+
+TEST_F(PraDetailCommands, ArgumentsThatDoNotReadAreRefusedByName) {
+    EXPECT_EQ(fail("pra_save_detail", {}),
+              "invalid args `detail` for command `pra_save_detail`: command pra_save_detail missing required key detail");
+    json d = detail();
+    d["properties"] = {property("p1", matter_id_, "x", 0)};
+    d["properties"][0]["property"].erase("tenure");
+    EXPECT_EQ(fail("pra_save_detail", {{"detail", d}}),
+              "invalid args `detail` for command `pra_save_detail`: missing field `tenure`");
+}
+
+TEST_F(PraDetailCommands, SampleRegistrationForATransferAndForACharge) {
+    json s = ok("pra_load_sample_data", {{"matterId", matter_id_}});
+    ASSERT_EQ(s["properties"].size(), 1u);
+    EXPECT_EQ(s["properties"][0]["property"]["address"], "12 Vuv Odider, Odorodozi, Ru. Vodadi");
+    EXPECT_EQ(s["properties"][0]["property"]["county"], "");  // no county named
+    EXPECT_EQ(s["properties"][0]["folios"][0]["folio_number"], "DN12345F");
+    ASSERT_EQ(s["applications"].size(), 1u);
+    const json& a = s["applications"][0];
+    EXPECT_EQ(a["application"]["title"], "LR Form 17 \xE2\x80\x93 Transfer");
+    EXPECT_EQ(a["application"]["consideration"], "\xE2\x82\xAC" "485000");
+    EXPECT_EQ(a["parties"][0]["name"], "Cathel & Tamsel Quarrie");
+    EXPECT_EQ(a["parties"][1]["name"], "Aoife Murphy");
+    EXPECT_EQ(s["matter"]["client_reference"], "KB-0001");
+    int done = 0;
+    for (const auto& i : s["checklist_items"]) done += i["completed"].get<bool>();
+    EXPECT_EQ(done, 3);
+    // Once a property has an address the sample is not applied again.
+    json edited = s;
+    edited["properties"][0]["property"]["address"] = "Typed by the user";
+    save(edited);
+    EXPECT_EQ(ok("pra_load_sample_data", {{"matterId", matter_id_}})["properties"][0]["property"]["address"],
+              "Typed by the user");
+
+    const std::string remortgage = new_matter("Remortgage", "pra-builder", "remortgage_transfer",
+                                              {{"property_address", "4 Main Street, Callan, Co. Kilkenny"},
+                                               {"folios", {" dub12345f "}}, {"purchase_price", 350000.5}});
+    json c = ok("pra_load_sample_data", {{"matterId", remortgage}});
+    EXPECT_EQ(c["properties"][0]["property"]["county"], "Kilkenny");
+    EXPECT_EQ(c["properties"][0]["folios"][0]["folio_number"], "DN12345F");
+    EXPECT_EQ(c["applications"][0]["application"]["title"], "LR Form 17 \xE2\x80\x93 Charge");
+    EXPECT_TRUE(c["applications"][0]["application"]["consideration"].is_null());
+    EXPECT_EQ(c["applications"][0]["parties"][1]["name"], "Bank of Ireland");
+    EXPECT_EQ(c["matter"]["description"], "Remortgage registration \xE2\x80\x94 charge over registered title.");
+}
+
+TEST(PraCounty, WholeNamesLongestFirstAndEmptyWhenNoneIsNamed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"4 Main Street, Callan, Co. Kilkenny", "Kilkenny"},
+        {"Unit 2, Mullingar, Co. Westmeath", "Westmeath"},
+        {"1 High Road, Newry", ""},
+        {"Apt 4, Corkscrew Lane, Co. Dublin", "Dublin"},  // "Cork" inside a word is no county
+        {"Kerrygold House, Navan, Co. Meath", "Meath"},
+        {"Ballina, CO. MAYO", "Mayo"},
+    };
+    for (const auto& [address, county] : cases) EXPECT_EQ(tb::pra::county_from_address(address), county) << address;
+}
+
+TEST_F(PraDetailCommands, ExportFolderIsUnderTheConfiguredFolderNamedForTheMatter) {
+    exec("UPDATE matters SET title = 'Smith / Jones: 12 Main St.' WHERE id = ?1", matter_id_);
+    const std::string folder = ok("pra_get_export_folder", {{"matterId", matter_id_}});
+    EXPECT_EQ(folder, (std::filesystem::path(export_dir_) / (matter_id_ + "_Smith___Jones__12_Main_St_")).string());
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(tb::pra::sanitise_file_stem("Caf\xC3\xA9-Bar 2"), "Caf\xC3\xA9-Bar_2");
+    auto relative = tb::pra::pra_exports_dir(dir_.path(), std::string("  Exports  "), matter_id_, "T");
+    ASSERT_FALSE(relative.ok());
+    EXPECT_EQ(relative.error().message(), "Validation error: Export folder must be a full path (e.g. C:\\Exports)");
+    EXPECT_FALSE(std::filesystem::exists("Exports"));
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,227 @@
+// The builder's documents read back: the cover letter's placeholders, every
+// form printing all of a long list of properties and parties, the checklist
+// with all its items, a long letter continued on a second page, and the three
+// exports with their files, the log of generated documents, the package's
+// entries and manifest, and its filing into the matter's documents.
+#include <pugixml.hpp>
+
+#include "modules/pra_builder/docgen/pra_pdfs.hpp"
+#include "modules/pra_builder/engine/pra_text.hpp"
+#include "pra_builder/pra_fixture.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "support/pdf_text.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+namespace pra = tb::pra;
+
+pra::MatterDetail record(const json& j) {
+    auto r = tb::json::from_value<pra::MatterDetail>(j);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+    return r.ok() ? r.value() : pra::MatterDetail{};
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class PraDocuments : public PraFixture {
+protected:
+    // The matter with `properties` properties (one folio each), and one
+    // application of `form` with `parties` parties.
+    json many(int properties, int parties, const std::string& form = "lr_form_17") {
+        json d = detail();
+        d["properties"] = json::array();
+        for (int i = 0; i < properties; ++i) {
+            const std::string pid = "p" + std::to_string(i);
+            d["properties"].push_back(property(pid, matter_id_, "Plot " + std::to_string(i + 1) + " Harbour View", i,
+                                               {folio("f" + std::to_string(i), pid, "DN" + std::to_string(100 + i), 0)}));
+        }
+        json ps = json::array();
+        for (int i = 0; i < parties; ++i)
+            ps.push_back(party("x" + std::to_string(i), "a1", "transferee", "Buyer Number " + std::to_string(i + 1), i));
+        d["applications"] = {application("a1", matter_id_, form, "Transfer of the plots", 0, ps)};
+        return save(d);
+    }
+    pra::PraFirmSettings firm() {
+        pra::PraFirmSettings f;
+        f.firm_name = "Kilbride & Co";
+        f.address_line1 = "1 Main Street";
+        f.city = "Galway";
+        f.phone = "01 555 0100";
+        f.email = "office@kilbride.ie";
+        f.default_fee_note = "Fee: 130.00";
+        return f;
+    }
+};
+
+TEST_F(PraDocuments, TheCoverLetterFillsItsPlaceholdersInOrder) {
+    json d = many(2, 1);
+    d["checklist_items"][0]["completed"] = true;
+    pra::CustomTemplate tpl;
+    tpl.content = "{{firm_name}} | {{date}} | {{matter_reference}} | {{website}} | {{ firm_name }} | {{unknown}}\n"
+                  "{{property_addresses}}\n{{folio_numbers}}\n{{applications_summary}}\n{{checklist_summary}}\n"
+                  "{{fee_note}}";
+    auto f = firm();
+    f.firm_name = "Firm {{date}}";
+    const std::string letter = pra::render_pra_letter(tpl, record(d), f, "10 February 2026");
+    EXPECT_EQ(letter, "Firm 10 February 2026 | 10 February 2026 | KB-0001 |  | {{ firm_name }} | {{unknown}}\n"
+                      "Plot 1 Harbour View\nPlot 2 Harbour View\n"
+                      "DN100 (Dublin)\nDN101 (Dublin)\n"
+                      "1. LR Form 17 \xE2\x80\x94 Transfer of the plots\n"
+                      "[x] LR Form 17 (completed & signed)\n[ ] ROD Form 1 (if applicable)\n"
+                      "[ ] Deed / Transfer Document\n[ ] Contract for Sale\n[ ] Planning Permission / Compliance\n"
+                      "[ ] Identity Verification\n[ ] Registration Fee Payment\n[ ] Cover Letter\n"
+                      "Fee: 130.00");
+}
+
+TEST_F(PraDocuments, EveryFormWithManyPropertiesAndPartiesPrintsThemAll) {
+    for (const std::string form : {"lr_form_17", "rod_form_1", "lr_form_19"}) {
+        const json d = many(14, 12, form);
+        auto pdf = pra::pra_forms_pdf(record(d), record(d).applications[0], firm());
+        ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+        const std::string text = pdf_text(pdf.value());
+        for (int i = 1; i <= 14; ++i)
+            EXPECT_EQ(occurrences(text, "Plot " + std::to_string(i) + " Harbour View"), 1u) << form << " property " << i;
+        for (int i = 1; i <= 12; ++i)
+            EXPECT_NE(text.find("Buyer Number " + std::to_string(i)), std::string::npos) << form << " party " << i;
+        EXPECT_GE(pdf_page_texts(pdf.value()).size(), 2u) << form;
+        EXPECT_NE(text.find("Kilbride & Co"), std::string::npos) << form;  // the fields after the lists
+    }
+    const json d = many(12, 2);
+    const std::string lr17 = pdf_text(pra::pra_forms_pdf(record(d), record(d).applications[0], firm()).value());
+    EXPECT_NE(lr17.find("12. Plot 12 Harbour View \xE2\x80\x94 freehold \xE2\x80\x94 DN111 (Dublin)"), std::string::npos);
+    EXPECT_NE(lr17.find("Transfer"), std::string::npos);  // no category prints "Transfer"
+    EXPECT_NE(lr17.find("Signed: _________________________    Date: _______________"), std::string::npos);
+}
+
+TEST_F(PraDocuments, TheChecklistPrintsEveryItemAndCountsThemAll) {
+    json d = detail();
+    json items = json::array();
+    for (int i = 0; i < 20; ++i) {
+        json item = d["checklist_items"][i % 8];
+        item["id"] = "c" + std::to_string(i);
+        item["label"] = "Document " + std::to_string(i + 1);
+        item["completed"] = i < 3;
+        items.push_back(item);
+    }
+    d["checklist_items"] = items;
+    d = save(d);
+    auto pdf = pra::pra_checklist_pdf(record(d), firm());
+    ASSERT_TRUE(pdf.ok());
+    const std::string text = pdf_text(pdf.value());
+    for (int i = 1; i <= 20; ++i) EXPECT_EQ(occurrences(text, "Document " + std::to_string(i) + " "), 1u) << i;
+    EXPECT_NE(text.find("Progress: 3 of 20 items completed"), std::string::npos);
+    EXPECT_NE(text.find("Reference: KB-0001"), std::string::npos);
+    EXPECT_NE(text.find("Prepared by: Kilbride & Co"), std::string::npos);
+    EXPECT_EQ(pdf_title(pdf.value()), "Checklist");
+}
+
+TEST_F(PraDocuments, ALongCoverLetterContinuesOnANewPage) {
+    pra::CustomTemplate tpl;
+    for (int i = 1; i <= 60; ++i) tpl.content += "Line " + std::to_string(i) + " of the letter\n";
+    tpl.content += "Re: " + std::string(120, 'x').replace(50, 1, " ");
+    auto pdf = pra::pra_cover_letter_pdf(record(detail()), firm(), tpl);
+    ASSERT_TRUE(pdf.ok());
+    const auto pages = pdf_page_texts(pdf.value());
+    ASSERT_GE(pages.size(), 2u);
+    const std::string all = pdf_text(pdf.value());
+    for (int i = 1; i <= 60; ++i) EXPECT_EQ(occurrences(all, "Line " + std::to_string(i) + " of"), 1u) << i;
+    EXPECT_NE(all.find("Re: " + std::string(46, 'x')), std::string::npos);
+    EXPECT_EQ(pdf_title(pdf.value()), "Cover Letter");
+}
+
+TEST_F(PraDocuments, ABundleWithoutApplicationsSaysSo) {
+    json d = detail();
+    d["applications"] = json::array();
+    auto pdf = pra::pra_forms_bundle_pdf(record(save(d)), firm());
+    ASSERT_TRUE(pdf.ok());
+    EXPECT_EQ(pdf_page_texts(pdf.value()).size(), 1u);
+    EXPECT_NE(pdf_text(pdf.value()).find("No applications to export."), std::string::npos);
+    EXPECT_EQ(pdf_title(pdf.value()), "Matter - Purchase of 4 Elm Row");
+}
+
+TEST_F(PraDocuments, ThePdfExportWritesThreeFilesAndLogsTheForms) {
+    many(2, 2);
+    const json r = ok("pra_export_pdf", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}});
+    const fs::path folder = fs::path(export_dir_) / (matter_id_ + "_Purchase_of_4_Elm_Row");
+    EXPECT_EQ(r["file_path"], (folder / "Purchase_of_4_Elm_Row_forms.pdf").string());
+    EXPECT_EQ(r["file_name"], "Purchase_of_4_Elm_Row_forms.pdf");
+    const std::string letter = read_file(folder / "Purchase_of_4_Elm_Row_cover_letter.pdf");
+    EXPECT_NE(pdf_text(letter).find("Re: Purchase of 4 Elm Row"), std::string::npos);
+    EXPECT_NE(pdf_text(letter).find("Tel: 01 555 0100"), std::string::npos);
+    EXPECT_TRUE(fs::exists(folder / "Purchase_of_4_Elm_Row_checklist.pdf"));
+    const json d = detail();
+    ASSERT_EQ(d["generated_documents"].size(), 1u);
+    EXPECT_EQ(d["generated_documents"][0]["document_type"], "matter_pdf_bundle");
+    EXPECT_EQ(d["generated_documents"][0]["sync_status"], "local");
+
+    EXPECT_EQ(fail("pra_export_pdf", {{"matterId", matter_id_}, {"coverLetterTemplateId", "nope"}}),
+              "Not found: Template not found: nope");
+    exec("UPDATE pra_custom_templates SET deleted_at = '2026-01-01T00:00:00+00:00'");
+    EXPECT_EQ(fail("pra_export_zip", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}}),
+              "Not found: No cover letter template found");
+}
+
+TEST_F(PraDocuments, TheWordExportHoldsTheFirstApplicationsForm) {
+    json d = many(2, 2);
+    d["applications"][0]["application"]["notes"] = "Tom & Jerry <urgent>";
+    save(d);
+    const json r = ok("pra_export_docx", {{"matterId", matter_id_}});
+    EXPECT_EQ(r["file_name"], "Purchase_of_4_Elm_Row_lr_form_17.docx");
+    auto parts = tb::docgen::read_zip(read_file(r["file_path"].get<std::string>()));
+    ASSERT_TRUE(parts.ok());
+    ASSERT_EQ(parts.value().size(), 3u);
+    const std::string& xml = parts.value()[2].data;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+    std::vector<std::string> paras;
+    for (auto p : doc.child("w:document").child("w:body").children("w:p")) paras.push_back(p.child("w:r").child("w:t").text().get());
+    ASSERT_GE(paras.size(), 17u);
+    EXPECT_EQ(paras[0], "LR FORM 17");
+    EXPECT_EQ(paras[3], "Category: Transfer");
+    EXPECT_EQ(paras[10], "\xE2\x80\xA2 Plot 1 Harbour View \xE2\x80\x94 freehold \xE2\x80\x94 DN100 (Dublin)");
+    EXPECT_EQ(paras.back(), "Notes: Tom & Jerry <urgent>");
+    EXPECT_EQ(detail()["generated_documents"][0]["application_id"], "a1");
+
+    d["applications"] = json::array();
+    save(d);
+    EXPECT_EQ(fail("pra_export_docx", {{"matterId", matter_id_}}), "Validation error: No applications to export");
+}
+
+TEST_F(PraDocuments, ThePackageHoldsTheRecordAndFormsAndIsFiledWithTheMatter) {
+    json d = many(1, 2);
+    d["applications"].push_back(application("a2", matter_id_, "rod_form_1", "Deed of 4 Elm Row", 1));
+    save(d);
+    exec("UPDATE branding SET logo_path = ?1", (dir_.path() / "gone.png").string());
+    const json r = ok("pra_export_zip", {{"matterId", matter_id_}, {"coverLetterTemplateId", nullptr}});
+    EXPECT_EQ(r["file_name"], "Purchase_of_4_Elm_Row_export.zip");
+    auto zip = tb::docgen::read_zip(read_file(r["file_path"].get<std::string>()));
+    ASSERT_TRUE(zip.ok());
+    std::vector<std::string> names;
+    for (const auto& e : zip.value()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"matter.json", "cover_letter.pdf", "checklist.pdf",
+                                               "forms/lr_form_17_0.pdf", "forms/rod_form_1_1.pdf", "manifest.json"}));
+    const json matter = json::parse(zip.value()[0].data);
+    EXPECT_EQ(matter["applications"].size(), 2u);
+    EXPECT_NE(zip.value()[0].data.find("\n  \"properties\": ["), std::string::npos);
+    EXPECT_NE(pdf_text(zip.value()[4].data).find("Deed of 4 Elm Row"), std::string::npos);
+    const json manifest = json::parse(zip.value().back().data);
+    EXPECT_EQ(manifest["app_version"], "1.0.2");
+    EXPECT_EQ(manifest["matter_id"], matter_id_);
+    EXPECT_EQ(manifest["files"], json({"matter.json", "manifest.json", "cover_letter.pdf", "checklist.pdf",
+                                       "forms/lr_form_17_0.pdf", "forms/rod_form_1_1.pdf"}));
+    EXPECT_TRUE(manifest["exported_at"].get<std::string>().ends_with("Z"));
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ +
+                    "' AND source_tool = 'pra-builder' AND category = 'pra'"),
+              1);
+    EXPECT_EQ(detail()["generated_documents"][0]["document_type"], "zip");
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,124 @@
+// The firm's cover-letter and fee-note texts through their commands: the
+// seeded standard letter, one default per type, soft deletes, and template
+// packs written to and read from plain ".json" and ".zip" files.
+#include "pra_builder/pra_fixture.hpp"
+#include "base/file_names.hpp"
+#include "services/docgen/zip_io.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PraTemplates : public PraFixture {
+protected:
+    json create(const std::string& name, const std::string& type, json is_default = nullptr) {
+        return ok("pra_create_custom_template",
+                  {{"input", {{"name", name}, {"template_type", type}, {"content", "Dear {{client_name}}"},
+                              {"is_default", is_default}}}});
+    }
+    std::vector<std::string> names(const json& type = nullptr) {
+        std::vector<std::string> out;
+        for (const auto& t : ok("pra_list_custom_templates", {{"templateType", type}})) out.push_back(t["name"]);
+        return out;
+    }
+    std::string path(const std::string& name) { return (dir_.path() / name).string(); }
+};
+
+TEST_F(PraTemplates, TheStandardLetterIsSeededOnceAndDefaultsStayOnePerType) {
+    const json seeded = ok("pra_list_custom_templates", {{"templateType", "cover_letter"}});
+    ASSERT_EQ(seeded.size(), 1u);
+    EXPECT_EQ(seeded[0]["name"], "Standard PRA Cover Letter");
+    EXPECT_TRUE(seeded[0]["is_default"].get<bool>());
+    EXPECT_EQ(seeded[0]["content"].get<std::string>().size(), 652u);
+
+    create("b fee", "fee_note", true);
+    create("Zed letter", "cover_letter");
+    const json a = create("A letter", "cover_letter", true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"A letter", "b fee", "Standard PRA Cover Letter", "Zed letter"}));
+    EXPECT_EQ(names("fee_note"), (std::vector<std::string>{"b fee"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_custom_templates WHERE is_default = 1"), 2);
+
+    // Updating the default with is_default absent keeps it; false leaves the type without one.
+    json kept = ok("pra_update_custom_template", {{"input", {{"id", a["id"]}, {"name", "A letter"}, {"content", "x"}}}});
+    EXPECT_TRUE(kept["is_default"].get<bool>());
+    ok("pra_update_custom_template", {{"input", {{"id", a["id"]}, {"name", "A letter"}, {"content", "x"}, {"is_default", false}}}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_custom_templates WHERE is_default = 1 AND template_type = 'cover_letter'"), 0);
+    json made = ok("pra_set_default_custom_template", {{"templateId", seeded[0]["id"]}});
+    EXPECT_TRUE(made["is_default"].get<bool>());
+
+    ok("pra_delete_custom_template", {{"templateId", made["id"]}});
+    ok("pra_delete_custom_template", {{"templateId", "no-such-id"}});
+    EXPECT_EQ(names("cover_letter"), (std::vector<std::string>{"A letter", "Zed letter"}));
+    EXPECT_EQ(fail("pra_set_default_custom_template", {{"templateId", made["id"]}}),
+              "Not found: Template not found: " + made["id"].get<std::string>());
+    EXPECT_TRUE(fail("pra_list_custom_templates", {{"templateType", "letter"}}).starts_with("invalid args `templateType`"));
+}
+
+TEST_F(PraTemplates, PacksAreWrittenToAndReadFromPlainFiles) {
+    const json seeded = ok("pra_list_custom_templates", {{"templateType", nullptr}})[0];
+    create("Fee note (urgent)", "fee_note", true);
+
+    const std::string one = path("letter.json");
+    ok("pra_export_custom_template", {{"templateId", seeded["id"]}, {"destinationPath", one}});
+    const std::string text = read_file(one);
+    EXPECT_TRUE(text.starts_with("{\n  \"format\": \"pra-template-pack\",\n  \"version\": \"1.0\",\n  \"exported_at\": "));
+    EXPECT_NE(text.find("\n  \"template\": {\n    \"id\": "), std::string::npos);
+    EXPECT_FALSE(text.ends_with("\n"));
+
+    const json imported = ok("pra_import_custom_template", {{"sourcePath", one}});
+    EXPECT_EQ(imported["name"], "Standard PRA Cover Letter");
+    EXPECT_EQ(imported["content"], seeded["content"]);
+    EXPECT_FALSE(imported["is_default"].get<bool>());
+    EXPECT_NE(imported["id"], seeded["id"]);
+    // A file chosen in a plain browser arrives as bytes under its name.
+    const json from_bytes = ok("pra_import_custom_template",
+                               {{"sourcePath", "letter.json"},
+                                {"content", {{"file_name", "letter.json"}, {"content_base64", tb::files::base64_encode(text)}}}});
+    EXPECT_EQ(from_bytes["content"], seeded["content"]);
+    ok("pra_delete_custom_template", {{"templateId", from_bytes["id"]}});
+    EXPECT_EQ(fail("pra_import_custom_template",
+                   {{"sourcePath", "x.txt"}, {"content", {{"file_name", "x.txt"}, {"content_base64", ""}}}}),
+              "Validation error: The file must end in \".json\"");
+
+    // Two templates of one name would make one entry name twice: the archive is refused whole.
+    const std::string all = path("templates.zip");
+    EXPECT_EQ(fail("pra_export_all_custom_templates", {{"destinationPath", all}}),
+              "Archive error: invalid Zip archive: Duplicate filename");
+    EXPECT_FALSE(fs::exists(all));
+    ok("pra_delete_custom_template", {{"templateId", imported["id"]}});
+    ok("pra_export_all_custom_templates", {{"destinationPath", all}});
+    auto zip = tb::docgen::read_zip(read_file(all));
+    ASSERT_TRUE(zip.ok());
+    std::vector<std::string> names;
+    for (const auto& e : zip.value()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Fee_note__urgent_.pra-template.json",
+                                               "Standard_PRA_Cover_Letter.pra-template.json"}));
+    EXPECT_NE(zip.value()[1].data.find("\"template_type\": \"cover_letter\""), std::string::npos);
+
+    // Destinations are plain files of the kind written; nothing else is created.
+    EXPECT_EQ(fail("pra_export_custom_template", {{"templateId", seeded["id"]}, {"destinationPath", path("letter.zip")}}),
+              "Validation error: The file must end in \".json\"");
+    EXPECT_EQ(fail("pra_export_all_custom_templates", {{"destinationPath", path("all.json")}}),
+              "Validation error: The file must end in \".zip\"");
+    EXPECT_FALSE(fs::exists(path("letter.zip")));
+
+    std::ofstream(path("other.json")) << R"({"format":"other","version":"1.0","exported_at":"2026-01-01T00:00:00Z",
+        "template":{"id":"x","name":"n","template_type":"fee_note","content":"c","is_default":true,"created_at":"","updated_at":""}})";
+    EXPECT_EQ(fail("pra_import_custom_template", {{"sourcePath", path("other.json")}}),
+              "Validation error: Unrecognised template file format");
+    std::ofstream(path("bad.json")) << R"({"format":"pra-template-pack","version":"1.0","template":{}})";
+    EXPECT_TRUE(fail("pra_import_custom_template", {{"sourcePath", path("bad.json")}})
+                    .starts_with("Validation error: Invalid template file: missing field"));
+}
+
+TEST_F(PraTemplates, ExportingAllWithNoneLeftCreatesNoFile) {
+    for (const auto& t : ok("pra_list_custom_templates", {{"templateType", nullptr}}))
+        ok("pra_delete_custom_template", {{"templateId", t["id"]}});
+    EXPECT_EQ(fail("pra_export_all_custom_templates", {{"destinationPath", path("none.zip")}}),
+              "Validation error: No templates to export");
+    EXPECT_FALSE(fs::exists(path("none.zip")));
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,145 @@
+#!/usr/bin/env node
+// Browser test of the land registry builder on a fresh data folder, in a
+// plain browser: a solicitor opens a matter's builder, names the matter's
+// transfer, adds the parties, a property with its folio (a mistyped folio
+// shows its message and is not stored, the rest is), ticks off a document,
+// sees every edit saved, previews the registration, exports the PDF set and
+// the package (filed with the matter's documents), sees a failed export
+// reported with the old result cleared, and carries a cover-letter template
+// out to a typed ".json" path and back in through the browser's file input.
+// Each step checks the back end too. Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/pra-builder.mjs
+import { existsSync, readFileSync } from 'node:fs'
+import path from 'node:path'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('pra-builder', { totalLimitMs: 300_000, pageLimitMs: 15_000 })
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInSolicitor()
+  const me = (await h.invoke('get_current_session')).value
+  const missing = await h.commandsMissing(['pra_get_detail', 'pra_save_detail', 'pra_export_pdf', 'pra_export_zip', 'pra_import_custom_template'])
+  if (missing.length) {
+    h.skip('land registry builder', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Purchase of 4 Elm Row', reference: 'KB-0042', client_name: 'Aoife Murphy', profile_id: me?.profileId, matter_type: 'residential_purchase', primary_tool_id: 'pra-builder', tool_ids: ['pra-builder'] },
+  })
+  h.record('a matter with the land registry builder exists', created.ok, created.error ?? '')
+  if (!created.ok) return
+  const matterId = created.value.id
+  const ws = page.getByTestId('pra-workspace')
+  const detail = async () => (await h.invoke('pra_get_detail', { matterId })).value
+  const section = (name) => ws.getByRole('tab', { name, exact: true })
+  const saved = () => ws.getByText('All changes saved').waitFor()
+
+  await h.check('the builder opens with its first LR Form 17 application', async () => {
+    await h.goto(`/matters/${matterId}/overview?tool=pra-builder`)
+    await ws.getByText('How this app works').waitFor()
+    await ws.getByRole('heading', { name: 'Purchase of 4 Elm Row' }).waitFor()
+    await section('Applications').click()
+    await ws.getByText('Application 1: LR Form 17 – Registration of Ownership or Other Entries – Transfer — LR Form 17 – Transfer').waitFor()
+    await h.shot('pra-workspace')
+  })
+
+  await h.check('the application gets its title, consideration and two parties', async () => {
+    const app = ws.getByTestId('pra-application').first()
+    await app.getByLabel('Application Title').fill('Transfer of 4 Elm Row')
+    await app.getByLabel('Consideration (€)').fill('350000.00')
+    for (const [i, name] of [[1, 'Sean Byrne'], [2, 'Aoife Murphy']]) {
+      await app.getByRole('button', { name: 'Add Party' }).click()
+      await app.getByTestId('pra-party').nth(i - 1).getByLabel('Name').fill(name)
+    }
+    await app.getByTestId('pra-party').nth(1).getByLabel('Role').selectOption('transferee')
+    await saved()
+    await waitFor(async () => {
+      const a = (await detail()).applications[0]
+      return a.application.title === 'Transfer of 4 Elm Row' && a.application.consideration === '350000.00' &&
+        a.parties.map((p) => `${p.party_type}:${p.name}`).join() === 'transferor:Sean Byrne,transferee:Aoife Murphy'
+    }, 'the application and its parties to be stored')
+  })
+
+  await h.check('a property with its folio; a mistyped folio is flagged and not stored', async () => {
+    await section('Property').click()
+    await ws.getByText('No properties added. Click "Add Property" to begin.').waitFor()
+    await ws.getByRole('button', { name: 'Add Property' }).click()
+    const prop = ws.getByTestId('pra-property').first()
+    await prop.getByLabel('Property Address').fill('4 Elm Row, Dublin 8')
+    await prop.getByRole('button', { name: 'Add Folio' }).click()
+    const number = prop.getByTestId('pra-folio').first().getByLabel('Folio Number')
+    await number.fill('d1')
+    await prop.getByText('Invalid folio format. Expected format: XX123456 (e.g. DN123456F)').waitFor()
+    await saved()
+    await waitFor(async () => (await detail()).properties[0]?.property.address === '4 Elm Row, Dublin 8', 'the property to be stored beside the bad folio')
+    if ((await detail()).properties[0].folios.length !== 0) throw new Error('the bad folio was stored')
+    await number.fill('dn12345f')
+    if ((await number.inputValue()) !== 'DN12345F') throw new Error('the folio is not upper-cased')
+    await waitFor(async () => (await detail()).properties[0].folios[0]?.folio_number === 'DN12345F', 'the corrected folio to be stored')
+  })
+
+  await h.check('ticking a lodged document updates the count and is stored', async () => {
+    await section('Documents Lodged').click()
+    await ws.getByTestId('pra-checklist-count').filter({ hasText: '0 of 8 documents completed (0/8 required)' }).waitFor()
+    await ws.getByLabel('Completed: Deed / Transfer Document').check()
+    await ws.getByTestId('pra-checklist-count').filter({ hasText: '1 of 8 documents completed (1/8 required)' }).waitFor()
+    await saved()
+    await waitFor(async () => (await detail()).checklist_items.find((i) => i.item_key === 'deed')?.completed, 'the tick to be stored')
+  })
+
+  await h.check('the preview shows the application, parties and folio', async () => {
+    await h.goto(`/matters/${matterId}/preview?tool=pra-builder`)
+    const preview = page.getByTestId('pra-preview')
+    await preview.getByText('Transferee: Aoife Murphy').waitFor()
+    await preview.getByText('Folios: DN12345F').waitFor()
+    await preview.getByText('Consideration: €350000.00').waitFor()
+  })
+
+  const exp = page.getByTestId('pra-export')
+  await h.check('exporting the PDF set and the package, filed with the matter', async () => {
+    await h.goto(`/matters/${matterId}/export?tool=pra-builder`)
+    await exp.getByText('Export Purchase of 4 Elm Row (KB-0042) with all 1 application.').waitFor()
+    await exp.getByLabel('Cover Letter Template').waitFor()
+    await exp.getByRole('button', { name: 'Export PDF' }).click()
+    await exp.getByTestId('pra-export-result').getByText('Purchase_of_4_Elm_Row_forms.pdf', { exact: true }).waitFor()
+    await exp.getByRole('button', { name: 'Export ZIP' }).click()
+    const result = exp.getByTestId('pra-export-result')
+    await result.getByText('Purchase_of_4_Elm_Row_export.zip', { exact: true }).waitFor()
+    const shown = await result.locator('p').nth(1).textContent()
+    if (!shown || !existsSync(shown)) throw new Error(`no package at ${shown}`)
+    const files = (await h.invoke('list_matter_files', { matterId })).value
+    if (!files.some((f) => f.category === 'pra' && f.source_tool === 'pra-builder')) throw new Error(`not filed: ${JSON.stringify(files)}`)
+    await h.shot('pra-export')
+  })
+
+  await h.check('a failed export shows its error and clears the old result', async () => {
+    for (const t of (await h.invoke('pra_list_custom_templates', { templateType: null })).value)
+      await h.invoke('pra_delete_custom_template', { templateId: t.id })
+    await page.reload()
+    await exp.getByText('Export Matter', { exact: true }).first().waitFor()
+    await exp.getByRole('button', { name: 'Export ZIP' }).click()
+    await exp.getByTestId('pra-export-error').filter({ hasText: 'No cover letter template found' }).waitFor()
+    if ((await exp.getByTestId('pra-export-result').count()) !== 0) throw new Error('the old result is still shown')
+  })
+
+  await h.check('a template goes out to a typed .json path and comes back in through the file input', async () => {
+    const created = await h.invoke('pra_create_custom_template', { input: { name: 'Quay letter', template_type: 'cover_letter', content: 'Re: {{matter_title}}', is_default: true } })
+    if (!created.ok) throw new Error(created.error)
+    await page.reload()
+    await exp.getByLabel('Cover Letter Template').waitFor()
+    const target = path.join(h.workDir, 'quay-letter.json')
+    await exp.getByRole('button', { name: 'Export selected template' }).click()
+    const prompt = page.getByTestId('path-prompt')
+    await prompt.getByLabel('Save to').fill(target)
+    await prompt.getByRole('button', { name: 'Save' }).click()
+    await h.toast(`Template exported to ${target}`).waitFor()
+    if (!readFileSync(target, 'utf8').startsWith('{\n  "format": "pra-template-pack"')) throw new Error('not a template pack')
+    await h.chooseFiles(() => exp.getByRole('button', { name: 'Import template' }).click(), [target])
+    await h.toast('Imported "Quay letter"').waitFor()
+    const list = (await h.invoke('pra_list_custom_templates', { templateType: 'cover_letter' })).value
+    if (list.filter((t) => t.name === 'Quay letter').length !== 2) throw new Error(JSON.stringify(list.map((t) => t.name)))
+  })
+})

@@ -1,0 +1,159 @@
+// Exporting the matter's registration: the PDF set, the Word form of the
+// first application and the whole package (filed with the matter's
+// documents), with the cover letter chosen from the firm's templates; and
+// the firm's cover-letter templates carried in and out as template files.
+import { useEffect, useState } from 'react'
+import { Link } from 'react-router-dom'
+import { useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import ExportPageLayout from '../../components/tool/ExportPageLayout'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Select } from '../../components/ui/input'
+import { errorText } from '../../lib/errorText'
+import { chooseFile, chooseSavePath, dataUrlBase64 } from '../../lib/fileChooser'
+import { praApi, praTemplatesApi, type ExportFileResult, type MatterDetail } from './api'
+import { praKeys, useCoverLetters, useDefaultExportsPath } from './queries'
+import { categoryLabel, exportLine, formLabel } from './rules'
+
+type Kind = 'pdf' | 'docx' | 'zip'
+
+export default function PraExport({ matterId, detail }: { matterId: string; detail: MatterDetail }) {
+  const queryClient = useQueryClient()
+  const letters = useCoverLetters()
+  const defaultPath = useDefaultExportsPath()
+  const [templateId, setTemplateId] = useState<string | null>(null)
+  const [busy, setBusy] = useState<Kind | null>(null)
+  const [result, setResult] = useState<ExportFileResult | null>(null)
+  const [failure, setFailure] = useState<string | null>(null)
+  const m = detail.matter
+  const none = detail.applications.length === 0
+
+  useEffect(() => {
+    const list = letters.data
+    if (list?.length && !templateId) setTemplateId((list.find((t) => t.is_default) ?? list[0]).id)
+  }, [letters.data, templateId])
+
+  async function run(kind: Kind) {
+    setBusy(kind)
+    // A new export replaces what the last one showed, success or failure.
+    setResult(null)
+    setFailure(null)
+    try {
+      const r = kind === 'pdf' ? await praApi.exportPdf(matterId, templateId)
+        : kind === 'docx' ? await praApi.exportDocx(matterId)
+        : await praApi.exportZip(matterId, templateId)
+      setResult(r)
+      await queryClient.invalidateQueries({ queryKey: praKeys.detail(matterId) })
+    } catch (err) {
+      setFailure(errorText(err, 'Export failed'))
+    } finally {
+      setBusy(null)
+    }
+  }
+
+  return (
+    <ExportPageLayout>
+      <div className="space-y-4" data-testid="pra-export">
+        <div>
+          <h2 className="text-xl font-semibold">Export Matter</h2>
+          <p className="text-sm text-muted-foreground">{m.reference ?? 'No reference'} – {m.title}</p>
+        </div>
+        {result ? (
+          <Card data-testid="pra-export-result"><CardHeader><CardTitle className="text-base">Export complete</CardTitle></CardHeader>
+            <CardContent className="text-sm"><p className="font-medium">{result.file_name}</p><p className="break-all text-muted-foreground">{result.file_path}</p></CardContent>
+          </Card>
+        ) : null}
+        {failure ? <p role="alert" data-testid="pra-export-error" className="rounded-md border border-destructive p-3 text-sm text-destructive">{failure}</p> : null}
+        <Card>
+          <CardHeader><CardTitle className="text-base">Applications in this export</CardTitle></CardHeader>
+          <CardContent className="space-y-2 text-sm">
+            <p>Export includes <strong>all applications</strong> in this matter. Individual application selection is not available — each export bundles every LR Form 17 and ROD Form 1 application together with properties, checklist, and firm details.</p>
+            {none ? <p>No applications in this matter. Add at least one application before exporting.</p> : (
+              <ol className="list-decimal pl-5">
+                {detail.applications.map(({ application: a, parties }) => (
+                  <li key={a.id}>{formLabel(a.form_type)}{a.lr17_category ? ` — ${categoryLabel(a.lr17_category)}` : ''} {a.title} ({parties.length} {parties.length === 1 ? 'party' : 'parties'})</li>
+                ))}
+              </ol>
+            )}
+          </CardContent>
+        </Card>
+        <Card>
+          <CardHeader><CardTitle className="text-base">Export Matter</CardTitle></CardHeader>
+          <CardContent className="space-y-3 text-sm">
+            {letters.data?.length ? (
+              <Field id="pra-cover-letter" label="Cover Letter Template">
+                <Select id="pra-cover-letter" value={templateId ?? ''} onChange={(e) => setTemplateId(e.target.value || null)}>
+                  <option value="" disabled>Select template</option>
+                  {letters.data.map((t) => <option key={t.id} value={t.id}>{t.name}{t.is_default ? ' (Default)' : ''}</option>)}
+                </Select>
+              </Field>
+            ) : null}
+            <div className="rounded-md border p-3">
+              <p className="font-medium">Save location</p>
+              <p className="break-all text-muted-foreground">{defaultPath.data || 'Default folder'}</p>
+              <p>Change this in <Link className="underline" to="/settings">Settings → Export Location</Link>.</p>
+            </div>
+            <p>{exportLine(detail)}</p>
+            <div className="flex flex-wrap gap-2">
+              <Button disabled={busy !== null || none} onClick={() => void run('pdf')}>{busy === 'pdf' ? 'Exporting…' : 'Export PDF'}</Button>
+              <Button variant="outline" disabled={busy !== null || none} onClick={() => void run('docx')}>{busy === 'docx' ? 'Exporting…' : 'Export DOCX'}</Button>
+              <Button variant="outline" disabled={busy !== null} onClick={() => void run('zip')}>{busy === 'zip' ? 'Exporting…' : 'Export ZIP'}</Button>
+            </div>
+          </CardContent>
+        </Card>
+        <TemplateFiles selected={templateId} />
+      </div>
+    </ExportPageLayout>
+  )
+}
+
+function TemplateFiles({ selected }: { selected: string | null }) {
+  const queryClient = useQueryClient()
+  const [busy, setBusy] = useState(false)
+
+  async function act(action: () => Promise<string | null>) {
+    setBusy(true)
+    try {
+      const done = await action()
+      if (done) toast.success(done)
+    } catch (err) {
+      toast.error(errorText(err, 'Template file failed'))
+    } finally {
+      setBusy(false)
+    }
+  }
+  const importOne = () => act(async () => {
+    // The native dialog gives a path; a plain browser's file input gives the bytes.
+    const file = await chooseFile(['json'])
+    if (!file) return null
+    const t = file.path
+      ? await praTemplatesApi.importOne(file.path)
+      : await praTemplatesApi.importOne(file.name, { file_name: file.name, content_base64: dataUrlBase64(await file.dataUrl()) })
+    await queryClient.invalidateQueries({ queryKey: praKeys.coverLetters })
+    return `Imported "${t.name}"`
+  })
+  const exportOne = () => act(async () => {
+    if (!selected) return null
+    const path = await chooseSavePath({ title: 'Export cover letter template', defaultPath: 'cover-letter.json', filters: [{ name: 'Template pack', extensions: ['json'] }] })
+    if (!path) return null
+    await praTemplatesApi.exportOne(selected, path)
+    return `Template exported to ${path}`
+  })
+  const exportAll = () => act(async () => {
+    const path = await chooseSavePath({ title: 'Export all templates', defaultPath: 'pra-templates.zip', filters: [{ name: 'Template archive', extensions: ['zip'] }] })
+    if (!path) return null
+    await praTemplatesApi.exportAll(path)
+    return `Templates exported to ${path}`
+  })
+  return (
+    <Card>
+      <CardHeader><CardTitle className="text-base">Cover letter templates</CardTitle></CardHeader>
+      <CardContent className="flex flex-wrap gap-2">
+        <Button variant="outline" disabled={busy} onClick={() => void importOne()}>Import template</Button>
+        <Button variant="outline" disabled={busy || !selected} onClick={() => void exportOne()}>Export selected template</Button>
+        <Button variant="outline" disabled={busy} onClick={() => void exportAll()}>Export all templates</Button>
+      </CardContent>
+    </Card>
+  )
+}

@@ -1,0 +1,35 @@
+import { describe, expect, it } from 'vitest'
+import type { Application } from './api'
+import { checklistCounter, folioMessage, newApplication, partyRoles, requiredSections, withFormType } from './rules'
+
+const now = '2026-02-10T09:30:00.000Z'
+const app = (over: Partial<Application> = {}): Application => ({ ...newApplication('m1', 0, now).application, ...over })
+
+describe('land registry rules', () => {
+  it('switching to ROD Form 2 names an untitled application and needs the ROD sections', () => {
+    const a = withFormType(app(), 'rod_form_2', now)
+    expect(a.title).toBe('ROD Form 2')
+    expect(a.lr17_category).toBeNull()
+    expect(requiredSections(a)).toEqual(['solicitor', 'property', 'folios', 'checklist', 'notes', 'rod_details', 'parties', 'consideration', 'execution'])
+    expect(withFormType(app({ title: 'Mine' }), 'lr_form_17', now)).toMatchObject({ title: 'Mine', lr17_category: 'transfer' })
+  })
+
+  it('an LR 17 lease needs execution and offers lessor and lessee', () => {
+    const a = app({ lr17_category: 'lease' })
+    expect(requiredSections(a).at(-1)).toBe('execution')
+    expect(partyRoles(a)).toEqual(['lessor', 'lessee'])
+    expect(partyRoles(app({ lr17_category: null }))).toEqual(['transferor', 'transferee', 'applicant'])
+  })
+
+  it.each([
+    ['dn123f', null],
+    ['D123', 'Invalid folio format. Expected format: XX123456 (e.g. DN123456F)'],
+    ['   ', 'Folio number is required'],
+  ])('folio %j', (input, message) => expect(folioMessage(input)).toBe(message))
+
+  it('counts completed and required documents', () => {
+    const item = { required: false, completed: false } as never
+    const items = [{ ...item as object, completed: true }, { ...item as object, completed: true, required: true }, item]
+    expect(checklistCounter(items as never)).toBe('2 of 3 documents completed (1/1 required)')
+  })
+})
