@@ -2,8 +2,8 @@
 // In a plain browser (`tollbrae --serve`) every screen works as in the
 // window: files are chosen with the browser's own file input and their bytes
 // go through the bridge, folders are typed. Walked: the setup's export folder,
-// the settings' export folder, the firm logo and the letter shell, and a
-// document uploaded to a matter.
+// the settings' export folder, the firm logo and the letter shell, a document
+// uploaded to a matter, and the register's web intake and hand-off imports.
 import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { Harness, waitFor } from './support/harness.mjs'
@@ -99,6 +99,61 @@ await h.main(async () => {
       const { readdirSync } = await import('node:fs')
       if (readdirSync(path.join(h.dataDir, 'uploads')).length) throw new Error('the received bytes were left behind')
     }
+  })
+
+  await h.step('Import web intake takes the JSON from the browser and opens the new client file', async () => {
+    const pack = path.join(h.workDir, 'web-intake.json')
+    writeFileSync(pack, JSON.stringify({ format: 'qbr_web_intake_v1', client_name: 'Orla Byrne', property_address: '9 Strand Rd, Sligo', purchase_price: 310000 }))
+    await h.goto('/matters')
+    await h.chooseFiles(() => page.getByRole('button', { name: 'Import web intake' }).click(), [pack])
+    await h.toast('Created file from web intake: Orla Byrne · 9 Strand Rd, Sligo').waitFor()
+    await page.waitForURL(/\/matters\/[^/?]+\?tab=overview&setup=1/)
+    const id = new URL(page.url().replace('#/', '')).pathname.split('/').pop()
+    const m = (await h.invoke('get_matter', { id })).value
+    if (m?.case_profile?.purchase_price !== 310000 || m.case_profile.property_address !== '9 Strand Rd, Sligo') throw new Error(JSON.stringify(m?.case_profile))
+  })
+
+  await h.step('a pack that does not read is refused with the reason, and nothing is created', async () => {
+    const bad = path.join(h.workDir, 'not-a-pack.json')
+    writeFileSync(bad, '{"purchase_price": "a lot"}')
+    const live = async () => {
+      const r = await h.invoke('list_matters', { query: { include_all_profiles: false } })
+      if (!r.ok) throw new Error(`list_matters: ${r.error}`)
+      return r.value.length
+    }
+    await h.goto('/matters')
+    await page.reload() // the earlier steps' toasts cover the buttons
+    const before = await live()
+    await h.chooseFiles(() => page.getByRole('button', { name: 'Import web intake' }).click(), [bad])
+    await h.toast('Invalid intake JSON').waitFor()
+    if ((await live()) !== before) throw new Error('a matter was created')
+  })
+
+  await h.step('Import handoff takes the ZIP from the browser and sends its bytes with the call', async () => {
+    // The import itself belongs to the matter exchange; here the page must
+    // offer the browser's own file input and pass the chosen bytes along.
+    const zip = path.join(h.workDir, 'handoff.zip')
+    writeFileSync(zip, Buffer.from('PK\u0005\u0006' + '\u0000'.repeat(18), 'latin1'))
+    await h.goto('/matters')
+    await page.reload()
+    const sent = page.waitForRequest((r) => r.url().includes('/invoke/import_matter_handoff'))
+    await h.chooseFiles(() => page.getByRole('button', { name: 'Import handoff' }).click(), [zip])
+    const body = JSON.parse((await sent).postData() ?? '{}')
+    if (body.zipPath !== 'handoff.zip' || body.content?.file_name !== 'handoff.zip') throw new Error(JSON.stringify(body))
+    if (!Buffer.from(body.content.content_base64, 'base64').equals(readFileSync(zip))) throw new Error('the bytes sent differ from the file')
+    if (await page.getByText('No dialog is available in this mode').count()) throw new Error('the native dialog was asked for')
+  })
+
+  await h.step('in the window the same import reads the picked path', async () => {
+    const pack = path.join(h.workDir, 'window-intake.json')
+    writeFileSync(pack, JSON.stringify({ client_name: 'Cathal Ryan' }))
+    await h.actAsWindow()
+    h.setDialogAnswers([pack])
+    await h.goto('/matters')
+    await page.reload()
+    await page.getByRole('button', { name: 'Import web intake' }).click()
+    await h.toast('Created file from web intake: Cathal Ryan · web intake').waitFor()
+    await h.actAsWindow(false)
   })
   h.recordPageErrors()
 })

@@ -7,7 +7,8 @@
 // orders and writes special conditions, works the searches checklist,
 // previews and compares the contract, exports its documents into a chosen
 // folder and into the firm's export folder, and puts the firm's own Word
-// template in and out of use. Each step checks the back end too.
+// template in and out of use. Folders are typed, as a plain browser has no
+// folder dialog. Each step checks the back end too.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/contract-for-sale.mjs
@@ -44,6 +45,14 @@ await h.main(async () => {
   const allSaved = () => workspace.getByText('All changes saved').waitFor()
   const outDir = path.join(h.workDir, 'exports')
   mkdirSync(outDir, { recursive: true })
+  // A plain browser has no folder dialog: the folder is typed.
+  const prompt = page.getByTestId('path-prompt')
+  const typeFolder = async (folder) => {
+    await prompt.getByText('Choose a folder').waitFor()
+    await prompt.getByLabel('Folder path').fill(folder)
+    await prompt.getByRole('button', { name: 'Use this folder' }).click()
+    await prompt.waitFor({ state: 'hidden' })
+  }
 
   await h.check('a new contract opens with the firm as the vendor\'s solicitors and the searches pending', async () => {
     await h.goto(`/matters/${matterId}/overview?tool=contract-for-sale`)
@@ -61,8 +70,8 @@ await h.main(async () => {
   await h.check('a contract export is refused in the browser while the contract has errors', async () => {
     await tab('Export').click()
     await page.waitForURL(/\/export\?tool=contract-for-sale/)
-    h.setDialogAnswers([outDir])
     await workspace.getByRole('button', { name: 'Export Contract for Sale (PDF)' }).click()
+    await typeFolder(outDir)
     await h.toast('At least one seller name is required.').waitFor()
     const history = (await h.invoke('cfs_list_exports', { matterId })).value
     if (history.length !== 0) throw new Error(JSON.stringify(history))
@@ -210,8 +219,8 @@ await h.main(async () => {
 
   await h.check('exports are written into the chosen folder and into the export folder, and filed', async () => {
     await tab('Export').click()
-    h.setDialogAnswers([outDir])
     await workspace.getByRole('button', { name: 'Export Contract for Sale (PDF)' }).click()
+    await typeFolder(outDir)
     const first = h.toast('Exported to ')
     await first.waitFor()
     const pdf = (await first.innerText()).split('Exported to ')[1]?.trim()
@@ -238,13 +247,27 @@ await h.main(async () => {
     if (!tpl || !existsSync(tpl)) throw new Error(`template at ${tpl}`)
     await workspace.getByLabel('File name (optional)').fill('')
     await workspace.getByLabel('Ask where to save (otherwise the firm\'s export folder)').check()
-    h.setDialogAnswers([outDir])
     await workspace.getByRole('button', { name: 'Export Contract for Sale (Word)' }).click()
+    await typeFolder(outDir)
     await h.toast('contract_12_Main_St_Dublin_4.docx').waitFor()
     if (!existsSync(path.join(outDir, 'contract_12_Main_St_Dublin_4.docx'))) throw new Error('no Word contract')
     await workspace.getByRole('button', { name: 'Remove template' }).click()
     await workspace.getByTestId('contract-template-active').waitFor({ state: 'detached' })
     if ((await h.invoke('cfs_get_contract_template_path')).value !== null) throw new Error('still registered')
+  })
+
+  await h.check('the sample template is written into a typed folder; a cancelled prompt writes nothing', async () => {
+    const sampleDir = path.join(h.workDir, 'sample template')
+    mkdirSync(sampleDir, { recursive: true })
+    await workspace.getByRole('button', { name: 'Download sample template' }).click()
+    await prompt.getByText('Choose a folder').waitFor()
+    await prompt.getByRole('button', { name: 'Cancel' }).click()
+    await prompt.waitFor({ state: 'hidden' })
+    await workspace.getByRole('button', { name: 'Download sample template' }).click()
+    await typeFolder(sampleDir)
+    const written = path.join(sampleDir, 'Contract_Template_Sample.docx')
+    await h.toast(`Sample template saved to ${written}`).waitFor()
+    if (!existsSync(written)) throw new Error(`no sample at ${written}`)
   })
 
   await h.check('the overview shows the finished contract and its exports', async () => {

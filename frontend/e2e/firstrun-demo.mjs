@@ -4,7 +4,7 @@
 // plain words what happened, and leaves the firm ready to use; the next
 // sign-in does not start setup again. A demonstration pack that fails for
 // another reason is reported the same way.
-import { Harness } from './support/harness.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('firstrun-demo', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 
@@ -68,6 +68,31 @@ await h.main(async () => {
     await page.waitForTimeout(1_000)
     if (await page.getByTestId('first-run-setup').isVisible()) throw new Error('setup opened again')
   })
+
+  if (!packMissing) {
+    await h.step('the demonstration client files are on the register', async () => {
+      await h.goto('/matters')
+      await page.getByText('Gallagher — Will & estate planning').waitFor()
+      await page.getByText('Firm admin — Time & billing showcase').waitFor()
+      const s = (await h.invoke('showcase_get_status', {})).value
+      if (s.demo_matter_count !== 11 || !s.demo_primary_matter_id) throw new Error(JSON.stringify(s))
+    })
+
+    await h.step('after a reset the home page offers the pack again and loads it', async () => {
+      const archived = (await h.invoke('showcase_reset', {})).value
+      if (archived !== 11) throw new Error(`reset archived ${archived}`)
+      await h.goto('/')
+      await page.reload()
+      const start = page.getByTestId('start-card')
+      await start.getByRole('button', { name: 'Optional: load demo pack' }).click()
+      await h.toast('Demonstration data loaded').waitFor()
+      await waitFor(async () => (await page.getByTestId('figure-active-value').innerText()) === '11', 'the register to show eleven files', 10_000)
+      await start.waitFor({ state: 'hidden' })
+      const s = (await h.invoke('showcase_get_status', {})).value
+      if (s.demo_matter_count !== 11) throw new Error(JSON.stringify(s))
+      if (await page.getByText(/Command \S+ not found/).count()) throw new Error('a "not found" message is on the page')
+    })
+  }
 
   await h.step('a demonstration pack that fails is reported plainly and setup still completes', async () => {
     // A second installation whose pack load fails with a reason of its own.

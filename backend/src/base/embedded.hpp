@@ -26,6 +26,7 @@ struct EmbeddedFile {
 
 std::span<const EmbeddedFile> embedded_assets();      // the front end's build output
 std::span<const EmbeddedFile> embedded_migrations();  // backend/src/db/migrations/*.sql
+std::span<const EmbeddedFile> embedded_data();        // backend/src/services/showcase/*.json
 
 const EmbeddedFile* find_embedded(std::span<const EmbeddedFile> table, std::string_view path);
 

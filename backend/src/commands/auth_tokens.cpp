@@ -4,6 +4,7 @@
 #include "records/profiles/profiles.hpp"
 #include "repositories/sqlite/auth.hpp"
 #include "services/session.hpp"
+#include "services/read_db.hpp"
 
 namespace tb {
 namespace {
@@ -16,7 +17,7 @@ constexpr std::string_view kManageTokens = "manage access tokens";
 
 Result<std::vector<AuthToken>> list_auth_tokens(AppState& state) {
     TB_TRY_VOID(session::require_master(state, kManageTokens));
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return repo::list_firm_tokens(db.conn(), repo::kDefaultFirmId);
 }
 

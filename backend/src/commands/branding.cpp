@@ -5,6 +5,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/branding_files.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/read_db.hpp"
 
 namespace tb {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 using settings::BrandingSettings;
 
 Result<BrandingSettings> get_branding(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(auto s, repo::read_settings(db.conn()));
     TB_TRY(BrandingSettings b, repo::read_branding(db.conn()));
     if (!b.logo_data_url && b.logo_path) {

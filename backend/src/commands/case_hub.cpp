@@ -3,13 +3,14 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/case_hub.hpp"
+#include "services/read_db.hpp"
 
 namespace tb {
 
 namespace {
 
 Result<std::vector<repo::MatterLink>> list_matter_links(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return repo::list_matter_link_rows(db.conn(), matter_id);
 }
 
@@ -24,7 +25,7 @@ Result<void> delete_matter_link(AppState& state, std::string id) {
 }
 
 Result<repo::MatterHub> get_matter_hub(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return repo::load_matter_hub(db.conn(), matter_id);
 }
 

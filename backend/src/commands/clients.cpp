@@ -2,13 +2,14 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/clients.hpp"
+#include "services/read_db.hpp"
 
 namespace tb {
 
 namespace {
 
 Result<repo::Client> get_client(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return repo::get_client_by_id(db.conn(), id);
 }
 
@@ -23,7 +24,7 @@ Result<repo::Client> update_client(AppState& state, repo::UpdateClientInput inpu
 }
 
 Result<std::vector<repo::Client>> search_clients(AppState& state, std::string query) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return repo::search_client_rows(db.conn(), query);
 }
 

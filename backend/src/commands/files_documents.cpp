@@ -13,6 +13,7 @@
 #include "base/file_names.hpp"
 #include "services/file_recovery.hpp"
 #include "services/matter_files.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::files {
 
@@ -21,12 +22,12 @@ namespace {
 using matter::MatterFile;
 
 Result<std::vector<MatterFile>> list_matter_files(AppState& st, std::string matter_id) {
-    TB_TRY(auto db, st.lock_db());
+    TB_TRY(auto db, read_db(st));
     return repo::list_matter_file_rows(db.conn(), matter_id);
 }
 
 Result<std::vector<MatterFile>> list_matter_file_versions(AppState& st, std::string file_id) {
-    TB_TRY(auto db, st.lock_db());
+    TB_TRY(auto db, read_db(st));
     return repo::list_matter_file_version_rows(db.conn(), file_id);
 }
 

@@ -6,6 +6,7 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "records/profiles/profiles.hpp"
+#include "services/read_db.hpp"
 
 namespace tb {
 namespace {
@@ -63,7 +64,7 @@ Result<std::vector<FirmComplianceItem>> firm_compliance_list(AppState& state) {
 }
 
 Result<FirmComplianceItem> firm_compliance_get(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(auto item, db.conn().query_opt<FirmComplianceItem>(
                           std::string("SELECT ") + kItemColumns +
                               " FROM firm_compliance_items WHERE id = ?1 AND deleted_at IS NULL",

@@ -4,6 +4,7 @@
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/firm_templates.hpp"
 #include "services/firm_templates.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::firm_templates {
 
@@ -38,12 +39,12 @@ namespace {
 using namespace firm_templates;
 
 Result<std::vector<FirmTemplate>> ft_list_templates(AppState& state, std::optional<std::string> tool_scope) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return repo::list_firm_templates(db.conn(), tool_scope);
 }
 
 Result<FirmTemplate> ft_get_template(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return repo::get_firm_template(db.conn(), id);
 }
 
@@ -78,7 +79,7 @@ Result<FirmTemplate> ft_set_template_governance(AppState& state, FtSetGovernance
 }
 
 Result<std::vector<FieldCatalogEntry>> ft_list_available_fields(AppState& state, std::optional<std::string> matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_available_fields(db.conn(), matter_id);
 }
 

@@ -3,6 +3,7 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "records/settings/firm.hpp"
+#include "services/read_db.hpp"
 
 namespace tb {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 constexpr std::string_view kKey = "onboarding_complete";
 
 Result<settings::OnboardingStatus> get_onboarding_status(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     // An unreadable flag counts as not complete: the wizard shows again.
     auto v = db::get_app_meta(db.conn(), kKey);
     return settings::OnboardingStatus{v && *v == "1"};

@@ -8,6 +8,7 @@
 #include "records/profiles/profiles.hpp"
 #include "repositories/sqlite/profiles.hpp"
 #include "services/session.hpp"
+#include "services/read_db.hpp"
 
 namespace tb {
 namespace {
@@ -19,12 +20,12 @@ using profiles::UpdateProfileInput;
 constexpr std::string_view kManageProfiles = "manage profiles";
 
 Result<std::vector<Profile>> list_profiles(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return repo::list_profile_records(db.conn());
 }
 
 Result<Profile> get_profile(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return repo::get_profile_record(db.conn(), id);
 }
 

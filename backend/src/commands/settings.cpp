@@ -5,6 +5,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/session.hpp"
+#include "services/read_db.hpp"
 
 namespace tb {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 using settings::AppSettings;
 
 Result<AppSettings> get_settings(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(AppSettings s, repo::read_settings(db.conn()));
     return settings::reduce_graph_tokens(std::move(s));
 }

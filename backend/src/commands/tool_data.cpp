@@ -4,6 +4,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/read_db.hpp"
 
 namespace tb {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 using settings::ToolDataRecord;
 
 Result<std::optional<ToolDataRecord>> get_tool_data(AppState& state, std::string matter_id, std::string tool_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return repo::load_tool_data(db.conn(), matter_id, tool_id);
 }
 

@@ -17,6 +17,11 @@ TEST_F(ConcurrentReads, ReadAnsweredWhileALongWriteHoldsTheWriter) {
     sign_in_master();
     json m = create_simple("Before the write");
     const std::string id = m["id"];
+    const std::string client_id = ok("create_client", {{"input", {{"display_name", "Read Client"}}}})["id"];
+    const std::string file_id =
+        ok("upload_matter_file", {{"input", {{"matter_id", id}, {"source_path", "note.txt"}}},
+                                  {"content", {{"file_name", "note.txt"}, {"content_base64", "aGVsbG8="}}}})["id"];
+    const std::string duty_id = ok("firm_compliance_list")[0]["id"];
 
     // A write in progress: the writer's lock is held and its transaction has
     // changed the title but not committed.
@@ -37,6 +42,24 @@ TEST_F(ConcurrentReads, ReadAnsweredWhileALongWriteHoldsTheWriter) {
         {"get_matter", {{"id", id}}},
         {"list_matters", {{"query", {{"include_all_profiles", true}}}}},
         {"list_matter_activity", {{"matterId", id}}},
+        {"get_matter_hub", {{"matterId", id}}},
+        {"list_matter_links", {{"matterId", id}}},
+        {"list_matter_files", {{"matterId", id}}},
+        {"list_matter_file_versions", {{"fileId", file_id}}},
+        {"get_tool_data", {{"matterId", id}, {"toolId", "stamp-duty"}}},
+        {"ft_list_available_fields", {{"matterId", id}}},
+        {"ft_list_templates", {{"toolScope", nullptr}}},
+        {"get_client", {{"id", client_id}}},
+        {"search_clients", {{"query", "Read"}}},
+        {"get_settings", json::object()},
+        {"get_branding", json::object()},
+        {"get_onboarding_status", json::object()},
+        {"list_profiles", json::object()},
+        {"get_profile", {{"id", "profile-master"}}},
+        {"list_auth_tokens", json::object()},
+        {"firm_compliance_get", {{"id", duty_id}}},
+        {"pipeline_get_conveyancing", json::object()},
+        {"showcase_get_status", json::object()},
     };
     for (const auto& r : reads) {
         auto answer = std::async(std::launch::async, [&] { return call(r.command, r.args); });

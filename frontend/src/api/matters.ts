@@ -1,5 +1,6 @@
 // Matters, clients, the matter hub and its links, tools and files.
 import { command } from './command'
+import type { UploadedFileContent } from './documents'
 
 export type MatterStatus = 'active' | 'archived' | 'completed'
 export type MatterStage = 'instruction' | 'contract' | 'requisitions' | 'completion' | 'post_completion' | 'closed'
@@ -201,8 +202,8 @@ const commands = {
   duplicateMatter: command('duplicate_matter', ['id']),
   exportMatter: command('export_matter', ['id', 'outputPath']),
   exportMatterHandoff: command('export_matter_handoff', ['id']),
-  importMatterHandoff: command('import_matter_handoff', ['zipPath']),
-  importWebIntakePack: command('import_web_intake_pack', ['path', 'profileId']),
+  importMatterHandoff: command('import_matter_handoff', ['zipPath', 'content']),
+  importWebIntakePack: command('import_web_intake_pack', ['path', 'profileId', 'content']),
   searchClients: command('search_clients', ['query']),
   createClient: command('create_client', ['input']),
   updateClient: command('update_client', ['input']),
@@ -244,11 +245,13 @@ export const mattersApi = Object.freeze({
   exportMatterHandoff(id: string): Promise<string> {
     return commands.exportMatterHandoff({ id })
   },
-  importMatterHandoff(zipPath: string): Promise<HandoffImportResult> {
-    return commands.importMatterHandoff({ zipPath })
+  /** Reads the package at `zipPath`, or the bytes in `content` when given (a plain browser has no path). */
+  importMatterHandoff(zipPath: string, content: UploadedFileContent | null = null): Promise<HandoffImportResult> {
+    return commands.importMatterHandoff({ zipPath, content })
   },
-  importWebIntakePack(path: string, profileId: string | null): Promise<Matter> {
-    return commands.importWebIntakePack({ path, profileId })
+  /** Reads the pack at `path`, or the bytes in `content` when given (a plain browser has no path). */
+  importWebIntakePack(path: string, profileId: string | null, content: UploadedFileContent | null = null): Promise<Matter> {
+    return commands.importWebIntakePack({ path, profileId, content })
   },
 })
 

@@ -5,12 +5,12 @@ import { useRef, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
-import { pickFolder } from '../../api/files'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
+import { chooseFolder } from '../../lib/fileChooser'
 import * as cfs from './api'
 import type { MatterPayload } from './api'
 import { contractKeys } from './queries'
@@ -31,7 +31,7 @@ export default function ExportTab({ matterId, data, templatePath, flush }: {
   async function run(t: ContractExportType) {
     let folder: string | null = null
     if (askFolder) {
-      folder = await pickFolder().catch((err: unknown) => { toast.error(errorText(err, 'Could not open the folder picker')); return null })
+      folder = await chooseFolder().catch((err: unknown) => { toast.error(errorText(err, 'Could not open the folder picker')); return null })
       if (!folder) return
     }
     const name = exportFileName(t, fileName, data.property.address)
@@ -127,7 +127,7 @@ function TemplateCard({ templatePath }: { templatePath: string | null }) {
   }
 
   async function sample() {
-    const folder = await pickFolder().catch(() => null)
+    const folder = await chooseFolder().catch((err: unknown) => { toast.error(errorText(err, 'Could not open the folder picker')); return null })
     if (!folder) return
     await act(() => cfs.exportSampleContractTemplate(exportPath(folder, 'Contract_Template_Sample.docx')), (p) => `Sample template saved to ${p}`)
   }

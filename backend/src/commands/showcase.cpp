@@ -1,0 +1,48 @@
+// The demonstration pack's commands: load (or apply again), status, reset.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "services/data_safety/record_change.hpp"
+#include "services/read_db.hpp"
+#include "services/showcase/showcase.hpp"
+
+namespace tb {
+
+namespace {
+
+// One transaction: a load that fails part-way leaves no half-made
+// demonstration matter behind. The sample loaders announce their own changes
+// quietly, so the page hears the outbox's count once, after the commit.
+Result<showcase::ShowcaseLoadReport> showcase_load_pack(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<showcase::ShowcaseLoadReport> {
+        TB_TRY(auto report, showcase::load_demo_pack(c, state));
+        if (cloud_sync_enabled(c)) {
+            TB_TRY(auto pending, c.scalar_int("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"));
+            c.after_commit([&state, pending] { state.sync_events().outbox_changed(pending); });
+        }
+        return report;
+    });
+}
+
+Result<showcase::ShowcaseStatus> showcase_get_status(AppState& state) {
+    TB_TRY(auto db, read_db(state));
+    return showcase::read_showcase_status(db.conn());
+}
+
+Result<std::int64_t> showcase_reset(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::int64_t> {
+        TB_TRY(auto archived, showcase::archive_demo_matters(c, state));
+        return static_cast<std::int64_t>(archived);
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(showcase) {
+    reg.command("showcase_load_pack", showcase_load_pack);
+    reg.command("showcase_get_status", showcase_get_status);
+    reg.command("showcase_reset", showcase_reset);
+}
+
+}  // namespace tb

@@ -1,0 +1,70 @@
+#pragma once
+// The demonstration pack: the definition of one demonstration matter as the
+// pack's data file gives it, and the answers of the three pack commands.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/json.hpp"
+#include "records/matter/matter.hpp"
+
+namespace tb::showcase {
+
+// One demonstration matter: created with these values when missing, brought
+// back to them when present.
+struct DemoMatterSpec {
+    std::string reference;
+    std::string title;
+    std::string client_name;
+    std::string primary_tool_id;
+    matter::MatterType matter_type = matter::MatterType::other;
+    matter::MatterStage stage = matter::MatterStage::instruction;
+    std::vector<std::string> attached_tool_ids;
+    matter::CaseProfile case_profile;
+    matter::KeyDates key_dates;
+    bool operator==(const DemoMatterSpec&) const = default;
+};
+TB_JSON_RECORD(DemoMatterSpec)
+
+// The pack's data file.
+struct DemoPack {
+    std::vector<DemoMatterSpec> matters;
+    bool operator==(const DemoPack&) const = default;
+};
+TB_JSON_RECORD(DemoPack)
+
+// One demonstration matter's line in the load report and in the status.
+struct DemoMatterReport {
+    std::string reference;
+    std::string title;
+    std::string matter_id;
+    std::vector<std::string> tools_attached;
+    std::vector<std::string> samples_loaded;  // tools whose sample data this load wrote
+    std::vector<std::string> sample_errors;   // "<tool id>: <error text>"
+    bool operator==(const DemoMatterReport&) const = default;
+};
+TB_JSON_RECORD(DemoMatterReport)
+
+struct ShowcaseStatus {
+    std::uint64_t demo_matter_count = 0;
+    std::uint64_t firm_documents_archived = 0;
+    std::optional<std::string> demo_primary_matter_id;
+    std::vector<DemoMatterReport> matters;  // most recently updated first
+    bool operator==(const ShowcaseStatus&) const = default;
+};
+TB_JSON_RECORD(ShowcaseStatus)
+
+struct ShowcaseLoadReport {
+    std::uint64_t matters_created = 0;
+    std::uint64_t matters_updated = 0;
+    std::uint64_t samples_loaded = 0;
+    std::uint64_t firm_templates_installed = 0;
+    std::uint64_t demo_documents_generated = 0;
+    std::vector<std::string> errors;  // what failed without stopping the load, in the order met
+    std::vector<DemoMatterReport> matters;
+    bool operator==(const ShowcaseLoadReport&) const = default;
+};
+TB_JSON_RECORD(ShowcaseLoadReport)
+
+}  // namespace tb::showcase

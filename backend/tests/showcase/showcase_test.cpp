@@ -1,0 +1,201 @@
+// The demonstration pack through the dispatcher: a load on an empty
+// installation creates the eleven demonstration matters, a second load brings
+// them back to their definitions instead of adding more, the status counts
+// what is there, and a reset archives them.
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "matters/matters_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class Showcase : public MattersFixture {
+protected:
+    std::set<std::string> live_demo_references() {
+        std::set<std::string> refs;
+        for (const auto& m : ok("list_matters", {{"query", {{"include_all_profiles", true}}}}))
+            if (m["reference"].is_string() && m["reference"].get<std::string>().rfind("DEMO-", 0) == 0)
+                refs.insert(m["reference"].get<std::string>());
+        return refs;
+    }
+    json matter_by_reference(const json& report, const std::string& reference) {
+        for (const auto& line : report["matters"])
+            if (line["reference"] == reference) return ok("get_matter", {{"id", line["matter_id"]}});
+        ADD_FAILURE() << reference << " is not in the report";
+        return json::object();
+    }
+};
+
+std::set<std::string> all_eleven() {
+    std::set<std::string> refs;
+    for (int i = 1; i <= 11; ++i) refs.insert((i < 10 ? "DEMO-0" : "DEMO-") + std::to_string(i));
+    return refs;
+}
+
+TEST_F(Showcase, StatusOfAnInstallationWithoutThePack) {
+    EXPECT_EQ(ok("showcase_get_status"), json::parse(R"({"demo_matter_count":0,"firm_documents_archived":0,
+        "demo_primary_matter_id":null,"matters":[]})"));
+    EXPECT_EQ(ok("showcase_reset"), 0);
+}
+
+TEST_F(Showcase, FirstLoadCreatesTheDemonstrationMatters) {
+    sign_in_master();
+    json r = ok("showcase_load_pack");
+    EXPECT_EQ(r["matters_created"], 11);
+    EXPECT_EQ(r["matters_updated"], 0);
+    EXPECT_EQ(r["errors"], json::array()) << r["errors"].dump();
+    ASSERT_EQ(r["matters"].size(), 11u);
+    EXPECT_EQ(r["matters"][0]["reference"], "DEMO-01");
+    EXPECT_EQ(r["matters"][10]["reference"], "DEMO-11");
+    EXPECT_EQ(live_demo_references(), all_eleven());
+
+    // The primary matter as its definition gives it, owned by the built-in
+    // solicitor. (The contract's sample data then names the matter after its
+    // property, as the contract tool does.)
+    EXPECT_EQ(r["matters"][0]["title"], "Molloy — 14 Ashgrove Terrace (Purchase)");
+    json m = matter_by_reference(r, "DEMO-01");
+    EXPECT_EQ(m["profile_id"], "profile-velmor");
+    EXPECT_EQ(m["matter_type"], "residential_purchase");
+    EXPECT_EQ(m["stage"], "requisitions");
+    EXPECT_EQ(m["attached_tool_ids"], r["matters"][0]["tools_attached"]);
+    EXPECT_EQ(m["case_profile"]["purchase_price"], 485000.0);
+    EXPECT_EQ(m["case_profile"]["folios"], json::array({"DN12345F"}));
+    EXPECT_EQ(m["case_profile"]["lender"], "AIB");
+    EXPECT_EQ(m["key_dates"]["requisitions_due"], "2026-03-15");
+    EXPECT_EQ(m["key_dates"]["completion"], "2026-07-01");
+    EXPECT_TRUE(m["key_dates"]["contract_signed"].is_null());
+
+    // Each matter is linked to a client of its name; DEMO-06's carries the address.
+    json client = ok("search_clients", {{"query", "Gallagher"}});
+    ASSERT_EQ(client.size(), 1u);
+    EXPECT_EQ(matter_by_reference(r, "DEMO-06")["client_id"], client[0]["id"]);
+    EXPECT_EQ(client[0]["address"], "The Old Rectory, Kilkenny Road, Thomastown, Co. Kilkenny");
+
+    // The tools with sample data loaded theirs; the count is the sum of the lines.
+    std::size_t samples = 0;
+    for (const auto& line : r["matters"]) samples += line["samples_loaded"].size();
+    EXPECT_EQ(r["samples_loaded"], samples);
+    EXPECT_NE(r["matters"][0]["samples_loaded"], json::array());
+    EXPECT_GT(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = '" +
+                    r["matters"][0]["matter_id"].get<std::string>() + "'"),
+              0);
+
+    // The house-style letter shell is on disk and registered in the branding.
+    const std::string shell = ok("get_branding")["house_style_docx_path"];
+    EXPECT_EQ(std::filesystem::path(shell).filename(), "kesterby_house_style_shell.docx");
+    EXPECT_TRUE(std::filesystem::exists(shell));
+
+    json s = ok("showcase_get_status");
+    EXPECT_EQ(s["demo_matter_count"], 11);
+    EXPECT_EQ(s["demo_primary_matter_id"], r["matters"][0]["matter_id"]);
+    EXPECT_EQ(s["matters"][0]["samples_loaded"], json::array());
+}
+
+TEST_F(Showcase, LoadingAgainUpdatesInsteadOfDuplicating) {
+    sign_in_master();
+    json first = ok("showcase_load_pack");
+    json demo2 = matter_by_reference(first, "DEMO-02");
+    const std::string id2 = demo2["id"];
+    const std::string client2 = demo2["client_id"];
+
+    // The user renames DEMO-02, detaches one of its tools and attaches another.
+    ok("update_matter", {{"input", {{"id", id2}, {"title", "Renamed by the user"}, {"stage", "closed"}}}});
+    ok("detach_matter_tool", {{"input", {{"matter_id", id2}, {"tool_id", "closing-statement"}}}});
+    ok("attach_matter_tool", {{"input", {{"matter_id", id2}, {"tool_id", "stamp-duty"}}}});
+    const auto clients_before = count("SELECT COUNT(*) FROM clients WHERE deleted_at IS NULL");
+
+    json again = ok("showcase_load_pack");
+    EXPECT_EQ(again["matters_created"], 0);
+    EXPECT_EQ(again["matters_updated"], 11);
+    EXPECT_EQ(live_demo_references(), all_eleven());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE reference LIKE 'DEMO-%'"), 11);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM clients WHERE deleted_at IS NULL"), clients_before);
+
+    EXPECT_EQ(again["matters"][1]["title"], "Kearney — 7 Harbour View (Sale)");
+    json m = ok("get_matter", {{"id", id2}});
+    EXPECT_EQ(m["stage"], "contract");
+    EXPECT_EQ(m["client_id"], client2);
+    std::set<std::string> tools(m["attached_tool_ids"].begin(), m["attached_tool_ids"].end());
+    EXPECT_TRUE(tools.count("closing-statement")) << "a detached tool is attached again";
+    EXPECT_TRUE(tools.count("stamp-duty")) << "a tool the user attached stays";
+}
+
+TEST_F(Showcase, StatusCountsLiveDemonstrationMattersOnly) {
+    sign_in_master();
+    json r = ok("showcase_load_pack");
+    struct Case {
+        const char* reference;
+        bool counted;
+    };
+    int expected = 11;
+    for (const Case& c : {Case{"demo-01", false}, Case{"DEMO", false}, Case{"DEMO-99", true}}) {
+        create({{"title", std::string("User matter ") + c.reference}, {"reference", c.reference},
+                {"profile_id", "profile-master"}, {"matter_type", "residential_sale"}});
+        if (c.counted) ++expected;
+        EXPECT_EQ(ok("showcase_get_status")["demo_matter_count"], expected) << c.reference;
+    }
+    EXPECT_EQ(ok("showcase_get_status")["matters"][0]["reference"], "DEMO-99") << "most recently updated first";
+
+    // A firm-template document filed in a demonstration matter counts while it is current and live.
+    const std::string id1 = r["matters"][0]["matter_id"];
+    for (const char* notes : {"firm_template:client_progress_update:docx", "firm_template:x:pdf", "uploaded"})
+        exec("INSERT INTO matter_files (id, matter_id, file_name, file_path, category, direction, version, "
+             "version_group_id, is_current, notes, created_at, updated_at) VALUES (lower(hex(randomblob(8))), ?1, "
+             "'a.docx', '/tmp/a.docx', 'general', 'outbound', 1, lower(hex(randomblob(8))), 1, ?2, "
+             "'2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
+             id1, std::string(notes));
+    exec("UPDATE matter_files SET is_current = 0 WHERE notes = 'firm_template:x:pdf'");
+    EXPECT_EQ(ok("showcase_get_status")["firm_documents_archived"], 1);
+
+    ok("delete_matter", {{"id", id1}});
+    json s = ok("showcase_get_status");
+    EXPECT_EQ(s["demo_matter_count"], 11);
+    EXPECT_TRUE(s["demo_primary_matter_id"].is_null());
+}
+
+TEST_F(Showcase, ResetArchivesTheDemonstrationMattersAndALaterLoadStartsAfresh) {
+    sign_in_master();
+    json r = ok("showcase_load_pack");
+    const std::string id1 = r["matters"][0]["matter_id"];
+
+    EXPECT_EQ(ok("showcase_reset"), 11);
+    EXPECT_EQ(live_demo_references(), std::set<std::string>{});
+    EXPECT_EQ(ok("showcase_get_status")["demo_matter_count"], 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity WHERE activity_type = 'case_archived'"), 11);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_activity WHERE activity_type = 'case_archived' AND matter_id = '" +
+                    id1 + "'"),
+              1);
+    EXPECT_EQ(ok("showcase_reset"), 0);
+
+    json again = ok("showcase_load_pack");
+    EXPECT_EQ(again["matters_created"], 11);
+    EXPECT_NE(again["matters"][0]["matter_id"], id1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE reference LIKE 'DEMO-%' AND deleted_at IS NOT NULL"), 11);
+    EXPECT_EQ(live_demo_references(), all_eleven());
+}
+
+TEST_F(Showcase, PartsThatFailAreListedAndTheRestLoads) {
+    sign_in_master();
+    // One tool's sample data cannot be written, and the branding row is gone.
+    break_inserts("rot_matter_data");
+    exec("DELETE FROM branding");
+
+    json r = ok("showcase_load_pack");
+    EXPECT_EQ(r["matters_created"], 11);
+    ASSERT_FALSE(r["errors"].empty());
+    EXPECT_EQ(r["errors"][0], "house_style_shell: Not found: Branding not found");
+    json demo1 = r["matters"][0];
+    ASSERT_EQ(demo1["sample_errors"].size(), 1u) << demo1.dump();
+    EXPECT_EQ(demo1["sample_errors"][0].get<std::string>().rfind("requisitions-on-title: ", 0), 0u);
+    EXPECT_NE(demo1["sample_errors"][0].get<std::string>().find("refused by test"), std::string::npos);
+    EXPECT_EQ(r["errors"][1], demo1["sample_errors"][0]);
+    // The other tools of the matter still loaded, and nothing of the failed one was kept.
+    EXPECT_NE(demo1["samples_loaded"], json::array());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rot_matter_data"), 0);
+    EXPECT_EQ(live_demo_references(), all_eleven());
+}
+
+}  // namespace
+}  // namespace tbtest
