@@ -187,9 +187,11 @@ TEST_F(Showcase, PartsThatFailAreListedAndTheRestLoads) {
     ASSERT_FALSE(r["errors"].empty());
     EXPECT_EQ(r["errors"][0], "house_style_shell: Not found: Branding not found");
     json demo1 = r["matters"][0];
-    ASSERT_EQ(demo1["sample_errors"].size(), 1u) << demo1.dump();
+    // Requisitions fail, and so does any tool whose sample writes into the requisitions' table.
+    ASSERT_FALSE(demo1["sample_errors"].empty()) << demo1.dump();
     EXPECT_EQ(demo1["sample_errors"][0].get<std::string>().rfind("requisitions-on-title: ", 0), 0u);
-    EXPECT_NE(demo1["sample_errors"][0].get<std::string>().find("refused by test"), std::string::npos);
+    for (const auto& e : demo1["sample_errors"])
+        EXPECT_NE(e.get<std::string>().find("refused by test"), std::string::npos) << e;
     EXPECT_EQ(r["errors"][1], demo1["sample_errors"][0]);
     // The other tools of the matter still loaded, and nothing of the failed one was kept.
     EXPECT_NE(demo1["samples_loaded"], json::array());
