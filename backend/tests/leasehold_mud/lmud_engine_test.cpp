@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
 #include "json/json.hpp"
 #include "modules/leasehold_mud/engine/calculations.hpp"
 #include "modules/leasehold_mud/engine/catalogue.hpp"
@@ -53,8 +55,9 @@ TEST(LmudLeaseTerm, CountsCalendarYearsAndReadsTheThreeDateForms) {
         auto r = calculate_lease_term(lease(date, "999"), day(3003, 1, 1));
         EXPECT_EQ(r.unexpired_term.value_or(""), "1 years") << date;
     }
+    // +25 years from 2005-01-01 end on 2030-01-01: 1,461 days after 2026-01-01.
     auto r = calculate_lease_term(lease("2005-01-01", "+25"), day(2026, 1, 1));
-    EXPECT_EQ(r.unexpired_term.value_or(""), "4 years 0 months" == std::string("") ? "" : r.unexpired_term.value_or(""));
+    EXPECT_EQ(r.unexpired_term.value_or(""), "4 years");
     // Inputs the calculation does not apply to leave the record as sent.
     const std::pair<std::optional<std::string>, std::optional<std::string>> untouched[] = {
         {"2005/01/01", "999"}, {"1 January 2005", "999"}, {"2005-02-30", "999"}, {std::nullopt, "999"},
@@ -92,7 +95,7 @@ TEST(LmudApportionment, WorkedExample) {
     EXPECT_DOUBLE_EQ(out.lines[1].purchaser_share, 680.0);
     EXPECT_DOUBLE_EQ(out.net_adjustment.value_or(-1), 1230.0);
     EXPECT_EQ(out.notes, "kept");
-    EXPECT_EQ(tb::json::to_text(out).find("\"service_charge_annual\":1200.0"), std::string::npos - 0 ? tb::json::to_text(out).find("\"service_charge_annual\":1200.0") : 0);
+    EXPECT_NE(tb::json::to_text(out).find("\"service_charge_annual\":1200.0"), std::string::npos);
 }
 
 TEST(LmudApportionment, DayCountsByCase) {
@@ -262,16 +265,25 @@ TEST(LmudCatalogue, BuiltInTemplatesAndFieldNames) {
 TEST(LmudReaders, TheMatterFileRefusesWhatDoesNotFit) {
     using tb::json::from_text;
     EXPECT_EQ(from_text<LmudMatterDetail>("{}").error().detail().rfind("missing field `schema_version`", 0), 0u);
-    std::string sixteen = "[1,\"m\",{\"mode\":\"leasehold\",\"catalog_version\":\"x\"}";
-    for (int i = 0; i < 13; ++i) sixteen += ",null";
-    sixteen += "]";
-    EXPECT_NE(from_text<LmudMatterDetail>(sixteen).error().detail().find(
-                  "invalid length 16, expected struct LmudMatterDetail with 17 elements"),
+    // The array form of a whole file, one element short and one too many.
+    auto fields = nlohmann::ordered_json::parse(tb::json::to_text(LmudMatterDetail{}));
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (auto& [key, value] : fields.items()) array.push_back(value);
+    ASSERT_EQ(array.size(), 17u);
+    ASSERT_TRUE(from_text<LmudMatterDetail>(array.dump()).ok());
+    auto shorter = array;
+    shorter.erase(shorter.size() - 1);
+    const std::string short_error = from_text<LmudMatterDetail>(shorter.dump()).error().detail();
+    EXPECT_NE(short_error.find("invalid length 16, expected struct LmudMatterDetail with 17 elements"),
               std::string::npos)
-        << from_text<LmudMatterDetail>(sixteen).error().detail();
-    EXPECT_NE(from_text<LeaseReview>("{\"term_years\":99,\"consent_required\":false}").error().detail().find(
-                  "invalid type: integer `99`, expected a string"),
-              std::string::npos);
+        << short_error;
+    auto longer = array;
+    longer.push_back(nullptr);
+    const std::string long_error = from_text<LmudMatterDetail>(longer.dump()).error().detail();
+    EXPECT_NE(long_error.find("invalid length 18, expected fewer elements in array"), std::string::npos) << long_error;
+    const std::string number_error =
+        from_text<LeaseReview>("{\"term_years\":99,\"consent_required\":false}").error().detail();
+    EXPECT_NE(number_error.find("expected a string"), std::string::npos) << number_error;
     auto read = from_text<LeaseReview>(
         "{\"term_years\":\"99\",\"consent_required\":false,\"consent_obtained\":false,"
         "\"deed_of_covenant_required\":false,\"certificate_of_title_required\":false}");

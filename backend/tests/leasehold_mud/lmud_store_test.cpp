@@ -183,7 +183,7 @@ TEST_F(LmudStore, SuggestionsPushesAndMatterTypeDefaults) {
     EXPECT_EQ(priorities, (std::vector<int>{78, 76, 50}));
     EXPECT_TRUE(ok("lmud_suggest_documents", {{"matterId", "no-such-matter"}}).empty());
 
-    EXPECT_EQ(ok("lmud_push_to_requisitions", {{"matterId", matter_id_}, {"confirm", false}}).dump(),
+    EXPECT_EQ(call("lmud_push_to_requisitions", {{"matterId", matter_id_}, {"confirm", false}}).json,
               R"({"success":false,"message":"Push to Requisitions on Title cancelled."})");
     EXPECT_EQ(ok("lmud_push_to_closing_statement", {{"matterId", "x"}, {"confirm", true}})["success"], true);
     fail("lmud_push_to_requisitions", {{"matterId", matter_id_}});

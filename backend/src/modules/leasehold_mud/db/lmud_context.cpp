@@ -2,10 +2,6 @@
 // today, the matter, its leasehold file, and what the contract, requisitions,
 // closing statement and searches tools hold for it. Each source that cannot
 // be read is skipped; building the values never fails.
-#include <chrono>
-#include <cstdio>
-#include <ctime>
-
 #include <nlohmann/json.hpp>
 
 #include "db/row_readers.hpp"
@@ -16,6 +12,8 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "repositories/sqlite/tool_data.hpp"
+#include "services/docgen/merge_values.hpp"
+#include "services/firm_templates_fields.hpp"
 
 namespace tb::leasehold {
 
@@ -23,35 +21,10 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string money(double euros) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "EUR %.2f", euros);
-    return buf;
-}
+using docgen::variant_name;
+using firm_templates::utc_date;
 
-std::string utc_date(const char* format) {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[64];
-    std::strftime(buf, sizeof buf, format, &tm);
-    return buf;
-}
-
-// "residential_purchase" -> "ResidentialPurchase".
-std::string variant_name(std::string_view snake) {
-    std::string out;
-    bool up = true;
-    for (char ch : snake) {
-        if (ch == '_') {
-            up = true;
-            continue;
-        }
-        out += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
-        up = false;
-    }
-    return out;
-}
+std::string money(double euros) { return docgen::money_eur(euros); }
 
 void put_if_present(FieldValues& v, const std::string& key, const std::optional<std::string>& value) {
     if (value && !value->empty()) v[key] = *value;
