@@ -2,7 +2,6 @@
 // commands (see services/tool_plugin.hpp).
 #include "modules/leasehold_mud/db/lmud_store.hpp"
 #include "modules/leasehold_mud/db/seeds.hpp"
-#include "modules/leasehold_mud/engine/catalogue.hpp"
 #include "modules/leasehold_mud/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
@@ -11,18 +10,6 @@
 namespace tb::leasehold {
 
 namespace {
-
-// The built-in templates' texts with the placeholders their bodies hold, and
-// the columns that belong with them.
-std::optional<db::BuiltinText> template_text(std::string_view key) {
-    const auto* t = find_lmud_builtin_template(key);
-    if (!t) return std::nullopt;
-    return db::BuiltinText{t->body,
-                           json::to_text(lmud_text_placeholders(t->body)),
-                           {{"category", std::string(json::enum_name(t->category))},
-                            {"doc_kind", std::string(json::enum_name(t->doc_kind))},
-                            {"matter_types_json", json::to_text(t->matter_types)}}};
-}
 
 // The demonstration pack's leasehold file: announced like any change, the
 // pack telling the page once it is done.
@@ -48,7 +35,7 @@ TB_TOOL_PLUGIN(leasehold_mud) {
         .sample_order = 60,
         .seed_order = 150,
         .seed = seed_defaults,
-        .text_catalogues = {{std::string(db::catalogue::leasehold), template_text}},
+        .text_catalogues = {{std::string(db::catalogue::leasehold), builtin_template_text}},
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
         .sample_loader = load_sample,
         .firm_template_scope_order = 40,

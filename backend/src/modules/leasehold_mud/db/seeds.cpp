@@ -10,6 +10,16 @@ namespace tb::leasehold {
 using namespace db;
 using namespace db::seed;
 
+std::optional<db::BuiltinText> builtin_template_text(std::string_view key) {
+    const auto* t = find_lmud_builtin_template(key);
+    if (!t) return std::nullopt;
+    return db::BuiltinText{t->body,
+                           json::to_text(lmud_text_placeholders(t->body)),
+                           {{"category", std::string(json::enum_name(t->category))},
+                            {"doc_kind", std::string(json::enum_name(t->doc_kind))},
+                            {"matter_types_json", json::to_text(t->matter_types)}}};
+}
+
 Result<void> seed_defaults(db::Connection& c) {
     std::string now = now_rfc3339();
     TB_TRY_VOID(seed_settings_row(c, "lmud_settings", {}, now));
