@@ -248,8 +248,9 @@ TEST(LmudCatalogue, BuiltInTemplatesAndFieldNames) {
     EXPECT_EQ(lmud_known_field_key("folio"), "folio_number");
     EXPECT_EQ(lmud_known_field_key("client"), "buyer_names");
     EXPECT_EQ(lmud_known_field_key("tenure"), std::nullopt);
+    // A double-brace placeholder is one placeholder, not also a single-brace one.
     auto found = lmud_text_placeholders("[Unit Number] <<Folio>> {tenure} {{client_name}}");
-    ASSERT_EQ(found.size(), 5u);
+    ASSERT_EQ(found.size(), 4u);
     EXPECT_EQ(found[0].raw_token, "{{client_name}}");
     EXPECT_EQ(found[0].mapped_field_key, "buyer_names");
     bool unit = false, folio = false, tenure = false;
