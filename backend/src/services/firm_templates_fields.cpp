@@ -17,6 +17,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/address_county.hpp"
 #include "services/docgen/merge_fields.hpp"
+#include "services/docgen/merge_values.hpp"
 
 namespace tb::firm_templates {
 
@@ -42,26 +43,9 @@ RegistryOf<std::pair<int, std::string>>& scopes() {
     return r;
 }
 
-// "residential_purchase" -> "ResidentialPurchase", as letters print them.
-std::string variant_name(std::string_view snake) {
-    std::string out;
-    bool up = true;
-    for (char ch : snake) {
-        if (ch == '_') {
-            up = true;
-            continue;
-        }
-        out += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
-        up = false;
-    }
-    return out;
-}
+using docgen::variant_name;
 
-std::string money(double euros) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "EUR %.2f", euros);
-    return buf;
-}
+std::string money(double euros) { return docgen::money_eur(euros); }
 
 // Firm, branding, dates, signature and the matter's own fields.
 FieldValues core_letters_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,

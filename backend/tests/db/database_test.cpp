@@ -343,13 +343,15 @@ TEST(DbSeed, FirmFollowsTheSettingsNameAndNewProfilesJoin) {
 
 TEST(DbSeed, RegisteredTextsFillSeededBodies) {
     TempDir dir;
+    // A build that did not know the texts yet seeded the rows with empty bodies.
+    register_builtin_texts(catalogue::leasehold, nullptr);
     { ASSERT_TRUE(start_database(dir.path())); }
     register_builtin_texts(catalogue::leasehold, [](std::string_view key) -> std::optional<BuiltinText> {
         if (key != "house_rules") return std::nullopt;
         return BuiltinText{"Dear {{client_name}},", "[\"{{client_name}}\"]", {}};
     });
     auto c = start_database(dir.path());
-    register_builtin_texts(catalogue::leasehold, nullptr);
+    register_builtin_texts(catalogue::leasehold, tb::leasehold::builtin_template_text);
     ASSERT_TRUE(c);
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM lmud_templates WHERE template_key = 'house_rules' AND body_template = 'Dear {{client_name}},' AND detected_placeholders_json = '[\"{{client_name}}\"]'"), 1);
     EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM lmud_templates WHERE body_template = ''"), 12);

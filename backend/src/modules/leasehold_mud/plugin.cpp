@@ -1,19 +1,45 @@
 // The leasehold and multi-unit developments tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/leasehold_mud/db/lmud_store.hpp"
 #include "modules/leasehold_mud/db/seeds.hpp"
+#include "modules/leasehold_mud/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::leasehold {
 
+namespace {
+
+// The demonstration pack's leasehold file: announced like any change, the
+// pack telling the page once it is done.
+Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(LmudMatterDetail d, build_lmud_sample_data(c, matter_id));
+    TB_TRY_VOID(repo::touch_matter(c, matter_id));
+    return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
+}
+
+// A firm template filed under the tool fills with the leasehold documents' own fields.
+std::optional<firm_templates::FieldValues> scope_fields(db::Connection& c, const std::string& matter_id,
+                                                        const settings::AppSettings& s,
+                                                        const settings::BrandingSettings& b) {
+    return lmud_render_context(c, matter_id, s, b);
+}
+
+}  // namespace
+
 TB_TOOL_PLUGIN(leasehold_mud) {
     return {
-        .id = "leasehold-mud",
+        .id = kToolId,
         .registry_order = 100,
         .sample_order = 60,
         .seed_order = 150,
         .seed = seed_defaults,
+        .text_catalogues = {{std::string(db::catalogue::leasehold), builtin_template_text}},
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
+        .sample_loader = load_sample,
         .firm_template_scope_order = 40,
+        .merge_fields = scope_fields,
     };
 }
 

@@ -41,6 +41,12 @@ struct LibraryConfig {
     std::function<std::optional<Template>(std::string_view template_key)> builtin;
     // Message of the restore of a key without a built-in, followed by the key.
     std::string no_builtin_message = "No dodorer default for ";
+    // Fills the fields a row does not store (e.g. the customisation state) on
+    // every read; none: they keep their defaults.
+    std::function<void(Template&)> on_read;
+    // Further conditions of the library listing, ANDed to the live-and-active
+    // test (fixed SQL, no caller input); empty: every active template.
+    std::string list_condition;
 };
 
 template <class Tool>

@@ -111,6 +111,7 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::read_row
     t.created_at = detail::normalised_time(created);
     t.updated_at = detail::normalised_time(updated);
     t.is_favourite = false;
+    if (cfg_.on_read) cfg_.on_read(t);
     return t;
 }
 
@@ -139,7 +140,9 @@ Result<std::vector<typename TemplateLibrary<Tool>::Template>> TemplateLibrary<To
     TB_TRY(auto list, db::read_rows<Template>(
                           c,
                           "SELECT " + detail::template_columns<Tool>() + " FROM " + table("_templates") +
-                              " WHERE deleted_at IS NULL AND is_active = 1 ORDER BY sort_order, title",
+                              " WHERE deleted_at IS NULL AND is_active = 1" +
+                              (cfg_.list_condition.empty() ? std::string() : " AND (" + cfg_.list_condition + ")") +
+                              " ORDER BY sort_order, title",
                           [&](const db::Row& r) { return read_row(r); }));
     for (auto& t : list) t.is_favourite = favourites.count(t.id) > 0;
     return list;

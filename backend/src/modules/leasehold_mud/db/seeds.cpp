@@ -2,11 +2,23 @@
 
 #include "db/app_meta.hpp"
 #include "db/seed_rows.hpp"
+#include "json/json.hpp"
+#include "modules/leasehold_mud/engine/catalogue.hpp"
 
 namespace tb::leasehold {
 
 using namespace db;
 using namespace db::seed;
+
+std::optional<db::BuiltinText> builtin_template_text(std::string_view key) {
+    const auto* t = find_lmud_builtin_template(key);
+    if (!t) return std::nullopt;
+    return db::BuiltinText{t->body,
+                           json::to_text(lmud_text_placeholders(t->body)),
+                           {{"category", std::string(json::enum_name(t->category))},
+                            {"doc_kind", std::string(json::enum_name(t->doc_kind))},
+                            {"matter_types_json", json::to_text(t->matter_types)}}};
+}
 
 Result<void> seed_defaults(db::Connection& c) {
     std::string now = now_rfc3339();
@@ -14,24 +26,19 @@ Result<void> seed_defaults(db::Connection& c) {
     TB_TRY(bool no_system, no_rows(c, "SELECT COUNT(*) FROM lmud_templates WHERE is_system = 1 AND deleted_at IS NULL"));
     if (no_system) {
         std::vector<Cols> entries;
-        for (auto [key, title] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"contract_special_conditions", "Contract special conditions \xE2\x80\x94 leasehold / MUD"},
-                 {"requisitions_leasehold", "Requisitions on title \xE2\x80\x94 leasehold / MUD"},
-                 {"closing_mud_apportionment", "Closing apportionment schedule \xE2\x80\x94 MUD charges"},
-                 {"deed_of_assignment", "Deed of assignment \xE2\x80\x94 leasehold interest"},
-                 {"share_transfer", "Share transfer \xE2\x80\x94 OMC membership"},
-                 {"sinking_fund_certificate", "Sinking fund certificate request"},
-                 {"service_charge_certificate", "Service charge certificate request"},
-                 {"deed_of_covenant", "Deed of covenant \xE2\x80\x94 purchaser to management company"},
-                 {"house_rules", "House rules acknowledgement letter"},
-                 {"mud_act_compliance", "MUD Act 2011 compliance checklist letter"},
-                 {"insurance_compliance", "Building insurance compliance letter"},
-                 {"general_leasehold", "General leasehold / MUD correspondence"},
-             })
-            entries.push_back(Cols{{"template_key", key}, {"title", title}});
+        for (const auto& t : lmud_builtin_templates())
+            entries.push_back(Cols{{"template_key", t.key},
+                                   {"title", t.title},
+                                   {"category", std::string(json::enum_name(t.category))},
+                                   {"doc_kind", std::string(json::enum_name(t.doc_kind))},
+                                   {"matter_types_json", json::to_text(t.matter_types)},
+                                   {"letterhead_override_json", "{}"}});
         TB_TRY_VOID(seed_templates(c, "lmud_templates", catalogue::leasehold, entries, now));
     }
-    TB_TRY_VOID(seed_blank_slot(c, "lmud_templates", "custom_blank", "Custom / blank document", now));
+    TB_TRY_VOID(seed_blank_slot(c, "lmud_templates", "custom_blank", "Custom / blank document", now,
+                                {{"category", "custom_blank"}, {"doc_kind", "letter"}, {"is_active", 0}}));
+    // Rows an earlier build seeded without their texts get them, with the
+    // category, kind and matter types that came with the texts.
     return fill_missing_texts(c, "lmud_templates", catalogue::leasehold);
 }
 

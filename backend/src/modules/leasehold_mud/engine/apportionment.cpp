@@ -1,0 +1,86 @@
+// The closing apportionment of the unit's yearly outgoings between vendor and
+// purchaser, by the days of the service-charge year each holds the unit.
+#include <cmath>
+
+#include "modules/leasehold_mud/engine/calculations.hpp"
+#include "modules/leasehold_mud/engine/lmud_dates.hpp"
+
+namespace tb::leasehold {
+
+namespace {
+
+using std::chrono::sys_days;
+using std::chrono::year_month_day;
+
+double round_cents(double v) { return std::round(v * 100.0) / 100.0; }
+
+struct Days {
+    std::int32_t total = 0, vendor = 0, purchaser = 0;
+};
+
+// The service-charge year is the twelve months that end on the year end:
+// a 30 June year end runs from 1 July of the year before.
+sys_days period_start(year_month_day year_end) {
+    auto back = add_calendar_years(year_end, -1);
+    return sys_days{back ? *back : year_end} + std::chrono::days{1};
+}
+
+Days day_counts(const ApportionmentState& s) {
+    Days d;
+    if (!s.completion_date) return d;
+    auto completion = read_lmud_date(*s.completion_date);
+    if (!completion) return d;
+    std::optional<year_month_day> year_end;
+    if (s.service_charge_year_end) year_end = read_lmud_date(*s.service_charge_year_end);
+    if (!year_end) year_end = year_month_day{completion->year(), std::chrono::December, std::chrono::day{31}};
+    const sys_days start = period_start(*year_end);
+    const sys_days end{*year_end};
+    d.total = static_cast<std::int32_t>((end - start).count() + 1);
+    long long vendor = (sys_days{*completion} - start).count();
+    if (vendor < 0) vendor = 0;
+    if (vendor > d.total) vendor = d.total;
+    d.vendor = static_cast<std::int32_t>(vendor);
+    d.purchaser = d.total - d.vendor;
+    return d;
+}
+
+}  // namespace
+
+ApportionmentState calculate_apportionment(ApportionmentState state) {
+    const Days days = day_counts(state);
+    struct Outgoing {
+        const std::optional<double>& amount;
+        const char* key;
+        const char* label;
+    };
+    const Outgoing outgoings[] = {{state.service_charge_annual, "service_charge", "Service charge"},
+                                  {state.insurance_annual, "insurance", "Building insurance"},
+                                  {state.management_fee_annual, "management_fee", "Management company fee"}};
+    std::vector<ApportionmentLine> lines;
+    double net = 0.0;
+    for (const auto& o : outgoings) {
+        if (!o.amount) continue;
+        const double amount = *o.amount;
+        double purchaser = 0.0, vendor = 0.0;
+        if (days.total > 0) {
+            purchaser = amount * days.purchaser / days.total;
+            vendor = amount * days.vendor / days.total;
+        }
+        ApportionmentLine line;
+        line.key = o.key;
+        line.label = o.label;
+        line.annual_amount = amount;
+        line.vendor_days = days.vendor;
+        line.purchaser_days = days.purchaser;
+        line.direction = purchaser >= vendor ? "payable_by_purchaser" : "payable_by_vendor";
+        line.vendor_share = round_cents(vendor);
+        line.purchaser_share = round_cents(purchaser);
+        net += line.purchaser_share - line.vendor_share;
+        lines.push_back(std::move(line));
+    }
+    state.net_adjustment = lines.empty() ? std::nullopt : std::optional<double>(round_cents(net));
+    state.lines = std::move(lines);
+    return state;
+}
+
+}  // namespace tb::leasehold

@@ -1,0 +1,32 @@
+#pragma once
+// The leasehold file's pure calculations: the unexpired lease term, the
+// apportionment of the outgoings at completion and the risk flags. None reads
+// a table or keeps state.
+#include <chrono>
+#include <vector>
+
+#include "modules/leasehold_mud/records/lmud_records.hpp"
+
+namespace tb::leasehold {
+
+// The review with `unexpired_term` worked out from `lease_date` and
+// `term_years` as of `today`; unchanged when either does not read or the term
+// is not a positive number of years.
+LeaseReview calculate_lease_term(LeaseReview review, std::chrono::sys_days today);
+
+// The state with `lines` and `net_adjustment` worked out from the dates and
+// the three annual amounts; every other field as sent.
+ApportionmentState calculate_apportionment(ApportionmentState state);
+
+// Whether an unexpired-term phrase says fewer than 70 whole years are left.
+bool is_short_lease(std::string_view unexpired_term);
+
+// The flags the document's facts raise, in rule order, each unmitigated and
+// without notes.
+std::vector<RiskFlag> derive_risk_flags(const LmudMatterDetail& detail);
+
+// `fresh` with the user's `mitigated` mark and `notes` taken over from the
+// first flag of `previous` with the same key.
+std::vector<RiskFlag> keep_risk_marks(std::vector<RiskFlag> fresh, const std::vector<RiskFlag>& previous);
+
+}  // namespace tb::leasehold

@@ -1,0 +1,22 @@
+#pragma once
+// The key clauses of a management company's constitution, found by keyword
+// in its text, and the byte-limited excerpts the leasehold file keeps.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modules/leasehold_mud/records/lmud_records.hpp"
+
+namespace tb::leasehold {
+
+std::vector<MudExtractedClause> extract_constitution_clauses(std::string_view text);
+
+// The passage's score for a category: 25 per keyword found (at most 95), plus
+// 5 for a passage longer than 120 bytes.
+std::int32_t clause_confidence(std::string_view passage, const std::vector<std::string_view>& keywords);
+
+// The text when at most `limit` bytes, else its first `limit - 1` bytes (never
+// part of a character) followed by "…".
+std::string cut_with_ellipsis(std::string_view text, std::size_t limit);
+
+}  // namespace tb::leasehold

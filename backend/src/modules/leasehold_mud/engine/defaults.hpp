@@ -1,0 +1,23 @@
+#pragma once
+// The sections a new leasehold file starts with: the closing checklist (from
+// the settings, else built in), the compliance steps, the standard queries
+// and the execution steps.
+#include <string_view>
+#include <vector>
+
+#include "modules/leasehold_mud/records/lmud_records.hpp"
+
+namespace tb::leasehold {
+
+std::vector<ChecklistItem> lmud_default_checklist();
+std::vector<ComplianceStep> lmud_default_compliance_steps();
+std::vector<QueryEntry> lmud_default_queries();
+std::vector<ExecutionChecklistItem> lmud_default_execution_checklist();
+
+// The settings' checklist text when it reads as a list of items (an empty
+// one included), else the built-in list.
+std::vector<ChecklistItem> checklist_from_settings(std::string_view default_closing_checklist_json);
+
+LmudStoredPayload build_lmud_default_payload(std::string_view default_closing_checklist_json);
+
+}  // namespace tb::leasehold

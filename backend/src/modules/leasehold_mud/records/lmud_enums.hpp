@@ -1,0 +1,64 @@
+#pragma once
+// The closed value sets of the leasehold tool. Each value has one lower-case
+// text, used alike in JSON and in the `lmud_` columns. JSON arguments and the
+// stored matter document are read strictly (an unknown text is refused);
+// stored columns are read leniently (`stored_enum`).
+#include <string_view>
+
+#include "json/json.hpp"
+
+namespace tb::leasehold {
+
+enum class LmudMode { leasehold, full_mud };
+TB_JSON_ENUM(LmudMode)
+enum class ChecklistItemStatus { pending, in_progress, complete, na, blocked };
+TB_JSON_ENUM(ChecklistItemStatus)
+enum class ComplianceStepStatus { not_started, verified, outstanding, waived };
+TB_JSON_ENUM(ComplianceStepStatus)
+enum class RiskSeverity { low, medium, high, critical };
+TB_JSON_ENUM(RiskSeverity)
+enum class QueryStatus { open, raised, replied, closed };
+TB_JSON_ENUM(QueryStatus)
+enum class MudClauseCategory { service_charge, repair, insurance, assignment, other };
+TB_JSON_ENUM(MudClauseCategory)
+enum class ConstitutionSourceType { docx, pdf, plain_text };
+TB_JSON_ENUM(ConstitutionSourceType)
+enum class LmudTemplateCategory {
+    contract_special_conditions,
+    requisitions_leasehold,
+    closing_mud_apportionment,
+    deed_of_assignment,
+    share_transfer,
+    sinking_fund_cert,
+    service_charge_cert,
+    deed_of_covenant,
+    house_rules,
+    mud_act_compliance,
+    insurance_compliance,
+    general_leasehold,
+    custom_blank
+};
+TB_JSON_ENUM(LmudTemplateCategory)
+enum class LmudDocKind { letter, deed, schedule, form, statutory_style };
+TB_JSON_ENUM(LmudDocKind)
+enum class ExecutionStatus { pending, signed_, witnessed, registered, complete };  // "signed" in JSON
+TB_JSON_ENUM(ExecutionStatus)
+enum class ExecutionStepStatus { pending, complete, na };
+TB_JSON_ENUM(ExecutionStepStatus)
+
+// The lenient stored-text reader: the value whose text equals `text` byte for
+// byte, else `fallback`.
+template <json::Enum E>
+E stored_enum(std::string_view text, E fallback) {
+    const auto& m = json::enum_meta<E>();
+    for (std::size_t i = 0; i < m.count; ++i)
+        if (m.names[i] == text) return static_cast<E>(i);
+    return fallback;
+}
+
+// A category argument or column: any text outside the names is general correspondence.
+inline LmudTemplateCategory category_from_text(std::string_view text) {
+    return stored_enum(text, LmudTemplateCategory::general_leasehold);
+}
+
+}  // namespace tb::leasehold

@@ -1,0 +1,10 @@
+#pragma once
+// The ids the matters, the settings and the other tools know this tool by.
+
+namespace tb::leasehold {
+
+inline constexpr const char* kToolId = "leasehold-mud";
+inline constexpr const char* kContractToolId = "contract-for-sale";
+inline constexpr const char* kCatalogVersion = "2026.1";
+
+}  // namespace tb::leasehold

@@ -1,0 +1,302 @@
+// The leasehold file's calculations against worked figures, the clause
+// search, and the readers' messages for the file itself.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <nlohmann/json.hpp>
+
+#include "json/json.hpp"
+#include "modules/leasehold_mud/engine/calculations.hpp"
+#include "modules/leasehold_mud/engine/catalogue.hpp"
+#include "modules/leasehold_mud/engine/clauses.hpp"
+#include "modules/leasehold_mud/engine/defaults.hpp"
+
+namespace tbtest {
+namespace {
+
+using namespace tb::leasehold;
+using namespace std::chrono;
+
+sys_days day(int y, unsigned m, unsigned d) { return sys_days{year{y} / month{m} / std::chrono::day{d}}; }
+
+LeaseReview lease(std::optional<std::string> date, std::optional<std::string> term) {
+    LeaseReview r;
+    r.lease_date = std::move(date);
+    r.term_years = std::move(term);
+    r.unexpired_term = "typed by hand";
+    return r;
+}
+
+TEST(LmudLeaseTerm, PhrasesByDaysRemaining) {
+    // A 1-year lease granted on 2025-06-01 expires on 2026-06-01.
+    const sys_days expiry = day(2026, 6, 1);
+    struct Case {
+        int days_left;
+        const char* phrase;
+    } cases[] = {
+        {365, "1 years"},
+        {395, "1 years 1 months"},
+        {200, "less than 70 years (200 days remaining)"},
+        {0, "less than 70 years (0 days remaining)"},
+        {-30, "less than 70 years (0 days remaining)"},
+        {5 * 365 + 362, "5 years 12 months"},
+    };
+    for (const auto& c : cases) {
+        // Grant a lease that long ago that it ends exactly `days_left` after today.
+        auto r = calculate_lease_term(lease("2025-06-01", "1"), expiry - days{c.days_left});
+        EXPECT_EQ(r.unexpired_term.value_or("<none>"), c.phrase) << c.days_left;
+    }
+}
+
+TEST(LmudLeaseTerm, CountsCalendarYearsAndReadsTheThreeDateForms) {
+    // 2005-01-01 plus 999 years ends on 3004-01-01: on 3003-01-01 one year is left.
+    for (const char* date : {"2005-01-01", "01-01-2005", "01/01/2005", "  2005-01-01 "}) {
+        auto r = calculate_lease_term(lease(date, "999"), day(3003, 1, 1));
+        EXPECT_EQ(r.unexpired_term.value_or(""), "1 years") << date;
+    }
+    // +25 years from 2005-01-01 end on 2030-01-01: 1,461 days after 2026-01-01.
+    auto r = calculate_lease_term(lease("2005-01-01", "+25"), day(2026, 1, 1));
+    EXPECT_EQ(r.unexpired_term.value_or(""), "4 years");
+    // Inputs the calculation does not apply to leave the record as sent.
+    const std::pair<std::optional<std::string>, std::optional<std::string>> untouched[] = {
+        {"2005/01/01", "999"}, {"1 January 2005", "999"}, {"2005-02-30", "999"}, {std::nullopt, "999"},
+        {"2005-01-01", "0"},   {"2005-01-01", "-5"},         {"2005-01-01", "25.5"}, {"2005-01-01", ""},
+        {"2005-01-01", " 25"}, {"2005-01-01", "25 years"},   {"2005-01-01", std::nullopt},
+    };
+    for (const auto& [date, term] : untouched) {
+        auto out = calculate_lease_term(lease(date, term), day(2026, 1, 1));
+        EXPECT_EQ(out.unexpired_term, "typed by hand") << date.value_or("null") << " / " << term.value_or("null");
+    }
+}
+
+ApportionmentState amounts(std::optional<std::string> completion, std::optional<std::string> year_end,
+                           std::optional<double> sc, std::optional<double> ins = std::nullopt) {
+    ApportionmentState s;
+    s.completion_date = std::move(completion);
+    s.service_charge_year_end = std::move(year_end);
+    s.service_charge_annual = sc;
+    s.insurance_annual = ins;
+    s.notes = "kept";
+    return s;
+}
+
+TEST(LmudApportionment, WorkedExample) {
+    auto out = calculate_apportionment(amounts("2026-03-15", std::nullopt, 1200.0, 850.0));
+    ASSERT_EQ(out.lines.size(), 2u);
+    EXPECT_EQ(out.lines[0].key, "service_charge");
+    EXPECT_EQ(out.lines[0].vendor_days, 73);
+    EXPECT_EQ(out.lines[0].purchaser_days, 292);
+    EXPECT_DOUBLE_EQ(out.lines[0].vendor_share, 240.0);
+    EXPECT_DOUBLE_EQ(out.lines[0].purchaser_share, 960.0);
+    EXPECT_EQ(out.lines[0].direction, "payable_by_purchaser");
+    EXPECT_EQ(out.lines[1].label, "Building insurance");
+    EXPECT_DOUBLE_EQ(out.lines[1].vendor_share, 170.0);
+    EXPECT_DOUBLE_EQ(out.lines[1].purchaser_share, 680.0);
+    EXPECT_DOUBLE_EQ(out.net_adjustment.value_or(-1), 1230.0);
+    EXPECT_EQ(out.notes, "kept");
+    EXPECT_NE(tb::json::to_text(out).find("\"service_charge_annual\":1200.0"), std::string::npos);
+}
+
+TEST(LmudApportionment, DayCountsByCase) {
+    struct Case {
+        std::optional<std::string> completion, year_end;
+        int vendor, purchaser;
+        const char* direction;
+    } cases[] = {
+        {"2026-01-01", std::nullopt, 0, 365, "payable_by_purchaser"},
+        {"2026-12-31", std::nullopt, 364, 1, "payable_by_vendor"},
+        {"2024-03-01", std::nullopt, 60, 306, "payable_by_purchaser"},
+        // The service-charge year is the twelve months ending on its year end.
+        {"2026-03-15", "2026-06-30", 257, 108, "payable_by_vendor"},
+        {"2026-03-15", "2025-12-31", 365, 0, "payable_by_vendor"},
+        {"2026-03-15", "2027-06-30", 0, 365, "payable_by_purchaser"},
+        {"15-03-2026", "not a date", 73, 292, "payable_by_purchaser"},
+        {" 15/03/2026 ", std::nullopt, 73, 292, "payable_by_purchaser"},
+        {"2026/03/15", std::nullopt, 0, 0, "payable_by_purchaser"},
+        {"15 March 2026", std::nullopt, 0, 0, "payable_by_purchaser"},
+    };
+    for (const auto& c : cases) {
+        auto out = calculate_apportionment(amounts(c.completion, c.year_end, 1000.0));
+        ASSERT_EQ(out.lines.size(), 1u);
+        EXPECT_EQ(out.lines[0].vendor_days, c.vendor) << c.completion.value_or("") << " " << c.year_end.value_or("");
+        EXPECT_EQ(out.lines[0].purchaser_days, c.purchaser) << c.completion.value_or("");
+        EXPECT_EQ(out.lines[0].direction, c.direction) << c.completion.value_or("");
+    }
+    auto none = calculate_apportionment(amounts("2026/03/15", std::nullopt, 1200.0));
+    EXPECT_DOUBLE_EQ(none.lines[0].vendor_share, 0.0);
+    EXPECT_DOUBLE_EQ(none.net_adjustment.value_or(-1), 0.0);
+}
+
+TEST(LmudApportionment, RoundingAndAbsentAmounts) {
+    auto out = calculate_apportionment(amounts("2026-03-15", std::nullopt, 333.33));
+    EXPECT_DOUBLE_EQ(out.lines[0].vendor_share, 66.67);
+    EXPECT_DOUBLE_EQ(out.lines[0].purchaser_share, 266.66);
+    auto zero = calculate_apportionment(amounts("2026-03-15", std::nullopt, 0.0));
+    ASSERT_EQ(zero.lines.size(), 1u);
+    EXPECT_TRUE(zero.net_adjustment.has_value());
+    auto sent = amounts("2026-03-15", std::nullopt, std::nullopt);
+    sent.lines.push_back(ApportionmentLine{"old", "Old", 1, 1, 1, 1, 1, "x"});
+    sent.net_adjustment = 5.0;
+    auto empty = calculate_apportionment(sent);
+    EXPECT_TRUE(empty.lines.empty());
+    EXPECT_FALSE(empty.net_adjustment.has_value());
+}
+
+TEST(LmudRiskFlags, ShortLeaseMeansFewerThanSeventyWholeYears) {
+    const std::pair<const char*, bool> cases[] = {
+        {"less than 70 years (200 days remaining)", true},
+        {"Less than 70 years", true},
+        {"65 years 3 months", true},
+        {"49 years 11 months", true},
+        {"5 years", true},
+        {"7 years", true},
+        {"69 years 11 months", true},
+        {"70 years", false},
+        {"650 years", false},
+        {"999 years", false},
+        {"978 years", false},
+        {"", false},
+        {"see lease", false},
+    };
+    for (const auto& [term, short_lease] : cases) EXPECT_EQ(is_short_lease(term), short_lease) << term;
+}
+
+LmudMatterDetail all_rules_holding() {
+    LmudMatterDetail d;
+    d.lease_review.consent_required = true;
+    d.lease_review.unexpired_term = "49 years 11 months";
+    d.apportionment.completion_date = "";
+    d.compliance.steps = lmud_default_compliance_steps();
+    d.compliance.steps[1].status = ComplianceStepStatus::outstanding;
+    d.compliance.steps[6].status = ComplianceStepStatus::outstanding;
+    d.compliance.steps[6].key = "omc_accounts";
+    d.compliance.steps[6].label = "OMC accounts";
+    return d;
+}
+
+TEST(LmudRiskFlags, EveryRuleInOrder) {
+    auto flags = derive_risk_flags(all_rules_holding());
+    std::vector<std::string> keys;
+    for (const auto& f : flags) keys.push_back(f.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"mud_act_unregistered", "sinking_fund", "insurance",
+                                              "service_charge_budget", "assignment_consent", "short_lease",
+                                              "apportionment", "compliance_building_mgmt_plan",
+                                              "compliance_omc_accounts"}));
+    EXPECT_EQ(flags[5].severity, RiskSeverity::critical);
+    EXPECT_EQ(flags.back().label, "Outstanding: OMC accounts");
+    EXPECT_EQ(flags.back().description, "Compliance step 'OMC accounts' is outstanding.");
+    EXPECT_EQ(flags.back().severity, RiskSeverity::medium);
+    for (const auto& f : flags) EXPECT_FALSE(f.mitigated);
+
+    LmudMatterDetail clear;
+    clear.compliance.mud_act_registered = clear.compliance.sinking_fund_established = true;
+    clear.compliance.insurance_certificate_received = clear.compliance.service_charge_budget_received = true;
+    clear.apportionment.completion_date = "2026-03-15";
+    clear.apportionment.net_adjustment = 0.0;
+    EXPECT_TRUE(derive_risk_flags(clear).empty());
+}
+
+TEST(LmudRiskFlags, MarksStayWithTheirKey) {
+    std::vector<RiskFlag> previous = {{"insurance", "x", RiskSeverity::low, "x", true, "broker confirmed"},
+                                      {"gone", "x", RiskSeverity::low, "x", true, "n"}};
+    auto kept = keep_risk_marks(derive_risk_flags(all_rules_holding()), previous);
+    EXPECT_TRUE(kept[2].mitigated);
+    EXPECT_EQ(kept[2].notes, "broker confirmed");
+    EXPECT_FALSE(kept[0].mitigated);
+    EXPECT_EQ(kept.size(), 9u);
+}
+
+TEST(LmudClauses, KeywordsScoresAndCuts) {
+    const std::string service = "The service charge and the sinking fund are levied on every unit yearly.";
+    const std::string repair = "The company shall repair the common parts of the building promptly.";
+    auto clauses = extract_constitution_clauses(service + "\r\n" + repair + "\nshort repair line\n");
+    ASSERT_EQ(clauses.size(), 2u);
+    EXPECT_EQ(clauses[0].category, MudClauseCategory::service_charge);
+    EXPECT_EQ(clauses[0].confidence, 50);
+    EXPECT_EQ(clauses[0].excerpt, service);
+    EXPECT_EQ(clauses[1].category, MudClauseCategory::repair);
+    EXPECT_EQ(clauses[1].title, "Repair & maintenance");
+    EXPECT_EQ(clauses[1].confidence, 25);
+
+    auto general = extract_constitution_clauses("Nothing of note is provided in this particular document here.");
+    ASSERT_EQ(general.size(), 1u);
+    EXPECT_EQ(general[0].category, MudClauseCategory::other);
+    EXPECT_EQ(general[0].confidence, 20);
+    EXPECT_TRUE(extract_constitution_clauses("").empty());
+
+    EXPECT_EQ(clause_confidence(std::string(130, 'x') + " assignment", {"assignment", "assign", "transfer"}), 55);
+    const std::string text1201(1201, 'a');
+    const std::string preview = cut_with_ellipsis(text1201, 1200);
+    EXPECT_EQ(preview, std::string(1199, 'a') + "\xE2\x80\xA6");
+    EXPECT_EQ(cut_with_ellipsis(std::string(1200, 'a'), 1200).size(), 1200u);
+    // A two-byte character starting at byte 1198 is not split.
+    const std::string accented = std::string(1198, 'a') + "\xC3\xA9" + std::string(10, 'b');
+    EXPECT_EQ(cut_with_ellipsis(accented, 1200), std::string(1198, 'a') + "\xE2\x80\xA6");
+}
+
+TEST(LmudCatalogue, BuiltInTemplatesAndFieldNames) {
+    const auto& all = lmud_builtin_templates();
+    ASSERT_EQ(all.size(), 12u);
+    EXPECT_EQ(all[0].body.substr(0, all[0].body.find('\n')), "SPECIAL CONDITIONS \xE2\x80\x94 LEASEHOLD / MULTI-UNIT DEVELOPMENT");
+    EXPECT_EQ(all[0].body.substr(all[0].body.find('\n'), 24), "\n\nRe: {property_address}");
+    EXPECT_TRUE(all[0].body.ends_with("{phone} | {email}"));
+    EXPECT_EQ(find_lmud_builtin_template("sinking_fund_cert"), nullptr);
+    EXPECT_EQ(find_lmud_builtin_template("custom_blank"), nullptr);
+    EXPECT_NE(find_lmud_builtin_template("sinking_fund_certificate"), nullptr);
+    EXPECT_EQ(lmud_known_field_key("Unit Number"), "unit_number");
+    EXPECT_EQ(lmud_known_field_key("folio"), "folio_number");
+    EXPECT_EQ(lmud_known_field_key("client"), "buyer_names");
+    EXPECT_EQ(lmud_known_field_key("tenure"), std::nullopt);
+    // A double-brace placeholder is one placeholder, not also a single-brace one.
+    auto found = lmud_text_placeholders("[Unit Number] <<Folio>> {tenure} {{client_name}}");
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[0].raw_token, "{{client_name}}");
+    EXPECT_EQ(found[0].mapped_field_key, "buyer_names");
+    bool unit = false, folio = false, tenure = false;
+    for (const auto& p : found) {
+        if (p.raw_token == "[Unit Number]") unit = p.mapped_field_key == "unit_number" && p.confidence == 90;
+        if (p.raw_token == "<<Folio>>") folio = p.mapped_field_key == "folio_number";
+        if (p.raw_token == "{tenure}") tenure = !p.mapped_field_key && p.confidence == 40;
+    }
+    EXPECT_TRUE(unit && folio && tenure);
+    EXPECT_EQ(lmud_placeholder_catalog().size(), 37u);
+}
+
+TEST(LmudReaders, TheMatterFileRefusesWhatDoesNotFit) {
+    using tb::json::from_text;
+    EXPECT_EQ(from_text<LmudMatterDetail>("{}").error().detail().rfind("missing field `schema_version`", 0), 0u);
+    // The array form of a whole file, one element short and one too many.
+    auto fields = nlohmann::ordered_json::parse(tb::json::to_text(LmudMatterDetail{}));
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (auto& [key, value] : fields.items()) array.push_back(value);
+    ASSERT_EQ(array.size(), 17u);
+    ASSERT_TRUE(from_text<LmudMatterDetail>(array.dump()).ok());
+    // Arguments are read from their parsed value.
+    auto shorter = array;
+    shorter.erase(shorter.size() - 1);
+    const std::string short_error =
+        tb::json::from_value<LmudMatterDetail>(nlohmann::json::parse(shorter.dump())).error().detail();
+    EXPECT_NE(short_error.find("invalid length 16, expected struct LmudMatterDetail with 17 elements"),
+              std::string::npos)
+        << short_error;
+    auto longer = array;
+    longer.push_back(nullptr);
+    const std::string long_error =
+        tb::json::from_value<LmudMatterDetail>(nlohmann::json::parse(longer.dump())).error().detail();
+    EXPECT_NE(long_error.find("invalid length 18, expected fewer elements in array"), std::string::npos) << long_error;
+    const std::string number_error =
+        from_text<LeaseReview>("{\"term_years\":99,\"consent_required\":false}").error().detail();
+    EXPECT_NE(number_error.find("expected a string"), std::string::npos) << number_error;
+    auto read = from_text<LeaseReview>(
+        "{\"term_years\":\"99\",\"consent_required\":false,\"consent_obtained\":false,"
+        "\"deed_of_covenant_required\":false,\"certificate_of_title_required\":false}");
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value().term_years, "99");
+    EXPECT_NE(from_text<LmudMeta>("{\"mode\":\"FULL_MUD\",\"catalog_version\":\"x\"}").error().detail().find(
+                  "unknown variant `FULL_MUD`, expected `leasehold` or `full_mud`"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace tbtest

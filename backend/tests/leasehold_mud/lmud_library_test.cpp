@@ -1,0 +1,222 @@
+// The leasehold template library, the constitution upload and the archive
+// through the dispatcher.
+#define POINTERHOLDER_TRANSITION 4
+#include <filesystem>
+#include <fstream>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "leasehold_mud/lmud_fixture.hpp"
+#include "services/branding_files.hpp"
+#include "services/session.hpp"
+#include "support/docx_files.hpp"
+
+namespace tbtest {
+namespace {
+
+std::string b64(const std::string& bytes) { return tb::branding::base64_encode(bytes); }
+
+// A one-page PDF that shows `line` in a standard font.
+std::string pdf_showing(const std::string& line) {
+    QPDF q;
+    q.emptyPDF();
+    auto font = q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    auto resources = QPDFObjectHandle::parse("<< /Font << >> >>");
+    resources.getKey("/Font").replaceKey("/F1", font);
+    auto contents = q.newStream("BT /F1 12 Tf 72 720 Td (" + line + ") Tj ET");
+    auto page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+    page.replaceKey("/Contents", contents);
+    page.replaceKey("/Resources", resources);
+    QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(page), false);
+    QPDFWriter w(q);
+    w.setOutputMemory();
+    w.write();
+    auto buffer = w.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
+class LmudLibrary : public LmudFixture {
+protected:
+    json upload(const std::string& name, const std::string& bytes) {
+        return ok("lmud_upload_constitution",
+                  {{"matterId", matter_id_}, {"fileName", name}, {"contentBase64", b64(bytes)}});
+    }
+    std::filesystem::path template_folder() { return state_->data_dir() / "templates" / "leasehold-mud"; }
+};
+
+TEST_F(LmudLibrary, RefusalsOfTheOnceOffSlotAndOfRestores) {
+    const std::string blank = template_id("custom_blank");
+    EXPECT_EQ(fail("lmud_update_template_body", {{"templateId", blank}, {"body", "x"}}),
+              "Validation error: Cannot edit the once-off letter slot");
+    EXPECT_EQ(fail("lmud_replace_template_docx", {{"templateId", blank}, {"fileName", "a.docx"},
+                                                  {"contentBase64", b64(docx_of({"x"}))}}),
+              "Validation error: Cannot replace the once-off letter slot");
+    EXPECT_EQ(fail("lmud_restore_template_default", {{"templateId", blank}}),
+              "Validation error: No dodorer default for template key custom_blank");
+    EXPECT_EQ(fail("lmud_delete_template", {{"templateId", template_id("house_rules")}}),
+              "Validation error: Cannot delete system templates");
+    json mine = ok("lmud_get_template", {{"templateId", template_id("house_rules")}});
+    mine["id"] = "";
+    mine["template_key"] = "my_rules";
+    mine["is_system"] = false;
+    mine = ok("lmud_upsert_template", {{"template", mine}});
+    EXPECT_EQ(fail("lmud_restore_template_default", {{"templateId", mine["id"]}}),
+              "Validation error: Only built-in letter types can be restored");
+    EXPECT_EQ(mine["customisation_status"], "firm_text");
+    EXPECT_EQ(fail("lmud_get_template", {{"templateId", "nope"}}), "Database error: Query returned no rows");
+}
+
+TEST_F(LmudLibrary, BodyEditsRestoresAndVersions) {
+    const std::string id = template_id("general_leasehold");
+    json edited = ok("lmud_update_template_body", {{"templateId", id}, {"body", "Dear {{client}}, [Unit Number]"}});
+    EXPECT_EQ(edited["version_number"], 2);
+    EXPECT_EQ(edited["customisation_status"], "firm_text");
+    EXPECT_EQ(edited["placeholder_map"]["{{client}}"]["field_key"], "buyer_names");
+    EXPECT_EQ(edited["placeholder_map"]["[Unit Number]"]["field_key"], "unit_number");
+    json versions = ok("lmud_list_template_versions", {{"templateId", id}});
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0]["label"], "tollbrae_default");
+    json restored = ok("lmud_restore_template_default", {{"templateId", id}});
+    EXPECT_EQ(restored["version_number"], 3);
+    EXPECT_EQ(restored["is_customised"], false);
+    EXPECT_EQ(restored["sort_order"], 11);
+    json v = ok("lmud_save_template_version", {{"templateId", id}, {"label", ""}});
+    EXPECT_EQ(v["version_number"], 3);
+    json map = ok("lmud_save_placeholder_map", {{"templateId", id}, {"map", json::object()}});
+    EXPECT_TRUE(map["placeholder_map"].empty());
+    EXPECT_EQ(map["version_number"], 3);
+}
+
+TEST_F(LmudLibrary, WordFilesStayInsideTheTemplateFolder) {
+    json up = ok("lmud_upload_docx_template", {{"fileName", "x.docx"},
+                                               {"contentBase64", b64(docx_of({"Unit {{unit_number}}"}))},
+                                               {"title", "Firm letter"}, {"category", "unknown"}});
+    EXPECT_EQ(up["template"]["category"], "general_leasehold");
+    EXPECT_EQ(up["template"]["customisation_status"], "firm_docx");
+    EXPECT_EQ(up["detected"][0]["mapped_field_key"], "unit_number");
+    EXPECT_EQ(ok("lmud_list_templates").size(), 12u);
+    const std::string uploaded_path = up["template"]["file_path"];
+    EXPECT_TRUE(std::filesystem::exists(uploaded_path));
+
+    // A caller's file path is never taken, so no command reads or deletes a file it names.
+    const auto outside = dir_.path() / "precious.docx";
+    { std::ofstream(outside) << "keep"; }
+    json t = ok("lmud_get_template", {{"templateId", template_id("house_rules")}});
+    t["file_path"] = outside.string();
+    t["file_hash"] = "abc";
+    json stored = ok("lmud_upsert_template", {{"template", t}});
+    EXPECT_TRUE(stored["file_path"].is_null());
+    json fresh = t;
+    fresh["id"] = "";
+    fresh["template_key"] = "copy";
+    fresh["is_system"] = false;
+    EXPECT_TRUE(ok("lmud_upsert_template", {{"template", fresh}})["file_path"].is_null());
+    // A path put into the row behind the library's back is neither read nor deleted.
+    exec("UPDATE lmud_templates SET file_path = ?1 WHERE template_key = 'house_rules'", outside.string());
+    ok("lmud_detect_placeholders", {{"templateId", template_id("house_rules")}});
+    ok("lmud_restore_template_default", {{"templateId", template_id("house_rules")}});
+    EXPECT_TRUE(std::filesystem::exists(outside));
+
+    json replaced = ok("lmud_replace_template_docx",
+                       {{"templateId", template_id("deed_of_covenant")}, {"fileName", "f.docx"},
+                        {"contentBase64", b64(docx_of({"Folio <<Folio>>"}))}});
+    EXPECT_EQ(replaced["template"]["source_type"], "uploaded_docx");
+    json detected = ok("lmud_detect_placeholders", {{"templateId", template_id("deed_of_covenant")}});
+    ASSERT_EQ(detected.size(), 1u);
+    EXPECT_EQ(detected[0]["mapped_field_key"], "folio_number");
+    EXPECT_EQ(fail("lmud_update_template_body", {{"templateId", template_id("deed_of_covenant")}, {"body", "x"}}),
+              "Validation error: This letter type uses a firm DOCX template. Restore default or replace the DOCX "
+              "file.");
+    EXPECT_TRUE(ok("lmud_toggle_favourite", {{"profileId", "p1"}, {"templateId", template_id("share_transfer")}}));
+    int favourites = 0;
+    for (const auto& x : ok("lmud_list_templates", {{"profileId", "p1"}})) favourites += x["is_favourite"] ? 1 : 0;
+    EXPECT_EQ(favourites, 1);
+}
+
+TEST_F(LmudLibrary, ConstitutionUploadsByKindOfFile) {
+    const std::string service = "The service charge and the sinking fund are levied on every unit yearly.";
+    const std::string repair = "The company shall repair the common parts of the building promptly.";
+    json txt = upload("Constitution.txt", service + "\n" + repair + "\n");
+    ASSERT_EQ(txt["constitution"]["clauses"].size(), 2u);
+    EXPECT_EQ(txt["constitution"]["clauses"][0]["category"], "service_charge");
+    EXPECT_EQ(txt["constitution"]["clauses"][0]["confidence"], 50);
+    EXPECT_EQ(txt["constitution"]["clauses"][1]["category"], "repair");
+    EXPECT_EQ(txt["constitution"]["clauses"][1]["confidence"], 25);
+    EXPECT_EQ(txt["constitution"]["source_type"], "plain_text");
+    EXPECT_EQ(txt["detail"]["mud_constitution"], txt["constitution"]);
+    EXPECT_TRUE(std::filesystem::exists(txt["constitution"]["file_path"].get<std::string>()));
+
+    json long_text = upload("long.txt", std::string(1201, 'a'));
+    EXPECT_EQ(long_text["constitution"]["raw_text_preview"], std::string(1199, 'a') + "\xE2\x80\xA6");
+
+    EXPECT_EQ(fail("lmud_upload_constitution",
+                   {{"matterId", matter_id_}, {"fileName", "deed.doc"}, {"contentBase64", b64("x")}}),
+              "Validation error: Unsupported file type \xE2\x80\x94 upload DOCX, PDF, or plain text.");
+    EXPECT_EQ(fail("lmud_upload_constitution",
+                   {{"matterId", matter_id_}, {"fileName", "a.txt"}, {"contentBase64", "not base64!"}})
+                  .rfind("Validation error: Invalid base64: ", 0),
+              0u);
+
+    json docx = upload("Deed.DOCX", docx_of({"Insurance: the building shall be insured under one policy always."}));
+    EXPECT_EQ(docx["constitution"]["source_type"], "docx");
+    ASSERT_EQ(docx["constitution"]["clauses"].size(), 1u);
+    EXPECT_EQ(docx["constitution"]["clauses"][0]["category"], "insurance");
+    EXPECT_EQ(docx["constitution"]["clauses"][0]["confidence"], 75);
+
+    json pdf = upload("omc.pdf", pdf_showing("Any assignment needs the consent of the company and a deed of covenant."));
+    EXPECT_EQ(pdf["constitution"]["source_type"], "pdf");
+    ASSERT_EQ(pdf["constitution"]["clauses"].size(), 1u);
+    EXPECT_EQ(pdf["constitution"]["clauses"][0]["category"], "assignment");
+    EXPECT_EQ(detail()["mud_constitution"]["file_name"], "omc.pdf");
+    EXPECT_EQ(fail("lmud_upload_constitution", {{"matterId", matter_id_}, {"fileName", "x.pdf"},
+                                                {"contentBase64", b64("not a pdf")}})
+                  .rfind("PDF read failed: ", 0),
+              0u);
+}
+
+TEST_F(LmudLibrary, ArchiveAuditAndExecutionRecords) {
+    std::string other = new_matter("Other's purchase", "residential_purchase", "LM-0005");
+    std::string gone = new_matter("Deleted purchase", "residential_purchase", "LM-0006");
+    exec("UPDATE matters SET profile_id = NULL WHERE id = ?1", other);
+    for (const auto& m : {matter_id_, other, gone})
+        exec("INSERT INTO lmud_generated_documents (id, matter_id, template_id, category, title, merged_text, "
+             "created_at, updated_at) VALUES (?1, ?2, ?3, 'house_rules', 'House rules', 'Signature: ____', "
+             "'2026-01-02T10:00:00+00:00', '2026-01-02T10:00:00+00:00')",
+             "doc-" + m, m, template_id("house_rules"));
+    exec("UPDATE matters SET deleted_at = '2026-01-03T00:00:00Z' WHERE id = ?1", gone);
+    tb::session::sign_in_profile(*state_, "profile-master");
+    json hits = ok("lmud_search_archive", {{"filter", {{"search", "house"}}}, {"viewerProfileId", "someone-else"},
+                                           {"viewerIsMaster", true}});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0]["document"]["matter_id"], matter_id_);
+    EXPECT_EQ(hits[0]["document"]["signature_placeholder"], true);
+    EXPECT_EQ(hits[0]["matter_title"], "Purchase of Apt 12 Riverside");
+    tb::session::sign_in_master(*state_, "profile-master");
+    EXPECT_EQ(ok("lmud_search_archive", {{"filter", json::object()}}).size(), 2u);
+    EXPECT_TRUE(ok("lmud_search_archive", {{"filter", {{"category", "nothing"}}}}).empty());
+    EXPECT_EQ(ok("lmud_list_generated", {{"matterId", matter_id_}}).size(), 1u);
+    EXPECT_EQ(detail()["recent_documents"].size(), 1u);
+    EXPECT_EQ(ok("lmud_get_generated_document", {{"letterId", "doc-" + matter_id_}})["category"], "house_rules");
+
+    json record = {{"id", "ex1"}, {"generated_document_id", "doc-" + matter_id_},
+                   {"executing_party_name", "Aoife Byrne"}, {"executing_party_address", "Dublin"},
+                   {"counterpart_party_name", "Riverside OMC"}, {"signed_place", "Dublin"}, {"witness_name", "W"},
+                   {"witness_address", "A"}, {"witness_occupation", "Solicitor"}, {"authorised_signatory", "D"},
+                   {"notes", ""}, {"status", "signed"}, {"created_at", "2026-01-05T09:00:00Z"},
+                   {"updated_at", "2026-01-05T09:00:00Z"}, {"extra", 1}};
+    EXPECT_TRUE(ok("lmud_get_execution", {{"documentId", "doc-" + matter_id_}}).is_null());
+    json saved = ok("lmud_save_execution", {{"record", record}});
+    EXPECT_FALSE(saved.contains("extra"));
+    EXPECT_EQ(ok("lmud_get_execution", {{"documentId", "doc-" + matter_id_}}), saved);
+    record["generated_document_id"] = "no-such-document";
+    EXPECT_EQ(fail("lmud_save_execution", {{"record", record}}).rfind("Not found: ", 0), 0u);
+    json audit = ok("lmud_list_audit_log", {{"matterId", matter_id_}});
+    ASSERT_EQ(audit.size(), 1u);
+    EXPECT_EQ(audit[0]["action"], "execution");
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,254 @@
+// The leasehold file through the dispatcher on a real database: seeding, the
+// first read, saves, the stored text that does not read, the risk marks, the
+// settings, suggestions, merge fields and the hand-over stubs.
+#include <nlohmann/json.hpp>
+
+#include "leasehold_mud/lmud_fixture.hpp"
+#include "lib/startup.hpp"
+#include "repositories/sqlite/settings.hpp"
+
+namespace tbtest {
+namespace {
+
+class LmudStore : public LmudFixture {};
+
+const char* kDisclaimer =
+    "This tool assists with leasehold and multi-unit development conveyancing only. All documents, calculations and "
+    "compliance checks must be reviewed by a qualified solicitor. Generated content does not constitute legal advice.";
+
+TEST_F(LmudStore, AFreshDatabaseHasTheLibraryAndTheSettingsOnce) {
+    for (int start = 0; start < 2; ++start) {
+        if (start == 1) open_installation(dir_.path());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_templates"), 13);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_templates WHERE is_system = 1 AND is_active = 1 AND sort_order "
+                        "BETWEEN 0 AND 11 AND body_template <> ''"),
+                  12);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_templates WHERE template_key = 'custom_blank' AND sort_order = 9999 "
+                        "AND is_active = 0 AND category = 'custom_blank'"),
+                  1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_settings"), 1);
+    }
+    json s = ok("lmud_get_settings");
+    EXPECT_EQ(s["default_mode"], "leasehold");
+    EXPECT_EQ(s["restrict_archive_by_profile"], true);
+    EXPECT_EQ(s["auto_attach_to_new_matters"], false);
+    EXPECT_TRUE(s["default_exports_path"].is_null());
+    EXPECT_EQ(s["disclaimer_text"], kDisclaimer);
+    EXPECT_EQ(s["disclaimer_text"].get<std::string>().size(), 223u);
+    EXPECT_EQ(s["default_closing_checklist_json"], "[]");
+    EXPECT_EQ(s["default_letterhead_mode"], "firm");
+    EXPECT_EQ(s["permissions_json"], "{}");
+    json list = ok("lmud_list_templates");
+    ASSERT_EQ(list.size(), 12u);
+    EXPECT_EQ(list[0]["template_key"], "contract_special_conditions");
+    EXPECT_EQ(list[5]["category"], "sinking_fund_cert");
+    EXPECT_EQ(list[9]["doc_kind"], "statutory_style");
+    for (const auto& t : list) EXPECT_EQ(t["customisation_status"], "default") << t["template_key"];
+}
+
+TEST_F(LmudStore, TheFirstReadCreatesTheFileWithItsDefaultSections) {
+    json d = detail();
+    EXPECT_EQ(d.size(), 17u);
+    EXPECT_EQ(d["schema_version"], 1);
+    EXPECT_EQ(d["meta"]["mode"], "leasehold");
+    EXPECT_EQ(d["meta"]["catalog_version"], "2026.1");
+    EXPECT_TRUE(d["meta"]["notes"].is_null());
+    EXPECT_TRUE(d["checklist"].empty());
+    EXPECT_EQ(d["compliance"]["steps"].size(), 7u);
+    std::vector<std::string> queries;
+    for (const auto& q : d["queries"]) queries.push_back(q["id"]);
+    EXPECT_EQ(queries, (std::vector<std::string>{"lease_term", "service_charge_arrears", "management_consent",
+                                                 "insurance_cover", "mud_act_status"}));
+    EXPECT_EQ(d["execution_checklist"].size(), 7u);
+    EXPECT_TRUE(d["mud_constitution"].is_null());
+    EXPECT_EQ(d["risks"][0]["key"], "mud_act_unregistered");
+    detail();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta WHERE mode = 'leasehold' AND created_at = updated_at"), 1);
+
+    // A settings checklist that does not read gives new matters the built-in list.
+    json s = ok("lmud_get_settings");
+    s["default_closing_checklist_json"] = "not json";
+    s["default_mode"] = "full_mud";
+    ok("lmud_save_settings", {{"settings", s}});
+    json other = detail(new_matter("Second purchase", "residential_purchase", "LM-0002"));
+    EXPECT_EQ(other["meta"]["mode"], "leasehold");
+    ASSERT_EQ(other["checklist"].size(), 10u);
+    EXPECT_EQ(other["checklist"][0]["sort_order"], 10);
+    EXPECT_EQ(other["checklist"][9]["sort_order"], 100);
+    EXPECT_EQ(other["checklist"][9]["key"], "mud_act_checks");
+}
+
+TEST_F(LmudStore, AStoredFileThatDoesNotReadIsReportedAndKept) {
+    detail();
+    const std::string broken = R"({"property":{"property_address":"1 Quay"}})";
+    exec("UPDATE lmud_matter_meta SET data_json = ?1 WHERE matter_id = ?2", broken, matter_id_);
+    std::string error = fail("lmud_get_detail", {{"matterId", matter_id_}});
+    EXPECT_EQ(error.rfind("Serialization error: ", 0), 0u) << error;
+    EXPECT_NE(error.find("missing field `folio_number`"), std::string::npos) << error;
+    EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), broken);
+    // Writers that start from the stored file refuse too, rather than save defaults over it.
+    fail("lmud_load_sample_data", {{"matterId", matter_id_}});
+    EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), broken);
+    // The column's own default and a blank text are a new file, not a broken one.
+    for (const char* blank : {"{}", "", "   "}) {
+        exec("UPDATE lmud_matter_meta SET data_json = ?1", std::string(blank));
+        EXPECT_EQ(detail()["queries"].size(), 5u) << blank;
+        EXPECT_EQ(text("SELECT data_json FROM lmud_matter_meta"), blank);
+    }
+}
+
+TEST_F(LmudStore, ASaveBeforeTheFirstReadKeepsWhatWasSent) {
+    json d = detail();
+    std::string other = new_matter("Sale of Apt 3", "residential_sale", "LM-0003");
+    d["matter_id"] = other;
+    d["checklist"] = json::array({{{"key", "k1"}, {"section", "S"}, {"label", "Mine"}, {"status", "complete"},
+                                   {"document_refs", json::array()}, {"sort_order", 5}}});
+    d["property"]["unit_number"] = "12B";
+    d["schema_version"] = 7;
+    d["meta"]["catalog_version"] = "old";
+    json saved = save(d);
+    ASSERT_EQ(saved["checklist"].size(), 1u);
+    EXPECT_EQ(saved["checklist"][0]["label"], "Mine");
+    EXPECT_EQ(saved["property"]["unit_number"], "12B");
+    EXPECT_EQ(saved["schema_version"], 1);
+    EXPECT_EQ(saved["meta"]["catalog_version"], "2026.1");
+    json record = json::parse(*text("SELECT data_json FROM matter_tool_data WHERE matter_id = ?1 AND tool_id = ?2",
+                                     other, std::string("leasehold-mud")));
+    std::vector<std::string> keys;
+    for (auto it = record.begin(); it != record.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"checklist_count", "compliance", "meta", "property", "recent_count",
+                                              "schema_version"}));
+    EXPECT_EQ(record["checklist_count"], 1);
+    EXPECT_EQ(record["schema_version"], 7);
+    EXPECT_EQ(record["meta"]["catalog_version"], "old");
+}
+
+TEST_F(LmudStore, RiskMarksStayWithTheirKeyAcrossReadsAndRecomputes) {
+    json d = detail();
+    for (auto& f : d["risks"])
+        if (f["key"] == "insurance") {
+            f["mitigated"] = true;
+            f["notes"] = "Broker letter on file";
+        }
+    d["compliance"]["sinking_fund_established"] = true;
+    json saved = save(d);
+    json again = detail();
+    for (const json* doc : {&saved, &again}) {
+        bool found = false;
+        for (const auto& f : (*doc)["risks"]) {
+            EXPECT_NE(f["key"], "sinking_fund");
+            if (f["key"] != "insurance") continue;
+            found = true;
+            EXPECT_EQ(f["mitigated"], true);
+            EXPECT_EQ(f["notes"], "Broker letter on file");
+        }
+        EXPECT_TRUE(found);
+    }
+    json recomputed = ok("lmud_recompute_risks", {{"detail", again}});
+    EXPECT_EQ(recomputed[1]["key"], "insurance");
+    EXPECT_EQ(recomputed[1]["mitigated"], true);
+}
+
+TEST_F(LmudStore, CalculationCommandsAnswerWithoutStoring) {
+    json st = ok("lmud_calculate_apportionment",
+                 {{"apportionmentState", {{"completion_date", "2026-03-15"}, {"service_charge_annual", 1200},
+                                          {"insurance_annual", 850.0}, {"lines", json::array()}}}});
+    EXPECT_EQ(st["net_adjustment"], 1230.0);
+    EXPECT_EQ(st["lines"][0]["vendor_days"], 73);
+    EXPECT_EQ(st["lines"][1]["purchaser_share"], 680.0);
+    json review = {{"lease_date", "2005-01-01"}, {"term_years", "999"}, {"consent_required", false},
+                   {"consent_obtained", false}, {"deed_of_covenant_required", false},
+                   {"certificate_of_title_required", false}};
+    json out = ok("lmud_calculate_lease_term", {{"leaseReview", review}});
+    EXPECT_NE(out["unexpired_term"].get<std::string>().find(" years"), std::string::npos);
+    EXPECT_EQ(out.size(), 13u);
+    review["term_years"] = 99;
+    EXPECT_NE(fail("lmud_calculate_lease_term", {{"leaseReview", review}}).find("expected a string"),
+              std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta"), 0);
+}
+
+TEST_F(LmudStore, SuggestionsPushesAndMatterTypeDefaults) {
+    detail();
+    json s = ok("lmud_suggest_documents", {{"matterId", matter_id_}});
+    std::vector<int> priorities;
+    for (const auto& x : s) priorities.push_back(x["priority"]);
+    EXPECT_EQ(priorities, (std::vector<int>{95, 93, 90, 88, 86, 84, 82, 80, 76, 50}));
+    EXPECT_EQ(detail()["suggestions"].size(), 10u);
+    std::string litigation = new_matter("Dispute", "litigation_general", "LM-0009");
+    exec("INSERT INTO lmud_matter_meta (matter_id, mode, created_at, updated_at) VALUES (?1, 'full_mud', 't', 't')",
+         litigation);
+    priorities.clear();
+    for (const auto& x : ok("lmud_suggest_documents", {{"matterId", litigation}})) priorities.push_back(x["priority"]);
+    EXPECT_EQ(priorities, (std::vector<int>{78, 76, 50}));
+    EXPECT_TRUE(ok("lmud_suggest_documents", {{"matterId", "no-such-matter"}}).empty());
+
+    EXPECT_EQ(call("lmud_push_to_requisitions", {{"matterId", matter_id_}, {"confirm", false}}).json,
+              R"({"success":false,"message":"Push to Requisitions on Title cancelled."})");
+    EXPECT_EQ(ok("lmud_push_to_closing_statement", {{"matterId", "x"}, {"confirm", true}})["success"], true);
+    fail("lmud_push_to_requisitions", {{"matterId", matter_id_}});
+    json def = ok("lmud_set_matter_type_default",
+                  {{"matterType", "residential_sale"}, {"category", "HOUSE_RULES"}, {"templateId", "t1"}});
+    EXPECT_EQ(def["category"], "general_leasehold");
+    EXPECT_TRUE(ok("lmud_list_matter_type_defaults").empty());
+}
+
+TEST_F(LmudStore, MergeFieldsOfTheMatter) {
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto s = tb::repo::read_settings(db.value().conn());
+        ASSERT_TRUE(s.ok());
+        auto settings = s.value();
+        settings.firm.firm_name = "Byrne & Co";
+        ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings).ok());
+    }
+    json fields = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
+    EXPECT_EQ(fields["completion_date"], "TBC");
+    EXPECT_EQ(fields["signature_block"], "\n\n_________________________\nByrne & Co\n");
+    EXPECT_EQ(fields["assignee_name"], "Aoife Byrne");
+    EXPECT_EQ(fields["assignor_name"], "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_matter_meta"), 0);
+
+    json d = detail();
+    d["apportionment"]["completion_date"] = "2026-03-15";
+    d["apportionment"]["service_charge_annual"] = 1200.0;
+    d["apportionment"]["insurance_annual"] = 850.0;
+    d["apportionment"] = ok("lmud_calculate_apportionment", {{"apportionmentState", d["apportionment"]}});
+    d["property"]["folio_number"] = "DN1234";
+    save(d);
+    fields = ok("lmud_get_matter_fields", {{"matterId", matter_id_}});
+    EXPECT_EQ(fields["service_charge_annual"], "EUR 1200.00");
+    EXPECT_EQ(fields["insurance_annual"], "EUR 850.00");
+    EXPECT_EQ(fields["insurance_premium"], "EUR 850.00");
+    EXPECT_EQ(fields["service_charge_vendor"], "EUR 240.00");
+    EXPECT_EQ(fields["net_apportionment"], "EUR 1230.00");
+    EXPECT_EQ(fields["completion_date"], "2026-03-15");
+    EXPECT_EQ(fields["folio_number"], "DN1234");
+    EXPECT_FALSE(fields.contains("unit_number"));
+
+    json listed = ok("lmud_list_available_fields", {{"matterId", matter_id_}});
+    ASSERT_GT(listed.size(), 37u);
+    EXPECT_EQ(listed[15]["key"], "management_company_address");
+    EXPECT_EQ(listed[15]["value"], "");
+    bool line2 = false;
+    for (const auto& e : listed)
+        if (e["key"] == "address_line2") line2 = e["label"] == "address line2" && e["group"] == "Other";
+    EXPECT_TRUE(line2);
+    EXPECT_EQ(ok("lmud_list_placeholder_catalog").size(), 37u);
+}
+
+TEST_F(LmudStore, SampleDataFillsFourSections) {
+    exec("UPDATE matters SET key_dates_json = json_set(COALESCE(key_dates_json, '{}'), '$.completion', '2026-03-15') "
+         "WHERE id = ?1",
+         matter_id_);
+    json d = ok("lmud_load_sample_data", {{"matterId", matter_id_}});
+    EXPECT_EQ(d["meta"]["notes"], "Sample leasehold / MUD matter data loaded.");
+    EXPECT_EQ(d["property"]["folio_number"], "DN12345F");
+    EXPECT_EQ(d["lease_review"]["unexpired_term"], "978 years");
+    EXPECT_EQ(d["apportionment"]["lines"].size(), 3u);
+    EXPECT_EQ(d["queries"].size(), 5u);
+}
+
+}  // namespace
+}  // namespace tbtest
