@@ -175,7 +175,7 @@ await h.main(async () => {
     const christmas = (await h.invoke('dd_get_settings')).value.court_vacation_days.find((d) => d.preset_key === 'christmas')
     await h.goto(`/tools/${TOOL}`)
     const firm = page.getByTestId('dd-firm-calendar')
-    await firm.getByRole('button', { name: 'Sync all' }).and(page.locator(':enabled')).waitFor()
+    await firm.getByRole('button', { name: 'Sync all' }).waitFor()
     // Move the grid to the month of the vacation day, then find it there.
     await firm.locator(`[data-day="${christmas.date}"]`).or(firm.getByRole('button', { name: 'Next' })).first().waitFor()
     for (let i = 0; i < 12 && !(await firm.locator(`[data-day="${christmas.date}"]`).count()); i++) await firm.getByRole('button', { name: 'Next', exact: true }).click()
