@@ -85,7 +85,9 @@ export default function FirmCalendarPage() {
     if (!viewer) return
     setExporting(true)
     try {
-      const r = await ddApi.exportFirmIcs(viewer, addDays(today, -365), addDays(today, 730))
+      const yearAgo = new Date()
+      yearAgo.setMonth(yearAgo.getMonth() - 12)
+      const r = await ddApi.exportFirmIcs(viewer, localDate(yearAgo), addDays(today, 730))
       toast.success('Google-ready calendar saved', { description: r.path, duration: 8000 })
       openerApi.openPath(r.path).catch(() => { /* the file is written; opening it is a convenience */ })
     } catch (err) {
