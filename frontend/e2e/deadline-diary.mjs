@@ -58,7 +58,7 @@ await h.main(async () => {
     await h.goto(`/matters/${matterId}/deadlines?tool=${TOOL}`)
     await workspace.getByTestId('dd-deadline-list').getByText('Auto-synced').first().waitFor()
     const d = await stored()
-    if (!d.deadlines.some((x) => x.source_type === 'automatic' && x.due_date === day(20))) throw new Error(JSON.stringify(d.deadlines.map((x) => [x.title, x.due_date])))
+    if (!d.deadlines.some((x) => x.source_type === 'auto' && x.due_date === day(20))) throw new Error(JSON.stringify(d.deadlines.map((x) => [x.title, x.due_date])))
   })
 
   await h.check('a deadline is added, edited and postponed', async () => {

@@ -7,7 +7,7 @@ import { categories, effectiveRisk, priorities, sourceLabel, statuses } from './
 import { RiskBadge, SwitchRow } from './Pieces'
 
 export function DeadlineEditor({ value, onChange }: { value: Deadline; onChange: (d: Deadline) => void }) {
-  const auto = value.source_type === 'automatic'
+  const auto = value.source_type === 'auto'
   const set = (patch: Partial<Deadline>) => onChange({ ...value, ...patch, updated_at: new Date().toISOString() })
   const opt = (v: string) => (v === '' ? null : v)
   const cats = categories.some(([k]) => k === value.category) ? categories : [...categories, [value.category, value.category.replace(/_/g, ' ')] as [string, string]]

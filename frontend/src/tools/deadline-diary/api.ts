@@ -6,7 +6,7 @@ import type { Viewer } from '../../api/session'
 
 export type DeadlinePriority = 'low' | 'normal' | 'high' | 'critical'
 export type DeadlineStatus = 'pending' | 'completed' | 'postponed'
-export type SourceType = 'manual' | 'automatic' | 'suggested'
+export type SourceType = 'manual' | 'auto' | 'suggested'
 export type RiskLevel = 'low' | 'medium' | 'high' | 'critical'
 export type DdMatterStatus = 'draft' | 'active' | 'monitoring' | 'complete' | 'archived'
 

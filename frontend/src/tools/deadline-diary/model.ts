@@ -12,7 +12,7 @@ export const categories: ReadonlyArray<[string, string]> = [
 ]
 export const statuses: ReadonlyArray<[string, string]> = [['pending', 'Pending'], ['completed', 'Completed'], ['postponed', 'Postponed']]
 export const priorities: ReadonlyArray<[string, string]> = [['low', 'Low'], ['normal', 'Normal'], ['high', 'High'], ['critical', 'Critical']]
-export const sources: ReadonlyArray<[string, string]> = [['manual', 'Manual'], ['automatic', 'Auto-synced'], ['suggested', 'Suggested']]
+export const sources: ReadonlyArray<[string, string]> = [['manual', 'Manual'], ['auto', 'Auto-synced'], ['suggested', 'Suggested']]
 export const riskLevels: ReadonlyArray<[RiskLevel, string]> = [['low', 'Low'], ['medium', 'Medium'], ['high', 'High'], ['critical', 'Critical']]
 export const matterStatuses: ReadonlyArray<[string, string]> = [
   ['draft', 'Draft'], ['active', 'Active'], ['monitoring', 'Monitoring'], ['complete', 'Complete'], ['archived', 'Archived'],
