@@ -149,12 +149,12 @@ await h.main(async () => {
     await workspace.getByLabel('Version label (optional)').fill('Before tidy-up')
     await workspace.getByRole('button', { name: 'Save snapshot' }).click()
     await h.toast('Version saved').waitFor()
-    const before = (await stored()).deadlines.length
     const victim = (await stored()).deadlines.find((x) => x.title === 'Searches back')
-    await h.invoke('dd_delete_deadline', { deadlineId: victim.id, actorProfileId: me?.profileId })
+    const changed = await h.invoke('dd_update_deadline', { deadline: { ...victim, title: 'Searches chased' }, actorProfileId: me?.profileId })
+    if (!changed.ok) throw new Error(changed.error)
     await workspace.getByTestId('dd-version').filter({ hasText: 'Before tidy-up' }).getByRole('button', { name: 'Restore' }).click()
     await h.toast('Version restored').waitFor()
-    await waitFor(async () => (await stored()).deadlines.length === before, 'the deleted deadline to come back')
+    await waitFor(async () => (await stored()).deadlines.find((x) => x.id === victim.id)?.title === 'Searches back', 'the snapshot title to come back')
   })
 
   const year = new Date().getFullYear()
