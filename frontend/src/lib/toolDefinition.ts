@@ -72,6 +72,12 @@ export interface ToolRegistration {
    * shown for every matter; the panel itself shows nothing where it does not apply.
    */
   hubPanel?: { load: ScreenLoader<HubPanelProps> }
+  /**
+   * An element the app frame keeps mounted on every screen while the tool is
+   * switched on (a watcher that raises alerts, say). It renders inside the
+   * router and the signed-in session; it should draw little or nothing itself.
+   */
+  shellElement?: { load: ScreenLoader }
   /** The tool's group in the firm template library. */
   firmTemplateScope?: { label: string; order: number }
 }

@@ -30,6 +30,8 @@ export interface ToolDefinition {
   settingsPage: { Page: LazyExoticComponent<ComponentType> | null; disabledMessage: string | null } | null
   /** Its panel on the matter hub's overview, when it has one. */
   HubPanel: LazyExoticComponent<ComponentType<HubPanelProps>> | null
+  /** What it keeps mounted in the app frame on every screen, when anything. */
+  ShellElement: LazyExoticComponent<ComponentType> | null
   registration: ToolRegistration
 }
 
@@ -51,6 +53,7 @@ function definition(r: ToolRegistration): ToolDefinition {
       ? { Page: r.settingsPage.load ? lazy(r.settingsPage.load) : null, disabledMessage: r.settingsPage.disabledMessage ?? null }
       : null,
     HubPanel: r.hubPanel ? lazy(r.hubPanel.load) : null,
+    ShellElement: r.shellElement ? lazy(r.shellElement.load) : null,
     registration: r,
   })
 }

@@ -12,6 +12,7 @@ import { SidebarBrand } from './brand'
 import { CommandPalette } from '../shell/CommandPalette'
 import { FirstRunSetupDialog } from '../shell/FirstRunSetupDialog'
 import { DemoBanner } from '../shell/DemoBanner'
+import { ToolShellElements } from './ToolShellElements'
 
 export interface NavEntry {
   to: string
@@ -130,6 +131,7 @@ export function AppLayout() {
       {!mobile && <NewMatterDialog />}
       {!mobile && <CommandPalette />}
       <FirstRunSetupDialog />
+      <ToolShellElements />
       </DisclaimerScope>
     </NewMatterProvider>
   )

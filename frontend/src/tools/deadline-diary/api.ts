@@ -1,32 +1,317 @@
-// The deadline diary's commands that the shell already calls (the home page's
-// figures and the hub's re-read of key dates); the diary's own screens add
-// theirs here.
-import { command } from '../../api/command'
+// The deadline diary's commands and records. The shell calls three of them
+// (the home page's figures, the hub's re-read of key dates); the diary's own
+// screens call the rest through `ddApi`.
+import { command, noArgs } from '../../api/command'
 import type { Viewer } from '../../api/session'
 
-export interface DiaryDashboardStats {
-  diary: { due_this_week: number; overdue: number }
+export type DeadlinePriority = 'low' | 'normal' | 'high' | 'critical'
+export type DeadlineStatus = 'pending' | 'completed' | 'postponed'
+export type SourceType = 'manual' | 'auto' | 'suggested'
+export type RiskLevel = 'low' | 'medium' | 'high' | 'critical'
+export type DdMatterStatus = 'draft' | 'active' | 'monitoring' | 'complete' | 'archived'
+
+export interface ToolLink { tool_id: string; label: string; path: string | null }
+
+export interface Deadline {
+  id: string
+  matter_id: string
+  title: string
+  description: string
+  due_date: string | null
+  due_time: string | null
+  category: string
+  priority: DeadlinePriority
+  status: DeadlineStatus
+  assigned_profile_id: string | null
+  source_type: SourceType
+  source_tool: string
+  source_ref: string | null
+  source_key: string | null
+  recurrence_rule_json: string | null
+  recurrence_parent_id: string | null
+  tool_links_json: ToolLink[]
+  risk_level: RiskLevel
+  is_critical_path: boolean
+  completed_at: string | null
+  completed_by_profile_id: string | null
+  postponed_to: string | null
+  postpone_reason: string | null
+  postponed_at: string | null
+  visibility: string
+  sort_order: number
+  created_at: string
+  updated_at: string
 }
 
-export interface DiaryListFilter {
-  status?: string
-  due_before?: string
-  include_completed?: boolean
+export interface DdMatterDetail {
+  schema_version: number
+  matter_id: string
+  meta: { status: DdMatterStatus; notes: string | null; catalog_version: string; last_synced_at: string | null; simple_view: boolean }
+  property: { address: string; county: string | null; eircode: string | null }
+  deadlines: Deadline[]
+  created_at: string
+  updated_at: string
+}
+
+export interface DiaryFilter {
+  status?: string | null
+  category?: string | null
+  priority?: string | null
+  source_type?: string | null
+  due_before?: string | null
+  due_after?: string | null
+  search?: string | null
+  matter_id?: string | null
+  assigned_profile_id?: string | null
+  include_completed: boolean
+}
+/** What the home page passes (a subset of the filter). */
+export type DiaryListFilter = Partial<DiaryFilter>
+
+export interface CalendarFilter {
+  start_date: string | null
+  end_date: string | null
+  status: string | null
+  include_reminders: boolean
+  matter_id: string | null
 }
 
 export interface DiaryEntry {
-  deadline: { id: string; title: string }
-  matter_id: string | null
+  deadline: Deadline
+  matter_id: string
+  matter_title: string
   matter_reference: string | null
-  matter_title: string | null
+  profile_id: string | null
+  property_address: string | null
   client_name: string | null
   is_overdue: boolean
+  days_until_due: number | null
 }
 
+export interface CalendarEntry {
+  deadline: Deadline
+  matter_id: string
+  matter_title: string
+  matter_reference: string | null
+  profile_id: string | null
+  property_address: string | null
+  event_date: string
+  event_kind: string
+}
+
+export interface CriticalPathEntry {
+  deadline: Deadline
+  matter_id: string
+  matter_title: string
+  matter_reference: string | null
+  days_until_due: number | null
+  dependency_count: number
+}
+
+export interface DiaryStats {
+  total: number
+  pending: number
+  completed: number
+  postponed: number
+  overdue: number
+  due_today: number
+  due_this_week: number
+  critical_path: number
+}
+
+export interface DiaryDashboardStats {
+  diary: DiaryStats
+  matters_with_deadlines: number
+  reminders_due: number
+  sync_pending: number
+  high_risk: number
+}
+
+export interface DiaryReminder {
+  id: string
+  deadline_id: string
+  matter_id: string
+  deadline_title: string
+  reminder_date: string
+  offset_days: number
+  status: string
+  matter_title: string
+  matter_reference: string | null
+  due_date: string | null
+}
+
+export interface DiaryAuditEntry {
+  id: string
+  matter_id: string
+  deadline_id: string | null
+  action: string
+  actor_profile_id: string | null
+  details_json: string | null
+  created_at: string
+}
+
+export interface DiaryVersion { id: string; matter_id: string; label: string; snapshot_json: string; created_at: string }
+
+export interface DiaryIssue {
+  id: string
+  issue_key: string
+  title: string
+  description: string
+  category: string
+  risk_level: RiskLevel
+  suggested_action: string
+  is_system: boolean
+  sort_order: number
+  created_at: string
+  updated_at: string
+}
+
+export interface DeadlineSuggestion {
+  template_key: string
+  title: string
+  description: string
+  category: string
+  priority: DeadlinePriority
+  default_offset_days: number | null
+  source_tool: string
+  reason: string
+  suggested_due_date: string | null
+}
+
+export interface CourtVacationDay { date: string; label: string; preset_key: string | null }
+
+export interface DdSettings {
+  restrict_diary_by_profile: boolean
+  auto_attach_to_new_matters: boolean
+  default_reminder_offsets: number[]
+  disclaimer_text: string
+  default_exports_path: string | null
+  outlook_sync_enabled: boolean
+  google_sync_enabled: boolean
+  permissions_json: string
+  summary_report_template: string
+  chase_letter_template: string
+  critical_path_template: string
+  court_vacation_days: CourtVacationDay[]
+  updated_at: string
+}
+
+export interface VacationPreset { key: string; label: string; description: string }
+export interface ExportResult { path: string; files: string[] }
+export interface DiaryPreview { html: string; stats: DiaryStats }
+export interface DiarySyncResult { matter_id: string; upserted: number; removed: number; sources: string[] }
+
+const viewerKeys = ['viewerProfileId', 'viewerIsMaster'] as const
+
 const commands = {
+  getDetail: command('dd_get_detail', ['matterId']),
+  saveDetail: command('dd_save_detail', ['detail']),
+  createDeadline: command('dd_create_deadline', ['deadline', 'actorProfileId']),
+  updateDeadline: command('dd_update_deadline', ['deadline', 'actorProfileId']),
+  deleteDeadline: command('dd_delete_deadline', ['deadlineId', 'actorProfileId']),
+  getDeadline: command('dd_get_deadline', ['deadlineId']),
+  listForMatter: command('dd_list_for_matter', ['matterId']),
+  postponeDeadline: command('dd_postpone_deadline', ['deadlineId', 'postponedTo', 'postponeReason', 'actorProfileId']),
+  listDiary: command('dd_list_diary', ['filter', ...viewerKeys]),
+  searchDeadlines: command('dd_search_deadlines', ['query', ...viewerKeys]),
+  diaryStats: command('dd_get_diary_stats', [...viewerKeys]),
+  dashboardStats: command('dd_get_dashboard_stats', [...viewerKeys]),
+  criticalPath: command('dd_get_critical_path', ['matterId', ...viewerKeys]),
+  listCalendar: command('dd_list_calendar', ['filter', ...viewerKeys]),
+  listReminders: command('dd_list_reminders', [...viewerKeys, 'pendingOnly']),
+  dismissReminder: command('dd_dismiss_reminder', ['reminderId']),
+  snoozeReminder: command('dd_snooze_reminder', ['reminderId', 'snoozedUntil', 'reason', 'actorProfileId']),
   syncMatter: command('dd_sync_matter', ['matterId']),
-  dashboardStats: command('dd_get_dashboard_stats', ['viewerProfileId', 'viewerIsMaster']),
-  listDiary: command('dd_list_diary', ['filter', 'viewerProfileId', 'viewerIsMaster']),
+  syncAll: command('dd_sync_all'),
+  listAuditLog: command('dd_list_audit_log', ['matterId']),
+  listVersions: command('dd_list_versions', ['matterId']),
+  saveVersion: command('dd_save_version', ['matterId', 'label', 'snapshotJson']),
+  restoreVersion: command('dd_restore_version', ['versionId']),
+  listIssues: command('dd_list_issues'),
+  upsertIssue: command('dd_upsert_issue', ['issue']),
+  deleteIssue: command('dd_delete_issue', ['issueId']),
+  suggestForMatter: command('dd_suggest_for_matter', ['matterId']),
+  acceptSuggestions: command('dd_accept_suggestions', ['matterId', 'suggestions', 'actorProfileId']),
+  loadSampleData: command('dd_load_sample_data', ['matterId']),
+  previewHtml: command('dd_get_preview_html', ['matterId']),
+  exportDocument: command('dd_export_document', ['matterId', 'exportType']),
+  exportZip: command('dd_export_zip', ['matterId']),
+  exportIcs: command('dd_export_ics', ['matterId']),
+  exportFirmIcs: command('dd_export_firm_ics', [...viewerKeys, 'startDate', 'endDate']),
+  getSettings: command('dd_get_settings'),
+  saveSettings: command('dd_save_settings', ['settings']),
+  defaultExportsPath: command('dd_get_default_exports_path'),
+  listVacationPresets: command('dd_list_vacation_presets'),
+  applyVacationPreset: command('dd_apply_vacation_preset', ['presetKey', 'year']),
+  removeVacationPreset: command('dd_remove_vacation_preset', ['presetKey']),
+}
+
+/** A stored document as the screens expect it: missing blocks and fields filled with their defaults. */
+export function normaliseDetail(d: DdMatterDetail): DdMatterDetail {
+  const meta = d.meta ?? ({} as DdMatterDetail['meta'])
+  const property = d.property ?? ({} as DdMatterDetail['property'])
+  return {
+    ...d,
+    meta: { ...meta, status: meta.status ?? 'draft', notes: meta.notes ?? null, catalog_version: meta.catalog_version ?? '2026.1', last_synced_at: meta.last_synced_at ?? null, simple_view: meta.simple_view ?? false },
+    property: { address: property.address ?? '', county: property.county ?? null, eircode: property.eircode ?? null },
+    deadlines: (d.deadlines ?? []).map((x) => ({
+      ...x,
+      matter_id: x.matter_id ?? '',
+      title: x.title ?? '',
+      description: x.description ?? '',
+      category: x.category ?? 'general',
+      source_tool: x.source_tool ?? 'manual',
+      visibility: x.visibility ?? 'internal',
+      sort_order: x.sort_order ?? 0,
+      tool_links_json: x.tool_links_json ?? [],
+    })),
+  }
+}
+
+export const ddApi = {
+  getDetail: async (matterId: string) => normaliseDetail(await commands.getDetail<DdMatterDetail>({ matterId })),
+  saveDetail: async (detail: DdMatterDetail) => normaliseDetail(await commands.saveDetail<DdMatterDetail>({ detail })),
+  createDeadline: (deadline: Deadline, actorProfileId: string | null) => commands.createDeadline<Deadline>({ deadline, actorProfileId }),
+  updateDeadline: (deadline: Deadline, actorProfileId: string | null) => commands.updateDeadline<Deadline>({ deadline, actorProfileId }),
+  deleteDeadline: (deadlineId: string, actorProfileId: string | null) => commands.deleteDeadline<null>({ deadlineId, actorProfileId }),
+  getDeadline: (deadlineId: string) => commands.getDeadline<Deadline | null>({ deadlineId }),
+  listForMatter: (matterId: string) => commands.listForMatter<Deadline[]>({ matterId }),
+  postponeDeadline: (deadlineId: string, postponedTo: string, postponeReason: string | null, actorProfileId: string | null) =>
+    commands.postponeDeadline<Deadline>({ deadlineId, postponedTo, postponeReason, actorProfileId }),
+  listDiary: (filter: DiaryFilter, v: Viewer) => commands.listDiary<DiaryEntry[]>({ filter, ...v }),
+  searchDeadlines: (query: string, v: Viewer) => commands.searchDeadlines<DiaryEntry[]>({ query, ...v }),
+  getDiaryStats: (v: Viewer) => commands.diaryStats<DiaryStats>(v),
+  getDashboardStats: (v: Viewer) => commands.dashboardStats<DiaryDashboardStats>(v),
+  getCriticalPath: (matterId: string | null, v: Viewer) => commands.criticalPath<CriticalPathEntry[]>({ matterId, ...v }),
+  listCalendar: (filter: CalendarFilter, v: Viewer) => commands.listCalendar<CalendarEntry[]>({ filter, ...v }),
+  listReminders: (v: Viewer, pendingOnly = true) => commands.listReminders<DiaryReminder[]>({ ...v, pendingOnly }),
+  dismissReminder: (reminderId: string) => commands.dismissReminder<null>({ reminderId }),
+  snoozeReminder: (reminderId: string, snoozedUntil: string, reason: string | null, actorProfileId: string | null) =>
+    commands.snoozeReminder<null>({ reminderId, snoozedUntil, reason, actorProfileId }),
+  syncMatter: (matterId: string) => commands.syncMatter<DiarySyncResult>({ matterId }),
+  syncAll: () => commands.syncAll<DiarySyncResult[]>(noArgs),
+  listAuditLog: (matterId: string) => commands.listAuditLog<DiaryAuditEntry[]>({ matterId }),
+  listVersions: (matterId: string) => commands.listVersions<DiaryVersion[]>({ matterId }),
+  saveVersion: (matterId: string, label: string, snapshotJson: string | null = null) => commands.saveVersion<DiaryVersion>({ matterId, label, snapshotJson }),
+  restoreVersion: async (versionId: string) => normaliseDetail(await commands.restoreVersion<DdMatterDetail>({ versionId })),
+  listIssues: () => commands.listIssues<DiaryIssue[]>(noArgs),
+  upsertIssue: (issue: DiaryIssue) => commands.upsertIssue<DiaryIssue>({ issue }),
+  deleteIssue: (issueId: string) => commands.deleteIssue<null>({ issueId }),
+  suggestForMatter: (matterId: string) => commands.suggestForMatter<DeadlineSuggestion[]>({ matterId }),
+  acceptSuggestions: (matterId: string, suggestions: DeadlineSuggestion[], actorProfileId: string | null) =>
+    commands.acceptSuggestions<Deadline[]>({ matterId, suggestions, actorProfileId }),
+  loadSampleData: async (matterId: string) => normaliseDetail(await commands.loadSampleData<DdMatterDetail>({ matterId })),
+  getPreviewHtml: (matterId: string) => commands.previewHtml<DiaryPreview>({ matterId }),
+  exportDocument: (matterId: string, exportType: string) => commands.exportDocument<ExportResult>({ matterId, exportType }),
+  exportZip: (matterId: string) => commands.exportZip<ExportResult>({ matterId }),
+  exportIcs: (matterId: string) => commands.exportIcs<ExportResult>({ matterId }),
+  exportFirmIcs: (v: Viewer, startDate: string | null, endDate: string | null) => commands.exportFirmIcs<ExportResult>({ ...v, startDate, endDate }),
+  getSettings: () => commands.getSettings<DdSettings>(noArgs),
+  saveSettings: (settings: DdSettings) => commands.saveSettings<DdSettings>({ settings }),
+  getDefaultExportsPath: () => commands.defaultExportsPath<string>(noArgs),
+  listVacationPresets: () => commands.listVacationPresets<VacationPreset[]>(noArgs),
+  applyVacationPreset: (presetKey: string, year: number | null) => commands.applyVacationPreset<DdSettings>({ presetKey, year }),
+  removeVacationPreset: (presetKey: string) => commands.removeVacationPreset<DdSettings>({ presetKey }),
 }
 
 /** Asks the diary to re-read a matter's key dates. */

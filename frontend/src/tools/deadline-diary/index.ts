@@ -1,5 +1,7 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The deadline diary: the firm calendar at /tools/deadline-diary, the matter
+// workspace (overview, deadlines, calendar, reminders, critical path,
+// library, export, history), the settings page and the reminder alerts shown
+// on every screen. This file is all the shell reads of it.
 import { CalendarClock } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -12,7 +14,9 @@ export default defineTool({
   nav: { group: 'accounts', order: 1 },
   enablement: { defaultOn: true, order: 12, alwaysOn: true },
   mobile: true,
-  subPages: ['deadlines', 'calendar', 'critical-path', 'reminders', 'export'],
-  hub: {},
-  settingsPage: {},
+  subPages: ['deadlines', 'calendar', 'reminders', 'critical-path', 'library', 'export', 'history'],
+  workspace: () => import('./DdWorkspace'),
+  hub: { load: () => import('./FirmCalendarPage') },
+  settingsPage: { load: () => import('./SettingsPage') },
+  shellElement: { load: () => import('./ReminderAlerts') },
 })

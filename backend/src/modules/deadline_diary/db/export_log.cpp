@@ -1,0 +1,15 @@
+#include "modules/deadline_diary/db/export_log.hpp"
+
+#include "db/app_meta.hpp"
+
+namespace tb::diary {
+
+Result<void> insert_dd_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
+                              const std::string& file_path, const std::string& manifest_json) {
+    TB_TRY_VOID(c.execute("INSERT INTO dd_exports (id, matter_id, export_type, file_path, manifest_json, created_at)\n"
+                          "         VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                          db::new_uuid_v4(), matter_id, export_type, file_path, manifest_json, db::now_rfc3339()));
+    return {};
+}
+
+}  // namespace tb::diary

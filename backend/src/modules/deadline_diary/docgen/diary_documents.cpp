@@ -1,0 +1,266 @@
+#include "modules/deadline_diary/docgen/diary_documents.hpp"
+
+#include <chrono>
+#include <cctype>
+#include <cstdio>
+
+#include "base/text_replace.hpp"
+#include "base/text_trim.hpp"
+#include "json/describe.hpp"
+#include "modules/deadline_diary/db/detail_store.hpp"
+#include "modules/deadline_diary/engine/calendar_dates.hpp"
+#include "modules/deadline_diary/engine/calendar_file.hpp"
+#include "modules/deadline_diary/engine/risk.hpp"
+#include "services/docgen/docx_build.hpp"
+#include "services/docgen/escape.hpp"
+#include "services/docgen/export_footer.hpp"
+#include "services/docgen/text_pdf.hpp"
+#include "services/docgen/xlsx_book.hpp"
+
+namespace tb::diary {
+
+TB_JSON_RECORD_IMPL(DiaryPreview, ::tb::json::RecordOptions(), TB_F(html), TB_F(stats))
+
+namespace {
+
+constexpr const char* kEmDash = "\xE2\x80\x94";
+constexpr const char* kDefaultBrandColour = "#1e3a5f";
+
+std::string due_or(const Deadline& d, std::string_view none) {
+    return d.due_date ? *d.due_date : std::string(none);
+}
+
+std::string join_lines(const std::vector<std::string>& lines) { return text::join(lines, "\n"); }
+
+std::vector<std::string> overdue_lines(const std::vector<Deadline>& ds) {
+    std::vector<std::string> out;
+    for (const auto& d : ds)
+        if (deadline_is_overdue(d))
+            out.push_back("- " + d.title + " (" + std::string(text_of(d.status)) + ") " + kEmDash + " " +
+                          due_or(d, "no due date"));
+    return out;
+}
+
+std::vector<std::string> critical_path_lines(const std::vector<Deadline>& ds) {
+    std::vector<std::string> out;
+    for (const auto& d : ds)
+        if (d.is_critical_path) out.push_back("- " + d.title + " " + kEmDash + " " + due_or(d, "no due date"));
+    return out;
+}
+
+// "05 March 2026": the day always two digits, the English month name.
+std::string long_date(Day day) {
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    const std::chrono::year_month_day ymd{day};
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02u %s %d", static_cast<unsigned>(ymd.day()),
+                  months[static_cast<unsigned>(ymd.month()) - 1], static_cast<int>(ymd.year()));
+    return buf;
+}
+
+std::string matter_line(const DiaryDocSource& s) { return calendar_matter_label(s.title, s.reference); }
+
+docgen::PdfParagraph para(std::string text, double size = 11, bool bold = false) {
+    docgen::PdfParagraph p;
+    p.text = std::move(text);
+    p.size_pt = size;
+    p.bold = bold;
+    return p;
+}
+
+docgen::DocxParagraph dpara(std::string text, bool bold = false) {
+    docgen::DocxParagraph p;
+    p.text = std::move(text);
+    p.bold = bold;
+    return p;
+}
+
+bool is_hex_colour(std::string_view c) {
+    if (c.size() != 7 || c[0] != '#') return false;
+    for (char ch : c.substr(1))
+        if (!std::isxdigit(static_cast<unsigned char>(ch))) return false;
+    return true;
+}
+
+template <auto Heading, auto Template>
+Result<std::string> letter_pdf(const DiaryDocSource& s) {
+    return write_diary_pdf(s, Heading, render_dd_template(s.settings.*Template, s.detail, s.settings, s.reference, s.title));
+}
+template <auto Heading, auto Template>
+Result<std::string> letter_docx(const DiaryDocSource& s) {
+    return write_diary_docx(s, Heading,
+                            render_dd_template(s.settings.*Template, s.detail, s.settings, s.reference, s.title));
+}
+
+constexpr char kSummary[] = "Deadline Diary Summary";
+constexpr char kChase[] = "Deadline Chase Letter";
+constexpr char kCritical[] = "Critical Path Report";
+using S = DdSettings;
+const auto summary_pdf = letter_pdf<kSummary, &S::summary_report_template>;
+const auto summary_docx = letter_docx<kSummary, &S::summary_report_template>;
+const auto chase_pdf = letter_pdf<kChase, &S::chase_letter_template>;
+const auto chase_docx = letter_docx<kChase, &S::chase_letter_template>;
+const auto critical_pdf = letter_pdf<kCritical, &S::critical_path_template>;
+const auto critical_docx = letter_docx<kCritical, &S::critical_path_template>;
+
+Result<std::string> workbook(const DiaryDocSource& s) { return write_deadlines_workbook(s.detail, s.title); }
+Result<std::string> calendar(const DiaryDocSource& s) {
+    return build_matter_calendar(s.detail, s.title, s.reference);
+}
+
+const std::vector<DiaryExportType>& all_types() {
+    static const std::vector<DiaryExportType> types = {
+        {"summary_report", "Deadline_Diary_Summary.pdf", summary_pdf},
+        {"summary_report_pdf", "Deadline_Diary_Summary.pdf", summary_pdf},
+        {"summary_report_docx", "Deadline_Diary_Summary.docx", summary_docx},
+        {"chase_letter", "Deadline_Chase_Letter.pdf", chase_pdf},
+        {"chase_letter_pdf", "Deadline_Chase_Letter.pdf", chase_pdf},
+        {"chase_letter_docx", "Deadline_Chase_Letter.docx", chase_docx},
+        {"critical_path_report", "Critical_Path_Report.pdf", critical_pdf},
+        {"critical_path_report_pdf", "Critical_Path_Report.pdf", critical_pdf},
+        {"critical_path_report_docx", "Critical_Path_Report.docx", critical_docx},
+        {"diary_xlsx", "Deadline_Diary.xlsx", workbook},
+        {"calendar_ics", "Deadline_Diary.ics", calendar},
+    };
+    return types;
+}
+
+}  // namespace
+
+std::string render_dd_template(std::string_view tmpl, const DdMatterDetail& detail, const DdSettings& settings,
+                               const std::optional<std::string>& matter_reference, const std::string& matter_title) {
+    const std::string overdue = join_lines(overdue_lines(detail.deadlines));
+    const std::string summary = join_lines(render_deadlines_summary_lines(detail.deadlines));
+    const std::string critical = join_lines(critical_path_lines(detail.deadlines));
+    std::string out(tmpl);
+    text::replace_all(out, "{{matter_reference}}", matter_reference.value_or(""));
+    text::replace_all(out, "{{matter_title}}", matter_title);
+    text::replace_all(out, "{{property_address}}", detail.property.address);
+    text::replace_all(out, "{{date}}", long_date(diary_today()));
+    text::replace_all(out, "{{overdue_deadlines}}", overdue);
+    text::replace_all(out, "{{deadlines_summary}}", summary);
+    text::replace_all(out, "{{critical_path_summary}}", critical);
+    text::replace_all(out, "{{disclaimer}}", settings.disclaimer_text);
+    return out;
+}
+
+std::vector<std::string> render_deadlines_summary_lines(const std::vector<Deadline>& deadlines) {
+    std::vector<std::string> out;
+    for (const auto& d : deadlines)
+        out.push_back("- " + d.title + " [" + std::string(text_of(d.status)) + "] " + kEmDash + " " +
+                      due_or(d, "no due date"));
+    return out;
+}
+
+std::vector<std::string> render_preview_deadline_rows(const std::vector<Deadline>& deadlines) {
+    using docgen::escape_html_keep_apostrophe;
+    std::vector<std::string> out;
+    for (const auto& d : deadlines) {
+        out.push_back(std::string("<tr") + (deadline_is_overdue(d) ? " class=\"overdue\"" : "") + "><td>" +
+                      escape_html_keep_apostrophe(d.title) + "</td><td>" +
+                      escape_html_keep_apostrophe(due_or(d, kEmDash)) + "</td><td>" + std::string(text_of(d.status)) +
+                      "</td><td>" + escape_html_keep_apostrophe(d.category) + "</td><td>" +
+                      escape_html_keep_apostrophe(d.source_tool) + "</td></tr>");
+    }
+    return out;
+}
+
+Result<std::string> write_diary_pdf(const DiaryDocSource& s, std::string_view heading, std::string_view body) {
+    docgen::PdfReport r;
+    r.title = std::string(heading);
+    r.flow.push_back(para(s.ctx.firm_name, 16, true));
+    r.flow.push_back(para(""));
+    r.flow.push_back(para(std::string(heading), 14, true));
+    r.flow.push_back(para(matter_line(s)));
+    r.flow.push_back(para(""));
+    for (auto& line : docgen::split_body_lines(body))
+        r.flow.push_back(para(text::is_blank_text(line) ? std::string() : line));
+    r.flow.push_back(para(""));
+    r.flow.push_back(para(""));
+    r.flow.push_back(para(s.settings.disclaimer_text + " | Catalog " + kCatalogVersion + " | " + s.ctx.letterhead_footer, 8));
+    docgen::add_pdf_export_footer(r, kToolId);
+    return docgen::render_pdf_report(r);
+}
+
+Result<std::string> write_diary_docx(const DiaryDocSource& s, std::string_view heading, std::string_view body) {
+    std::vector<docgen::DocxParagraph> ps{dpara(s.ctx.firm_name, true), dpara(std::string(heading), true),
+                                          dpara(matter_line(s))};
+    for (auto& line : docgen::split_body_lines(body))
+        if (!text::is_blank_text(line)) ps.push_back(dpara(line));
+    ps.push_back(dpara(s.settings.disclaimer_text));
+    TB_TRY(std::string docx, docgen::build_docx(ps));
+    return docgen::add_docx_export_footer(docx, kToolId);
+}
+
+Result<std::string> write_deadlines_workbook(const DdMatterDetail& detail, const std::string& matter_title) {
+    docgen::XlsxSheet sheet{"Deadlines", {}};
+    auto cell = [&](int row, int col, std::string v, bool bold = false) {
+        if (v.empty()) return;  // an empty text leaves its cell empty
+        sheet.cells.push_back(docgen::XlsxCell{row, col, std::move(v), bold});
+    };
+    cell(0, 0, "Matter", true);
+    cell(0, 1, matter_title, true);
+    const char* heads[] = {"Title", "Due Date", "Status", "Category", "Priority", "Source", "Critical Path"};
+    for (int i = 0; i < 7; ++i) cell(2, i, heads[i], true);
+    int row = 3;
+    for (const auto& d : detail.deadlines) {
+        cell(row, 0, d.title);
+        cell(row, 1, d.due_date.value_or(""));
+        cell(row, 2, std::string(text_of(d.status)));
+        cell(row, 3, d.category);
+        cell(row, 4, std::string(text_of(d.priority)));
+        cell(row, 5, d.source_tool);
+        cell(row, 6, d.is_critical_path ? "Yes" : "No");
+        ++row;
+    }
+    return docgen::write_xlsx({sheet});
+}
+
+const DiaryExportType* find_diary_export_type(std::string_view id) {
+    for (const auto& t : all_types())
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+std::vector<const DiaryExportType*> diary_package_types() {
+    return {find_diary_export_type("summary_report_pdf"), find_diary_export_type("summary_report_docx"),
+            find_diary_export_type("chase_letter_pdf"),   find_diary_export_type("critical_path_report_pdf"),
+            find_diary_export_type("diary_xlsx"),         find_diary_export_type("calendar_ics")};
+}
+
+std::string render_diary_preview_html(const DiaryDocSource& s) {
+    using docgen::escape_html_keep_apostrophe;
+    const std::string colour = is_hex_colour(s.ctx.primary_color) ? s.ctx.primary_color : kDefaultBrandColour;
+    std::string reference_line;
+    if (s.reference && !s.reference->empty())
+        reference_line = "<p><strong>Reference:</strong> " + escape_html_keep_apostrophe(*s.reference) + "</p>";
+    std::string rows;
+    for (const auto& r : render_preview_deadline_rows(s.detail.deadlines)) rows += r;
+    const std::vector<std::string> lines = {
+        "<!DOCTYPE html>",
+        "<html><head><meta charset=\"utf-8\"><title>Deadline Diary Preview</title>",
+        "<style>",
+        "body { font-family: Georgia, serif; margin: 2rem; color: #222; }",
+        "h1 { color: " + colour + "; }",
+        "table { width: 100%; border-collapse: collapse; margin-top: 1rem; }",
+        "th, td { border: 1px solid #ccc; padding: 0.5rem; text-align: left; }",
+        "th { background: #f5f5f5; }",
+        ".overdue { background: #fff0f0; }",
+        ".footer { margin-top: 2rem; font-size: 0.8rem; color: #666; }",
+        "</style></head><body>",
+        "<h1>" + escape_html_keep_apostrophe(s.ctx.firm_name) + "</h1>",
+        std::string("<h2>Deadline Diary ") + kEmDash + " " + escape_html_keep_apostrophe(s.title) + "</h2>",
+        reference_line,
+        "<p><strong>Property:</strong> " + escape_html_keep_apostrophe(s.detail.property.address) + "</p>",
+        "<table>",
+        "<thead><tr><th>Title</th><th>Due</th><th>Status</th><th>Category</th><th>Source</th></tr></thead>",
+        "<tbody>" + rows + "</tbody>",
+        "</table>",
+        "<p class=\"footer\">" + escape_html_keep_apostrophe(s.settings.disclaimer_text) + "</p>",
+        "</body></html>",
+    };
+    return text::join(lines, "\n");
+}
+
+}  // namespace tb::diary

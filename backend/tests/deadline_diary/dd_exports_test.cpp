@@ -1,0 +1,332 @@
+// The diary's documents, calendar files, workbook, package and preview,
+// through the dispatcher, each read back from what was written.
+#include <filesystem>
+
+#include <pugixml.hpp>
+
+#include "deadline_diary/dd_fixture.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "support/docx_files.hpp"
+#include "support/pdf_text.hpp"
+
+namespace tbtest {
+namespace {
+
+std::string zip_entry(const std::string& zip, const std::string& name) {
+    auto r = tb::docgen::read_zip(zip);
+    if (!r.ok()) return "<unreadable>";
+    for (auto& e : r.value())
+        if (e.name == name) return e.data;
+    return "<missing>";
+}
+
+// A worksheet's cells by reference ("B4"): text and whether its style is bold.
+struct Cell {
+    std::string text;
+    bool bold = false;
+};
+std::map<std::string, Cell> sheet_cells(const std::string& xlsx) {
+    pugi::xml_document strings, sheet, styles;
+    const std::string ss = zip_entry(xlsx, "xl/sharedStrings.xml"), sh = zip_entry(xlsx, "xl/worksheets/sheet1.xml"),
+                      st = zip_entry(xlsx, "xl/styles.xml");
+    strings.load_buffer(ss.data(), ss.size());
+    sheet.load_buffer(sh.data(), sh.size());
+    styles.load_buffer(st.data(), st.size());
+    std::vector<std::string> shared;
+    for (auto si : strings.child("sst").children("si")) shared.push_back(si.child("t").text().as_string());
+    std::vector<bool> font_bold;
+    for (auto f : styles.child("styleSheet").child("fonts").children("font")) font_bold.push_back(bool(f.child("b")));
+    std::vector<bool> xf_bold;
+    for (auto xf : styles.child("styleSheet").child("cellXfs").children("xf")) {
+        const auto font = xf.attribute("fontId").as_uint();
+        xf_bold.push_back(font < font_bold.size() && font_bold[font]);
+    }
+    std::map<std::string, Cell> out;
+    for (auto r : sheet.child("worksheet").child("sheetData").children("row"))
+        for (auto c : r.children("c")) {
+            Cell cell;
+            EXPECT_STREQ(c.attribute("t").as_string(), "s") << "every cell is text";
+            const auto i = c.child("v").text().as_uint();
+            cell.text = i < shared.size() ? shared[i] : "?";
+            const auto s = c.attribute("s").as_uint();
+            cell.bold = s < xf_bold.size() && xf_bold[s];
+            out[c.attribute("r").as_string()] = cell;
+        }
+    return out;
+}
+
+class DiaryExports : public DiaryFixture {
+protected:
+    void SetUp() override {
+        DiaryFixture::SetUp();
+        export_dir_ = (dir_.path() / "out").string();
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" + export_dir_ +
+             "', '$.case_hub.auto_archive_exports', json('true'), '$.firm.firm_name', 'Kilbride & Co') WHERE id = "
+             "'default'");
+        exec("UPDATE branding SET letterhead_footer = 'Kilbride & Co, Main St'");
+    }
+    json export_doc(const std::string& m, const std::string& type) {
+        return ok("dd_export_document", {{"matterId", m}, {"exportType", type}});
+    }
+    std::string file_of(const json& r) { return read_bytes(r["path"].get<std::string>()); }
+    static void fix_today(int y, unsigned m, unsigned d) {
+        tb::diary::fix_diary_today(tb::diary::Day{std::chrono::year{y} / m / d});
+    }
+    std::string export_dir_;
+};
+
+TEST_F(DiaryExports, EveryTypeWritesItsFileLogsAndFiles) {
+    const std::string m = make_matter("Sale & Lease: Unit 12 Main St");
+    create(m, "Sign contract", {{"due_date", in_days(5)}});
+    const std::pair<const char*, const char*> cases[] = {
+        {"summary_report", "Deadline_Diary_Summary.pdf"},    {"summary_report_pdf", "Deadline_Diary_Summary.pdf"},
+        {"summary_report_docx", "Deadline_Diary_Summary.docx"}, {"chase_letter", "Deadline_Chase_Letter.pdf"},
+        {"chase_letter_pdf", "Deadline_Chase_Letter.pdf"},   {"chase_letter_docx", "Deadline_Chase_Letter.docx"},
+        {"critical_path_report", "Critical_Path_Report.pdf"}, {"critical_path_report_pdf", "Critical_Path_Report.pdf"},
+        {"critical_path_report_docx", "Critical_Path_Report.docx"}, {"diary_xlsx", "Deadline_Diary.xlsx"},
+        {"calendar_ics", "Deadline_Diary.ics"},
+    };
+    const auto folder = std::filesystem::path(export_dir_) / ("deadline-diary_Sale___Lease__Unit_12_Main_St_" + m);
+    for (const auto& [type, name] : cases) {
+        json r = export_doc(m, type);
+        EXPECT_EQ(r["files"], json::array({name})) << type;
+        EXPECT_EQ(std::filesystem::path(r["path"].get<std::string>()), folder / name) << type;
+        EXPECT_FALSE(file_of(r).empty()) << type;
+        EXPECT_EQ(text("SELECT manifest_json FROM dd_exports WHERE export_type = '" + std::string(type) + "'"),
+                  std::string(R"({"catalog_version":"2026.1","export_type":")") + type + R"(","filename":")" + name +
+                      R"(","matter_id":")" + m + R"("})");
+    }
+    EXPECT_EQ(ok("dd_export_ics", {{"matterId", m}})["files"], json::array({"Deadline_Diary.ics"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_exports WHERE export_type = 'calendar_ics'"), 2);
+    EXPECT_GE(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + m + "' AND deleted_at IS NULL"), 1);
+
+    const std::string accented = make_matter("B\xC3\xB3thar M\xC3\xB3r sale");
+    json r = export_doc(accented, "diary_xlsx");
+    EXPECT_EQ(std::filesystem::path(r["path"].get<std::string>()).parent_path().filename().string(),
+              "deadline-diary_B\xC3\xB3thar_M\xC3\xB3r_sale_" + accented);
+}
+
+TEST_F(DiaryExports, RefusesUnknownTypesAndMissingMatters) {
+    const std::string m = make_matter();
+    EXPECT_EQ(fail("dd_export_document", {{"matterId", m}, {"exportType", "SUMMARY_REPORT_PDF"}}),
+              "Validation error: Unknown export type: SUMMARY_REPORT_PDF");
+    EXPECT_EQ(fail("dd_export_document", {{"matterId", "nope"}, {"exportType", "x"}}).rfind("Not found", 0), 0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_exports"), 0);
+}
+
+TEST_F(DiaryExports, LettersFillTheTemplatesAndCloseWithTheFooters) {
+    fix_today(2026, 3, 5);
+    const std::string m = make_matter("Sale of 12 Main Street");
+    exec("UPDATE matters SET reference = 'KB-7' WHERE id = ?1", m);
+    create(m, "Searches back", {{"due_date", "2026-03-01"}, {"is_critical_path", true}});
+    create(m, "Undated task");
+    json settings = ok("dd_get_settings");
+    settings["summary_report_template"] = "As at {{date}} for {{matter_reference}}\n   \n{{deadlines_summary}}";
+    ok("dd_save_settings", {{"settings", settings}});
+
+    const std::string pdf = pdf_text(file_of(export_doc(m, "summary_report_pdf")));
+    for (const std::string want :
+         {"Kilbride & Co", "Deadline Diary Summary", "Sale of 12 Main Street (KB-7)", "As at 05 March 2026 for KB-7",
+          "- Searches back [pending] \xE2\x80\x94 2026-03-01", "- Undated task [pending] \xE2\x80\x94 no due date",
+          "| Catalog 2026.1 | Kilbride & Co, Main St", "Exported from Tollbrae \xC2\xB7 tool: deadline-diary"})
+        EXPECT_NE(pdf.find(want), std::string::npos) << want << "\n" << pdf;
+    EXPECT_NE(pdf.find(settings["disclaimer_text"].get<std::string>().substr(0, 40)), std::string::npos);
+    for (const auto& font : pdf_fonts(file_of(export_doc(m, "summary_report_pdf"))))
+        EXPECT_NE(font.find("LiberationSans"), std::string::npos) << font;
+
+    const std::string chase = pdf_text(file_of(export_doc(m, "chase_letter_pdf")));
+    EXPECT_NE(chase.find("- Searches back (pending) \xE2\x80\x94 2026-03-01"), std::string::npos) << chase;
+    EXPECT_EQ(chase.find("Undated task"), std::string::npos);
+    const std::string critical = pdf_text(file_of(export_doc(m, "critical_path_report_pdf")));
+    EXPECT_NE(critical.find("- Searches back \xE2\x80\x94 2026-03-01"), std::string::npos) << critical;
+
+    const std::string docx = file_of(export_doc(m, "summary_report_docx"));
+    const std::string xml = zip_entry(docx, "word/document.xml");
+    pugi::xml_document doc;
+    doc.load_buffer(xml.data(), xml.size());
+    std::vector<std::string> paragraphs;
+    for (auto p : doc.select_nodes("//w:body/w:p")) {
+        std::string t;
+        for (auto r : p.node().select_nodes(".//w:t")) t += r.node().text().as_string();
+        paragraphs.push_back(t);
+    }
+    ASSERT_GE(paragraphs.size(), 7u);
+    EXPECT_EQ(paragraphs[0], "Kilbride & Co");
+    EXPECT_EQ(paragraphs[1], "Deadline Diary Summary");
+    EXPECT_EQ(paragraphs[2], "Sale of 12 Main Street (KB-7)");
+    EXPECT_EQ(paragraphs[3], "As at 05 March 2026 for KB-7");  // the line of spaces gave no paragraph
+    EXPECT_EQ(paragraphs[4], "- Searches back [pending] \xE2\x80\x94 2026-03-01");
+    EXPECT_NE(xml.find("Exported from Tollbrae \xC2\xB7 tool: deadline-diary"), std::string::npos);
+    for (const auto& p : paragraphs) EXPECT_FALSE(p.empty()) << "blank paragraph in the Word file";
+}
+
+TEST_F(DiaryExports, WorkbookSheet) {
+    const std::string m = make_matter("Main St");
+    create(m, "Close <b> & sign", {{"due_date", "2025-07-01"}, {"is_critical_path", true}, {"priority", "high"}});
+    create(m, "Undated");
+    const auto cells = sheet_cells(file_of(export_doc(m, "diary_xlsx")));
+    EXPECT_NE(zip_entry(file_of(export_doc(m, "diary_xlsx")), "xl/workbook.xml").find("name=\"Deadlines\""),
+              std::string::npos);
+    EXPECT_EQ(cells.at("A1").text, "Matter");
+    EXPECT_EQ(cells.at("B1").text, "Main St");
+    EXPECT_TRUE(cells.at("A1").bold && cells.at("B1").bold);
+    const char* heads[] = {"Title", "Due Date", "Status", "Category", "Priority", "Source", "Critical Path"};
+    for (int i = 0; i < 7; ++i) {
+        const std::string ref = std::string(1, char('A' + i)) + "3";
+        EXPECT_EQ(cells.at(ref).text, heads[i]);
+        EXPECT_TRUE(cells.at(ref).bold) << ref;
+    }
+    const char* row4[] = {"Close <b> & sign", "2025-07-01", "pending", "general", "high", "manual", "Yes"};
+    for (int i = 0; i < 7; ++i) {
+        const std::string ref = std::string(1, char('A' + i)) + "4";
+        EXPECT_EQ(cells.at(ref).text, row4[i]) << ref;
+        EXPECT_FALSE(cells.at(ref).bold) << ref;
+    }
+    EXPECT_EQ(cells.at("A5").text, "Undated");
+    EXPECT_EQ(cells.count("B5"), 0u);
+    EXPECT_EQ(cells.at("G5").text, "No");
+    EXPECT_EQ(cells.count("A2"), 0u);
+}
+
+TEST_F(DiaryExports, PackageHoldsSixDocumentsThenTheManifest) {
+    const std::string m = make_matter();
+    create(m, "Completion", {{"due_date", in_days(3)}});
+    json r = ok("dd_export_zip", {{"matterId", m}});
+    const std::vector<std::string> six = {"Deadline_Diary_Summary.pdf", "Deadline_Diary_Summary.docx",
+                                          "Deadline_Chase_Letter.pdf", "Critical_Path_Report.pdf",
+                                          "Deadline_Diary.xlsx",        "Deadline_Diary.ics"};
+    std::vector<std::string> seven = six;
+    seven.push_back("manifest.json");
+    EXPECT_EQ(r["files"], json(seven));
+    EXPECT_EQ(std::filesystem::path(r["path"].get<std::string>()).filename(), "Deadline_Diary_Export.zip");
+    const std::string zip = file_of(r);
+    auto entries = tb::docgen::read_zip(zip);
+    ASSERT_TRUE(entries.ok());
+    std::vector<std::string> names;
+    for (auto& e : entries.value()) names.push_back(e.name);
+    EXPECT_EQ(names, seven);
+    EXPECT_EQ(json::parse(zip_entry(zip, "manifest.json")),
+              json({{"catalog_version", "2026.1"}, {"files", six}, {"matter_id", m}, {"tool", "deadline-diary"}}));
+    EXPECT_EQ(zip_entry(zip, "manifest.json").find(' '), std::string::npos);
+    EXPECT_NE(zip_entry(zip, "Deadline_Diary.ics").find("Completion"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_exports WHERE export_type = 'zip'"), 1);
+}
+
+TEST_F(DiaryExports, CaseDiaryCalendar) {
+    const std::string m = make_matter("Main St");
+    exec("UPDATE matters SET reference = 'R1' WHERE id = ?1", m);
+    json detail = ok("dd_get_detail", {{"matterId", m}});
+    detail["property"]["address"] = "  12 Main St  ";
+    ok("dd_save_detail", {{"detail", detail}});
+    const std::string done = create(m, "Done", {{"due_date", "2025-12-31"}, {"status", "completed"}})["id"];
+    const std::string timed = create(m, "Timed", {{"due_date", "2025-03-05"}, {"due_time", "09:30"}})["id"];
+    create(m, "Slashed", {{"due_date", "05/03/2025"}});
+    create(m, "Undated");
+    const std::string ics = file_of(ok("dd_export_ics", {{"matterId", m}}));
+    EXPECT_EQ(ics.substr(ics.size() - 13), "END:VCALENDAR");
+    EXPECT_NE(ics.find("X-WR-CALNAME:Tollbrae \xE2\x80\x94 Case diary\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("UID:" + done + "@tollbrae\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("DTSTART;VALUE=DATE:20251231\r\nDTEND;VALUE=DATE:20260101\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("UID:" + timed + "@tollbrae"), std::string::npos);
+    EXPECT_NE(ics.find("DTSTART:20250305T093000\r\nDTEND:20250305T103000\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("SUMMARY:Main St (R1) \xE2\x80\x94 Done\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("LOCATION:12 Main St\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("DESCRIPTION:Client file: Main St\\nReference: R1\\nPriority: normal \xC2\xB7 Source: manual\\n"
+                       "Exported from Tollbrae\r\n"),
+              std::string::npos);
+    // A date no calendar program could read is left out rather than written as a broken event.
+    EXPECT_EQ(ics.find("Slashed"), std::string::npos);
+    EXPECT_EQ(ics.find("05/03/2025"), std::string::npos);
+    EXPECT_EQ(ics.find("Undated"), std::string::npos);
+
+    const std::string empty = make_matter("Empty file");
+    const std::string placeholder = file_of(ok("dd_export_ics", {{"matterId", empty}}));
+    EXPECT_NE(placeholder.find("SUMMARY:Empty file \xE2\x80\x94 No deadlines\r\n"), std::string::npos);
+    EXPECT_NE(placeholder.find("X-QBR-EVENT-KIND:placeholder"), std::string::npos);
+    EXPECT_NE(placeholder.find("DTSTART;VALUE=DATE:20250602"), std::string::npos);
+}
+
+TEST_F(DiaryExports, FirmCalendar) {
+    const std::string m = make_matter("Main St");
+    const std::string moved = create(m, "Moved", {{"due_date", in_days(2)}})["id"];
+    ok("dd_postpone_deadline",
+       {{"deadlineId", moved}, {"postponedTo", in_days(9)}, {"postponeReason", nullptr}, {"actorProfileId", nullptr}});
+    create(m, "Finished", {{"due_date", in_days(4)}, {"status", "completed"}});
+    create(m, "Far back", {{"due_date", in_days(-366)}});
+    create(m, "Within a year back", {{"due_date", in_days(-364)}});
+    json r = ok("dd_export_firm_ics", with_viewer({{"startDate", nullptr}, {"endDate", nullptr}}));
+    EXPECT_EQ(std::filesystem::path(r["path"].get<std::string>()),
+              std::filesystem::path(export_dir_) / "deadline-diary_firm_calendar" / "Tollbrae_Firm_Calendar.ics");
+    EXPECT_EQ(r["files"], json::array({"Tollbrae_Firm_Calendar.ics"}));
+    const std::string ics = file_of(r);
+    EXPECT_NE(ics.find("NAME:Tollbrae \xE2\x80\x94 Firm calendar\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("UID:" + moved + "-due@tollbrae\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("UID:" + moved + "-postponed@tollbrae\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("SUMMARY:Main St \xE2\x80\x94 Moved (postponed)\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("SUMMARY:Main St \xE2\x80\x94 Moved\r\n"), std::string::npos);
+    std::size_t tentative = 0;
+    for (auto at = ics.find("STATUS:TENTATIVE"); at != std::string::npos; at = ics.find("STATUS:TENTATIVE", at + 1))
+        ++tentative;
+    EXPECT_EQ(tentative, 2u);
+    EXPECT_NE(ics.find("LOCATION:Main St\r\n"), std::string::npos);  // no address: the matter title
+    EXPECT_EQ(ics.find("Finished"), std::string::npos);
+    EXPECT_EQ(ics.find("Far back"), std::string::npos);
+    EXPECT_NE(ics.find("Within a year back"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_exports"), 0);
+
+    // A window with nothing in it: the firm placeholder.
+    const std::string none = file_of(ok("dd_export_firm_ics", with_viewer({{"startDate", "2001-01-01"}, {"endDate", "2001-01-02"}})));
+    EXPECT_NE(none.find("SUMMARY:Tollbrae \xE2\x80\x94 no deadlines\r\n"), std::string::npos);
+    EXPECT_NE(none.find("DESCRIPTION:Export contained no dated deadlines for this profile.\r\n"), std::string::npos);
+    EXPECT_NE(none.find("UID:firm-empty-"), std::string::npos);
+}
+
+TEST_F(DiaryExports, PreviewEscapesEveryValueAndTakesOnlyAHexColour) {
+    const std::string m = make_matter("Tom & <Jerry>");
+    exec("UPDATE matters SET reference = 'R\"1' WHERE id = ?1", m);
+    create(m, "<b>Keys</b> & co", {{"due_date", in_days(-1)}, {"category", "<i>cat</i>"}});
+    // A due date and a source tool as stored by another writer, markup and all.
+    exec("UPDATE dd_deadlines SET source_tool = '<script>x</script>', due_date = '<img src=x>' "
+         "WHERE title = '<b>Keys</b> & co'");
+    create(m, "Undated");
+    exec("UPDATE branding SET primary_color = 'red; } body { display:none'");
+    json p = ok("dd_get_preview_html", {{"matterId", m}});
+    const std::string html = p["html"];
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Deadline Diary Preview</title>\n", 0), 0u);
+    EXPECT_NE(html.find("h1 { color: #1e3a5f; }"), std::string::npos);
+    EXPECT_EQ(html.find("display:none"), std::string::npos);
+    EXPECT_NE(html.find("<h1>Kilbride &amp; Co</h1>"), std::string::npos);
+    EXPECT_NE(html.find("<h2>Deadline Diary \xE2\x80\x94 Tom &amp; &lt;Jerry&gt;</h2>"), std::string::npos);
+    EXPECT_NE(html.find("<p><strong>Reference:</strong> R&quot;1</p>"), std::string::npos);
+    EXPECT_NE(html.find("<td>&lt;b&gt;Keys&lt;/b&gt; &amp; co</td><td>&lt;img src=x&gt;</td><td>pending</td>"
+                        "<td>&lt;i&gt;cat&lt;/i&gt;</td><td>&lt;script&gt;x&lt;/script&gt;</td></tr>"),
+              std::string::npos)
+        << html;
+    EXPECT_EQ(html.find("<script>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>Undated</td><td>\xE2\x80\x94</td>"), std::string::npos);
+    EXPECT_EQ(html.substr(html.size() - 14), "</body></html>");
+    EXPECT_EQ(p["stats"]["total"], 2);
+
+    exec("UPDATE branding SET primary_color = '#A1b2C3'");
+    EXPECT_NE(ok("dd_get_preview_html", {{"matterId", m}})["html"].get<std::string>().find("h1 { color: #A1b2C3; }"),
+              std::string::npos);
+}
+
+TEST_F(DiaryExports, PreviewMarksOverdueByTheEffectiveDate) {
+    const std::string m = make_matter("Main St");
+    create(m, "Late", {{"due_date", in_days(-1)}});
+    create(m, "Today", {{"due_date", in_days(0)}});
+    create(m, "Done late", {{"due_date", in_days(-300)}, {"status", "completed"}});
+    const std::string moved = create(m, "Moved", {{"due_date", in_days(-7)}})["id"];
+    ok("dd_postpone_deadline",
+       {{"deadlineId", moved}, {"postponedTo", in_days(1)}, {"postponeReason", nullptr}, {"actorProfileId", nullptr}});
+    const std::string html = ok("dd_get_preview_html", {{"matterId", m}})["html"];
+    EXPECT_NE(html.find("<tr class=\"overdue\"><td>Late</td>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>Today</td>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>Done late</td>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>Moved</td><td>" + in_days(-7) + "</td><td>postponed</td>"), std::string::npos);
+    EXPECT_NE(html.find("\n\n<p><strong>Property:</strong> </p>"), std::string::npos);  // no reference: an empty line
+}
+
+}  // namespace
+}  // namespace tbtest

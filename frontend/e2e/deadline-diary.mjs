@@ -1,0 +1,210 @@
+#!/usr/bin/env node
+// Browser test of the deadline diary on a fresh data folder: a solicitor
+// opens a matter's diary (which syncs its automatic deadlines), adds, edits
+// and postpones a deadline, is alerted once to two due reminders and snoozes
+// one, accepts the suggested deadlines, exports the case calendar and the
+// package, and restores a snapshot; the settings page shows the offsets,
+// applies a court vacation preset and shows the restriction switch to the
+// master only; the firm calendar syncs, shows the vacation days and writes
+// the firm calendar file. Both calendar files are read back with an
+// iCalendar library. Each step checks the back end too. Ends with
+// `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/deadline-diary.mjs
+import { existsSync, readFileSync } from 'node:fs'
+import ICAL from 'ical.js'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('deadline-diary', { totalLimitMs: 300_000 })
+const TOOL = 'deadline-diary'
+
+const day = (n) => {
+  const d = new Date()
+  d.setUTCDate(d.getUTCDate() + n)
+  return d.toISOString().slice(0, 10)
+}
+
+// The events of a calendar file, read with a standard iCalendar parser.
+function calendarEvents(path) {
+  const text = readFileSync(path, 'utf8')
+  if (!text.endsWith('END:VCALENDAR')) throw new Error('the file does not end with END:VCALENDAR')
+  if (/[^\r]\n/.test(text)) throw new Error('a line ends without CR LF')
+  const cal = new ICAL.Component(ICAL.parse(text))
+  return { cal, events: cal.getAllSubcomponents('vevent').map((v) => new ICAL.Event(v)) }
+}
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInSolicitor()
+  const me = (await h.invoke('get_current_session')).value
+  const missing = await h.commandsMissing(['dd_get_detail', 'dd_export_ics', 'dd_export_zip', 'dd_export_firm_ics'])
+  if (missing.length) {
+    h.skip('deadline diary', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Sale of 4 Quarry Lane', reference: 'DD-1', client_name: 'Nora Quill', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+  })
+  h.record('a diary case exists', created.ok, created.error ?? '')
+  const matterId = created.value?.id
+  await h.invoke('update_matter', { input: { id: matterId, key_dates: { completion: day(20) } } })
+  const stored = async () => (await h.invoke('dd_get_detail', { matterId })).value
+  const workspace = page.getByTestId('dd-workspace')
+  const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+  const editor = workspace.getByTestId('dd-editor')
+
+  await h.check('opening the diary syncs and shows the automatic deadlines', async () => {
+    await h.goto(`/matters/${matterId}/deadlines?tool=${TOOL}`)
+    await workspace.getByTestId('dd-deadline-list').getByText('Auto-synced').first().waitFor()
+    const d = await stored()
+    if (!d.deadlines.some((x) => x.source_type === 'auto' && x.due_date === day(20))) throw new Error(JSON.stringify(d.deadlines.map((x) => [x.title, x.due_date])))
+  })
+
+  await h.check('a deadline is added, edited and postponed', async () => {
+    await workspace.getByRole('button', { name: 'New deadline' }).click()
+    await editor.getByLabel('Title').fill('Lodge stamp duty return')
+    await editor.getByLabel('Due date').fill(day(10))
+    await workspace.getByRole('button', { name: 'Save', exact: true }).click()
+    await h.toast('Deadline saved').waitFor()
+    const added = await waitFor(async () => (await stored()).deadlines.find((x) => x.title === 'Lodge stamp duty return'), 'the new deadline')
+    await editor.getByLabel('Title').fill('Lodge stamp duty return (ST21)')
+    await workspace.getByRole('button', { name: 'Save', exact: true }).click()
+    await waitFor(async () => (await stored()).deadlines.find((x) => x.id === added.id)?.title === 'Lodge stamp duty return (ST21)', 'the edit to be stored')
+    await editor.getByLabel('Status').selectOption('postponed')
+    await editor.getByLabel('Postponed to').fill(day(14))
+    await editor.getByLabel('Postpone reason').fill('Revenue online down')
+    await workspace.getByRole('button', { name: 'Save', exact: true }).click()
+    const moved = await waitFor(async () => { const x = (await stored()).deadlines.find((y) => y.id === added.id); return x?.status === 'postponed' && x }, 'the postponement')
+    if (moved.postponed_to !== day(14) || moved.due_date !== day(10)) throw new Error(JSON.stringify(moved))
+    await h.shot('dd-deadlines')
+  })
+
+  await h.check('an automatic deadline keeps its title and date', async () => {
+    await workspace.getByTestId('dd-deadline-list').getByText('Auto-synced').first().click()
+    await editor.getByText('This deadline was auto-synced from another tool.', { exact: false }).waitFor()
+    if (!(await editor.getByLabel('Title').isDisabled()) || !(await editor.getByLabel('Due date').isDisabled())) throw new Error('editable')
+  })
+
+  await h.check('two due reminders raise one toast, once per browser session', async () => {
+    for (const title of ['Requisitions replies', 'Searches back']) {
+      const r = await h.invoke('dd_create_deadline', {
+        deadline: { id: '', matter_id: matterId, title, description: '', due_date: day(2), category: 'conveyancing', priority: 'normal', status: 'pending', source_type: 'manual', source_tool: 'manual', risk_level: 'medium', is_critical_path: false, visibility: 'internal', sort_order: 0, created_at: new Date().toISOString(), updated_at: new Date().toISOString() },
+        actorProfileId: me?.profileId,
+      })
+      if (!r.ok) throw new Error(r.error)
+    }
+    await page.reload()
+    await h.toast('2 deadline reminders due').waitFor()
+    await page.reload()
+    await workspace.waitFor()
+    await page.waitForTimeout(2500)
+    if (await h.toast('deadline reminders due').count()) throw new Error('the same batch was announced again')
+  })
+
+  await h.check('a reminder is snoozed', async () => {
+    await tab('Reminders').click()
+    const first = workspace.getByTestId('dd-reminder').first()
+    await first.getByRole('button', { name: 'Snooze' }).click()
+    await first.getByLabel('Snooze until').fill(day(5))
+    await first.getByRole('button', { name: 'Confirm' }).click()
+    await h.toast('Reminder snoozed').waitFor()
+    await waitFor(async () => ((await h.invoke('dd_list_reminders', { viewerProfileId: me?.profileId, viewerIsMaster: false, pendingOnly: true })).value ?? []).length === 1, 'one reminder left pending')
+  })
+
+  await h.check('suggested deadlines are accepted', async () => {
+    await tab('Library').click()
+    await workspace.getByRole('button', { name: 'Suggest for matter' }).click()
+    const accept = workspace.getByRole('button', { name: /^Accept all \(\d+\)$/ })
+    await accept.waitFor()
+    const before = (await stored()).deadlines.length
+    await accept.click()
+    await h.toast('Suggestions accepted').waitFor()
+    await waitFor(async () => (await stored()).deadlines.filter((x) => x.source_type === 'suggested').length > 0 && (await stored()).deadlines.length > before, 'suggested deadlines stored')
+  })
+
+  await h.check('the case calendar and the package are exported and read back', async () => {
+    await tab('Export').click()
+    await workspace.getByRole('button', { name: 'Export ICS calendar' }).click()
+    const toast = h.toast('Exported calendar to ')
+    await toast.waitFor()
+    const path = (await toast.innerText()).split('Exported calendar to ')[1]?.trim()
+    if (!path?.endsWith('Deadline_Diary.ics') || !existsSync(path)) throw new Error(`no file at ${path}`)
+    const { cal, events } = calendarEvents(path)
+    if (cal.getFirstPropertyValue('x-wr-calname') !== 'Tollbrae — Case diary') throw new Error(cal.getFirstPropertyValue('x-wr-calname'))
+    const postponed = events.find((e) => e.summary === 'Sale of 4 Quarry Lane (DD-1) — Lodge stamp duty return (ST21)')
+    if (!postponed || postponed.startDate.toString() !== day(10) || postponed.component.getFirstPropertyValue('status') !== 'TENTATIVE') throw new Error('postponed event missing or wrong')
+    await workspace.getByRole('button', { name: 'Export ZIP bundle' }).click()
+    const zipToast = h.toast('Exported package to ')
+    await zipToast.waitFor()
+    const zip = (await zipToast.innerText()).split('Exported package to ')[1]?.trim()
+    if (!zip?.endsWith('Deadline_Diary_Export.zip') || !existsSync(zip)) throw new Error(`no package at ${zip}`)
+    const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
+    if (!files.some((f) => f.source_tool === TOOL)) throw new Error(`not filed: ${JSON.stringify(files.map((f) => f.file_name))}`)
+    await h.shot('dd-export')
+  })
+
+  await h.check('a snapshot is saved and restored', async () => {
+    await tab('History').click()
+    await workspace.getByLabel('Version label (optional)').fill('Before tidy-up')
+    await workspace.getByRole('button', { name: 'Save snapshot' }).click()
+    await h.toast('Version saved').waitFor()
+    const victim = (await stored()).deadlines.find((x) => x.title === 'Searches back')
+    const changed = await h.invoke('dd_update_deadline', { deadline: { ...victim, title: 'Searches chased' }, actorProfileId: me?.profileId })
+    if (!changed.ok) throw new Error(changed.error)
+    await workspace.getByTestId('dd-version').filter({ hasText: 'Before tidy-up' }).getByRole('button', { name: 'Restore' }).click()
+    await h.toast('Version restored').waitFor()
+    await waitFor(async () => (await stored()).deadlines.find((x) => x.id === victim.id)?.title === 'Searches back', 'the snapshot title to come back')
+  })
+
+  const year = new Date().getFullYear()
+  await h.check('the settings page shows the offsets, applies a preset and hides the switch from a solicitor', async () => {
+    await h.goto(`/${TOOL}/settings`)
+    const settings = page.getByTestId('dd-settings')
+    if ((await settings.getByLabel('Default reminder offsets (days, comma-separated)').inputValue()) !== '7, 3, 1') throw new Error('offsets')
+    await settings.getByText('Diary visibility is configured by the master profile.', { exact: false }).waitFor()
+    if (await settings.getByRole('switch', { name: 'Restrict diary by profile' }).count()) throw new Error('a solicitor sees the switch')
+    await settings.getByTestId('dd-preset-christmas').getByRole('button', { name: `Apply ${year}` }).click()
+    await h.toast(`Applied christmas vacation preset for ${year}`).waitFor()
+    await settings.getByTestId('dd-preset-christmas').getByRole('button', { name: 'Remove' }).waitFor()
+    const s = (await h.invoke('dd_get_settings')).value
+    if (!s.court_vacation_days.some((d) => d.preset_key === 'christmas')) throw new Error(JSON.stringify(s.court_vacation_days))
+  })
+
+  await h.check('the firm calendar syncs, shows vacation days and writes the firm file', async () => {
+    const christmas = (await h.invoke('dd_get_settings')).value.court_vacation_days.find((d) => d.preset_key === 'christmas')
+    await h.goto(`/tools/${TOOL}`)
+    const firm = page.getByTestId('dd-firm-calendar')
+    await firm.getByRole('button', { name: 'Sync all' }).waitFor()
+    // Move the grid to the month of the vacation day, then find it there.
+    await firm.locator(`[data-day="${christmas.date}"]`).or(firm.getByRole('button', { name: 'Next' })).first().waitFor()
+    for (let i = 0; i < 12 && !(await firm.locator(`[data-day="${christmas.date}"]`).count()); i++) await firm.getByRole('button', { name: 'Next', exact: true }).click()
+    await firm.locator(`[data-day="${christmas.date}"] [data-kind="court_vacation"]`).first().waitFor()
+    await firm.getByRole('button', { name: 'Export for Google' }).click()
+    const toast = h.toast('Google-ready calendar saved')
+    await toast.waitFor()
+    const path = (await toast.innerText()).split('\n').map((l) => l.trim()).find((l) => l.endsWith('.ics'))
+    if (!path?.endsWith('deadline-diary_firm_calendar/Tollbrae_Firm_Calendar.ics') || !existsSync(path)) throw new Error(`no firm file at ${path}`)
+    const { cal, events } = calendarEvents(path)
+    if (cal.getFirstPropertyValue('x-wr-calname') !== 'Tollbrae — Firm calendar') throw new Error('calendar name')
+    const uids = events.map((e) => e.uid)
+    if (!uids.some((u) => u.endsWith('-postponed@tollbrae')) || !uids.some((u) => u.endsWith('-due@tollbrae'))) throw new Error(JSON.stringify(uids))
+    if (!events.some((e) => e.summary.endsWith(' (postponed)'))) throw new Error('no postponed summary')
+    await h.shot('dd-firm-calendar')
+  })
+
+  await h.check('the master sees the restriction switch', async () => {
+    await page.getByRole('button', { name: 'Switch profile' }).click()
+    await h.signInMaster()
+    await h.goto(`/${TOOL}/settings`)
+    const settings = page.getByTestId('dd-settings')
+    await settings.getByRole('switch', { name: 'Restrict diary by profile' }).waitFor()
+    await settings.getByLabel('Default reminder offsets (days, comma-separated)').fill('14,7, x, 2d')
+    await settings.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast('Settings saved').waitFor()
+    if ((await settings.getByLabel('Default reminder offsets (days, comma-separated)').inputValue()) !== '14, 7, 2') throw new Error('offsets not rebuilt')
+    await h.shot('dd-settings')
+  })
+
+  h.recordPageErrors()
+})

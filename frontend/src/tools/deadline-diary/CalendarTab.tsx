@@ -1,0 +1,40 @@
+// The matter's calendar: its calendar entries for the month shown (else its
+// dated deadlines), with the firm's court vacation days.
+import { useState } from 'react'
+import { useNavigate } from 'react-router-dom'
+import { useQuery } from '@tanstack/react-query'
+import { ddApi } from './api'
+import { ddKeys, useDd } from './DdContext'
+import { effectiveRisk, eventOfEntry, monthGrid, TOOL_ID, todayUtc, vacationEvent, type DiaryCalendarEvent } from './model'
+import { CalendarGrid } from './Pieces'
+
+export default function CalendarTab() {
+  const { matterId, matter, detail, viewer } = useDd()
+  const navigate = useNavigate()
+  const [date, setDate] = useState(todayUtc())
+  const month = date.slice(0, 7)
+  const first = `${month}-01`
+  const last = new Date(Date.UTC(Number(month.slice(0, 4)), Number(month.slice(5, 7)), 0)).toISOString().slice(0, 10)
+  const entries = useQuery({
+    queryKey: ['deadline-diary-calendar', viewer?.viewerProfileId, viewer?.viewerIsMaster, { matterId, first, last }],
+    queryFn: () => ddApi.listCalendar({ start_date: first, end_date: last, status: null, include_reminders: true, matter_id: matterId }, viewer!),
+    enabled: !!viewer,
+  })
+  const settings = useQuery({ queryKey: ddKeys.settings, queryFn: ddApi.getSettings, retry: false })
+  let events: DiaryCalendarEvent[] = (entries.data ?? []).map((e) => eventOfEntry(e))
+  if (!events.length && detail)
+    events = detail.deadlines.filter((d) => d.due_date).map((d) => ({
+      date: d.due_date!, matterId, matterTitle: matter?.title ?? '', matterReference: matter?.reference ?? null, deadlineId: d.id,
+      title: d.title || 'Untitled', category: d.category, priority: d.priority, status: d.status, risk: effectiveRisk(d),
+      critical: d.is_critical_path, kind: 'due',
+    }))
+  const grid = monthGrid(date)
+  const vacations = (settings.data?.court_vacation_days ?? []).filter((v) => v.date >= grid[0] && v.date <= grid[grid.length - 1]).map(vacationEvent)
+  return (
+    <div className="space-y-4" data-testid="dd-calendar-tab">
+      <h2 className="text-xl font-semibold">Calendar</h2>
+      <CalendarGrid date={date} onDate={setDate} events={[...events, ...vacations]}
+        onOpen={(e) => { if (e.matterId) navigate(`/matters/${e.matterId}/deadlines?tool=${TOOL_ID}&id=${encodeURIComponent(e.deadlineId)}`) }} />
+    </div>
+  )
+}

@@ -1,0 +1,89 @@
+// The matter's deadlines beside the editor of the one selected (its id in the
+// address), or of a new one.
+import { useEffect, useState } from 'react'
+import { useSearchParams } from 'react-router-dom'
+import { toast } from 'sonner'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { ddApi, type Deadline } from './api'
+import { saveDeadline } from './actions'
+import { failToast, useDd } from './DdContext'
+import { DeadlineEditor } from './DeadlineEditor'
+import { newDeadline } from './model'
+import { MatterDeadlineList } from './Pieces'
+import { QuickAdd } from './QuickAdd'
+
+export default function DeadlinesTab() {
+  const { matterId, detail, actor, refreshDetail } = useDd()
+  const [params, setParams] = useSearchParams()
+  const selectedId = params.get('id')
+  const deadlines = detail?.deadlines ?? []
+  const [draft, setDraft] = useState<Deadline>(() => deadlines.find((d) => d.id === selectedId) ?? newDeadline(matterId))
+  const [busy, setBusy] = useState(false)
+  const stored = deadlines.some((d) => d.id === draft.id)
+
+  useEffect(() => {
+    const found = deadlines.find((d) => d.id === selectedId)
+    if (found) setDraft(found)
+    else if (!selectedId) setDraft((cur) => (deadlines.some((d) => d.id === cur.id) ? newDeadline(matterId) : cur))
+  }, [selectedId, detail])
+
+  function select(id: string | null) {
+    const next = new URLSearchParams(params)
+    if (id) next.set('id', id)
+    else next.delete('id')
+    setParams(next, { replace: true })
+  }
+
+  async function save() {
+    setBusy(true)
+    try {
+      const saved = await saveDeadline(draft, deadlines, actor)
+      await refreshDetail()
+      select(saved.id)
+      toast.success('Deadline saved')
+    } catch (err) {
+      failToast('Failed to save deadline', err)
+    } finally {
+      setBusy(false)
+    }
+  }
+
+  async function remove() {
+    setBusy(true)
+    try {
+      await ddApi.deleteDeadline(draft.id, actor)
+      await refreshDetail()
+      select(null)
+      setDraft(newDeadline(matterId))
+      toast.success('Deadline deleted')
+    } catch (err) {
+      failToast('Failed to delete deadline', err)
+    } finally {
+      setBusy(false)
+    }
+  }
+
+  return (
+    <div className="space-y-4" data-testid="dd-deadlines">
+      <div className="flex items-center justify-between">
+        <h2 className="text-xl font-semibold">Deadlines</h2>
+        <Button onClick={() => { select(null); setDraft(newDeadline(matterId)) }}>New deadline</Button>
+      </div>
+      <div className="grid gap-4 lg:grid-cols-2">
+        <MatterDeadlineList deadlines={deadlines} selectedId={selectedId} onSelect={(d) => select(d.id)} />
+        <Card>
+          <CardHeader><CardTitle className="text-base">{stored ? 'Edit deadline' : 'New deadline'}</CardTitle></CardHeader>
+          <CardContent className="space-y-3">
+            <DeadlineEditor value={draft} onChange={setDraft} />
+            <div className="flex gap-2">
+              <Button disabled={busy} onClick={() => void save()}>{busy ? 'Saving…' : 'Save'}</Button>
+              {stored && <Button variant="destructive" disabled={busy} onClick={() => void remove()}>Delete</Button>}
+            </div>
+          </CardContent>
+        </Card>
+      </div>
+      <QuickAdd />
+    </div>
+  )
+}

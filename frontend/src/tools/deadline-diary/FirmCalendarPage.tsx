@@ -1,0 +1,292 @@
+// The firm calendar at /tools/deadline-diary: every deadline, reminder and
+// court vacation day the viewer may see, the firm figures, the calendar file
+// for Google or Outlook, the firm lists and the diary cases.
+import { useEffect, useMemo, useState } from 'react'
+import { useNavigate } from 'react-router-dom'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { openerApi } from '../../api/opener'
+import type { Viewer } from '../../api/session'
+import { ConfirmDialog } from '../../components/common'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input, Select } from '../../components/ui/input'
+import { TabBar } from '../../components/ui/tabs'
+import { cn } from '../../lib/cn'
+import { useMatters } from '../../lib/useMatters'
+import { useProfile } from '../../providers/ProfileProvider'
+import { ddApi, type CourtVacationDay, type DiaryFilter } from './api'
+import { failToast } from './DdContext'
+import {
+  addDays, categories, DISCLAIMER, eventOfEntry, localDate, monthGrid, priorities, sources, statuses, TOOL_ID, vacationEvent,
+} from './model'
+import { CalendarGrid, CriticalPathList, FirmDeadlineList, shortDay, SwitchRow } from './Pieces'
+
+const GOOGLE_IMPORT_URL = 'https://calendar.google.com/calendar/r/settings/export'
+const WEEKDAY_SHORT = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat']
+
+export default function FirmCalendarPage() {
+  const { session, solicitorProfiles } = useProfile()
+  const viewer = useMemo<Viewer | null>(() => (session ? { viewerProfileId: session.profileId, viewerIsMaster: session.isMaster } : null), [session])
+  const queryClient = useQueryClient()
+  const navigate = useNavigate()
+  const today = localDate()
+  const [selected, setSelected] = useState(today)
+  const [filter, setFilter] = useState<DiaryFilter>({ include_completed: false })
+  const [syncing, setSyncing] = useState(true)
+  const [exporting, setExporting] = useState(false)
+  const [listsOpen, setListsOpen] = useState(false)
+  const [queue, setQueue] = useState<'today' | 'overdue' | 'week'>('today')
+  const [search, setSearch] = useState('')
+  const [vacations, setVacations] = useState<CourtVacationDay[]>([])
+
+  async function syncAll(announce: boolean) {
+    setSyncing(true)
+    try {
+      await ddApi.syncAll()
+      await queryClient.invalidateQueries({ queryKey: ['deadline-diary-list'] })
+      if (announce) toast.success('Diary synced')
+    } catch (err) {
+      failToast('Sync failed', err)
+    } finally {
+      setSyncing(false)
+    }
+  }
+  useEffect(() => {
+    if (!viewer) return
+    void syncAll(false)
+    ddApi.getSettings().then((s) => setVacations(s.court_vacation_days)).catch(() => { /* no vacation days shown */ })
+  }, [viewer?.viewerProfileId])
+
+  const ready = !!viewer && !syncing
+  const v = viewer!
+  const list = useQuery({ queryKey: ['deadline-diary-list', v?.viewerProfileId, v?.viewerIsMaster, filter], queryFn: () => ddApi.listDiary(filter, v), enabled: ready })
+  const stats = useQuery({ queryKey: ['deadline-diary-dashboard-stats', v?.viewerProfileId, v?.viewerIsMaster], queryFn: () => ddApi.getDashboardStats(v), enabled: ready })
+  const found = useQuery({ queryKey: ['deadline-diary-search', search, v?.viewerProfileId, v?.viewerIsMaster], queryFn: () => ddApi.searchDeadlines(search, v), enabled: ready && search.trim().length >= 2 })
+  const grid = monthGrid(selected)
+  const calendar = useQuery({
+    queryKey: ['deadline-diary-calendar', v?.viewerProfileId, v?.viewerIsMaster, { start: grid[0], end: grid[grid.length - 1] }],
+    queryFn: () => ddApi.listCalendar({ start_date: grid[0], end_date: grid[grid.length - 1], status: null, include_reminders: true, matter_id: null }, v),
+    enabled: ready,
+  })
+  const critical = useQuery({ queryKey: ['deadline-diary-critical-path', v?.viewerProfileId, v?.viewerIsMaster, null], queryFn: () => ddApi.getCriticalPath(null, v), enabled: ready && listsOpen })
+
+  const entries = list.data ?? []
+  const dueToday = entries.filter((e) => e.deadline.status === 'pending' && e.deadline.due_date === today)
+  const overdue = entries.filter((e) => e.is_overdue)
+  const week = entries.filter((e) => e.deadline.status === 'pending' && !!e.deadline.due_date && e.deadline.due_date >= today && e.deadline.due_date <= addDays(today, 7))
+  const events = [
+    ...(calendar.data ?? []).map((e) => eventOfEntry(e)),
+    ...vacations.filter((d) => d.date >= grid[0] && d.date <= grid[grid.length - 1]).map(vacationEvent),
+  ]
+  const upcoming = events.filter((e) => e.kind !== 'court_vacation' && e.date >= selected && e.date <= addDays(selected, 13)).sort((a, b) => a.date.localeCompare(b.date)).slice(0, 12)
+
+  async function exportForGoogle() {
+    if (!viewer) return
+    setExporting(true)
+    try {
+      const yearAgo = new Date()
+      yearAgo.setMonth(yearAgo.getMonth() - 12)
+      const r = await ddApi.exportFirmIcs(viewer, localDate(yearAgo), addDays(today, 730))
+      toast.success('Google-ready calendar saved', { description: r.path, duration: 8000 })
+      openerApi.openPath(r.path).catch(() => { /* the file is written; opening it is a convenience */ })
+    } catch (err) {
+      failToast('Calendar export failed', err)
+    } finally {
+      setExporting(false)
+    }
+  }
+
+  const d = stats.data
+  return (
+    <div className="space-y-4" data-testid="dd-firm-calendar">
+      <div className="flex flex-wrap items-start justify-between gap-2">
+        <div>
+          <p className="text-xs font-medium uppercase tracking-wide text-muted-foreground">Firm calendar</p>
+          <h1 className="text-2xl font-semibold">Calendar</h1>
+          <p className="text-sm text-muted-foreground">Every deadline, reminder, and court vacation across your clients — one premium diary you can open here or merge into Google Calendar.</p>
+        </div>
+        <div className="flex flex-wrap gap-2">
+          <Button disabled={exporting} onClick={() => void exportForGoogle()}>{exporting ? 'Exporting…' : 'Export for Google'}</Button>
+          <Button variant="outline" onClick={() => navigate(`/${TOOL_ID}/settings`)}>Settings</Button>
+          <Button variant="outline" disabled={syncing} onClick={() => void syncAll(true)}>{syncing ? 'Syncing…' : 'Sync all'}</Button>
+        </div>
+      </div>
+      {d && (
+        <div className="grid grid-cols-3 gap-2 md:grid-cols-6">
+          {([['Total', d.diary.total, false], ['Pending', d.diary.pending, false], ['Overdue', d.diary.overdue, d.diary.overdue > 0],
+            ['Today', d.diary.due_today, false], ['This week', d.diary.due_this_week, false], ['High risk', d.high_risk, false]] as Array<[string, number, boolean]>).map(([label, n, alarm]) => (
+            <Card key={label}><CardContent className="p-3"><p className="text-xs text-muted-foreground">{label}</p><p className={cn('text-xl font-semibold', alarm && 'text-red-700')}>{n}</p></CardContent></Card>
+          ))}
+        </div>
+      )}
+      <p className="rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">{DISCLAIMER}</p>
+      <div className="grid gap-4 xl:grid-cols-[1fr_320px]">
+        <CalendarGrid date={selected} onDate={setSelected} events={events}
+          onOpen={(e) => { if (e.matterId && e.kind !== 'court_vacation') navigate(`/matters/${e.matterId}?tool=${TOOL_ID}`) }} />
+        <div className="space-y-4">
+          <Card>
+            <CardHeader><CardTitle className="text-base">Merge with Google</CardTitle></CardHeader>
+            <CardContent className="space-y-2 text-sm">
+              <p>The export is a standard .ics file (RFC 5545) that Google Calendar, Outlook and Apple Calendar accept.</p>
+              <ol className="list-decimal pl-5">
+                <li>“Export for Google” saves the file to the firm export folder.</li>
+                <li>In Google Calendar open Settings → Import &amp; export → Import.</li>
+                <li>Choose the file and the calendar to merge into.</li>
+              </ol>
+              <Button size="sm" variant="outline" disabled={exporting} onClick={() => void exportForGoogle()}>Download firm .ics</Button>
+              <p><a className="underline" href={GOOGLE_IMPORT_URL} target="_blank" rel="noreferrer" onClick={(e) => { e.preventDefault(); void openerApi.openUrl(GOOGLE_IMPORT_URL).catch(() => {}) }}>Open Google Calendar import</a></p>
+              <p className="text-xs text-muted-foreground">Re-export after major diary changes and import again (or import into a dedicated “Tollbrae” calendar for a clean merge). Live two-way sync is not required for day-to-day use.</p>
+            </CardContent>
+          </Card>
+          <Card>
+            <CardHeader><CardTitle className="text-base">Next 2 weeks</CardTitle><p className="text-xs text-muted-foreground">From {shortDay(selected).replace(/ \d{4}$/, '')}</p></CardHeader>
+            <CardContent>
+              {!upcoming.length ? <p className="text-sm text-muted-foreground">Nothing upcoming.</p> : (
+                <ul className="divide-y text-sm" data-testid="dd-next-two-weeks">
+                  {upcoming.map((e, k) => {
+                    const [y, m, day] = e.date.split('-').map(Number)
+                    const wd = WEEKDAY_SHORT[new Date(Date.UTC(y, m - 1, day)).getUTCDay()]
+                    return (
+                      <li key={k}><button type="button" className="w-full py-1 text-left" onClick={() => { if (e.matterId) navigate(`/matters/${e.matterId}?tool=${TOOL_ID}`) }}>
+                        <span className="text-xs text-muted-foreground">{wd} {shortDay(e.date).replace(/ \d{4}$/, '')}</span> <span className="font-medium">{e.title}</span> <span className="text-xs text-muted-foreground">{e.matterTitle}</span>
+                      </button></li>
+                    )
+                  })}
+                </ul>
+              )}
+            </CardContent>
+          </Card>
+          <Card>
+            <CardHeader><CardTitle className="text-base">At a glance</CardTitle></CardHeader>
+            <CardContent className="flex flex-wrap gap-2">
+              <Button size="sm" variant="outline" className={cn(overdue.length > 0 && 'text-red-700')} onClick={() => { setQueue('overdue'); setListsOpen(true) }}>Overdue {overdue.length}</Button>
+              <Button size="sm" variant="outline" onClick={() => { setQueue('today'); setListsOpen(true) }}>Due today {dueToday.length}</Button>
+              <Button size="sm" variant="outline" onClick={() => { setQueue('week'); setListsOpen(true) }}>This week {week.length}</Button>
+            </CardContent>
+          </Card>
+        </div>
+      </div>
+      <section className="rounded-md border">
+        <button type="button" aria-expanded={listsOpen} className="flex w-full items-center justify-between p-3 text-left" onClick={() => setListsOpen(!listsOpen)}>
+          <span><span className="block font-semibold">Lists, search & clients</span><span className="text-xs text-muted-foreground">Filters, overdue queues, critical path, and diary cases</span></span>
+          <span aria-hidden="true">{listsOpen ? '▾' : '▸'}</span>
+        </button>
+        {listsOpen && (
+          <div className="space-y-4 p-3">
+            <Card><CardHeader><CardTitle className="text-base">Search deadlines</CardTitle></CardHeader>
+              <CardContent className="space-y-2">
+                <Input aria-label="Search deadlines" placeholder="Search deadlines across the firm…" value={search} onChange={(e) => setSearch(e.target.value)} />
+                {search.trim().length >= 2 && <FirmDeadlineList entries={found.data ?? []} />}
+              </CardContent></Card>
+            <Card><CardHeader><CardTitle className="text-base">Today · Overdue · This week</CardTitle></CardHeader>
+              <CardContent className="space-y-2">
+                <TabBar label="Deadline queues" idPrefix="dd-queue" variant="pills" active={queue} onSelect={setQueue}
+                  items={[{ id: 'today' as const, label: `Today (${dueToday.length})` }, { id: 'overdue' as const, label: `Overdue (${overdue.length})` }, { id: 'week' as const, label: `This week (${week.length})` }]} />
+                <FirmDeadlineList entries={queue === 'today' ? dueToday : queue === 'overdue' ? overdue : week} />
+              </CardContent></Card>
+            <Card><CardHeader><CardTitle className="text-base">All diary items</CardTitle></CardHeader>
+              <CardContent className="space-y-3">
+                <FilterPanel filter={filter} onFilter={setFilter} profiles={session?.isMaster ? solicitorProfiles.map((p) => ({ id: p.id, name: p.display_name })) : []} />
+                <FirmDeadlineList entries={entries} />
+              </CardContent></Card>
+            <CriticalPathList entries={critical.data ?? []} />
+            <DiaryCases />
+          </div>
+        )}
+      </section>
+    </div>
+  )
+}
+
+function FilterPanel({ filter, onFilter, profiles }: { filter: DiaryFilter; onFilter: (f: DiaryFilter) => void; profiles: Array<{ id: string; name: string }> }) {
+  const set = (k: keyof DiaryFilter, value: string) => onFilter({ ...filter, [k]: value === '' || value === 'all' ? null : value })
+  const select = (id: string, label: string, k: keyof DiaryFilter, all: string, table: ReadonlyArray<[string, string]>) => (
+    <Field id={id} label={label}>
+      <Select id={id} value={(filter[k] as string | null | undefined) ?? 'all'} onChange={(e) => set(k, e.target.value)}>
+        <option value="all">{all}</option>{table.map(([key, l]) => <option key={key} value={key}>{l}</option>)}
+      </Select>
+    </Field>
+  )
+  return (
+    <div className="grid gap-2 sm:grid-cols-3" data-testid="dd-filters">
+      <Field id="dd-f-search" label="Search"><Input id="dd-f-search" placeholder="Matter, title, reference…" value={filter.search ?? ''} onChange={(e) => set('search', e.target.value)} /></Field>
+      <Field id="dd-f-after" label="Due from"><Input id="dd-f-after" type="date" value={filter.due_after ?? ''} onChange={(e) => set('due_after', e.target.value)} /></Field>
+      <Field id="dd-f-before" label="Due to"><Input id="dd-f-before" type="date" value={filter.due_before ?? ''} onChange={(e) => set('due_before', e.target.value)} /></Field>
+      {select('dd-f-status', 'Status', 'status', 'All statuses', statuses)}
+      {select('dd-f-priority', 'Priority', 'priority', 'All priorities', priorities)}
+      {select('dd-f-source', 'Source', 'source_type', 'All sources', sources)}
+      {select('dd-f-category', 'Category', 'category', 'All categories', categories)}
+      {profiles.length > 0 && select('dd-f-profile', 'Assigned profile', 'assigned_profile_id', 'All profiles', profiles.map((p) => [p.id, p.name] as [string, string]))}
+      <SwitchRow id="dd-f-completed" label="Include completed deadlines" checked={filter.include_completed} onChange={(v) => onFilter({ ...filter, include_completed: v })} />
+    </div>
+  )
+}
+
+function DiaryCases() {
+  const { session, solicitorProfiles, masterProfile } = useProfile()
+  const navigate = useNavigate()
+  const { matters, createMatter, archiveMatter } = useMatters()
+  const [title, setTitle] = useState('')
+  const [reference, setReference] = useState('')
+  const [client, setClient] = useState('')
+  const [creating, setCreating] = useState(false)
+  const [caseSearch, setCaseSearch] = useState('')
+  const [deleting, setDeleting] = useState<string | null>(null)
+  const cases = matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids.includes(TOOL_ID))
+  const shown = cases.filter((m) => !caseSearch.trim() || `${m.title} ${m.reference ?? ''} ${m.client_name ?? ''}`.toLowerCase().includes(caseSearch.trim().toLowerCase()))
+
+  async function start() {
+    if (!title.trim()) {
+      toast.error('Case title is required')
+      return
+    }
+    setCreating(true)
+    try {
+      const profile = session?.isMaster ? (solicitorProfiles[0]?.id ?? masterProfile?.id ?? session.profileId) : session?.profileId
+      const m = await createMatter({
+        title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || undefined,
+        profile_id: profile ?? null, matter_type: 'residential_purchase', tool_ids: [TOOL_ID],
+      })
+      setTitle(''); setReference(''); setClient('')
+      navigate(`/matters/${m.id}?tool=${TOOL_ID}`)
+    } catch (err) {
+      failToast('Failed to create case', err)
+    } finally {
+      setCreating(false)
+    }
+  }
+
+  return (
+    <div className="space-y-3">
+      <Card><CardHeader><CardTitle className="text-base">Start new deadline diary case</CardTitle><p className="text-sm text-muted-foreground">Create a case to record deadlines for a transaction or dispute.</p></CardHeader>
+        <CardContent className="grid gap-2 sm:grid-cols-3">
+          <Field id="dd-case-title" label="Case title"><Input id="dd-case-title" placeholder="12 Main Street — deadlines" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
+          <Field id="dd-case-ref" label="Reference"><Input id="dd-case-ref" value={reference} onChange={(e) => setReference(e.target.value)} /></Field>
+          <Field id="dd-case-client" label="Client name"><Input id="dd-case-client" value={client} onChange={(e) => setClient(e.target.value)} /></Field>
+          <Button disabled={creating} onClick={() => void start()}>{creating ? 'Creating…' : 'Start case'}</Button>
+        </CardContent></Card>
+      <div className="grid grid-cols-2 gap-2">
+        <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Diary cases</p><p className="text-xl font-semibold">{cases.length}</p></CardContent></Card>
+        <Card><CardContent className="p-3"><p className="text-xs text-muted-foreground">Active</p><p className="text-xl font-semibold">{cases.filter((m) => m.status === 'active').length}</p></CardContent></Card>
+      </div>
+      <Card><CardHeader><CardTitle className="text-base">Clients with diary</CardTitle></CardHeader>
+        <CardContent className="space-y-2">
+          <Input aria-label="Search cases" placeholder="Search cases…" value={caseSearch} onChange={(e) => setCaseSearch(e.target.value)} />
+          <ul className="divide-y text-sm">
+            {shown.map((m) => (
+              <li key={m.id} className="flex items-center justify-between gap-2 py-2">
+                <span><span className="font-medium">{m.title}</span>{m.reference && <span className="text-muted-foreground"> ({m.reference})</span>}</span>
+                <span className="flex gap-1">
+                  <Button size="sm" variant="outline" onClick={() => navigate(`/matters/${m.id}?tool=${TOOL_ID}`)}>Open</Button>
+                  <Button size="sm" variant="ghost" onClick={() => setDeleting(m.id)}>Delete</Button>
+                </span>
+              </li>
+            ))}
+          </ul>
+        </CardContent></Card>
+      <ConfirmDialog open={!!deleting} onOpenChange={(o) => { if (!o) setDeleting(null) }} title="Delete case?" description="This case will be archived." confirmLabel="Delete" destructive
+        onConfirm={() => { const id = deleting; setDeleting(null); if (id) void archiveMatter(id).catch(() => {}) }} />
+    </div>
+  )
+}

@@ -1,0 +1,227 @@
+// The diary's shared display pieces: the risk badge, the deadline list (a
+// matter's, or the firm's entries), the critical-path list and the calendar
+// grid with its month, week and day views.
+import { useState } from 'react'
+import { Link } from 'react-router-dom'
+import { Badge } from '../../components/ui/badge'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Switch } from '../../components/ui/switch'
+import { cn } from '../../lib/cn'
+import type { CriticalPathEntry, Deadline, DiaryEntry, RiskLevel } from './api'
+import {
+  addDays, categoryLabel, effectiveRisk, eventsByDay, monthGrid, riskColours, riskLabel, riskLevels, sourceLabel, statusLabel,
+  TOOL_ID, todayUtc, type DiaryCalendarEvent,
+} from './model'
+
+export function RiskBadge({ risk }: { risk: RiskLevel }) {
+  return <span data-risk={risk} className={cn('inline-flex items-center rounded-full border px-2 py-0.5 text-xs font-semibold', riskColours[risk])}>{riskLabel(risk)}</span>
+}
+
+function DeadlineBadges({ d }: { d: Deadline }) {
+  return (
+    <span className="flex flex-wrap items-center gap-1">
+      <RiskBadge risk={effectiveRisk(d)} />
+      <Badge variant="outline">{statusLabel(d.status)}</Badge>
+      {d.source_type !== 'manual' && <Badge variant="secondary">{sourceLabel(d.source_type)}</Badge>}
+      {d.is_critical_path && <Badge variant="destructive">Critical path</Badge>}
+    </span>
+  )
+}
+
+export function MatterDeadlineList({ deadlines, selectedId, onSelect }: { deadlines: Deadline[]; selectedId?: string | null; onSelect: (d: Deadline) => void }) {
+  if (!deadlines.length) return <p className="text-sm text-muted-foreground">No deadlines recorded yet.</p>
+  return (
+    <ul className="space-y-1" data-testid="dd-deadline-list">
+      {deadlines.map((d) => (
+        <li key={d.id}>
+          <button type="button" onClick={() => onSelect(d)}
+            className={cn('w-full rounded-md border p-2 text-left text-sm hover:bg-muted focus-visible:outline focus-visible:outline-2', selectedId === d.id && 'border-primary bg-muted')}>
+            <DeadlineBadges d={d} />
+            <span className="mt-1 block font-medium">{d.title || 'Untitled deadline'}</span>
+            <span className="block text-xs text-muted-foreground">{categoryLabel(d.category)}{d.due_date ? ` · Due ${d.due_date}` : ''}</span>
+          </button>
+        </li>
+      ))}
+    </ul>
+  )
+}
+
+export function FirmDeadlineList({ entries }: { entries: DiaryEntry[] }) {
+  if (!entries.length) return <p className="text-sm text-muted-foreground">No deadlines match the current filters.</p>
+  return (
+    <ul className="divide-y" data-testid="dd-firm-list">
+      {entries.map((e) => (
+        <li key={`${e.matter_id}-${e.deadline.id}`} className="flex items-start justify-between gap-2 py-2 text-sm">
+          <div>
+            <DeadlineBadges d={e.deadline} />
+            <p className="mt-1 font-medium">{e.deadline.title || 'Untitled deadline'}</p>
+            <p className="text-xs text-muted-foreground">
+              {e.matter_title}{e.matter_reference ? ` (${e.matter_reference})` : ''}{e.property_address ? ` · ${e.property_address}` : ''}
+              {' · '}{categoryLabel(e.deadline.category)}{e.deadline.due_date ? ` · Due ${e.deadline.due_date}` : ''}{e.is_overdue ? ' · Overdue' : ''}
+            </p>
+          </div>
+          <Link className="shrink-0 text-sm underline" to={`/matters/${e.matter_id}?tool=${TOOL_ID}`}>Open case</Link>
+        </li>
+      ))}
+    </ul>
+  )
+}
+
+export function CriticalPathList({ entries, openCase = true }: { entries: CriticalPathEntry[]; openCase?: boolean }) {
+  if (!entries.length) return <p className="text-sm text-muted-foreground">No critical path deadlines recorded.</p>
+  return (
+    <Card>
+      <CardHeader><CardTitle className="text-base">Critical path</CardTitle></CardHeader>
+      <CardContent>
+        <ol className="divide-y" data-testid="dd-critical-path">
+          {entries.map((e) => (
+            <li key={e.deadline.id} className="flex items-start justify-between gap-2 py-2 text-sm">
+              <div>
+                <span className="flex items-center gap-2"><RiskBadge risk={effectiveRisk(e.deadline)} /><span className="text-xs">{e.dependency_count} dependencies</span></span>
+                <p className="mt-1 font-medium">{e.deadline.title || 'Untitled deadline'}</p>
+                <p className="text-xs text-muted-foreground">
+                  {e.matter_title}{e.matter_reference ? ` (${e.matter_reference})` : ''} · {categoryLabel(e.deadline.category)}
+                  {e.deadline.due_date ? ` · Due ${e.deadline.due_date}` : ''}{e.days_until_due != null ? ` · ${e.days_until_due} days` : ''}
+                </p>
+              </div>
+              {openCase && <Link className="shrink-0 underline" to={`/matters/${e.matter_id}?tool=${TOOL_ID}`}>Open case</Link>}
+            </li>
+          ))}
+        </ol>
+      </CardContent>
+    </Card>
+  )
+}
+
+const MONTHS = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September', 'October', 'November', 'December']
+const WEEKDAYS = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday']
+const SHORT_MONTHS = MONTHS.map((m) => m.slice(0, 3))
+function parts(date: string) {
+  const [y, m, d] = date.split('-').map(Number)
+  return { y, m, d, dow: new Date(Date.UTC(y, m - 1, d)).getUTCDay() }
+}
+/** "Monday 2 June 2025". */
+export function longDay(date: string) {
+  const p = parts(date)
+  return `${WEEKDAYS[p.dow]} ${p.d} ${MONTHS[p.m - 1]} ${p.y}`
+}
+/** "2 Jun 2025". */
+export function shortDay(date: string) {
+  const p = parts(date)
+  return `${p.d} ${SHORT_MONTHS[p.m - 1]} ${p.y}`
+}
+function mondayOf(date: string) {
+  return addDays(date, -((parts(date).dow + 6) % 7))
+}
+
+type View = 'month' | 'week' | 'day'
+
+/** The calendar: `date` is the selected day; the month shown is its month. */
+export function CalendarGrid({ date, onDate, events, onOpen }: { date: string; onDate: (d: string) => void; events: DiaryCalendarEvent[]; onOpen: (e: DiaryCalendarEvent) => void }) {
+  const [view, setView] = useState<View>('month')
+  const today = todayUtc()
+  const byDay = eventsByDay(events)
+  const p = parts(date)
+  const days = view === 'month' ? monthGrid(date) : view === 'week' ? Array.from({ length: 7 }, (_, i) => addDays(mondayOf(date), i)) : [date]
+  const inView = days.reduce((n, d) => n + (byDay.get(d)?.length ?? 0), 0)
+  const period = view === 'month' ? `${MONTHS[p.m - 1]} ${p.y}` : view === 'week' ? `Week of ${shortDay(mondayOf(date))}` : longDay(date)
+  const step = (dir: number) => {
+    if (view === 'month') {
+      const next = new Date(Date.UTC(p.y, p.m - 1 + dir, 1))
+      onDate(next.toISOString().slice(0, 10))
+    } else onDate(addDays(date, dir * (view === 'week' ? 7 : 1)))
+  }
+  const agenda = byDay.get(date) ?? []
+  return (
+    <div className="space-y-3" data-testid="dd-calendar">
+      <div className="flex flex-wrap items-center justify-between gap-2">
+        <div>
+          <h3 className="text-lg font-semibold">Calendar</h3>
+          <p className="text-sm text-muted-foreground"><span data-testid="dd-calendar-period">{period}</span> · {inView} {inView === 1 ? 'item' : 'items'} in this view</p>
+        </div>
+        <div className="flex flex-wrap gap-1">
+          {(['month', 'week', 'day'] as const).map((v) => (
+            <Button key={v} size="sm" variant={view === v ? 'default' : 'outline'} onClick={() => setView(v)}>{v[0].toUpperCase() + v.slice(1)}</Button>
+          ))}
+          <Button size="sm" variant="outline" onClick={() => onDate(today)}>Today</Button>
+          <Button size="sm" variant="outline" aria-label="Previous" onClick={() => step(-1)}>‹</Button>
+          <Button size="sm" variant="outline" aria-label="Next" onClick={() => step(1)}>›</Button>
+        </div>
+      </div>
+      {view === 'month' && (
+        <div className="grid grid-cols-7 gap-1 text-xs">
+          {['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'].map((d) => <div key={d} className="text-center font-medium">{d}</div>)}
+          {days.map((day) => {
+            const here = byDay.get(day) ?? []
+            return (
+              <div key={day} role="button" tabIndex={0} aria-label={longDay(day)} data-day={day} onClick={() => onDate(day)}
+                onKeyDown={(e) => { if (e.key === 'Enter') onDate(day) }}
+                className={cn('min-h-20 cursor-pointer rounded border p-1', day === today && 'ring-2 ring-primary', day === date && 'bg-muted', day.slice(0, 7) !== date.slice(0, 7) && 'opacity-50')}>
+                <div className="flex justify-between"><span>{Number(day.slice(8))}</span>{here.length > 0 && <span>{here.length}</span>}</div>
+                {here.slice(0, 3).map((e, k) => (
+                  <button key={k} type="button" title={`${e.matterTitle} — ${e.title}`} data-kind={e.kind}
+                    className={cn('block w-full truncate rounded px-1 text-left', riskColours[e.risk])}
+                    onClick={(ev) => { ev.stopPropagation(); onOpen(e) }}>{e.title}</button>
+                ))}
+                {here.length > 3 && <div>+{here.length - 3} more</div>}
+              </div>
+            )
+          })}
+        </div>
+      )}
+      {view === 'week' && (
+        <div className="grid gap-2 sm:grid-cols-7">
+          {days.map((day) => (
+            <div key={day} className={cn('rounded border p-2 text-xs', day === date && 'bg-muted')} onClick={() => onDate(day)}>
+              <p className="font-medium">{shortDay(day)}</p>
+              {(byDay.get(day) ?? []).map((e, k) => (
+                <button key={k} type="button" title={`${e.matterTitle} — ${e.title}`} className={cn('mt-1 block w-full truncate rounded px-1 text-left', riskColours[e.risk])}
+                  onClick={(ev) => { ev.stopPropagation(); onOpen(e) }}>{e.title}</button>
+              ))}
+            </div>
+          ))}
+        </div>
+      )}
+      <Card>
+        <CardHeader><CardTitle className="text-base">{view === 'day' ? 'Agenda' : 'Day agenda'}</CardTitle>
+          <p className="text-sm text-muted-foreground">{longDay(date)} · {agenda.length ? `${agenda.length} ${agenda.length === 1 ? 'item' : 'items'}` : 'Nothing scheduled'}</p>
+        </CardHeader>
+        <CardContent>
+          {!agenda.length ? <p className="text-sm text-muted-foreground">No deadlines on {shortDay(date)}.</p> : (
+            <ul className="divide-y" data-testid="dd-agenda">
+              {agenda.map((e, k) => (
+                <li key={k} className="flex items-start justify-between gap-2 py-2 text-sm">
+                  <div>
+                    <span className="flex flex-wrap gap-1"><RiskBadge risk={e.risk} />
+                      {e.critical && <Badge variant="destructive">Critical path</Badge>}
+                      {e.kind === 'postponed' && <Badge variant="outline">Postponed</Badge>}
+                      {e.kind === 'court_vacation' && <Badge variant="secondary">Court vacation</Badge>}
+                    </span>
+                    <p className="mt-1 font-medium">{e.title}</p>
+                    <p className="text-xs text-muted-foreground">{[e.matterTitle, e.matterReference, e.category.replace(/_/g, ' ')].filter(Boolean).join(' · ')}</p>
+                  </div>
+                  {e.matterId && <Button size="sm" variant="outline" onClick={() => onOpen(e)}>Open file</Button>}
+                </li>
+              ))}
+            </ul>
+          )}
+        </CardContent>
+      </Card>
+      <p className="flex flex-wrap items-center gap-1 text-xs"><span className="font-medium">Risk</span>{[...riskLevels].reverse().map(([k]) => <RiskBadge key={k} risk={k} />)}</p>
+    </div>
+  )
+}
+
+/** A switch with its visible label (and an optional hint) beside it. */
+export function SwitchRow({ id, label, hint, checked, onChange, disabled }: { id: string; label: string; hint?: string; checked: boolean; onChange: (v: boolean) => void; disabled?: boolean }) {
+  return (
+    <div className="flex items-start gap-3">
+      <Switch id={id} label={label} checked={checked} onCheckedChange={onChange} disabled={disabled} />
+      <div>
+        <label htmlFor={id} className="text-sm font-medium">{label}</label>
+        {hint && <p className="text-xs text-muted-foreground">{hint}</p>}
+      </div>
+    </div>
+  )
+}

@@ -1,0 +1,52 @@
+import { describe, expect, it } from 'vitest'
+import type { DiaryReminder } from './api'
+import { dueReminderBatch, effectiveRisk, monthGrid, parseOffsets, reminderToast } from './model'
+
+const now = new Date('2025-06-02T12:00:00')
+const dl = (due: string | null, priority: 'low' | 'normal' | 'high' | 'critical' = 'normal', status: 'pending' | 'completed' | 'postponed' = 'pending') =>
+  ({ due_date: due, priority, status, risk_level: 'low' as const })
+
+describe('effective risk', () => {
+  it.each([
+    [dl('2025-06-04', 'high'), 'high'],
+    [dl('2025-06-04'), 'medium'],
+    [dl('2025-06-01'), 'high'],
+    [dl('2025-06-01', 'high'), 'critical'],
+    [dl('2025-06-01', 'normal', 'completed'), 'medium'],
+    [dl('2025-06-08'), 'medium'],
+    [dl('2025-07-30'), 'low'],
+    [dl(null, 'critical'), 'critical'],
+    [dl(null), 'low'],
+  ])('%o shows %s', (d, want) => expect(effectiveRisk(d, now)).toBe(want))
+})
+
+describe('offsets field', () => {
+  it.each([
+    [' 14 , 7 ,x, 3d', [14, 7, 3]],
+    ['7,x,2', [7, 2]],
+    ['x', [5]],
+    ['', [5]],
+    ['10d', [10]],
+  ])('%s saves %o', (text, want) => expect(parseOffsets(text, [5])).toEqual(want))
+})
+
+describe('reminder alerts', () => {
+  const r = (id: string, date: string, status = 'pending'): DiaryReminder =>
+    ({ id, deadline_id: 'd', matter_id: 'm', deadline_title: `T${id}`, reminder_date: date, offset_days: 1, status, matter_title: 'Main St', matter_reference: 'R1', due_date: null })
+  it('batches only the pending reminders due by today', () => {
+    const b = dueReminderBatch([r('a', '2025-06-01'), r('b', '2025-06-02'), r('c', '2025-06-03'), r('d', '2025-06-01', 'dismissed')], '2025-06-02')
+    expect(b?.key).toBe('a,b')
+    expect(reminderToast(b!.due)).toEqual({ title: '2 deadline reminders due', description: 'Open Deadline & Diary Tracker to review.' })
+    expect(reminderToast([r('a', '2025-06-01')])).toEqual({ title: 'Deadline reminder: Ta', description: 'Main St (R1)' })
+    expect(dueReminderBatch([r('c', '2025-06-03')], '2025-06-02')).toBeNull()
+  })
+})
+
+describe('month grid', () => {
+  it('runs Monday to Sunday around the month', () => {
+    const days = monthGrid('2025-06-15')
+    expect(days[0]).toBe('2025-05-26')
+    expect(days[days.length - 1]).toBe('2025-07-06')
+    expect(days.length % 7).toBe(0)
+  })
+})

@@ -1,0 +1,198 @@
+// The diary's front-end tables and rules: labels, the risk a badge shows,
+// the overdue/today/this-week tests, the new-deadline defaults, the offsets
+// field, the reminder alert batch and the calendar's events.
+import type { CalendarEntry, CourtVacationDay, DdMatterDetail, Deadline, DiaryReminder, RiskLevel } from './api'
+
+export const TOOL_ID = 'deadline-diary'
+
+export const categories: ReadonlyArray<[string, string]> = [
+  ['general', 'General'], ['conveyancing', 'Conveyancing'], ['stamp_duty', 'Stamp duty'], ['litigation', 'Litigation'],
+  ['searches', 'Searches'], ['undertakings', 'Undertakings'], ['probate', 'Probate'], ['court', 'Court'],
+  ['compliance', 'Compliance'], ['finance', 'Finance'],
+]
+export const statuses: ReadonlyArray<[string, string]> = [['pending', 'Pending'], ['completed', 'Completed'], ['postponed', 'Postponed']]
+export const priorities: ReadonlyArray<[string, string]> = [['low', 'Low'], ['normal', 'Normal'], ['high', 'High'], ['critical', 'Critical']]
+export const sources: ReadonlyArray<[string, string]> = [['manual', 'Manual'], ['auto', 'Auto-synced'], ['suggested', 'Suggested']]
+export const riskLevels: ReadonlyArray<[RiskLevel, string]> = [['low', 'Low'], ['medium', 'Medium'], ['high', 'High'], ['critical', 'Critical']]
+export const matterStatuses: ReadonlyArray<[string, string]> = [
+  ['draft', 'Draft'], ['active', 'Active'], ['monitoring', 'Monitoring'], ['complete', 'Complete'], ['archived', 'Archived'],
+]
+export const exportDocuments: ReadonlyArray<{ id: string; label: string; ext: string }> = [
+  { id: 'summary_report_pdf', label: 'Deadline Diary Summary (PDF)', ext: '.pdf' },
+  { id: 'summary_report_docx', label: 'Deadline Diary Summary (Word)', ext: '.docx' },
+  { id: 'chase_letter_pdf', label: 'Chase Letter (PDF)', ext: '.pdf' },
+  { id: 'chase_letter_docx', label: 'Chase Letter (Word)', ext: '.docx' },
+  { id: 'critical_path_report_pdf', label: 'Critical Path Report (PDF)', ext: '.pdf' },
+  { id: 'critical_path_report_docx', label: 'Critical Path Report (Word)', ext: '.docx' },
+  { id: 'diary_xlsx', label: 'Diary Spreadsheet (Excel)', ext: '.xlsx' },
+  { id: 'calendar_ics', label: 'Calendar Export (ICS)', ext: '.ics' },
+]
+export const workspaceTabs = [
+  { id: 'overview', label: 'Overview' }, { id: 'deadlines', label: 'Deadlines' }, { id: 'calendar', label: 'Calendar' },
+  { id: 'reminders', label: 'Reminders' }, { id: 'critical-path', label: 'Critical path' }, { id: 'library', label: 'Library' },
+  { id: 'export', label: 'Export' }, { id: 'history', label: 'History' },
+] as const
+
+export const DISCLAIMER =
+  'This deadline diary is prepared for professional use only and does not constitute legal advice. Deadlines should be verified against contracts, court orders, and correspondence before relying on dates shown here.'
+
+function labelOf(table: ReadonlyArray<[string, string]>, key: string): string {
+  return table.find(([k]) => k === key)?.[1] ?? key.replace(/_/g, ' ')
+}
+export const categoryLabel = (k: string) => labelOf(categories, k)
+export const statusLabel = (k: string) => labelOf(statuses, k)
+export const priorityLabel = (k: string) => labelOf(priorities, k)
+export const sourceLabel = (k: string) => labelOf(sources, k)
+export const riskLabel = (k: string) => labelOf(riskLevels, k)
+
+export const riskColours: Record<RiskLevel, string> = {
+  low: 'bg-green-100 text-green-900 border-green-300',
+  medium: 'bg-amber-100 text-amber-900 border-amber-300',
+  high: 'bg-orange-100 text-orange-900 border-orange-300',
+  critical: 'bg-red-100 text-red-900 border-red-300',
+}
+
+/** Today's date in UTC, "yyyy-MM-dd". */
+export function todayUtc(now: Date = new Date()): string {
+  return now.toISOString().slice(0, 10)
+}
+
+/** The local calendar date, "yyyy-MM-dd". */
+export function localDate(d: Date = new Date()): string {
+  const p = (n: number) => String(n).padStart(2, '0')
+  return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`
+}
+
+export function addDays(date: string, days: number): string {
+  const d = new Date(`${date}T00:00:00Z`)
+  d.setUTCDate(d.getUTCDate() + days)
+  return d.toISOString().slice(0, 10)
+}
+
+/** The risk a badge shows: the due date and priority can raise the stored level. */
+export function effectiveRisk(d: Pick<Deadline, 'priority' | 'status' | 'due_date' | 'risk_level'>, now: Date = new Date()): RiskLevel {
+  if (d.priority === 'critical') return 'critical'
+  const today = todayUtc(now)
+  if (d.status === 'pending' && d.due_date && d.due_date < today) return d.priority === 'high' ? 'critical' : 'high'
+  if (!d.due_date) return d.risk_level
+  const [y, m, day] = d.due_date.split('-').map(Number)
+  const due = new Date(y, (m || 1) - 1, day || 1).getTime()
+  if (Number.isNaN(due)) return d.risk_level
+  const days = Math.floor((due - now.getTime()) / 86_400_000)
+  if (days <= 3) return d.priority === 'high' ? 'high' : 'medium'
+  if (days <= 7) return 'medium'
+  return d.risk_level
+}
+
+export const isOverdue = (d: Deadline, today: string) => d.status === 'pending' && !!d.due_date && d.due_date < today
+export const isDueToday = (d: Deadline, today: string) => d.status === 'pending' && d.due_date === today
+export const isDueThisWeek = (d: Deadline, today: string) =>
+  d.status === 'pending' && !!d.due_date && d.due_date >= today && d.due_date <= addDays(today, 7)
+
+export function newDeadline(matterId: string, now: Date = new Date()): Deadline {
+  const at = now.toISOString()
+  return {
+    id: crypto.randomUUID(), matter_id: matterId, title: '', description: '', due_date: null, due_time: null,
+    category: 'general', priority: 'normal', status: 'pending', assigned_profile_id: null, source_type: 'manual',
+    source_tool: 'manual', source_ref: null, source_key: null, recurrence_rule_json: null, recurrence_parent_id: null,
+    tool_links_json: [], risk_level: 'medium', is_critical_path: false, completed_at: null, completed_by_profile_id: null,
+    postponed_to: null, postpone_reason: null, postponed_at: null, visibility: 'internal', sort_order: 0, created_at: at, updated_at: at,
+  }
+}
+
+export function defaultDetail(matterId: string, now: Date = new Date()): DdMatterDetail {
+  const at = now.toISOString()
+  return {
+    schema_version: 1, matter_id: matterId,
+    meta: { status: 'draft', notes: null, catalog_version: '2026.1', last_synced_at: null, simple_view: false },
+    property: { address: '', county: null, eircode: null }, deadlines: [], created_at: at, updated_at: at,
+  }
+}
+
+/**
+ * The offsets typed as "7, 3, 1": each comma-separated piece's leading whole
+ * number; pieces without one are dropped; nothing left keeps `current`.
+ */
+export function parseOffsets(text: string, current: number[]): number[] {
+  const out: number[] = []
+  for (const piece of text.split(',')) {
+    const m = /^[+-]?\d+/.exec(piece.trim())
+    if (m) out.push(parseInt(m[0], 10))
+  }
+  return out.length ? out : current
+}
+
+export const formatOffsets = (offsets: number[]) => offsets.join(', ')
+
+/** The reminders due by today, as one batch; null when none are. */
+export function dueReminderBatch(reminders: DiaryReminder[], today: string): { key: string; due: DiaryReminder[] } | null {
+  const due = reminders.filter((r) => r.status === 'pending' && r.reminder_date <= today)
+  if (!due.length) return null
+  return { key: due.map((r) => r.id).join(','), due }
+}
+
+/** The toast of a batch: one reminder by name, several by count. */
+export function reminderToast(due: DiaryReminder[]): { title: string; description: string } {
+  if (due.length === 1) {
+    const r = due[0]
+    return { title: `Deadline reminder: ${r.deadline_title}`, description: r.matter_reference ? `${r.matter_title} (${r.matter_reference})` : r.matter_title }
+  }
+  return { title: `${due.length} deadline reminders due`, description: 'Open Deadline & Diary Tracker to review.' }
+}
+
+export interface DiaryCalendarEvent {
+  date: string
+  matterId: string | null
+  matterTitle: string
+  matterReference: string | null
+  deadlineId: string
+  title: string
+  category: string
+  priority: string
+  status: string
+  risk: RiskLevel
+  critical: boolean
+  kind: string
+}
+
+export function eventOfEntry(e: CalendarEntry, now: Date = new Date()): DiaryCalendarEvent {
+  return {
+    date: e.event_date, matterId: e.matter_id, matterTitle: e.matter_title, matterReference: e.matter_reference,
+    deadlineId: e.deadline.id, title: e.deadline.title || 'Untitled deadline', category: e.deadline.category,
+    priority: e.deadline.priority, status: e.deadline.status, risk: effectiveRisk(e.deadline, now),
+    critical: e.deadline.is_critical_path, kind: e.event_kind,
+  }
+}
+
+export function vacationEvent(day: CourtVacationDay): DiaryCalendarEvent {
+  return {
+    date: day.date, matterId: null, matterTitle: 'Firm diary', matterReference: null, deadlineId: `vacation-${day.date}`,
+    title: day.label, category: 'court_vacation', priority: 'low', status: 'pending', risk: 'low', critical: false, kind: 'court_vacation',
+  }
+}
+
+const riskRank: Record<string, number> = { critical: 0, high: 1, medium: 2, low: 3 }
+/** Events by day ("yyyy-MM-dd"), each day's riskiest first. */
+export function eventsByDay(events: DiaryCalendarEvent[]): Map<string, DiaryCalendarEvent[]> {
+  const out = new Map<string, DiaryCalendarEvent[]>()
+  for (const e of events) {
+    const k = e.date.slice(0, 10)
+    out.set(k, [...(out.get(k) ?? []), e])
+  }
+  for (const list of out.values()) list.sort((a, b) => (riskRank[a.risk] ?? 4) - (riskRank[b.risk] ?? 4))
+  return out
+}
+
+/** Monday on or before the 1st to Sunday on or after the last day of the month of `date`. */
+export function monthGrid(date: string): string[] {
+  const [y, m] = date.split('-').map(Number)
+  const first = new Date(Date.UTC(y, m - 1, 1))
+  const last = new Date(Date.UTC(y, m, 0))
+  const start = new Date(first)
+  start.setUTCDate(first.getUTCDate() - ((first.getUTCDay() + 6) % 7))
+  const end = new Date(last)
+  end.setUTCDate(last.getUTCDate() + ((7 - last.getUTCDay()) % 7))
+  const days: string[] = []
+  for (const d = new Date(start); d <= end; d.setUTCDate(d.getUTCDate() + 1)) days.push(d.toISOString().slice(0, 10))
+  return days
+}
