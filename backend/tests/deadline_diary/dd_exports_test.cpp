@@ -231,8 +231,12 @@ TEST_F(DiaryExports, CaseDiaryCalendar) {
     EXPECT_NE(ics.find("DTSTART:20250305T093000\r\nDTEND:20250305T103000\r\n"), std::string::npos);
     EXPECT_NE(ics.find("SUMMARY:Main St (R1) \xE2\x80\x94 Done\r\n"), std::string::npos);
     EXPECT_NE(ics.find("LOCATION:12 Main St\r\n"), std::string::npos);
-    EXPECT_NE(ics.find("DESCRIPTION:Client file: Main St\\nReference: R1\\nPriority: normal \xC2\xB7 Source: manual\\n"
-                       "Exported from Tollbrae\r\n"),
+    // Long lines are folded (CRLF and a space); the description reads whole once unfolded.
+    std::string unfolded = ics;
+    for (auto at = unfolded.find("\r\n "); at != std::string::npos; at = unfolded.find("\r\n ", at))
+        unfolded.erase(at, 3);
+    EXPECT_NE(unfolded.find("DESCRIPTION:Client file: Main St\\nReference: R1\\nPriority: normal \xC2\xB7 Source: manual\\n"
+                            "Exported from Tollbrae\r\n"),
               std::string::npos);
     // A date no calendar program could read is left out rather than written as a broken event.
     EXPECT_EQ(ics.find("Slashed"), std::string::npos);
@@ -240,6 +244,7 @@ TEST_F(DiaryExports, CaseDiaryCalendar) {
     EXPECT_EQ(ics.find("Undated"), std::string::npos);
 
     const std::string empty = make_matter("Empty file");
+    exec("UPDATE matters SET reference = NULL WHERE id = ?1", empty);
     const std::string placeholder = file_of(ok("dd_export_ics", {{"matterId", empty}}));
     EXPECT_NE(placeholder.find("SUMMARY:Empty file \xE2\x80\x94 No deadlines\r\n"), std::string::npos);
     EXPECT_NE(placeholder.find("X-QBR-EVENT-KIND:placeholder"), std::string::npos);
@@ -248,6 +253,7 @@ TEST_F(DiaryExports, CaseDiaryCalendar) {
 
 TEST_F(DiaryExports, FirmCalendar) {
     const std::string m = make_matter("Main St");
+    exec("UPDATE matters SET reference = NULL WHERE id = ?1", m);  // titles without a reference
     const std::string moved = create(m, "Moved", {{"due_date", in_days(2)}})["id"];
     ok("dd_postpone_deadline",
        {{"deadlineId", moved}, {"postponedTo", in_days(9)}, {"postponeReason", nullptr}, {"actorProfileId", nullptr}});
@@ -314,6 +320,7 @@ TEST_F(DiaryExports, PreviewEscapesEveryValueAndTakesOnlyAHexColour) {
 
 TEST_F(DiaryExports, PreviewMarksOverdueByTheEffectiveDate) {
     const std::string m = make_matter("Main St");
+    exec("UPDATE matters SET reference = NULL WHERE id = ?1", m);
     create(m, "Late", {{"due_date", in_days(-1)}});
     create(m, "Today", {{"due_date", in_days(0)}});
     create(m, "Done late", {{"due_date", in_days(-300)}, {"status", "completed"}});
