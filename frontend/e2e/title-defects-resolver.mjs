@@ -67,7 +67,7 @@ await h.main(async () => {
     investigation_item_key: null, sdd_finding_id: null, rot_item_key: null, links: {}, notes: null, sort_order: 0,
     created_at: new Date().toISOString(), updated_at: new Date().toISOString(),
   })
-  for (const d of [defect('defect_planning', 'No planning for rear extension', 'open', 'critical'), defect('manual', 'Old right of way', 'open', 'medium'),
+  for (const d of [defect('defect_planning_breach', 'No planning for rear extension', 'open', 'critical'), defect('manual', 'Old right of way', 'open', 'medium'),
     defect('manual', 'Unregistered lease', 'resolved', 'high'), defect('manual', 'Boundary query', 'waived', 'low')]) {
     const r = await h.invoke('tdr_save_defect', { defect: d })
     if (!r.ok) throw new Error(r.error)
@@ -78,7 +78,7 @@ await h.main(async () => {
   const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
 
   await h.check('the overview imports the case facts and runs detection', async () => {
-    await h.goto(`/matters/${matterId}?tool=${TOOL}`)
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
     await workspace.getByTestId('tdr-overview').waitFor()
     await workspace.getByText('4 Elm Row, Dublin 4 · DN1234F').waitFor()
     await workspace.getByRole('button', { name: 'Import from case-hub' }).click()
@@ -104,13 +104,16 @@ await h.main(async () => {
     await workspace.getByTestId('tdr-defect').filter({ hasText: 'No planning for rear extension' }).click()
     await workspace.getByLabel('Description').fill('Rear extension built 2019 without permission')
     await waitFor(async () => (await stored()).defects.some((d) => d.description === 'Rear extension built 2019 without permission'), 'the edit to be saved', 15_000)
-    const planning = (await stored()).defects.find((d) => d.defect_key === 'defect_planning')
+    const planning = (await stored()).defects.find((d) => d.defect_key === 'defect_planning_breach')
     await h.goto(`/matters/${matterId}/resolver?tool=${TOOL}&defect=${planning.id}`)
     await workspace.getByRole('button', { name: 'Generate options' }).click()
     await h.toast('Resolution options generated').waitFor()
     const action = workspace.getByTestId('tdr-push-action').filter({ hasText: 'Raise linked ROT requisition' })
     await action.getByRole('button', { name: 'Push' }).click()
-    await waitFor(async () => (await stored()).defects.find((d) => d.id === planning.id)?.rot_item_key, 'the requisition link to be stored')
+    await h.toast('Requisition raised in Requisitions on Title from title defect').waitFor()
+    const rot = (await h.invoke('rot_get_detail', { matterId })).value
+    const raised = (rot?.checklist_items ?? []).find((i) => i.raised && (String(i.notes ?? '').includes('No planning for rear extension') || String(i.notes ?? '').includes(planning.id)))
+    if (!raised) throw new Error(`not raised: ${JSON.stringify(rot?.checklist_items?.filter((i) => i.raised))}`)
   })
 
   await h.check('a scenario is saved from the form and run by its id', async () => {

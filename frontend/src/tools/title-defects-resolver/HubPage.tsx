@@ -55,7 +55,7 @@ export default function HubPage() {
     try {
       await tdrApi.loadSampleData(cases[0].id)
       toast.success('Sample data loaded')
-      navigate(`/matters/${cases[0].id}?tool=${TOOL_ID}`)
+      navigate(`/matters/${cases[0].id}/overview?tool=${TOOL_ID}`)
     } catch (err) {
       failToast(err, 'Failed to load sample data')
     } finally {
@@ -76,7 +76,7 @@ export default function HubPage() {
         title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: profile ?? null,
         matter_type: 'residential_purchase', tool_ids: [TOOL_ID], primary_tool_id: TOOL_ID,
       })
-      navigate(`/matters/${m.id}?tool=${TOOL_ID}`)
+      navigate(`/matters/${m.id}/overview?tool=${TOOL_ID}`)
     } catch (err) {
       failToast(err, 'Failed to create case')
     } finally {
@@ -126,7 +126,7 @@ export default function HubPage() {
             <Input aria-label="Search cases" placeholder="Search cases…" value={search} onChange={(e) => setSearch(e.target.value)} />
             {shownCases.length === 0 && <p className="text-sm text-muted-foreground">No cases yet.</p>}
             {shownCases.map((c) => (
-              <Link key={c.id} to={`/matters/${c.id}?tool=${TOOL_ID}`} className="block rounded-md border p-3 text-sm hover:bg-muted" data-testid="tdr-hub-case">
+              <Link key={c.id} to={`/matters/${c.id}/overview?tool=${TOOL_ID}`} className="block rounded-md border p-3 text-sm hover:bg-muted" data-testid="tdr-hub-case">
                 <span className="font-medium">{c.title}</span> <span className="text-muted-foreground">{c.reference ?? ''} {c.client_name ? `· ${c.client_name}` : ''}</span>
               </Link>
             ))}

@@ -1,5 +1,6 @@
 // The template editor's placeholders and fields, previews and generation
 // (single and batch), the typed exports, the bundle and the preview page.
+#include "db/app_meta.hpp"
 #include "json/describe.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"

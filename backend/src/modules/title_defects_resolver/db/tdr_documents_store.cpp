@@ -186,10 +186,11 @@ Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const fs::pat
 
 Result<void> record_tdr_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
                                const std::string& file_path, const std::optional<std::string>& manifest) {
-    return c.execute(
+    TB_TRY_VOID(c.execute(
         "INSERT INTO tdr_exports (id, matter_id, export_type, file_path, manifest_json, created_at) VALUES (?1, ?2, "
         "?3, ?4, ?5, ?6)",
-        db::new_uuid_v4(), matter_id, export_type, file_path, manifest, db::now_rfc3339());
+        db::new_uuid_v4(), matter_id, export_type, file_path, manifest, db::now_rfc3339()));
+    return {};
 }
 
 namespace {
