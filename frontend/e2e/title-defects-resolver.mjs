@@ -42,10 +42,10 @@ await h.main(async () => {
     await hub.getByRole('button', { name: 'Load sample' }).click()
     await h.toast('Sample data loaded').waitFor()
     await page.getByTestId('tdr-overview').waitFor()
-    const cases = (await h.invoke('list_matters', { query: {} })).value ?? []
-    const ivy = cases.find?.((m) => m.title === 'Purchase of Ivy Lodge')
-    const defects = ivy ? (await h.invoke('tdr_list_defects', { matterId: ivy.id })).value : []
-    if (!defects?.length) throw new Error('the sample wrote no defects')
+    // The sample's case is the one now open.
+    const ivy = /\/matters\/([^/?#]+)\/overview/.exec(page.url())?.[1]
+    const defects = ivy ? (await h.invoke('tdr_list_defects', { matterId: ivy })).value : []
+    if (!defects?.length) throw new Error(`the sample wrote no defects (${page.url()})`)
     await h.goto(`/tools/${TOOL}`)
     await hub.getByTestId('tdr-hub-tile').filter({ hasText: 'Open defects' }).waitFor()
     await h.shot('tdr-hub')
@@ -164,7 +164,8 @@ await h.main(async () => {
     const toast = h.toast('Exported to ')
     await toast.waitFor()
     const file = (await toast.innerText()).split('Exported to ')[1]?.trim()
-    if (!/TDR_Title_investigation_report_\d{8}\.pdf$/.test(file ?? '') || !existsSync(file)) throw new Error(`no file at ${file}`)
+    // The generated document of the same template keeps its own file: the export takes the next free name.
+    if (!/TDR_Title_investigation_report_\d{8}( \(\d+\))?\.pdf$/.test(file ?? '') || !existsSync(file)) throw new Error(`no file at ${file}`)
     await workspace.getByRole('button', { name: 'Export complete bundle' }).click()
     await h.toast('Bundle exported (4 files)').waitFor()
     await h.shot('tdr-export')
