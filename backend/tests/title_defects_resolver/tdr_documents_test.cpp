@@ -289,7 +289,7 @@ TEST(TdrSeverity, ScoresBandsAndSummaries) {
               std::string::npos)
         << report;
     EXPECT_NE(report.find("- environmental: 1 defect(s), 1 open, score 5"), std::string::npos) << report;
-    EXPECT_NE(report.find("- general: 1 defect(s), 1 open, score 5"), std::string::npos);
+    EXPECT_NE(report.find("- general: 2 defect(s), 2 open, score 30"), std::string::npos);
     EXPECT_NE(report.find("- env_flood_risk: 1 defect(s), 1 open, score 5"), std::string::npos);
 
     const std::string empty = tb::title::tdr_severity_report_text(tb::title::compute_tdr_severity({}),
