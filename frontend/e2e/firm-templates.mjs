@@ -2,23 +2,11 @@
 // Firm templates: upload a firm DOCX with placeholders, map one, generate it
 // for a matter; the export is refused while a placeholder is unresolved until
 // confirmed; the Word file and the PDF then appear in the document room.
-import { spawnSync } from 'node:child_process'
 import path from 'node:path'
+import { writeDocx } from './support/docx.mjs'
 import { Harness } from './support/harness.mjs'
 
 const h = new Harness('firm-templates', { totalLimitMs: 180_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
-
-function writeDocx(file, paragraphs) {
-  const body = paragraphs.map((p) => `<w:p><w:r><w:t xml:space="preserve">${p}</w:t></w:r></w:p>`).join('')
-  const parts = {
-    '[Content_Types].xml': '<?xml version="1.0" encoding="UTF-8" standalone="yes"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>',
-    '_rels/.rels': '<?xml version="1.0" encoding="UTF-8" standalone="yes"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>',
-    'word/document.xml': `<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>${body}</w:body></w:document>`,
-  }
-  const script = 'import json,sys,zipfile\nparts=json.load(sys.stdin)\nwith zipfile.ZipFile(sys.argv[1],"w",zipfile.ZIP_DEFLATED) as z:\n    [z.writestr(k,v) for k,v in parts.items()]\n'
-  const r = spawnSync('python3', ['-c', script, file], { input: JSON.stringify(parts) })
-  if (r.status !== 0) throw new Error(`could not write the DOCX: ${r.stderr}`)
-}
 
 await h.main(async () => {
   const page = await h.open()

@@ -1,7 +1,10 @@
 // The title defects resolver tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
 #include "modules/title_defects_resolver/db/seeds.hpp"
+#include "db/row_readers.hpp"
 #include "modules/title_defects_resolver/db/tdr_context.hpp"
+#include "modules/title_defects_resolver/db/tdr_documents_store.hpp"
+#include "modules/title_defects_resolver/db/tdr_store.hpp"
 #include "modules/title_defects_resolver/engine/catalogue.hpp"
 #include "modules/title_defects_resolver/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -37,6 +40,26 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
 }
 
+// A firm template scoped to this tool: the letters fields with the tool's
+// own on top. A matter the tool has not yet seen is read as one without
+// defects; reading never sets up its record.
+std::optional<firm_templates::FieldValues> firm_template_fields(db::Connection& c, const std::string& matter_id,
+                                                                const settings::AppSettings& s,
+                                                                const settings::BrandingSettings& b) {
+    firm_templates::FieldValues values = firm_templates::letters_render_context(c, matter_id, s, b);
+    TdrMatterDetail detail;
+    detail.matter_id = matter_id;
+    auto seen = db::read_single(c, "SELECT COUNT(*) > 0 FROM tdr_matter_meta WHERE matter_id = ?1 AND deleted_at IS NULL",
+                                db::col_flag, matter_id);
+    if (seen.ok() && seen.value()) {
+        auto loaded = load_tdr_detail(c, matter_id);
+        if (loaded.ok()) detail = std::move(loaded).value();
+    }
+    for (auto& [key, value] : tdr_render_context(c, matter_id, s, b, detail, load_resolution_texts(c, matter_id)))
+        values[key] = std::move(value);
+    return values;
+}
+
 }  // namespace
 
 TB_TOOL_PLUGIN(title_defects_resolver) {
@@ -51,6 +74,7 @@ TB_TOOL_PLUGIN(title_defects_resolver) {
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
         .sample_loader = load_sample,
         .firm_template_scope_order = 50,
+        .merge_fields = firm_template_fields,
     };
 }
 

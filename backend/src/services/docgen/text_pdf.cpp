@@ -117,7 +117,10 @@ struct PdfFontFamily {
     }
 };
 
-Result<std::shared_ptr<PdfFontFamily>> load_pdf_font() {
+Result<std::shared_ptr<PdfFontFamily>> load_pdf_font() { return load_pdf_font(PdfTypeface::sans); }
+
+Result<std::shared_ptr<PdfFontFamily>> load_pdf_font(PdfTypeface typeface) {
+    const std::string stem = typeface == PdfTypeface::serif ? "LiberationSerif-" : "LiberationSans-";
     auto fam = std::make_shared<PdfFontFamily>();
     std::vector<std::filesystem::path> dirs;
     if (const char* forced = std::getenv("TOLLBRAE_FONT_DIR"); forced && *forced) {
@@ -131,12 +134,12 @@ Result<std::shared_ptr<PdfFontFamily>> load_pdf_font() {
     static constexpr int kSynth[4] = {0, CAIRO_FT_SYNTHESIZE_BOLD, CAIRO_FT_SYNTHESIZE_OBLIQUE,
                                       CAIRO_FT_SYNTHESIZE_BOLD | CAIRO_FT_SYNTHESIZE_OBLIQUE};
     for (const auto& dir : dirs) {
-        auto regular = dir / "LiberationSans-Regular.ttf";
+        auto regular = dir / (stem + "Regular.ttf");
         if (!file_exists(regular)) continue;
         fam->faces[0] = open_face(regular);
         if (!fam->faces[0].cairo) continue;
         for (int k = 1; k < 4; ++k) {
-            auto own = dir / (std::string("LiberationSans-") + kFaceNames[k] + ".ttf");
+            auto own = dir / (stem + kFaceNames[k] + ".ttf");
             Face f = file_exists(own) ? open_face(own) : Face{};
             fam->faces[static_cast<size_t>(k)] = f.cairo ? f : open_face(regular, kSynth[k]);
         }
@@ -511,8 +514,8 @@ namespace {
 
 // An A4 PDF with the family loaded, its title set and `draw` doing the pages.
 template <class Draw>
-Result<std::string> render_pdf(std::string_view raw_title, Draw&& draw) {
-    TB_TRY(auto fam, load_pdf_font());
+Result<std::string> render_pdf(std::string_view raw_title, Draw&& draw, PdfTypeface typeface = PdfTypeface::sans) {
+    TB_TRY(auto fam, load_pdf_font(typeface));
     std::string out;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_to_string, &out, kPageW, kPageH);
     std::string title = clean_text(raw_title);
@@ -537,7 +540,7 @@ Result<std::string> render_pdf_report(const PdfReport& report) {
         Layout layout(cr, fam, report);
         for (const auto& p : report.flow) layout.element(p);
         layout.finish_page();
-    });
+    }, report.typeface);
 }
 
 void PdfPage::push_styled_line(double x_mm, double y_mm, double size_pt, std::string text, bool bold) {

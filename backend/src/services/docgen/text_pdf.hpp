@@ -19,6 +19,11 @@ namespace tb::docgen {
 struct PdfTable;
 struct PdfImage;
 
+// The embedded family a document prints in: Liberation Sans, or Liberation
+// Serif where a document's layout is measured for Times (the two are
+// metric-compatible, so Times layouts keep their line breaks).
+enum class PdfTypeface { sans, serif };
+
 // One element of the flow: a paragraph, or a table when `table` is set, or a
 // picture when `image` is set. An empty text is a blank line of that size (a
 // gap).
@@ -61,6 +66,7 @@ struct PdfReport {
     // When set, the paragraphs drawn at the top of every page (numbered from
     // 1) inside the margins, before that page's share of the flow.
     std::function<std::vector<PdfParagraph>(int page)> page_header;
+    PdfTypeface typeface = PdfTypeface::sans;
 };
 
 // The flow element that holds a table.
@@ -115,6 +121,9 @@ struct PdfFontInfo {
 // the same folder when present, else are synthesised from the regular face.
 // Without any regular face the writer falls back to "Times" by name.
 Result<std::shared_ptr<PdfFontFamily>> load_pdf_font();
+// The same for a typeface: "LiberationSerif-*.ttf" for serif, in the same
+// folders; without it the fallback is "Times" by name as well.
+Result<std::shared_ptr<PdfFontFamily>> load_pdf_font(PdfTypeface typeface);
 PdfFontInfo pdf_font_info(const PdfFontFamily& family);
 
 // Renders the flow as a PDF. Errors: Other with cairo's status text.

@@ -1,5 +1,7 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The title defects resolver: the matter workspace (overview, investigation,
+// defects, resolver, scenarios, generate, templates, guide, archive,
+// export), the firm hub page and the settings page. This file is all the
+// shell reads of it.
 import { ShieldAlert } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,8 +13,9 @@ export default defineTool({
   order: 19,
   nav: { group: 'conveyancing', order: 8 },
   enablement: { defaultOn: true, order: 8 },
-  subPages: ['investigation', 'defects', 'resolver', 'scenarios', 'queries', 'generate', 'export', 'history'],
-  hub: {},
-  settingsPage: { disabledMessage: 'Title Defects & Investigation Resolver is disabled in Settings → Tools.' },
+  subPages: ['investigation', 'defects', 'resolver', 'scenarios', 'generate', 'templates', 'guide', 'archive', 'export'],
+  workspace: () => import('./TdrWorkspace'),
+  hub: { load: () => import('./HubPage') },
+  settingsPage: { load: () => import('./SettingsPage'), disabledMessage: 'Title Defects & Investigation Resolver is disabled in Settings → Tools.' },
   firmTemplateScope: { label: 'Title Defects', order: 5 },
 })

@@ -9,6 +9,7 @@
 #include "modules/title_defects_resolver/db/tdr_store.hpp"
 #include "modules/title_defects_resolver/engine/catalogue.hpp"
 #include "modules/title_defects_resolver/engine/rules.hpp"
+#include "modules/title_defects_resolver/engine/tdr_clock.hpp"
 #include "modules/title_defects_resolver/tool_id.hpp"
 #include "records/templates/tool_record_utils.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -248,6 +249,56 @@ Result<TdrMatterDetail> build_tdr_sample_data(db::Connection& c, const std::stri
     }
     TB_TRY_VOID(sync_tdr_defects_to_rot(c, matter_id));
     return load_tdr_detail(c, matter_id);
+}
+
+RenderContext tdr_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
+                                 const settings::BrandingSettings& b, const TdrMatterDetail& detail,
+                                 const std::string& resolution_text) {
+    RenderContext ctx;
+    const auto& f = s.firm;
+    ctx["firm_name"] = f.firm_name;
+    ctx["address_line1"] = f.address_line1;
+    ctx["city"] = f.city;
+    ctx["county"] = f.county;
+    ctx["eircode"] = f.eircode;
+    ctx["phone"] = f.phone;
+    ctx["email"] = f.email;
+    ctx["letterhead_footer"] = b.letterhead_footer;
+    ctx["date"] = tdr_today_text("%d %B %Y");
+    ctx["investigation_status"] = std::string(::tb::json::enum_name(detail.meta.investigation_status));
+    if (auto m = repo::read_matter(c, matter_id); m.ok()) {
+        const auto& mt = m.value();
+        ctx["matter_title"] = mt.title;
+        ctx["matter_reference"] = mt.reference.value_or("");
+        ctx["client_name"] = mt.client_name.value_or("");
+        if (mt.case_profile.property_address) ctx["property_address"] = *mt.case_profile.property_address;
+    }
+    // The first non-empty address wins; a source that has the member but
+    // leaves it empty still makes the field present.
+    auto address_missing = [&] {
+        auto it = ctx.find("property_address");
+        return it == ctx.end() || it->second.empty();
+    };
+    if (auto sdd = stored_document(c, "sdd_matter_data", matter_id); sdd.ok() && sdd.value()) {
+        const json& a = member(member(*sdd.value(), "property"), "address");
+        if (a.is_string() && address_missing()) ctx["property_address"] = a.get<std::string>();
+    }
+    if (auto rot = stored_document(c, "rot_matter_data", matter_id); rot.ok() && rot.value()) {
+        const std::string a = text(member(*rot.value(), "property"), "address");
+        if (!a.empty() && address_missing()) ctx["property_address"] = a;
+    }
+    if (auto record = repo::load_tool_data(c, matter_id, kContractToolId); record.ok() && record.value()) {
+        json stored = json::parse(record.value()->data_json, nullptr, false);
+        if (!stored.is_discarded()) {
+            const json& doc = stored.is_object() && stored.contains("data") ? stored["data"] : stored;
+            const json& a = member(member(doc, "property"), "address");
+            if (a.is_string() && address_missing()) ctx["property_address"] = a.get<std::string>();
+        }
+    }
+    add_defect_fields(ctx, detail.defects);
+    ctx["requisitions_text"] = resolution_text;
+    ctx["resolution_text"] = resolution_text;
+    return ctx;
 }
 
 }  // namespace tb::title

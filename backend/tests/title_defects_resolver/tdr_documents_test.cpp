@@ -1,0 +1,428 @@
+// The title defects resolver's documents: merge fields and placeholders,
+// generation into the matter's export folder (single and batch, firm Word
+// templates included), the severity scoring, the typed exports, the bundle
+// and the preview page. Files are read back: Word through its XML, PDFs with
+// qpdf, workbooks through their sheets.
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "modules/title_defects_resolver/db/tdr_documents_store.hpp"
+#include "modules/title_defects_resolver/engine/severity.hpp"
+#include "modules/title_defects_resolver/engine/tdr_clock.hpp"
+#include "services/branding_files.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "support/docx_files.hpp"
+#include "support/pdf_text.hpp"
+#include "title_defects_resolver/tdr_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+std::map<std::string, std::string> zip_entries(const std::string& zip) {
+    std::map<std::string, std::string> out;
+    auto r = tb::docgen::read_zip(zip);
+    if (r.ok())
+        for (auto& e : r.value()) out[e.name] = e.data;
+    return out;
+}
+std::vector<std::string> zip_names(const std::string& zip) {
+    std::vector<std::string> out;
+    auto r = tb::docgen::read_zip(zip);
+    if (r.ok())
+        for (auto& e : r.value()) out.push_back(e.name);
+    return out;
+}
+
+// One worksheet as rows of cell texts (numbers as written, shared strings resolved).
+std::vector<std::vector<std::string>> sheet_rows(const std::string& xlsx, int sheet) {
+    auto files = zip_entries(xlsx);
+    pugi::xml_document strings, doc;
+    const std::string& ss = files["xl/sharedStrings.xml"];
+    const std::string& sh = files["xl/worksheets/sheet" + std::to_string(sheet) + ".xml"];
+    strings.load_buffer(ss.data(), ss.size());
+    doc.load_buffer(sh.data(), sh.size());
+    std::vector<std::string> shared;
+    for (auto si : strings.child("sst").children("si")) shared.push_back(si.child("t").text().as_string());
+    std::vector<std::vector<std::string>> rows;
+    for (auto r : doc.child("worksheet").child("sheetData").children("row")) {
+        const auto at = static_cast<std::size_t>(r.attribute("r").as_int());
+        if (rows.size() < at) rows.resize(at);
+        for (auto c : r.children("c")) {
+            const std::string v = c.child("v").text().as_string();
+            rows[at - 1].push_back(std::string(c.attribute("t").as_string()) == "s" ? shared.at(std::stoul(v)) : v);
+        }
+    }
+    return rows;
+}
+
+class TdrDocuments : public TdrFixture {
+protected:
+    void SetUp() override {
+        TdrFixture::SetUp();
+        out_ = dir_.path() / "out";
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" + out_.string() +
+             "', '$.firm.firm_name', 'A&B Solicitors', '$.case_hub.auto_archive_exports', json('true')) "
+             "WHERE id = 'default'");
+    }
+    fs::path folder() const { return out_ / (matter_id_ + "_Purchase_of_4_Elm_Row"); }
+    std::string template_id(const std::string& key) {
+        return text("SELECT id FROM tdr_templates WHERE template_key = '" + key + "'");
+    }
+    json generate(const std::string& key, const json& draft = nullptr) {
+        return ok("tdr_generate_document", {{"input",
+                                             {{"matter_id", matter_id_},
+                                              {"template_id", template_id(key)},
+                                              {"draft_html", draft},
+                                              {"defect_id", nullptr},
+                                              {"actor_profile_id", "profile-master"}}}});
+    }
+    json preview(const std::string& draft) {
+        return ok("tdr_preview_document",
+                  {{"matterId", matter_id_}, {"templateId", template_id("investigation_report")}, {"draftHtml", draft}});
+    }
+
+    tb::title::ScopedTdrToday today_{year{2026} / March / 5};
+    fs::path out_;
+};
+
+TEST_F(TdrDocuments, FieldsPlaceholdersAndTheMergedValues) {
+    json fields = ok("tdr_list_available_fields");
+    ASSERT_EQ(fields.size(), 14u);
+    EXPECT_EQ(fields[0], json({{"key", "firm_name"}, {"label", "Firm name"}, {"value", ""}, {"source", "Settings"},
+                               {"group", "Firm"}}));
+    EXPECT_EQ(fields[13]["key"], "risk_level");
+
+    const std::string id = template_id("partner_review_note");
+    ok("tdr_update_template_body", {{"templateId", id}, {"body", "{{Firm Name}} and {{firm name}}"}});
+    // Each written placeholder once: the single-brace pattern takes no piece
+    // of a double-brace token, so no phantom "{{Firm Name}" is reported.
+    json found = ok("tdr_detect_placeholders", {{"templateId", id}});
+    ASSERT_EQ(found.size(), 2u) << found.dump();
+    EXPECT_EQ(found[0]["raw_token"], "{{Firm Name}}");
+    EXPECT_EQ(found[1]["raw_token"], "{{firm name}}");
+    for (const auto& p : found) {
+        EXPECT_EQ(p["mapped_field_key"], "firm_name") << p.dump();
+        EXPECT_EQ(p["confidence"], 90);
+    }
+    EXPECT_EQ(fail("tdr_detect_placeholders", {{"templateId", "nope"}}), "Database error: Query returned no rows");
+
+    // A map with a fallback fills a field the matter has no value for.
+    json saved = ok("tdr_save_placeholder_map",
+                    {{"templateId", id},
+                     {"map", {{"%DEFECT%", {{"field_key", "defect_title"}, {"fallback", "none"}, {"format", "plain"}}}}}});
+    EXPECT_EQ(saved["placeholder_map"]["%DEFECT%"]["fallback"], "none");
+
+    const std::string draft = "{{open_defect_count}}|{{critical_defect_count}}|{{defect_title}}|{{risk_level}}|{{date}}|"
+                              "{{firm_name}}|[a note]";
+    json empty = preview(draft);
+    EXPECT_EQ(empty["merged_text"], "0|0|||05 March 2026|A&B Solicitors|");
+    EXPECT_EQ(empty["unresolved_placeholders"], json({"{{defect_title}}", "{{risk_level}}", "[a note]"}));
+
+    save_defect(defect(matter_id_, "defect_flood_risk", "resolved", "high"));
+    save_defect(defect(matter_id_, "defect_planning", "open", "critical"));
+    json full = preview(draft);
+    EXPECT_EQ(full["merged_text"], "1|1|Defect defect_planning|critical|05 March 2026|A&B Solicitors|");
+    EXPECT_EQ(preview("{{defects_list}}\n{{recommended_actions}}")["merged_text"],
+              "1. Defect defect_planning [critical] — About defect_planning\nResolve: Defect defect_planning (open)");
+
+    // Markup in a draft is shown as text on the page and kept in the merge.
+    json marked = preview("<b>{{firm_name}}</b> \"q\"");
+    EXPECT_EQ(marked["merged_text"], "<b>A&B Solicitors</b> \"q\"");
+    EXPECT_NE(marked["html"].get<std::string>().find("&lt;b&gt;A&amp;B Solicitors&lt;/b&gt; \"q\""), std::string::npos);
+    EXPECT_EQ(preview("")["merged_text"], "");
+}
+
+TEST_F(TdrDocuments, GenerationWritesFilesRowsAuditUsageAndTime) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"time-billing\"', json('true')) "
+         "WHERE id = 'default'");
+    save_defect(defect(matter_id_, "defect_planning", "open", "critical"));
+    const int usage = std::stoi(text("SELECT usage_count FROM tdr_templates WHERE template_key = 'investigation_report'"));
+    json g = generate("investigation_report");
+    const fs::path docx = folder() / "TDR_Title_investigation_report_20260305.docx";
+    const fs::path pdf = folder() / "TDR_Title_investigation_report_20260305.pdf";
+    EXPECT_EQ(g["output_docx_path"], docx.string());
+    EXPECT_EQ(g["output_pdf_path"], pdf.string());
+    EXPECT_EQ(g["status"], "generated");
+    EXPECT_EQ(g["review_status"], "draft");
+    EXPECT_EQ(g["category"], "investigation");
+    EXPECT_NE(g["merged_text"].get<std::string>().find("Defect defect_planning"), std::string::npos);
+    const std::string body = docx_text(read_bytes(docx));
+    EXPECT_NE(body.find("A&B Solicitors"), std::string::npos);
+    EXPECT_NE(body.find("Defect defect_planning"), std::string::npos);
+    EXPECT_NE(pdf_text(read_bytes(pdf)).find("Title investigation report"), std::string::npos);
+    EXPECT_EQ(std::stoi(text("SELECT usage_count FROM tdr_templates WHERE template_key = 'investigation_report'")),
+              usage + 1);
+    EXPECT_EQ(detail()["meta"]["last_generated_at"],
+              text("SELECT created_at FROM tdr_generated_documents WHERE id = '" + g["id"].get<std::string>() + "'"));
+    EXPECT_EQ(text("SELECT action || '|' || generated_document_id FROM tdr_audit_log WHERE action = 'generate'"),
+              "generate|" + g["id"].get<std::string>());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'title-defects-resolver'"), 1);
+
+    // The same template again that day: new names, the first files untouched.
+    const std::string first_docx = read_bytes(docx);
+    json again = generate("investigation_report", "Second draft");
+    EXPECT_EQ(again["output_docx_path"], (folder() / "TDR_Title_investigation_report_20260305 (2).docx").string());
+    EXPECT_EQ(again["output_pdf_path"], (folder() / "TDR_Title_investigation_report_20260305 (2).pdf").string());
+    EXPECT_EQ(read_bytes(docx), first_docx);
+    EXPECT_NE(docx_text(read_bytes(again["output_docx_path"].get<std::string>())).find("Second draft"),
+              std::string::npos);
+    EXPECT_NE(again["id"], g["id"]);
+
+    // A batch: none gives an empty answer; a missing template stops it after
+    // the documents before it.
+    json none = ok("tdr_batch_generate", {{"input", {{"matter_id", matter_id_}, {"template_ids", json::array()}}}});
+    EXPECT_EQ(none["items"], json::array());
+    EXPECT_TRUE(none["zip_path"].is_null());
+    EXPECT_FALSE(none["job_id"].get<std::string>().empty());
+    const auto before = count("SELECT COUNT(*) FROM tdr_generated_documents");
+    json two = ok("tdr_batch_generate",
+                  {{"input", {{"matter_id", matter_id_},
+                              {"template_ids", {template_id("risk_advice_client"), template_id("targeted_requisitions")}}}}});
+    ASSERT_EQ(two["items"].size(), 2u);
+    EXPECT_EQ(two["items"][0]["title"], "Client risk advice letter");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_generated_documents"), before + 2);
+    EXPECT_EQ(fail("tdr_batch_generate",
+                   {{"input", {{"matter_id", matter_id_}, {"template_ids", {template_id("risk_advice_client"), "gone"}}}}}),
+              "Database error: Query returned no rows");
+    EXPECT_EQ(fail("tdr_generate_document", {{"input", {{"matter_id", matter_id_}}}}).find("template_id") !=
+                  std::string::npos,
+              true);
+}
+
+TEST_F(TdrDocuments, AFirmWordTemplateIsFilledAsAWordFile) {
+    json up = ok("tdr_upload_docx_template",
+                 {{"fileName", "firm.docx"},
+                  {"contentBase64", tb::branding::base64_encode(docx_of({"Dear {{client_name}}",
+                                                                         "Re {{Firm Name}}, {{unknown}} and %REF%"}))},
+                  {"title", "Firm letter"},
+                  {"category", "client_advice"}});
+    const std::string id = up["template"]["id"];
+    ok("tdr_save_placeholder_map",
+       {{"templateId", id},
+        {"map", {{"%REF%", {{"field_key", "matter_reference"}, {"fallback", ""}, {"format", "plain"}}}}}});
+    exec("UPDATE matters SET client_name = 'Nóra Ní Bhriain' WHERE id = '" + matter_id_ + "'");
+    json p = ok("tdr_preview_document", {{"matterId", matter_id_}, {"templateId", id}, {"draftHtml", ""}});
+    EXPECT_EQ(p["unresolved_placeholders"], json({"{{unknown}}"}));
+    json g = ok("tdr_generate_document", {{"input", {{"matter_id", matter_id_}, {"template_id", id}, {"draft_html", ""}}}});
+    const std::string body = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
+    EXPECT_EQ(body, "Dear Nóra Ní Bhriain\nRe A&B Solicitors,  and KB-0001");
+    EXPECT_EQ(g["merged_text"], body);
+    EXPECT_NE(pdf_text(read_bytes(g["output_pdf_path"].get<std::string>())).find("Dear Nóra Ní Bhriain"),
+              std::string::npos);
+}
+
+struct SeverityCase {
+    std::vector<std::tuple<const char*, const char*, tb::title::DefectRiskLevel, tb::title::DefectStatus>> defects;
+    int score, max;
+    tb::title::DefectRiskLevel band;
+    std::string summary;
+};
+
+TEST(TdrSeverity, ScoresBandsAndSummaries) {
+    using R = tb::title::DefectRiskLevel;
+    using S = tb::title::DefectStatus;
+    const std::string critical_msg =
+        "1 critical defect(s) require immediate resolution before completion. Review linked ROT requisitions and "
+        "resolution packs.";
+    const std::string manageable =
+        "Open defects are manageable; monitor investigation items and confirm replies on linked requisitions.";
+    const std::string none =
+        "No open title defects — title risk profile is acceptable subject to final investigation sign-off.";
+    const SeverityCase cases[] = {
+        {{{"a", "A", R::critical, S::open}, {"b", "B", R::high, S::resolved}}, 40, 65, R::critical, critical_msg},
+        {{{"a", "A", R::low, S::open}}, 5, 5, R::critical, manageable},
+        {{{"a", "A", R::medium, S::investigating}}, 9, 10, R::critical, manageable},
+        {{{"a", "A", R::medium, S::resolved}}, 0, 10, R::low, none},
+        {{{"a", "A", R::high, S::escalated}, {"b", "B", R::low, S::waived}}, 25, 30, R::critical,
+         "1 high-risk defect(s) remain open. Confirm vendor replies and lender requirements before exchange."},
+        {{{"a", "A", R::critical, S::proposed_resolution}, {"b", "B", R::high, S::resolved}, {"c", "C", R::low, S::waived}},
+         34, 70, R::high, critical_msg},
+        {{}, 0, 0, R::low, none},
+    };
+    for (const auto& c : cases) {
+        std::vector<tb::title::TitleDefect> ds;
+        for (const auto& [key, title, risk, status] : c.defects) {
+            tb::title::TitleDefect d;
+            d.defect_key = key;
+            d.title = title;
+            d.risk_level = risk;
+            d.status = status;
+            ds.push_back(d);
+        }
+        auto s = tb::title::compute_tdr_severity(ds);
+        EXPECT_EQ(s.score, c.score) << c.summary;
+        EXPECT_EQ(s.max_score, c.max);
+        EXPECT_EQ(s.band, c.band) << s.score << "/" << s.max_score;
+        EXPECT_EQ(s.summary, c.summary);
+    }
+
+    // Categories and rows in the report text.
+    tb::title::TitleDefect planning;
+    planning.defect_key = "defect_planning";
+    planning.title = "No planning";
+    planning.risk_level = R::high;
+    planning.rot_item_key = "planning_permission";
+    tb::title::TitleDefect flood = planning;
+    flood.defect_key = "defect_flood_risk";
+    flood.title = "Flood";
+    flood.risk_level = R::low;
+    flood.rot_item_key.reset();
+    tb::title::TitleDefect item = flood;
+    item.defect_key = "custom";
+    item.investigation_item_key = "env_flood_risk";
+    tb::title::TitleDefect other = item;
+    other.investigation_item_key.reset();
+    auto s = tb::title::compute_tdr_severity({flood, planning, item, other});
+    const std::string report = tb::title::tdr_severity_report_text(s, tb::title::InvestigationStatus::in_progress,
+                                                                   std::nullopt, std::string("4 Elm Row"));
+    EXPECT_NE(report.find("Matter: —\nProperty: 4 Elm Row\nInvestigation status: in_progress\n"), std::string::npos);
+    EXPECT_NE(report.find("1. No planning [high] — open (score 25 → ROT: planning_permission)\n2. Flood [low] — open "
+                          "(score 5)\n3. Flood [low] — open (score 5)"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("- environmental: 1 defect(s), 1 open, score 5"), std::string::npos) << report;
+    EXPECT_NE(report.find("- general: 2 defect(s), 2 open, score 30"), std::string::npos);
+    EXPECT_NE(report.find("- env_flood_risk: 1 defect(s), 1 open, score 5"), std::string::npos);
+
+    const std::string empty = tb::title::tdr_severity_report_text(tb::title::compute_tdr_severity({}),
+                                                                  tb::title::InvestigationStatus::not_started,
+                                                                  std::string("KB-1"), std::nullopt);
+    EXPECT_NE(empty.find("Weighted severity score: 0 / 0 (Low risk)"), std::string::npos);
+    EXPECT_NE(empty.find("CATEGORY BREAKDOWN\nNo defects recorded.\n"), std::string::npos);
+    EXPECT_TRUE(empty.ends_with("DEFECT SCORES\nNone."));
+}
+
+TEST_F(TdrDocuments, TypedExportsAreWrittenLoggedAndFiled) {
+    EXPECT_EQ(fail("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "Severity_report_pdf"}}),
+              "Validation error: Unknown export type: Severity_report_pdf");
+    EXPECT_EQ(fail("tdr_export_document", {{"matterId", "ghost"}, {"exportType", "x"}}),
+              "Not found: Matter not found: ghost");
+    save_defect(defect(matter_id_, "defect_planning", "open", "critical"));
+    save_defect(defect(matter_id_, "defect_flood_risk", "resolved", "high"));
+
+    json r = ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "investigation_report_pdf"}});
+    EXPECT_EQ(r["files"], json({"TDR_Title_investigation_report_20260305.pdf"}));
+    EXPECT_EQ(r["path"], (folder() / "TDR_Title_investigation_report_20260305.pdf").string());
+    EXPECT_EQ(*text("SELECT manifest_json FROM tdr_exports WHERE export_type = ?1", std::string("investigation_report_pdf")),
+              "{\"export_type\":\"investigation_report_pdf\",\"matter_id\":\"" + matter_id_ +
+                  "\",\"template_key\":\"investigation_report\"}");
+    json again = ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "investigation_report_pdf"}});
+    EXPECT_EQ(again["files"], json({"TDR_Title_investigation_report_20260305 (2).pdf"}));
+    EXPECT_TRUE(fs::exists(r["path"].get<std::string>()));
+
+    json word = ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "client_update_docx"}});
+    EXPECT_EQ(word["files"], json({"TDR_Client_risk_advice_letter_20260305.docx"}));
+
+    json sev = ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "severity_report_pdf"}});
+    EXPECT_EQ(sev["files"], json({"Title_Defect_Severity_Report.pdf"}));
+    const std::string pdf = read_bytes(sev["path"].get<std::string>());
+    const std::string shown = pdf_text(pdf);
+    EXPECT_NE(shown.find("TITLE DEFECT SEVERITY SCORING REPORT"), std::string::npos);
+    EXPECT_NE(shown.find("Category Defects Open Score"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Overall score: 40 / 65 (Critical risk)"), std::string::npos) << shown;
+    EXPECT_EQ(pdf_title(pdf), "Title Defect Severity Report");
+    bool serif = false;
+    for (const auto& f : pdf_fonts(pdf)) serif = serif || f.find("LiberationSerif") != std::string::npos;
+    EXPECT_TRUE(serif);
+
+    json xl = ok("tdr_export_document", {{"matterId", matter_id_}, {"exportType", "risk_summary_xlsx"}});
+    EXPECT_EQ(xl["files"], json({"Title_Defect_Risk_Summary.xlsx"}));
+    const std::string book = read_bytes(xl["path"].get<std::string>());
+    EXPECT_NE(zip_entries(book)["xl/workbook.xml"].find("name=\"Summary\""), std::string::npos);
+    auto summary = sheet_rows(book, 1);
+    ASSERT_GE(summary.size(), 8u);
+    EXPECT_EQ(summary[0], std::vector<std::string>{"Title Defect Risk Summary"});
+    EXPECT_EQ(summary[1], std::vector<std::string>{"Purchase of 4 Elm Row"});
+    EXPECT_EQ(summary[3], (std::vector<std::string>{"Overall score", "40"}));
+    EXPECT_EQ(summary[4], (std::vector<std::string>{"Max score", "65"}));
+    EXPECT_EQ(summary[7][0], "Investigation items");
+    auto defects = sheet_rows(book, 2);
+    EXPECT_EQ(defects[0], (std::vector<std::string>{"Title", "Risk", "Status", "Score", "ROT item", "Defect key"}));
+    EXPECT_EQ(defects[1][0], "Defect defect_planning");
+    EXPECT_EQ(defects[1][3], "40");
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_exports WHERE matter_id = '" + matter_id_ + "'"), 5);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT source_export_id) FROM matter_files WHERE matter_id = '" + matter_id_ +
+                    "' AND source_tool = 'title-defects-resolver'"),
+              4);
+}
+
+TEST_F(TdrDocuments, WithoutAnExportFolderTheOutputGoesUnderTheDataFolder) {
+    auto folder = tb::title::tdr_exports_dir(dir_.path(), std::nullopt, "m1", "Sale: 1/2 Main St. & Yard (Éire)");
+    ASSERT_TRUE(folder.ok());
+    EXPECT_EQ(folder.value(), dir_.path() / "exports" / "title-defects-resolver" / "m1_Sale__1_2_Main_St____Yard__Éire_");
+    EXPECT_TRUE(fs::is_directory(folder.value()));
+    EXPECT_EQ(tb::title::tdr_exports_dir(dir_.path(), std::string(), "m1", "T").value(),
+              dir_.path() / "exports" / "title-defects-resolver" / "m1_T");
+}
+
+TEST_F(TdrDocuments, TheBundleCarriesTheNewestWordFilesReportsAndManifest) {
+    json a = generate("investigation_report");
+    json b = generate("investigation_report");
+    // A document of an earlier build whose Word file has the same name as
+    // another in the package.
+    fs::create_directories(out_ / "older");
+    const fs::path older = out_ / "older" / "TDR_Title_investigation_report_20260305.docx";
+    fs::copy_file(a["output_docx_path"].get<std::string>(), older);
+    exec("INSERT INTO tdr_generated_documents (id, matter_id, template_id, title, merged_text, output_docx_path, "
+         "created_at, updated_at) VALUES ('old', ?1, ?2, 'Old', '', ?3, '2020-01-01T00:00:00Z', '2020-01-01T00:00:00Z')",
+         matter_id_, template_id("investigation_report"), older.string());
+    exec("INSERT INTO tdr_generated_documents (id, matter_id, template_id, title, merged_text, output_docx_path, "
+         "created_at, updated_at) VALUES ('lost', ?1, ?2, 'Lost', '', '/nowhere/x.docx', '2020-01-01T00:00:00Z', "
+         "'2020-01-01T00:00:00Z')",
+         matter_id_, template_id("investigation_report"));
+
+    json r = ok("tdr_export_bundle", {{"matterId", matter_id_}});
+    EXPECT_EQ(r["path"], (folder() / "TDR_Export_Bundle.zip").string());
+    const std::string zip = read_bytes(r["path"].get<std::string>());
+    auto names = zip_names(zip);
+    ASSERT_EQ(names.size(), 6u) << json(names).dump();
+    EXPECT_EQ(names.back(), "manifest.json");
+    EXPECT_EQ(json(names), r["files"]);
+    std::set<std::string> docs(names.begin(), names.begin() + 3);
+    EXPECT_EQ(docs, (std::set<std::string>{"TDR_Title_investigation_report_20260305.docx",
+                                           "TDR_Title_investigation_report_20260305 (2).docx",
+                                           "TDR_Title_investigation_report_20260305 (3).docx"}));
+    EXPECT_EQ(names[3], "Title_Defect_Severity_Report.pdf");
+    EXPECT_EQ(names[4], "Title_Defect_Risk_Summary.xlsx");
+    json manifest = json::parse(zip_entries(zip)["manifest.json"]);
+    EXPECT_EQ(zip_entries(zip)["manifest.json"].rfind("{\"catalog_version\":\"2026.1\",\"files\":[", 0), 0u);
+    EXPECT_EQ(manifest["matter_id"], matter_id_);
+    EXPECT_EQ(manifest["tool"], "title-defects-resolver");
+    EXPECT_EQ(manifest["files"], json(std::vector<std::string>(names.begin(), names.end() - 1)));
+    EXPECT_EQ(*text("SELECT manifest_json FROM tdr_exports WHERE export_type = ?1", std::string("bundle")),
+              zip_entries(zip)["manifest.json"]);
+
+    ok("tdr_export_bundle", {{"matterId", matter_id_}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tdr_exports"), 6);
+    for (const auto& e : fs::directory_iterator(folder()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    (void)b;
+}
+
+TEST_F(TdrDocuments, ThePreviewPageSummarisesTheDefects) {
+    save_defect(defect(matter_id_, "defect_planning", "open", "critical"));
+    json waived = defect(matter_id_, "defect_flood_risk", "waived", "low");
+    waived["title"] = "Flood <zone>";
+    save_defect(waived);
+    exec("UPDATE tdr_settings SET disclaimer_text = 'Check \"all\" & more'");
+    const std::string html = ok("tdr_get_preview_html", {{"matterId", matter_id_}})["html"];
+    EXPECT_NE(html.find("<div>Title Defects Investigation — " + matter_id_ +
+                        "\n\nOpen defects: 1\nCritical: 1\n\n- Defect defect_planning [Critical]\n- Flood &lt;zone&gt; [Low]</div>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<div class=\"header\">A&amp;B Solicitors</div>"), std::string::npos);
+    EXPECT_NE(html.find("Check \"all\" &amp; more"), std::string::npos);
+    EXPECT_EQ(fail("tdr_get_preview_html", {{"matterId", "ghost"}}), "Not found: Matter not found: ghost");
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,199 @@
+#!/usr/bin/env node
+// Browser test of the title defects resolver on a fresh data folder: the firm
+// hub starts a case and loads the sample; in a second matter the user imports
+// the case facts, runs detection, ticks the checklist (75 % / 63 % shown),
+// edits a defect and pushes it to requisitions, runs a scenario, generates
+// from a template with its live preview, maps a firm Word template, exports a
+// report and the bundle; after a reload nothing typed is lost; the settings
+// page saves. Each step checks the back end too. Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/title-defects-resolver.mjs
+import { existsSync } from 'node:fs'
+import path from 'node:path'
+import { writeDocx } from './support/docx.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('title-defects', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
+const TOOL = 'title-defects-resolver'
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInSolicitor()
+  const me = (await h.invoke('get_current_session')).value
+  const missing = await h.commandsMissing(['tdr_get_detail', 'tdr_generate_document', 'tdr_export_bundle', 'tdr_save_placeholder_map'])
+  if (missing.length) {
+    h.skip('title defects resolver', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+  const hub = page.getByTestId('tdr-hub')
+
+  await h.check('the firm hub starts a case and loads the sample into it', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    await hub.waitFor()
+    await hub.getByRole('button', { name: 'Start investigation' }).click()
+    await h.toast('Case title is required').waitFor()
+    await hub.getByLabel('Case title').fill('Purchase of Ivy Lodge')
+    await hub.getByLabel('Reference').fill('TD-1')
+    await hub.getByRole('button', { name: 'Start investigation' }).click()
+    await page.getByTestId('tdr-workspace').waitFor()
+    await h.goto(`/tools/${TOOL}`)
+    await hub.getByTestId('tdr-hub-case').filter({ hasText: 'Purchase of Ivy Lodge' }).waitFor()
+    await hub.getByRole('button', { name: 'Load sample' }).click()
+    await h.toast('Sample data loaded').waitFor()
+    await page.getByTestId('tdr-overview').waitFor()
+    // The sample's case is the one now open.
+    const ivy = /\/matters\/([^/?#]+)\/overview/.exec(page.url())?.[1]
+    const defects = ivy ? (await h.invoke('tdr_list_defects', { matterId: ivy })).value : []
+    if (!defects?.length) throw new Error(`the sample wrote no defects (${page.url()})`)
+    await h.goto(`/tools/${TOOL}`)
+    await hub.getByTestId('tdr-hub-tile').filter({ hasText: 'Open defects' }).waitFor()
+    await h.shot('tdr-hub')
+  })
+
+  // The main matter: full checklist (40 points), four defects of which two are closed.
+  const settings = (await h.invoke('tdr_get_settings')).value
+  await h.invoke('tdr_save_settings', { settings: { ...settings, default_mode: 'full' } })
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Sale of 4 Elm Row', reference: 'TD-2', client_name: 'Nóra Ní Bhriain', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+  })
+  h.record('a title defects matter exists', created.ok, created.error ?? '')
+  const matterId = created.value?.id
+  await h.invoke('update_matter', { input: { id: matterId, case_profile: { property_address: '4 Elm Row, Dublin 4', folios: ['DN1234F'] } } })
+  const stored = async () => (await h.invoke('tdr_get_detail', { matterId })).value
+  const base = await stored()
+  const defect = (key, title, status, risk) => ({
+    id: '', matter_id: matterId, defect_key: key, title, description: `About ${title}`, risk_level: risk, status, source: 'manual',
+    investigation_item_key: null, sdd_finding_id: null, rot_item_key: null, links: {}, notes: null, sort_order: 0,
+    created_at: new Date().toISOString(), updated_at: new Date().toISOString(),
+  })
+  for (const d of [defect('defect_planning_breach', 'No planning for rear extension', 'open', 'critical'), defect('manual', 'Old right of way', 'open', 'medium'),
+    defect('manual', 'Unregistered lease', 'resolved', 'high'), defect('manual', 'Boundary query', 'waived', 'low')]) {
+    const r = await h.invoke('tdr_save_defect', { defect: d })
+    if (!r.ok) throw new Error(r.error)
+  }
+  await h.invoke('tdr_bulk_save_investigation_items', { items: base.investigation_items.slice(0, 29).map((i) => ({ ...i, status: 'clear' })) })
+
+  const workspace = page.getByTestId('tdr-workspace')
+  const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+
+  await h.check('the overview imports the case facts and runs detection', async () => {
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    await workspace.getByTestId('tdr-overview').waitFor()
+    await workspace.getByText('4 Elm Row, Dublin 4 · DN1234F').waitFor()
+    await workspace.getByRole('button', { name: 'Import from case-hub' }).click()
+    await h.toast('Imported from case-hub').waitFor()
+    await workspace.getByRole('button', { name: 'Auto-detect defects' }).click()
+    await h.toast('Detected ').waitFor()
+  })
+
+  await h.check('ticking the checklist shows investigation 75 % and readiness 63 %', async () => {
+    await tab('Investigation').click()
+    await workspace.getByText('29 of 40 items complete').waitFor()
+    const select = workspace.locator('[data-testid="tdr-item"] select:has(option[value="pending"]:checked)').first()
+    await select.selectOption('clear')
+    await workspace.getByText('30 of 40 items complete').waitFor()
+    await waitFor(async () => (await stored()).investigation_items.filter((i) => i.status === 'clear').length === 30, 'the ticked item to be saved', 15_000)
+    await tab('Overview').click()
+    await workspace.getByTestId('tdr-tile').filter({ hasText: 'Investigation progress' }).getByText('75%').waitFor()
+    await workspace.getByTestId('tdr-tile').filter({ hasText: 'Readiness' }).getByText('63%').waitFor()
+  })
+
+  await h.check('a defect is edited and pushed to requisitions', async () => {
+    await tab('Defects').click()
+    await workspace.getByTestId('tdr-defect').filter({ hasText: 'No planning for rear extension' }).click()
+    await workspace.getByLabel('Description').fill('Rear extension built 2019 without permission')
+    await waitFor(async () => (await stored()).defects.some((d) => d.description === 'Rear extension built 2019 without permission'), 'the edit to be saved', 15_000)
+    const planning = (await stored()).defects.find((d) => d.defect_key === 'defect_planning_breach')
+    await h.goto(`/matters/${matterId}/resolver?tool=${TOOL}&defect=${planning.id}`)
+    await workspace.getByRole('button', { name: 'Generate options' }).click()
+    await h.toast('Resolution options generated').waitFor()
+    const action = workspace.getByTestId('tdr-push-action').filter({ hasText: 'Raise linked ROT requisition' })
+    await action.getByRole('button', { name: 'Push' }).click()
+    await h.toast('Requisition raised in Requisitions on Title from title defect').waitFor()
+    const rot = (await h.invoke('rot_get_detail', { matterId })).value
+    const raised = (rot?.checklist_items ?? []).find((i) => i.raised && (String(i.notes ?? '').includes('No planning for rear extension') || String(i.notes ?? '').includes(planning.id)))
+    if (!raised) throw new Error(`not raised: ${JSON.stringify(rot?.checklist_items?.filter((i) => i.raised))}`)
+  })
+
+  await h.check('a scenario is saved from the form and run by its id', async () => {
+    await tab('Scenarios').click()
+    await workspace.getByLabel('Defect').selectOption({ label: 'No planning for rear extension' })
+    await workspace.getByLabel('Cost adjustment (€)').fill('1,500.50')
+    await workspace.getByRole('button', { name: 'Run scenario' }).click()
+    await workspace.getByTestId('tdr-scenario-result').waitFor()
+    await workspace.getByTestId('tdr-saved-scenario').filter({ hasText: 'Indemnity — No planning for rear extension' }).waitFor()
+    const list = (await h.invoke('tdr_list_scenarios', { matterId })).value
+    const input = JSON.parse(list[0].input_json)
+    if (list.length !== 1 || input.cost_adjustment_cents !== 150050 || !list[0].result_json.includes('scenario_id')) throw new Error(JSON.stringify(list))
+  })
+
+  await h.check('a template is previewed live and generated', async () => {
+    await tab('Generate').click()
+    await workspace.getByLabel('Template').selectOption({ label: 'Title investigation report' })
+    const draft = workspace.getByLabel('Draft content')
+    await draft.fill('Dear {{client_name}}, re {{property_address}} and {{mystery}}')
+    await workspace.getByText('Unresolved placeholders: {{mystery}}').waitFor()
+    const frame = workspace.frameLocator('iframe[title="Document preview"]')
+    await frame.getByText('Dear Nóra Ní Bhriain, re 4 Elm Row, Dublin 4 and').waitFor()
+    await workspace.getByRole('button', { name: 'Generate', exact: true }).click()
+    await h.toast('Document generated').waitFor()
+    const docs = (await h.invoke('tdr_list_generated', { matterId })).value
+    if (docs.length !== 1 || !existsSync(docs[0].output_docx_path) || !docs[0].output_pdf_path.endsWith('.pdf')) throw new Error(JSON.stringify(docs))
+    await h.shot('tdr-generate')
+  })
+
+  await h.check("a firm Word template's placeholders are mapped", async () => {
+    await tab('Templates').click()
+    await workspace.getByLabel('Template', { exact: true }).selectOption({ label: 'Partner review note' })
+    const file = path.join(h.workDir, 'Partner note.docx')
+    writeDocx(file, ['Partner note for {{Client}}', 'Ref: [Our Ref]'])
+    await h.chooseFiles(() => workspace.getByRole('button', { name: 'Use my DOCX template' }).click(), [file])
+    await h.toast('Firm template uploaded').waitFor()
+    await workspace.getByLabel('[Our Ref]').selectOption('matter_reference')
+    await workspace.getByRole('button', { name: 'Save mapping' }).click()
+    await h.toast('Placeholder map saved').waitFor()
+    const templates = (await h.invoke('tdr_list_templates', { profileId: null })).value
+    const note = templates.find((t) => t.template_key === 'partner_review_note')
+    if (note.source_type !== 'uploaded_docx' || note.placeholder_map['[Our Ref]']?.field_key !== 'matter_reference') throw new Error(JSON.stringify(note))
+  })
+
+  await h.check('a report and the bundle are exported', async () => {
+    await tab('Export').click()
+    await workspace.getByRole('button', { name: 'Export Investigation Report (PDF)' }).click()
+    const toast = h.toast('Exported to ')
+    await toast.waitFor()
+    const file = (await toast.innerText()).split('Exported to ')[1]?.trim()
+    // The generated document of the same template keeps its own file: the export takes the next free name.
+    if (!/TDR_Title_investigation_report_\d{8}( \(\d+\))?\.pdf$/.test(file ?? '') || !existsSync(file)) throw new Error(`no file at ${file}`)
+    await workspace.getByRole('button', { name: 'Export complete bundle' }).click()
+    await h.toast('Bundle exported (4 files)').waitFor()
+    await h.shot('tdr-export')
+  })
+
+  await h.check('after a reload nothing typed is lost', async () => {
+    await tab('Overview').click()
+    await workspace.getByLabel('Notes').fill('Vendor to supply planning exemption certificate')
+    await waitFor(async () => (await stored()).meta.notes === 'Vendor to supply planning exemption certificate', 'the notes to be saved', 15_000)
+    await page.reload()
+    await workspace.getByTestId('tdr-overview').waitFor()
+    const notes = await workspace.getByLabel('Notes').inputValue()
+    if (notes !== 'Vendor to supply planning exemption certificate') throw new Error(`notes: ${notes}`)
+    await tab('Defects').click()
+    await workspace.getByTestId('tdr-defect').filter({ hasText: 'No planning for rear extension' }).click()
+    if ((await workspace.getByLabel('Description').inputValue()) !== 'Rear extension built 2019 without permission') throw new Error('the description was lost')
+  })
+
+  await h.check('the settings page saves', async () => {
+    await h.goto(`/${TOOL}/settings`)
+    const page2 = page.getByTestId('tdr-settings')
+    await page2.getByLabel('Disclaimer text').fill('Reviewed by a solicitor before issue.')
+    await page2.getByRole('switch', { name: 'Auto-detect defects on context import' }).click()
+    await page2.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast('Settings saved').waitFor()
+    const s = (await h.invoke('tdr_get_settings')).value
+    if (s.disclaimer_text !== 'Reviewed by a solicitor before issue.' || s.auto_detect_enabled !== false || s.default_mode !== 'full') throw new Error(JSON.stringify(s))
+  })
+
+  h.recordPageErrors()
+})

@@ -1,0 +1,165 @@
+// Documents from the tool's template library: the generate tab (a draft
+// merged with the matter's fields, previewed as it is typed, then written as
+// Word and PDF) and the template editor (text, firm Word file, placeholder
+// mapping, restore).
+import { useEffect, useMemo, useState } from 'react'
+import { useSearchParams } from 'react-router-dom'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import TemplateCustomizerShell from '../../components/tool/TemplateCustomizerShell'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Select, Textarea } from '../../components/ui/input'
+import { useSession } from '../../providers/ProfileProvider'
+import { tdrApi, type TdrTemplate } from './api'
+import { failToast } from './parts'
+import { categoryLabel, templateCategories } from './rules'
+import type { TabProps } from './TdrWorkspace'
+
+type TemplateView = TdrTemplate & { is_customised: boolean }
+const view = (t: TdrTemplate): TemplateView => ({ ...t, is_customised: t.source_type !== 'builtin_text' || t.version_number > 1 })
+
+function useTemplates() {
+  const session = useSession()
+  const profileId = session?.profileId ?? null
+  return { key: ['tdr-templates', profileId], query: useQuery({ queryKey: ['tdr-templates', profileId], queryFn: () => tdrApi.listTemplates(profileId) }) }
+}
+
+/** The value, once it has stood still for `ms`. */
+function useSettled<T>(value: T, ms: number): T {
+  const [settled, setSettled] = useState(value)
+  useEffect(() => {
+    const t = setTimeout(() => setSettled(value), ms)
+    return () => clearTimeout(t)
+  }, [value, ms])
+  return settled
+}
+
+export function GenerateTab({ matterId, detail, reload }: TabProps) {
+  const [params] = useSearchParams()
+  const session = useSession()
+  const { query: templates } = useTemplates()
+  const list = templates.data ?? []
+  const [templateId, setTemplateId] = useState(params.get('template') ?? '')
+  const [defectId, setDefectId] = useState('')
+  const [draft, setDraft] = useState<string | null>(null)
+  const [generating, setGenerating] = useState(false)
+  const template = list.find((t) => t.id === templateId) ?? null
+  useEffect(() => { if (!templateId && list.length) setTemplateId(list[0].id) }, [list, templateId])
+  // A newly chosen template starts its draft from its own text.
+  useEffect(() => { setDraft(template ? template.body_template : null) }, [template?.id]) // eslint-disable-line react-hooks/exhaustive-deps
+  const settledDraft = useSettled(draft, 400)
+  const preview = useQuery({
+    queryKey: ['tdr-preview', matterId, templateId, settledDraft],
+    queryFn: () => tdrApi.previewDocument(matterId, templateId, settledDraft),
+    enabled: !!template && settledDraft !== null,
+    retry: false,
+  })
+
+  async function generate() {
+    if (!template) return
+    setGenerating(true)
+    try {
+      await tdrApi.generateDocument({ matter_id: matterId, template_id: template.id, draft_html: draft, actor_profile_id: session?.profileId ?? null })
+      await reload()
+      toast.success('Document generated')
+    } catch (err) {
+      failToast(err, 'Generation failed')
+    } finally {
+      setGenerating(false)
+    }
+  }
+
+  return (
+    <div className="space-y-4" data-testid="tdr-generate">
+      <h2 className="text-xl font-semibold">Generate documents</h2>
+      <Card>
+        <CardContent className="grid gap-3 pt-4 sm:grid-cols-2">
+          <Field id="tdr-gen-template" label="Template">
+            <Select id="tdr-gen-template" value={templateId} onChange={(e) => setTemplateId(e.target.value)}>
+              {list.map((t) => <option key={t.id} value={t.id}>{t.title}</option>)}
+            </Select>
+          </Field>
+          <Field id="tdr-gen-defect" label="Link to defect (optional)">
+            <Select id="tdr-gen-defect" value={defectId} onChange={(e) => setDefectId(e.target.value)}>
+              <option value="">None</option>
+              {detail.defects.map((d) => <option key={d.id} value={d.id}>{d.title}</option>)}
+            </Select>
+          </Field>
+          <Field id="tdr-gen-draft" label="Draft content" className="sm:col-span-2">
+            <Textarea id="tdr-gen-draft" rows={10} className="font-mono text-sm" value={draft ?? ''} onChange={(e) => setDraft(e.target.value)} />
+          </Field>
+          <div className="flex gap-2">
+            <Button variant="outline" disabled={!template} onClick={() => void preview.refetch()}>Preview</Button>
+            <Button disabled={!template || generating} onClick={() => void generate()}>{generating ? 'Generating…' : 'Generate'}</Button>
+          </div>
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Live preview</CardTitle></CardHeader>
+        <CardContent className="space-y-2">
+          {preview.error && <p role="alert" className="text-sm text-red-700">{String((preview.error as Error).message ?? preview.error)}</p>}
+          {preview.data && (
+            <>
+              {preview.data.unresolved_placeholders.length > 0 && <p className="text-sm text-amber-700">Unresolved placeholders: {preview.data.unresolved_placeholders.join(', ')}</p>}
+              <iframe title="Document preview" sandbox="" srcDoc={preview.data.html} className="h-[50vh] w-full rounded-md border bg-white" />
+            </>
+          )}
+        </CardContent>
+      </Card>
+    </div>
+  )
+}
+
+export function TemplatesTab({ matterId }: TabProps) {
+  const queryClient = useQueryClient()
+  const { key, query: templates } = useTemplates()
+  const fields = useQuery({ queryKey: ['tdr-fields'], queryFn: tdrApi.listAvailableFields, staleTime: Infinity })
+  const [category, setCategory] = useState('')
+  const shown = useMemo(() => (templates.data ?? []).filter((t) => !category || t.category === category), [templates.data, category])
+  const [chosenId, setChosenId] = useState('')
+  const chosen = shown.find((t) => t.id === chosenId) ?? shown[0] ?? null
+  const updated = (t: TdrTemplate): TemplateView => {
+    queryClient.setQueryData<TdrTemplate[]>(key, (old) => (old ?? []).map((x) => (x.id === t.id ? t : x)))
+    return view(t)
+  }
+
+  return (
+    <div className="space-y-4" data-testid="tdr-templates">
+      <h2 className="text-xl font-semibold">Template library</h2>
+      <div className="grid gap-3 sm:grid-cols-2">
+        <Field id="tdr-tpl-category" label="Category">
+          <Select id="tdr-tpl-category" value={category} onChange={(e) => setCategory(e.target.value)}>{templateCategories.map(([v, l]) => <option key={v} value={v}>{l}</option>)}</Select>
+        </Field>
+        <Field id="tdr-tpl-pick" label="Template">
+          <Select id="tdr-tpl-pick" value={chosen?.id ?? ''} onChange={(e) => setChosenId(e.target.value)}>{shown.map((t) => <option key={t.id} value={t.id}>{t.title}</option>)}</Select>
+        </Field>
+      </div>
+      {!chosen ? (
+        <p className="text-sm text-muted-foreground">No templates in this category.</p>
+      ) : (
+        <TemplateCustomizerShell<TemplateView>
+          template={view(chosen)}
+          fields={fields.data ?? []}
+          categoryLabel={categoryLabel(chosen.category)}
+          matterId={matterId}
+          uploadViaHub={false}
+          onUpdated={() => undefined}
+          actions={{
+            replaceDocx: async (fileName, base64) => updated((await tdrApi.replaceTemplateDocx(chosen.id, fileName, base64)).template),
+            saveBody: async (body) => updated(await tdrApi.updateTemplateBody(chosen.id, body)),
+            restoreDefault: async () => updated(await tdrApi.restoreTemplateDefault(chosen.id)),
+            savePlaceholderMap: async (map) => updated(await tdrApi.savePlaceholderMap(chosen.id, map)),
+          }}
+          footer={
+            <div className="text-sm">
+              <p className="font-medium">Available fields</p>
+              <ul className="grid gap-1 sm:grid-cols-2">{(fields.data ?? []).map((f) => <li key={f.key}><code>{`{{${f.key}}}`}</code> — {f.label} ({f.group})</li>)}</ul>
+            </div>
+          }
+        />
+      )}
+      {templates.error && <p role="alert">{String(templates.error)}</p>}
+    </div>
+  )
+}

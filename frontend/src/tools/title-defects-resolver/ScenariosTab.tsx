@@ -1,0 +1,78 @@
+// What-if analysis: the form is saved as a scenario of the matter and run by
+// its id, so every analysis stays listed under "Saved scenarios".
+import { useState } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input, Select } from '../../components/ui/input'
+import { tdrApi, type ScenarioResult } from './api'
+import { failToast, RiskBadge } from './parts'
+import { scenarioFromForm, strategies } from './rules'
+import type { TabProps } from './TdrWorkspace'
+
+export function ScenariosTab({ matterId, detail }: TabProps) {
+  const queryClient = useQueryClient()
+  const saved = useQuery({ queryKey: ['tdr-scenarios', matterId], queryFn: () => tdrApi.listScenarios(matterId), retry: false })
+  const [defectId, setDefectId] = useState(detail.defects[0]?.id ?? '')
+  const [strategy, setStrategy] = useState('indemnity')
+  const [delay, setDelay] = useState('')
+  const [cost, setCost] = useState('')
+  const [running, setRunning] = useState(false)
+  const [result, setResult] = useState<ScenarioResult | null>(null)
+
+  async function run() {
+    const defect = detail.defects.find((d) => d.id === defectId)
+    if (!defect) { toast.error('Select a defect'); return }
+    setRunning(true)
+    try {
+      const scenario = await tdrApi.saveScenario(scenarioFromForm(matterId, defect, strategy, delay, cost))
+      setResult(await tdrApi.runScenario(scenario.id))
+      await queryClient.invalidateQueries({ queryKey: ['tdr-scenarios', matterId] })
+    } catch (err) {
+      failToast(err, 'Scenario analysis failed')
+    } finally {
+      setRunning(false)
+    }
+  }
+
+  return (
+    <div className="space-y-4" data-testid="tdr-scenarios">
+      <h2 className="text-xl font-semibold">What-if scenarios</h2>
+      <Card>
+        <CardHeader><CardTitle className="text-base">What-if analyser</CardTitle></CardHeader>
+        <CardContent className="grid gap-3 sm:grid-cols-2">
+          <Field id="tdr-sc-defect" label="Defect">
+            <Select id="tdr-sc-defect" value={defectId} onChange={(e) => setDefectId(e.target.value)}>
+              <option value="">Select a defect</option>
+              {detail.defects.map((d) => <option key={d.id} value={d.id}>{d.title}</option>)}
+            </Select>
+          </Field>
+          <Field id="tdr-sc-strategy" label="Resolution strategy">
+            <Select id="tdr-sc-strategy" value={strategy} onChange={(e) => setStrategy(e.target.value)}>{strategies.map(([v, l]) => <option key={v} value={v}>{l}</option>)}</Select>
+          </Field>
+          <Field id="tdr-sc-delay" label="Completion delay (days)"><Input id="tdr-sc-delay" inputMode="numeric" value={delay} onChange={(e) => setDelay(e.target.value)} /></Field>
+          <Field id="tdr-sc-cost" label="Cost adjustment (€)"><Input id="tdr-sc-cost" inputMode="decimal" value={cost} onChange={(e) => setCost(e.target.value)} /></Field>
+          <div><Button disabled={running} onClick={() => void run()}>{running ? 'Analysing…' : 'Run scenario'}</Button></div>
+        </CardContent>
+      </Card>
+      {result && (
+        <Card data-testid="tdr-scenario-result">
+          <CardHeader><CardTitle className="flex flex-wrap items-center gap-2 text-base">{result.label}<RiskBadge risk={result.estimated_completion_risk} /></CardTitle></CardHeader>
+          <CardContent className="space-y-1 text-sm">
+            <p className="font-medium">{result.estimated_completion_risk === 'critical' ? 'Completion at risk' : 'Completion viable'}</p>
+            <p>{result.risk_summary}</p>
+            {result.recommended_actions.length > 0 && <ul className="list-disc pl-5">{result.recommended_actions.map((a) => <li key={a}>{a}</li>)}</ul>}
+          </CardContent>
+        </Card>
+      )}
+      <Card>
+        <CardHeader><CardTitle className="text-base">Saved scenarios</CardTitle></CardHeader>
+        <CardContent className="space-y-1 text-sm">
+          {(saved.data ?? []).length === 0 && <p className="text-muted-foreground">No saved scenarios yet.</p>}
+          {(saved.data ?? []).map((s) => <p key={s.id} data-testid="tdr-saved-scenario">{s.label}</p>)}
+        </CardContent>
+      </Card>
+    </div>
+  )
+}

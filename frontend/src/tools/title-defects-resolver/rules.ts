@@ -1,0 +1,155 @@
+// The workspace's pure rules: labels of the back end's values, the risk
+// summary it computes itself, what a save sends, and the scenario a form
+// describes.
+import { newId } from '../../lib/ids'
+import type { DefectStatus, InvestigationItem, InvestigationStatus, ItemStatus, RiskLevel, TdrDetail, TdrScenario, TitleDefect } from './api'
+
+export const TOOL_ID = 'title-defects-resolver'
+
+export const DEFAULT_DISCLAIMER =
+  'This tool assists with identifying and resolving title defects only. All investigations, risk assessments and generated documents must be reviewed by a qualified solicitor before reliance. Generated content does not constitute legal advice.'
+
+export const workspaceTabs = ['overview', 'investigation', 'defects', 'resolver', 'scenarios', 'generate', 'templates', 'guide', 'archive', 'export'] as const
+export type WorkspaceTab = (typeof workspaceTabs)[number]
+export const tabLabels: Record<WorkspaceTab, string> = {
+  overview: 'Overview', investigation: 'Investigation', defects: 'Defects', resolver: 'Resolver', scenarios: 'Scenarios',
+  generate: 'Generate', templates: 'Templates', guide: 'Guide', archive: 'Archive', export: 'Export',
+}
+
+export const riskLevels: [RiskLevel, string][] = [['critical', 'Critical'], ['high', 'High'], ['medium', 'Medium'], ['low', 'Low']]
+export const riskLabel = (r: RiskLevel) => riskLevels.find(([v]) => v === r)?.[1] ?? 'Medium'
+export const riskBadgeClass: Record<RiskLevel, string> = { critical: 'bg-red-600 text-white', high: 'bg-orange-500 text-white', medium: 'bg-amber-500 text-white', low: 'bg-green-600 text-white' }
+export const riskColour: Record<RiskLevel, string> = { critical: '#dc2626', high: '#f97316', medium: '#f59e0b', low: '#16a34a' }
+
+export const defectStatuses: [DefectStatus, string][] = [
+  ['open', 'Open'], ['investigating', 'Investigating'], ['proposed_resolution', 'Resolution proposed'],
+  ['escalated', 'Escalated'], ['resolved', 'Resolved'], ['waived', 'Waived'],
+]
+export const defectStatusLabel = (s: DefectStatus) => defectStatuses.find(([v]) => v === s)?.[1] ?? 'Open'
+
+export const itemStatuses: [ItemStatus, string][] = [['pending', 'Pending'], ['in_progress', 'In progress'], ['issue_found', 'Issue found'], ['clear', 'Complete'], ['not_applicable', 'N/A']]
+
+export const matterStatuses: [InvestigationStatus, string][] = [
+  ['not_started', 'Draft'], ['in_progress', 'Investigating'], ['awaiting_documents', 'Awaiting documents'],
+  ['under_review', 'Review'], ['escalated', 'Resolving'], ['resolved', 'Complete'],
+]
+
+export const strategies: [string, string][] = [
+  ['indemnity', 'Indemnity'], ['insurance', 'Title insurance'], ['rectification', 'Rectification deed'],
+  ['requisition', 'Requisition / further investigation'], ['price_adjustment', 'Price adjustment'], ['abort', 'Abort transaction'], ['other', 'Other'],
+]
+export const strategyOfResolution = (t: string) =>
+  t === 'indemnity' || t === 'insurance' || t === 'requisition' ? t : t === 'abatement' || t === 'retention' ? 'price_adjustment' : 'other'
+export const strategyLabel = (s: string) => strategies.find(([v]) => v === s)?.[1] ?? 'Other'
+
+export const exportTypes: [string, string, string][] = [
+  ['severity_report_pdf', 'Severity Scoring Report (PDF)', 'pdf'],
+  ['investigation_report_pdf', 'Investigation Report (PDF)', 'pdf'],
+  ['investigation_report_docx', 'Investigation Report (Word)', 'docx'],
+  ['resolution_pack_pdf', 'Resolution Pack (PDF)', 'pdf'],
+  ['resolution_pack_docx', 'Resolution Pack (Word)', 'docx'],
+  ['client_update_pdf', 'Client Update (PDF)', 'pdf'],
+  ['client_update_docx', 'Client Update (Word)', 'docx'],
+  ['risk_summary_xlsx', 'Risk Summary (Excel)', 'xlsx'],
+]
+
+export const templateCategories: [string, string][] = [['', 'All categories'], ['investigation', 'Investigation'], ['resolution', 'Resolution'], ['client_advice', 'Client advice'], ['internal', 'Internal']]
+export const categoryLabel = (c: string) => templateCategories.find(([v]) => v === c)?.[1] ?? c
+
+/** Resolved and waived defects are closed; every other status is open. */
+export const isOpen = (d: Pick<TitleDefect, 'status'>) => d.status !== 'resolved' && d.status !== 'waived'
+const itemDone = (i: Pick<InvestigationItem, 'status'>) => i.status === 'clear' || i.status === 'not_applicable'
+const roundHalfUp = (x: number) => Math.floor(x + 0.5)
+
+export interface ActionRequired { defect_id: string; title: string; message: string; severity: 'critical' | 'warning' | 'info' }
+
+export interface Evaluation {
+  critical: number
+  high: number
+  medium: number
+  low: number
+  open: number
+  resolved: number
+  investigationComplete: number
+  investigationTotal: number
+  investigationPct: number
+  readinessPct: number
+  actions: ActionRequired[]
+  warnings: string[]
+}
+
+/** The workspace's risk summary: counts over all defects, progress of the checklist, readiness. */
+export function evaluate(detail: Pick<TdrDetail, 'defects' | 'investigation_items'>): Evaluation {
+  const defects = detail.defects ?? []
+  const items = detail.investigation_items ?? []
+  const count = (r: RiskLevel) => defects.filter((d) => d.risk_level === r).length
+  const open = defects.filter(isOpen)
+  const resolved = defects.length - open.length
+  const complete = items.filter(itemDone).length
+  const investigationPct = roundHalfUp((complete * 100) / Math.max(items.length, 1))
+  const readinessPct = roundHalfUp((resolved / Math.max(defects.length, 1)) * 50 + investigationPct * 0.5)
+  return {
+    critical: count('critical'), high: count('high'), medium: count('medium'), low: count('low'),
+    open: open.length, resolved, investigationComplete: complete, investigationTotal: items.length, investigationPct, readinessPct,
+    actions: open.slice(0, 5).map((d) => ({
+      defect_id: d.id, title: d.title, message: d.description || 'Open title defect requires review',
+      severity: d.risk_level === 'critical' ? 'critical' : d.risk_level === 'high' ? 'warning' : 'info',
+    })),
+    warnings: open.some((d) => d.risk_level === 'critical') ? ['Critical title defects remain open'] : [],
+  }
+}
+
+/**
+ * What a save sends: the record as shown, without what the back end
+ * computes on every read, and with every checklist item carrying an id of
+ * its own (a fresh UUID, never its key, for one not yet stored).
+ */
+export function toSaved(detail: TdrDetail): TdrDetail {
+  const { wip: _wip, recent_documents: _docs, suggestions: _suggestions, ...rest } = detail
+  return {
+    ...rest,
+    investigation_items: detail.investigation_items.map((i) => (i.id ? i : { ...i, id: newId() })),
+    defects: detail.defects.map((d, n) => ({ ...d, sort_order: n })),
+  }
+}
+
+/** A new manual defect of the matter. */
+export function newDefect(matterId: string, now = new Date().toISOString()): TitleDefect {
+  return {
+    id: newId(), matter_id: matterId, defect_key: 'manual', title: 'New defect', description: '', risk_level: 'medium', status: 'open',
+    source: 'manual', investigation_item_key: null, sdd_finding_id: null, rot_item_key: null, links: {}, notes: null, sort_order: 0,
+    created_at: now, updated_at: now,
+  }
+}
+
+/**
+ * Euros typed in the form as cents, from the digits (never through a binary
+ * fraction), halves away from zero; a minus sign is allowed (an adjustment
+ * may reduce the cost). Null when blank or not an amount.
+ */
+export function euroCents(text: string): number | null {
+  const t = text.trim().replace(/^€\s*/, '').replace(/,/g, '')
+  const m = /^(-)?(\d+)(?:\.(\d+))?$/.exec(t)
+  if (!m) return null
+  const frac = (m[3] ?? '').padEnd(3, '0')
+  const cents = Number(m[2]) * 100 + Number(frac.slice(0, 2)) + (Number(frac[2]) >= 5 ? 1 : 0)
+  return m[1] ? -cents : cents
+}
+
+/**
+ * The scenario a form describes, ready to save: the chosen strategy is taken
+ * to clear the chosen defect, unless it is to abort the transaction.
+ */
+export function scenarioFromForm(matterId: string, defect: TitleDefect, strategy: string, delayDays: string, costEuros: string, now = new Date().toISOString()): TdrScenario {
+  const delay = delayDays.trim() ? Number(delayDays) : null
+  const input = {
+    defect_id: defect.id,
+    strategy,
+    completion_delay_days: delay !== null && Number.isFinite(delay) ? delay : null,
+    cost_adjustment_cents: euroCents(costEuros),
+    waive_defect_keys: strategy === 'abort' ? [] : [defect.defect_key],
+  }
+  return { id: '', matter_id: matterId, label: `${strategyLabel(strategy)} — ${defect.title}`, input_json: JSON.stringify(input), result_json: '{}', created_at: now, updated_at: now }
+}
+
+export const plural = (n: number, one: string, many = `${one}s`) => `${n} ${n === 1 ? one : many}`
