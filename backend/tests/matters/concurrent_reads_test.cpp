@@ -94,10 +94,12 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
     sign_in_master();
     const std::string id =
         create({{"title", "Before the write"}, {"profile_id", "profile-master"}, {"matter_type", "residential_purchase"},
-                {"tool_ids", {"searches-due-diligence", "stamp-duty", "closing-statement"}}})["id"];
+                {"tool_ids", {"searches-due-diligence", "stamp-duty", "closing-statement", "requisitions-on-title",
+                              "undertakings-register", "contract-for-sale"}}})["id"];
     // Each tool's document exists before the write starts.
     ok("sdd_get_detail", {{"matterId", id}});
     ok("cs_get_detail", {{"matterId", id}});
+    const std::string form_id = ok("of_list_forms", {{"category", nullptr}})[0]["id"];
 
     begin_long_write(id);
     expect_answered({
@@ -114,6 +116,27 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
         {"cs_get_preview_html", {{"matterId", id}}},
         {"cs_list_warnings", {{"matterId", id}}},
         {"cs_list_versions", {{"matterId", id}}},
+        {"rot_get_preview_html", {{"matterId", id}}},
+        {"rot_list_versions", {{"matterId", id}}},
+        {"rot_list_chase_log", {{"matterId", id}}},
+        {"rot_list_common_replies", json::object()},
+        {"rot_get_settings", json::object()},
+        {"rot_get_matter_context", {{"matterId", id}}},
+        {"ur_list_chase_log", {{"matterId", id}}},
+        {"ur_list_audit_log", {{"matterId", id}}},
+        {"ur_list_attachments", {{"matterId", id}}},
+        {"ur_list_versions", {{"matterId", id}}},
+        {"ur_list_for_matter", {{"matterId", id}}},
+        {"ur_get_register_stats", {{"viewerProfileId", "profile-master"}, {"viewerIsMaster", true}}},
+        {"ur_get_settings", json::object()},
+        {"ur_list_templates", json::object()},
+        {"ur_get_preview_html", {{"matterId", id}}},
+        {"ur_get_matter_context", {{"matterId", id}}},
+        {"cfs_list_special_conditions", json::object()},
+        {"cfs_list_exports", {{"matterId", id}}},
+        {"pra_list_custom_templates", {{"templateType", nullptr}}},
+        {"of_list_forms", {{"category", nullptr}}},
+        {"of_get_form", {{"id", form_id}}},
     });
     end_long_write("ROLLBACK");
 }
