@@ -100,6 +100,8 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
     ok("sdd_get_detail", {{"matterId", id}});
     ok("cs_get_detail", {{"matterId", id}});
     const std::string form_id = ok("of_list_forms", {{"category", nullptr}})[0]["id"];
+    const std::string draft_id = ok("intake_create_draft", {{"profileId", "profile-master"}, {"templateId", "other"},
+                                                            {"mode", "quick"}})["draft_id"];
 
     begin_long_write(id);
     expect_answered({
@@ -137,6 +139,12 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
         {"pra_list_custom_templates", {{"templateType", nullptr}}},
         {"of_list_forms", {{"category", nullptr}}},
         {"of_get_form", {{"id", form_id}}},
+        {"intake_get_detail", {{"matterId", id}}},
+        {"intake_get_settings", json::object()},
+        {"intake_list_templates", json::object()},
+        {"intake_list_drafts", {{"profileId", "profile-master"}}},
+        {"intake_get_draft", {{"draftId", draft_id}}},
+        {"intake_list_versions", {{"matterId", nullptr}, {"draftId", draft_id}}},
     });
     end_long_write("ROLLBACK");
 }
