@@ -171,7 +171,7 @@ TEST_F(MatterHandoff, PackageEntriesAreMappedByName) {
     json bundle = {{"matter", {{"id", "m-from-afar"}, {"title", "From afar"}, {"reference", nullptr},
                                {"client_name", nullptr}, {"client_id", "no-such-client"}, {"primary_tool_id", "matter-intake"},
                                {"profile_id", "profile-from-elsewhere"}, {"profile_display_name", nullptr},
-                               {"matter_type", "residential_sale"}, {"stage", "contract"}, {"case_profile", json::object()},
+                               {"matter_type", "residential_sale"}, {"stage", "contract"}, {"case_profile", {{"folios", json::array()}}},
                                {"key_dates", json::object()}, {"internal_notes", ""},
                                {"attached_tool_ids", {"contract-for-sale", "contract-for-sale"}}, {"status", "active"},
                                {"created_at", "2025-01-02T03:04:05+00:00"}, {"updated_at", "2025-01-02T03:04:05+00:00"},
