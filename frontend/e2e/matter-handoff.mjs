@@ -3,7 +3,8 @@
 // hub's "Export handoff" writes the package and says where; the register's
 // "Import handoff" takes the ZIP from the browser's own file input, creates
 // the matter when it is not here (an archived one counts as gone) and
-// updates it when it is, and refuses a file that is no package.
+// updates it when it is, and refuses a file that is no package. The forms
+// tab's "I have this form" takes its file from the browser's own input too.
 import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { Harness, waitFor } from './support/harness.mjs'
@@ -70,6 +71,22 @@ await h.main(async () => {
     await importing(junk)
     await h.toast('Invalid handoff ZIP').waitFor()
     await waitFor(async () => (await h.invoke('list_matters', { query: {} })).value.length === before, 'the register unchanged', 3_000)
+  })
+  await h.step("the forms tab's I have this form uploads the file chosen in the browser", async () => {
+    const own = path.join(h.workDir, 'SD1 own copy.pdf')
+    writeFileSync(own, '%PDF-1.4\n% my own SD1\n')
+    await h.goto(`/matters/${m.id}?tab=forms`)
+    await page.reload()
+    const panel = page.getByTestId('official-forms-panel')
+    await panel.getByLabel('Search forms').fill('sd1')
+    await panel.getByTestId('official-form-item').filter({ hasText: 'Stamp Duty Return (SD1)' }).first().click()
+    const card = page.getByTestId('official-form-card')
+    await h.chooseFiles(() => card.getByRole('button', { name: 'I have this form' }).click(), [own])
+    await h.toast('Form file uploaded').waitFor()
+    const forms = (await h.invoke('of_list_forms', { category: null })).value
+    const sd1 = forms.find((f) => f.short_code === 'SD1')
+    if (!sd1?.file_path || readFileSync(sd1.file_path, 'utf8') !== readFileSync(own, 'utf8')) throw new Error(JSON.stringify(sd1))
+    if (await page.getByText('No dialog is available in this mode').count()) throw new Error('the native dialog was asked for')
   })
   h.recordPageErrors()
 })
