@@ -10,7 +10,7 @@
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/searches-due-diligence.mjs
-import { existsSync, writeFileSync } from 'node:fs'
+import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { Harness, waitFor } from './support/harness.mjs'
 
@@ -75,13 +75,16 @@ await h.main(async () => {
   await h.check('a result file attaches to the search and is filed with the matter', async () => {
     const file = path.join(h.workDir, 'Folio DN1.pdf')
     writeFileSync(file, '%PDF-1.4 folio result')
-    h.setDialogAnswers([file])
     const folio = card('land_registry_folio')
-    await folio.getByRole('button', { name: 'Attach file' }).click()
+    // A plain browser: the browser's own file input, the bytes through the bridge.
+    await h.chooseFiles(() => folio.getByRole('button', { name: 'Attach file' }).click(), [file])
     await h.toast('File attached and saved to document room').waitFor()
     await folio.getByTestId('sdd-attachments').getByText('In document room').waitFor()
     const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
-    if (!files.some((f) => f.category === 'searches')) throw new Error(JSON.stringify(files.map((f) => [f.file_name, f.category])))
+    const filed = files.find((f) => f.category === 'searches')
+    if (!filed || filed.file_name !== 'Folio DN1.pdf') throw new Error(JSON.stringify(files.map((f) => [f.file_name, f.category])))
+    if (readFileSync(filed.file_path, 'utf8') !== '%PDF-1.4 folio result') throw new Error('the filed copy differs from the chosen file')
+    if (await page.getByText('No dialog is available in this mode').count()) throw new Error('the native dialog was asked for')
   })
 
   await h.check('an old order date shows as an overdue reminder', async () => {

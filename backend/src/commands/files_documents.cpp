@@ -11,7 +11,7 @@
 #include "services/branding_files.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "base/file_names.hpp"
-#include "services/file_recovery.hpp"
+#include "services/chosen_file.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
 
@@ -31,32 +31,6 @@ Result<std::vector<MatterFile>> list_matter_file_versions(AppState& st, std::str
     return repo::list_matter_file_version_rows(db.conn(), file_id);
 }
 
-// Bytes sent with the call are written to a private folder of their own
-// under the data folder, filed from there like any picked file, and the
-// folder is removed once the upload has answered.
-class ReceivedUpload {
-public:
-    ~ReceivedUpload() {
-        std::error_code ec;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
-    }
-    Result<std::string> write(const std::filesystem::path& data_dir, const repo::UploadedFileContent& content) {
-        auto name = plain_file_name(content.file_name);
-        if (!name) return AppError::validation("Invalid file name: " + content.file_name);
-        auto bytes = branding::base64_decode(content.content_base64);
-        if (!bytes.ok()) return AppError::validation("Invalid base64: " + bytes.error().detail());
-        folder_ = new_upload_staging_folder(data_dir);
-        std::error_code ec;
-        std::filesystem::create_directories(folder_, ec);
-        if (ec) return AppError::io(ec.message());
-        const auto file = folder_ / *name;
-        TB_TRY_VOID(write_file_replacing(file, bytes.value()));
-        return file.string();
-    }
-
-private:
-    std::filesystem::path folder_;
-};
 
 // The new row, its activity entry and its outbox row commit together; when
 // anything fails the stored copy goes too. `content`, when given, is the

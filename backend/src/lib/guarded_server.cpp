@@ -4,12 +4,16 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace tb::bridge {
 
@@ -98,9 +102,28 @@ public:
         return static_cast<ssize_t>(n);
     }
 
+    // The answer's status line and headers come as one write and its body as
+    // the next. Sent apart they travel as two segments (and the page's next
+    // request can wait on the second); so the headers of an answer whose
+    // length is known are held and go out in one send with the body. An
+    // answer without a body has them sent by `flush`; a streamed answer (no
+    // length: the page's events) sends them at once.
     ssize_t write(const char* ptr, std::size_t size) override {
+        if (!wrote_ && holds_headers(std::string_view(ptr, size))) {
+            wrote_ = true;
+            held_.assign(ptr, size);
+            return static_cast<ssize_t>(size);
+        }
+        wrote_ = true;
+        if (!held_.empty()) return send_with_held(ptr, size);
         if (!is_writable()) return -1;
         return ::send(sock_, ptr, size, MSG_NOSIGNAL);
+    }
+
+    // Sends held headers that no body followed.
+    bool flush() {
+        if (held_.empty()) return true;
+        return send_with_held(nullptr, 0) == 0;
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -124,6 +147,41 @@ public:
     }
 
 private:
+    static bool holds_headers(std::string_view block) {
+        constexpr std::size_t kMaxHeld = 16 * 1024;
+        if (block.size() > kMaxHeld || block.size() < 4 || block.substr(block.size() - 4) != "\r\n\r\n") return false;
+        std::string lower(block);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return lower.find("\r\ncontent-length:") != std::string::npos;
+    }
+
+    // The held headers and `size` bytes of `ptr` in as few sends as the
+    // socket takes; answers `size`, or -1 when the peer stopped reading.
+    ssize_t send_with_held(const char* ptr, std::size_t size) {
+        std::size_t head_done = 0, body_done = 0;
+        while (head_done < held_.size() || body_done < size) {
+            if (!is_writable()) return -1;
+            iovec parts[2];
+            int n = 0;
+            if (head_done < held_.size()) parts[n++] = {held_.data() + head_done, held_.size() - head_done};
+            if (body_done < size) parts[n++] = {const_cast<char*>(ptr) + body_done, size - body_done};
+            msghdr msg{};
+            msg.msg_iov = parts;
+            msg.msg_iovlen = static_cast<std::size_t>(n);
+            ssize_t sent = ::sendmsg(sock_, &msg, MSG_NOSIGNAL);
+            if (sent < 0) {
+                if (errno == EINTR || errno == EAGAIN) continue;
+                return -1;
+            }
+            auto left = static_cast<std::size_t>(sent);
+            const std::size_t head = std::min(left, held_.size() - head_done);
+            head_done += head;
+            body_done += left - head;
+        }
+        held_.clear();
+        return static_cast<ssize_t>(size);
+    }
+
     std::chrono::milliseconds remaining() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
     }
@@ -138,6 +196,8 @@ private:
     char buf_[4096];
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
+    bool wrote_ = false;
+    std::string held_;
 };
 
 thread_local DeadlineStream* current_stream = nullptr;
@@ -238,6 +298,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
         bool connection_closed = false;
         ret = process_request(*strm, left == 1, connection_closed, nullptr);
         current_stream = nullptr;
+        if (!strm->flush()) break;
         // A request that never reached the bridge's checks (its headers ran
         // past their deadline or their size, or could not be parsed) ends the
         // connection: a trickling client gets no fresh deadline with the next line.

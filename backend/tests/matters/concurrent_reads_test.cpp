@@ -11,7 +11,41 @@
 namespace tbtest {
 namespace {
 
-class ConcurrentReads : public MattersFixture {};
+class ConcurrentReads : public MattersFixture {
+protected:
+    struct Case {
+        const char* command;
+        json args;
+    };
+
+    // A write in progress: the writer's lock is held and its transaction has
+    // changed the matter's title but not committed.
+    void begin_long_write(const std::string& matter_id) {
+        auto w = state_->lock_db();
+        ASSERT_TRUE(w.ok());
+        writer_.emplace(std::move(w).value());
+        ASSERT_TRUE(writer_->conn().exec_batch("BEGIN IMMEDIATE").ok());
+        ASSERT_TRUE(writer_->conn().execute("UPDATE matters SET title = 'Half written' WHERE id = ?1", matter_id).ok());
+    }
+    void end_long_write(const char* how) {
+        ASSERT_TRUE(writer_->conn().exec_batch(how).ok());
+        writer_.reset();
+    }
+
+    // Each read answers meanwhile, and never with the uncommitted title.
+    void expect_answered(const std::vector<Case>& reads) {
+        for (const auto& r : reads) {
+            auto answer = std::async(std::launch::async, [&] { return call(r.command, r.args); });
+            ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+                << r.command << " waited for the writer";
+            auto a = answer.get();
+            ASSERT_TRUE(a.ok) << r.command << ": " << a.error_text();
+            EXPECT_EQ(a.json.find("Half written"), std::string::npos) << r.command << " saw uncommitted work";
+        }
+    }
+
+    std::optional<tb::DbGuard> writer_;
+};
 
 TEST_F(ConcurrentReads, ReadAnsweredWhileALongWriteHoldsTheWriter) {
     sign_in_master();
@@ -23,21 +57,8 @@ TEST_F(ConcurrentReads, ReadAnsweredWhileALongWriteHoldsTheWriter) {
                                   {"content", {{"file_name", "note.txt"}, {"content_base64", "aGVsbG8="}}}})["id"];
     const std::string duty_id = ok("firm_compliance_list")[0]["id"];
 
-    // A write in progress: the writer's lock is held and its transaction has
-    // changed the title but not committed.
-    std::optional<tb::DbGuard> writer;
-    {
-        auto w = state_->lock_db();
-        ASSERT_TRUE(w.ok());
-        writer.emplace(std::move(w).value());
-    }
-    ASSERT_TRUE(writer->conn().exec_batch("BEGIN IMMEDIATE").ok());
-    ASSERT_TRUE(writer->conn().execute("UPDATE matters SET title = 'Half written' WHERE id = ?1", id).ok());
+    begin_long_write(id);
 
-    struct Case {
-        const char* command;
-        json args;
-    };
     const std::vector<Case> reads = {
         {"get_matter", {{"id", id}}},
         {"list_matters", {{"query", {{"include_all_profiles", true}}}}},
@@ -61,20 +82,71 @@ TEST_F(ConcurrentReads, ReadAnsweredWhileALongWriteHoldsTheWriter) {
         {"pipeline_get_conveyancing", json::object()},
         {"showcase_get_status", json::object()},
     };
-    for (const auto& r : reads) {
-        auto answer = std::async(std::launch::async, [&] { return call(r.command, r.args); });
-        ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready)
-            << r.command << " waited for the writer";
-        auto a = answer.get();
-        ASSERT_TRUE(a.ok) << r.command << ": " << a.error_text();
-        EXPECT_EQ(a.json.find("Half written"), std::string::npos) << r.command << " saw uncommitted work";
-    }
+    expect_answered(reads);
     EXPECT_EQ(ok("get_matter", {{"id", id}})["title"], "Before the write");
 
-    ASSERT_TRUE(writer->conn().exec_batch("COMMIT").ok());
-    writer.reset();
+    end_long_write("COMMIT");
     EXPECT_EQ(ok("get_matter", {{"id", id}})["title"], "Half written");
     EXPECT_EQ(ok("list_matters", {{"query", {{"include_all_profiles", true}}}})[0]["title"], "Half written");
+}
+
+TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
+    sign_in_master();
+    const std::string id =
+        create({{"title", "Before the write"}, {"profile_id", "profile-master"}, {"matter_type", "residential_purchase"},
+                {"tool_ids", {"searches-due-diligence", "stamp-duty", "closing-statement", "requisitions-on-title",
+                              "undertakings-register", "contract-for-sale"}}})["id"];
+    // Each tool's document exists before the write starts.
+    ok("sdd_get_detail", {{"matterId", id}});
+    ok("cs_get_detail", {{"matterId", id}});
+    const std::string form_id = ok("of_list_forms", {{"category", nullptr}})[0]["id"];
+    const std::string draft_id = ok("intake_create_draft", {{"profileId", "profile-master"}, {"templateId", "other"},
+                                                            {"mode", "quick"}})["draft_id"];
+
+    begin_long_write(id);
+    expect_answered({
+        {"sdd_get_settings", json::object()},
+        {"sdd_get_preview_html", {{"matterId", id}}},
+        {"sdd_list_attachments", {{"matterId", id}}},
+        {"sdd_list_common_issues", json::object()},
+        {"sdd_list_versions", {{"matterId", id}}},
+        {"sdd_get_matter_context", {{"matterId", id}}},
+        {"sd_get_settings", json::object()},
+        {"sd_get_matter_context", {{"matterId", id}}},
+        {"cs_get_settings", json::object()},
+        {"cs_get_matter_context", {{"matterId", id}}},
+        {"cs_get_preview_html", {{"matterId", id}}},
+        {"cs_list_warnings", {{"matterId", id}}},
+        {"cs_list_versions", {{"matterId", id}}},
+        {"rot_get_preview_html", {{"matterId", id}}},
+        {"rot_list_versions", {{"matterId", id}}},
+        {"rot_list_chase_log", {{"matterId", id}}},
+        {"rot_list_common_replies", json::object()},
+        {"rot_get_settings", json::object()},
+        {"rot_get_matter_context", {{"matterId", id}}},
+        {"ur_list_chase_log", {{"matterId", id}}},
+        {"ur_list_audit_log", {{"matterId", id}}},
+        {"ur_list_attachments", {{"matterId", id}}},
+        {"ur_list_versions", {{"matterId", id}}},
+        {"ur_list_for_matter", {{"matterId", id}}},
+        {"ur_get_register_stats", {{"viewerProfileId", "profile-master"}, {"viewerIsMaster", true}}},
+        {"ur_get_settings", json::object()},
+        {"ur_list_templates", json::object()},
+        {"ur_get_preview_html", {{"matterId", id}}},
+        {"ur_get_matter_context", {{"matterId", id}}},
+        {"cfs_list_special_conditions", json::object()},
+        {"cfs_list_exports", {{"matterId", id}}},
+        {"pra_list_custom_templates", {{"templateType", nullptr}}},
+        {"of_list_forms", {{"category", nullptr}}},
+        {"of_get_form", {{"id", form_id}}},
+        {"intake_get_detail", {{"matterId", id}}},
+        {"intake_get_settings", json::object()},
+        {"intake_list_templates", json::object()},
+        {"intake_list_drafts", {{"profileId", "profile-master"}}},
+        {"intake_get_draft", {{"draftId", draft_id}}},
+        {"intake_list_versions", {{"matterId", nullptr}, {"draftId", draft_id}}},
+    });
+    end_long_write("ROLLBACK");
 }
 
 TEST_F(ConcurrentReads, ReadersRefuseToWrite) {

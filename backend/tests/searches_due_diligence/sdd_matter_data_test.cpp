@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "searches_due_diligence/sdd_fixture.hpp"
+#include "base/file_names.hpp"
 
 namespace tbtest {
 namespace {
@@ -157,6 +158,29 @@ TEST_F(SddMatterData, RequisitionClipboardText) {
               "action: Please provide full details and copies of all relevant documentation.");
     EXPECT_EQ(fail("sdd_format_requisition_clipboard", {{"matterId", id}, {"findingId", "x"}}),
               "Not found: Finding not found");
+}
+
+TEST_F(SddMatterData, AFileSentFromABrowserIsFiledFromItsBytes) {
+    const std::string id = new_matter();
+    const json bytes = {{"file_name", "Folio DN2.pdf"}, {"content_base64", "JVBERi0xLjQgZm9saW8="}};  // "%PDF-1.4 folio"
+    json a = ok("sdd_attach_file", {{"matterId", id}, {"sourcePath", "Folio DN2.pdf"}, {"searchKey", "land_registry_folio"},
+                                    {"content", bytes}});
+    EXPECT_EQ(a["file_name"], "Folio DN2.pdf");
+    ASSERT_TRUE(a["matter_file_id"].is_string());
+    EXPECT_EQ(tb::files::read_file_whole(a["file_path"].get<std::string>()).value(), "%PDF-1.4 folio");
+    EXPECT_FALSE(fs::exists(dir_.path() / "uploads") && !fs::is_empty(dir_.path() / "uploads"))
+        << "the received bytes are not left behind";
+
+    // Not filed, the bytes would have no home once the call has answered.
+    const auto files = count("SELECT COUNT(*) FROM matter_files");
+    EXPECT_EQ(fail("sdd_attach_file", {{"matterId", id}, {"sourcePath", "x.pdf"}, {"archiveToDocumentRoom", false},
+                                       {"content", bytes}}),
+              "Validation error: A file sent from the browser must be saved to the document room");
+    EXPECT_EQ(fail("sdd_attach_file", {{"matterId", id}, {"sourcePath", "x.pdf"},
+                                       {"content", {{"file_name", "x.pdf"}, {"content_base64", "%%"}}}})
+                  .rfind("Validation error: Invalid base64: ", 0),
+              0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), files);
 }
 
 TEST_F(SddMatterData, AttachmentsArchivedIntoTheMattersDocuments) {

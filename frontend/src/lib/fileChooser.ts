@@ -5,6 +5,7 @@
 // them, and a folder (or a file to save to) is typed.
 import { inDesktopWindow } from '../api/bridge'
 import { saveDialog, type DialogOptions } from '../api/dialog'
+import type { UploadedFileContent } from '../api/documents'
 import { pickFile, pickFolder, readFileAsDataUrl } from '../api/files'
 import { getDefaultExportsPath } from '../api/settings'
 import { askForPath } from './pathPrompt'
@@ -23,6 +24,15 @@ export interface ChosenFile {
 export function dataUrlBase64(dataUrl: string): string {
   const i = dataUrl.indexOf(',')
   return i < 0 ? '' : dataUrl.slice(i + 1)
+}
+
+/**
+ * What a command that takes a file needs besides its path: nothing for a file
+ * the window picked (the back end reads the path), the bytes for a file chosen
+ * in a plain browser, which has no path on this machine.
+ */
+export async function sentBytes(file: ChosenFile): Promise<UploadedFileContent | null> {
+  return file.path ? null : { file_name: file.name, content_base64: dataUrlBase64(await file.dataUrl()) }
 }
 
 const extensionOf = (name: string) => (/\.([^./\\]+)$/.exec(name)?.[1] ?? '').toLowerCase()

@@ -12,7 +12,7 @@ import { Button } from '../components/ui/button'
 import { Label, Select } from '../components/ui/input'
 import { Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger } from '../components/ui/menu'
 import { errorText } from '../lib/errorText'
-import { chooseFile, dataUrlBase64, type ChosenFile } from '../lib/fileChooser'
+import { chooseFile, sentBytes } from '../lib/fileChooser'
 import { filterMatters, matterStageLabels, matterStatusLabels, matterTypeLabels, matterTypeOptions, nextKeyDateLabel } from '../lib/matters'
 import { getTool, useIsMobile } from '../lib/tools'
 import { useMatters } from '../lib/useMatters'
@@ -130,11 +130,6 @@ export function MatterTable({ matters, loading, showProfile, emptyTitle = 'No ma
   )
 }
 
-// A file chosen in a plain browser has no path on this machine: its bytes go with the call.
-async function bytesOf(file: ChosenFile) {
-  return file.path ? null : { file_name: file.name, content_base64: dataUrlBase64(await file.dataUrl()) }
-}
-
 export function MatterListPage() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
@@ -155,7 +150,7 @@ export function MatterListPage() {
     try {
       const file = await chooseFile(['zip'])
       if (!file) return
-      const r = await mattersApi.importMatterHandoff(file.path ?? file.name, await bytesOf(file))
+      const r = await mattersApi.importMatterHandoff(file.path ?? file.name, await sentBytes(file))
       toast.success(`${r.action === 'created' ? 'Imported' : 'Updated'} ${r.matter_title} — ${r.tools_imported} tools, ${r.documents_imported} documents`)
       navigate(`/matters/${r.matter_id}`)
     } catch (err) {
@@ -171,7 +166,7 @@ export function MatterListPage() {
     try {
       const file = await chooseFile(['json'])
       if (!file) return
-      const m = await mattersApi.importWebIntakePack(file.path ?? file.name, session.profileId, await bytesOf(file))
+      const m = await mattersApi.importWebIntakePack(file.path ?? file.name, session.profileId, await sentBytes(file))
       toast.success(`Created file from web intake: ${m.title}`)
       navigate(`/matters/${m.id}?tab=overview&setup=1`)
     } catch (err) {

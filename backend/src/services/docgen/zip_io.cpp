@@ -167,6 +167,11 @@ Result<std::vector<ZipEntry>> read_zip(std::string_view bytes) {
         if (zip_stat_index(za.get(), idx, 0, &st) != 0) return AppError::archive(zip_strerror(za.get()));
         ZipEntry e;
         e.name = st.name ? st.name : "";
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(za.get(), idx, 0, &opsys, &attributes) == 0 &&
+            opsys == ZIP_OPSYS_UNIX)
+            e.is_symlink = ((attributes >> 16) & S_IFMT) == S_IFLNK;
         if (st.size > kMaxEntryBytes || (total += st.size) > kMaxTotalBytes)
             return AppError::archive("entry '" + e.name + "' is too large to read");
         if (st.comp_method == kZstdMethod) {

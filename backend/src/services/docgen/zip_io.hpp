@@ -17,6 +17,9 @@ namespace tb::docgen {
 struct ZipEntry {
     std::string name;
     std::string data;  // decompressed content
+    // Set on reading when the archive marks the entry as a symbolic link
+    // (Unix mode bits): its content is then a link target, not a file.
+    bool is_symlink = false;
 };
 
 // Reads every entry of an archive, in index order. Deflate, stored and zstd

@@ -4,7 +4,6 @@ import { useState } from 'react'
 import { useQueryClient } from '@tanstack/react-query'
 import { ChevronDown, ChevronUp, Trash2 } from 'lucide-react'
 import { toast } from 'sonner'
-import { pickFile } from '../../api/files'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent } from '../../components/ui/card'
@@ -12,6 +11,7 @@ import { Input, Label, Select, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
+import { chooseFile, sentBytes } from '../../lib/fileChooser'
 import * as sdd from './api'
 import type { OrderedBy, SddDetail, SddEvaluation, SearchItem, SearchStatus } from './api'
 import { sddKeys, useSddAttachments } from './queries'
@@ -136,11 +136,14 @@ function Attachments({ matterId, searchKey }: { matterId: string; searchKey: str
   async function attach() {
     setBusy(true)
     try {
-      const picked = await pickFile(ATTACH_FILTERS)
+      const picked = await chooseFile(ATTACH_FILTERS)
       if (!picked) return
-      await sdd.attachFile(matterId, { sourcePath: picked.path, searchKey, archiveToDocumentRoom: archive })
+      // A file from a plain browser exists here only once it is filed.
+      const content = await sentBytes(picked)
+      const filed = archive || content !== null
+      await sdd.attachFile(matterId, { sourcePath: picked.path ?? picked.name, searchKey, archiveToDocumentRoom: filed, content })
       await refresh()
-      toast.success(archive ? 'File attached and saved to document room' : 'File attached')
+      toast.success(filed ? 'File attached and saved to document room' : 'File attached')
     } catch (err) {
       toast.error(errorText(err, 'Failed to attach file'))
     } finally {

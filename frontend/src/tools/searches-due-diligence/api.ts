@@ -2,6 +2,7 @@
 // One wrapper per command; optional arguments go out as null so the back end
 // reads "not given".
 import { command, noArgs } from '../../api/command'
+import type { UploadedFileContent } from '../../api/documents'
 
 export type SddMode = 'quick' | 'full'
 export type SddMatterStatus = 'draft' | 'in_progress' | 'awaiting_results' | 'review' | 'complete'
@@ -210,6 +211,8 @@ export interface SddExportResult {
 
 export interface AttachFileInput {
   sourcePath: string
+  /** The file's bytes when it was chosen in a plain browser (then always filed in the document room). */
+  content?: UploadedFileContent | null
   searchKey?: string | null
   findingId?: string | null
   notes?: string | null
@@ -232,7 +235,7 @@ const commands = {
   getMatterContext: command('sdd_get_matter_context', ['matterId']),
   applyContext: command('sdd_apply_context', ['matterId', 'import']),
   formatRequisitionClipboard: command('sdd_format_requisition_clipboard', ['matterId', 'findingId']),
-  attachFile: command('sdd_attach_file', ['matterId', 'sourcePath', 'searchKey', 'findingId', 'notes', 'archiveToDocumentRoom']),
+  attachFile: command('sdd_attach_file', ['matterId', 'sourcePath', 'searchKey', 'findingId', 'notes', 'archiveToDocumentRoom', 'content']),
   listAttachments: command('sdd_list_attachments', ['matterId']),
   deleteAttachment: command('sdd_delete_attachment', ['id']),
   exportDocument: command('sdd_export_document', ['matterId', 'exportType']),
@@ -266,6 +269,7 @@ export function attachFile(matterId: string, input: AttachFileInput): Promise<Sd
     findingId: input.findingId ?? null,
     notes: input.notes ?? null,
     archiveToDocumentRoom: input.archiveToDocumentRoom ?? true,
+    content: input.content ?? null,
   })
 }
 export function deleteAttachment(id: string): Promise<null> {

@@ -8,6 +8,7 @@
 #include "modules/closing_statement/engine/context.hpp"
 #include "modules/closing_statement/engine/cs_clock.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::closing {
 
@@ -27,7 +28,7 @@ std::optional<nlohmann::json> other_tool_document(db::Connection& c, const char*
 }  // namespace
 
 Result<std::vector<MatterContextImport>> cs_get_matter_context(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     std::vector<MatterContextImport> out;

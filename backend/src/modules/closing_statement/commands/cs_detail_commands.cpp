@@ -13,6 +13,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/matter_autofill/hub_facts.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::closing {
 
@@ -93,13 +94,13 @@ Result<ChecklistEvaluation> cs_evaluate_checklist(AppState& state, std::string m
 }
 
 Result<std::vector<CsWarning>> cs_list_warnings(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(CsDetail d, load_cs_detail(db.conn(), matter_id));
     return cs_warnings(d, cs_today());
 }
 
 Result<std::vector<CsVersion>> cs_list_versions(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_cs_versions(db.conn(), matter_id);
 }
 
@@ -122,7 +123,7 @@ Result<CsDetail> cs_restore_version(AppState& state, std::string version_id) {
 }
 
 Result<CsSettings> cs_get_settings(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return get_cs_settings(db.conn());
 }
 

@@ -20,6 +20,7 @@
 #include "services/document_events.hpp"
 #include "services/exports_folder.hpp"
 #include "services/matter_files.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::closing {
 
@@ -112,7 +113,7 @@ Result<void> log_and_file(db::Connection& c, AppState& state, const std::string&
 }  // namespace
 
 Result<CsPreview> cs_get_preview_html(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(CsDetail d, load_cs_detail(db.conn(), matter_id));
     return cs_preview_html(cs_calculate(std::move(d), cs_today()).detail, cs_today());
 }

@@ -21,6 +21,7 @@
 #include "services/exports_folder.hpp"
 #include "base/file_names.hpp"
 #include "services/matter_files.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::cfs {
 namespace {
@@ -122,7 +123,7 @@ Result<std::string> cfs_export_document(AppState& state, ExportRequest request) 
 }
 
 Result<std::vector<ContractExportEntry>> cfs_list_exports(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_cfs_exports(db.conn(), matter_id);
 }
 

@@ -3,12 +3,13 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/contract_for_sale/db/library_store.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::cfs {
 namespace {
 
 Result<std::vector<LibraryCondition>> cfs_list_special_conditions(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_special_conditions(db.conn());
 }
 

@@ -9,6 +9,7 @@
 #include "modules/matter_intake/db/intake_store.hpp"
 #include "modules/matter_intake/engine/duplicates.hpp"
 #include "modules/matter_intake/engine/evaluate.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::intake {
 namespace {
@@ -23,7 +24,7 @@ Result<IntakeDetail> intake_create_draft(AppState& state, std::string profile_id
 }
 
 Result<IntakeDetail> intake_get_draft(AppState& state, std::string draft_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY_VOID(require_draft_access(db.conn(), state, draft_id));
     return load_intake_draft(db.conn(), draft_id);
 }
@@ -44,7 +45,7 @@ Result<IntakeDetail> intake_save_draft(AppState& state, IntakeDetail detail) {
 
 Result<std::vector<IntakeDraftSummary>> intake_list_drafts(AppState& state, std::string profile_id) {
     TB_TRY_VOID(require_acting_profile(state, profile_id));
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_intake_drafts(db.conn(), profile_id);
 }
 
@@ -55,7 +56,7 @@ Result<void> intake_delete_draft(AppState& state, std::string draft_id) {
 }
 
 Result<std::vector<IntakeTemplate>> intake_list_templates(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_intake_templates(db.conn());
 }
 

@@ -11,6 +11,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/exports_folder.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::intake {
 namespace {
@@ -25,7 +26,7 @@ Result<IntakeDetail> store_matter_intake(db::Connection& c, AppState& state, con
 }
 
 Result<IntakeDetail> intake_get_detail(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return load_intake_matter_data(db.conn(), matter_id);
 }
 
@@ -53,7 +54,7 @@ Result<IntakeVersion> intake_save_version(AppState& state, std::string label, st
 
 Result<std::vector<IntakeVersion>> intake_list_versions(AppState& state, std::optional<std::string> matter_id,
                                                         std::optional<std::string> draft_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     if (!matter_id && draft_id) TB_TRY_VOID(require_draft_access(db.conn(), state, *draft_id));
     return list_intake_versions(db.conn(), matter_id, draft_id);
 }
@@ -91,7 +92,7 @@ Result<IntakeHubSyncResult> intake_propagate_to_hub(AppState& state, std::string
 }
 
 Result<IntakeSettings> intake_get_settings(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return read_intake_settings(db.conn());
 }
 

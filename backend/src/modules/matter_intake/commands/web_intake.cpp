@@ -1,10 +1,6 @@
 // Importing a web intake pack as a new matter. The window passes the path of
 // the file the user picked; a plain browser, which has no path to give, sends
 // the file's bytes with the call instead.
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "base/text_trim.hpp"
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
@@ -13,30 +9,18 @@
 #include "modules/matter_intake/commands/intake_access.hpp"
 #include "modules/matter_intake/engine/web_intake.hpp"
 #include "repositories/sqlite/matter_files.hpp"
-#include "services/branding_files.hpp"
+#include "services/chosen_file.hpp"
 #include "services/data_safety/record_change.hpp"
 
 namespace tb::intake {
 namespace {
 
-AppError unreadable(const std::string& reason) { return AppError::validation("Could not read intake pack: " + reason); }
-
 Result<std::string> read_pack(const std::string& path, const std::optional<repo::UploadedFileContent>& content) {
-    std::string text;
-    if (content) {
-        auto bytes = branding::base64_decode(content->content_base64);
-        if (!bytes.ok()) return unreadable(bytes.error().detail());
-        text = std::move(bytes).value();
-    } else {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) return AppError::validation("File not found: " + path);
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        if (!in) return unreadable("the file could not be read");
-        text = std::move(all).str();
-    }
-    if (!utf8::is_valid(text)) return unreadable("stream did not contain valid UTF-8");
+    static const files::ChosenFileErrors errors{
+        [](const std::string& p) { return AppError::validation("File not found: " + p); },
+        [](const std::string& reason) { return AppError::validation("Could not read intake pack: " + reason); }};
+    TB_TRY(std::string text, files::read_chosen_file(path, content, errors));
+    if (!utf8::is_valid(text)) return errors.unreadable("stream did not contain valid UTF-8");
     return text;
 }
 

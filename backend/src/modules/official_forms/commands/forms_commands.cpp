@@ -13,6 +13,7 @@
 #include "services/branding_files.hpp"
 #include "services/firm_templates.hpp"
 #include "base/file_names.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::official_forms {
 namespace {
@@ -20,12 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 
 Result<std::vector<OfficialForm>> of_list_forms(AppState& state, std::optional<std::string> category) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_official_forms(db.conn(), category);
 }
 
 Result<OfficialForm> of_get_form(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return load_official_form(db.conn(), id);
 }
 

@@ -11,6 +11,7 @@
 #include "repositories/sqlite/matter_files.hpp"
 #include "services/branding_files.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::pra {
 namespace {
@@ -27,7 +28,7 @@ Result<fs::path> destination(const std::string& path, std::string_view extension
 }
 
 Result<std::vector<CustomTemplate>> pra_list_custom_templates(AppState& state, std::optional<TemplateType> type) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_custom_templates(db.conn(), type);
 }
 

@@ -10,6 +10,7 @@
 #include "modules/requisitions_on_title/db/rot_store.hpp"
 #include "modules/requisitions_on_title/engine/context.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::rot {
 namespace {
@@ -60,7 +61,7 @@ std::optional<MatterContextImport> registry_context(db::Connection& c, const std
 }
 
 Result<std::vector<MatterContextImport>> rot_get_matter_context(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     std::vector<MatterContextImport> out;

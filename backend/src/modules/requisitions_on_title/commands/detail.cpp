@@ -13,6 +13,7 @@
 #include "modules/requisitions_on_title/db/seeds.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "modules/requisitions_on_title/engine/hub_autofill.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::rot {
 namespace {
@@ -60,7 +61,7 @@ Result<RotEvaluation> rot_evaluate_checklist(AppState& state, std::string matter
 }
 
 Result<RotPreview> rot_get_preview_html(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(RotMatterDetail d, load_rot_detail(db.conn(), matter_id));
     return rot_preview_html(d);
 }
@@ -74,7 +75,7 @@ Result<RotVersion> rot_save_version(AppState& state, std::string matter_id, std:
 }
 
 Result<std::vector<RotVersion>> rot_list_versions(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_rot_versions(db.conn(), matter_id);
 }
 

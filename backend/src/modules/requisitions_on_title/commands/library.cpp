@@ -6,6 +6,7 @@
 #include "db/app_meta.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/exports_folder.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::rot {
 namespace {
@@ -22,12 +23,12 @@ Result<RotChaseLogEntry> rot_log_chase(AppState& state, std::string matter_id, s
 }
 
 Result<std::vector<RotChaseLogEntry>> rot_list_chase_log(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_rot_chase_log(db.conn(), matter_id);
 }
 
 Result<std::vector<RotCommonReply>> rot_list_common_replies(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_rot_common_replies(db.conn());
 }
 
@@ -57,7 +58,7 @@ Result<void> rot_delete_common_reply(AppState& state, std::string id) {
 }
 
 Result<RotSettings> rot_get_settings(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return read_rot_settings(db.conn());
 }
 

@@ -1,18 +1,29 @@
 // Files attached to a matter's searches or findings; by default also filed
-// among the matter's documents.
+// among the matter's documents. A plain browser has no path to give: it
+// sends the file's bytes in `content`, and such a file is always filed, as
+// the document room is then the only place that keeps it.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/searches_due_diligence/db/attachments_store.hpp"
 #include "repositories/sqlite/matter_files.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/chosen_file.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::sdd {
 namespace {
 
 Result<SddAttachment> sdd_attach_file(AppState& state, std::string matter_id, std::string source_path,
                                       std::optional<std::string> search_key, std::optional<std::string> finding_id,
-                                      std::optional<std::string> notes, std::optional<bool> archive) {
+                                      std::optional<std::string> notes, std::optional<bool> archive,
+                                      std::optional<repo::UploadedFileContent> content) {
+    files::ReceivedUpload received;
+    if (content) {
+        if (!archive.value_or(true))
+            return AppError::validation("A file sent from the browser must be saved to the document room");
+        TB_TRY(source_path, received.write(state.data_dir(), *content));
+    }
     TB_TRY(auto db, state.lock_db());
     std::optional<matter::MatterFile> filed;
     auto r = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddAttachment> {
@@ -32,7 +43,7 @@ Result<SddAttachment> sdd_attach_file(AppState& state, std::string matter_id, st
 }
 
 Result<std::vector<SddAttachment>> sdd_list_attachments(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_sdd_attachment_rows(db.conn(), matter_id);
 }
 
@@ -45,7 +56,7 @@ Result<void> sdd_delete_attachment(AppState& state, std::string id) {
 
 TB_COMMANDS(sdd_attachments) {
     reg.command("sdd_attach_file", sdd_attach_file, "matterId", "sourcePath", "searchKey", "findingId", "notes",
-                "archiveToDocumentRoom");
+                "archiveToDocumentRoom", "content");
     reg.command("sdd_list_attachments", sdd_list_attachments, "matterId");
     reg.command("sdd_delete_attachment", sdd_delete_attachment, "id");
 }

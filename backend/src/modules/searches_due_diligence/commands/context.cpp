@@ -6,12 +6,13 @@
 #include "modules/searches_due_diligence/db/context_sources.hpp"
 #include "modules/searches_due_diligence/db/sdd_store.hpp"
 #include "modules/searches_due_diligence/engine/context_merge.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::sdd {
 namespace {
 
 Result<std::vector<MatterContextImport>> sdd_get_matter_context(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return sdd_matter_context(db.conn(), matter_id);
 }
 

@@ -11,6 +11,7 @@
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
 #include "modules/searches_due_diligence/engine/evaluation.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::sdd {
 namespace {
@@ -45,7 +46,7 @@ Result<SddEvaluation> sdd_evaluate(AppState& state, std::string matter_id) {
 }
 
 Result<SddPreviewResult> sdd_get_preview_html(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     TB_TRY(SddDetail d, load_sdd_detail(c, matter_id));
     TB_TRY(SddSettings s, load_sdd_settings(c));

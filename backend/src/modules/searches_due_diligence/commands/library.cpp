@@ -2,12 +2,13 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/searches_due_diligence/db/common_issues_store.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::sdd {
 namespace {
 
 Result<std::vector<SddCommonIssue>> sdd_list_common_issues(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_sdd_common_issue_rows(db.conn());
 }
 

@@ -4,12 +4,13 @@
 #include "modules/searches_due_diligence/db/settings_store.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/exports_folder.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::sdd {
 namespace {
 
 Result<SddSettings> sdd_get_settings(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return load_sdd_settings(db.conn());
 }
 

@@ -4,6 +4,7 @@
 #include "modules/searches_due_diligence/commands/persist.hpp"
 #include "modules/searches_due_diligence/db/sdd_store.hpp"
 #include "modules/searches_due_diligence/db/versions_store.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::sdd {
 namespace {
@@ -19,7 +20,7 @@ Result<SddVersion> sdd_save_version(AppState& state, std::string matter_id, std:
 }
 
 Result<std::vector<SddVersion>> sdd_list_versions(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_sdd_versions(db.conn(), matter_id);
 }
 

@@ -2,12 +2,13 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/stamp_duty/db/sd_context.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::stamp_duty {
 namespace {
 
 Result<std::vector<StampDutyContextSource>> sd_get_matter_context(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return gather_sd_matter_context(db.conn(), matter_id);
 }
 

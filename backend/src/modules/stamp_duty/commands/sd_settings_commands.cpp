@@ -5,12 +5,13 @@
 #include "lib/dispatch.hpp"
 #include "modules/stamp_duty/db/sd_store.hpp"
 #include "services/exports_folder.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::stamp_duty {
 namespace {
 
 Result<StampDutySettings> sd_get_settings(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return get_sd_bank_details(db.conn());
 }
 

@@ -4,6 +4,7 @@
 #include "lib/dispatch.hpp"
 #include "modules/undertakings_register/commands/ur_commit.hpp"
 #include "modules/undertakings_register/db/ur_imports.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::undertakings {
 namespace {
@@ -23,7 +24,7 @@ Result<std::vector<Undertaking>> run_import(AppState& state, const std::string& 
 }
 
 Result<std::vector<UrMatterContext>> ur_get_matter_context(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return ur_matter_context(db.conn(), matter_id);
 }
 

@@ -9,6 +9,7 @@
 #include "modules/undertakings_register/engine/hub_autofill.hpp"
 #include "modules/undertakings_register/engine/status.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::undertakings {
 namespace {
@@ -70,7 +71,7 @@ Result<UrVersion> ur_save_version(AppState& state, std::string matter_id, std::s
 }
 
 Result<std::vector<UrVersion>> ur_list_versions(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_ur_versions(db.conn(), matter_id);
 }
 

@@ -23,6 +23,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/document_events.hpp"
 #include "services/matter_files.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::undertakings {
 namespace {
@@ -120,7 +121,7 @@ Result<args::ExportResult> ur_export_zip(AppState& state, std::string matter_id)
 }
 
 Result<UrPreview> ur_get_preview_html(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(UrDocumentSource s, load_source(db.conn(), state, matter_id));
     return render_ur_register_html(s);
 }

@@ -5,12 +5,13 @@
 #include "modules/undertakings_register/commands/ur_commit.hpp"
 #include "modules/undertakings_register/db/ur_library.hpp"
 #include "services/exports_folder.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::undertakings {
 namespace {
 
 Result<UrSettings> ur_get_settings(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return read_ur_settings(db.conn());
 }
 
@@ -20,7 +21,7 @@ Result<UrSettings> ur_save_settings(AppState& state, UrSettings settings) {
 }
 
 Result<std::vector<UrTemplate>> ur_list_templates(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_ur_templates(db.conn());
 }
 

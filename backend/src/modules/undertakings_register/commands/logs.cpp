@@ -4,6 +4,7 @@
 #include "modules/undertakings_register/commands/ur_commit.hpp"
 #include "modules/undertakings_register/db/ur_store.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::undertakings {
 namespace {
@@ -22,12 +23,12 @@ Result<UrChaseEntry> ur_log_chase(AppState& state, std::string matter_id, Opt un
 }
 
 Result<std::vector<UrChaseEntry>> ur_list_chase_log(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_ur_chase_log(db.conn(), matter_id);
 }
 
 Result<std::vector<UrAuditEntry>> ur_list_audit_log(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_ur_audit_log(db.conn(), matter_id);
 }
 
@@ -43,7 +44,7 @@ Result<UrAttachment> ur_attach_file(AppState& state, std::string matter_id, std:
 }
 
 Result<std::vector<UrAttachment>> ur_list_attachments(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_ur_attachments(db.conn(), matter_id);
 }
 

@@ -3,6 +3,7 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/undertakings_register/db/ur_register.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::undertakings {
 namespace {
@@ -19,7 +20,7 @@ Result<std::vector<UrRegisterEntry>> ur_list_register(AppState& state, RegisterF
 }
 
 Result<UrRegisterStats> ur_get_register_stats(AppState& state, std::optional<std::string>, std::optional<bool>) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return compute_ur_register_stats(db.conn(), signed_in(state));
 }
 

@@ -5,6 +5,7 @@
 #include "modules/undertakings_register/commands/ur_commit.hpp"
 #include "modules/undertakings_register/db/ur_store.hpp"
 #include "modules/undertakings_register/engine/status.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::undertakings {
 namespace {
@@ -39,12 +40,12 @@ Result<void> ur_delete_undertaking(AppState& state, std::string id, Actor actor)
 }
 
 Result<Undertaking> ur_get_undertaking(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return read_undertaking(db.conn(), id);
 }
 
 Result<std::vector<Undertaking>> ur_list_for_matter(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_matter_undertakings(db.conn(), matter_id);
 }
 

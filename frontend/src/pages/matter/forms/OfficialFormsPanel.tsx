@@ -6,7 +6,7 @@ import { useCallback, useEffect, useRef, useState } from 'react'
 import { useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
 import { Ban, Clock, Download, FileText, RefreshCw, Search } from 'lucide-react'
-import { pickFile, readFileAsDataUrl } from '../../../api/files'
+import { chooseFile, dataUrlBase64 } from '../../../lib/fileChooser'
 import { openerApi } from '../../../api/opener'
 import { officialFormsApi, type OfficialForm, type OfPreviewResult } from '../../../api/officialForms'
 import { LegalDisclaimer } from '../../../components/common'
@@ -182,11 +182,9 @@ export function OfficialFormsPanel({ matterId, profileId, matterUpdatedAt, onExp
     if (!selected) return
     setUploading(true)
     try {
-      const picked = await pickFile(['docx', 'pdf'])
+      const picked = await chooseFile(['docx', 'pdf'])
       if (!picked) return
-      const dataUrl = await readFileAsDataUrl(picked.path)
-      const comma = dataUrl.indexOf(',')
-      const f = await officialFormsApi.uploadForm({ formId: selected.id, fileName: picked.name, contentBase64: comma >= 0 ? dataUrl.slice(comma + 1) : '' })
+      const f = await officialFormsApi.uploadForm({ formId: selected.id, fileName: picked.name, contentBase64: dataUrlBase64(await picked.dataUrl()) })
       replaceForm(f)
       await rebuildPreview()
       toast.success('Form file uploaded')

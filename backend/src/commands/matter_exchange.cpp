@@ -1,0 +1,60 @@
+// Moving a matter between installations: the hand-off package written into
+// the exports folder, the case export written where the user chose, and the
+// hand-off import. Each checks the signed-in profile as the other matter
+// commands do: the master may act on any matter, anyone else on their own.
+#include <filesystem>
+
+#include "base/file_names.hpp"
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "records/matter/matter_exchange.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/matter_export.hpp"
+#include "services/matter_handoff_import.hpp"
+#include "services/session.hpp"
+
+namespace tb {
+namespace {
+
+// The matter to export, when the session may see it.
+Result<matter::Matter> readable_matter(db::Connection& c, const AppState& state, const std::string& id) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, id));
+    TB_TRY_VOID(session::check_viewer(state, m.profile_id, false));
+    return m;
+}
+
+// Both exports hold the writer while they write, so the package is one
+// moment's state of the matter.
+Result<std::string> export_matter_handoff(AppState& state, std::string id) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(matter::Matter m, readable_matter(db.conn(), state, id));
+    TB_TRY(auto settings, repo::read_settings(db.conn()));
+    TB_TRY(auto path, exchange::export_handoff_to_sync_folder(db.conn(), state, m, settings));
+    return files::path_text(path);
+}
+
+Result<std::string> export_matter(AppState& state, std::string id, std::string output_path) {
+    // A relative path would land wherever the program happens to run.
+    if (output_path.find('\0') != std::string::npos || !std::filesystem::path(output_path).is_absolute())
+        return AppError::validation("Choose a full path for the export file: " + output_path);
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(matter::Matter m, readable_matter(db.conn(), state, id));
+    TB_TRY(auto path, exchange::write_matter_package(db.conn(), m, output_path, false));
+    return files::path_text(path);
+}
+
+Result<matter::HandoffImportResult> import_matter_handoff(AppState& state, std::string zip_path,
+                                                          std::optional<repo::UploadedFileContent> content) {
+    return exchange::import_handoff_package(state, zip_path, content);
+}
+
+}  // namespace
+
+TB_COMMANDS(matter_exchange) {
+    reg.command("export_matter_handoff", export_matter_handoff, "id");
+    reg.command("export_matter", export_matter, "id", "outputPath");
+    reg.command("import_matter_handoff", import_matter_handoff, "zipPath", "content");
+}
+
+}  // namespace tb

@@ -1,0 +1,50 @@
+#pragma once
+// The records of a matter package (the hand-off package and the case
+// export): its manifest, the "matter.json" bundle, and what a hand-off import
+// answers.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/json.hpp"
+#include "records/matter/matter.hpp"
+
+namespace tb::matter {
+
+// "handoff-manifest.json": what the package holds, for a person opening it
+// by hand. The import reads none of it.
+struct HandoffManifest {
+    std::int64_t format_version = 1;
+    std::string app = "tollbrae";
+    std::string exported_at;
+    std::string matter_id;
+    std::optional<std::string> matter_reference;  // null, never "", without one
+    std::string matter_title;
+    std::vector<std::string> attached_tools;
+    std::int64_t document_count = 0;
+    std::string instructions;
+    bool operator==(const HandoffManifest&) const = default;
+};
+TB_JSON_RECORD(HandoffManifest)
+
+// "matter.json". On reading, `exported_at` may be absent and other keys are
+// ignored: only the matter matters to the import.
+struct MatterExportBundle {
+    Matter matter;
+    std::optional<std::string> exported_at;
+    bool operator==(const MatterExportBundle&) const = default;
+};
+TB_JSON_RECORD(MatterExportBundle)
+
+struct HandoffImportResult {
+    std::string matter_id;
+    std::string matter_title;
+    std::string action;  // "created" or "updated"
+    std::int64_t tools_imported = 0;
+    std::int64_t documents_imported = 0;
+    bool operator==(const HandoffImportResult&) const = default;
+};
+TB_JSON_RECORD(HandoffImportResult)
+
+}  // namespace tb::matter

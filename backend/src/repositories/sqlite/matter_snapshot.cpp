@@ -1,0 +1,99 @@
+#include "repositories/sqlite/matter_snapshot.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/text_trim.hpp"
+#include "db/app_meta.hpp"
+
+namespace tb::repo {
+
+namespace {
+
+Result<bool> live_profile(db::Connection& c, const std::string& id) {
+    TB_TRY(auto n, c.scalar_int("SELECT COUNT(*) > 0 FROM profiles WHERE id = ?1 AND deleted_at IS NULL", id));
+    return n != 0;
+}
+
+std::string text_of_case_profile(const matter::CaseProfile& p) {
+    std::string s;
+    matter::write_case_profile(p, s);
+    return s;
+}
+
+std::string text_of_key_dates(const matter::KeyDates& d) {
+    std::string s;
+    matter::write_key_dates(d, s);
+    return s;
+}
+
+}  // namespace
+
+Result<std::string> choose_import_profile(db::Connection& c, const std::optional<std::string>& wanted) {
+    if (wanted && !text::is_blank_text(*wanted)) {
+        TB_TRY(bool here, live_profile(c, *wanted));
+        if (here) return *wanted;
+    }
+    TB_TRY(bool builtin, live_profile(c, "profile-velmor"));
+    if (builtin) return std::string("profile-velmor");
+    TB_TRY(auto first, c.scalar_text("SELECT id FROM profiles WHERE deleted_at IS NULL ORDER BY is_master DESC LIMIT 1"));
+    if (!first) return AppError::other("No profile available for imported matter");
+    return *first;
+}
+
+Result<void> import_matter_snapshot(db::Connection& c, const matter::Matter& m, const std::string& profile_id) {
+    std::optional<std::string> client_id;
+    if (m.client_id && !text::is_blank_text(*m.client_id)) {
+        auto known = c.scalar_int("SELECT COUNT(*) > 0 FROM clients WHERE id = ?1 AND deleted_at IS NULL", *m.client_id);
+        if (known.ok() && known.value() != 0) client_id = m.client_id;
+    }
+    const std::string profile_text = text_of_case_profile(m.case_profile);
+    const std::string dates_text = text_of_key_dates(m.key_dates);
+    const std::string type(json::enum_name(m.matter_type));
+    const std::string stage(json::enum_name(m.stage));
+    const std::string status(json::enum_name(m.status));
+
+    TB_TRY(auto exists, c.scalar_int("SELECT COUNT(*) > 0 FROM matters WHERE id = ?1", m.id));
+    if (exists) {
+        TB_TRY_VOID(c.execute(
+            "UPDATE matters SET title = ?1, reference = ?2, client_name = ?3, client_id = ?4, primary_tool_id = ?5, "
+            "status = ?6, created_at = ?7, updated_at = ?8, deleted_at = ?9, sync_version = ?10, profile_id = ?11, "
+            "matter_type = ?12, stage = ?13, case_profile_json = ?14, key_dates_json = ?15, internal_notes = ?16 "
+            "WHERE id = ?17",
+            m.title, m.reference, m.client_name, client_id, m.primary_tool_id, status, m.created_at, m.updated_at,
+            m.deleted_at, m.sync_version, profile_id, type, stage, profile_text, dates_text, m.internal_notes, m.id));
+    } else {
+        TB_TRY_VOID(c.execute(
+            "INSERT INTO matters (id, title, reference, client_name, client_id, primary_tool_id, status, created_at, "
+            "updated_at, deleted_at, sync_version, profile_id, matter_type, stage, case_profile_json, key_dates_json, "
+            "internal_notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)",
+            m.id, m.title, m.reference, m.client_name, client_id, m.primary_tool_id, status, m.created_at,
+            m.updated_at, m.deleted_at, m.sync_version, profile_id, type, stage, profile_text, dates_text,
+            m.internal_notes));
+    }
+
+    const std::string now = db::now_rfc3339();
+    std::vector<std::string> attached;
+    TB_TRY_VOID(c.query(
+        "SELECT tool_id FROM matter_attached_tools WHERE matter_id = ?1 AND detached_at IS NULL",
+        [&](const db::Row& r) { attached.push_back(r.text(0)); }, m.id));
+    const auto& wanted = m.attached_tool_ids;
+    for (const auto& tool : attached)
+        if (std::find(wanted.begin(), wanted.end(), tool) == wanted.end())
+            TB_TRY_VOID(c.execute("UPDATE matter_attached_tools SET detached_at = ?1 WHERE matter_id = ?2 AND "
+                                  "tool_id = ?3 AND detached_at IS NULL",
+                                  now, m.id, tool));
+    for (const auto& tool : wanted) {
+        TB_TRY(auto live, c.scalar_int("SELECT COUNT(*) FROM matter_attached_tools WHERE matter_id = ?1 AND "
+                                       "tool_id = ?2 AND detached_at IS NULL",
+                                       m.id, tool));
+        if (live > 0) continue;
+        TB_TRY_VOID(c.execute(
+            "INSERT INTO matter_attached_tools (id, matter_id, tool_id, status_json, attached_at, detached_at, "
+            "sync_version) VALUES (?1, ?2, ?3, '{}', ?4, NULL, 1)",
+            db::new_uuid_v4(), m.id, tool, now));
+    }
+    return {};
+}
+
+}  // namespace tb::repo

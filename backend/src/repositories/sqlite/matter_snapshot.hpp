@@ -1,0 +1,29 @@
+#pragma once
+// Writing a matter that another installation made (a hand-off package, a
+// mirror snapshot) into this one, with its own ids, times and version.
+// The caller holds the writer and its transaction.
+#include <optional>
+#include <string>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "records/matter/matter.hpp"
+
+namespace tb::repo {
+
+// Inserts the matter, or overwrites every column of the row with its id
+// (a soft-deleted row included), keeping the package's `created_at`,
+// `updated_at`, `deleted_at` and `sync_version`. Its live attachments are
+// brought in line with `attached_tool_ids` (others detached, missing ones
+// attached, a repeated id attached once). The client link is kept only when
+// that client lives here; `client_name` stays as given. The owner is
+// `profile_id` as chosen by the caller.
+Result<void> import_matter_snapshot(db::Connection& c, const matter::Matter& m, const std::string& profile_id);
+
+// The local owner of an imported matter: the matter's own profile when it
+// lives here, else the firm's built-in solicitor, else the first live
+// profile, the master first. Other "No profile available for imported
+// matter" when there is none at all.
+Result<std::string> choose_import_profile(db::Connection& c, const std::optional<std::string>& wanted);
+
+}  // namespace tb::repo

@@ -1,0 +1,46 @@
+#pragma once
+// The bytes of a file the user chose for an import. The window's native
+// dialog gives a path on this machine; a plain browser has none to give, so
+// it sends the file's bytes with the call (base64, under the file's name)
+// and the path is then only the file's name. Each import words its own
+// failures, so the caller supplies the two texts.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/error.hpp"
+#include "repositories/sqlite/matter_files.hpp"
+
+namespace tb::files {
+
+struct ChosenFileErrors {
+    // No regular file at the path (only when no bytes came with the call).
+    std::function<AppError(const std::string& path)> not_found;
+    // The bytes could not be had: a read failure or bad base64.
+    std::function<AppError(const std::string& reason)> unreadable;
+};
+
+// The whole content: the decoded `content` when given, else the file at `path`.
+Result<std::string> read_chosen_file(const std::string& path, const std::optional<repo::UploadedFileContent>& content,
+                                     const ChosenFileErrors& errors);
+
+// Bytes sent with a call, for code that files from a path: written to a
+// private folder of their own under the data folder (named after this
+// process, so the start-up sweep leaves it alone while it runs), filed from
+// there like any picked file, and the folder is removed with this object.
+class ReceivedUpload {
+public:
+    ReceivedUpload() = default;
+    ReceivedUpload(const ReceivedUpload&) = delete;
+    ReceivedUpload& operator=(const ReceivedUpload&) = delete;
+    ~ReceivedUpload();
+    // Answers the path of the written file, under the content's plain name.
+    // Validation "Invalid file name: <name>" or "Invalid base64: <reason>".
+    Result<std::string> write(const std::filesystem::path& data_dir, const repo::UploadedFileContent& content);
+
+private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace tb::files

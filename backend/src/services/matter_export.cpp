@@ -1,0 +1,137 @@
+#include "services/matter_export.hpp"
+
+#include <ctime>
+#include <system_error>
+#include <vector>
+
+#include "base/file_names.hpp"
+#include "db/app_meta.hpp"
+#include "json/json.hpp"
+#include "json/pretty.hpp"
+#include "records/matter/matter_exchange.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/matter_files.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "repositories/sqlite/tool_data.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "services/matter_files.hpp"
+
+namespace tb::exchange {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kInstructions =
+    "Import via Matters → Import handoff, or extract matter.json, tool-data/, and documents/ manually.";
+
+template <class T>
+docgen::ZipDiskEntry json_entry(std::string name, const T& record) {
+    docgen::ZipDiskEntry e;
+    e.name = std::move(name);
+    e.data = json::pretty_text(json::to_text(record));
+    e.from_file = false;
+    return e;
+}
+
+Result<void> make_folder(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return io_error_from_errno(ec.value(), files::path_text(folder));
+    return {};
+}
+
+bool is_regular_file(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// Copies the package into the sync folder's hand-off folder under its own
+// name. Only ever called when folder sync is on.
+Result<void> copy_into_handoff_folder(const fs::path& sync_folder, const fs::path& package) {
+    if (!package.has_filename()) return AppError::other("Invalid handoff path");
+    const fs::path folder = sync_folder / "qbr-handoffs";
+    TB_TRY_VOID(make_folder(folder));
+    std::error_code ec;
+    fs::copy_file(package, folder / package.filename(), fs::copy_options::overwrite_existing, ec);
+    if (ec) return io_error_from_errno(ec.value(), files::path_text(folder / package.filename()));
+    return {};
+}
+
+}  // namespace
+
+Result<fs::path> write_matter_package(db::Connection& c, const matter::Matter& m, const fs::path& output,
+                                      bool as_handoff) {
+    if (output.has_parent_path()) TB_TRY_VOID(make_folder(output.parent_path()));
+
+    TB_TRY(auto tools, repo::list_tool_data(c, m.id));
+    TB_TRY(auto branding, repo::read_branding(c));
+    TB_TRY(auto attached, repo::list_attached_tool_ids(c, m.id));
+    TB_TRY(auto documents, repo::list_matter_file_rows(c, m.id));
+    TB_TRY(auto settings, repo::read_settings(c));
+    branding = repo::letterhead_placeholders(std::move(branding), settings);
+
+    const std::string exported_at = db::now_rfc3339();
+    std::vector<docgen::ZipDiskEntry> entries;
+    if (as_handoff) {
+        matter::HandoffManifest manifest;
+        manifest.exported_at = exported_at;
+        manifest.matter_id = m.id;
+        manifest.matter_reference = m.reference;
+        manifest.matter_title = m.title;
+        manifest.attached_tools = attached;
+        manifest.document_count = static_cast<std::int64_t>(documents.size());
+        manifest.instructions = kInstructions;
+        entries.push_back(json_entry("handoff-manifest.json", manifest));
+        entries.push_back(json_entry("firm.json", settings.firm));
+    }
+    entries.push_back(json_entry("matter.json", matter::MatterExportBundle{m, exported_at}));
+    for (const auto& t : tools) {
+        docgen::ZipDiskEntry e;
+        e.name = "tool-data/" + t.tool_id + ".json";
+        e.data = t.data_json;
+        e.from_file = false;
+        entries.push_back(std::move(e));
+    }
+    entries.push_back(json_entry("branding.json", branding));
+    // A document whose copy has gone from disk is left out; the manifest
+    // still counts it, so the gap shows.
+    for (const auto& d : documents) {
+        if (!is_regular_file(d.file_path)) continue;
+        docgen::ZipDiskEntry e;
+        e.name = "documents/" + d.file_name;
+        e.file = d.file_path;
+        entries.push_back(std::move(e));
+    }
+    docgen::ZipWriteOptions options;
+    options.deflate_level = 0;
+    options.unix_mode_0644 = false;
+    TB_TRY_VOID(docgen::write_zip_file(output, entries, options));
+    return output;
+}
+
+std::string handoff_file_name(const matter::Matter& m) {
+    std::string reference = m.reference.value_or("matter");
+    for (char& ch : reference)
+        if (ch == '/' || ch == '\\') ch = '-';
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[16];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &utc);
+    return "handoff-" + reference + "-" + stamp + ".zip";
+}
+
+Result<fs::path> export_handoff_to_sync_folder(db::Connection& c, const AppState& state, const matter::Matter& m,
+                                               const settings::AppSettings& settings) {
+    const fs::path folder = state.data_dir() / "exports";
+    TB_TRY_VOID(make_folder(folder));
+    TB_TRY(fs::path package, write_matter_package(c, m, folder / handoff_file_name(m), true));
+    if (settings.cloud_sync_enabled)
+        if (auto sync = files::configured_sync_folder(settings.sync))
+            (void)copy_into_handoff_folder(*sync, package);  // the export stands without the copy
+    return package;
+}
+
+}  // namespace tb::exchange

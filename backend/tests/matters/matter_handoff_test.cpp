@@ -1,0 +1,313 @@
+// Moving a matter between installations through the dispatcher: the hand-off
+// package written by one installation and read back by another (created,
+// then updated), the case export, every refusal of a bad package with
+// nothing changed, and who may export or import which matter.
+#include <zip.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+
+#include "base/file_names.hpp"
+#include "matters/matters_fixture.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "services/session.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOtherProfile = "Validation error: Signed in as a different profile.";
+const std::string kNobody = "Validation error: Nobody is signed in. Choose a profile first.";
+
+struct Entry {
+    std::string name;
+    std::string data;
+    bool symlink = false;
+};
+
+// Writes a ZIP by hand, so that a test can plant what no export would write:
+// links, hostile names, broken JSON.
+std::string write_package(const fs::path& file, const std::vector<Entry>& entries) {
+    int err = 0;
+    zip_t* za = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    EXPECT_NE(za, nullptr);
+    for (const auto& e : entries) {
+        zip_source_t* src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
+        zip_int64_t i = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
+        EXPECT_GE(i, 0) << e.name;
+        if (e.symlink)
+            zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX,
+                                             static_cast<zip_uint32_t>(0120777) << 16);
+    }
+    EXPECT_EQ(zip_close(za), 0);
+    return file.string();
+}
+
+std::map<std::string, std::string> entries_of(const std::string& path) {
+    auto bytes = tb::files::read_file_whole(path);
+    EXPECT_TRUE(bytes.ok());
+    auto entries = tb::docgen::read_zip(bytes.value());
+    EXPECT_TRUE(entries.ok());
+    std::map<std::string, std::string> out;
+    for (auto& e : entries.value()) out[e.name] = e.data;
+    return out;
+}
+
+std::vector<std::string> names_of(const std::string& path) {
+    auto bytes = tb::files::read_file_whole(path);
+    auto entries = tb::docgen::read_zip(bytes.value());
+    std::vector<std::string> out;
+    for (auto& e : entries.value()) out.push_back(e.name);
+    return out;
+}
+
+class MatterHandoff : public MattersFixture {
+protected:
+    void as_solicitor() { tb::session::sign_in_profile(*state_, "profile-velmor"); }
+
+    // A matter with a tool record and two documents, one of them gone from disk.
+    json seeded_matter() {
+        sign_in_master();
+        json m = create_simple("Ó Briain purchase");
+        const std::string id = m["id"];
+        ok("upsert_tool_data",
+           {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"}, {"data_json", R"({"price":"€485,000"})"}}}});
+        upload(id, "Survey.pdf", "%PDF-1.4 survey");
+        json gone = upload(id, "Old note.txt", "gone");
+        fs::remove(gone["file_path"].get<std::string>());
+        return ok("get_matter", {{"id", id}});
+    }
+    json upload(const std::string& id, const std::string& name, const std::string& bytes) {
+        return ok("upload_matter_file", {{"input", {{"matter_id", id}, {"source_path", name}}},
+                                         {"content", {{"file_name", name}, {"content_base64", tb::files::base64_encode(bytes)}}}});
+    }
+    json as_bytes(const std::string& path) {
+        return {{"zipPath", fs::path(path).filename().string()},
+                {"content", {{"file_name", "h.zip"}, {"content_base64", tb::files::base64_encode(tb::files::read_file_whole(path).value())}}}};
+    }
+    // What a refused import must leave alone.
+    std::string footprint() {
+        std::string s = text("SELECT group_concat(id || title || sync_version) FROM matters") +
+                        text("SELECT group_concat(tool_id || data_json || sync_version) FROM matter_tool_data") +
+                        text("SELECT group_concat(file_name || file_path || sync_version) FROM matter_files");
+        std::error_code ec;
+        if (fs::exists(dir_.path() / "matters", ec))
+            for (auto& f : fs::recursive_directory_iterator(dir_.path() / "matters"))
+                s += "|" + f.path().string() + (f.is_regular_file() ? ":" + tb::files::read_file_whole(f.path()).value() : "");
+        return s;
+    }
+};
+
+TEST_F(MatterHandoff, AnExportedMatterIsCreatedInAnotherInstallationThenUpdated) {
+    json m = seeded_matter();
+    const std::string id = m["id"];
+    const std::string ref = m["reference"];
+    const std::string path = ok("export_matter_handoff", {{"id", id}});
+
+    std::string ref_in_name = ref;
+    for (char& ch : ref_in_name)
+        if (ch == '/') ch = '-';
+    EXPECT_EQ(fs::path(path).parent_path(), dir_.path() / "exports");
+    EXPECT_TRUE(std::regex_match(fs::path(path).filename().string(), std::regex("handoff-" + ref_in_name + "-[0-9]{14}\\.zip")))
+        << path;
+    EXPECT_EQ(names_of(path), (std::vector<std::string>{"handoff-manifest.json", "firm.json", "matter.json",
+                                                        "tool-data/contract-for-sale.json", "branding.json",
+                                                        "documents/Survey.pdf"}));
+    auto e = entries_of(path);
+    json manifest = json::parse(e["handoff-manifest.json"]);
+    json bundle = json::parse(e["matter.json"]);
+    EXPECT_EQ(manifest["format_version"], 1);
+    EXPECT_EQ(manifest["app"], "tollbrae");
+    EXPECT_EQ(manifest["matter_reference"], ref);
+    EXPECT_EQ(manifest["document_count"], 2) << "a document whose file is gone is still counted";
+    EXPECT_EQ(manifest["attached_tools"], m["attached_tool_ids"]);
+    EXPECT_EQ(manifest["exported_at"], bundle["exported_at"]);
+    EXPECT_EQ(bundle["matter"], m);
+    EXPECT_EQ(e["tool-data/contract-for-sale.json"], R"({"price":"€485,000"})");
+    EXPECT_EQ(e["documents/Survey.pdf"], "%PDF-1.4 survey");
+    EXPECT_EQ(e["matter.json"].substr(0, 14), "{\n  \"matter\": ") << "pretty-printed";
+
+    // Another installation.
+    const fs::path package = dir_.path() / "carried.zip";
+    fs::copy_file(path, package);
+    TempDir other;
+    ASSERT_NO_FATAL_FAILURE(open_installation(other.path()));
+    sign_in_master();
+    json r = ok("import_matter_handoff", {{"zipPath", package.string()}, {"content", nullptr}});
+    EXPECT_EQ(r, (json{{"matter_id", id}, {"matter_title", "Ó Briain purchase"}, {"action", "created"},
+                       {"tools_imported", 1}, {"documents_imported", 1}}));
+    json here = ok("get_matter", {{"id", id}});
+    EXPECT_EQ(here["reference"], ref);
+    EXPECT_EQ(here["attached_tool_ids"], m["attached_tool_ids"]);
+    EXPECT_EQ(here["updated_at"], m["updated_at"]) << "the package's own times are kept";
+    EXPECT_EQ(ok("get_tool_data", {{"matterId", id}, {"toolId", "contract-for-sale"}})["data_json"],
+              R"({"price":"€485,000"})");
+    json files = ok("list_matter_files", {{"matterId", id}});
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0]["file_name"], "Survey.pdf");
+    EXPECT_EQ(files[0]["mime_type"], "application/pdf");
+    EXPECT_EQ(files[0]["category"], "handoff");
+    EXPECT_EQ(files[0]["notes"], "Imported from handoff ZIP");
+    EXPECT_EQ(fs::path(files[0]["file_path"].get<std::string>()), other.path() / "matters" / id / "files" / "Survey.pdf");
+    EXPECT_EQ(tb::files::read_file_whole(files[0]["file_path"].get<std::string>()).value(), "%PDF-1.4 survey");
+
+    // The same package again, as a plain browser sends it: updated, nothing doubled.
+    json again = ok("import_matter_handoff", as_bytes(package.string()));
+    EXPECT_EQ(again["action"], "updated");
+    EXPECT_EQ(again["documents_imported"], 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "'"), 1);
+    EXPECT_EQ(count("SELECT sync_version FROM matter_files WHERE matter_id = '" + id + "'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = '" + id + "'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters"), 1);
+    std::error_code ec;
+    for (auto& f : fs::directory_iterator(other.path() / "matters" / id / "files"))
+        EXPECT_EQ(f.path().filename(), "Survey.pdf") << "no working file is left behind";
+}
+
+TEST_F(MatterHandoff, PackageEntriesAreMappedByName) {
+    sign_in_master();
+    json bundle = {{"matter", {{"id", "m-from-afar"}, {"title", "From afar"}, {"reference", nullptr},
+                               {"client_name", nullptr}, {"client_id", "no-such-client"}, {"primary_tool_id", "matter-intake"},
+                               {"profile_id", "profile-from-elsewhere"}, {"profile_display_name", nullptr},
+                               {"matter_type", "residential_sale"}, {"stage", "contract"}, {"case_profile", {{"folios", json::array()}}},
+                               {"key_dates", json::object()}, {"internal_notes", ""},
+                               {"attached_tool_ids", {"contract-for-sale", "contract-for-sale"}}, {"status", "active"},
+                               {"created_at", "2025-01-02T03:04:05+00:00"}, {"updated_at", "2025-01-02T03:04:05+00:00"},
+                               {"deleted_at", nullptr}, {"sync_version", 7}}},
+                   {"unknown", true}};
+    const auto pkg = write_package(dir_.path() / "p.zip",
+                                   {{"matter.json", bundle.dump()},
+                                    {"tool-data/.json", "{}"},
+                                    {"documents/", ""},
+                                    {"documents/letters/", ""},
+                                    {"documents/letters/reply.pdf", "one"},
+                                    {"documents/other/reply.pdf", "two"},
+                                    {"documents/notes.txt", "n"},
+                                    {"documents/SCAN.JPEG", "j"},
+                                    {"firm.json", "not even json"}});
+    json r = ok("import_matter_handoff", {{"zipPath", pkg}, {"content", nullptr}});
+    EXPECT_EQ(r["tools_imported"], 0) << "an empty tool id is skipped";
+    EXPECT_EQ(r["documents_imported"], 4) << "both entries of one name are counted";
+    json m = ok("get_matter", {{"id", "m-from-afar"}});
+    EXPECT_EQ(m["profile_id"], "profile-velmor") << "an unknown owner falls to the firm's solicitor";
+    EXPECT_TRUE(m["client_id"].is_null());
+    EXPECT_EQ(m["sync_version"], 7);
+    EXPECT_EQ(m["attached_tool_ids"], json::array({"contract-for-sale"}));
+    std::map<std::string, json> by_name;
+    for (auto& f : ok("list_matter_files", {{"matterId", "m-from-afar"}})) by_name[f["file_name"]] = f;
+    ASSERT_EQ(by_name.size(), 3u);
+    EXPECT_EQ(by_name["reply.pdf"]["sync_version"], 2);
+    EXPECT_EQ(tb::files::read_file_whole(by_name["reply.pdf"]["file_path"].get<std::string>()).value(), "two");
+    EXPECT_TRUE(by_name["notes.txt"]["mime_type"].is_null());
+    EXPECT_EQ(by_name["SCAN.JPEG"]["mime_type"], "image/jpeg");
+}
+
+TEST_F(MatterHandoff, ABadPackageIsRefusedAndChangesNothing) {
+    json m = seeded_matter();
+    const std::string id = m["id"];
+    const std::string good = ok("export_matter_handoff", {{"id", id}});
+    auto e = entries_of(good);
+    const fs::path junk = dir_.path() / "junk.zip";
+    std::ofstream(junk) << "not a zip";
+    json bad_id = json::parse(e["matter.json"]);
+    bad_id["matter"]["id"] = "..";
+    // A package that would overwrite the matter and its file before the bad entry.
+    auto then = [&](Entry last) {
+        return std::vector<Entry>{{"matter.json", e["matter.json"]},
+                                  {"tool-data/contract-for-sale.json", "{\"changed\":1}"},
+                                  {"documents/Survey.pdf", "overwritten"},
+                                  last};
+    };
+    struct Case {
+        std::string name;
+        json args;
+        std::string error;  // whole text, or its start when it ends with "…"
+    };
+    const std::vector<Case> cases = {
+        {"no file", {{"zipPath", (dir_.path() / "none.zip").string()}, {"content", nullptr}},
+         "Not found: Handoff file not found: " + (dir_.path() / "none.zip").string()},
+        {"not a zip", {{"zipPath", junk.string()}, {"content", nullptr}}, "Invalid handoff ZIP: …"},
+        {"bad bytes", {{"zipPath", "h.zip"}, {"content", {{"file_name", "h.zip"}, {"content_base64", "%%%"}}}},
+         "Could not open handoff ZIP: …"},
+        {"no matter.json", {{"zipPath", write_package(dir_.path() / "a.zip", {{"firm.json", "{}"}})}, {"content", nullptr}},
+         "Handoff ZIP missing matter.json"},
+        {"broken matter.json",
+         {{"zipPath", write_package(dir_.path() / "b.zip", {{"matter.json", R"({"matter": {"id": "x"}})"}})}, {"content", nullptr}},
+         "Invalid matter.json in handoff: missing field `title`…"},
+        {"matter id climbs", {{"zipPath", write_package(dir_.path() / "c.zip", {{"matter.json", bad_id.dump()}})}, {"content", nullptr}},
+         "Invalid matter.json in handoff: …"},
+        {"dot-dot document", {{"zipPath", write_package(dir_.path() / "d.zip", then({"documents/..", "x"}))}, {"content", nullptr}},
+         "Invalid document path: documents/.."},
+        {"nested dot-dot", {{"zipPath", write_package(dir_.path() / "e.zip", then({"documents/a/..", "x"}))}, {"content", nullptr}},
+         "Invalid document path: documents/a/.."},
+        {"drive colon", {{"zipPath", write_package(dir_.path() / "f.zip", then({"documents/C:evil.pdf", "x"}))}, {"content", nullptr}},
+         "Invalid document path: documents/C:evil.pdf"},
+        {"link", {{"zipPath", write_package(dir_.path() / "g.zip", then({"documents/passwd", "/etc/passwd", true}))}, {"content", nullptr}},
+         "Invalid document path: documents/passwd"},
+    };
+    const std::string before = footprint();
+    for (const auto& c : cases) {
+        const std::string got = fail("import_matter_handoff", c.args);
+        if (c.error.size() >= 3 && c.error.substr(c.error.size() - 3) == "…")
+            EXPECT_EQ(got.substr(0, c.error.size() - 3), c.error.substr(0, c.error.size() - 3)) << c.name << ": " << got;
+        else
+            EXPECT_EQ(got, c.error) << c.name;
+        EXPECT_EQ(footprint(), before) << c.name;
+    }
+
+    // A failure of the database part-way: the rows and the file stay as they were.
+    break_inserts("matter_files");
+    const auto late = write_package(dir_.path() / "h.zip",
+                                    then({"documents/new.pdf", "a new document the database refuses"}));
+    EXPECT_NE(fail("import_matter_handoff", {{"zipPath", late}, {"content", nullptr}}).find("refused by test"),
+              std::string::npos);
+    EXPECT_EQ(footprint(), before);
+}
+
+TEST_F(MatterHandoff, ProfilesMayMoveOnlyTheirOwnMatters) {
+    json m = seeded_matter();  // the master's
+    const std::string id = m["id"];
+    const std::string package = ok("export_matter_handoff", {{"id", id}});
+
+    as_solicitor();
+    EXPECT_EQ(fail("export_matter_handoff", {{"id", id}}), kOtherProfile);
+    EXPECT_EQ(fail("export_matter", {{"id", id}, {"outputPath", (dir_.path() / "x.zip").string()}}), kOtherProfile);
+    EXPECT_EQ(fail("import_matter_handoff", {{"zipPath", package}, {"content", nullptr}}), kOtherProfile)
+        << "a solicitor cannot overwrite the master's matter";
+
+    // A matter new to this installation comes in as the solicitor's own.
+    exec("UPDATE matters SET deleted_at = '2025-01-01T00:00:00+00:00', profile_id = 'profile-velmor' WHERE id = ?1", id);
+    json r = ok("import_matter_handoff", {{"zipPath", package}, {"content", nullptr}});
+    EXPECT_EQ(r["action"], "created") << "an archived matter counts as not here";
+    EXPECT_EQ(ok("get_matter", {{"id", id}})["profile_id"], "profile-velmor");
+    EXPECT_TRUE(ok("export_matter_handoff", {{"id", id}}).is_string());
+
+    tb::session::sign_out(*state_);
+    EXPECT_EQ(fail("import_matter_handoff", {{"zipPath", package}, {"content", nullptr}}), kNobody);
+    EXPECT_EQ(fail("export_matter_handoff", {{"id", id}}), kNobody);
+}
+
+TEST_F(MatterHandoff, TheCaseExportHoldsOnlyTheCommonEntries) {
+    json m = seeded_matter();
+    const std::string id = m["id"];
+    const fs::path out = dir_.path() / "chosen" / "case.zip";
+    EXPECT_EQ(ok("export_matter", {{"id", id}, {"outputPath", out.string()}}), out.string());
+    EXPECT_EQ(names_of(out.string()), (std::vector<std::string>{"matter.json", "tool-data/contract-for-sale.json",
+                                                                "branding.json", "documents/Survey.pdf"}));
+    EXPECT_EQ(fail("export_matter", {{"id", id}, {"outputPath", "case.zip"}}),
+              "Validation error: Choose a full path for the export file: case.zip");
+    EXPECT_EQ(fail("export_matter_handoff", {{"id", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
+
+    // With folder sync on, a copy goes to the sync folder; a blank folder means none.
+    cloud_sync_on();
+    const fs::path sync = dir_.path() / "sync";
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', ?1) WHERE id = 'default'",
+         sync.string());
+    const fs::path written = ok("export_matter_handoff", {{"id", id}}).get<std::string>();
+    EXPECT_TRUE(fs::is_regular_file(sync / "qbr-handoffs" / written.filename()));
+}
+
+}  // namespace
+}  // namespace tbtest

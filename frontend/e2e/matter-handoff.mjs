@@ -1,0 +1,92 @@
+#!/usr/bin/env node
+// Moving a matter between installations, in a plain browser (`--serve`): the
+// hub's "Export handoff" writes the package and says where; the register's
+// "Import handoff" takes the ZIP from the browser's own file input, creates
+// the matter when it is not here (an archived one counts as gone) and
+// updates it when it is, and refuses a file that is no package. The forms
+// tab's "I have this form" takes its file from the browser's own input too.
+import { existsSync, readFileSync, writeFileSync } from 'node:fs'
+import path from 'node:path'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('matter-handoff', { totalLimitMs: 180_000, pageLimitMs: 15_000 })
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInSolicitor()
+  const me = (await h.invoke('get_current_session')).value
+  const created = await h.invoke('create_matter', { input: { title: 'Sale of 3 Quay St', profile_id: me.profileId, matter_type: 'residential_sale', tool_ids: [] } })
+  if (!created.ok) throw new Error(created.error)
+  const m = created.value
+  await h.invoke('upsert_tool_data', { input: { matter_id: m.id, tool_id: 'contract-for-sale', data_json: '{"note":"carried"}' } })
+  await h.invoke('upload_matter_file', {
+    input: { matter_id: m.id, source_path: 'Title deeds.pdf' },
+    content: { file_name: 'Title deeds.pdf', content_base64: Buffer.from('%PDF-1.4 deeds').toString('base64') },
+  })
+  const carried = path.join(h.workDir, 'carried.zip')
+
+  await h.step("the hub's Export handoff writes the package and names it", async () => {
+    await h.goto(`/matters/${m.id}`)
+    await page.getByRole('button', { name: 'Export handoff' }).click()
+    const toast = h.toast('Handoff bundle saved to ')
+    await toast.waitFor()
+    const shown = (await toast.textContent()).match(/Handoff bundle saved to (\S+\.zip)/)?.[1]
+    if (!shown || !existsSync(shown)) throw new Error(`no package at "${shown}"`)
+    if (path.dirname(shown) !== path.join(h.dataDir, 'exports')) throw new Error(`written to ${shown}`)
+    writeFileSync(carried, readFileSync(shown))
+  })
+
+  const importing = async (file) => {
+    await h.goto('/matters')
+    await page.reload() // earlier toasts would cover the buttons
+    await h.chooseFiles(() => page.getByRole('button', { name: 'Import handoff' }).click(), [file])
+  }
+
+  await h.step('Import handoff from the browser updates the matter that is here', async () => {
+    await h.invoke('update_matter', { input: { id: m.id, title: 'Renamed meanwhile' } })
+    await importing(carried)
+    await h.toast('Updated Sale of 3 Quay St — 1 tools, 1 documents').waitFor()
+    await page.waitForURL(new RegExp(`/matters/${m.id}`))
+    const now = (await h.invoke('get_matter', { id: m.id })).value
+    if (now.title !== 'Sale of 3 Quay St') throw new Error(`title ${now.title}`)
+    if (await page.getByText('No dialog is available in this mode').count()) throw new Error('the native dialog was asked for')
+  })
+
+  await h.step('Import handoff creates the matter again once it has been archived', async () => {
+    await h.invoke('delete_matter', { id: m.id })
+    await importing(carried)
+    await h.toast('Imported Sale of 3 Quay St — 1 tools, 1 documents').waitFor()
+    const files = (await h.invoke('list_matter_files', { matterId: m.id })).value
+    const deeds = files.find((f) => f.file_name === 'Title deeds.pdf')
+    if (!deeds || readFileSync(deeds.file_path, 'utf8') !== '%PDF-1.4 deeds') throw new Error(JSON.stringify(files))
+    const tool = (await h.invoke('get_tool_data', { matterId: m.id, toolId: 'contract-for-sale' })).value
+    if (tool?.data_json !== '{"note":"carried"}') throw new Error(JSON.stringify(tool))
+  })
+
+  await h.step('a file that is no package is refused with the reason and changes nothing', async () => {
+    const junk = path.join(h.workDir, 'junk.zip')
+    writeFileSync(junk, 'not a zip at all')
+    const before = (await h.invoke('list_matters', { query: {} })).value.length
+    await importing(junk)
+    await h.toast('Invalid handoff ZIP').waitFor()
+    await waitFor(async () => (await h.invoke('list_matters', { query: {} })).value.length === before, 'the register unchanged', 3_000)
+  })
+  await h.step("the forms tab's I have this form uploads the file chosen in the browser", async () => {
+    const own = path.join(h.workDir, 'SD1 own copy.pdf')
+    writeFileSync(own, '%PDF-1.4\n% my own SD1\n')
+    await h.goto(`/matters/${m.id}?tab=forms`)
+    await page.reload()
+    const panel = page.getByTestId('official-forms-panel')
+    await panel.getByLabel('Search forms').fill('sd1')
+    await panel.getByTestId('official-form-item').filter({ hasText: 'Stamp Duty Return (SD1)' }).first().click()
+    const card = page.getByTestId('official-form-card')
+    await h.chooseFiles(() => card.getByRole('button', { name: 'I have this form' }).click(), [own])
+    await h.toast('Form file uploaded').waitFor()
+    const forms = (await h.invoke('of_list_forms', { category: null })).value
+    const sd1 = forms.find((f) => f.short_code === 'SD1')
+    if (!sd1?.file_path || readFileSync(sd1.file_path, 'utf8') !== readFileSync(own, 'utf8')) throw new Error(JSON.stringify(sd1))
+    if (await page.getByText('No dialog is available in this mode').count()) throw new Error('the native dialog was asked for')
+  })
+  h.recordPageErrors()
+})
