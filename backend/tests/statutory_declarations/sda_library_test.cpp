@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "services/branding_files.hpp"
+#include "services/session.hpp"
 #include "statutory_declarations/sda_fixture.hpp"
 
 namespace tbtest {
@@ -49,6 +50,13 @@ TEST_F(SdaLibrary, AFreshDatabaseHoldsTheSettingsAndTenTemplatesOnce) {
     EXPECT_NE(saved["updated_at"], "2020-01-01T00:00:00Z");
     exec("UPDATE sda_settings SET default_mode = 'FULL'");
     EXPECT_EQ(ok("sda_get_settings")["default_mode"], "quick");
+    // Who sees whose declarations is the master's to decide.
+    s["restrict_archive_by_profile"] = false;
+    EXPECT_EQ(fail("sda_save_settings", {{"settings", s}}),
+              "Validation error: Master access is required to change \"restrict archive by profile\". Sign in as Master.");
+    EXPECT_EQ(count("SELECT restrict_archive_by_profile FROM sda_settings"), 1);
+    tb::session::sign_in_master(*state_, "profile-master");
+    EXPECT_EQ(ok("sda_save_settings", {{"settings", s}})["restrict_archive_by_profile"], false);
     s.erase("disclaimer_text");
     EXPECT_NE(fail("sda_save_settings", {{"settings", s}}).find("missing field `disclaimer_text`"), std::string::npos);
 }

@@ -183,6 +183,8 @@ TEST_F(SdaMatter, TheAuditLogListsTheMattersLinesNewestFirst) {
 }
 
 TEST_F(SdaMatter, TheArchiveSearchTakesTheViewerFromTheSessionAndSkipsDeletedMatters) {
+    exec("INSERT INTO profiles (id, name, display_name, is_master, signature_block, created_at, updated_at) VALUES "
+         "('profile-2', 'brid', 'Bríd Ní Mháille', 0, '', 'x', 'x')");
     const std::string mine = new_matter("Lease of 50 Dock Rd", "commercial_property", "profile-2");
     const std::string binned = new_matter("Binned matter", "other", "profile-2");
     add_declaration(matter_id_, "g1", "Identity of executor", "2026-03-01T09:00:00+00:00", "identity_passport");
