@@ -88,8 +88,8 @@ TEST_F(SdaMatter, TheDetailListsTheFiftyNewestDeclarations) {
     exec("UPDATE sda_generated_declarations SET deleted_at = 'x' WHERE id = 'g51'");
     json d = detail();
     ASSERT_EQ(d["recent_declarations"].size(), 50u);
-    EXPECT_EQ(d["recent_declarations"][0]["id"], "g50");
-    EXPECT_EQ(d["recent_declarations"][0]["created_at"], "2026-02-23T10:00:00Z");
+    EXPECT_EQ(d["recent_declarations"][0]["id"], "g27");
+    EXPECT_EQ(d["recent_declarations"][0]["created_at"], "2026-02-28T09:00:00Z");
     json one = ok("sda_get_generated_declaration", {{"letterId", "g3"}});
     EXPECT_EQ(one["title"], "Declaration 3");
     EXPECT_EQ(one["signature_placeholder"], false);

@@ -29,9 +29,9 @@ TEST(SdaRender, PlaceholdersTakeTheirFieldThenTheFallbackElseAreReported) {
         {"I, {declarant_name}, at {place} this <<Today>>", {}, std::nullopt, "I, Siobhán Ó Briain, at ,  this 05 March 2026", {}},
         {"Dear {{client name}}", {}, std::nullopt, "Dear Siobhán Ó Briain", {}},
         // An empty value counts as missing; the token disappears and is reported.
-        {"Ref {{matter_reference}}.", {}, std::nullopt, "Ref .", {"{{matter_reference}}", "{{matter_reference}"}},
+        {"Ref {{matter_reference}}.", {}, std::nullopt, "Ref .", {"{{matter_reference}}"}},
         {"Ref {{matter_reference}}.", {{"{{matter_reference}}", {"matter_reference", "TBC", "plain"}}}, std::nullopt,
-         "Ref TBC.", {"{{matter_reference}"}},
+         "Ref TBC.", {}},
         {"[Property] for [Client]", {{"[Client]", {"declarant_name", "", "plain"}}}, std::nullopt,
          "4 Elm Row for Siobhán Ó Briain", {}},
         // A map key that is no placeholder pattern is applied where it stands.

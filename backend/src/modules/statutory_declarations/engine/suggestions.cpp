@@ -7,7 +7,7 @@ namespace tb::declarations {
 namespace {
 
 struct Rule {
-    std::initializer_list<const char*> any_of;  // empty: always
+    std::vector<const char*> any_of;  // empty: always
     const char* template_key;
     const char* reason;
     std::int32_t priority;
@@ -51,7 +51,7 @@ std::vector<DeclarationSuggestion> suggest_declarations(std::string_view type_na
         out.push_back({t.id, t.template_key, t.title, t.category, std::move(reason), priority});
     };
     for (const Rule& rule : rules()) {
-        bool holds = rule.any_of.size() == 0 ||
+        bool holds = rule.any_of.empty() ||
                      std::any_of(rule.any_of.begin(), rule.any_of.end(),
                                  [&](const char* word) { return type_name.find(word) != std::string_view::npos; });
         if (!holds) continue;
