@@ -1,23 +1,47 @@
 // The statutory declarations tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/statutory_declarations/db/sda_store.hpp"
 #include "modules/statutory_declarations/db/seeds.hpp"
+#include "modules/statutory_declarations/engine/builtins.hpp"
+#include "modules/statutory_declarations/engine/placeholders.hpp"
+#include "modules/statutory_declarations/tool_id.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::declarations {
 
 namespace {
+
 using MT = matter::MatterType;
+
+// The built-in declarations' texts, with the placeholders their bodies hold,
+// their category and the matter types they are meant for.
+std::optional<db::BuiltinText> declaration_text(std::string_view key) {
+    auto d = find_builtin_declaration(key);
+    if (!d) return std::nullopt;
+    return db::BuiltinText{d->body, json::to_text(sda_placeholder_patterns(d->body)),
+                           {{"category", std::string(json::enum_name(d->category))},
+                            {"matter_types_json", json::to_text(d->matter_types)}}};
+}
+
+// A demonstration matter that uses the tool gets its meta row.
+Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(load_sda_detail(c, matter_id));
+    return {};
+}
+
 }  // namespace
 
 TB_TOOL_PLUGIN(statutory_declarations) {
     return {
-        .id = "statutory-declarations",
+        .id = kToolId,
         .registry_order = 110,
         .sample_order = 200,
         .default_for = {{MT::probate_administration, 4}},
         .seed_order = 140,
         .seed = seed_defaults,
+        .text_catalogues = {{std::string(db::catalogue::declarations), declaration_text}},
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
+        .sample_loader = load_sample,
         .firm_template_scope_order = 30,
     };
 }

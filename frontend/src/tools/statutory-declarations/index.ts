@@ -1,5 +1,6 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// Statutory declarations and affidavits. The settings page is built; until
+// the matter workspace and the tool page arrive, the shell shows placeholders
+// in their places.
 import { ScrollText } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,8 +12,8 @@ export default defineTool({
   order: 15,
   nav: { group: 'conveyancing', order: 10 },
   enablement: { defaultOn: true, order: 10 },
-  subPages: ['generate', 'templates', 'library', 'preview', 'export', 'history'],
+  subPages: ['generate', 'templates', 'guide', 'archive', 'export', 'history'],
   hub: {},
-  settingsPage: {},
+  settingsPage: { load: () => import('./SettingsPage') },
   firmTemplateScope: { label: 'Statutory Declarations', order: 3 },
 })

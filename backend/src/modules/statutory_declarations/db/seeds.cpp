@@ -31,7 +31,7 @@ Result<void> seed_defaults(db::Connection& c) {
         TB_TRY_VOID(seed_templates(c, "sda_templates", catalogue::declarations, entries, now));
     }
     TB_TRY_VOID(seed_blank_slot(c, "sda_templates", "custom_blank", "Custom / blank declaration", now,
-                                {{"declaration_kind", "statutory"}}));
+                                {{"declaration_kind", "statutory"}, {"category", "custom_blank"}}));
     return fill_missing_texts(c, "sda_templates", catalogue::declarations);
 }
 

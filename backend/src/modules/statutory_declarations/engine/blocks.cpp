@@ -1,0 +1,67 @@
+#include "modules/statutory_declarations/engine/blocks.hpp"
+
+#include <array>
+#include <cstdio>
+
+#include "modules/statutory_declarations/tool_id.hpp"
+
+namespace tb::declarations {
+
+namespace {
+
+constexpr std::string_view kSignatureLine = "_________________________";
+
+bool has_text(std::string_view s) {
+    for (char ch : s)
+        if (!(ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v')) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string sda_commissioner_block(std::string_view solicitor_name, std::string_view practising_certificate,
+                                   std::string_view firm_name) {
+    std::string out(kSignatureLine);
+    out += '\n';
+    out += has_text(solicitor_name) ? solicitor_name : firm_name;
+    if (has_text(practising_certificate)) {
+        out += "\nPractising Certificate No. ";
+        out += practising_certificate;
+    }
+    out += "\nCommissioner for Oaths / Practising Solicitor";
+    return out;
+}
+
+std::string sda_signature_block(std::string_view firm_name) {
+    return "\n\n" + std::string(kSignatureLine) + "\n" + std::string(firm_name) + "\n";
+}
+
+std::string sda_place(std::string_view city, std::string_view county) {
+    return std::string(city) + ", " + std::string(county);
+}
+
+std::string sda_jurat(std::string_view stored) { return stored.empty() ? std::string(kDefaultJurat) : std::string(stored); }
+
+std::string sda_money(double euros) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "EUR %.2f", euros);
+    return buf;
+}
+
+std::string sda_long_date(std::chrono::year_month_day day) {
+    static constexpr std::array<const char*, 12> kMonths{"January", "February", "March",     "April",   "May",      "June",
+                                                         "July",    "August",   "September", "October", "November", "December"};
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02u %s %04d", static_cast<unsigned>(day.day()),
+                  kMonths[static_cast<unsigned>(day.month()) - 1], static_cast<int>(day.year()));
+    return buf;
+}
+
+std::string sda_short_date(std::chrono::year_month_day day) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                  static_cast<unsigned>(day.day()));
+    return buf;
+}
+
+}  // namespace tb::declarations

@@ -1,0 +1,65 @@
+#include "modules/statutory_declarations/engine/field_catalogue.hpp"
+
+namespace tb::declarations {
+
+const std::vector<FieldEntry>& sda_placeholder_catalog() {
+    // key, label, value (always empty here), source, group
+    static const std::vector<FieldEntry> catalogue{
+        {"firm_name", "Firm name", "", "Firm settings", "Firm & branding"},
+        {"address_line1", "Address line 1", "", "Firm settings", "Firm & branding"},
+        {"address_line2", "Address line 2", "", "Firm settings", "Firm & branding"},
+        {"city", "City", "", "Firm settings", "Firm & branding"},
+        {"county", "County", "", "Firm settings", "Firm & branding"},
+        {"eircode", "Eircode", "", "Firm settings", "Firm & branding"},
+        {"phone", "Phone", "", "Firm settings", "Firm & branding"},
+        {"email", "Email", "", "Firm settings", "Firm & branding"},
+        {"letterhead_footer", "Letterhead footer", "", "Branding settings", "Firm & branding"},
+        {"date", "Date (long)", "", "Today's date", "Firm & branding"},
+        {"date_short", "Date (short)", "", "Today's date (YYYY-MM-DD)", "Firm & branding"},
+        {"signature", "Signature block", "", "Generated signature lines", "Firm & branding"},
+        {"matter_title", "Matter title", "", "Case Hub", "Matter"},
+        {"matter_reference", "Matter reference", "", "Case Hub", "Matter"},
+        {"client_name", "Client name", "", "Case Hub", "Matter"},
+        {"matter_type", "Matter type", "", "Case Hub", "Matter"},
+        {"stage", "Matter stage", "", "Case Hub", "Matter"},
+        {"property_address", "Property address", "", "Case Hub / Contract for Sale", "Property"},
+        {"purchase_price", "Purchase price", "", "Case Hub / Contract for Sale", "Financial"},
+        {"fee_estimate", "Fee estimate", "", "Case Hub", "Financial"},
+        {"completion_date", "Completion date", "", "Case Hub key dates", "Matter"},
+        {"contract_date", "Contract date", "", "Case Hub key dates", "Matter"},
+        {"seller_names", "Seller names", "", "Contract for Sale", "Property"},
+        {"buyer_names", "Buyer names", "", "Contract for Sale", "Property"},
+        {"deposit", "Deposit", "", "Contract for Sale / Closing statement", "Financial"},
+        {"balance_due", "Balance due", "", "Contract for Sale / Closing statement", "Financial"},
+        {"mortgage_lender", "Mortgage lender", "", "Closing statement", "Financial"},
+        {"loan_amount", "Loan amount", "", "Closing statement", "Financial"},
+        {"stamp_duty_amount", "Stamp duty amount", "", "Stamp duty tool", "Financial"},
+        {"requisitions_summary", "Requisitions summary", "", "Requisitions on title", "Requisitions"},
+        {"outstanding_replies", "Outstanding replies", "", "Requisitions on title", "Requisitions"},
+        {"outstanding_undertakings", "Outstanding undertakings", "", "Undertakings register", "Undertakings"},
+        {"fulfilled_undertakings", "Fulfilled undertakings", "", "Undertakings register", "Undertakings"},
+        {"overdue_deadlines", "Overdue deadlines", "", "Deadline diary", "Deadlines"},
+        {"upcoming_deadlines", "Upcoming deadlines", "", "Deadline diary", "Deadlines"},
+        {"outstanding_searches", "Outstanding searches", "", "Searches & due diligence", "Other"},
+        {"declarant_name", "Declarant name", "", "Matter / wizard", "Declarant"},
+        {"declarant_address", "Declarant address", "", "Matter / wizard", "Declarant"},
+        {"declarant_occupation", "Declarant occupation", "", "Matter / wizard", "Declarant"},
+        {"place", "Place of declaration", "", "Firm city/county", "Execution"},
+        {"jurat", "Jurat text", "", "Firm settings", "Execution"},
+        {"signature_block", "Signature block", "", "Generated", "Execution"},
+        {"commissioner_block", "Commissioner block", "", "Firm settings", "Execution"},
+        {"commissioner_name", "Commissioner name", "", "Firm settings", "Execution"},
+        {"witness_name", "Witness name", "", "Matter / wizard", "Execution"},
+        {"witness_address", "Witness address", "", "Matter / wizard", "Execution"},
+        {"witness_occupation", "Witness occupation", "", "Matter / wizard", "Execution"},
+        {"declaration_body", "Declaration narrative", "", "Template / editor", "Declaration"},
+        {"folio_numbers", "Folio numbers", "", "Matter / PRA", "Property"},
+        {"deceased_name", "Deceased name", "", "Matter / wizard", "Probate"},
+        {"passport_number", "Passport number", "", "Matter / wizard", "Identity"},
+        {"company_name", "Company name", "", "Matter / wizard", "Corporate"},
+        {"director_name", "Director name", "", "Matter / wizard", "Corporate"},
+    };
+    return catalogue;
+}
+
+}  // namespace tb::declarations

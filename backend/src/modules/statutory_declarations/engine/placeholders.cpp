@@ -1,0 +1,95 @@
+#include "modules/statutory_declarations/engine/placeholders.hpp"
+
+#include <array>
+#include <utility>
+
+#include "base/text_fold.hpp"
+#include "services/tool_templates/template_library.hpp"
+
+namespace tb::declarations {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 37> kAliases{{
+    {"date", "date"},
+    {"today", "date"},
+    {"body", "declaration_body"},
+    {"narrative", "declaration_body"},
+    {"declaration_body", "declaration_body"},
+    {"firm", "firm_name"},
+    {"firm_name", "firm_name"},
+    {"loan", "loan_amount"},
+    {"loan_amount", "loan_amount"},
+    {"place", "place"},
+    {"signed_place", "place"},
+    {"jurat", "jurat"},
+    {"buyer", "buyer_names"},
+    {"buyer_names", "buyer_names"},
+    {"folio", "folio_numbers"},
+    {"folio_numbers", "folio_numbers"},
+    {"client", "declarant_name"},
+    {"declarant", "declarant_name"},
+    {"client_name", "declarant_name"},
+    {"declarant_name", "declarant_name"},
+    {"seller", "seller_names"},
+    {"seller_names", "seller_names"},
+    {"lender", "mortgage_lender"},
+    {"mortgage_lender", "mortgage_lender"},
+    {"address", "declarant_address"},
+    {"declarant_address", "declarant_address"},
+    {"witness", "witness_name"},
+    {"witness_name", "witness_name"},
+    {"property", "property_address"},
+    {"property_address", "property_address"},
+    {"deceased", "deceased_name"},
+    {"deceased_name", "deceased_name"},
+    {"reference", "matter_reference"},
+    {"matter_ref", "matter_reference"},
+    {"matter_reference", "matter_reference"},
+    {"occupation", "declarant_occupation"},
+    {"declarant_occupation", "declarant_occupation"},
+}};
+
+std::optional<std::string> map_field(const std::string& normalised_key) {
+    return resolve_sda_placeholder_alias(normalised_key);
+}
+
+}  // namespace
+
+std::optional<std::string> resolve_sda_placeholder_alias(std::string_view key) {
+    std::string k = text::lower_unicode(key);
+    for (char& ch : k)
+        if (ch == ' ') ch = '_';
+    for (const auto& [alias, field] : kAliases)
+        if (alias == k) return std::string(field);
+    return std::nullopt;
+}
+
+std::vector<DetectedPlaceholder> sda_placeholder_patterns(std::string_view text) {
+    return tool_templates::detect_text_placeholders(text, map_field);
+}
+
+PlaceholderMap build_sda_placeholder_map(const std::vector<DetectedPlaceholder>& detected) {
+    return tool_templates::build_placeholder_map(detected, map_field);
+}
+
+void apply_sda_customisation_status(SdaTemplate& t) {
+    using S = templates::TemplateSourceType;
+    bool firm_docx = false;
+    bool customised = false;
+    switch (t.source_type) {
+        case S::uploaded_docx:
+            firm_docx = customised = true;
+            break;
+        case S::builtin_docx:
+            break;
+        case S::builtin_text:
+            customised = !t.body_template.empty();
+            firm_docx = customised && t.file_path.has_value();
+            break;
+    }
+    t.is_customised = customised;
+    t.customisation_status = !customised ? "default" : firm_docx ? "firm_docx" : "firm_text";
+}
+
+}  // namespace tb::declarations

@@ -1,0 +1,73 @@
+#include "modules/statutory_declarations/engine/render.hpp"
+
+#include "base/text_trim.hpp"
+#include "json/siphash.hpp"
+#include "modules/statutory_declarations/engine/placeholders.hpp"
+#include "services/docgen/docx_fill.hpp"
+
+namespace tb::declarations {
+
+namespace {
+
+std::optional<std::string> present(const RenderContext& context, const std::string& key) {
+    auto it = context.find(key);
+    if (it == context.end() || it->second.empty()) return std::nullopt;
+    return it->second;
+}
+
+void replace_all(std::string& text, std::string_view token, std::string_view value) {
+    if (token.empty()) return;
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(token, from)) != std::string::npos; from = at + token.size()) {
+        out.append(text, from, at - from);
+        out += value;
+    }
+    out.append(text, from, std::string::npos);
+    text = std::move(out);
+}
+
+}  // namespace
+
+RenderedText render_sda_text(std::string_view body, const RenderContext& context, const PlaceholderMap& map,
+                             const std::optional<std::string>& draft) {
+    const std::string source = draft ? *draft : std::string(body);
+    RenderedText r{source, {}};
+    for (const auto& p : sda_placeholder_patterns(source)) {
+        std::string key = p.mapped_field_key.value_or(p.normalised_key);
+        std::string fallback;
+        if (auto it = map.find(p.raw_token); it != map.end()) {
+            key = it->second.field_key;
+            fallback = it->second.fallback;
+        }
+        std::string value;
+        if (auto v = present(context, key)) value = *v;
+        else if (!fallback.empty()) value = fallback;
+        else r.unresolved.push_back(p.raw_token);
+        replace_all(r.merged, p.raw_token, value);
+    }
+    for (const auto& [token, mapping] : map) {
+        if (token.empty() || r.merged.find(token) == std::string::npos) continue;
+        std::string value = present(context, mapping.field_key).value_or(mapping.fallback);
+        if (value.empty()) r.unresolved.push_back(token);
+        replace_all(r.merged, token, value);
+    }
+    return r;
+}
+
+std::string sda_draft_text(std::string_view draft_html) { return docgen::html_to_text(draft_html); }
+
+std::string sda_field_snapshot_hash(const RenderContext& context) {
+    return json::hash_hex(json::field_snapshot_hash(context));
+}
+
+bool sda_signature_placeholder(std::string_view merged_text) {
+    return merged_text.find("signature") != std::string_view::npos;
+}
+
+std::string sda_custom_title(std::string_view title) {
+    std::string t(text::trim_unicode_space(title));
+    return t.empty() ? std::string("Custom declaration") : t;
+}
+
+}  // namespace tb::declarations

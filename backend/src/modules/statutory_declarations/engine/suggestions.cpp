@@ -1,0 +1,73 @@
+#include "modules/statutory_declarations/engine/suggestions.hpp"
+
+#include <algorithm>
+
+namespace tb::declarations {
+
+namespace {
+
+struct Rule {
+    std::vector<const char*> any_of;  // empty: always
+    const char* template_key;
+    const char* reason;
+    std::int32_t priority;
+};
+
+const std::vector<Rule>& rules() {
+    static const std::vector<Rule> r{
+        {{"purchase", "sale"}, "pra_land_registry", "Property transaction \xE2\x80\x94 PRA", 95},
+        {{"purchase", "sale"}, "bank_mortgage", "Mortgage / lender declaration", 90},
+        {{"probate"}, "probate_executor", "Probate / estate matter", 95},
+        {{"litigation", "family"}, "court_affidavit_general", "Court proceedings", 90},
+        {{"litigation", "family"}, "court_affidavit_family", "Family law proceedings", 88},
+        {{"family"}, "family_separation", "Separation matter", 85},
+        {{"commercial"}, "company_director", "Company / director matter", 80},
+        {{}, "identity_passport", "Client identity verification", 70},
+        {{}, "general_stat_dec", "General declaration", 50},
+    };
+    return r;
+}
+
+constexpr std::int32_t kDefaultPriority = 92;
+
+}  // namespace
+
+std::string sda_type_name(matter::MatterType type) {
+    std::string out;
+    for (char ch : json::enum_name(type))
+        if (ch != '_') out += ch;
+    return out;
+}
+
+std::vector<DeclarationSuggestion> suggest_declarations(std::string_view type_name,
+                                                        const std::vector<SdaTemplate>& templates,
+                                                        const std::vector<SdaMatterTypeDefault>& defaults) {
+    std::vector<DeclarationSuggestion> out;
+    auto suggested = [&](const std::string& id) {
+        return std::any_of(out.begin(), out.end(), [&](const auto& s) { return s.template_id == id; });
+    };
+    auto add = [&](const SdaTemplate& t, std::string reason, std::int32_t priority) {
+        if (suggested(t.id)) return;
+        out.push_back({t.id, t.template_key, t.title, t.category, std::move(reason), priority});
+    };
+    for (const Rule& rule : rules()) {
+        bool holds = rule.any_of.empty() ||
+                     std::any_of(rule.any_of.begin(), rule.any_of.end(),
+                                 [&](const char* word) { return type_name.find(word) != std::string_view::npos; });
+        if (!holds) continue;
+        auto it = std::find_if(templates.begin(), templates.end(),
+                               [&](const auto& t) { return t.template_key == rule.template_key; });
+        if (it != templates.end()) add(*it, rule.reason, rule.priority);
+    }
+    for (const auto& d : defaults) {
+        if (d.matter_type != type_name) continue;
+        auto it = std::find_if(templates.begin(), templates.end(), [&](const auto& t) { return t.id == d.template_id; });
+        if (it == templates.end()) continue;
+        add(*it, "Default for " + std::string(type_name) + " / " + std::string(json::enum_name(d.category)),
+            kDefaultPriority);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.priority > b.priority; });
+    return out;
+}
+
+}  // namespace tb::declarations

@@ -1,0 +1,212 @@
+// The declarations tool's pure pieces: built-in texts, placeholder
+// detection, the fixed blocks of a declaration, suggestions and the
+// customisation status.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "modules/statutory_declarations/engine/blocks.hpp"
+#include "modules/statutory_declarations/engine/builtins.hpp"
+#include "modules/statutory_declarations/engine/field_catalogue.hpp"
+#include "modules/statutory_declarations/engine/placeholders.hpp"
+#include "modules/statutory_declarations/engine/suggestions.hpp"
+
+namespace tb::declarations {
+namespace {
+
+using namespace std::chrono;
+
+TEST(SdaBuiltins, BodiesAreTheShellAroundTheirParagraphs) {
+    const auto& all = builtin_declaration_templates();
+    ASSERT_EQ(all.size(), 9u);
+    struct Case {
+        const char* key;
+        std::size_t length;
+        DeclarationCategory category;
+    };
+    for (const Case& k : std::initializer_list<Case>{
+             {"identity_passport", 537, DeclarationCategory::identity_passport},
+             {"pra_land_registry", 584, DeclarationCategory::pra_land_registry},
+             {"bank_mortgage", 536, DeclarationCategory::bank_mortgage},
+             {"company_director", 539, DeclarationCategory::company_director},
+             {"probate_executor", 542, DeclarationCategory::probate_executor},
+             {"court_affidavit_general", 359, DeclarationCategory::court_affidavit},
+             {"court_affidavit_family", 343, DeclarationCategory::court_affidavit},
+             {"family_separation", 532, DeclarationCategory::family_separation},
+             {"general_stat_dec", 403, DeclarationCategory::general_stat_dec},
+         }) {
+        auto d = find_builtin_declaration(k.key);
+        ASSERT_TRUE(d) << k.key;
+        EXPECT_EQ(d->body.size(), k.length) << k.key;
+        EXPECT_EQ(d->category, k.category) << k.key;
+    }
+    const std::string stat = all[0].body;
+    EXPECT_EQ(stat.substr(0, 136),
+              "STATUTORY DECLARATION\n\nI, {declarant_name}, of {declarant_address}, {declarant_occupation}, SOLEMNLY "
+              "AND SINCERELY DECLARE as follows:\n\n");
+    EXPECT_NE(stat.find("by virtue of the Statutory Declarations Act 1938.\n\n{jurat}"), std::string::npos);
+    EXPECT_EQ(find_builtin_declaration("court_affidavit_family")->body.rfind("AFFIDAVIT\n\n", 0), 0u);
+    EXPECT_EQ(all[1].matter_types, (std::vector<std::string>{"residential_purchase", "residential_sale", "purchase_and_sale"}));
+    for (const char* none : {"custom_blank", "IDENTITY_PASSPORT", "uploaded_1234abcd"})
+        EXPECT_FALSE(find_builtin_declaration(none)) << none;
+
+    SdaTemplate t = builtin_template_record(all[5], 5);
+    EXPECT_EQ(t.kind, DeclarationKind::affidavit);
+    EXPECT_EQ(t.sort_order, 5);
+    EXPECT_TRUE(t.is_system);
+    EXPECT_EQ(t.letterhead_override_json, "{}");
+    EXPECT_EQ(t.id.size(), 36u);
+}
+
+TEST(SdaPlaceholders, TokensAreFoundInPatternOrderAndMappedByAlias) {
+    struct Det {
+        std::string raw, key;
+        std::optional<std::string> field;
+        int confidence;
+    };
+    struct Case {
+        const char* text;
+        std::vector<Det> expected;
+    };
+    const std::vector<Case> cases{
+        // A double-brace token is found once: the single-brace pattern does
+        // not also take its inner part.
+        {"Dear {{client name}}", {{"{{client name}}", "client_name", "declarant_name", 90}}},
+        {"{{ Client Name }} and {{client name}}",
+         {{"{{ Client Name }}", "client_name", "declarant_name", 90}, {"{{client name}}", "client_name", "declarant_name", 90}}},
+        {"[Property]", {{"[Property]", "property", "property_address", 90}}},
+        {"<<Today>>", {{"<<Today>>", "today", "date", 90}}},
+        {"{declarant_name} and {declarant_name}", {{"{declarant_name}", "declarant_name", "declarant_name", 90}}},
+        {"{{date_of_birth}}", {{"{{date_of_birth}}", "date_of_birth", std::nullopt, 40}}},
+        {"an { unclosed brace", {}},
+    };
+    for (const auto& c : cases) {
+        auto got = sda_placeholder_patterns(c.text);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.text;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].raw_token, c.expected[i].raw) << c.text;
+            EXPECT_EQ(got[i].normalised_key, c.expected[i].key) << c.text;
+            EXPECT_EQ(got[i].mapped_field_key, c.expected[i].field) << c.text;
+            EXPECT_EQ(got[i].confidence, c.expected[i].confidence) << c.text;
+        }
+    }
+    auto map = build_sda_placeholder_map(sda_placeholder_patterns("Dear {{client name}} born {{date_of_birth}}"));
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_EQ(map.at("{{client name}}"), (PlaceholderMapping{"declarant_name", "", "plain"}));
+    EXPECT_EQ(resolve_sda_placeholder_alias("Matter Ref"), "matter_reference");
+    EXPECT_FALSE(resolve_sda_placeholder_alias(" client"));
+}
+
+TEST(SdaBlocks, FixedTextsOfADeclaration) {
+    EXPECT_EQ(sda_money(12.5), "EUR 12.50");
+    EXPECT_EQ(sda_money(350000), "EUR 350000.00");
+    EXPECT_EQ(sda_long_date(2026y / March / 5d), "05 March 2026");
+    EXPECT_EQ(sda_short_date(2026y / March / 5d), "2026-03-05");
+    EXPECT_EQ(sda_place("", ""), ", ");
+    EXPECT_EQ(sda_place("Galway", "Co. Galway"), "Galway, Co. Galway");
+    EXPECT_EQ(sda_signature_block("Brae & Co"), "\n\n_________________________\nBrae & Co\n");
+    EXPECT_EQ(sda_jurat(""), "Declared before me by the above-named declarant who is personally known to me.");
+    EXPECT_EQ(sda_jurat("  "), "  ");
+    struct Case {
+        const char *solicitor, *certificate, *expected;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"Áine Ní Bhriain", "PC-1234",
+              "_________________________\nÁine Ní Bhriain\nPractising Certificate No. PC-1234\nCommissioner for Oaths / "
+              "Practising Solicitor"},
+             {"Áine Ní Bhriain", " ", "_________________________\nÁine Ní Bhriain\nCommissioner for Oaths / Practising Solicitor"},
+             {"  ", "", "_________________________\nBrae & Co\nCommissioner for Oaths / Practising Solicitor"},
+         })
+        EXPECT_EQ(sda_commissioner_block(c.solicitor, c.certificate, "Brae & Co"), c.expected) << c.solicitor;
+}
+
+TEST(SdaCatalogue, DocumentsEveryKeyInOrder) {
+    const auto& cat = sda_placeholder_catalog();
+    ASSERT_EQ(cat.size(), 53u);
+    EXPECT_EQ(cat.front(), (FieldEntry{"firm_name", "Firm name", "", "Firm settings", "Firm & branding"}));
+    EXPECT_EQ(cat[35], (FieldEntry{"outstanding_searches", "Outstanding searches", "", "Searches & due diligence", "Other"}));
+    EXPECT_EQ(cat.back(), (FieldEntry{"director_name", "Director name", "", "Matter / wizard", "Corporate"}));
+}
+
+SdaTemplate listed(const char* key, const char* id) {
+    SdaTemplate t;
+    t.id = id;
+    t.template_key = key;
+    t.title = key;
+    return t;
+}
+
+std::vector<SdaTemplate> library() {
+    std::vector<SdaTemplate> out;
+    for (const auto& d : builtin_declaration_templates()) out.push_back(listed(d.template_key.c_str(), d.template_key.c_str()));
+    return out;
+}
+
+std::string keys(const std::vector<DeclarationSuggestion>& s) {
+    std::string out;
+    for (const auto& x : s) out += (out.empty() ? "" : ", ") + x.template_key + " " + std::to_string(x.priority);
+    return out;
+}
+
+TEST(SdaSuggestions, RulesByMatterTypeThenTheFirmsDefaults) {
+    using MT = matter::MatterType;
+    struct Case {
+        MT type;
+        const char* expected;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {MT::residential_purchase, "pra_land_registry 95, bank_mortgage 90, identity_passport 70, general_stat_dec 50"},
+             {MT::probate_estate_sale,
+              "pra_land_registry 95, probate_executor 95, bank_mortgage 90, identity_passport 70, general_stat_dec 50"},
+             {MT::probate_administration, "probate_executor 95, identity_passport 70, general_stat_dec 50"},
+             {MT::family_law,
+              "court_affidavit_general 90, court_affidavit_family 88, family_separation 85, identity_passport 70, "
+              "general_stat_dec 50"},
+             {MT::commercial_property, "company_director 80, identity_passport 70, general_stat_dec 50"},
+             {MT::remortgage_transfer, "identity_passport 70, general_stat_dec 50"},
+         })
+        EXPECT_EQ(keys(suggest_declarations(sda_type_name(c.type), library(), {})), c.expected) << sda_type_name(c.type);
+
+    auto lib = library();
+    lib.push_back(listed("firm_own", "firm-1"));
+    std::vector<SdaMatterTypeDefault> defaults{
+        {"d1", "residential_purchase", DeclarationCategory::general_stat_dec, "firm-1"},  // snake case never applies
+        {"d2", "residentialpurchase", DeclarationCategory::bank_mortgage, "firm-1"},
+        {"d3", "residentialpurchase", DeclarationCategory::general_stat_dec, "pra_land_registry"},  // already suggested
+        {"d4", "residentialpurchase", DeclarationCategory::general_stat_dec, "gone"},
+    };
+    auto s = suggest_declarations("residentialpurchase", lib, defaults);
+    EXPECT_EQ(keys(s), "pra_land_registry 95, firm_own 92, bank_mortgage 90, identity_passport 70, general_stat_dec 50");
+    EXPECT_EQ(s[1].reason, "Default for residentialpurchase / bank_mortgage");
+    EXPECT_EQ(s[0].reason, "Property transaction \xE2\x80\x94 PRA");
+    EXPECT_TRUE(suggest_declarations("residentialpurchase", {}, defaults).empty());
+}
+
+TEST(SdaCustomisation, StatusFollowsSourceBodyAndFile) {
+    using S = templates::TemplateSourceType;
+    struct Case {
+        S source;
+        const char* body;
+        bool file;
+        bool customised;
+        const char* status;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {S::uploaded_docx, "", false, true, "firm_docx"},
+             {S::builtin_docx, "text", true, false, "default"},
+             {S::builtin_text, "text", true, true, "firm_docx"},
+             {S::builtin_text, "text", false, true, "firm_text"},
+             {S::builtin_text, "", true, false, "default"},
+         }) {
+        SdaTemplate t;
+        t.source_type = c.source;
+        t.body_template = c.body;
+        if (c.file) t.file_path = "/x.docx";
+        apply_sda_customisation_status(t);
+        EXPECT_EQ(t.is_customised, c.customised) << c.status;
+        EXPECT_EQ(t.customisation_status, c.status);
+    }
+}
+
+}  // namespace
+}  // namespace tb::declarations

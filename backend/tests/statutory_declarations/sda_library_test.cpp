@@ -1,0 +1,228 @@
+// The declarations tool's first start, settings and template library,
+// through the dispatcher on a real database.
+#include <filesystem>
+#include <fstream>
+
+#include "services/branding_files.hpp"
+#include "services/session.hpp"
+#include "statutory_declarations/sda_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class SdaLibrary : public SdaFixture {
+protected:
+    std::filesystem::path folder() { return state_->data_dir() / "templates" / "statutory-declarations"; }
+    static std::string b64(const std::string& bytes) { return tb::branding::base64_encode(bytes); }
+};
+
+TEST_F(SdaLibrary, AFreshDatabaseHoldsTheSettingsAndTenTemplatesOnce) {
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_settings"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_templates"), 10);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT created_at) FROM sda_templates WHERE sort_order < 9"), 1);
+    EXPECT_EQ(text("SELECT group_concat(sort_order, ',') FROM (SELECT sort_order FROM sda_templates ORDER BY sort_order)"),
+              "0,1,2,3,4,5,6,7,8,9999");
+    EXPECT_EQ(text("SELECT category || '/' || is_system FROM sda_templates WHERE template_key = 'custom_blank'"),
+              "custom_blank/1");
+    EXPECT_EQ(text("SELECT matter_types_json FROM sda_templates WHERE template_key = 'bank_mortgage'"),
+              "[\"residential_purchase\",\"remortgage\"]");
+    EXPECT_EQ(text("SELECT category FROM sda_templates WHERE template_key = 'court_affidavit_family'"), "court_affidavit");
+    const std::string before = text("SELECT group_concat(id || updated_at, ',') FROM sda_templates") +
+                               text("SELECT updated_at FROM sda_settings");
+    // A second start writes nothing.
+    state_.reset();
+    open_installation(dir_.path());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_templates"), 10);
+    EXPECT_EQ(text("SELECT group_concat(id || updated_at, ',') FROM sda_templates") +
+                  text("SELECT updated_at FROM sda_settings"),
+              before);
+
+    json s = ok("sda_get_settings");
+    EXPECT_EQ(s["default_jurat_text"], "Declared before me by the above-named declarant who is personally known to me.");
+    EXPECT_EQ(s["disclaimer_text"].get<std::string>().size(), 197u);
+    s["default_jurat_text"] = "";
+    s["default_mode"] = "full";
+    s["updated_at"] = "2020-01-01T00:00:00Z";
+    json saved = ok("sda_save_settings", {{"settings", s}});
+    EXPECT_EQ(saved["default_jurat_text"], "Declared before me by the above-named declarant who is personally known to me.");
+    EXPECT_EQ(text("SELECT default_jurat_text FROM sda_settings"), "");
+    EXPECT_EQ(saved["default_mode"], "full");
+    EXPECT_NE(saved["updated_at"], "2020-01-01T00:00:00Z");
+    exec("UPDATE sda_settings SET default_mode = 'FULL'");
+    EXPECT_EQ(ok("sda_get_settings")["default_mode"], "quick");
+    // Who sees whose declarations is the master's to decide.
+    s["restrict_archive_by_profile"] = false;
+    EXPECT_EQ(fail("sda_save_settings", {{"settings", s}}),
+              "Validation error: Master access is required to change \"restrict archive by profile\". Sign in as Master.");
+    EXPECT_EQ(count("SELECT restrict_archive_by_profile FROM sda_settings"), 1);
+    tb::session::sign_in_master(*state_, "profile-master");
+    EXPECT_EQ(ok("sda_save_settings", {{"settings", s}})["restrict_archive_by_profile"], false);
+    s.erase("disclaimer_text");
+    EXPECT_NE(fail("sda_save_settings", {{"settings", s}}).find("missing field `disclaimer_text`"), std::string::npos);
+}
+
+TEST_F(SdaLibrary, ListingLeavesOutTheOnceOffSlotAndMarksFavourites) {
+    json list = ok("sda_list_templates");
+    ASSERT_EQ(list.size(), 9u);
+    EXPECT_EQ(list[0]["template_key"], "identity_passport");
+    EXPECT_EQ(list[0]["customisation_status"], "firm_text");
+    EXPECT_EQ(list[0]["is_customised"], true);
+    EXPECT_EQ(list[0].size(), 24u);
+    const std::string blank = template_id("custom_blank");
+    json b = ok("sda_get_template", {{"templateId", blank}});
+    EXPECT_EQ(b["customisation_status"], "default");
+    EXPECT_EQ(b["category"], "custom_blank");
+
+    const std::string pra = template_id("pra_land_registry");
+    EXPECT_TRUE(ok("sda_toggle_favourite", {{"profileId", "p1"}, {"templateId", pra}}).get<bool>());
+    json mine = ok("sda_list_templates", {{"profileId", "p1"}});
+    EXPECT_EQ(mine[1]["is_favourite"], true);
+    EXPECT_EQ(mine[0]["is_favourite"], false);
+    EXPECT_EQ(ok("sda_list_templates", {{"profileId", nullptr}})[1]["is_favourite"], false);
+    EXPECT_FALSE(ok("sda_toggle_favourite", {{"profileId", "p1"}, {"templateId", pra}}).get<bool>());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_template_favourites"), 0);
+
+    EXPECT_EQ(fail("sda_update_template_body", {{"templateId", blank}, {"body", "x"}}),
+              "Validation error: Cannot edit the once-off letter slot");
+    EXPECT_EQ(fail("sda_replace_template_docx", {{"templateId", blank}, {"fileName", "a.docx"}, {"contentBase64", b64("x")}}),
+              "Validation error: Cannot replace the once-off letter slot");
+    EXPECT_EQ(fail("sda_restore_template_default", {{"templateId", blank}}),
+              "Validation error: No dodorer default for template key custom_blank");
+    EXPECT_EQ(fail("sda_delete_template", {{"templateId", pra}}), "Validation error: Cannot delete system templates");
+}
+
+TEST_F(SdaLibrary, BodyEditsSnapshotOnceAndRestoreBringsTheBuiltInBack) {
+    const std::string id = template_id("identity_passport");
+    json first = ok("sda_update_template_body", {{"templateId", id}, {"body", "I, {{Client Name}}, of [Property]"}});
+    EXPECT_EQ(first["version_number"], 2);
+    EXPECT_EQ(first["placeholder_map"]["{{Client Name}}"]["field_key"], "declarant_name");
+    EXPECT_EQ(first["placeholder_map"]["[Property]"]["field_key"], "property_address");
+    EXPECT_EQ(ok("sda_update_template_body", {{"templateId", id}, {"body", "Again"}})["version_number"], 3);
+    json versions = ok("sda_list_template_versions", {{"templateId", id}});
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0]["label"], "tollbrae_default");
+    EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["body_template"].get<std::string>().substr(0, 21),
+              "STATUTORY DECLARATION");
+    json restored = ok("sda_restore_template_default", {{"templateId", id}});
+    EXPECT_EQ(restored["version_number"], 4);
+    EXPECT_EQ(restored["id"], id);
+    EXPECT_EQ(restored["sort_order"], 0);
+    EXPECT_EQ(restored["placeholder_map"], json::object());
+    EXPECT_EQ(restored["customisation_status"], "firm_text");
+    EXPECT_EQ(restored["body_template"].get<std::string>().substr(0, 21), "STATUTORY DECLARATION");
+    json v = ok("sda_save_template_version", {{"templateId", id}, {"label", "mine"}});
+    EXPECT_EQ(v["version_number"], 4);
+    EXPECT_EQ(ok("sda_list_template_versions", {{"templateId", "nothing"}}), json::array());
+
+    EXPECT_EQ(ok("sda_detect_placeholders", {{"templateId", template_id("court_affidavit_family")}}).size(), 8u);
+    json mapped = ok("sda_save_placeholder_map",
+                     {{"templateId", id}, {"map", {{"{x}", {{"field_key", "place"}, {"fallback", "-"}, {"format", "plain"}}}}}});
+    EXPECT_EQ(mapped["placeholder_map"]["{x}"]["fallback"], "-");
+    EXPECT_EQ(mapped["version_number"], 4);
+    EXPECT_NE(fail("sda_save_placeholder_map", {{"templateId", id}, {"map", json::array()}}).find("`map`"),
+              std::string::npos);
+}
+
+TEST_F(SdaLibrary, FirmWordFilesAreStoredUnderTheTemplatesId) {
+    json up = ok("sda_upload_docx_template",
+                 {{"fileName", "../../firm.docx"}, {"contentBase64", b64("not a zip")}, {"title", "Firm dec"}, {"category", "Bank_Mortgage"}});
+    const json& t = up["template"];
+    const std::string id = t["id"];
+    EXPECT_EQ(t["template_key"], "uploaded_" + id.substr(0, 8));
+    EXPECT_EQ(t["sort_order"], 999);
+    EXPECT_EQ(t["category"], "general_stat_dec");
+    EXPECT_EQ(t["customisation_status"], "firm_docx");
+    EXPECT_EQ(up["detected"], json::array());
+    EXPECT_TRUE(std::filesystem::exists(folder() / (id + ".docx")));
+    EXPECT_EQ(ok("sda_list_templates").size(), 9u);  // not listed: no template owns it
+    EXPECT_EQ(fail("sda_update_template_body", {{"templateId", id}, {"body", "x"}}),
+              "Validation error: This letter type uses a firm DOCX template. Restore default or replace the DOCX file.");
+    EXPECT_EQ(fail("sda_restore_template_default", {{"templateId", id}}),
+              "Validation error: Only built-in letter types can be restored");
+    EXPECT_EQ(fail("sda_upload_docx_template", {{"fileName", "a"}, {"contentBase64", "aGV!bG8="}, {"title", ""}, {"category", ""}})
+                  .rfind("Validation error: Invalid base64: ", 0),
+              0u);
+
+    const std::string builtin = template_id("bank_mortgage");
+    json r = ok("sda_replace_template_docx", {{"templateId", builtin}, {"fileName", "x.docx"}, {"contentBase64", b64("bytes")}});
+    EXPECT_EQ(r["template"]["version_number"], 2);
+    EXPECT_EQ(r["template"]["source_type"], "uploaded_docx");
+    // A file gone from disk: detection falls back to the (now empty) body.
+    std::filesystem::remove(folder() / (builtin + ".docx"));
+    EXPECT_EQ(ok("sda_detect_placeholders", {{"templateId", builtin}}), json::array());
+    EXPECT_EQ(ok("sda_restore_template_default", {{"templateId", builtin}})["source_type"], "builtin_text");
+
+    ok("sda_delete_template", {{"templateId", id}});
+    EXPECT_EQ(fail("sda_delete_template", {{"templateId", id}}), "Database error: Query returned no rows");
+}
+
+TEST_F(SdaLibrary, UpsertCreatesOrRewritesInPlace) {
+    json t = ok("sda_get_template", {{"templateId", template_id("company_director")}});
+    json copy = t;
+    copy["id"] = "";
+    copy["template_key"] = "firm_director";
+    copy["is_system"] = false;
+    copy["file_path"] = "/etc/passwd";
+    json mine = ok("sda_upsert_template", {{"template", copy}});
+    EXPECT_EQ(mine["id"].get<std::string>().size(), 36u);
+    EXPECT_TRUE(mine["file_path"].is_null());  // a path from the page is never taken
+    t["title"] = "Director (firm wording)";
+    t["is_system"] = false;
+    json same = ok("sda_upsert_template", {{"template", t}});
+    EXPECT_EQ(same["title"], "Director (firm wording)");
+    EXPECT_EQ(same["is_system"], true);
+    copy["id"] = "";
+    copy["template_key"] = "company_director";
+    copy["is_system"] = true;
+    EXPECT_EQ(fail("sda_upsert_template", {{"template", copy}}).rfind("Database error: ", 0), 0u);
+}
+
+TEST_F(SdaLibrary, AMatterTypeDefaultIsCheckedAndReplacedInOneStep) {
+    const std::string pra = template_id("pra_land_registry");
+    const std::string id = template_id("identity_passport");
+    ok("sda_set_matter_type_default", {{"matterType", "probateestatesale"}, {"category", "bank_mortgage"}, {"templateId", pra}});
+    json second = ok("sda_set_matter_type_default",
+                     {{"matterType", "probateestatesale"}, {"category", "bank_mortgage"}, {"templateId", id}});
+    EXPECT_EQ(second["category"], "bank_mortgage");
+    json list = ok("sda_list_matter_type_defaults");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["template_id"], id);
+    // A template that does not exist is refused and the firm's default stays.
+    EXPECT_EQ(fail("sda_set_matter_type_default",
+                   {{"matterType", "probateestatesale"}, {"category", "bank_mortgage"}, {"templateId", "nothing"}}),
+              "Database error: Query returned no rows");
+    // A refused insert undoes the removal of the old default as well.
+    break_inserts("sda_matter_type_defaults");
+    EXPECT_FALSE(fail("sda_set_matter_type_default",
+                      {{"matterType", "probateestatesale"}, {"category", "bank_mortgage"}, {"templateId", pra}})
+                     .empty());
+    EXPECT_EQ(ok("sda_list_matter_type_defaults")[0]["template_id"], id);
+
+    json s = ok("sda_suggest_declarations", {{"matterId", matter_id_}});
+    ASSERT_EQ(s.size(), 5u);  // the default names a template a rule already suggests
+    exec("DROP TRIGGER fail_sda_matter_type_defaults");
+    const std::string firm = ok("sda_upsert_template",
+                                {{"template", [&] {
+                                      json t = ok("sda_get_template", {{"templateId", id}});
+                                      t["id"] = "";
+                                      t["template_key"] = "firm_probate";
+                                      t["is_system"] = false;
+                                      return t;
+                                  }()}})["id"];
+    ok("sda_set_matter_type_default", {{"matterType", "probateestatesale"}, {"category", "probate_executor"}, {"templateId", firm}});
+    s = ok("sda_suggest_declarations", {{"matterId", matter_id_}});
+    ASSERT_EQ(s.size(), 6u);
+    EXPECT_EQ(s[2]["template_key"], "firm_probate");
+    EXPECT_EQ(s[2]["priority"], 92);
+    EXPECT_EQ(s[2]["reason"], "Default for probateestatesale / probate_executor");
+    EXPECT_EQ(ok("sda_suggest_declarations", {{"matterId", "no-such-matter"}}), json::array());
+}
+
+TEST_F(SdaLibrary, TheCatalogueNeedsNoDatabase) {
+    json cat = ok("sda_list_placeholder_catalog");
+    ASSERT_EQ(cat.size(), 53u);
+    EXPECT_EQ(cat[39], json({{"key", "place"}, {"label", "Place of declaration"}, {"value", ""}, {"source", "Firm city/county"}, {"group", "Execution"}}));
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,276 @@
+// The declarations tool's matter detail, execution records, archive search
+// and audit log, and the readers of its records, through the dispatcher.
+#include "modules/statutory_declarations/db/sda_store.hpp"
+#include "services/session.hpp"
+#include "statutory_declarations/sda_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class SdaMatter : public SdaFixture {
+protected:
+    json detail(const std::string& id = "") { return ok("sda_get_detail", {{"matterId", id.empty() ? matter_id_ : id}}); }
+
+    static json execution(const std::string& declaration_id, const std::string& status, const std::string& id = "") {
+        return {{"id", id},
+                {"generated_declaration_id", declaration_id},
+                {"declarant_name", "Siobhán Ó Briain"},
+                {"declarant_address", "4 Elm Row, Galway"},
+                {"declarant_occupation", "Teacher"},
+                {"signed_place", "Galway, Co. Galway"},
+                {"witness_name", ""},
+                {"witness_address", ""},
+                {"witness_occupation", ""},
+                {"commissioner_name", "Áine Ní Bhriain"},
+                {"commissioner_type", "practising_solicitor"},
+                {"notes", ""},
+                {"status", status},
+                {"created_at", "2026-01-01T10:00:00Z"},
+                {"updated_at", "2026-01-01T10:00:00Z"}};
+    }
+};
+
+TEST_F(SdaMatter, TheFirstReadMakesTheMetaRowAndTheDetail) {
+    json d = detail();
+    EXPECT_EQ(d["schema_version"], 1);
+    EXPECT_EQ(d["meta"], json({{"mode", "quick"}, {"notes", nullptr}, {"last_generated_at", nullptr}, {"catalog_version", "2026.1"}}));
+    EXPECT_EQ(d["recent_declarations"], json::array());
+    ASSERT_EQ(d["suggestions"].size(), 5u);
+    EXPECT_EQ(d["suggestions"][0]["template_key"], "pra_land_registry");
+    EXPECT_EQ(d["created_at"], d["updated_at"]);
+    EXPECT_EQ(text("SELECT mode || data_json FROM sda_matter_meta"), "quick{}");
+    EXPECT_EQ(detail()["created_at"], d["created_at"]);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_matter_meta"), 1);
+    EXPECT_EQ(fail("sda_get_detail", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+    EXPECT_EQ(ok("sda_load_sample_data", {{"matterId", matter_id_}})["matter_id"], matter_id_);
+}
+
+TEST_F(SdaMatter, ASaveKeepsWhatWasTypedEvenBeforeTheFirstRead) {
+    // The page may save before it ever read the detail: the meta row is made
+    // for the save instead of the save being dropped.
+    json d = {{"schema_version", 1},
+              {"matter_id", matter_id_},
+              {"meta", {{"mode", "quick"}, {"notes", nullptr}, {"last_generated_at", nullptr}, {"catalog_version", "2026.1"}}},
+              {"recent_declarations", json::array()},
+              {"suggestions", json::array()},
+              {"created_at", "2026-01-01T10:00:00Z"},
+              {"updated_at", "2026-01-01T10:00:00Z"}};
+    ok("sda_save_detail", {{"detail", d}});
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'statutory-declarations'"),
+              "{\"meta\":{\"catalog_version\":\"2026.1\",\"last_generated_at\":null,\"mode\":\"quick\",\"notes\":null},"
+              "\"recent_count\":0,\"schema_version\":1}");
+    d["meta"]["mode"] = "full";
+    d["meta"]["notes"] = "Client abroad until May";
+    d["meta"]["catalog_version"] = "1.0";
+    json saved = ok("sda_save_detail", {{"detail", d}});
+    EXPECT_EQ(saved["meta"]["mode"], "full");
+    EXPECT_EQ(saved["meta"]["notes"], "Client abroad until May");
+    EXPECT_EQ(saved["meta"]["catalog_version"], "2026.1");
+
+    const std::string other = new_matter("Purchase of 9 Quay St");
+    d["matter_id"] = other;
+    EXPECT_EQ(ok("sda_save_detail", {{"detail", d}})["meta"]["mode"], "full");
+
+    d["matter_id"] = "nope";
+    EXPECT_FALSE(fail("sda_save_detail", {{"detail", d}}).empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = 'nope'"), 0);
+    d.erase("suggestions");
+    EXPECT_NE(fail("sda_save_detail", {{"detail", d}}).find("missing field `suggestions`"), std::string::npos);
+}
+
+TEST_F(SdaMatter, TheDetailListsTheFiftyNewestDeclarations) {
+    for (int i = 0; i < 52; ++i) {
+        char created[40];
+        std::snprintf(created, sizeof created, "2026-02-%02dT09:00:00+00:00", 1 + i % 28);
+        add_declaration(matter_id_, "g" + std::to_string(i), "Declaration " + std::to_string(i),
+                        std::string(created).replace(11, 2, i < 28 ? "09" : "10"));
+    }
+    exec("UPDATE sda_generated_declarations SET deleted_at = 'x' WHERE id = 'g51'");
+    json d = detail();
+    ASSERT_EQ(d["recent_declarations"].size(), 50u);
+    EXPECT_EQ(d["recent_declarations"][0]["id"], "g27");
+    EXPECT_EQ(d["recent_declarations"][0]["created_at"], "2026-02-28T09:00:00Z");
+    json one = ok("sda_get_generated_declaration", {{"letterId", "g3"}});
+    EXPECT_EQ(one["title"], "Declaration 3");
+    EXPECT_EQ(one["signature_placeholder"], false);
+    EXPECT_EQ(one.size(), 18u);
+    EXPECT_EQ(fail("sda_get_generated_declaration", {{"letterId", "g51"}}), "Database error: Query returned no rows");
+    exec("UPDATE sda_generated_declarations SET category = 'Bank_Mortgage' WHERE id = 'g3'");
+    EXPECT_EQ(ok("sda_get_generated_declaration", {{"letterId", "g3"}})["category"], "general_stat_dec");
+}
+
+TEST_F(SdaMatter, ExecutionRecordsAreSavedOncePerDeclarationAndAudited) {
+    const std::string g = add_declaration(matter_id_, "g1", "Identity declaration", "2026-03-05T09:00:00+00:00");
+    EXPECT_TRUE(ok("sda_get_execution", {{"declarationId", g}}).is_null());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_execution_records"), 0);
+
+    json first = ok("sda_save_execution", {{"record", execution(g, "signed")}});
+    EXPECT_EQ(first["id"].get<std::string>().size(), 36u);
+    EXPECT_EQ(first["status"], "signed");
+    EXPECT_EQ(first["commissioner_type"], "practising_solicitor");
+    EXPECT_TRUE(first["signed_at"].is_null());
+    EXPECT_NE(first["created_at"], "2026-01-01T10:00:00Z");
+    json again = execution(g, "complete", "another-id");
+    again["signed_at"] = "5 March 2026, 10.15";
+    json second = ok("sda_save_execution", {{"record", again}});
+    EXPECT_EQ(second["id"], first["id"]);
+    EXPECT_EQ(second["created_at"], first["created_at"]);
+    EXPECT_EQ(second["signed_at"], "5 March 2026, 10.15");
+    EXPECT_EQ(ok("sda_get_execution", {{"declarationId", g}}), second);
+    EXPECT_EQ(text("SELECT group_concat(details_json, ' ') FROM (SELECT details_json FROM sda_audit_log "
+                   "WHERE action = 'save_execution' ORDER BY rowid)"),
+              "{\"status\":\"signed\"} {\"status\":\"complete\"}");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_audit_log WHERE matter_id IS NULL"), 2);
+    EXPECT_EQ(ok("sda_list_audit_log", {{"matterId", matter_id_}}), json::array());
+
+    struct Bad {
+        const char* key;
+        json value;
+        const char* message;
+    };
+    for (const Bad& b : std::initializer_list<Bad>{
+             {"status", "Signed",
+              "unknown variant `Signed`, expected one of `pending`, `signed`, `witnessed`, `commissioned`, `complete`"},
+             {"commissioner_type", 3, "invalid type: integer `3`, expected string or map"},
+             {"generated_declaration_id", nullptr, "invalid type: null, expected a string"},
+         }) {
+        json r = execution(g, "pending");
+        r[b.key] = b.value;
+        EXPECT_NE(fail("sda_save_execution", {{"record", r}}).find(b.message), std::string::npos) << b.key;
+    }
+    json as_object = execution(g, "pending");
+    as_object["commissioner_type"] = {{"peace_commissioner", nullptr}};
+    EXPECT_EQ(ok("sda_save_execution", {{"record", as_object}})["commissioner_type"], "peace_commissioner");
+    EXPECT_FALSE(fail("sda_save_execution", {{"record", execution("no-declaration", "pending")}}).empty());
+
+    exec("UPDATE sda_execution_records SET status = '', commissioner_type = 'judge'");
+    json stored = ok("sda_get_execution", {{"declarationId", g}});
+    EXPECT_EQ(stored["status"], "pending");
+    EXPECT_EQ(stored["commissioner_type"], "commissioner_for_oaths");
+}
+
+TEST_F(SdaMatter, AGeneratedDeclarationGetsOnePendingRecordFromItsContext) {
+    const std::string g = add_declaration(matter_id_, "g1", "Identity declaration", "2026-03-05T09:00:00+00:00");
+    auto db = state_->lock_db();
+    auto& c = db.value().conn();
+    auto made = tb::declarations::ensure_pending_execution(c, g, {{"declarant_name", "Siobhán Ó Briain"}, {"place", ", "}});
+    ASSERT_TRUE(made.ok()) << made.error().message();
+    EXPECT_EQ(made.value().declarant_name, "Siobhán Ó Briain");
+    EXPECT_EQ(made.value().declarant_address, "");
+    EXPECT_EQ(made.value().signed_place, ", ");
+    EXPECT_EQ(made.value().status, tb::declarations::ExecutionStatus::pending);
+    auto again = tb::declarations::ensure_pending_execution(c, g, {{"declarant_name", "Someone else"}});
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.value(), made.value());
+
+}
+
+TEST_F(SdaMatter, TheAuditLogListsTheMattersLinesNewestFirst) {
+    {
+        auto db = state_->lock_db();
+        auto& c = db.value().conn();
+        ASSERT_TRUE(tb::declarations::insert_sda_audit_entry(c, {matter_id_, "g1", "t1", "generate", "p1", std::nullopt}).ok());
+        ASSERT_TRUE(tb::declarations::insert_sda_audit_entry(
+                        c, {matter_id_, "g2", "t2", "generate_custom_blank", std::nullopt, "{\"title\":\"X\"}"})
+                        .ok());
+    }
+    json log = ok("sda_list_audit_log", {{"matterId", matter_id_}});
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0]["action"], "generate_custom_blank");
+    EXPECT_EQ(log[0]["details_json"], "{\"title\":\"X\"}");
+    EXPECT_EQ(log[1]["actor_profile_id"], "p1");
+    EXPECT_EQ(log[1].size(), 8u);
+}
+
+TEST_F(SdaMatter, TheArchiveSearchTakesTheViewerFromTheSessionAndSkipsDeletedMatters) {
+    exec("INSERT INTO profiles (id, name, display_name, is_master, signature_block, created_at, updated_at) VALUES "
+         "('profile-2', 'brid', 'Bríd Ní Mháille', 0, '', 'x', 'x')");
+    const std::string mine = new_matter("Lease of 50 Dock Rd", "commercial_property", "profile-2");
+    const std::string binned = new_matter("Binned matter", "other", "profile-2");
+    add_declaration(matter_id_, "g1", "Identity of executor", "2026-03-01T09:00:00+00:00", "identity_passport");
+    add_declaration(mine, "g2", "Director declaration", "2026-03-02T09:00:00+00:00", "company_director");
+    add_declaration(binned, "g3", "Old declaration", "2026-03-03T09:00:00+00:00");
+    exec("UPDATE matters SET deleted_at = '2026-03-04T00:00:00+00:00' WHERE id = ?1", binned);
+
+    auto ids = [&](const json& filter) {
+        std::string out;
+        for (const auto& e : ok("sda_search_archive", {{"filter", filter}, {"viewerIsMaster", true}}))
+            out += (out.empty() ? "" : ",") + e["letter"]["id"].get<std::string>();
+        return out;
+    };
+    // Nobody signed in: the page's claim to be the master counts for nothing.
+    EXPECT_EQ(ids(json::object()), "");
+    tb::session::sign_in_profile(*state_, "profile-2");
+    EXPECT_EQ(ids(json::object()), "g2");
+    tb::session::sign_in_master(*state_, "profile-master");
+    EXPECT_EQ(ids(json::object()), "g2,g1");
+    struct Case {
+        json filter;
+        const char* expected;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {{{"search", "DOCK"}}, "g2"},                 // the matter's title, any case
+             {{{"search", "executor"}}, "g1"},             // the declaration's title
+             {{{"search", "50%"}}, "g2"},                  // "%" stays a wildcard
+             {{{"category", "identity_passport"}}, "g1"},
+             {{{"matter_id", mine}}, "g2"},
+             {{{"date_from", "2026-03-02"}}, "g2"},
+             {{{"date_to", "2026-03-01"}}, "g1"},
+             {{{"search", ""}}, "g2,g1"},
+         })
+        EXPECT_EQ(ids(c.filter), c.expected) << c.filter.dump();
+    json entry = ok("sda_search_archive", {{"filter", {{"matter_id", matter_id_}}}})[0];
+    EXPECT_EQ(entry["matter_title"], "Sale of 4 Elm Row");
+    EXPECT_EQ(entry["client_name"], "Siobhán Ó Briain");
+    EXPECT_EQ(entry["profile_id"], "profile-master");
+    // With the restriction off every profile sees every live matter's declarations.
+    exec("UPDATE sda_settings SET restrict_archive_by_profile = 0");
+    tb::session::sign_in_profile(*state_, "profile-2");
+    EXPECT_EQ(ids(json::object()), "g2,g1");
+    EXPECT_NE(fail("sda_search_archive", {{"filter", {{"date_from", 3}}}}).find("expected a string"), std::string::npos);
+}
+
+TEST_F(SdaMatter, RecordReadersGiveTheirExactErrors) {
+    json t = ok("sda_get_template", {{"templateId", template_id("general_stat_dec")}});
+    std::vector<std::string> order{"id", "template_key", "category", "declaration_kind", "title", "source_type",
+                                   "body_template", "file_path", "file_hash", "placeholder_map",
+                                   "detected_placeholders", "matter_types", "letterhead_override_json", "is_system",
+                                   "is_active", "version_number", "parent_template_id", "sort_order", "usage_count",
+                                   "is_favourite", "is_customised", "customisation_status", "created_at", "updated_at"};
+    json as_array = json::array();
+    for (const auto& k : order) as_array.push_back(t[k]);
+    EXPECT_EQ(ok("sda_upsert_template", {{"template", as_array}})["id"], t["id"]);
+    json short_one = as_array;
+    short_one.erase(short_one.end() - 1);
+    json long_one = as_array;
+    long_one.push_back(1);
+    json fraction = t;
+    fraction["detected_placeholders"] = json::array({{{"raw_token", "{x}"}, {"normalised_key", "x"}, {"confidence", 0.5}}});
+    json category = t;
+    category["category"] = "Identity_Passport";
+    json usage = t;
+    usage["usage_count"] = 3000000000LL;
+    json no_favourite = t;
+    no_favourite.erase("is_favourite");
+    struct Case {
+        json value;
+        const char* message;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {short_one, "invalid length 23, expected struct SdaTemplate with 24 elements"},
+             {long_one, "invalid length 25, expected fewer elements in array"},
+             {fraction, "invalid type: floating point `0.5`, expected i32"},
+             {category,
+              "unknown variant `Identity_Passport`, expected one of `identity_passport`, `pra_land_registry`, "
+              "`bank_mortgage`, `company_director`, `probate_executor`, `court_affidavit`, `family_separation`, "
+              "`general_stat_dec`, `custom_blank`"},
+             {usage, "invalid value: integer `3000000000`, expected i32"},
+             {no_favourite, "missing field `is_favourite`"},
+         }) {
+        std::string err = fail("sda_upsert_template", {{"template", c.value}});
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+}
+
+}  // namespace
+}  // namespace tbtest
