@@ -12,6 +12,7 @@
 //     template class tb::tool_templates::TemplateLibrary<MyTool>;
 // Every operation takes the connection of a command that holds the lock and
 // runs in that command's transaction.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -41,6 +42,9 @@ struct LibraryConfig {
     std::function<std::optional<Template>(std::string_view template_key)> builtin;
     // Message of the restore of a key without a built-in, followed by the key.
     std::string no_builtin_message = "No dodorer default for ";
+    // How a Word file's digest is written into `file_hash`; none: lower-case
+    // hexadecimal. (The letters tool keeps the decimal form it always stored.)
+    std::function<std::string(std::uint64_t digest)> file_hash_text;
 };
 
 template <class Tool>
