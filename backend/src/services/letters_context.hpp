@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/sqlite.hpp"
+#include "records/matter/matter.hpp"
 #include "records/settings/branding.hpp"
 #include "records/settings/settings.hpp"
 #include "records/templates/placeholder_mapping.hpp"
@@ -86,6 +87,8 @@ std::optional<std::string> placeholder_field_alias(std::string_view name);
 // The letters tokeniser: the four notations, each mapped through the alias
 // table (confidence 90 when mapped, 40 otherwise).
 std::vector<docgen::DetectedPlaceholder> letter_placeholders(std::string_view text);
+// The same as the records the template library stores.
+std::vector<matter::DetectedPlaceholder> letter_placeholder_records(std::string_view text);
 
 // The token table that fills an uploaded Word template: every placeholder-map
 // entry (its field's non-empty value, else its fallback), then "{{key}}" and

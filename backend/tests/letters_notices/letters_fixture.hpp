@@ -28,8 +28,9 @@ protected:
         data = dir_.path() / "data";
         exports = dir_.path() / "exports";
         ASSERT_NO_FATAL_FAILURE(open_installation(data));
-        exec("INSERT INTO matters (id, title, reference, client_name, matter_type, stage, case_profile_json, "
-             "created_at, updated_at) VALUES ('m1', 'Smith & Sons / Sale', 'KP-1', 'Ann Smith', 'residential_sale', "
+        exec("INSERT INTO matters (id, title, reference, client_name, primary_tool_id, matter_type, stage, "
+             "case_profile_json, created_at, updated_at) VALUES ('m1', 'Smith & Sons / Sale', 'KP-1', 'Ann Smith', "
+             "'letters-notices', 'residential_sale', "
              "'instruction', '{\"property_address\":\"Main St, CORK\",\"folios\":[]}', '2025-01-01T00:00:00Z', "
              "'2025-01-01T00:00:00Z')");
         auto db = state_->lock_db();

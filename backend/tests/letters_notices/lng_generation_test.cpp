@@ -40,7 +40,7 @@ TEST_F(LngGeneration, ATemplateLetterWithItsFilesRowCountsAndAudit) {
     EXPECT_EQ(again["output_docx_path"], (matter_folder() / (stem + " (2).docx")).string());
     EXPECT_TRUE(fs::exists(g["output_docx_path"].get<std::string>()));
     EXPECT_EQ(text("SELECT last_generated_at FROM lng_matter_meta WHERE matter_id = 'm1'"),
-              again["created_at"].get<std::string>());
+              text("SELECT created_at FROM lng_generated_letters WHERE id = '" + again["id"].get<std::string>() + "'"));
     auto bundle = ok("lng_export_bundle", {{"matterId", "m1"}});
     EXPECT_EQ(bundle["files"].size(), 5u);
 }

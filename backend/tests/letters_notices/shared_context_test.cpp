@@ -37,9 +37,9 @@ protected:
     const std::string t0 = "2025-01-01T00:00:00Z";
 
     void matter(const std::string& id, const std::string& case_profile, const std::string& key_dates = "{}") {
-        exec("INSERT INTO matters (id, title, reference, client_name, matter_type, stage, case_profile_json, "
-             "key_dates_json, created_at, updated_at) VALUES (?1, 'Smith & Sons / Sale', NULL, NULL, "
-             "'residential_sale', 'post_completion', ?2, ?3, ?4, ?4)",
+        exec("INSERT INTO matters (id, title, reference, client_name, primary_tool_id, matter_type, stage, "
+             "case_profile_json, key_dates_json, created_at, updated_at) VALUES (?1, 'Smith & Sons / Sale', NULL, "
+             "NULL, 'letters-notices', 'residential_sale', 'post_completion', ?2, ?3, ?4, ?4)",
              id, case_profile, key_dates, t0);
     }
     lc::FieldValues context(const std::string& matter_id) {
@@ -53,7 +53,8 @@ protected:
 };
 
 TEST_F(LettersContext, SevenToolsFeedTheContext) {
-    matter("m1", R"({"property_address":"Main St, CORK","folios":["DN1","DN2"],"purchase_price":300000})");
+    matter("m1", R"({"property_address":"Main St, CORK","folios":["DN1","DN2"],"purchase_price":300000,)"
+                 R"("vendor_name":"Ann Smith","purchaser_name":"Cy Ryan","lender":"Bank A","fee_estimate_eur":1500})");
     exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
          "('t1', 'm1', 'contract-for-sale', ?1, ?2, ?2)",
          std::string(R"({"data":{"sellers":[{"fullName":"Ann Smith"},{"fullName":"Bo Smith"}],"buyers":[{"fullName":"Cy Ryan"}],)"

@@ -6,7 +6,6 @@
 #include "repositories/sqlite/new_matter_tools.hpp"
 #include "services/letters_context.hpp"
 #include "services/tool_plugin.hpp"
-#include "services/tool_templates/template_library.hpp"
 
 namespace tb::letters {
 
@@ -41,8 +40,7 @@ Result<firm_templates::TemplateOutputSettings> template_output_settings(db::Conn
 std::optional<db::BuiltinText> letter_text(std::string_view key) {
     const BuiltinLetter* b = find_builtin_letter(key);
     if (!b) return std::nullopt;
-    return db::BuiltinText{b->body, json::to_text(tool_templates::detect_text_placeholders(
-                                          b->body, [](const std::string& k) { return letters_context::placeholder_field_alias(k); })), {}};
+    return db::BuiltinText{b->body, json::to_text(letters_context::letter_placeholder_records(b->body)), {}};
 }
 
 // The letters context (with the seven tools' readers) is the one every

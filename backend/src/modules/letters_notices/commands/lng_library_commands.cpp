@@ -117,8 +117,7 @@ Result<std::vector<templates::DetectedPlaceholder>> lng_detect_placeholders(AppS
         return tool_templates::detect_file_placeholders(
             bytes, [](const std::string& k) { return letters_context::placeholder_field_alias(k); });
     }
-    return tool_templates::detect_text_placeholders(
-        t.body_template, [](const std::string& k) { return letters_context::placeholder_field_alias(k); });
+    return letters_context::letter_placeholder_records(t.body_template);
 }
 
 Result<LngTemplate> lng_save_placeholder_map(AppState& state, std::string id, templates::PlaceholderMap map) {
