@@ -15,6 +15,46 @@ std::string cut_at_separator(std::string_view s) {
     return trim_ascii_space(s.substr(0, p));
 }
 
+// A marker counts only where a word starts: "Deco. Lane" and "Morco Road"
+// hold "co." and "co " inside a word, which name no county.
+bool at_word_start(const std::string& s, std::size_t p) {
+    return p == 0 || !std::isalnum(static_cast<unsigned char>(s[p - 1]));
+}
+
+// What follows one marker occurrence, cut at the next separator.
+std::string after_marker(const std::string& addr, std::size_t p, std::size_t marker_len, bool strip_stops) {
+    std::string after = cut_at_separator(trim_ascii_space(std::string_view(addr).substr(p + marker_len)));
+    if (strip_stops) {
+        while (!after.empty() && after.front() == '.') after.erase(0, 1);
+        while (!after.empty() && after.back() == '.') after.pop_back();
+        after = trim_ascii_space(after);
+    }
+    return after;
+}
+
+// Each occurrence of the marker at a word start, left to right, until one is
+// followed by the name of a county. A marker followed by anything else ("Co.
+// Lane", "Co. Dublin 4") gives nothing, and a later occurrence is tried.
+std::optional<std::string> by_marker(const std::string& addr, const std::string& low, std::string_view marker,
+                                     bool strip_stops) {
+    for (auto p = low.find(marker); p != std::string::npos; p = low.find(marker, p + 1)) {
+        if (!at_word_start(low, p)) continue;
+        std::string after = after_marker(addr, p, marker.size(), strip_stops);
+        if (is_irish_county(after)) return after;
+    }
+    return std::nullopt;
+}
+
+// The markers "co.", "co " and "county ", in that order.
+std::optional<std::string> by_markers(const std::string& addr) {
+    const std::string low = lower_ascii(addr);
+    if (auto c = by_marker(addr, low, "co.", true)) return c;
+    if (auto c = by_marker(addr, low, "co ", false)) return c;
+    return by_marker(addr, low, "county ", false);
+}
+
+}  // namespace
+
 bool is_irish_county(std::string_view s) {
     static const char* kCounties[] = {"carlow",   "cavan",     "clare",    "cork",      "donegal", "dublin",
                                       "galway",   "kerry",     "kildare",  "kilkenny",  "laois",   "leitrim",
@@ -26,32 +66,6 @@ bool is_irish_county(std::string_view s) {
         if (t == c) return true;
     return false;
 }
-
-// Steps two to four: the text after one of the county markers.
-std::optional<std::string> by_markers(const std::string& addr) {
-    const std::string low = lower_ascii(addr);
-    if (auto p = low.find("co."); p != std::string::npos) {
-        std::string after = cut_at_separator(trim_ascii_space(std::string_view(addr).substr(p + 3)));
-        while (!after.empty() && after.front() == '.') after.erase(0, 1);
-        while (!after.empty() && after.back() == '.') after.pop_back();
-        after = trim_ascii_space(after);
-        if (!after.empty()) return after;
-    }
-    if (auto p = low.find("co "); p != std::string::npos) {
-        const bool glued = p > 0 && std::isalnum(static_cast<unsigned char>(addr[p - 1]));
-        if (!glued) {
-            std::string after = cut_at_separator(trim_ascii_space(std::string_view(addr).substr(p + 3)));
-            if (!after.empty() && after.size() <= 39) return after;
-        }
-    }
-    if (auto p = low.find("county "); p != std::string::npos) {
-        std::string after = cut_at_separator(trim_ascii_space(std::string_view(addr).substr(p + 7)));
-        if (!after.empty()) return after;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 std::optional<std::string> county_from_address(std::string_view address) {
     const std::string addr = trim_ascii_space(address);

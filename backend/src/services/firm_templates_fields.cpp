@@ -13,11 +13,9 @@
 #include "base/registry.hpp"
 #include "json/json.hpp"
 #include "repositories/sqlite/branding.hpp"
-#include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
-#include "services/address_county.hpp"
+#include "services/letters_context.hpp"
 #include "services/docgen/merge_fields.hpp"
-#include "services/docgen/merge_values.hpp"
 
 namespace tb::firm_templates {
 
@@ -41,57 +39,6 @@ RegistryOf<ScopeFieldBuilder>& scope_builders() {
 RegistryOf<std::pair<int, std::string>>& scopes() {
     static RegistryOf<std::pair<int, std::string>> r;
     return r;
-}
-
-using docgen::variant_name;
-
-std::string money(double euros) { return docgen::money_eur(euros); }
-
-// Firm, branding, dates, signature and the matter's own fields.
-FieldValues core_letters_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
-                                 const settings::BrandingSettings& b) {
-    FieldValues v;
-    const auto& f = s.firm;
-    v["firm_name"] = f.firm_name;
-    v["address_line1"] = f.address_line1;
-    v["address_line2"] = f.address_line2;
-    v["city"] = f.city;
-    v["county"] = f.county;
-    v["eircode"] = f.eircode;
-    v["phone"] = f.phone;
-    v["email"] = f.email;
-    v["solicitor_name"] = f.solicitor_name;
-    v["letterhead_footer"] = b.letterhead_footer;
-    v["date"] = utc_date("%d %B %Y");
-    v["date_short"] = utc_date("%Y-%m-%d");
-    v["signature"] = "\n\n" + std::string(25, '_') + "\n" + f.firm_name + "\n";
-
-    auto m = repo::read_matter(c, matter_id);
-    if (!m.ok()) return v;
-    const auto& mt = m.value();
-    const auto& cp = mt.case_profile;
-    v["matter_title"] = mt.title;
-    v["matter_reference"] = mt.reference.value_or("");
-    v["client_name"] = mt.client_name.value_or("");
-    v["matter_type"] = variant_name(json::enum_name(mt.matter_type));
-    v["stage"] = variant_name(json::enum_name(mt.stage));
-    if (cp.property_address) {
-        v["property_address"] = *cp.property_address;
-        if (auto county = text::county_from_address(*cp.property_address)) v["property_county"] = *county;
-    }
-    if (cp.vendor_name) v["vendor_name"] = *cp.vendor_name;
-    if (cp.purchaser_name) v["purchaser_name"] = *cp.purchaser_name;
-    if (!cp.folios.empty()) {
-        std::string folios;
-        for (const auto& x : cp.folios) folios += (folios.empty() ? "" : ", ") + x;
-        v["folio_number"] = folios;
-    }
-    if (cp.purchase_price) v["purchase_price"] = money(*cp.purchase_price);
-    if (cp.lender) v["lender"] = *cp.lender;
-    if (cp.fee_estimate_eur) v["fee_estimate"] = money(*cp.fee_estimate_eur);
-    v["completion_date"] = mt.key_dates.completion.value_or("TBC");
-    v["contract_date"] = mt.key_dates.contract_signed.value_or("");
-    return v;
 }
 
 FieldCatalogEntry entry(const char* key, const char* label, const char* group, const char* source) {
@@ -200,7 +147,7 @@ FieldValues letters_render_context(db::Connection& c, const std::string& matter_
         std::lock_guard lock(r.m);
         custom = r.letters.render_context;
     }
-    return custom ? custom(c, matter_id, s, b) : core_letters_context(c, matter_id, s, b);
+    return custom ? custom(c, matter_id, s, b) : letters_context::render_context(c, matter_id, s, b);
 }
 
 FieldValues build_firm_template_fields(db::Connection& c, const std::string& matter_id,

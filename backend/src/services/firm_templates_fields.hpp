@@ -5,8 +5,8 @@
 // The letters tool owns the letters context and catalogue, and the document
 // tools own their scope's fields: each registers its builder here at start
 // (through its `ToolPlugin`).
-// Until the letters tool has registered, the firm, branding, date, signature
-// and matter fields are built here so that templates fill on their own.
+// Until the letters tool has registered, the shared context of
+// services/letters_context is used, so that templates fill on their own.
 #include <functional>
 #include <map>
 #include <optional>

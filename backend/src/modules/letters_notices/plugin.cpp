@@ -1,7 +1,10 @@
 // The letters and notices tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
 #include "modules/letters_notices/db/seeds.hpp"
+#include "json/json.hpp"
+#include "modules/letters_notices/engine/catalogue.hpp"
 #include "repositories/sqlite/new_matter_tools.hpp"
+#include "services/letters_context.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::letters {
@@ -33,6 +36,21 @@ Result<firm_templates::TemplateOutputSettings> template_output_settings(db::Conn
     return out;
 }
 
+// The body of a built-in letter and the placeholders the tokeniser finds in it.
+std::optional<db::BuiltinText> letter_text(std::string_view key) {
+    const BuiltinLetter* b = find_builtin_letter(key);
+    if (!b) return std::nullopt;
+    return db::BuiltinText{b->body, json::to_text(letters_context::letter_placeholder_records(b->body)), {}};
+}
+
+// The letters context (with the seven tools' readers) is the one every
+// template of the program fills from; the tool registers it as the source.
+const bool kFieldSource = [] {
+    letters_context::set_contract_tool_id("contract-for-sale");
+    firm_templates::set_letters_field_source({letters_context::render_context, nullptr});
+    return true;
+}();
+
 }  // namespace
 
 TB_TOOL_PLUGIN(letters_notices) {
@@ -44,6 +62,7 @@ TB_TOOL_PLUGIN(letters_notices) {
                         {MT::litigation_general, 2}, {MT::family_law, 3}},
         .seed_order = 130,
         .seed = seed_defaults,
+        .text_catalogues = {{std::string(db::catalogue::letters), letter_text}},
         .auto_attach_order = 30,
         .auto_attach = attaches_to_new_matters,
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },

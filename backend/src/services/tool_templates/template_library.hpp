@@ -12,6 +12,7 @@
 //     template class tb::tool_templates::TemplateLibrary<MyTool>;
 // Every operation takes the connection of a command that holds the lock and
 // runs in that command's transaction.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -47,6 +48,9 @@ struct LibraryConfig {
     // Further conditions of the library listing, ANDed to the live-and-active
     // test (fixed SQL, no caller input); empty: every active template.
     std::string list_condition;
+    // How a Word file's digest is written into `file_hash`; none: lower-case
+    // hexadecimal. (The letters tool keeps the decimal form it always stored.)
+    std::function<std::string(std::uint64_t digest)> file_hash_text;
 };
 
 template <class Tool>

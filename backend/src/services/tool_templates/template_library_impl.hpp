@@ -54,6 +54,12 @@ Result<void> bind_content(Binder& b, const templates::ToolTemplate<Tool>& t) {
     return {};
 }
 
+template <class Tool>
+std::string file_hash_text(const LibraryConfig<Tool>& cfg, std::string_view bytes) {
+    const auto digest = json::template_file_hash(bytes);
+    return cfg.file_hash_text ? cfg.file_hash_text(digest) : json::hash_hex(digest);
+}
+
 inline std::string normalised_time(const std::string& stored) {
     return json::format_date_time(db::stored_utc(stored));
 }
@@ -385,7 +391,7 @@ Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::upload(db::Connection& c, con
     t.title = title;
     t.source_type = templates::TemplateSourceType::uploaded_docx;
     t.file_path = path.string();
-    t.file_hash = json::hash_hex(json::template_file_hash(bytes));
+    t.file_hash = detail::file_hash_text(cfg_, bytes);
     t.detected_placeholders = detect_file_placeholders(bytes, cfg_.map_field);
     t.is_system = false;
     t.is_active = true;
@@ -407,7 +413,7 @@ Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::replace(db::Connection& c, co
     t.source_type = templates::TemplateSourceType::uploaded_docx;
     t.body_template.clear();
     t.file_path = path.string();
-    t.file_hash = json::hash_hex(json::template_file_hash(bytes));
+    t.file_hash = detail::file_hash_text(cfg_, bytes);
     t.detected_placeholders = detected;
     t.placeholder_map = build_placeholder_map(detected, cfg_.map_field);
     t.version_number += 1;

@@ -1,0 +1,146 @@
+#include "modules/letters_notices/engine/catalogue.hpp"
+
+namespace tb::letters {
+
+namespace {
+
+// Paragraphs joined by one empty line; the body ends without a line break.
+std::string paragraphs(std::initializer_list<std::string_view> ps) {
+    std::string out;
+    for (auto p : ps) {
+        if (!out.empty()) out += "\n\n";
+        out += p;
+    }
+    return out;
+}
+
+const std::vector<std::string> kConveyancing = {"residential_purchase", "residential_sale", "purchase_and_sale"};
+const std::vector<std::string> kPurchase = {"residential_purchase", "purchase_and_sale"};
+const std::vector<std::string> kLitigation = {"litigation"};
+
+// A letter of the common shape: salutation, reference, text, close, firm.
+std::string plain_letter(std::string_view salutation, std::string_view reference,
+                         std::initializer_list<std::string_view> text) {
+    std::string out = paragraphs({salutation, reference});
+    for (auto p : text) out += "\n\n" + std::string(p);
+    out += "\n\nYours faithfully,\n\n{{firm_name}}";
+    return out;
+}
+
+std::vector<BuiltinLetter> build() {
+    const char* dear_client = "Dear {{client_name}},";
+    const char* dear_sirs = "Dear Sirs,";
+    const char* ref = "Re: {{matter_reference}}";
+    const char* ref_property = "Re: {{matter_reference}} \xE2\x80\x94 {{property_address}}";
+    const char* re_property = "Re: {{property_address}}";
+    return {
+        {"client_progress_update", "client_updates", "Client progress update", {},
+         paragraphs({dear_client, ref_property, "We write to update you on progress in the above matter.",
+                     "{{matter_summary}}", "Please contact us if you have any queries.", "Yours faithfully,",
+                     "{{firm_name}}\n{{signature}}"})},
+        {"client_funds_request", "client_updates", "Request for client funds", {},
+         plain_letter(dear_client, ref,
+                      {"We require the sum of {{balance_due}} to be lodged to our client account to enable us to "
+                       "proceed.",
+                       "Please quote the reference {{matter_reference}} with your lodgement."})},
+        {"client_document_request", "client_updates", "Request for documents", {},
+         plain_letter(dear_client, ref,
+                      {"We require the following documents to progress your matter:", "{{document_list}}"})},
+        {"section_150_notice", "section_150_statutory", "Section 150 notice", kConveyancing,
+         paragraphs({dear_sirs, ref_property, "We refer to the Contract for Sale dated {{contract_date}}.",
+                     "Pursuant to section 150 of the Planning and Development Act 2000 (as amended), please confirm "
+                     "whether any planning permission or permission for retention has been granted in respect of the "
+                     "property.",
+                     "Yours faithfully,", "{{firm_name}}"})},
+        {"planning_referral", "section_150_statutory", "Planning referral letter", {},
+         plain_letter(dear_sirs, re_property,
+                      {"We act for {{client_name}} in connection with the above property.",
+                       "We should be obliged if you would review the planning history of the property and let us "
+                       "have your report."})},
+        {"pre_action_letter", "pre_action_wp", "Pre-action letter", kLitigation,
+         plain_letter(dear_sirs, "Re: {{matter_reference}} \xE2\x80\x94 {{client_name}}",
+                      {"We act on behalf of {{client_name}}.", "{{claim_summary}}",
+                       "Unless we receive a satisfactory response within 14 days, we have instructions to issue "
+                       "proceedings without further notice."})},
+        {"without_prejudice_offer", "pre_action_wp", "Without prejudice offer", kLitigation,
+         paragraphs({"WITHOUT PREJUDICE SAVE AS TO COSTS", dear_sirs, ref,
+                     "Our client is prepared to settle this matter on the following terms:", "{{settlement_terms}}",
+                     "This offer remains open for 7 days.", "Yours faithfully,", "{{firm_name}}"})},
+        {"undertaking_given", "undertaking_confirmation", "Undertaking given confirmation", {},
+         plain_letter(dear_sirs, ref, {"We confirm that we give the following undertaking:", "{{undertaking_text}}"})},
+        {"undertaking_fulfilment", "undertaking_confirmation", "Undertaking fulfilment confirmation", {},
+         plain_letter(dear_sirs, ref,
+                      {"We confirm fulfilment of the following undertakings:", "{{fulfilled_undertakings}}"})},
+        {"undertaking_chase", "chase_reminder", "Undertaking chase letter", {},
+         plain_letter(dear_sirs, ref,
+                      {"We refer to outstanding undertakings:", "{{outstanding_undertakings}}",
+                       "We should be obliged to receive confirmation of their discharge at your earliest "
+                       "convenience."})},
+        {"general_chase", "chase_reminder", "General chase letter", {},
+         plain_letter(dear_sirs, ref,
+                      {"We refer to our previous correspondence and note that we have not yet received a response.",
+                       "We should be obliged to hear from you by return."})},
+        {"search_chase", "chase_reminder", "Search chase letter", {},
+         plain_letter(dear_sirs, re_property, {"We refer to outstanding searches:", "{{outstanding_searches}}"})},
+        {"requisitions_reply_cover", "requisitions_rejoinders", "Requisitions reply cover letter", kPurchase,
+         plain_letter(dear_sirs, ref_property,
+                      {"Please find enclosed our replies to requisitions on title.", "{{requisitions_summary}}"})},
+        {"rejoinder_draft", "requisitions_rejoinders", "Rejoinder letter", {},
+         plain_letter(dear_sirs, ref,
+                      {"We refer to your replies to requisitions and note the following outstanding matters:",
+                       "{{outstanding_replies}}"})},
+        {"completion_cover", "completion_closing", "Completion cover letter", kConveyancing,
+         plain_letter(dear_sirs, ref_property,
+                      {"We confirm completion is scheduled for {{completion_date}}.",
+                       "Please confirm that you will be in a position to complete on that date."})},
+        {"keys_release", "completion_closing", "Keys release letter", {},
+         plain_letter(dear_client, ref,
+                      {"We are pleased to confirm completion has taken place.", "{{keys_arrangements}}"})},
+        {"mortgage_redemption_request", "bank_lender_revenue", "Mortgage redemption request", {},
+         plain_letter(dear_sirs, ref_property,
+                      {"We act for {{client_name}}.",
+                       "Please furnish a redemption figure for the mortgage held by {{mortgage_lender}} on the above "
+                       "property."})},
+        {"stamp_duty_cover", "bank_lender_revenue", "Stamp duty cover letter", {},
+         plain_letter(dear_sirs, ref,
+                      {"Enclosed is the stamp duty return and payment for {{stamp_duty_amount}}."})},
+        {"retainer_followup", "general_practice", "Retainer follow-up", {},
+         plain_letter(dear_client, ref,
+                      {"Further to our recent instructions, please find attached our terms of engagement.",
+                       "Please sign and return a copy to us."})},
+        {"file_closure", "general_practice", "File closure letter", {},
+         plain_letter(dear_client, ref,
+                      {"We confirm this matter is now closed. Please retain this letter for your records."})},
+        {"authority_request", "general_practice", "Authority request", {},
+         plain_letter(dear_client, ref,
+                      {"Please sign and return the enclosed authority to enable us to proceed."})},
+        {"deadline_chase_client", "chase_reminder", "Deadline reminder to client", {},
+         paragraphs({dear_client, ref, "We remind you of the following upcoming deadlines:", "{{upcoming_deadlines}}",
+                     "Overdue items:", "{{overdue_deadlines}}", "Yours faithfully,", "{{firm_name}}"})},
+        {"ber_reminder", "section_150_statutory", "BER certificate reminder", {},
+         plain_letter(dear_sirs, re_property,
+                      {"Please provide a Building Energy Rating certificate for the property."})},
+        {"lender_drawdown", "bank_lender_revenue", "Lender drawdown request", {},
+         plain_letter(dear_sirs, ref,
+                      {"We request drawdown of {{loan_amount}} for completion on {{completion_date}}."})},
+        {"funds_statement", "completion_closing", "Completion funds statement", {},
+         paragraphs({dear_client, ref, "Completion statement:",
+                     "Purchase price: {{purchase_price}}\nDeposit: {{deposit}}\nBalance due: {{balance_due}}",
+                     "Yours faithfully,", "{{firm_name}}"})},
+    };
+}
+
+}  // namespace
+
+const std::vector<BuiltinLetter>& builtin_letters() {
+    static const std::vector<BuiltinLetter> list = build();
+    return list;
+}
+
+const BuiltinLetter* find_builtin_letter(std::string_view template_key) {
+    for (const auto& l : builtin_letters())
+        if (l.template_key == template_key) return &l;
+    return nullptr;
+}
+
+}  // namespace tb::letters

@@ -1,0 +1,27 @@
+#pragma once
+// The 25 built-in letters and notices the tool ships, in catalogue order
+// (the order is the seeded sort order).
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tb::letters {
+
+struct BuiltinLetter {
+    std::string_view template_key;
+    std::string_view category;  // stored text
+    std::string_view title;
+    std::vector<std::string> matter_types;
+    std::string body;
+};
+
+const std::vector<BuiltinLetter>& builtin_letters();
+// The entry of exactly that key; never the once-off slot.
+const BuiltinLetter* find_builtin_letter(std::string_view template_key);
+
+inline constexpr std::string_view kOnceOffKey = "once_off";
+inline constexpr std::string_view kToolId = "letters-notices";
+inline constexpr std::string_view kCatalogVersion = "2026.1";
+
+}  // namespace tb::letters

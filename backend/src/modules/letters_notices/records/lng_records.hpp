@@ -1,0 +1,154 @@
+#pragma once
+// The letters tool's records: its settings, the matter detail, the template
+// and generated-letter records of the shared template machinery, the
+// suggestion, archive and audit records.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/date_time.hpp"
+#include "json/json.hpp"
+#include "records/templates/template_records.hpp"
+#include "records/templates/template_version.hpp"
+
+namespace tb::letters {
+
+enum class LetterCategory {
+    client_updates,
+    section_150_statutory,
+    pre_action_wp,
+    undertaking_confirmation,
+    chase_reminder,
+    requisitions_rejoinders,
+    completion_closing,
+    bank_lender_revenue,
+    general_practice
+};
+TB_JSON_ENUM(LetterCategory)
+// The category of a stored or typed text; any other text is general practice.
+LetterCategory letter_category_from_str(std::string_view text);
+
+enum class LngMode { quick, full };
+TB_JSON_ENUM(LngMode)
+
+struct LngTool {
+    using Category = LetterCategory;
+    using Kind = templates::NoKind;
+    static constexpr std::string_view kind_key = "";
+    static constexpr bool customisable = true;
+    static constexpr std::string_view template_name = "LngTemplate";
+    static constexpr std::string_view generated_name = "GeneratedLetter";
+    static constexpr std::string_view generate_input_name = "GenerateLetterInput";
+    static constexpr std::string_view custom_blank_name = "OnceOffInput";
+};
+
+using LngTemplate = templates::ToolTemplate<LngTool>;
+using GeneratedLetter = templates::ToolGeneratedDocument<LngTool>;
+using GenerateLetterInput = templates::ToolGenerateInput<LngTool>;
+using OnceOffInput = templates::ToolCustomBlankInput<LngTool>;
+using BatchResult = templates::ToolBatchGenerateResult<LngTool>;
+using templates::BatchGenerateInput;
+using templates::ExportResult;
+using templates::PreviewResult;
+using templates::TemplateVersion;
+
+struct LngSettings {
+    LngMode default_mode = LngMode::quick;
+    bool restrict_archive_by_profile = true;
+    bool auto_attach_to_new_matters = true;
+    std::optional<std::string> default_exports_path;
+    std::string disclaimer_text;
+    std::string default_letterhead_mode = "firm";
+    std::string permissions_json = "{}";
+    json::UtcDateTime updated_at;
+    bool operator==(const LngSettings&) const = default;
+};
+TB_JSON_RECORD(LngSettings)
+
+struct LetterSuggestion {
+    std::string template_id;
+    std::string template_key;
+    std::string title;
+    LetterCategory category = LetterCategory::general_practice;
+    std::string reason;
+    std::int32_t priority = 0;
+    bool operator==(const LetterSuggestion&) const = default;
+};
+TB_JSON_RECORD(LetterSuggestion)
+
+struct LngMeta {
+    LngMode mode = LngMode::quick;
+    std::optional<std::string> notes;
+    std::optional<std::string> last_generated_at;
+    std::string catalog_version;
+    bool operator==(const LngMeta&) const = default;
+};
+TB_JSON_RECORD(LngMeta)
+
+struct LngMatterDetail {
+    std::int32_t schema_version = 1;
+    std::string matter_id;
+    LngMeta meta;
+    std::vector<GeneratedLetter> recent_letters;
+    std::vector<LetterSuggestion> suggestions;
+    json::UtcDateTime created_at;
+    json::UtcDateTime updated_at;
+    bool operator==(const LngMatterDetail&) const = default;
+};
+TB_JSON_RECORD(LngMatterDetail)
+
+struct ArchiveFilter {
+    std::optional<std::string> matter_id;
+    std::optional<std::string> category;
+    std::optional<std::string> search;
+    std::optional<std::string> date_from;
+    std::optional<std::string> date_to;
+    bool operator==(const ArchiveFilter&) const = default;
+};
+TB_JSON_RECORD(ArchiveFilter)
+
+struct ArchiveHit {
+    GeneratedLetter letter;
+    std::string matter_title;
+    std::optional<std::string> matter_reference;
+    std::optional<std::string> client_name;
+    std::optional<std::string> profile_id;
+    bool operator==(const ArchiveHit&) const = default;
+};
+TB_JSON_RECORD(ArchiveHit)
+
+struct LngAuditEntry {
+    std::string id;
+    std::optional<std::string> matter_id;
+    std::optional<std::string> generated_letter_id;
+    std::optional<std::string> template_id;
+    std::string action;
+    std::optional<std::string> actor_profile_id;
+    std::optional<std::string> details_json;
+    json::UtcDateTime created_at;
+    bool operator==(const LngAuditEntry&) const = default;
+};
+TB_JSON_RECORD(LngAuditEntry)
+
+struct MatterTypeDefault {
+    std::string id;
+    std::string matter_type;
+    LetterCategory category = LetterCategory::general_practice;
+    std::string template_id;
+    bool operator==(const MatterTypeDefault&) const = default;
+};
+TB_JSON_RECORD(MatterTypeDefault)
+
+struct TemplateUploadResult {
+    LngTemplate template_;
+    std::vector<templates::DetectedPlaceholder> detected;
+};
+TB_JSON_RECORD(TemplateUploadResult)
+
+struct HtmlPreview {
+    std::string html;
+};
+TB_JSON_RECORD(HtmlPreview)
+
+}  // namespace tb::letters

@@ -1,0 +1,113 @@
+#include "services/docgen/tool_exports.hpp"
+
+#include <set>
+#include <system_error>
+
+#include "base/file_names.hpp"
+#include "base/text_trim.hpp"
+#include "services/docgen/export_zip.hpp"
+
+namespace tb::docgen {
+
+namespace fs = std::filesystem;
+
+DocLetterhead letterhead_of(const templates::DocSettingsBase& d, std::string disclaimer) {
+    DocLetterhead h;
+    h.firm_name = d.firm_name;
+    h.address_line1 = d.address_line1;
+    h.address_line2 = d.address_line2;
+    h.city = d.city;
+    h.county = d.county;
+    h.eircode = d.eircode;
+    h.phone = d.phone;
+    h.email = d.email;
+    h.disclaimer_text = std::move(disclaimer);
+    return h;
+}
+
+std::string tool_folder_name(std::string_view prefix, std::string_view matter_title, std::string_view matter_id) {
+    return std::string(prefix) + "_" + files::folder_safe_name(matter_title, 40) + "_" + std::string(matter_id);
+}
+
+Result<fs::path> tool_exports_dir(const fs::path& data_dir, std::string_view export_root, std::string_view matter_id,
+                                  std::string_view matter_title, std::string_view prefix) {
+    fs::path base = export_root.empty() ? data_dir / "exports" : fs::path(std::string(export_root));
+    fs::path dir = base / tool_folder_name(prefix, matter_title, matter_id);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return AppError::io(ec.message() + " (os error " + std::to_string(ec.value()) + ")");
+    return dir;
+}
+
+std::string unique_document_stem(const fs::path& folder, std::string_view prefix, std::string_view title,
+                                 std::string_view yyyymmdd, const std::vector<std::string>& extensions) {
+    const std::string base = std::string(prefix) + "_" + files::folder_safe_name(title) + "_" + std::string(yyyymmdd);
+    for (int n = 1;; ++n) {
+        std::string stem = n < 2 ? base : base + " (" + std::to_string(n) + ")";
+        bool taken = false;
+        for (const auto& ext : extensions) {
+            std::error_code ec;
+            if (fs::exists(folder / (stem + ext), ec)) taken = true;
+        }
+        if (!taken) return stem;
+    }
+}
+
+std::string stored_file_name(std::string_view path) {
+    std::string name = fs::path(std::string(path)).filename().string();
+    return name.empty() ? "letter" : name;
+}
+
+Result<ExportResult> export_single_file(const std::optional<std::string>& docx_path,
+                                        const std::optional<std::string>& pdf_path, std::string_view format,
+                                        const std::optional<std::string>& output_path, std::string_view noun) {
+    const std::optional<std::string>* stored = nullptr;
+    if (format == "docx") stored = &docx_path;
+    else if (format == "pdf") stored = &pdf_path;
+    else
+        return AppError::validation("Unknown export format: " + std::string(format) + ". Use docx or pdf.");
+    if (!*stored)
+        return AppError::validation("No " + std::string(format) + " file saved for this " + std::string(noun) +
+                                    ". Generate it first.");
+    const std::string& path = **stored;
+    std::error_code ec;
+    if (path.empty() || !fs::exists(path, ec) || ec)
+        return AppError::validation("Export file is missing on disk. Regenerate the " + std::string(noun) + ".");
+    if (!output_path || output_path->empty()) return ExportResult{path, {stored_file_name(path)}};
+    fs::path out(*output_path);
+    if (out.has_parent_path()) {
+        fs::create_directories(out.parent_path(), ec);
+        if (ec) return AppError::io(ec.message());
+    }
+    fs::copy_file(path, out, fs::copy_options::overwrite_existing, ec);
+    if (ec) return AppError::io(ec.message());
+    return ExportResult{*output_path, {stored_file_name(*output_path)}};
+}
+
+Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& documents, std::string_view matter_id,
+                                   std::string_view tool_id, const fs::path& folder, std::string_view zip_name) {
+    ExportEntries entries;
+    std::set<std::string> names;
+    int number = 0;
+    for (const auto& d : documents) {
+        ++number;
+        for (const auto* p : {&d.docx_path, &d.pdf_path}) {
+            if (!*p || (*p)->empty()) continue;
+            auto bytes = files::read_file_whole(**p);
+            if (!bytes.ok()) continue;  // a file gone from disk is left out of the package
+            std::string name = stored_file_name(**p);
+            while (names.count(name)) name = std::to_string(number) + "_" + name;
+            names.insert(name);
+            entries.emplace_back(std::move(name), std::move(bytes).value());
+        }
+    }
+    std::vector<std::string> listed;
+    for (const auto& e : entries) listed.push_back(e.first);
+    TB_TRY(std::string zip, build_export_zip(entries, build_export_manifest(matter_id, tool_id, listed)));
+    fs::path target = folder / std::string(zip_name);
+    TB_TRY_VOID(files::write_file_replacing(target, zip));
+    listed.push_back("manifest.json");
+    return ExportResult{files::path_text(target), listed};
+}
+
+}  // namespace tb::docgen

@@ -1,0 +1,71 @@
+#pragma once
+// What the template tools (letters, declarations, leasehold) share to put
+// their documents on disk and take them out again: the letterhead of the
+// document settings, the matter's export folder, file names that never overwrite
+// another document's files, the single-file export and the ZIP package.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.hpp"
+#include "records/templates/template_records.hpp"
+#include "services/docgen/docx_build.hpp"
+
+namespace tb::docgen {
+
+// The letterhead of a tool's document settings with the tool's disclaimer.
+DocLetterhead letterhead_of(const templates::DocSettingsBase& d, std::string disclaimer);
+
+// "<prefix>_" + the first 40 characters of the title with every character
+// that is not a letter or digit as "_" + "_" + the matter id.
+std::string tool_folder_name(std::string_view prefix, std::string_view matter_title, std::string_view matter_id);
+
+// The matter's export folder under the export root (or "exports" under the
+// data folder when the root is empty), created with its parents. The letters
+// prefix is shared by every document filed into a matter's letters folder.
+Result<std::filesystem::path> tool_exports_dir(const std::filesystem::path& data_dir, std::string_view export_root,
+                                               std::string_view matter_id, std::string_view matter_title,
+                                               std::string_view prefix);
+
+// The stem "<prefix>_<title>_<YYYYMMDD>" made unique in the folder: when a file
+// with that stem and any of `extensions` exists, " (2)", " (3)", ... is added,
+// so a regeneration on the same day or an equal title never overwrites the
+// files of another document. Each extension includes its dot.
+std::string unique_document_stem(const std::filesystem::path& folder, std::string_view prefix,
+                                 std::string_view title, std::string_view yyyymmdd,
+                                 const std::vector<std::string>& extensions = {".docx", ".pdf"});
+
+using ExportResult = templates::ExportResult;
+
+// One stored document out of a tool: `format` is "docx" or "pdf" (exactly);
+// with an output path the file is copied there (folders created, an existing
+// file replaced), without one the stored path is answered. Validation errors:
+// "Unknown export format: <f>. Use docx or pdf.", "No <f> file saved for this
+// <noun>. Generate it first.", "Export file is missing on disk. Regenerate
+// the <noun>."; Io when the copy fails.
+Result<ExportResult> export_single_file(const std::optional<std::string>& docx_path,
+                                        const std::optional<std::string>& pdf_path, std::string_view format,
+                                        const std::optional<std::string>& output_path,
+                                        std::string_view noun = "letter");
+
+// One document's two stored files, newest document first.
+struct StoredDocumentFiles {
+    std::optional<std::string> docx_path;
+    std::optional<std::string> pdf_path;
+};
+
+// The package `zip_name` in `folder`: each readable file (Word before PDF) by
+// its file name, a name already taken prefixed by the document's number in
+// the list and "_", then "manifest.json" ({catalog_version "2026.1", files,
+// matter_id, tool}). Unreadable files are left out. Replaces an earlier
+// package; answers its path and the entry names with "manifest.json".
+Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& documents, std::string_view matter_id,
+                                   std::string_view tool_id, const std::filesystem::path& folder,
+                                   std::string_view zip_name);
+
+// The last component of a path, "letter" when it has none.
+std::string stored_file_name(std::string_view path);
+
+}  // namespace tb::docgen

@@ -1,0 +1,109 @@
+#pragma once
+// The merge-field context of a matter: firm, branding, dates, signature, the
+// matter's own fields and what seven other tools hold for it (contract for
+// sale, requisitions, closing statement, undertakings, deadline diary, stamp
+// duty, searches). Letters, official forms, firm templates and declarations
+// fill their placeholders from it, so its keys and formats are one set.
+//
+// The readers read the other tools' stored documents and tables directly (the
+// core names no tool module); each answers none when its source cannot be
+// read, and the context then leaves out only that source's keys.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/sqlite.hpp"
+#include "records/matter/matter.hpp"
+#include "records/settings/branding.hpp"
+#include "records/settings/settings.hpp"
+#include "records/templates/placeholder_mapping.hpp"
+#include "services/docgen/docx_fill.hpp"
+#include "services/docgen/summary_lists.hpp"
+
+namespace tb::letters_context {
+
+using FieldValues = std::map<std::string, std::string>;  // field key -> value
+
+// ---- cross-tool readers ------------------------------------------------------
+
+// The tool id under which the contract document is kept in the per-matter
+// tool store; told by the tool that owns the context (the core names no
+// tool). Empty: the contract step is skipped.
+void set_contract_tool_id(std::string tool_id);
+
+// The contract document ("data" of its stored record).
+struct ContractFields {
+    std::vector<std::string> seller_names;
+    std::vector<std::string> buyer_names;
+    std::string property_address;  // empty when the contract has none
+    std::optional<double> purchase_price;
+    std::optional<double> deposit;
+    std::optional<double> balance_due;
+};
+std::optional<ContractFields> read_contract(db::Connection& c, const std::string& matter_id);
+
+// The requisitions checklist, in stored order (no document: an empty list).
+std::optional<std::vector<docgen::RequisitionItem>> read_requisition_items(db::Connection& c,
+                                                                         const std::string& matter_id);
+
+// The closing statement's figures (no document: no figures).
+struct ClosingFigures {
+    std::optional<double> statement_balance_due;  // only when a statement was calculated
+    double deposit_paid = 0;
+    std::optional<std::string> first_mortgage_lender;
+    std::optional<double> first_redemption_figure;
+};
+std::optional<ClosingFigures> read_closing_figures(db::Connection& c, const std::string& matter_id);
+
+// The live undertakings and deadlines, in their registers' order.
+std::optional<std::vector<docgen::UndertakingItem>> read_undertakings(db::Connection& c, const std::string& matter_id);
+std::optional<std::vector<docgen::DeadlineItem>> read_deadlines(db::Connection& c, const std::string& matter_id);
+
+// The total duty of the first primary scenario; none inside when that
+// scenario has no result or there is no primary scenario.
+std::optional<std::optional<double>> read_stamp_duty_total(db::Connection& c, const std::string& matter_id);
+
+// The searches in stored order (`name` holds the search's title).
+std::optional<std::vector<docgen::SearchItem>> read_searches(db::Connection& c, const std::string& matter_id);
+
+// ---- the context --------------------------------------------------------------
+
+// "EUR 350000.00": two decimals, no grouping.
+std::string money_text(double euros);
+
+// Builds the context; never fails (an unreadable source leaves out its keys).
+// A later source replaces an earlier value of the same key.
+FieldValues render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
+                           const settings::BrandingSettings& b);
+
+// ---- placeholders --------------------------------------------------------------
+
+// The merge field a normalised placeholder name stands for ("vendor" ->
+// seller_names), if any.
+std::optional<std::string> placeholder_field_alias(std::string_view name);
+
+// The letters tokeniser: the four notations, each mapped through the alias
+// table (confidence 90 when mapped, 40 otherwise).
+std::vector<docgen::DetectedPlaceholder> letter_placeholders(std::string_view text);
+// The same as the records the template library stores.
+std::vector<matter::DetectedPlaceholder> letter_placeholder_records(std::string_view text);
+
+// The token table that fills an uploaded Word template: every placeholder-map
+// entry (its field's non-empty value, else its fallback), then "{{key}}" and
+// "{key}" for every context key, which win over the map.
+docgen::TokenMap apply_field_overrides(const docgen::PlaceholderMap& placeholder_map, const FieldValues& context);
+
+// Merges a letter text: placeholders take their values through the map and
+// the context; a token that finds none is removed and listed as unresolved,
+// except square-bracketed text that names no field and is not in the map
+// ("[2024] IEHC 1", "[sic]"), which is the letter's own wording and stays.
+struct MergedText {
+    std::string text;
+    std::vector<std::string> unresolved;
+};
+MergedText merge_letter_text(std::string_view text, const FieldValues& context,
+                             const docgen::PlaceholderMap& placeholder_map);
+
+}  // namespace tb::letters_context

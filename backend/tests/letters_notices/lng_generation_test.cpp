@@ -1,0 +1,166 @@
+// Letters produced through the dispatcher and read back: the Word document,
+// the PDF (office suite stand-in, text PDF, neither), the row, the counts, the
+// audit trail and the filing; once-off letters, batches and the exports.
+#include <gtest/gtest.h>
+
+#include "letters_notices/letters_fixture.hpp"
+#include "modules/letters_notices/docgen/lng_generate.hpp"
+#include "services/docgen/docx_build.hpp"
+#include "services/docgen/zip_io.hpp"
+
+namespace {
+
+using namespace tbtest;
+
+class LngGeneration : public LettersFixture {};
+
+TEST_F(LngGeneration, ATemplateLetterWithItsFilesRowCountsAndAudit) {
+    stub_office();
+    auto g = generate("client_progress_update");
+    const std::string stem = "Letter_Client_progress_update_" + today_yyyymmdd();
+    EXPECT_EQ(g["output_docx_path"], (matter_folder() / (stem + ".docx")).string());
+    EXPECT_EQ(g["output_pdf_path"], (matter_folder() / (stem + ".pdf")).string());
+    EXPECT_EQ(read_bytes(g["output_pdf_path"].get<std::string>()), "%PDF-1.4 stub");
+    EXPECT_FALSE(fs::exists(matter_folder() / ("_tmp_" + stem + ".docx")));
+    const std::string words = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
+    EXPECT_NE(words.find("Dear Ann Smith,"), std::string::npos) << words;
+    EXPECT_NE(words.find("Kesterby & Partners"), std::string::npos);
+    EXPECT_EQ(g["status"], "generated");
+    EXPECT_EQ(g["review_status"], "draft");
+    EXPECT_EQ(g["signature_placeholder"], false);  // merged away: the text holds the signature lines
+    const std::string id = template_id("client_progress_update");
+    EXPECT_EQ(count("SELECT usage_count FROM lng_templates WHERE id = '" + id + "'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_audit_log WHERE action = 'generate' AND template_id = '" + id + "'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_matter_meta"), 0);  // no meta row yet: none is made
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 2);
+
+    // The same letter again the same day keeps the first letter's files.
+    ok("lng_get_detail", {{"matterId", "m1"}});
+    auto again = generate("client_progress_update");
+    EXPECT_EQ(again["output_docx_path"], (matter_folder() / (stem + " (2).docx")).string());
+    EXPECT_TRUE(fs::exists(g["output_docx_path"].get<std::string>()));
+    EXPECT_EQ(text("SELECT last_generated_at FROM lng_matter_meta WHERE matter_id = 'm1'"),
+              text("SELECT created_at FROM lng_generated_letters WHERE id = '" + again["id"].get<std::string>() + "'"));
+    auto bundle = ok("lng_export_bundle", {{"matterId", "m1"}});
+    EXPECT_EQ(bundle["files"].size(), 5u);
+}
+
+TEST_F(LngGeneration, WithoutAnOfficeSuiteTheTextPdfIsWritten) {
+    auto g = generate("section_150_notice");
+    auto pdf = read_bytes(g["output_pdf_path"].get<std::string>());
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_NE(g["merged_text"].get<std::string>().find("Pursuant to section 150"), std::string::npos);
+}
+
+TEST_F(LngGeneration, NoEmptyPdfWhenBothRoutesFail) {
+    auto db = state_->lock_db();
+    auto& c = db.value().conn();
+    auto d = tb::letters::load_lng_doc_settings(c);
+    ASSERT_TRUE(d.ok());
+    auto failing = [](std::string_view, std::string_view, const tb::docgen::DocLetterhead&) -> tb::Result<std::string> {
+        return tb::AppError::other("no fonts");
+    };
+    tb::letters::GenerateLetterInput in{"m1", "", std::nullopt, std::nullopt};
+    auto id = c.scalar_text("SELECT id FROM lng_templates WHERE template_key = 'general_chase'");
+    in.template_id = *id.value();
+    auto g = tb::letters::generate_lng_letter(c, data, d.value(), in, failing);
+    ASSERT_TRUE(g.ok()) << g.error().message();
+    EXPECT_FALSE(g.value().output_pdf_path);
+    ASSERT_TRUE(g.value().output_docx_path);
+    EXPECT_TRUE(fs::exists(*g.value().output_docx_path));
+    EXPECT_FALSE(fs::exists(matter_folder() / ("Letter_General_chase_letter_" + today_yyyymmdd() + ".pdf")));
+}
+
+TEST_F(LngGeneration, HeadingsDraftsAndTheHouseShell) {
+    auto wp = generate("pre_action_letter");
+    EXPECT_EQ(wp["merged_text"].get<std::string>().rfind("WITHOUT PREJUDICE SAVE AS TO COSTS\n\nDear Sirs,", 0), 0u);
+    auto offer = generate("without_prejudice_offer");
+    EXPECT_EQ(offer["merged_text"].get<std::string>().find("WITHOUT PREJUDICE SAVE AS TO COSTS\n\nWITHOUT"),
+              std::string::npos);
+
+    // An editor draft is read as its text: no markup reaches the letter.
+    auto drafted = generate("general_chase", "<p>Dear {{client_name}},</p><p>See [2024] IEHC 1 [sic].</p>");
+    EXPECT_EQ(drafted["merged_text"], "Dear Ann Smith,\nSee [2024] IEHC 1 [sic].");
+    EXPECT_EQ(drafted["draft_html"], "<p>Dear {{client_name}},</p><p>See [2024] IEHC 1 [sic].</p>");
+
+    // The house shell loses its standard lines for a letter that greets itself.
+    auto shell = tb::docgen::build_docx({{"Kesterby & Partners"},
+                                         {"Dear {{client_name}},"},
+                                         {"[Type your letter text here, or replace this paragraph with fixed wording "
+                                          "and matter field placeholders for each letter type.]"},
+                                         {"We write further to the above matter."},
+                                         {"Ref {{matter_reference}}"}});
+    ASSERT_TRUE(shell.ok());
+    const fs::path shell_path = dir_.path() / "shell.docx";
+    std::ofstream(shell_path, std::ios::binary) << shell.value();
+    exec("UPDATE branding SET house_style_docx_path = ?1 WHERE id = 'default'", shell_path.string());
+    auto shelled = generate("general_chase");
+    const std::string words = docx_text(read_bytes(shelled["output_docx_path"].get<std::string>()));
+    EXPECT_EQ(words.find("Dear Ann Smith,"), std::string::npos) << words;
+    EXPECT_EQ(words.find("We write further"), std::string::npos) << words;
+    EXPECT_NE(words.find("Dear Sirs,"), std::string::npos) << words;
+    EXPECT_NE(words.find("Ref KP-1"), std::string::npos) << words;
+}
+
+TEST_F(LngGeneration, OnceOffBatchesAndArchive) {
+    auto once = ok("lng_generate_once_off", {{"input",
+                                              {{"matter_id", "m1"},
+                                               {"title", "   "},
+                                               {"draft_html", "<p>Dear {{client_name}},</p><p>Thanks.</p>"},
+                                               {"actor_profile_id", nullptr}}}});
+    EXPECT_EQ(once["title"], "Once-off letter");
+    EXPECT_EQ(once["merged_text"], "Dear Ann Smith,\nThanks.");
+    EXPECT_EQ(fs::path(once["output_docx_path"].get<std::string>()).filename(),
+              "Letter_Once_off_letter_" + today_yyyymmdd() + ".docx");
+    EXPECT_EQ(text("SELECT action FROM lng_audit_log WHERE generated_letter_id = '" + once["id"].get<std::string>() + "'"),
+              "generate_once_off");
+    // An equal title keeps the first letter's files.
+    auto twin = ok("lng_generate_once_off", {{"input", {{"matter_id", "m1"}, {"title", "Once-off letter"}, {"draft_html", "x"}}}});
+    EXPECT_NE(twin["output_docx_path"], once["output_docx_path"]);
+
+    auto empty = ok("lng_batch_generate", {{"input", {{"matter_id", "m1"}, {"template_ids", json::array()}}}});
+    EXPECT_EQ(empty["items"], json::array());
+    EXPECT_EQ(empty["zip_path"], nullptr);
+    EXPECT_EQ(text("SELECT status || results_json FROM lng_batch_jobs WHERE id = '" + empty["job_id"].get<std::string>() + "'"),
+              "completed[]");
+    EXPECT_EQ(fail("lng_batch_generate",
+                   {{"input", {{"matter_id", "m1"}, {"template_ids", json::array({template_id("file_closure"), "nope"})}}}}),
+              "Database error: Query returned no rows");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_batch_jobs WHERE status = 'failed'"), 1);
+
+    // The archive is searched as the signed-in profile, whatever the page claims.
+    auto hits = ok("lng_search_archive", {{"filter", json::object()}, {"viewerProfileId", "someone"}, {"viewerIsMaster", true}});
+    EXPECT_EQ(hits, json::array());
+    exec("UPDATE lng_settings SET restrict_archive_by_profile = 0");
+    hits = ok("lng_search_archive", {{"filter", {{"search", "once"}}}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}});
+    EXPECT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0]["matter_title"], "Smith & Sons / Sale");
+    EXPECT_EQ(ok("lng_list_audit_log", {{"matterId", "m1"}}).size(), 3u);
+}
+
+TEST_F(LngGeneration, ExportsOfOneLetterAndTheEmptyPackage) {
+    auto bundle = ok("lng_export_bundle", {{"matterId", "m1"}});
+    EXPECT_EQ(bundle["files"], json::array({"manifest.json"}));
+    EXPECT_EQ(fs::path(bundle["path"].get<std::string>()).filename(), "Letters_Export.zip");
+    auto entries = tb::docgen::read_zip(read_bytes(bundle["path"].get<std::string>()));
+    ASSERT_TRUE(entries.ok());
+    ASSERT_EQ(entries.value().size(), 1u);
+    EXPECT_NE(entries.value()[0].data.find(R"("files":[])"), std::string::npos);
+    EXPECT_EQ(fail("lng_export_bundle", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+
+    auto g = generate("file_closure");
+    const std::string id = g["id"];
+    EXPECT_EQ(fail("lng_export_letter_file", {{"letterId", id}, {"format", "DOCX"}}),
+              "Validation error: Unknown export format: DOCX. Use docx or pdf.");
+    const fs::path out = dir_.path() / "saved" / "letter.pdf";
+    auto saved = ok("lng_export_letter_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", out.string()}});
+    EXPECT_EQ(saved["files"], json::array({"letter.pdf"}));
+    EXPECT_TRUE(fs::exists(out));
+    fs::remove(g["output_docx_path"].get<std::string>());
+    EXPECT_EQ(fail("lng_export_letter_file", {{"letterId", id}, {"format", "docx"}, {"outputPath", nullptr}}),
+              "Validation error: Export file is missing on disk. Regenerate the letter.");
+    auto page = ok("lng_get_preview_html", {{"matterId", "m1"}, {"templateId", template_id("file_closure")}});
+    EXPECT_NE(page["html"].get<std::string>().find("Kesterby &amp; Partners"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The letter library through the dispatcher: seeding, customisation status,
+// restore, versions, uploads, matter-type defaults, suggestions and the
+// argument errors.
+#include <gtest/gtest.h>
+
+#include "letters_notices/letters_fixture.hpp"
+#include "lib/startup.hpp"
+#include "services/branding_files.hpp"
+
+namespace {
+
+using namespace tbtest;
+
+class LngLibrary : public LettersFixture {};
+
+TEST_F(LngLibrary, FreshDatabaseHoldsTheCatalogueAndTheOnceOffSlot) {
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_templates"), 26);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT created_at) FROM lng_templates WHERE sort_order < 25"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_templates WHERE sort_order BETWEEN 0 AND 24 AND is_system = 1"), 25);
+    EXPECT_EQ(text("SELECT sort_order || '/' || is_active FROM lng_templates WHERE template_key = 'once_off'"),
+              "9999/0");
+    EXPECT_NE(text("SELECT body_template FROM lng_templates WHERE template_key = 'section_150_notice'")
+                  .find("Pursuant to section 150 of the Planning and Development Act 2000 (as amended), "),
+              std::string::npos);
+    const std::string before = text("SELECT group_concat(id || updated_at || body_template) FROM lng_templates");
+    ASSERT_NO_FATAL_FAILURE(open_installation(data));  // a restart
+    EXPECT_EQ(text("SELECT group_concat(id || updated_at || body_template) FROM lng_templates"), before);
+
+    auto listed = ok("lng_list_templates", {{"profileId", nullptr}});
+    ASSERT_EQ(listed.size(), 25u);
+    EXPECT_EQ(listed[0]["template_key"], "client_progress_update");
+    EXPECT_EQ(listed[0]["customisation_status"], "default");
+    auto detected = json::parse(text("SELECT detected_placeholders_json FROM lng_templates WHERE template_key = "
+                                     "'client_progress_update'"));
+    EXPECT_EQ(detected.size(), 12u);
+}
+
+TEST_F(LngLibrary, EditsRestoreVersionsAndTheirErrors) {
+    const std::string id = template_id("client_progress_update");
+    const std::string body = text("SELECT body_template FROM lng_templates WHERE id = '" + id + "'");
+    auto edited = ok("lng_update_template_body", {{"templateId", id}, {"body", body + " "}});
+    EXPECT_EQ(edited["customisation_status"], "firm_text");
+    EXPECT_EQ(edited["is_customised"], true);
+    ok("lng_update_template_body", {{"templateId", id}, {"body", "Dear {{client_name}}, again."}});
+    auto versions = ok("lng_list_template_versions", {{"templateId", id}});
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0]["label"], "tollbrae_default");
+    EXPECT_EQ(versions[0]["version_number"], 1);
+    EXPECT_EQ(ok("lng_get_template", {{"templateId", id}})["version_number"], 3);
+
+    auto restored = ok("lng_restore_template_default", {{"templateId", id}});
+    EXPECT_EQ(restored["version_number"], 4);
+    EXPECT_EQ(restored["customisation_status"], "default");
+    EXPECT_EQ(restored["body_template"], body);
+
+    exec("INSERT INTO lng_templates (id, template_key, title, is_system, created_at, updated_at) VALUES "
+         "('sys-x', 'made_up', 'Made up', 1, '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z'), "
+         "('firm-x', 'firm_own', 'Firm own', 0, '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+    struct Case {
+        std::string command, id, error;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"lng_delete_template", id, "Validation error: Cannot delete system templates"},
+             {"lng_restore_template_default", "firm-x", "Validation error: Only built-in letter types can be restored"},
+             {"lng_restore_template_default", template_id("once_off"),
+              "Validation error: Once-off slot cannot be restored"},
+             {"lng_restore_template_default", "sys-x", "Validation error: No dodorer default for template key made_up"},
+             {"lng_get_template", "nope", "Database error: Query returned no rows"}})
+        EXPECT_EQ(fail(c.command, {{"templateId", c.id}}), c.error) << c.command << " " << c.id;
+}
+
+TEST_F(LngLibrary, UploadsAreUnlistedWithADecimalHash) {
+    const std::string docx = docx_of({"Dear {{client_name}},", "[Vendor] sells."});
+    auto up = ok("lng_upload_docx_template", {{"fileName", "x.docx"},
+                                              {"contentBase64", tb::branding::base64_encode(docx)},
+                                              {"title", "Firm letter"},
+                                              {"category", "chase_reminder"}});
+    const auto& t = up["template"];
+    EXPECT_EQ(t["template_key"], "uploaded_" + t["id"].get<std::string>().substr(0, 8));
+    EXPECT_EQ(t["sort_order"], 999);
+    EXPECT_EQ(t["customisation_status"], "firm_docx");
+    const std::string hash = t["file_hash"];
+    EXPECT_FALSE(hash.empty());
+    EXPECT_EQ(hash.find_first_not_of("0123456789"), std::string::npos) << hash;
+    for (const auto& l : ok("lng_list_templates", {{"profileId", nullptr}})) EXPECT_NE(l["id"], t["id"]);
+}
+
+TEST_F(LngLibrary, MatterTypeDefaultIsReplacedAndKeptWhenTheNewOneIsRefused) {
+    const std::string a = template_id("general_chase"), b = template_id("file_closure");
+    ok("lng_set_matter_type_default", {{"matterType", "residentialsale"}, {"category", "chase_reminder"}, {"templateId", a}});
+    auto second = ok("lng_set_matter_type_default",
+                     {{"matterType", "residentialsale"}, {"category", "chase_reminder"}, {"templateId", b}});
+    auto list = ok("lng_list_matter_type_defaults");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["template_id"], b);
+    EXPECT_EQ(list[0]["id"], second["id"]);
+    // A template that does not exist is refused and the earlier default stays.
+    EXPECT_NE(fail("lng_set_matter_type_default",
+                   {{"matterType", "residentialsale"}, {"category", "chase_reminder"}, {"templateId", "nope"}}),
+              "");
+    EXPECT_EQ(ok("lng_list_matter_type_defaults")[0]["template_id"], b);
+    auto s = ok("lng_suggest_letters", {{"matterId", "m1"}});
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0]["reason"], "Default for residentialsale / chase_reminder");
+    EXPECT_EQ(s[0]["priority"], 60);
+}
+
+TEST_F(LngLibrary, SuggestionsFromTheMatterState) {
+    exec("INSERT INTO ur_undertakings (id, matter_id, title, status, created_at, updated_at) VALUES "
+         "('u1', 'm1', 'Lodge deeds', 'expired', '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z')");
+    exec("UPDATE matters SET stage = 'post_completion' WHERE id = 'm1'");
+    auto s = ok("lng_suggest_letters", {{"matterId", "m1"}});
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0]["template_key"], "undertaking_chase");
+    EXPECT_EQ(s[0]["priority"], 90);
+    EXPECT_EQ(s[1]["template_key"], "completion_cover");
+    EXPECT_EQ(s[1]["priority"], 75);
+    EXPECT_EQ(s[2]["template_key"], "funds_statement");
+    EXPECT_EQ(s[2]["priority"], 70);
+
+    // Never more than eight, the matter-type defaults dropping first.
+    const std::vector<std::pair<std::string, std::string>> defaults = {
+        {"client_updates", "client_progress_update"}, {"section_150_statutory", "planning_referral"},
+        {"pre_action_wp", "pre_action_letter"},      {"undertaking_confirmation", "undertaking_given"},
+        {"chase_reminder", "general_chase"},         {"requisitions_rejoinders", "rejoinder_draft"},
+        {"bank_lender_revenue", "stamp_duty_cover"}};
+    for (const auto& [category, key] : defaults)
+        ok("lng_set_matter_type_default",
+           {{"matterType", "residentialsale"}, {"category", category}, {"templateId", template_id(key)}});
+    EXPECT_EQ(ok("lng_suggest_letters", {{"matterId", "m1"}}).size(), 8u);
+    EXPECT_EQ(ok("lng_suggest_letters", {{"matterId", "nope"}}), json::array());
+}
+
+TEST_F(LngLibrary, DetailSettingsAndArgumentErrors) {
+    EXPECT_EQ(fail("lng_get_detail"),
+              "invalid args `matterId` for command `lng_get_detail`: command lng_get_detail missing required key "
+              "matterId");
+    auto d = ok("lng_get_detail", {{"matterId", "m1"}});
+    EXPECT_EQ(d["meta"]["mode"], "quick");
+    EXPECT_EQ(d["meta"]["catalog_version"], "2026.1");
+    d["meta"]["notes"] = "Chase the bank";
+    d["meta"]["mode"] = "full";
+    auto saved = ok("lng_save_detail", {{"detail", d}});
+    EXPECT_EQ(saved["meta"]["notes"], "Chase the bank");
+    EXPECT_EQ(saved["meta"]["mode"], "full");
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'letters-notices'"),
+              R"({"meta":{"catalog_version":"2026.1","last_generated_at":null,"mode":"full","notes":"Chase the bank"},"recent_count":0,"schema_version":1})");
+    EXPECT_EQ(fail("lng_get_detail", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+
+    auto s = ok("lng_get_settings");
+    EXPECT_EQ(s["default_mode"], "quick");
+    EXPECT_EQ(s["default_letterhead_mode"], "firm");
+    s.erase("default_exports_path");
+    EXPECT_EQ(ok("lng_save_settings", {{"settings", s}})["default_exports_path"], nullptr);
+    EXPECT_EQ(ok("lng_list_placeholder_catalog").size(), 37u);
+}
+
+}  // namespace

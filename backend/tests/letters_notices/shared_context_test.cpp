@@ -1,0 +1,278 @@
+// The merge-field context and the shared document pieces that letters,
+// declarations and leasehold fill their documents with: each tool's stored
+// data read back into the context, the placeholder tokens, the token table,
+// the county of an address, the export folders and the exports.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "base/file_names.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/address_county.hpp"
+#include "services/docgen/tool_exports.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "services/letters_context.hpp"
+#include "support/command_fixture.hpp"
+
+namespace {
+
+using namespace tbtest;
+namespace fs = std::filesystem;
+namespace lc = tb::letters_context;
+
+std::string day_from_today(int offset) {
+    using namespace std::chrono;
+    year_month_day ymd{floor<days>(system_clock::now()) + days{offset}};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                  static_cast<unsigned>(ymd.day()));
+    return buf;
+}
+
+class LettersContext : public CommandFixture {
+protected:
+    const std::string t0 = "2025-01-01T00:00:00Z";
+
+    void matter(const std::string& id, const std::string& case_profile, const std::string& key_dates = "{}") {
+        exec("INSERT INTO matters (id, title, reference, client_name, primary_tool_id, matter_type, stage, "
+             "case_profile_json, key_dates_json, created_at, updated_at) VALUES (?1, 'Smith & Sons / Sale', NULL, "
+             "NULL, 'letters-notices', 'residential_sale', 'post_completion', ?2, ?3, ?4, ?4)",
+             id, case_profile, key_dates, t0);
+    }
+    lc::FieldValues context(const std::string& matter_id) {
+        auto db = state_->lock_db();
+        auto& c = db.value().conn();
+        auto s = tb::repo::read_settings(c);
+        auto b = tb::repo::read_branding(c);
+        EXPECT_TRUE(s.ok() && b.ok());
+        return lc::render_context(c, matter_id, s.value(), b.value());
+    }
+};
+
+TEST_F(LettersContext, SevenToolsFeedTheContext) {
+    matter("m1", R"({"property_address":"Main St, CORK","folios":["DN1","DN2"],"purchase_price":300000,)"
+                 R"("vendor_name":"Ann Smith","purchaser_name":"Cy Ryan","lender":"Bank A","fee_estimate_eur":1500})");
+    exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+         "('t1', 'm1', 'contract-for-sale', ?1, ?2, ?2)",
+         std::string(R"({"data":{"sellers":[{"fullName":"Ann Smith"},{"fullName":"Bo Smith"}],"buyers":[{"fullName":"Cy Ryan"}],)"
+                     R"("property":{"address":"Main Street, Navan, Co Meath"},"transaction":{"purchasePrice":350000,"deposit":35000,"balanceDue":315000}}})"),
+         t0);
+    exec("INSERT INTO rot_matter_data (matter_id, data_json, created_at, updated_at) VALUES ('m1', ?1, ?2, ?2)",
+         std::string(R"({"checklist_items":[{"text":"Title deeds","status":"pending","raised":true},)"
+                     R"({"text":"Planning","status":"answered","raised":true},{"text":"Rates","status":"na","raised":false}]})"),
+         t0);
+    exec("INSERT INTO cs_matter_data (matter_id, data_json, created_at, updated_at) VALUES ('m1', ?1, ?2, ?2)",
+         std::string(R"({"statement":{"balance_due":312000.5},"purchase":{"deposit_paid":0},)"
+                     R"("mortgages":[{"lender":"Bank A","redemption_figure":120000},{"lender":"Bank B","redemption_figure":5}]})"),
+         t0);
+    exec("INSERT INTO ur_undertakings (id, matter_id, title, status, due_date, sort_order, created_at, updated_at) VALUES "
+         "('u1', 'm1', 'Discharge mortgage', 'given', '2025-03-01', 0, ?1, ?1), "
+         "('u2', 'm1', 'Lodge deeds', 'fulfilled', NULL, 1, ?1, ?1)",
+         t0);
+    const std::string tomorrow = day_from_today(1);
+    for (int i = 1; i <= 7; ++i)
+        exec("INSERT INTO dd_deadlines (id, matter_id, title, due_date, status, sort_order, created_at, updated_at) "
+             "VALUES (?1, 'm1', ?2, ?3, 'pending', ?4, ?5, ?5)",
+             "d" + std::to_string(i), "Step " + std::to_string(i), tomorrow, i, t0);
+    exec("INSERT INTO dd_deadlines (id, matter_id, title, due_date, status, sort_order, created_at, updated_at) "
+         "VALUES ('late', 'm1', 'Late step', '2020-01-01', 'pending', 0, ?1, ?1)",
+         t0);
+    exec("INSERT INTO sd_matter_data (matter_id, data_json, created_at, updated_at) VALUES ('m1', ?1, ?2, ?2)",
+         std::string(R"({"scenarios":[{"is_primary":false,"result":{"total_duty":1}},{"is_primary":true,"result":{"total_duty":3500}}]})"),
+         t0);
+    exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES ('m1', ?1, ?2, ?2)",
+         std::string(R"({"searches":[{"title":"Planning search","status":"ordered"},{"title":"Judgments","status":"reviewed"}]})"),
+         t0);
+
+    auto v = context("m1");
+    EXPECT_EQ(v.size(), 42u);
+    EXPECT_EQ(v["purchase_price"], "EUR 350000.00");
+    EXPECT_EQ(v["property_address"], "Main Street, Navan, Co Meath");
+    EXPECT_EQ(v["property_county"], "Cork");  // the matter's own county stays
+    EXPECT_EQ(v["seller_names"], "Ann Smith, Bo Smith");
+    EXPECT_EQ(v["buyer_names"], "Cy Ryan");
+    EXPECT_EQ(v["deposit"], "EUR 35000.00");  // nothing paid on the statement yet
+    EXPECT_EQ(v["balance_due"], "EUR 312000.50");
+    EXPECT_EQ(v["mortgage_lender"], "Bank A");
+    EXPECT_EQ(v["loan_amount"], "EUR 120000.00");
+    EXPECT_EQ(v["outstanding_replies"], "- Title deeds");
+    EXPECT_EQ(v["requisitions_summary"], "- Title deeds [Pending]\n- Planning [Answered]");
+    EXPECT_EQ(v["outstanding_undertakings"], "- Discharge mortgage (due 2025-03-01)");
+    EXPECT_EQ(v["fulfilled_undertakings"], "- Lodge deeds");
+    EXPECT_EQ(v["overdue_deadlines"], "- Late step (2020-01-01)");
+    int lines = 1;
+    for (char ch : v["upcoming_deadlines"]) lines += ch == '\n';
+    EXPECT_EQ(lines, 5);
+    EXPECT_EQ(v["stamp_duty_amount"], "EUR 3500.00");
+    EXPECT_EQ(v["outstanding_searches"], "- Planning search");
+    EXPECT_EQ(v["folio_number"], "DN1, DN2");
+    EXPECT_EQ(v["matter_type"], "ResidentialSale");
+    EXPECT_EQ(v["stage"], "PostCompletion");
+    EXPECT_EQ(v["completion_date"], "TBC");
+    EXPECT_EQ(v["contract_date"], "");
+    EXPECT_EQ(v["matter_reference"], "");
+}
+
+TEST_F(LettersContext, MissingSourcesLeaveOutOnlyTheirKeys) {
+    matter("m2", "{}");
+    auto v = context("m2");
+    EXPECT_FALSE(v.count("property_address"));
+    EXPECT_FALSE(v.count("property_county"));
+    EXPECT_FALSE(v.count("seller_names"));
+    EXPECT_FALSE(v.count("stamp_duty_amount"));
+    EXPECT_EQ(v["outstanding_undertakings"], "");  // an empty register is an empty list
+    EXPECT_EQ(v["completion_date"], "TBC");
+
+    // A matter that does not exist still gives the firm's fields.
+    auto none = context("nope");
+    EXPECT_TRUE(none.count("firm_name") && none.count("date") && none.count("signature"));
+    EXPECT_FALSE(none.count("matter_title"));
+    EXPECT_FALSE(none.count("outstanding_replies"));
+}
+
+TEST(LettersCounty, MarkersAtWordStartsNamingCounties) {
+    struct Case {
+        const char* in;
+        std::optional<std::string> want;
+    };
+    for (const auto& c : std::vector<Case>{{"Main St, CORK", "Cork"},
+                                           {"Apt 2, Dublin 4", std::nullopt},
+                                           {"Main Street, Navan, Co Meath", "Meath"},
+                                           {"Morco Road, Navan", std::nullopt},
+                                           {"Deco. Lane, Co. Meath", "Meath"},
+                                           {"Main St, Co.", std::nullopt},
+                                           {"The Square, North Tipperary", std::nullopt},
+                                           {"12 Main Street, Co. Wicklow", "Wicklow"},
+                                           {"Unit 4, Kilcoole, County Dublin", "Dublin"},
+                                           {"Tesco Yard, Co. Cork", "Cork"}})
+        EXPECT_EQ(tb::text::county_from_address(c.in), c.want) << c.in;
+}
+
+TEST(LettersTokens, NotationsAliasesAndTheTokenTable) {
+    auto found = lc::letter_placeholders("Dear {{client_name}},");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].raw_token, "{{client_name}}");
+    EXPECT_EQ(found[1].raw_token, "{{client_name}");
+    for (const auto& p : found) {
+        EXPECT_EQ(p.normalised_key, "client_name");
+        EXPECT_EQ(p.mapped_field_key, "client_name");
+        EXPECT_EQ(p.confidence, 90);
+    }
+    auto vendor = lc::letter_placeholders("[Vendor]");
+    ASSERT_EQ(vendor.size(), 1u);
+    EXPECT_EQ(vendor[0].mapped_field_key, "seller_names");
+    auto title = lc::letter_placeholders("{Matter Title}");
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(title[0].normalised_key, "matter_title");
+    EXPECT_FALSE(title[0].mapped_field_key);
+    EXPECT_EQ(title[0].confidence, 40);
+
+    lc::FieldValues ctx;
+    for (int i = 0; i < 42; ++i) ctx["k" + std::to_string(i)] = "v";
+    EXPECT_EQ(lc::apply_field_overrides({}, ctx).size(), 84u);
+
+    ctx = {{"client_name", "Ann"}, {"matter_title", "Sale"}};
+    tb::docgen::PlaceholderMap map{{"[Client]", {"client_name", "the client", ""}},
+                                   {"{{client_name}}", {"matter_title", "", ""}},
+                                   {"[Agent]", {"agent_name", "the agent", ""}}};
+    auto table = lc::apply_field_overrides(map, ctx);
+    EXPECT_EQ(table["[Client]"], "Ann");
+    EXPECT_EQ(table["{{client_name}}"], "Ann");  // the context's own token wins
+    EXPECT_EQ(table["[Agent]"], "the agent");
+    ctx["client_name"] = "";
+    EXPECT_EQ(lc::apply_field_overrides(map, ctx)["[Client]"], "the client");
+}
+
+TEST(LettersTokens, CitationsAndSicStayInTheLetter) {
+    lc::FieldValues ctx{{"client_name", "Ann"}, {"matter_title", "Sale"}};
+    auto r = lc::merge_letter_text("Dear {{client_name}}, see [2024] IEHC 1 [sic] re [Matter Title] {{nothing}}.", ctx, {});
+    EXPECT_EQ(r.text, "Dear Ann, see [2024] IEHC 1 [sic] re Sale .");
+    EXPECT_EQ(r.unresolved, (std::vector<std::string>{"{{nothing}}", "{{nothing}"}));
+    // A bracketed token the map names is filled like any other.
+    auto mapped = lc::merge_letter_text("[sic]", ctx, {{"[sic]", {"client_name", "", ""}}});
+    EXPECT_EQ(mapped.text, "Ann");
+}
+
+TEST(LettersExports, FolderNamesAndUniqueFiles) {
+    TempDir dir;
+    EXPECT_EQ(tb::docgen::tool_folder_name("letters-notices", "Smith & Sons / Sale", "m1"),
+              "letters-notices_Smith___Sons___Sale_m1");
+    EXPECT_EQ(tb::docgen::tool_folder_name("letters-notices", "", "m1"), "letters-notices__m1");
+    EXPECT_EQ(tb::docgen::tool_folder_name("letters-notices", std::string(50, 'a'), "m1"),
+              "letters-notices_" + std::string(40, 'a') + "_m1");
+    auto folder = tb::docgen::tool_exports_dir(dir.path(), "", "m1", "Héllo wörld", "letters-notices");
+    ASSERT_TRUE(folder.ok());
+    EXPECT_EQ(folder.value(), dir.path() / "exports" / "letters-notices_Héllo_wörld_m1");
+    EXPECT_TRUE(fs::is_directory(folder.value()));
+
+    const auto& f = folder.value();
+    EXPECT_EQ(tb::docgen::unique_document_stem(f, "Letter", "Client progress update", "20261218"),
+              "Letter_Client_progress_update_20261218");
+    std::ofstream(f / "Letter_Client_progress_update_20261218.pdf") << "x";
+    EXPECT_EQ(tb::docgen::unique_document_stem(f, "Letter", "Client progress update", "20261218"),
+              "Letter_Client_progress_update_20261218 (2)");
+}
+
+TEST(LettersExports, SingleFileErrorsAndCopies) {
+    TempDir dir;
+    const std::string docx = (dir.path() / "a.docx").string();
+    std::ofstream(docx) << "word";
+    struct Case {
+        std::optional<std::string> docx, pdf;
+        std::string format, error;
+    };
+    for (const auto& c : std::vector<Case>{
+             {docx, std::nullopt, "DOCX", "Validation error: Unknown export format: DOCX. Use docx or pdf."},
+             {docx, std::nullopt, ".pdf", "Validation error: Unknown export format: .pdf. Use docx or pdf."},
+             {docx, std::nullopt, "pdf", "Validation error: No pdf file saved for this letter. Generate it first."},
+             {docx, std::string((dir.path() / "gone.pdf").string()), "pdf",
+              "Validation error: Export file is missing on disk. Regenerate the letter."},
+             {docx, std::string(""), "pdf", "Validation error: Export file is missing on disk. Regenerate the letter."}}) {
+        auto r = tb::docgen::export_single_file(c.docx, c.pdf, c.format, std::nullopt);
+        ASSERT_FALSE(r.ok()) << c.format;
+        EXPECT_EQ(r.error().message(), c.error);
+    }
+    auto stay = tb::docgen::export_single_file(docx, std::nullopt, "docx", std::string());
+    ASSERT_TRUE(stay.ok());
+    EXPECT_EQ(stay.value().path, docx);
+    EXPECT_EQ(stay.value().files, std::vector<std::string>{"a.docx"});
+    const std::string out = (dir.path() / "new" / "deep" / "copy.docx").string();
+    auto copied = tb::docgen::export_single_file(docx, std::nullopt, "docx", out);
+    ASSERT_TRUE(copied.ok());
+    EXPECT_EQ(copied.value().files, std::vector<std::string>{"copy.docx"});
+    EXPECT_EQ(tb::files::read_file_whole(out).value(), "word");
+}
+
+TEST(LettersExports, BundleNamesClashesAndManifest) {
+    TempDir dir;
+    auto empty = tb::docgen::export_bundle({}, "m1", "letters-notices", dir.path(), "Letters_Export.zip");
+    ASSERT_TRUE(empty.ok());
+    EXPECT_EQ(empty.value().files, std::vector<std::string>{"manifest.json"});
+    auto entries = tb::docgen::read_zip(tb::files::read_file_whole(empty.value().path).value());
+    ASSERT_TRUE(entries.ok());
+    ASSERT_EQ(entries.value().size(), 1u);
+    EXPECT_EQ(entries.value()[0].name, "manifest.json");
+    EXPECT_EQ(entries.value()[0].data,
+              R"({"catalog_version":"2026.1","files":[],"matter_id":"m1","tool":"letters-notices"})");
+
+    fs::create_directories(dir.path() / "old");
+    std::ofstream(dir.path() / "L.docx") << "new";
+    std::ofstream(dir.path() / "L.pdf") << "newpdf";
+    std::ofstream(dir.path() / "old" / "L.docx") << "old";
+    auto r = tb::docgen::export_bundle(
+        {{(dir.path() / "L.docx").string(), (dir.path() / "L.pdf").string()},
+         {(dir.path() / "gone.docx").string(), std::nullopt},
+         {(dir.path() / "old" / "L.docx").string(), std::nullopt}},
+        "m1", "letters-notices", dir.path(), "Letters_Export.zip");
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value().files, (std::vector<std::string>{"L.docx", "L.pdf", "3_L.docx", "manifest.json"}));
+    auto read = tb::docgen::read_zip(tb::files::read_file_whole(r.value().path).value());
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value()[2].data, "old");
+    EXPECT_EQ(read.value().back().name, "manifest.json");
+}
+
+}  // namespace

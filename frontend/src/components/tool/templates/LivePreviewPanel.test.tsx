@@ -1,0 +1,34 @@
+import { act } from 'react'
+import { createRoot, type Root } from 'react-dom/client'
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import LivePreviewPanel from './LivePreviewPanel'
+
+;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+
+let root: Root
+let host: HTMLDivElement
+beforeEach(() => {
+  host = document.createElement('div')
+  document.body.appendChild(host)
+  root = createRoot(host)
+})
+afterEach(() => {
+  act(() => root.unmount())
+  host.remove()
+})
+
+describe('LivePreviewPanel', () => {
+  it('shows the page in a frame with every permission withheld', () => {
+    act(() => root.render(<LivePreviewPanel html="<p>Dear Ann</p><script>alert(1)</script>" loading={false} />))
+    const frame = host.querySelector('iframe')!
+    expect(frame.getAttribute('title')).toBe('Letter preview')
+    expect(frame.getAttribute('sandbox')).toBe('')
+    expect(frame.getAttribute('srcdoc')).toContain('Dear Ann')
+  })
+
+  it('says so while the preview is made', () => {
+    act(() => root.render(<LivePreviewPanel html="" loading />))
+    expect(host.textContent).toContain('Generating preview…')
+    expect(host.querySelector('iframe')).toBeNull()
+  })
+})

@@ -1,0 +1,51 @@
+// The live preview of a template filled for a matter, shared by the template
+// tools. The page arrives as HTML from the back end and is shown in a frame
+// with every permission withheld, so nothing in it can run or reach the app.
+import { useEffect, useState } from 'react'
+
+const WIDE = '(min-width: 768px)'
+
+function mediaQuery(): MediaQueryList | null {
+  return typeof window !== 'undefined' && window.matchMedia ? window.matchMedia(WIDE) : null
+}
+
+function useWide(): boolean {
+  const [wide, setWide] = useState(() => mediaQuery()?.matches ?? true)
+  useEffect(() => {
+    const query = mediaQuery()
+    if (!query) return
+    const onChange = (e: MediaQueryListEvent) => setWide(e.matches)
+    query.addEventListener('change', onChange)
+    return () => query.removeEventListener('change', onChange)
+  }, [])
+  return wide
+}
+
+export default function LivePreviewPanel({ html, loading }: { html: string; loading: boolean }) {
+  const wide = useWide()
+  const [open, setOpen] = useState(false)
+  const shown = wide || open
+  const height = wide ? 400 : Math.max(240, Math.round((typeof window !== 'undefined' ? window.innerHeight : 480) / 2))
+  return (
+    <section className="rounded border border-slate-200 bg-white" aria-label="Live preview">
+      <h3>
+        <button
+          type="button"
+          className="w-full px-3 py-2 text-left font-medium focus-visible:outline focus-visible:outline-2"
+          aria-expanded={shown}
+          onClick={() => {
+            if (!wide) setOpen((o) => !o)
+          }}
+        >
+          Live preview
+        </button>
+      </h3>
+      {shown &&
+        (loading ? (
+          <p className="px-3 pb-3 text-sm text-slate-500">Generating preview…</p>
+        ) : (
+          <iframe title="Letter preview" sandbox="" srcDoc={html} className="w-full border-0" style={{ height }} />
+        ))}
+    </section>
+  )
+}

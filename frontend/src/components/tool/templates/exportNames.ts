@@ -1,0 +1,12 @@
+// File names offered by the save dialogs of the template tools' exports.
+
+/** A title made fit to be a file name: each run of characters other than
+ *  ASCII letters, digits, "_" and "-" becomes "_", runs of "_" collapse, the
+ *  result is cut to 60 characters; nothing left gives "letter". */
+export function safeFileName(title: string, fallback = 'letter'): string {
+  const name = title
+    .replace(/[^A-Za-z0-9_-]+/g, '_')
+    .replace(/_+/g, '_')
+    .slice(0, 60)
+  return name === '' ? fallback : name
+}

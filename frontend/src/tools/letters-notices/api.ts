@@ -1,0 +1,288 @@
+// The letters and notices commands (`lng_*`): one wrapper per command, each
+// declared with its argument keys in the back end's order, and the records
+// they carry.
+import { command, noArgs } from '../../api/command'
+
+export type LetterCategory =
+  | 'client_updates'
+  | 'section_150_statutory'
+  | 'pre_action_wp'
+  | 'undertaking_confirmation'
+  | 'chase_reminder'
+  | 'requisitions_rejoinders'
+  | 'completion_closing'
+  | 'bank_lender_revenue'
+  | 'general_practice'
+export type LngMode = 'quick' | 'full'
+export type TemplateSourceType = 'builtin_text' | 'uploaded_docx' | 'builtin_docx'
+
+export interface PlaceholderMapping {
+  field_key: string
+  fallback: string
+  format: string
+}
+export type PlaceholderMap = Record<string, PlaceholderMapping>
+
+export interface DetectedPlaceholder {
+  raw_token: string
+  normalised_key: string
+  mapped_field_key: string | null
+  confidence: number
+}
+
+export interface LngTemplate {
+  id: string
+  template_key: string
+  category: LetterCategory
+  title: string
+  source_type: TemplateSourceType
+  body_template: string
+  file_path: string | null
+  file_hash: string | null
+  placeholder_map: PlaceholderMap
+  detected_placeholders: DetectedPlaceholder[]
+  matter_types: string[]
+  letterhead_override_json: string
+  is_system: boolean
+  is_active: boolean
+  version_number: number
+  parent_template_id: string | null
+  sort_order: number
+  usage_count: number
+  is_favourite: boolean
+  is_customised: boolean
+  customisation_status: string
+  created_at: string
+  updated_at: string
+}
+
+export interface GeneratedLetter {
+  id: string
+  matter_id: string
+  template_id: string
+  template_version: number
+  category: LetterCategory
+  title: string
+  status: string
+  draft_html: string | null
+  merged_text: string
+  output_docx_path: string | null
+  output_pdf_path: string | null
+  field_snapshot_hash: string | null
+  signature_placeholder: boolean
+  actor_profile_id: string | null
+  review_status: string
+  reviewed_by_profile_id: string | null
+  created_at: string
+  updated_at: string
+}
+
+export interface LetterSuggestion {
+  template_id: string
+  template_key: string
+  title: string
+  category: LetterCategory
+  reason: string
+  priority: number
+}
+
+export interface LngMeta {
+  mode: LngMode
+  notes: string | null
+  last_generated_at: string | null
+  catalog_version: string
+}
+
+export interface LngMatterDetail {
+  schema_version: number
+  matter_id: string
+  meta: LngMeta
+  recent_letters: GeneratedLetter[]
+  suggestions: LetterSuggestion[]
+  created_at: string
+  updated_at: string
+}
+
+export interface LngSettings {
+  default_mode: LngMode
+  restrict_archive_by_profile: boolean
+  auto_attach_to_new_matters: boolean
+  default_exports_path: string | null
+  disclaimer_text: string
+  default_letterhead_mode: string
+  permissions_json: string
+  updated_at: string
+}
+
+export interface PreviewResult {
+  html: string
+  merged_text: string
+  unresolved_placeholders: string[]
+}
+
+export interface ExportResult {
+  path: string
+  files: string[]
+}
+
+export interface FieldEntry {
+  key: string
+  label: string
+  value: string
+  source: string
+  group: string
+}
+
+export interface ArchiveFilter {
+  matter_id?: string | null
+  category?: string | null
+  search: string | null
+  date_from?: string | null
+  date_to?: string | null
+}
+
+export interface ArchiveHit {
+  letter: GeneratedLetter
+  matter_title: string
+  matter_reference: string | null
+  client_name: string | null
+  profile_id: string | null
+}
+
+export interface LngAuditEntry {
+  id: string
+  matter_id: string | null
+  generated_letter_id: string | null
+  template_id: string | null
+  action: string
+  actor_profile_id: string | null
+  details_json: string | null
+  created_at: string
+}
+
+export interface TemplateVersion {
+  id: string
+  template_id: string
+  version_number: number
+  label: string
+  snapshot_json: string
+  created_at: string
+}
+
+export interface MatterTypeDefault {
+  id: string
+  matter_type: string
+  category: LetterCategory
+  template_id: string
+}
+
+export interface UploadResult {
+  template: LngTemplate
+  detected: DetectedPlaceholder[]
+}
+
+export interface BatchResult {
+  job_id: string
+  items: GeneratedLetter[]
+  zip_path: string | null
+}
+
+const commands = {
+  getDetail: command('lng_get_detail', ['matterId']),
+  saveDetail: command('lng_save_detail', ['detail']),
+  loadSampleData: command('lng_load_sample_data', ['matterId']),
+  getSettings: command('lng_get_settings'),
+  saveSettings: command('lng_save_settings', ['settings']),
+  getDefaultExportsPath: command('lng_get_default_exports_path'),
+  listTemplates: command('lng_list_templates', ['profileId']),
+  getTemplate: command('lng_get_template', ['templateId']),
+  upsertTemplate: command('lng_upsert_template', ['template']),
+  deleteTemplate: command('lng_delete_template', ['templateId']),
+  toggleFavourite: command('lng_toggle_favourite', ['profileId', 'templateId']),
+  restoreTemplateDefault: command('lng_restore_template_default', ['templateId']),
+  updateTemplateBody: command('lng_update_template_body', ['templateId', 'body']),
+  uploadDocxTemplate: command('lng_upload_docx_template', ['fileName', 'contentBase64', 'title', 'category']),
+  replaceTemplateDocx: command('lng_replace_template_docx', ['templateId', 'fileName', 'contentBase64']),
+  detectPlaceholders: command('lng_detect_placeholders', ['templateId']),
+  savePlaceholderMap: command('lng_save_placeholder_map', ['templateId', 'map']),
+  saveTemplateVersion: command('lng_save_template_version', ['templateId', 'label']),
+  listTemplateVersions: command('lng_list_template_versions', ['templateId']),
+  setMatterTypeDefault: command('lng_set_matter_type_default', ['matterType', 'category', 'templateId']),
+  listMatterTypeDefaults: command('lng_list_matter_type_defaults'),
+  getMatterFields: command('lng_get_matter_fields', ['matterId']),
+  listAvailableFields: command('lng_list_available_fields', ['matterId']),
+  listPlaceholderCatalog: command('lng_list_placeholder_catalog'),
+  previewLetter: command('lng_preview_letter', ['matterId', 'templateId', 'draftHtml']),
+  generateLetter: command('lng_generate_letter', ['input']),
+  previewOnceOff: command('lng_preview_once_off', ['matterId', 'draftHtml']),
+  generateOnceOff: command('lng_generate_once_off', ['input']),
+  batchGenerate: command('lng_batch_generate', ['input']),
+  getPreviewHtml: command('lng_get_preview_html', ['matterId', 'templateId']),
+  listGenerated: command('lng_list_generated', ['matterId']),
+  getGeneratedLetter: command('lng_get_generated_letter', ['letterId']),
+  searchArchive: command('lng_search_archive', ['filter', 'viewerProfileId', 'viewerIsMaster']),
+  listAuditLog: command('lng_list_audit_log', ['matterId']),
+  exportLetterFile: command('lng_export_letter_file', ['letterId', 'format', 'outputPath']),
+  exportBundle: command('lng_export_bundle', ['matterId']),
+  suggestLetters: command('lng_suggest_letters', ['matterId']),
+}
+
+export const lettersApi = {
+  getDetail: (matterId: string) => commands.getDetail<LngMatterDetail>({ matterId }),
+  saveDetail: (detail: LngMatterDetail) => commands.saveDetail<LngMatterDetail>({ detail }),
+  loadSampleData: (matterId: string) => commands.loadSampleData<LngMatterDetail>({ matterId }),
+  getSettings: () => commands.getSettings<LngSettings>(noArgs),
+  saveSettings: (settings: LngSettings) => commands.saveSettings<LngSettings>({ settings }),
+  getDefaultExportsPath: () => commands.getDefaultExportsPath<string>(noArgs),
+  listTemplates: (profileId: string | null) => commands.listTemplates<LngTemplate[]>({ profileId }),
+  getTemplate: (templateId: string) => commands.getTemplate<LngTemplate>({ templateId }),
+  upsertTemplate: (template: LngTemplate) => commands.upsertTemplate<LngTemplate>({ template }),
+  deleteTemplate: (templateId: string) => commands.deleteTemplate<null>({ templateId }),
+  toggleFavourite: (profileId: string, templateId: string) =>
+    commands.toggleFavourite<boolean>({ profileId, templateId }),
+  restoreTemplateDefault: (templateId: string) => commands.restoreTemplateDefault<LngTemplate>({ templateId }),
+  updateTemplateBody: (templateId: string, body: string) =>
+    commands.updateTemplateBody<LngTemplate>({ templateId, body }),
+  uploadDocxTemplate: (fileName: string, contentBase64: string, title: string, category: string) =>
+    commands.uploadDocxTemplate<UploadResult>({ fileName, contentBase64, title, category }),
+  replaceTemplateDocx: (templateId: string, fileName: string, contentBase64: string) =>
+    commands.replaceTemplateDocx<UploadResult>({ templateId, fileName, contentBase64 }),
+  detectPlaceholders: (templateId: string) => commands.detectPlaceholders<DetectedPlaceholder[]>({ templateId }),
+  savePlaceholderMap: (templateId: string, map: PlaceholderMap) =>
+    commands.savePlaceholderMap<LngTemplate>({ templateId, map }),
+  saveTemplateVersion: (templateId: string, label: string) =>
+    commands.saveTemplateVersion<TemplateVersion>({ templateId, label }),
+  listTemplateVersions: (templateId: string) => commands.listTemplateVersions<TemplateVersion[]>({ templateId }),
+  setMatterTypeDefault: (matterType: string, category: string, templateId: string) =>
+    commands.setMatterTypeDefault<MatterTypeDefault>({ matterType, category, templateId }),
+  listMatterTypeDefaults: () => commands.listMatterTypeDefaults<MatterTypeDefault[]>(noArgs),
+  getMatterFields: (matterId: string) => commands.getMatterFields<Record<string, string>>({ matterId }),
+  listAvailableFields: (matterId: string) => commands.listAvailableFields<FieldEntry[]>({ matterId }),
+  listPlaceholderCatalog: () => commands.listPlaceholderCatalog<FieldEntry[]>(noArgs),
+  previewLetter: (matterId: string, templateId: string, draftHtml: string | null) =>
+    commands.previewLetter<PreviewResult>({ matterId, templateId, draftHtml }),
+  generateLetter: (matterId: string, templateId: string, draftHtml: string | null, actorProfileId: string | null) =>
+    commands.generateLetter<GeneratedLetter>({
+      input: { matter_id: matterId, template_id: templateId, draft_html: draftHtml, actor_profile_id: actorProfileId },
+    }),
+  previewOnceOff: (matterId: string, draftHtml: string) => commands.previewOnceOff<PreviewResult>({ matterId, draftHtml }),
+  generateOnceOff: (matterId: string, title: string, draftHtml: string, actorProfileId: string | null) =>
+    commands.generateOnceOff<GeneratedLetter>({
+      input: { matter_id: matterId, title, draft_html: draftHtml, actor_profile_id: actorProfileId },
+    }),
+  batchGenerate: (matterId: string, templateIds: string[], actorProfileId: string | null) =>
+    commands.batchGenerate<BatchResult>({
+      input: { matter_id: matterId, template_ids: templateIds, actor_profile_id: actorProfileId },
+    }),
+  getPreviewHtml: (matterId: string, templateId: string) =>
+    commands.getPreviewHtml<{ html: string }>({ matterId, templateId }),
+  listGenerated: (matterId: string) => commands.listGenerated<GeneratedLetter[]>({ matterId }),
+  getGeneratedLetter: (letterId: string) => commands.getGeneratedLetter<GeneratedLetter>({ letterId }),
+  searchArchive: (search: string | null, viewerProfileId: string | null, viewerIsMaster: boolean) =>
+    commands.searchArchive<ArchiveHit[]>({ filter: { search }, viewerProfileId, viewerIsMaster }),
+  listAuditLog: (matterId: string) => commands.listAuditLog<LngAuditEntry[]>({ matterId }),
+  exportLetterFile: (letterId: string, format: 'docx' | 'pdf', outputPath: string | null) =>
+    commands.exportLetterFile<ExportResult>({ letterId, format, outputPath }),
+  exportBundle: (matterId: string) => commands.exportBundle<ExportResult>({ matterId }),
+  suggestLetters: (matterId: string) => commands.suggestLetters<LetterSuggestion[]>({ matterId }),
+}
