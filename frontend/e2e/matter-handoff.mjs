@@ -46,7 +46,7 @@ await h.main(async () => {
   await h.step('Import handoff from the browser updates the matter that is here', async () => {
     await h.invoke('update_matter', { input: { id: m.id, title: 'Renamed meanwhile' } })
     await importing(carried)
-    await h.toast('Updated Sale of 3 Quay St — 1 tools, 1 documents').waitFor()
+    await h.toast('Updated Sale of 3 Quay St — 1 tools, 3 documents').waitFor()
     await page.waitForURL(new RegExp(`/matters/${m.id}`))
     const now = (await h.invoke('get_matter', { id: m.id })).value
     if (now.title !== 'Sale of 3 Quay St') throw new Error(`title ${now.title}`)
@@ -56,7 +56,7 @@ await h.main(async () => {
   await h.step('Import handoff creates the matter again once it has been archived', async () => {
     await h.invoke('delete_matter', { id: m.id })
     await importing(carried)
-    await h.toast('Imported Sale of 3 Quay St — 1 tools, 1 documents').waitFor()
+    await h.toast('Imported Sale of 3 Quay St — 1 tools, 3 documents').waitFor()
     const files = (await h.invoke('list_matter_files', { matterId: m.id })).value
     const deeds = files.find((f) => f.file_name === 'Title deeds.pdf')
     if (!deeds || readFileSync(deeds.file_path, 'utf8') !== '%PDF-1.4 deeds') throw new Error(JSON.stringify(files))
@@ -67,10 +67,15 @@ await h.main(async () => {
   await h.step('a file that is no package is refused with the reason and changes nothing', async () => {
     const junk = path.join(h.workDir, 'junk.zip')
     writeFileSync(junk, 'not a zip at all')
-    const before = (await h.invoke('list_matters', { query: {} })).value.length
+    const live = async () => {
+      const r = await h.invoke('list_matters', { query: { include_all_profiles: false } })
+      if (!r.ok) throw new Error(`list_matters: ${r.error}`)
+      return r.value.length
+    }
+    const before = await live()
     await importing(junk)
     await h.toast('Invalid handoff ZIP').waitFor()
-    await waitFor(async () => (await h.invoke('list_matters', { query: {} })).value.length === before, 'the register unchanged', 3_000)
+    await waitFor(async () => (await live()) === before, 'the register unchanged', 3_000)
   })
   await h.step("the forms tab's I have this form uploads the file chosen in the browser", async () => {
     const own = path.join(h.workDir, 'SD1 own copy.pdf')

@@ -32,15 +32,27 @@ std::string after_marker(const std::string& addr, std::size_t p, std::size_t mar
     return after;
 }
 
+// Every Irish county's name is one word, so a marker names a county when the
+// word after it does: "Co. Dublin 4" and "Co. Cork P31 XY12" keep their
+// postal district or Eircode on the same line.
+std::optional<std::string> county_word(const std::string& after) {
+    if (is_irish_county(after)) return after;
+    auto end = after.find_first_of(" \t");
+    if (end == std::string::npos) return std::nullopt;
+    std::string first = after.substr(0, end);
+    while (!first.empty() && first.back() == '.') first.pop_back();
+    if (is_irish_county(first)) return first;
+    return std::nullopt;
+}
+
 // Each occurrence of the marker at a word start, left to right, until one is
 // followed by the name of a county. A marker followed by anything else ("Co.
-// Lane", "Co. Dublin 4") gives nothing, and a later occurrence is tried.
+// Lane") gives nothing, and a later occurrence is tried.
 std::optional<std::string> by_marker(const std::string& addr, const std::string& low, std::string_view marker,
                                      bool strip_stops) {
     for (auto p = low.find(marker); p != std::string::npos; p = low.find(marker, p + 1)) {
         if (!at_word_start(low, p)) continue;
-        std::string after = after_marker(addr, p, marker.size(), strip_stops);
-        if (is_irish_county(after)) return after;
+        if (auto county = county_word(after_marker(addr, p, marker.size(), strip_stops))) return county;
     }
     return std::nullopt;
 }

@@ -280,44 +280,17 @@ FieldValues render_context(db::Connection& c, const std::string& matter_id, cons
     return v;
 }
 
+namespace {
+PlaceholderAliases& aliases() {
+    static PlaceholderAliases table;
+    return table;
+}
+}  // namespace
+
+void set_placeholder_aliases(PlaceholderAliases table) { aliases() = std::move(table); }
+
 std::optional<std::string> placeholder_field_alias(std::string_view name) {
-    static const std::map<std::string, std::string, std::less<>> kAliases = {
-        {"date", "date"},
-        {"today", "date"},
-        {"firm", "firm_name"},
-        {"firm_name", "firm_name"},
-        {"sign", "signature"},
-        {"signature", "signature"},
-        {"client", "client_name"},
-        {"client_name", "client_name"},
-        {"reference", "matter_reference"},
-        {"matter_ref", "matter_reference"},
-        {"matter_reference", "matter_reference"},
-        {"address", "property_address"},
-        {"property", "property_address"},
-        {"property_address", "property_address"},
-        {"vendor", "seller_names"},
-        {"seller", "seller_names"},
-        {"seller_names", "seller_names"},
-        {"buyer", "buyer_names"},
-        {"purchaser", "buyer_names"},
-        {"buyer_names", "buyer_names"},
-        {"lender", "mortgage_lender"},
-        {"mortgage_lender", "mortgage_lender"},
-        {"completion", "completion_date"},
-        {"completion_date", "completion_date"},
-        {"stamp_duty", "stamp_duty_amount"},
-        {"stamp_duty_amount", "stamp_duty_amount"},
-        {"undertakings", "outstanding_undertakings"},
-        {"outstanding_undertakings", "outstanding_undertakings"},
-        {"requisitions", "requisitions_summary"},
-        {"requisitions_summary", "requisitions_summary"},
-        {"deposit", "deposit"},
-        {"balance_due", "balance_due"},
-        {"purchase_price", "purchase_price"},
-        {"overdue_deadlines", "overdue_deadlines"},
-        {"upcoming_deadlines", "upcoming_deadlines"},
-    };
+    const auto& kAliases = aliases();
     std::string key = text::lower_ascii(name);
     for (char& ch : key)
         if (ch == ' ') ch = '_';

@@ -80,8 +80,13 @@ FieldValues render_context(db::Connection& c, const std::string& matter_id, cons
 
 // ---- placeholders --------------------------------------------------------------
 
-// The merge field a normalised placeholder name stands for ("vendor" ->
-// seller_names), if any.
+// The letters vocabulary: a normalised placeholder name and the merge field it
+// stands for ("vendor" -> seller_names). Its words name other tools' fields,
+// so the letters tool tells it at start-up; none told: no aliases.
+using PlaceholderAliases = std::map<std::string, std::string, std::less<>>;
+void set_placeholder_aliases(PlaceholderAliases table);
+
+// The merge field a normalised placeholder name stands for, if any.
 std::optional<std::string> placeholder_field_alias(std::string_view name);
 
 // The letters tokeniser: the four notations, each mapped through the alias

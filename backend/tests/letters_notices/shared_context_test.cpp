@@ -147,7 +147,10 @@ TEST(LettersCounty, MarkersAtWordStartsNamingCounties) {
                                            {"The Square, North Tipperary", std::nullopt},
                                            {"12 Main Street, Co. Wicklow", "Wicklow"},
                                            {"Unit 4, Kilcoole, County Dublin", "Dublin"},
-                                           {"Tesco Yard, Co. Cork", "Cork"}})
+                                           {"Tesco Yard, Co. Cork", "Cork"},
+                                           {"4 Elm Row, Co. Dublin 4", "Dublin"},
+                                           {"Ballincollig, Co. Cork P31 XY12", "Cork"},
+                                           {"Co. Lane Cottage, Navan", std::nullopt}})
         EXPECT_EQ(tb::text::county_from_address(c.in), c.want) << c.in;
 }
 

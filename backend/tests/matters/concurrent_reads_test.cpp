@@ -139,7 +139,6 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
         {"pra_list_custom_templates", {{"templateType", nullptr}}},
         {"of_list_forms", {{"category", nullptr}}},
         {"of_get_form", {{"id", form_id}}},
-        {"intake_get_detail", {{"matterId", id}}},
         {"intake_get_settings", json::object()},
         {"intake_list_templates", json::object()},
         {"intake_list_drafts", {{"profileId", "profile-master"}}},

@@ -198,7 +198,8 @@ TEST_F(MatterHandoff, PackageEntriesAreMappedByName) {
     std::map<std::string, json> by_name;
     for (auto& f : ok("list_matter_files", {{"matterId", "m-from-afar"}})) by_name[f["file_name"]] = f;
     ASSERT_EQ(by_name.size(), 3u);
-    EXPECT_EQ(by_name["reply.pdf"]["sync_version"], 2);
+    EXPECT_EQ(count("SELECT sync_version FROM matter_files WHERE matter_id = 'm-from-afar' AND file_name = 'reply.pdf'"), 2)
+        << "the second entry of one name replaces the first as its next version";
     EXPECT_EQ(tb::files::read_file_whole(by_name["reply.pdf"]["file_path"].get<std::string>()).value(), "two");
     EXPECT_TRUE(by_name["notes.txt"]["mime_type"].is_null());
     EXPECT_EQ(by_name["SCAN.JPEG"]["mime_type"], "image/jpeg");

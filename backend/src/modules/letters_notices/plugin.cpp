@@ -3,6 +3,7 @@
 #include "modules/letters_notices/db/seeds.hpp"
 #include "json/json.hpp"
 #include "modules/letters_notices/engine/catalogue.hpp"
+#include "modules/letters_notices/engine/placeholder_aliases.hpp"
 #include "repositories/sqlite/new_matter_tools.hpp"
 #include "services/letters_context.hpp"
 #include "services/tool_plugin.hpp"
@@ -47,6 +48,7 @@ std::optional<db::BuiltinText> letter_text(std::string_view key) {
 // template of the program fills from; the tool registers it as the source.
 const bool kFieldSource = [] {
     letters_context::set_contract_tool_id("contract-for-sale");
+    letters_context::set_placeholder_aliases(letter_placeholder_aliases());
     firm_templates::set_letters_field_source({letters_context::render_context, nullptr});
     return true;
 }();
