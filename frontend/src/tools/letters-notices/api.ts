@@ -136,7 +136,7 @@ export interface FieldEntry {
 export interface ArchiveFilter {
   matter_id?: string | null
   category?: string | null
-  search: string | null
+  search?: string | null
   date_from?: string | null
   date_to?: string | null
 }
@@ -234,7 +234,7 @@ export const lettersApi = {
   getSettings: () => commands.getSettings<LngSettings>(noArgs),
   saveSettings: (settings: LngSettings) => commands.saveSettings<LngSettings>({ settings }),
   getDefaultExportsPath: () => commands.getDefaultExportsPath<string>(noArgs),
-  listTemplates: (profileId: string | null) => commands.listTemplates<LngTemplate[]>({ profileId }),
+  listTemplates: (profileId?: string | null) => commands.listTemplates<LngTemplate[]>({ profileId: profileId ?? null }),
   getTemplate: (templateId: string) => commands.getTemplate<LngTemplate>({ templateId }),
   upsertTemplate: (template: LngTemplate) => commands.upsertTemplate<LngTemplate>({ template }),
   deleteTemplate: (templateId: string) => commands.deleteTemplate<null>({ templateId }),
@@ -259,16 +259,17 @@ export const lettersApi = {
   getMatterFields: (matterId: string) => commands.getMatterFields<Record<string, string>>({ matterId }),
   listAvailableFields: (matterId: string) => commands.listAvailableFields<FieldEntry[]>({ matterId }),
   listPlaceholderCatalog: () => commands.listPlaceholderCatalog<FieldEntry[]>(noArgs),
-  previewLetter: (matterId: string, templateId: string, draftHtml: string | null) =>
-    commands.previewLetter<PreviewResult>({ matterId, templateId, draftHtml }),
-  generateLetter: (matterId: string, templateId: string, draftHtml: string | null, actorProfileId: string | null) =>
+  previewLetter: ({ matterId, templateId, draftHtml }: { matterId: string; templateId: string; draftHtml?: string | null }) =>
+    commands.previewLetter<PreviewResult>({ matterId, templateId, draftHtml: draftHtml ?? null }),
+  generateLetter: ({ matterId, templateId, draftHtml, actorProfileId }: { matterId: string; templateId: string; draftHtml?: string | null; actorProfileId?: string | null }) =>
     commands.generateLetter<GeneratedLetter>({
-      input: { matter_id: matterId, template_id: templateId, draft_html: draftHtml, actor_profile_id: actorProfileId },
+      input: { matter_id: matterId, template_id: templateId, draft_html: draftHtml ?? null, actor_profile_id: actorProfileId ?? null },
     }),
-  previewOnceOff: (matterId: string, draftHtml: string) => commands.previewOnceOff<PreviewResult>({ matterId, draftHtml }),
-  generateOnceOff: (matterId: string, title: string, draftHtml: string, actorProfileId: string | null) =>
+  previewOnceOff: ({ matterId, draftHtml }: { matterId: string; draftHtml: string }) =>
+    commands.previewOnceOff<PreviewResult>({ matterId, draftHtml }),
+  generateOnceOff: ({ matterId, title, draftHtml, actorProfileId }: { matterId: string; title: string; draftHtml: string; actorProfileId?: string | null }) =>
     commands.generateOnceOff<GeneratedLetter>({
-      input: { matter_id: matterId, title, draft_html: draftHtml, actor_profile_id: actorProfileId },
+      input: { matter_id: matterId, title, draft_html: draftHtml, actor_profile_id: actorProfileId ?? null },
     }),
   batchGenerate: (matterId: string, templateIds: string[], actorProfileId: string | null) =>
     commands.batchGenerate<BatchResult>({
@@ -278,11 +279,11 @@ export const lettersApi = {
     commands.getPreviewHtml<{ html: string }>({ matterId, templateId }),
   listGenerated: (matterId: string) => commands.listGenerated<GeneratedLetter[]>({ matterId }),
   getGeneratedLetter: (letterId: string) => commands.getGeneratedLetter<GeneratedLetter>({ letterId }),
-  searchArchive: (search: string | null, viewerProfileId: string | null, viewerIsMaster: boolean) =>
-    commands.searchArchive<ArchiveHit[]>({ filter: { search }, viewerProfileId, viewerIsMaster }),
+  searchArchive: ({ filter, viewerProfileId, viewerIsMaster }: { filter?: ArchiveFilter | null; viewerProfileId?: string | null; viewerIsMaster: boolean }) =>
+    commands.searchArchive<ArchiveHit[]>({ filter: filter ?? {}, viewerProfileId: viewerProfileId ?? null, viewerIsMaster }),
   listAuditLog: (matterId: string) => commands.listAuditLog<LngAuditEntry[]>({ matterId }),
-  exportLetterFile: (letterId: string, format: 'docx' | 'pdf', outputPath: string | null) =>
-    commands.exportLetterFile<ExportResult>({ letterId, format, outputPath }),
+  exportLetterFile: ({ letterId, format, outputPath }: { letterId: string; format: 'docx' | 'pdf'; outputPath?: string | null }) =>
+    commands.exportLetterFile<ExportResult>({ letterId, format, outputPath: outputPath ?? null }),
   exportBundle: (matterId: string) => commands.exportBundle<ExportResult>({ matterId }),
   suggestLetters: (matterId: string) => commands.suggestLetters<LetterSuggestion[]>({ matterId }),
 }

@@ -6,6 +6,7 @@ describe('safeFileName', () => {
     ['Client progress update', 'Client_progress_update'],
     ['Smith & Sons / Sale', 'Smith_Sons_Sale'],
     ['Ó Briain — letter', '_Briain_letter'],
+    ['Café — Sale No. 2.', 'Caf_Sale_No_2_'],
     ['', 'letter'],
     ['a'.repeat(70), 'a'.repeat(60)],
     ['keep-this_one', 'keep-this_one'],

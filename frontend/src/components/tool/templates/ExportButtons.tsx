@@ -1,0 +1,111 @@
+// Save, open and reveal buttons for one generated document's Word and PDF
+// files. Saving goes through the native save dialog and the tool's export
+// command, which copies the stored file to the chosen path.
+import { useState } from 'react'
+import { FileText, FolderOpen, Save } from 'lucide-react'
+import { toast } from 'sonner'
+import { saveDialog } from '../../../api/dialog'
+import { openerApi } from '../../../api/opener'
+import { showExportError } from '../../../pages/matter/forms/exportActions'
+import { Badge } from '../../ui/badge'
+import { Button } from '../../ui/button'
+import { safeFileName } from './exportNames'
+import { toastFailure } from './failure'
+
+export type ExportFormat = 'docx' | 'pdf'
+
+/** The fields of a generated document the buttons read. */
+export interface ExportableDocument {
+  id: string
+  title: string
+  output_docx_path: string | null
+  output_pdf_path: string | null
+}
+
+export interface ExportButtonsProps {
+  document: ExportableDocument
+  /** Copies the document's file of the format to the path and answers where it went. */
+  exportFile: (documentId: string, format: ExportFormat, outputPath: string) => Promise<{ path: string }>
+  compact?: boolean
+}
+
+const dialogTitles: Record<ExportFormat, string> = { docx: 'Save Word document', pdf: 'Save PDF' }
+
+function pathOf(doc: ExportableDocument, format: ExportFormat): string | null {
+  return format === 'docx' ? doc.output_docx_path : doc.output_pdf_path
+}
+
+export function ExportButtons({ document: doc, exportFile, compact = false }: ExportButtonsProps) {
+  const [busy, setBusy] = useState<Record<ExportFormat, boolean>>({ docx: false, pdf: false })
+  const setFormatBusy = (format: ExportFormat, value: boolean) => setBusy((b) => ({ ...b, [format]: value }))
+
+  async function saveAs(format: ExportFormat) {
+    setFormatBusy(format, true)
+    try {
+      const chosen = await saveDialog({
+        defaultPath: `${safeFileName(doc.title)}.${format}`,
+        filters: [{ name: format.toUpperCase(), extensions: [format] }],
+        title: dialogTitles[format],
+      })
+      if (!chosen) return
+      const result = await exportFile(doc.id, format, chosen)
+      toast.success(`Saved to ${result.path}`)
+    } catch (err) {
+      showExportError(err, 'Export failed')
+    } finally {
+      setFormatBusy(format, false)
+    }
+  }
+
+  async function open(format: ExportFormat, reveal: boolean) {
+    const path = pathOf(doc, format)
+    if (!path) {
+      toast.error(`No ${format.toUpperCase()} file for this letter`)
+      return
+    }
+    try {
+      if (reveal) await openerApi.revealItemInDir(path)
+      else await openerApi.openPath(path)
+    } catch (err) {
+      toastFailure(err, reveal ? 'Could not open folder' : 'Could not open file')
+    }
+  }
+
+  if (compact) {
+    return (
+      <div className="flex flex-wrap gap-2" data-testid="export-buttons">
+        <Button size="sm" variant="outline" disabled={!doc.output_docx_path || busy.docx} onClick={() => void saveAs('docx')}>{busy.docx ? 'Saving…' : 'Word'}</Button>
+        <Button size="sm" variant="outline" disabled={!doc.output_pdf_path || busy.pdf} onClick={() => void saveAs('pdf')}>{busy.pdf ? 'Saving…' : 'PDF'}</Button>
+        {doc.output_docx_path && <Button size="sm" variant="ghost" onClick={() => void open('docx', false)}>Open Word</Button>}
+      </div>
+    )
+  }
+
+  const tile = (format: ExportFormat, label: string) => {
+    const enabled = !!pathOf(doc, format)
+    return (
+      <div className="flex flex-col gap-2 rounded-md border p-3" data-testid={`export-tile-${format}`}>
+        <div className="flex items-center gap-2">
+          <FileText aria-hidden="true" className="size-4" />
+          <span className="font-medium">{label}</span>
+          <Badge variant="outline">{format}</Badge>
+        </div>
+        <div className="flex flex-wrap gap-2">
+          <Button size="sm" disabled={!enabled || busy[format]} aria-label={`Save ${label} as`} onClick={() => void saveAs(format)}>
+            <Save aria-hidden="true" />{busy[format] ? '…' : 'Save as'}
+          </Button>
+          <Button size="sm" variant="outline" aria-label={`Open ${label}`} onClick={() => void open(format, false)}>Open</Button>
+          <Button size="sm" variant="outline" aria-label={`Show ${label} in folder`} onClick={() => void open(format, true)}>
+            <FolderOpen aria-hidden="true" />
+          </Button>
+        </div>
+      </div>
+    )
+  }
+  return (
+    <div className="grid gap-2 sm:grid-cols-2" data-testid="export-buttons">
+      {tile('docx', 'Word document')}
+      {tile('pdf', 'PDF')}
+    </div>
+  )
+}

@@ -1,0 +1,171 @@
+// The merge fields a tool's templates may use, with a how-to for firm Word
+// files. The catalogue is read once per showing; a matter's fields, when
+// given, add the value each field has on that case.
+import { useEffect, useMemo, useState } from 'react'
+import { ChevronDown, ChevronRight } from 'lucide-react'
+import { toast } from 'sonner'
+import { Badge } from '../../ui/badge'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../ui/card'
+import { Input } from '../../ui/input'
+import { CopyButton } from './CopyButton'
+import { groupCatalog, type FieldEntry } from './rules'
+
+export interface PlaceholderGuideProps {
+  /** Reads the tool's placeholder catalogue. */
+  loadCatalog: () => Promise<FieldEntry[]>
+  /** The tool's id: its firm files are kept under templates/<toolId>/. */
+  toolId: string
+  matterFields?: readonly FieldEntry[]
+  compact?: boolean
+}
+
+export function PlaceholderGuide({ loadCatalog, toolId, matterFields, compact = false }: PlaceholderGuideProps) {
+  const [catalog, setCatalog] = useState<FieldEntry[]>([])
+  const [loading, setLoading] = useState(true)
+  const [search, setSearch] = useState('')
+  const [open, setOpen] = useState<ReadonlySet<string>>(new Set())
+
+  useEffect(() => {
+    let live = true
+    loadCatalog()
+      .then((entries) => {
+        if (live) setCatalog(entries ?? [])
+      })
+      .catch(() => {
+        if (live) toast.error('Could not load placeholder catalog')
+      })
+      .finally(() => {
+        if (live) setLoading(false)
+      })
+    return () => {
+      live = false
+    }
+    // Read once per showing, as the catalogue does not change while shown.
+  }, []) // eslint-disable-line react-hooks/exhaustive-deps
+
+  const values = useMemo(() => (matterFields ? new Map(matterFields.map((f) => [f.key, f.value])) : null), [matterFields])
+  const groups = groupCatalog(catalog, search)
+  const searchBox = <Input aria-label="Search placeholders" placeholder="Search placeholders…" value={search} onChange={(e) => setSearch(e.target.value)} />
+
+  if (compact) {
+    return (
+      <div className="space-y-2" data-testid="placeholder-guide-compact">
+        <p className="text-sm font-medium">Placeholder quick reference — copy into Word</p>
+        {searchBox}
+        {loading ? (
+          <p className="text-sm text-muted-foreground">Loading placeholders…</p>
+        ) : (
+          groups.map(({ group, entries }) => {
+            const expanded = open.has(group)
+            return (
+              <section key={group} className="rounded border">
+                <h4>
+                  <button
+                    type="button"
+                    aria-expanded={expanded}
+                    className="flex w-full items-center gap-1 px-2 py-1 text-left text-sm font-medium focus-visible:outline focus-visible:outline-2"
+                    onClick={() => {
+                      const next = new Set(open)
+                      if (expanded) next.delete(group)
+                      else next.add(group)
+                      setOpen(next)
+                    }}
+                  >
+                    {expanded ? <ChevronDown aria-hidden="true" className="size-4" /> : <ChevronRight aria-hidden="true" className="size-4" />}
+                    {group}
+                  </button>
+                </h4>
+                {expanded && (
+                  <ul className="space-y-1 px-2 pb-2">
+                    {entries.map((e) => (
+                      <li key={e.key} className="flex items-center gap-2 text-sm">
+                        <code className="font-mono">{`{{${e.key}}}`}</code>
+                        <span className="flex-1 text-muted-foreground">{e.label}</span>
+                        <CopyButton token={`{{${e.key}}}`} />
+                      </li>
+                    ))}
+                  </ul>
+                )}
+              </section>
+            )
+          })
+        )}
+      </div>
+    )
+  }
+
+  return (
+    <div className="space-y-4">
+      <Card>
+        <CardHeader>
+          <CardTitle className="text-base">Quick how-to</CardTitle>
+          <CardDescription>Customise a letter type with your firm DOCX, then generate on any case.</CardDescription>
+        </CardHeader>
+        <CardContent className="space-y-3 text-sm">
+          <ol className="list-decimal space-y-1 pl-5">
+            <li>Open <strong>Template library</strong> and select a letter type (e.g. Client progress update).</li>
+            <li>Click <strong>Use my DOCX template</strong> and upload your firm letterhead file.</li>
+            <li>In Word, type placeholders as plain text — recommended format <code className="font-mono">{'{{client_name}}'}</code>. Type each placeholder in one go (do not stop mid-token).</li>
+            <li>After upload, use <strong>Template mapper</strong> to confirm each token maps to the right case field. Save mapping.</li>
+            <li>On a case, go to <strong>Generate</strong> → choose the letter → generate. Open the <strong>DOCX</strong> export for your formatted letter.</li>
+          </ol>
+          <div className="space-y-2 rounded-md border p-3">
+            <p className="font-medium">Supported placeholder formats</p>
+            <div className="flex flex-wrap gap-1">
+              {['{{client_name}}', '{client_name}', '[Client Name]', '<<Client Name>>'].map((f) => <Badge key={f} variant="outline" className="font-mono">{f}</Badge>)}
+            </div>
+            <p className="text-muted-foreground">Use plain typed text — not Word Mail Merge fields or content controls. Placeholders work in body, headers, and footers.</p>
+          </div>
+          <div className="space-y-1 rounded-md border border-amber-300 bg-amber-50 p-3 dark:bg-amber-950/40">
+            <p className="font-medium">Your uploaded templates are saved</p>
+            <p>
+              Firm DOCX files are stored on this computer under the app data folder (<code className="font-mono">{`templates/${toolId}/`}</code>), with metadata in the local database. They persist across sessions and apply to all cases until you restore the dodorer default or replace the file.
+            </p>
+          </div>
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader>
+          <CardTitle className="text-base">All placeholders</CardTitle>
+          <CardDescription>Copy a token into Word. Values come from firm settings, the case, and attached dodorer tools.</CardDescription>
+        </CardHeader>
+        <CardContent className="space-y-4">
+          {searchBox}
+          {loading ? (
+            <p className="text-sm text-muted-foreground">Loading placeholders…</p>
+          ) : (
+            groups.map(({ group, entries }) => (
+              <section key={group} className="space-y-1">
+                <h4 className="text-sm font-semibold">{group}</h4>
+                <div className="overflow-x-auto">
+                  <table className="w-full text-left text-sm">
+                    <thead>
+                      <tr className="border-b text-muted-foreground">
+                        <th className="py-1 pr-2 font-medium">Insert in Word</th>
+                        <th className="py-1 pr-2 font-medium">Label</th>
+                        <th className="py-1 pr-2 font-medium">Data source</th>
+                        {values && <th className="py-1 pr-2 font-medium">Sample value (this case)</th>}
+                        <th className="py-1"><span className="sr-only">Copy</span></th>
+                      </tr>
+                    </thead>
+                    <tbody>
+                      {entries.map((e) => (
+                        <tr key={e.key} className="border-b last:border-0">
+                          <td className="py-1 pr-2 font-mono">{`{{${e.key}}}`}</td>
+                          <td className="py-1 pr-2">{e.label}</td>
+                          <td className="py-1 pr-2">{e.source}</td>
+                          {values && <td className="py-1 pr-2">{values.get(e.key) || '—'}</td>}
+                          <td className="py-1"><CopyButton token={`{{${e.key}}}`} /></td>
+                        </tr>
+                      ))}
+                    </tbody>
+                  </table>
+                </div>
+              </section>
+            ))
+          )}
+        </CardContent>
+      </Card>
+    </div>
+  )
+}

@@ -1,0 +1,137 @@
+// A tool's template library: filter buttons per category, then the firm's own
+// templates before the built-in ones. While demonstration files are loaded the
+// firm's templates stand in a highlighted box and the built-in ones fold away.
+import { useState } from 'react'
+import { ChevronDown, ChevronRight, Star } from 'lucide-react'
+import { Badge } from '../../ui/badge'
+import { Button } from '../../ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../ui/card'
+import { cn } from '../../../lib/cn'
+import { categoryLabelOf, isFirmTemplate, splitLibrary, type LibraryTemplate, type TemplateCategory } from './rules'
+import { useDemoGrouping } from './useDemoGrouping'
+
+export interface TemplateRowProps<T extends LibraryTemplate> {
+  template: T
+  categories: readonly TemplateCategory[]
+  selected: boolean
+  onSelect: (template: T) => void
+  onFavourite?: (template: T) => void
+  dimmed?: boolean
+}
+
+export function TemplateRow<T extends LibraryTemplate>({ template, categories, selected, onSelect, onFavourite, dimmed }: TemplateRowProps<T>) {
+  const firm = isFirmTemplate(template)
+  return (
+    <div
+      data-testid="template-row"
+      className={cn(
+        'flex items-center gap-2 rounded-md border p-2',
+        firm ? 'border-amber-300' : 'border-dashed',
+        selected ? 'bg-primary/10 ring-2 ring-primary' : firm ? 'bg-amber-50/60 dark:bg-amber-950/30' : 'bg-background',
+        !firm && !selected && 'opacity-80',
+        dimmed && !selected && 'opacity-60',
+      )}
+    >
+      <button
+        type="button"
+        aria-pressed={selected}
+        className="flex min-w-0 flex-1 flex-col items-start gap-1 text-left focus-visible:outline focus-visible:outline-2 focus-visible:outline-offset-2"
+        onClick={() => onSelect(template)}
+      >
+        <span className={cn('text-sm', firm ? 'font-medium' : 'text-muted-foreground')}>{template.title}</span>
+        <span className="flex flex-wrap gap-1">
+          <Badge variant="outline">{categoryLabelOf(categories, template.category)}</Badge>
+          {firm ? <Badge className="bg-amber-500 text-white">Firm DOCX</Badge> : template.is_system ? <Badge variant="secondary">Default</Badge> : null}
+        </span>
+      </button>
+      {onFavourite && (
+        <Button
+          variant="ghost"
+          size="icon"
+          aria-label={template.is_favourite ? `Remove ${template.title} from favourites` : `Add ${template.title} to favourites`}
+          aria-pressed={template.is_favourite}
+          onClick={(e) => {
+            e.stopPropagation()
+            onFavourite(template)
+          }}
+        >
+          <Star aria-hidden="true" className={template.is_favourite ? 'fill-amber-400 text-amber-500' : ''} />
+        </Button>
+      )}
+    </div>
+  )
+}
+
+export interface TemplateLibraryListProps<T extends LibraryTemplate> {
+  templates: readonly T[]
+  /** The tool's category table, in the order the filter buttons show. */
+  categories: readonly TemplateCategory[]
+  selectedId: string | null | undefined
+  onSelect: (template: T) => void
+  onFavourite?: (template: T) => void
+  categoryFilter: string | null
+  /** Without it the list shows no filter buttons. */
+  onCategoryChange?: (category: string | null) => void
+  title?: string
+}
+
+export function TemplateLibraryList<T extends LibraryTemplate>({ templates, categories, selectedId, onSelect, onFavourite, categoryFilter, onCategoryChange, title = 'Template library' }: TemplateLibraryListProps<T>) {
+  const grouping = useDemoGrouping()
+  const [builtInOpen, setBuiltInOpen] = useState(false)
+  const { shown, firm, builtIn } = splitLibrary(templates, categoryFilter)
+  const row = (t: T, dimmed = false) => (
+    <TemplateRow key={t.id} template={t} categories={categories} selected={t.id === selectedId} onSelect={onSelect} onFavourite={onFavourite} dimmed={dimmed} />
+  )
+  return (
+    <Card>
+      <CardHeader>
+        <CardTitle className="text-base">{title}</CardTitle>
+        {onCategoryChange && (
+          <div role="group" aria-label="Filter by category" className="flex flex-wrap gap-1 pt-2">
+            <Button size="sm" variant={categoryFilter ? 'outline' : 'default'} aria-pressed={!categoryFilter} onClick={() => onCategoryChange(null)}>All</Button>
+            {categories.map((c) => (
+              <Button key={c.id} size="sm" variant={categoryFilter === c.id ? 'default' : 'outline'} aria-pressed={categoryFilter === c.id} onClick={() => onCategoryChange(c.id)}>
+                {c.label}
+              </Button>
+            ))}
+          </div>
+        )}
+      </CardHeader>
+      <CardContent className="max-h-[28rem] space-y-2 overflow-y-auto">
+        {shown.length === 0 ? (
+          <p className="text-sm text-muted-foreground">No templates match this filter.</p>
+        ) : !grouping || firm.length === 0 ? (
+          <>
+            {firm.map((t) => row(t))}
+            {builtIn.map((t) => row(t))}
+          </>
+        ) : (
+          <>
+            {firm.length > 0 && (
+              <section className="space-y-2 rounded-md border border-amber-300 bg-amber-50 p-2 dark:bg-amber-950/40">
+                <h4 className="text-sm font-semibold text-amber-900 dark:text-amber-100">Kesterby firm DOCX ({firm.length})</h4>
+                {firm.map((t) => row(t))}
+              </section>
+            )}
+            {builtIn.length > 0 && (
+              <section className="space-y-2">
+                <h4>
+                  <button
+                    type="button"
+                    aria-expanded={builtInOpen}
+                    className="flex items-center gap-1 text-left text-sm text-muted-foreground focus-visible:outline focus-visible:outline-2"
+                    onClick={() => setBuiltInOpen((o) => !o)}
+                  >
+                    {builtInOpen ? <ChevronDown aria-hidden="true" className="size-4" /> : <ChevronRight aria-hidden="true" className="size-4" />}
+                    Dodorer defaults ({builtIn.length}) — expand to browse generic templates
+                  </button>
+                </h4>
+                {builtInOpen && builtIn.map((t) => row(t, true))}
+              </section>
+            )}
+          </>
+        )}
+      </CardContent>
+    </Card>
+  )
+}

@@ -1,0 +1,60 @@
+// Maps each placeholder of a firm template to a merge field. The working map
+// starts from the stored one, and saving sends it whole, so entries made
+// earlier for other tokens are kept.
+import { useEffect, useState } from 'react'
+import { toast } from 'sonner'
+import { Button } from '../../ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../ui/card'
+import { Select } from '../../ui/input'
+import { toastFailure } from './failure'
+import { mapperTokens, type FieldEntry, type LibraryTemplate, type TokenMapping } from './rules'
+
+export interface TemplateMapperProps<T extends LibraryTemplate> {
+  template: T
+  availableFields: readonly Pick<FieldEntry, 'key' | 'label' | 'group'>[]
+  /** Stores the map for the template and answers the stored template. */
+  savePlaceholderMap: (templateId: string, map: Record<string, TokenMapping>) => Promise<T>
+  onSaved: (template: T) => void
+}
+
+export function TemplateMapper<T extends LibraryTemplate>({ template, availableFields, savePlaceholderMap, onSaved }: TemplateMapperProps<T>) {
+  const [map, setMap] = useState<Record<string, TokenMapping>>(() => ({ ...(template.placeholder_map ?? {}) }))
+  const [saving, setSaving] = useState(false)
+  useEffect(() => setMap({ ...(template.placeholder_map ?? {}) }), [template.id, template.placeholder_map])
+  const tokens = mapperTokens(template)
+
+  async function save() {
+    setSaving(true)
+    try {
+      const saved = await savePlaceholderMap(template.id, map)
+      onSaved(saved)
+      toast.success('Placeholder map saved')
+    } catch (err) {
+      toastFailure(err, 'Save failed')
+    } finally {
+      setSaving(false)
+    }
+  }
+
+  return (
+    <Card data-testid="template-mapper">
+      <CardHeader><CardTitle className="text-base">Template mapper — {template.title}</CardTitle></CardHeader>
+      <CardContent className="space-y-3">
+        {tokens.map((tok, i) => {
+          const id = `map-${template.id}-${i}`
+          const value = map[tok.raw_token]?.field_key ?? tok.mapped_field_key ?? ''
+          return (
+            <div key={`${tok.raw_token}-${i}`} className="grid gap-2 sm:grid-cols-2 sm:items-center">
+              <label htmlFor={id} className="rounded border bg-muted/40 px-2 py-1 font-mono text-sm break-all">{tok.raw_token}</label>
+              <Select id={id} value={value} onChange={(e) => setMap({ ...map, [tok.raw_token]: { field_key: e.target.value, fallback: '', format: 'plain' } })}>
+                <option value="" disabled>Map to field…</option>
+                {availableFields.map((f) => <option key={f.key} value={f.key}>{f.label} ({f.group})</option>)}
+              </Select>
+            </div>
+          )
+        })}
+        <Button disabled={saving} onClick={() => void save()}>{saving ? 'Saving…' : 'Save mapping'}</Button>
+      </CardContent>
+    </Card>
+  )
+}

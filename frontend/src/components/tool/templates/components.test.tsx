@@ -1,0 +1,149 @@
+import { act } from 'react'
+import { createRoot, type Root } from 'react-dom/client'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }))
+const showcase = vi.hoisted(() => ({ getShowcaseStatus: vi.fn() }))
+const dialog = vi.hoisted(() => ({ saveDialog: vi.fn() }))
+const opener = vi.hoisted(() => ({ openerApi: { openPath: vi.fn(), revealItemInDir: vi.fn() } }))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('../../../api/showcase', () => showcase)
+vi.mock('../../../api/dialog', () => dialog)
+vi.mock('../../../api/opener', () => opener)
+import { ExportButtons } from './ExportButtons'
+import { TemplateLibraryList } from './TemplateLibraryList'
+import { TemplateMapper } from './TemplateMapper'
+import type { LibraryTemplate } from './rules'
+
+;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+
+const categories = [
+  { id: 'client_updates', label: 'Client Letters & Updates' },
+  { id: 'chase_reminder', label: 'Chase / Reminder' },
+]
+function tpl(id: string, over: Partial<LibraryTemplate> = {}): LibraryTemplate {
+  return { id, title: `Title ${id}`, category: 'client_updates', source_type: 'builtin_text', body_template: '', file_path: null, is_system: true, is_favourite: false, is_customised: false, customisation_status: 'default', ...over }
+}
+
+let root: Root
+let host: HTMLDivElement
+beforeEach(() => {
+  host = document.createElement('div')
+  document.body.appendChild(host)
+  root = createRoot(host)
+})
+afterEach(() => {
+  act(() => root.unmount())
+  host.remove()
+})
+const text = () => host.textContent ?? ''
+const button = (label: string) => [...host.querySelectorAll('button')].find((b) => b.textContent?.trim() === label || b.getAttribute('aria-label') === label)!
+const flush = () => act(async () => {})
+
+describe('TemplateLibraryList', () => {
+  const firm = tpl('f', { source_type: 'uploaded_docx', customisation_status: 'firm_docx', is_system: false })
+  const odd = tpl('o', { category: 'wills_misc' })
+
+  it.each([
+    ['demonstration files loaded', 2, [firm, tpl('b'), odd], ['Kesterby firm DOCX (1)', 'Dodorer defaults (2) — expand to browse generic templates'], ['Title f'], ['Title b']],
+    ['no demonstration files', 0, [tpl('b'), firm], [], ['Title f', 'Title b'], []],
+    ['demonstration files but no firm template', 3, [tpl('b'), odd], [], ['Title b', 'Title o'], []],
+  ])('with %s', async (_name, demoCount, templates, headings, visible, hidden) => {
+    showcase.getShowcaseStatus.mockResolvedValue({ demo_matter_count: demoCount })
+    act(() => root.render(<TemplateLibraryList templates={templates} categories={categories} selectedId={null} onSelect={vi.fn()} categoryFilter={null} />))
+    await flush()
+    for (const h of headings) expect(text()).toContain(h)
+    if (!headings.length) expect(text()).not.toContain('Kesterby firm DOCX')
+    const rows = [...host.querySelectorAll('[data-testid="template-row"]')].map((r) => r.textContent ?? '')
+    expect(rows.map((r) => r.match(/Title \w/)?.[0])).toEqual(visible)
+    for (const h of hidden) expect(text()).not.toContain(h)
+    if (headings.length) {
+      act(() => button(headings[1]).click())
+      expect(text()).toContain('Title b')
+    }
+  })
+
+  it('filters by category, labels rows and stars without selecting', async () => {
+    showcase.getShowcaseStatus.mockRejectedValue('offline')
+    const onSelect = vi.fn()
+    const onFavourite = vi.fn()
+    const onCategoryChange = vi.fn()
+    const list = [tpl('b'), odd, firm]
+    act(() => root.render(<TemplateLibraryList templates={list} categories={categories} selectedId="b" onSelect={onSelect} onFavourite={onFavourite} categoryFilter={null} onCategoryChange={onCategoryChange} />))
+    await flush()
+    expect(text()).toContain('wills_misc')
+    expect(text()).toContain('Firm DOCX')
+    expect(button('All').getAttribute('aria-pressed')).toBe('true')
+    act(() => button('Chase / Reminder').click())
+    expect(onCategoryChange).toHaveBeenCalledWith('chase_reminder')
+    act(() => button('Add Title b to favourites').click())
+    expect(onFavourite).toHaveBeenCalledWith(list[0])
+    expect(onSelect).not.toHaveBeenCalled()
+    act(() => root.render(<TemplateLibraryList templates={list} categories={categories} selectedId="b" onSelect={onSelect} categoryFilter="chase_reminder" onCategoryChange={onCategoryChange} />))
+    expect(text()).toContain('No templates match this filter.')
+    expect(host.querySelector('h4')).toBeNull()
+  })
+})
+
+describe('TemplateMapper', () => {
+  it('lists the body tokens and saves the whole map with the new entry', async () => {
+    const template = tpl('u', { source_type: 'uploaded_docx', body_template: 'Dear {{client}}, re [Property]', placeholder_map: { '<<Old>>': { field_key: 'firm_name', fallback: '', format: 'plain' } } })
+    const saved = { ...template, title: 'Saved' }
+    const save = vi.fn(async () => saved)
+    const onSaved = vi.fn()
+    const fields = [{ key: 'client_name', label: 'Client name', group: 'Client' }, { key: 'property_address', label: 'Property', group: 'Property' }]
+    act(() => root.render(<TemplateMapper template={template} availableFields={fields} savePlaceholderMap={save} onSaved={onSaved} />))
+    expect(text()).toContain('Template mapper — Title u')
+    expect([...host.querySelectorAll('label')].map((l) => l.textContent)).toEqual(['{{client}}', '[Property]'])
+    expect(host.querySelector('option[value="client_name"]')?.textContent).toBe('Client name (Client)')
+    const select = host.querySelector('select')!
+    act(() => {
+      const setValue = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')!.set!
+      setValue.call(select, 'client_name')
+      select.dispatchEvent(new Event('change', { bubbles: true }))
+    })
+    await act(async () => button('Save mapping').click())
+    expect(save).toHaveBeenCalledWith('u', {
+      '<<Old>>': { field_key: 'firm_name', fallback: '', format: 'plain' },
+      '{{client}}': { field_key: 'client_name', fallback: '', format: 'plain' },
+    })
+    expect(onSaved).toHaveBeenCalledWith(saved)
+    expect(toast.success).toHaveBeenCalledWith('Placeholder map saved')
+  })
+})
+
+describe('ExportButtons', () => {
+  const letter = { id: 'L1', title: 'Café — Sale No. 2.', output_docx_path: '/data/L1.docx', output_pdf_path: null }
+
+  it('saves through the dialog under a safe name and says where', async () => {
+    dialog.saveDialog.mockResolvedValueOnce('/home/a/out.docx').mockResolvedValueOnce(null)
+    const exportFile = vi.fn(async () => ({ path: '/home/a/out.docx' }))
+    act(() => root.render(<ExportButtons document={letter} exportFile={exportFile} />))
+    expect((button('Save PDF as') as HTMLButtonElement).disabled).toBe(true)
+    await act(async () => button('Save Word document as').click())
+    expect(dialog.saveDialog).toHaveBeenCalledWith({ defaultPath: 'Caf_Sale_No_2_.docx', filters: [{ name: 'DOCX', extensions: ['docx'] }], title: 'Save Word document' })
+    expect(exportFile).toHaveBeenCalledWith('L1', 'docx', '/home/a/out.docx')
+    expect(toast.success).toHaveBeenCalledWith('Saved to /home/a/out.docx')
+    await act(async () => button('Save Word document as').click())
+    expect(exportFile).toHaveBeenCalledTimes(1)
+  })
+
+  it('shows an export failure and a missing file', async () => {
+    dialog.saveDialog.mockResolvedValue('/home/a/x.pdf')
+    const exportFile = vi.fn(async () => {
+      throw 'No pdf file saved for this letter. Generate it first.'
+    })
+    act(() => root.render(<ExportButtons document={{ ...letter, title: '', output_pdf_path: '/data/L1.pdf', output_docx_path: null }} exportFile={exportFile} compact />))
+    expect(host.textContent).not.toContain('Open Word')
+    await act(async () => button('PDF').click())
+    expect(dialog.saveDialog).toHaveBeenCalledWith(expect.objectContaining({ defaultPath: 'letter.pdf', title: 'Save PDF' }))
+    expect(toast.error).toHaveBeenCalledWith('No pdf file saved for this letter. Generate it first.')
+    act(() => root.render(<ExportButtons document={{ ...letter, output_docx_path: null }} exportFile={exportFile} />))
+    await act(async () => button('Open PDF').click())
+    expect(toast.error).toHaveBeenCalledWith('No PDF file for this letter')
+    expect(opener.openerApi.openPath).not.toHaveBeenCalled()
+    await act(async () => button('Show Word document in folder').click())
+    expect(opener.openerApi.revealItemInDir).not.toHaveBeenCalled()
+    expect(toast.error).toHaveBeenCalledWith('No DOCX file for this letter')
+  })
+})

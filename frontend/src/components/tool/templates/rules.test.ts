@@ -1,0 +1,66 @@
+import { describe, expect, it } from 'vitest'
+import { categoryLabelOf, customisationLabel, displayDateTime, failureToastText, groupCatalog, isFirmTemplate, mapperTokens, pathFileName, splitLibrary, type FieldEntry, type LibraryTemplate } from './rules'
+
+const categories = [{ id: 'client_updates', label: 'Client Letters & Updates' }]
+
+function tpl(id: string, over: Partial<LibraryTemplate> = {}): LibraryTemplate {
+  return { id, title: id, category: 'client_updates', source_type: 'builtin_text', body_template: '', file_path: null, is_system: true, is_favourite: false, is_customised: false, customisation_status: 'default', ...over }
+}
+
+describe('template rules', () => {
+  it('labels categories, customisation and firm templates', () => {
+    expect(categoryLabelOf(categories, 'client_updates')).toBe('Client Letters & Updates')
+    expect(categoryLabelOf(categories, 'wills_misc')).toBe('wills_misc')
+    expect([customisationLabel('firm_docx'), customisationLabel('firm_text'), customisationLabel('default'), customisationLabel(null)]).toEqual(['Firm DOCX template', 'Custom text', 'Dodorer default', 'Dodorer default'])
+    expect(isFirmTemplate(tpl('a', { source_type: 'uploaded_docx', customisation_status: 'default' }))).toBe(true)
+    expect(isFirmTemplate(tpl('b', { customisation_status: 'firm_docx' }))).toBe(true)
+    expect(isFirmTemplate(tpl('c', { customisation_status: 'firm_text' }))).toBe(false)
+  })
+
+  it('filters by category and puts the firm templates apart, each in the given order', () => {
+    const list = [tpl('b1'), tpl('f1', { customisation_status: 'firm_docx' }), tpl('x', { category: 'chase_reminder' }), tpl('f2', { source_type: 'uploaded_docx' }), tpl('b2')]
+    const all = splitLibrary(list, null)
+    expect(all.shown.map((t) => t.id)).toEqual(['b1', 'f1', 'x', 'f2', 'b2'])
+    expect(all.firm.map((t) => t.id)).toEqual(['f1', 'f2'])
+    expect(all.builtIn.map((t) => t.id)).toEqual(['b1', 'x', 'b2'])
+    expect(splitLibrary(list, 'chase_reminder').shown.map((t) => t.id)).toEqual(['x'])
+    expect(splitLibrary(list, 'bank_lender_revenue').shown).toEqual([])
+  })
+
+  it('lists detected tokens, else the braced and bracketed texts of the body', () => {
+    const detected = [{ raw_token: '<<Client>>', normalised_key: 'client', mapped_field_key: 'client_name', confidence: 80 }]
+    expect(mapperTokens({ detected_placeholders: detected, body_template: '{{x}}' })).toBe(detected)
+    expect(mapperTokens({ detected_placeholders: [], body_template: 'Dear {{client_name}}, re [Property Address] {single}' })).toEqual([
+      { raw_token: '{{client_name}}', normalised_key: '{{client_name}}', mapped_field_key: null, confidence: 50 },
+      { raw_token: '[Property Address]', normalised_key: '[Property Address]', mapped_field_key: null, confidence: 50 },
+    ])
+  })
+
+  it.each([
+    ['', '—'],
+    [null, '—'],
+    ['not a date', 'not a date'],
+  ])('shows the stored time %s as %s', (value, want) => {
+    expect(displayDateTime(value)).toBe(want)
+  })
+
+  it('shows a stored time in local time', () => {
+    const local = new Date(2026, 2, 5, 14, 7)
+    expect(displayDateTime(local.toISOString())).toBe('05 Mar 2026 14:07')
+  })
+
+  it('searches the catalogue in key, label and source and sorts the groups', () => {
+    const e = (key: string, label: string, source: string, group: string): FieldEntry => ({ key, label, source, group, value: '' })
+    const catalog = [e('matter_title', 'Matter', 'Matter', 'Matter'), e('firm_name', 'Firm name', 'Settings', 'Firm'), e('x_addr', 'Address', 'FIRM settings', 'Firm'), e('client_name', 'Client', 'Matter', 'Client')]
+    expect(groupCatalog(catalog, '').map((g) => g.group)).toEqual(['Client', 'Firm', 'Matter'])
+    expect(groupCatalog(catalog, 'FiRm')).toEqual([{ group: 'Firm', entries: [catalog[1], catalog[2]] }])
+    expect(groupCatalog(catalog, 'nothing')).toEqual([])
+  })
+
+  it('names files and failures', () => {
+    expect(pathFileName('C:\\Firm\\templates/letters-notices/uploaded_ab12cd34.docx')).toBe('uploaded_ab12cd34.docx')
+    expect(failureToastText(new Error('Disk full'), 'Save failed')).toEqual({ title: 'Disk full' })
+    expect(failureToastText('Not found: t9', 'Save failed')).toEqual({ title: 'Save failed', description: 'Not found: t9' })
+    expect(failureToastText(undefined, 'Save failed')).toEqual({ title: 'Save failed' })
+  })
+})

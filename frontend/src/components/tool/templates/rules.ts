@@ -1,0 +1,134 @@
+// Pure rules of the shared template components: which templates are the
+// firm's own, how categories, customisation and dates read on screen, which
+// tokens a template mapper lists and how the placeholder catalogue filters.
+import { format as formatDate, isValid, parseISO } from 'date-fns'
+
+/** One category of a tool's template library: its stored id and its label. */
+export interface TemplateCategory {
+  id: string
+  label: string
+}
+
+/** The label of a category id, or the id itself when the table does not hold it. */
+export function categoryLabelOf(categories: readonly TemplateCategory[], id: string): string {
+  return categories.find((c) => c.id === id)?.label ?? id
+}
+
+/** The fields of a tool template that the library list, editor and mapper read. */
+export interface LibraryTemplate {
+  id: string
+  title: string
+  category: string
+  source_type: string
+  body_template: string
+  file_path: string | null
+  is_system: boolean
+  is_favourite: boolean
+  is_customised: boolean
+  customisation_status: string | null
+  detected_placeholders?: TokenEntry[] | null
+  placeholder_map?: Record<string, TokenMapping> | null
+}
+
+export interface TokenEntry {
+  raw_token: string
+  normalised_key: string
+  mapped_field_key: string | null
+  confidence: number
+}
+
+export interface TokenMapping {
+  field_key: string
+  fallback: string
+  format: string
+}
+
+/** One merge field: as the catalogue lists it, or with a matter's value. */
+export interface FieldEntry {
+  key: string
+  label: string
+  value: string
+  source: string
+  group: string
+}
+
+/**
+ * A firm template is one the firm supplied as a Word file: uploaded, or
+ * marked as the firm's DOCX even when it started as a built-in text.
+ */
+export function isFirmTemplate(t: Pick<LibraryTemplate, 'source_type' | 'customisation_status'>): boolean {
+  return t.source_type === 'uploaded_docx' || t.customisation_status === 'firm_docx'
+}
+
+export function customisationLabel(status: string | null | undefined): string {
+  if (status === 'firm_docx') return 'Firm DOCX template'
+  if (status === 'firm_text') return 'Custom text'
+  return 'Dodorer default'
+}
+
+/** The templates of one category (all of them without a filter), firm ones and built-in ones apart, each in the given order. */
+export function splitLibrary<T extends LibraryTemplate>(templates: readonly T[], filter: string | null): { shown: T[]; firm: T[]; builtIn: T[] } {
+  const shown = filter ? templates.filter((t) => t.category === filter) : [...templates]
+  return { shown, firm: shown.filter(isFirmTemplate), builtIn: shown.filter((t) => !isFirmTemplate(t)) }
+}
+
+/**
+ * The tokens a mapper lists: those the back end detected, else the
+ * double-brace and square-bracket texts of the body in order of appearance,
+ * each unmapped at confidence 50.
+ */
+export function mapperTokens(t: Pick<LibraryTemplate, 'detected_placeholders' | 'body_template'>): TokenEntry[] {
+  if (t.detected_placeholders && t.detected_placeholders.length > 0) return t.detected_placeholders
+  return [...(t.body_template ?? '').matchAll(/\{\{[^}]*\}\}|\[[^\]]*\]/g)].map((m) => ({
+    raw_token: m[0],
+    normalised_key: m[0],
+    mapped_field_key: null,
+    confidence: 50,
+  }))
+}
+
+/**
+ * A stored time as "dd MMM yyyy HH:mm" in local time; nothing gives "—" and
+ * a text that is not a date-time is shown as it is.
+ */
+export function displayDateTime(value: string | null | undefined): string {
+  if (!value) return '—'
+  const parsed = parseISO(value)
+  return isValid(parsed) ? formatDate(parsed, 'dd MMM yyyy HH:mm') : value
+}
+
+/**
+ * The catalogue entries whose key, label or source holds the search (in any
+ * letter case), grouped by group; groups sorted by name in the locale's
+ * order, entries keeping the catalogue's order.
+ */
+export function groupCatalog(entries: readonly FieldEntry[], search: string): { group: string; entries: FieldEntry[] }[] {
+  const needle = search.toLowerCase()
+  const kept = needle
+    ? entries.filter((e) => e.key.toLowerCase().includes(needle) || e.label.toLowerCase().includes(needle) || e.source.toLowerCase().includes(needle))
+    : entries
+  const groups = new Map<string, FieldEntry[]>()
+  for (const e of kept) {
+    const list = groups.get(e.group)
+    if (list) list.push(e)
+    else groups.set(e.group, [e])
+  }
+  return [...groups.keys()].sort((a, b) => a.localeCompare(b)).map((group) => ({ group, entries: groups.get(group)! }))
+}
+
+/** The last segment of a stored path, split at either kind of slash. */
+export function pathFileName(path: string | null | undefined): string {
+  const parts = (path ?? '').split(/[/\\]/)
+  return parts[parts.length - 1] ?? ''
+}
+
+/**
+ * What a failure toast says: an error object's own message, else the fixed
+ * text, with the back end's reason (which arrives as a plain string) beneath
+ * it so the user still learns why.
+ */
+export function failureToastText(err: unknown, fallback: string): { title: string; description?: string } {
+  if (err instanceof Error && err.message.trim()) return { title: err.message }
+  if (typeof err === 'string' && err.trim() && err !== fallback) return { title: fallback, description: err }
+  return { title: fallback }
+}
