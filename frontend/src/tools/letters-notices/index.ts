@@ -1,5 +1,6 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The letters and notices tool: the matter workspace (overview, generate,
+// templates, guide, archive, export, history), the tool's own page and its
+// settings page. This file is all the shell reads of it.
 import { Mail } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,8 +12,9 @@ export default defineTool({
   order: 14,
   nav: { group: 'accounts', order: 3 },
   enablement: { defaultOn: true, order: 11 },
-  subPages: ['generate', 'templates', 'library', 'preview', 'export', 'history'],
-  hub: {},
-  settingsPage: {},
+  subPages: ['generate', 'templates', 'guide', 'archive', 'export', 'history'],
+  workspace: () => import('./Workspace'),
+  hub: { load: () => import('./HomePage') },
+  settingsPage: { load: () => import('./SettingsPage') },
   firmTemplateScope: { label: 'Letters & Notices', order: 1 },
 })

@@ -1,0 +1,184 @@
+// The letters tool's own page at /tools/letters-notices: the firm's letter
+// library and favourites, the placeholder guide, every generated letter the
+// profile may see, and the cases that use the tool.
+import { useMemo, useState } from 'react'
+import { Link, useNavigate } from 'react-router-dom'
+import { Mail, Star } from 'lucide-react'
+import { toast } from 'sonner'
+import { DateDisplay } from '../../components/tool/templates/DateDisplay'
+import { PlaceholderGuide } from '../../components/tool/templates/PlaceholderGuide'
+import { TemplateEditorPanel } from '../../components/tool/templates/TemplateEditorPanel'
+import { TemplateLibraryList } from '../../components/tool/templates/TemplateLibraryList'
+import { Button } from '../../components/ui/button'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
+import { Card, CardContent } from '../../components/ui/card'
+import { Input, Label, Select } from '../../components/ui/input'
+import { TabBar } from '../../components/ui/tabs'
+import { useMatters } from '../../lib/useMatters'
+import { useProfile } from '../../providers/ProfileProvider'
+import { lettersApi, type FieldEntry, type LngTemplate } from './api'
+import { LETTER_CATEGORIES, LETTERS_TOOL_ID, lettersTemplateClient, useLngArchive, useLngTemplates } from './model'
+import { LettersDisclaimer, tabHref } from './parts'
+
+type HomeTab = 'library' | 'favourites' | 'guide' | 'archive' | 'cases'
+const homeTabs = [
+  { id: 'library' as const, label: 'Template library' },
+  { id: 'favourites' as const, label: 'Favourites', icon: Star },
+  { id: 'guide' as const, label: 'Guide' },
+  { id: 'archive' as const, label: 'Archive' },
+  { id: 'cases' as const, label: 'Cases' },
+]
+
+export default function HomePage() {
+  const { session } = useProfile()
+  const navigate = useNavigate()
+  const { matters } = useMatters()
+  const profileId = session?.profileId ?? null
+  const templates = useLngTemplates(profileId)
+  const [tab, setTab] = useState<HomeTab>('library')
+  const [search, setSearch] = useState('')
+  const [selected, setSelected] = useState<LngTemplate | null>(null)
+  const [chosenCase, setChosenCase] = useState<string | null>(null)
+  const [filter, setFilter] = useState<string | null>(null)
+  const [fields, setFields] = useState<FieldEntry[]>([])
+
+  const cases = useMemo(() => matters.filter((m) => m.attached_tool_ids?.includes(LETTERS_TOOL_ID) || m.primary_tool_id === LETTERS_TOOL_ID), [matters])
+  const favourites = (templates.data ?? []).filter((t) => t.is_favourite)
+  const archive = useLngArchive({ filter: { search: search || null }, viewerProfileId: profileId, isMaster: session?.isMaster ?? false, enabled: !!session })
+  const targetCase = chosenCase ?? cases[0]?.id ?? null
+
+  async function select(t: LngTemplate) {
+    setSelected(t)
+    let caseId = chosenCase
+    if (!caseId && cases.length === 1) {
+      caseId = cases[0].id
+      setChosenCase(caseId)
+    }
+    const fieldsCase = caseId ?? cases[0]?.id ?? null
+    if (!fieldsCase) {
+      setFields([])
+      return
+    }
+    try {
+      setFields(await lettersApi.listAvailableFields(fieldsCase))
+    } catch {
+      setFields([])
+    }
+  }
+
+  async function star(t: LngTemplate) {
+    if (!profileId) return
+    try {
+      await lettersApi.toggleFavourite(profileId, t.id)
+      await templates.refetch()
+    } catch {
+      // A failed star changes nothing on screen.
+    }
+  }
+
+  function openGenerate(t: LngTemplate) {
+    if (!targetCase) {
+      toast.error('Attach Letters & Notices to a case first, then generate from that case.')
+      return
+    }
+    navigate(tabHref(targetCase, 'generate', { template: t.id }))
+  }
+
+  const editor = selected && (
+    <TemplateEditorPanel
+      template={selected}
+      availableFields={fields}
+      client={lettersTemplateClient}
+      categories={LETTER_CATEGORIES}
+      toolId={LETTERS_TOOL_ID}
+      onUpdated={(t) => {
+        setSelected(t)
+        void templates.refetch()
+      }}
+      footer={
+        <>
+          {cases.length > 1 && (
+            <div className="space-y-1">
+              <Label htmlFor="lng-generate-case">Generate in case</Label>
+              <Select id="lng-generate-case" value={chosenCase ?? ''} onChange={(e) => setChosenCase(e.target.value || null)}>
+                <option value="" disabled>Select a case…</option>
+                {cases.map((c) => <option key={c.id} value={c.id}>{c.title}{c.reference ? ` (${c.reference})` : ''}</option>)}
+              </Select>
+            </div>
+          )}
+          <Button onClick={() => openGenerate(selected)}>Open generate workspace</Button>
+        </>
+      }
+    />
+  )
+
+  return (
+    <div className="space-y-4 p-4" data-testid="lng-home">
+      <div className="flex flex-wrap items-start justify-between gap-2">
+        <div className="flex items-start gap-3">
+          <Mail aria-hidden="true" className="mt-1 size-6" />
+          <div>
+            <h1 className="text-2xl font-semibold">Letters &amp; Notices Generator</h1>
+            <p className="text-sm text-muted-foreground">Customise firm letter types, auto-populate case data, and export DOCX and PDF.</p>
+          </div>
+        </div>
+        <Link className={outlineLinkClass} to={`/${LETTERS_TOOL_ID}/settings`}>Settings</Link>
+      </div>
+      <LettersDisclaimer />
+      <div className="flex flex-wrap items-center justify-between gap-2 rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-950 dark:bg-amber-950/40 dark:text-amber-100">
+        <p>Firm DOCX templates (upload, map placeholders, generate Word/PDF) live in the Document Hub on each client file.</p>
+        <Link className={outlineLinkClass} to={targetCase ? `/matters/${targetCase}?tab=documents&documentsTab=templates` : '/matters'}>Open firm templates</Link>
+      </div>
+      <TabBar items={homeTabs} active={tab} onSelect={setTab} label="Letters & Notices" idPrefix="lng-home-tab" />
+      {tab === 'library' && (
+        <div className="space-y-4">
+          <p className="text-sm text-muted-foreground">Select a letter type to upload your firm DOCX or edit the default text.</p>
+          <TemplateLibraryList templates={templates.data ?? []} categories={LETTER_CATEGORIES} selectedId={selected?.id} onSelect={(t) => void select(t)} onFavourite={(t) => void star(t)} categoryFilter={filter} onCategoryChange={setFilter} />
+          {editor}
+        </div>
+      )}
+      {tab === 'favourites' && (
+        <div className="space-y-4">
+          {favourites.length === 0 ? (
+            <p className="text-sm text-muted-foreground">Star templates to add favourites.</p>
+          ) : (
+            <TemplateLibraryList templates={favourites} categories={LETTER_CATEGORIES} selectedId={selected?.id} onSelect={(t) => void select(t)} onFavourite={(t) => void star(t)} categoryFilter={null} />
+          )}
+          {favourites.length > 0 && editor}
+        </div>
+      )}
+      {tab === 'guide' && <PlaceholderGuide loadCatalog={lettersApi.listPlaceholderCatalog} toolId={LETTERS_TOOL_ID} />}
+      {tab === 'archive' && (
+        <div className="space-y-2">
+          <Input aria-label="Search letters" placeholder="Search letters…" value={search} onChange={(e) => setSearch(e.target.value)} />
+          {(archive.data ?? []).map((hit) => (
+            <button
+              key={hit.letter.id}
+              type="button"
+              data-testid="lng-archive-hit"
+              className="block w-full rounded-md border p-3 text-left hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
+              onClick={() => navigate(tabHref(hit.letter.matter_id, 'generate'))}
+            >
+              <span className="block font-medium">{hit.letter.title}</span>
+              <span className="block text-xs text-muted-foreground">{hit.matter_title} · <DateDisplay value={hit.letter.created_at} /> · Open case letter workspace</span>
+            </button>
+          ))}
+        </div>
+      )}
+      {tab === 'cases' && (
+        <div className="grid gap-2 sm:grid-cols-2 lg:grid-cols-3">
+          {cases.map((c) => (
+            <Card key={c.id} data-testid="lng-case">
+              <Link to={`/matters/${c.id}?tool=${LETTERS_TOOL_ID}`} className="block rounded-md p-4 hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
+                <CardContent className="p-0">
+                  <p className="font-medium">{c.title}</p>
+                  <p className="text-sm text-muted-foreground">{c.reference || c.client_name}</p>
+                </CardContent>
+              </Link>
+            </Card>
+          ))}
+        </div>
+      )}
+    </div>
+  )
+}
