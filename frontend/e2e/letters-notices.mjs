@@ -1,0 +1,190 @@
+#!/usr/bin/env node
+// Browser test of the letters and notices tool on a fresh data folder:
+// opening a matter's letters workspace saves its detail exactly once, after
+// the autosave pause; the user previews a template live, generates the
+// letter and saves its PDF through the save dialog, writes a once-off
+// letter, and finds both in History; the tool's home page (library,
+// favourites, guide, archive, cases) and its settings page work. No button
+// reaches a command the back end lacks. Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/letters-notices.mjs
+import { existsSync, readFileSync } from 'node:fs'
+import path from 'node:path'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('letters-notices', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
+const TOOL = 'letters-notices'
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInSolicitor()
+  const me = (await h.invoke('get_current_session')).value
+  const missing = await h.commandsMissing(['lng_get_detail', 'lng_generate_letter', 'lng_generate_once_off', 'lng_export_letter_file', 'lng_list_audit_log'])
+  if (missing.length) {
+    h.skip('letters and notices', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+
+  // Every command the page sends, with the time it went out; any answered as unknown is a fault.
+  const calls = []
+  const unknown = []
+  page.on('request', (r) => {
+    const m = /\/invoke\/([^/?#]+)/.exec(r.url())
+    if (m) calls.push({ name: decodeURIComponent(m[1]), at: Date.now() })
+  })
+  page.on('response', (r) => {
+    const m = /\/invoke\/([^/?#]+)/.exec(r.url())
+    if (m && r.status() === 404) unknown.push(decodeURIComponent(m[1]))
+  })
+
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Smith & Sons / Sale', reference: 'LN-1', client_name: 'Nóra Ní Bhriain', profile_id: me?.profileId, matter_type: 'residential_sale', tool_ids: [TOOL], primary_tool_id: TOOL },
+  })
+  h.record('a letters matter exists', created.ok, created.error ?? '')
+  const matterId = created.value?.id
+  const workspace = page.getByTestId('lng-workspace')
+  const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+
+  await h.check('opening the workspace saves the detail exactly once, after the autosave pause', async () => {
+    calls.length = 0
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    await workspace.getByText('Recent letters').waitFor()
+    await workspace.getByText('No letters generated yet.').waitFor()
+    await workspace.getByText('All changes saved').waitFor()
+    // Long enough for a second save to show if the answer started one.
+    await page.waitForTimeout(3500)
+    const loaded = calls.find((c) => c.name === 'lng_get_detail')
+    const saves = calls.filter((c) => c.name === 'lng_save_detail')
+    if (!loaded || saves.length !== 1) throw new Error(`saves: ${saves.length}`)
+    if (saves[0].at - loaded.at < 1500) throw new Error(`saved ${saves[0].at - loaded.at} ms after the load`)
+  })
+
+  let letterPdf = null
+  await h.check('a template is previewed live and generated', async () => {
+    await tab('Generate').click()
+    await workspace.getByTestId('template-row').filter({ hasText: 'Client progress update' }).getByRole('button', { name: /Client progress update/ }).click()
+    if (!/template=/.test(page.url())) throw new Error(`the address does not name the template: ${page.url()}`)
+    const editor = workspace.getByTestId('letter-editor')
+    await editor.click()
+    await page.keyboard.press('Control+End')
+    await page.keyboard.type(' Kind regards to {{client_name}}.')
+    const frame = workspace.frameLocator('iframe[title="Letter preview"]')
+    await frame.getByText('Kind regards to Nóra Ní Bhriain.').waitFor()
+    await workspace.getByRole('button', { name: 'Generate letter', exact: true }).click()
+    await h.toast('Letter generated — export Word or PDF below').waitFor()
+    await workspace.getByTestId('generated-letter-box').waitFor()
+    const letters = (await h.invoke('lng_list_generated', { matterId })).value
+    const letter = letters?.find((l) => l.title === 'Client progress update')
+    if (!letter || !existsSync(letter.output_docx_path) || !letter.merged_text.includes('Kind regards to Nóra Ní Bhriain.')) throw new Error(JSON.stringify(letters))
+    if (!/letters-notices_Smith_+Sons_+Sale_/.test(letter.output_docx_path)) throw new Error(`folder: ${letter.output_docx_path}`)
+    letterPdf = letter.output_pdf_path
+    await h.shot('lng-generate')
+  })
+
+  await h.check('the PDF is saved through the save dialog', async () => {
+    if (!letterPdf) throw new Error('the letter has no PDF')
+    await h.actAsWindow()
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await workspace.getByTestId('template-row').first().waitFor()
+    // The generated box goes with the reload; the Overview's recent letter has the same buttons.
+    await tab('Archive').click()
+    const target = path.join(h.workDir, 'progress-update.pdf')
+    h.setDialogAnswers([target])
+    const card = workspace.getByTestId('lng-archive-letter').filter({ hasText: 'Client progress update' })
+    await card.getByRole('button', { name: 'Save PDF as' }).click()
+    await h.toast('Saved to ').waitFor()
+    if (!existsSync(target) || !readFileSync(target).subarray(0, 5).toString().startsWith('%PDF')) throw new Error(`no PDF at ${target}`)
+    await h.actAsWindow(false)
+  })
+
+  await h.check('a once-off letter is written and generated', async () => {
+    await h.goto(`/matters/${matterId}/generate?tool=${TOOL}`)
+    await workspace.getByRole('tab', { name: 'Once-off letter' }).click()
+    await workspace.getByLabel('Letter title').fill('Letter to vendor re access')
+    await workspace.getByLabel('Insert field').selectOption('property_address').catch(async () => {
+      await workspace.getByLabel('Insert field').selectOption({ index: 1 })
+    })
+    const frame = workspace.frameLocator('iframe[title="Letter preview"]')
+    await frame.getByText('Dear Nóra Ní Bhriain,').waitFor()
+    await workspace.getByRole('button', { name: 'Generate once-off letter' }).click()
+    await h.toast('Letter generated — export Word or PDF below').waitFor()
+    const letters = (await h.invoke('lng_list_generated', { matterId })).value
+    if (!letters.some((l) => l.title === 'Letter to vendor re access')) throw new Error(JSON.stringify(letters.map((l) => l.title)))
+  })
+
+  await h.check('both letters are in History, and in the Export and Archive tabs', async () => {
+    await tab('History').click()
+    const entries = workspace.getByTestId('lng-audit-entry')
+    await entries.filter({ hasText: /^Generate — / }).first().waitFor()
+    await entries.filter({ hasText: /^Generate_once_off — / }).first().waitFor()
+    await tab('Export').click()
+    await workspace.getByTestId('lng-export-letter').filter({ hasText: 'Letter to vendor re access' }).waitFor()
+    await workspace.getByTestId('lng-export-letter').filter({ hasText: 'Client progress update' }).waitFor()
+    await workspace.getByRole('button', { name: 'Export ZIP bundle' }).click()
+    await h.toast('ZIP saved to ').waitFor()
+    await tab('Overview').click()
+    await workspace.getByTestId('lng-recent-letter').filter({ hasText: 'Letter to vendor re access' }).waitFor()
+    await h.shot('lng-history')
+  })
+
+  await h.check('the Templates and Guide tabs edit a letter text and list the fields', async () => {
+    await tab('Templates').click()
+    await workspace.getByTestId('template-row').filter({ hasText: 'Chase for title documents' }).or(workspace.getByTestId('template-row').nth(1)).first().getByRole('button').first().click()
+    const panel = workspace.getByTestId('template-editor-panel')
+    await panel.getByRole('link', { name: 'Manage in Document Hub' }).waitFor()
+    const text = panel.getByRole('textbox')
+    await text.fill(`${await text.inputValue()}\nWith thanks.`)
+    await panel.getByRole('button', { name: 'Save text' }).click()
+    await h.toast('Letter text saved').waitFor()
+    await panel.getByText('Custom text').waitFor()
+    await tab('Guide').click()
+    await workspace.getByText('Template guide').waitFor()
+    await workspace.getByText('Sample value (this case)').first().waitFor()
+    await workspace.getByRole('cell', { name: 'Nóra Ní Bhriain' }).first().waitFor()
+  })
+
+  await h.check('the home page lists the library, stars a favourite, searches the archive and opens a case', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const home = page.getByTestId('lng-home')
+    await home.getByRole('heading', { name: 'Letters & Notices Generator' }).waitFor()
+    await home.getByRole('button', { name: 'Add Client progress update to favourites' }).click()
+    await home.getByRole('button', { name: 'Remove Client progress update from favourites' }).waitFor()
+    await home.getByRole('tab', { name: 'Favourites' }).click()
+    await home.getByTestId('template-row').filter({ hasText: 'Client progress update' }).getByRole('button').first().click()
+    await home.getByTestId('template-editor-panel').getByText('Open a client file first').waitFor()
+    await home.getByRole('tab', { name: 'Guide' }).click()
+    await home.getByText('All placeholders').waitFor()
+    await home.getByRole('tab', { name: 'Archive' }).click()
+    await home.getByTestId('lng-archive-hit').filter({ hasText: 'Letter to vendor re access' }).waitFor()
+    await home.getByLabel('Search letters').fill('vendor')
+    await waitFor(async () => (await home.getByTestId('lng-archive-hit').count()) === 1, 'the search to narrow the archive')
+    await home.getByRole('tab', { name: 'Cases' }).click()
+    await home.getByTestId('lng-case').filter({ hasText: 'Smith & Sons / Sale' }).click()
+    await page.waitForURL(new RegExp(`/matters/${matterId}`))
+    await h.goto(`/tools/${TOOL}`)
+    await home.getByRole('tab', { name: 'Archive' }).click()
+    await home.getByTestId('lng-archive-hit').first().click()
+    await workspace.getByRole('tab', { name: 'From template' }).waitFor()
+    if (!page.url().includes(`/matters/${matterId}/generate`)) throw new Error(page.url())
+  })
+
+  await h.check('the settings page saves only when asked', async () => {
+    await h.goto(`/${TOOL}/settings`)
+    const settings = page.getByTestId('lng-settings')
+    const before = (await h.invoke('lng_get_settings')).value
+    await settings.getByLabel('Disclaimer text').fill('')
+    if ((await settings.locator('[data-testid="legal-disclaimer-full"]').innerText()).trim() !== '') throw new Error('the banner did not empty')
+    await settings.getByLabel('Disclaimer text').fill('Reviewed by a solicitor before issue.')
+    await settings.getByRole('switch', { name: 'Restrict archive by profile' }).click()
+    const untouched = (await h.invoke('lng_get_settings')).value
+    if (untouched.restrict_archive_by_profile !== before.restrict_archive_by_profile) throw new Error('saved before the button')
+    await settings.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast('Settings saved').waitFor()
+    const s = (await h.invoke('lng_get_settings')).value
+    if (s.disclaimer_text !== 'Reviewed by a solicitor before issue.' || s.restrict_archive_by_profile === before.restrict_archive_by_profile || s.default_mode !== before.default_mode || s.default_letterhead_mode !== before.default_letterhead_mode) throw new Error(JSON.stringify(s))
+  })
+
+  h.record('no button reached a command the back end lacks', unknown.length === 0, unknown.join(', '))
+  h.recordPageErrors()
+})
