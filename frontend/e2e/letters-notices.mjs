@@ -44,6 +44,7 @@ await h.main(async () => {
   h.record('a letters matter exists', created.ok, created.error ?? '')
   const matterId = created.value?.id
   const workspace = page.getByTestId('lng-workspace')
+  const row = (scope, title) => scope.getByTestId('template-row').filter({ hasText: title }).first()
   const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
 
   await h.check('opening the workspace saves the detail exactly once, after the autosave pause', async () => {
@@ -63,7 +64,7 @@ await h.main(async () => {
   let letterPdf = null
   await h.check('a template is previewed live and generated', async () => {
     await tab('Generate').click()
-    await workspace.getByTestId('template-row').filter({ hasText: 'Client progress update' }).getByRole('button', { name: /Client progress update/ }).click()
+    await row(workspace, 'Client progress update').getByRole('button').first().click()
     if (!/template=/.test(page.url())) throw new Error(`the address does not name the template: ${page.url()}`)
     const editor = workspace.getByTestId('letter-editor')
     await editor.click()
@@ -102,9 +103,8 @@ await h.main(async () => {
     await h.goto(`/matters/${matterId}/generate?tool=${TOOL}`)
     await workspace.getByRole('tab', { name: 'Once-off letter' }).click()
     await workspace.getByLabel('Letter title').fill('Letter to vendor re access')
-    await workspace.getByLabel('Insert field').selectOption('property_address').catch(async () => {
-      await workspace.getByLabel('Insert field').selectOption({ index: 1 })
-    })
+    await workspace.getByLabel('Insert field').selectOption('client_name')
+    if (!(await workspace.getByTestId('letter-editor').innerHTML()).endsWith('<p>{{client_name}}</p>')) throw new Error('the field was not appended')
     const frame = workspace.frameLocator('iframe[title="Letter preview"]')
     await frame.getByText('Dear Nóra Ní Bhriain,').waitFor()
     await workspace.getByRole('button', { name: 'Generate once-off letter' }).click()
@@ -130,7 +130,7 @@ await h.main(async () => {
 
   await h.check('the Templates and Guide tabs edit a letter text and list the fields', async () => {
     await tab('Templates').click()
-    await workspace.getByTestId('template-row').filter({ hasText: 'Chase for title documents' }).or(workspace.getByTestId('template-row').nth(1)).first().getByRole('button').first().click()
+    await row(workspace, 'General chase letter').getByRole('button').first().click()
     const panel = workspace.getByTestId('template-editor-panel')
     await panel.getByRole('link', { name: 'Manage in Document Hub' }).waitFor()
     const text = panel.getByRole('textbox')
@@ -151,7 +151,7 @@ await h.main(async () => {
     await home.getByRole('button', { name: 'Add Client progress update to favourites' }).click()
     await home.getByRole('button', { name: 'Remove Client progress update from favourites' }).waitFor()
     await home.getByRole('tab', { name: 'Favourites' }).click()
-    await home.getByTestId('template-row').filter({ hasText: 'Client progress update' }).getByRole('button').first().click()
+    await row(home, 'Client progress update').getByRole('button').first().click()
     await home.getByTestId('template-editor-panel').getByText('Open a client file first').waitFor()
     await home.getByRole('tab', { name: 'Guide' }).click()
     await home.getByText('All placeholders').waitFor()

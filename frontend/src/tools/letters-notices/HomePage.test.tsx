@@ -1,0 +1,92 @@
+import { act } from 'react'
+import { createRoot, type Root } from 'react-dom/client'
+import { MemoryRouter, useLocation } from 'react-router-dom'
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
+const api = vi.hoisted(() => ({ lettersApi: { listTemplates: vi.fn(), listAvailableFields: vi.fn(), searchArchive: vi.fn(), toggleFavourite: vi.fn(), listPlaceholderCatalog: vi.fn() } }))
+const shell = vi.hoisted(() => ({ session: null as null | { profileId: string; isMaster: boolean }, matters: [] as unknown[] }))
+vi.mock('sonner', () => ({ toast }))
+vi.mock('./api', () => api)
+vi.mock('../../providers/ProfileProvider', () => ({ useProfile: () => ({ session: shell.session }) }))
+vi.mock('../../lib/useMatters', () => ({ useMatters: () => ({ matters: shell.matters }) }))
+vi.mock('../../api/showcase', () => ({ getShowcaseStatus: vi.fn(async () => null) }))
+vi.mock('../../components/common', () => ({ LegalDisclaimer: ({ text }: { text?: string }) => <p>{text}</p> }))
+import HomePage from './HomePage'
+
+;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+
+const t1 = {
+  id: 't1', template_key: 'general_chase', title: 'General chase letter', body_template: 'Dear Sirs,', category: 'chase_reminder', source_type: 'builtin_text', file_path: null,
+  is_system: true, is_favourite: false, is_customised: false, customisation_status: 'default', detected_placeholders: [], placeholder_map: {},
+}
+const matter = (id: string, over: object = {}) => ({ id, title: `Case ${id}`, reference: null, client_name: 'Ann', attached_tool_ids: ['letters-notices'], primary_tool_id: 'matter-intake', ...over })
+
+let root: Root
+let host: HTMLDivElement
+let location = ''
+function Where() {
+  const l = useLocation()
+  location = l.pathname + l.search
+  return null
+}
+beforeEach(() => {
+  vi.clearAllMocks()
+  api.lettersApi.listTemplates.mockResolvedValue([t1])
+  api.lettersApi.listAvailableFields.mockResolvedValue([])
+  api.lettersApi.searchArchive.mockResolvedValue([])
+  shell.session = { profileId: 'p1', isMaster: false }
+  host = document.createElement('div')
+  document.body.appendChild(host)
+  root = createRoot(host)
+})
+afterEach(() => {
+  act(() => root.unmount())
+  host.remove()
+})
+
+async function show() {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+  await act(async () => root.render(<QueryClientProvider client={client}><MemoryRouter initialEntries={['/tools/letters-notices']}><HomePage /><Where /></MemoryRouter></QueryClientProvider>))
+  for (let i = 0; i < 5 && !host.querySelector('[data-testid="template-row"]'); i++) await act(async () => {})
+}
+const button = (label: string) => [...host.querySelectorAll('button')].find((b) => b.textContent?.trim() === label)!
+async function selectTemplate() {
+  await act(async () => (host.querySelector('[data-testid="template-row"] button') as HTMLButtonElement).click())
+}
+
+describe('letters home page', () => {
+  it.each([
+    ['no letters case', [], null, false, null],
+    ['one letters case (by its primary tool)', [matter('a', { attached_tool_ids: [], primary_tool_id: 'letters-notices' }), matter('x', { attached_tool_ids: ['deadline-diary'] })], 'a', false, '/matters/a/generate?tool=letters-notices&template=t1'],
+    ['two letters cases', [matter('a'), matter('b')], 'a', true, '/matters/a/generate?tool=letters-notices&template=t1'],
+  ])('with %s, a selected template loads the fields of the case it would generate in', async (_name, matters, fieldsOf, caseChoice, target) => {
+    shell.matters = matters
+    await show()
+    await selectTemplate()
+    if (fieldsOf) expect(api.lettersApi.listAvailableFields).toHaveBeenCalledWith(fieldsOf)
+    else expect(api.lettersApi.listAvailableFields).not.toHaveBeenCalled()
+    expect(host.textContent?.includes('Generate in case')).toBe(caseChoice)
+    expect(host.textContent).toContain('Open a client file first')
+    await act(async () => button('Open generate workspace').click())
+    if (target) expect(location).toBe(target)
+    else {
+      expect(toast.error).toHaveBeenCalledWith('Attach Letters & Notices to a case first, then generate from that case.')
+      expect(location).toBe('/tools/letters-notices')
+    }
+  })
+
+  it('searches the archive only while a profile is signed in', async () => {
+    shell.matters = []
+    shell.session = null
+    await show()
+    await act(async () => button('Archive').click())
+    expect(api.lettersApi.searchArchive).not.toHaveBeenCalled()
+    act(() => root.unmount())
+    root = createRoot(host)
+    shell.session = { profileId: 'p1', isMaster: true }
+    await show()
+    expect(api.lettersApi.searchArchive).toHaveBeenCalledWith({ filter: { search: null }, viewerProfileId: 'p1', viewerIsMaster: true })
+  })
+})
