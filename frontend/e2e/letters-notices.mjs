@@ -104,7 +104,7 @@ await h.main(async () => {
     await workspace.getByRole('tab', { name: 'Once-off letter' }).click()
     await workspace.getByLabel('Letter title').fill('Letter to vendor re access')
     await workspace.getByLabel('Insert field').selectOption('client_name')
-    if (!(await workspace.getByTestId('letter-editor').innerHTML()).endsWith('<p>{{client_name}}</p>')) throw new Error('the field was not appended')
+    await waitFor(async () => (await workspace.getByTestId('letter-editor').innerHTML()).endsWith('<p>{{client_name}}</p>'), 'the field to be appended to the draft')
     const frame = workspace.frameLocator('iframe[title="Letter preview"]')
     await frame.getByText('Dear Nóra Ní Bhriain,').waitFor()
     await workspace.getByRole('button', { name: 'Generate once-off letter' }).click()

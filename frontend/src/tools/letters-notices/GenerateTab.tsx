@@ -107,11 +107,12 @@ function FromTemplate() {
   }
 
   const wanted = params.get('template')
+  const search = params.toString()
   useEffect(() => {
     if (!wanted || !templates.data) return
     const match = templates.data.find((t) => t.id === wanted || t.template_key === wanted)
     if (match) take(match)
-  }, [templates.data, params, wanted, take])
+  }, [templates.data, search, wanted, take])
 
   async function star(t: LngTemplate) {
     if (!profileId) return
