@@ -3,6 +3,8 @@
 // audit trail and the filing; once-off letters, batches and the exports.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "letters_notices/letters_fixture.hpp"
 #include "modules/letters_notices/docgen/lng_generate.hpp"
 #include "services/docgen/docx_build.hpp"
@@ -45,8 +47,55 @@ TEST_F(LngGeneration, ATemplateLetterWithItsFilesRowCountsAndAudit) {
     EXPECT_EQ(bundle["files"].size(), 5u);
 }
 
+// Which letters are filed among the matter's documents and which leave a time
+// entry: a library letter both, a once-off letter only the filing, a batch neither.
+TEST_F(LngGeneration, FilingAndTimeEntriesByKindOfLetter) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"time-billing\"', json('true')) "
+         "WHERE id = 'default'");
+    const auto files = [&] { return count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"); };
+    const auto hours = [&] {
+        return count("SELECT COUNT(*) FROM trb_time_entries WHERE matter_id = 'm1' AND "
+                     "source_tool_id = 'letters-notices'");
+    };
+    struct Case {
+        std::string kind;
+        std::function<void()> make;
+        int files, time_entries;
+    };
+    const std::vector<Case> cases{
+        {"library letter", [&] { generate("general_chase"); }, 2, 1},
+        {"once-off letter",
+         [&] {
+             ok("lng_generate_once_off",
+                {{"input", {{"matter_id", "m1"}, {"title", "Access"}, {"draft_html", "<p>Dear {{client_name}},</p>"}}}});
+         },
+         2, 0},
+        {"batch",
+         [&] {
+             // The same letter twice in one batch: each keeps its own files.
+             const std::string closure = template_id("file_closure");
+             auto r = ok("lng_batch_generate",
+                         {{"input", {{"matter_id", "m1"}, {"template_ids", json::array({closure, closure})}}}});
+             ASSERT_EQ(r["items"].size(), 2u);
+             EXPECT_NE(r["items"][0]["output_docx_path"], r["items"][1]["output_docx_path"]);
+             EXPECT_NE(r["items"][0]["output_pdf_path"], r["items"][1]["output_pdf_path"]);
+         },
+         0, 0},
+    };
+    for (const auto& c : cases) {
+        const int files_before = files(), hours_before = hours();
+        c.make();
+        EXPECT_EQ(files() - files_before, c.files) << c.kind;
+        EXPECT_EQ(hours() - hours_before, c.time_entries) << c.kind;
+    }
+}
+
 TEST_F(LngGeneration, WithoutAnOfficeSuiteTheTextPdfIsWritten) {
     auto g = generate("section_150_notice");
+    EXPECT_EQ(fs::path(g["output_pdf_path"].get<std::string>()).parent_path(), matter_folder());
+    EXPECT_EQ(fs::path(g["output_pdf_path"].get<std::string>()).extension(), ".pdf");
+    EXPECT_EQ(fs::path(g["output_docx_path"].get<std::string>()).replace_extension(".pdf"),
+              fs::path(g["output_pdf_path"].get<std::string>()));
     auto pdf = read_bytes(g["output_pdf_path"].get<std::string>());
     EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
     EXPECT_NE(g["merged_text"].get<std::string>().find("Pursuant to section 150"), std::string::npos);

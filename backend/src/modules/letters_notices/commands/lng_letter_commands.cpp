@@ -16,11 +16,17 @@ namespace {
 
 // Filing among the matter's documents and the time entry never fail a letter
 // that was written.
-void after_generation(db::Connection& c, AppState& state, const GeneratedLetter& g) {
+void file_letter(db::Connection& c, AppState& state, const GeneratedLetter& g) {
     auto filed = docgen::save_generated_document(c, state, std::string(kToolId), "lng_templates", g.matter_id,
                                                  g.template_id, g.output_docx_path, g.output_pdf_path,
                                                  g.actor_profile_id);
     if (!filed.ok()) std::fprintf(stderr, "[letters] filing failed: %s\n", filed.error().message().c_str());
+}
+
+// Only a letter from the library counts as billable work: a once-off letter
+// is the user's own typing, and a batch is neither filed nor billed: its
+// letters travel together in their ZIP.
+void log_letter_time(db::Connection& c, const GeneratedLetter& g) {
     documents::document_generated(c, {g.matter_id, std::string(kToolId), "generate", g.actor_profile_id});
 }
 
@@ -28,7 +34,8 @@ Result<GeneratedLetter> lng_generate_letter(AppState& state, GenerateLetterInput
     return in_write(state, [&](db::Connection& c) -> Result<GeneratedLetter> {
         TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
         TB_TRY(GeneratedLetter g, generate_lng_letter(c, state.data_dir(), d, input));
-        after_generation(c, state, g);
+        file_letter(c, state, g);
+        log_letter_time(c, g);
         return g;
     });
 }
@@ -37,7 +44,7 @@ Result<GeneratedLetter> lng_generate_once_off(AppState& state, OnceOffInput inpu
     return in_write(state, [&](db::Connection& c) -> Result<GeneratedLetter> {
         TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
         TB_TRY(GeneratedLetter g, generate_lng_once_off(c, state.data_dir(), d, input));
-        after_generation(c, state, g);
+        file_letter(c, state, g);
         return g;
     });
 }
@@ -48,10 +55,7 @@ Result<BatchResult> lng_batch_generate(AppState& state, BatchGenerateInput input
     TB_TRY(auto db, state.lock_db());
     auto& c = db.conn();
     TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
-    auto r = batch_generate_lng_letters(c, state.data_dir(), d, input);
-    if (r.ok())
-        for (const auto& g : r.value().items) after_generation(c, state, g);
-    return r;
+    return batch_generate_lng_letters(c, state.data_dir(), d, input);
 }
 
 Result<PreviewResult> lng_preview_letter(AppState& state, std::string matter_id, std::string template_id,
