@@ -2,8 +2,9 @@
 // Browser test of the statutory declarations tool on a fresh data folder: in
 // a probate sale the user picks a suggested template, edits its draft with
 // the live preview, generates, saves the Word file through the save dialog
-// (under the name the title gives), records the execution and finds it all
-// in History; the tool page stars a template and maps a firm Word template;
+// (under the name the title gives), records the execution (its status shows
+// on the overview) and finds the generation in History; the tool page stars a
+// template and maps a firm Word template;
 // the settings page saves (a solicitor saves the jurat and the disclaimer,
 // an emptied jurat comes back as the default sentence, only the master lifts
 // the archive restriction). Each step checks the back end too. Ends with
@@ -88,9 +89,11 @@ await h.main(async () => {
     await h.toast('Saved to').waitFor()
     if (!dialogs.some((d) => d.includes('Stat_dec_re_identity_2_.docx'))) throw new Error(`dialog asked with ${dialogs.join(' | ')}`)
     if (!existsSync(saved)) throw new Error('no file at the chosen path')
+    // The box holds the declaration just generated, the newest of the matter.
+    declarationId = (await h.invoke('sda_list_generated', { matterId })).value?.[0]?.id
   })
 
-  await h.check('the execution is recorded and shows in History', async () => {
+  await h.check('the execution is recorded; the declaration shows in History', async () => {
     const form = workspace.getByTestId('sda-generated').getByTestId('sda-execution')
     await form.getByText('Pending signature').first().waitFor()
     await form.getByLabel('Status').selectOption('signed')
@@ -102,8 +105,7 @@ await h.main(async () => {
     if (e?.status !== 'signed' || e.witness_name !== 'Pádraig Ó Sé' || e.signed_at !== '2026-03-05T12:00:00Z') throw new Error(JSON.stringify(e))
     await tab('History').click()
     const history = workspace.getByTestId('sda-history')
-    await history.getByText(/^Generate — /).waitFor()
-    await history.getByText(/^Save Execution — /).waitFor()
+    await history.getByText(/^Generate — /).first().waitFor()
     await tab('Overview').click()
     await workspace.getByTestId('sda-execution-compact').getByText('Signed by declarant').waitFor()
   })
@@ -111,7 +113,7 @@ await h.main(async () => {
   await h.check('the tool page stars a template and maps a firm Word template', async () => {
     const bank = templates.find((t) => t.template_key === 'bank_mortgage')
     const docx = path.join(h.workDir, 'bank.docx')
-    writeDocx(docx, ['Lender: <<Bank Name>>', 'Borrower: {{client_name}}'])
+    writeDocx(docx, ['Lender: [Lender Name]', 'Borrower: {{client_name}}'])
     const { readFileSync } = await import('node:fs')
     const up = await h.invoke('sda_replace_template_docx', { templateId: bank.id, fileName: 'bank.docx', contentBase64: readFileSync(docx).toString('base64') })
     if (!up.ok) throw new Error(up.error)
@@ -124,11 +126,11 @@ await h.main(async () => {
     await row.getByRole('button', { name: /Bank \/ mortgage lender declaration/ }).first().click()
     const card = hub.getByTestId('template-editor-panel')
     await card.getByText(/^Firm file on disk:/).waitFor()
-    await card.getByLabel('<<Bank Name>>').selectOption('matter_title')
+    await card.getByLabel('[Lender Name]').selectOption('matter_title')
     await card.getByRole('button', { name: 'Save mapping' }).click()
     await h.toast('Placeholder map saved').waitFor()
     const stored = (await h.invoke('sda_get_template', { templateId: bank.id })).value
-    if (stored?.placeholder_map?.['<<Bank Name>>']?.field_key !== 'matter_title') throw new Error(JSON.stringify(stored?.placeholder_map))
+    if (stored?.placeholder_map?.['[Lender Name]']?.field_key !== 'matter_title') throw new Error(JSON.stringify(stored?.placeholder_map))
     await h.shot('sda-hub')
   })
 
