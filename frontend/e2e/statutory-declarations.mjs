@@ -1,14 +1,22 @@
 #!/usr/bin/env node
-// Browser test of the statutory declarations tool's settings page on a fresh
-// data folder: a solicitor saves the jurat and the disclaimer (an emptied
-// jurat comes back as the default sentence) and cannot lift the archive
-// restriction; the master can. Each step checks the back end too. Ends with
+// Browser test of the statutory declarations tool on a fresh data folder: in
+// a probate sale the user picks a suggested template, edits its draft with
+// the live preview, generates, saves the Word file through the save dialog
+// (under the name the title gives), records the execution (its status shows
+// on the overview) and finds the generation in History; the tool page stars a
+// template and maps a firm Word template;
+// the settings page saves (a solicitor saves the jurat and the disclaimer,
+// an emptied jurat comes back as the default sentence, only the master lifts
+// the archive restriction). Each step checks the back end too. Ends with
 // `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/statutory-declarations.mjs
-import { Harness } from './support/harness.mjs'
+import { existsSync } from 'node:fs'
+import path from 'node:path'
+import { writeDocx } from './support/docx.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
 
-const h = new Harness('statutory-declarations', { totalLimitMs: 180_000 })
+const h = new Harness('statutory-declarations', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'statutory-declarations'
 const DEFAULT_JURAT = 'Declared before me by the above-named declarant who is personally known to me.'
 
@@ -21,6 +29,111 @@ await h.main(async () => {
     h.skip('statutory declarations', `the back end lacks ${missing.join(', ')}`)
     return
   }
+  const me = (await h.invoke('get_current_session')).value
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Sale of Ivy Lodge', reference: 'SD-1', client_name: 'Nóra Ní Bhriain', profile_id: me?.profileId, matter_type: 'probate_estate_sale', tool_ids: [TOOL], primary_tool_id: TOOL },
+  })
+  h.record('a declarations matter exists', created.ok, created.error ?? '')
+  const matterId = created.value?.id
+  // The identity template under a title that is no file name as it stands.
+  const templates = (await h.invoke('sda_list_templates', { profileId: null })).value
+  const identity = templates.find((t) => t.template_key === 'identity_passport')
+  await h.invoke('sda_upsert_template', { template: { ...identity, title: 'Stat dec: re/identity (2)' } })
+  const workspace = page.getByTestId('sda-workspace')
+  const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+  const saved = path.join(h.workDir, 'saved', 'identity.docx')
+  const dialogs = []
+  const detailSaves = []
+  page.on('request', (r) => {
+    if (r.url().includes('dialog')) dialogs.push(r.postData() ?? '')
+    if (r.url().includes('sda_save_detail')) detailSaves.push(r.url())
+  })
+  let declarationId = null
+
+  await h.check('a suggested template is edited with the live preview and generated', async () => {
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    await workspace.getByTestId('sda-overview').waitFor()
+    await workspace.getByText('No declarations generated yet.').waitFor()
+    await workspace.getByTestId('sda-suggestion').filter({ hasText: 'Stat dec: re/identity (2)' }).getByRole('link', { name: 'Use' }).click()
+    const generate = workspace.getByTestId('sda-generate')
+    const editor = generate.getByRole('textbox', { name: 'Declaration draft' })
+    await editor.getByText('STATUTORY DECLARATION').first().waitFor()
+    const frame = generate.locator('iframe')
+    await waitFor(async () => ((await frame.getAttribute('srcdoc').catch(() => '')) ?? '').includes('Nóra Ní Bhriain'), 'the preview of the template', 15_000)
+    await editor.click()
+    await page.keyboard.press('Control+End')
+    await page.keyboard.type(' My passport number is PX1234567.')
+    await waitFor(async () => ((await frame.getAttribute('srcdoc').catch(() => '')) ?? '').includes('PX1234567'), 'the preview to follow the draft', 15_000)
+    await generate.getByRole('button', { name: 'Generate declaration' }).click()
+    await h.toast('Declaration generated — export Word or PDF below').waitFor()
+    const list = (await h.invoke('sda_list_generated', { matterId })).value
+    if (list?.length !== 1 || !list[0].merged_text.includes('PX1234567') || list[0].merged_text.includes('<br>')) throw new Error(JSON.stringify(list))
+    declarationId = list[0].id
+    // The workspace changes no detail of its own, so it saves none.
+    if (detailSaves.length) throw new Error(`the workspace saved its detail ${detailSaves.length} time(s)`)
+    await h.shot('sda-generate')
+  })
+
+  await h.check('the Word file is saved under the name its title gives', async () => {
+    // The save dialog is the desktop window's, answered by the test.
+    await h.actAsWindow()
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    const generate = workspace.getByTestId('sda-generate')
+    await generate.getByRole('textbox', { name: 'Declaration draft' }).waitFor()
+    await generate.getByRole('button', { name: 'Generate declaration' }).click()
+    await h.toast('Declaration generated — export Word or PDF below').waitFor()
+    const box = workspace.getByTestId('sda-generated')
+    h.setDialogAnswers([saved])
+    dialogs.length = 0
+    await box.getByRole('button', { name: 'Save Word document as' }).click()
+    await h.toast('Saved to').waitFor()
+    if (!dialogs.some((d) => d.includes('Stat_dec_re_identity_2_.docx'))) throw new Error(`dialog asked with ${dialogs.join(' | ')}`)
+    if (!existsSync(saved)) throw new Error('no file at the chosen path')
+    // The box holds the declaration just generated, the newest of the matter.
+    declarationId = (await h.invoke('sda_list_generated', { matterId })).value?.[0]?.id
+  })
+
+  await h.check('the execution is recorded; the declaration shows in History', async () => {
+    const form = workspace.getByTestId('sda-generated').getByTestId('sda-execution')
+    await form.getByText('Pending signature').first().waitFor()
+    await form.getByLabel('Status').selectOption('signed')
+    await form.getByLabel('Witness name').fill('Pádraig Ó Sé')
+    await form.getByLabel('Date signed').fill('2026-03-05')
+    await form.getByRole('button', { name: 'Save execution details' }).click()
+    await h.toast('Execution details saved').waitFor()
+    const e = (await h.invoke('sda_get_execution', { declarationId })).value
+    if (e?.status !== 'signed' || e.witness_name !== 'Pádraig Ó Sé' || e.signed_at !== '2026-03-05T12:00:00Z') throw new Error(JSON.stringify(e))
+    await tab('History').click()
+    const history = workspace.getByTestId('sda-history')
+    await history.getByText(/^Generate — /).first().waitFor()
+    await tab('Overview').click()
+    await workspace.getByTestId('sda-execution-compact').getByText('Signed by declarant').waitFor()
+  })
+
+  await h.check('the tool page stars a template and maps a firm Word template', async () => {
+    const bank = templates.find((t) => t.template_key === 'bank_mortgage')
+    const docx = path.join(h.workDir, 'bank.docx')
+    writeDocx(docx, ['Lender: [Lender Name]', 'Borrower: {{client_name}}'])
+    const { readFileSync } = await import('node:fs')
+    const up = await h.invoke('sda_replace_template_docx', { templateId: bank.id, fileName: 'bank.docx', contentBase64: readFileSync(docx).toString('base64') })
+    if (!up.ok) throw new Error(up.error)
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('sda-hub')
+    await hub.waitFor()
+    const row = hub.getByTestId('template-row').filter({ hasText: 'Bank / mortgage lender declaration' })
+    await row.getByRole('button', { name: 'Add Bank / mortgage lender declaration to favourites' }).click()
+    await waitFor(async () => ((await h.invoke('sda_list_templates', { profileId: me?.profileId })).value ?? []).some((t) => t.id === bank.id && t.is_favourite), 'the star to be stored', 10_000)
+    await row.getByRole('button', { name: /Bank \/ mortgage lender declaration/ }).first().click()
+    const card = hub.getByTestId('template-editor-panel')
+    await card.getByText(/^Firm file on disk:/).waitFor()
+    await card.getByLabel('[Lender Name]').selectOption('matter_title')
+    await card.getByRole('button', { name: 'Save mapping' }).click()
+    await h.toast('Placeholder map saved').waitFor()
+    const stored = (await h.invoke('sda_get_template', { templateId: bank.id })).value
+    if (stored?.placeholder_map?.['[Lender Name]']?.field_key !== 'matter_title') throw new Error(JSON.stringify(stored?.placeholder_map))
+    await h.shot('sda-hub')
+  })
+
   const settings = page.getByTestId('sda-settings')
   const stored = async () => (await h.invoke('sda_get_settings')).value
 

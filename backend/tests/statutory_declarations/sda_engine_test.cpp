@@ -182,29 +182,35 @@ TEST(SdaSuggestions, RulesByMatterTypeThenTheFirmsDefaults) {
     EXPECT_TRUE(suggest_declarations("residentialpurchase", {}, defaults).empty());
 }
 
-TEST(SdaCustomisation, StatusFollowsSourceBodyAndFile) {
+TEST(SdaCustomisation, OnlyTheFirmsOwnTextOrFileCountsAsCustomised) {
+    // A built-in as seeded or restored is the program's own text: it reads
+    // "default" until its body is edited.
     using S = templates::TemplateSourceType;
+    const std::string builtin = find_builtin_declaration("identity_passport")->body;
     struct Case {
+        const char* key;
         S source;
-        const char* body;
-        bool file;
+        std::string body;
+        bool system;
         bool customised;
         const char* status;
     };
     for (const Case& c : std::initializer_list<Case>{
-             {S::uploaded_docx, "", false, true, "firm_docx"},
-             {S::builtin_docx, "text", true, false, "default"},
-             {S::builtin_text, "text", true, true, "firm_docx"},
-             {S::builtin_text, "text", false, true, "firm_text"},
-             {S::builtin_text, "", true, false, "default"},
+             {"uploaded_ab12cd34", S::uploaded_docx, "", false, true, "firm_docx"},
+             {"identity_passport", S::uploaded_docx, builtin, true, true, "firm_docx"},
+             {"identity_passport", S::builtin_text, builtin, true, false, "default"},
+             {"identity_passport", S::builtin_text, builtin + " ", true, true, "firm_text"},
+             {"custom_blank", S::builtin_text, "", true, false, "default"},
+             {"firm_own", S::builtin_text, "text", false, true, "firm_text"},
          }) {
         SdaTemplate t;
+        t.template_key = c.key;
         t.source_type = c.source;
         t.body_template = c.body;
-        if (c.file) t.file_path = "/x.docx";
+        t.is_system = c.system;
         apply_sda_customisation_status(t);
-        EXPECT_EQ(t.is_customised, c.customised) << c.status;
-        EXPECT_EQ(t.customisation_status, c.status);
+        EXPECT_EQ(t.is_customised, c.customised) << c.key << " " << c.status;
+        EXPECT_EQ(t.customisation_status, c.status) << c.key;
     }
 }
 

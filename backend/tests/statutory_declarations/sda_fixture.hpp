@@ -22,7 +22,9 @@ protected:
                                         {"reference", "KB-0001"},
                                         {"client_name", "Siobhán Ó Briain"},
                                         {"profile_id", profile},
-                                        {"matter_type", type}}}});
+                                        {"matter_type", type},
+                                        {"tool_ids", {"statutory-declarations"}},
+                                        {"primary_tool_id", "statutory-declarations"}}}});
         return m.value("id", "");
     }
 

@@ -65,8 +65,8 @@ TEST_F(SdaLibrary, ListingLeavesOutTheOnceOffSlotAndMarksFavourites) {
     json list = ok("sda_list_templates");
     ASSERT_EQ(list.size(), 9u);
     EXPECT_EQ(list[0]["template_key"], "identity_passport");
-    EXPECT_EQ(list[0]["customisation_status"], "firm_text");
-    EXPECT_EQ(list[0]["is_customised"], true);
+    EXPECT_EQ(list[0]["customisation_status"], "default");
+    EXPECT_EQ(list[0]["is_customised"], false);
     EXPECT_EQ(list[0].size(), 24u);
     const std::string blank = template_id("custom_blank");
     json b = ok("sda_get_template", {{"templateId", blank}});
@@ -95,6 +95,7 @@ TEST_F(SdaLibrary, BodyEditsSnapshotOnceAndRestoreBringsTheBuiltInBack) {
     const std::string id = template_id("identity_passport");
     json first = ok("sda_update_template_body", {{"templateId", id}, {"body", "I, {{Client Name}}, of [Property]"}});
     EXPECT_EQ(first["version_number"], 2);
+    EXPECT_EQ(first["customisation_status"], "firm_text");
     EXPECT_EQ(first["placeholder_map"]["{{Client Name}}"]["field_key"], "declarant_name");
     EXPECT_EQ(first["placeholder_map"]["[Property]"]["field_key"], "property_address");
     EXPECT_EQ(ok("sda_update_template_body", {{"templateId", id}, {"body", "Again"}})["version_number"], 3);
@@ -108,7 +109,7 @@ TEST_F(SdaLibrary, BodyEditsSnapshotOnceAndRestoreBringsTheBuiltInBack) {
     EXPECT_EQ(restored["id"], id);
     EXPECT_EQ(restored["sort_order"], 0);
     EXPECT_EQ(restored["placeholder_map"], json::object());
-    EXPECT_EQ(restored["customisation_status"], "firm_text");
+    EXPECT_EQ(restored["customisation_status"], "default");
     EXPECT_EQ(restored["body_template"].get<std::string>().substr(0, 21), "STATUTORY DECLARATION");
     json v = ok("sda_save_template_version", {{"templateId", id}, {"label", "mine"}});
     EXPECT_EQ(v["version_number"], 4);

@@ -219,7 +219,7 @@ TEST_F(SdaMatter, TheArchiveSearchTakesTheViewerFromTheSessionAndSkipsDeletedMat
              {{{"search", ""}}, "g2,g1"},
          })
         EXPECT_EQ(ids(c.filter), c.expected) << c.filter.dump();
-    json entry = ok("sda_search_archive", {{"filter", {{"matter_id", matter_id_}}}})[0];
+    json entry = ok("sda_search_archive", {{"filter", {{"matter_id", matter_id_}}}, {"viewerIsMaster", false}})[0];
     EXPECT_EQ(entry["matter_title"], "Sale of 4 Elm Row");
     EXPECT_EQ(entry["client_name"], "Siobhán Ó Briain");
     EXPECT_EQ(entry["profile_id"], "profile-master");
@@ -227,7 +227,11 @@ TEST_F(SdaMatter, TheArchiveSearchTakesTheViewerFromTheSessionAndSkipsDeletedMat
     exec("UPDATE sda_settings SET restrict_archive_by_profile = 0");
     tb::session::sign_in_profile(*state_, "profile-2");
     EXPECT_EQ(ids(json::object()), "g2,g1");
-    EXPECT_NE(fail("sda_search_archive", {{"filter", {{"date_from", 3}}}}).find("expected a string"), std::string::npos);
+    EXPECT_NE(fail("sda_search_archive", {{"filter", {{"date_from", 3}}}, {"viewerIsMaster", false}}).find("expected a string"),
+              std::string::npos);
+    // The page must still say whether it claims the master's view, as a boolean.
+    for (const json& args : {json{{"filter", json::object()}}, json{{"filter", json::object()}, {"viewerIsMaster", "yes"}}})
+        EXPECT_NE(fail("sda_search_archive", args).find("viewerIsMaster"), std::string::npos) << args.dump();
 }
 
 TEST_F(SdaMatter, RecordReadersGiveTheirExactErrors) {

@@ -2,6 +2,7 @@
 // commands (see services/tool_plugin.hpp).
 #include "modules/statutory_declarations/db/sda_store.hpp"
 #include "modules/statutory_declarations/db/seeds.hpp"
+#include "modules/statutory_declarations/docgen/sda_generate.hpp"
 #include "modules/statutory_declarations/engine/builtins.hpp"
 #include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "modules/statutory_declarations/tool_id.hpp"
@@ -29,6 +30,13 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     return {};
 }
 
+// A firm template scoped to this tool is filled with a declaration's fields.
+std::optional<firm_templates::FieldValues> firm_template_fields(db::Connection& c, const std::string& matter_id,
+                                                                const settings::AppSettings& s,
+                                                                const settings::BrandingSettings& b) {
+    return sda_render_context(c, matter_id, s, b);
+}
+
 }  // namespace
 
 TB_TOOL_PLUGIN(statutory_declarations) {
@@ -43,6 +51,7 @@ TB_TOOL_PLUGIN(statutory_declarations) {
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
         .sample_loader = load_sample,
         .firm_template_scope_order = 30,
+        .merge_fields = firm_template_fields,
     };
 }
 

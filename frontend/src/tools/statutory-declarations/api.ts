@@ -169,6 +169,17 @@ export interface ArchiveEntry {
   profile_id: string | null
 }
 
+export interface PreviewResult {
+  html: string
+  merged_text: string
+  unresolved_placeholders: string[]
+}
+
+export interface ExportResult {
+  path: string
+  files: string[]
+}
+
 const commands = {
   getDetail: command('sda_get_detail', ['matterId']),
   saveDetail: command('sda_save_detail', ['detail']),
@@ -183,7 +194,14 @@ const commands = {
   listPlaceholderCatalog: command('sda_list_placeholder_catalog'),
   suggestDeclarations: command('sda_suggest_declarations', ['matterId']),
   listGenerated: command('sda_list_generated', ['matterId']),
-  searchArchive: command('sda_search_archive', ['filter']),
+  searchArchive: command('sda_search_archive', ['filter', 'viewerProfileId', 'viewerIsMaster']),
+  listAvailableFields: command('sda_list_available_fields', ['matterId']),
+  previewDeclaration: command('sda_preview_declaration', ['matterId', 'templateId', 'draftHtml']),
+  previewCustomBlank: command('sda_preview_custom_blank', ['matterId', 'draftHtml']),
+  generateDeclaration: command('sda_generate_declaration', ['input']),
+  generateCustomBlank: command('sda_generate_custom_blank', ['input']),
+  exportDeclarationFile: command('sda_export_declaration_file', ['letterId', 'format', 'outputPath']),
+  exportBundle: command('sda_export_bundle', ['matterId']),
   listAuditLog: command('sda_list_audit_log', ['matterId']),
   getExecution: command('sda_get_execution', ['declarationId']),
   saveExecution: command('sda_save_execution', ['record']),
@@ -204,7 +222,23 @@ export const sdaApi = Object.freeze({
   listPlaceholderCatalog: () => commands.listPlaceholderCatalog<FieldEntry[]>(noArgs),
   suggestDeclarations: (matterId: string) => commands.suggestDeclarations<DeclarationSuggestion[]>({ matterId }),
   listGenerated: (matterId: string) => commands.listGenerated<GeneratedDeclaration[]>({ matterId }),
-  searchArchive: (filter: ArchiveFilter) => commands.searchArchive<ArchiveEntry[]>({ filter }),
+  searchArchive: (q: { filter?: ArchiveFilter | null; viewerProfileId?: string | null; viewerIsMaster: boolean }) =>
+    commands.searchArchive<ArchiveEntry[]>({ filter: q.filter ?? {}, viewerProfileId: q.viewerProfileId ?? null, viewerIsMaster: q.viewerIsMaster }),
+  listAvailableFields: (matterId: string) => commands.listAvailableFields<FieldEntry[]>({ matterId }),
+  previewDeclaration: (q: { matterId: string; templateId: string; draftHtml?: string | null }) =>
+    commands.previewDeclaration<PreviewResult>({ matterId: q.matterId, templateId: q.templateId, draftHtml: q.draftHtml || null }),
+  previewCustomBlank: (q: { matterId: string; draftHtml: string }) => commands.previewCustomBlank<PreviewResult>(q),
+  generateDeclaration: (q: { matterId: string; templateId: string; draftHtml?: string | null; actorProfileId?: string | null }) =>
+    commands.generateDeclaration<GeneratedDeclaration>({
+      input: { matter_id: q.matterId, template_id: q.templateId, draft_html: q.draftHtml || null, actor_profile_id: q.actorProfileId ?? null },
+    }),
+  generateCustomBlank: (q: { matterId: string; title: string; draftHtml: string; actorProfileId?: string | null }) =>
+    commands.generateCustomBlank<GeneratedDeclaration>({
+      input: { matter_id: q.matterId, title: q.title, draft_html: q.draftHtml, actor_profile_id: q.actorProfileId ?? null },
+    }),
+  exportDeclarationFile: (q: { letterId: string; format: 'docx' | 'pdf'; outputPath?: string | null }) =>
+    commands.exportDeclarationFile<ExportResult>({ letterId: q.letterId, format: q.format, outputPath: q.outputPath ?? null }),
+  exportBundle: (matterId: string) => commands.exportBundle<ExportResult>({ matterId }),
   listAuditLog: (matterId: string) => commands.listAuditLog<AuditEntry[]>({ matterId }),
   getExecution: (declarationId: string) => commands.getExecution<ExecutionRecord | null>({ declarationId }),
   saveExecution: (record: ExecutionRecord) => commands.saveExecution<ExecutionRecord>({ record }),

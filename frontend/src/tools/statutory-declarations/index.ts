@@ -1,6 +1,6 @@
-// Statutory declarations and affidavits. The settings page is built; until
-// the matter workspace and the tool page arrive, the shell shows placeholders
-// in their places.
+// Statutory declarations and affidavits: the matter workspace (overview,
+// generate, templates, guide, archive, export, history), the tool page and
+// the settings page. This file is all the shell reads of it.
 import { ScrollText } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -13,7 +13,8 @@ export default defineTool({
   nav: { group: 'conveyancing', order: 10 },
   enablement: { defaultOn: true, order: 10 },
   subPages: ['generate', 'templates', 'guide', 'archive', 'export', 'history'],
-  hub: {},
+  workspace: () => import('./SdaWorkspace'),
+  hub: { load: () => import('./HubPage') },
   settingsPage: { load: () => import('./SettingsPage') },
   firmTemplateScope: { label: 'Statutory Declarations', order: 3 },
 })

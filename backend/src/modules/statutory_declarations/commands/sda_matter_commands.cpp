@@ -70,9 +70,12 @@ Result<GeneratedDeclaration> sda_get_generated_declaration(AppState& state, std:
     return in_read(state, [&](C& c) { return get_sda_generated(c, id); });
 }
 
-// Who views the archive is the signed-in profile: viewer arguments the page
-// may send are not trusted.
-Result<std::vector<ArchiveEntry>> sda_search_archive(AppState& state, ArchiveFilter filter) {
+// Who views the archive is the signed-in profile: the viewer arguments the
+// page sends are read but not trusted.
+Result<std::vector<ArchiveEntry>> sda_search_archive(AppState& state, ArchiveFilter filter,
+                                                     std::optional<std::string> viewer_profile_id, bool viewer_is_master) {
+    (void)viewer_profile_id;
+    (void)viewer_is_master;
     const Session session = state.session();
     const bool master = session.is_master && session.profile_id.has_value();
     return in_read(state, [&](C& c) { return search_sda_archive(c, filter, session.profile_id, master); });
@@ -103,7 +106,7 @@ TB_COMMANDS(statutory_declarations_matters) {
     reg.command("sda_suggest_declarations", sda_suggest_declarations, "matterId");
     reg.command("sda_list_generated", sda_list_generated, "matterId");
     reg.command("sda_get_generated_declaration", sda_get_generated_declaration, "letterId");
-    reg.command("sda_search_archive", sda_search_archive, "filter");
+    reg.command("sda_search_archive", sda_search_archive, "filter", "viewerProfileId", "viewerIsMaster");
     reg.command("sda_list_audit_log", sda_list_audit_log, "matterId");
     reg.command("sda_get_execution", sda_get_execution, "declarationId");
     reg.command("sda_save_execution", sda_save_execution, "record");

@@ -9,6 +9,7 @@
 #include "modules/statutory_declarations/engine/builtins.hpp"
 #include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "modules/statutory_declarations/tool_id.hpp"
+#include "services/tool_templates/matter_type_defaults.hpp"
 #include "services/tool_templates/template_library_impl.hpp"
 
 template class tb::tool_templates::TemplateLibrary<tb::declarations::SdaTool>;
@@ -154,29 +155,16 @@ Result<SdaMatterTypeDefault> set_sda_matter_type_default(db::Connection& c, cons
     // A default must name a live template: checked before the old default of
     // the pair goes, so a bad id leaves the firm's choice as it was.
     TB_TRY_VOID(sda_library().get(c, template_id));
-    SdaMatterTypeDefault d{db::new_uuid_v4(), matter_type, category, template_id};
-    const std::string name(json::enum_name(category));
-    TB_TRY_VOID(c.execute("DELETE FROM sda_matter_type_defaults WHERE matter_type = ?1 AND category = ?2", matter_type,
-                          name));
-    TB_TRY_VOID(c.execute(
-        "INSERT INTO sda_matter_type_defaults (id, matter_type, category, template_id, created_at) VALUES (?1, ?2, "
-        "?3, ?4, ?5)",
-        d.id, matter_type, name, template_id, db::now_rfc3339()));
-    return d;
+    TB_TRY(auto row, tool_templates::set_matter_type_default(c, "sda", matter_type,
+                                                             std::string(json::enum_name(category)), template_id));
+    return SdaMatterTypeDefault{row.id, row.matter_type, category, row.template_id};
 }
 
 Result<std::vector<SdaMatterTypeDefault>> list_sda_matter_type_defaults(db::Connection& c) {
-    return db::read_rows<SdaMatterTypeDefault>(
-        c, "SELECT id, matter_type, category, template_id FROM sda_matter_type_defaults ORDER BY created_at, rowid",
-        [](const db::Row& r) -> Result<SdaMatterTypeDefault> {
-            SdaMatterTypeDefault d;
-            TB_TRY(d.id, db::col_text(r, 0));
-            TB_TRY(d.matter_type, db::col_text(r, 1));
-            TB_TRY(std::string category, db::col_text(r, 2));
-            d.category = stored_category(category);
-            TB_TRY(d.template_id, db::col_text(r, 3));
-            return d;
-        });
+    TB_TRY(auto rows, tool_templates::list_matter_type_defaults(c, "sda"));
+    std::vector<SdaMatterTypeDefault> out;
+    for (auto& r : rows) out.push_back({r.id, r.matter_type, stored_category(r.category), r.template_id});
+    return out;
 }
 
 }  // namespace tb::declarations

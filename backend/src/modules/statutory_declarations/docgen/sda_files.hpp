@@ -20,8 +20,8 @@ struct DeclarationFiles {
     std::filesystem::path docx;
     std::filesystem::path pdf;
 };
-// The pair of names for a new declaration in `folder`: the plain stem when
-// neither file exists, else "<stem> (2)", "<stem> (3)", ... the first pair
+// The pair of names for a new declaration in `folder` (the template tools'
+// shared rule): the plain stem when neither file exists, else "<stem> (2)", "<stem> (3)", ... the first pair
 // that is free. An earlier declaration of the same title on the same day
 // keeps its own files.
 DeclarationFiles sda_free_file_names(const std::filesystem::path& folder, std::string_view title,

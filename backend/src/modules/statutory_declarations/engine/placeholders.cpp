@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "base/text_fold.hpp"
+#include "modules/statutory_declarations/engine/builtins.hpp"
+#include "modules/statutory_declarations/tool_id.hpp"
+#include "services/tool_templates/customisation.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::declarations {
@@ -74,22 +77,11 @@ PlaceholderMap build_sda_placeholder_map(const std::vector<DetectedPlaceholder>&
 }
 
 void apply_sda_customisation_status(SdaTemplate& t) {
-    using S = templates::TemplateSourceType;
-    bool firm_docx = false;
-    bool customised = false;
-    switch (t.source_type) {
-        case S::uploaded_docx:
-            firm_docx = customised = true;
-            break;
-        case S::builtin_docx:
-            break;
-        case S::builtin_text:
-            customised = !t.body_template.empty();
-            firm_docx = customised && t.file_path.has_value();
-            break;
-    }
-    t.is_customised = customised;
-    t.customisation_status = !customised ? "default" : firm_docx ? "firm_docx" : "firm_text";
+    const auto builtin = find_builtin_declaration(t.template_key);
+    std::optional<std::string_view> builtin_body;
+    if (builtin) builtin_body = builtin->body;
+    tool_templates::apply_customisation(t, builtin_body, kCustomBlankKey,
+                                        t.source_type == templates::TemplateSourceType::uploaded_docx);
 }
 
 }  // namespace tb::declarations

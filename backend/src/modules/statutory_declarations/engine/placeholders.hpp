@@ -18,8 +18,10 @@ std::vector<DetectedPlaceholder> sda_placeholder_patterns(std::string_view text)
 // One "plain" mapping per placeholder that names a merge field, keyed by raw token.
 PlaceholderMap build_sda_placeholder_map(const std::vector<DetectedPlaceholder>& detected);
 
-// Whether a template is the firm's own text or file, from its source, body
-// and file alone; sets `is_customised` and `customisation_status`.
+// Whether a template is still the program's own text (the shared rule of the
+// template tools): a firm Word file is "firm_docx", a built-in whose body
+// differs from its catalogue text, or a firm's own text template, "firm_text";
+// the custom blank slot never counts as customised.
 void apply_sda_customisation_status(SdaTemplate& t);
 
 }  // namespace tb::declarations

@@ -140,4 +140,11 @@ struct TemplateUploadResult {
 };
 TB_JSON_RECORD(TemplateUploadResult)
 
+// The answer of the preview page command: one key, `html`.
+struct SdaPreviewPage {
+    std::string html;
+    bool operator==(const SdaPreviewPage&) const = default;
+};
+TB_JSON_RECORD(SdaPreviewPage)
+
 }  // namespace tb::declarations

@@ -1,0 +1,336 @@
+// Declarations produced through the dispatcher and read back: the merge
+// fields, previews, the Word file and PDF with their row, count, meta stamp,
+// audit line, filing and pending execution record; custom blanks, batches,
+// the preview page and the exports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/docx_build.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "services/firm_templates_fields.hpp"
+#include "statutory_declarations/sda_fixture.hpp"
+#include "support/docx_files.hpp"
+#include "support/pdf_text.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string utc_today(const char* format) {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, format, &tm);
+    return buf;
+}
+
+class SdaGeneration : public SdaFixture {
+protected:
+    fs::path exports;
+
+    void SetUp() override {
+        SdaFixture::SetUp();
+        exports = dir_.path() / "exports";
+        firm([&](tb::settings::AppSettings& s) {
+            s.firm.firm_name = "Kesterby & Partners";
+            s.firm.city = "Galway";
+            s.firm.county = "Co. Galway";
+            s.firm.solicitor_name = "Áine Ní Bhriain";
+            s.firm.practising_certificate = "PC-1234";
+            s.export_.folder_path = exports.string();
+        });
+        sale_ = new_matter("Sale: Unit 4 & Yard", "probate_estate_sale");
+    }
+
+    template <class F>
+    void firm(F&& change) {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto s = tb::repo::read_settings(db.value().conn());
+        ASSERT_TRUE(s.ok());
+        auto settings = s.value();
+        change(settings);
+        ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings).ok());
+    }
+
+    json generate(const std::string& key, json draft = nullptr, const std::string& matter = "") {
+        return ok("sda_generate_declaration", {{"input",
+                                                {{"matter_id", matter.empty() ? sale_ : matter},
+                                                 {"template_id", template_id(key)},
+                                                 {"draft_html", draft},
+                                                 {"actor_profile_id", nullptr}}}});
+    }
+    json fields(const std::string& matter) { return ok("sda_get_matter_fields", {{"matterId", matter}}); }
+    fs::path sale_folder() const { return exports / ("statutory-declarations_Sale__Unit_4___Yard_" + sale_); }
+
+    std::string sale_;
+};
+
+TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
+    ok("update_matter", {{"input", {{"id", sale_}, {"case_profile", {{"purchase_price", 12.5}, {"folios", json::array()}}}}}});
+    json f = fields(sale_);
+    EXPECT_EQ(f["purchase_price"], "EUR 12.50");
+    EXPECT_EQ(f["date"], utc_today("%d %B %Y"));
+    EXPECT_EQ(f["date_short"], utc_today("%Y-%m-%d"));
+    EXPECT_EQ(f["declarant_name"], "Siobhán Ó Briain");
+    EXPECT_EQ(f["client_name"], "Siobhán Ó Briain");
+    EXPECT_EQ(f["matter_type"], "ProbateEstateSale");
+    EXPECT_EQ(f["completion_date"], "TBC");
+    EXPECT_EQ(f["place"], "Galway, Co. Galway");
+    EXPECT_EQ(f["commissioner_name"], "Áine Ní Bhriain");
+    EXPECT_EQ(f["commissioner_block"],
+              "_________________________\nÁine Ní Bhriain\nPractising Certificate No. PC-1234\n"
+              "Commissioner for Oaths / Practising Solicitor");
+    EXPECT_EQ(f["jurat"], "Declared before me by the above-named declarant who is personally known to me.");
+    EXPECT_EQ(f["signature_block"], "\n\n_________________________\nKesterby & Partners\n");
+    EXPECT_EQ(f["witness_name"], "");
+    EXPECT_FALSE(f.contains("stamp_duty_amount"));
+
+    // Blank firm details: the place is ", ", the block names the firm and
+    // has no certificate line; a matter that cannot be read loses only its keys.
+    firm([](tb::settings::AppSettings& s) {
+        s.firm.city = "";
+        s.firm.county = "";
+        s.firm.solicitor_name = "  ";
+        s.firm.practising_certificate = "";
+    });
+    exec("UPDATE sda_settings SET default_jurat_text = '   '");
+    f = fields("no-such-matter");
+    EXPECT_EQ(f["place"], ", ");
+    EXPECT_EQ(f["commissioner_block"],
+              "_________________________\nKesterby & Partners\nCommissioner for Oaths / Practising Solicitor");
+    EXPECT_EQ(f["jurat"], "   ");
+    EXPECT_FALSE(f.contains("declarant_name"));
+    EXPECT_FALSE(f.contains("matter_title"));
+
+    json listed = ok("sda_list_available_fields", {{"matterId", sale_}});
+    std::map<std::string, json> by_key;
+    for (const auto& e : listed) by_key[e["key"]] = e;
+    struct Case {
+        const char* key;
+        const char* group;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"property_address", "Firm & branding"},
+                                                     {"declarant_address", "Firm & branding"},
+                                                     {"phone", "Firm & branding"},
+                                                     {"purchase_price", "Financial"},
+                                                     {"matter_reference", "Matter"},
+                                                     {"declarant_name", "Other"},
+                                                     {"jurat", "Other"}}) {
+        if (!by_key.count(c.key)) continue;  // property_address only when the matter has one
+        EXPECT_EQ(by_key[c.key]["group"], c.group) << c.key;
+        EXPECT_EQ(by_key[c.key]["source"], "matter") << c.key;
+    }
+    EXPECT_EQ(by_key["matter_reference"]["label"], "matter reference");
+
+    // A firm template scoped to the tool is filled with the same fields.
+    auto db = state_->lock_db();
+    ASSERT_TRUE(db.ok());
+    auto& c = db.value().conn();
+    auto s = tb::repo::read_settings(c);
+    auto b = tb::repo::read_branding(c);
+    ASSERT_TRUE(s.ok() && b.ok());
+    const auto scopes = tb::firm_templates::template_scopes();
+    EXPECT_NE(std::find(scopes.begin(), scopes.end(), "statutory-declarations"), scopes.end());
+    auto scoped = tb::firm_templates::build_firm_template_fields(c, sale_, std::string("statutory-declarations"),
+                                                                 s.value(), b.value());
+    EXPECT_EQ(scoped["declarant_name"], "Siobhán Ó Briain");
+    EXPECT_EQ(scoped["place"], ", ");
+}
+
+TEST_F(SdaGeneration, ADeclarationWithItsFilesRowCountMetaAuditAndExecution) {
+    ok("sda_get_detail", {{"matterId", sale_}});
+    const std::string tid = template_id("identity_passport");
+    json g = generate("identity_passport");
+    const std::string title = g["title"];
+    const std::string expected_stem = "Letter_" + [&] {
+        std::string s = title;
+        for (char& ch : s)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return s;
+    }() + "_" + utc_today("%Y%m%d");
+    EXPECT_EQ(g["output_docx_path"], (sale_folder() / (expected_stem + ".docx")).string());
+    EXPECT_EQ(g["output_pdf_path"], (sale_folder() / (expected_stem + ".pdf")).string());
+    EXPECT_EQ(g["status"], "generated");
+    EXPECT_EQ(g["review_status"], "draft");
+    EXPECT_EQ(g["category"], "identity_passport");
+    EXPECT_EQ(g["template_id"], tid);
+    EXPECT_EQ(g["draft_html"], nullptr);
+    const std::string merged = g["merged_text"];
+    EXPECT_EQ(merged.rfind("STATUTORY DECLARATION\n\nI, Siobhán Ó Briain, of , ,", 0), 0u) << merged;
+    EXPECT_NE(merged.find("Statutory Declarations Act 1938"), std::string::npos);
+    EXPECT_EQ(g["signature_placeholder"], merged.find("signature") != std::string::npos);
+
+    const std::string words = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
+    EXPECT_NE(words.find("Kesterby & Partners"), std::string::npos) << words;
+    EXPECT_NE(words.find("I, Siobhán Ó Briain"), std::string::npos) << words;
+    const std::string pdf = pdf_text(read_bytes(g["output_pdf_path"].get<std::string>()));
+    EXPECT_NE(pdf.find("STATUTORY DECLARATION"), std::string::npos) << pdf;
+
+    EXPECT_EQ(count("SELECT usage_count FROM sda_templates WHERE id = '" + tid + "'"), 1);
+    EXPECT_EQ(text("SELECT last_generated_at FROM sda_matter_meta WHERE matter_id = '" + sale_ + "'"),
+              text("SELECT created_at FROM sda_generated_declarations WHERE id = '" + g["id"].get<std::string>() + "'"));
+    json log = ok("sda_list_audit_log", {{"matterId", sale_}});
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0]["action"], "generate");
+    EXPECT_EQ(log[0]["generated_declaration_id"], g["id"]);
+    json e = ok("sda_get_execution", {{"declarationId", g["id"]}});
+    EXPECT_EQ(e["status"], "pending");
+    EXPECT_EQ(e["declarant_name"], "Siobhán Ó Briain");
+    EXPECT_EQ(e["signed_place"], "Galway, Co. Galway");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + sale_ + "'"), 2);
+
+    // The same declaration again the same day keeps the first one's files.
+    json again = generate("identity_passport");
+    EXPECT_EQ(again["output_docx_path"], (sale_folder() / (expected_stem + " (2).docx")).string());
+    EXPECT_EQ(again["output_pdf_path"], (sale_folder() / (expected_stem + " (2).pdf")).string());
+    EXPECT_TRUE(fs::exists(g["output_docx_path"].get<std::string>()));
+    EXPECT_EQ(ok("sda_get_generated_declaration", {{"letterId", g["id"]}})["output_docx_path"], g["output_docx_path"]);
+    EXPECT_EQ(count("SELECT usage_count FROM sda_templates WHERE id = '" + tid + "'"), 2);
+
+    // Generating for a matter that has no meta row makes none.
+    const std::string other = new_matter("Purchase of 9 Quay St");
+    generate("general_stat_dec", nullptr, other);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_matter_meta WHERE matter_id = '" + other + "'"), 0);
+    EXPECT_EQ(fail("sda_generate_declaration",
+                   {{"input", {{"matter_id", "nope"}, {"template_id", tid}}}}),
+              "Not found: Matter not found: nope");
+    EXPECT_EQ(fail("sda_generate_declaration", {{"input", {{"matter_id", sale_}, {"template_id", "nope"}}}}),
+              "Database error: Query returned no rows");
+}
+
+TEST_F(SdaGeneration, EditorDraftsReachTheDocumentsAsText) {
+    // The workspace sends the body with "<br>" for each line break.
+    const std::string draft = "I, {{declarant_name}}, declare:<br><br>1. All is <b>well</b>.<br>{{missing}}";
+    json g = generate("general_stat_dec", draft);
+    EXPECT_EQ(g["merged_text"], "I, Siobhán Ó Briain, declare:\n1. All is well.\n");
+    EXPECT_EQ(g["draft_html"], draft);
+    const std::string words = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
+    const std::string pdf = pdf_text(read_bytes(g["output_pdf_path"].get<std::string>()));
+    for (const std::string& doc : {words, pdf}) {
+        EXPECT_EQ(doc.find("<br>"), std::string::npos) << doc;
+        EXPECT_EQ(doc.find("<b>"), std::string::npos) << doc;
+        EXPECT_NE(doc.find("All is well."), std::string::npos) << doc;
+    }
+
+    // The previews: the template's, with and without a draft, and a custom blank's.
+    const std::string tid = template_id("general_stat_dec");
+    json p = ok("sda_preview_declaration", {{"matterId", sale_}, {"templateId", tid}, {"draftHtml", "A<br>{{nothing}} {{client_name}}"}});
+    EXPECT_EQ(p["merged_text"], "A\n Siobhán Ó Briain");
+    EXPECT_EQ(p["unresolved_placeholders"][0], "{{nothing}}");
+    EXPECT_NE(p["html"].get<std::string>().find("Kesterby &amp; Partners"), std::string::npos);
+    json plain = ok("sda_preview_declaration", {{"matterId", sale_}, {"templateId", tid}});
+    EXPECT_EQ(plain["merged_text"].get<std::string>().rfind("STATUTORY DECLARATION", 0), 0u);
+    EXPECT_EQ(ok("sda_get_preview_html", {{"matterId", sale_}, {"templateId", tid}})["html"], plain["html"]);
+    json blank = ok("sda_preview_custom_blank", {{"matterId", sale_}, {"draftHtml", "<p>I, {{client_name}}</p><p>say</p>"}});
+    EXPECT_EQ(blank["merged_text"], "I, Siobhán Ó Briain\nsay");
+    EXPECT_NE(fail("sda_preview_custom_blank", {{"matterId", sale_}}).find("draftHtml"), std::string::npos);
+}
+
+TEST_F(SdaGeneration, CustomBlanksAndBatches) {
+    json once = ok("sda_generate_custom_blank", {{"input",
+                                                  {{"matter_id", sale_},
+                                                   {"title", "  \t "},
+                                                   {"draft_html", "<p>I, {{client_name}}, declare.</p>"},
+                                                   {"actor_profile_id", nullptr}}}});
+    EXPECT_EQ(once["title"], "Custom declaration");
+    EXPECT_EQ(once["category"], "general_stat_dec");
+    EXPECT_EQ(once["template_version"], 1);
+    EXPECT_EQ(once["template_id"], template_id("custom_blank"));
+    EXPECT_EQ(once["merged_text"], "I, Siobhán Ó Briain, declare.");
+    EXPECT_EQ(fs::path(once["output_docx_path"].get<std::string>()).filename(),
+              "Letter_Custom_declaration_" + utc_today("%Y%m%d") + ".docx");
+    EXPECT_EQ(text("SELECT details_json FROM sda_audit_log WHERE action = 'generate_custom_blank'"),
+              R"({"title":"Custom declaration"})");
+    EXPECT_EQ(count("SELECT usage_count FROM sda_templates WHERE template_key = 'custom_blank'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + sale_ + "'"), 0);  // not filed
+    EXPECT_EQ(ok("sda_get_execution", {{"declarationId", once["id"]}})["status"], "pending");
+
+    json empty = ok("sda_batch_generate", {{"input", {{"matter_id", sale_}, {"template_ids", json::array()}}}});
+    EXPECT_EQ(empty["items"], json::array());
+    EXPECT_EQ(empty["zip_path"], nullptr);
+    EXPECT_EQ(text("SELECT status || results_json FROM sda_batch_jobs WHERE id = '" + empty["job_id"].get<std::string>() + "'"),
+              "completed[]");
+    json two = ok("sda_batch_generate",
+                  {{"input", {{"matter_id", sale_}, {"template_ids", json::array({template_id("bank_mortgage"), template_id("probate_executor")})}}}});
+    ASSERT_EQ(two["items"].size(), 2u);
+    EXPECT_EQ(two["items"][1]["category"], "probate_executor");
+    // A batch that stops part-way says so; what it made stays.
+    EXPECT_EQ(fail("sda_batch_generate",
+                   {{"input", {{"matter_id", sale_}, {"template_ids", json::array({template_id("bank_mortgage"), "nope"})}}}}),
+              "Database error: Query returned no rows");
+    EXPECT_EQ(text("SELECT status || results_json FROM sda_batch_jobs WHERE status NOT IN ('completed')"), "failed[]");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_generated_declarations WHERE category = 'bank_mortgage'"), 2);
+}
+
+TEST_F(SdaGeneration, ExportsOfOneDeclarationAndTheBundle) {
+    json bundle = ok("sda_export_bundle", {{"matterId", sale_}});
+    EXPECT_EQ(bundle["files"], json::array({"manifest.json"}));
+    EXPECT_EQ(bundle["path"], (sale_folder() / "Declarations_Export.zip").string());
+    auto entries = tb::docgen::read_zip(read_bytes(bundle["path"].get<std::string>()));
+    ASSERT_TRUE(entries.ok());
+    ASSERT_EQ(entries.value().size(), 1u);
+    EXPECT_EQ(json::parse(entries.value()[0].data)["files"], json::array());
+    EXPECT_EQ(fail("sda_export_bundle", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+
+    json g = generate("identity_passport");
+    const std::string id = g["id"];
+    struct Case {
+        json args;
+        const char* error;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {{{"letterId", id}, {"format", "PDF"}}, "Validation error: Unknown export format: PDF. Use docx or pdf."},
+             {{{"letterId", "nope"}, {"format", "pdf"}}, "Database error: Query returned no rows"},
+         })
+        EXPECT_EQ(fail("sda_export_declaration_file", c.args), c.error) << c.args.dump();
+    EXPECT_EQ(ok("sda_export_declaration_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", ""}})["path"],
+              g["output_pdf_path"]);
+    const fs::path out = dir_.path() / "saved" / "dec.docx";
+    json saved = ok("sda_export_declaration_file", {{"letterId", id}, {"format", "docx"}, {"outputPath", out.string()}});
+    EXPECT_EQ(saved["files"], json::array({"dec.docx"}));
+    EXPECT_EQ(read_bytes(out), read_bytes(g["output_docx_path"].get<std::string>()));
+
+    // Two declarations whose Word files share a name, one without a PDF, one whose PDF is gone.
+    const fs::path a = dir_.path() / "a" / "Letter.docx";
+    const fs::path b = dir_.path() / "b" / "Letter.docx";
+    fs::create_directories(a.parent_path());
+    fs::create_directories(b.parent_path());
+    std::ofstream(a) << "first";
+    std::ofstream(b) << "second";
+    exec("UPDATE sda_generated_declarations SET output_docx_path = ?1, output_pdf_path = NULL, created_at = "
+         "'2030-01-02T00:00:00Z' WHERE id = ?2",
+         a.string(), id);
+    json second = generate("bank_mortgage");
+    exec("UPDATE sda_generated_declarations SET output_docx_path = ?1, created_at = '2030-01-01T00:00:00Z' WHERE id = ?2",
+         b.string(), second["id"].get<std::string>());
+    fs::remove(second["output_pdf_path"].get<std::string>());
+    EXPECT_EQ(fail("sda_export_declaration_file", {{"letterId", id}, {"format", "pdf"}}),
+              "Validation error: No pdf file saved for this letter. Generate it first.");
+    EXPECT_EQ(fail("sda_export_declaration_file", {{"letterId", second["id"]}, {"format", "pdf"}, {"outputPath", nullptr}}),
+              "Validation error: Export file is missing on disk. Regenerate the letter.");
+    bundle = ok("sda_export_bundle", {{"matterId", sale_}});
+    EXPECT_EQ(bundle["files"], json::array({"Letter.docx", "2_Letter.docx", "manifest.json"}));
+    entries = tb::docgen::read_zip(read_bytes(bundle["path"].get<std::string>()));
+    ASSERT_TRUE(entries.ok());
+    ASSERT_EQ(entries.value().size(), 3u);
+    EXPECT_EQ(entries.value()[1].data, "second");
+    EXPECT_EQ(entries.value()[2].name, "manifest.json");
+    json manifest = json::parse(entries.value()[2].data);
+    EXPECT_EQ(manifest["tool"], "statutory-declarations");
+    EXPECT_EQ(manifest["catalog_version"], "2026.1");
+    EXPECT_EQ(manifest["matter_id"], sale_);
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,97 @@
+// Who declared, witnessed and commissioned one generated declaration: a
+// status badge (compact) or the whole form (full). Each form loads its own
+// copy; a declaration without a record starts from the blank one, so saving
+// it creates the record.
+import { useEffect, useState } from 'react'
+import { toast } from 'sonner'
+import { Badge } from '../../components/ui/badge'
+import { Button } from '../../components/ui/button'
+import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { failToast } from '../../lib/failToast'
+import { sdaApi, type CommissionerType, type ExecutionRecord, type ExecutionStatus } from './api'
+import { blankExecution, commissionerTypes, dateInputValue, executionStatuses, executionStatusLabel, storedDate } from './rules'
+
+export default function ExecutionForm({ declarationId, compact = false }: { declarationId: string; compact?: boolean }) {
+  const [record, setRecord] = useState<ExecutionRecord | null>(null)
+  const [saving, setSaving] = useState(false)
+  useEffect(() => {
+    let live = true
+    setRecord(null)
+    sdaApi.getExecution(declarationId)
+      .then((r) => { if (live) setRecord(r ?? blankExecution(declarationId)) })
+      .catch(() => { if (live) setRecord(blankExecution(declarationId)) })
+    return () => { live = false }
+  }, [declarationId])
+
+  if (!record) return <p className="text-sm text-muted-foreground">Loading execution details…</p>
+  const complete = record.status === 'complete'
+  if (compact) {
+    return (
+      <p className="flex items-center gap-2 text-sm" data-testid="sda-execution-compact">
+        <Badge variant={complete ? 'default' : 'outline'}>{executionStatusLabel(record.status)}</Badge>
+        {record.declarant_name && <span>{record.declarant_name}</span>}
+      </p>
+    )
+  }
+
+  const id = (name: string) => `sda-x-${declarationId}-${name}`
+  const set = <K extends keyof ExecutionRecord>(key: K, value: ExecutionRecord[K]) => setRecord({ ...record, [key]: value })
+  const text = (key: keyof ExecutionRecord, label: string) => (
+    <Field id={id(key)} label={label}>
+      <Input id={id(key)} value={(record[key] as string) ?? ''} onChange={(e) => set(key, e.target.value as never)} />
+    </Field>
+  )
+  const date = (key: 'signed_at' | 'affidavit_sworn_at', label: string) => (
+    <Field id={id(key)} label={label}>
+      <Input id={id(key)} type="date" value={dateInputValue(record[key])} onChange={(e) => set(key, storedDate(e.target.value))} />
+    </Field>
+  )
+  async function save() {
+    setSaving(true)
+    try {
+      setRecord(await sdaApi.saveExecution(record!))
+      toast.success('Execution details saved')
+    } catch (err) {
+      failToast('Save failed', err)
+    } finally {
+      setSaving(false)
+    }
+  }
+  return (
+    <section className="space-y-3 rounded-md border p-4" aria-label="Execution & signing" data-testid="sda-execution">
+      <div className="flex items-center justify-between gap-2">
+        <div>
+          <h3 className="font-semibold">Execution &amp; signing</h3>
+          <p className="text-sm text-muted-foreground">Track declarant, witness, and commissioner details for this document.</p>
+        </div>
+        <Badge variant={complete ? 'default' : 'outline'}>{executionStatusLabel(record.status)}</Badge>
+      </div>
+      <div className="grid gap-3 md:grid-cols-2">
+        <Field id={id('status')} label="Status">
+          <Select id={id('status')} value={record.status} onChange={(e) => set('status', e.target.value as ExecutionStatus)}>
+            {executionStatuses.map((s) => <option key={s.id} value={s.id}>{s.label}</option>)}
+          </Select>
+        </Field>
+        {text('declarant_name', 'Declarant name')}
+        {text('declarant_occupation', 'Declarant occupation')}
+        {text('declarant_address', 'Declarant address')}
+        {text('signed_place', 'Place signed / declared')}
+        {date('signed_at', 'Date signed')}
+        {text('witness_name', 'Witness name')}
+        {text('witness_occupation', 'Witness occupation')}
+        {text('witness_address', 'Witness address')}
+        {text('commissioner_name', 'Commissioner / solicitor name')}
+        <Field id={id('commissioner_type')} label="Commissioner type">
+          <Select id={id('commissioner_type')} value={record.commissioner_type} onChange={(e) => set('commissioner_type', e.target.value as CommissionerType)}>
+            {commissionerTypes.map((t) => <option key={t.id} value={t.id}>{t.label}</option>)}
+          </Select>
+        </Field>
+        {date('affidavit_sworn_at', 'Affidavit sworn date (if applicable)')}
+      </div>
+      <Field id={id('notes')} label="Notes">
+        <Textarea id={id('notes')} rows={2} value={record.notes} onChange={(e) => set('notes', e.target.value)} />
+      </Field>
+      <Button type="button" onClick={save} disabled={saving}>{saving ? 'Saving…' : 'Save execution details'}</Button>
+    </section>
+  )
+}

@@ -1,0 +1,149 @@
+// The tool's firm page at /tools/statutory-declarations: the template library
+// (with favourites), the placeholder guide, the archive search across
+// matters and the cases the tool is attached to.
+import { useMemo, useState } from 'react'
+import { useQuery } from '@tanstack/react-query'
+import { Link, useNavigate } from 'react-router-dom'
+import { toast } from 'sonner'
+import { Button } from '../../components/ui/button'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input, Select } from '../../components/ui/input'
+import { TabBar } from '../../components/ui/tabs'
+import { useMatters } from '../../lib/useMatters'
+import { useProfile } from '../../providers/ProfileProvider'
+import { sdaApi, type FieldEntry, type SdaTemplate } from './api'
+import { DisclaimerBanner, PlaceholderCatalogue, TemplateCard, TemplateList } from './parts'
+import { dateTimeText, TOOL_ID, TOOL_NAME } from './rules'
+import { useTemplateLibrary } from './TemplateTabs'
+
+type HubTab = 'library' | 'favourites' | 'guide' | 'archive' | 'matters'
+const hubTabs: { id: HubTab; label: string }[] = [
+  { id: 'library', label: 'Template library' },
+  { id: 'favourites', label: 'Favourites' },
+  { id: 'guide', label: 'Guide' },
+  { id: 'archive', label: 'Archive' },
+  { id: 'matters', label: 'Matters' },
+]
+
+export default function HubPage() {
+  const { session } = useProfile()
+  const navigate = useNavigate()
+  const { matters } = useMatters()
+  const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
+  const { templates, reload, star } = useTemplateLibrary()
+  const [tab, setTab] = useState<HubTab>('library')
+  const [category, setCategory] = useState<string | null>(null)
+  const [selected, setSelected] = useState<SdaTemplate | null>(null)
+  const [chosenCase, setChosenCase] = useState<string>('')
+  const [fields, setFields] = useState<FieldEntry[]>([])
+  const [search, setSearch] = useState('')
+
+  const archiveQuery = { filter: { search: search || null }, viewerProfileId: session?.profileId ?? null, viewerIsMaster: !!session?.isMaster, enabled: !!session }
+  const archive = useQuery({
+    queryKey: ['sda-archive', archiveQuery],
+    queryFn: () => sdaApi.searchArchive(archiveQuery),
+    enabled: archiveQuery.enabled,
+    retry: false,
+  })
+
+  const pick = (t: SdaTemplate) => {
+    setSelected(t)
+    let caseId = chosenCase
+    if (!caseId && cases.length === 1) {
+      caseId = cases[0].id
+      setChosenCase(caseId)
+    }
+    const forFields = caseId || cases[0]?.id
+    if (!forFields) { setFields([]); return }
+    sdaApi.listAvailableFields(forFields).then(setFields).catch(() => setFields([]))
+  }
+  const openGenerate = (t: SdaTemplate) => {
+    const caseId = chosenCase || cases[0]?.id
+    if (!caseId) {
+      toast.error('Attach Statutory Declarations & Affidavits to a case first, then generate from that case.')
+      return
+    }
+    navigate(`/matters/${caseId}/generate?tool=${TOOL_ID}&template=${encodeURIComponent(t.id)}`)
+  }
+  const card = selected && (
+    <TemplateCard
+      template={selected}
+      fields={fields}
+      onUpdated={(t) => { setSelected(t); void reload() }}
+      footer={
+        <div className="flex flex-wrap items-end gap-2">
+          {cases.length > 1 && (
+            <Field id="sda-hub-case" label="Generate in case">
+              <Select id="sda-hub-case" value={chosenCase} onChange={(e) => setChosenCase(e.target.value)}>
+                <option value="">Select a case…</option>
+                {cases.map((c) => <option key={c.id} value={c.id}>{c.reference ? `${c.title} (${c.reference})` : c.title}</option>)}
+              </Select>
+            </Field>
+          )}
+          <Button type="button" onClick={() => openGenerate(selected)}>Open generate workspace</Button>
+        </div>
+      }
+    />
+  )
+  const favourites = templates.filter((t) => t.is_favourite)
+
+  return (
+    <div className="space-y-4 p-6" data-testid="sda-hub">
+      <div className="flex flex-wrap items-start justify-between gap-3">
+        <div>
+          <h1 className="text-2xl font-semibold">Statutory Declarations &amp; Affidavits Generator</h1>
+          <p className="text-sm text-muted-foreground">Customise firm declaration and affidavit templates, auto-populate case data, and export DOCX and PDF.</p>
+        </div>
+        <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}>Settings</Link>
+      </div>
+      <DisclaimerBanner />
+      <TabBar items={hubTabs} active={tab} onSelect={setTab} label={TOOL_NAME} idPrefix="sda-hub" />
+      {tab === 'library' && (
+        <div className="space-y-3">
+          <p className="text-sm text-muted-foreground">Select a declaration type to upload your firm DOCX or edit the default text.</p>
+          <div className="grid gap-4 lg:grid-cols-2">
+            <TemplateList templates={templates} selectedId={selected?.id ?? null} onSelect={pick} onFavourite={star} category={category} onCategoryChange={setCategory} />
+            {card}
+          </div>
+        </div>
+      )}
+      {tab === 'favourites' && (
+        favourites.length === 0 ? (
+          <p className="text-sm text-muted-foreground">Star templates to add favourites.</p>
+        ) : (
+          <div className="grid gap-4 lg:grid-cols-2">
+            <TemplateList templates={favourites} selectedId={selected?.id ?? null} onSelect={pick} onFavourite={star} />
+            {card}
+          </div>
+        )
+      )}
+      {tab === 'guide' && <PlaceholderCatalogue />}
+      {tab === 'archive' && (
+        <div className="space-y-3">
+          <Input aria-label="Search declarations" placeholder="Search declarations…" value={search} onChange={(e) => setSearch(e.target.value)} />
+          <ul className="space-y-2">
+            {(archive.data ?? []).map((hit) => (
+              <li key={hit.letter.id} className="rounded-md border p-3">
+                <p className="font-medium">{hit.letter.title}</p>
+                <p className="text-sm text-muted-foreground">{hit.matter_title} · {dateTimeText(hit.letter.created_at)}</p>
+              </li>
+            ))}
+          </ul>
+        </div>
+      )}
+      {tab === 'matters' && (
+        <div className="grid gap-3 md:grid-cols-2">
+          {cases.map((c) => (
+            <Link key={c.id} to={`/matters/${c.id}?tool=${TOOL_ID}`}>
+              <Card>
+                <CardHeader><CardTitle>{c.title}</CardTitle></CardHeader>
+                <CardContent className="text-sm text-muted-foreground">{c.reference ?? c.client_name}</CardContent>
+              </Card>
+            </Link>
+          ))}
+        </div>
+      )}
+    </div>
+  )
+}

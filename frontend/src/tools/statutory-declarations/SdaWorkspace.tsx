@@ -1,0 +1,213 @@
+// The declarations workspace of one matter: overview (suggestions and recent
+// declarations), generate (from a template or a custom blank, with a live
+// preview), templates, guide, archive, export and history. The workspace
+// never changes the matter's detail, so opening it writes nothing.
+import { useCallback, useEffect, useState } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { Link } from 'react-router-dom'
+import { toast } from 'sonner'
+import { PageSkeleton } from '../../components/common'
+import ExportPageLayout from '../../components/tool/ExportPageLayout'
+import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
+import type { ToolTab } from '../../components/tool/toolPage'
+import { Badge } from '../../components/ui/badge'
+import { Button } from '../../components/ui/button'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { errorText } from '../../lib/errorText'
+import { failToast } from '../../lib/failToast'
+import type { WorkspaceProps } from '../../lib/toolDefinition'
+import { sdaApi, type AuditEntry, type GeneratedDeclaration, type SdaMatterDetail } from './api'
+import ExecutionForm from './ExecutionForm'
+import GenerateTab from './GenerateTab'
+import { DeclarationExports, DisclaimerBanner } from './parts'
+import { actionText, categoryLabel, dateTimeText, normaliseDetail, TOOL_ID, workspaceTabLabels, workspaceTabs } from './rules'
+import { GuideTab, TemplatesTab } from './TemplateTabs'
+
+const tabs: ToolTab[] = workspaceTabs.map((id) => ({ id, label: workspaceTabLabels[id] }))
+
+export function tabHref(matterId: string, tab: string, template?: string) {
+  const q = new URLSearchParams({ tool: TOOL_ID })
+  if (template) q.set('template', template)
+  return `/matters/${matterId}/${tab}?${q.toString()}`
+}
+
+export default function SdaWorkspace({ matterId }: WorkspaceProps) {
+  const tab = useToolSection(matterId, workspaceTabs)
+  const queryClient = useQueryClient()
+  const key = ['sda-detail', matterId]
+  const stored = useQuery<SdaMatterDetail>({ queryKey: key, queryFn: async () => normaliseDetail(await sdaApi.getDetail(matterId)), retry: false })
+  const refresh = useCallback(() => { void queryClient.invalidateQueries({ queryKey: ['sda-detail', matterId] }) }, [queryClient, matterId])
+  const detail = stored.data
+
+  return (
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} testId="sda-workspace">
+      {stored.isLoading ? (
+        <PageSkeleton />
+      ) : stored.error ? (
+        <p role="alert" className="text-sm text-destructive">{errorText(stored.error, 'Failed to load')}</p>
+      ) : !detail ? (
+        <p className="text-sm">Matter not found.</p>
+      ) : tab === 'generate' ? (
+        <GenerateTab matterId={matterId} onGenerated={refresh} />
+      ) : tab === 'templates' ? (
+        <TemplatesTab matterId={matterId} />
+      ) : tab === 'guide' ? (
+        <GuideTab matterId={matterId} />
+      ) : tab === 'archive' ? (
+        <ArchiveTab detail={detail} />
+      ) : tab === 'export' ? (
+        <ExportTab matterId={matterId} />
+      ) : tab === 'history' ? (
+        <HistoryTab matterId={matterId} />
+      ) : (
+        <OverviewTab matterId={matterId} detail={detail} />
+      )}
+    </ToolWorkspaceFrame>
+  )
+}
+
+function OverviewTab({ matterId, detail }: { matterId: string; detail: SdaMatterDetail }) {
+  return (
+    <div className="space-y-4" data-testid="sda-overview">
+      <DisclaimerBanner />
+      {detail.suggestions.length > 0 && (
+        <Card>
+          <CardHeader><CardTitle>Suggested declarations</CardTitle></CardHeader>
+          <CardContent className="space-y-2">
+            {detail.suggestions.map((s) => (
+              <div key={s.template_id} className="flex items-center justify-between gap-3 rounded-md border p-3" data-testid="sda-suggestion">
+                <div>
+                  <p className="font-medium">{s.title}</p>
+                  <p className="text-sm text-muted-foreground">{s.reason}</p>
+                </div>
+                <div className="flex items-center gap-2">
+                  <Badge variant="secondary">{categoryLabel(s.category)}</Badge>
+                  <Link className={outlineLinkClass} to={tabHref(matterId, 'generate', s.template_id)} aria-label={`Use ${s.title}`}>Use</Link>
+                </div>
+              </div>
+            ))}
+          </CardContent>
+        </Card>
+      )}
+      <Card>
+        <CardHeader><CardTitle>Recent declarations</CardTitle></CardHeader>
+        <CardContent className="space-y-2">
+          {detail.recent_declarations.length === 0 ? (
+            <p className="text-sm text-muted-foreground">No declarations generated yet.</p>
+          ) : (
+            detail.recent_declarations.map((g) => (
+              <div key={g.id} className="space-y-2 rounded-md border p-3">
+                <div className="flex items-center justify-between gap-2">
+                  <p className="font-medium">{g.title}</p>
+                  <span className="text-sm text-muted-foreground">{dateTimeText(g.created_at)}</span>
+                </div>
+                <ExecutionForm declarationId={g.id} compact />
+                <DeclarationExports declaration={g} compact />
+              </div>
+            ))
+          )}
+          <Link className={outlineLinkClass} to={tabHref(matterId, 'generate')}>Generate declaration</Link>
+        </CardContent>
+      </Card>
+    </div>
+  )
+}
+
+function ArchiveTab({ detail }: { detail: SdaMatterDetail }) {
+  return (
+    <Card data-testid="sda-archive">
+      <CardHeader><CardTitle>Matter declaration archive</CardTitle></CardHeader>
+      <CardContent className="space-y-4">
+        {detail.recent_declarations.length === 0 ? (
+          <p className="text-sm text-muted-foreground">No declarations generated yet.</p>
+        ) : (
+          detail.recent_declarations.map((g) => (
+            <div key={g.id} className="space-y-3 rounded-md border p-3">
+              <div className="flex items-center justify-between gap-2">
+                <p className="font-medium">{g.title}</p>
+                <span className="text-sm text-muted-foreground">{dateTimeText(g.created_at)}</span>
+              </div>
+              <ExecutionForm declarationId={g.id} />
+              <DeclarationExports declaration={g} />
+              <pre className="max-h-40 overflow-auto whitespace-pre-wrap rounded bg-muted p-2 text-xs">
+                {g.merged_text.length > 500 ? `${g.merged_text.slice(0, 500)}…` : g.merged_text}
+              </pre>
+            </div>
+          ))
+        )}
+      </CardContent>
+    </Card>
+  )
+}
+
+function ExportTab({ matterId }: { matterId: string }) {
+  const [list, setList] = useState<GeneratedDeclaration[] | null>(null)
+  const [busy, setBusy] = useState(false)
+  useEffect(() => {
+    let live = true
+    sdaApi.listGenerated(matterId).then((l) => { if (live) setList(l) }).catch(() => { if (live) setList([]) })
+    return () => { live = false }
+  }, [matterId])
+  async function bundle() {
+    if (!list?.length) return
+    setBusy(true)
+    try {
+      const r = await sdaApi.exportBundle(list[0].matter_id)
+      toast.success(`ZIP saved to ${r.path}`)
+    } catch (err) {
+      failToast('Export failed', err)
+    } finally {
+      setBusy(false)
+    }
+  }
+  return (
+    <ExportPageLayout>
+      <div className="space-y-4" data-testid="sda-export">
+        <div>
+          <h2 className="text-lg font-semibold">Export declarations</h2>
+          <p className="text-sm text-muted-foreground">Export each declaration as Word or PDF separately, or download a ZIP of all generated files.</p>
+        </div>
+        {list === null ? (
+          <p className="text-sm text-muted-foreground">Loading exports…</p>
+        ) : list.length === 0 ? (
+          <Card><CardContent className="p-4 text-sm">No declarations generated for this case yet. Use the Generate tab first.</CardContent></Card>
+        ) : (
+          list.map((g) => (
+            <Card key={g.id}>
+              <CardHeader>
+                <CardTitle>{g.title}</CardTitle>
+                <p className="text-sm text-muted-foreground">{dateTimeText(g.created_at)}</p>
+              </CardHeader>
+              <CardContent><DeclarationExports declaration={g} /></CardContent>
+            </Card>
+          ))
+        )}
+        <Button type="button" onClick={bundle} disabled={busy || !list?.length}>{busy ? 'Building ZIP…' : 'Download ZIP bundle'}</Button>
+      </div>
+    </ExportPageLayout>
+  )
+}
+
+function HistoryTab({ matterId }: { matterId: string }) {
+  const [entries, setEntries] = useState<AuditEntry[]>([])
+  useEffect(() => {
+    let live = true
+    sdaApi.listAuditLog(matterId).then((l) => { if (live) setEntries(l) }).catch(() => { if (live) setEntries([]) })
+    return () => { live = false }
+  }, [matterId])
+  return (
+    <Card data-testid="sda-history">
+      <CardHeader><CardTitle>Audit trail</CardTitle></CardHeader>
+      <CardContent>
+        {entries.length === 0 ? (
+          <p className="text-sm text-muted-foreground">No audit entries yet.</p>
+        ) : (
+          <ul className="space-y-1 text-sm">
+            {entries.map((e) => <li key={e.id}>{actionText(e.action)} — {dateTimeText(e.created_at)}</li>)}
+          </ul>
+        )}
+      </CardContent>
+    </Card>
+  )
+}
