@@ -11,7 +11,7 @@
 // matters; the settings page saves. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/leasehold-mud.mjs
-import { existsSync, writeFileSync } from 'node:fs'
+import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
@@ -192,9 +192,11 @@ await h.main(async () => {
   })
 
   await h.check('the tool page lists, stars and maps templates, searches the archive and lists the matters', async () => {
-    const docx = path.join(h.workDir, 'Firm covenant.docx')
-    writeDocx(docx, ['Covenant by {{Lessee}} for unit {{unit_number}}'])
-    const up = await h.invoke('lmud_upload_docx_template', { fileName: 'Firm covenant.docx', contentBase64: (await import('node:fs')).readFileSync(docx).toString('base64'), title: 'Firm covenant', category: 'deed_of_covenant' })
+    // A firm Word file in place of a built-in text.
+    const docx = path.join(h.workDir, 'Firm correspondence.docx')
+    writeDocx(docx, ['Letter to {{Lessee}} about unit {{unit_number}}'])
+    const general = (await h.invoke('lmud_list_templates', { profileId: null })).value.find((t) => t.template_key === 'general_leasehold')
+    const up = await h.invoke('lmud_replace_template_docx', { templateId: general.id, fileName: 'Firm correspondence.docx', contentBase64: readFileSync(docx).toString('base64') })
     if (!up.ok) throw new Error(up.error)
     await h.goto(`/tools/${TOOL}`)
     const hub = page.getByTestId('lmud-hub')
@@ -203,11 +205,11 @@ await h.main(async () => {
     await hub.getByRole('tab', { name: 'Favourites' }).click()
     await hub.getByRole('button', { name: /House rules acknowledgement letter/ }).first().waitFor()
     await hub.getByRole('tab', { name: 'Template library' }).click()
-    await hub.getByRole('button', { name: /Firm covenant/ }).first().click()
+    await hub.getByRole('button', { name: /General leasehold \/ MUD correspondence/ }).first().click()
     await hub.getByLabel('{{Lessee}}').selectOption('client_name')
     await hub.getByRole('button', { name: 'Save mapping' }).click()
     await h.toast('Placeholder map saved').waitFor()
-    const mapped = (await h.invoke('lmud_get_template', { templateId: up.value.template.id })).value
+    const mapped = (await h.invoke('lmud_get_template', { templateId: general.id })).value
     if (mapped.placeholder_map['{{Lessee}}']?.field_key !== 'client_name') throw new Error(JSON.stringify(mapped.placeholder_map))
     await hub.getByRole('tab', { name: 'Archive' }).click()
     await hub.getByLabel('Search documents').fill('Unit 12')

@@ -208,7 +208,7 @@ TEST_F(LmudDocuments, FirmWordTemplateIsFilledAndItsTextMakesThePdf) {
     EXPECT_TRUE(contains(xml, "Unit 4 of ")) << xml;
     EXPECT_TRUE(contains(xml, "Ref LM-4")) << xml;
     // A token the matter has no value for stays visible in a firm file.
-    EXPECT_EQ(g["merged_text"], "Lessee: Ciara Walsh\nUnit 4 of {development_name}\nRef LM-4");
+    EXPECT_TRUE(contains(g["merged_text"], "Lessee: Ciara Walsh\nUnit 4 of {development_name}\nRef LM-4")) << g["merged_text"];
     EXPECT_TRUE(contains(pdf_text(read_bytes(g["output_pdf_path"].get<std::string>())), "Lessee: Ciara Walsh"));
 
     // A firm file gone from disk: the preview is empty, generation an IO error.

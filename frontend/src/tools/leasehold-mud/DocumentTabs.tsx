@@ -1,6 +1,6 @@
 // The workspace tabs that work on the template library and list what was
 // generated: templates, guide, archive, export and history.
-import { useMemo, useState } from 'react'
+import { useEffect, useMemo, useState } from 'react'
 import { Link } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
@@ -23,7 +23,7 @@ export function TemplatesTab({ matterId }: TabProps) {
   const [chosenId, setChosenId] = useState<string | null>(null)
   const chosen = (query.data ?? []).find((t) => t.id === chosenId) ?? null
   const fields = useMatterFields(chosen ? matterId : null)
-  if (fields.error) toast.error('Failed to load fields', { id: 'lmud-fields' })
+  useEffect(() => { if (fields.error) toast.error('Failed to load fields') }, [fields.error])
   return (
     <div className="space-y-4" data-testid="lmud-templates">
       <p className="text-sm text-muted-foreground">Customise leasehold and MUD document templates for your firm. Upload a DOCX or edit text — changes apply across all cases.</p>
