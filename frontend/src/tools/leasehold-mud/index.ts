@@ -15,6 +15,6 @@ export default defineTool({
   subPages: ['property', 'checklist', 'compliance', 'lease-review', 'calculators', 'trackers', 'queries', 'generate', 'templates', 'execution', 'guide', 'archive', 'export', 'history'],
   workspace: () => import('./LmudWorkspace'),
   hub: { load: () => import('./HubPage') },
-  settingsPage: { load: () => import('./SettingsPage'), disabledMessage: 'Leasehold & MUD is disabled in Settings → Tools.' },
+  settingsPage: { load: () => import('./SettingsPage') },
   firmTemplateScope: { label: 'Leasehold & MUD', order: 4 },
 })
