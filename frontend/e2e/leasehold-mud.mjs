@@ -139,7 +139,7 @@ await h.main(async () => {
   await h.check('a template is previewed once for two quick edits and generated', async () => {
     await tab('Generate').click()
     const gen = workspace.getByTestId('lmud-generate')
-    await gen.getByRole('button', { name: /Deed of covenant/ }).first().click()
+    await gen.getByRole('button', { name: /^Deed of covenant — purchaser to management company/ }).first().click()
     const frame = gen.frameLocator('iframe')
     await frame.getByText('DEED OF COVENANT').waitFor()
     const draft = gen.getByRole('textbox', { name: 'Draft' })
