@@ -34,7 +34,9 @@ await h.main(async () => {
   const sent = []
   page.on('request', (r) => {
     const m = /\/invoke\/([^?]+)/.exec(r.url())
-    if (m) sent.push({ name: decodeURIComponent(m[1]), at: Date.now(), body: r.postData() ?? '' })
+    const p = /\/plugin\/([^/?]+)\/([^/?]+)/.exec(r.url())
+    const name = m ? decodeURIComponent(m[1]) : p ? `plugin:${p[1]}|${p[2]}` : null
+    if (name) sent.push({ name, at: Date.now(), body: r.postData() ?? '' })
   })
   const sentOf = (name, since = 0) => sent.filter((s) => s.name === name && s.at >= since)
 
@@ -123,12 +125,15 @@ await h.main(async () => {
   await h.check('autosave goes out 1.5 s after the last edit and a reload loses nothing', async () => {
     await tab('Trackers').click()
     const box = workspace.getByLabel('Share transfer')
+    const firstEdit = Date.now()
     await box.fill('Stock transfer form')
-    await box.pressSequentially(' sent', { delay: 100 })
+    await box.pressSequentially(' sen', { delay: 100 })
+    // Taken before the last key goes out: the save must leave at least 1.5 s after it.
     const lastEdit = Date.now()
+    await box.press('t')
     await waitFor(async () => (await stored()).trackers.share_transfer_tracker === 'Stock transfer form sent', 'the tracker to be saved', 15_000)
-    const saves = sentOf('lmud_save_detail', lastEdit - 1000)
-    if (saves.length !== 1 || saves[0].at - lastEdit < 1400) throw new Error(`saves after the edit: ${saves.map((s) => s.at - lastEdit).join(', ')} ms`)
+    const saves = sentOf('lmud_save_detail', firstEdit)
+    if (saves.length !== 1 || saves[0].at - lastEdit < 1500) throw new Error(`saves after the edit: ${saves.map((s) => s.at - lastEdit).join(', ')} ms`)
     await page.reload()
     await workspace.getByTestId('lmud-trackers').waitFor()
     if ((await workspace.getByLabel('Share transfer').inputValue()) !== 'Stock transfer form sent') throw new Error('the tracker was lost')
