@@ -168,6 +168,13 @@ struct PreviewResult {
 };
 TB_JSON_RECORD(PreviewResult)
 
+// The preview page alone, for a caller that shows only the page.
+struct HtmlPreview {
+    std::string html;
+    bool operator==(const HtmlPreview&) const = default;
+};
+TB_JSON_RECORD(HtmlPreview)
+
 struct ExportResult {
     std::string path;                // the main output
     std::vector<std::string> files;  // every file written

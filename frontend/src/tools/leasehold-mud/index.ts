@@ -1,5 +1,6 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The leasehold and multi-unit developments tool: the matter workspace
+// (fifteen tabs), the tool page and the settings page. This file is all the
+// shell reads of it.
 import { Building2 } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,8 +12,9 @@ export default defineTool({
   order: 16,
   nav: { group: 'conveyancing', order: 9 },
   enablement: { defaultOn: true, order: 9 },
-  subPages: ['property', 'lease-review', 'calculators', 'checklist', 'compliance', 'generate', 'templates', 'export'],
-  hub: {},
-  settingsPage: {},
+  subPages: ['property', 'checklist', 'compliance', 'lease-review', 'calculators', 'trackers', 'queries', 'generate', 'templates', 'execution', 'guide', 'archive', 'export', 'history'],
+  workspace: () => import('./LmudWorkspace'),
+  hub: { load: () => import('./HubPage') },
+  settingsPage: { load: () => import('./SettingsPage') },
   firmTemplateScope: { label: 'Leasehold & MUD', order: 4 },
 })

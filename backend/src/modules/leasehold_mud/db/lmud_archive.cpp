@@ -58,6 +58,18 @@ Result<GeneratedDocument> load_lmud_generated(db::Connection& c, const std::stri
                                            read_generated_row, id);
 }
 
+Result<void> insert_lmud_generated(db::Connection& c, const GeneratedDocument& g) {
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO lmud_generated_documents (id, matter_id, template_id, template_version, category, title, status, "
+        "draft_html, merged_text, output_docx_path, output_pdf_path, field_snapshot_hash, actor_profile_id, "
+        "review_status, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+        "?15, ?16)",
+        g.id, g.matter_id, g.template_id, g.template_version, std::string(json::enum_name(g.category)), g.title,
+        g.status, g.draft_html, g.merged_text, g.output_docx_path, g.output_pdf_path, g.field_snapshot_hash,
+        g.actor_profile_id, g.review_status, g.created_at, g.updated_at));
+    return {};
+}
+
 Result<std::vector<LmudArchiveHit>> search_lmud_archive(db::Connection& c, const ArchiveFilter& filter,
                                                         const std::optional<std::string>& viewer_profile_id,
                                                         bool viewer_is_master) {

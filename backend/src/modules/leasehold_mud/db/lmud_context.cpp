@@ -6,6 +6,7 @@
 
 #include "db/row_readers.hpp"
 #include "modules/leasehold_mud/db/lmud_store.hpp"
+#include "modules/leasehold_mud/engine/calculations.hpp"
 #include "modules/leasehold_mud/engine/catalogue.hpp"
 #include "modules/leasehold_mud/tool_id.hpp"
 #include "repositories/sqlite/branding.hpp"
@@ -92,11 +93,26 @@ void from_leasehold(db::Connection& c, const std::string& matter_id, FieldValues
         v["insurance_premium"] = money(*ap.insurance_annual);
     }
     if (ap.management_fee_annual) v["management_fee_annual"] = money(*ap.management_fee_annual);
-    if (ap.net_adjustment) v["net_apportionment"] = money(*ap.net_adjustment);
     put_if_present(v, "apportionment_notes", ap.notes);
-    for (const auto& line : ap.lines) {
+    // The schedule's figures come from the apportionment of the stored
+    // inputs, so a document never shows shares older than the amounts beside
+    // them; lines stored without inputs are used as they are.
+    const ApportionmentState computed = calculate_apportionment(ap);
+    const ApportionmentState& shown = computed.lines.empty() ? ap : computed;
+    if (shown.net_adjustment) {
+        const double net = *shown.net_adjustment;
+        v["net_apportionment"] = money(net);
+        v["apportionment_payable_by"] = net > 0 ? "Purchaser" : net < 0 ? "Vendor" : "Neither party";
+    }
+    for (const auto& line : shown.lines) {
         v[line.key + "_vendor"] = money(line.vendor_share);
         v[line.key + "_purchaser"] = money(line.purchaser_share);
+    }
+    if (!shown.lines.empty() && shown.lines[0].vendor_days + shown.lines[0].purchaser_days > 0) {
+        const auto& first = shown.lines[0];
+        v["vendor_days"] = std::to_string(first.vendor_days);
+        v["purchaser_days"] = std::to_string(first.purchaser_days);
+        v["apportionment_days"] = std::to_string(first.vendor_days + first.purchaser_days);
     }
 }
 

@@ -40,6 +40,9 @@ std::string lmud_tool_record(const LmudMatterDetail& detail);
 // ---- archive and audit log ----------------------------------------------------
 Result<std::vector<GeneratedDocument>> list_lmud_generated(db::Connection& c, const std::string& matter_id);
 Result<GeneratedDocument> load_lmud_generated(db::Connection& c, const std::string& id);
+// Inserts the row of a document just written (the flag of signature text is
+// derived on reading, never stored).
+Result<void> insert_lmud_generated(db::Connection& c, const GeneratedDocument& g);
 Result<std::vector<LmudArchiveHit>> search_lmud_archive(db::Connection& c, const ArchiveFilter& filter,
                                                         const std::optional<std::string>& viewer_profile_id,
                                                         bool viewer_is_master);

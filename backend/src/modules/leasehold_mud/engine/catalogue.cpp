@@ -53,10 +53,14 @@ std::string deed(const std::string& heading, const std::string& recitals, const 
                        "written.",
                        kBlank,
                        "SIGNED by the Assignor:",
-                       "{signature_block}",
+                       kBlank,
+                       std::string(25, '_'),
+                       "{assignor_name}",
                        kBlank,
                        "SIGNED by the Assignee:",
-                       "{signature_block}",
+                       kBlank,
+                       std::string(25, '_'),
+                       "{assignee_name}",
                        kBlank,
                        "SIGNED for and on behalf of the Management Company:",
                        "{authorised_signatory}",
@@ -79,6 +83,9 @@ std::string cell(const std::string& s, std::size_t width) {
     return out + " ";
 }
 
+// The outgoings the apportionment calculates; each cell's placeholder is
+// filled from the matter's apportionment (no sinking fund row: nothing the
+// matter holds apportions it).
 std::string apportionment_table() {
     struct Row {
         const char *item, *annual, *vendor, *purchaser;
@@ -88,8 +95,6 @@ std::string apportionment_table() {
         {"Building insurance", "{{insurance_annual}}", "{{insurance_vendor}}", "{{insurance_purchaser}}"},
         {"Management company fee", "{{management_fee_annual}}", "{{management_fee_vendor}}",
          "{{management_fee_purchaser}}"},
-        {"Sinking fund contribution", "{{sinking_fund_annual}}", "{{sinking_fund_vendor}}",
-         "{{sinking_fund_purchaser}}"},
     };
     std::size_t w_annual = 0, w_vendor = 0, w_purchaser = 0;
     for (const auto& r : rows) {

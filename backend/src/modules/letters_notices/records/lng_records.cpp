@@ -34,6 +34,5 @@ TB_JSON_RECORD_IMPL(LngAuditEntry, RecordOptions(), TB_F(id), TB_F(matter_id), T
 TB_JSON_RECORD_IMPL(MatterTypeDefault, RecordOptions(), TB_F(id), TB_F(matter_type), TB_F(category),
                     TB_F(template_id))
 TB_JSON_RECORD_IMPL(TemplateUploadResult, RecordOptions(), field("template", &type::template_), TB_F(detected))
-TB_JSON_RECORD_IMPL(HtmlPreview, RecordOptions(), TB_F(html))
 
 }  // namespace tb::letters

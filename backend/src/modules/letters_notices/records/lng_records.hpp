@@ -146,9 +146,6 @@ struct TemplateUploadResult {
 };
 TB_JSON_RECORD(TemplateUploadResult)
 
-struct HtmlPreview {
-    std::string html;
-};
-TB_JSON_RECORD(HtmlPreview)
+using templates::HtmlPreview;
 
 }  // namespace tb::letters

@@ -1,0 +1,338 @@
+// Leasehold documents through the dispatcher, read back: the preview page,
+// generation from built-in and firm Word templates and from a custom blank
+// (files, rows, counts, audit, filing, time), batches, the single-file export
+// and the ZIP package. The day is fixed, so file names are known.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <filesystem>
+#include <map>
+
+#include "leasehold_mud/lmud_fixture.hpp"
+#include "modules/leasehold_mud/engine/lmud_clock.hpp"
+#include "base/file_names.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/text_render.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "support/docx_files.hpp"
+#include "support/pdf_text.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+std::vector<std::pair<std::string, std::string>> zip_entries(const std::string& zip) {
+    std::vector<std::pair<std::string, std::string>> out;
+    auto r = tb::docgen::read_zip(zip);
+    if (r.ok())
+        for (auto& e : r.value()) out.emplace_back(e.name, e.data);
+    return out;
+}
+
+std::string zip_entry(const std::string& zip, const std::string& name) {
+    for (auto& [n, data] : zip_entries(zip))
+        if (n == name) return data;
+    return "<missing>";
+}
+
+bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+std::string escaped(const std::string& s) {
+    std::string out;
+    for (char ch : s) out += ch == '&' ? "&amp;" : ch == '<' ? "&lt;" : ch == '>' ? "&gt;" : std::string(1, ch);
+    return out;
+}
+
+class LmudDocuments : public LmudFixture {
+protected:
+    tb::leasehold::ScopedLmudToday today_{year_month_day{year{2026}, March, day{5}}};
+    fs::path exports_;
+
+    void SetUp() override {
+        LmudFixture::SetUp();
+        exports_ = dir_.path() / "exports";
+        exec("INSERT INTO matters (id, title, reference, client_name, primary_tool_id, matter_type, stage, "
+             "case_profile_json, profile_id, created_at, updated_at) VALUES ('m1', 'Unit 4 / Block B (Phase 2)', "
+             "'LM-4', 'Ciara Walsh', 'leasehold-mud', 'residential_purchase', 'instruction', "
+             "'{\"property_address\":\"4 Quay St, Galway\",\"folios\":[]}', 'profile-master', "
+             "'2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')");
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"time-billing\"', json('true')) "
+             "WHERE id = 'default'");
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto s = tb::repo::read_settings(db.value().conn());
+        ASSERT_TRUE(s.ok());
+        auto settings = s.value();
+        settings.firm.firm_name = "Byrne & <Walsh>";
+        settings.export_.folder_path = exports_.string();
+        ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings).ok());
+    }
+
+    fs::path folder() const { return exports_ / "leasehold-mud_Unit_4___Block_B__Phase_2__m1"; }
+
+    void set_unit(const std::string& unit) {
+        json d = detail("m1");
+        d["property"]["unit_number"] = unit;
+        save(d);
+    }
+
+    json generate(const std::string& key, const json& draft = nullptr, const std::string& matter = "m1") {
+        return ok("lmud_generate_document",
+                  {{"input",
+                    {{"matter_id", matter}, {"template_id", template_id(key)}, {"draft_html", draft},
+                     {"actor_profile_id", "profile-master"}}}});
+    }
+
+    std::string disclaimer() { return ok("lmud_get_settings")["disclaimer_text"]; }
+};
+
+TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
+    set_unit("4");
+    const std::string id = template_id("general_leasehold");
+    ok("lmud_update_template_body", {{"templateId", id}, {"body", "A & B <b>{{unit_number}}</b> {{lessor_name}} {{insurer_name}}"}});
+    ok("lmud_save_placeholder_map",
+       {{"templateId", id},
+        {"map", {{"{{lessor_name}}", {{"field_key", "lessor_name"}, {"fallback", "TBC"}, {"format", "plain"}}}}}});
+
+    auto p = ok("lmud_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
+    EXPECT_EQ(p["merged_text"], "A & B <b>4</b> TBC ");
+    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{insurer_name}}"}));
+    const std::string page =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>\n"
+        "body { font-family: Georgia, serif; margin: 2rem; white-space: pre-wrap; line-height: 1.6; }\n"
+        ".header { font-weight: bold; margin-bottom: 1rem; }\n"
+        ".footer { margin-top: 2rem; font-size: 0.8rem; color: #666; }\n"
+        "</style></head><body>\n"
+        "<div class=\"header\">Byrne &amp; &lt;Walsh&gt;</div>\n"
+        "<div>A &amp; B &lt;b&gt;4&lt;/b&gt; TBC </div>\n"
+        "<div class=\"footer\">" + escaped(disclaimer()) + "</div>\n"
+        "</body></html>";
+    EXPECT_EQ(p["html"], page);
+    EXPECT_EQ(ok("lmud_get_preview_html", {{"matterId", "m1"}, {"templateId", id}}), json({{"html", page}}));
+
+    // A draft is editor markup: read as its lines, its empty paragraphs dropped.
+    struct Case {
+        json draft;
+        std::string text;
+    };
+    for (const Case& c : {Case{"", ""}, Case{"<p>Unit {{unit_number}}</p><p><br></p><p>{{lessor_name}}</p>", "Unit 4\nTBC"}}) {
+        auto d = ok("lmud_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", c.draft}});
+        EXPECT_EQ(d["merged_text"], c.text) << c.draft;
+    }
+    auto blank = ok("lmud_preview_custom_blank", {{"matterId", "m1"}, {"draftHtml", "<p>{{unit_number}} &amp; {{lessor_name}}</p>"}});
+    EXPECT_EQ(blank["merged_text"], "4 &amp;");  // no map: nothing falls back; entities stay as written
+    EXPECT_EQ(blank["unresolved_placeholders"], json::array({"{{lessor_name}}"}));
+
+    EXPECT_EQ(fail("lmud_preview_document", {{"matterId", "m1"}, {"templateId", "nope"}, {"draftHtml", nullptr}}),
+              "Database error: Query returned no rows");
+    EXPECT_EQ(fail("lmud_get_preview_html", {{"matterId", "m1"}, {"templateId", "nope"}}),
+              "Database error: Query returned no rows");
+}
+
+TEST_F(LmudDocuments, DeedWithFilesRowsAuditFilingAndTime) {
+    json d = detail("m1");
+    d["property"]["unit_number"] = "4";
+    save(d);
+    const std::string id = template_id("deed_of_assignment");
+    auto g = generate("deed_of_assignment");
+    const fs::path docx = folder() / "Letter_Deed_of_assignment___leasehold_interest_20260305.docx";
+    const fs::path pdf = folder() / "Letter_Deed_of_assignment___leasehold_interest_20260305.pdf";
+    EXPECT_EQ(g["output_docx_path"], docx.string());
+    EXPECT_EQ(g["output_pdf_path"], pdf.string());
+    EXPECT_EQ(g["title"], "Deed of assignment \xE2\x80\x94 leasehold interest");
+    EXPECT_EQ(g["category"], "deed_of_assignment");
+    EXPECT_EQ(g["status"], "generated");
+    EXPECT_EQ(g["review_status"], "draft");
+    EXPECT_EQ(g["draft_html"], nullptr);
+    EXPECT_EQ(g["template_id"], id);
+
+    // Each party signs over its own name, not over the firm's signature block.
+    const std::string words = docx_text(read_bytes(docx));
+    const std::string line(25, '_');
+    EXPECT_TRUE(contains(words, "SIGNED by the Assignor:\n" + line + "\nSIGNED by the Assignee:\n" + line + "\nCiara Walsh"))
+        << words;
+    EXPECT_FALSE(contains(words, "SIGNED by the Assignor:\n\n" + line + "\nByrne")) << words;
+    EXPECT_TRUE(contains(words, "Unit 4 at 4 Quay St, Galway")) << words;
+    EXPECT_TRUE(contains(pdf_text(read_bytes(pdf)), "DEED OF ASSIGNMENT OF LEASEHOLD INTEREST"));
+    EXPECT_TRUE(contains(g["merged_text"].get<std::string>(), "SIGNED by the Assignee:\n\n" + line + "\nCiara Walsh"));
+
+    EXPECT_EQ(text("SELECT usage_count FROM lmud_templates WHERE id = '" + id + "'"), "1");
+    EXPECT_EQ(detail("m1")["meta"]["last_generated_at"],
+              text("SELECT created_at FROM lmud_generated_documents WHERE id = '" + g["id"].get<std::string>() + "'"));
+    EXPECT_EQ(text("SELECT action || '|' || generated_document_id || '|' || template_id FROM lmud_audit_log"),
+              "generate|" + g["id"].get<std::string>() + "|" + id);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'leasehold-mud'"), 1);
+    EXPECT_EQ(g["field_snapshot_hash"].get<std::string>().size() <= 16, true);
+
+    // The same title again that day: the first document keeps its files.
+    const std::string first = read_bytes(docx);
+    auto again = generate("deed_of_assignment", "<p>Varied deed for unit {{unit_number}}</p>");
+    EXPECT_EQ(again["output_docx_path"],
+              (folder() / "Letter_Deed_of_assignment___leasehold_interest_20260305 (2).docx").string());
+    EXPECT_EQ(again["output_pdf_path"],
+              (folder() / "Letter_Deed_of_assignment___leasehold_interest_20260305 (2).pdf").string());
+    EXPECT_EQ(read_bytes(docx), first);
+    EXPECT_EQ(again["merged_text"], "Varied deed for unit 4");
+    EXPECT_EQ(again["draft_html"], "<p>Varied deed for unit {{unit_number}}</p>");
+    EXPECT_EQ(ok("lmud_list_generated", {{"matterId", "m1"}}).size(), 2u);
+
+    EXPECT_EQ(fail("lmud_generate_document",
+                   {{"input", {{"matter_id", "gone"}, {"template_id", id}, {"draft_html", nullptr}, {"actor_profile_id", nullptr}}}}),
+              "Not found: Matter not found: gone");
+    EXPECT_EQ(fail("lmud_generate_document",
+                   {{"input", {{"matter_id", "m1"}, {"template_id", "nope"}, {"draft_html", nullptr}, {"actor_profile_id", nullptr}}}}),
+              "Database error: Query returned no rows");
+}
+
+TEST_F(LmudDocuments, FirmWordTemplateIsFilledAndItsTextMakesThePdf) {
+    set_unit("4");
+    const std::string upload = docx_of({"Lessee: {{lessee}}", "Unit {{unit_number}} of {development_name}", "Ref [matter_reference]"});
+    auto up = ok("lmud_upload_docx_template", {{"fileName", "firm.docx"},
+                                               {"contentBase64", tb::files::base64_encode(upload)},
+                                               {"title", "Firm deed"},
+                                               {"category", "deed_of_assignment"}});
+    const std::string id = up["template"]["id"];
+    ok("lmud_save_placeholder_map",
+       {{"templateId", id},
+        {"map", {{"{{lessee}}", {{"field_key", "client_name"}, {"fallback", ""}, {"format", "plain"}}},
+                 {"[matter_reference]", {{"field_key", "matter_reference"}, {"fallback", ""}, {"format", "plain"}}}}}});
+    auto g = ok("lmud_generate_document",
+                {{"input", {{"matter_id", "m1"}, {"template_id", id}, {"draft_html", nullptr}, {"actor_profile_id", nullptr}}}});
+    const std::string filled = read_bytes(g["output_docx_path"].get<std::string>());
+    const std::string xml = zip_entry(filled, "word/document.xml");
+    EXPECT_TRUE(contains(xml, "Lessee: Ciara Walsh")) << xml;
+    EXPECT_TRUE(contains(xml, "Unit 4 of ")) << xml;
+    EXPECT_TRUE(contains(xml, "Ref LM-4")) << xml;
+    // A token the matter has no value for stays visible in a firm file.
+    EXPECT_TRUE(contains(g["merged_text"], "Lessee: Ciara Walsh\nUnit 4 of {development_name}\nRef LM-4")) << g["merged_text"];
+    EXPECT_TRUE(contains(pdf_text(read_bytes(g["output_pdf_path"].get<std::string>())), "Lessee: Ciara Walsh"));
+
+    // A firm file gone from disk: the preview is empty, generation an IO error.
+    fs::remove(up["template"]["file_path"].get<std::string>());
+    EXPECT_EQ(ok("lmud_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}})["merged_text"], "");
+    EXPECT_EQ(fail("lmud_generate_document",
+                   {{"input", {{"matter_id", "m1"}, {"template_id", id}, {"draft_html", nullptr}, {"actor_profile_id", nullptr}}}})
+                  .rfind("IO error: ", 0),
+              0u);
+}
+
+TEST_F(LmudDocuments, BuiltInScheduleTakesItsFiguresFromTheApportionment) {
+    json d = detail("m1");
+    d["apportionment"]["completion_date"] = "2026-03-14";
+    d["apportionment"]["service_charge_year_end"] = "2026-12-31";
+    d["apportionment"]["service_charge_annual"] = 1200.0;
+    d["apportionment"]["insurance_annual"] = 365.0;
+    save(d);  // not calculated: the document works the figures out itself
+    const std::string text = generate("closing_mud_apportionment")["merged_text"];
+    const std::string row = "Service charge" + std::string(12, ' ') + "| EUR 1200.00";
+    for (const std::string& expected :
+         {std::string("Days in period: 365"), std::string("Vendor days: 72 | Purchaser days: 293"),
+          std::string("Payable by: Purchaser"), row, std::string("EUR 236.71"), std::string("EUR 963.29"),
+          std::string("EUR 72.00"), std::string("EUR 293.00"), std::string("Net adjustment due on completion: EUR 947.58")})
+        EXPECT_TRUE(contains(text, expected)) << expected << "\n" << text;
+    EXPECT_FALSE(contains(text, "Sinking fund")) << text;
+    EXPECT_FALSE(contains(text, "{{")) << text;
+}
+
+TEST_F(LmudDocuments, CustomBlankAndBatches) {
+    const int slot_usage = std::stoi(text("SELECT usage_count FROM lmud_templates WHERE template_key = 'custom_blank'"));
+    auto blank = ok("lmud_generate_custom_blank",
+                    {{"input", {{"matter_id", "m1"}, {"title", "  \t "}, {"draft_html", "<p><strong>NOTE</strong></p><p>Client {{assignee_name}}</p>"}}}});
+    EXPECT_EQ(blank["title"], "Custom document");
+    EXPECT_EQ(blank["category"], "custom_blank");
+    EXPECT_EQ(blank["merged_text"], "NOTE\nClient Ciara Walsh");
+    EXPECT_EQ(fs::path(blank["output_docx_path"].get<std::string>()).filename(), "Letter_Custom_document_20260305.docx");
+    EXPECT_EQ(text("SELECT action || details_json FROM lmud_audit_log"), "generate_custom_blank{\"title\":\"Custom document\"}");
+    EXPECT_EQ(std::stoi(text("SELECT usage_count FROM lmud_templates WHERE template_key = 'custom_blank'")), slot_usage);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries"), 0);
+
+    const std::string deed = template_id("deed_of_covenant");
+    auto twice = ok("lmud_batch_generate", {{"input", {{"matter_id", "m1"}, {"template_ids", {deed, deed}}}}});
+    ASSERT_EQ(twice["items"].size(), 2u);
+    EXPECT_NE(twice["items"][0]["output_docx_path"], twice["items"][1]["output_docx_path"]);
+    EXPECT_EQ(twice["zip_path"], nullptr);
+    EXPECT_EQ(text("SELECT status FROM lmud_batch_jobs WHERE id = '" + twice["job_id"].get<std::string>() + "'"), "completed");
+    EXPECT_EQ(json::parse(text("SELECT results_json FROM lmud_batch_jobs WHERE id = '" + twice["job_id"].get<std::string>() + "'")),
+              twice["items"]);
+
+    auto empty = ok("lmud_batch_generate", {{"input", {{"matter_id", "m1"}, {"template_ids", json::array()}}}});
+    EXPECT_EQ(empty["items"], json::array());
+    EXPECT_EQ(text("SELECT status || results_json FROM lmud_batch_jobs WHERE id = '" + empty["job_id"].get<std::string>() + "'"),
+              "completed[]");
+
+    // A failing template stops the run; what came before stays, the job says it failed.
+    const auto before = count("SELECT COUNT(*) FROM lmud_generated_documents");
+    EXPECT_EQ(fail("lmud_batch_generate",
+                   {{"input", {{"matter_id", "m1"}, {"template_ids", {template_id("house_rules"), "nope", deed}}}}}),
+              "Database error: Query returned no rows");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_generated_documents"), before + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_batch_jobs WHERE status = 'failed' AND completed_at IS NOT NULL"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_batch_jobs WHERE status = 'running'"), 0);
+}
+
+TEST_F(LmudDocuments, SingleFileExportAndItsErrors) {
+    auto g = generate("house_rules");
+    const std::string id = g["id"];
+    auto stored = ok("lmud_export_document_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", ""}});
+    EXPECT_EQ(stored["path"], g["output_pdf_path"]);
+    EXPECT_EQ(stored["files"], json::array({fs::path(g["output_pdf_path"].get<std::string>()).filename().string()}));
+
+    const fs::path copy = dir_.path() / "chosen" / "deeper" / "Rules.docx";
+    auto copied = ok("lmud_export_document_file", {{"letterId", id}, {"format", "docx"}, {"outputPath", copy.string()}});
+    EXPECT_EQ(copied, json({{"path", copy.string()}, {"files", {"Rules.docx"}}}));
+    EXPECT_EQ(read_bytes(copy), read_bytes(g["output_docx_path"].get<std::string>()));
+
+    EXPECT_EQ(fail("lmud_export_document_file", {{"letterId", id}, {"format", "PDF"}, {"outputPath", nullptr}}),
+              "Validation error: Unknown export format: PDF. Use docx or pdf.");
+    exec("UPDATE lmud_generated_documents SET output_pdf_path = NULL WHERE id = ?1", id);
+    EXPECT_EQ(fail("lmud_export_document_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", nullptr}}),
+              "Validation error: No pdf file saved for this letter. Generate it first.");
+    fs::remove(g["output_docx_path"].get<std::string>());
+    EXPECT_EQ(fail("lmud_export_document_file", {{"letterId", id}, {"format", "docx"}, {"outputPath", nullptr}}),
+              "Validation error: Export file is missing on disk. Regenerate the letter.");
+    EXPECT_EQ(fail("lmud_export_document_file", {{"letterId", "nope"}, {"format", "docx"}, {"outputPath", nullptr}}),
+              "Database error: Query returned no rows");
+}
+
+TEST_F(LmudDocuments, BundleHoldsNewestFilesAndTheManifestLast) {
+    auto empty = ok("lmud_export_bundle", {{"matterId", "m1"}});
+    const fs::path zip = folder() / "LeaseholdMud_Export.zip";
+    EXPECT_EQ(empty, json({{"path", zip.string()}, {"files", {"manifest.json"}}}));
+    EXPECT_EQ(zip_entry(read_bytes(zip), "manifest.json"),
+              "{\"catalog_version\":\"2026.1\",\"files\":[],\"matter_id\":\"m1\",\"tool\":\"leasehold-mud\"}");
+
+    // Two documents whose Word files share a name, and one whose PDF is gone.
+    auto older = generate("house_rules");
+    auto newer = generate("share_transfer");
+    const fs::path a = dir_.path() / "a" / "Letter.docx";
+    const fs::path b = dir_.path() / "b" / "Letter.docx";
+    fs::create_directories(a.parent_path());
+    fs::create_directories(b.parent_path());
+    std::ofstream(a, std::ios::binary) << "older";
+    std::ofstream(b, std::ios::binary) << "newer";
+    exec("UPDATE lmud_generated_documents SET output_docx_path = ?1, created_at = '2026-03-05T09:00:00Z' WHERE id = ?2",
+         a.string(), older["id"].get<std::string>());
+    exec("UPDATE lmud_generated_documents SET output_docx_path = ?1, created_at = '2026-03-05T10:00:00Z' WHERE id = ?2",
+         b.string(), newer["id"].get<std::string>());
+    fs::remove(older["output_pdf_path"].get<std::string>());
+
+    auto bundle = ok("lmud_export_bundle", {{"matterId", "m1"}});
+    const std::string newer_pdf = fs::path(newer["output_pdf_path"].get<std::string>()).filename().string();
+    const json files = {"Letter.docx", newer_pdf, "2_Letter.docx"};
+    EXPECT_EQ(bundle["files"], json({"Letter.docx", newer_pdf, "2_Letter.docx", "manifest.json"}));
+    const auto entries = zip_entries(read_bytes(zip));
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].second, "newer");
+    EXPECT_EQ(entries[2].second, "older");
+    EXPECT_EQ(entries[3].first, "manifest.json");
+    EXPECT_EQ(entries[3].second, json({{"catalog_version", "2026.1"}, {"files", files}, {"matter_id", "m1"}, {"tool", "leasehold-mud"}}).dump());
+    EXPECT_EQ(fail("lmud_export_bundle", {{"matterId", "gone"}}), "Not found: Matter not found: gone");
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,239 @@
+#!/usr/bin/env node
+// Browser test of the leasehold and multi-unit developments tool on a fresh
+// data folder: in a matter with the tool, the property tab fills the unit, the
+// lease term and the apportionment are calculated, a constitution is uploaded,
+// a risk flag is marked mitigated, execution steps and a query reply are
+// recorded; autosave waits 1.5 s after the last edit and a reload loses
+// nothing. Then documents: a template previewed (one preview for two quick
+// edits) and generated, custom blanks (a blank title stored as "Custom
+// document", a titled one offered under its safe file name), the ZIP; the tool
+// page lists, stars and maps templates, searches the archive and lists the
+// matters; the settings page saves. Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/leasehold-mud.mjs
+import { existsSync, readFileSync, writeFileSync } from 'node:fs'
+import path from 'node:path'
+import { writeDocx } from './support/docx.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('leasehold-mud', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
+const TOOL = 'leasehold-mud'
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInSolicitor()
+  const me = (await h.invoke('get_current_session')).value
+  const missing = await h.commandsMissing(['lmud_get_detail', 'lmud_preview_document', 'lmud_generate_custom_blank', 'lmud_export_bundle'])
+  if (missing.length) {
+    h.skip('leasehold and MUD', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+
+  // Every command the page sends, by name, with when it left.
+  const sent = []
+  page.on('request', (r) => {
+    const m = /\/invoke\/([^?]+)/.exec(r.url())
+    const p = /\/plugin\/([^/?]+)\/([^/?]+)/.exec(r.url())
+    const name = m ? decodeURIComponent(m[1]) : p ? `plugin:${p[1]}|${p[2]}` : null
+    if (name) sent.push({ name, at: Date.now(), body: r.postData() ?? '' })
+  })
+  const sentOf = (name, since = 0) => sent.filter((s) => s.name === name && s.at >= since)
+
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Purchase of Apt 12 Riverside', reference: 'LM-12', client_name: 'Siobhán Ní Dhuibhir', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+  })
+  h.record('a leasehold matter exists', created.ok, created.error ?? '')
+  const matterId = created.value?.id
+  const stored = async () => (await h.invoke('lmud_get_detail', { matterId })).value
+  // Three execution steps, so the share shown is a known one.
+  const base = await stored()
+  await h.invoke('lmud_save_detail', { detail: { ...base, execution_checklist: base.execution_checklist.slice(0, 3) } })
+
+  const workspace = page.getByTestId('lmud-workspace')
+  const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+
+  await h.check('the property tab fills the unit', async () => {
+    await h.goto(`/matters/${matterId}/property?tool=${TOOL}`)
+    await workspace.getByTestId('lmud-property').waitFor()
+    await workspace.getByLabel('Unit number').fill('12')
+    await workspace.getByLabel('Development name').fill('Riverside Quay')
+    await waitFor(async () => (await stored()).property.unit_number === '12', 'the unit to be saved', 15_000)
+  })
+
+  await h.check('"Calculate" writes the unexpired term', async () => {
+    await tab('Lease review').click()
+    await workspace.getByLabel('Lease date').fill('2000-01-01')
+    await workspace.getByLabel('Term (years)').fill('999')
+    await workspace.getByRole('button', { name: 'Calculate', exact: true }).click()
+    await h.toast('Unexpired term calculated').waitFor()
+    const term = await workspace.getByLabel('Unexpired term').inputValue()
+    if (!/\d/.test(term)) throw new Error(`unexpired term: ${term}`)
+    await waitFor(async () => (await stored()).lease_review.unexpired_term === term, 'the term to be saved', 15_000)
+  })
+
+  await h.check('the calculators tab runs the apportionment and shows its schedule', async () => {
+    await tab('Calculators').click()
+    await workspace.getByLabel('Completion date').fill('2026-03-14')
+    await workspace.getByLabel('Service charge year end').fill('2026-12-31')
+    await workspace.getByLabel('Annual service charge (€)').fill('1200')
+    await workspace.getByRole('button', { name: 'Calculate apportionment' }).click()
+    await h.toast('Apportionment calculated').waitFor()
+    const schedule = workspace.getByTestId('lmud-apportionment-schedule')
+    await schedule.getByRole('cell', { name: 'Service charge' }).waitFor()
+    await schedule.getByText('€963.29').waitFor()
+    await waitFor(async () => (await stored()).apportionment.lines.length === 1, 'the schedule to be saved', 15_000)
+  })
+
+  await h.check('an uploaded constitution shows the clauses found', async () => {
+    await tab('Overview').click()
+    const file = path.join(h.workDir, 'constitution.txt')
+    writeFileSync(file, 'The service charge is payable quarterly in advance to the management company.\nThe company shall keep the building insured under a block insurance policy.\n')
+    await h.chooseFiles(() => workspace.getByRole('button', { name: 'Upload constitution' }).click(), [file])
+    await h.toast('Extracted 2 clause(s) from constitution').waitFor()
+    await workspace.getByTestId('lmud-constitution').getByText('constitution.txt').waitFor()
+  })
+
+  await h.check('a risk flag marked mitigated stays so after a reload', async () => {
+    const flag = workspace.getByTestId('lmud-risk-mud_act_unregistered')
+    await flag.getByRole('switch').click()
+    await waitFor(async () => (await stored()).risks.find((r) => r.key === 'mud_act_unregistered')?.mitigated === true, 'the mark to be saved', 15_000)
+    await page.reload()
+    await workspace.getByTestId('lmud-overview').waitFor()
+    const checked = await workspace.getByTestId('lmud-risk-mud_act_unregistered').getByRole('switch').getAttribute('aria-checked')
+    if (checked !== 'true') throw new Error(`mitigated after reload: ${checked}`)
+  })
+
+  await h.check('two of three execution steps complete shows 67%', async () => {
+    await tab('Execution').click()
+    const steps = (await stored()).execution_checklist
+    for (const s of steps.slice(0, 2)) await workspace.getByTestId(`lmud-exec-${s.key}`).getByLabel('Status').selectOption('complete')
+    await workspace.getByText('2 of 3 steps complete').waitFor()
+    await workspace.getByTestId('lmud-execution-pct').getByText('67%').waitFor()
+    await waitFor(async () => (await stored()).execution_checklist.filter((s) => s.status === 'complete').length === 2, 'the steps to be saved', 15_000)
+  })
+
+  await h.check('a query gets a reply, dated today', async () => {
+    await tab('Queries').click()
+    await workspace.getByTestId('lmud-query-0').getByLabel('Reply').fill('Consent letter enclosed.')
+    await waitFor(async () => {
+      const q = (await stored()).queries[0]
+      return q.reply_text === 'Consent letter enclosed.' && q.replied_at === new Date().toISOString().slice(0, 10)
+    }, 'the reply to be saved', 15_000)
+  })
+
+  await h.check('autosave goes out 1.5 s after the last edit and a reload loses nothing', async () => {
+    await tab('Trackers').click()
+    const box = workspace.getByLabel('Share transfer')
+    const firstEdit = Date.now()
+    await box.fill('Stock transfer form')
+    await box.pressSequentially(' sen', { delay: 100 })
+    // Taken before the last key goes out: the save must leave at least 1.5 s after it.
+    const lastEdit = Date.now()
+    await box.press('t')
+    await waitFor(async () => (await stored()).trackers.share_transfer_tracker === 'Stock transfer form sent', 'the tracker to be saved', 15_000)
+    const saves = sentOf('lmud_save_detail', firstEdit)
+    if (saves.length !== 1 || saves[0].at - lastEdit < 1500) throw new Error(`saves after the edit: ${saves.map((s) => s.at - lastEdit).join(', ')} ms`)
+    await page.reload()
+    await workspace.getByTestId('lmud-trackers').waitFor()
+    if ((await workspace.getByLabel('Share transfer').inputValue()) !== 'Stock transfer form sent') throw new Error('the tracker was lost')
+    await tab('Property').click()
+    if ((await workspace.getByLabel('Unit number').inputValue()) !== '12') throw new Error('the unit was lost')
+  })
+
+  await h.check('a template is previewed once for two quick edits and generated', async () => {
+    await tab('Generate').click()
+    const gen = workspace.getByTestId('lmud-generate')
+    await gen.getByRole('button', { name: /^Deed of covenant — purchaser to management company/ }).first().click()
+    const frame = gen.frameLocator('iframe')
+    await frame.getByText('DEED OF COVENANT').waitFor()
+    const draft = gen.getByRole('textbox', { name: 'Draft' })
+    await draft.click()
+    await page.keyboard.press('End')
+    const before = Date.now()
+    await page.keyboard.type('A', { delay: 0 })
+    await page.waitForTimeout(150)
+    await page.keyboard.type('B', { delay: 0 })
+    await page.waitForTimeout(1200)
+    const previews = sentOf('lmud_preview_document', before)
+    if (previews.length !== 1) throw new Error(`${previews.length} previews for two edits`)
+    await gen.getByRole('button', { name: 'Generate document' }).click()
+    await h.toast('Document generated — export Word or PDF below').waitFor()
+    await gen.getByTestId('lmud-generated').waitFor()
+    const docs = (await h.invoke('lmud_list_generated', { matterId })).value
+    if (docs.length !== 1 || !existsSync(docs[0].output_docx_path) || !existsSync(docs[0].output_pdf_path)) throw new Error(JSON.stringify(docs))
+    await h.shot('lmud-generate')
+  })
+
+  await h.check('custom blanks: a blank title is stored as "Custom document", a titled one is offered under its file name', async () => {
+    const gen = workspace.getByTestId('lmud-generate')
+    await gen.getByRole('tab', { name: 'Custom blank' }).click()
+    await gen.getByRole('button', { name: 'Generate custom document' }).click()
+    await h.toast('Document generated — export Word or PDF below').waitFor()
+    const first = (await h.invoke('lmud_list_generated', { matterId })).value
+    if (!first.some((d) => d.title === 'Custom document' && d.category === 'custom_blank')) throw new Error(JSON.stringify(first.map((d) => d.title)))
+    await gen.getByLabel('Document title').fill('Deed of covenant — Unit 12')
+    await gen.getByRole('button', { name: 'Generate custom document' }).click()
+    await waitFor(async () => (await h.invoke('lmud_list_generated', { matterId })).value.some((d) => d.title === 'Deed of covenant — Unit 12'), 'the titled document', 15_000)
+    const target = path.join(h.workDir, 'chosen', 'Covenant.docx')
+    h.setDialogAnswers([target])
+    const since = Date.now()
+    await gen.getByTestId('lmud-generated').getByRole('button', { name: 'Save Word document as' }).click()
+    await h.toast(`Saved to ${target}`).waitFor()
+    const asked = sentOf('plugin:dialog|save', since)[0]
+    if (!asked || !asked.body.includes('"defaultPath":"Deed_of_covenant_Unit_12.docx"')) throw new Error(`save dialog asked: ${asked?.body}`)
+    if (!existsSync(target)) throw new Error('the copy was not written')
+  })
+
+  await h.check('the export tab builds the ZIP', async () => {
+    await tab('Export').click()
+    await workspace.getByRole('button', { name: 'Download ZIP bundle' }).click()
+    const toast = h.toast('ZIP saved to ')
+    await toast.waitFor()
+    const file = (await toast.innerText()).split('ZIP saved to ')[1]?.trim()
+    if (!file?.endsWith('LeaseholdMud_Export.zip') || !existsSync(file)) throw new Error(`no ZIP at ${file}`)
+    await tab('History').click()
+    await workspace.getByText(/^Generate_custom_blank — /).first().waitFor()
+  })
+
+  await h.check('the tool page lists, stars and maps templates, searches the archive and lists the matters', async () => {
+    // A firm Word file in place of a built-in text.
+    const docx = path.join(h.workDir, 'Firm correspondence.docx')
+    writeDocx(docx, ['Letter to {{Lessee}} about unit {{unit_number}}'])
+    const general = (await h.invoke('lmud_list_templates', { profileId: null })).value.find((t) => t.template_key === 'general_leasehold')
+    const up = await h.invoke('lmud_replace_template_docx', { templateId: general.id, fileName: 'Firm correspondence.docx', contentBase64: readFileSync(docx).toString('base64') })
+    if (!up.ok) throw new Error(up.error)
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('lmud-hub')
+    await hub.getByRole('button', { name: 'Add House rules acknowledgement letter to favourites' }).click()
+    await hub.getByRole('button', { name: 'Remove House rules acknowledgement letter from favourites' }).waitFor()
+    await hub.getByRole('tab', { name: 'Favourites' }).click()
+    await hub.getByRole('button', { name: /House rules acknowledgement letter/ }).first().waitFor()
+    await hub.getByRole('tab', { name: 'Template library' }).click()
+    await hub.getByRole('button', { name: /General leasehold \/ MUD correspondence/ }).first().click()
+    await hub.getByLabel('{{Lessee}}').selectOption('client_name')
+    await hub.getByRole('button', { name: 'Save mapping' }).click()
+    await h.toast('Placeholder map saved').waitFor()
+    const mapped = (await h.invoke('lmud_get_template', { templateId: general.id })).value
+    if (mapped.placeholder_map['{{Lessee}}']?.field_key !== 'client_name') throw new Error(JSON.stringify(mapped.placeholder_map))
+    await hub.getByRole('tab', { name: 'Archive' }).click()
+    await hub.getByLabel('Search documents').fill('Unit 12')
+    await hub.getByTestId('lmud-archive-hit').filter({ hasText: 'Deed of covenant — Unit 12' }).waitFor()
+    await hub.getByRole('tab', { name: 'Matters' }).click()
+    await hub.getByTestId('lmud-hub-matter').filter({ hasText: 'Purchase of Apt 12 Riverside' }).click()
+    await page.waitForURL(new RegExp(`/matters/${matterId}`))
+  })
+
+  await h.check('the settings page saves', async () => {
+    await h.goto(`/${TOOL}/settings`)
+    const s = page.getByTestId('lmud-settings')
+    await s.getByLabel('Disclaimer text').fill('Checked by a solicitor before issue.')
+    await s.getByLabel('Default workspace mode').selectOption('full_mud')
+    await s.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast('Settings saved').waitFor()
+    const saved = (await h.invoke('lmud_get_settings')).value
+    if (saved.disclaimer_text !== 'Checked by a solicitor before issue.' || saved.default_mode !== 'full_mud') throw new Error(JSON.stringify(saved))
+  })
+
+  h.recordPageErrors()
+})

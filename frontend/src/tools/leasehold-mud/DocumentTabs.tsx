@@ -1,0 +1,129 @@
+// The workspace tabs that work on the template library and list what was
+// generated: templates, guide, archive, export and history.
+import { useEffect, useMemo, useState } from 'react'
+import { Link } from 'react-router-dom'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import ExportPageLayout from '../../components/tool/ExportPageLayout'
+import { displayDateTime, PlaceholderGuide, TemplateEditorPanel, TemplateLibraryList } from '../../components/tool/templates'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { lmudApi } from './api'
+import { categories, editorClient, useFavourite, useLmudTemplates, useMatterFields } from './documents'
+import { DocumentExportButtons } from './exportButtons'
+import { capitalise, TOOL_ID } from './model'
+import { tabPath } from './OverviewTab'
+import type { TabProps } from './LmudWorkspace'
+
+export function TemplatesTab({ matterId }: TabProps) {
+  const queryClient = useQueryClient()
+  const { query, key } = useLmudTemplates()
+  const favourite = useFavourite()
+  const [category, setCategory] = useState<string | null>(null)
+  const [chosenId, setChosenId] = useState<string | null>(null)
+  const chosen = (query.data ?? []).find((t) => t.id === chosenId) ?? null
+  const fields = useMatterFields(chosen ? matterId : null)
+  useEffect(() => { if (fields.error) toast.error('Failed to load fields') }, [fields.error])
+  return (
+    <div className="space-y-4" data-testid="lmud-templates">
+      <p className="text-sm text-muted-foreground">Customise leasehold and MUD document templates for your firm. Upload a DOCX or edit text — changes apply across all cases.</p>
+      <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
+        <TemplateLibraryList templates={query.data ?? []} categories={categories} selectedId={chosenId} onSelect={(t) => setChosenId(t.id)} onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory} />
+        {chosen && (
+          <TemplateEditorPanel
+            template={chosen}
+            availableFields={fields.data ?? []}
+            matterId={matterId}
+            client={editorClient}
+            categories={categories}
+            toolId={TOOL_ID}
+            savedText="Declaration text saved"
+            onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })}
+            footer={<Link className="text-sm underline" to={tabPath(matterId, 'generate', chosen.id)}>Use in Generate</Link>}
+          />
+        )}
+      </div>
+    </div>
+  )
+}
+
+export function GuideTab({ matterId }: TabProps) {
+  const fields = useMatterFields(matterId)
+  return (
+    <div className="space-y-4" data-testid="lmud-guide">
+      <h2 className="text-xl font-semibold">Template guide</h2>
+      <p className="text-sm text-muted-foreground">How to use firm DOCX templates and every merge field available in Leasehold & MUD.</p>
+      <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} matterFields={fields.data ?? undefined} />
+    </div>
+  )
+}
+
+export function ArchiveTab({ detail }: TabProps) {
+  return (
+    <Card data-testid="lmud-archive">
+      <CardHeader><CardTitle className="text-base">Matter document archive</CardTitle></CardHeader>
+      <CardContent className="space-y-3">
+        {detail.recent_documents.length === 0 ? <p className="text-sm text-muted-foreground">No documents generated yet.</p> : detail.recent_documents.map((g) => (
+          <div key={g.id} className="space-y-2 border-b pb-3 last:border-0" data-testid="lmud-archive-doc">
+            <p className="font-medium">{g.title}</p>
+            <p className="text-xs text-muted-foreground">{displayDateTime(g.created_at)}</p>
+            <DocumentExportButtons document={g} />
+            <pre className="max-h-40 overflow-auto whitespace-pre-wrap rounded bg-muted p-2 text-xs">{g.merged_text.length > 500 ? `${g.merged_text.slice(0, 500)}…` : g.merged_text}</pre>
+          </div>
+        ))}
+      </CardContent>
+    </Card>
+  )
+}
+
+export function ExportTab({ matterId }: TabProps) {
+  const docs = useQuery({ queryKey: [TOOL_ID, 'generated', matterId], queryFn: () => lmudApi.listGenerated(matterId) })
+  const [busy, setBusy] = useState(false)
+  const list = useMemo(() => docs.data ?? [], [docs.data])
+  async function bundle() {
+    setBusy(true)
+    try {
+      const r = await lmudApi.exportBundle(list[0].matter_id)
+      toast.success(`ZIP saved to ${r.path}`)
+    } catch {
+      toast.error('Export failed')
+    } finally {
+      setBusy(false)
+    }
+  }
+  return (
+    <ExportPageLayout>
+      <div className="space-y-4" data-testid="lmud-export">
+        {docs.isPending ? <p className="text-sm text-muted-foreground">Loading exports…</p> : (
+          <>
+            <h2 className="text-xl font-semibold">Export documents</h2>
+            <p className="text-sm text-muted-foreground">Export each document as Word or PDF separately, or download a ZIP of all generated files.</p>
+            {list.length === 0 ? <Card><CardContent className="pt-4 text-sm">No documents generated for this case yet. Use the Generate tab first.</CardContent></Card> : list.map((g) => (
+              <Card key={g.id} data-testid="lmud-export-doc">
+                <CardHeader><CardTitle className="text-base">{g.title}</CardTitle><p className="text-xs text-muted-foreground">{displayDateTime(g.created_at)}</p></CardHeader>
+                <CardContent><DocumentExportButtons document={g} /></CardContent>
+              </Card>
+            ))}
+            <Button disabled={busy || list.length === 0} onClick={() => void bundle()}>{busy ? 'Building ZIP…' : 'Download ZIP bundle'}</Button>
+          </>
+        )}
+      </div>
+    </ExportPageLayout>
+  )
+}
+
+export function HistoryTab({ matterId }: TabProps) {
+  const log = useQuery({ queryKey: [TOOL_ID, 'audit', matterId], queryFn: () => lmudApi.listAuditLog(matterId) })
+  return (
+    <Card data-testid="lmud-history">
+      <CardHeader><CardTitle className="text-base">Audit trail</CardTitle></CardHeader>
+      <CardContent>
+        {(log.data ?? []).length === 0 ? <p className="text-sm text-muted-foreground">No audit entries yet.</p> : (
+          <ul className="space-y-1 text-sm">
+            {log.data!.map((e) => <li key={e.id}>{`${capitalise(e.action)} — ${displayDateTime(e.created_at)}`}</li>)}
+          </ul>
+        )}
+      </CardContent>
+    </Card>
+  )
+}

@@ -1,0 +1,150 @@
+// The tool's page at /tools/leasehold-mud: the template library (all and
+// favourites) with the editor, the placeholder guide, the archive search
+// across cases and the cases that use the tool.
+import { useMemo, useState } from 'react'
+import { useNavigate } from 'react-router-dom'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { Building2, Star } from 'lucide-react'
+import { DisclaimerBanner, displayDateTime, PlaceholderGuide, TemplateEditorPanel, TemplateLibraryList } from '../../components/tool/templates'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input, Select } from '../../components/ui/input'
+import { TabBar } from '../../components/ui/tabs'
+import { useMatters } from '../../lib/useMatters'
+import { useSession } from '../../providers/ProfileProvider'
+import { lmudApi, type LmudTemplate } from './api'
+import { categories, editorClient, useFavourite, useLmudTemplates, useMatterFields } from './documents'
+import { BUILTIN_DISCLAIMER, mattersUsingTool, TOOL_ID } from './model'
+import { tabPath } from './OverviewTab'
+
+type HubTab = 'library' | 'favourites' | 'guide' | 'archive' | 'matters'
+
+function Library({ templates, cases }: { templates: LmudTemplate[]; cases: { id: string; title: string; reference: string | null }[] }) {
+  const navigate = useNavigate()
+  const queryClient = useQueryClient()
+  const { key } = useLmudTemplates()
+  const favourite = useFavourite()
+  const [category, setCategory] = useState<string | null>(null)
+  const [chosenId, setChosenId] = useState<string | null>(null)
+  const [caseId, setCaseId] = useState('')
+  const [note, setNote] = useState('')
+  const chosen = templates.find((t) => t.id === chosenId) ?? null
+  const fieldsCase = caseId || cases[0]?.id || null
+  const fields = useMatterFields(chosen ? fieldsCase : null)
+
+  const select = (t: LmudTemplate) => {
+    setChosenId(t.id)
+    setNote('')
+    if (!caseId && cases.length === 1) setCaseId(cases[0].id)
+  }
+  const open = () => {
+    if (!chosen) return
+    if (cases.length === 0) return setNote('Attach Leasehold & MUD to a case first, then generate from that case.')
+    const target = caseId || cases[0]?.id
+    if (!target) return setNote('Select a case to generate this document.')
+    navigate(tabPath(target, 'generate', chosen.id))
+  }
+
+  return (
+    <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
+      <TemplateLibraryList templates={templates} categories={categories} selectedId={chosenId} onSelect={select} onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory} />
+      {chosen && (
+        <TemplateEditorPanel
+          template={chosen}
+          availableFields={fields.data ?? []}
+          client={editorClient}
+          categories={categories}
+          toolId={TOOL_ID}
+          savedText="Declaration text saved"
+          onUpdated={() => void queryClient.invalidateQueries({ queryKey: key })}
+          footer={
+            <div className="flex flex-wrap items-end gap-2">
+              {cases.length > 1 && (
+                <Field id="lmud-hub-case" label="Generate in case">
+                  <Select id="lmud-hub-case" value={caseId} onChange={(e) => setCaseId(e.target.value)}>
+                    <option value="">Select a case…</option>
+                    {cases.map((c) => <option key={c.id} value={c.id}>{c.reference ? `${c.title} (${c.reference})` : c.title}</option>)}
+                  </Select>
+                </Field>
+              )}
+              <Button onClick={open}>Open generate workspace</Button>
+              {note && <p role="status" className="text-sm">{note}</p>}
+            </div>
+          }
+        />
+      )}
+    </div>
+  )
+}
+
+function Archive() {
+  const session = useSession()
+  const [search, setSearch] = useState('')
+  const hits = useQuery({
+    queryKey: [TOOL_ID, 'archive', search],
+    queryFn: () => lmudApi.searchArchive({ search: search || null }),
+    enabled: !!session,
+  })
+  return (
+    <div className="space-y-3">
+      <Input aria-label="Search documents" placeholder="Search documents…" value={search} onChange={(e) => setSearch(e.target.value)} />
+      <ul className="space-y-2">
+        {(hits.data ?? []).map((h) => (
+          <li key={h.document.id} className="rounded-md border p-2 text-sm" data-testid="lmud-archive-hit">
+            <p className="font-medium">{h.document.title}</p>
+            <p className="text-muted-foreground">{`${h.matter_title} · ${displayDateTime(h.document.created_at)}`}</p>
+          </li>
+        ))}
+      </ul>
+    </div>
+  )
+}
+
+export default function HubPage() {
+  const navigate = useNavigate()
+  const { query } = useLmudTemplates()
+  const { matters } = useMatters()
+  const cases = useMemo(() => mattersUsingTool(matters), [matters])
+  const [tab, setTab] = useState<HubTab>('library')
+  const templates = query.data ?? []
+  const favourites = templates.filter((t) => t.is_favourite)
+  return (
+    <div className="space-y-4 p-4" data-testid="lmud-hub">
+      <div className="flex flex-wrap items-start justify-between gap-3">
+        <div className="flex gap-3">
+          <Building2 aria-hidden="true" className="mt-1 size-8" />
+          <div>
+            <h1 className="text-2xl font-semibold">Leasehold & MUD Dodorer</h1>
+            <p className="text-sm text-muted-foreground">Manage leasehold and multi-unit development conveyancing — checklists, compliance, calculators, and document generation from firm templates.</p>
+          </div>
+        </div>
+        <Button variant="outline" onClick={() => navigate(`/${TOOL_ID}/settings`)}>Settings</Button>
+      </div>
+      <DisclaimerBanner defaultText={BUILTIN_DISCLAIMER} />
+      <TabBar<HubTab>
+        items={[{ id: 'library', label: 'Template library' }, { id: 'favourites', label: 'Favourites', icon: Star }, { id: 'guide', label: 'Guide' }, { id: 'archive', label: 'Archive' }, { id: 'matters', label: 'Matters' }]}
+        active={tab} onSelect={setTab} label="Leasehold & MUD" idPrefix="lmud-hub"
+      />
+      {tab === 'library' && (
+        <>
+          <p className="text-sm text-muted-foreground">Select a document type to upload your firm DOCX or edit the default text.</p>
+          <Library templates={templates} cases={cases} />
+        </>
+      )}
+      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : <Library templates={favourites} cases={cases} />)}
+      {tab === 'guide' && <PlaceholderGuide loadCatalog={lmudApi.listPlaceholderCatalog} toolId={TOOL_ID} />}
+      {tab === 'archive' && <Archive />}
+      {tab === 'matters' && (
+        <div className="grid gap-3 sm:grid-cols-2">
+          {cases.map((m) => (
+            <Card key={m.id} role="button" tabIndex={0} className="cursor-pointer" data-testid="lmud-hub-matter"
+              onClick={() => navigate(`/matters/${m.id}?tool=${TOOL_ID}`)} onKeyDown={(e) => { if (e.key === 'Enter') navigate(`/matters/${m.id}?tool=${TOOL_ID}`) }}>
+              <CardHeader><CardTitle className="text-base">{m.title}</CardTitle></CardHeader>
+              <CardContent className="text-sm text-muted-foreground">{m.reference || m.client_name}</CardContent>
+            </Card>
+          ))}
+        </div>
+      )}
+    </div>
+  )
+}

@@ -1,0 +1,401 @@
+// The leasehold tool's commands (`lmud_*`): one wrapper per command, each
+// declared with its argument keys in the back end's order, and the records
+// they carry (as the back end writes them).
+import { command, noArgs } from '../../api/command'
+import type { DetectedPlaceholder, PlaceholderMap } from '../../components/tool/toolPage'
+
+export type LmudMode = 'leasehold' | 'full_mud'
+export type ChecklistStatus = 'pending' | 'in_progress' | 'complete' | 'na' | 'blocked'
+export type ComplianceStepStatus = 'not_started' | 'verified' | 'outstanding' | 'waived'
+export type QueryStatus = 'open' | 'raised' | 'replied' | 'closed'
+export type ExecutionStepStatus = 'pending' | 'complete' | 'na'
+export type RiskSeverity = 'low' | 'medium' | 'high' | 'critical'
+
+export interface PropertyLink {
+  property_address: string
+  folio_number: string
+  unit_number: string
+  development_name: string
+  management_company: string
+  owners_management_company: string
+  tenure: string
+  lease_term?: string | null
+  ground_rent?: string | null
+  parking_space?: string | null
+  storage_unit?: string | null
+}
+
+export interface ChecklistItem {
+  key: string
+  section: string
+  label: string
+  status: ChecklistStatus
+  notes: string | null
+  due_date: string | null
+  document_refs: string[]
+  sort_order: number
+}
+
+export interface LeaseReview {
+  lease_date: string | null
+  lessor_name: string | null
+  term_years: string | null
+  unexpired_term: string | null
+  ground_rent_amount: string | null
+  ground_rent_frequency: string | null
+  rent_revision_clause: string | null
+  assignment_restrictions: string | null
+  consent_required: boolean
+  consent_obtained: boolean
+  deed_of_covenant_required: boolean
+  certificate_of_title_required: boolean
+  review_notes: string | null
+}
+
+export interface TrackersState {
+  assignment_consent_tracker: string
+  certificate_tracker: string
+  share_transfer_tracker: string
+  lender_requirements_tracker: string
+  management_company_tracker: string
+}
+
+export interface ComplianceStep {
+  key: string
+  label: string
+  status: ComplianceStepStatus
+  notes: string | null
+  evidence_refs: string[]
+}
+
+export interface ComplianceState {
+  mud_act_registered: boolean
+  build_mgmt_plan_filed: boolean
+  annual_return_filed: boolean
+  sinking_fund_established: boolean
+  insurance_certificate_received: boolean
+  service_charge_budget_received: boolean
+  steps: ComplianceStep[]
+  last_reviewed_at: string | null
+}
+
+export interface ApportionmentLine {
+  key: string
+  label: string
+  annual_amount: number
+  vendor_days: number
+  purchaser_days: number
+  vendor_share: number
+  purchaser_share: number
+  direction: string
+}
+
+export interface ApportionmentState {
+  completion_date: string | null
+  service_charge_year_end: string | null
+  service_charge_annual: number | null
+  insurance_annual: number | null
+  management_fee_annual: number | null
+  lines: ApportionmentLine[]
+  net_adjustment: number | null
+  notes: string | null
+}
+
+export interface RiskFlag {
+  key: string
+  label: string
+  severity: RiskSeverity
+  description: string
+  mitigated: boolean
+  notes: string | null
+}
+
+export interface QueryEntry {
+  id: string
+  category: string
+  text: string
+  status: QueryStatus
+  raised_at: string | null
+  reply_text: string | null
+  replied_at: string | null
+  assignee: string | null
+}
+
+export interface ExtractedClause {
+  category: string
+  title: string
+  excerpt: string
+  confidence: number
+}
+
+export interface ConstitutionUpload {
+  id: string
+  file_name: string
+  file_path: string
+  source_type: string
+  uploaded_at: string
+  clauses: ExtractedClause[]
+  raw_text_preview: string
+}
+
+export interface ExecutionChecklistItem {
+  key: string
+  label: string
+  status: ExecutionStepStatus
+  responsible_party: string | null
+  completed_at: string | null
+  notes: string | null
+}
+
+export interface LmudMeta {
+  mode: LmudMode | string
+  notes: string | null
+  last_generated_at: string | null
+  catalog_version: string
+}
+
+export interface GeneratedDocument {
+  id: string
+  matter_id: string
+  template_id: string
+  template_version: number
+  category: string
+  title: string
+  status: string
+  draft_html: string | null
+  merged_text: string
+  output_docx_path: string | null
+  output_pdf_path: string | null
+  field_snapshot_hash: string | null
+  signature_placeholder: boolean
+  actor_profile_id: string | null
+  review_status: string
+  reviewed_by_profile_id: string | null
+  created_at: string
+  updated_at: string
+}
+
+export interface DocumentSuggestion {
+  template_id: string
+  template_key: string
+  title: string
+  category: string
+  reason: string
+  priority: number
+}
+
+export interface LmudDetail {
+  schema_version: number
+  matter_id: string
+  meta: LmudMeta
+  property: PropertyLink
+  checklist: ChecklistItem[]
+  compliance: ComplianceState
+  lease_review: LeaseReview
+  apportionment: ApportionmentState
+  trackers: TrackersState
+  risks: RiskFlag[]
+  queries: QueryEntry[]
+  execution_checklist: ExecutionChecklistItem[]
+  mud_constitution: ConstitutionUpload | null
+  recent_documents: GeneratedDocument[]
+  suggestions: DocumentSuggestion[]
+  created_at: string
+  updated_at: string
+}
+
+export interface LmudSettings {
+  default_mode: LmudMode
+  restrict_archive_by_profile: boolean
+  auto_attach_to_new_matters: boolean
+  default_exports_path: string | null
+  disclaimer_text: string
+  default_closing_checklist_json: string
+  default_letterhead_mode: string
+  permissions_json: string
+  updated_at: string
+}
+
+export interface LmudTemplate {
+  id: string
+  template_key: string
+  category: string
+  doc_kind: string
+  title: string
+  source_type: string
+  body_template: string
+  file_path: string | null
+  file_hash: string | null
+  placeholder_map: PlaceholderMap
+  detected_placeholders: DetectedPlaceholder[]
+  matter_types: string[]
+  letterhead_override_json: string
+  is_system: boolean
+  is_active: boolean
+  version_number: number
+  parent_template_id: string | null
+  sort_order: number
+  usage_count: number
+  is_favourite: boolean
+  is_customised: boolean
+  customisation_status: string
+  created_at: string
+  updated_at: string
+}
+
+export interface TemplateVersion {
+  id: string
+  template_id: string
+  version_number: number
+  label: string
+  body_template: string
+  created_at: string
+}
+
+export interface LmudField {
+  key: string
+  label: string
+  value: string
+  source: string
+  group: string
+}
+
+export interface PreviewResult {
+  html: string
+  merged_text: string
+  unresolved_placeholders: string[]
+}
+
+export interface ExportResult {
+  path: string
+  files: string[]
+}
+
+export interface BatchResult {
+  job_id: string
+  items: GeneratedDocument[]
+  zip_path: string | null
+}
+
+export interface ArchiveFilter {
+  matter_id?: string | null
+  category?: string | null
+  search?: string | null
+  date_from?: string | null
+  date_to?: string | null
+}
+
+export interface ArchiveHit {
+  document: GeneratedDocument
+  matter_title: string
+  matter_reference: string | null
+  client_name: string | null
+  profile_id: string | null
+}
+
+export interface AuditEntry {
+  id: string
+  matter_id: string | null
+  generated_document_id: string | null
+  template_id: string | null
+  action: string
+  actor_profile_id: string | null
+  details_json: string | null
+  created_at: string
+}
+
+export interface TemplateUploadResult {
+  template: LmudTemplate
+  detected: DetectedPlaceholder[]
+}
+
+export interface ConstitutionUploadResult {
+  constitution: ConstitutionUpload
+  detail: LmudDetail
+}
+
+export interface GenerateInput {
+  matter_id: string
+  template_id: string
+  draft_html: string | null
+  actor_profile_id: string | null
+}
+
+export interface CustomBlankInput {
+  matter_id: string
+  title: string
+  draft_html: string
+  actor_profile_id: string | null
+}
+
+const commands = {
+  getDetail: command('lmud_get_detail', ['matterId']),
+  saveDetail: command('lmud_save_detail', ['detail']),
+  loadSampleData: command('lmud_load_sample_data', ['matterId']),
+  uploadConstitution: command('lmud_upload_constitution', ['matterId', 'fileName', 'contentBase64']),
+  calculateLeaseTerm: command('lmud_calculate_lease_term', ['leaseReview']),
+  calculateApportionment: command('lmud_calculate_apportionment', ['apportionmentState']),
+  recomputeRisks: command('lmud_recompute_risks', ['detail']),
+  getSettings: command('lmud_get_settings'),
+  saveSettings: command('lmud_save_settings', ['settings']),
+  listAvailableFields: command('lmud_list_available_fields', ['matterId']),
+  listPlaceholderCatalog: command('lmud_list_placeholder_catalog'),
+  listTemplates: command('lmud_list_templates', ['profileId']),
+  toggleFavourite: command('lmud_toggle_favourite', ['profileId', 'templateId']),
+  updateTemplateBody: command('lmud_update_template_body', ['templateId', 'body']),
+  restoreTemplateDefault: command('lmud_restore_template_default', ['templateId']),
+  uploadDocxTemplate: command('lmud_upload_docx_template', ['fileName', 'contentBase64', 'title', 'category']),
+  replaceTemplateDocx: command('lmud_replace_template_docx', ['templateId', 'fileName', 'contentBase64']),
+  savePlaceholderMap: command('lmud_save_placeholder_map', ['templateId', 'map']),
+  previewDocument: command('lmud_preview_document', ['matterId', 'templateId', 'draftHtml']),
+  previewCustomBlank: command('lmud_preview_custom_blank', ['matterId', 'draftHtml']),
+  getPreviewHtml: command('lmud_get_preview_html', ['matterId', 'templateId']),
+  generateDocument: command('lmud_generate_document', ['input']),
+  generateCustomBlank: command('lmud_generate_custom_blank', ['input']),
+  batchGenerate: command('lmud_batch_generate', ['input']),
+  listGenerated: command('lmud_list_generated', ['matterId']),
+  searchArchive: command('lmud_search_archive', ['filter']),
+  listAuditLog: command('lmud_list_audit_log', ['matterId']),
+  exportDocumentFile: command('lmud_export_document_file', ['letterId', 'format', 'outputPath']),
+  exportBundle: command('lmud_export_bundle', ['matterId']),
+}
+
+export const lmudApi = {
+  getDetail: (matterId: string): Promise<LmudDetail> => commands.getDetail({ matterId }),
+  saveDetail: (detail: LmudDetail): Promise<LmudDetail> => commands.saveDetail({ detail }),
+  loadSampleData: (matterId: string): Promise<LmudDetail> => commands.loadSampleData({ matterId }),
+  uploadConstitution: (matterId: string, fileName: string, contentBase64: string): Promise<ConstitutionUploadResult> =>
+    commands.uploadConstitution({ matterId, fileName, contentBase64 }),
+  calculateLeaseTerm: (leaseReview: LeaseReview): Promise<LeaseReview> => commands.calculateLeaseTerm({ leaseReview }),
+  calculateApportionment: (apportionmentState: ApportionmentState): Promise<ApportionmentState> =>
+    commands.calculateApportionment({ apportionmentState }),
+  recomputeRisks: (detail: LmudDetail): Promise<RiskFlag[]> => commands.recomputeRisks({ detail }),
+  getSettings: (): Promise<LmudSettings> => commands.getSettings(noArgs),
+  saveSettings: (settings: LmudSettings): Promise<LmudSettings> => commands.saveSettings({ settings }),
+  listAvailableFields: (matterId: string): Promise<LmudField[]> => commands.listAvailableFields({ matterId }),
+  listPlaceholderCatalog: (): Promise<LmudField[]> => commands.listPlaceholderCatalog(noArgs),
+  listTemplates: (profileId: string | null): Promise<LmudTemplate[]> => commands.listTemplates({ profileId }),
+  toggleFavourite: (profileId: string, templateId: string): Promise<boolean> => commands.toggleFavourite({ profileId, templateId }),
+  updateTemplateBody: (templateId: string, body: string): Promise<LmudTemplate> => commands.updateTemplateBody({ templateId, body }),
+  restoreTemplateDefault: (templateId: string): Promise<LmudTemplate> => commands.restoreTemplateDefault({ templateId }),
+  uploadDocxTemplate: (fileName: string, contentBase64: string, title: string, category: string): Promise<TemplateUploadResult> =>
+    commands.uploadDocxTemplate({ fileName, contentBase64, title, category }),
+  replaceTemplateDocx: (templateId: string, fileName: string, contentBase64: string): Promise<TemplateUploadResult> =>
+    commands.replaceTemplateDocx({ templateId, fileName, contentBase64 }),
+  savePlaceholderMap: (templateId: string, map: PlaceholderMap): Promise<LmudTemplate> => commands.savePlaceholderMap({ templateId, map }),
+  previewDocument: (matterId: string, templateId: string, draftHtml: string | null): Promise<PreviewResult> =>
+    commands.previewDocument({ matterId, templateId, draftHtml }),
+  previewCustomBlank: (matterId: string, draftHtml: string): Promise<PreviewResult> => commands.previewCustomBlank({ matterId, draftHtml }),
+  getPreviewHtml: (matterId: string, templateId: string): Promise<{ html: string }> => commands.getPreviewHtml({ matterId, templateId }),
+  generateDocument: (input: GenerateInput): Promise<GeneratedDocument> => commands.generateDocument({ input }),
+  generateCustomBlank: (input: CustomBlankInput): Promise<GeneratedDocument> => commands.generateCustomBlank({ input }),
+  batchGenerate: (input: { matter_id: string; template_ids: string[]; actor_profile_id: string | null }): Promise<BatchResult> =>
+    commands.batchGenerate({ input }),
+  listGenerated: (matterId: string): Promise<GeneratedDocument[]> => commands.listGenerated({ matterId }),
+  /** The viewer is the signed-in profile, which the back end knows itself. */
+  searchArchive: (filter: ArchiveFilter): Promise<ArchiveHit[]> => commands.searchArchive({ filter }),
+  listAuditLog: (matterId: string): Promise<AuditEntry[]> => commands.listAuditLog({ matterId }),
+  exportDocumentFile: (letterId: string, format: 'docx' | 'pdf', outputPath: string | null): Promise<ExportResult> =>
+    commands.exportDocumentFile({ letterId, format, outputPath }),
+  exportBundle: (matterId: string): Promise<ExportResult> => commands.exportBundle({ matterId }),
+}

@@ -1,0 +1,60 @@
+// What the document screens share: the template list of the signed-in
+// profile, the matter's fields and the shared components' view of the tool.
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { useSession } from '../../providers/ProfileProvider'
+import { lmudApi, type LmudTemplate } from './api'
+import { templateCategories, TOOL_ID } from './model'
+
+export const categories = templateCategories.map(([id, label]) => ({ id, label }))
+
+export const templatesKey = (profileId: string | null) => [TOOL_ID, 'templates', profileId]
+
+export function useLmudTemplates() {
+  const session = useSession()
+  const profileId = session?.profileId ?? null
+  const query = useQuery({ queryKey: templatesKey(profileId), queryFn: () => lmudApi.listTemplates(profileId) })
+  return { profileId, query, key: templatesKey(profileId) }
+}
+
+/** Starring is for a signed-in profile only; the list is read again after. */
+export function useFavourite() {
+  const queryClient = useQueryClient()
+  const { key, profileId } = useLmudTemplates()
+  return async (t: LmudTemplate) => {
+    if (!profileId) return
+    try {
+      await lmudApi.toggleFavourite(profileId, t.id)
+      await queryClient.invalidateQueries({ queryKey: key })
+    } catch {
+      toast.error('Could not update favourite')
+    }
+  }
+}
+
+export function useMatterFields(matterId: string | null | undefined) {
+  return useQuery({
+    queryKey: [TOOL_ID, 'fields', matterId],
+    queryFn: () => lmudApi.listAvailableFields(matterId!),
+    enabled: !!matterId,
+    retry: false,
+  })
+}
+
+export const editorClient = {
+  updateTemplateBody: lmudApi.updateTemplateBody,
+  savePlaceholderMap: lmudApi.savePlaceholderMap,
+  listPlaceholderCatalog: lmudApi.listPlaceholderCatalog,
+}
+
+/** The editor's HTML for a template body: each line break a <br>. */
+export const draftOfBody = (body: string) => body.replace(/\r?\n/g, '<br>')
+
+/** An editor left empty sends no draft. */
+export const sentDraft = (html: string) => (html === '' || html === '<br>' ? null : html)
+
+export const CUSTOM_BLANK_START = [
+  '<p><strong>LEASEHOLD / MUD DOCUMENT</strong></p>', '<p><br></p>', '<p>Re: {{property_address}}</p>',
+  '<p>Development: {{development_name}}</p>', '<p>Unit: {{unit_number}}</p>', '<p><br></p>', '<p>{{document_body}}</p>',
+  '<p><br></p>', '<p>{{signature_block}}</p>', '<p><br></p>', '<p>{{authorised_signatory}}</p>',
+].join('')
