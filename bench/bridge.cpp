@@ -12,6 +12,10 @@
 //     running the same SELECTs, both as processes started for the one answer;
 //   - the served process's memory: its peak while idle, and what it holds
 //     after ten lists of 10,000 matters.
+// Two floors are printed beside them, so a goal that the machine itself
+// cannot meet shows as such: the same client asking a bare HTTP server in
+// this process for the same bytes (the loopback round trip, no work), and
+// the number of libraries each program loads at its start.
 // The goals are printed at the end with "met" or "NOT met".
 #include <httplib.h>
 #include <signal.h>
@@ -151,6 +155,68 @@ double timed_call(httplib::Client& c, const std::string& command, const std::str
     return ms;
 }
 
+// The libraries the dynamic loader maps for `program` (itself excluded), as
+// ldd counts them.
+int loaded_libraries(const std::string& program) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
+    env_text.emplace_back("LD_TRACE_LOADED_OBJECTS=1");
+    std::vector<char*> env;
+    for (auto& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    std::string prog = program;
+    char* argv[] = {prog.data(), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, prog.c_str(), &fa, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    int lines = 0;
+    char ch;
+    while (rc == 0 && read(out[0], &ch, 1) == 1)
+        if (ch == '\n') ++lines;
+    close(out[0]);
+    if (rc != 0) return -1;
+    waitpid(pid, nullptr, 0);
+    return lines;
+}
+
+// The same client against a bare server in this process that answers
+// `body` to every POST: what one kept-alive round trip costs on its own.
+double loopback_floor_p50(const std::string& body, int runs) {
+    httplib::Server bare;
+    bare.set_tcp_nodelay(true);
+    bare.Post("/invoke/get_matter", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "application/json");
+    });
+    const int port = bare.bind_to_any_port("127.0.0.1");
+    if (port <= 0) return -1;
+    std::thread listener([&] { bare.listen_after_bind(); });
+    Served fake;
+    fake.port = port;
+    auto c = client(fake);
+    std::vector<double> p50s;
+    bool failed = false;
+    for (int run = 0; run < runs && !failed; ++run) {
+        std::vector<double> t;
+        for (int i = 0; i < 2000 && !failed; ++i) {
+            double ms = timed_call(*c, "get_matter", "{\"id\":\"matter-4242\"}");
+            failed = ms < 0;
+            t.push_back(ms);
+        }
+        p50s.push_back(percentile(t, 0.5));
+    }
+    c.reset();
+    bare.stop();
+    listener.join();
+    return failed ? -1 : median(p50s);
+}
+
 struct Goal {
     std::string what;
     double value;
@@ -174,6 +240,7 @@ int main() {
 
     // --- get_matter in this process ---------------------------------------
     std::vector<double> in_process;
+    std::string get_answer;
     for (int run = 0; run < kRuns; ++run) {
         std::vector<double> t;
         for (int i = 0; i < 1000; ++i) {
@@ -184,6 +251,7 @@ int main() {
                 std::fprintf(stderr, "get_matter failed in process\n");
                 return 1;
             }
+            if (get_answer.empty()) get_answer = a->json;
         }
         in_process.push_back(median(t));
     }
@@ -239,6 +307,9 @@ int main() {
     std::printf("  get_matter in process              p50 %8.3f ms\n", get_in_process);
     std::printf("  get_matter over a kept-alive link  p50 %8.3f ms  p99 %8.3f ms  %8.0f requests/s\n", get_p50,
                 get_p99, get_rate);
+    const double floor_p50 = loopback_floor_p50(get_answer, kRuns);
+    std::printf("  the same bytes from a bare server     p50 %8.3f ms  (the loopback floor: %.2fx the in-process time)\n",
+                floor_p50, floor_p50 / get_in_process);
     goals.push_back({"get_matter over the bridge, p50 / in-process p50", get_p50 / get_in_process, 2.0, "x"});
     goals.push_back({"get_matter over the bridge, p50", get_p50, 1.0, "ms"});
 
@@ -307,6 +378,8 @@ int main() {
         std::printf("\n== start-up (median of 11 warm starts)\n");
         std::printf("  tollbrae call get_matter              %8.1f ms\n", call_ms);
         std::printf("  sqlite3 db \"SELECT ...\"               %8.1f ms\n", cli_ms);
+        std::printf("  libraries loaded at start: tollbrae %d, sqlite3 %d\n", loaded_libraries(program.string()),
+                    loaded_libraries("sqlite3"));
         goals.push_back({"warm `tollbrae call get_matter` / sqlite3 as processes", call_ms / cli_ms, 3.0, "x"});
     }
 

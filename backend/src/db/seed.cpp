@@ -87,8 +87,11 @@ Result<void> assign_unowned_matters(Connection& c) {
     struct Unowned {
         std::string id, tool;
     };
+    // Runs at every start: the profile index finds the (usually no) unowned
+    // matters; `+deleted_at` keeps the planner off the deleted_at index,
+    // which holds every live matter and would read the whole table.
     TB_TRY(auto rows, c.query_all<Unowned>(
-                          "SELECT id, primary_tool_id FROM matters WHERE profile_id IS NULL AND deleted_at IS NULL",
+                          "SELECT id, primary_tool_id FROM matters WHERE profile_id IS NULL AND +deleted_at IS NULL",
                           [](const Row& r) { return Unowned{r.text(0), r.text(1)}; }));
     for (const auto& m : rows) {
         TB_TRY_VOID(c.execute("UPDATE matters SET profile_id = ?1 WHERE id = ?2", "profile-velmor", m.id));

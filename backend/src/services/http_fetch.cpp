@@ -7,16 +7,37 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
+#include "base/shared_library.hpp"
 #include "base/text_fold.hpp"
 
 namespace tb::http {
 
 namespace {
 
-void global_init() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened by the first fetch (see base/shared_library.hpp).
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+#define TB_CURL_FUNCTIONS(X)                                                                                  \
+    X(curl_global_init) X(curl_easy_init) X(curl_easy_cleanup) X(curl_slist_append) X(curl_slist_free_all) \
+    X(curl_easy_setopt) X(curl_easy_perform) X(curl_easy_strerror) X(curl_easy_getinfo)
+TB_CURL_FUNCTIONS(TB_LIBRARY_POINTER)
+
+// Opens the library once and starts it; every fetch asks first.
+Result<void> global_init() {
+    static const std::optional<AppError> failure = []() -> std::optional<AppError> {
+        auto handle = dynlib::open_library(kCurlLibrary);
+        if (!handle.ok()) return handle.error();
+#define TB_BIND(name)                                                                               \
+    if (auto bound = dynlib::bind_function(handle.value(), kCurlLibrary, #name, name); !bound.ok()) \
+        return bound.error();
+        TB_CURL_FUNCTIONS(TB_BIND)
+#undef TB_BIND
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return AppError::other("could not start the HTTP client");
+        return std::nullopt;
+    }();
+    if (failure) return *failure;
+    return {};
 }
 
 // Tabs and visible ASCII only; anything else reads as no value.
@@ -82,15 +103,15 @@ size_t on_body(char* data, size_t size, size_t n, void* user) {
 }  // namespace
 
 Result<GetResponse> get(const GetRequest& request) {
-    global_init();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> h(curl_easy_init(), &curl_easy_cleanup);
+    TB_TRY_VOID(global_init());
+    std::unique_ptr<CURL, decltype(curl_easy_cleanup)> h(curl_easy_init(), curl_easy_cleanup);
     if (!h) return AppError::other("could not start the HTTP client");
     Transfer t;
     t.req = &request;
     char err[CURL_ERROR_SIZE] = {0};
     struct curl_slist* list = nullptr;
     for (const auto& [name, value] : request.headers) list = curl_slist_append(list, (name + ": " + value).c_str());
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(list, &curl_slist_free_all);
+    std::unique_ptr<curl_slist, decltype(curl_slist_free_all)> headers(list, curl_slist_free_all);
 
     CURL* c = h.get();
     curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());

@@ -15,8 +15,8 @@ struct Run {
 };
 
 // Runs the built program with standard error folded into the output.
-Run run_program(const std::string& args) {
-    std::string cmd = std::string(TB_BINARY_DIR) + "/tollbrae " + args + " 2>&1";
+Run run_program_with_env(const std::string& env, const std::string& args) {
+    std::string cmd = env + (env.empty() ? "" : " ") + std::string(TB_BINARY_DIR) + "/tollbrae " + args + " 2>&1";
     Run r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -26,6 +26,8 @@ Run run_program(const std::string& args) {
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+Run run_program(const std::string& args) { return run_program_with_env("", args); }
 
 TEST(CommandLine, CallAnswersOnStandardOutput) {
     tbtest::TempDir dir;
@@ -62,6 +64,16 @@ TEST(CommandLine, WrongPinBackOffHoldsAcrossProcesses) {
     auto locked = run_program("call verify_master_pin '{\"input\":{\"pin\":\"4321\"}}'" + d);
     EXPECT_EQ(locked.exit_code, 1);
     EXPECT_EQ(locked.out.rfind("Validation error: Too many incorrect PIN attempts. Try again in ", 0), 0u) << locked.out;
+}
+
+// Every library the program names is loaded at each of its starts. The
+// window's libraries, and those only drawing PDFs or fetching forms use
+// (opened by those commands when they run), are not among them.
+TEST(CommandLine, StartsWithoutTheLibrariesOnlySomeModesUse) {
+    auto loaded = run_program_with_env("LD_TRACE_LOADED_OBJECTS=1", "");
+    ASSERT_NE(loaded.out.find("libsqlite3"), std::string::npos) << loaded.out;
+    for (const char* library : {"libgtk-3", "libwebkit2gtk", "libcairo", "libfreetype", "libcurl"})
+        EXPECT_EQ(loaded.out.find(library), std::string::npos) << library << " is loaded:\n" << loaded.out;
 }
 
 }  // namespace

@@ -12,13 +12,56 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
+#include "base/shared_library.hpp"
 #include "base/utf8.hpp"
 #include "services/docgen/zip_io.hpp"
 
 namespace tb::docgen {
 
 namespace {
+
+// cairo and FreeType are opened by the first PDF (see base/shared_library.hpp).
+constexpr const char* kCairoLibrary = "libcairo.so.2";
+constexpr const char* kFreeTypeLibrary = "libfreetype.so.6";
+#define TB_CAIRO_FUNCTIONS(X) \
+    X(cairo_create) X(cairo_destroy) X(cairo_fill) X(cairo_font_face_destroy) X(cairo_font_face_set_user_data) \
+    X(cairo_font_face_status) X(cairo_ft_font_face_create_for_ft_face) X(cairo_ft_font_face_set_synthesize) \
+    X(cairo_image_surface_create) X(cairo_image_surface_create_from_png_stream) \
+    X(cairo_image_surface_get_height) X(cairo_image_surface_get_width) X(cairo_line_to) X(cairo_move_to) \
+    X(cairo_paint) X(cairo_pdf_surface_create_for_stream) X(cairo_pdf_surface_set_metadata) X(cairo_rectangle) \
+    X(cairo_restore) X(cairo_save) X(cairo_scale) X(cairo_set_font_face) X(cairo_set_font_size) \
+    X(cairo_set_line_width) X(cairo_set_source_rgb) X(cairo_set_source_surface) X(cairo_show_page) \
+    X(cairo_show_text) X(cairo_status) X(cairo_status_to_string) X(cairo_stroke) X(cairo_surface_destroy) \
+    X(cairo_surface_finish) X(cairo_surface_set_mime_data) X(cairo_surface_status) X(cairo_text_extents) \
+    X(cairo_toy_font_face_create) X(cairo_translate)
+#define TB_FREETYPE_FUNCTIONS(X) \
+    X(FT_Done_Face) X(FT_Get_Char_Index) X(FT_Init_FreeType) X(FT_New_Face)
+TB_CAIRO_FUNCTIONS(TB_LIBRARY_POINTER)
+TB_FREETYPE_FUNCTIONS(TB_LIBRARY_POINTER)
+
+// Opens both libraries once; every way to a PDF passes through here first.
+Result<void> open_pdf_libraries() {
+    static const std::optional<AppError> failure = []() -> std::optional<AppError> {
+        auto cairo = dynlib::open_library(kCairoLibrary);
+        if (!cairo.ok()) return cairo.error();
+        auto freetype = dynlib::open_library(kFreeTypeLibrary);
+        if (!freetype.ok()) return freetype.error();
+#define TB_BIND(library, handle, name) \
+    if (auto bound = dynlib::bind_function(handle.value(), library, #name, name); !bound.ok()) return bound.error();
+#define TB_BIND_CAIRO(name) TB_BIND(kCairoLibrary, cairo, name)
+#define TB_BIND_FREETYPE(name) TB_BIND(kFreeTypeLibrary, freetype, name)
+        TB_CAIRO_FUNCTIONS(TB_BIND_CAIRO)
+        TB_FREETYPE_FUNCTIONS(TB_BIND_FREETYPE)
+#undef TB_BIND_FREETYPE
+#undef TB_BIND_CAIRO
+#undef TB_BIND
+        return std::nullopt;
+    }();
+    if (failure) return *failure;
+    return {};
+}
 
 constexpr double kPageW = 595.2756;  // A4 in points
 constexpr double kPageH = 841.8898;
@@ -120,6 +163,7 @@ struct PdfFontFamily {
 Result<std::shared_ptr<PdfFontFamily>> load_pdf_font() { return load_pdf_font(PdfTypeface::sans); }
 
 Result<std::shared_ptr<PdfFontFamily>> load_pdf_font(PdfTypeface typeface) {
+    TB_TRY_VOID(open_pdf_libraries());
     const std::string stem = typeface == PdfTypeface::serif ? "LiberationSerif-" : "LiberationSans-";
     auto fam = std::make_shared<PdfFontFamily>();
     std::vector<std::filesystem::path> dirs;
