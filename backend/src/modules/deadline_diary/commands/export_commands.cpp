@@ -27,6 +27,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/export_zip.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
 #include "services/matter_files.hpp"
 
@@ -58,8 +59,7 @@ Result<DiaryDocSource> load_source(db::Connection& c, AppState& state, const std
 
 // "deadline-diary_<first 40 characters of the title, made safe>_<id>".
 Result<std::filesystem::path> matter_export_folder(const DiaryDocSource& s, const std::string& matter_id) {
-    const auto folder = std::filesystem::path(s.ctx.exports_folder) /
-                        (std::string(kToolId) + "_" + files::folder_safe_name(s.title, 40) + "_" + matter_id);
+    const auto folder = std::filesystem::path(s.ctx.exports_folder) / docgen::tool_folder_name(kToolId, s.title, matter_id);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return AppError::io("Cannot create export folder " + folder.string() + ": " + ec.message());

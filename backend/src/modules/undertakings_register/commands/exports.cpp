@@ -11,6 +11,7 @@
 
 #include "base/file_names.hpp"
 #include "services/docgen/export_zip.hpp"
+#include "services/docgen/tool_exports.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/undertakings_register/db/ur_library.hpp"
@@ -44,8 +45,7 @@ Result<UrDocumentSource> load_source(db::Connection& c, AppState& state, const s
 
 // "undertakings-register_<first 40 characters of the title, made safe>_<id>".
 Result<std::filesystem::path> matter_export_folder(const UrDocumentSource& s, const std::string& matter_id) {
-    const auto folder = std::filesystem::path(s.ctx.exports_folder) /
-                        (std::string(kToolId) + "_" + files::folder_safe_name(s.title, 40) + "_" + matter_id);
+    const auto folder = std::filesystem::path(s.ctx.exports_folder) / docgen::tool_folder_name(kToolId, s.title, matter_id);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return AppError::io("Cannot create export folder " + folder.string() + ": " + ec.message());
