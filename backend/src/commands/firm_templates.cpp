@@ -1,6 +1,8 @@
 // Commands of the firm template library: list, read, upload, detect, map,
 // approve, list merge fields, preview and export firm templates.
 #include "json/dispatch_bridge.hpp"
+
+#include <nlohmann/json.hpp>
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/firm_templates.hpp"
 #include "services/firm_templates.hpp"

@@ -2,6 +2,8 @@
 
 #include "json/json.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 
@@ -35,6 +37,27 @@ std::string describe_found(const nlohmann::json& v) { return json::describe_foun
 Reason invalid_type(const nlohmann::json& v, std::string_view expected) {
     return Reason{"invalid type: " + describe_found(v) + ", expected " + std::string(expected)};
 }
+
+bool is_null(const nlohmann::json& v) { return v.is_null(); }
+bool is_array(const nlohmann::json& v) { return v.is_array(); }
+bool is_object(const nlohmann::json& v) { return v.is_object(); }
+std::size_t element_count(const nlohmann::json& v) { return v.size(); }
+const nlohmann::json& element(const nlohmann::json& v, std::size_t i) { return v[i]; }
+
+bool each_member(const nlohmann::json& v, void* ctx,
+                 bool (*fn)(void* ctx, const std::string& name, const nlohmann::json& value)) {
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (!fn(ctx, it.key(), it.value())) return false;
+    return true;
+}
+
+const nlohmann::json* member(const nlohmann::json& v, const std::string& key) {
+    if (!v.is_object()) return nullptr;
+    auto it = v.find(key);
+    return it == v.end() ? nullptr : &*it;
+}
+
+Decoded<nlohmann::json> ArgDecoder<nlohmann::json>::decode(const nlohmann::json& v) { return v; }
 
 Decoded<std::string> ArgDecoder<std::string>::decode(const nlohmann::json& v) {
     if (v.is_string()) return v.get<std::string>();
@@ -70,6 +93,11 @@ void AnswerWriter<double>::write(std::string& out, double v) {
         return;
     }
     json::write_f64(out, v);
+}
+
+void AnswerWriter<nlohmann::json>::write(std::string& out, const nlohmann::json& v) { out += v.dump(); }
+void AnswerWriter<nlohmann::ordered_json>::write(std::string& out, const nlohmann::ordered_json& v) {
+    out += v.dump();
 }
 
 void AnswerWriter<ExportResult>::write(std::string& out, const ExportResult& v) {

@@ -5,7 +5,11 @@
 // ArgDecoder<T>::decode(value) answers the value or the reader's reason text
 // ("invalid type: null, expected a string"). Scalars are decoded here; record
 // types go through the record layer's reader.
-#include <nlohmann/json.hpp>
+//
+// Only the forward declaration of nlohmann::json: every command file includes
+// this, and the code that looks inside a value lives in args.cpp, so a command
+// file compiles without the JSON library's implementation.
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <map>
@@ -38,6 +42,19 @@ struct Decoded {
 std::string describe_found(const nlohmann::json& v);
 Reason invalid_type(const nlohmann::json& v, std::string_view expected);
 
+// What the list and map decoders need to know of a value, compiled once.
+bool is_null(const nlohmann::json& v);
+bool is_array(const nlohmann::json& v);
+bool is_object(const nlohmann::json& v);
+std::size_t element_count(const nlohmann::json& v);  // an array's
+const nlohmann::json& element(const nlohmann::json& v, std::size_t i);
+// Calls fn(ctx, name, value) for each member of an object in its order, until
+// fn answers false; answers whether every call answered true.
+bool each_member(const nlohmann::json& v, void* ctx,
+                 bool (*fn)(void* ctx, const std::string& name, const nlohmann::json& value));
+// The member `key` of an object, or null when absent (or v is no object).
+const nlohmann::json* member(const nlohmann::json& v, const std::string& key);
+
 template <class T, class Enable = void>
 struct ArgDecoder;  // record types: specialised by the record layer
 
@@ -68,16 +85,17 @@ struct ArgDecoder<std::uint8_t> {
 // A free-form JSON value (maps whose member names are free text).
 template <>
 struct ArgDecoder<nlohmann::json> {
-    static Decoded<nlohmann::json> decode(const nlohmann::json& v) { return v; }
+    static Decoded<nlohmann::json> decode(const nlohmann::json& v);
 };
 template <class T>
 struct ArgDecoder<std::vector<T>> {
     static Decoded<std::vector<T>> decode(const nlohmann::json& v) {
-        if (!v.is_array()) return invalid_type(v, "a sequence");
+        if (!is_array(v)) return invalid_type(v, "a sequence");
         std::vector<T> out;
-        out.reserve(v.size());
-        for (const auto& e : v) {
-            auto d = ArgDecoder<T>::decode(e);
+        const std::size_t n = element_count(v);
+        out.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            auto d = ArgDecoder<T>::decode(element(v, i));
             if (!d.ok()) return Reason{std::move(d.reason)};
             out.push_back(std::move(*d.value));
         }
@@ -87,14 +105,23 @@ struct ArgDecoder<std::vector<T>> {
 template <class T>
 struct ArgDecoder<std::map<std::string, T>> {
     static Decoded<std::map<std::string, T>> decode(const nlohmann::json& v) {
-        if (!v.is_object()) return invalid_type(v, "a map");
-        std::map<std::string, T> out;
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            auto d = ArgDecoder<T>::decode(it.value());
-            if (!d.ok()) return Reason{std::move(d.reason)};
-            out.emplace(it.key(), std::move(*d.value));
-        }
-        return out;
+        if (!is_object(v)) return invalid_type(v, "a map");
+        struct Ctx {
+            std::map<std::string, T> out;
+            std::string reason;
+        } ctx;
+        bool ok = each_member(v, &ctx, [](void* p, const std::string& name, const nlohmann::json& e) {
+            auto& c = *static_cast<Ctx*>(p);
+            auto d = ArgDecoder<T>::decode(e);
+            if (!d.ok()) {
+                c.reason = std::move(d.reason);
+                return false;
+            }
+            c.out.emplace(name, std::move(*d.value));
+            return true;
+        });
+        if (!ok) return Reason{std::move(ctx.reason)};
+        return std::move(ctx.out);
     }
 };
 
@@ -136,11 +163,11 @@ struct AnswerWriter<std::nullptr_t> {
 };
 template <>
 struct AnswerWriter<nlohmann::json> {
-    static void write(std::string& out, const nlohmann::json& v) { out += v.dump(); }
+    static void write(std::string& out, const nlohmann::json& v);
 };
 template <>
 struct AnswerWriter<nlohmann::ordered_json> {
-    static void write(std::string& out, const nlohmann::ordered_json& v) { out += v.dump(); }
+    static void write(std::string& out, const nlohmann::ordered_json& v);
 };
 template <class T>
 struct AnswerWriter<std::optional<T>> {

@@ -4,6 +4,8 @@
 #include <exception>
 #include <iostream>
 
+#include <nlohmann/json.hpp>
+
 namespace tb {
 
 Answer Answer::failure(std::string_view text) {

@@ -7,7 +7,7 @@
 //       reg.command("get_matter", get_matter, "id");
 //       reg.command_without_state("check_for_updates", check_for_updates);
 //   }
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <optional>
@@ -110,11 +110,10 @@ private:
             err = "command " + cmd + " expected a value for key " + key + " but the IPC call used a bytes payload";
             return false;
         }
-        const nlohmann::json& obj = *a.object;
-        auto it = obj.is_object() ? obj.find(key) : obj.end();
+        const nlohmann::json* it = args::member(*a.object, key);
         if constexpr (args::is_optional<T>::value) {
             using Inner = typename T::value_type;
-            if (it == obj.end() || it->is_null()) {
+            if (!it || args::is_null(*it)) {
                 slot.emplace(std::nullopt);
                 return true;
             }
@@ -126,7 +125,7 @@ private:
             slot.emplace(std::move(*d.value));
             return true;
         } else {
-            if (it == obj.end()) {
+            if (!it) {
                 err = "command " + cmd + " missing required key " + key;
                 return false;
             }

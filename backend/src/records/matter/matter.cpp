@@ -1,6 +1,7 @@
 #include "records/matter/matter.hpp"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "json/describe.hpp"
 #include "records/tools/tools.hpp"

@@ -1,6 +1,8 @@
 // Settings, the matter detail, the template library, versions, matter-type
 // defaults and the field listings.
 #include "json/dispatch_bridge.hpp"
+
+#include <nlohmann/json.hpp>
 #include "lib/dispatch.hpp"
 #include "modules/letters_notices/commands/lng_commit.hpp"
 #include "modules/letters_notices/db/lng_store.hpp"

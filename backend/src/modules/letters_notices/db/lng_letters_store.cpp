@@ -1,6 +1,7 @@
 // The matter's letters meta, the generated letters, the audit trail, the
 // archive search and the letter suggestions.
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"

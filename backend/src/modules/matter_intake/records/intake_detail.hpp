@@ -40,7 +40,7 @@ struct Codec<intake::ConflictStatus> {
     static bool read_value(const nlohmann::json& v, intake::ConflictStatus& out, ValueCtx& c);
     static bool read_text(TextReader& r, intake::ConflictStatus& out);
     static void write(std::string& out, intake::ConflictStatus v) { write_string(out, enum_name(v)); }
-    static void to_value(nlohmann::json& out, intake::ConflictStatus v) { out = std::string(enum_name(v)); }
+    static void to_value(nlohmann::json& out, intake::ConflictStatus v) { detail::set_string(out, enum_name(v)); }
 };
 }  // namespace tb::json
 

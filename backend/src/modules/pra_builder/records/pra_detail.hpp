@@ -14,6 +14,10 @@
 //
 // Several names (`Matter`, `MatterStatus`, `ChecklistItem`, ...) match other
 // tools' records; these are the builder's own, in the builder's namespace.
+// `Application::form_data` holds the form's free JSON as a parsed value, so
+// this header needs the whole nlohmann::json.
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <optional>
 #include <string>

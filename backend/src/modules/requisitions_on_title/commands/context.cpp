@@ -3,6 +3,7 @@
 // contract's searches imported as search results. The contract tool's stored
 // document is read tolerantly: a matter without one simply offers nothing.
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"

@@ -7,6 +7,7 @@
 // partial one; and the log row is written in the same transaction as the
 // rest, after the file, so a row never names a file that was not written.
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"

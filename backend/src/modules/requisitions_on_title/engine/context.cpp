@@ -1,6 +1,7 @@
 #include "modules/requisitions_on_title/engine/context.hpp"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "db/app_meta.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "modules/requisitions_on_title/records/rot_context.hpp"
 #include "modules/requisitions_on_title/records/rot_detail.hpp"

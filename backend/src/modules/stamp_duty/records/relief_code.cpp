@@ -1,5 +1,7 @@
 #include "modules/stamp_duty/records/relief_code.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "json/describe.hpp"
 
 namespace tb::stamp_duty {
