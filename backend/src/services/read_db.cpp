@@ -109,6 +109,12 @@ Result<ReadGuard> read_db(AppState& state) {
     }
     if (!conn) {
         TB_TRY(conn, db::Connection::open(pool->uri));
+        // Room for the pages of a whole long list (SQLite's default is 2 MB):
+        // a list of ten thousand matters reads each page once instead of
+        // reading them again from the file as the cache turns over, and a
+        // reader kept idle keeps them for the next list while nothing was
+        // written. The cache only grows as far as reads take it.
+        TB_TRY_VOID(conn->exec_batch("PRAGMA cache_size = -32768"));
     }
     // Deferred: the snapshot is taken at the first read and held until the
     // command is done.
