@@ -49,6 +49,35 @@ TEST(CommandLine, UnknownCommandAndErrorsExitOne) {
     EXPECT_EQ(missing.out, "invalid args `id` for command `get_matter`: command get_matter missing required key id\n");
 }
 
+// A call that only reads does so through the one connection it opened, in a
+// read transaction that it ends: each call sees what the calls before it
+// wrote, and leaves nothing open that would hold up the next one.
+TEST(CommandLine, EachCallSeesWhatTheCallsBeforeItWrote) {
+    tbtest::TempDir dir;
+    const std::string d = " --data-dir '" + dir.path().string() + "'";
+    auto made = run_program("call create_client '{\"input\":{\"display_name\":\"Aoife Byrne\"}}'" + d);
+    ASSERT_EQ(made.exit_code, 0) << made.out;
+    const auto at = made.out.find("\"id\":\"");
+    ASSERT_NE(at, std::string::npos) << made.out;
+    const std::string id = made.out.substr(at + 6, made.out.find('"', at + 6) - at - 6);
+
+    auto read = run_program("call get_client '{\"id\":\"" + id + "\"}'" + d);
+    EXPECT_EQ(read.exit_code, 0) << read.out;
+    EXPECT_EQ(read.out, made.out);
+    auto renamed =
+        run_program("call update_client '{\"input\":{\"id\":\"" + id + "\",\"display_name\":\"Aoife Kelly\"}}'" + d);
+    ASSERT_EQ(renamed.exit_code, 0) << renamed.out;
+    auto found = run_program("call search_clients '{\"query\":\"Kelly\"}'" + d);
+    EXPECT_EQ(found.exit_code, 0) << found.out;
+    EXPECT_EQ(found.out, "[" + renamed.out.substr(0, renamed.out.size() - 1) + "]\n");
+    auto missing = run_program("call get_client '{\"id\":\"nobody\"}'" + d);
+    EXPECT_EQ(missing.exit_code, 1) << missing.out;
+    // The failed read left the database free for the next write.
+    EXPECT_EQ(run_program("call update_client '{\"input\":{\"id\":\"" + id + "\",\"display_name\":\"A K\"}}'" + d)
+                  .exit_code,
+              0);
+}
+
 // Each `tollbrae call` is a process of its own: the wrong-PIN back-off must
 // hold across them, or a loop of calls could try every PIN.
 TEST(CommandLine, WrongPinBackOffHoldsAcrossProcesses) {
