@@ -96,12 +96,14 @@ TEST(CommandLine, WrongPinBackOffHoldsAcrossProcesses) {
 }
 
 // Every library the program names is loaded at each of its starts. The
-// window's libraries, and those only drawing PDFs or fetching forms use
-// (opened by those commands when they run), are not among them.
+// window's libraries, and those only drawing, reading or joining PDFs and
+// fetching forms use (opened by those commands when they run), are not among
+// them.
 TEST(CommandLine, StartsWithoutTheLibrariesOnlySomeModesUse) {
     auto loaded = run_program_with_env("LD_TRACE_LOADED_OBJECTS=1", "");
     ASSERT_NE(loaded.out.find("libsqlite3"), std::string::npos) << loaded.out;
-    for (const char* library : {"libgtk-3", "libwebkit2gtk", "libcairo", "libfreetype", "libcurl"})
+    for (const char* library :
+         {"libgtk-3", "libwebkit2gtk", "libcairo", "libfreetype", "libcurl", "libqpdf", "libgnutls", "tollbrae-pdf"})
         EXPECT_EQ(loaded.out.find(library), std::string::npos) << library << " is loaded:\n" << loaded.out;
 }
 
