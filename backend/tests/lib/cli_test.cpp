@@ -1,8 +1,11 @@
 // The command line: `tollbrae call <command> [json] --data-dir D`.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "support/temp_dir.hpp"
@@ -14,9 +17,9 @@ struct Run {
     std::string out;
 };
 
-// Runs the built program with standard error folded into the output.
-Run run_program_with_env(const std::string& env, const std::string& args) {
-    std::string cmd = env + (env.empty() ? "" : " ") + std::string(TB_BINARY_DIR) + "/tollbrae " + args + " 2>&1";
+// Runs `program` with standard error folded into the output.
+Run run_at(const std::string& program, const std::string& env, const std::string& args) {
+    std::string cmd = env + (env.empty() ? "" : " ") + "'" + program + "' " + args + " 2>&1";
     Run r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -25,6 +28,11 @@ Run run_program_with_env(const std::string& env, const std::string& args) {
     int status = pclose(p);
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// The built program.
+Run run_program_with_env(const std::string& env, const std::string& args) {
+    return run_at(std::string(TB_BINARY_DIR) + "/tollbrae", env, args);
 }
 
 Run run_program(const std::string& args) { return run_program_with_env("", args); }
@@ -105,6 +113,37 @@ TEST(CommandLine, StartsWithoutTheLibrariesOnlySomeModesUse) {
     for (const char* library :
          {"libgtk-3", "libwebkit2gtk", "libcairo", "libfreetype", "libcurl", "libqpdf", "libgnutls", "tollbrae-pdf"})
         EXPECT_EQ(loaded.out.find(library), std::string::npos) << library << " is loaded:\n" << loaded.out;
+}
+
+// The PDF module is opened by the first command that needs it, beside the
+// program: without it such a command answers a clear error, and every other
+// command runs as before.
+TEST(CommandLine, WithoutThePdfModuleOnlyThePdfCommandsFail) {
+    namespace fs = std::filesystem;
+    // The program under a second name in a folder of its own, inside the
+    // build folder (a hard link needs the same file system).
+    const fs::path folder = fs::path(TB_BINARY_DIR) / ("no-pdf-module-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::error_code ec;
+    fs::create_hard_link(fs::path(TB_BINARY_DIR) / "tollbrae", folder / "tollbrae", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    const std::string alone = (folder / "tollbrae").string();
+
+    tbtest::TempDir dir;
+    const std::string d = " --data-dir '" + dir.path().string() + "'";
+    // "not a pdf", as a constitution named x.pdf.
+    const std::string upload =
+        "call lmud_upload_constitution '{\"matterId\":\"m1\",\"fileName\":\"x.pdf\",\"contentBase64\":\"bm90IGEgcGRm\"}'" + d;
+    auto with_module = run_program(upload);
+    EXPECT_EQ(with_module.exit_code, 1);
+    EXPECT_EQ(with_module.out.rfind("PDF read failed: ", 0), 0u) << with_module.out;
+    auto without = run_at(alone, "", upload);
+    EXPECT_EQ(without.exit_code, 1);
+    EXPECT_EQ(without.out.rfind("cannot load tollbrae-pdf.so: ", 0), 0u) << without.out;
+    auto other = run_at(alone, "", "call check_for_updates" + d);
+    EXPECT_EQ(other.exit_code, 0) << other.out;
+    fs::remove_all(folder);
 }
 
 }  // namespace
