@@ -27,6 +27,7 @@
 #include "lib/dispatch.hpp"
 #include "lib/platform.hpp"
 #include "lib/startup.hpp"
+#include "services/read_db.hpp"
 
 namespace {
 
@@ -84,6 +85,7 @@ int run_call(const Options& o, const std::filesystem::path& data_dir) {
             return 1;
         }
         state = std::move(st).value();
+        tb::read_through_writer(*state);
     }
     auto answer = registry.invoke(state.get(), o.command, args);
     if (!answer) {

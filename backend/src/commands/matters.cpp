@@ -10,10 +10,12 @@
 #include <system_error>
 
 #include "json/dispatch_bridge.hpp"
+#include "json/written_answer.hpp"
 #include "lib/dispatch.hpp"
 #include "records/matter/matter_inputs.hpp"
 #include "repositories/sqlite/case_hub.hpp"
 #include "repositories/sqlite/matter_files.hpp"
+#include "repositories/sqlite/matter_list.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "repositories/sqlite/tool_data.hpp"
@@ -61,10 +63,14 @@ Result<Matter> get_matter(AppState& state, std::string id) {
     return repo::read_matter(db.conn(), id);
 }
 
-Result<std::vector<Matter>> list_matters(AppState& state, matter::ListMattersQuery query) {
+// The answer is written as the rows are read: ten thousand matters are
+// never held as records as well as text.
+Result<args::WrittenJson> list_matters(AppState& state, matter::ListMattersQuery query) {
     TB_TRY(auto scoped, scope_to_session(state, std::move(query)));
     TB_TRY(auto db, read_db(state));
-    return repo::list_matters_query(db.conn(), scoped);
+    args::WrittenJson answer;
+    TB_TRY_VOID(repo::write_matter_list(db.conn(), scoped, answer.text));
+    return answer;
 }
 
 // The folder of a matter that this create made: its id is new, so nothing

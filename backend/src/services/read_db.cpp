@@ -12,6 +12,7 @@ namespace tb {
 
 struct ReaderPool {
     std::string uri;  // the database file, opened read-only
+    bool on_writer = false;  // `read_through_writer`
     std::mutex m;
     std::vector<std::unique_ptr<db::Connection>> idle;
 };
@@ -60,13 +61,19 @@ void marker(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ct
 
 ReadGuard::ReadGuard(std::shared_ptr<ReaderPool> pool, std::unique_ptr<db::Connection> own)
     : pool_(std::move(pool)), own_(std::move(own)) {}
-ReadGuard::ReadGuard(DbGuard writer) : writer_(std::move(writer)) {}
+ReadGuard::ReadGuard(DbGuard writer, bool snapshot) : writer_(std::move(writer)), snapshot_(snapshot) {}
 ReadGuard::ReadGuard(ReadGuard&& o) noexcept
-    : pool_(std::move(o.pool_)), own_(std::move(o.own_)), writer_(std::move(o.writer_)) {
+    : pool_(std::move(o.pool_)), own_(std::move(o.own_)), writer_(std::move(o.writer_)), snapshot_(o.snapshot_) {
     o.writer_.reset();
+    o.snapshot_ = false;
 }
 
 ReadGuard::~ReadGuard() {
+    if (writer_ && snapshot_) {
+        // The writer must leave with no transaction open, whatever happened.
+        if (!writer_->conn().exec_batch("COMMIT").ok()) (void)writer_->conn().exec_batch("ROLLBACK");
+        return;
+    }
     if (!own_) return;
     // Ends the snapshot; a connection that cannot end it is not reused.
     if (!own_->exec_batch("COMMIT").ok()) return;
@@ -92,12 +99,21 @@ void enable_readers(AppState& state) {
     }
 }
 
+void read_through_writer(AppState& state) {
+    if (auto pool = pool_of(state)) pool->on_writer = true;
+}
+
 Result<ReadGuard> read_db(AppState& state) {
     if (state.db_poisoned()) return AppError::other("Database lock poisoned");
     auto pool = pool_of(state);
     if (!pool) {
         TB_TRY(auto writer, state.lock_db());
         return ReadGuard(std::move(writer));
+    }
+    if (pool->on_writer) {
+        TB_TRY(auto writer, state.lock_db());
+        TB_TRY_VOID(writer.conn().exec_batch("BEGIN"));
+        return ReadGuard(std::move(writer), true);
     }
     std::unique_ptr<db::Connection> conn;
     {
@@ -109,6 +125,12 @@ Result<ReadGuard> read_db(AppState& state) {
     }
     if (!conn) {
         TB_TRY(conn, db::Connection::open(pool->uri));
+        // Room for the pages of a whole long list (SQLite's default is 2 MB):
+        // a list of ten thousand matters reads each page once instead of
+        // reading them again from the file as the cache turns over, and a
+        // reader kept idle keeps them for the next list while nothing was
+        // written. The cache only grows as far as reads take it.
+        TB_TRY_VOID(conn->exec_batch("PRAGMA cache_size = -32768"));
     }
     // Deferred: the snapshot is taken at the first read and held until the
     // command is done.

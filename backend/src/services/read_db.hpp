@@ -22,7 +22,9 @@ struct ReaderPool;
 class ReadGuard {
 public:
     ReadGuard(std::shared_ptr<ReaderPool> pool, std::unique_ptr<db::Connection> own);
-    explicit ReadGuard(DbGuard writer);
+    // Reads through the writer; `snapshot`: inside a read transaction begun
+    // for them, ended with the guard.
+    explicit ReadGuard(DbGuard writer, bool snapshot = false);
     ReadGuard(ReadGuard&&) noexcept;
     ReadGuard(const ReadGuard&) = delete;
     ReadGuard& operator=(const ReadGuard&) = delete;
@@ -36,12 +38,20 @@ private:
     std::shared_ptr<ReaderPool> pool_;
     std::unique_ptr<db::Connection> own_;
     std::optional<DbGuard> writer_;
+    bool snapshot_ = false;
 };
 
 // Lets `state` hand out readers of its own. Called once by the start-up,
 // before the first command; a state without them (an in-memory database,
 // which no second connection can see) reads through the writer.
 void enable_readers(AppState& state);
+
+// Lets `state`'s reading commands read through its writer instead, each in
+// a read transaction of its own (the same one snapshot). For a process that
+// answers a single command (`tollbrae call`): nothing runs beside it, and a
+// second connection would only add its opening, which reads the whole schema
+// again. Called after `enable_readers`, before the command.
+void read_through_writer(AppState& state);
 
 // A connection for one reading command; "Database lock poisoned" once a
 // fault escaped a command, as for the writer.

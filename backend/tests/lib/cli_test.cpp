@@ -1,8 +1,11 @@
 // The command line: `tollbrae call <command> [json] --data-dir D`.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "support/temp_dir.hpp"
@@ -14,9 +17,9 @@ struct Run {
     std::string out;
 };
 
-// Runs the built program with standard error folded into the output.
-Run run_program_with_env(const std::string& env, const std::string& args) {
-    std::string cmd = env + (env.empty() ? "" : " ") + std::string(TB_BINARY_DIR) + "/tollbrae " + args + " 2>&1";
+// Runs `program` with standard error folded into the output.
+Run run_at(const std::string& program, const std::string& env, const std::string& args) {
+    std::string cmd = env + (env.empty() ? "" : " ") + "'" + program + "' " + args + " 2>&1";
     Run r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -25,6 +28,11 @@ Run run_program_with_env(const std::string& env, const std::string& args) {
     int status = pclose(p);
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// The built program.
+Run run_program_with_env(const std::string& env, const std::string& args) {
+    return run_at(std::string(TB_BINARY_DIR) + "/tollbrae", env, args);
 }
 
 Run run_program(const std::string& args) { return run_program_with_env("", args); }
@@ -49,6 +57,35 @@ TEST(CommandLine, UnknownCommandAndErrorsExitOne) {
     EXPECT_EQ(missing.out, "invalid args `id` for command `get_matter`: command get_matter missing required key id\n");
 }
 
+// A call that only reads does so through the one connection it opened, in a
+// read transaction that it ends: each call sees what the calls before it
+// wrote, and leaves nothing open that would hold up the next one.
+TEST(CommandLine, EachCallSeesWhatTheCallsBeforeItWrote) {
+    tbtest::TempDir dir;
+    const std::string d = " --data-dir '" + dir.path().string() + "'";
+    auto made = run_program("call create_client '{\"input\":{\"display_name\":\"Aoife Byrne\"}}'" + d);
+    ASSERT_EQ(made.exit_code, 0) << made.out;
+    const auto at = made.out.find("\"id\":\"");
+    ASSERT_NE(at, std::string::npos) << made.out;
+    const std::string id = made.out.substr(at + 6, made.out.find('"', at + 6) - at - 6);
+
+    auto read = run_program("call get_client '{\"id\":\"" + id + "\"}'" + d);
+    EXPECT_EQ(read.exit_code, 0) << read.out;
+    EXPECT_EQ(read.out, made.out);
+    auto renamed =
+        run_program("call update_client '{\"input\":{\"id\":\"" + id + "\",\"display_name\":\"Aoife Kelly\"}}'" + d);
+    ASSERT_EQ(renamed.exit_code, 0) << renamed.out;
+    auto found = run_program("call search_clients '{\"query\":\"Kelly\"}'" + d);
+    EXPECT_EQ(found.exit_code, 0) << found.out;
+    EXPECT_EQ(found.out, "[" + renamed.out.substr(0, renamed.out.size() - 1) + "]\n");
+    auto missing = run_program("call get_client '{\"id\":\"nobody\"}'" + d);
+    EXPECT_EQ(missing.exit_code, 1) << missing.out;
+    // The failed read left the database free for the next write.
+    EXPECT_EQ(run_program("call update_client '{\"input\":{\"id\":\"" + id + "\",\"display_name\":\"A K\"}}'" + d)
+                  .exit_code,
+              0);
+}
+
 // Each `tollbrae call` is a process of its own: the wrong-PIN back-off must
 // hold across them, or a loop of calls could try every PIN.
 TEST(CommandLine, WrongPinBackOffHoldsAcrossProcesses) {
@@ -67,13 +104,46 @@ TEST(CommandLine, WrongPinBackOffHoldsAcrossProcesses) {
 }
 
 // Every library the program names is loaded at each of its starts. The
-// window's libraries, and those only drawing PDFs or fetching forms use
-// (opened by those commands when they run), are not among them.
+// window's libraries, and those only drawing, reading or joining PDFs and
+// fetching forms use (opened by those commands when they run), are not among
+// them.
 TEST(CommandLine, StartsWithoutTheLibrariesOnlySomeModesUse) {
     auto loaded = run_program_with_env("LD_TRACE_LOADED_OBJECTS=1", "");
     ASSERT_NE(loaded.out.find("libsqlite3"), std::string::npos) << loaded.out;
-    for (const char* library : {"libgtk-3", "libwebkit2gtk", "libcairo", "libfreetype", "libcurl"})
+    for (const char* library :
+         {"libgtk-3", "libwebkit2gtk", "libcairo", "libfreetype", "libcurl", "libqpdf", "libgnutls", "tollbrae-pdf"})
         EXPECT_EQ(loaded.out.find(library), std::string::npos) << library << " is loaded:\n" << loaded.out;
+}
+
+// The PDF module is opened by the first command that needs it, beside the
+// program: without it such a command answers a clear error, and every other
+// command runs as before.
+TEST(CommandLine, WithoutThePdfModuleOnlyThePdfCommandsFail) {
+    namespace fs = std::filesystem;
+    // The program under a second name in a folder of its own, inside the
+    // build folder (a hard link needs the same file system).
+    const fs::path folder = fs::path(TB_BINARY_DIR) / ("no-pdf-module-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::error_code ec;
+    fs::create_hard_link(fs::path(TB_BINARY_DIR) / "tollbrae", folder / "tollbrae", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    const std::string alone = (folder / "tollbrae").string();
+
+    tbtest::TempDir dir;
+    const std::string d = " --data-dir '" + dir.path().string() + "'";
+    // "not a pdf", as a constitution named x.pdf.
+    const std::string upload =
+        "call lmud_upload_constitution '{\"matterId\":\"m1\",\"fileName\":\"x.pdf\",\"contentBase64\":\"bm90IGEgcGRm\"}'" + d;
+    auto with_module = run_program(upload);
+    EXPECT_EQ(with_module.exit_code, 1);
+    EXPECT_EQ(with_module.out.rfind("PDF read failed: ", 0), 0u) << with_module.out;
+    auto without = run_at(alone, "", upload);
+    EXPECT_EQ(without.exit_code, 1);
+    EXPECT_EQ(without.out.rfind("cannot load tollbrae-pdf.so: ", 0), 0u) << without.out;
+    auto other = run_at(alone, "", "call check_for_updates" + d);
+    EXPECT_EQ(other.exit_code, 0) << other.out;
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -303,6 +303,72 @@ TEST_F(Matters, ListFiltersAndSearch) {
     (void)a;
 }
 
+// The list is written as its rows are read, apart from the record reads:
+// each entry must be, byte for byte, the matter's own answer, in the list's
+// order, whatever the filter (a client found by its current name, tools
+// detached and attached again, an archived matter, a deleted one).
+TEST_F(Matters, EachListedMatterIsItsOwnAnswerByteForByte) {
+    sign_in_master();
+    const std::string client = ok("create_client", {{"input", {{"display_name", "Brid Kelly"}}}})["id"];
+    auto a = create({{"title", "Alpha \"quoted\" purchase"}, {"profile_id", "profile-master"}, {"client_id", client}});
+    auto b = create({{"title", "Bravo sale"},
+                     {"profile_id", "profile-velmor"},
+                     {"client_name", "Se\u00e1n \u00d3 S\u00e9"},
+                     {"matter_type", "residential_sale"}});
+    auto c = create({{"title", "Charlie"}, {"profile_id", "profile-velmor"}, {"reference", "REF-77"}});
+    auto gone = create_simple("Gone");
+    ok("update_matter", {{"input",
+                          {{"id", c["id"]},
+                           {"status", "archived"},
+                           {"case_profile",
+                            {{"folios", {"DN1F", "DN2F"}},
+                             {"purchase_price", 250000.5},
+                             {"vendor_name", "\u00d3 S\u00failleabh\u00e1in"}}}}}});
+    // Alpha's first tool goes and comes back: it is listed last.
+    const std::string first_tool = a["attached_tool_ids"][0];
+    ASSERT_GE(a["attached_tool_ids"].size(), 2u);
+    ok("detach_matter_tool", {{"input", {{"matter_id", a["id"]}, {"tool_id", first_tool}}}});
+    ok("attach_matter_tool", {{"input", {{"matter_id", a["id"]}, {"tool_id", first_tool}}}});
+    // Every tool of Bravo goes.
+    for (const auto& t : b["attached_tool_ids"])
+        ok("detach_matter_tool", {{"input", {{"matter_id", b["id"]}, {"tool_id", t}}}});
+    // The client's name changes after the matter took it.
+    exec("UPDATE clients SET display_name = 'Br\u00edd Ni Bhriain' WHERE id = ?1", client);
+    ok("delete_matter", {{"id", gone["id"]}});
+
+    struct Case {
+        json query;
+        std::size_t listed;
+    };
+    const std::vector<Case> cases = {
+        {{{"include_all_profiles", true}}, 3},
+        {{{"include_all_profiles", false}, {"profile_id", "profile-velmor"}}, 2},
+        {{{"include_all_profiles", true}, {"status", "archived"}}, 1},
+        {{{"include_all_profiles", true}, {"search", "Bhriain"}}, 1},
+        {{{"include_all_profiles", true}, {"search", "DN2F"}}, 1},
+        {{{"include_all_profiles", true}, {"search", "Gone"}}, 0},
+    };
+    for (const auto& k : cases) {
+        auto listed = call("list_matters", {{"query", k.query}});
+        ASSERT_TRUE(listed.ok) << listed.error_text();
+        const json entries = json::parse(listed.json);
+        EXPECT_EQ(entries.size(), k.listed) << k.query.dump();
+        std::string expected = "[";
+        for (const auto& m : entries) {
+            if (expected.size() > 1) expected += ',';
+            expected += call("get_matter", {{"id", m["id"]}}).json;
+        }
+        expected += ']';
+        EXPECT_EQ(listed.json, expected) << k.query.dump();
+    }
+    json by_id;
+    for (const auto& m : ok("list_matters", {{"query", {{"include_all_profiles", true}}}})) by_id[m["id"].get<std::string>()] = m;
+    ASSERT_EQ(by_id.size(), 3u);
+    EXPECT_EQ(by_id[a["id"].get<std::string>()]["client_name"], "Br\u00edd Ni Bhriain");
+    EXPECT_EQ(by_id[a["id"].get<std::string>()]["attached_tool_ids"].back(), first_tool);
+    EXPECT_EQ(by_id[b["id"].get<std::string>()]["attached_tool_ids"], json::array());
+}
+
 TEST_F(Matters, ListingEveryProfileNeedsTheMaster) {
     create({{"title", "Mine"}, {"profile_id", "profile-velmor"}});
     create({{"title", "Theirs"}, {"profile_id", "profile-master"}});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "base/large_buffer.hpp"
 #include "base/registry.hpp"
 #include "base/text_trim.hpp"
 #include "base/utf8.hpp"
@@ -10,6 +11,7 @@
 #include "db/row_readers.hpp"
 #include "records/settings/settings.hpp"
 #include "repositories/sqlite/clients.hpp"
+#include "repositories/sqlite/matter_list.hpp"
 #include "repositories/sqlite/matter_reference.hpp"
 #include "repositories/sqlite/new_matter_tools.hpp"
 #include "repositories/sqlite/settings.hpp"
@@ -225,20 +227,30 @@ Result<Matter> read_matter(db::Connection& c, const std::string& id) {
     return std::move(rows.front());
 }
 
-MatterListStatement matter_list_statement(const matter::ListMattersQuery& q) {
-    std::string sql = std::string(kMatterSelect) + "WHERE m.deleted_at IS NULL";
+namespace {
+
+// The filters of a listing: the WHERE clause over `matters m` (and, for a
+// search, `clients c`) with its parameters in order.
+struct ListFilter {
+    std::string where;
     std::vector<std::string> params;
+    bool needs_client = false;
+};
+
+ListFilter list_filter(const matter::ListMattersQuery& q) {
+    ListFilter f;
+    f.where = "WHERE m.deleted_at IS NULL";
     if (!q.include_all_profiles && q.profile_id) {
-        sql += " AND m.profile_id = ?";
-        params.push_back(*q.profile_id);
+        f.where += " AND m.profile_id = ?";
+        f.params.push_back(*q.profile_id);
     }
     if (q.status) {
-        sql += " AND m.status = ?";
-        params.emplace_back(json::enum_name(*q.status));
+        f.where += " AND m.status = ?";
+        f.params.emplace_back(json::enum_name(*q.status));
     }
     if (q.stage) {
-        sql += " AND m.stage = ?";
-        params.emplace_back(json::enum_name(*q.stage));
+        f.where += " AND m.stage = ?";
+        f.params.emplace_back(json::enum_name(*q.stage));
     }
     if (q.search) {
         auto term = text::trim_unicode_space(*q.search);
@@ -246,28 +258,40 @@ MatterListStatement matter_list_statement(const matter::ListMattersQuery& q) {
             // The client's current directory name is sought too: it is the
             // name the list shows, while the matter's own column may still
             // hold the name from before a rename.
-            sql +=
+            f.where +=
                 " AND (m.title LIKE ? OR m.reference LIKE ? OR m.client_name LIKE ? OR c.display_name LIKE ? "
                 "OR m.case_profile_json LIKE ?)";
             std::string pattern = "%" + std::string(term) + "%";
-            for (int i = 0; i < 5; ++i) params.push_back(pattern);
+            for (int i = 0; i < 5; ++i) f.params.push_back(pattern);
+            f.needs_client = true;
         }
     }
-    sql += " ORDER BY m.updated_at DESC, m.rowid DESC";
-    return {std::move(sql), std::move(params)};
+    return f;
+}
+
+Result<db::Statement> prepare_with(db::Connection& c, const std::string& sql, const std::vector<std::string>& params) {
+    // The parameters vary in number, so they are bound by hand.
+    TB_TRY(db::Statement s, c.prepare(sql));
+    for (std::size_t i = 0; i < params.size(); ++i) TB_TRY_VOID(s.bind_at(static_cast<int>(i + 1), params[i]));
+    return s;
+}
+
+}  // namespace
+
+MatterListStatement matter_list_statement(const matter::ListMattersQuery& q) {
+    ListFilter f = list_filter(q);
+    return {std::string(kMatterSelect) + f.where + " ORDER BY m.updated_at DESC, m.rowid DESC", std::move(f.params)};
 }
 
 Result<std::vector<Matter>> list_matters_query(db::Connection& c, const matter::ListMattersQuery& q) {
     auto [sql, params] = matter_list_statement(q);
-    // The parameters vary in number, so they are bound by hand.
     // A matter is a large record: room for every live matter up front spares
     // the list its regrowth copies (the count is one index lookup).
     std::vector<Matter> out;
     if (auto live = c.scalar_int("SELECT COUNT(*) FROM matters WHERE deleted_at IS NULL"); live.ok() && live.value() > 0)
         out.reserve(static_cast<std::size_t>(live.value()));
     {
-        TB_TRY(db::Statement s, c.prepare(sql));
-        for (std::size_t i = 0; i < params.size(); ++i) TB_TRY_VOID(s.bind_at(static_cast<int>(i + 1), params[i]));
+        TB_TRY(db::Statement s, prepare_with(c, sql, params));
         for (;;) {
             TB_TRY(bool has_row, s.step());
             if (!has_row) break;
@@ -277,6 +301,57 @@ Result<std::vector<Matter>> list_matters_query(db::Connection& c, const matter::
     }
     attach_tool_lists(c, out);
     return out;
+}
+
+Result<void> write_matter_list(db::Connection& c, const matter::ListMattersQuery& q, std::string& out) {
+    const ListFilter f = list_filter(q);
+    // The live attachments of the listed matters first, by matter, each
+    // matter's in attachment order. Both reads share the caller's snapshot.
+    // A failing read leaves every list empty rather than hiding the matters.
+    std::unordered_map<std::string, std::vector<std::string>> tools;
+    {
+        const std::string sql =
+            "SELECT t.matter_id, t.tool_id FROM matter_attached_tools t WHERE t.detached_at IS NULL AND t.matter_id IN "
+            "(SELECT m.id FROM matters m " +
+            std::string(f.needs_client ? "LEFT JOIN clients c ON c.id = m.client_id AND c.deleted_at IS NULL " : "") +
+            f.where + ") ORDER BY t.attached_at ASC, t.rowid ASC";
+        auto read = [&]() -> Result<void> {
+            TB_TRY(db::Statement s, prepare_with(c, sql, f.params));
+            for (;;) {
+                TB_TRY(bool has_row, s.step());
+                if (!has_row) return {};
+                // An attachment row that does not read is passed over.
+                auto id = db::col_text(s.row(), 0);
+                auto tool = db::col_text(s.row(), 1);
+                if (id.ok() && tool.ok()) tools[std::move(id).value()].push_back(std::move(tool).value());
+            }
+        };
+        if (!read().ok()) tools.clear();
+    }
+
+    // Then each matter is written as its row is read; room for the whole
+    // answer is set aside once the first one shows its size.
+    std::size_t live = 0;
+    if (auto n = c.scalar_int("SELECT COUNT(*) FROM matters WHERE deleted_at IS NULL"); n.ok() && n.value() > 0)
+        live = static_cast<std::size_t>(n.value());
+    TB_TRY(db::Statement s,
+           prepare_with(c, std::string(kMatterSelect) + f.where + " ORDER BY m.updated_at DESC, m.rowid DESC", f.params));
+    out += '[';
+    for (std::size_t written = 0;; ++written) {
+        TB_TRY(bool has_row, s.step());
+        if (!has_row) break;
+        TB_TRY(Matter m, map_matter_row(s.row()));
+        if (auto it = tools.find(m.id); it != tools.end()) m.attached_tool_ids = std::move(it->second);
+        if (written) out += ',';
+        const std::size_t before = out.size();
+        json::Codec<Matter>::write(out, m);
+        if (written == 0 && live > 1) {
+            const std::size_t each = out.size() - before + 1;
+            memory::reserve_large(out, out.size() + each * (live - 1) + each * live / 8);
+        }
+    }
+    out += ']';
+    return {};
 }
 
 Result<std::string> get_matter_title(db::Connection& c, const std::string& matter_id) {

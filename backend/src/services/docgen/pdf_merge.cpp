@@ -1,131 +1,58 @@
 #include "services/docgen/pdf_merge.hpp"
 
-// Use qpdf's std::shared_ptr interfaces throughout.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
+#include <utility>
+
+#include "services/docgen/pdf_module.hpp"
 
 namespace tb::docgen {
 
 namespace {
-// A parsed PDF together with the buffer qpdf reads it from.
-struct Loaded {
-    std::string buf;
-    QPDF q;
-};
-
-std::shared_ptr<QPDF> parse(std::string_view bytes, std::string& error) {
-    try {
-        auto h = std::make_shared<Loaded>();
-        h->buf.assign(bytes.data(), bytes.size());
-        h->q.setSuppressWarnings(true);
-        h->q.processMemoryFile("source.pdf", h->buf.data(), h->buf.size());
-        // Walk the page tree now so that a broken one fails here, and push
-        // inherited attributes (resources, boxes, rotation) down to the pages
-        // so a page draws the same once it hangs from another tree.
-        h->q.pushInheritedAttributesToPage();
-        h->q.getAllPages();
-        return std::shared_ptr<QPDF>(h, &h->q);
-    } catch (const std::exception& e) {
-        error = e.what();
-        return nullptr;
-    }
-}
+// A document handle exists only once the module answered, so its table is there.
+const pdf_module::Table& opened() { return *pdf_module::table().value(); }
 }  // namespace
 
-PdfDocument::PdfDocument() : pdf_(std::make_shared<QPDF>()) {}
-PdfDocument::PdfDocument(PdfDocument&&) noexcept = default;
-PdfDocument& PdfDocument::operator=(PdfDocument&&) noexcept = default;
+PdfDocument::PdfDocument(void* document) : document_(document) {}
+PdfDocument::PdfDocument(PdfDocument&& o) noexcept : document_(std::exchange(o.document_, nullptr)) {}
+PdfDocument& PdfDocument::operator=(PdfDocument&& o) noexcept {
+    if (this != &o) {
+        if (document_) opened().document_free(document_);
+        document_ = std::exchange(o.document_, nullptr);
+    }
+    return *this;
+}
 PdfDocument::~PdfDocument() {
-    // The target refers to the sources' streams: drop it first.
-    pdf_.reset();
-    sources_.clear();
+    if (document_) opened().document_free(document_);
 }
 
-QPDF& PdfDocument::qpdf() { return *pdf_; }
-
 Result<PdfDocument> PdfDocument::empty() {
-    PdfDocument d;
-    try {
-        d.pdf_->emptyPDF();
-        d.pdf_->setSuppressWarnings(true);
-    } catch (const std::exception& e) {
-        return AppError::other(std::string("Could not start a PDF: ") + e.what());
-    }
-    return d;
+    TB_TRY(const pdf_module::Table* pdf, pdf_module::table());
+    std::string error;
+    void* d = pdf->document_empty(&error);
+    if (!d) return AppError::other(error);
+    return PdfDocument(d);
 }
 
 Result<PdfDocument> PdfDocument::load(std::string_view bytes) {
-    std::string err;
-    auto loaded = parse(bytes, err);
-    if (!loaded) return AppError::other("Merge load failed: " + err);
-    PdfDocument d;
-    d.pdf_ = std::move(loaded);  // keeps its own catalogue, outlines and page tree
-    return d;
+    TB_TRY(const pdf_module::Table* pdf, pdf_module::table());
+    std::string error;
+    void* d = pdf->document_load(bytes, &error);
+    if (!d) return AppError::other(error);
+    return PdfDocument(d);
 }
 
-int PdfDocument::page_count() const {
-    try {
-        return static_cast<int>(QPDFPageDocumentHelper(*pdf_).getAllPages().size());
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
+int PdfDocument::page_count() const { return document_ ? opened().document_page_count(document_) : 0; }
 
 Result<std::string> PdfDocument::save() {
-    try {
-        QPDFWriter w(*pdf_);
-        w.setOutputMemory();
-        w.setMinimumPDFVersion("1.5");
-        w.write();
-        auto buf = w.getBufferSharedPointer();
-        return std::string(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
-    } catch (const std::exception& e) {
-        return AppError::other(std::string("Could not write the merged PDF: ") + e.what());
-    }
+    if (!document_) return AppError::other("Could not write the merged PDF: the document was moved away");
+    std::string out, error;
+    if (!opened().document_save(document_, &out, &error)) return AppError::other(error);
+    return out;
 }
 
 Result<void> merge_pdf_pages(PdfDocument& target, std::string_view source) {
-    std::string err;
-    auto src = parse(source, err);
-    if (!src) return AppError::other("Merge load failed: " + err);
-
-    QPDF& t = *target.pdf_;
-    std::vector<QPDFPageObjectHelper> pages;
-    try {
-        auto root = t.getTrailer().getKey("/Root");
-        if (!root.isDictionary()) return AppError::other("Target PDF missing catalog: no /Root dictionary");
-        auto tree = root.getKey("/Pages");
-        if (!tree.isDictionary()) return AppError::other("Target PDF missing pages root: no /Pages dictionary");
-        if (!tree.getKey("/Kids").isArray())
-            return AppError::other("Target PDF Kids not array: /Kids of the page tree is not an array");
-    } catch (const std::exception& e) {
-        return AppError::other(std::string("Catalog dict failed: ") + e.what());
-    }
-    try {
-        pages = QPDFPageDocumentHelper(*src).getAllPages();
-    } catch (const std::exception& e) {
-        return AppError::other(std::string("Read page failed: ") + e.what());
-    }
-    if (pages.empty()) return ok();
-
-    // Copy into a scratch list first: when a copy fails half-way, nothing has
-    // been linked into the target's page tree.
-    std::vector<QPDFObjectHandle> copies;
-    try {
-        for (auto& p : pages) copies.push_back(t.copyForeignObject(p.getObjectHandle()));
-    } catch (const std::exception& e) {
-        return AppError::other(std::string("Read page failed: ") + e.what());
-    }
-    try {
-        QPDFPageDocumentHelper helper(t);
-        for (auto& c : copies) helper.addPage(QPDFPageObjectHelper(c), false);
-    } catch (const std::exception& e) {
-        return AppError::other(std::string("Pages dict failed: ") + e.what());
-    }
-    target.sources_.push_back(src);
+    if (!target.document_) return AppError::other("Merge load failed: the document was moved away");
+    std::string error;
+    if (!opened().document_append(target.document_, source, &error)) return AppError::other(error);
     return ok();
 }
 
@@ -142,14 +69,11 @@ Result<std::string> merge_pdfs(const std::vector<std::string>& pdfs) {
 }
 
 Result<int> pdf_page_count(std::string_view bytes) {
-    std::string err;
-    auto q = parse(bytes, err);
-    if (!q) return AppError::other("Merge load failed: " + err);
-    try {
-        return static_cast<int>(QPDFPageDocumentHelper(*q).getAllPages().size());
-    } catch (const std::exception& e) {
-        return AppError::other(std::string("Read page failed: ") + e.what());
-    }
+    TB_TRY(const pdf_module::Table* pdf, pdf_module::table());
+    int pages = 0;
+    std::string error;
+    if (!pdf->page_count(bytes, &pages, &error)) return AppError::other(error);
+    return pages;
 }
 
 }  // namespace tb::docgen

@@ -1,16 +1,13 @@
 #pragma once
 // Joining PDFs: a bundle is its index followed by every document, a signed
-// document gets its certificate page appended. Pages are grafted with qpdf,
-// together with the fonts, images and content they use; the appended file's
-// own catalogue and bookmarks are left behind.
-#include <memory>
+// document gets its certificate page appended. Pages are grafted with qpdf
+// (in the PDF module), together with the fonts, images and content they use;
+// the appended file's own catalogue and bookmarks are left behind.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/error.hpp"
-
-class QPDF;
 
 namespace tb::docgen {
 
@@ -30,13 +27,10 @@ public:
     // The finished file. Errors: Other with qpdf's reason.
     Result<std::string> save();
 
-    QPDF& qpdf();
-
 private:
-    PdfDocument();
-    std::shared_ptr<QPDF> pdf_;
-    // Appended documents: qpdf reads their streams when the target is saved.
-    std::vector<std::shared_ptr<QPDF>> sources_;
+    explicit PdfDocument(void* document);
+    // The PDF module's handle of the document.
+    void* document_ = nullptr;
     friend Result<void> merge_pdf_pages(PdfDocument& target, std::string_view source);
 };
 

@@ -1,15 +1,9 @@
-// qpdf's own smart pointers are used in their standard form.
-#define POINTERHOLDER_TRANSITION 4
 #include "modules/leasehold_mud/docgen/constitution_text.hpp"
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "base/text_fold.hpp"
 #include "base/utf8.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/docgen/pdf_module.hpp"
 
 namespace tb::leasehold {
 
@@ -18,31 +12,6 @@ namespace {
 bool ends_with(const std::string& s, std::string_view end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
-
-// Collects the strings drawn by the text-showing operators of a content stream.
-class ShownText : public QPDFObjectHandle::ParserCallbacks {
-public:
-    std::string text;
-    void handleObject(QPDFObjectHandle obj, size_t, size_t) override {
-        if (obj.isString()) {
-            pending_.push_back(obj.getStringValue());
-        } else if (obj.isArray()) {
-            for (auto& item : obj.getArrayAsVector())
-                if (item.isString()) pending_.push_back(item.getStringValue());
-        } else if (obj.isOperator()) {
-            const std::string op = obj.getOperatorValue();
-            if (op == "Tj" || op == "TJ" || op == "'" || op == "\"") {
-                for (const auto& s : pending_) text += s;
-                text += ' ';
-            }
-            pending_.clear();
-        }
-    }
-    void handleEOF() override {}
-
-private:
-    std::vector<std::string> pending_;
-};
 
 // Runs of white space, line breaks included, as one space; none at the ends.
 std::string collapse_space(std::string_view s) {
@@ -63,24 +32,9 @@ std::string collapse_space(std::string_view s) {
 }  // namespace
 
 Result<std::string> extract_pdf_text(std::string_view bytes) {
-    QPDF q;
-    try {
-        q.setSuppressWarnings(true);
-        q.processMemoryFile("constitution.pdf", bytes.data(), bytes.size());
-    } catch (const std::exception& e) {
-        return AppError::other(std::string("PDF read failed: ") + e.what());
-    }
-    std::string text;
-    try {
-        for (auto& page : QPDFPageDocumentHelper(q).getAllPages()) {
-            ShownText shown;
-            page.parseContents(&shown);
-            text += shown.text;
-            text += '\n';
-        }
-    } catch (const std::exception& e) {
-        return AppError::other(std::string("PDF text extraction failed: ") + e.what());
-    }
+    TB_TRY(const pdf_module::Table* pdf, pdf_module::table());
+    std::string text, error;
+    if (!pdf->page_text(bytes, &text, &error)) return AppError::other(error);
     return utf8::sanitize(text);
 }
 
