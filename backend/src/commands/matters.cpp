@@ -10,7 +10,6 @@
 #include <system_error>
 
 #include "json/dispatch_bridge.hpp"
-#include "json/written_answer.hpp"
 #include "lib/dispatch.hpp"
 #include "records/matter/matter_inputs.hpp"
 #include "repositories/sqlite/case_hub.hpp"

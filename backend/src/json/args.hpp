@@ -188,6 +188,13 @@ struct AnswerWriter<std::vector<T>> {
     }
 };
 
+// An answer a command has written as JSON text itself, row by row as it read
+// them, so that a long list is never held as records and as text at once.
+// The dispatcher hands the text over as the answer; it is never copied.
+struct WrittenJson {
+    std::string text;
+};
+
 // The answer of the tools' export commands: `path`, then `files`.
 struct ExportResult {
     std::string path;

@@ -154,6 +154,8 @@ private:
             if (!r.ok()) return Answer::failure(r.error().message());
             if constexpr (std::is_void_v<typename U::type>) {
                 return Answer::success("null");
+            } else if constexpr (std::is_same_v<std::decay_t<typename U::type>, args::WrittenJson>) {
+                return Answer::success(std::move(r.value().text));
             } else {
                 std::string out;
                 args::AnswerWriter<std::decay_t<typename U::type>>::write(out, r.value());
