@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #ifdef TB_WINDOW_PROGRAM
 #include "app/window.hpp"
 #endif

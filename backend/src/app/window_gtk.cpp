@@ -5,6 +5,8 @@
 #include <future>
 #include <iostream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/window.hpp"
 #include "lib/platform.hpp"
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "base/file_names.hpp"
 #include "json/describe.hpp"
 #include "json/dispatch_bridge.hpp"

@@ -6,7 +6,6 @@
 // or none of them does (a failed create no longer leaves a matter without
 // its tools, nor uses up a reference number).
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "json/dispatch_bridge.hpp"

@@ -1,7 +1,5 @@
 #include "db/seed.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <cctype>
 
 #include "base/registry.hpp"

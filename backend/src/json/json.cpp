@@ -98,6 +98,15 @@ void write_string(std::string& out, std::string_view s) {
     out += '"';
 }
 
+std::optional<std::vector<std::string>> object_keys(std::string_view text) {
+    const auto tree = nlohmann::json::parse(text, nullptr, false);
+    if (!tree.is_object()) return std::nullopt;
+    std::vector<std::string> keys;
+    keys.reserve(tree.size());
+    for (const auto& [k, _] : tree.items()) keys.push_back(k);
+    return keys;
+}
+
 void write_value(std::string& out, const nlohmann::json& v) {
     using T = nlohmann::json::value_t;
     switch (v.type()) {
@@ -1118,6 +1127,14 @@ void to_value_of(const TypeOps& t, nlohmann::json& out, const void* v) {
             return;
         }
     }
+}
+
+std::string to_text_sorted_of(const TypeOps& t, const void* v) {
+    nlohmann::json tree;
+    to_value_of(t, tree, v);
+    std::string out;
+    write_value(out, tree);
+    return out;
 }
 
 bool is_none_of(const TypeOps& t, const void* v) {

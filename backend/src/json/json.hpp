@@ -61,6 +61,10 @@ void write_string(std::string& out, std::string_view s);
 // A parsed value written compactly with the program's number and string
 // forms; object members come out in byte order of their keys.
 void write_value(std::string& out, const nlohmann::json& v);
+// The member keys of a text holding one JSON object, in byte order; none when
+// the text is not valid JSON or holds another kind of value. For a reader
+// that must tell an earlier release's stored form by which keys it has.
+std::optional<std::vector<std::string>> object_keys(std::string_view text);
 
 // ---- reader state -----------------------------------------------------------
 
@@ -615,11 +619,12 @@ J to_value(const T& v) {
 }
 
 // Compact text with every object's keys in byte order (mirrors, manifests).
+namespace detail {
+std::string to_text_sorted_of(const TypeOps& t, const void* v);
+}  // namespace detail
 template <class T>
 std::string to_text_sorted(const T& v) {
-    std::string out;
-    write_value(out, to_value(v));
-    return out;
+    return detail::to_text_sorted_of(OpsOf<T>::ops, &v);
 }
 
 }  // namespace tb::json

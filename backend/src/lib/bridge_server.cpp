@@ -13,6 +13,8 @@
 #include <iostream>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "base/embedded.hpp"
 #include "base/file_names.hpp"
 #include "base/text_fold.hpp"

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 #include "files/files_fixture.hpp"
 #include "lib/platform.hpp"
 

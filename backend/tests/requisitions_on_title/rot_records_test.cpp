@@ -11,6 +11,7 @@ namespace {
 
 using namespace tb;
 using namespace tb::rot;
+namespace json = ::tb::json;  // the record layer, not the fixtures' nlohmann::json
 
 // Reads `input` as T from text and answers what it writes back, or "error: "
 // and the reader's message.

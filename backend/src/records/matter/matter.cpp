@@ -1,7 +1,6 @@
 #include "records/matter/matter.hpp"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "json/describe.hpp"
 #include "records/tools/tools.hpp"
@@ -72,67 +71,6 @@ bool is_conveyancing_matter_type(MatterType t) {
         case MatterType::commercial_property: return true;
         default: return false;
     }
-}
-
-namespace {
-template <class T>
-Result<std::optional<T>> optional_from_value(const nlohmann::json& v) {
-    if (v.is_null()) return std::optional<T>{};
-    auto r = json::from_value<T>(v);
-    if (!r.ok()) return std::move(r).error();
-    return std::optional<T>(std::move(r).value());
-}
-}  // namespace
-
-Result<MatterType> parse_matter_type_name(std::string_view name) { return json::parse_enum_name<MatterType>(name); }
-Result<MatterStage> parse_matter_stage_name(std::string_view name) { return json::parse_enum_name<MatterStage>(name); }
-Result<MatterStatus> parse_matter_status_name(std::string_view name) {
-    return json::parse_enum_name<MatterStatus>(name);
-}
-Result<std::optional<MatterType>> parse_optional_matter_type(const nlohmann::json& v) {
-    return optional_from_value<MatterType>(v);
-}
-Result<std::optional<MatterStage>> parse_optional_matter_stage(const nlohmann::json& v) {
-    return optional_from_value<MatterStage>(v);
-}
-Result<std::optional<MatterStatus>> parse_optional_matter_status(const nlohmann::json& v) {
-    return optional_from_value<MatterStatus>(v);
-}
-
-Result<KeyDates> parse_key_dates_value(const nlohmann::json& v) { return json::from_value<KeyDates>(v); }
-Result<std::optional<KeyDates>> parse_optional_key_dates(const nlohmann::json& v) {
-    return optional_from_value<KeyDates>(v);
-}
-Result<KeyDates> deserialize_key_dates(std::string_view text) { return json::from_text<KeyDates>(text); }
-void write_key_dates(const KeyDates& d, std::string& out) { json::Codec<KeyDates>::write(out, d); }
-nlohmann::json write_key_dates_value(const KeyDates& d) { return json::to_value(d); }
-
-Result<CaseProfile> parse_case_profile_from_value(const nlohmann::json& v) { return json::from_value<CaseProfile>(v); }
-Result<std::optional<CaseProfile>> parse_optional_case_profile(const nlohmann::json& v) {
-    return optional_from_value<CaseProfile>(v);
-}
-Result<CaseProfile> deserialize_case_profile(std::string_view text) { return json::from_text<CaseProfile>(text); }
-void write_case_profile(const CaseProfile& p, std::string& out) { json::Codec<CaseProfile>::write(out, p); }
-nlohmann::json write_case_profile_value(const CaseProfile& p) { return json::to_value(p); }
-
-CaseProfile case_profile_from_column(std::string_view text) {
-    auto r = json::from_text<CaseProfile>(text);
-    return r.ok() ? std::move(r).value() : CaseProfile{};
-}
-KeyDates key_dates_from_column(std::string_view text) {
-    auto r = json::from_text<KeyDates>(text);
-    return r.ok() ? std::move(r).value() : KeyDates{};
-}
-
-Result<Matter> deserialize_matter(std::string_view text) { return json::from_text<Matter>(text); }
-Result<Matter> parse_matter_value(const nlohmann::json& v) { return json::from_value<Matter>(v); }
-std::string write_matter_text(const Matter& m) { return json::to_text(m); }
-nlohmann::json write_matter_value(const Matter& m) { return json::to_value(m); }
-
-std::string write_matter_file(const MatterFile& f) { return json::to_text(f); }
-
-Result<std::vector<DetectedPlaceholder>> parse_detected_placeholders(std::string_view text) {
-    return json::from_text<std::vector<DetectedPlaceholder>>(text);
 }
 
 }  // namespace tb::matter

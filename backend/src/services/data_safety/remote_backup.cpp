@@ -1,7 +1,5 @@
 #include "services/data_safety/remote_backup.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "base/file_names.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"

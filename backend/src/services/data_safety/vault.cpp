@@ -10,6 +10,8 @@
 #include <iostream>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "base/file_names.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
@@ -23,6 +25,16 @@
 #include "services/data_safety/record_change.hpp"
 
 namespace tb::data_safety {
+
+// One "Current" or "History" file, written with its keys in byte order.
+struct VaultDocument {
+    std::string entity_id;
+    std::string entity_type;
+    std::string operation;
+    nlohmann::json payload;  // null for a delete
+    std::string saved_at;
+};
+TB_JSON_RECORD(VaultDocument)
 
 TB_JSON_RECORD_IMPL(DataSafetyStatus, ::tb::json::RecordOptions(), TB_F(enabled), TB_F(vault_path),
                     TB_F(vault_writable), TB_F(last_save_at), TB_F(last_backup_at), TB_F(last_backup_path),

@@ -11,8 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "json/json.hpp"
@@ -36,16 +34,6 @@ struct DataSafetyStatus {
     std::string save_log_path;
 };
 TB_JSON_RECORD(DataSafetyStatus)
-
-// One "Current" or "History" file, written with its keys in byte order.
-struct VaultDocument {
-    std::string entity_id;
-    std::string entity_type;
-    std::string operation;
-    nlohmann::json payload;  // null for a delete
-    std::string saved_at;
-};
-TB_JSON_RECORD(VaultDocument)
 
 inline constexpr std::string_view kReadmeName = "README-DATA-SAFETY.txt";
 inline constexpr std::string_view kSaveLogName = "SAVE-LOG.txt";

@@ -1,7 +1,5 @@
 #include "modules/contract_for_sale/db/contract_store.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "db/app_meta.hpp"
 #include "modules/contract_for_sale/db/seeds.hpp"
 #include "json/json.hpp"

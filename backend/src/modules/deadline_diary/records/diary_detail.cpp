@@ -1,6 +1,6 @@
 #include "modules/deadline_diary/records/diary_detail.hpp"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
 
 #include "db/app_meta.hpp"
 #include "json/describe.hpp"
@@ -15,10 +15,10 @@ TB_JSON_RECORD_IMPL(DdMatterDetail, ::tb::json::RecordOptions(), TB_F(schema_ver
 TB_JSON_RECORD_IMPL(StoredMatterData, ::tb::json::RecordOptions(), TB_F(schema_version), TB_F(meta), TB_F(property))
 
 Result<StoredMatterData> read_stored_matter_data(std::string_view text) {
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_object() && !parsed.contains("schema_version") && !parsed.contains("meta") &&
-        !parsed.contains("property"))
-        return StoredMatterData{};
+    // An object with none of the stored form's keys is an empty record.
+    const auto keys = json::object_keys(text);
+    const auto has = [&](std::string_view k) { return std::find(keys->begin(), keys->end(), k) != keys->end(); };
+    if (keys && !has("schema_version") && !has("meta") && !has("property")) return StoredMatterData{};
     return json::from_text<StoredMatterData>(text);
 }
 

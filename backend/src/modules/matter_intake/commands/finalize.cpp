@@ -7,7 +7,6 @@
 // answers that matter instead of opening a second one.
 #include "base/text_trim.hpp"
 
-#include <nlohmann/json.hpp>
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/matter_intake/commands/intake_access.hpp"

@@ -3,7 +3,6 @@
 // the file's bytes with the call instead.
 #include "base/text_trim.hpp"
 
-#include <nlohmann/json.hpp>
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"

@@ -1,7 +1,5 @@
 #include "modules/matter_intake/engine/hub_sync.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "base/text_fold.hpp"
 #include "json/json.hpp"
 #include "modules/matter_intake/db/intake_store.hpp"

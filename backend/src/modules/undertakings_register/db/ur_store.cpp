@@ -1,7 +1,6 @@
 #include "modules/undertakings_register/db/ur_store.hpp"
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
