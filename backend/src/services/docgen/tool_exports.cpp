@@ -1,5 +1,6 @@
 #include "services/docgen/tool_exports.hpp"
 
+#include <ctime>
 #include <set>
 #include <system_error>
 
@@ -37,6 +38,15 @@ Result<fs::path> tool_exports_dir(const fs::path& data_dir, std::string_view exp
     fs::create_directories(dir, ec);
     if (ec) return AppError::io(ec.message() + " (os error " + std::to_string(ec.value()) + ")");
     return dir;
+}
+
+std::string utc_day_stamp() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
+    return buf;
 }
 
 std::string unique_document_stem(const fs::path& folder, std::string_view prefix, std::string_view title,

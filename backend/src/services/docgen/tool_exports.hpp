@@ -37,6 +37,9 @@ std::string unique_document_stem(const std::filesystem::path& folder, std::strin
                                  std::string_view title, std::string_view yyyymmdd,
                                  const std::vector<std::string>& extensions = {".docx", ".pdf"});
 
+// Today's date as generated files carry it in their names ("YYYYMMDD", UTC).
+std::string utc_day_stamp();
+
 using ExportResult = templates::ExportResult;
 
 // One stored document out of a tool: `format` is "docx" or "pdf" (exactly);

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <ctime>
 #include <fstream>
 
 #include "base/file_names.hpp"
@@ -24,15 +23,6 @@ namespace tb::letters {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string today_stamp() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
-    return buf;
-}
 
 struct MergeInputs {
     settings::AppSettings settings;
@@ -171,7 +161,7 @@ Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const fs::path& d
         docgen::without_prejudice_heading(json::enum_name(t.category), merged.text);
     TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
     TB_TRY(fs::path folder, docgen::tool_exports_dir(data_dir, d.output_folder, input.matter_id, matter.title, kToolId));
-    const std::string stem = docgen::unique_document_stem(folder, "Letter", t.title, today_stamp());
+    const std::string stem = docgen::unique_document_stem(folder, "Letter", t.title, docgen::utc_day_stamp());
 
     std::string docx;
     const bool uploaded = t.source_type == templates::TemplateSourceType::uploaded_docx;
@@ -234,7 +224,7 @@ Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path&
     if (title.empty()) title = "Once-off letter";
     TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
     TB_TRY(fs::path folder, docgen::tool_exports_dir(data_dir, d.output_folder, input.matter_id, matter.title, kToolId));
-    const std::string stem = docgen::unique_document_stem(folder, "Letter", title, today_stamp());
+    const std::string stem = docgen::unique_document_stem(folder, "Letter", title, docgen::utc_day_stamp());
     TB_TRY(std::string docx, build_plain_letter_docx(title, letter_text, d));
     const auto head = docgen::letterhead_of(d, d.settings.disclaimer_text);
     TB_TRY(WrittenFiles written,

@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <ctime>
-
 #include "base/file_names.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -25,15 +23,6 @@ namespace tb::declarations {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string today_stamp() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
-    return buf;
-}
 
 struct MergeInputs {
     settings::AppSettings settings;
@@ -67,7 +56,7 @@ struct WrittenFiles {
 // The Word file, then the PDF, under names no earlier declaration holds.
 Result<WrittenFiles> write_declaration_files(const fs::path& folder, std::string_view title, std::string_view docx,
                                              std::string_view pdf) {
-    const std::string stem = docgen::unique_document_stem(folder, "Letter", title, today_stamp());
+    const std::string stem = docgen::unique_document_stem(folder, "Letter", title, docgen::utc_day_stamp());
     const fs::path docx_path = folder / (stem + ".docx");
     const fs::path pdf_path = folder / (stem + ".pdf");
     TB_TRY_VOID(files::write_file_replacing(docx_path, docx));
