@@ -53,6 +53,17 @@ std::string save(QPDF& q, const char* force_version = nullptr, const char* minim
     return std::string(reinterpret_cast<const char*>(buf->getBuffer()), buf->getSize());
 }
 
+// Saves a changed document into `out`; a failure is `error_prefix` and qpdf's words.
+bool save_into(QPDF& q, std::string* out, std::string* error, const char* error_prefix) {
+    try {
+        *out = save(q);
+        return true;
+    } catch (const std::exception& e) {
+        *error = std::string(error_prefix) + e.what();
+        return false;
+    }
+}
+
 // UTF-8 text as WinAnsi bytes ("?" for what the encoding lacks).
 std::string win_ansi(std::string_view utf8) { return QUtil::utf8_to_win_ansi(std::string(utf8), '?'); }
 
@@ -576,13 +587,7 @@ bool fill_form_fields(std::string_view bytes, const std::map<std::string, std::s
         *error = e.what();
         return false;
     }
-    try {
-        *out = save(q);
-    } catch (const std::exception& e) {
-        *error = std::string("PDF save after AcroForm fill failed: ") + e.what();
-        return false;
-    }
-    return true;
+    return save_into(q, out, error, "PDF save after AcroForm fill failed: ");
 }
 
 // ---- stamping -----------------------------------------------------------------
@@ -679,13 +684,7 @@ bool stamp_pages(std::string_view bytes, const std::vector<Placement>& placement
         *error = e.what();
         return false;
     }
-    try {
-        *out = save(q);
-    } catch (const std::exception& e) {
-        *error = e.what();
-        return false;
-    }
-    return true;
+    return save_into(q, out, error, "");
 }
 
 }  // namespace
