@@ -28,7 +28,6 @@
 #include <array>
 #include <bit>
 #include <cstddef>
-#include <tuple>
 #include <utility>
 
 #include "json/json.hpp"
@@ -163,36 +162,6 @@ const RecordTable& make_table(std::string_view name, RecordOptions options, cons
         const FieldSpec specs[] = {field_spec<T>(fs)...};
         return build_table(name, options, specs, sizeof...(Fs));
     }
-}
-
-// A descriptor type D (`type`, `name`, `options`, and `fields()` as a tuple of
-// dsl fields) and its table; the per-tool template records describe
-// themselves so.
-template <class D>
-const RecordTable& table_of() {
-    static const RecordTable& t = std::apply(
-        [](const auto&... fs) -> const RecordTable& {
-            return make_table<typename D::type>(D::name, D::options, fs...);
-        },
-        D::fields());
-    return t;
-}
-
-template <class D>
-bool read_record_value(const nlohmann::json& v, typename D::type& out, ValueCtx& c) {
-    return read_record_value(table_of<D>(), v, &out, c);
-}
-template <class D>
-bool read_record_text(TextReader& r, typename D::type& out) {
-    return read_record_text(table_of<D>(), r, &out);
-}
-template <class D>
-void write_record(std::string& out, const typename D::type& v) {
-    write_record(table_of<D>(), out, &v);
-}
-template <class D>
-void record_to_value(nlohmann::json& out, const typename D::type& v) {
-    record_to_value(table_of<D>(), out, &v);
 }
 
 }  // namespace detail
