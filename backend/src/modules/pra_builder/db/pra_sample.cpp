@@ -112,7 +112,7 @@ Result<MatterDetail> build_pra_sample_data(db::Connection& c, const std::string&
     a.title = title;
     a.description = title;
     a.consideration = consideration;
-    a.form_data = nlohmann::json::object();
+    a.form_data = json::FreeValue(nlohmann::json::object());
     a.created_at = a.updated_at = at;
     if (charge) {
         aw.parties.push_back(sample_application_party(a.id, "chargor", first_name, address, county, 0, at));

@@ -116,8 +116,7 @@ Result<Application> application_from_row(const Row& r) {
     TB_TRY(a.registration_fee, db::col_opt_text(r, 7));
     TB_TRY(a.notes, db::col_opt_text(r, 8));
     TB_TRY(auto form_data, db::col_opt_text(r, 9));
-    a.form_data = nlohmann::json::parse(form_data.value_or("{}"), nullptr, false);
-    if (a.form_data.is_discarded()) a.form_data = nlohmann::json::object();
+    a.form_data = json::FreeValue::object_or_empty(form_data.value_or("{}"));
     TB_TRY(a.sort_order, db::col_int32(r, 10));
     TB_TRY(auto created, db::col_opt_text(r, 11));
     TB_TRY(auto updated, db::col_opt_text(r, 12));
@@ -467,7 +466,7 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
         for (const auto& aw : d.applications) {
             const Application& a = aw.application;
             std::string form_data;
-            json::write_value(form_data, a.form_data);
+            json::write_value(form_data, a.form_data.get());
             TB_TRY_VOID(conn.execute(
                 "INSERT INTO pra_applications (id, matter_id, form_type, lr17_category, title, description, consideration, "
                 "registration_fee, notes, form_data, sort_order, created_at, updated_at, sync_status, deleted_at) "

@@ -14,16 +14,14 @@
 //
 // Several names (`Matter`, `MatterStatus`, `ChecklistItem`, ...) match other
 // tools' records; these are the builder's own, in the builder's namespace.
-// `Application::form_data` holds the form's free JSON as a parsed value, so
-// this header needs the whole nlohmann::json.
-#include <nlohmann/json.hpp>
-
+// `Application::form_data` holds the form's free JSON as it was given.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "json/date_time.hpp"
+#include "json/free_value.hpp"
 #include "json/json.hpp"
 
 namespace tb::pra {
@@ -131,7 +129,7 @@ struct Application {
     std::optional<std::string> registration_fee;
     std::optional<std::string> notes;
     // The registry form's fields, normally an object; kept as given.
-    nlohmann::json form_data;
+    ::tb::json::FreeValue form_data;
     std::int32_t sort_order = 0;
     UtcDateTime created_at;
     UtcDateTime updated_at;
