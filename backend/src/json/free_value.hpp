@@ -34,5 +34,8 @@ private:
 };
 
 TB_JSON_PREBUILT_OPS(FreeValue)
+// Read and written alone (from_text, to_text) through the same table.
+template <>
+struct Codec<FreeValue> : detail::ErasedCodec<FreeValue> {};
 
 }  // namespace tb::json
