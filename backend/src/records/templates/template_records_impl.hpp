@@ -25,128 +25,112 @@ struct Rows {
         specs.push_back(FieldSpec{key, nullptr, 0, ::tb::json::detail::member_offset(member),
                                   &::tb::json::OpsOf<M>::ops, 0, nullptr, nullptr});
     }
-    const RecordTable& table(std::string_view name) const {
-        return ::tb::json::detail::build_table(name, ::tb::json::RecordOptions{}, specs.data(), specs.size());
-    }
 };
+
+// The table of the record a descriptor D describes (D::T, D::name, D::rows),
+// built on first use and kept.
+template <class D>
+const RecordTable& table_of() {
+    static const RecordTable& t = []() -> const RecordTable& {
+        Rows<typename D::T> r;
+        D::rows(r);
+        return ::tb::json::detail::build_table(D::name, ::tb::json::RecordOptions{}, r.specs.data(), r.specs.size());
+    }();
+    return t;
+}
 
 template <class Tool>
 struct TemplateDesc {
+    using T = ToolTemplate<Tool>;
     static constexpr std::string_view name = Tool::template_name;
-    static const RecordTable& table() {
-        static const RecordTable& t = []() -> const RecordTable& {
-            using T = ToolTemplate<Tool>;
-            Rows<T> r;
-            r.add("id", &T::id);
-            r.add("template_key", &T::template_key);
-            r.add("category", &T::category);
-            if constexpr (!Tool::kind_key.empty()) r.add(Tool::kind_key, &T::kind);
-            r.add("title", &T::title);
-            r.add("source_type", &T::source_type);
-            r.add("body_template", &T::body_template);
-            r.add("file_path", &T::file_path);
-            r.add("file_hash", &T::file_hash);
-            r.add("placeholder_map", &T::placeholder_map);
-            r.add("detected_placeholders", &T::detected_placeholders);
-            r.add("matter_types", &T::matter_types);
-            if constexpr (Tool::customisable) r.add("letterhead_override_json", &T::letterhead_override_json);
-            r.add("is_system", &T::is_system);
-            r.add("is_active", &T::is_active);
-            r.add("version_number", &T::version_number);
-            r.add("parent_template_id", &T::parent_template_id);
-            r.add("sort_order", &T::sort_order);
-            r.add("usage_count", &T::usage_count);
-            r.add("is_favourite", &T::is_favourite);
-            if constexpr (Tool::customisable) {
-                r.add("is_customised", &T::is_customised);
-                r.add("customisation_status", &T::customisation_status);
-            }
-            r.add("created_at", &T::created_at);
-            r.add("updated_at", &T::updated_at);
-            return r.table(name);
-        }();
-        return t;
+    static void rows(Rows<T>& r) {
+        r.add("id", &T::id);
+        r.add("template_key", &T::template_key);
+        r.add("category", &T::category);
+        if constexpr (!Tool::kind_key.empty()) r.add(Tool::kind_key, &T::kind);
+        r.add("title", &T::title);
+        r.add("source_type", &T::source_type);
+        r.add("body_template", &T::body_template);
+        r.add("file_path", &T::file_path);
+        r.add("file_hash", &T::file_hash);
+        r.add("placeholder_map", &T::placeholder_map);
+        r.add("detected_placeholders", &T::detected_placeholders);
+        r.add("matter_types", &T::matter_types);
+        if constexpr (Tool::customisable) r.add("letterhead_override_json", &T::letterhead_override_json);
+        r.add("is_system", &T::is_system);
+        r.add("is_active", &T::is_active);
+        r.add("version_number", &T::version_number);
+        r.add("parent_template_id", &T::parent_template_id);
+        r.add("sort_order", &T::sort_order);
+        r.add("usage_count", &T::usage_count);
+        r.add("is_favourite", &T::is_favourite);
+        if constexpr (Tool::customisable) {
+            r.add("is_customised", &T::is_customised);
+            r.add("customisation_status", &T::customisation_status);
+        }
+        r.add("created_at", &T::created_at);
+        r.add("updated_at", &T::updated_at);
     }
 };
 
 template <class Tool>
 struct GeneratedDesc {
+    using T = ToolGeneratedDocument<Tool>;
     static constexpr std::string_view name = Tool::generated_name;
-    static const RecordTable& table() {
-        static const RecordTable& t = []() -> const RecordTable& {
-            using T = ToolGeneratedDocument<Tool>;
-            Rows<T> r;
-            r.add("id", &T::id);
-            r.add("matter_id", &T::matter_id);
-            r.add("template_id", &T::template_id);
-            r.add("template_version", &T::template_version);
-            r.add("category", &T::category);
-            r.add("title", &T::title);
-            r.add("status", &T::status);
-            r.add("draft_html", &T::draft_html);
-            r.add("merged_text", &T::merged_text);
-            r.add("output_docx_path", &T::output_docx_path);
-            r.add("output_pdf_path", &T::output_pdf_path);
-            r.add("field_snapshot_hash", &T::field_snapshot_hash);
-            if constexpr (Tool::customisable) r.add("signature_placeholder", &T::signature_placeholder);
-            r.add("actor_profile_id", &T::actor_profile_id);
-            r.add("review_status", &T::review_status);
-            r.add("reviewed_by_profile_id", &T::reviewed_by_profile_id);
-            r.add("created_at", &T::created_at);
-            r.add("updated_at", &T::updated_at);
-            return r.table(name);
-        }();
-        return t;
+    static void rows(Rows<T>& r) {
+        r.add("id", &T::id);
+        r.add("matter_id", &T::matter_id);
+        r.add("template_id", &T::template_id);
+        r.add("template_version", &T::template_version);
+        r.add("category", &T::category);
+        r.add("title", &T::title);
+        r.add("status", &T::status);
+        r.add("draft_html", &T::draft_html);
+        r.add("merged_text", &T::merged_text);
+        r.add("output_docx_path", &T::output_docx_path);
+        r.add("output_pdf_path", &T::output_pdf_path);
+        r.add("field_snapshot_hash", &T::field_snapshot_hash);
+        if constexpr (Tool::customisable) r.add("signature_placeholder", &T::signature_placeholder);
+        r.add("actor_profile_id", &T::actor_profile_id);
+        r.add("review_status", &T::review_status);
+        r.add("reviewed_by_profile_id", &T::reviewed_by_profile_id);
+        r.add("created_at", &T::created_at);
+        r.add("updated_at", &T::updated_at);
     }
 };
 
 template <class Tool>
 struct GenerateInputDesc {
+    using T = ToolGenerateInput<Tool>;
     static constexpr std::string_view name = Tool::generate_input_name;
-    static const RecordTable& table() {
-        static const RecordTable& t = []() -> const RecordTable& {
-            using T = ToolGenerateInput<Tool>;
-            Rows<T> r;
-            r.add("matter_id", &T::matter_id);
-            r.add("template_id", &T::template_id);
-            r.add("draft_html", &T::draft_html);
-            r.add("actor_profile_id", &T::actor_profile_id);
-            return r.table(name);
-        }();
-        return t;
+    static void rows(Rows<T>& r) {
+        r.add("matter_id", &T::matter_id);
+        r.add("template_id", &T::template_id);
+        r.add("draft_html", &T::draft_html);
+        r.add("actor_profile_id", &T::actor_profile_id);
     }
 };
 
 template <class Tool>
 struct CustomBlankDesc {
+    using T = ToolCustomBlankInput<Tool>;
     static constexpr std::string_view name = Tool::custom_blank_name;
-    static const RecordTable& table() {
-        static const RecordTable& t = []() -> const RecordTable& {
-            using T = ToolCustomBlankInput<Tool>;
-            Rows<T> r;
-            r.add("matter_id", &T::matter_id);
-            r.add("title", &T::title);
-            r.add("draft_html", &T::draft_html);
-            r.add("actor_profile_id", &T::actor_profile_id);
-            return r.table(name);
-        }();
-        return t;
+    static void rows(Rows<T>& r) {
+        r.add("matter_id", &T::matter_id);
+        r.add("title", &T::title);
+        r.add("draft_html", &T::draft_html);
+        r.add("actor_profile_id", &T::actor_profile_id);
     }
 };
 
 template <class Tool>
 struct BatchResultDesc {
+    using T = ToolBatchGenerateResult<Tool>;
     static constexpr std::string_view name = "BatchGenerateResult";
-    static const RecordTable& table() {
-        static const RecordTable& t = []() -> const RecordTable& {
-            using T = ToolBatchGenerateResult<Tool>;
-            Rows<T> r;
-            r.add("job_id", &T::job_id);
-            r.add("items", &T::items);
-            r.add("zip_path", &T::zip_path);
-            return r.table(name);
-        }();
-        return t;
+    static void rows(Rows<T>& r) {
+        r.add("job_id", &T::job_id);
+        r.add("items", &T::items);
+        r.add("zip_path", &T::zip_path);
     }
 };
 
@@ -154,27 +138,27 @@ struct BatchResultDesc {
 
 namespace tb::templates {
 
-#define TB_TEMPLATE_RECORD_DEF(R, D)                                                              \
-    template <class Tool>                                                                         \
-    bool tb_json_read_value(const ::nlohmann::json& v, R<Tool>& out, ::tb::json::ValueCtx& ctx) { \
-        return ::tb::json::detail::read_record_value(desc::D<Tool>::table(), v, &out, ctx);       \
-    }                                                                                             \
-    template <class Tool>                                                                         \
-    bool tb_json_read_text(::tb::json::TextReader& r, R<Tool>& out) {                             \
-        return ::tb::json::detail::read_record_text(desc::D<Tool>::table(), r, &out);             \
-    }                                                                                             \
-    template <class Tool>                                                                         \
-    void tb_json_write(std::string& out, const R<Tool>& v) {                                      \
-        ::tb::json::detail::write_record(desc::D<Tool>::table(), out, &v);                        \
-    }                                                                                             \
-    template <class Tool>                                                                         \
-    void tb_json_to_value(::nlohmann::json& out, const R<Tool>& v) {                              \
-        ::tb::json::detail::record_to_value(desc::D<Tool>::table(), out, &v);                     \
-    }                                                                                             \
-    template <class Tool>                                                                         \
-    const ::tb::json::RecordMeta& tb_json_record_meta(const R<Tool>*) {                           \
-        static const ::tb::json::RecordMeta m{desc::D<Tool>::name};                               \
-        return m;                                                                                 \
+#define TB_TEMPLATE_RECORD_DEF(R, D)                                                                 \
+    template <class Tool>                                                                            \
+    bool tb_json_read_value(const ::nlohmann::json& v, R<Tool>& out, ::tb::json::ValueCtx& ctx) {    \
+        return ::tb::json::detail::read_record_value(desc::table_of<desc::D<Tool>>(), v, &out, ctx); \
+    }                                                                                                \
+    template <class Tool>                                                                            \
+    bool tb_json_read_text(::tb::json::TextReader& r, R<Tool>& out) {                                \
+        return ::tb::json::detail::read_record_text(desc::table_of<desc::D<Tool>>(), r, &out);       \
+    }                                                                                                \
+    template <class Tool>                                                                            \
+    void tb_json_write(std::string& out, const R<Tool>& v) {                                         \
+        ::tb::json::detail::write_record(desc::table_of<desc::D<Tool>>(), out, &v);                  \
+    }                                                                                                \
+    template <class Tool>                                                                            \
+    void tb_json_to_value(::nlohmann::json& out, const R<Tool>& v) {                                 \
+        ::tb::json::detail::record_to_value(desc::table_of<desc::D<Tool>>(), out, &v);               \
+    }                                                                                                \
+    template <class Tool>                                                                            \
+    const ::tb::json::RecordMeta& tb_json_record_meta(const R<Tool>*) {                              \
+        static const ::tb::json::RecordMeta m{desc::D<Tool>::name};                                  \
+        return m;                                                                                    \
     }
 TB_TEMPLATE_RECORD_DEF(ToolTemplate, TemplateDesc)
 TB_TEMPLATE_RECORD_DEF(ToolGeneratedDocument, GeneratedDesc)
