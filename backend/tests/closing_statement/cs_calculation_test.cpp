@@ -6,7 +6,7 @@
 
 #include "modules/closing_statement/engine/apportionment_helpers.hpp"
 #include "modules/closing_statement/engine/calculate.hpp"
-#include "modules/closing_statement/engine/cs_clock.hpp"
+#include "modules/closing_statement/engine/clock.hpp"
 #include "modules/closing_statement/engine/new_statement.hpp"
 #include "modules/closing_statement/engine/sample_data.hpp"
 

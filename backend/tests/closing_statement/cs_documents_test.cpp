@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "closing_statement/cs_fixture.hpp"
-#include "modules/closing_statement/docgen/cs_documents.hpp"
-#include "modules/closing_statement/records/cs_detail.hpp"
+#include "modules/closing_statement/docgen/documents.hpp"
+#include "modules/closing_statement/records/detail.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "support/pdf_text.hpp"
 

@@ -4,7 +4,7 @@
 // dispatcher, and today fixed at 1 May 2026.
 #include <string>
 
-#include "modules/closing_statement/engine/cs_clock.hpp"
+#include "modules/closing_statement/engine/clock.hpp"
 #include "support/command_fixture.hpp"
 
 namespace tbtest {

@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/closing_statement/engine/cs_clock.hpp"
+#include "modules/closing_statement/engine/clock.hpp"
 #include "modules/closing_statement/engine/new_statement.hpp"
-#include "modules/closing_statement/records/cs_answers.hpp"
-#include "modules/closing_statement/records/cs_settings.hpp"
+#include "modules/closing_statement/records/answers.hpp"
+#include "modules/closing_statement/records/settings.hpp"
 
 namespace tbtest {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/matter_intake/records/intake_detail.hpp"
-#include "modules/matter_intake/records/intake_results.hpp"
+#include "modules/matter_intake/records/detail.hpp"
+#include "modules/matter_intake/records/results.hpp"
 
 namespace tbtest {
 namespace {

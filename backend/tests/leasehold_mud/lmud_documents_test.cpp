@@ -10,7 +10,7 @@
 #include <map>
 
 #include "leasehold_mud/lmud_fixture.hpp"
-#include "modules/leasehold_mud/engine/lmud_clock.hpp"
+#include "modules/leasehold_mud/engine/clock.hpp"
 #include "base/file_names.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/text_render.hpp"

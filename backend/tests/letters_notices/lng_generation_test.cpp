@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "letters_notices/letters_fixture.hpp"
-#include "modules/letters_notices/docgen/lng_generate.hpp"
+#include "modules/letters_notices/docgen/generate.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/zip_io.hpp"
 

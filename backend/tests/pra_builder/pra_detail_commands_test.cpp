@@ -5,8 +5,8 @@
 // the sample registration.
 #include <functional>
 
-#include "modules/pra_builder/db/pra_firm_store.hpp"
-#include "modules/pra_builder/engine/pra_text.hpp"
+#include "modules/pra_builder/db/firm_store.hpp"
+#include "modules/pra_builder/engine/text.hpp"
 #include "pra_builder/pra_fixture.hpp"
 
 namespace tbtest {

@@ -5,8 +5,8 @@
 // entries and manifest, and its filing into the matter's documents.
 #include <pugixml.hpp>
 
-#include "modules/pra_builder/docgen/pra_pdfs.hpp"
-#include "modules/pra_builder/engine/pra_text.hpp"
+#include "modules/pra_builder/docgen/pdfs.hpp"
+#include "modules/pra_builder/engine/text.hpp"
 #include "pra_builder/pra_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "support/pdf_text.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "json/date_time.hpp"
-#include "modules/pra_builder/records/pra_detail.hpp"
+#include "modules/pra_builder/records/detail.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "records/matter/matter.hpp"
-#include "modules/pra_builder/records/pra_detail.hpp"
+#include "modules/pra_builder/records/detail.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <pugixml.hpp>
 
 #include "modules/requisitions_on_title/docgen/preview.hpp"
-#include "modules/requisitions_on_title/docgen/rot_documents.hpp"
+#include "modules/requisitions_on_title/docgen/documents.hpp"
 #include "modules/requisitions_on_title/engine/defaults.hpp"
 #include "requisitions_on_title/rot_fixture.hpp"
 #include "services/docgen/minimal_docx.hpp"

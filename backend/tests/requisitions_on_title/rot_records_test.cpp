@@ -2,9 +2,9 @@
 // which words, and what is written back.
 #include <gtest/gtest.h>
 
-#include "modules/requisitions_on_title/records/rot_context.hpp"
-#include "modules/requisitions_on_title/records/rot_detail.hpp"
-#include "modules/requisitions_on_title/records/rot_library.hpp"
+#include "modules/requisitions_on_title/records/context.hpp"
+#include "modules/requisitions_on_title/records/detail.hpp"
+#include "modules/requisitions_on_title/records/library.hpp"
 
 namespace tbtest {
 namespace {

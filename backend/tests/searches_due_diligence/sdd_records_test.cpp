@@ -3,10 +3,10 @@
 // shapes, dates, and the stored form against the command-argument form.
 #include <gtest/gtest.h>
 
-#include "modules/searches_due_diligence/records/sdd_context.hpp"
-#include "modules/searches_due_diligence/records/sdd_detail.hpp"
-#include "modules/searches_due_diligence/records/sdd_results.hpp"
-#include "modules/searches_due_diligence/records/sdd_settings.hpp"
+#include "modules/searches_due_diligence/records/context.hpp"
+#include "modules/searches_due_diligence/records/detail.hpp"
+#include "modules/searches_due_diligence/records/results.hpp"
+#include "modules/searches_due_diligence/records/settings.hpp"
 
 namespace tb::sdd {
 namespace {

@@ -3,9 +3,9 @@
 // enumeration names, 32-bit counts, times moved to UTC.
 #include <gtest/gtest.h>
 
-#include "modules/stamp_duty/records/sd_answers.hpp"
-#include "modules/stamp_duty/records/sd_detail.hpp"
-#include "modules/stamp_duty/records/sd_settings.hpp"
+#include "modules/stamp_duty/records/answers.hpp"
+#include "modules/stamp_duty/records/detail.hpp"
+#include "modules/stamp_duty/records/settings.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The declarations tool's matter detail, execution records, archive search
 // and audit log, and the readers of its records, through the dispatcher.
-#include "modules/statutory_declarations/db/sda_store.hpp"
+#include "modules/statutory_declarations/db/store.hpp"
 #include "services/session.hpp"
 #include "statutory_declarations/sda_fixture.hpp"
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <fstream>
 
-#include "modules/statutory_declarations/docgen/sda_files.hpp"
+#include "modules/statutory_declarations/docgen/files.hpp"
 #include "modules/statutory_declarations/engine/builtins.hpp"
 #include "modules/statutory_declarations/engine/render.hpp"
 #include "support/temp_dir.hpp"

@@ -10,9 +10,9 @@
 #include <set>
 #include <tuple>
 
-#include "modules/title_defects_resolver/db/tdr_documents_store.hpp"
+#include "modules/title_defects_resolver/db/documents_store.hpp"
 #include "modules/title_defects_resolver/engine/severity.hpp"
-#include "modules/title_defects_resolver/engine/tdr_clock.hpp"
+#include "modules/title_defects_resolver/engine/clock.hpp"
 #include "services/branding_files.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "support/docx_files.hpp"

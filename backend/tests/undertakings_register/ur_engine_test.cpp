@@ -5,8 +5,8 @@
 #include "json/json.hpp"
 #include "modules/undertakings_register/engine/letters.hpp"
 #include "modules/undertakings_register/engine/status.hpp"
-#include "modules/undertakings_register/engine/ur_clock.hpp"
-#include "modules/undertakings_register/records/ur_detail.hpp"
+#include "modules/undertakings_register/engine/clock.hpp"
+#include "modules/undertakings_register/records/detail.hpp"
 
 namespace tb::undertakings {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "modules/undertakings_register/engine/ur_clock.hpp"
+#include "modules/undertakings_register/engine/clock.hpp"
 #include "services/deadline_sync.hpp"
 #include "support/command_fixture.hpp"
 

@@ -1,7 +1,7 @@
 // The closing statement tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
-#include "modules/closing_statement/commands/cs_commands.hpp"
-#include "modules/closing_statement/db/cs_store.hpp"
+#include "modules/closing_statement/commands/commands.hpp"
+#include "modules/closing_statement/db/store.hpp"
 #include "modules/closing_statement/db/seeds.hpp"
 #include "modules/closing_statement/engine/intake_prefill.hpp"
 #include "modules/closing_statement/tool_id.hpp"

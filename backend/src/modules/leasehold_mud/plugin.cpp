@@ -1,6 +1,6 @@
 // The leasehold and multi-unit developments tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
-#include "modules/leasehold_mud/db/lmud_store.hpp"
+#include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/db/seeds.hpp"
 #include "modules/leasehold_mud/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"

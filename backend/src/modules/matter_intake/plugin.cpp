@@ -1,6 +1,6 @@
 // The matter intake tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
-#include "modules/matter_intake/db/intake_store.hpp"
+#include "modules/matter_intake/db/store.hpp"
 #include "modules/matter_intake/db/seeds.hpp"
 #include "modules/matter_intake/engine/hub_sync.hpp"
 #include "modules/matter_intake/engine/sample_data.hpp"

@@ -1,6 +1,6 @@
 // The land registry application builder tool in the core: everything it
 // registers besides its commands (see services/tool_plugin.hpp).
-#include "modules/pra_builder/db/pra_sample.hpp"
+#include "modules/pra_builder/db/sample.hpp"
 #include "modules/pra_builder/db/seeds.hpp"
 #include "modules/pra_builder/engine/hub_autofill.hpp"
 #include "modules/pra_builder/tool_id.hpp"

@@ -1,6 +1,6 @@
 // The requisitions on title tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
-#include "modules/requisitions_on_title/db/rot_store.hpp"
+#include "modules/requisitions_on_title/db/store.hpp"
 #include "modules/requisitions_on_title/db/seeds.hpp"
 #include "modules/requisitions_on_title/engine/hub_autofill.hpp"
 #include "modules/requisitions_on_title/engine/intake_prefill.hpp"

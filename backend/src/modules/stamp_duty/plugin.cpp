@@ -1,7 +1,7 @@
 // The stamp duty tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
-#include "modules/stamp_duty/db/sd_sample.hpp"
-#include "modules/stamp_duty/db/sd_store.hpp"
+#include "modules/stamp_duty/db/sample.hpp"
+#include "modules/stamp_duty/db/store.hpp"
 #include "modules/stamp_duty/db/seeds.hpp"
 #include "modules/stamp_duty/engine/intake_prefill.hpp"
 #include "modules/stamp_duty/tool_id.hpp"

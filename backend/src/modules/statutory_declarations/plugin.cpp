@@ -1,8 +1,8 @@
 // The statutory declarations tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
-#include "modules/statutory_declarations/db/sda_store.hpp"
+#include "modules/statutory_declarations/db/store.hpp"
 #include "modules/statutory_declarations/db/seeds.hpp"
-#include "modules/statutory_declarations/docgen/sda_generate.hpp"
+#include "modules/statutory_declarations/docgen/generate.hpp"
 #include "modules/statutory_declarations/engine/builtins.hpp"
 #include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "modules/statutory_declarations/tool_id.hpp"

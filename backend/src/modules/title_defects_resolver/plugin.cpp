@@ -2,9 +2,9 @@
 // commands (see services/tool_plugin.hpp).
 #include "modules/title_defects_resolver/db/seeds.hpp"
 #include "db/row_readers.hpp"
-#include "modules/title_defects_resolver/db/tdr_context.hpp"
-#include "modules/title_defects_resolver/db/tdr_documents_store.hpp"
-#include "modules/title_defects_resolver/db/tdr_store.hpp"
+#include "modules/title_defects_resolver/db/context.hpp"
+#include "modules/title_defects_resolver/db/documents_store.hpp"
+#include "modules/title_defects_resolver/db/store.hpp"
 #include "modules/title_defects_resolver/engine/catalogue.hpp"
 #include "modules/title_defects_resolver/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"

@@ -1,8 +1,8 @@
 // The undertakings register tool in the core: everything it registers besides
 // its commands (see services/tool_plugin.hpp).
 #include "modules/undertakings_register/db/seeds.hpp"
-#include "modules/undertakings_register/db/ur_imports.hpp"
-#include "modules/undertakings_register/db/ur_store.hpp"
+#include "modules/undertakings_register/db/imports.hpp"
+#include "modules/undertakings_register/db/store.hpp"
 #include "modules/undertakings_register/engine/hub_autofill.hpp"
 #include "modules/undertakings_register/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"

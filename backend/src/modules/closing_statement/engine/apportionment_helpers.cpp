@@ -1,8 +1,8 @@
 #include "modules/closing_statement/engine/apportionment_helpers.hpp"
 
 #include "db/app_meta.hpp"
-#include "modules/closing_statement/engine/cs_clock.hpp"
-#include "modules/closing_statement/engine/cs_values.hpp"
+#include "modules/closing_statement/engine/clock.hpp"
+#include "modules/closing_statement/engine/values.hpp"
 
 namespace tb::closing {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "modules/closing_statement/records/cs_apportionment.hpp"
+#include "modules/closing_statement/records/apportionment.hpp"
 
 namespace tb::closing {
 

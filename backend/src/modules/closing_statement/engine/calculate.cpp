@@ -6,7 +6,7 @@
 
 #include "db/app_meta.hpp"
 #include "modules/closing_statement/engine/apportionment_helpers.hpp"
-#include "modules/closing_statement/engine/cs_values.hpp"
+#include "modules/closing_statement/engine/values.hpp"
 #include "modules/closing_statement/engine/warnings.hpp"
 
 namespace tb::closing {

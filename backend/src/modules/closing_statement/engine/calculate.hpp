@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/closing_statement/records/cs_answers.hpp"
-#include "modules/closing_statement/records/cs_detail.hpp"
+#include "modules/closing_statement/records/answers.hpp"
+#include "modules/closing_statement/records/detail.hpp"
 
 namespace tb::closing {
 

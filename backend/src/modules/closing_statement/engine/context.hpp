@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "modules/closing_statement/records/cs_answers.hpp"
+#include "modules/closing_statement/records/answers.hpp"
 #include "records/matter/matter.hpp"
 
 namespace tb::closing {

@@ -2,7 +2,7 @@
 // The closing statement tool's row of the matter hub autofill pass: copies the hub's
 // shared facts into the tool's per-matter document and answers how many
 // fields it changed. Pure: no database, never fails.
-#include "modules/closing_statement/records/cs_detail.hpp"
+#include "modules/closing_statement/records/detail.hpp"
 #include "records/matter/matter.hpp"
 #include "services/matter_autofill/tool_rows.hpp"
 

@@ -1,6 +1,6 @@
 #include "modules/closing_statement/engine/intake_prefill.hpp"
 
-#include "modules/closing_statement/db/cs_store.hpp"
+#include "modules/closing_statement/db/store.hpp"
 
 namespace tb::closing {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/error.hpp"
-#include "modules/closing_statement/records/cs_detail.hpp"
+#include "modules/closing_statement/records/detail.hpp"
 
 namespace tb::closing {
 

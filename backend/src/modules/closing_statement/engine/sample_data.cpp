@@ -2,7 +2,7 @@
 
 #include "db/app_meta.hpp"
 #include "modules/closing_statement/engine/calculate.hpp"
-#include "modules/closing_statement/engine/cs_values.hpp"
+#include "modules/closing_statement/engine/values.hpp"
 
 namespace tb::closing {
 

@@ -4,7 +4,7 @@
 // preference to the fixed values.
 #include <chrono>
 
-#include "modules/closing_statement/records/cs_detail.hpp"
+#include "modules/closing_statement/records/detail.hpp"
 #include "records/matter/matter.hpp"
 
 namespace tb::closing {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <vector>
 
-#include "modules/closing_statement/records/cs_answers.hpp"
+#include "modules/closing_statement/records/answers.hpp"
 
 namespace tb::closing {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/error.hpp"
-#include "modules/leasehold_mud/records/lmud_enums.hpp"
+#include "modules/leasehold_mud/records/enums.hpp"
 
 namespace tb::leasehold {
 

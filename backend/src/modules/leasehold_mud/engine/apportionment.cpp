@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "modules/leasehold_mud/engine/calculations.hpp"
-#include "modules/leasehold_mud/engine/lmud_dates.hpp"
+#include "modules/leasehold_mud/engine/dates.hpp"
 
 namespace tb::leasehold {
 

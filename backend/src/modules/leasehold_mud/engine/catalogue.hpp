@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/leasehold_mud/records/lmud_records.hpp"
+#include "modules/leasehold_mud/records/records.hpp"
 
 namespace tb::leasehold {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "modules/leasehold_mud/engine/calculations.hpp"
-#include "modules/leasehold_mud/engine/lmud_dates.hpp"
+#include "modules/leasehold_mud/engine/dates.hpp"
 #include "base/text_trim.hpp"
 
 namespace tb::leasehold {

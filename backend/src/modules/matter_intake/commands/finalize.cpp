@@ -9,9 +9,9 @@
 
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/matter_intake/commands/intake_access.hpp"
-#include "modules/matter_intake/db/intake_directory.hpp"
-#include "modules/matter_intake/db/intake_store.hpp"
+#include "modules/matter_intake/commands/access.hpp"
+#include "modules/matter_intake/db/directory.hpp"
+#include "modules/matter_intake/db/store.hpp"
 #include "modules/matter_intake/engine/duplicates.hpp"
 #include "modules/matter_intake/engine/evaluate.hpp"
 #include "modules/matter_intake/engine/prefill.hpp"

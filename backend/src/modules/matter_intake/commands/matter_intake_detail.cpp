@@ -2,9 +2,9 @@
 // the intake settings.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/matter_intake/commands/intake_access.hpp"
-#include "modules/matter_intake/db/intake_directory.hpp"
-#include "modules/matter_intake/db/intake_store.hpp"
+#include "modules/matter_intake/commands/access.hpp"
+#include "modules/matter_intake/db/directory.hpp"
+#include "modules/matter_intake/db/store.hpp"
 #include "modules/matter_intake/engine/hub_sync.hpp"
 #include "modules/matter_intake/engine/sample_data.hpp"
 #include "records/matter/matter.hpp"

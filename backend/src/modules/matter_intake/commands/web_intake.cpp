@@ -7,7 +7,7 @@
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/matter_intake/commands/intake_access.hpp"
+#include "modules/matter_intake/commands/access.hpp"
 #include "modules/matter_intake/engine/web_intake.hpp"
 #include "repositories/sqlite/matter_files.hpp"
 #include "services/chosen_file.hpp"

@@ -4,7 +4,7 @@
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "modules/matter_intake/records/intake_results.hpp"
+#include "modules/matter_intake/records/results.hpp"
 
 namespace tb::intake {
 

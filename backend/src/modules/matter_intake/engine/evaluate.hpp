@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "records/matter/matter.hpp"
-#include "modules/matter_intake/records/intake_results.hpp"
+#include "modules/matter_intake/records/results.hpp"
 
 namespace tb::intake {
 

@@ -2,7 +2,7 @@
 
 #include "base/text_fold.hpp"
 #include "json/json.hpp"
-#include "modules/matter_intake/db/intake_store.hpp"
+#include "modules/matter_intake/db/store.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/matter_autofill/fill_rules.hpp"

@@ -8,7 +8,7 @@
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "modules/matter_intake/records/intake_results.hpp"
+#include "modules/matter_intake/records/results.hpp"
 #include "records/matter/matter.hpp"
 #include "services/app_state.hpp"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/matter_intake/records/intake_results.hpp"
+#include "modules/matter_intake/records/results.hpp"
 
 namespace tb::intake {
 

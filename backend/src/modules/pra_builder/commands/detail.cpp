@@ -5,9 +5,9 @@
 // lodgement date in step.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/pra_builder/db/pra_firm_store.hpp"
-#include "modules/pra_builder/db/pra_sample.hpp"
-#include "modules/pra_builder/db/pra_store.hpp"
+#include "modules/pra_builder/db/firm_store.hpp"
+#include "modules/pra_builder/db/sample.hpp"
+#include "modules/pra_builder/db/store.hpp"
 #include "modules/pra_builder/engine/hub_autofill.hpp"
 #include "modules/pra_builder/tool_id.hpp"
 #include "services/data_safety/record_change.hpp"

@@ -7,7 +7,7 @@
 #include "base/utf8.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/pra_builder/db/pra_templates_store.hpp"
+#include "modules/pra_builder/db/templates_store.hpp"
 #include "repositories/sqlite/matter_files.hpp"
 #include "services/branding_files.hpp"
 #include "services/docgen/zip_io.hpp"

@@ -2,8 +2,8 @@
 
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
-#include "modules/pra_builder/db/pra_store.hpp"
-#include "modules/pra_builder/db/pra_templates_store.hpp"
+#include "modules/pra_builder/db/store.hpp"
+#include "modules/pra_builder/db/templates_store.hpp"
 
 namespace tb::pra {
 

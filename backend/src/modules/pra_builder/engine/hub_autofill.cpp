@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "db/app_meta.hpp"
-#include "modules/pra_builder/db/pra_store.hpp"
-#include "modules/pra_builder/engine/pra_text.hpp"
+#include "modules/pra_builder/db/store.hpp"
+#include "modules/pra_builder/engine/text.hpp"
 #include "services/matter_autofill/fill_rules.hpp"
 #include "services/matter_autofill/hub_facts.hpp"
 

@@ -4,7 +4,7 @@
 // address names and the hub's folios. Nothing the user entered is replaced.
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "modules/pra_builder/records/pra_detail.hpp"
+#include "modules/pra_builder/records/detail.hpp"
 #include "records/matter/matter.hpp"
 #include "services/matter_autofill/tool_rows.hpp"
 

@@ -7,8 +7,8 @@
 
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/requisitions_on_title/commands/rot_commit.hpp"
-#include "modules/requisitions_on_title/db/rot_store.hpp"
+#include "modules/requisitions_on_title/commands/commit.hpp"
+#include "modules/requisitions_on_title/db/store.hpp"
 #include "modules/requisitions_on_title/engine/context.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/read_db.hpp"

@@ -11,9 +11,9 @@
 
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/requisitions_on_title/db/rot_store.hpp"
-#include "modules/requisitions_on_title/db/rot_tables.hpp"
-#include "modules/requisitions_on_title/docgen/rot_documents.hpp"
+#include "modules/requisitions_on_title/db/store.hpp"
+#include "modules/requisitions_on_title/db/tables.hpp"
+#include "modules/requisitions_on_title/docgen/documents.hpp"
 #include "modules/requisitions_on_title/tool_id.hpp"
 #include "records/matter/matter.hpp"
 #include "repositories/sqlite/branding.hpp"

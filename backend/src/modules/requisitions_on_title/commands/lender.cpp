@@ -2,8 +2,8 @@
 // sizes, the state of a matter's lender pack, and applying a bank's pack.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/requisitions_on_title/commands/rot_commit.hpp"
-#include "modules/requisitions_on_title/db/rot_store.hpp"
+#include "modules/requisitions_on_title/commands/commit.hpp"
+#include "modules/requisitions_on_title/db/store.hpp"
 #include "modules/requisitions_on_title/engine/lender_panel.hpp"
 #include "repositories/sqlite/matters.hpp"
 

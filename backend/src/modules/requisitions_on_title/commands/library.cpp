@@ -1,8 +1,8 @@
 // The chase log, the library of common replies and the tool's settings.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/requisitions_on_title/db/rot_store.hpp"
-#include "modules/requisitions_on_title/db/rot_tables.hpp"
+#include "modules/requisitions_on_title/db/store.hpp"
+#include "modules/requisitions_on_title/db/tables.hpp"
 #include "db/app_meta.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/exports_folder.hpp"

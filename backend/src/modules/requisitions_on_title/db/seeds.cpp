@@ -5,7 +5,7 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "db/seed_rows.hpp"
-#include "modules/requisitions_on_title/db/rot_tables.hpp"
+#include "modules/requisitions_on_title/db/tables.hpp"
 #include "modules/requisitions_on_title/engine/defaults.hpp"
 
 namespace tb::rot {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/error.hpp"
-#include "modules/requisitions_on_title/docgen/rot_documents.hpp"
+#include "modules/requisitions_on_title/docgen/documents.hpp"
 #include "services/docgen/text_pdf.hpp"
 
 namespace tb::rot {

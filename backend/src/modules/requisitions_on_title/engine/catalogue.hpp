@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/requisitions_on_title/records/rot_detail.hpp"
+#include "modules/requisitions_on_title/records/detail.hpp"
 
 namespace tb::rot {
 

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "modules/requisitions_on_title/records/rot_context.hpp"
-#include "modules/requisitions_on_title/records/rot_detail.hpp"
+#include "modules/requisitions_on_title/records/context.hpp"
+#include "modules/requisitions_on_title/records/detail.hpp"
 #include "records/templates/tool_record_utils.hpp"
 
 namespace tb::rot {

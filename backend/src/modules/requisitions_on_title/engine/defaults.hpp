@@ -1,7 +1,7 @@
 #pragma once
 // The tool's built-in settings: what the store answers before a settings row
 // exists and what the start-up seeding writes.
-#include "modules/requisitions_on_title/records/rot_library.hpp"
+#include "modules/requisitions_on_title/records/library.hpp"
 
 namespace tb::rot {
 

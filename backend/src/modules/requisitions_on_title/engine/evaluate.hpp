@@ -4,8 +4,8 @@
 // whether a quick matter should move to the full list.
 #include <vector>
 
-#include "modules/requisitions_on_title/records/rot_answers.hpp"
-#include "modules/requisitions_on_title/records/rot_detail.hpp"
+#include "modules/requisitions_on_title/records/answers.hpp"
+#include "modules/requisitions_on_title/records/detail.hpp"
 
 namespace tb::rot {
 

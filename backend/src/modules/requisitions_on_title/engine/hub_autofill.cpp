@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "modules/requisitions_on_title/db/rot_store.hpp"
+#include "modules/requisitions_on_title/db/store.hpp"
 #include "modules/requisitions_on_title/engine/lender_panel.hpp"
 #include "services/matter_autofill/fill_rules.hpp"
 #include "services/matter_autofill/hub_facts.hpp"

@@ -6,7 +6,7 @@
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "modules/requisitions_on_title/records/rot_detail.hpp"
+#include "modules/requisitions_on_title/records/detail.hpp"
 #include "records/matter/matter.hpp"
 #include "services/matter_autofill/tool_rows.hpp"
 

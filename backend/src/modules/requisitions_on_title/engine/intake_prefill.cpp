@@ -1,6 +1,6 @@
 #include "modules/requisitions_on_title/engine/intake_prefill.hpp"
 
-#include "modules/requisitions_on_title/db/rot_store.hpp"
+#include "modules/requisitions_on_title/db/store.hpp"
 
 namespace tb::rot {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/requisitions_on_title/records/rot_answers.hpp"
-#include "modules/requisitions_on_title/records/rot_detail.hpp"
+#include "modules/requisitions_on_title/records/answers.hpp"
+#include "modules/requisitions_on_title/records/detail.hpp"
 
 namespace tb::rot {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "modules/requisitions_on_title/records/rot_detail.hpp"
+#include "modules/requisitions_on_title/records/detail.hpp"
 #include "records/matter/matter.hpp"
 
 namespace tb::rot {

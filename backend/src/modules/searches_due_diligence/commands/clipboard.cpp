@@ -1,7 +1,7 @@
 // A finding worded as a requisition on title, for the clipboard.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/searches_due_diligence/db/sdd_store.hpp"
+#include "modules/searches_due_diligence/db/store.hpp"
 #include "modules/searches_due_diligence/engine/clipboard.hpp"
 
 namespace tb::sdd {

@@ -4,7 +4,7 @@
 #include "lib/dispatch.hpp"
 #include "modules/searches_due_diligence/commands/persist.hpp"
 #include "modules/searches_due_diligence/db/context_sources.hpp"
-#include "modules/searches_due_diligence/db/sdd_store.hpp"
+#include "modules/searches_due_diligence/db/store.hpp"
 #include "modules/searches_due_diligence/engine/context_merge.hpp"
 #include "services/read_db.hpp"
 

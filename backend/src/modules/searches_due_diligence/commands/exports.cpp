@@ -8,7 +8,7 @@
 #include "lib/dispatch.hpp"
 #include "modules/searches_due_diligence/db/attachments_store.hpp"
 #include "modules/searches_due_diligence/db/exports_log.hpp"
-#include "modules/searches_due_diligence/db/sdd_store.hpp"
+#include "modules/searches_due_diligence/db/store.hpp"
 #include "modules/searches_due_diligence/docgen/export_context.hpp"
 #include "modules/searches_due_diligence/docgen/export_types.hpp"
 #include "modules/searches_due_diligence/docgen/package.hpp"

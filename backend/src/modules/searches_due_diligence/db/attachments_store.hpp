@@ -9,7 +9,7 @@
 
 #include "db/sqlite.hpp"
 #include "base/error.hpp"
-#include "modules/searches_due_diligence/records/sdd_results.hpp"
+#include "modules/searches_due_diligence/records/results.hpp"
 #include "records/matter/matter.hpp"
 
 namespace tb::sdd {

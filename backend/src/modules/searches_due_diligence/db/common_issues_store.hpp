@@ -7,7 +7,7 @@
 
 #include "db/sqlite.hpp"
 #include "base/error.hpp"
-#include "modules/searches_due_diligence/records/sdd_settings.hpp"
+#include "modules/searches_due_diligence/records/settings.hpp"
 
 namespace tb::sdd {
 

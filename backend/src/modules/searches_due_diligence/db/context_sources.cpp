@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/searches_due_diligence/db/sdd_store.hpp"
+#include "modules/searches_due_diligence/db/store.hpp"
 #include "modules/searches_due_diligence/engine/context_merge.hpp"
 #include "repositories/sqlite/matters.hpp"
 

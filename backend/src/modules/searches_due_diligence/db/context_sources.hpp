@@ -9,7 +9,7 @@
 
 #include "db/sqlite.hpp"
 #include "base/error.hpp"
-#include "modules/searches_due_diligence/records/sdd_context.hpp"
+#include "modules/searches_due_diligence/records/context.hpp"
 
 namespace tb::sdd {
 

@@ -1,7 +1,7 @@
 #include "modules/searches_due_diligence/db/hub_fill.hpp"
 
 #include "json/json.hpp"
-#include "modules/searches_due_diligence/db/sdd_store.hpp"
+#include "modules/searches_due_diligence/db/store.hpp"
 #include "modules/searches_due_diligence/engine/hub_autofill.hpp"
 #include "repositories/sqlite/matters.hpp"
 

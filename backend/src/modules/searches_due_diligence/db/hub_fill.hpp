@@ -6,7 +6,7 @@
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "modules/searches_due_diligence/records/sdd_detail.hpp"
+#include "modules/searches_due_diligence/records/detail.hpp"
 #include "services/matter_autofill/tool_rows.hpp"
 
 namespace tb::sdd {

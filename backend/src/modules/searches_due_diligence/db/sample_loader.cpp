@@ -1,7 +1,7 @@
 #include "modules/searches_due_diligence/db/sample_loader.hpp"
 
 #include "db/app_meta.hpp"
-#include "modules/searches_due_diligence/db/sdd_store.hpp"
+#include "modules/searches_due_diligence/db/store.hpp"
 #include "modules/searches_due_diligence/db/seeds.hpp"
 #include "modules/searches_due_diligence/engine/sample_data.hpp"
 #include "repositories/sqlite/matters.hpp"

@@ -6,7 +6,7 @@
 
 #include "db/sqlite.hpp"
 #include "base/error.hpp"
-#include "modules/searches_due_diligence/records/sdd_detail.hpp"
+#include "modules/searches_due_diligence/records/detail.hpp"
 
 namespace tb::sdd {
 

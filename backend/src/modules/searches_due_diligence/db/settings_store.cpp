@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "db/app_meta.hpp"
-#include "modules/searches_due_diligence/records/sdd_detail.hpp"
+#include "modules/searches_due_diligence/records/detail.hpp"
 
 namespace tb::sdd {
 

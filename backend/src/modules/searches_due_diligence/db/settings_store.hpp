@@ -3,7 +3,7 @@
 // values a new installation starts with. Callers hold the lock.
 #include "db/sqlite.hpp"
 #include "base/error.hpp"
-#include "modules/searches_due_diligence/records/sdd_settings.hpp"
+#include "modules/searches_due_diligence/records/settings.hpp"
 
 namespace tb::sdd {
 

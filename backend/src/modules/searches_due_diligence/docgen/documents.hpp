@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/error.hpp"
-#include "modules/searches_due_diligence/records/sdd_detail.hpp"
-#include "modules/searches_due_diligence/records/sdd_results.hpp"
+#include "modules/searches_due_diligence/records/detail.hpp"
+#include "modules/searches_due_diligence/records/results.hpp"
 
 namespace tb::sdd {
 

@@ -7,7 +7,7 @@
 
 #include "base/error.hpp"
 #include "modules/searches_due_diligence/docgen/documents.hpp"
-#include "modules/searches_due_diligence/records/sdd_results.hpp"
+#include "modules/searches_due_diligence/records/results.hpp"
 
 namespace tb::sdd {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "json/date_time.hpp"
-#include "modules/searches_due_diligence/records/sdd_detail.hpp"
+#include "modules/searches_due_diligence/records/detail.hpp"
 
 namespace tb::sdd {
 

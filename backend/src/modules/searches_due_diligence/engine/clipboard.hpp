@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "modules/searches_due_diligence/records/sdd_finding.hpp"
+#include "modules/searches_due_diligence/records/finding.hpp"
 
 namespace tb::sdd {
 

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "modules/searches_due_diligence/records/sdd_context.hpp"
-#include "modules/searches_due_diligence/records/sdd_detail.hpp"
+#include "modules/searches_due_diligence/records/context.hpp"
+#include "modules/searches_due_diligence/records/detail.hpp"
 
 namespace tb::sdd {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/searches_due_diligence/records/sdd_detail.hpp"
-#include "modules/searches_due_diligence/records/sdd_results.hpp"
+#include "modules/searches_due_diligence/records/detail.hpp"
+#include "modules/searches_due_diligence/records/results.hpp"
 
 namespace tb::sdd {
 

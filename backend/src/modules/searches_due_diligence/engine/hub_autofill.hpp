@@ -2,7 +2,7 @@
 // The searches tool's row of the matter hub autofill pass: copies the hub's
 // shared facts into the tool's per-matter document and answers how many
 // fields it changed. Pure: no database, never fails.
-#include "modules/searches_due_diligence/records/sdd_detail.hpp"
+#include "modules/searches_due_diligence/records/detail.hpp"
 #include "records/matter/matter.hpp"
 #include "services/matter_autofill/tool_rows.hpp"
 

@@ -1,6 +1,6 @@
 #include "modules/searches_due_diligence/engine/intake_prefill.hpp"
 
-#include "modules/searches_due_diligence/db/sdd_store.hpp"
+#include "modules/searches_due_diligence/db/store.hpp"
 
 namespace tb::sdd {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/searches_due_diligence/records/sdd_detail.hpp"
+#include "modules/searches_due_diligence/records/detail.hpp"
 #include "records/matter/matter.hpp"
 
 namespace tb::sdd {

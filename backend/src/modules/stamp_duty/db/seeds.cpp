@@ -2,7 +2,7 @@
 
 #include "db/app_meta.hpp"
 #include "db/seed_rows.hpp"
-#include "modules/stamp_duty/records/sd_settings.hpp"
+#include "modules/stamp_duty/records/settings.hpp"
 
 namespace tb::stamp_duty {
 

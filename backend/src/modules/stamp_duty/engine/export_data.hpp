@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "modules/stamp_duty/records/sd_detail.hpp"
+#include "modules/stamp_duty/records/detail.hpp"
 
 namespace tb::stamp_duty {
 

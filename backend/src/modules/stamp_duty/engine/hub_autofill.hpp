@@ -2,7 +2,7 @@
 // The stamp duty tool's row of the matter hub autofill pass: copies the hub's
 // shared facts into the tool's per-matter document and answers how many
 // fields it changed. Pure: no database, never fails.
-#include "modules/stamp_duty/records/sd_detail.hpp"
+#include "modules/stamp_duty/records/detail.hpp"
 #include "records/matter/matter.hpp"
 #include "services/matter_autofill/tool_rows.hpp"
 

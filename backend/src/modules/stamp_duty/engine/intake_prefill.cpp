@@ -1,6 +1,6 @@
 #include "modules/stamp_duty/engine/intake_prefill.hpp"
 
-#include "modules/stamp_duty/db/sd_store.hpp"
+#include "modules/stamp_duty/db/store.hpp"
 
 namespace tb::stamp_duty {
 

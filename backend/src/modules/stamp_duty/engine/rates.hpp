@@ -3,7 +3,7 @@
 // rules; the engine applies the same thresholds from its own constants
 // (engine/bands) and never reads it. Both change at each annual Budget,
 // together with kRulesVersion.
-#include "modules/stamp_duty/records/sd_answers.hpp"
+#include "modules/stamp_duty/records/answers.hpp"
 
 namespace tb::stamp_duty {
 

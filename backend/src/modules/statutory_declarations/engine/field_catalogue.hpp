@@ -3,7 +3,7 @@
 // authors: key, label, group and where the value comes from (values empty).
 #include <vector>
 
-#include "modules/statutory_declarations/records/sda_records.hpp"
+#include "modules/statutory_declarations/records/records.hpp"
 
 namespace tb::declarations {
 

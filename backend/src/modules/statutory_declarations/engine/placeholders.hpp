@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/statutory_declarations/records/sda_templates.hpp"
+#include "modules/statutory_declarations/records/templates.hpp"
 
 namespace tb::declarations {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/statutory_declarations/records/sda_records.hpp"
+#include "modules/statutory_declarations/records/records.hpp"
 #include "records/matter/matter.hpp"
 
 namespace tb::declarations {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/title_defects_resolver/records/tdr_records.hpp"
+#include "modules/title_defects_resolver/records/records.hpp"
 #include "records/firm_templates/firm_templates.hpp"
 #include "services/docgen/text_render.hpp"
 

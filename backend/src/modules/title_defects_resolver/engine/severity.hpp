@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/title_defects_resolver/records/tdr_records.hpp"
+#include "modules/title_defects_resolver/records/records.hpp"
 
 namespace tb::title {
 

@@ -2,8 +2,8 @@
 // about the matter, and the undertakings imported from the last two.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/undertakings_register/commands/ur_commit.hpp"
-#include "modules/undertakings_register/db/ur_imports.hpp"
+#include "modules/undertakings_register/commands/commit.hpp"
+#include "modules/undertakings_register/db/imports.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::undertakings {

@@ -2,8 +2,8 @@
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/undertakings_register/commands/ur_commit.hpp"
-#include "modules/undertakings_register/db/ur_library.hpp"
+#include "modules/undertakings_register/commands/commit.hpp"
+#include "modules/undertakings_register/db/library.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
 

@@ -1,8 +1,8 @@
 // Chases, attachments and the audit trail of a matter's register.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/undertakings_register/commands/ur_commit.hpp"
-#include "modules/undertakings_register/db/ur_store.hpp"
+#include "modules/undertakings_register/commands/commit.hpp"
+#include "modules/undertakings_register/db/store.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/read_db.hpp"
 

@@ -2,7 +2,7 @@
 // whoever is signed in: the viewer arguments the page sends are not trusted.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/undertakings_register/db/ur_register.hpp"
+#include "modules/undertakings_register/db/register.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::undertakings {

@@ -1,6 +1,6 @@
 #include "modules/undertakings_register/engine/hub_autofill.hpp"
 
-#include "modules/undertakings_register/db/ur_store.hpp"
+#include "modules/undertakings_register/db/store.hpp"
 #include "services/matter_autofill/fill_rules.hpp"
 #include "services/matter_autofill/hub_facts.hpp"
 

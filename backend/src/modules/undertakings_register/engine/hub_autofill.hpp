@@ -5,7 +5,7 @@
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "modules/undertakings_register/records/ur_detail.hpp"
+#include "modules/undertakings_register/records/detail.hpp"
 #include "records/matter/matter.hpp"
 #include "services/matter_autofill/tool_rows.hpp"
 

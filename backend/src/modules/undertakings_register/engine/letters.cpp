@@ -5,7 +5,7 @@
 #include <vector>
 
 #include <cstdio>
-#include "modules/undertakings_register/engine/ur_clock.hpp"
+#include "modules/undertakings_register/engine/clock.hpp"
 
 namespace tb::undertakings {
 

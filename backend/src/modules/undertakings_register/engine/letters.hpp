@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "modules/undertakings_register/records/ur_detail.hpp"
-#include "modules/undertakings_register/records/ur_settings.hpp"
+#include "modules/undertakings_register/records/detail.hpp"
+#include "modules/undertakings_register/records/settings.hpp"
 
 namespace tb::undertakings {
 

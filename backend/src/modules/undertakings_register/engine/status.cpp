@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/text_trim.hpp"
-#include "modules/undertakings_register/engine/ur_clock.hpp"
+#include "modules/undertakings_register/engine/clock.hpp"
 
 namespace tb::undertakings {
 

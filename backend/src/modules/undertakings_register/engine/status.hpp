@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "modules/undertakings_register/records/ur_detail.hpp"
-#include "modules/undertakings_register/records/ur_results.hpp"
-#include "modules/undertakings_register/records/ur_settings.hpp"
+#include "modules/undertakings_register/records/detail.hpp"
+#include "modules/undertakings_register/records/results.hpp"
+#include "modules/undertakings_register/records/settings.hpp"
 
 namespace tb::undertakings {
 

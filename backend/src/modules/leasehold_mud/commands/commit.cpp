@@ -1,0 +1,16 @@
+#include "modules/leasehold_mud/commands/commit.hpp"
+
+#include "modules/leasehold_mud/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
+#include "services/deadline_sync.hpp"
+
+namespace tb::leasehold {
+
+Result<void> announce_lmud_change(db::Connection& c, AppState& state, const LmudMatterDetail& d) {
+    TB_TRY_VOID(repo::touch_matter(c, d.matter_id));
+    TB_TRY_VOID(record_tool_document_change(c, d.matter_id, kToolId, json::to_text(d), state.sync_events()));
+    return deadline_sync::sync_matter_deadlines(c, d.matter_id);
+}
+
+}  // namespace tb::leasehold

@@ -1,0 +1,102 @@
+// Leasehold document production: previews, generation (single, custom
+// blank, batch) and the exports of what was generated.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/leasehold_mud/commands/commit.hpp"
+#include "modules/leasehold_mud/db/library.hpp"
+#include "modules/leasehold_mud/db/store.hpp"
+#include "modules/leasehold_mud/docgen/documents.hpp"
+#include "modules/leasehold_mud/tool_id.hpp"
+#include "services/docgen/text_render.hpp"
+#include "services/docgen/tool_exports.hpp"
+#include "services/document_events.hpp"
+#include "services/generated_documents.hpp"
+
+namespace tb::leasehold {
+
+namespace {
+
+Result<PreviewResult> lmud_preview_document(AppState& state, std::string matter_id, std::string template_id,
+                                            std::optional<std::string> draft_html) {
+    TB_TRY(auto db, state.lock_db());
+    return preview_lmud_document(db.conn(), matter_id, template_id, draft_html);
+}
+
+Result<PreviewResult> lmud_preview_custom_blank(AppState& state, std::string matter_id, std::string draft_html) {
+    TB_TRY(auto db, state.lock_db());
+    return preview_lmud_custom_blank(db.conn(), matter_id, draft_html);
+}
+
+Result<templates::HtmlPreview> lmud_get_preview_html(AppState& state, std::string matter_id,
+                                                     std::string template_id) {
+    TB_TRY(auto db, state.lock_db());
+    auto& c = db.conn();
+    TB_TRY(PreviewResult p, preview_lmud_document(c, matter_id, template_id, std::nullopt));
+    TB_TRY(LmudSettings tool, get_lmud_settings(c));
+    TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
+    TB_TRY_VOID(lmud_library().get(c, template_id));
+    return templates::HtmlPreview{docgen::build_preview_page(p.merged_text, d.firm_name, tool.disclaimer_text)};
+}
+
+// Filing among the matter's documents and the time entry never fail a
+// document that was written.
+Result<GeneratedDocument> lmud_generate_document(AppState& state, GenerateDocumentInput input) {
+    return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {
+        TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
+        TB_TRY(GeneratedDocument g, generate_lmud_document(c, state.data_dir(), d, input));
+        auto filed = docgen::save_generated_document(c, state, kToolId, "lmud_templates", input.matter_id,
+                                                     g.template_id, g.output_docx_path, g.output_pdf_path,
+                                                     input.actor_profile_id);
+        if (!filed.ok()) std::fprintf(stderr, "[leasehold] filing failed: %s\n", filed.error().message().c_str());
+        documents::document_generated(c, {input.matter_id, kToolId, "generate", input.actor_profile_id});
+        return g;
+    });
+}
+
+Result<GeneratedDocument> lmud_generate_custom_blank(AppState& state, CustomBlankInput input) {
+    return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {
+        TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
+        return generate_lmud_custom_blank(c, state.data_dir(), d, input);
+    });
+}
+
+// No transaction around the run: the job row must outlive a failed document.
+Result<LmudBatchResult> lmud_batch_generate(AppState& state, BatchGenerateInput input) {
+    TB_TRY(auto db, state.lock_db());
+    auto& c = db.conn();
+    TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
+    return run_lmud_batch(c, state.data_dir(), d, input);
+}
+
+Result<ExportResult> lmud_export_document_file(AppState& state, std::string letter_id, std::string format,
+                                               std::optional<std::string> output_path) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(GeneratedDocument g, load_lmud_generated(db.conn(), letter_id));
+    return docgen::export_single_file(g.output_docx_path, g.output_pdf_path, format, output_path);
+}
+
+Result<ExportResult> lmud_export_bundle(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    auto& c = db.conn();
+    TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
+    TB_TRY(auto documents, list_lmud_generated(c, matter_id));
+    std::vector<docgen::StoredDocumentFiles> files;
+    for (const auto& g : documents) files.push_back({g.output_docx_path, g.output_pdf_path});
+    TB_TRY(auto folder, ensure_lmud_output_folder(c, state.data_dir(), d, matter_id));
+    return docgen::export_bundle(files, matter_id, kToolId, folder, "LeaseholdMud_Export.zip");
+}
+
+}  // namespace
+
+TB_COMMANDS(leasehold_documents) {
+    reg.command("lmud_preview_document", lmud_preview_document, "matterId", "templateId", "draftHtml");
+    reg.command("lmud_preview_custom_blank", lmud_preview_custom_blank, "matterId", "draftHtml");
+    reg.command("lmud_get_preview_html", lmud_get_preview_html, "matterId", "templateId");
+    reg.command("lmud_generate_document", lmud_generate_document, "input");
+    reg.command("lmud_generate_custom_blank", lmud_generate_custom_blank, "input");
+    reg.command("lmud_batch_generate", lmud_batch_generate, "input");
+    reg.command("lmud_export_document_file", lmud_export_document_file, "letterId", "format", "outputPath");
+    reg.command("lmud_export_bundle", lmud_export_bundle, "matterId");
+}
+
+}  // namespace tb::leasehold

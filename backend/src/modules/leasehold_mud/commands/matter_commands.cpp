@@ -1,0 +1,161 @@
+// The matter's leasehold file, its calculations, the constitution upload, the
+// sample, the settings, the merge fields, the execution records and the
+// hand-overs to the other tools.
+#include <nlohmann/json.hpp>
+
+#include "db/row_readers.hpp"
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/leasehold_mud/commands/commit.hpp"
+#include "modules/leasehold_mud/db/store.hpp"
+#include "modules/leasehold_mud/engine/calculations.hpp"
+#include "modules/leasehold_mud/engine/catalogue.hpp"
+#include "modules/leasehold_mud/engine/clock.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/exports_folder.hpp"
+#include "services/tool_templates/template_library.hpp"
+
+namespace tb::leasehold {
+
+namespace {
+
+// The first read of a matter writes its row; a read that did so commits it
+// like any write.
+Result<LmudMatterDetail> lmud_get_detail(AppState& state, std::string matter_id) {
+    return in_write(state, [&](db::Connection& c) { return load_lmud_detail(c, matter_id); });
+}
+
+Result<LmudMatterDetail> lmud_save_detail(AppState& state, LmudMatterDetail detail) {
+    return in_write(state, [&](db::Connection& c) -> Result<LmudMatterDetail> {
+        TB_TRY(LmudMatterDetail saved, save_lmud_detail(c, detail));
+        TB_TRY_VOID(announce_lmud_change(c, state, saved));
+        return saved;
+    });
+}
+
+Result<LmudMatterDetail> lmud_load_sample_data(AppState& state, std::string matter_id) {
+    return in_write(state, [&](db::Connection& c) -> Result<LmudMatterDetail> {
+        TB_TRY(LmudMatterDetail saved, build_lmud_sample_data(c, matter_id));
+        TB_TRY_VOID(announce_lmud_change(c, state, saved));
+        return saved;
+    });
+}
+
+Result<LmudConstitutionUploadResult> lmud_upload_constitution(AppState& state, std::string matter_id,
+                                                              std::string file_name, std::string content_base64) {
+    TB_TRY(std::string bytes, tool_templates::decode_upload(content_base64));
+    return in_write(state, [&](db::Connection& c) -> Result<LmudConstitutionUploadResult> {
+        TB_TRY(auto result, upload_lmud_constitution(c, state.data_dir(), matter_id, file_name, bytes));
+        TB_TRY_VOID(announce_lmud_change(c, state, result.detail));
+        return result;
+    });
+}
+
+Result<LeaseReview> lmud_calculate_lease_term(AppState&, LeaseReview review) {
+    return calculate_lease_term(std::move(review), lmud_today());
+}
+
+Result<ApportionmentState> lmud_calculate_apportionment(AppState&, ApportionmentState state) {
+    return calculate_apportionment(std::move(state));
+}
+
+// The marks the user put on the flags the document holds stay with their
+// keys, as they do on every read: a recompute must not clear them.
+Result<std::vector<RiskFlag>> lmud_recompute_risks(AppState&, LmudMatterDetail detail) {
+    return keep_risk_marks(derive_risk_flags(detail), detail.risks);
+}
+
+Result<LmudSettings> lmud_get_settings(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    return get_lmud_settings(db.conn());
+}
+
+Result<LmudSettings> lmud_save_settings(AppState& state, LmudSettings settings) {
+    return in_write(state, [&](db::Connection& c) { return write_lmud_settings(c, settings); });
+}
+
+Result<std::string> lmud_get_default_exports_path(AppState& state) {
+    return exports::resolve_default_exports_path(state);
+}
+
+Result<nlohmann::json> lmud_get_matter_fields(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto settings, repo::read_settings(db.conn()));
+    TB_TRY(auto branding, repo::read_branding(db.conn()));
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [key, value] : lmud_render_context(db.conn(), matter_id, settings, branding)) out[key] = value;
+    return out;
+}
+
+Result<std::vector<LmudFieldEntry>> lmud_list_available_fields(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return list_lmud_available_fields(db.conn(), matter_id);
+}
+
+Result<std::vector<LmudFieldEntry>> lmud_list_placeholder_catalog(AppState&) { return lmud_placeholder_catalog(); }
+
+// The execution details of a generated document are kept in the tool's audit
+// trail ("execution" entries), the newest one being the record in force; a
+// record for a document the archive does not hold is refused rather than
+// answered as saved and dropped.
+Result<std::optional<ExecutionRecord>> lmud_get_execution(AppState& state, std::string document_id) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto text, db::read_single_opt(db.conn(),
+                                          "SELECT details_json FROM lmud_audit_log WHERE generated_document_id = ?1 AND "
+                                          "action = 'execution' AND details_json IS NOT NULL ORDER BY created_at DESC, "
+                                          "rowid DESC LIMIT 1",
+                                          db::col_text, document_id));
+    if (!text) return std::optional<ExecutionRecord>{};
+    auto record = json::from_text<ExecutionRecord>(*text);
+    if (!record.ok()) return AppError::serialization(record.error().detail());
+    return std::optional<ExecutionRecord>(std::move(record).value());
+}
+
+Result<ExecutionRecord> lmud_save_execution(AppState& state, ExecutionRecord record) {
+    return in_write(state, [&](db::Connection& c) -> Result<ExecutionRecord> {
+        auto document = load_lmud_generated(c, record.generated_document_id);
+        if (!document.ok())
+            return AppError::not_found("Generated document " + record.generated_document_id +
+                                       " does not exist; its execution record was not saved");
+        TB_TRY_VOID(write_lmud_audit(c, document.value().matter_id, record.generated_document_id,
+                                     document.value().template_id, "execution", std::nullopt, json::to_text(record)));
+        return record;
+    });
+}
+
+Result<PushAcknowledgement> lmud_push_to_requisitions(AppState&, std::string matter_id, bool confirm) {
+    (void)matter_id;
+    if (!confirm) return PushAcknowledgement{false, "Push to Requisitions on Title cancelled."};
+    return PushAcknowledgement{true, "Leasehold queries queued for Requisitions on Title (stub)."};
+}
+
+Result<PushAcknowledgement> lmud_push_to_closing_statement(AppState&, std::string matter_id, bool confirm) {
+    (void)matter_id;
+    if (!confirm) return PushAcknowledgement{false, "Push to Closing Statement cancelled."};
+    return PushAcknowledgement{true, "Apportionment data queued for Closing Statement (stub)."};
+}
+
+}  // namespace
+
+TB_COMMANDS(leasehold_matter) {
+    reg.command("lmud_get_detail", lmud_get_detail, "matterId");
+    reg.command("lmud_save_detail", lmud_save_detail, "detail");
+    reg.command("lmud_load_sample_data", lmud_load_sample_data, "matterId");
+    reg.command("lmud_upload_constitution", lmud_upload_constitution, "matterId", "fileName", "contentBase64");
+    reg.command("lmud_calculate_lease_term", lmud_calculate_lease_term, "leaseReview");
+    reg.command("lmud_calculate_apportionment", lmud_calculate_apportionment, "apportionmentState");
+    reg.command("lmud_recompute_risks", lmud_recompute_risks, "detail");
+    reg.command("lmud_get_settings", lmud_get_settings);
+    reg.command("lmud_save_settings", lmud_save_settings, "settings");
+    reg.command("lmud_get_default_exports_path", lmud_get_default_exports_path);
+    reg.command("lmud_get_matter_fields", lmud_get_matter_fields, "matterId");
+    reg.command("lmud_list_available_fields", lmud_list_available_fields, "matterId");
+    reg.command("lmud_list_placeholder_catalog", lmud_list_placeholder_catalog);
+    reg.command("lmud_get_execution", lmud_get_execution, "documentId");
+    reg.command("lmud_save_execution", lmud_save_execution, "record");
+    reg.command("lmud_push_to_requisitions", lmud_push_to_requisitions, "matterId", "confirm");
+    reg.command("lmud_push_to_closing_statement", lmud_push_to_closing_statement, "matterId", "confirm");
+}
+
+}  // namespace tb::leasehold

@@ -1,0 +1,71 @@
+// The management company's constitution: a copy of the file kept under the
+// data folder, its text searched for the key clauses, and the result stored
+// as the leasehold file's `mud_constitution`.
+#include <fstream>
+
+#include "db/app_meta.hpp"
+#include "modules/leasehold_mud/db/store.hpp"
+#include "modules/leasehold_mud/docgen/constitution_text.hpp"
+#include "modules/leasehold_mud/engine/clauses.hpp"
+#include "modules/leasehold_mud/tool_id.hpp"
+
+namespace tb::leasehold {
+
+namespace {
+
+constexpr std::size_t kPreviewLimit = 1200;
+
+// The final component of a name sent from outside, never a path.
+std::string plain_file_name(const std::string& name) {
+    std::string out = std::filesystem::path(name).filename().string();
+    const auto slash = out.find_last_of("/\\");
+    if (slash != std::string::npos) out = out.substr(slash + 1);
+    if (out.empty() || out == "." || out == "..") out = "constitution";
+    return out;
+}
+
+}  // namespace
+
+Result<LmudConstitutionUploadResult> upload_lmud_constitution(db::Connection& c, const std::filesystem::path& data_dir,
+                                                              const std::string& matter_id,
+                                                              const std::string& file_name, std::string_view bytes) {
+    TB_TRY(ConstitutionText text, extract_constitution_text(bytes, file_name));
+    // The matter id names a folder: only a plain single name may do so.
+    const std::filesystem::path id_path(matter_id);
+    if (matter_id.empty() || id_path.filename().string() != matter_id || matter_id == "." || matter_id == ".." ||
+        matter_id.find('\\') != std::string::npos)
+        return AppError::validation("Invalid matter id for a file folder");
+    const std::filesystem::path folder = data_dir / "documents" / kToolId / matter_id;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return AppError::io(ec.message());
+    const std::filesystem::path path = folder / (db::new_uuid_v4() + "_" + plain_file_name(file_name));
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out) return AppError::io("Cannot write " + path.string());
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) return AppError::io("Cannot write " + path.string());
+    }
+    MudConstitutionUpload upload;
+    upload.id = db::new_uuid_v4();
+    upload.file_name = file_name;
+    upload.file_path = path.string();
+    upload.source_type = text.source_type;
+    upload.uploaded_at = db::now_rfc3339();
+    upload.clauses = extract_constitution_clauses(text.text);
+    upload.raw_text_preview = cut_with_ellipsis(text.text, kPreviewLimit);
+    auto stored = [&]() -> Result<LmudMatterDetail> {
+        TB_TRY(LmudMatterDetail d, load_lmud_detail(c, matter_id));
+        d.mud_constitution = upload;
+        return save_lmud_detail(c, d);
+    }();
+    if (!stored.ok()) {
+        // The file belongs to no record when the file cannot be stored.
+        std::filesystem::remove(path, ec);
+        return stored.error();
+    }
+    return LmudConstitutionUploadResult{std::move(upload), std::move(stored).value()};
+}
+
+}  // namespace tb::leasehold

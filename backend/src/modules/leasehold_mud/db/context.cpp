@@ -1,0 +1,262 @@
+// The merge-field values of a matter for the leasehold documents: the firm,
+// today, the matter, its leasehold file, and what the contract, requisitions,
+// closing statement and searches tools hold for it. Each source that cannot
+// be read is skipped; building the values never fails.
+#include <nlohmann/json.hpp>
+
+#include "db/row_readers.hpp"
+#include "modules/leasehold_mud/db/store.hpp"
+#include "modules/leasehold_mud/engine/calculations.hpp"
+#include "modules/leasehold_mud/engine/catalogue.hpp"
+#include "modules/leasehold_mud/tool_id.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "repositories/sqlite/tool_data.hpp"
+#include "services/docgen/merge_values.hpp"
+#include "services/firm_templates_fields.hpp"
+
+namespace tb::leasehold {
+
+namespace {
+
+using Json = nlohmann::json;
+
+using docgen::variant_name;
+using firm_templates::utc_date;
+
+std::string money(double euros) { return docgen::money_eur(euros); }
+
+void put_if_present(FieldValues& v, const std::string& key, const std::optional<std::string>& value) {
+    if (value && !value->empty()) v[key] = *value;
+}
+
+const Json& member(const Json& v, const char* key) {
+    static const Json null;
+    if (!v.is_object()) return null;
+    auto it = v.find(key);
+    return it == v.end() ? null : *it;
+}
+std::string text_of(const Json& v, const char* key) {
+    const Json& m = member(v, key);
+    return m.is_string() ? m.get<std::string>() : std::string();
+}
+std::optional<double> number_of(const Json& v, const char* key) {
+    const Json& m = member(v, key);
+    if (m.is_number()) return m.get<double>();
+    return std::nullopt;
+}
+
+std::optional<Json> stored_document(db::Connection& c, const std::string& table, const std::string& matter_id) {
+    auto text = db::read_single_opt(c, "SELECT data_json FROM " + table + " WHERE matter_id = ?1 AND deleted_at IS NULL",
+                                    db::col_text, matter_id);
+    if (!text.ok() || !text.value()) return std::nullopt;
+    Json v = Json::parse(*text.value(), nullptr, false);
+    if (v.is_discarded() || !v.is_object()) return std::nullopt;
+    return v;
+}
+
+std::string joined_lines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+    return out;
+}
+
+void from_leasehold(db::Connection& c, const std::string& matter_id, FieldValues& v) {
+    auto loaded = load_lmud_payload(c, matter_id);
+    if (!loaded.ok()) return;
+    const LmudStoredPayload& p = loaded.value();
+    const auto& pr = p.property;
+    put_if_present(v, "property_address", pr.property_address);
+    put_if_present(v, "folio_number", pr.folio_number);
+    put_if_present(v, "unit_number", pr.unit_number);
+    put_if_present(v, "development_name", pr.development_name);
+    put_if_present(v, "management_company", pr.management_company);
+    put_if_present(v, "owners_management_company", pr.owners_management_company);
+    put_if_present(v, "tenure", pr.tenure);
+    put_if_present(v, "lease_term", pr.lease_term);
+    put_if_present(v, "ground_rent", pr.ground_rent);
+    put_if_present(v, "parking_space", pr.parking_space);
+    put_if_present(v, "storage_unit", pr.storage_unit);
+    const auto& lr = p.lease_review;
+    put_if_present(v, "lease_date", lr.lease_date);
+    put_if_present(v, "lessor_name", lr.lessor_name);
+    put_if_present(v, "unexpired_term", lr.unexpired_term);
+    put_if_present(v, "ground_rent_amount", lr.ground_rent_amount);
+    put_if_present(v, "ground_rent_frequency", lr.ground_rent_frequency);
+    const auto& ap = p.apportionment;
+    put_if_present(v, "completion_date", ap.completion_date);
+    put_if_present(v, "service_charge_year_end", ap.service_charge_year_end);
+    if (ap.service_charge_annual) v["service_charge_annual"] = money(*ap.service_charge_annual);
+    if (ap.insurance_annual) {
+        v["insurance_annual"] = money(*ap.insurance_annual);
+        v["insurance_premium"] = money(*ap.insurance_annual);
+    }
+    if (ap.management_fee_annual) v["management_fee_annual"] = money(*ap.management_fee_annual);
+    put_if_present(v, "apportionment_notes", ap.notes);
+    // The schedule's figures come from the apportionment of the stored
+    // inputs, so a document never shows shares older than the amounts beside
+    // them; lines stored without inputs are used as they are.
+    const ApportionmentState computed = calculate_apportionment(ap);
+    const ApportionmentState& shown = computed.lines.empty() ? ap : computed;
+    if (shown.net_adjustment) {
+        const double net = *shown.net_adjustment;
+        v["net_apportionment"] = money(net);
+        v["apportionment_payable_by"] = net > 0 ? "Purchaser" : net < 0 ? "Vendor" : "Neither party";
+    }
+    for (const auto& line : shown.lines) {
+        v[line.key + "_vendor"] = money(line.vendor_share);
+        v[line.key + "_purchaser"] = money(line.purchaser_share);
+    }
+    if (!shown.lines.empty() && shown.lines[0].vendor_days + shown.lines[0].purchaser_days > 0) {
+        const auto& first = shown.lines[0];
+        v["vendor_days"] = std::to_string(first.vendor_days);
+        v["purchaser_days"] = std::to_string(first.purchaser_days);
+        v["apportionment_days"] = std::to_string(first.vendor_days + first.purchaser_days);
+    }
+}
+
+void from_contract(db::Connection& c, const std::string& matter_id, FieldValues& v) {
+    auto record = repo::load_tool_data(c, matter_id, kContractToolId);
+    if (!record.ok() || !record.value()) return;
+    Json stored = Json::parse(record.value()->data_json, nullptr, false);
+    if (stored.is_discarded() || !stored.is_object()) return;
+    const Json& doc = stored.contains("data") && stored["data"].is_object() ? stored["data"] : stored;
+    auto names = [&](const char* key) {
+        std::string out;
+        const Json& list = member(doc, key);
+        if (list.is_array())
+            for (const auto& p : list) out += (out.empty() ? "" : ", ") + text_of(p, "fullName");
+        return out;
+    };
+    v["seller_names"] = names("sellers");
+    v["buyer_names"] = names("buyers");
+    v["assignor_name"] = v["seller_names"];
+    v["assignee_name"] = v["buyer_names"];
+    const std::string address = text_of(member(doc, "property"), "address");
+    if (!address.empty()) v["property_address"] = address;
+    const Json& tx = member(doc, "transaction");
+    if (auto price = number_of(tx, "purchasePrice")) v["purchase_price"] = money(*price);
+    if (auto deposit = number_of(member(tx, "deposit"), "amount")) v["deposit"] = money(*deposit);
+    if (auto balance = number_of(tx, "balanceDue")) v["balance_due"] = money(*balance);
+}
+
+void from_requisitions(db::Connection& c, const std::string& matter_id, FieldValues& v) {
+    auto doc = stored_document(c, "rot_matter_data", matter_id);
+    if (!doc) return;
+    std::vector<std::string> outstanding, summary;
+    const Json& items = member(*doc, "checklist_items");
+    if (items.is_array()) {
+        for (const auto& i : items) {
+            const std::string status = text_of(i, "status");
+            const std::string text = text_of(i, "text");
+            if (status == "pending" || status == "raised") outstanding.push_back("- " + text);
+            const Json& raised = member(i, "raised");
+            if (raised.is_boolean() && raised.get<bool>())
+                summary.push_back("- " + text + " [" + variant_name(status) + "]");
+        }
+    }
+    v["outstanding_replies"] = joined_lines(outstanding);
+    v["requisitions_summary"] = joined_lines(summary);
+    if (!summary.empty()) v["requisitions_body"] = v["requisitions_summary"];
+}
+
+void from_closing_statement(db::Connection& c, const std::string& matter_id, FieldValues& v) {
+    auto doc = stored_document(c, "cs_matter_data", matter_id);
+    if (!doc) return;
+    if (auto balance = number_of(member(*doc, "statement"), "balance_due")) v["balance_due"] = money(*balance);
+    if (auto paid = number_of(member(*doc, "purchase"), "deposit_paid"); paid && *paid > 0) v["deposit"] = money(*paid);
+    const Json& mortgages = member(*doc, "mortgages");
+    if (mortgages.is_array() && !mortgages.empty()) {
+        v["mortgage_lender"] = text_of(mortgages[0], "lender");
+        v["loan_amount"] = money(number_of(mortgages[0], "redemption_figure").value_or(0.0));
+    }
+}
+
+void from_searches(db::Connection& c, const std::string& matter_id, FieldValues& v) {
+    auto doc = stored_document(c, "sdd_matter_data", matter_id);
+    if (!doc) return;
+    std::vector<std::string> lines;
+    const Json& searches = member(*doc, "searches");
+    if (searches.is_array())
+        for (const auto& s : searches) {
+            const std::string status = text_of(s, "status");
+            if (status == "ordered" || status == "issues_found") lines.push_back("- " + text_of(s, "title"));
+        }
+    v["outstanding_searches"] = joined_lines(lines);
+}
+
+}  // namespace
+
+FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
+                                const settings::BrandingSettings& b) {
+    FieldValues v;
+    const auto& f = s.firm;
+    v["firm_name"] = f.firm_name;
+    v["address_line1"] = f.address_line1;
+    v["address_line2"] = f.address_line2;
+    v["city"] = f.city;
+    v["county"] = f.county;
+    v["eircode"] = f.eircode;
+    v["phone"] = f.phone;
+    v["email"] = f.email;
+    v["letterhead_footer"] = b.letterhead_footer;
+    v["date"] = utc_date("%d %B %Y");
+    v["date_short"] = utc_date("%Y-%m-%d");
+    const std::string signature = "\n\n" + std::string(25, '_') + "\n" + f.firm_name + "\n";
+    v["signature"] = signature;
+    v["signature_block"] = signature;
+    v["place"] = f.city + ", " + f.county;
+    for (const char* key : {"authorised_signatory", "letter_body", "special_conditions_body", "requisitions_body",
+                            "mud_act_notes", "insurance_notes", "house_rules_notes", "apportionment_notes"})
+        v[key] = "";
+
+    if (auto m = repo::read_matter(c, matter_id); m.ok()) {
+        const auto& mt = m.value();
+        const auto& cp = mt.case_profile;
+        v["matter_title"] = mt.title;
+        v["matter_reference"] = mt.reference.value_or("");
+        v["client_name"] = mt.client_name.value_or("");
+        v["assignee_name"] = mt.client_name.value_or("");
+        v["assignee_address"] = "";
+        v["assignor_name"] = "";
+        v["assignor_address"] = "";
+        v["matter_type"] = variant_name(json::enum_name(mt.matter_type));
+        v["stage"] = variant_name(json::enum_name(mt.stage));
+        if (cp.property_address) v["property_address"] = *cp.property_address;
+        if (cp.purchase_price) v["purchase_price"] = money(*cp.purchase_price);
+        if (cp.fee_estimate_eur) v["fee_estimate"] = money(*cp.fee_estimate_eur);
+        v["completion_date"] = mt.key_dates.completion.value_or("TBC");
+        v["contract_date"] = mt.key_dates.contract_signed.value_or("");
+    }
+    from_leasehold(c, matter_id, v);
+    from_contract(c, matter_id, v);
+    from_requisitions(c, matter_id, v);
+    from_closing_statement(c, matter_id, v);
+    from_searches(c, matter_id, v);
+    return v;
+}
+
+std::vector<LmudFieldEntry> list_lmud_available_fields(db::Connection& c, const std::string& matter_id) {
+    FieldValues values;
+    auto s = repo::read_settings(c);
+    auto b = repo::read_branding(c);
+    if (s.ok() && b.ok()) values = lmud_render_context(c, matter_id, s.value(), b.value());
+    std::vector<LmudFieldEntry> out = lmud_placeholder_catalog();
+    for (auto& e : out) {
+        auto it = values.find(e.key);
+        if (it != values.end()) {
+            e.value = it->second;
+            values.erase(it);
+        }
+    }
+    for (const auto& [key, value] : values) {
+        std::string label = key;
+        for (char& ch : label)
+            if (ch == '_') ch = ' ';
+        out.push_back({key, label, value, "matter", "Other"});
+    }
+    return out;
+}
+
+}  // namespace tb::leasehold

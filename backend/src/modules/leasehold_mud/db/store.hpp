@@ -1,0 +1,72 @@
+#pragma once
+// The leasehold tool's store: its settings row, each matter's leasehold file
+// in `lmud_matter_meta`, the generated-document archive and audit log, the
+// document suggestions, the merge fields and the constitution upload. Every
+// operation runs on the connection of a command that holds the lock, inside
+// that command's transaction.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/leasehold_mud/records/records.hpp"
+#include "records/settings/branding.hpp"
+#include "records/settings/settings.hpp"
+
+namespace tb::leasehold {
+
+// ---- settings ---------------------------------------------------------------
+Result<LmudSettings> get_lmud_settings(db::Connection& c);
+Result<LmudSettings> write_lmud_settings(db::Connection& c, const LmudSettings& s);
+
+// ---- the matter's leasehold file ----------------------------------------------
+// The stored sections: the default ones for a blank or "{}" text; a text that
+// does not read is a Serialization error, never replaced by the defaults.
+Result<LmudStoredPayload> read_lmud_payload(std::string_view data_json, std::string_view default_checklist_json);
+// The matter's stored sections; fails when the settings or the matter's row
+// are missing. Creates nothing.
+Result<LmudStoredPayload> load_lmud_payload(db::Connection& c, const std::string& matter_id);
+// The matter's file, its row created with the default sections on the first read.
+Result<LmudMatterDetail> load_lmud_detail(db::Connection& c, const std::string& matter_id);
+// Writes the file (creating the row with what was sent when it has none) and
+// the tool record; answers the file as read back.
+Result<LmudMatterDetail> save_lmud_detail(db::Connection& c, const LmudMatterDetail& detail);
+// The compact tool record of a save, keys in byte order.
+std::string lmud_tool_record(const LmudMatterDetail& detail);
+
+// ---- archive and audit log ----------------------------------------------------
+Result<std::vector<GeneratedDocument>> list_lmud_generated(db::Connection& c, const std::string& matter_id);
+Result<GeneratedDocument> load_lmud_generated(db::Connection& c, const std::string& id);
+// Inserts the row of a document just written (the flag of signature text is
+// derived on reading, never stored).
+Result<void> insert_lmud_generated(db::Connection& c, const GeneratedDocument& g);
+Result<std::vector<LmudArchiveHit>> search_lmud_archive(db::Connection& c, const ArchiveFilter& filter,
+                                                        const std::optional<std::string>& viewer_profile_id,
+                                                        bool viewer_is_master);
+Result<std::vector<LmudAuditLogEntry>> list_lmud_audit_log(db::Connection& c, const std::string& matter_id);
+Result<void> write_lmud_audit(db::Connection& c, const std::string& matter_id,
+                              const std::optional<std::string>& generated_document_id,
+                              const std::optional<std::string>& template_id, const std::string& action,
+                              const std::optional<std::string>& actor_profile_id,
+                              const std::optional<std::string>& details_json);
+
+// ---- suggestions ----------------------------------------------------------------
+// Never fails: what cannot be read shortens the list.
+std::vector<LmudDocumentSuggestion> build_lmud_suggestions(db::Connection& c, const std::string& matter_id);
+
+// ---- merge fields -----------------------------------------------------------------
+using FieldValues = std::map<std::string, std::string>;
+FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
+                                const settings::BrandingSettings& b);
+std::vector<LmudFieldEntry> list_lmud_available_fields(db::Connection& c, const std::string& matter_id);
+
+// ---- constitution and sample ------------------------------------------------------
+Result<LmudConstitutionUploadResult> upload_lmud_constitution(db::Connection& c, const std::filesystem::path& data_dir,
+                                                              const std::string& matter_id,
+                                                              const std::string& file_name, std::string_view bytes);
+Result<LmudMatterDetail> build_lmud_sample_data(db::Connection& c, const std::string& matter_id);
+
+}  // namespace tb::leasehold

@@ -1,0 +1,51 @@
+// The documents a matter is likely to need, proposed afresh on every read.
+#include <algorithm>
+
+#include "base/text_fold.hpp"
+#include "db/row_readers.hpp"
+#include "modules/leasehold_mud/db/library.hpp"
+#include "modules/leasehold_mud/db/store.hpp"
+#include "repositories/sqlite/matters.hpp"
+
+namespace tb::leasehold {
+
+std::vector<LmudDocumentSuggestion> build_lmud_suggestions(db::Connection& c, const std::string& matter_id) {
+    std::vector<LmudDocumentSuggestion> out;
+    auto matter = repo::read_matter(c, matter_id);
+    if (!matter.ok()) return out;
+    auto templates = lmud_library().list_active(c, std::nullopt);
+    if (!templates.ok()) return out;
+    auto apply = [&](const char* key, const char* reason, std::int32_t priority) {
+        auto t = std::find_if(templates.value().begin(), templates.value().end(),
+                              [&](const LmudTemplate& x) { return x.template_key == key; });
+        if (t == templates.value().end()) return;
+        if (std::any_of(out.begin(), out.end(), [&](const auto& s) { return s.template_id == t->id; })) return;
+        out.push_back({t->id, t->template_key, t->title, t->category, reason, priority});
+    };
+    const std::string type = text::lower_ascii(json::enum_name(matter.value().matter_type));
+    if (type.find("purchase") != std::string::npos || type.find("sale") != std::string::npos) {
+        apply("requisitions_leasehold", "Leasehold transaction \xE2\x80\x94 requisitions on title", 95);
+        apply("contract_special_conditions", "Contract special conditions for leasehold / MUD", 93);
+        apply("deed_of_assignment", "Assignment of leasehold interest", 90);
+        apply("deed_of_covenant", "Deed of covenant to management company", 88);
+        apply("share_transfer", "OMC share / membership transfer", 86);
+        apply("service_charge_certificate", "Service charge certificate request", 84);
+        apply("sinking_fund_certificate", "Sinking fund certificate request", 82);
+        apply("closing_mud_apportionment", "Closing apportionment schedule", 80);
+    }
+    auto mode = db::read_single_opt(c, "SELECT mode FROM lmud_matter_meta WHERE matter_id = ?1", db::col_text, matter_id);
+    const bool full_mud = mode.ok() && mode.value() && *mode.value() == "full_mud";
+    if (auto p = load_lmud_payload(c, matter_id); p.ok()) {
+        if (p.value().compliance.mud_act_registered || full_mud)
+            apply("mud_act_compliance", "MUD Act 2011 compliance enquiries", 78);
+        if (!p.value().compliance.insurance_certificate_received)
+            apply("insurance_compliance", "Building insurance compliance", 76);
+        if (p.value().lease_review.deed_of_covenant_required)
+            apply("house_rules", "House rules acknowledgement", 74);
+    }
+    apply("general_leasehold", "General leasehold correspondence", 50);
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.priority > b.priority; });
+    return out;
+}
+
+}  // namespace tb::leasehold

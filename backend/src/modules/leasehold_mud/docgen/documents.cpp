@@ -1,0 +1,278 @@
+#include "modules/leasehold_mud/docgen/documents.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+
+#include "base/file_names.hpp"
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "modules/leasehold_mud/db/library.hpp"
+#include "modules/leasehold_mud/engine/catalogue.hpp"
+#include "modules/leasehold_mud/engine/clock.hpp"
+#include "modules/leasehold_mud/tool_id.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/docx_build.hpp"
+#include "services/docgen/docx_fill.hpp"
+#include "services/docgen/text_pdf.hpp"
+#include "services/docgen/tool_exports.hpp"
+
+namespace tb::leasehold {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Generated files carry the day in their names; the tool's own clock, so
+// that a fixed day gives the same names in any year.
+std::string today_stamp() {
+    const std::chrono::year_month_day d{lmud_today()};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02u%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                  static_cast<unsigned>(d.day()));
+    return buf;
+}
+
+struct MergeInputs {
+    settings::AppSettings settings;
+    FieldValues fields;
+};
+
+Result<MergeInputs> merge_inputs(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto s, repo::read_settings(c));
+    TB_TRY(auto b, repo::read_branding(c));
+    FieldValues fields = lmud_render_context(c, matter_id, s, b);
+    return MergeInputs{std::move(s), std::move(fields)};
+}
+
+docgen::DocLetterhead letterhead(const LmudDocSettings& d) {
+    return docgen::letterhead_of(d, d.settings.disclaimer_text);
+}
+
+// The writers' own messages are the whole error text.
+Result<std::string> writer_output(Result<std::string> r) {
+    if (!r.ok()) return AppError::other(r.error().detail());
+    return r;
+}
+
+struct WrittenFiles {
+    std::string docx_path;
+    std::string pdf_path;
+};
+
+// Word first, then the PDF; a failed PDF write leaves the Word file written.
+Result<WrittenFiles> write_pair(const fs::path& folder, const std::string& stem, std::string_view docx,
+                                std::string_view pdf) {
+    const fs::path docx_path = folder / (stem + ".docx");
+    const fs::path pdf_path = folder / (stem + ".pdf");
+    TB_TRY_VOID(files::write_file_replacing(docx_path, docx));
+    TB_TRY_VOID(files::write_file_replacing(pdf_path, pdf));
+    return WrittenFiles{files::path_text(docx_path), files::path_text(pdf_path)};
+}
+
+std::string trimmed(std::string_view s) {
+    const auto* ws = " \t\r\n\f\v";
+    const auto first = s.find_first_not_of(ws);
+    if (first == std::string_view::npos) return {};
+    return std::string(s.substr(first, s.find_last_not_of(ws) - first + 1));
+}
+
+Result<void> stamp_last_generated(db::Connection& c, const std::string& matter_id, const std::string& at) {
+    TB_TRY_VOID(c.execute("UPDATE lmud_matter_meta SET last_generated_at = ?1, updated_at = ?1 WHERE matter_id = ?2",
+                          at, matter_id));
+    return {};
+}
+
+}  // namespace
+
+Result<LmudDocSettings> load_lmud_doc_settings(db::Connection& c) {
+    TB_TRY(auto s, repo::read_settings(c));
+    TB_TRY(auto b, repo::read_branding(c));
+    TB_TRY(LmudSettings tool, get_lmud_settings(c));
+    return templates::build_doc_settings(s, b, std::move(tool));
+}
+
+std::string lmud_template_body_text(const LmudTemplate& t) {
+    if (t.source_type != templates::TemplateSourceType::uploaded_docx) return t.body_template;
+    if (!t.file_path) return {};
+    auto bytes = files::read_file_whole(*t.file_path);
+    if (!bytes.ok()) return {};
+    auto text = docgen::extract_docx_text(bytes.value());
+    return text.ok() ? text.value() : std::string();
+}
+
+docgen::RenderResult render_lmud_template(std::string_view body, const FieldValues& values,
+                                          const templates::PlaceholderMap& map,
+                                          const std::optional<std::string>& draft) {
+    static const docgen::Tokeniser tokeniser = [](std::string_view text) {
+        return docgen::placeholder_patterns(text, [](const std::string& k) { return lmud_known_field_key(k); });
+    };
+    return docgen::render_placeholders(body, values, map, draft, tokeniser);
+}
+
+docgen::TokenMap build_lmud_docx_values(const templates::PlaceholderMap& map,
+                                          const FieldValues& values) {
+    docgen::TokenMap out;
+    for (const auto& [token, mapping] : map) {
+        auto it = values.find(mapping.field_key);
+        out[token] = it != values.end() && !it->second.empty() ? it->second : mapping.fallback;
+    }
+    for (const auto& [key, value] : values) {
+        out["{{" + key + "}}"] = value;
+        out["{" + key + "}"] = value;
+    }
+    return out;
+}
+
+Result<PreviewResult> preview_lmud_document(db::Connection& c, const std::string& matter_id,
+                                            const std::string& template_id,
+                                            const std::optional<std::string>& draft_html) {
+    TB_TRY(LmudTemplate t, lmud_library().get(c, template_id));
+    TB_TRY(MergeInputs m, merge_inputs(c, matter_id));
+    auto merged = render_lmud_template(lmud_template_body_text(t), m.fields, t.placeholder_map, draft_html);
+    const std::string text = draft_html ? docgen::html_to_text(merged.text) : merged.text;
+    TB_TRY(LmudSettings tool, get_lmud_settings(c));
+    return PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text), text,
+                         std::move(merged.unresolved)};
+}
+
+Result<PreviewResult> preview_lmud_custom_blank(db::Connection& c, const std::string& matter_id,
+                                                const std::string& draft_html) {
+    TB_TRY(MergeInputs m, merge_inputs(c, matter_id));
+    auto merged = render_lmud_template({}, m.fields, {}, draft_html);
+    const std::string text = docgen::html_to_text(merged.text);
+    TB_TRY(LmudSettings tool, get_lmud_settings(c));
+    return PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text), text,
+                         std::move(merged.unresolved)};
+}
+
+Result<fs::path> ensure_lmud_output_folder(db::Connection& c, const fs::path& data_dir, const LmudDocSettings& d,
+                                           const std::string& matter_id) {
+    TB_TRY(auto matter, repo::read_matter(c, matter_id));
+    return docgen::tool_exports_dir(data_dir, d.output_folder, matter_id, matter.title, kToolId);
+}
+
+Result<GeneratedDocument> generate_lmud_document(db::Connection& c, const fs::path& data_dir,
+                                                 const LmudDocSettings& d, const GenerateDocumentInput& input) {
+    TB_TRY(LmudTemplate t, lmud_library().get(c, input.template_id));
+    TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
+    auto merged = render_lmud_template(lmud_template_body_text(t), m.fields, t.placeholder_map, input.draft_html);
+    const std::string merged_text = input.draft_html ? docgen::html_to_text(merged.text) : merged.text;
+    TB_TRY(fs::path folder, ensure_lmud_output_folder(c, data_dir, d, input.matter_id));
+    // A second document of the same title on the same day takes the next
+    // free name: every archive row keeps the files it names.
+    const std::string stem = docgen::unique_document_stem(folder, "Letter", t.title, today_stamp());
+
+    std::string docx;
+    std::string doc_text = merged_text;
+    if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path) {
+        auto bytes = files::read_file_whole(*t.file_path);
+        if (!bytes.ok()) return AppError::io(bytes.error().detail());
+        TB_TRY(docx, writer_output(docgen::fill_docx_template(bytes.value(),
+                                                               build_lmud_docx_values(t.placeholder_map, m.fields))));
+        if (auto extracted = docgen::extract_docx_text(docx); extracted.ok()) doc_text = extracted.value();
+    } else {
+        TB_TRY(docx, writer_output(docgen::build_text_docx(t.title, merged_text, letterhead(d))));
+    }
+    TB_TRY(std::string pdf, writer_output(docgen::write_text_pdf(t.title, doc_text, letterhead(d))));
+    TB_TRY(WrittenFiles written, write_pair(folder, stem, docx, pdf));
+
+    GeneratedDocument g;
+    g.id = db::new_uuid_v4();
+    g.matter_id = input.matter_id;
+    g.template_id = input.template_id;
+    g.template_version = t.version_number;
+    g.category = t.category;
+    g.title = t.title;
+    g.status = "generated";
+    g.draft_html = input.draft_html;
+    g.merged_text = doc_text;
+    g.output_docx_path = written.docx_path;
+    g.output_pdf_path = written.pdf_path;
+    g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
+    g.actor_profile_id = input.actor_profile_id;
+    g.review_status = "draft";
+    g.created_at = db::now_rfc3339();
+    g.updated_at = g.created_at;
+    TB_TRY_VOID(insert_lmud_generated(c, g));
+    TB_TRY_VOID(c.execute("UPDATE lmud_templates SET usage_count = usage_count + 1 WHERE id = ?1", input.template_id));
+    TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
+    TB_TRY_VOID(write_lmud_audit(c, input.matter_id, g.id, input.template_id, "generate", input.actor_profile_id,
+                                 std::nullopt));
+    return load_lmud_generated(c, g.id);
+}
+
+Result<GeneratedDocument> generate_lmud_custom_blank(db::Connection& c, const fs::path& data_dir,
+                                                     const LmudDocSettings& d, const CustomBlankInput& input) {
+    TB_TRY(std::string slot,
+           db::read_single(c, "SELECT id FROM lmud_templates WHERE template_key = ?1 AND deleted_at IS NULL",
+                           db::col_text, std::string(kCustomBlankKey)));
+    TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
+    auto merged = render_lmud_template({}, m.fields, {}, input.draft_html);
+    const std::string text = docgen::html_to_text(merged.text);
+    std::string title = trimmed(input.title);
+    if (title.empty()) title = "Custom document";
+    TB_TRY(fs::path folder, ensure_lmud_output_folder(c, data_dir, d, input.matter_id));
+    const std::string stem = docgen::unique_document_stem(folder, "Letter", title, today_stamp());
+    TB_TRY(std::string docx, writer_output(docgen::build_text_docx(title, text, letterhead(d))));
+    TB_TRY(std::string pdf, writer_output(docgen::write_text_pdf(title, text, letterhead(d))));
+    TB_TRY(WrittenFiles written, write_pair(folder, stem, docx, pdf));
+
+    GeneratedDocument g;
+    g.id = db::new_uuid_v4();
+    g.matter_id = input.matter_id;
+    g.template_id = slot;
+    g.template_version = 1;
+    g.category = LmudTemplateCategory::custom_blank;
+    g.title = title;
+    g.status = "generated";
+    g.draft_html = input.draft_html;
+    g.merged_text = text;
+    g.output_docx_path = written.docx_path;
+    g.output_pdf_path = written.pdf_path;
+    g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
+    g.actor_profile_id = input.actor_profile_id;
+    g.review_status = "draft";
+    g.created_at = db::now_rfc3339();
+    g.updated_at = g.created_at;
+    TB_TRY_VOID(insert_lmud_generated(c, g));
+    TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
+    TB_TRY_VOID(write_lmud_audit(c, input.matter_id, g.id, slot, "generate_custom_blank", input.actor_profile_id,
+                                 nlohmann::json{{"title", title}}.dump()));
+    return load_lmud_generated(c, g.id);
+}
+
+Result<LmudBatchResult> run_lmud_batch(db::Connection& c, const fs::path& data_dir, const LmudDocSettings& d,
+                                       const BatchGenerateInput& input) {
+    LmudBatchResult out;
+    out.job_id = db::new_uuid_v4();
+    TB_TRY_VOID(c.execute("INSERT INTO lmud_batch_jobs (id, matter_id, status, template_ids_json, results_json, "
+                          "created_at) VALUES (?1, ?2, 'running', ?3, '[]', ?4)",
+                          out.job_id, input.matter_id, json::to_text(input.template_ids), db::now_rfc3339()));
+    for (const auto& id : input.template_ids) {
+        auto g = db::in_transaction(c, [&](db::Connection& tx) {
+            return generate_lmud_document(tx, data_dir, d,
+                                          GenerateDocumentInput{input.matter_id, id, std::nullopt,
+                                                                input.actor_profile_id});
+        });
+        if (!g.ok()) {
+            // A run that stopped says so rather than staying "running" for good.
+            auto marked = c.execute(
+                "UPDATE lmud_batch_jobs SET status = 'failed', results_json = ?1, completed_at = ?2 WHERE id = ?3",
+                json::to_text(out.items), db::now_rfc3339(), out.job_id);
+            if (!marked.ok())
+                std::fprintf(stderr, "[leasehold] batch job not marked failed: %s\n", marked.error().message().c_str());
+            return g.error();
+        }
+        out.items.push_back(std::move(g).value());
+    }
+    TB_TRY_VOID(c.execute("UPDATE lmud_batch_jobs SET status = 'completed', results_json = ?1, completed_at = ?2 "
+                          "WHERE id = ?3",
+                          json::to_text(out.items), db::now_rfc3339(), out.job_id));
+    return out;
+}
+
+}  // namespace tb::leasehold

@@ -1,0 +1,62 @@
+#pragma once
+// Leasehold documents: a template (or a custom blank draft) merged with the
+// matter's fields, previewed as a small page, or written as a Word document
+// and a PDF into the matter's leasehold folder, recorded in the archive,
+// counted and audited; batches of templates in one job.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/leasehold_mud/db/store.hpp"
+#include "modules/leasehold_mud/records/records.hpp"
+#include "services/docgen/text_render.hpp"
+
+namespace tb::leasehold {
+
+using LmudDocSettings = templates::DocSettings<LmudSettings>;
+using LmudBatchResult = templates::ToolBatchGenerateResult<LmudTool>;
+using templates::BatchGenerateInput;
+using templates::ExportResult;
+using templates::PreviewResult;
+
+// The application settings, the branding and the tool's settings, read in
+// that order; the first failing read is the answer.
+Result<LmudDocSettings> load_lmud_doc_settings(db::Connection& c);
+
+// The text a template renders from when no draft is given: the built-in
+// body, or the text of the firm's Word file (empty when it cannot be read).
+std::string lmud_template_body_text(const LmudTemplate& t);
+
+// The draft when given (an empty one included), else the body, merged with
+// the values through the tool's tokeniser and the template's map.
+docgen::RenderResult render_lmud_template(std::string_view body, const FieldValues& values,
+                                          const templates::PlaceholderMap& map,
+                                          const std::optional<std::string>& draft);
+
+// Token -> value for filling a firm Word template: the map's entries (value,
+// else fallback), then "{{key}}" and "{key}" of every merge field, a later
+// entry replacing an earlier one.
+docgen::TokenMap build_lmud_docx_values(const templates::PlaceholderMap& map, const FieldValues& values);
+
+Result<PreviewResult> preview_lmud_document(db::Connection& c, const std::string& matter_id,
+                                            const std::string& template_id,
+                                            const std::optional<std::string>& draft_html);
+Result<PreviewResult> preview_lmud_custom_blank(db::Connection& c, const std::string& matter_id,
+                                                const std::string& draft_html);
+
+// The matter's leasehold folder under the export root, created with its parents.
+Result<std::filesystem::path> ensure_lmud_output_folder(db::Connection& c, const std::filesystem::path& data_dir,
+                                                        const LmudDocSettings& d, const std::string& matter_id);
+
+Result<GeneratedDocument> generate_lmud_document(db::Connection& c, const std::filesystem::path& data_dir,
+                                                 const LmudDocSettings& d, const GenerateDocumentInput& input);
+Result<GeneratedDocument> generate_lmud_custom_blank(db::Connection& c, const std::filesystem::path& data_dir,
+                                                     const LmudDocSettings& d, const CustomBlankInput& input);
+// Each document in its own transaction; the job row outside them, so a
+// failed run is left marked "failed" with the documents made before it.
+Result<LmudBatchResult> run_lmud_batch(db::Connection& c, const std::filesystem::path& data_dir,
+                                       const LmudDocSettings& d, const BatchGenerateInput& input);
+
+}  // namespace tb::leasehold

@@ -1,6 +1,0 @@
-// The one place the tool's template machinery records are compiled.
-#include "modules/leasehold_mud/records/lmud_templates.hpp"
-
-#include "records/templates/template_records_impl.hpp"
-
-TB_TEMPLATE_MACHINERY_RECORDS(tb::leasehold::LmudTool)

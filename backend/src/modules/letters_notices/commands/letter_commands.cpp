@@ -1,0 +1,144 @@
+// Letter production, previews, the archive, the audit trail and the exports.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/letters_notices/commands/commit.hpp"
+#include "modules/letters_notices/db/store.hpp"
+#include "modules/letters_notices/docgen/generate.hpp"
+#include "modules/letters_notices/engine/catalogue.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/docgen/text_render.hpp"
+#include "services/docgen/tool_exports.hpp"
+#include "services/document_events.hpp"
+#include "services/generated_documents.hpp"
+
+namespace tb::letters {
+namespace {
+
+// Filing among the matter's documents and the time entry never fail a letter
+// that was written.
+void file_letter(db::Connection& c, AppState& state, const GeneratedLetter& g) {
+    auto filed = docgen::save_generated_document(c, state, std::string(kToolId), "lng_templates", g.matter_id,
+                                                 g.template_id, g.output_docx_path, g.output_pdf_path,
+                                                 g.actor_profile_id);
+    if (!filed.ok()) std::fprintf(stderr, "[letters] filing failed: %s\n", filed.error().message().c_str());
+}
+
+// Only a letter from the library counts as billable work: a once-off letter
+// is the user's own typing, and a batch is neither filed nor billed: its
+// letters travel together in their ZIP.
+void log_letter_time(db::Connection& c, const GeneratedLetter& g) {
+    documents::document_generated(c, {g.matter_id, std::string(kToolId), "generate", g.actor_profile_id});
+}
+
+Result<GeneratedLetter> lng_generate_letter(AppState& state, GenerateLetterInput input) {
+    return in_write(state, [&](db::Connection& c) -> Result<GeneratedLetter> {
+        TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
+        TB_TRY(GeneratedLetter g, generate_lng_letter(c, state.data_dir(), d, input));
+        file_letter(c, state, g);
+        log_letter_time(c, g);
+        return g;
+    });
+}
+
+Result<GeneratedLetter> lng_generate_once_off(AppState& state, OnceOffInput input) {
+    return in_write(state, [&](db::Connection& c) -> Result<GeneratedLetter> {
+        TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
+        TB_TRY(GeneratedLetter g, generate_lng_once_off(c, state.data_dir(), d, input));
+        file_letter(c, state, g);
+        return g;
+    });
+}
+
+// The job row must outlive a failed letter, so the batch keeps what it wrote
+// (each letter's rows in the command's transaction are committed together).
+Result<BatchResult> lng_batch_generate(AppState& state, BatchGenerateInput input) {
+    TB_TRY(auto db, state.lock_db());
+    auto& c = db.conn();
+    TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
+    return batch_generate_lng_letters(c, state.data_dir(), d, input);
+}
+
+Result<PreviewResult> lng_preview_letter(AppState& state, std::string matter_id, std::string template_id,
+                                         std::optional<std::string> draft_html) {
+    TB_TRY(auto db, state.lock_db());
+    return preview_lng_letter(db.conn(), matter_id, template_id, draft_html);
+}
+
+Result<PreviewResult> lng_preview_once_off(AppState& state, std::string matter_id, std::string draft_html) {
+    TB_TRY(auto db, state.lock_db());
+    return preview_lng_once_off(db.conn(), matter_id, draft_html);
+}
+
+Result<HtmlPreview> lng_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
+    TB_TRY(auto db, state.lock_db());
+    auto& c = db.conn();
+    TB_TRY(PreviewResult p, preview_lng_letter(c, matter_id, template_id, std::nullopt));
+    TB_TRY(LngSettings lng, get_lng_settings(c));
+    TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
+    TB_TRY_VOID(get_lng_template(c, template_id));
+    return HtmlPreview{docgen::build_preview_page(p.merged_text, d.firm_name, lng.disclaimer_text)};
+}
+
+Result<std::vector<GeneratedLetter>> lng_list_generated(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return list_lng_generated(db.conn(), matter_id);
+}
+
+Result<GeneratedLetter> lng_get_generated_letter(AppState& state, std::string id) {
+    TB_TRY(auto db, state.lock_db());
+    return read_lng_generated_letter(db.conn(), id);
+}
+
+// Who views the archive is the signed-in profile: the viewer arguments the
+// page sends are read but not trusted.
+Result<std::vector<ArchiveHit>> lng_search_archive(AppState& state, ArchiveFilter filter,
+                                                   std::optional<std::string> viewer_profile_id, bool viewer_is_master) {
+    (void)viewer_profile_id;
+    (void)viewer_is_master;
+    const Session session = state.session();
+    TB_TRY(auto db, state.lock_db());
+    return search_lng_archive(db.conn(), filter, session.profile_id, session.is_master && session.profile_id);
+}
+
+Result<std::vector<LngAuditEntry>> lng_list_audit_log(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return list_lng_audit_log(db.conn(), matter_id);
+}
+
+Result<ExportResult> lng_export_letter_file(AppState& state, std::string letter_id, std::string format,
+                                            std::optional<std::string> output_path) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(GeneratedLetter g, read_lng_generated_letter(db.conn(), letter_id));
+    return docgen::export_single_file(g.output_docx_path, g.output_pdf_path, format, output_path);
+}
+
+Result<ExportResult> lng_export_bundle(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    auto& c = db.conn();
+    TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
+    TB_TRY(auto letters, list_lng_generated(c, matter_id));
+    TB_TRY(auto matter, repo::read_matter(c, matter_id));
+    TB_TRY(auto folder, docgen::tool_exports_dir(state.data_dir(), d.output_folder, matter_id, matter.title, kToolId));
+    std::vector<docgen::StoredDocumentFiles> docs;
+    for (const auto& g : letters) docs.push_back({g.output_docx_path, g.output_pdf_path});
+    return docgen::export_bundle(docs, matter_id, kToolId, folder, "Letters_Export.zip");
+}
+
+}  // namespace
+
+TB_COMMANDS(letters_notices_letters) {
+    reg.command("lng_generate_letter", lng_generate_letter, "input");
+    reg.command("lng_generate_once_off", lng_generate_once_off, "input");
+    reg.command("lng_batch_generate", lng_batch_generate, "input");
+    reg.command("lng_preview_letter", lng_preview_letter, "matterId", "templateId", "draftHtml");
+    reg.command("lng_preview_once_off", lng_preview_once_off, "matterId", "draftHtml");
+    reg.command("lng_get_preview_html", lng_get_preview_html, "matterId", "templateId");
+    reg.command("lng_list_generated", lng_list_generated, "matterId");
+    reg.command("lng_get_generated_letter", lng_get_generated_letter, "letterId");
+    reg.command("lng_search_archive", lng_search_archive, "filter", "viewerProfileId", "viewerIsMaster");
+    reg.command("lng_list_audit_log", lng_list_audit_log, "matterId");
+    reg.command("lng_export_letter_file", lng_export_letter_file, "letterId", "format", "outputPath");
+    reg.command("lng_export_bundle", lng_export_bundle, "matterId");
+}
+
+}  // namespace tb::letters

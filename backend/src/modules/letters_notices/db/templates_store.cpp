@@ -1,0 +1,107 @@
+// The letters tool's template library: the shared library over the lng_
+// tables, with the catalogue's built-in letters, the customisation status on
+// every read, and the list the screens show.
+#include <algorithm>
+
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "modules/letters_notices/db/store.hpp"
+#include "modules/letters_notices/engine/catalogue.hpp"
+#include "services/letters_context.hpp"
+#include "services/tool_templates/customisation.hpp"
+#include "services/tool_templates/matter_type_defaults.hpp"
+#include "services/tool_templates/template_library_impl.hpp"
+
+template class tb::tool_templates::TemplateLibrary<tb::letters::LngTool>;
+
+namespace tb::letters {
+
+std::optional<LngTemplate> new_builtin_letter_template(std::string_view template_key, std::int32_t sort_order) {
+    const BuiltinLetter* b = find_builtin_letter(template_key);
+    if (!b) return std::nullopt;
+    LngTemplate t;
+    t.id = db::new_uuid_v4();
+    t.template_key = std::string(b->template_key);
+    t.category = letter_category_from_str(b->category);
+    t.title = std::string(b->title);
+    t.body_template = b->body;
+    t.matter_types = b->matter_types;
+    t.letterhead_override_json = "{}";
+    t.is_system = true;
+    t.is_active = true;
+    t.sort_order = sort_order;
+    t.customisation_status = "default";
+    return t;
+}
+
+const tool_templates::TemplateLibrary<LngTool>& lng_library() {
+    static const tool_templates::TemplateLibrary<LngTool> library({
+        .prefix = "lng",
+        .folder = std::string(kToolId),
+        .map_field = [](const std::string& key) { return letters_context::placeholder_field_alias(key); },
+        .builtin = [](std::string_view key) { return new_builtin_letter_template(key, 0); },
+        .no_builtin_message = "No dodorer default for template key ",
+        // Letters have always stored the Word file's digest in decimal.
+        .file_hash_text = [](std::uint64_t digest) { return std::to_string(digest); },
+    });
+    return library;
+}
+
+void apply_customisation_status(LngTemplate& t) {
+    std::optional<std::string_view> builtin;
+    if (const BuiltinLetter* b = find_builtin_letter(t.template_key)) builtin = b->body;
+    tool_templates::apply_customisation(t, builtin, kOnceOffKey,
+                                        t.source_type == templates::TemplateSourceType::uploaded_docx);
+}
+
+Result<LngTemplate> get_lng_template(db::Connection& c, const std::string& id) {
+    TB_TRY(LngTemplate t, lng_library().get(c, id));
+    apply_customisation_status(t);
+    return t;
+}
+
+namespace {
+// A firm's Word upload that is not a replacement of a listed letter: keys
+// "uploaded_" + 8 characters (any letter case), without a parent.
+bool standalone_upload(const LngTemplate& t) {
+    std::string low = t.template_key;
+    std::transform(low.begin(), low.end(), low.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return low.size() >= 9 && low.starts_with("uploaded") && (!t.parent_template_id || t.parent_template_id->empty());
+}
+}  // namespace
+
+Result<std::vector<LngTemplate>> list_lng_templates(db::Connection& c, const std::optional<std::string>& profile_id) {
+    TB_TRY(auto all, lng_library().list_active(c, profile_id));
+    std::vector<LngTemplate> out;
+    for (auto& t : all) {
+        if (t.template_key == kOnceOffKey || standalone_upload(t)) continue;
+        apply_customisation_status(t);
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+Result<std::string> once_off_slot_id(db::Connection& c) {
+    return db::read_one<std::string>(
+        c, "SELECT id FROM lng_templates WHERE template_key = 'once_off' AND deleted_at IS NULL LIMIT 1",
+        [](const db::Row& r) { return db::col_text(r, 0); });
+}
+
+Result<MatterTypeDefault> set_lng_matter_type_default(db::Connection& c, const std::string& matter_type,
+                                                      const std::string& category, const std::string& template_id) {
+    const LetterCategory cat = letter_category_from_str(category);
+    TB_TRY(auto row, tool_templates::set_matter_type_default(c, "lng", matter_type, std::string(json::enum_name(cat)),
+                                                             template_id));
+    return MatterTypeDefault{row.id, row.matter_type, cat, row.template_id};
+}
+
+Result<std::vector<MatterTypeDefault>> list_lng_matter_type_defaults(db::Connection& c) {
+    TB_TRY(auto rows, tool_templates::list_matter_type_defaults(c, "lng"));
+    std::vector<MatterTypeDefault> out;
+    for (auto& r : rows)
+        out.push_back({std::move(r.id), std::move(r.matter_type), letter_category_from_str(r.category),
+                       std::move(r.template_id)});
+    return out;
+}
+
+}  // namespace tb::letters

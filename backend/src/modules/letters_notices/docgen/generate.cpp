@@ -1,0 +1,303 @@
+#include "modules/letters_notices/docgen/generate.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "base/file_names.hpp"
+#include "db/app_meta.hpp"
+#include "modules/letters_notices/db/store.hpp"
+#include "modules/letters_notices/engine/catalogue.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/docx_fill.hpp"
+#include "services/docgen/text_pdf.hpp"
+#include "services/docgen/text_render.hpp"
+#include "services/docgen/tool_exports.hpp"
+#include "services/docgen/word_to_pdf.hpp"
+#include "services/letters_context.hpp"
+
+namespace tb::letters {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct MergeInputs {
+    settings::AppSettings settings;
+    settings::BrandingSettings branding;
+    letters_context::FieldValues fields;
+};
+
+Result<MergeInputs> merge_inputs(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto s, repo::read_settings(c));
+    TB_TRY(auto b, repo::read_branding(c));
+    auto fields = letters_context::render_context(c, matter_id, s, b);
+    return MergeInputs{std::move(s), std::move(b), std::move(fields)};
+}
+
+// The editor sends HTML; template drafts are read as the text they show, the
+// same way once-off drafts are, so that no markup reaches the letter.
+std::string draft_text(const std::optional<std::string>& draft_html) {
+    return draft_html ? docgen::html_to_text(*draft_html) : std::string();
+}
+
+Result<std::string> read_whole(const std::string& path) {
+    auto r = files::read_file_whole(path);
+    if (!r.ok()) return AppError::io(r.error().detail());
+    return std::move(r).value();
+}
+
+Result<void> write_whole(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return AppError::io("Cannot write " + files::path_text(path));
+    return {};
+}
+
+// The files of one letter: the Word document always, the PDF only when one
+// of the two routes made it (an empty PDF is never written or recorded).
+struct WrittenFiles {
+    std::string docx_path;
+    std::optional<std::string> pdf_path;
+};
+
+Result<WrittenFiles> write_letter_files(const fs::path& folder, const std::string& stem, const std::string& docx,
+                                        const std::function<Result<std::string>()>& pdf_bytes) {
+    const std::string docx_name = stem + ".docx";
+    TB_TRY_VOID(write_whole(folder / docx_name, docx));
+    WrittenFiles out{files::path_text(folder / docx_name), std::nullopt};
+    auto pdf = pdf_bytes();
+    if (pdf.ok() && !pdf.value().empty()) {
+        TB_TRY_VOID(write_whole(folder / (stem + ".pdf"), pdf.value()));
+        out.pdf_path = files::path_text(folder / (stem + ".pdf"));
+    } else {
+        std::fprintf(stderr, "[letters] no PDF for %s: %s\n", docx_name.c_str(),
+                     pdf.ok() ? "empty output" : pdf.error().message().c_str());
+    }
+    return out;
+}
+
+std::string letter_text_of(const LngTemplate& t) {
+    if (t.source_type != templates::TemplateSourceType::uploaded_docx) return t.body_template;
+    if (!t.file_path) return {};
+    auto bytes = files::read_file_whole(*t.file_path);
+    if (!bytes.ok()) return {};
+    auto text = docgen::extract_docx_text(bytes.value());
+    return text.ok() ? text.value() : std::string();
+}
+
+std::string preview_page(const std::string& text, const std::string& firm_name, const std::string& disclaimer) {
+    return docgen::build_preview_page(text, firm_name, disclaimer);
+}
+
+}  // namespace
+
+Result<LngDocSettings> load_lng_doc_settings(db::Connection& c) {
+    TB_TRY(auto s, repo::read_settings(c));
+    TB_TRY(auto b, repo::read_branding(c));
+    TB_TRY(LngSettings lng, get_lng_settings(c));
+    return templates::build_doc_settings(s, b, std::move(lng));
+}
+
+TextPdfWriter default_text_pdf_writer() {
+    return [](std::string_view title, std::string_view text, const docgen::DocLetterhead& h) {
+        return docgen::write_text_pdf(title, text, h);
+    };
+}
+
+Result<std::string> build_plain_letter_docx(std::string_view title, std::string_view text, const LngDocSettings& d) {
+    auto r = docgen::build_text_docx(title, text, docgen::letterhead_of(d, d.settings.disclaimer_text));
+    if (!r.ok()) return AppError::other(r.error().detail());
+    return r;
+}
+
+Result<std::string> fill_letter_shell(std::string_view shell, const std::string& letter_text,
+                                      const std::map<std::string, std::string>& fields) {
+    static const std::string kInstruction =
+        "[Type your letter text here, or replace this paragraph with fixed wording and matter field placeholders "
+        "for each letter type.]";
+    static const char* kStandardLines[] = {"Dear {{client_name}},", "Re: {{matter_reference}} - {{property_address}}",
+                                           "Re: {{matter_reference}} \xE2\x80\x94 {{property_address}}",
+                                           "We write further to the above matter.",
+                                           "Please contact us if you have any questions."};
+    std::string body = letter_text;
+    if (auto it = fields.find("letter_body"); it != fields.end()) body = it->second;
+    bool has_body_token = false;
+    for (const auto& p : docgen::detect_docx_placeholders(shell, letters_context::letter_placeholders))
+        if (p.normalised_key == "letter_body") has_body_token = true;
+    // The shell's fixed lines go first, before any field inside them is filled.
+    docgen::TokenMap first;
+    if (!has_body_token) {
+        if (letter_text.starts_with("Dear"))
+            for (const char* line : kStandardLines) first[line] = "";
+        first[kInstruction] = body;
+    }
+    docgen::TokenMap doubles{{"{{letter_body}}", body}};
+    docgen::TokenMap singles{{"{letter_body}", body}};
+    for (const auto& [k, v] : fields) {
+        doubles["{{" + k + "}}"] = v;
+        singles["{" + k + "}"] = v;
+    }
+    std::string doc(shell);
+    for (const auto* pass : {&first, &doubles, &singles}) {
+        if (pass->empty()) continue;
+        auto filled = docgen::fill_docx_template_letters(doc, *pass);
+        if (!filled.ok()) return AppError::other(filled.error().detail());
+        doc = std::move(filled).value();
+    }
+    return doc;
+}
+
+Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
+                                            const GenerateLetterInput& input, const TextPdfWriter& text_pdf) {
+    TB_TRY(LngTemplate t, get_lng_template(c, input.template_id));
+    TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
+    const std::string source = input.draft_html ? draft_text(input.draft_html) : letter_text_of(t);
+    auto merged = letters_context::merge_letter_text(source, m.fields, t.placeholder_map);
+    const std::string letter_text =
+        docgen::without_prejudice_heading(json::enum_name(t.category), merged.text);
+    TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
+    TB_TRY(fs::path folder, docgen::tool_exports_dir(data_dir, d.output_folder, input.matter_id, matter.title, kToolId));
+    const std::string stem = docgen::unique_document_stem(folder, "Letter", t.title, docgen::utc_day_stamp());
+
+    std::string docx;
+    const bool uploaded = t.source_type == templates::TemplateSourceType::uploaded_docx;
+    if (uploaded && t.file_path) {
+        TB_TRY(std::string bytes, read_whole(*t.file_path));
+        auto filled = docgen::fill_docx_template_letters(
+            bytes, letters_context::apply_field_overrides(t.placeholder_map, m.fields));
+        if (!filled.ok()) return AppError::other(filled.error().detail());
+        docx = std::move(filled).value();
+    } else if (!uploaded && m.branding.house_style_docx_path && !m.branding.house_style_docx_path->empty() &&
+               fs::exists(*m.branding.house_style_docx_path)) {
+        TB_TRY(std::string shell, read_whole(*m.branding.house_style_docx_path));
+        TB_TRY(docx, fill_letter_shell(shell, letter_text, m.fields));
+    } else {
+        TB_TRY(docx, build_plain_letter_docx(t.title, letter_text, d));
+    }
+    auto extracted = docgen::extract_docx_text(docx);
+    const std::string doc_text = extracted.ok() ? extracted.value() : letter_text;
+    const auto head = docgen::letterhead_of(d, d.settings.disclaimer_text);
+    TB_TRY(WrittenFiles written, write_letter_files(folder, stem, docx, [&]() -> Result<std::string> {
+               TB_TRY(auto pdf, docgen::pdf_of_word(folder, stem + ".docx", docx,
+                                                    [&] { return text_pdf(t.title, doc_text, head); }));
+               return std::move(pdf.pdf);
+           }));
+
+    GeneratedLetter g;
+    g.id = db::new_uuid_v4();
+    g.matter_id = input.matter_id;
+    g.template_id = input.template_id;
+    g.template_version = t.version_number;
+    g.category = t.category;
+    g.title = t.title;
+    g.status = "generated";
+    g.draft_html = input.draft_html;
+    g.merged_text = uploaded ? doc_text : letter_text;
+    g.output_docx_path = written.docx_path;
+    g.output_pdf_path = written.pdf_path;
+    g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
+    g.signature_placeholder = g.merged_text.find("signature") != std::string::npos;
+    g.actor_profile_id = input.actor_profile_id;
+    g.review_status = "draft";
+    g.created_at = db::now_rfc3339();
+    TB_TRY_VOID(insert_lng_generated(c, g));
+    TB_TRY_VOID(c.execute("UPDATE lng_templates SET usage_count = usage_count + 1 WHERE id = ?1", input.template_id));
+    TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
+    TB_TRY_VOID(write_lng_audit(c, input.matter_id, g.id, input.template_id, "generate", input.actor_profile_id,
+                                std::nullopt));
+    return read_lng_generated_letter(c, g.id);
+}
+
+Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
+                                              const OnceOffInput& input, const TextPdfWriter& text_pdf) {
+    TB_TRY(std::string slot, once_off_slot_id(c));
+    TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
+    auto merged = letters_context::merge_letter_text(input.draft_html, m.fields, {});
+    const std::string letter_text = docgen::html_to_text(merged.text);
+    std::string title = input.title;
+    while (!title.empty() && std::isspace(static_cast<unsigned char>(title.front()))) title.erase(0, 1);
+    while (!title.empty() && std::isspace(static_cast<unsigned char>(title.back()))) title.pop_back();
+    if (title.empty()) title = "Once-off letter";
+    TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
+    TB_TRY(fs::path folder, docgen::tool_exports_dir(data_dir, d.output_folder, input.matter_id, matter.title, kToolId));
+    const std::string stem = docgen::unique_document_stem(folder, "Letter", title, docgen::utc_day_stamp());
+    TB_TRY(std::string docx, build_plain_letter_docx(title, letter_text, d));
+    const auto head = docgen::letterhead_of(d, d.settings.disclaimer_text);
+    TB_TRY(WrittenFiles written,
+           write_letter_files(folder, stem, docx, [&] { return text_pdf(title, letter_text, head); }));
+
+    GeneratedLetter g;
+    g.id = db::new_uuid_v4();
+    g.matter_id = input.matter_id;
+    g.template_id = slot;
+    g.template_version = 1;
+    g.category = LetterCategory::general_practice;
+    g.title = title;
+    g.status = "generated";
+    g.draft_html = input.draft_html;
+    g.merged_text = letter_text;
+    g.output_docx_path = written.docx_path;
+    g.output_pdf_path = written.pdf_path;
+    g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
+    g.signature_placeholder = letter_text.find("signature") != std::string::npos;
+    g.actor_profile_id = input.actor_profile_id;
+    g.review_status = "draft";
+    g.created_at = db::now_rfc3339();
+    TB_TRY_VOID(insert_lng_generated(c, g));
+    TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
+    TB_TRY_VOID(write_lng_audit(c, input.matter_id, g.id, slot, "generate_once_off", input.actor_profile_id,
+                                nlohmann::json{{"title", title}}.dump()));
+    return read_lng_generated_letter(c, g.id);
+}
+
+Result<BatchResult> batch_generate_lng_letters(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
+                                               const BatchGenerateInput& input) {
+    BatchResult out;
+    out.job_id = db::new_uuid_v4();
+    TB_TRY_VOID(c.execute("INSERT INTO lng_batch_jobs (id, matter_id, status, template_ids_json, results_json, "
+                          "created_at) VALUES (?1, ?2, 'running', ?3, '[]', ?4)",
+                          out.job_id, input.matter_id, nlohmann::json(input.template_ids).dump(), db::now_rfc3339()));
+    for (const auto& id : input.template_ids) {
+        auto g = generate_lng_letter(c, data_dir, d, GenerateLetterInput{input.matter_id, id, std::nullopt,
+                                                                         input.actor_profile_id});
+        if (!g.ok()) {
+            // A run that stopped says so, rather than staying "running" for good.
+            static_cast<void>(c.execute("UPDATE lng_batch_jobs SET status = 'failed', completed_at = ?1 WHERE id = ?2",
+                                        db::now_rfc3339(), out.job_id));
+            return g.error();
+        }
+        out.items.push_back(std::move(g).value());
+    }
+    TB_TRY_VOID(c.execute("UPDATE lng_batch_jobs SET status = 'completed', results_json = ?1, completed_at = ?2 "
+                          "WHERE id = ?3",
+                          json::to_text(out.items), db::now_rfc3339(), out.job_id));
+    return out;
+}
+
+Result<PreviewResult> preview_lng_letter(db::Connection& c, const std::string& matter_id,
+                                         const std::string& template_id, const std::optional<std::string>& draft_html) {
+    TB_TRY(LngTemplate t, get_lng_template(c, template_id));
+    TB_TRY(MergeInputs m, merge_inputs(c, matter_id));
+    const std::string source = draft_html ? draft_text(draft_html) : letter_text_of(t);
+    auto merged = letters_context::merge_letter_text(source, m.fields, t.placeholder_map);
+    TB_TRY(LngSettings lng, get_lng_settings(c));
+    const std::string text = docgen::without_prejudice_heading(json::enum_name(t.category), merged.text);
+    return PreviewResult{preview_page(text, m.settings.firm.firm_name, lng.disclaimer_text), text,
+                         std::move(merged.unresolved)};
+}
+
+Result<PreviewResult> preview_lng_once_off(db::Connection& c, const std::string& matter_id,
+                                           const std::string& draft_html) {
+    TB_TRY(MergeInputs m, merge_inputs(c, matter_id));
+    auto merged = letters_context::merge_letter_text(draft_html, m.fields, {});
+    const std::string text = docgen::html_to_text(merged.text);
+    TB_TRY(LngSettings lng, get_lng_settings(c));
+    return PreviewResult{preview_page(text, m.settings.firm.firm_name, lng.disclaimer_text), text,
+                         std::move(merged.unresolved)};
+}
+
+}  // namespace tb::letters

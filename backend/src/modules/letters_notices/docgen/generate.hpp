@@ -1,0 +1,49 @@
+#pragma once
+// Letter production: a template (or a once-off draft) merged with the
+// matter's fields, written as a Word document and a PDF into the matter's
+// letters folder, recorded, counted and audited; previews and batches.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/letters_notices/records/records.hpp"
+#include "services/docgen/docx_build.hpp"
+
+namespace tb::letters {
+
+using LngDocSettings = templates::DocSettings<LngSettings>;
+
+// settings, branding, letters settings; the first failing read is answered.
+Result<LngDocSettings> load_lng_doc_settings(db::Connection& c);
+
+// The PDF written when the office suite cannot convert the Word document.
+using TextPdfWriter =
+    std::function<Result<std::string>(std::string_view title, std::string_view text, const docgen::DocLetterhead&)>;
+TextPdfWriter default_text_pdf_writer();
+
+// The plain letter layout: letterhead, title, one paragraph per line, disclaimer.
+Result<std::string> build_plain_letter_docx(std::string_view title, std::string_view text, const LngDocSettings& d);
+
+// The house-style shell filled with the letter text and the merge fields.
+Result<std::string> fill_letter_shell(std::string_view shell, const std::string& letter_text,
+                                      const std::map<std::string, std::string>& fields);
+
+Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const std::filesystem::path& data_dir,
+                                            const LngDocSettings& d, const GenerateLetterInput& input,
+                                            const TextPdfWriter& text_pdf = default_text_pdf_writer());
+Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const std::filesystem::path& data_dir,
+                                              const LngDocSettings& d, const OnceOffInput& input,
+                                              const TextPdfWriter& text_pdf = default_text_pdf_writer());
+// Marks its job "failed" when a letter fails, then answers that error.
+Result<BatchResult> batch_generate_lng_letters(db::Connection& c, const std::filesystem::path& data_dir,
+                                               const LngDocSettings& d, const BatchGenerateInput& input);
+
+Result<PreviewResult> preview_lng_letter(db::Connection& c, const std::string& matter_id,
+                                         const std::string& template_id, const std::optional<std::string>& draft_html);
+Result<PreviewResult> preview_lng_once_off(db::Connection& c, const std::string& matter_id,
+                                           const std::string& draft_html);
+
+}  // namespace tb::letters

@@ -1,5 +1,0 @@
-// The shared template machinery's records, instantiated for the letters tool.
-#include "modules/letters_notices/records/lng_records.hpp"
-#include "records/templates/template_records_impl.hpp"
-
-TB_TEMPLATE_MACHINERY_RECORDS(tb::letters::LngTool)

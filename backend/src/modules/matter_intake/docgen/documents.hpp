@@ -1,0 +1,38 @@
+#pragma once
+// The intake's four client-care documents (engagement letter, terms of
+// business, client information sheet, file-opening checklist) as PDF and
+// DOCX, and the engagement letter preview. Pure: the caller gathers the
+// context under the database lock first.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/error.hpp"
+#include "modules/matter_intake/records/results.hpp"
+
+namespace tb::intake {
+
+// What the documents draw on besides the intake itself.
+struct IntakeExportContext {
+    std::string firm_name;
+    IntakeSettings settings;
+};
+
+enum class IntakeDocumentKind { engagement_letter, terms_of_business, client_info_sheet, file_opening_checklist };
+std::string_view document_kind_name(IntakeDocumentKind k);
+
+// Fills the nine {{...}} placeholders in order; later ones are also replaced
+// inside earlier values.
+std::string engagement_letter_placeholders(std::string_view tmpl, const IntakeDetail& d, const IntakeExportContext& ctx,
+                                           const std::optional<std::string>& reference);
+
+Result<std::string> render_intake_pdf(IntakeDocumentKind kind, const IntakeDetail& d, const IntakeExportContext& ctx,
+                                      const std::optional<std::string>& reference);
+Result<std::string> render_intake_docx(IntakeDocumentKind kind, const IntakeDetail& d, const IntakeExportContext& ctx,
+                                       const std::optional<std::string>& reference);
+
+// The engagement letter in a <pre> block followed by the risk heading.
+std::string build_intake_preview(const IntakeDetail& d, const IntakeEvaluation& e, const IntakeExportContext& ctx,
+                                 const std::optional<std::string>& reference);
+
+}  // namespace tb::intake

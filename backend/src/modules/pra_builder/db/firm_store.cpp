@@ -1,0 +1,92 @@
+#include "modules/pra_builder/db/firm_store.hpp"
+
+#include "base/text_trim.hpp"
+#include "db/row_readers.hpp"
+#include "modules/pra_builder/engine/text.hpp"
+#include "records/settings/exports_folder.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/settings.hpp"
+
+namespace tb::pra {
+
+namespace {
+
+std::optional<std::string> absent_when_empty(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    return s;
+}
+
+// Matter ids are our own UUIDs; anything else that could lead out of the
+// base folder is made folder-safe.
+std::string plain_id(const std::string& id) {
+    for (char ch : id)
+        if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '-')) return sanitise_file_stem(id);
+    return id;
+}
+
+Result<std::filesystem::path> created(const std::filesystem::path& p) {
+    std::error_code ec;
+    std::filesystem::create_directories(p, ec);
+    if (ec) return AppError::io(ec.message() + ": " + p.string());
+    return p;
+}
+
+}  // namespace
+
+Result<PraFirmSettings> get_pra_settings(db::Connection& c) {
+    TB_TRY(settings::AppSettings s, repo::read_settings(c));
+    TB_TRY(auto branding, repo::read_branding(c));
+    struct Row3 {
+        std::optional<std::string> cover, fee, folder;
+    };
+    TB_TRY(auto row, db::read_optional<Row3>(
+                         c, "SELECT cover_letter_template, default_fee_note, export_folder_path FROM pra_settings "
+                            "WHERE id = 'default'",
+                         [](const db::Row& r) {
+                             return db::read_record<Row3, std::optional<std::string>, std::optional<std::string>,
+                                                    std::optional<std::string>>(r);
+                         }));
+    const auto& f = s.firm;
+    PraFirmSettings out;
+    out.firm_name = f.firm_name;
+    out.address_line1 = f.address_line1;
+    out.address_line2 = absent_when_empty(f.address_line2);
+    out.city = f.city;
+    out.county = f.county;
+    out.eircode = f.eircode;
+    out.phone = f.phone;
+    out.email = f.email;
+    out.website = absent_when_empty(f.website);
+    out.logo_path = branding.logo_path;
+    if (row) {
+        out.cover_letter_template = row->cover;
+        out.default_fee_note = row->fee;
+    }
+    out.export_folder_path = exports::exports_folder(s, row ? row->folder : std::nullopt);
+    return out;
+}
+
+Result<std::filesystem::path> pra_exports_dir(const std::filesystem::path& data_dir,
+                                              const std::optional<std::string>& configured,
+                                              const std::string& matter_id, const std::string& title) {
+    std::filesystem::path base;
+    const std::string_view trimmed = configured ? text::trim_unicode_space(*configured) : std::string_view{};
+    if (!trimmed.empty()) {
+        base = std::filesystem::path(std::string(trimmed));
+        if (!base.is_absolute()) return AppError::validation("Export folder must be a full path (e.g. C:\\Exports)");
+    } else {
+        base = data_dir / "exports";
+    }
+    TB_TRY_VOID(created(base));
+    return created(base / (plain_id(matter_id) + "_" + sanitise_file_stem(title)));
+}
+
+std::optional<std::filesystem::path> resolve_pra_file_path(const std::filesystem::path& data_dir,
+                                                           const std::optional<std::string>& stored) {
+    if (!stored) return std::nullopt;
+    std::filesystem::path p(*stored);
+    if (p.is_absolute()) return p;
+    return data_dir / p;
+}
+
+}  // namespace tb::pra

@@ -1,0 +1,542 @@
+#include "modules/pra_builder/db/store.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "modules/pra_builder/engine/text.hpp"
+#include "modules/pra_builder/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+
+namespace tb::pra {
+
+namespace {
+
+using db::Row;
+
+json::UtcDateTime utc_now() {
+    return json::UtcDateTime::from_sys(
+        std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
+}
+
+// Store text: RFC 3339 in UTC with the offset written "+00:00".
+std::string store_time(const json::UtcDateTime& t) { return db::format_rfc3339(t.to_sys()); }
+std::optional<std::string> store_time(const std::optional<json::UtcDateTime>& t) {
+    if (!t) return std::nullopt;
+    return store_time(*t);
+}
+
+json::UtcDateTime read_time_or_now(const std::optional<std::string>& text) {
+    std::string err;
+    if (text)
+        if (auto t = json::parse_date_time(*text, err)) return *t;
+    return utc_now();
+}
+
+std::optional<json::UtcDateTime> read_optional_time(const std::optional<std::string>& text) {
+    std::string err;
+    if (!text) return std::nullopt;
+    return json::parse_date_time(*text, err);
+}
+
+SyncStatus sync_from_stored(const std::optional<std::string>& s) {
+    if (s == "pending") return SyncStatus::pending;
+    if (s == "synced") return SyncStatus::synced;
+    if (s == "conflict") return SyncStatus::conflict;
+    return SyncStatus::local;
+}
+
+MatterStatus status_from_stored(std::string_view s) {
+    if (s == "ready") return MatterStatus::ready;
+    if (s == "lodged") return MatterStatus::lodged;
+    if (s == "archived") return MatterStatus::archived;
+    return MatterStatus::draft;
+}
+
+// The three sync columns, read from `at` on.
+Result<SyncMeta> sync_meta_from_row(const Row& r, int at) {
+    TB_TRY(auto status, db::col_opt_text(r, at));
+    TB_TRY(auto remote, db::col_opt_text(r, at + 1));
+    TB_TRY(auto deleted, db::col_opt_text(r, at + 2));
+    return SyncMeta{sync_from_stored(status), std::move(remote), read_optional_time(deleted)};
+}
+
+constexpr const char* kSyncCols = "sync_status, remote_id, deleted_at";
+
+Result<Property> property_from_row(const Row& r) {
+    Property p;
+    TB_TRY(p.id, db::col_text(r, 0));
+    TB_TRY(p.matter_id, db::col_text(r, 1));
+    TB_TRY(p.address, db::col_text(r, 2));
+    TB_TRY(p.county, db::col_text(r, 3));
+    TB_TRY(p.eircode, db::col_opt_text(r, 4));
+    TB_TRY(auto tenure, db::col_opt_text(r, 5));
+    p.tenure = tenure == "leasehold" ? Tenure::leasehold : Tenure::freehold;
+    TB_TRY(p.description, db::col_opt_text(r, 6));
+    TB_TRY(p.sort_order, db::col_int32(r, 7));
+    TB_TRY(auto created, db::col_opt_text(r, 8));
+    TB_TRY(auto updated, db::col_opt_text(r, 9));
+    p.created_at = read_time_or_now(created);
+    p.updated_at = read_time_or_now(updated);
+    TB_TRY(p.sync, sync_meta_from_row(r, 10));
+    return p;
+}
+
+Result<Folio> folio_from_row(const Row& r) {
+    Folio f;
+    TB_TRY(f.id, db::col_text(r, 0));
+    TB_TRY(f.property_id, db::col_text(r, 1));
+    TB_TRY(f.folio_number, db::col_text(r, 2));
+    TB_TRY(f.county, db::col_text(r, 3));
+    TB_TRY(f.description, db::col_opt_text(r, 4));
+    TB_TRY(f.sort_order, db::col_int32(r, 5));
+    TB_TRY(auto created, db::col_opt_text(r, 6));
+    TB_TRY(auto updated, db::col_opt_text(r, 7));
+    f.created_at = read_time_or_now(created);
+    f.updated_at = read_time_or_now(updated);
+    TB_TRY(f.sync, sync_meta_from_row(r, 8));
+    return f;
+}
+
+Result<Application> application_from_row(const Row& r) {
+    Application a;
+    TB_TRY(a.id, db::col_text(r, 0));
+    TB_TRY(a.matter_id, db::col_text(r, 1));
+    TB_TRY(auto form, db::col_opt_text(r, 2));
+    a.form_type = form_type_from_name(form.value_or("")).value_or(FormType::lr_form_17);
+    TB_TRY(auto category, db::col_opt_text(r, 3));
+    if (category) a.lr17_category = lr17_category_from_name(*category).value_or(Lr17Category::transfer);
+    TB_TRY(a.title, db::col_text(r, 4));
+    TB_TRY(a.description, db::col_opt_text(r, 5));
+    TB_TRY(a.consideration, db::col_opt_text(r, 6));
+    TB_TRY(a.registration_fee, db::col_opt_text(r, 7));
+    TB_TRY(a.notes, db::col_opt_text(r, 8));
+    TB_TRY(auto form_data, db::col_opt_text(r, 9));
+    a.form_data = json::FreeValue::object_or_empty(form_data.value_or("{}"));
+    TB_TRY(a.sort_order, db::col_int32(r, 10));
+    TB_TRY(auto created, db::col_opt_text(r, 11));
+    TB_TRY(auto updated, db::col_opt_text(r, 12));
+    a.created_at = read_time_or_now(created);
+    a.updated_at = read_time_or_now(updated);
+    TB_TRY(a.sync, sync_meta_from_row(r, 13));
+    return a;
+}
+
+Result<ApplicationParty> application_party_from_row(const Row& r) {
+    ApplicationParty p;
+    TB_TRY(p.id, db::col_text(r, 0));
+    TB_TRY(p.application_id, db::col_text(r, 1));
+    TB_TRY(p.party_type, db::col_text(r, 2));
+    TB_TRY(p.name, db::col_text(r, 3));
+    TB_TRY(p.address_line1, db::col_opt_text(r, 4));
+    TB_TRY(p.address_line2, db::col_opt_text(r, 5));
+    TB_TRY(p.city, db::col_opt_text(r, 6));
+    TB_TRY(p.county, db::col_opt_text(r, 7));
+    TB_TRY(p.eircode, db::col_opt_text(r, 8));
+    TB_TRY(p.sort_order, db::col_int32(r, 9));
+    TB_TRY(auto created, db::col_opt_text(r, 10));
+    TB_TRY(auto updated, db::col_opt_text(r, 11));
+    p.created_at = read_time_or_now(created);
+    p.updated_at = read_time_or_now(updated);
+    TB_TRY(p.sync, sync_meta_from_row(r, 12));
+    return p;
+}
+
+Result<ChecklistItem> checklist_item_from_row(const Row& r) {
+    ChecklistItem i;
+    TB_TRY(i.id, db::col_text(r, 0));
+    TB_TRY(i.matter_id, db::col_opt_text(r, 1));
+    TB_TRY(i.item_key, db::col_text(r, 2));
+    TB_TRY(i.label, db::col_text(r, 3));
+    TB_TRY(i.description, db::col_opt_text(r, 4));
+    TB_TRY(i.category, db::col_opt_text(r, 5));
+    TB_TRY(i.required, db::col_flag(r, 6));
+    TB_TRY(i.completed, db::col_flag(r, 7));
+    TB_TRY(i.notes, db::col_opt_text(r, 8));
+    TB_TRY(i.sort_order, db::col_int32(r, 9));
+    TB_TRY(auto created, db::col_opt_text(r, 10));
+    TB_TRY(auto updated, db::col_opt_text(r, 11));
+    i.created_at = read_time_or_now(created);
+    i.updated_at = read_time_or_now(updated);
+    TB_TRY(i.sync, sync_meta_from_row(r, 12));
+    return i;
+}
+
+Result<GeneratedDocument> generated_document_from_row(const Row& r) {
+    GeneratedDocument g;
+    TB_TRY(g.id, db::col_text(r, 0));
+    TB_TRY(g.matter_id, db::col_text(r, 1));
+    TB_TRY(g.application_id, db::col_opt_text(r, 2));
+    TB_TRY(g.document_type, db::col_text(r, 3));
+    TB_TRY(g.file_name, db::col_text(r, 4));
+    TB_TRY(g.file_path, db::col_text(r, 5));
+    TB_TRY(auto created, db::col_opt_text(r, 6));
+    g.created_at = read_time_or_now(created);
+    TB_TRY(g.sync, sync_meta_from_row(r, 7));
+    return g;
+}
+
+const std::string kPropertyCols = std::string("id, matter_id, address, county, eircode, tenure, description, sort_order, "
+                                              "created_at, updated_at, ") + kSyncCols;
+const std::string kFolioCols = std::string("id, property_id, folio_number, county, description, sort_order, created_at, "
+                                           "updated_at, ") + kSyncCols;
+const std::string kApplicationCols = std::string("id, matter_id, form_type, lr17_category, title, description, "
+                                                 "consideration, registration_fee, notes, form_data, sort_order, "
+                                                 "created_at, updated_at, ") + kSyncCols;
+const std::string kPartyCols = std::string("id, application_id, party_type, name, address_line1, address_line2, city, "
+                                           "county, eircode, sort_order, created_at, updated_at, ") + kSyncCols;
+const std::string kChecklistCols = std::string("id, matter_id, item_key, label, description, category, required, "
+                                               "completed, notes, sort_order, created_at, updated_at, ") + kSyncCols;
+const std::string kDocumentCols = std::string("id, matter_id, application_id, document_type, file_name, file_path, "
+                                              "created_at, ") + kSyncCols;
+
+struct MetaRow {
+    std::optional<std::string> client_reference, description, notes, lodged_date;
+    std::string status;
+};
+
+Result<std::optional<MetaRow>> read_meta(db::Connection& c, const std::string& matter_id) {
+    return db::read_optional<MetaRow>(
+        c, "SELECT client_reference, description, notes, lodged_date, pra_status FROM pra_matter_meta WHERE matter_id = ?1",
+        [](const Row& r) { return db::read_record<MetaRow, std::optional<std::string>, std::optional<std::string>,
+                                                  std::optional<std::string>, std::optional<std::string>, std::string>(r); },
+        matter_id);
+}
+
+Result<void> insert_default_pra_application(db::Connection& c, const std::string& matter_id) {
+    const std::string now = db::now_rfc3339();
+    TB_TRY_VOID(c.execute("INSERT INTO pra_applications (id, matter_id, form_type, lr17_category, title, form_data, "
+                          "sort_order, created_at, updated_at, sync_status) "
+                          "VALUES (?1, ?2, 'lr_form_17', 'transfer', ?3, '{}', 0, ?4, ?4, 'local')",
+                          db::new_uuid_v4(), matter_id, std::string("LR Form 17 \xE2\x80\x93 Transfer"), now));
+    return {};
+}
+
+// The owner (matter id) of a stored row with this id, when there is one; the
+// catalogue's rows answer an empty text.
+Result<std::optional<std::string>> owner_of(db::Connection& c, std::string_view sql, const std::string& id) {
+    TB_TRY(auto row, db::read_optional<std::optional<std::string>>(
+                         c, sql, [](const Row& r) { return db::col_opt_text(r, 0); }, id));
+    if (!row) return std::optional<std::string>{};
+    return std::optional<std::string>{row->value_or("")};
+}
+
+// Refuses a detail that names a row of another matter: writing it would move
+// (or, with a replace, delete and cascade) that matter's data.
+Result<void> check_scope(db::Connection& c, const MatterDetail& d) {
+    const std::string& mid = d.matter.id;
+    auto refuse = [](std::string_view what, const std::string& id) {
+        return AppError::validation(std::string(what) + " " + id + " belongs to another matter");
+    };
+    for (const auto& p : d.properties) {
+        TB_TRY(auto owner, owner_of(c, "SELECT matter_id FROM pra_properties WHERE id = ?1", p.property.id));
+        if (owner && *owner != mid) return refuse("Property", p.property.id);
+        for (const auto& f : p.folios) {
+            TB_TRY(auto fo, owner_of(c, "SELECT p.matter_id FROM pra_folios f JOIN pra_properties p ON p.id = f.property_id "
+                                        "WHERE f.id = ?1", f.id));
+            if (fo && *fo != mid) return refuse("Folio", f.id);
+        }
+    }
+    for (const auto& a : d.applications) {
+        TB_TRY(auto owner, owner_of(c, "SELECT matter_id FROM pra_applications WHERE id = ?1", a.application.id));
+        if (owner && *owner != mid) return refuse("Application", a.application.id);
+        for (const auto& p : a.parties) {
+            TB_TRY(auto po, owner_of(c, "SELECT a.matter_id FROM pra_application_parties p JOIN pra_applications a "
+                                        "ON a.id = p.application_id WHERE p.id = ?1", p.id));
+            if (po && *po != mid) return refuse("Party", p.id);
+        }
+    }
+    for (const auto& i : d.checklist_items) {
+        TB_TRY(auto owner, owner_of(c, "SELECT matter_id FROM pra_checklist_items WHERE id = ?1", i.id));
+        if (owner && *owner != mid) return refuse("Checklist item", i.id);
+    }
+    return {};
+}
+
+std::string_view shared_status_for(MatterStatus s) {
+    switch (s) {
+        case MatterStatus::lodged: return "completed";
+        case MatterStatus::archived: return "archived";
+        default: return "active";
+    }
+}
+
+// Writes to the shared matter only what the user changed. A builder status
+// moved back to draft or ready does not reopen a matter that was completed
+// or archived.
+Result<void> update_shared_matter(db::Connection& c, const Matter& m, const matter::Matter& stored,
+                                  MatterStatus stored_status, const std::string& now) {
+    if (m.title != stored.title) {
+        TB_TRY_VOID(c.execute("UPDATE matters SET title = ?1 WHERE id = ?2", m.title, m.id));
+    }
+    if (m.reference != stored.reference) {
+        TB_TRY_VOID(c.execute("UPDATE matters SET reference = ?1 WHERE id = ?2", m.reference, m.id));
+    }
+    if (m.client_name != stored.client_name) {
+        TB_TRY_VOID(c.execute("UPDATE matters SET client_name = ?1 WHERE id = ?2", m.client_name, m.id));
+    }
+    if (m.status != stored_status) {
+        const std::string_view target = shared_status_for(m.status);
+        const bool closed = stored.status != matter::MatterStatus::active;
+        if (!(target == "active" && closed)) {
+            TB_TRY_VOID(c.execute("UPDATE matters SET status = ?1 WHERE id = ?2", std::string(target), m.id));
+            }
+    }
+    // Every save changes the matter's data: it is stamped, and peers see a new version.
+    TB_TRY_VOID(c.execute("UPDATE matters SET updated_at = ?1, sync_version = sync_version + 1 WHERE id = ?2", now, m.id));
+    return {};
+}
+
+}  // namespace
+
+Result<void> seed_pra_checklist_catalogue(db::Connection& c) {
+    TB_TRY(auto live, db::read_count(c, "SELECT COUNT(*) FROM pra_checklist_items WHERE matter_id IS NULL AND deleted_at IS NULL"));
+    if (live >= 1) return {};
+    static const std::tuple<const char*, const char*, const char*> kCatalogue[] = {
+        {"lr_form_17", "LR Form 17 (completed & signed)", "Land Registry application form"},
+        {"rod_form_1", "ROD Form 1 (if applicable)", "Registry of Deeds application form"},
+        {"deed", "Deed / Transfer Document", "Original or certified copy of deed"},
+        {"contract", "Contract for Sale", "Signed contract for sale"},
+        {"planning", "Planning Permission / Compliance", "Planning documentation if required"},
+        {"identity", "Identity Verification", "Client identity verification documents"},
+        {"fees", "Registration Fee Payment", "Evidence of fee payment or cheque"},
+        {"cover_letter", "Cover Letter", "Firm cover letter to PRA"},
+    };
+    const std::string now = db::now_rfc3339();
+    int order = 0;
+    for (const auto& [key, label, description] : kCatalogue)
+        TB_TRY_VOID(c.execute("INSERT INTO pra_checklist_items (id, matter_id, item_key, label, description, category, "
+                              "required, completed, sort_order, created_at, updated_at, sync_status) "
+                              "VALUES (?1, NULL, ?2, ?3, ?4, 'default', 1, 0, ?5, ?6, ?6, 'local')",
+                              db::new_uuid_v4(), key, label, description, order++, now));
+    return {};
+}
+
+Result<void> ensure_pra_meta(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto meta, read_meta(c, matter_id));
+    if (meta) return {};
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    const bool carries = m.primary_tool_id == kToolId ||
+                         std::find(m.attached_tool_ids.begin(), m.attached_tool_ids.end(), kToolId) !=
+                             m.attached_tool_ids.end();
+    if (!carries) return AppError::validation(kNotBuilderMatter);
+    const std::string now = db::now_rfc3339();
+    TB_TRY_VOID(c.execute("INSERT INTO pra_matter_meta (matter_id, pra_status, created_at, updated_at) "
+                          "VALUES (?1, 'draft', ?2, ?2)",
+                          matter_id, now));
+    struct CatalogueRow {
+        std::string item_key, label;
+        std::optional<std::string> description, category;
+        bool required;
+        std::int32_t sort_order;
+    };
+    TB_TRY(auto catalogue,
+           db::read_rows<CatalogueRow>(
+               c, "SELECT item_key, label, description, category, required, sort_order FROM pra_checklist_items "
+                  "WHERE matter_id IS NULL AND deleted_at IS NULL ORDER BY sort_order",
+               [](const Row& r) {
+                   return db::read_record<CatalogueRow, std::string, std::string, std::optional<std::string>,
+                                          std::optional<std::string>, bool, std::int32_t>(r);
+               }));
+    const std::string copied_at = db::now_rfc3339();
+    for (const auto& row : catalogue)
+        TB_TRY_VOID(c.execute("INSERT INTO pra_checklist_items (id, matter_id, item_key, label, description, category, "
+                              "required, completed, sort_order, created_at, updated_at, sync_status) "
+                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?9, ?9, 'local')",
+                              db::new_uuid_v4(), matter_id, row.item_key, row.label, row.description, row.category,
+                              row.required ? 1 : 0, row.sort_order, copied_at));
+    return insert_default_pra_application(c, matter_id);
+}
+
+Result<MatterDetail> load_pra_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(ensure_pra_meta(c, matter_id));
+    TB_TRY(matter::Matter shared, repo::read_matter(c, matter_id));
+    TB_TRY(auto meta, read_meta(c, matter_id));
+    if (!meta) return AppError::not_found("PRA matter meta not found: " + matter_id);
+
+    MatterDetail d;
+    Matter& m = d.matter;
+    m.id = shared.id;
+    m.title = shared.title;
+    m.reference = shared.reference;
+    m.status = status_from_stored(meta->status);
+    m.client_name = shared.client_name;
+    m.client_reference = meta->client_reference;
+    m.description = meta->description;
+    m.notes = meta->notes;
+    m.lodged_date = read_optional_time(meta->lodged_date);
+    m.created_at = read_time_or_now(shared.created_at);
+    m.updated_at = read_time_or_now(shared.updated_at);
+
+    TB_TRY(auto properties, db::read_rows<Property>(c, "SELECT " + kPropertyCols + " FROM pra_properties "
+                                                       "WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY sort_order",
+                                                    property_from_row, matter_id));
+    for (auto& p : properties) {
+        TB_TRY(auto folios, db::read_rows<Folio>(c, "SELECT " + kFolioCols + " FROM pra_folios WHERE property_id = ?1 "
+                                                    "AND deleted_at IS NULL ORDER BY sort_order",
+                                                 folio_from_row, p.id));
+        d.properties.push_back({std::move(p), std::move(folios)});
+    }
+    TB_TRY(auto applications,
+           db::read_rows<Application>(c, "SELECT " + kApplicationCols + " FROM pra_applications "
+                                         "WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY sort_order",
+                                      application_from_row, matter_id));
+    for (auto& a : applications) {
+        TB_TRY(auto parties, db::read_rows<ApplicationParty>(
+                                 c, "SELECT " + kPartyCols + " FROM pra_application_parties WHERE application_id = ?1 "
+                                    "AND deleted_at IS NULL ORDER BY sort_order",
+                                 application_party_from_row, a.id));
+        d.applications.push_back({std::move(a), std::move(parties)});
+    }
+    TB_TRY(d.checklist_items, db::read_rows<ChecklistItem>(c, "SELECT " + kChecklistCols + " FROM pra_checklist_items "
+                                                              "WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY sort_order",
+                                                           checklist_item_from_row, matter_id));
+    TB_TRY(d.generated_documents,
+           db::read_rows<GeneratedDocument>(c, "SELECT " + kDocumentCols + " FROM pra_generated_documents "
+                                               "WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY created_at DESC",
+                                            generated_document_from_row, matter_id));
+    return d;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> invalid_folios(const MatterDetail& d) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (std::size_t p = 0; p < d.properties.size(); ++p)
+        for (std::size_t f = 0; f < d.properties[p].folios.size(); ++f)
+            if (!folio_number_valid(d.properties[p].folios[f].folio_number)) out.emplace_back(p, f);
+    return out;
+}
+
+Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
+    const std::string& mid = d.matter.id;
+    // The matter must carry the tool before anything of it is written.
+    TB_TRY_VOID(ensure_pra_meta(c, mid));
+    TB_TRY_VOID(check_scope(c, d));
+    TB_TRY(matter::Matter shared, repo::read_matter(c, mid));
+    TB_TRY(auto meta, read_meta(c, mid));
+    const MatterStatus stored_status = meta ? status_from_stored(meta->status) : MatterStatus::draft;
+
+    const auto bad = invalid_folios(d);
+    std::set<std::string> bad_ids;
+    for (auto [p, f] : bad) bad_ids.insert(d.properties[p].folios[f].id);
+
+    nlohmann::json bad_list = nlohmann::json::array();
+    for (const auto& id : bad_ids) bad_list.push_back(id);
+    const std::string bad_json = bad_list.dump();
+    const std::string now = db::now_rfc3339();
+    auto in_tx = [&](db::Connection& conn) -> Result<void> {
+        TB_TRY_VOID(update_shared_matter(conn, d.matter, shared, stored_status, now));
+        TB_TRY_VOID(conn.execute("UPDATE pra_matter_meta SET client_reference = ?1, description = ?2, notes = ?3, "
+                                 "lodged_date = ?4, pra_status = ?5, updated_at = ?6 WHERE matter_id = ?7",
+                                 d.matter.client_reference, d.matter.description, d.matter.notes,
+                                 store_time(d.matter.lodged_date), std::string(matter_status_text(d.matter.status)), now,
+                                 mid));
+        for (const char* table : {"pra_properties", "pra_applications", "pra_checklist_items"})
+            TB_TRY_VOID(conn.execute(std::string("UPDATE ") + table + " SET deleted_at = ?1 WHERE matter_id = ?2", now, mid));
+        for (const auto& pw : d.properties) {
+            const Property& p = pw.property;
+            TB_TRY_VOID(conn.execute(
+                "INSERT INTO pra_properties (id, matter_id, address, county, eircode, tenure, description, sort_order, "
+                "created_at, updated_at, sync_status, deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+                "'pending', NULL) ON CONFLICT(id) DO UPDATE SET matter_id = excluded.matter_id, address = excluded.address, "
+                "county = excluded.county, eircode = excluded.eircode, tenure = excluded.tenure, "
+                "description = excluded.description, sort_order = excluded.sort_order, created_at = excluded.created_at, "
+                "updated_at = excluded.updated_at, sync_status = 'pending', remote_id = NULL, deleted_at = NULL",
+                p.id, mid, p.address, p.county, p.eircode, std::string(tenure_text(p.tenure)), p.description, p.sort_order,
+                store_time(p.created_at), now));
+            // Folios that failed the check keep their stored row as it was.
+            TB_TRY_VOID(conn.execute("UPDATE pra_folios SET deleted_at = ?1 WHERE property_id = ?2 AND "
+                                     "id NOT IN (SELECT value FROM json_each(?3))",
+                                     now, p.id, bad_json));
+            for (const auto& f : pw.folios) {
+                if (bad_ids.count(f.id)) continue;
+                TB_TRY_VOID(conn.execute(
+                    "INSERT INTO pra_folios (id, property_id, folio_number, county, description, sort_order, created_at, "
+                    "updated_at, sync_status, deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'pending', NULL) "
+                    "ON CONFLICT(id) DO UPDATE SET property_id = excluded.property_id, folio_number = excluded.folio_number, "
+                    "county = excluded.county, description = excluded.description, sort_order = excluded.sort_order, "
+                    "created_at = excluded.created_at, updated_at = excluded.updated_at, sync_status = 'pending', "
+                    "remote_id = NULL, deleted_at = NULL",
+                    f.id, p.id, f.folio_number, f.county, f.description, f.sort_order, store_time(f.created_at), now));
+            }
+        }
+        for (const auto& aw : d.applications) {
+            const Application& a = aw.application;
+            std::string form_data;
+            json::write_value(form_data, a.form_data.get());
+            TB_TRY_VOID(conn.execute(
+                "INSERT INTO pra_applications (id, matter_id, form_type, lr17_category, title, description, consideration, "
+                "registration_fee, notes, form_data, sort_order, created_at, updated_at, sync_status, deleted_at) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, 'pending', NULL) "
+                "ON CONFLICT(id) DO UPDATE SET matter_id = excluded.matter_id, form_type = excluded.form_type, "
+                "lr17_category = excluded.lr17_category, title = excluded.title, description = excluded.description, "
+                "consideration = excluded.consideration, registration_fee = excluded.registration_fee, "
+                "notes = excluded.notes, form_data = excluded.form_data, sort_order = excluded.sort_order, "
+                "created_at = excluded.created_at, updated_at = excluded.updated_at, sync_status = 'pending', "
+                "remote_id = NULL, deleted_at = NULL",
+                a.id, mid, std::string(form_type_text(a.form_type)),
+                a.lr17_category ? std::optional<std::string>(std::string(lr17_category_text(*a.lr17_category)))
+                                : std::optional<std::string>(),
+                a.title, a.description, a.consideration, a.registration_fee, a.notes, form_data, a.sort_order,
+                store_time(a.created_at), now));
+            TB_TRY_VOID(conn.execute("UPDATE pra_application_parties SET deleted_at = ?1 WHERE application_id = ?2", now, a.id));
+            for (const auto& p : aw.parties)
+                TB_TRY_VOID(conn.execute(
+                    "INSERT INTO pra_application_parties (id, application_id, party_type, name, address_line1, "
+                    "address_line2, city, county, eircode, sort_order, created_at, updated_at, sync_status, deleted_at) "
+                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 'pending', NULL) "
+                    "ON CONFLICT(id) DO UPDATE SET application_id = excluded.application_id, party_type = excluded.party_type, "
+                    "name = excluded.name, address_line1 = excluded.address_line1, address_line2 = excluded.address_line2, "
+                    "city = excluded.city, county = excluded.county, eircode = excluded.eircode, "
+                    "sort_order = excluded.sort_order, created_at = excluded.created_at, updated_at = excluded.updated_at, "
+                    "sync_status = 'pending', remote_id = NULL, deleted_at = NULL",
+                    p.id, a.id, p.party_type, p.name, p.address_line1, p.address_line2, p.city, p.county, p.eircode,
+                    p.sort_order, store_time(p.created_at), now));
+        }
+        for (const auto& i : d.checklist_items)
+            TB_TRY_VOID(conn.execute(
+                "INSERT INTO pra_checklist_items (id, matter_id, item_key, label, description, category, required, "
+                "completed, notes, sort_order, created_at, updated_at, sync_status, deleted_at) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 'pending', NULL) "
+                "ON CONFLICT(id) DO UPDATE SET matter_id = excluded.matter_id, item_key = excluded.item_key, "
+                "label = excluded.label, description = excluded.description, category = excluded.category, "
+                "required = excluded.required, completed = excluded.completed, notes = excluded.notes, "
+                "sort_order = excluded.sort_order, created_at = excluded.created_at, updated_at = excluded.updated_at, "
+                "sync_status = 'pending', remote_id = NULL, deleted_at = NULL",
+                i.id, mid, i.item_key, i.label, i.description, i.category, i.required ? 1 : 0, i.completed ? 1 : 0,
+                i.notes, i.sort_order, store_time(i.created_at), now));
+        return {};
+    };
+    TB_TRY_VOID(db::in_transaction(c, in_tx));
+    TB_TRY(MatterDetail stored, load_pra_detail(c, mid));
+
+    // The screen keeps the folios it could not store, as typed, in their places.
+    for (auto [pi, fi] : bad) {
+        const auto& sent_property = d.properties[pi];
+        for (auto& sp : stored.properties) {
+            if (sp.property.id != sent_property.property.id) continue;
+            const Folio& sent = sent_property.folios[fi];
+            auto same = std::find_if(sp.folios.begin(), sp.folios.end(), [&](const Folio& f) { return f.id == sent.id; });
+            if (same != sp.folios.end()) *same = sent;
+            else sp.folios.insert(sp.folios.begin() + static_cast<std::ptrdiff_t>(std::min(fi, sp.folios.size())), sent);
+        }
+    }
+    return stored;
+}
+
+Result<GeneratedDocument> record_pra_generated_document(db::Connection& c, const std::string& matter_id,
+                                                        const std::optional<std::string>& application_id,
+                                                        const std::string& document_type, const std::string& file_name,
+                                                        const std::string& file_path) {
+    const std::string id = db::new_uuid_v4();
+    TB_TRY_VOID(c.execute("INSERT INTO pra_generated_documents (id, matter_id, application_id, document_type, file_name, "
+                          "file_path, created_at, sync_status) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'local')",
+                          id, matter_id, application_id, document_type, file_name, file_path, db::now_rfc3339()));
+    return db::read_one<GeneratedDocument>(c, "SELECT " + kDocumentCols + " FROM pra_generated_documents WHERE id = ?1",
+                                           generated_document_from_row, id);
+}
+
+}  // namespace tb::pra

@@ -1,0 +1,47 @@
+#pragma once
+// The builder's store: a matter's properties with their folios, applications
+// with their parties, the lodgement checklist and the log of generated
+// documents, in the builder's own tables. Callers hold the database lock and
+// pass the open connection; the commands wrap each call in one transaction.
+#include <optional>
+#include <string>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/pra_builder/records/detail.hpp"
+
+namespace tb::pra {
+
+// The catalogue every matter's checklist is copied from; written only when it
+// has no live row.
+Result<void> seed_pra_checklist_catalogue(db::Connection& c);
+
+// Creates the matter's builder rows on first use (meta row, copied checklist,
+// the first application). A matter that does not carry the tool is refused
+// with "Matter is not a ROR Uvovodu matter" and gets nothing.
+Result<void> ensure_pra_meta(db::Connection& c, const std::string& matter_id);
+
+Result<MatterDetail> load_pra_detail(db::Connection& c, const std::string& matter_id);
+
+// Stores the detail as the matter's whole builder record and answers it read
+// back. Every row is filed under the detail's matter; an id that belongs to a
+// row of another matter (or to the catalogue) is refused before anything is
+// written. Of the shared matter only the fields that differ from the stored
+// ones are written, and a completed or archived matter is never made active
+// again. A folio whose number fails the check is left as stored (a new one
+// is not stored); the rest of the detail is saved, and the answer shows the
+// folio as sent so that the screen keeps what was typed.
+Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& detail);
+
+// The folio numbers of the detail that fail the check, as "property index /
+// folio index" pairs in order.
+std::vector<std::pair<std::size_t, std::size_t>> invalid_folios(const MatterDetail& d);
+
+Result<GeneratedDocument> record_pra_generated_document(db::Connection& c, const std::string& matter_id,
+                                                        const std::optional<std::string>& application_id,
+                                                        const std::string& document_type, const std::string& file_name,
+                                                        const std::string& file_path);
+
+inline constexpr const char* kNotBuilderMatter = "Matter is not a ROR Uvovodu matter";
+
+}  // namespace tb::pra

@@ -1,0 +1,101 @@
+#include "modules/searches_due_diligence/db/store.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "db/app_meta.hpp"
+#include "modules/searches_due_diligence/engine/catalogue.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/tool_data.hpp"
+
+namespace tb::sdd {
+
+namespace {
+
+struct StoredRow {
+    std::string data_json;
+    std::string created_at;
+    std::string updated_at;
+};
+
+// Missing members of `doc` taken from `defaults`, objects merged member by member.
+void fill_missing(nlohmann::json& doc, const nlohmann::json& defaults) {
+    for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+        auto mine = doc.find(it.key());
+        if (mine == doc.end()) doc[it.key()] = it.value();
+        else if (mine->is_object() && it->is_object()) fill_missing(*mine, it.value());
+    }
+}
+
+// An earlier build kept the whole document in the row (with `matter_id` and
+// the times, which the stored form never holds) and only the members it knew:
+// such a row still opens, with the new document's values for what it lacks.
+std::optional<StoredSddDocument> read_earlier_form(const std::string& text) {
+    auto v = nlohmann::json::parse(text, nullptr, false);
+    if (v.is_discarded() || !v.is_object() || !v.contains("matter_id")) return std::nullopt;
+    StoredSddDocument fresh;
+    fresh.meta = new_sdd_meta();
+    fill_missing(v, json::to_value(fresh));
+    auto doc = json::from_value<StoredSddDocument>(v);
+    if (!doc.ok()) return std::nullopt;
+    return std::move(doc).value();
+}
+
+Result<StoredSddDocument> read_stored(const std::string& text) {
+    auto strict = json::from_text<StoredSddDocument>(text);
+    if (strict.ok()) return strict;
+    if (auto earlier = read_earlier_form(text)) return std::move(*earlier);
+    return strict;
+}
+
+}  // namespace
+
+std::string sdd_shared_copy_text(const SddDetail& d) { return json::to_text_sorted(stored_form(d)); }
+
+Result<SddDetail> load_sdd_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    TB_TRY(auto row, c.query_opt<StoredRow>(
+                         "SELECT data_json, created_at, updated_at FROM sdd_matter_data "
+                         "WHERE matter_id = ?1 AND deleted_at IS NULL",
+                         [](const db::Row& r) { return StoredRow{r.text(0), r.text(1), r.text(2)}; }, matter_id));
+    SddDetail d;
+    if (row) {
+        TB_TRY(StoredSddDocument stored, read_stored(row->data_json));
+        d.schema_version = stored.schema_version;
+        d.matter_id = matter_id;
+        d.meta = std::move(stored.meta);
+        d.property = std::move(stored.property);
+        d.parties = std::move(stored.parties);
+        d.searches = std::move(stored.searches);
+        d.findings = std::move(stored.findings);
+        d.created_at = db::stored_utc(row->created_at);
+        d.updated_at = db::stored_utc(row->updated_at);
+    } else {
+        d = new_sdd_detail(matter_id);
+        d.searches = default_sdd_searches(d.meta.mode, d.property, d.parties.vendor_is_company);
+    }
+    rebuild_sdd_checklist(d);
+    return d;
+}
+
+Result<SddDetail> save_sdd_detail(db::Connection& c, SddDetail d) {
+    TB_TRY_VOID(repo::read_matter(c, d.matter_id));
+    const std::string text = json::to_text(stored_form(d));
+    const std::string now = db::now_rfc3339();
+    TB_TRY(auto exists, c.scalar_int("SELECT COUNT(*) > 0 FROM sdd_matter_data WHERE matter_id = ?1", d.matter_id));
+    if (exists) {
+        // A row marked deleted comes back: the load skips deleted rows, so
+        // leaving the mark would lose every save made to it.
+        TB_TRY_VOID(c.execute("UPDATE sdd_matter_data SET data_json = ?1, updated_at = ?2, "
+                              "sync_version = sync_version + 1, sync_status = 'local', deleted_at = NULL "
+                              "WHERE matter_id = ?3",
+                              text, now, d.matter_id));
+    } else {
+        TB_TRY_VOID(c.execute("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) "
+                              "VALUES (?1, ?2, ?3, ?3)",
+                              d.matter_id, text, now));
+    }
+    TB_TRY_VOID(repo::save_tool_data(c, settings::UpsertToolDataInput{d.matter_id, kToolId, sdd_shared_copy_text(d)}));
+    return load_sdd_detail(c, d.matter_id);
+}
+
+}  // namespace tb::sdd

@@ -1,0 +1,105 @@
+#include "modules/stamp_duty/db/store.hpp"
+
+#include <cctype>
+#include <chrono>
+
+#include "db/app_meta.hpp"
+#include "modules/stamp_duty/engine/hub_autofill.hpp"
+#include "repositories/sqlite/matter_documents.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "base/file_names.hpp"
+
+namespace tb::stamp_duty {
+
+namespace {
+
+constexpr const char* kTable = "sd_matter_data";
+
+json::UtcDateTime utc_now() {
+    return json::UtcDateTime::from_sys(
+        std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
+}
+
+// Matter ids are our own UUIDs and are used unchanged; anything else that
+// could lead out of the folder is made folder-safe.
+std::string plain_id(const std::string& id) {
+    for (char ch : id)
+        if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_')) return files::folder_safe_name(id);
+    return id;
+}
+
+}  // namespace
+
+Result<StampDutyDetail> load_sd_matter_data(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    TB_TRY(StampDutyDetail d, repo::load_typed_document(c, kTable, matter_id, new_stamp_duty_detail));
+    d.matter_id = matter_id;
+    return d;
+}
+
+Result<StampDutyDetail> save_sd_matter_data(db::Connection& c, StampDutyDetail d) {
+    TB_TRY_VOID(repo::read_matter(c, d.matter_id));
+    d.updated_at = utc_now();
+    TB_TRY_VOID(repo::save_matter_document(c, kTable, d.matter_id, json::to_text(d)));
+    return load_sd_matter_data(c, d.matter_id);
+}
+
+Result<int> fill_sd_from_hub(db::Connection& c, const matter::Matter& m, StampDutyDetail& d) {
+    const int touched = apply_hub_to_stamp_duty(d, m);
+    if (touched == 0) return 0;
+    TB_TRY(StampDutyDetail stored, save_sd_matter_data(c, d));
+    d = std::move(stored);
+    return touched;
+}
+
+Result<void> touch_matter_stamp(db::Connection& c, const std::string& matter_id) {
+    return repo::touch_matter(c, matter_id);
+}
+
+Result<StampDutySettings> get_sd_bank_details(db::Connection& c) {
+    TB_TRY(auto row, c.query_opt<StampDutySettings>(
+                         "SELECT bank_name, account_name, iban, bic, payment_reference_template, updated_at "
+                         "FROM sd_settings WHERE id = 'default'",
+                         [](const db::Row& r) {
+                             return StampDutySettings{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4),
+                                                      db::stored_utc(r.text(5))};
+                         }));
+    if (!row) return default_sd_settings();
+    return std::move(*row);
+}
+
+Result<StampDutySettings> save_sd_bank_details(db::Connection& c, const StampDutySettings& s) {
+    const std::string now = db::now_rfc3339();
+    TB_TRY(std::int64_t rows, c.scalar_int("SELECT COUNT(*) FROM sd_settings WHERE id = 'default'"));
+    if (rows < 1) {
+        TB_TRY_VOID(c.execute("INSERT INTO sd_settings (id, bank_name, account_name, iban, bic, "
+                              "payment_reference_template, updated_at) VALUES ('default', ?1, ?2, ?3, ?4, ?5, ?6)",
+                              s.bank_name, s.account_name, s.iban, s.bic, s.payment_reference_template, now));
+    } else {
+        TB_TRY_VOID(c.execute("UPDATE sd_settings SET bank_name = ?1, account_name = ?2, iban = ?3, bic = ?4, "
+                              "payment_reference_template = ?5, updated_at = ?6, sync_version = sync_version + 1 "
+                              "WHERE id = 'default'",
+                              s.bank_name, s.account_name, s.iban, s.bic, s.payment_reference_template, now));
+    }
+    return get_sd_bank_details(c);
+}
+
+Result<void> record_sd_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
+                              const std::string& file_path, const std::string& manifest_json) {
+    TB_TRY_VOID(c.execute("INSERT INTO sd_exports (id, matter_id, export_type, file_path, manifest_json, created_at) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                          db::new_uuid_v4(), matter_id, export_type, file_path, manifest_json, db::now_rfc3339()));
+    return ok();
+}
+
+Result<std::filesystem::path> sd_export_folder(const std::filesystem::path& data_dir, const std::string& export_folder,
+                                               const std::string& matter_id, const std::string& title) {
+    const std::filesystem::path base = export_folder.empty() ? data_dir / "exports" : std::filesystem::path(export_folder);
+    const auto folder = base / ("stamp-duty_" + files::folder_safe_name(title, 40) + "_" + plain_id(matter_id));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return io_error_from_errno(ec.value(), folder.string());
+    return folder;
+}
+
+}  // namespace tb::stamp_duty

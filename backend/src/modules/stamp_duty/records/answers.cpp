@@ -1,0 +1,17 @@
+#include "modules/stamp_duty/records/answers.hpp"
+
+#include "json/describe.hpp"
+
+namespace tb::stamp_duty {
+
+TB_JSON_RECORD_IMPL(StampDutyContextSource, ::tb::json::RecordOptions(), TB_F(source_tool), TB_F(client_name),
+                    TB_F(reference), TB_F(property_address), TB_F(consideration), TB_F(property_type), TB_F(buyers),
+                    TB_F(execution_date))
+TB_JSON_RECORD_IMPL(RateBand, ::tb::json::RecordOptions(), TB_F(label), TB_F(from), TB_F(to), TB_F(rate_pct),
+                    TB_F(applies_to))
+TB_JSON_RECORD_IMPL(RateTable, ::tb::json::RecordOptions(), TB_F(version), TB_F(effective_from), TB_F(revenue_url),
+                    TB_F(maintenance_note), TB_F(residential_bands), TB_F(apartment_note),
+                    TB_F(non_residential_rate_pct), TB_F(bulk_purchase_rate_pct), TB_F(bulk_threshold_dwellings),
+                    TB_F(filing_days_after_execution))
+
+}  // namespace tb::stamp_duty

@@ -1,0 +1,100 @@
+// The matter meta row, the assembled matter detail and its save, and the
+// suggestions the detail carries.
+#include <nlohmann/json.hpp>
+
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "modules/statutory_declarations/db/store.hpp"
+#include "modules/statutory_declarations/engine/suggestions.hpp"
+#include "modules/statutory_declarations/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/tool_data.hpp"
+
+namespace tb::declarations {
+
+namespace {
+
+struct MetaRow {
+    std::string mode;
+    std::optional<std::string> notes, last_generated_at;
+    std::string created_at, updated_at;
+};
+
+// The matter's meta row, created in quick mode when it has none.
+Result<void> ensure_sda_meta(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(bool has, db::read_single(c, "SELECT COUNT(*) > 0 FROM sda_matter_meta WHERE matter_id = ?1", db::col_flag,
+                                     matter_id));
+    if (has) return {};
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO sda_matter_meta (matter_id, mode, data_json, created_at, updated_at) VALUES (?1, 'quick', '{}', "
+        "?2, ?2)",
+        matter_id, db::now_rfc3339()));
+    return {};
+}
+
+}  // namespace
+
+std::vector<DeclarationSuggestion> suggest_declaration_templates(db::Connection& c, const std::string& matter_id) {
+    auto m = repo::read_matter(c, matter_id);
+    if (!m.ok()) return {};
+    auto templates = list_sda_templates(c, std::nullopt);
+    if (!templates.ok()) return {};
+    auto defaults = list_sda_matter_type_defaults(c);
+    return suggest_declarations(sda_type_name(m.value().matter_type), templates.value(),
+                                defaults.ok() ? defaults.value() : std::vector<SdaMatterTypeDefault>{});
+}
+
+Result<SdaMatterDetail> load_sda_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    TB_TRY_VOID(ensure_sda_meta(c, matter_id));
+    TB_TRY(MetaRow row, db::read_one<MetaRow>(
+                            c,
+                            "SELECT mode, notes, last_generated_at, created_at, updated_at FROM sda_matter_meta WHERE "
+                            "matter_id = ?1",
+                            [](const db::Row& r) -> Result<MetaRow> {
+                                MetaRow m;
+                                TB_TRY(m.mode, db::col_text(r, 0));
+                                TB_TRY(m.notes, db::col_opt_text(r, 1));
+                                TB_TRY(m.last_generated_at, db::col_opt_text(r, 2));
+                                TB_TRY(m.created_at, db::col_text(r, 3));
+                                TB_TRY(m.updated_at, db::col_text(r, 4));
+                                return m;
+                            },
+                            matter_id));
+    SdaMatterDetail d;
+    d.schema_version = 1;
+    d.matter_id = matter_id;
+    d.meta.mode = row.mode == "full" ? SdaMode::full : SdaMode::quick;
+    d.meta.notes = row.notes;
+    d.meta.last_generated_at = row.last_generated_at;
+    d.meta.catalog_version = kCatalogVersion;
+    TB_TRY(d.recent_declarations, list_sda_generated(c, matter_id));
+    d.suggestions = suggest_declaration_templates(c, matter_id);
+    d.created_at = db::stored_utc(row.created_at);
+    d.updated_at = db::stored_utc(row.updated_at);
+    return d;
+}
+
+Result<SdaMatterDetail> save_sda_detail(db::Connection& c, const SdaMatterDetail& d, std::string& tool_record) {
+    // A save that arrives before the first read still keeps what was typed:
+    // the meta row is made first, not after.
+    TB_TRY_VOID(repo::read_matter(c, d.matter_id));
+    TB_TRY_VOID(ensure_sda_meta(c, d.matter_id));
+    TB_TRY_VOID(c.execute("UPDATE sda_matter_meta SET mode = ?1, notes = ?2, updated_at = ?3 WHERE matter_id = ?4",
+                          std::string(json::enum_name(d.meta.mode)), d.meta.notes, db::now_rfc3339(), d.matter_id));
+    // The shared per-matter store gets a short record, keys in byte order.
+    nlohmann::json meta = nlohmann::json::object();
+    meta["catalog_version"] = d.meta.catalog_version;
+    meta["last_generated_at"] = d.meta.last_generated_at ? nlohmann::json(*d.meta.last_generated_at) : nlohmann::json();
+    meta["mode"] = std::string(json::enum_name(d.meta.mode));
+    meta["notes"] = d.meta.notes ? nlohmann::json(*d.meta.notes) : nlohmann::json();
+    nlohmann::json record = nlohmann::json::object();
+    record["meta"] = std::move(meta);
+    record["recent_count"] = d.recent_declarations.size();
+    record["schema_version"] = d.schema_version;
+    tool_record = record.dump();
+    TB_TRY_VOID(repo::save_tool_data(c, {d.matter_id, kToolId, tool_record}));
+    return load_sda_detail(c, d.matter_id);
+}
+
+}  // namespace tb::declarations

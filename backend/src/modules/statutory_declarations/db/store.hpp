@@ -1,0 +1,101 @@
+#pragma once
+// The declarations tool's tables: settings, the template library (over the
+// shared one), matter-type defaults, the matter meta row and detail,
+// generated declarations, execution records and the audit log. Every
+// operation takes the connection of a command that holds the lock; the
+// command decides the transaction.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/statutory_declarations/records/records.hpp"
+#include "services/tool_templates/template_library.hpp"
+
+namespace tb::declarations {
+
+// ---- settings ----
+Result<SdaSettings> get_sda_settings(db::Connection& c);
+// Stores the settings as given (the time is the save's); answers them read back.
+Result<SdaSettings> write_sda_settings(db::Connection& c, const SdaSettings& s);
+
+// ---- template library ----
+const tool_templates::TemplateLibrary<SdaTool>& sda_library();
+Result<SdaTemplate> load_sda_template(db::Connection& c, const std::string& id);
+// Live, active templates by sort order then title, without the once-off
+// slot and without uploads that no template owns.
+Result<std::vector<SdaTemplate>> list_sda_templates(db::Connection& c, const std::optional<std::string>& profile_id);
+Result<SdaTemplate> upsert_sda_template(db::Connection& c, SdaTemplate t);
+Result<void> delete_sda_template(db::Connection& c, const std::string& id);
+Result<bool> toggle_sda_favourite(db::Connection& c, const std::string& profile_id, const std::string& template_id);
+Result<std::vector<DetectedPlaceholder>> detect_sda_template_placeholders(db::Connection& c,
+                                                                          const std::filesystem::path& data_dir,
+                                                                          const std::string& id);
+Result<SdaTemplate> save_sda_placeholder_map(db::Connection& c, const std::string& id, PlaceholderMap map);
+Result<SdaTemplate> update_sda_template_body(db::Connection& c, const std::filesystem::path& data_dir,
+                                             const std::string& id, const std::string& body);
+Result<TemplateUploadResult> upload_sda_docx_template(db::Connection& c, const std::filesystem::path& data_dir,
+                                                      std::string_view bytes, const std::string& title,
+                                                      DeclarationCategory category);
+Result<TemplateUploadResult> replace_sda_template_docx(db::Connection& c, const std::filesystem::path& data_dir,
+                                                       const std::string& id, std::string_view bytes);
+Result<SdaTemplate> restore_sda_template_default(db::Connection& c, const std::filesystem::path& data_dir,
+                                                 const std::string& id);
+Result<SdaTemplateVersion> insert_sda_template_version(db::Connection& c, const std::string& id,
+                                                       const std::string& label);
+Result<std::vector<SdaTemplateVersion>> list_sda_template_versions(db::Connection& c, const std::string& id);
+
+// ---- matter-type defaults ----
+// Checks the template, then replaces the pair's default; run it in one
+// transaction so a refused insert keeps the old default.
+Result<SdaMatterTypeDefault> set_sda_matter_type_default(db::Connection& c, const std::string& matter_type,
+                                                         DeclarationCategory category, const std::string& template_id);
+Result<std::vector<SdaMatterTypeDefault>> list_sda_matter_type_defaults(db::Connection& c);
+
+// ---- suggestions ----
+// Never fails: what cannot be read gives fewer suggestions.
+std::vector<DeclarationSuggestion> suggest_declaration_templates(db::Connection& c, const std::string& matter_id);
+
+// ---- generated declarations and the archive ----
+Result<GeneratedDeclaration> get_sda_generated(db::Connection& c, const std::string& id);
+// The matter's 50 newest.
+Result<std::vector<GeneratedDeclaration>> list_sda_generated(db::Connection& c, const std::string& matter_id);
+// `viewer_profile_id` and `viewer_is_master` come from the signed-in session.
+Result<std::vector<ArchiveEntry>> search_sda_archive(db::Connection& c, const ArchiveFilter& filter,
+                                                     const std::optional<std::string>& viewer_profile_id,
+                                                     bool viewer_is_master);
+
+// ---- execution records ----
+Result<std::optional<ExecutionRecord>> get_execution_by_declaration(db::Connection& c,
+                                                                   const std::string& declaration_id);
+// The declaration's record, first created pending from the render context
+// (declarant, address, occupation, place) when it has none.
+Result<ExecutionRecord> ensure_pending_execution(db::Connection& c, const std::string& declaration_id,
+                                                 const std::map<std::string, std::string>& context);
+Result<ExecutionRecord> save_sda_execution(db::Connection& c, const ExecutionRecord& record);
+
+// ---- audit log ----
+struct AuditInput {
+    std::optional<std::string> matter_id;
+    std::optional<std::string> generated_declaration_id;
+    std::optional<std::string> template_id;
+    std::string action;
+    std::optional<std::string> actor_profile_id;
+    std::optional<std::string> details_json;
+};
+Result<void> insert_sda_audit_entry(db::Connection& c, const AuditInput& entry);
+// The matter's 200 newest lines.
+Result<std::vector<AuditEntry>> list_sda_audit_log(db::Connection& c, const std::string& matter_id);
+
+// ---- matter detail ----
+// Creates the matter's meta row when missing, then composes the detail.
+Result<SdaMatterDetail> load_sda_detail(db::Connection& c, const std::string& matter_id);
+// Stores mode and notes (creating the meta row when missing) and the short
+// per-matter tool record; answers the detail read back. Returns the stored
+// tool record's text through `tool_record` for the caller to announce.
+Result<SdaMatterDetail> save_sda_detail(db::Connection& c, const SdaMatterDetail& d, std::string& tool_record);
+
+}  // namespace tb::declarations

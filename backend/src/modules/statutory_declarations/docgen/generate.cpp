@@ -1,0 +1,316 @@
+#include "modules/statutory_declarations/docgen/generate.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "base/file_names.hpp"
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "modules/statutory_declarations/db/store.hpp"
+#include "modules/statutory_declarations/engine/blocks.hpp"
+#include "modules/statutory_declarations/tool_id.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/docx_build.hpp"
+#include "services/docgen/docx_fill.hpp"
+#include "services/docgen/text_pdf.hpp"
+#include "services/docgen/text_render.hpp"
+#include "services/docgen/tool_exports.hpp"
+#include "services/letters_context.hpp"
+
+namespace tb::declarations {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct MergeInputs {
+    settings::AppSettings settings;
+    RenderContext fields;
+};
+
+Result<MergeInputs> merge_inputs(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto s, repo::read_settings(c));
+    TB_TRY(auto b, repo::read_branding(c));
+    auto fields = sda_render_context(c, matter_id, s, b);
+    return MergeInputs{std::move(s), std::move(fields)};
+}
+
+// The editor sends HTML ("<br>" for each line break); a template's draft is
+// merged as the text it shows, the same way a custom blank's is, so that no
+// markup reaches the Word file or the PDF.
+std::optional<std::string> draft_text(const std::optional<std::string>& draft_html) {
+    if (!draft_html) return std::nullopt;
+    return sda_draft_text(*draft_html);
+}
+
+docgen::DocLetterhead letterhead(const SdaDocSettings& d) {
+    return docgen::letterhead_of(d, d.settings.disclaimer_text);
+}
+
+struct WrittenFiles {
+    std::string docx_path;
+    std::string pdf_path;
+};
+
+// The Word file, then the PDF, under names no earlier declaration holds.
+Result<WrittenFiles> write_declaration_files(const fs::path& folder, std::string_view title, std::string_view docx,
+                                             std::string_view pdf) {
+    const std::string stem = docgen::unique_document_stem(folder, "Letter", title, docgen::utc_day_stamp());
+    const fs::path docx_path = folder / (stem + ".docx");
+    const fs::path pdf_path = folder / (stem + ".pdf");
+    TB_TRY_VOID(files::write_file_replacing(docx_path, docx));
+    TB_TRY_VOID(files::write_file_replacing(pdf_path, pdf));
+    return WrittenFiles{files::path_text(docx_path), files::path_text(pdf_path)};
+}
+
+}  // namespace
+
+Result<fs::path> sda_output_folder(db::Connection& c, const fs::path& data_dir, const SdaDocSettings& d,
+                                   const std::string& matter_id) {
+    TB_TRY(auto matter, repo::read_matter(c, matter_id));
+    return docgen::tool_exports_dir(data_dir, d.output_folder, matter_id, matter.title, kToolId);
+}
+
+namespace {
+
+Result<std::string> text_docx(std::string_view title, std::string_view text, const SdaDocSettings& d) {
+    auto r = docgen::build_text_docx(title, text, letterhead(d));
+    if (!r.ok()) return AppError::other(r.error().detail());
+    return r;
+}
+
+Result<std::string> text_pdf(std::string_view title, std::string_view text, const SdaDocSettings& d) {
+    auto r = docgen::write_text_pdf(title, text, letterhead(d));
+    if (!r.ok()) return AppError::other(r.error().detail());
+    return r;
+}
+
+GeneratedDeclaration new_row(const std::string& matter_id, const RenderContext& fields,
+                             const std::optional<std::string>& actor) {
+    GeneratedDeclaration g;
+    g.id = db::new_uuid_v4();
+    g.matter_id = matter_id;
+    g.status = "generated";
+    g.review_status = "draft";
+    g.field_snapshot_hash = sda_field_snapshot_hash(fields);
+    g.actor_profile_id = actor;
+    g.created_at = db::now_rfc3339();
+    g.updated_at = g.created_at;
+    return g;
+}
+
+Result<void> insert_generated(db::Connection& c, const GeneratedDeclaration& g) {
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO sda_generated_declarations (id, matter_id, template_id, template_version, category, title, "
+        "status, draft_html, merged_text, output_docx_path, output_pdf_path, field_snapshot_hash, "
+        "signature_placeholder, actor_profile_id, review_status, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, "
+        "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?16)",
+        g.id, g.matter_id, g.template_id, static_cast<std::int64_t>(g.template_version),
+        std::string(json::enum_name(g.category)), g.title, g.status, g.draft_html, g.merged_text, g.output_docx_path,
+        g.output_pdf_path, g.field_snapshot_hash, static_cast<std::int64_t>(g.signature_placeholder ? 1 : 0),
+        g.actor_profile_id, g.review_status, g.created_at));
+    return {};
+}
+
+Result<void> stamp_meta(db::Connection& c, const std::string& matter_id, const std::string& at) {
+    TB_TRY_VOID(c.execute("UPDATE sda_matter_meta SET last_generated_at = ?1, updated_at = ?1 WHERE matter_id = ?2",
+                          at, matter_id));
+    return {};
+}
+
+Result<std::string> read_whole(const std::string& path) {
+    auto r = files::read_file_whole(path);
+    if (!r.ok()) return AppError::io(r.error().detail());
+    return std::move(r).value();
+}
+
+}  // namespace
+
+// ---- merge fields ----
+
+RenderContext sda_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
+                                 const settings::BrandingSettings& b) {
+    RenderContext v = letters_context::render_context(c, matter_id, s, b);
+    const auto& f = s.firm;
+    v["signature_block"] = sda_signature_block(f.firm_name);
+    v["commissioner_block"] = sda_commissioner_block(f.solicitor_name, f.practising_certificate, f.firm_name);
+    v["commissioner_name"] = f.solicitor_name;
+    v["place"] = sda_place(f.city, f.county);
+    for (const char* blank : {"declarant_address", "declarant_occupation", "declaration_body", "witness_name",
+                              "witness_address", "witness_occupation", "folio_numbers", "deceased_name",
+                              "passport_number", "company_name", "director_name"})
+        v[blank] = "";
+    // The declarant is the client, when the matter could be read.
+    if (auto it = v.find("client_name"); it != v.end()) v["declarant_name"] = it->second;
+    auto settings = get_sda_settings(c);
+    v["jurat"] = sda_jurat(settings.ok() ? settings.value().default_jurat_text : std::string());
+    return v;
+}
+
+std::string sda_field_group(std::string_view key) {
+    auto has = [&](std::string_view part) { return key.find(part) != std::string_view::npos; };
+    if (key.starts_with("firm") || has("address") || key == "phone" || key == "email") return "Firm & branding";
+    if (has("undertaking")) return "Undertakings";
+    if (has("deadline")) return "Deadlines";
+    if (has("requisition")) return "Requisitions";
+    if (has("price") || has("deposit") || has("balance") || has("stamp") || has("loan")) return "Financial";
+    if (has("property") || has("seller") || has("buyer")) return "Property";
+    if (has("matter") || has("client")) return "Matter";
+    return "Other";
+}
+
+std::vector<FieldEntry> sda_available_fields(db::Connection& c, const std::string& matter_id) {
+    auto s = repo::read_settings(c);
+    if (!s.ok()) return {};
+    auto b = repo::read_branding(c);
+    if (!b.ok()) return {};
+    std::vector<FieldEntry> out;
+    for (const auto& [key, value] : sda_render_context(c, matter_id, s.value(), b.value())) {
+        std::string label = key;
+        for (char& ch : label)
+            if (ch == '_') ch = ' ';
+        out.push_back({key, std::move(label), value, "matter", sda_field_group(key)});
+    }
+    return out;
+}
+
+// ---- documents ----
+
+Result<SdaDocSettings> load_sda_doc_settings(db::Connection& c) {
+    TB_TRY(auto s, repo::read_settings(c));
+    TB_TRY(auto b, repo::read_branding(c));
+    TB_TRY(SdaSettings sda, get_sda_settings(c));
+    return templates::build_doc_settings(s, b, std::move(sda));
+}
+
+std::string sda_template_body_text(const SdaTemplate& t) {
+    if (t.source_type != templates::TemplateSourceType::uploaded_docx) return t.body_template;
+    if (!t.file_path) return {};
+    auto bytes = files::read_file_whole(*t.file_path);
+    if (!bytes.ok()) return {};
+    auto text = docgen::extract_docx_text(bytes.value());
+    return text.ok() ? text.value() : std::string();
+}
+
+Result<PreviewResult> preview_sda_declaration(db::Connection& c, const std::string& matter_id,
+                                              const std::string& template_id,
+                                              const std::optional<std::string>& draft_html) {
+    TB_TRY(SdaTemplate t, load_sda_template(c, template_id));
+    TB_TRY(MergeInputs m, merge_inputs(c, matter_id));
+    auto merged = render_sda_text(sda_template_body_text(t), m.fields, t.placeholder_map, draft_text(draft_html));
+    TB_TRY(SdaSettings sda, get_sda_settings(c));
+    return PreviewResult{docgen::build_preview_page(merged.merged, m.settings.firm.firm_name, sda.disclaimer_text),
+                         merged.merged, std::move(merged.unresolved)};
+}
+
+Result<PreviewResult> preview_sda_custom_blank(db::Connection& c, const std::string& matter_id,
+                                               const std::string& draft_html) {
+    TB_TRY(MergeInputs m, merge_inputs(c, matter_id));
+    auto merged = render_sda_text("", m.fields, {}, draft_html);
+    const std::string text = sda_draft_text(merged.merged);
+    TB_TRY(SdaSettings sda, get_sda_settings(c));
+    return PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, sda.disclaimer_text), text,
+                         std::move(merged.unresolved)};
+}
+
+Result<GeneratedDeclaration> generate_sda_declaration(db::Connection& c, const fs::path& data_dir, const SdaDocSettings& d,
+                                                      const GenerateDeclarationInput& input) {
+    TB_TRY(SdaTemplate t, load_sda_template(c, input.template_id));
+    TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
+    auto merged = render_sda_text(sda_template_body_text(t), m.fields, t.placeholder_map, draft_text(input.draft_html));
+    TB_TRY(fs::path folder, sda_output_folder(c, data_dir, d, input.matter_id));
+
+    std::string docx;
+    std::string text = merged.merged;
+    if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path) {
+        // The firm's own Word file with only its tokens replaced; the PDF is
+        // laid out from what the filled file says.
+        TB_TRY(std::string bytes, read_whole(*t.file_path));
+        auto filled = docgen::fill_docx_template(bytes, letters_context::apply_field_overrides(t.placeholder_map, m.fields));
+        if (!filled.ok()) return AppError::other(filled.error().detail());
+        docx = std::move(filled).value();
+        auto extracted = docgen::extract_docx_text(docx);
+        if (extracted.ok()) text = extracted.value();
+    } else {
+        TB_TRY(docx, text_docx(t.title, text, d));
+    }
+    TB_TRY(std::string pdf, text_pdf(t.title, text, d));
+    TB_TRY(WrittenFiles written, write_declaration_files(folder, t.title, docx, pdf));
+
+    GeneratedDeclaration g = new_row(input.matter_id, m.fields, input.actor_profile_id);
+    g.template_id = input.template_id;
+    g.template_version = t.version_number;
+    g.category = t.category;
+    g.title = t.title;
+    g.draft_html = input.draft_html;
+    g.merged_text = text;
+    g.output_docx_path = written.docx_path;
+    g.output_pdf_path = written.pdf_path;
+    g.signature_placeholder = sda_signature_placeholder(text);
+    TB_TRY_VOID(insert_generated(c, g));
+    TB_TRY_VOID(c.execute("UPDATE sda_templates SET usage_count = usage_count + 1 WHERE id = ?1", input.template_id));
+    TB_TRY_VOID(stamp_meta(c, input.matter_id, g.created_at));
+    TB_TRY_VOID(insert_sda_audit_entry(
+        c, {input.matter_id, g.id, input.template_id, "generate", input.actor_profile_id, std::nullopt}));
+    TB_TRY_VOID(ensure_pending_execution(c, g.id, m.fields));
+    return get_sda_generated(c, g.id);
+}
+
+Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const fs::path& data_dir, const SdaDocSettings& d,
+                                                       const CustomBlankInput& input) {
+    TB_TRY(std::string slot, db::read_single(c,
+                                             "SELECT id FROM sda_templates WHERE template_key = 'custom_blank' AND "
+                                             "deleted_at IS NULL LIMIT 1",
+                                             db::col_text));
+    TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
+    auto merged = render_sda_text("", m.fields, {}, input.draft_html);
+    const std::string text = sda_draft_text(merged.merged);
+    const std::string title = sda_custom_title(input.title);
+    TB_TRY(fs::path folder, sda_output_folder(c, data_dir, d, input.matter_id));
+    TB_TRY(std::string docx, text_docx(title, text, d));
+    TB_TRY(std::string pdf, text_pdf(title, text, d));
+    TB_TRY(WrittenFiles written, write_declaration_files(folder, title, docx, pdf));
+
+    GeneratedDeclaration g = new_row(input.matter_id, m.fields, input.actor_profile_id);
+    g.template_id = slot;
+    g.template_version = 1;
+    g.category = DeclarationCategory::general_stat_dec;
+    g.title = title;
+    g.draft_html = input.draft_html;
+    g.merged_text = text;
+    g.output_docx_path = written.docx_path;
+    g.output_pdf_path = written.pdf_path;
+    g.signature_placeholder = sda_signature_placeholder(text);
+    TB_TRY_VOID(insert_generated(c, g));
+    TB_TRY_VOID(stamp_meta(c, input.matter_id, g.created_at));
+    TB_TRY_VOID(insert_sda_audit_entry(c, {input.matter_id, g.id, slot, "generate_custom_blank",
+                                           input.actor_profile_id, nlohmann::json{{"title", title}}.dump()}));
+    TB_TRY_VOID(ensure_pending_execution(c, g.id, m.fields));
+    return get_sda_generated(c, g.id);
+}
+
+Result<BatchGenerateResult> run_sda_batch(db::Connection& c, const fs::path& data_dir, const SdaDocSettings& d,
+                                          const BatchGenerateInput& input) {
+    BatchGenerateResult out;
+    out.job_id = db::new_uuid_v4();
+    TB_TRY_VOID(c.execute("INSERT INTO sda_batch_jobs (id, matter_id, status, template_ids_json, results_json, "
+                          "created_at) VALUES (?1, ?2, 'running', ?3, '[]', ?4)",
+                          out.job_id, input.matter_id, nlohmann::json(input.template_ids).dump(), db::now_rfc3339()));
+    for (const auto& id : input.template_ids) {
+        auto g = generate_sda_declaration(c, data_dir, d, {input.matter_id, id, std::nullopt, input.actor_profile_id});
+        if (!g.ok()) {
+            // A run that stopped says so, rather than staying "running" for good.
+            static_cast<void>(c.execute("UPDATE sda_batch_jobs SET status = 'failed', completed_at = ?1 WHERE id = ?2",
+                                        db::now_rfc3339(), out.job_id));
+            return g.error();
+        }
+        out.items.push_back(std::move(g).value());
+    }
+    TB_TRY_VOID(c.execute("UPDATE sda_batch_jobs SET status = 'completed', results_json = ?1, completed_at = ?2 "
+                          "WHERE id = ?3",
+                          json::to_text(out.items), db::now_rfc3339(), out.job_id));
+    return out;
+}
+
+}  // namespace tb::declarations

@@ -1,0 +1,65 @@
+#pragma once
+// Declaration production: the matter's merge fields (the letters context with
+// the declaration's own execution fields on top), previews, the Word document
+// and PDF written into the matter's folder, the stored row with its count,
+// meta stamp, audit line and pending execution record, and batches.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/statutory_declarations/engine/render.hpp"
+#include "modules/statutory_declarations/records/records.hpp"
+#include "records/settings/branding.hpp"
+#include "records/settings/settings.hpp"
+#include "records/templates/template_records.hpp"
+
+namespace tb::declarations {
+
+using SdaDocSettings = templates::DocSettings<SdaSettings>;
+using BatchGenerateResult = templates::ToolBatchGenerateResult<SdaTool>;
+using templates::BatchGenerateInput;
+using templates::ExportResult;
+using templates::PreviewResult;
+
+// ---- merge fields ----
+// The letters context of the matter, then the declaration's fields: signature
+// and commissioner blocks, the place, the jurat, the declarant (the client)
+// and the blanks the user fills in. Never fails.
+RenderContext sda_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
+                                 const settings::BrandingSettings& b);
+// One entry per context key with a label and a group; empty when the
+// settings or branding cannot be read.
+std::vector<FieldEntry> sda_available_fields(db::Connection& c, const std::string& matter_id);
+// The group label a context key is listed under.
+std::string sda_field_group(std::string_view key);
+
+// ---- documents ----
+// settings, branding and the tool's settings; the first failing read is answered.
+Result<SdaDocSettings> load_sda_doc_settings(db::Connection& c);
+// The text a template is merged from: its body, or the text of its firm
+// Word file (empty when the file cannot be read).
+std::string sda_template_body_text(const SdaTemplate& t);
+
+Result<PreviewResult> preview_sda_declaration(db::Connection& c, const std::string& matter_id,
+                                              const std::string& template_id,
+                                              const std::optional<std::string>& draft_html);
+Result<PreviewResult> preview_sda_custom_blank(db::Connection& c, const std::string& matter_id,
+                                               const std::string& draft_html);
+
+// The matter's folder in the export folder, created with its parents.
+Result<std::filesystem::path> sda_output_folder(db::Connection& c, const std::filesystem::path& data_dir,
+                                                const SdaDocSettings& d, const std::string& matter_id);
+
+Result<GeneratedDeclaration> generate_sda_declaration(db::Connection& c, const std::filesystem::path& data_dir,
+                                                      const SdaDocSettings& d, const GenerateDeclarationInput& input);
+Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const std::filesystem::path& data_dir,
+                                                       const SdaDocSettings& d, const CustomBlankInput& input);
+// Marks its job "failed" when a declaration fails, then answers that error;
+// what was generated before stays.
+Result<BatchGenerateResult> run_sda_batch(db::Connection& c, const std::filesystem::path& data_dir,
+                                          const SdaDocSettings& d, const BatchGenerateInput& input);
+
+}  // namespace tb::declarations

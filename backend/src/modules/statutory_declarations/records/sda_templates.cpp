@@ -1,6 +1,0 @@
-// The one place the tool's template machinery records are compiled.
-#include "modules/statutory_declarations/records/sda_templates.hpp"
-
-#include "records/templates/template_records_impl.hpp"
-
-TB_TEMPLATE_MACHINERY_RECORDS(tb::declarations::SdaTool)

@@ -1,0 +1,147 @@
+// The template editor's placeholders and fields, previews and generation
+// (single and batch), the typed exports, the bundle and the preview page.
+#include "db/app_meta.hpp"
+#include "json/describe.hpp"
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/title_defects_resolver/commands/commit.hpp"
+#include "modules/title_defects_resolver/db/documents_store.hpp"
+#include "modules/title_defects_resolver/db/library.hpp"
+#include "modules/title_defects_resolver/engine/catalogue.hpp"
+#include "modules/title_defects_resolver/engine/render.hpp"
+#include "modules/title_defects_resolver/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/document_events.hpp"
+#include "services/generated_documents.hpp"
+#include "services/matter_files.hpp"
+
+namespace tb::title {
+
+struct TdrPreviewPage {
+    std::string html;
+};
+TB_JSON_RECORD(TdrPreviewPage)
+TB_JSON_RECORD_IMPL(TdrPreviewPage, ::tb::json::RecordOptions(), TB_F(html))
+
+using TdrBatchResult = templates::ToolBatchGenerateResult<TdrTool>;
+
+namespace {
+
+Result<std::vector<templates::DetectedPlaceholder>> tdr_detect_placeholders(AppState& state,
+                                                                            std::string template_id) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(TdrTemplate t, tdr_library().get(db.conn(), template_id));
+    if (t.file_path && !t.file_path->empty()) {
+        // A file that cannot be read falls back to the stored text.
+        auto bytes = tdr_library().read_file(state.data_dir(), *t.file_path);
+        if (bytes.ok()) return tool_templates::detect_file_placeholders(bytes.value(), map_placeholder_to_field);
+    }
+    return tdr_detect_text_placeholders(t.body_template);
+}
+
+Result<TdrTemplate> tdr_save_placeholder_map(AppState& state, std::string template_id,
+                                             templates::PlaceholderMap map) {
+    return in_write(state, [&](db::Connection& c) -> Result<TdrTemplate> {
+        TB_TRY(TdrTemplate t, tdr_library().get(c, template_id));
+        t.placeholder_map = std::move(map);
+        return tdr_library().store(c, std::move(t));
+    });
+}
+
+// Touches no data: the list is fixed.
+Result<std::vector<firm_templates::FieldCatalogEntry>> tdr_list_available_fields(AppState&) {
+    return tdr_available_fields();
+}
+
+Result<PreviewResult> tdr_preview_document(AppState& state, std::string matter_id, std::string template_id,
+                                           std::optional<std::string> draft_html) {
+    // A first look at a matter sets up its record, which is kept.
+    return in_write(state, [&](db::Connection& c) {
+        return preview_tdr_document(c, state.data_dir(), matter_id, template_id, draft_html);
+    });
+}
+
+// Both files go among the matter's documents; a failed filing is undone on
+// its own and never fails the generation.
+void file_generated(db::Connection& c, AppState& state, const GeneratedDocument& g) {
+    (void)db::in_contained_savepoint(c, "title_defects", [&](db::Connection& conn) {
+        return docgen::save_generated_document(conn, state, kToolId, "tdr_templates", g.matter_id, g.template_id,
+                                               g.output_docx_path, g.output_pdf_path, g.actor_profile_id);
+    });
+}
+
+Result<GeneratedDocument> tdr_generate_document(AppState& state, GenerateDocumentInput input) {
+    return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {
+        TB_TRY(TdrDocSettings settings, load_tdr_doc_settings(c));
+        TB_TRY(GeneratedDocument g, generate_tdr_document(c, state.data_dir(), settings, input));
+        file_generated(c, state, g);
+        // Time billing's automatic entry listens here.
+        documents::document_generated(c, {g.matter_id, kToolId, "generate", input.actor_profile_id});
+        TB_TRY_VOID(announce_tdr_change(c, state, g.matter_id));
+        return g;
+    });
+}
+
+Result<TdrBatchResult> tdr_batch_generate(AppState& state, BatchGenerateInput input) {
+    return in_write(state, [&](db::Connection& c) -> Result<TdrBatchResult> {
+        TB_TRY(TdrDocSettings settings, load_tdr_doc_settings(c));
+        TdrBatchResult out;
+        out.job_id = db::new_uuid_v4();
+        for (const auto& template_id : input.template_ids) {
+            GenerateDocumentInput one{input.matter_id, template_id, std::nullopt, input.actor_profile_id};
+            TB_TRY(GeneratedDocument g, generate_tdr_document(c, state.data_dir(), settings, one));
+            out.items.push_back(std::move(g));
+        }
+        // One entry for the whole batch; its documents stay in the archive
+        // without being filed one by one.
+        documents::document_generated(c, {input.matter_id, kToolId, "generate", input.actor_profile_id});
+        if (!out.items.empty()) TB_TRY_VOID(announce_tdr_change(c, state, input.matter_id));
+        return out;
+    });
+}
+
+Result<ExportResult> tdr_export_document(AppState& state, std::string matter_id, std::string export_type) {
+    return in_write(state, [&](db::Connection& c) -> Result<ExportResult> {
+        TB_TRY(TdrDocSettings settings, load_tdr_doc_settings(c));
+        TB_TRY(ExportResult r, export_tdr_document(c, state.data_dir(), settings, matter_id, export_type));
+        if (!r.files.empty()) {
+            auto m = repo::read_matter(c, matter_id);
+            const std::optional<std::string> profile = m.ok() ? m.value().profile_id : std::nullopt;
+            (void)db::in_contained_savepoint(c, "title_defects", [&](db::Connection& conn) {
+                return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, export_type, r.path,
+                                               r.files.front(), profile);
+            });
+        }
+        return r;
+    });
+}
+
+Result<ExportResult> tdr_export_bundle(AppState& state, std::string matter_id) {
+    return in_write(state, [&](db::Connection& c) -> Result<ExportResult> {
+        TB_TRY(TdrDocSettings settings, load_tdr_doc_settings(c));
+        return build_tdr_export_bundle(c, state.data_dir(), matter_id, settings.output_folder);
+    });
+}
+
+Result<TdrPreviewPage> tdr_get_preview_html(AppState& state, std::string matter_id) {
+    return in_write(state, [&](db::Connection& c) -> Result<TdrPreviewPage> {
+        TB_TRY(std::string html, tdr_preview_html(c, matter_id));
+        return TdrPreviewPage{std::move(html)};
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(title_defects_documents) {
+    reg.command("tdr_detect_placeholders", tdr_detect_placeholders, "templateId");
+    reg.command("tdr_save_placeholder_map", tdr_save_placeholder_map, "templateId", "map");
+    reg.command("tdr_list_available_fields", tdr_list_available_fields);
+    reg.command("tdr_preview_document", tdr_preview_document, "matterId", "templateId", "draftHtml");
+    reg.command("tdr_generate_document", tdr_generate_document, "input");
+    reg.command("tdr_batch_generate", tdr_batch_generate, "input");
+    reg.command("tdr_export_document", tdr_export_document, "matterId", "exportType");
+    reg.command("tdr_export_bundle", tdr_export_bundle, "matterId");
+    reg.command("tdr_get_preview_html", tdr_get_preview_html, "matterId");
+}
+
+}  // namespace tb::title

@@ -1,0 +1,329 @@
+#include "modules/title_defects_resolver/db/documents_store.hpp"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "base/file_names.hpp"
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "modules/title_defects_resolver/db/context.hpp"
+#include "modules/title_defects_resolver/db/library.hpp"
+#include "modules/title_defects_resolver/db/store.hpp"
+#include "modules/title_defects_resolver/engine/catalogue.hpp"
+#include "modules/title_defects_resolver/engine/severity.hpp"
+#include "modules/title_defects_resolver/engine/clock.hpp"
+#include "modules/title_defects_resolver/tool_id.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/docx_fill.hpp"
+#include "services/docgen/export_zip.hpp"
+#include "services/firm_templates_fields.hpp"
+
+namespace tb::title {
+
+namespace fs = std::filesystem;
+
+Result<TdrDocSettings> load_tdr_doc_settings(db::Connection& c) {
+    TB_TRY(auto app, repo::read_settings(c));
+    TB_TRY(auto branding, repo::read_branding(c));
+    TB_TRY(TdrSettings tool, get_tdr_settings(c));
+    return templates::build_doc_settings(app, branding, std::move(tool));
+}
+
+Result<fs::path> tdr_exports_dir(const fs::path& data_dir, const std::optional<std::string>& export_folder,
+                                 const std::string& matter_id, const std::string& matter_title) {
+    const fs::path base = export_folder && !export_folder->empty() ? fs::path(*export_folder)
+                                                                   : data_dir / "exports" / kToolId;
+    const fs::path folder = base / (matter_id + "_" + files::folder_safe_name(matter_title));
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return AppError::io(ec.message());
+    return folder;
+}
+
+std::string tdr_output_file_name(const std::string& title, const std::string& extension) {
+    return "TDR_" + files::folder_safe_name(title) + "_" + tdr_today_text("%Y%m%d") + "." + extension;
+}
+
+std::string load_resolution_texts(db::Connection& c, const std::string& matter_id) {
+    return firm_templates::read_resolutions_text(c, "tdr_resolutions", matter_id);
+}
+
+namespace {
+
+bool taken(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(p, ec) || ec;
+}
+
+// The day's names of a template's outputs, one per extension, numbered
+// "(2)", "(3)", ... until none of them is taken: a second document of the
+// same template on the same day never replaces the first one's files.
+std::vector<std::string> free_output_names(const fs::path& folder, const std::string& title,
+                                           const std::vector<std::string>& extensions) {
+    for (int n = 1;; ++n) {
+        std::vector<std::string> names;
+        bool clash = false;
+        for (const auto& ext : extensions) {
+            names.push_back(files::numbered_file_name(tdr_output_file_name(title, ext), n));
+            clash = clash || taken(folder / names.back());
+        }
+        if (!clash || n >= 100000) return names;
+    }
+}
+
+Result<std::string> rendered(Result<std::string> bytes) {
+    if (!bytes.ok()) return AppError::other(bytes.error().detail());
+    return bytes;
+}
+
+// A template merged for the matter: its text, and for a firm Word template
+// used as it stands (no draft typed over it) the filled Word file itself.
+struct MergedTemplate {
+    TdrTemplate t;
+    RenderContext ctx;
+    std::string merged_text;
+    std::vector<std::string> unresolved;
+    std::optional<std::string> filled_docx;
+};
+
+Result<MergedTemplate> merge_for_matter(db::Connection& c, const fs::path& data_dir, const TdrTemplate& t,
+                                        const std::string& matter_id, const std::optional<std::string>& draft) {
+    MergedTemplate m{t, {}, {}, {}, {}};
+    TB_TRY(TdrMatterDetail detail, load_tdr_detail(c, matter_id));
+    TB_TRY(auto app, repo::read_settings(c));
+    TB_TRY(auto branding, repo::read_branding(c));
+    m.ctx = tdr_render_context(c, matter_id, app, branding, detail, load_resolution_texts(c, matter_id));
+
+    const bool word_file = t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path &&
+                           !t.file_path->empty() && (!draft || draft->empty());
+    if (word_file) {
+        auto bytes = tdr_library().read_file(data_dir, *t.file_path);
+        if (bytes.ok()) {
+            auto detected = tool_templates::detect_file_placeholders(bytes.value(), map_placeholder_to_field);
+            docgen::TokenMap tokens = docx_tokens(m.ctx, t.placeholder_map, detected);
+            TB_TRY(std::string filled, rendered(docgen::fill_docx_template(bytes.value(), tokens)));
+            auto text = docgen::extract_docx_text(filled);
+            m.merged_text = text.ok() ? text.value() : std::string();
+            for (const auto& d : detected)
+                if (tokens[d.raw_token].empty()) m.unresolved.push_back(d.raw_token);
+            m.filled_docx = std::move(filled);
+            return m;
+        }
+    }
+    RenderResult r = merge_template_text(t.body_template, draft, m.ctx, t.placeholder_map);
+    m.merged_text = std::move(r.text);
+    m.unresolved = std::move(r.unresolved);
+    return m;
+}
+
+Result<void> write_file(const fs::path& path, const std::string& bytes) {
+    return files::write_file_replacing(path, bytes);
+}
+
+std::string template_manifest(const std::string& export_type, const std::string& matter_id,
+                              const std::string& template_key) {
+    nlohmann::json m = nlohmann::json::object();  // keys kept in alphabetical order
+    m["export_type"] = export_type;
+    m["matter_id"] = matter_id;
+    m["template_key"] = template_key;
+    return m.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+Result<PreviewResult> preview_tdr_document(db::Connection& c, const fs::path& data_dir, const std::string& matter_id,
+                                           const std::string& template_id, const std::optional<std::string>& draft) {
+    TB_TRY(TdrTemplate t, tdr_library().get(c, template_id));
+    TB_TRY(MergedTemplate m, merge_for_matter(c, data_dir, t, matter_id, draft));
+    TB_TRY(TdrSettings tool, get_tdr_settings(c));
+    TB_TRY(auto app, repo::read_settings(c));
+    PreviewResult out;
+    out.html = docgen::build_preview_page(m.merged_text, app.firm.firm_name, tool.disclaimer_text);
+    out.merged_text = std::move(m.merged_text);
+    out.unresolved_placeholders = std::move(m.unresolved);
+    return out;
+}
+
+Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const fs::path& data_dir,
+                                                const TdrDocSettings& settings, const GenerateDocumentInput& input) {
+    TB_TRY(TdrTemplate t, tdr_library().get(c, input.template_id));
+    TB_TRY(MergedTemplate m, merge_for_matter(c, data_dir, t, input.matter_id, input.draft_html));
+    TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
+    TB_TRY(fs::path folder, tdr_exports_dir(data_dir, settings.output_folder, input.matter_id, matter.title));
+    const auto names = free_output_names(folder, t.title, {"docx", "pdf"});
+    TB_TRY(std::string docx, m.filled_docx ? Result<std::string>(std::move(*m.filled_docx))
+                                           : rendered(render_tdr_text_docx(t.title, m.merged_text, settings)));
+    TB_TRY(std::string pdf, rendered(render_tdr_text_pdf(t.title, m.merged_text, settings)));
+    const fs::path docx_path = folder / names[0];
+    const fs::path pdf_path = folder / names[1];
+    TB_TRY_VOID(write_file(docx_path, docx));
+    TB_TRY_VOID(write_file(pdf_path, pdf));
+
+    const std::string now = db::now_rfc3339();
+    const std::string id = db::new_uuid_v4();
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO tdr_generated_documents (id, matter_id, template_id, template_version, category, title, status, "
+        "draft_html, merged_text, output_docx_path, output_pdf_path, field_snapshot_hash, actor_profile_id, "
+        "review_status, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'generated', ?7, ?8, ?9, ?10, ?11, "
+        "?12, 'draft', ?13, ?13)",
+        id, input.matter_id, t.id, t.version_number, std::string(json::enum_name(t.category)), t.title,
+        input.draft_html, m.merged_text, files::path_text(docx_path), files::path_text(pdf_path),
+        docgen::compute_field_snapshot_hash(m.ctx), input.actor_profile_id, now));
+    TB_TRY_VOID(c.execute("UPDATE tdr_templates SET usage_count = usage_count + 1 WHERE id = ?1", t.id));
+    nlohmann::json meta = nlohmann::json::object();
+    meta["last_generated_at"] = now;
+    TB_TRY_VOID(c.execute("UPDATE tdr_matter_meta SET data_json = ?1, updated_at = ?2 WHERE matter_id = ?3",
+                          meta.dump(), now, input.matter_id));
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO tdr_audit_log (id, matter_id, generated_document_id, defect_id, template_id, action, "
+        "actor_profile_id, details_json, created_at) VALUES (?1, ?2, ?3, NULL, ?4, 'generate', ?5, NULL, ?6)",
+        db::new_uuid_v4(), input.matter_id, id, t.id, input.actor_profile_id, now));
+    return read_tdr_generated_document(c, id);
+}
+
+Result<void> record_tdr_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
+                               const std::string& file_path, const std::optional<std::string>& manifest) {
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO tdr_exports (id, matter_id, export_type, file_path, manifest_json, created_at) VALUES (?1, ?2, "
+        "?3, ?4, ?5, ?6)",
+        db::new_uuid_v4(), matter_id, export_type, file_path, manifest, db::now_rfc3339()));
+    return {};
+}
+
+namespace {
+
+struct TemplateExport {
+    const char* type;
+    const char* template_key;
+    const char* extension;
+};
+constexpr TemplateExport kTemplateExports[] = {
+    {"investigation_report_pdf", "investigation_report", "pdf"},
+    {"investigation_report_docx", "investigation_report", "docx"},
+    {"resolution_pack_pdf", "targeted_requisitions", "pdf"},
+    {"resolution_pack_docx", "targeted_requisitions", "docx"},
+    {"client_update_pdf", "risk_advice_client", "pdf"},
+    {"client_update_docx", "risk_advice_client", "docx"},
+};
+
+Result<ExportResult> render_tdr_export_template(db::Connection& c, const fs::path& data_dir,
+                                                const TdrDocSettings& settings, const matter::Matter& matter,
+                                                const TemplateExport& type) {
+    TB_TRY(std::string template_id,
+           db::read_single(c, "SELECT id FROM tdr_templates WHERE template_key = ?1 AND deleted_at IS NULL LIMIT 1",
+                           db::col_text, std::string(type.template_key)));
+    TB_TRY(TdrTemplate t, tdr_library().get(c, template_id));
+    TB_TRY(MergedTemplate m, merge_for_matter(c, data_dir, t, matter.id, std::nullopt));
+    TB_TRY(fs::path folder, tdr_exports_dir(data_dir, settings.output_folder, matter.id, matter.title));
+    const std::string extension = type.extension;
+    const std::string name = free_output_names(folder, t.title, {extension}).front();
+    TB_TRY(std::string bytes, extension == "pdf" ? rendered(render_tdr_text_pdf(t.title, m.merged_text, settings))
+                              : m.filled_docx    ? Result<std::string>(std::move(*m.filled_docx))
+                                                 : rendered(render_tdr_text_docx(t.title, m.merged_text, settings)));
+    const fs::path path = folder / name;
+    TB_TRY_VOID(write_file(path, bytes));
+    TB_TRY_VOID(record_tdr_export(c, matter.id, type.type, files::path_text(path),
+                                  template_manifest(type.type, matter.id, type.template_key)));
+    return ExportResult{files::path_text(path), {name}};
+}
+
+}  // namespace
+
+Result<ExportResult> export_tdr_document(db::Connection& c, const fs::path& data_dir, const TdrDocSettings& settings,
+                                         const std::string& matter_id, const std::string& export_type) {
+    TB_TRY(TdrMatterDetail detail, load_tdr_detail(c, matter_id));
+    TB_TRY(auto matter, repo::read_matter(c, matter_id));
+    for (const auto& type : kTemplateExports)
+        if (export_type == type.type) return render_tdr_export_template(c, data_dir, settings, matter, type);
+    const bool severity = export_type == "severity_report_pdf";
+    if (!severity && export_type != "risk_summary_xlsx")
+        return AppError::validation("Unknown export type: " + export_type);
+
+    const TdrSeverityScore score = compute_tdr_severity(detail.defects);
+    const auto& address = matter.case_profile.property_address;
+    TB_TRY(fs::path folder, tdr_exports_dir(data_dir, settings.output_folder, matter_id, matter.title));
+    const std::string name = severity ? "Title_Defect_Severity_Report.pdf" : "Title_Defect_Risk_Summary.xlsx";
+    TB_TRY(std::string bytes,
+           severity ? rendered(tdr_severity_report_pdf(
+                          score, tdr_severity_report_text(score, detail.meta.investigation_status, matter.reference, address),
+                          settings, matter.reference, address))
+                    : rendered(tdr_risk_summary_xlsx(detail.investigation_items.size(), score, matter.title)));
+    const fs::path path = folder / name;
+    TB_TRY_VOID(write_file(path, bytes));
+    TB_TRY_VOID(record_tdr_export(c, matter_id, export_type, files::path_text(path), std::nullopt));
+    return ExportResult{files::path_text(path), {name}};
+}
+
+std::string tdr_bundle_manifest(const std::string& matter_id, const std::vector<std::string>& names) {
+    return docgen::build_export_manifest(matter_id, kToolId, names);
+}
+
+Result<ExportResult> build_tdr_export_bundle(db::Connection& c, const fs::path& data_dir,
+                                             const std::string& matter_id,
+                                             const std::optional<std::string>& export_folder) {
+    TB_TRY(TdrDocSettings settings, load_tdr_doc_settings(c));
+    TB_TRY(auto generated, list_tdr_generated(c, matter_id));
+    TB_TRY(auto matter, repo::read_matter(c, matter_id));
+    TB_TRY(fs::path folder, tdr_exports_dir(data_dir, export_folder, matter_id, matter.title));
+
+    docgen::ExportEntries entries;
+    std::vector<std::string> names;
+    // Entries keep their file's name; a name already in the package (the same
+    // template twice in a day, by an earlier build) is numbered instead of
+    // failing the whole package.
+    auto add = [&](std::string name, std::string bytes) {
+        std::string unique = name;
+        for (int n = 2; std::find(names.begin(), names.end(), unique) != names.end() || unique == "manifest.json"; ++n)
+            unique = files::numbered_file_name(name, n);
+        names.push_back(unique);
+        entries.emplace_back(std::move(unique), std::move(bytes));
+    };
+    for (const auto& g : generated) {
+        if (!g.output_docx_path) continue;
+        auto bytes = files::read_file_whole(*g.output_docx_path);
+        if (!bytes.ok()) continue;
+        const fs::path p(*g.output_docx_path);
+        std::string name = p.has_filename() ? files::path_text(p.filename()) : std::string();
+        if (name.empty() || name != p.filename().string()) name = "doc.docx";
+        add(std::move(name), std::move(bytes).value());
+    }
+    for (const char* type : {"severity_report_pdf", "risk_summary_xlsx"}) {
+        // A report that cannot be written is left out of the package; its
+        // half-done rows are undone with it.
+        std::optional<ExportResult> out;
+        (void)db::in_contained_savepoint(c, "title_defects", [&](db::Connection& conn) -> Result<void> {
+            TB_TRY(ExportResult r, export_tdr_document(conn, data_dir, settings, matter_id, type));
+            out = std::move(r);
+            return {};
+        });
+        if (!out || out->files.empty()) continue;
+        auto bytes = files::read_file_whole(out->path);
+        if (!bytes.ok()) continue;
+        add(out->files.front(), std::move(bytes).value());
+    }
+    const std::string manifest = tdr_bundle_manifest(matter_id, names);
+    auto zip = docgen::build_export_zip(entries, manifest);
+    if (!zip.ok()) return AppError::other(zip.error().detail());
+    const fs::path path = folder / "TDR_Export_Bundle.zip";
+    TB_TRY_VOID(write_file(path, zip.value()));
+    TB_TRY_VOID(record_tdr_export(c, matter_id, "bundle", files::path_text(path), manifest));
+    names.push_back("manifest.json");
+    return ExportResult{files::path_text(path), std::move(names)};
+}
+
+Result<std::string> tdr_preview_html(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(TdrMatterDetail detail, load_tdr_detail(c, matter_id));
+    TB_TRY(TdrDocSettings settings, load_tdr_doc_settings(c));
+    std::string lines;
+    for (const auto& d : detail.defects)
+        lines += (lines.empty() ? "- " : "\n- ") + d.title + " [" + risk_display_name(d.risk_level) + "]";
+    const std::string body = "Title Defects Investigation — " + matter_id + "\n\nOpen defects: " +
+                             std::to_string(detail.wip.open_defects) + "\nCritical: " +
+                             std::to_string(detail.wip.critical_defects) + "\n\n" + lines;
+    return docgen::build_preview_page(body, settings.firm_name, settings.settings.disclaimer_text);
+}
+
+}  // namespace tb::title

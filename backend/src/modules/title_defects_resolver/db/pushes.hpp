@@ -1,0 +1,36 @@
+#pragma once
+// Handing defects and resolutions on to the tools that act on them: the
+// requisitions checklist (written straight into that tool's stored
+// document), a draft in the undertakings register, a special condition in
+// the contract for sale document.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/title_defects_resolver/records/records.hpp"
+
+namespace tb::title {
+
+// Raises an open defect's requisition in its matter's requisitions
+// checklist; answers the checklist key, or none when the defect is closed or
+// has no key.
+Result<std::optional<std::string>> link_tdr_defect_to_rot(db::Connection& c, const TitleDefect& defect);
+// Links every live defect of the matter; answers the keys raised.
+Result<std::vector<std::string>> sync_tdr_defects_to_rot(db::Connection& c, const std::string& matter_id);
+
+Result<std::vector<PushAction>> list_tdr_push_actions(db::Connection& c, const std::string& matter_id,
+                                                      const std::optional<std::string>& defect_id);
+Result<PushResult> tdr_sync_rot(db::Connection& c, const std::string& matter_id);
+Result<PushResult> tdr_push_defect_to_rot(db::Connection& c, const std::string& defect_id);
+Result<PushResult> tdr_push_resolution_undertaking(db::Connection& c, const std::string& resolution_id);
+Result<PushResult> tdr_push_resolution_condition(db::Connection& c, const std::string& matter_id,
+                                                 const std::string& resolution_id);
+Result<PushResult> tdr_run_push_action(db::Connection& c, const std::string& matter_id, const std::string& action_id);
+
+// The stored text of another tool's document of the matter, for announcing
+// it after a push (none when it has none).
+Result<std::optional<std::string>> stored_rot_document(db::Connection& c, const std::string& matter_id);
+
+}  // namespace tb::title

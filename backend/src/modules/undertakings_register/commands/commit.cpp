@@ -1,0 +1,27 @@
+#include "modules/undertakings_register/commands/commit.hpp"
+
+#include "modules/undertakings_register/db/store.hpp"
+#include "modules/undertakings_register/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
+#include "services/deadline_sync.hpp"
+
+namespace tb::undertakings {
+
+Result<void> announce_ur_detail(db::Connection& c, AppState& state, const std::string& matter_id) {
+    TB_TRY(UrMatterDetail d, load_ur_detail(c, matter_id));
+    return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), state.sync_events());
+}
+
+Result<void> commit_document_change(db::Connection& c, AppState& state, const std::string& matter_id) {
+    TB_TRY_VOID(repo::touch_matter(c, matter_id));
+    return announce_ur_detail(c, state, matter_id);
+}
+
+Result<void> commit_undertaking_change(db::Connection& c, AppState& state, const std::string& matter_id) {
+    TB_TRY_VOID(repo::touch_matter(c, matter_id));
+    TB_TRY_VOID(deadline_sync::sync_matter_deadlines(c, matter_id));
+    return announce_ur_detail(c, state, matter_id);
+}
+
+}  // namespace tb::undertakings

@@ -1,0 +1,169 @@
+#include "modules/undertakings_register/db/register.hpp"
+
+#include <algorithm>
+
+#include "base/text_trim.hpp"
+#include "db/row_readers.hpp"
+#include "modules/undertakings_register/db/library.hpp"
+#include "modules/undertakings_register/db/store.hpp"
+#include "modules/undertakings_register/engine/status.hpp"
+#include "modules/undertakings_register/engine/clock.hpp"
+
+namespace tb::undertakings {
+
+namespace {
+
+// Positional parameters of one query, all texts, bound in order.
+struct Query {
+    std::string sql;
+    std::vector<std::string> params;
+    void add(const std::string& condition) { sql += " AND " + condition; }
+    void add(const std::string& condition, const std::string& value) {
+        add(condition);
+        params.push_back(value);
+    }
+};
+
+// Adds the viewer's restriction when it applies; false when the viewer may
+// see nothing at all.
+Result<void> restrict_to_viewer(db::Connection& c, Query& q, const UrViewer& viewer) {
+    TB_TRY(UrSettings s, read_ur_settings(c));
+    if (viewer.is_master || !s.restrict_register_by_profile) return {};
+    if (viewer.profile_id) q.add("m.profile_id = ?", *viewer.profile_id);
+    else q.add("0");
+    return {};
+}
+
+struct MatterFacts {
+    std::string title;
+    std::optional<std::string> reference, profile_id, client_name;
+};
+
+Result<MatterFacts> read_facts(const db::Row& r, bool with_client) {
+    MatterFacts f;
+    TB_TRY(f.title, db::col_text(r, 23));
+    TB_TRY(f.reference, db::col_opt_text(r, 24));
+    TB_TRY(f.profile_id, db::col_opt_text(r, 25));
+    if (with_client) {
+        TB_TRY(f.client_name, db::col_opt_text(r, 26));
+    }
+    return f;
+}
+
+// Binds every parameter as text, then walks the rows.
+template <class F>
+Result<void> run(db::Connection& c, const Query& q, F&& on_row) {
+    TB_TRY(db::Statement s, c.prepare(q.sql));
+    for (std::size_t i = 0; i < q.params.size(); ++i) TB_TRY_VOID(s.bind_at(static_cast<int>(i + 1), q.params[i]));
+    while (true) {
+        TB_TRY(bool has, s.step());
+        if (!has) return {};
+        TB_TRY_VOID(on_row(s.row()));
+    }
+}
+
+bool in_window(const std::string& date, const CalendarFilter& f) {
+    auto d = parse_day(date);
+    if (!d) return true;
+    if (f.start_date)
+        if (auto s = parse_day(*f.start_date); s && *d < *s) return false;
+    if (f.end_date)
+        if (auto e = parse_day(*f.end_date); e && *d > *e) return false;
+    return true;
+}
+
+}  // namespace
+
+Result<std::vector<UrRegisterEntry>> search_ur_register(db::Connection& c, const RegisterFilter& f,
+                                                        const UrViewer& viewer) {
+    Query q;
+    q.sql = std::string("SELECT ") + kUndertakingColumns +
+            ", m.title, m.reference, m.profile_id, m.client_name FROM ur_undertakings u JOIN matters m ON m.id = "
+            "u.matter_id WHERE u.deleted_at IS NULL AND m.deleted_at IS NULL";
+    TB_TRY_VOID(restrict_to_viewer(c, q, viewer));
+    if (f.status) q.add("u.status = ?", *f.status);
+    if (f.statuses && !f.statuses->empty()) {
+        std::string in = "u.status IN (";
+        for (std::size_t i = 0; i < f.statuses->size(); ++i) in += i ? ", ?" : "?";
+        q.add(in + ")");
+        for (const auto& s : *f.statuses) q.params.push_back(s);
+    }
+    if (f.category) q.add("u.category = ?", *f.category);
+    if (f.direction) q.add("u.direction = ?", *f.direction);
+    if (f.due_before) q.add("u.due_date <= ?", *f.due_before);
+    if (f.due_after) q.add("u.due_date >= ?", *f.due_after);
+    if (f.search) {
+        const std::string needle(text::trim_unicode_space(*f.search));
+        if (!needle.empty()) {
+            q.add("(u.title LIKE ? OR u.description LIKE ? OR u.counterparty LIKE ? OR m.title LIKE ? OR "
+                  "m.reference LIKE ? OR m.client_name LIKE ?)");
+            for (int i = 0; i < 6; ++i) q.params.push_back("%" + needle + "%");
+        }
+    }
+    if (f.chase_required) q.add(*f.chase_required ? "u.chase_required = 1" : "u.chase_required = 0");
+    if (f.profile_id && !text::is_blank_text(*f.profile_id)) q.add("m.profile_id = ?", *f.profile_id);
+    q.sql += " ORDER BY u.due_date IS NULL, u.due_date, u.title";
+    std::vector<UrRegisterEntry> out;
+    TB_TRY_VOID(run(c, q, [&](const db::Row& r) -> Result<void> {
+        UrRegisterEntry e;
+        TB_TRY(e.undertaking, read_undertaking_row(r));
+        TB_TRY(MatterFacts m, read_facts(r, true));
+        e.matter_id = e.undertaking.matter_id;
+        e.matter_title = std::move(m.title);
+        e.matter_reference = std::move(m.reference);
+        e.profile_id = std::move(m.profile_id);
+        e.client_name = std::move(m.client_name);
+        out.push_back(std::move(e));
+        return {};
+    }));
+    for (auto& e : out) e.property_address = read_ur_property_address(c, e.matter_id);
+    if (f.overdue)
+        std::erase_if(out, [&](const UrRegisterEntry& e) { return is_undertaking_overdue(e.undertaking) != *f.overdue; });
+    return out;
+}
+
+Result<UrRegisterStats> compute_ur_register_stats(db::Connection& c, const UrViewer& viewer) {
+    TB_TRY(auto rows, search_ur_register(c, RegisterFilter{}, viewer));
+    UrRegisterStats s;
+    for (const auto& e : rows) {
+        const auto& u = e.undertaking;
+        ++s.total;
+        s.active += u.status == UndertakingStatus::active;
+        s.pending_fulfilment += u.status == UndertakingStatus::pending_fulfilment;
+        s.fulfilled += u.status == UndertakingStatus::fulfilled;
+        s.breached += u.status == UndertakingStatus::breached;
+        s.overdue += is_undertaking_overdue(u);
+        s.due_this_week += is_due_this_week(u);
+        s.chase_required += u.chase_required;
+    }
+    return s;
+}
+
+Result<std::vector<UrCalendarEvent>> list_ur_calendar(db::Connection& c, const CalendarFilter& f,
+                                                      const UrViewer& viewer) {
+    Query q;
+    q.sql = std::string("SELECT ") + kUndertakingColumns +
+            ", m.title, m.reference, m.profile_id FROM ur_undertakings u JOIN matters m ON m.id = u.matter_id WHERE "
+            "u.deleted_at IS NULL AND m.deleted_at IS NULL";
+    q.add(f.include_reminders ? "(u.due_date IS NOT NULL OR u.reminder_date IS NOT NULL)" : "u.due_date IS NOT NULL");
+    TB_TRY_VOID(restrict_to_viewer(c, q, viewer));
+    if (f.status) q.add("u.status = ?", *f.status);
+    q.sql += " ORDER BY COALESCE(u.due_date, u.reminder_date), u.title";
+    std::vector<UrCalendarEvent> out;
+    TB_TRY_VOID(run(c, q, [&](const db::Row& r) -> Result<void> {
+        TB_TRY(Undertaking u, read_undertaking_row(r));
+        TB_TRY(MatterFacts m, read_facts(r, false));
+        auto event = [&](const std::string& date, const char* kind) {
+            out.push_back(UrCalendarEvent{u, u.matter_id, m.title, m.reference, m.profile_id, std::nullopt, date, kind});
+        };
+        if (u.due_date && in_window(*u.due_date, f)) event(*u.due_date, "due");
+        if (f.include_reminders && u.reminder_date && in_window(*u.reminder_date, f)) event(*u.reminder_date, "reminder");
+        return {};
+    }));
+    for (auto& e : out) e.property_address = read_ur_property_address(c, e.matter_id);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const UrCalendarEvent& a, const UrCalendarEvent& b) { return a.event_date < b.event_date; });
+    return out;
+}
+
+}  // namespace tb::undertakings

@@ -1,0 +1,28 @@
+#pragma once
+// The firm-wide views: every live undertaking of every live matter, narrowed
+// by a filter, counted, or laid out as dated events. A viewer who is not the
+// master sees only their own matters while the settings restrict the
+// register (and nothing at all without a profile). Read only.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/undertakings_register/records/results.hpp"
+#include "modules/undertakings_register/records/settings.hpp"
+
+namespace tb::undertakings {
+
+struct UrViewer {
+    std::optional<std::string> profile_id;
+    bool is_master = false;
+};
+
+Result<std::vector<UrRegisterEntry>> search_ur_register(db::Connection& c, const RegisterFilter& f,
+                                                        const UrViewer& viewer);
+Result<UrRegisterStats> compute_ur_register_stats(db::Connection& c, const UrViewer& viewer);
+Result<std::vector<UrCalendarEvent>> list_ur_calendar(db::Connection& c, const CalendarFilter& f,
+                                                      const UrViewer& viewer);
+
+}  // namespace tb::undertakings

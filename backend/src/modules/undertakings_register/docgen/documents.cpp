@@ -1,0 +1,237 @@
+#include "modules/undertakings_register/docgen/documents.hpp"
+
+#include <memory>
+
+#include "services/docgen/docx_build.hpp"
+#include "services/docgen/escape.hpp"
+#include "services/docgen/export_zip.hpp"
+#include "services/docgen/text_pdf.hpp"
+#include "services/docgen/xlsx_book.hpp"
+#include "base/text_trim.hpp"
+#include "modules/undertakings_register/engine/letters.hpp"
+#include "modules/undertakings_register/engine/status.hpp"
+#include "modules/undertakings_register/tool_id.hpp"
+
+namespace tb::undertakings {
+
+namespace {
+
+constexpr const char* kDash = "\xE2\x80\x94";
+
+std::string due_or_dash(const Undertaking& u) { return u.due_date ? *u.due_date : std::string(kDash); }
+
+docgen::PdfParagraph para(std::string text, double size = 11, bool bold = false) {
+    docgen::PdfParagraph p;
+    p.text = std::move(text);
+    p.size_pt = size;
+    p.bold = bold;
+    return p;
+}
+
+docgen::DocxParagraph dpara(std::string text, bool bold = false) {
+    docgen::DocxParagraph p;
+    p.text = std::move(text);
+    p.bold = bold;
+    return p;
+}
+
+std::string filled(const UrDocumentSource& s, std::string_view tmpl) {
+    return fill_ur_template(tmpl, s.detail, s.settings, s.title, s.reference);
+}
+
+// The PDF writers' shared close: two empty lines and the footer in 8 pt.
+void close_pdf(std::vector<docgen::PdfParagraph>& flow, const UrDocumentSource& s) {
+    flow.push_back(para(""));
+    flow.push_back(para(""));
+    flow.push_back(para(ur_footer_line(s), 8));
+}
+
+template <auto Heading, auto Template>
+Result<std::string> letter_pdf(const UrDocumentSource& s) {
+    return write_ur_text_pdf(s, Heading, s.settings.*Template);
+}
+template <auto Heading, auto Template>
+Result<std::string> letter_docx(const UrDocumentSource& s) {
+    return write_ur_text_docx(s, Heading, s.settings.*Template);
+}
+
+constexpr char kRegister[] = "Undertakings Register";
+constexpr char kChase[] = "Chase Letter";
+constexpr char kFulfil[] = "Fulfilment Letter";
+constexpr char kDischarge[] = "Discharge Letter";
+constexpr char kCover[] = "Cover Letter";
+
+using T = UrSettings;
+const auto reg_pdf = letter_pdf<kRegister, &T::register_export_template>;
+const auto reg_docx = letter_docx<kRegister, &T::register_export_template>;
+const auto chase_pdf = letter_pdf<kChase, &T::chase_letter_template>;
+const auto chase_docx = letter_docx<kChase, &T::chase_letter_template>;
+const auto fulfil_pdf = letter_pdf<kFulfil, &T::fulfilment_letter_template>;
+const auto fulfil_docx = letter_docx<kFulfil, &T::fulfilment_letter_template>;
+const auto discharge_pdf = letter_pdf<kDischarge, &T::discharge_letter_template>;
+const auto discharge_docx = letter_docx<kDischarge, &T::discharge_letter_template>;
+const auto cover_pdf = letter_pdf<kCover, &T::cover_letter_template>;
+const auto cover_docx = letter_docx<kCover, &T::cover_letter_template>;
+
+const std::vector<UrExportType>& all_types() {
+    static const std::vector<UrExportType> types = {
+        {"register", "Undertakings_Register.pdf", reg_pdf},
+        {"register_pdf", "Undertakings_Register.pdf", reg_pdf},
+        {"register_docx", "Undertakings_Register.docx", reg_docx},
+        {"register_xlsx", "Undertakings_Register.xlsx", write_ur_register_xlsx},
+        {"register_table_pdf", "Undertakings_Register_Table.pdf", write_ur_register_table_pdf},
+        {"register_table_docx", "Undertakings_Register_Table.docx", write_ur_register_table_docx},
+        {"chase_letter", "Undertaking_Chase_Letter.pdf", chase_pdf},
+        {"chase_letter_pdf", "Undertaking_Chase_Letter.pdf", chase_pdf},
+        {"chase_letter_docx", "Undertaking_Chase_Letter.docx", chase_docx},
+        {"fulfilment_letter", "Undertaking_Fulfilment_Letter.pdf", fulfil_pdf},
+        {"fulfilment_letter_pdf", "Undertaking_Fulfilment_Letter.pdf", fulfil_pdf},
+        {"fulfilment_letter_docx", "Undertaking_Fulfilment_Letter.docx", fulfil_docx},
+        {"discharge_letter", "Undertaking_Discharge_Letter.pdf", discharge_pdf},
+        {"discharge_letter_pdf", "Undertaking_Discharge_Letter.pdf", discharge_pdf},
+        {"discharge_letter_docx", "Undertaking_Discharge_Letter.docx", discharge_docx},
+        {"cover_letter", "Undertakings_Cover_Letter.pdf", cover_pdf},
+        {"cover_letter_pdf", "Undertakings_Cover_Letter.pdf", cover_pdf},
+        {"cover_letter_docx", "Undertakings_Cover_Letter.docx", cover_docx},
+    };
+    return types;
+}
+
+}  // namespace
+
+std::string ur_footer_line(const UrDocumentSource& s) {
+    return s.settings.disclaimer_text + " | Catalog " + kCatalogVersion + " | " + s.ctx.letterhead_footer;
+}
+
+Result<std::string> write_ur_text_pdf(const UrDocumentSource& s, std::string_view heading, std::string_view tmpl) {
+    docgen::PdfReport r;
+    r.title = std::string(heading);
+    r.flow.push_back(para(s.ctx.firm_name, 16, true));
+    r.flow.push_back(para(""));
+    r.flow.push_back(para(std::string(heading), 14, true));
+    r.flow.push_back(para(matter_line(s.title, s.reference)));
+    r.flow.push_back(para(""));
+    for (auto& line : docgen::split_body_lines(filled(s, tmpl))) r.flow.push_back(para(line));
+    close_pdf(r.flow, s);
+    return docgen::render_pdf_report(r);
+}
+
+Result<std::string> write_ur_text_docx(const UrDocumentSource& s, std::string_view heading, std::string_view tmpl) {
+    std::vector<docgen::DocxParagraph> ps{dpara(s.ctx.firm_name, true), dpara(std::string(heading), true),
+                                          dpara(matter_line(s.title, s.reference))};
+    for (auto& line : docgen::split_body_lines(filled(s, tmpl)))
+        if (!text::is_blank_text(line)) ps.push_back(dpara(line));
+    ps.push_back(dpara(s.settings.disclaimer_text));
+    return docgen::build_docx(ps);
+}
+
+Result<std::string> write_ur_register_table_pdf(const UrDocumentSource& s) {
+    docgen::PdfTable table;
+    table.weights = {4, 2, 2, 2};
+    table.ruled = true;
+    table.rows.push_back({para("Title", 10, true), para("Status", 10, true), para("Due", 10, true),
+                          para("Risk", 10, true)});
+    for (const auto& u : s.detail.undertakings)
+        table.rows.push_back({para(u.title, 10), para(std::string(status_name(u.status)), 10),
+                              para(due_or_dash(u), 10), para(std::string(risk_name(u.risk_level)), 10)});
+    docgen::PdfReport r;
+    r.title = kRegister;
+    r.flow.push_back(para(s.ctx.firm_name, 16, true));
+    r.flow.push_back(para(matter_line(s.title, s.reference)));
+    r.flow.push_back(para(""));
+    r.flow.push_back(docgen::pdf_table_element(std::move(table)));
+    close_pdf(r.flow, s);
+    return docgen::render_pdf_report(r);
+}
+
+Result<std::string> write_ur_register_table_docx(const UrDocumentSource& s) {
+    std::vector<docgen::DocxParagraph> ps{dpara(s.ctx.firm_name, true), dpara(kRegister, true),
+                                          dpara(matter_line(s.title, s.reference))};
+    for (const auto& u : s.detail.undertakings)
+        ps.push_back(dpara(u.title + " " + kDash + " " + std::string(status_name(u.status)) + " " + kDash + " due " +
+                           due_or_dash(u) + " " + kDash + " " + std::string(risk_label(u.risk_level))));
+    ps.push_back(dpara(s.settings.disclaimer_text));
+    return docgen::build_docx(ps);
+}
+
+Result<std::string> write_ur_register_xlsx(const UrDocumentSource& s) {
+    docgen::XlsxSheet sheet{"Undertakings", {}};
+    auto cell = [&](int row, int col, std::string v, bool bold = false) {
+        sheet.cells.push_back(docgen::XlsxCell{row, col, std::move(v), bold});
+    };
+    cell(0, 0, "Matter", true);
+    cell(0, 1, s.title, true);
+    cell(1, 0, "Property", true);
+    cell(1, 1, s.detail.property.address);
+    const char* heads[] = {"Title", "Status", "Category", "Direction", "Due", "Risk", "Counterparty"};
+    for (int i = 0; i < 7; ++i) cell(3, i, heads[i], true);
+    int row = 4;
+    for (const auto& u : s.detail.undertakings) {
+        cell(row, 0, u.title);
+        cell(row, 1, std::string(status_name(u.status)));
+        cell(row, 2, u.category);
+        cell(row, 3, std::string(direction_label(u.direction)));
+        cell(row, 4, u.due_date.value_or(""));
+        cell(row, 5, std::string(risk_label(u.risk_level)));
+        cell(row, 6, u.counterparty.value_or(""));
+        ++row;
+    }
+    return docgen::write_xlsx({sheet});
+}
+
+const UrExportType* find_ur_export_type(std::string_view id) {
+    for (const auto& t : all_types())
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+const std::vector<UrExportType>& ur_package_types() {
+    static const std::vector<UrExportType> types = {
+        *find_ur_export_type("register_pdf"), *find_ur_export_type("register_docx"),
+        *find_ur_export_type("chase_letter_pdf"), *find_ur_export_type("cover_letter_pdf"),
+        *find_ur_export_type("register_xlsx")};
+    return types;
+}
+
+std::string build_ur_export_manifest(const std::string& matter_id, const std::vector<std::string>& files) {
+    return docgen::build_export_manifest(matter_id, kToolId, files);
+}
+
+UrPreview render_ur_register_html(const UrDocumentSource& s) {
+    auto esc = [](std::string_view t) { return docgen::escape_html_keep_apostrophe(t); };
+    UrPreview p;
+    p.evaluation = evaluate_ur_register(s.detail, s.settings);
+    std::string& h = p.html;
+    h = "<html><head><style>\n"
+        "        body{font-family:Segoe UI,Arial,sans-serif;margin:24px;color:#222}\n"
+        "        h1{font-size:20px} h2{font-size:16px;margin-top:20px}\n"
+        "        table{border-collapse:collapse;width:100%;margin-top:12px}\n"
+        "        th,td{border:1px solid #ccc;padding:8px;text-align:left;font-size:13px}\n"
+        "        th{background:#f5f5f5}.overdue{color:#b00020}.footer{font-size:11px;color:#666;margin-top:24px}\n"
+        "    </style></head><body>";
+    h += "<h1>" + esc(s.ctx.firm_name) + "</h1><h2>Undertakings Register</h2>";
+    h += "<p><strong>" + esc(s.title);
+    if (s.reference && !s.reference->empty()) h += " (" + esc(*s.reference) + ")";
+    h += "</strong><br/>";
+    h += s.detail.property.address.empty() ? std::string("Property address not set") : esc(s.detail.property.address);
+    h += "</p><table><tr><th>Title</th><th>Status</th><th>Due</th><th>Direction</th><th>Risk</th></tr>";
+    for (const auto& u : s.detail.undertakings) {
+        std::string status(status_name(u.status));
+        std::erase(status, '_');  // the page shows "pendingfulfilment"
+        h += is_undertaking_overdue(u) ? "<tr class=\"overdue\"><td>" : "<tr><td>";
+        h += esc(u.title) + "</td><td>" + status + "</td><td>" + esc(due_or_dash(u)) + "</td><td>" +
+             std::string(direction_label(u.direction)) + "</td><td>" + std::string(risk_label(u.risk_level)) +
+             "</td></tr>";
+    }
+    h += "</table>";
+    if (!p.evaluation.warnings.empty()) {
+        h += "<h2>Warnings</h2><ul>";
+        for (const auto& w : p.evaluation.warnings) h += "<li>" + esc(w.message) + "</li>";
+        h += "</ul>";
+    }
+    h += "<p class=\"footer\">" + esc(s.settings.disclaimer_text) + " | Catalog " + kCatalogVersion + " | " +
+         esc(s.ctx.letterhead_footer) + "</p></body></html>";
+    return p;
+}
+
+}  // namespace tb::undertakings
