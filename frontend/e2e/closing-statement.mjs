@@ -6,10 +6,12 @@
 // follow each figure; leaves the page straight after an edit (the edit is
 // still saved); compares an alternative completion date; exports the bundle
 // (written to the matter's export folder, no save dialog) and keeps a
-// version. Each step checks the back end too. Ends with `N passed, N failed`.
+// version; then, in full mode, rent the vendor received is credited to the
+// purchaser. Each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/closing-statement.mjs
 import { existsSync } from 'node:fs'
+import { accessibilityFailures } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('closing-statement', { totalLimitMs: 300_000 })
@@ -141,5 +143,26 @@ await h.main(async () => {
   })
 
   await h.shot('closing-statement-history')
+
+  await h.step('rent the vendor received is credited to the purchaser for the days from completion', async () => {
+    await h.goto(`/matters/${id}/overview?tool=closing-statement`)
+    await page.getByRole('group', { name: 'Calculation mode' }).getByRole('button', { name: 'Full' }).click()
+    await tab('Apportionments')
+    await page.getByRole('button', { name: '+ Rent (tenanted)' }).click()
+    const row = page.getByTestId('cs-line-rent')
+    await row.locator('summary').click()
+    await row.getByLabel('Received by').waitFor()
+    await row.getByLabel('Period amount (€)').fill('1500')
+    await row.getByLabel('Period start').fill('2026-06-16')
+    await row.getByLabel('Period end').fill('2026-07-15')
+    // 15 of the month's 30 days fall from completion on 1 July.
+    await row.getByText('Seller owes €750.00').waitFor()
+    await saved()
+    const failures = await accessibilityFailures(page, '[data-testid="cs-workspace"]')
+    if (failures.length) throw new Error(failures.join('\n'))
+    const line = (await stored()).apportionments.find((l) => l.catalog_key === 'rent')
+    return line?.calculation?.direction === 'seller_owes_buyer' && line.calculation.net_adjustment === 750 && line.calculation.purchaser_days === 15
+  })
+
   h.recordPageErrors()
 })

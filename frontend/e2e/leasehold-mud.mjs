@@ -61,14 +61,18 @@ await h.main(async () => {
     await waitFor(async () => (await stored()).property.unit_number === '12', 'the unit to be saved', 15_000)
   })
 
-  await h.check('"Calculate" writes the unexpired term', async () => {
+  await h.check('"Calculate" writes the unexpired term in calendar years', async () => {
     await tab('Lease review').click()
-    await workspace.getByLabel('Lease date').fill('2000-01-01')
+    // Granted 27 years ago today for 999 years: 972 calendar years are left
+    // to the day (365-day years would leave months over).
+    const now = new Date()
+    const granted = `${now.getUTCFullYear() - 27}-${String(now.getUTCMonth() + 1).padStart(2, '0')}-${String(now.getUTCDate()).padStart(2, '0')}`
+    await workspace.getByLabel('Lease date').fill(granted)
     await workspace.getByLabel('Term (years)').fill('999')
     await workspace.getByRole('button', { name: 'Calculate', exact: true }).click()
     await h.toast('Unexpired term calculated').waitFor()
     const term = await workspace.getByLabel('Unexpired term').inputValue()
-    if (!/\d/.test(term)) throw new Error(`unexpired term: ${term}`)
+    if (term !== '972 years') throw new Error(`unexpired term: ${term}`)
     await waitFor(async () => (await stored()).lease_review.unexpired_term === term, 'the term to be saved', 15_000)
   })
 

@@ -9,6 +9,7 @@
 // `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/stamp-duty.mjs
+import { accessibilityFailures } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('stamp-duty', { totalLimitMs: 300_000 })
@@ -41,7 +42,7 @@ await h.main(async () => {
   await h.check('the workspace opens on its calculator with the rules version', async () => {
     await h.goto(`/matters/${matterId}/overview?tool=stamp-duty`)
     await workspace.getByRole('heading', { name: 'Stamp Duty Calculator' }).waitFor()
-    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.1 (from 2026-01-01)' }).waitFor()
+    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.2 (from 2026-01-01)' }).waitFor()
     await workspace.getByText('Enter property details to see the calculation.').or(total).first().waitFor()
     await h.shot('sd-workspace')
   })
@@ -144,6 +145,46 @@ await h.main(async () => {
     if ((await calc.getByLabel('Consideration (€)').inputValue()) !== '') throw new Error('the consideration is still shown')
     const draft = await page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null'))
     if (draft?.consideration !== 0 || draft?.property_class !== 'residential') throw new Error(JSON.stringify(draft))
+  })
+
+  await h.check('duty is rounded down to the whole euro', async () => {
+    await calc.getByLabel('Consideration (€)').fill('1000001')
+    await calcTotal.filter({ hasText: '€10,000.00' }).waitFor()
+  })
+
+  await h.check('a new home is charged on its price without VAT, and the calculator says so', async () => {
+    await calc.getByLabel('Consideration (€)').fill('450000')
+    await calcTotal.filter({ hasText: '€4,500.00' }).waitFor()
+    await calc.getByTestId('sd-taxable-base').filter({ hasText: 'Charged on: Consideration — €450,000.00' }).waitFor()
+    await calc.getByLabel('New home (price includes VAT at 13.5%)').click()
+    await calcTotal.filter({ hasText: '€3,964.00' }).waitFor()
+    await calc.getByTestId('sd-taxable-base').filter({ hasText: 'Charged on: Consideration excluding VAT at 13.5% (new home) — €396,475.00' }).waitFor()
+    const draft = await page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null'))
+    if (draft?.new_home !== true) throw new Error(JSON.stringify(draft))
+    await h.shot('sd-new-home')
+  })
+
+  await h.check('consanguinity asks the transferor\'s age and applies to land only', async () => {
+    const reliefs = calc.getByTestId('sd-relief-list')
+    const warnings = calc.getByTestId('sd-warnings')
+    await reliefs.getByLabel('Consanguinity relief', { exact: true }).check()
+    await reliefs.getByRole('button', { name: 'Show Consanguinity relief' }).click()
+    await reliefs.getByLabel('Is the transferee related to the transferor?').check()
+    await reliefs.getByLabel('Will the land be farmed for at least 6 years?').check()
+    await reliefs.getByLabel('Age of the eldest transferor on the date of the transfer').fill('60')
+    // A home keeps the residential rates, and the warning says why.
+    await warnings.locator('[data-code="consanguinity_not_land"]').filter({ hasText: 'Consanguinity relief applies to land, not to a dwelling' }).waitFor()
+    await calcTotal.filter({ hasText: '€3,964.00' }).waitFor()
+    await calc.getByLabel('Property type').selectOption('agricultural_land')
+    await calcTotal.filter({ hasText: '€4,500.00' }).waitFor()
+    if ((await calc.getByText('Consanguinity relief — 1% rate on qualifying land transfer — saved €29,250.00').count()) !== 1) throw new Error('no consanguinity saving shown')
+    await reliefs.getByLabel('Age of the eldest transferor on the date of the transfer').fill('67')
+    await warnings.locator('[data-code="consanguinity_transferor_age"]').waitFor()
+    await calcTotal.filter({ hasText: '€33,750.00' }).waitFor()
+    const failures = await accessibilityFailures(page, '[data-testid="sd-standalone"]')
+    if (failures.length) throw new Error(failures.join('\n'))
+    await calc.getByRole('button', { name: 'Reset' }).click()
+    await waitFor(async () => (await page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null')))?.new_home === false, 'the draft to reset')
   })
 
   await h.check('the quick calculator opened from a case takes its consideration', async () => {

@@ -68,6 +68,10 @@ await h.main(async () => {
     await h.toast('Declaration generated — export Word or PDF below').waitFor()
     const list = (await h.invoke('sda_list_generated', { matterId })).value
     if (list?.length !== 1 || !list[0].merged_text.includes('PX1234567') || list[0].merged_text.includes('<br>')) throw new Error(JSON.stringify(list))
+    // The declarant signs above her own name, below the jurat.
+    const text = list[0].merged_text
+    const signature = text.indexOf('_________________________\nNóra Ní Bhriain\n')
+    if (signature < 0 || text.indexOf(DEFAULT_JURAT) < 0 || text.indexOf(DEFAULT_JURAT) > signature) throw new Error(text)
     declarationId = list[0].id
     // The workspace changes no detail of its own, so it saves none.
     if (detailSaves.length) throw new Error(`the workspace saved its detail ${detailSaves.length} time(s)`)
@@ -142,6 +146,7 @@ await h.main(async () => {
     await settings.waitFor()
     const jurat = settings.getByLabel('Default jurat text')
     if ((await jurat.inputValue()) !== DEFAULT_JURAT) throw new Error(`jurat ${await jurat.inputValue()}`)
+    await settings.getByText('Affidavits are sworn and always use “Sworn before me by the above-named deponent who is personally known to me.”').waitFor()
     await jurat.fill('Declared before me at Galway.')
     await settings.getByLabel('Disclaimer text').fill('Review every declaration before it is sworn.')
     await settings.getByText('Review every declaration before it is sworn.').first().waitFor()

@@ -9,6 +9,7 @@
 #include "modules/closing_statement/engine/clock.hpp"
 #include "modules/closing_statement/engine/new_statement.hpp"
 #include "modules/closing_statement/engine/sample_data.hpp"
+#include "modules/closing_statement/engine/values.hpp"
 
 namespace tbtest {
 namespace {
@@ -51,7 +52,11 @@ TEST(CsPeriodAmount, FollowsThePeriodAmountThenTheDaysThenTheCycle) {
         {"negative annual amount", line(-5, "2026-01-01", "2026-12-31"), std::nullopt},
         {"one month", line(3650, "2026-03-01", "2026-03-31"), 310},
         {"one day", line(3650, "2026-03-01", "2026-03-01"), 10},
-        {"leap year", line(3650, "2028-01-01", "2028-12-31"), 3650 * (366.0 / 365.0)},
+        // A whole year carries the annual amount, 365 days or 366.
+        {"leap year", line(3650, "2028-01-01", "2028-12-31"), 3650},
+        {"half a leap year", line(3660, "2028-01-01", "2028-06-30"), 1820},
+        {"a year from 29 February", line(3660, "2028-02-29", "2029-02-28"), 3660},
+        {"a year across a 29 February", line(3650, "2027-03-01", "2028-02-29"), 3650},
         {"end before start", line(3650, "2026-03-31", "2026-03-01"), -290},
         {"no end, annual", line(3650, "2026-03-01", std::nullopt), 3650},
         {"day first, quarterly", line(3650, "2026-03-01", "31/03/2026", BillingCycle::quarterly), 910},
@@ -153,10 +158,96 @@ TEST(CsApportion, EdgesOfThePeriodAndOfTheInputs) {
         EXPECT_EQ(got->vendor_days, c.vendor_days) << c.name;
         EXPECT_EQ(got->purchaser_days, c.purchaser_days) << c.name;
     }
-    // A leap year's full period carries 366/365 of the annual amount.
+    // A leap year's full period carries the annual amount, by days over 366.
     const auto leap = apportion_outgoing(line(3650, "2028-01-01", "2028-12-31"), "2028-07-01");
     EXPECT_EQ(leap->total_days, 366);
-    EXPECT_DOUBLE_EQ(leap->daily_rate, 10.0);
+    EXPECT_DOUBLE_EQ(leap->daily_rate, 9.97);
+}
+
+ApportionmentLine rent(double monthly, std::string start, std::string end, PaidBy received_by) {
+    ApportionmentLine l = line(std::nullopt, std::move(start), std::move(end), BillingCycle::monthly);
+    l.id = "rent";
+    l.catalog_key = "rent";
+    l.description = "Rent (tenanted)";
+    l.period_amount = monthly;
+    l.paid_by = received_by;
+    return l;
+}
+
+// The shares of one charge add up to the charge, to the cent; rent, which the
+// vendor received, is passed on to the purchaser for the days from completion.
+TEST(CsApportion, LeapYearsRentAndSharesThatAddUpToTheCharge) {
+    struct Case {
+        const char* name;
+        ApportionmentLine l;
+        const char* completion;
+        int vendor_days, purchaser_days;
+        double vendor_share, purchaser_share;
+        AdjustmentDirection direction;
+        double net;
+    };
+    using D = AdjustmentDirection;
+    auto two_days = line(std::nullopt, "2026-03-01", "2026-03-02");
+    two_days.period_amount = 1.01;  // half a cent each way: never 1.02 between them
+    const Case cases[] = {
+        {"rates for 2028, completion 1 March", line(1200, "2028-01-01", "2028-12-31"), "2028-03-01", 60, 306, 196.72,
+         1003.28, D::buyer_owes_seller, 1003.28},
+        {"rates for 2026, completion 1 July (unchanged)", line(1200, "2026-01-01", "2026-12-31"), "2026-07-01", 181,
+         184, 595.07, 604.93, D::buyer_owes_seller, 604.93},
+        {"rates for 2026 paid by the purchaser", [] {
+             auto l = line(1200, "2026-01-01", "2026-12-31");
+             l.paid_by = PaidBy::purchaser;
+             return l;
+         }(), "2026-07-01", 181, 184, 595.07, 604.93, D::seller_owes_buyer, 595.07},
+        {"rent received by the vendor", rent(1500, "2026-12-01", "2026-12-31", PaidBy::vendor), "2026-12-18", 17, 14,
+         822.58, 677.42, D::seller_owes_buyer, 677.42},
+        {"rent received by the purchaser", rent(1500, "2026-12-01", "2026-12-31", PaidBy::purchaser), "2026-12-18", 17,
+         14, 822.58, 677.42, D::buyer_owes_seller, 822.58},
+        {"rent for a month completed on its first day", rent(1500, "2026-12-01", "2026-12-31", PaidBy::vendor),
+         "2026-12-01", 0, 31, 0, 1500, D::seller_owes_buyer, 1500},
+        {"a charge of an odd cent over two days", two_days, "2026-03-02", 1, 1, -1, -1, D::buyer_owes_seller, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = apportion_outgoing(c.l, c.completion);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->vendor_days, c.vendor_days);
+        EXPECT_EQ(got->purchaser_days, c.purchaser_days);
+        const double charge = effective_period_amount(c.l).value();
+        EXPECT_DOUBLE_EQ(to_cents(got->vendor_share + got->purchaser_share), to_cents(charge));
+        if (c.vendor_share >= 0) {
+            EXPECT_DOUBLE_EQ(got->vendor_share, c.vendor_share);
+            EXPECT_DOUBLE_EQ(got->purchaser_share, c.purchaser_share);
+            EXPECT_DOUBLE_EQ(got->net_adjustment, c.net);
+        }
+        EXPECT_EQ(got->direction, c.direction);
+    }
+}
+
+// Every line of the statement, credits taken off, comes to the balance due.
+TEST(CsStatement, TheFundsFlowAddsUpToTheCent) {
+    CsDetail d = new_cs_detail("m1");
+    d.meta.completion_date = "2028-03-01";
+    d.purchase = CsPurchase{420000, 42000, std::nullopt};
+    auto rates = line(1200, "2028-01-01", "2028-12-31");
+    auto insurance = line(733.33, "2028-01-01", "2028-12-31");
+    insurance.id = "l2";
+    insurance.description = "Insurance";
+    auto let = rent(1850, "2028-02-15", "2028-03-14", PaidBy::vendor);
+    d.apportionments = {rates, insurance, let};
+    d.fees.legal_fee = 1999.99;
+    d.fees.vat_rate = 23;
+    const auto s = *cs_calculate(d, today()).detail.statement;
+    double sum = 0;
+    for (const auto& l : s.lines)
+        if (l.kind != StatementLineKind::balance_due) sum += l.is_credit ? -l.amount : l.amount;
+    EXPECT_DOUBLE_EQ(to_cents(sum), s.balance_due);
+    // The rent: 14 of its 29 days fall from completion, credited to the purchaser.
+    const auto& r = *cs_calculate(d, today()).detail.apportionments[2].calculation;
+    EXPECT_EQ(r.purchaser_days, 14);
+    EXPECT_EQ(r.direction, AdjustmentDirection::seller_owes_buyer);
+    EXPECT_DOUBLE_EQ(r.net_adjustment, to_cents(1850.0 - to_cents(1850.0 / 29 * 15)));
+    EXPECT_EQ(s.lines[4].label, "Less: Rent (tenanted) (seller owes buyer)");
 }
 
 TEST(CsApportion, ArrearsAdvancePaymentRetentionAndAFixedDirection) {

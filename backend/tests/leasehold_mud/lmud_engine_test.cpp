@@ -28,24 +28,34 @@ LeaseReview lease(std::optional<std::string> date, std::optional<std::string> te
     return r;
 }
 
-TEST(LmudLeaseTerm, PhrasesByDaysRemaining) {
-    // A 1-year lease granted on 2025-06-01 expires on 2026-06-01.
-    const sys_days expiry = day(2026, 6, 1);
+// The term left counts whole calendar years, then whole calendar months, from
+// today to the expiry; under a year it counts the days.
+TEST(LmudLeaseTerm, RemainingTermByTheCalendar) {
     struct Case {
-        int days_left;
+        const char* name;
+        const char* granted;
+        const char* term;
+        sys_days today;
         const char* phrase;
     } cases[] = {
-        {365, "1 years"},
-        {395, "1 years 1 months"},
-        {200, "less than 70 years (200 days remaining)"},
-        {0, "less than 70 years (0 days remaining)"},
-        {-30, "less than 70 years (0 days remaining)"},
-        {5 * 365 + 362, "5 years 12 months"},
+        // 977 years and 14 days: the leap days of nine centuries are no months.
+        {"999 years from 1 January 2005", "2005-01-01", "999", day(2026, 12, 18), "977 years"},
+        {"a year and a month left", "2018-01-18", "10", day(2026, 12, 18), "1 years 1 months"},
+        {"exactly one year left", "2017-12-18", "10", day(2026, 12, 18), "1 years"},
+        {"a day short of a year", "2017-12-17", "10", day(2026, 12, 18), "less than 70 years (364 days remaining)"},
+        {"under a year", "2017-06-01", "10", day(2026, 12, 18), "less than 70 years (165 days remaining)"},
+        {"ending tomorrow", "2016-12-19", "10", day(2026, 12, 18), "less than 70 years (1 days remaining)"},
+        {"ending today", "2016-12-18", "10", day(2026, 12, 18), "less than 70 years (0 days remaining)"},
+        {"expired", "2016-11-18", "10", day(2026, 12, 18), "less than 70 years (0 days remaining)"},
+        {"ending on 29 February", "1996-02-29", "32", day(2026, 12, 18), "1 years 2 months"},
+        {"two years to 29 February from 28 February", "1996-02-29", "32", day(2026, 2, 28), "2 years"},
+        {"from 31 March to 29 February", "1996-02-29", "32", day(2026, 3, 31), "1 years 11 months"},
+        {"a month from 31 January ends on 29 February", "2020-02-29", "8", day(2027, 1, 31), "1 years 1 months"},
+        {"five years and eleven months", "2000-11-30", "32", day(2026, 12, 18), "5 years 11 months"},
     };
     for (const auto& c : cases) {
-        // Grant a lease that long ago that it ends exactly `days_left` after today.
-        auto r = calculate_lease_term(lease("2025-06-01", "1"), expiry - days{c.days_left});
-        EXPECT_EQ(r.unexpired_term.value_or("<none>"), c.phrase) << c.days_left;
+        auto r = calculate_lease_term(lease(c.granted, c.term), c.today);
+        EXPECT_EQ(r.unexpired_term.value_or("<none>"), c.phrase) << c.name;
     }
 }
 

@@ -28,6 +28,7 @@ struct EngineCase {
     std::vector<std::string> codes;  // warnings in order, the disclaimer first
     std::optional<std::string> filing_deadline = std::nullopt;
     std::vector<std::pair<std::string, double>> adjustments = {};
+    std::string basis = "Consideration";  // the result's base_description
 };
 
 const std::string kUpTo1m = "Up to \xE2\x82\xAC" "1,000,000";
@@ -41,6 +42,11 @@ const std::string kBulk = "Bulk purchase (Section 31E) \xE2\x80\x94 15%";
 std::vector<EngineCase> engine_cases() {
     const json both_answers = {{"related_to_transferor", true}, {"will_farm_six_years", true},
                                {"spouse_or_civil_partner", true}};
+    const auto land_answers = [&](int age) {
+        json a = both_answers;
+        a["transferor_age"] = age;
+        return a;
+    };
     return {
         {"residential at the first threshold", {{"consideration", 1000000}}, nullptr, {{kUpTo1m, 1e6, 10000}}, 10000,
          10000, {"disclaimer"}},
@@ -76,11 +82,11 @@ std::vector<EngineCase> engine_cases() {
         {"agricultural land", {{"property_class", "agricultural_land"}, {"consideration", 400000}}, nullptr,
          {{kFlat, 400000, 30000}}, 30000, 30000, {"disclaimer"}},
         {"gift on its market value", {{"is_gift", true}, {"market_value", 350000}, {"consideration", 0}}, nullptr,
-         {{kUpTo1m, 350000, 3500}}, 3500, 3500, {"disclaimer"}},
+         {{kUpTo1m, 350000, 3500}}, 3500, 3500, {"disclaimer"}, std::nullopt, {}, "Market value (gift)"},
         {"gift without a market value", {{"is_gift", true}, {"consideration", 200000}}, nullptr,
          {{kUpTo1m, 200000, 2000}}, 2000, 2000, {"disclaimer", "gift_no_market_value"}},
         {"gift with a market value of 0", {{"is_gift", true}, {"market_value", 0}, {"consideration", 500000}}, nullptr,
-         {}, 0, 0, {"disclaimer"}},
+         {}, 0, 0, {"disclaimer"}, std::nullopt, {}, "Market value (gift)"},
         {"gift without value and a large duty", {{"property_class", "non_residential"}, {"is_gift", true},
                                                  {"consideration", 2000000}},
          nullptr, {{kFlat, 2000000, 150000}}, 150000, 150000,
@@ -89,18 +95,81 @@ std::vector<EngineCase> engine_cases() {
         {"exactly 100,000 of duty is not large", {{"property_class", "apartments"}, {"consideration", 5500000}},
          nullptr, {{kUpTo1m, 1e6, 10000}, {kApartment, 4500000, 90000}}, 100000, 100000, {"disclaimer"}},
         {"a high-value purchase over 100,000 of duty", {{"consideration", 3166667}}, nullptr,
-         {{kUpTo1m, 1e6, 10000}, {kSecond, 500000, 10000}, {kOver15, 1666667, 100000.02}}, 120000.02, 120000.02,
+         {{kUpTo1m, 1e6, 10000}, {kSecond, 500000, 10000}, {kOver15, 1666667, 100000.02}}, 120000, 120000,
          {"disclaimer", "high_value_residential", "high_duty_amount"}},
-        {"spouses, then consanguinity raises it back", {{"consideration", 500000},
+        // Duty is charged in whole euros, any cent rounded down.
+        {"one euro into the second band", {{"consideration", 1000001}}, nullptr,
+         {{kUpTo1m, 1e6, 10000}, {kSecond, 1, 0.02}}, 10000, 10000, {"disclaimer"}},
+        {"one euro into the top band", {{"consideration", 1500001}}, nullptr,
+         {{kUpTo1m, 1e6, 10000}, {kSecond, 500000, 10000}, {kOver15, 1, 0.06}}, 20000, 20000,
+         {"disclaimer", "high_value_residential"}},
+        {"non-residential at 7.5 %", {{"property_class", "non_residential"}, {"consideration", 500000}}, nullptr,
+         {{kFlat, 500000, 37500}}, 37500, 37500, {"disclaimer"}},
+        // A new home's price includes VAT at 13.5 %: duty on the price without it.
+        {"a new home on its price without VAT", {{"consideration", 450000}, {"new_home", true}}, nullptr,
+         {{kUpTo1m, 396475, 3964.75}}, 3964, 3964, {"disclaimer"}, std::nullopt, {},
+         "Consideration excluding VAT at 13.5% (new home)"},
+        {"a new home priced at a whole VAT-exclusive figure", {{"consideration", 113500}, {"new_home", true}}, nullptr,
+         {{kUpTo1m, 100000, 1000}}, 1000, 1000, {"disclaimer"}, std::nullopt, {},
+         "Consideration excluding VAT at 13.5% (new home)"},
+        {"a gift of a new home is charged on its market value",
+         {{"consideration", 450000}, {"new_home", true}, {"is_gift", true}, {"market_value", 400000}}, nullptr,
+         {{kUpTo1m, 400000, 4000}}, 4000, 4000, {"disclaimer"}, std::nullopt, {}, "Market value (gift)"},
+        {"farmland is never a new home", {{"property_class", "agricultural_land"}, {"consideration", 400000},
+                                          {"new_home", true}},
+         nullptr, {{kFlat, 400000, 30000}}, 30000, 30000, {"disclaimer"}},
+        // Consanguinity relief is for land: a dwelling keeps the residential
+        // rates, and every transferor must be under 67 on the transfer date.
+        {"spouses, then consanguinity raises it back", {{"property_class", "agricultural_land"},
+                                                        {"consideration", 500000},
                                                         {"reliefs", {"spouse_transfer", "consanguinity"}},
+                                                        {"relief_answers", land_answers(60)}},
+         nullptr, {{kFlat, 500000, 37500}}, 37500, 5000, {"disclaimer"}, std::nullopt,
+         {{"spouse_transfer", 37500}, {"consanguinity", 0}}},
+        {"consanguinity on farmland, transferor aged 66", {{"property_class", "agricultural_land"},
+                                                           {"consideration", 400000},
+                                                           {"reliefs", {"consanguinity"}},
+                                                           {"relief_answers", land_answers(66)}},
+         nullptr, {{kFlat, 400000, 30000}}, 30000, 4000, {"disclaimer"}, std::nullopt, {{"consanguinity", 26000}}},
+        {"consanguinity with a transferor aged 67", {{"property_class", "agricultural_land"},
+                                                     {"consideration", 400000},
+                                                     {"reliefs", {"consanguinity"}},
+                                                     {"relief_answers", land_answers(67)}},
+         nullptr, {{kFlat, 400000, 30000}}, 30000, 30000, {"disclaimer", "consanguinity_transferor_age"}},
+        {"consanguinity without the transferor's age", {{"property_class", "agricultural_land"},
+                                                        {"consideration", 400000},
+                                                        {"reliefs", {"consanguinity"}},
                                                         {"relief_answers", both_answers}},
-         nullptr, {{kUpTo1m, 500000, 5000}}, 5000, 5000, {"disclaimer"}, std::nullopt,
-         {{"spouse_transfer", 5000}, {"consanguinity", 0}}},
-        {"consanguinity below 1m saves nothing", {{"consideration", 500000}, {"reliefs", {"consanguinity"}},
-                                                  {"relief_answers", both_answers}},
-         nullptr, {{kUpTo1m, 500000, 5000}}, 5000, 5000, {"disclaimer"}, std::nullopt, {{"consanguinity", 0}}},
+         nullptr, {{kFlat, 400000, 30000}}, 30000, 30000, {"disclaimer", "relief_incomplete_consanguinity"}},
+        {"consanguinity on a dwelling: residential rates and the reason",
+         {{"consideration", 500000}, {"reliefs", {"consanguinity"}}, {"relief_answers", land_answers(50)}}, nullptr,
+         {{kUpTo1m, 500000, 5000}}, 5000, 5000, {"disclaimer", "consanguinity_not_land"}},
+        {"consanguinity on a mixed property: the land part at 1 %",
+         {{"property_class", "mixed"}, {"consideration", 1000000}, {"residential_portion_pct", 50},
+          {"reliefs", {"consanguinity"}}, {"relief_answers", land_answers(60)}},
+         nullptr, {{kUpTo1m, 500000, 5000}, {kPortion, 500000, 37500}}, 42500, 10000, {"disclaimer"}, std::nullopt,
+         {{"consanguinity", 32500}}},
         {"partition needs no answers and notes nothing", {{"consideration", 400000}, {"reliefs", {"partition"}}},
          nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 0, {"disclaimer"}, std::nullopt, {{"partition", 4000}}},
+        // Partition is charged on the equality money, at conveyance-on-sale rates.
+        {"partition of a home with equality money", {{"consideration", 400000}, {"reliefs", {"partition"}},
+                                                     {"relief_answers", {{"equality_money", 100000}}}},
+         nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 1000, {"disclaimer"}, std::nullopt, {{"partition", 3000}}},
+        {"partition of commercial land with equality money",
+         {{"property_class", "non_residential"}, {"consideration", 2000000}, {"reliefs", {"partition"}},
+          {"relief_answers", {{"equality_money", 300000}}}},
+         nullptr, {{kFlat, 2000000, 150000}}, 150000, 22500, {"disclaimer"}, std::nullopt, {{"partition", 127500}}},
+        {"spouses exempt", {{"consideration", 400000}, {"reliefs", {"spouse_transfer"}},
+                            {"relief_answers", {{"spouse_or_civil_partner", true}}}},
+         nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 0, {"disclaimer"}, std::nullopt, {{"spouse_transfer", 4000}}},
+        // Farm consolidation: 1 % of what the land bought exceeds the land sold.
+        {"farm consolidation on the net difference", {{"property_class", "agricultural_land"},
+                                                      {"consideration", 500000},
+                                                      {"reliefs", {"farm_consolidation"}},
+                                                      {"relief_answers", {{"teagasc_certificate", true},
+                                                                          {"sale_price", 300000}}}},
+         nullptr, {{kFlat, 500000, 37500}}, 37500, 2000, {"disclaimer", "farm_consolidation_expired"}, std::nullopt,
+         {{"farm_consolidation", 35500}}},
         {"an exemption listed twice saves once", {{"consideration", 400000}, {"reliefs", {"charitable", "charitable"}},
                                                   {"relief_answers", {{"charitable_body", true}}}},
          nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 0, {"disclaimer"}, std::nullopt,
@@ -147,6 +216,49 @@ std::vector<EngineCase> engine_cases() {
     };
 }
 
+// The message and plain-language text of each warning whose words are fixed.
+const std::map<std::string, std::pair<std::string, std::string>> kWarningTexts = {
+    {"disclaimer",
+     {"Indicative calculation only \xE2\x80\x94 not legal or tax advice.",
+      "These figures are a working estimate only. Your solicitor must verify all amounts with Revenue before filing "
+      "a return or making payment."}},
+    {"high_value_residential",
+     {"Consideration exceeds \xE2\x82\xAC" "1.5m \xE2\x80\x94 6% rate applies to excess.",
+      "This is a high-value residential purchase. The top stamp duty rate of 6% applies to the portion over "
+      "\xE2\x82\xAC" "1.5 million."}},
+    {"bulk_purchase_15",
+     {"10+ dwellings in 12 months \xE2\x80\x94 15% rate (Section 31E).",
+      "Based on the number you entered, the higher 15% stamp duty rate may apply. Please confirm with your client how "
+      "many homes they have bought in the last 12 months, including this one."}},
+    {"mixed_use_split",
+     {"Mixed-use property \xE2\x80\x94 residential/non-residential split required.",
+      "For mixed-use property, you need to agree how much of the price relates to the home part and how much to the "
+      "commercial part."}},
+    {"gift_no_market_value",
+     {"Gift transfer without market value.",
+      "When property is transferred as a gift, stamp duty is based on market value. Please enter the market value."}},
+    {"consanguinity_not_land",
+     {"Consanguinity relief applies to land, not to a dwelling \xE2\x80\x94 residential rates apply.",
+      "Consanguinity relief is for transfers of land, such as farmland, between related persons. This instrument is "
+      "residential, so the residential rates apply."}},
+    {"consanguinity_transferor_age",
+     {"Consanguinity relief not available \xE2\x80\x94 a transferor is 67 or over.",
+      "The consanguinity rate applies only when every transferor is under 67 on the date of the transfer, so the "
+      "standard rates apply."}},
+    {"relief_incomplete_consanguinity",
+     {"Consanguinity relief selected but eligibility questions are incomplete.",
+      "You selected Consanguinity relief but have not confirmed all eligibility requirements. Please complete the "
+      "relief checklist or remove this relief."}},
+    {"farm_consolidation_expired",
+     {"Farm consolidation relief scheme expired 31 December 2025.",
+      "This relief scheme has ended. It may still apply only if your deed was signed before 1 January 2026. Please "
+      "check the instrument date with your solicitor."}},
+    {"ftb_standard_rates",
+     {"First-time buyer \xE2\x80\x94 standard residential rates apply.",
+      "There is no general first-time buyer stamp duty discount on a standard residential purchase in 2026. Help to "
+      "Buy (income tax rebate) may apply separately for new builds \xE2\x80\x94 check Revenue guidance."}},
+};
+
 using StampDutyEngine = StampDutyFixture;
 
 TEST_F(StampDutyEngine, TheRulesWorkedCasesThroughSdCalculate) {
@@ -172,7 +284,13 @@ TEST_F(StampDutyEngine, TheRulesWorkedCasesThroughSdCalculate) {
         for (auto& w : r["warnings"]) codes.push_back(w["code"]);
         EXPECT_EQ(codes, c.codes);
         EXPECT_EQ(r["warnings"][0]["severity"], "info");
-        EXPECT_EQ(r["rules_version"], "2026.1");
+        EXPECT_EQ(r["rules_version"], "2026.2");
+        EXPECT_EQ(r["base_description"], c.basis);
+        for (auto& w : r["warnings"])
+            if (auto it = kWarningTexts.find(w["code"]); it != kWarningTexts.end()) {
+                EXPECT_EQ(w["message"], it->second.first) << w["code"];
+                EXPECT_EQ(w["plain_language"], it->second.second) << w["code"];
+            }
         if (c.filing_deadline) {
             EXPECT_EQ(r["filing_deadline"], *c.filing_deadline);
         } else {
@@ -243,8 +361,25 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
                                                         {"relief_answers", {{"teagasc_certificate", true},
                                                                             {"sale_price", 250000}}}})},
                                  {"executionDate", nullptr}});
-    EXPECT_EQ(r["relief_adjustments"][0]["description"], "Farm consolidation — duty on net difference (€150000.00)");
-    EXPECT_NEAR(r["total_duty"].get<double>(), 11250, 1e-9);
+    EXPECT_EQ(r["relief_adjustments"][0]["description"], "Farm consolidation — 1% on net difference (€150000.00)");
+    EXPECT_NEAR(r["total_duty"].get<double>(), 1500, 1e-9);
+}
+
+// The rate table publishes the dated rules the engine applies.
+TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
+    json t = ok("sd_get_rate_table");
+    EXPECT_EQ(t["version"], "2026.2");
+    EXPECT_EQ(t["effective_from"], "2026-01-01");
+    EXPECT_EQ(t["residential_bands"].size(), 4u);
+    EXPECT_EQ(t["non_residential_rate_pct"], 7.5);
+    EXPECT_EQ(t["filing_days_after_execution"], 44);
+    EXPECT_EQ(t["duty_rounding"], "Duty is rounded down to the whole euro.");
+    EXPECT_EQ(t["new_home_vat_rate_pct"], 13.5);
+    EXPECT_EQ(t["consanguinity_rate_pct"], 1.0);
+    EXPECT_EQ(t["consanguinity_transferor_age_limit"], 67);
+    EXPECT_EQ(t["farm_consolidation_rate_pct"], 1.0);
+    EXPECT_EQ(t["partition_note"], "Partition: duty on any equality money, at the rates of a conveyance on sale.");
+    EXPECT_EQ(ok("sd_get_rate_table"), t);
 }
 
 TEST_F(StampDutyEngine, TheContractEstimateIsTheEnginesTotal) {
@@ -328,7 +463,7 @@ TEST(StampDutyEngineClock, FarmConsolidationExpiryFollowsTodaysDate) {
     in.relief_answers.sale_price = 500000;  // at or above the base: net difference 0
     auto r = calculate_stamp_duty(in, std::nullopt, 2026y / March / 1);
     ASSERT_EQ(r.relief_adjustments.size(), 1u);
-    EXPECT_EQ(r.relief_adjustments[0].description, "Farm consolidation \xE2\x80\x94 duty on net difference (\xE2\x82\xAC" "0.00)");
+    EXPECT_EQ(r.relief_adjustments[0].description, "Farm consolidation \xE2\x80\x94 1% on net difference (\xE2\x82\xAC" "0.00)");
     EXPECT_EQ(r.relief_adjustments[0].amount_saved, 30000.0);
     EXPECT_EQ(r.total_duty, 0.0);
     EXPECT_EQ(r.warnings.back().code, "farm_consolidation_expired");

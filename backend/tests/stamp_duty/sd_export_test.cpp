@@ -109,7 +109,7 @@ TEST_F(StampDutyExport, ThePackageHoldsItsEntriesInOrderWithAnExactManifest) {
     const std::string manifest = entry(zip, "manifest.json");
     std::string expected = "{\"files\":[";
     for (std::size_t i = 0; i + 1 < kFiles.size(); ++i) expected += (i ? ",\"" : "\"") + kFiles[i] + "\"";
-    expected += "],\"matter_id\":\"" + id + "\",\"rules_version\":\"2026.1\"}";
+    expected += "],\"matter_id\":\"" + id + "\",\"rules_version\":\"2026.2\"}";
     EXPECT_EQ(manifest, expected);
 
     EXPECT_EQ(count("SELECT COUNT(*) FROM sd_exports WHERE matter_id = '" + id + "' AND export_type = 'zip'"), 1);
@@ -134,7 +134,7 @@ TEST_F(StampDutyExport, ThePdfsCarryTheirHeadingsAndFigures) {
     expect_contains(pdf_text(report),
                     {"Ó Súilleabháin & Co <Solicitors>", "1 Merrion Square", "STAMP DUTY COMPUTATION REPORT",
                      "Matter reference: KP-2026-014", "INDICATIVE CALCULATION ONLY — NOT LEGAL OR TAX ADVICE.",
-                     "Rules version: 2026.1", "Taxable base: €485000.00", "Total stamp duty: €4850.00",
+                     "Rules version: 2026.2", "Taxable base: €485000.00 (Consideration)", "Total stamp duty: €4850.00",
                      "Effective rate: 1.00%", "Band breakdown", "Band Rate Amount Duty",
                      "Up to €1,000,000 1.0% €485000.00 €4850.00", "Warnings",
                      "These figures are a working estimate only.", "Property: 12 Vuv Odider, Odorodozi, Ru. Vodadi",
@@ -176,7 +176,7 @@ TEST_F(StampDutyExport, TheWordFilesAreThreePlainParts) {
     std::vector<bool> bold;
     EXPECT_EQ(docx_paragraphs(entry(zip, "Computation_Report.docx"), &bold),
               (std::vector<std::string>{"Ó Súilleabháin & Co <Solicitors>", "STAMP DUTY COMPUTATION REPORT",
-                                        "Total duty: €0.00", "Taxable base: €485000.00",
+                                        "Total duty: €0.00", "Taxable base: €485000.00 (Consideration)",
                                         "Up to €1,000,000 — 1.0% on €485000.00 = €4850.00",
                                         "Property: 12 Vuv Odider, Odorodozi, Ru. Vodadi"}));
     EXPECT_EQ(bold, (std::vector<bool>{true, true, false, false, false, false}));
@@ -240,7 +240,7 @@ TEST_F(StampDutyExport, TheWorkbookListsOnlyCalculatedScenarios) {
     auto summary = cells("xl/worksheets/sheet1.xml");
     EXPECT_EQ(summary["A1"], "Stamp Duty Calculation Summary");
     EXPECT_EQ(summary["A2"], "Rules version");
-    EXPECT_EQ(summary["B2"], "2026.1");
+    EXPECT_EQ(summary["B2"], "2026.2");
     EXPECT_EQ(summary["B3"], "12 Vuv Odider, Odorodozi, Ru. Vodadi");
     EXPECT_EQ(summary["D5"], "Effective rate %");
     EXPECT_EQ(summary["A6"], "Primary purchase");

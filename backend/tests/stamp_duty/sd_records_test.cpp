@@ -50,18 +50,19 @@ TEST(StampDutyRecords, ReadingFaults) {
               std::string::npos);
     EXPECT_NE(read_error<CalculationWarning>(R"(["info","c","m","p"])").find("invalid length 4"), std::string::npos);
     EXPECT_EQ(read_error<CalculationWarning>(R"(["info","c","m","p",null])"), "read");
-    EXPECT_NE(read_error<CalculationResult>("[0,0,0,[],[],[],null,null,\"2026.1\"]")
-                  .find("invalid length 9, expected struct CalculationResult with 10 elements"),
+    EXPECT_NE(read_error<CalculationResult>("[0,0,0,[],[],[],null,null,\"2026.2\"]")
+                  .find("invalid length 9, expected struct CalculationResult with 11 elements"),
               std::string::npos);
     EXPECT_NE(read_error<ReliefAdjustment>(R"({"relief_id":"partition","description":"d"})")
                   .find("missing field `amount_saved`"),
               std::string::npos);
     EXPECT_NE(read_error<ReliefAnswers>(R"({"lease_years":10.0})").find("expected i32"), std::string::npos);
-    EXPECT_EQ(read_error<ReliefAnswers>("[null,null,null,null,null,null,null,250000,10,null,null,null,null,null]"),
+    EXPECT_EQ(read_error<ReliefAnswers>("[null,null,null,null,null,null,null,250000,10,null,null,null,null,null,66,null]"),
               "read");
-    EXPECT_NE(read_error<ReliefAnswers>("[null,null,null,null,null,null,null,null,null,null,null,null,null]")
-                  .find("expected struct ReliefAnswers with 14 elements"),
+    EXPECT_NE(read_error<ReliefAnswers>("[null,null,null,null,null,null,null,null,null,null,null,null,null,null]")
+                  .find("expected struct ReliefAnswers with 16 elements"),
               std::string::npos);
+    EXPECT_NE(read_error<ReliefAnswers>(R"({"transferor_age":66.5})").find("expected i32"), std::string::npos);
     EXPECT_NE(read_error<Scenario>(R"({"id":"s","name":"n","is_primary":true,"input":{"property_class":"residential"}})")
                   .find("missing field `consideration`"),
               std::string::npos);
@@ -80,7 +81,14 @@ TEST(StampDutyRecords, ValuesComeBackInTheirWrittenForms) {
               R"("under_35":null,"has_agricultural_qualification":null,"submitted_teagasc_plan":null,)"
               R"("spouse_or_civil_partner":null,"teagasc_certificate":null,"sale_price":250000.0,"lease_years":null,)"
               R"("charitable_body":null,"is_first_time_buyer":null,"property_vacant_12_months":null,)"
-              R"("will_renovate_and_occupy":null,"deed_of_assurance":null}})");
+              R"("will_renovate_and_occupy":null,"deed_of_assurance":null,"transferor_age":null,"equality_money":null},)"
+              R"("new_home":false})");
+    // A result stored before results said what their base was still reads.
+    auto stored = from_text<CalculationResult>(
+        R"({"total_duty":1000.0,"standard_duty":1000.0,"effective_rate_pct":1.0,"bands":[],"relief_adjustments":[],)"
+        R"("warnings":[],"filing_deadline":null,"payment_deadline":null,"rules_version":"2026.1","taxable_base":100000.0})");
+    ASSERT_TRUE(stored.ok()) << stored.error().message();
+    EXPECT_EQ(stored.value().base_description, "");
     auto band = from_text<DutyBand>(R"({"label":"Over","from":1500000,"rate_pct":6,"taxable_amount":1,"duty_amount":0.06})");
     ASSERT_TRUE(band.ok());
     EXPECT_EQ(to_text(band.value()),

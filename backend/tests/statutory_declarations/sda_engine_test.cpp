@@ -104,9 +104,14 @@ TEST(SdaBlocks, FixedTextsOfADeclaration) {
     EXPECT_EQ(sda_short_date(2026y / March / 5d), "2026-03-05");
     EXPECT_EQ(sda_place("", ""), ", ");
     EXPECT_EQ(sda_place("Galway", "Co. Galway"), "Galway, Co. Galway");
-    EXPECT_EQ(sda_signature_block("Brae & Co"), "\n\n_________________________\nBrae & Co\n");
+    using K = DeclarationKind;
+    EXPECT_EQ(sda_signature_block("Siobhán Ó Briain", K::statutory), "\n\n_________________________\nSiobhán Ó Briain\n");
+    EXPECT_EQ(sda_signature_block(" ", K::statutory), "\n\n_________________________\nDeclarant\n");
+    EXPECT_EQ(sda_signature_block("", K::affidavit), "\n\n_________________________\nDeponent\n");
     EXPECT_EQ(sda_jurat(""), "Declared before me by the above-named declarant who is personally known to me.");
     EXPECT_EQ(sda_jurat("  "), "  ");
+    EXPECT_EQ(sda_jurat("Declared at Galway.", K::affidavit),
+              "Sworn before me by the above-named deponent who is personally known to me.");
     struct Case {
         const char *solicitor, *certificate, *expected;
     };

@@ -92,7 +92,9 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
               "_________________________\nÁine Ní Bhriain\nPractising Certificate No. PC-1234\n"
               "Commissioner for Oaths / Practising Solicitor");
     EXPECT_EQ(f["jurat"], "Declared before me by the above-named declarant who is personally known to me.");
-    EXPECT_EQ(f["signature_block"], "\n\n_________________________\nKesterby & Partners\n");
+    // The declarant signs: the firm appears only in the commissioner's block.
+    EXPECT_EQ(f["signature_block"], "\n\n_________________________\nSiobhán Ó Briain\n");
+    EXPECT_EQ(f["signature"], f["signature_block"]);
     EXPECT_EQ(f["witness_name"], "");
     EXPECT_FALSE(f.contains("stamp_duty_amount"));
 
@@ -111,6 +113,7 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
               "_________________________\nKesterby & Partners\nCommissioner for Oaths / Practising Solicitor");
     EXPECT_EQ(f["jurat"], "   ");
     EXPECT_FALSE(f.contains("declarant_name"));
+    EXPECT_EQ(f["signature_block"], "\n\n_________________________\nDeclarant\n");
     EXPECT_FALSE(f.contains("matter_title"));
 
     json listed = ok("sda_list_available_fields", {{"matterId", sale_}});
@@ -207,6 +210,62 @@ TEST_F(SdaGeneration, ADeclarationWithItsFilesRowCountMetaAuditAndExecution) {
               "Not found: Matter not found: nope");
     EXPECT_EQ(fail("sda_generate_declaration", {{"input", {{"matter_id", sale_}, {"template_id", "nope"}}}}),
               "Database error: Query returned no rows");
+}
+
+// Whitespace of any kind as one space, so that a line wrapped in the PDF
+// reads as it was written.
+std::string one_line(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        const bool space = ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t';
+        if (space && (out.empty() || out.back() == ' ')) continue;
+        out += space ? ' ' : ch;
+    }
+    return out;
+}
+
+// The person making a declaration or swearing an affidavit signs on the line
+// above their own name, below the jurat of its kind; the firm only appears in
+// the commissioner's block. Preview, Word file and PDF alike.
+TEST_F(SdaGeneration, TheDeclarantSignsUnderTheJuratOfTheKind) {
+    const std::string line = "_________________________";
+    const std::string declared = "Declared before me by the above-named declarant who is personally known to me.";
+    const std::string sworn = "Sworn before me by the above-named deponent who is personally known to me.";
+    struct Case {
+        const char* key;
+        std::string jurat, other_jurat;
+    };
+    for (const Case& c : {Case{"identity_passport", declared, sworn}, Case{"court_affidavit_general", sworn, declared}}) {
+        SCOPED_TRACE(c.key);
+        json preview = ok("sda_preview_declaration", {{"matterId", sale_}, {"templateId", template_id(c.key)}});
+        json g = generate(c.key);
+        const std::vector<std::pair<std::string, std::string>> documents = {
+            {"preview", preview["merged_text"]},
+            {"stored text", g["merged_text"]},
+            {"Word file", docx_text(read_bytes(g["output_docx_path"].get<std::string>()))},
+            {"PDF", pdf_text(read_bytes(g["output_pdf_path"].get<std::string>()))},
+        };
+        for (const auto& [name, text] : documents) {
+            const std::string t = one_line(text);
+            const auto jurat = t.find(c.jurat);
+            const auto signature = t.find(line + " Siobhán Ó Briain");
+            ASSERT_NE(jurat, std::string::npos) << name << ": " << t;
+            ASSERT_NE(signature, std::string::npos) << name << ": " << t;
+            EXPECT_LT(jurat, signature) << name;
+            EXPECT_EQ(t.find(c.other_jurat), std::string::npos) << name;
+            EXPECT_EQ(t.find(line + " Kesterby"), std::string::npos) << name << ": " << t;
+            EXPECT_NE(t.find("Before me: " + line + " Áine Ní Bhriain Practising Certificate No. PC-1234"),
+                      std::string::npos)
+                << name << ": " << t;
+        }
+    }
+    // The firm's own declaration jurat is kept for declarations, never for an affidavit.
+    exec("UPDATE sda_settings SET default_jurat_text = 'Declared before me at Galway.'");
+    EXPECT_NE(generate("identity_passport")["merged_text"].get<std::string>().find("Declared before me at Galway."),
+              std::string::npos);
+    const std::string affidavit = generate("court_affidavit_family")["merged_text"];
+    EXPECT_NE(affidavit.find(sworn), std::string::npos) << affidavit;
+    EXPECT_EQ(affidavit.find("Declared before me at Galway."), std::string::npos) << affidavit;
 }
 
 TEST_F(SdaGeneration, EditorDraftsReachTheDocumentsAsText) {

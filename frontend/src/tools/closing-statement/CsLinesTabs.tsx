@@ -5,7 +5,7 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Label, Select } from '../../components/ui/input'
 import type { ApportionmentLine, BillingCycle, InterestRateType, MortgageRedemption, PaidBy } from './api'
-import { billingCycles, euroText, newLine, newMortgage, outgoingCatalogue } from './rules'
+import { billingCycles, euroText, isIncomeLine, newLine, newMortgage, outgoingCatalogue } from './rules'
 import { AmountField, OptionalAmountField, SwitchField, TextField, VendorLiabilityBox, type CsTabProps } from './CsParts'
 
 export function ApportionmentsTab({ detail: d, edit }: CsTabProps) {
@@ -44,6 +44,7 @@ function LineRow({ line: l, full, setLine, remove }: {
   const id = (f: string) => `cs-line-${l.id}-${f}`
   const c = l.calculation
   const help = outgoingCatalogue.find((e) => e.key === l.catalog_key)?.help
+  const income = isIncomeLine(l)
   return (
     <details data-testid={`cs-line-${l.catalog_key}`} className="rounded-md border p-3">
       <summary className="flex cursor-pointer flex-wrap items-center gap-2 font-medium">
@@ -65,10 +66,10 @@ function LineRow({ line: l, full, setLine, remove }: {
             </Select>
           </div>
           <div className="space-y-1.5">
-            <Label htmlFor={id('paid-by')}>Paid by</Label>
+            <Label htmlFor={id('paid-by')}>{income ? 'Received by' : 'Paid by'}</Label>
             <Select id={id('paid-by')} value={l.paid_by} onChange={(e) => setLine(l.id, { paid_by: e.target.value as PaidBy })}>
-              <option value="vendor">Vendor (prepaid)</option>
-              <option value="purchaser">Purchaser (prepaid)</option>
+              <option value="vendor">{income ? 'Vendor (rent collected)' : 'Vendor (prepaid)'}</option>
+              <option value="purchaser">{income ? 'Purchaser (rent collected)' : 'Purchaser (prepaid)'}</option>
             </Select>
           </div>
           <TextField id={id('start')} type="date" label="Period start" value={l.period_start} onChange={(v) => setLine(l.id, { period_start: v })} />

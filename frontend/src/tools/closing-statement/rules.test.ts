@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { amountShown, calculationInputs, deltaText, newDocument, optionalAmount, requiredAmount, textOrNull, withCalculation } from './rules'
+import { amountShown, calculationInputs, deltaText, isIncomeLine, newDocument, optionalAmount, outgoingCatalogue, requiredAmount, textOrNull, withCalculation } from './rules'
 
 describe('closing statement rules', () => {
   it('keeps the field rules: required amounts fall to 0, optional ones to null, texts to null', () => {
@@ -12,6 +12,11 @@ describe('closing statement rules', () => {
     expect(amountShown(0, true)).toBe('')
     expect(amountShown(0)).toBe('0')
     expect(amountShown(null)).toBe('')
+  })
+
+  it('knows rent as income, every other catalogue line as an outgoing', () => {
+    expect(outgoingCatalogue.filter((e) => isIncomeLine({ catalog_key: e.key })).map((e) => e.key)).toEqual(['rent'])
+    expect(isIncomeLine({ catalog_key: 'unknown' })).toBe(false)
   })
 
   it('writes the what-if difference with its sign', () => {

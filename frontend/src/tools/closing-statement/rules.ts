@@ -14,7 +14,8 @@ export const RULES_VERSION = '2026.1'
 export const AUTOSAVE_DELAY_MS = 600
 export const RECALC_DELAY_MS = 250
 
-export interface CatalogEntry { key: string; label: string; help: string; cycle: BillingCycle; quickDefault: boolean }
+/** `income`: rent the property earns, which the party who received it passes on for the other's days. */
+export interface CatalogEntry { key: string; label: string; help: string; cycle: BillingCycle; quickDefault: boolean; income?: boolean }
 
 export const outgoingCatalogue: readonly CatalogEntry[] = Object.freeze([
   { key: 'council_rates', label: 'Council / Local Authority Rates', help: 'Annual local authority rates for the property.', cycle: 'annual', quickDefault: true },
@@ -23,9 +24,14 @@ export const outgoingCatalogue: readonly CatalogEntry[] = Object.freeze([
   { key: 'insurance', label: 'Insurance Premium', help: 'Building insurance premium for the charge period.', cycle: 'annual', quickDefault: true },
   { key: 'sinking_fund', label: 'Maintenance / Sinking Fund', help: 'Sinking fund or maintenance reserve contribution.', cycle: 'annual', quickDefault: true },
   { key: 'water', label: 'Water / Irish Water / Group Scheme', help: 'Water charges or group scheme contribution.', cycle: 'annual', quickDefault: true },
-  { key: 'rent', label: 'Rent (tenanted)', help: 'Rent apportionment for tenanted sales.', cycle: 'monthly', quickDefault: false },
+  { key: 'rent', label: 'Rent (tenanted)', help: 'Rent received for a tenanted sale: the purchaser is credited with the part after completion.', cycle: 'monthly', quickDefault: false, income: true },
   { key: 'custom', label: 'Custom Outgoing', help: 'Other outgoing to be apportioned.', cycle: 'annual', quickDefault: false },
 ])
+
+/** Whether a line's catalogue entry is income (rent) rather than an outgoing. */
+export function isIncomeLine(line: Pick<ApportionmentLine, 'catalog_key'>): boolean {
+  return outgoingCatalogue.some((e) => e.key === line.catalog_key && e.income === true)
+}
 
 export const billingCycles: readonly [BillingCycle, string][] = [
   ['annual', 'Annual'], ['quarterly', 'Quarterly'], ['monthly', 'Monthly'], ['weekly', 'Weekly'], ['custom_days', 'Custom period'],

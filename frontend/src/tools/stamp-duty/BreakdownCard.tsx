@@ -1,5 +1,6 @@
-// One calculation result: the total, the effective rate and rules version,
-// the bands and the reliefs' savings.
+// One calculation result: the total, the base it was charged on (and what
+// that base is), the effective rate and rules version, the bands and the
+// reliefs' savings.
 import type { CalculationResult } from './api'
 import { formatEuro } from './rules'
 
@@ -13,7 +14,10 @@ export function BreakdownCard({ result }: { result: CalculationResult | null }) 
         <h3 className="text-lg font-semibold">Stamp duty breakdown</h3>
         <p data-testid="sd-total-duty" className="text-3xl font-bold tabular-nums">{formatEuro(result.total_duty)}</p>
       </div>
-      <p className="text-sm text-muted-foreground">Effective rate: {result.effective_rate_pct.toFixed(2)}% · Rules {result.rules_version}</p>
+      <p data-testid="sd-taxable-base" className="text-sm">
+        Charged on: {result.base_description || 'Consideration'} — <span className="tabular-nums">{formatEuro(result.taxable_base)}</span>
+      </p>
+      <p className="text-sm text-muted-foreground">Effective rate: {result.effective_rate_pct.toFixed(2)}% · Rules {result.rules_version} · Rounded down to the whole euro</p>
       <div className="overflow-x-auto">
         <table className="w-full text-sm">
           <thead>

@@ -1,13 +1,14 @@
-// The calculation form over one input: property type, consideration, gift
-// and market value, the residential portion of a mixed property, and
-// (outside simple view) the dwelling and apartment counts.
+// The calculation form over one input: property type, consideration, a new
+// home's VAT, gift and market value, the residential portion of a mixed
+// property, and (outside simple view) the dwelling and apartment counts.
 import { useId } from 'react'
 import { HelpCircle } from 'lucide-react'
 import { Label, Select } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import type { CalculationInput, PropertyClass } from './api'
-import { apartmentsFrom, considerationFrom, dwellingsFrom, marketValueFrom, propertyClassOptions, residentialPortionFrom } from './rules'
+import { apartmentsFrom, considerationFrom, dwellingsFrom, isDwellingClass, marketValueFrom, propertyClassOptions, residentialPortionFrom } from './rules'
 import { NumberField } from './NumberField'
+import { useRateTable } from './queries'
 
 const CONSIDERATION_HELP = 'The purchase price or consideration stated in the deed.'
 const DWELLINGS_HELP =
@@ -19,6 +20,7 @@ const threeWhenUnset = (v: number | null | undefined) => String(v ? v : 3)
 
 export function CalculationForm({ input, onChange, simpleView = false }: { input: CalculationInput; onChange: (next: CalculationInput) => void; simpleView?: boolean }) {
   const id = useId()
+  const newHomeVat = useRateTable().data?.new_home_vat_rate_pct
   const set = (patch: Partial<CalculationInput>) => onChange({ ...input, ...patch })
   return (
     <div className="grid gap-4" data-testid="sd-calculation-form">
@@ -39,6 +41,15 @@ export function CalculationForm({ input, onChange, simpleView = false }: { input
           onText={(raw) => { const v = considerationFrom(raw); set({ consideration: v }); return v }} />
         <p id={`${id}-consideration-help`} className="sr-only">{CONSIDERATION_HELP}</p>
       </div>
+      {isDwellingClass(input.property_class) && (
+        <div className="grid gap-1">
+          <div className="flex items-center gap-3">
+            <Switch id={`${id}-new-home`} checked={input.new_home === true} aria-describedby={`${id}-new-home-help`} onCheckedChange={(v) => set({ new_home: v })} />
+            <Label htmlFor={`${id}-new-home`}>{newHomeVat == null ? 'New home (price includes VAT)' : `New home (price includes VAT at ${newHomeVat}%)`}</Label>
+          </div>
+          <p id={`${id}-new-home-help`} className="text-xs text-muted-foreground">Duty is charged on the price without VAT.</p>
+        </div>
+      )}
       <div className="flex items-center gap-3">
         <Switch id={`${id}-gift`} checked={input.is_gift} onCheckedChange={(v) => set({ is_gift: v })} />
         <Label htmlFor={`${id}-gift`}>Gift (no cash consideration)</Label>

@@ -43,9 +43,9 @@ export function ReliefList({ input, onChange, largeText = false }: { input: Calc
                     <div key={q.key} className="grid gap-1">
                       <label htmlFor={qid} className={cn('text-sm font-medium', largeText && 'text-base')}>{q.label}</label>
                       <p className="text-xs text-muted-foreground">{q.help}</p>
-                      {q.kind === 'number' ? (
-                        <NumberField id={qid} value={value as number | null | undefined}
-                          onText={(raw) => { const v = answerNumberFrom(raw, q.key === 'lease_years'); onChange(setAnswer(input, q.key, v)); return v }} />
+                      {q.kind !== 'yes' ? (
+                        <NumberField id={qid} min={0} step={q.kind === 'whole' ? 1 : undefined} value={value as number | null | undefined}
+                          onText={(raw) => { const v = answerNumberFrom(raw, q.kind === 'whole'); onChange(setAnswer(input, q.key, v)); return v }} />
                       ) : (
                         <span className="flex items-center gap-2 text-sm">
                           <input id={qid} type="checkbox" className="size-4" checked={value === true} onChange={(e) => onChange(setAnswer(input, q.key, e.target.checked))} />

@@ -23,6 +23,10 @@ export interface ReliefAnswers {
   property_vacant_12_months?: boolean | null
   will_renovate_and_occupy?: boolean | null
   deed_of_assurance?: boolean | null
+  /** Consanguinity: the eldest transferor's age on the date of the transfer. */
+  transferor_age?: number | null
+  /** Partition: the equality money paid. */
+  equality_money?: number | null
 }
 
 export interface CalculationInput {
@@ -36,6 +40,8 @@ export interface CalculationInput {
   apartment_count: number
   reliefs: ReliefCode[]
   relief_answers: ReliefAnswers
+  /** A new home whose price includes VAT: duty on the price without it (residential classes). */
+  new_home?: boolean
 }
 
 export interface DutyBand {
@@ -72,6 +78,8 @@ export interface CalculationResult {
   payment_deadline: string | null
   rules_version: string
   taxable_base: number
+  /** What the base is: "Consideration", "Market value (gift)", or a new home's price without VAT. */
+  base_description: string
 }
 
 export interface Scenario {
@@ -149,6 +157,12 @@ export interface RateTable {
   bulk_purchase_rate_pct: number
   bulk_threshold_dwellings: number
   filing_days_after_execution: number
+  duty_rounding: string
+  new_home_vat_rate_pct: number
+  consanguinity_rate_pct: number
+  consanguinity_transferor_age_limit: number
+  farm_consolidation_rate_pct: number
+  partition_note: string
 }
 
 export interface StampDutySettings {

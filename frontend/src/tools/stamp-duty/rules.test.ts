@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest'
 import type { CalculationInput, Scenario, StampDutyContextSource, StampDutyDetail } from './api'
 import {
-  addScenario, apartmentsFrom, applyFirstTimeBuyer, considerationFrom, defaultInput, deleteScenario, dwellingsFrom,
-  formatEuro, importContext, marketValueFrom, readDraft, residentialPortionFrom, toggleRelief, versusStandard,
+  addScenario, answerNumberFrom, apartmentsFrom, applyFirstTimeBuyer, considerationFrom, defaultInput, deleteScenario, dwellingsFrom,
+  formatEuro, importContext, isDwellingClass, marketValueFrom, readDraft, reliefCatalogue, residentialPortionFrom, toggleRelief, versusStandard,
 } from './rules'
 
 function doc(scenarios: Scenario[] = [primary()]): StampDutyDetail {
@@ -52,6 +52,21 @@ describe('reliefs and the first-time buyer check', () => {
     expect(applied.reliefs).toEqual(['partition', 'first_time_buyer_vacant'])
     expect(applied.property_class).toBe('residential')
     expect(applyFirstTimeBuyer({ ...input, relief_answers: { ...yes, deed_of_assurance: false } }).reliefs).toEqual(['partition'])
+  })
+})
+
+describe('the questions the law asks', () => {
+  it('consanguinity asks the eldest transferor\'s age as a whole number; partition the equality money', () => {
+    const questions = (id: string) => reliefCatalogue.find((r) => r.id === id)?.questions.map((q) => [q.key, q.kind])
+    expect(questions('consanguinity')).toContainEqual(['transferor_age', 'whole'])
+    expect(questions('partition')).toEqual([['equality_money', 'number']])
+    expect(answerNumberFrom('66.7', true)).toBe(66)
+    expect(answerNumberFrom('12500.50', false)).toBe(12500.5)
+  })
+
+  it('offers the new-home VAT switch for homes only; a new input is no new home', () => {
+    expect(['residential', 'apartments', 'mixed', 'non_residential', 'agricultural_land'].filter((c) => isDwellingClass(c as never))).toEqual(['residential', 'apartments'])
+    expect(defaultInput().new_home).toBe(false)
   })
 })
 

@@ -20,7 +20,13 @@ export function defaultInput(): CalculationInput {
     apartment_count: 0,
     reliefs: [],
     relief_answers: {},
+    new_home: false,
   }
+}
+
+/** Whether the class is a home, the only kind of property the new-home VAT rule applies to. */
+export function isDwellingClass(c: PropertyClass): boolean {
+  return c === 'residential' || c === 'apartments'
 }
 
 export const propertyClassOptions: readonly { value: PropertyClass; label: string }[] = [
@@ -38,7 +44,8 @@ export interface ReliefQuestion {
   key: keyof ReliefAnswers
   label: string
   help: string
-  kind: 'yes' | 'number'
+  /** 'whole': a number without decimals (years, an age). */
+  kind: 'yes' | 'number' | 'whole'
 }
 
 export interface ReliefInfo {
@@ -54,11 +61,12 @@ export interface ReliefInfo {
 export const reliefCatalogue: readonly ReliefInfo[] = [
   {
     id: 'consanguinity', label: 'Consanguinity relief',
-    summary: 'Reduced rate on qualifying transfers of land between related parties who will farm the land.',
+    summary: 'A 1% rate on transfers of land (not a dwelling) between related parties who will farm it, when every transferor is under 67.',
     guidance: FARMERS,
     questions: [
       { key: 'related_to_transferor', label: 'Is the transferee related to the transferor?', help: 'This relief only applies between qualifying relatives.', kind: 'yes' },
       { key: 'will_farm_six_years', label: 'Will the land be farmed for at least 6 years?', help: 'You must farm the land yourself or lease it to a farmer for at least 6 years.', kind: 'yes' },
+      { key: 'transferor_age', label: 'Age of the eldest transferor on the date of the transfer', help: 'Every transferor must be under 67 on the date of the transfer.', kind: 'whole' },
     ],
   },
   {
@@ -73,7 +81,7 @@ export const reliefCatalogue: readonly ReliefInfo[] = [
   },
   {
     id: 'farm_consolidation', label: 'Farm consolidation relief',
-    summary: 'Duty charged on the net difference between sale and purchase prices.',
+    summary: 'Duty at 1% on the amount by which the land bought exceeds the land sold.',
     expiry: '2025-12-31',
     guidance: FARMERS,
     questions: [
@@ -87,7 +95,7 @@ export const reliefCatalogue: readonly ReliefInfo[] = [
     guidance: FARMERS,
     questions: [
       { key: 'has_agricultural_qualification', label: 'Does the lessee hold (or will obtain) a relevant qualification?', help: 'The person farming must have or obtain a recognised qualification.', kind: 'yes' },
-      { key: 'lease_years', label: 'Lease term (years)', help: 'The lease must be between 6 and 35 years.', kind: 'number' },
+      { key: 'lease_years', label: 'Lease term (years)', help: 'The lease must be between 6 and 35 years.', kind: 'whole' },
     ],
   },
   {
@@ -100,9 +108,11 @@ export const reliefCatalogue: readonly ReliefInfo[] = [
   },
   {
     id: 'partition', label: 'Partition relief',
-    summary: 'Exemption on qualifying partition transfers between co-owners.',
+    summary: 'A partition between co-owners is charged only on any equality money paid, at the rates of a conveyance on sale.',
     guidance: `${REVENUE}/en/property/stamp-duty/exemptions-and-reliefs/index.aspx`,
-    questions: [],
+    questions: [
+      { key: 'equality_money', label: 'Equality money paid (€)', help: 'The amount one co-owner pays another to even up the shares; leave empty when none is paid.', kind: 'number' },
+    ],
   },
   {
     id: 'first_time_buyer_vacant', label: 'First-time buyer — vacant property refurbishment',

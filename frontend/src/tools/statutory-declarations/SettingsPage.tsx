@@ -13,6 +13,7 @@ import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
 import { useSession } from '../../providers/ProfileProvider'
 import { sdaApi, SETTINGS_QUERY_KEY, type SdaSettings } from './api'
+import { AFFIDAVIT_JURAT } from './rules'
 
 export default function SettingsPage() {
   const session = useSession()
@@ -64,13 +65,16 @@ export default function SettingsPage() {
           <Field id="sda-s-jurat" label="Default jurat text">
             <Textarea
               id="sda-s-jurat"
+              aria-describedby="sda-s-jurat-help"
               rows={3}
               placeholder="Declared before me by the above-named declarant…"
               value={s.default_jurat_text}
               onChange={(e) => setS({ ...s, default_jurat_text: e.target.value })}
             />
           </Field>
-          <p className="-mt-2 text-xs text-muted-foreground">Merged into the {'{{jurat}}'} placeholder on new declarations.</p>
+          <p id="sda-s-jurat-help" className="-mt-2 text-xs text-muted-foreground">
+            Merged into the {'{{jurat}}'} placeholder on new statutory declarations. Affidavits are sworn and always use “{AFFIDAVIT_JURAT}”
+          </p>
           <Field id="sda-s-disclaimer" label="Disclaimer text">
             <Textarea id="sda-s-disclaimer" rows={4} value={s.disclaimer_text} onChange={(e) => setS({ ...s, disclaimer_text: e.target.value })} />
           </Field>

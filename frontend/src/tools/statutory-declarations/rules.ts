@@ -9,6 +9,9 @@ export const TOOL_NAME = 'Statutory Declarations & Affidavits'
 export const DEFAULT_DISCLAIMER =
   'This tool assists with drafting statutory declarations and affidavits only. All documents must be reviewed by a qualified solicitor before issue. Generated content does not constitute legal advice.'
 
+/** An affidavit is sworn: its jurat is the oath's own, whatever the firm's declaration jurat says. */
+export const AFFIDAVIT_JURAT = 'Sworn before me by the above-named deponent who is personally known to me.'
+
 export const workspaceTabs = ['overview', 'generate', 'templates', 'guide', 'archive', 'export', 'history'] as const
 export type WorkspaceTab = (typeof workspaceTabs)[number]
 export const workspaceTabLabels: Record<WorkspaceTab, string> = {

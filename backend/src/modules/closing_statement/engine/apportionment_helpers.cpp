@@ -39,6 +39,20 @@ std::vector<ApportionmentLine> default_apportionment_lines(std::chrono::sys_days
 
 std::vector<ApportionmentLine> default_apportionment_lines() { return default_apportionment_lines(cs_today()); }
 
+bool is_income_line(const ApportionmentLine& line) {
+    for (const auto& e : APPORTIONMENT_CATALOG)
+        if (e.key == line.catalog_key) return e.income;
+    return false;
+}
+
+long long days_in_year_from(std::chrono::sys_days start) {
+    const std::chrono::year_month_day first{start};
+    std::chrono::year_month_day next{first.year() + std::chrono::years{1}, first.month(), first.day()};
+    // The year from 29 February holds that day and ends on 28 February.
+    if (!next.ok()) next = std::chrono::year_month_day{next.year(), std::chrono::March, std::chrono::day{1}};
+    return (std::chrono::sys_days{next} - start).count();
+}
+
 std::optional<double> effective_period_amount(const ApportionmentLine& line) {
     if (line.period_amount && *line.period_amount > 0) return *line.period_amount;
     if (!line.annual_amount || !(*line.annual_amount > 0)) return std::nullopt;
@@ -46,8 +60,11 @@ std::optional<double> effective_period_amount(const ApportionmentLine& line) {
     const auto start = parse_cs_date(line.period_start);
     const auto end = parse_cs_date(line.period_end);
     if (start && end) {
+        // A year's charge is the annual amount whatever the year's length: the
+        // period is charged by its days over the days of the year that starts
+        // with it (366 from 1 January 2028, 365 from 1 January 2026).
         const double days = static_cast<double>((*end - *start).count() + 1);
-        return annual * (days / 365.0);
+        return annual * (days / static_cast<double>(days_in_year_from(*start)));
     }
     double factor = 365;
     switch (line.billing_cycle) {

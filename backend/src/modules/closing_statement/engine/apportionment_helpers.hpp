@@ -23,6 +23,9 @@ struct OutgoingCatalogEntry {
     std::string_view help_text;  // for display only
     BillingCycle billing_cycle;
     bool quick_default;  // a new (and every quick-mode) statement carries it
+    // Income the property earns (rent) rather than an outgoing it costs: the
+    // party who received it accounts to the other for the other's days.
+    bool income = false;
 };
 
 // The eight outgoings, in their fixed order. The front end keeps the same
@@ -39,10 +42,15 @@ inline constexpr std::array<OutgoingCatalogEntry, 8> APPORTIONMENT_CATALOG{{
      BillingCycle::annual, true},
     {"water", "Water / Irish Water / Group Scheme", "Water charges or group scheme contribution.",
      BillingCycle::annual, true},
-    {"rent", "Rent (tenanted)", "Rent apportionment for tenanted sales.", BillingCycle::monthly, false},
+    {"rent", "Rent (tenanted)",
+     "Rent received for a tenanted sale: the purchaser is credited with the part after completion.",
+     BillingCycle::monthly, false, true},
     {"custom", "Custom Outgoing", "Other outgoing to be apportioned.", BillingCycle::annual, false},
 }};
 inline const std::array<OutgoingCatalogEntry, 8>& outgoing_catalogue() { return APPORTIONMENT_CATALOG; }
+
+// Whether the line is income (its catalogue entry says so).
+bool is_income_line(const ApportionmentLine& line);
 
 // The first and last day of `today`'s year ("2026-01-01", "2026-12-31").
 std::pair<std::string, std::string> current_year_period(std::chrono::sys_days today);
@@ -62,12 +70,18 @@ inline std::vector<ApportionmentLine> default_cs_apportionment_lines(std::chrono
     return default_apportionment_lines(today);
 }
 
+// The days of the year that starts on `start`: 366 when it holds a
+// 29 February, else 365.
+long long days_in_year_from(std::chrono::sys_days start);
+
 // The line's amount for its charge period, unrounded: a period amount above 0
 // as it stands; else nothing without an annual amount above 0; else the
-// annual amount times (days of the period, both ends counted, / 365) when both
-// period dates read, or times (the billing cycle's days / 365) when they do
-// not (365, 91, 30, 7, and 365 for a custom period). An end before the start
-// is not refused here (the count goes negative); the apportionment refuses it.
+// annual amount times (days of the period, both ends counted, / the days of
+// the year starting with the period) when both period dates read, so that a
+// whole year, of 365 or 366 days, carries exactly the annual amount; or times
+// (the billing cycle's days / 365) when they do not (365, 91, 30, 7, and 365
+// for a custom period). An end before the start is not refused here (the
+// count goes negative); the apportionment refuses it.
 std::optional<double> effective_period_amount(const ApportionmentLine& line);
 inline std::optional<double> line_period_amount(const ApportionmentLine& line) {
     return effective_period_amount(line);

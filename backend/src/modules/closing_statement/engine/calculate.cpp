@@ -40,9 +40,17 @@ std::optional<ApportionmentCalculation> apportion_outgoing(const ApportionmentLi
     c.purchaser_days = static_cast<std::int32_t>(purchaser_days);
     c.daily_rate = to_cents(daily);
     c.vendor_share = to_cents(static_cast<double>(vendor_days) * daily);
-    c.purchaser_share = to_cents(static_cast<double>(purchaser_days) * daily);
-    // Positive: the purchaser owes the vendor.
-    double net = line.paid_by == PaidBy::vendor ? c.purchaser_share : -c.vendor_share;
+    // The two shares are the charge to the cent: the purchaser has what the
+    // vendor's days leave, never a cent more than was paid.
+    c.purchaser_share = to_cents(to_cents(*amount) - c.vendor_share);
+    // Positive: the purchaser owes the vendor. An outgoing paid by one party
+    // is repaid by the other for the other's days; income (rent) received by
+    // one party is passed on to the other for the other's days.
+    double net = 0.0;
+    if (is_income_line(line))
+        net = line.paid_by == PaidBy::vendor ? -c.purchaser_share : c.vendor_share;
+    else
+        net = line.paid_by == PaidBy::vendor ? c.purchaser_share : -c.vendor_share;
     net += line.arrears;
     net -= line.advance_payment;
     if (line.retention > 0) net -= line.retention;

@@ -3,6 +3,7 @@
 // apportionment of the outgoings at completion and the risk flags. None reads
 // a table or keeps state.
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "modules/leasehold_mud/records/records.hpp"
@@ -13,6 +14,11 @@ namespace tb::leasehold {
 // `term_years` as of `today`; unchanged when either does not read or the term
 // is not a positive number of years.
 LeaseReview calculate_lease_term(LeaseReview review, std::chrono::sys_days today);
+
+// What is left from `today` to `expiry`, counted by the calendar: "977
+// years", "1 years 1 months" (whole years, then whole months), or, under a
+// year, "less than 70 years (N days remaining)" (0 once expired).
+std::string remaining_term_phrase(std::chrono::year_month_day today, std::chrono::year_month_day expiry);
 
 // The state with `lines` and `net_adjustment` worked out from the dates and
 // the three annual amounts; every other field as sent.

@@ -52,4 +52,16 @@ std::optional<std::chrono::year_month_day> add_calendar_years(std::chrono::year_
     return out;
 }
 
+std::optional<std::chrono::year_month_day> add_calendar_months(std::chrono::year_month_day day, long long months) {
+    const long long index = static_cast<long long>(static_cast<int>(day.year())) * 12 +
+                            (static_cast<unsigned>(day.month()) - 1) + months;
+    const long long y = index >= 0 ? index / 12 : -((-index + 11) / 12);
+    const long long m = index - y * 12 + 1;
+    if (y < -32767 || y > 32767) return std::nullopt;
+    std::chrono::year_month_day out{std::chrono::year{static_cast<int>(y)}, std::chrono::month{static_cast<unsigned>(m)},
+                                    day.day()};
+    if (!out.ok()) out = std::chrono::year_month_day_last{out.year(), std::chrono::month_day_last{out.month()}};
+    return out;
+}
+
 }  // namespace tb::leasehold

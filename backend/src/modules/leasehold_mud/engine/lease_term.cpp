@@ -1,4 +1,5 @@
 // The unexpired residue of a lease, as a phrase the lease review keeps.
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -36,19 +37,35 @@ LeaseReview calculate_lease_term(LeaseReview review, std::chrono::sys_days today
     // 1 January 3004, not 243 days earlier as 365-day years would have it.
     auto expiry = add_calendar_years(*granted, *years);
     if (!expiry) return review;  // beyond any calendar: nothing sensible to write
-    long long remaining = (std::chrono::sys_days{*expiry} - today).count();
-    if (remaining < 0) remaining = 0;
-    const long long y = remaining / 365;
-    const long long m = (remaining % 365) / 30;
-    std::string phrase;
-    if (remaining < 365)
-        phrase = "less than 70 years (" + std::to_string(remaining) + " days remaining)";
-    else if (m >= 1)
-        phrase = std::to_string(y) + " years " + std::to_string(m) + " months";
-    else
-        phrase = std::to_string(y) + " years";
-    review.unexpired_term = std::move(phrase);
+    review.unexpired_term = remaining_term_phrase(std::chrono::year_month_day{today}, *expiry);
     return review;
+}
+
+std::string remaining_term_phrase(std::chrono::year_month_day today, std::chrono::year_month_day expiry) {
+    using std::chrono::sys_days;
+    // Whole calendar years from today that end on or before the expiry, then
+    // whole calendar months after them (each counted from today, so that a
+    // month from 31 January ends on the last day of February).
+    auto within = [&](long long months_from_today) {
+        auto end = add_calendar_months(today, months_from_today);
+        return end && sys_days{*end} <= sys_days{expiry};
+    };
+    const long long month_gap = (static_cast<long long>(static_cast<int>(expiry.year())) * 12 +
+                                 static_cast<unsigned>(expiry.month())) -
+                                (static_cast<long long>(static_cast<int>(today.year())) * 12 +
+                                 static_cast<unsigned>(today.month()));
+    long long years = month_gap / 12;
+    if (years > 0 && !within(years * 12)) --years;
+    if (years <= 0) {
+        long long days = (sys_days{expiry} - sys_days{today}).count();
+        if (days < 0) days = 0;
+        return "less than 70 years (" + std::to_string(days) + " days remaining)";
+    }
+    long long months = std::min<long long>(month_gap - years * 12, 11);
+    while (months > 0 && !within(years * 12 + months)) --months;
+    std::string phrase = std::to_string(years) + " years";
+    if (months >= 1) phrase += " " + std::to_string(months) + " months";
+    return phrase;
 }
 
 }  // namespace tb::leasehold

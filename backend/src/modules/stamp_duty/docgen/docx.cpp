@@ -26,7 +26,7 @@ Result<std::string> computation_report_docx(const StampDutyDetail& d, const Calc
     p.push_back(docx_xml_escape("STAMP DUTY COMPUTATION REPORT", true));
     if (reference) p.push_back(docx_xml_escape("Reference: " + *reference, false));
     p.push_back(docx_xml_escape("Total duty: " + money_text(r.total_duty), false));
-    p.push_back(docx_xml_escape("Taxable base: " + money_text(r.taxable_base), false));
+    p.push_back(docx_xml_escape(base_line(r), false));
     for (const auto& b : r.bands)
         p.push_back(docx_xml_escape(b.label + " \xE2\x80\x94 " + rate_text(b.rate_pct, 1) + "% on " +
                                         money_text(b.taxable_amount) + " = " + money_text(b.duty_amount),

@@ -63,7 +63,7 @@ Result<std::string> sd_computation_report_pdf(const StampDutyDetail& d, const Ca
     disclaimer(r);
     gap(r);
     paragraph(r, "Rules version: " + res.rules_version);
-    paragraph(r, "Taxable base: " + money_text(res.taxable_base));
+    paragraph(r, base_line(res));
     paragraph(r, "Total stamp duty: " + money_text(res.total_duty));
     paragraph(r, "Effective rate: " + rate_text(res.effective_rate_pct, 2) + "%");
     gap(r);

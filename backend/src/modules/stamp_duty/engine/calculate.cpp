@@ -1,10 +1,12 @@
 #include "modules/stamp_duty/engine/calculate.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "modules/stamp_duty/engine/bands.hpp"
 #include "modules/stamp_duty/engine/reliefs.hpp"
+#include "modules/stamp_duty/engine/rules.hpp"
 #include "modules/stamp_duty/engine/warnings.hpp"
 
 namespace tb::stamp_duty {
@@ -12,8 +14,6 @@ namespace tb::stamp_duty {
 namespace {
 
 using namespace std::chrono;
-
-constexpr int kFilingDays = 44;
 
 // Reads `count` to `max` digits at `pos`; answers false when there are fewer.
 bool read_digits(std::string_view s, std::size_t& pos, std::size_t min, std::size_t max, long& out) {
@@ -41,32 +41,48 @@ std::optional<year_month_day> parse_date(std::string_view s) {
     return ymd;
 }
 
-BandList bands_for(const CalculationInput& input, double base) {
-    if (base <= 0) return {};
-    switch (input.property_class) {
-        case PropertyClass::residential:
-            if (input.dwellings_12_month_total >= 10 && input.apartment_count == 0) {
-                BandList out;
-                const double duty = base * 0.15;
-                out.bands.push_back(DutyBand{"Bulk purchase (Section 31E) \xE2\x80\x94 15%", 0, std::nullopt, 15.0, base, duty});
-                out.total = duty;
-                return out;
-            }
-            return residential_bands(base, false);
-        case PropertyClass::apartments: return residential_bands(base, true);
-        case PropertyClass::mixed: {
-            const double share = std::clamp(input.residential_portion_pct.value_or(50.0), 0.0, 100.0);
-            const double residential_part = share / 100.0 * base;
-            BandList out = residential_bands(residential_part, false);
-            BandList rest = flat_rate_band("Non-residential portion", base - residential_part);
-            for (auto& b : rest.bands) out.bands.push_back(std::move(b));
-            out.total += rest.total;
-            return out;
-        }
-        case PropertyClass::non_residential:
-        case PropertyClass::agricultural_land: return flat_rate_band("Non-residential / commercial", base);
+// The VAT-exclusive consideration of a new home, in whole euros (a part of
+// a euro is not charged). Worked in whole cents and tenths of a per cent so
+// that a price of exactly 113,500 at 13.5 % gives exactly 100,000.
+double without_vat(double consideration, double vat_rate_pct) {
+    if (!(consideration > 0)) return 0.0;
+    if (consideration >= 1e13) return std::floor(consideration / (1.0 + vat_rate_pct / 100.0));
+    const long long cents = std::llround(consideration * 100.0);
+    const long long rate_tenths = std::llround(vat_rate_pct * 10.0);
+    const long long net_cents = cents * 1000 / (1000 + rate_tenths);
+    return static_cast<double>(net_cents / 100);
+}
+
+// "13.5" for 13.5, "23" for 23.
+std::string rate_words(double pct) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", pct);
+    return buf;
+}
+
+struct TaxableBase {
+    double amount = 0.0;
+    std::string description;
+};
+
+// A gift is charged on its market value; a new home on its price without
+// VAT; anything else on the consideration.
+TaxableBase taxable_base_of(const CalculationInput& input) {
+    TaxableBase b;
+    const bool dwelling =
+        input.property_class == PropertyClass::residential || input.property_class == PropertyClass::apartments;
+    if (input.is_gift && input.market_value) {
+        b.amount = *input.market_value;
+        b.description = "Market value (gift)";
+    } else if (input.new_home && dwelling) {
+        b.amount = without_vat(input.consideration, kRules.new_home_vat_rate_pct);
+        b.description = "Consideration excluding VAT at " + rate_words(kRules.new_home_vat_rate_pct) + "% (new home)";
+    } else {
+        b.amount = input.consideration;
+        b.description = "Consideration";
     }
-    return {};
+    if (b.amount < 0) b.amount = 0;
+    return b;
 }
 
 }  // namespace
@@ -77,7 +93,7 @@ std::optional<std::string> filing_deadline_for(const std::optional<std::string>&
     if (!execution_date) return std::nullopt;
     auto ymd = parse_date(*execution_date);
     if (!ymd) return std::nullopt;
-    const year_month_day due{sys_days{*ymd} + days{kFilingDays}};
+    const year_month_day due{sys_days{*ymd} + days{kRules.filing_days_after_execution}};
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(due.year()), static_cast<unsigned>(due.month()),
                   static_cast<unsigned>(due.day()));
@@ -87,12 +103,12 @@ std::optional<std::string> filing_deadline_for(const std::optional<std::string>&
 CalculationResult calculate_stamp_duty(const CalculationInput& input, const std::optional<std::string>& execution_date,
                                        year_month_day today) {
     CalculationResult r;
-    double base = input.is_gift && input.market_value ? *input.market_value : input.consideration;
-    if (base < 0) base = 0;
-    BandList bands = bands_for(input, base);
-    r.standard_duty = bands.total;
-    ReliefOutcome reliefs = apply_reliefs(input, bands.total, base, bands.bands);
-    r.total_duty = std::max(reliefs.duty, 0.0);
+    TaxableBase taxable = taxable_base_of(input);
+    const double base = taxable.amount;
+    BandList bands = class_bands(input, base);
+    r.standard_duty = whole_euros_down(bands.total);
+    ReliefOutcome reliefs = apply_reliefs(input, r.standard_duty, base);
+    r.total_duty = whole_euros_down(reliefs.duty);
     r.bands = std::move(bands.bands);
     r.relief_adjustments = std::move(reliefs.adjustments);
     r.warnings = calculation_warnings(input, base, r.total_duty);
@@ -101,6 +117,7 @@ CalculationResult calculate_stamp_duty(const CalculationInput& input, const std:
     r.payment_deadline = r.filing_deadline;
     r.rules_version = std::string(kRulesVersion);
     r.taxable_base = base;
+    r.base_description = std::move(taxable.description);
     r.effective_rate_pct = base > 0 ? r.total_duty / base * 100.0 : 0.0;
     return r;
 }

@@ -50,6 +50,12 @@ std::string amount_text(double amount) {
 
 std::string money_text(double amount) { return "\xE2\x82\xAC" + amount_text(amount); }
 
+std::string base_line(const CalculationResult& result) {
+    std::string line = "Taxable base: " + money_text(result.taxable_base);
+    if (!result.base_description.empty()) line += " (" + result.base_description + ")";
+    return line;
+}
+
 std::string rate_text(double pct, int decimals) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, pct);

@@ -43,6 +43,9 @@ ReturnPrefill build_return_prefill(const StampDutyDetail& d, const CalculationRe
 std::string money_text(double amount);
 // Two decimals, no "€" (the prefill's boxes carry it in their labels).
 std::string amount_text(double amount);
+// "Taxable base: €396475.00 (Consideration excluding VAT at 13.5% (new
+// home))": the base and what it is, as the documents print it.
+std::string base_line(const CalculationResult& result);
 // A rate with the given number of decimals and no "%".
 std::string rate_text(double pct, int decimals);
 

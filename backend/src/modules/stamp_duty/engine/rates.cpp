@@ -1,27 +1,37 @@
 #include "modules/stamp_duty/engine/rates.hpp"
 
 #include "modules/stamp_duty/engine/revenue_links.hpp"
-#include "modules/stamp_duty/records/calculation.hpp"
+#include "modules/stamp_duty/engine/rules.hpp"
 
 namespace tb::stamp_duty {
 
 RateTable sd_rate_table() {
+    const StampDutyRules& r = kRules;
     RateTable t;
-    t.version = std::string(kRulesVersion);
-    t.effective_from = "2026-01-01";
+    t.version = std::string(r.version);
+    t.effective_from = std::string(r.effective_from);
     t.revenue_url = revenue::page(revenue::kResidentialRates);
-    t.maintenance_note = "Annual Budget review: update bands in engine/rates and bump RULES_VERSION in models.";
+    t.maintenance_note = "Annual Budget review: update the dated rules in engine/rules and bump the rules version.";
     t.residential_bands = {
-        {"Up to \xE2\x82\xAC" "1,000,000", 0, 1'000'000.0, 1.0, "residential"},
-        {"\xE2\x82\xAC" "1,000,001 \xE2\x80\x93 \xE2\x82\xAC" "1,500,000", 1'000'000.0, 1'500'000.0, 2.0, "residential"},
-        {"Over \xE2\x82\xAC" "1,500,000", 1'500'000.0, std::nullopt, 6.0, "residential"},
-        {"Over \xE2\x82\xAC" "1,000,000 (apartment block)", 1'000'000.0, std::nullopt, 2.0, "apartments"},
+        {"Up to \xE2\x82\xAC" "1,000,000", 0, r.residential_first_limit, r.residential_first_rate_pct, "residential"},
+        {"\xE2\x82\xAC" "1,000,001 \xE2\x80\x93 \xE2\x82\xAC" "1,500,000", r.residential_first_limit,
+         r.residential_second_limit, r.residential_second_rate_pct, "residential"},
+        {"Over \xE2\x82\xAC" "1,500,000", r.residential_second_limit, std::nullopt, r.residential_top_rate_pct,
+         "residential"},
+        {"Over \xE2\x82\xAC" "1,000,000 (apartment block)", r.residential_first_limit, std::nullopt,
+         r.apartment_block_rate_pct, "apartments"},
     };
     t.apartment_note = "Three or more apartments in the same block: 2% rate applies above \xE2\x82\xAC" "1m (no 6% band).";
-    t.non_residential_rate_pct = 7.5;
-    t.bulk_purchase_rate_pct = 15.0;
-    t.bulk_threshold_dwellings = 10;
-    t.filing_days_after_execution = 44;
+    t.non_residential_rate_pct = r.non_residential_rate_pct;
+    t.bulk_purchase_rate_pct = r.bulk_purchase_rate_pct;
+    t.bulk_threshold_dwellings = r.bulk_threshold_dwellings;
+    t.filing_days_after_execution = r.filing_days_after_execution;
+    t.duty_rounding = r.duty_rounded_down_to_euro ? "Duty is rounded down to the whole euro." : "Duty is charged to the cent.";
+    t.new_home_vat_rate_pct = r.new_home_vat_rate_pct;
+    t.consanguinity_rate_pct = r.consanguinity_rate_pct;
+    t.consanguinity_transferor_age_limit = r.consanguinity_transferor_age_limit;
+    t.farm_consolidation_rate_pct = r.farm_consolidation_rate_pct;
+    t.partition_note = "Partition: duty on any equality money, at the rates of a conveyance on sale.";
     return t;
 }
 

@@ -1,8 +1,6 @@
 #pragma once
-// The rate table the calculator shows beside its figures. It describes the
-// rules; the engine applies the same thresholds from its own constants
-// (engine/bands) and never reads it. Both change at each annual Budget,
-// together with kRulesVersion.
+// The rate table the calculator shows beside its figures: the dated rules
+// the engine applies (engine/rules), described for a reader.
 #include "modules/stamp_duty/records/answers.hpp"
 
 namespace tb::stamp_duty {

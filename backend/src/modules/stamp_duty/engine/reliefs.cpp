@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "modules/stamp_duty/engine/bands.hpp"
 #include "modules/stamp_duty/engine/revenue_links.hpp"
+#include "modules/stamp_duty/engine/rules.hpp"
 
 namespace tb::stamp_duty {
 
@@ -12,13 +14,22 @@ namespace {
 
 bool yes(const std::optional<bool>& answer) { return answer.value_or(false); }
 
-// The net-difference duty of farm consolidation: each band's share of the
-// base, times the net difference, times the band's rate, in that order.
-double farm_consolidation_duty(double taxable_base, double net, const std::vector<DutyBand>& bands) {
-    if (taxable_base <= 0 || bands.empty()) return 0.0;
-    double duty = 0.0;
-    for (const auto& b : bands) duty += (b.taxable_amount / taxable_base) * net * (b.rate_pct / 100.0);
-    return duty;
+// Consanguinity relief is for land: a dwelling keeps the residential rates.
+bool dwelling(const CalculationInput& input) {
+    return input.property_class == PropertyClass::residential || input.property_class == PropertyClass::apartments;
+}
+
+bool transferor_too_old(const ReliefAnswers& a) {
+    return a.transferor_age && *a.transferor_age >= kRules.consanguinity_transferor_age_limit;
+}
+
+// The consanguinity rate on the land; a mixed property keeps the
+// residential rates on its residential part.
+double consanguinity_duty(const CalculationInput& input, double taxable_base) {
+    const double rate = kRules.consanguinity_rate_pct / 100.0;
+    if (input.property_class != PropertyClass::mixed) return taxable_base * rate;
+    const double residential_part = mixed_residential_part(input, taxable_base);
+    return residential_bands(residential_part, false).total + (taxable_base - residential_part) * rate;
 }
 
 std::string two_decimals(double v) {
@@ -32,15 +43,32 @@ CalculationWarning note(WarningSeverity severity, std::string code, std::string 
     return CalculationWarning{severity, std::move(code), std::move(message), std::move(plain), revenue::page(path)};
 }
 
-// 31 December 2025, the last day of the farm consolidation scheme.
-constexpr std::chrono::year_month_day kFarmConsolidationEnd{std::chrono::year{2025}, std::chrono::December,
-                                                            std::chrono::day{31}};
+// Why a claimed relief cannot apply to this instrument whatever the answers;
+// none when nothing rules it out.
+std::optional<CalculationWarning> relief_refusal(ReliefCode code, const CalculationInput& input) {
+    if (code != ReliefCode::consanguinity) return std::nullopt;
+    if (dwelling(input))
+        return note(WarningSeverity::amber, "consanguinity_not_land",
+                    "Consanguinity relief applies to land, not to a dwelling \xE2\x80\x94 residential rates apply.",
+                    "Consanguinity relief is for transfers of land, such as farmland, between related persons. This "
+                    "instrument is residential, so the residential rates apply.",
+                    revenue::kReliefsForFarmers);
+    if (transferor_too_old(input.relief_answers))
+        return note(WarningSeverity::amber, "consanguinity_transferor_age",
+                    "Consanguinity relief not available \xE2\x80\x94 a transferor is " +
+                        std::to_string(kRules.consanguinity_transferor_age_limit) + " or over.",
+                    "The consanguinity rate applies only when every transferor is under " +
+                        std::to_string(kRules.consanguinity_transferor_age_limit) +
+                        " on the date of the transfer, so the standard rates apply.",
+                    revenue::kReliefsForFarmers);
+    return std::nullopt;
+}
 
-}  // namespace
-
-bool relief_eligible(ReliefCode code, const ReliefAnswers& a) {
+bool answers_confirm(ReliefCode code, const ReliefAnswers& a) {
     switch (code) {
-        case ReliefCode::consanguinity: return yes(a.related_to_transferor) && yes(a.will_farm_six_years);
+        case ReliefCode::consanguinity:
+            return yes(a.related_to_transferor) && yes(a.will_farm_six_years) && a.transferor_age.has_value() &&
+                   !transferor_too_old(a);
         case ReliefCode::young_trained_farmer:
             return yes(a.under_35) && yes(a.has_agricultural_qualification) && yes(a.submitted_teagasc_plan);
         case ReliefCode::farm_consolidation: return a.sale_price.has_value() && yes(a.teagasc_certificate);
@@ -56,35 +84,53 @@ bool relief_eligible(ReliefCode code, const ReliefAnswers& a) {
     return false;
 }
 
-ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double taxable_base,
-                            const std::vector<DutyBand>& bands) {
+}  // namespace
+
+bool relief_eligible(ReliefCode code, const CalculationInput& input) {
+    return !relief_refusal(code, input) && answers_confirm(code, input.relief_answers);
+}
+
+ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double taxable_base) {
     ReliefOutcome out;
     out.duty = duty;
     const ReliefAnswers& a = input.relief_answers;
     for (ReliefCode code : input.reliefs) {
-        if (!relief_eligible(code, a)) continue;
+        if (!relief_eligible(code, input)) continue;
         double next = 0.0;
         std::string description;
         switch (code) {
             case ReliefCode::consanguinity:
-                next = 0.01 * taxable_base;
+                next = whole_euros_down(consanguinity_duty(input, taxable_base));
                 description = "Consanguinity relief \xE2\x80\x94 1% rate on qualifying land transfer";
                 break;
             case ReliefCode::young_trained_farmer:
                 description = "Young trained farmer relief \xE2\x80\x94 exempt (subject to State Aid cap)";
                 break;
             case ReliefCode::farm_consolidation: {
+                // The rate falls on the excess of the land bought over the land sold.
                 const double net = std::max(taxable_base - *a.sale_price, 0.0);
-                next = farm_consolidation_duty(taxable_base, net, bands);
-                description = "Farm consolidation \xE2\x80\x94 duty on net difference (\xE2\x82\xAC" + two_decimals(net) + ")";
+                next = whole_euros_down(net * (kRules.farm_consolidation_rate_pct / 100.0));
+                description = "Farm consolidation \xE2\x80\x94 1% on net difference (\xE2\x82\xAC" + two_decimals(net) + ")";
                 break;
             }
             case ReliefCode::farmland_lease:
-                next = std::min(out.duty, 1.0);
+                next = std::min(out.duty, kRules.farmland_lease_max_duty);
                 description = "Farmland lease relief \xE2\x80\x94 reduced fixed duty";
                 break;
+            case ReliefCode::partition: {
+                // Only the equality money is a purchase: it pays what a
+                // conveyance on sale of the same property would.
+                const double equality = std::max(a.equality_money.value_or(0.0), 0.0);
+                if (equality > 0) {
+                    next = whole_euros_down(class_bands(input, equality).total);
+                    description = "Partition relief \xE2\x80\x94 duty on equality money (\xE2\x82\xAC" +
+                                  two_decimals(equality) + ")";
+                } else {
+                    description = std::string(relief_label(code)) + " \xE2\x80\x94 full exemption";
+                }
+                break;
+            }
             case ReliefCode::spouse_transfer:
-            case ReliefCode::partition:
             case ReliefCode::charitable:
                 description = std::string(relief_label(code)) + " \xE2\x80\x94 full exemption";
                 break;
@@ -103,7 +149,9 @@ std::vector<CalculationWarning> relief_notes(const CalculationInput& input, std:
     std::vector<CalculationWarning> out;
     const ReliefAnswers& a = input.relief_answers;
     for (ReliefCode code : input.reliefs) {
-        if (code != ReliefCode::partition && !relief_eligible(code, a)) {
+        if (auto refusal = relief_refusal(code, input)) {
+            out.push_back(std::move(*refusal));
+        } else if (code != ReliefCode::partition && !answers_confirm(code, a)) {
             const std::string label(relief_label(code));
             out.push_back(note(WarningSeverity::amber, "relief_incomplete_" + std::string(json::enum_name(code)),
                                label + " selected but eligibility questions are incomplete.",
@@ -119,7 +167,7 @@ std::vector<CalculationWarning> relief_notes(const CalculationInput& input, std:
                                "with Revenue before relying on a full exemption.",
                                revenue::kReliefsForFarmers));
         } else if (code == ReliefCode::farm_consolidation) {
-            if (std::chrono::sys_days{today} > std::chrono::sys_days{kFarmConsolidationEnd})
+            if (std::chrono::sys_days{today} > std::chrono::sys_days{kRules.farm_consolidation_scheme_end})
                 out.push_back(note(WarningSeverity::red, "farm_consolidation_expired",
                                    "Farm consolidation relief scheme expired 31 December 2025.",
                                    "This relief scheme has ended. It may still apply only if your deed was signed before "

@@ -1,10 +1,12 @@
 #pragma once
 // The reliefs a calculation claims, in the order the user claimed them: each
-// one whose eligibility answers are all "yes" replaces the running duty with
-// its own figure (so a later relief may raise what an earlier one lowered;
-// the saving is then 0), and the notes that tell the user which claimed
-// reliefs lack their answers or carry a scheme notice. A code listed twice is
-// applied twice. Pure apart from `today`, which dates the expired scheme.
+// one whose conditions all hold replaces the running duty with its own figure
+// (so a later relief may raise what an earlier one lowered; the saving is
+// then 0), and the notes that tell the user which claimed reliefs lack their
+// answers, cannot apply to this instrument, or carry a scheme notice. A code
+// listed twice is applied twice. Every figure a relief sets is a duty as
+// charged, in whole euros. Pure apart from `today`, which dates the expired
+// scheme.
 #include <chrono>
 #include <vector>
 
@@ -12,16 +14,17 @@
 
 namespace tb::stamp_duty {
 
-// Whether the answers confirm every condition of the relief (partition has none).
-bool relief_eligible(ReliefCode code, const ReliefAnswers& answers);
+// Whether the relief applies to the input: its answers confirm every
+// condition (partition has none) and the instrument is one it can apply to
+// (consanguinity: land, not a dwelling).
+bool relief_eligible(ReliefCode code, const CalculationInput& input);
 
 struct ReliefOutcome {
     std::vector<ReliefAdjustment> adjustments;
     double duty = 0.0;  // after every relief; may still need flooring at 0
 };
 
-ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double taxable_base,
-                            const std::vector<DutyBand>& bands);
+ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double taxable_base);
 
 std::vector<CalculationWarning> relief_notes(const CalculationInput& input, std::chrono::year_month_day today);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "modules/stamp_duty/engine/revenue_links.hpp"
+#include "modules/stamp_duty/engine/rules.hpp"
 
 namespace tb::stamp_duty {
 
@@ -35,14 +36,14 @@ std::vector<CalculationWarning> calculation_warnings(const CalculationInput& inp
                           "These figures are a working estimate only. Your solicitor must verify all amounts with "
                           "Revenue before filing a return or making payment.",
                           revenue::page(revenue::kResidentialRates)));
-    if (residential && taxable_base > 1'500'000.0)
+    if (residential && taxable_base > kRules.residential_second_limit)
         out.push_back(warning(WarningSeverity::amber, "high_value_residential",
                               "Consideration exceeds \xE2\x82\xAC" "1.5m \xE2\x80\x94 6% rate applies to excess.",
                               "This is a high-value residential purchase. The top stamp duty rate of 6% applies to the "
                               "portion over \xE2\x82\xAC" "1.5 million."));
     // The 15 % warning looks at the class and the count only: it is given even
     // when apartments keep the purchase itself on the residential scale.
-    if (residential && n >= 10) {
+    if (residential && n >= kRules.bulk_threshold_dwellings) {
         out.push_back(warning(WarningSeverity::red, "bulk_purchase_15",
                               "10+ dwellings in 12 months \xE2\x80\x94 15% rate (Section 31E).",
                               "Based on the number you entered, the higher 15% stamp duty rate may apply. Please confirm "

@@ -12,6 +12,8 @@ TB_JSON_RECORD_IMPL(RateBand, ::tb::json::RecordOptions(), TB_F(label), TB_F(fro
 TB_JSON_RECORD_IMPL(RateTable, ::tb::json::RecordOptions(), TB_F(version), TB_F(effective_from), TB_F(revenue_url),
                     TB_F(maintenance_note), TB_F(residential_bands), TB_F(apartment_note),
                     TB_F(non_residential_rate_pct), TB_F(bulk_purchase_rate_pct), TB_F(bulk_threshold_dwellings),
-                    TB_F(filing_days_after_execution))
+                    TB_F(filing_days_after_execution), TB_F(duty_rounding), TB_F(new_home_vat_rate_pct),
+                    TB_F(consanguinity_rate_pct), TB_F(consanguinity_transferor_age_limit),
+                    TB_F(farm_consolidation_rate_pct), TB_F(partition_note))
 
 }  // namespace tb::stamp_duty

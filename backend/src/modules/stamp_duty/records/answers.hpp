@@ -46,6 +46,12 @@ struct RateTable {
     double bulk_purchase_rate_pct = 0.0;
     std::int32_t bulk_threshold_dwellings = 0;
     std::int32_t filing_days_after_execution = 0;
+    std::string duty_rounding;
+    double new_home_vat_rate_pct = 0.0;
+    double consanguinity_rate_pct = 0.0;
+    std::int32_t consanguinity_transferor_age_limit = 0;
+    double farm_consolidation_rate_pct = 0.0;
+    std::string partition_note;
     bool operator==(const RateTable&) const = default;
 };
 TB_JSON_RECORD(RateTable)

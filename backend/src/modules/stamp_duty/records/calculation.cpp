@@ -11,7 +11,8 @@ TB_JSON_RECORD_IMPL(ReliefAnswers, ::tb::json::RecordOptions(), TB_F(related_to_
                     TB_F(under_35), TB_F(has_agricultural_qualification), TB_F(submitted_teagasc_plan),
                     TB_F(spouse_or_civil_partner), TB_F(teagasc_certificate), TB_F(sale_price), TB_F(lease_years),
                     TB_F(charitable_body), TB_F(is_first_time_buyer), TB_F(property_vacant_12_months),
-                    TB_F(will_renovate_and_occupy), TB_F(deed_of_assurance))
+                    TB_F(will_renovate_and_occupy), TB_F(deed_of_assurance), TB_F(transferor_age),
+                    TB_F(equality_money))
 
 // The class and the consideration were in every input ever stored. The
 // rest arrived later: documents stored before then (an intake's prefill, the
@@ -22,7 +23,7 @@ TB_JSON_RECORD_IMPL(CalculationInput, ::tb::json::RecordOptions(), TB_F(property
                     TB_F(dwelling_count_this).with_default([] { return std::int32_t{1}; }),
                     TB_F(dwellings_12_month_total).with_default([] { return std::int32_t{1}; }),
                     TB_F(apartment_count).with_default(), TB_F(reliefs).with_default(),
-                    TB_F(relief_answers).with_default())
+                    TB_F(relief_answers).with_default(), TB_F(new_home).with_default())
 
 TB_JSON_RECORD_IMPL(DutyBand, ::tb::json::RecordOptions(), TB_F(label), TB_F(from), TB_F(to), TB_F(rate_pct),
                     TB_F(taxable_amount), TB_F(duty_amount))
@@ -32,7 +33,8 @@ TB_JSON_RECORD_IMPL(CalculationWarning, ::tb::json::RecordOptions(), TB_F(severi
                     TB_F(plain_language), TB_F(revenue_ref))
 TB_JSON_RECORD_IMPL(CalculationResult, ::tb::json::RecordOptions(), TB_F(total_duty), TB_F(standard_duty),
                     TB_F(effective_rate_pct), TB_F(bands), TB_F(relief_adjustments), TB_F(warnings),
-                    TB_F(filing_deadline), TB_F(payment_deadline), TB_F(rules_version), TB_F(taxable_base))
+                    TB_F(filing_deadline), TB_F(payment_deadline), TB_F(rules_version), TB_F(taxable_base),
+                    TB_F(base_description).with_default())
 
 CalculationInput default_calculation_input() { return CalculationInput{}; }
 

@@ -18,8 +18,10 @@
 namespace tb::stamp_duty {
 
 // The version of the rate rules; written into every result and the rate
-// table, changed together with the bands at each annual Budget.
-inline constexpr std::string_view kRulesVersion = "2026.1";
+// table, changed together with the dated rules (engine/rules) whenever they
+// change. 2026.2 charges duty in whole euros, a new home on its price without
+// VAT, and consanguinity, farm consolidation and partition as the law does.
+inline constexpr std::string_view kRulesVersion = "2026.2";
 
 enum class PropertyClass { residential, non_residential, mixed, agricultural_land, apartments };
 TB_JSON_ENUM(PropertyClass)
@@ -44,6 +46,11 @@ struct ReliefAnswers {
     std::optional<bool> property_vacant_12_months;
     std::optional<bool> will_renovate_and_occupy;
     std::optional<bool> deed_of_assurance;
+    // Consanguinity: the age of the eldest transferor on the date of the
+    // transfer (every transferor must be under the limit).
+    std::optional<std::int32_t> transferor_age;
+    // Partition: the equality money paid, the only amount a partition is charged on.
+    std::optional<double> equality_money;
     bool operator==(const ReliefAnswers&) const = default;
 };
 TB_JSON_RECORD(ReliefAnswers)
@@ -59,6 +66,9 @@ struct CalculationInput {
     std::int32_t apartment_count = 0;
     std::vector<ReliefCode> reliefs;  // in the order the user claimed them
     ReliefAnswers relief_answers;
+    // A new home whose consideration includes VAT: duty is charged on the
+    // consideration without it (residential and apartment classes only).
+    bool new_home = false;
     bool operator==(const CalculationInput&) const = default;
 };
 TB_JSON_RECORD(CalculationInput)
@@ -103,6 +113,9 @@ struct CalculationResult {
     std::optional<std::string> payment_deadline;
     std::string rules_version;
     double taxable_base = 0.0;
+    // What the base is: "Consideration", "Market value (gift)" or the
+    // consideration without VAT of a new home.
+    std::string base_description;
     bool operator==(const CalculationResult&) const = default;
 };
 TB_JSON_RECORD(CalculationResult)

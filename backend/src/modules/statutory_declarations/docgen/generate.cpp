@@ -29,10 +29,11 @@ struct MergeInputs {
     RenderContext fields;
 };
 
-Result<MergeInputs> merge_inputs(db::Connection& c, const std::string& matter_id) {
+Result<MergeInputs> merge_inputs(db::Connection& c, const std::string& matter_id,
+                                 DeclarationKind kind = DeclarationKind::statutory) {
     TB_TRY(auto s, repo::read_settings(c));
     TB_TRY(auto b, repo::read_branding(c));
-    auto fields = sda_render_context(c, matter_id, s, b);
+    auto fields = sda_render_context(c, matter_id, s, b, kind);
     return MergeInputs{std::move(s), std::move(fields)};
 }
 
@@ -130,10 +131,9 @@ Result<std::string> read_whole(const std::string& path) {
 // ---- merge fields ----
 
 RenderContext sda_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
-                                 const settings::BrandingSettings& b) {
+                                 const settings::BrandingSettings& b, DeclarationKind kind) {
     RenderContext v = letters_context::render_context(c, matter_id, s, b);
     const auto& f = s.firm;
-    v["signature_block"] = sda_signature_block(f.firm_name);
     v["commissioner_block"] = sda_commissioner_block(f.solicitor_name, f.practising_certificate, f.firm_name);
     v["commissioner_name"] = f.solicitor_name;
     v["place"] = sda_place(f.city, f.county);
@@ -141,10 +141,14 @@ RenderContext sda_render_context(db::Connection& c, const std::string& matter_id
                               "witness_address", "witness_occupation", "folio_numbers", "deceased_name",
                               "passport_number", "company_name", "director_name"})
         v[blank] = "";
-    // The declarant is the client, when the matter could be read.
+    // The declarant is the client, when the matter could be read, and signs
+    // the declaration (the letters' signature is the firm's, so both keys).
     if (auto it = v.find("client_name"); it != v.end()) v["declarant_name"] = it->second;
+    const auto declarant = v.find("declarant_name");
+    v["signature_block"] = sda_signature_block(declarant != v.end() ? declarant->second : std::string(), kind);
+    v["signature"] = v["signature_block"];
     auto settings = get_sda_settings(c);
-    v["jurat"] = sda_jurat(settings.ok() ? settings.value().default_jurat_text : std::string());
+    v["jurat"] = sda_jurat(settings.ok() ? settings.value().default_jurat_text : std::string(), kind);
     return v;
 }
 
@@ -197,7 +201,7 @@ Result<PreviewResult> preview_sda_declaration(db::Connection& c, const std::stri
                                               const std::string& template_id,
                                               const std::optional<std::string>& draft_html) {
     TB_TRY(SdaTemplate t, load_sda_template(c, template_id));
-    TB_TRY(MergeInputs m, merge_inputs(c, matter_id));
+    TB_TRY(MergeInputs m, merge_inputs(c, matter_id, t.kind));
     auto merged = render_sda_text(sda_template_body_text(t), m.fields, t.placeholder_map, draft_text(draft_html));
     TB_TRY(SdaSettings sda, get_sda_settings(c));
     return PreviewResult{docgen::build_preview_page(merged.merged, m.settings.firm.firm_name, sda.disclaimer_text),
@@ -217,7 +221,7 @@ Result<PreviewResult> preview_sda_custom_blank(db::Connection& c, const std::str
 Result<GeneratedDeclaration> generate_sda_declaration(db::Connection& c, const fs::path& data_dir, const SdaDocSettings& d,
                                                       const GenerateDeclarationInput& input) {
     TB_TRY(SdaTemplate t, load_sda_template(c, input.template_id));
-    TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
+    TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id, t.kind));
     auto merged = render_sda_text(sda_template_body_text(t), m.fields, t.placeholder_map, draft_text(input.draft_html));
     TB_TRY(fs::path folder, sda_output_folder(c, data_dir, d, input.matter_id));
 

@@ -25,11 +25,13 @@ using templates::ExportResult;
 using templates::PreviewResult;
 
 // ---- merge fields ----
-// The letters context of the matter, then the declaration's fields: signature
-// and commissioner blocks, the place, the jurat, the declarant (the client)
-// and the blanks the user fills in. Never fails.
+// The letters context of the matter, then the declaration's fields: the
+// declarant's (or deponent's) signature block, the commissioner block, the
+// place, the jurat of the kind, the declarant (the client) and the blanks
+// the user fills in. Never fails.
 RenderContext sda_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
-                                 const settings::BrandingSettings& b);
+                                 const settings::BrandingSettings& b,
+                                 DeclarationKind kind = DeclarationKind::statutory);
 // One entry per context key with a label and a group; empty when the
 // settings or branding cannot be read.
 std::vector<FieldEntry> sda_available_fields(db::Connection& c, const std::string& matter_id);

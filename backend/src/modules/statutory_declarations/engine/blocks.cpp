@@ -32,15 +32,20 @@ std::string sda_commissioner_block(std::string_view solicitor_name, std::string_
     return out;
 }
 
-std::string sda_signature_block(std::string_view firm_name) {
-    return "\n\n" + std::string(kSignatureLine) + "\n" + std::string(firm_name) + "\n";
+std::string sda_signature_block(std::string_view signer_name, DeclarationKind kind) {
+    const std::string_view name =
+        has_text(signer_name) ? signer_name : (kind == DeclarationKind::affidavit ? "Deponent" : "Declarant");
+    return "\n\n" + std::string(kSignatureLine) + "\n" + std::string(name) + "\n";
 }
 
 std::string sda_place(std::string_view city, std::string_view county) {
     return std::string(city) + ", " + std::string(county);
 }
 
-std::string sda_jurat(std::string_view stored) { return stored.empty() ? std::string(kDefaultJurat) : std::string(stored); }
+std::string sda_jurat(std::string_view stored, DeclarationKind kind) {
+    if (kind == DeclarationKind::affidavit) return kAffidavitJurat;
+    return stored.empty() ? std::string(kDefaultJurat) : std::string(stored);
+}
 
 std::string sda_money(double euros) {
     char buf[64];

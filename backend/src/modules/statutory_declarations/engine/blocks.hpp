@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "modules/statutory_declarations/records/enums.hpp"
+
 namespace tb::declarations {
 
 // "_________________________\n<name>[\nPractising Certificate No. <pc>]\n
@@ -14,12 +16,17 @@ namespace tb::declarations {
 // gives the firm's name, a blank certificate leaves its line out.
 std::string sda_commissioner_block(std::string_view solicitor_name, std::string_view practising_certificate,
                                    std::string_view firm_name);
-// Two line breaks, 25 underscores, the firm's name, a line break.
-std::string sda_signature_block(std::string_view firm_name);
+// Where the person making the declaration or swearing the affidavit signs:
+// two line breaks, 25 underscores, a line break, that person's name (or
+// "Declarant" / "Deponent" when the matter names nobody), a line break. The
+// firm never signs here; it appears only in the commissioner's block.
+std::string sda_signature_block(std::string_view signer_name, DeclarationKind kind);
 // "<city>, <county>", both always present.
 std::string sda_place(std::string_view city, std::string_view county);
-// The stored jurat, or the default sentence when it is empty (never trimmed).
-std::string sda_jurat(std::string_view stored);
+// A declaration's jurat: the stored text, or the default sentence when it is
+// empty (never trimmed). An affidavit's is always the oath's own sentence,
+// "Sworn before me by the above-named deponent who is personally known to me."
+std::string sda_jurat(std::string_view stored, DeclarationKind kind = DeclarationKind::statutory);
 // "EUR 12.50": two decimals, no thousands separator.
 std::string sda_money(double euros);
 // "05 March 2026".
