@@ -91,7 +91,7 @@ TEST_F(WdChecks, IntestacyUnderTheSuccessionAct) {
     const json spouse_row = json::parse(R"(["Mary Byrne","spouse","2/3",66.67,
         "Legal right share and spousal entitlement rules may alter this simplified split."])");
     const json issue_row = json::parse(
-        R"(["Issue (children)","children","1/3",33.33,"If no issue, the spouse takes the whole estate (s.67(1))."])");
+        R"j(["Issue (children)","children","1/3",33.33,"If no issue, the spouse takes the whole estate (s.67(1))."])j");
     auto rows = [&](const std::string& status, const json& spouse) {
         json d = base();
         d["marital_status"] = status;

@@ -99,7 +99,8 @@ TEST_F(WdRecords, ReadingErrorsFromTextAndFromValues) {
          "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
         {"a time without an offset", with("created_at", "2024-05-01T10:00:00").dump(), "premature end of input",
          with("created_at", "2024-05-01 10:00"), "premature end of input"},
-        {"meta twice", R"({"meta":1,"meta":2})", "duplicate field `meta`", std::nullopt, ""},
+        {"meta twice", R"({"meta":{"mode":"simple","catalog_version":"2026.1"},"meta":2})", "duplicate field `meta`",
+         std::nullopt, ""},
     };
     for (const auto& c : cases) {
         const std::string got = from_text(c.text);

@@ -8,33 +8,18 @@
 
 #include "json/describe.hpp"
 #include "records/drafting/draft_detail.hpp"
+#include "records/templates/template_records_impl.hpp"
 
 namespace tb::drafting::desc {
 
-using ::tb::json::detail::FieldSpec;
-using ::tb::json::detail::RecordTable;
+// The template machinery's rows and tables serve these records too.
+using ::tb::templates::desc::Rows;
+using ::tb::templates::desc::table_of;
 
-// The fields of one record as table rows, in the record's order. A member of
-// a base record is taken as a member of the record itself.
-template <class T>
-struct Rows {
-    std::vector<FieldSpec> specs;
-    template <class C, class M>
-    void add(std::string_view key, M C::*member) {
-        M T::*own = member;
-        specs.push_back(FieldSpec{key, nullptr, 0, ::tb::json::detail::member_offset(own),
-                                  &::tb::json::OpsOf<M>::ops, 0, nullptr, nullptr});
-    }
-};
-
-template <class D>
-const RecordTable& table_of() {
-    static const RecordTable& t = []() -> const RecordTable& {
-        Rows<typename D::T> r;
-        D::rows(r);
-        return ::tb::json::detail::build_table(D::name, ::tb::json::RecordOptions{}, r.specs.data(), r.specs.size());
-    }();
-    return t;
+// A member of the document's shared base, as a member of the record itself.
+template <class T, class C, class M>
+M T::*own(M C::*member) {
+    return member;
 }
 
 template <class Tool>
@@ -42,12 +27,12 @@ struct WarningDesc {
     using T = ToolDraftWarning<Tool>;
     static constexpr std::string_view name = Tool::warning_name;
     static void rows(Rows<T>& r) {
-        r.add("key", &T::key);
-        r.add("label", &T::label);
-        r.add("severity", &T::severity);
-        r.add("description", &T::description);
-        r.add("mitigated", &T::mitigated);
-        r.add("notes", &T::notes);
+        r.add("key", own<T>(&T::key));
+        r.add("label", own<T>(&T::label));
+        r.add("severity", own<T>(&T::severity));
+        r.add("description", own<T>(&T::description));
+        r.add("mitigated", own<T>(&T::mitigated));
+        r.add("notes", own<T>(&T::notes));
     }
 };
 
@@ -70,32 +55,32 @@ struct DetailDesc {
     using T = ToolDraftDetail<Tool>;
     static constexpr std::string_view name = Tool::draft_detail_name;
     static void rows(Rows<T>& r) {
-        r.add("schema_version", &T::schema_version);
-        r.add("matter_id", &T::matter_id);
-        r.add("meta", &T::meta);
-        r.add("testator", &T::testator);
-        r.add("mirror_testator", &T::mirror_testator);
-        r.add("marital_status", &T::marital_status);
-        r.add("executors", &T::executors);
-        r.add("guardians", &T::guardians);
-        r.add("specific_gifts", &T::specific_gifts);
-        r.add("residuary", &T::residuary);
-        r.add("funeral_wishes", &T::funeral_wishes);
-        r.add("additional_clauses", &T::additional_clauses);
-        r.add("assets", &T::assets);
-        r.add("lifetime_gifts", &T::lifetime_gifts);
-        r.add("trusts", &T::trusts);
-        r.add("planning_notes", &T::planning_notes);
-        r.add("intestacy_comparison", &T::intestacy_comparison);
-        r.add("cat_estimate", &T::cat_estimate);
+        r.add("schema_version", own<T>(&T::schema_version));
+        r.add("matter_id", own<T>(&T::matter_id));
+        r.add("meta", own<T>(&T::meta));
+        r.add("testator", own<T>(&T::testator));
+        r.add("mirror_testator", own<T>(&T::mirror_testator));
+        r.add("marital_status", own<T>(&T::marital_status));
+        r.add("executors", own<T>(&T::executors));
+        r.add("guardians", own<T>(&T::guardians));
+        r.add("specific_gifts", own<T>(&T::specific_gifts));
+        r.add("residuary", own<T>(&T::residuary));
+        r.add("funeral_wishes", own<T>(&T::funeral_wishes));
+        r.add("additional_clauses", own<T>(&T::additional_clauses));
+        r.add("assets", own<T>(&T::assets));
+        r.add("lifetime_gifts", own<T>(&T::lifetime_gifts));
+        r.add("trusts", own<T>(&T::trusts));
+        r.add("planning_notes", own<T>(&T::planning_notes));
+        r.add("intestacy_comparison", own<T>(&T::intestacy_comparison));
+        r.add("cat_estimate", own<T>(&T::cat_estimate));
         r.add("warnings", &T::warnings);
-        r.add("execution_checklist", &T::execution_checklist);
-        r.add("wizard_state", &T::wizard_state);
-        r.add("draft_versions", &T::draft_versions);
+        r.add("execution_checklist", own<T>(&T::execution_checklist));
+        r.add("wizard_state", own<T>(&T::wizard_state));
+        r.add("draft_versions", own<T>(&T::draft_versions));
         r.add("recent_documents", &T::recent_documents);
         r.add("suggestions", &T::suggestions);
-        r.add("created_at", &T::created_at);
-        r.add("updated_at", &T::updated_at);
+        r.add("created_at", own<T>(&T::created_at));
+        r.add("updated_at", own<T>(&T::updated_at));
     }
 };
 

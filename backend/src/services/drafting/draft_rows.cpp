@@ -216,12 +216,6 @@ Result<void> write_wizard_state(db::Connection& c, const DraftTables& t, const s
     return {};
 }
 
-Result<WizardState> read_wizard_state(db::Connection& c, const DraftTables& t, const std::string& matter_id) {
-    TB_TRY(auto row, read_meta_row(c, t, matter_id));
-    if (!row) return AppError::database("Query returned no rows");
-    return wizard_state_of(t, matter_id, *row);
-}
-
 Result<DraftVersion> insert_version(db::Connection& c, const DraftTables& t, const std::string& matter_id,
                                     const std::string& label, std::string snapshot_json, WizardStep step,
                                     const std::optional<std::string>& actor_profile_id) {

@@ -84,8 +84,6 @@ std::string draft_summary_json(const DraftBody& d, std::size_t recent_count);
 // when there is none).
 Result<void> write_wizard_state(db::Connection& c, const DraftTables& t, const std::string& matter_id,
                                 const WizardState& state);
-// The stored wizard state, read as the load reads it.
-Result<WizardState> read_wizard_state(db::Connection& c, const DraftTables& t, const std::string& matter_id);
 
 // ---- versions -------------------------------------------------------------------
 // The next number is one above the matter's highest; a failed query is an error.

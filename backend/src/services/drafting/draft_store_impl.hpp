@@ -44,8 +44,8 @@ auto DraftStore<Tool>::save(db::Connection& c, const Detail& d) const -> Result<
 
 template <class Tool>
 Result<WizardState> DraftStore<Tool>::wizard_state(db::Connection& c, const std::string& matter_id) const {
-    TB_TRY_VOID(load(c, matter_id));
-    return read_wizard_state(c, cfg_.tables, matter_id);
+    TB_TRY(Detail d, load(c, matter_id));
+    return std::move(d.wizard_state);
 }
 
 template <class Tool>
