@@ -59,28 +59,15 @@ struct ToolDocumentSuggestion {
     bool operator==(const ToolDocumentSuggestion&) const = default;
 };
 
-// The fields of the document every tool has alike, in the written order
-// except for the three tool-typed lists of ToolDraftDetail.
-struct DraftBody {
+// The fields of the document every tool has alike: the stored part (the
+// fields the user enters) and what the row, the versions and the checks add.
+// The written order interleaves them; the descriptor gives it.
+struct DraftBody : StoredPayload {
     std::int32_t schema_version = 1;
     std::string matter_id;
     DraftMeta meta;
-    TestatorInfo testator;
-    std::optional<TestatorInfo> mirror_testator;
-    MaritalStatus marital_status = MaritalStatus::single;
-    std::vector<ExecutorEntry> executors;
-    std::vector<GuardianEntry> guardians;
-    std::vector<SpecificGift> specific_gifts;
-    ResiduaryClause residuary;
-    FuneralWishes funeral_wishes;
-    std::vector<std::string> additional_clauses;
-    std::vector<AssetEntry> assets;
-    std::vector<LifetimeGift> lifetime_gifts;
-    TrustConfig trusts;
-    std::optional<std::string> planning_notes;
     std::vector<IntestacyShare> intestacy_comparison;  // computed on every read
     std::optional<CatEstimate> cat_estimate;           // computed on every read
-    std::vector<ExecutionChecklistItem> execution_checklist;
     WizardState wizard_state;
     std::vector<DraftVersionSummary> draft_versions;  // collected on every read
     UtcDateTime created_at;
@@ -99,8 +86,8 @@ struct ToolDraftDetail : DraftBody {
 };
 
 // The stored part of a document, and the document's fields set from one.
-StoredPayload payload_of(const DraftBody& d);
-void apply_payload(DraftBody& d, StoredPayload p);
+inline const StoredPayload& payload_of(const DraftBody& d) { return d; }
+inline void apply_payload(DraftBody& d, StoredPayload p) { static_cast<StoredPayload&>(d) = std::move(p); }
 
 // Defined and instantiated by TB_DRAFT_DETAIL_RECORDS (draft_detail_impl.hpp).
 #define TB_DRAFT_RECORD_DECL(R)                                                                         \
