@@ -25,7 +25,13 @@ Result<void> seed_will_library(Connection& c, const std::string& prefix, Cols se
             entries.push_back(Cols{{"template_key", key}, {"title", title}});
         TB_TRY_VOID(seed_templates(c, table, catalogue, entries, now));
     }
-    TB_TRY_VOID(seed_blank_slot(c, table, "custom_blank", "Custom / blank document", now));
+    TB_TRY_VOID(seed_blank_slot(c, table, "custom_blank", "Custom / blank document", now,
+                                {{"category", "custom_blank"}, {"doc_kind", "letter"}}));
+    // An earlier start seeded the slot with the column defaults (a simple will):
+    // it is the once-off letter slot.
+    TB_TRY_VOID(c.execute("UPDATE " + table + " SET category = 'custom_blank', doc_kind = 'letter' WHERE "
+                          "template_key = 'custom_blank' AND is_system = 1 AND category = 'simple_will' AND "
+                          "doc_kind = 'will'"));
     return fill_missing_texts(c, table, catalogue);
 }
 

@@ -10,7 +10,8 @@
 namespace tb::db::seed {
 
 // The will library: "<prefix>_settings" with `settings`, the nine will
-// texts of `catalogue` in "<prefix>_templates" and its "custom_blank" slot.
+// texts of `catalogue` in "<prefix>_templates" and its "custom_blank" slot
+// (kind letter, category custom_blank).
 Result<void> seed_will_library(Connection& c, const std::string& prefix, Cols settings, std::string_view catalogue);
 
 // The title-defect library: "<p>_settings" with `settings`, the seven

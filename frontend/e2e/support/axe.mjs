@@ -6,15 +6,36 @@ import { createRequire } from 'node:module'
 const require = createRequire(import.meta.url)
 const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8')
 
+async function loadAxe(page) {
+  // Evaluated through the driver, so the page's Content-Security-Policy
+  // (which allows no inline script) does not apply to it.
+  const loaded = await page.evaluate(() => typeof window.axe === 'object')
+  if (!loaded) await page.evaluate(axeSource)
+}
+
+/**
+ * Every WCAG 2.1 A and AA failure axe finds in the element `selector` (the
+ * whole page by default): one line per element, with the rule and where it is.
+ */
+export async function axeViolations(page, selector = 'body') {
+  await loadAxe(page)
+  return page.evaluate(async (sel) => {
+    const result = await window.axe.run(document.querySelector(sel) ?? document, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+      resultTypes: ['violations'],
+    })
+    return result.violations.flatMap((v) =>
+      v.nodes.map((n) => `${v.id}: ${n.target.join(' ')} "${(n.html ?? '').replace(/\s+/g, ' ').slice(0, 90)}"`),
+    )
+  }, selector)
+}
+
 /**
  * The colour-contrast failures on the page as it stands: one line per
  * element, with its text colours, its ratio and where it is.
  */
 export async function contrastFailures(page) {
-  // Evaluated through the driver, so the page's Content-Security-Policy
-  // (which allows no inline script) does not apply to it.
-  const loaded = await page.evaluate(() => typeof window.axe === 'object')
-  if (!loaded) await page.evaluate(axeSource)
+  await loadAxe(page)
   return page.evaluate(async () => {
     const result = await window.axe.run(document, { runOnly: { type: 'rule', values: ['color-contrast'] }, resultTypes: ['violations'] })
     return result.violations.flatMap((v) =>

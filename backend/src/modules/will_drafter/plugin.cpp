@@ -1,19 +1,38 @@
 // The will drafter tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/will_drafter/db/sample.hpp"
 #include "modules/will_drafter/db/seeds.hpp"
+#include "modules/will_drafter/engine/texts.hpp"
+#include "modules/will_drafter/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::wills {
 
+namespace {
+
+// The demonstration pack's will: announced like any change, the pack telling
+// the page once it is done.
+Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(WillDraftDetail d, load_will_sample_data(c, matter_id));
+    TB_TRY_VOID(repo::touch_matter(c, matter_id));
+    return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
+}
+
+}  // namespace
+
 TB_TOOL_PLUGIN(will_drafter) {
     return {
-        .id = "will-drafter",
+        .id = kToolId,
         .registry_order = 140,
         .enabled_by_default = false,
         .sample_order = 30,
         .seed_order = 160,
         .seed = seed_defaults,
+        .text_catalogues = {{std::string(db::catalogue::will_texts), will_catalogue_text}},
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
+        .sample_loader = load_sample,
         .firm_template_scope_order = 20,
     };
 }

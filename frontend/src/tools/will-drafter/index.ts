@@ -1,5 +1,6 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The will drafter: the matter workspace (overview, the instruction wizard,
+// assets, planning, intestacy, execution and draft versions). This file is
+// all the shell reads of it.
 import { FilePenLine } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,7 +12,8 @@ export default defineTool({
   order: 17,
   nav: { group: 'probate_wills', order: 2 },
   enablement: { defaultOn: false, order: 1 },
-  subPages: ['wizard', 'assets', 'planning', 'intestacy', 'execution', 'preview', 'export', 'history'],
+  subPages: ['wizard', 'assets', 'planning', 'intestacy', 'execution', 'history'],
+  workspace: () => import('./WdWorkspace'),
   hub: {},
   settingsPage: {},
   firmTemplateScope: { label: 'Wills & Probate', order: 2 },

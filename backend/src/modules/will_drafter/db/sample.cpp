@@ -1,0 +1,52 @@
+#include "modules/will_drafter/db/sample.hpp"
+
+#include "base/text_trim.hpp"
+#include "db/app_meta.hpp"
+#include "modules/will_drafter/db/store.hpp"
+#include "repositories/sqlite/matters.hpp"
+
+namespace tb::wills {
+
+using namespace drafting;
+
+Result<WillDraftDetail> load_will_sample_data(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    TB_TRY(WillDraftDetail d, will_store().load(c, matter_id));
+
+    // The family shares the testator's surname.
+    const std::string testator = m.client_name.value_or("Se\xC3\xA1n Byrne");
+    const auto words = text::split_words(testator);
+    const std::string surname = words.empty() ? std::string("Byrne") : words.back();
+    const std::string spouse = "Mary " + surname;
+    const std::string son = "Ciar\xC3\xA1n " + surname;
+    const std::string house = "14 Glenageary Road";
+    const std::string home = house + ", Glenageary, Co. Dublin";
+
+    d.meta.mode = DraftMode::full_planning;
+    d.meta.notes = "Sample will / estate planning data loaded.";
+    d.testator.full_name = testator;
+    d.testator.address = home + ", A96 T2K9";
+    d.testator.date_of_birth = "1965-03-15";
+    d.testator.occupation = "Company director";
+    d.testator.pps_number_hint = std::nullopt;
+    d.testator.is_married = true;
+    d.testator.spouse_name = spouse;
+    d.marital_status = MaritalStatus::married;
+    d.executors = {
+        ExecutorEntry{db::new_uuid_v4(), spouse, home, "Spouse", true, false, false},
+        ExecutorEntry{db::new_uuid_v4(), son, "3 Model Farm Road, Bishopstown, Cork", "Son", false, true, false},
+    };
+    d.specific_gifts = {SpecificGift{db::new_uuid_v4(), "My gold watch", son, std::nullopt, true, std::nullopt}};
+    d.residuary = ResiduaryClause{{spouse},
+                                  {"100%"},
+                                  "If Mary predeceases me, to my children in equal shares.",
+                                  false,
+                                  std::nullopt};
+    d.funeral_wishes = FuneralWishes{"Cremation", "Mount Jerome", std::nullopt, std::nullopt, std::nullopt};
+    d.assets = {AssetEntry{db::new_uuid_v4(), "Family home \xE2\x80\x94 " + house, "property", 650000.0, "joint",
+                           std::nullopt}};
+    d.planning_notes = "Review CAT thresholds and spousal exemption. Educational sample only.";
+    return will_store().save(c, d);
+}
+
+}  // namespace tb::wills

@@ -1,0 +1,14 @@
+#pragma once
+// The will drafter's store: each matter's will draft in `wd_matter_meta`, its
+// wizard and its numbered versions, through the shared drafting store under
+// the "wd" prefix.
+#include "modules/will_drafter/records/templates.hpp"
+#include "services/drafting/draft_store.hpp"
+
+namespace tb::wills {
+
+using WillStore = drafting::DraftStore<WdTool>;
+
+const WillStore& will_store();
+
+}  // namespace tb::wills

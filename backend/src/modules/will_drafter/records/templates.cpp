@@ -1,0 +1,9 @@
+// The one place the will drafter's per-tool records are compiled: its
+// template machinery records and its drafted document.
+#include "modules/will_drafter/records/templates.hpp"
+
+#include "records/drafting/draft_detail_impl.hpp"
+#include "records/templates/template_records_impl.hpp"
+
+TB_TEMPLATE_MACHINERY_RECORDS(tb::wills::WdTool)
+TB_DRAFT_DETAIL_RECORDS(tb::wills::WdTool)

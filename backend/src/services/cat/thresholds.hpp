@@ -1,0 +1,44 @@
+#pragma once
+// Capital acquisitions tax: the group thresholds, the rate and the small gift
+// exemption, each with the dates it had effect. A gift or an inheritance is
+// taxed by the figures in force on its date (for a will drafted while the
+// testator lives, today's), so every figure is looked up by a date; a change
+// of the law is one more row here, never an edit of a figure in place.
+#include <chrono>
+#include <optional>
+#include <span>
+
+namespace tb::cat {
+
+// The relationship of the beneficiary to the disponer: A (child, and the
+// like), B (lineal ancestor or descendant, brother, sister, their child),
+// C (anyone else).
+enum class Group { a, b, c };
+
+// One figure and the days it applied to, both ends included; `to` is none
+// for the figure in force now.
+struct DatedThreshold {
+    Group group;
+    std::chrono::year_month_day from;
+    std::optional<std::chrono::year_month_day> to;
+    double amount;  // euros
+};
+
+// Every group's threshold, oldest first within each group.
+std::span<const DatedThreshold> group_thresholds();
+
+// The group threshold in force on `date`; none before the table's first day.
+std::optional<double> group_threshold(Group group, std::chrono::year_month_day date);
+// The threshold on `date`, or the table's earliest one for that group when
+// the date lies before the table: for estimates only.
+double group_threshold_or_earliest(Group group, std::chrono::year_month_day date);
+
+// The rate charged above the threshold (0.33).
+double rate(std::chrono::year_month_day date);
+// The small gift exemption a donee may take from one disponer in a year (3000).
+double small_gift_exemption(std::chrono::year_month_day date);
+
+// Today's date in UTC.
+std::chrono::year_month_day today_utc();
+
+}  // namespace tb::cat

@@ -1,0 +1,219 @@
+#include "services/drafting/checks.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "base/text_trim.hpp"
+#include "services/cat/thresholds.hpp"
+
+namespace tb::drafting {
+
+namespace {
+
+WarningBody warning(const char* key, const char* label, WarningSeverity severity, const char* description) {
+    return WarningBody{key, label, severity, description, false, std::nullopt};
+}
+
+std::string join(const std::vector<std::string>& items, const char* separator) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) out += separator;
+        out += items[i];
+    }
+    return out;
+}
+
+// "5000.00": two decimals, no thousands separator.
+std::string two_decimals(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+// "€3,000": the limit as the notes name it.
+std::string euro_whole(double v) {
+    std::string digits = std::to_string(static_cast<long long>(std::llround(v)));
+    std::string out;
+    const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i >= lead && i > 0 && (i - lead) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return "\xE2\x82\xAC" + out;
+}
+
+}  // namespace
+
+std::vector<WarningBody> draft_warnings(const DraftBody& d) {
+    std::vector<WarningBody> out;
+    if (text::is_blank_text(d.testator.full_name))
+        out.push_back(warning("capacity_name", "Testator identity incomplete", WarningSeverity::error,
+                              "Full name should be recorded before preparing a will."));
+    if (!d.testator.date_of_birth)
+        out.push_back(warning("capacity_age", "Date of birth not recorded", WarningSeverity::warning,
+                              "Consider recording date of birth to support capacity assessment."));
+    if (d.marital_status == MaritalStatus::married || d.marital_status == MaritalStatus::civil_partnership)
+        out.push_back(warning("spousal_legal_right_share", "Spousal legal right share may apply",
+                              WarningSeverity::warning,
+                              "A surviving spouse or civil partner may have a legal right share under the Succession "
+                              "Act 1965."));
+    if (d.specific_gifts.size() + d.executors.size() >= 2)
+        out.push_back(warning("witness_beneficiary", "Witness-beneficiary rule", WarningSeverity::critical,
+                              "A beneficiary (or spouse of a beneficiary) should not witness the will under Irish "
+                              "law."));
+    if (d.residuary.primary_beneficiaries.empty())
+        out.push_back(warning("incomplete_residuary", "Residuary clause incomplete", WarningSeverity::error,
+                              "The residuary estate should be disposed of to avoid partial intestacy."));
+    if (d.executors.empty())
+        out.push_back(warning("no_executors", "No executors appointed", WarningSeverity::error,
+                              "At least one executor should be appointed."));
+    if (d.meta.mode == DraftMode::mirror && !d.mirror_testator)
+        out.push_back(warning("mirror_incomplete", "Mirror will \xE2\x80\x94 second testator missing",
+                              WarningSeverity::warning,
+                              "Mirror mode selected but mirror testator details are not recorded."));
+    if (d.trusts.discretionary_trust_enabled && d.trusts.discretionary_trust_trustees.empty())
+        out.push_back(warning("trust_no_trustees", "Trust without trustees", WarningSeverity::error,
+                              "Discretionary trust enabled but no trustees appointed."));
+    return out;
+}
+
+std::vector<IntestacyShare> intestacy_shares(const DraftBody& d) {
+    // Succession Act 1965, Part VI: a spouse or civil partner with issue takes
+    // two thirds and the issue one third (s.67(2)); a spouse without issue the
+    // whole (s.67(1)); issue without a spouse the whole (s.67(3)); then the
+    // parents (s.68); then brothers and sisters (s.69).
+    const std::string spouse = d.testator.spouse_name.value_or("Spouse / civil partner");
+    const IntestacyShare issue{"Issue (children)", "children", "1/3", 33.33,
+                               "If no issue, the spouse takes the whole estate (s.67(1))."};
+    switch (d.marital_status) {
+        case MaritalStatus::married:
+        case MaritalStatus::civil_partnership:
+            return {IntestacyShare{spouse, "spouse", "2/3", 66.67,
+                                   "Legal right share and spousal entitlement rules may alter this simplified split."},
+                    issue};
+        case MaritalStatus::separated:
+            // Separation without a divorce leaves the spouse a spouse.
+            return {IntestacyShare{spouse, "spouse", "2/3", 66.67,
+                                   "Separated, not divorced: the spouse keeps this share unless it was renounced, ended "
+                                   "by a court order on judicial separation, or lost by two years' desertion (s.120)."},
+                    issue};
+        case MaritalStatus::widowed:
+            return {IntestacyShare{"Issue or next of kin", "children_or_kin", "1/1", 100.0,
+                                   "Distribution depends on surviving issue and degree of kinship."}};
+        case MaritalStatus::single:
+        case MaritalStatus::divorced:
+            break;
+    }
+    return {IntestacyShare{"Parents (where no issue survive)", "parents", "1/1", 100.0,
+                           "Issue take the whole estate first (s.67(3)); failing issue, the parents in equal shares or "
+                           "the survivor (s.68); failing parents, brothers and sisters and the children of any who "
+                           "died (s.69)."}};
+}
+
+GiftCalculation small_gift_exemption(const std::vector<LifetimeGift>& gifts) {
+    const double limit = cat::small_gift_exemption(cat::today_utc());
+    GiftCalculation out;
+    out.gifts = gifts;
+    out.annual_limit = limit;
+    double total = 0;
+    for (const auto& g : gifts) {
+        if (!g.uses_small_gift_exemption || !g.amount || !std::isfinite(*g.amount)) continue;
+        total += std::min(*g.amount, limit);
+        if (*g.amount > limit)
+            out.notes.push_back("Gift to " + g.recipient_name + " exceeds annual " + euro_whole(limit) +
+                                " exemption; only " + euro_whole(limit) + " applied.");
+    }
+    if (total > 0) out.notes.push_back("Total small gift exemption applied: EUR " + two_decimals(total));
+    out.total_exemption_used = total;
+    return out;
+}
+
+std::string trust_clauses_text(const TrustConfig& t) {
+    std::vector<std::string> clauses;
+    if (t.discretionary_trust_enabled)
+        clauses.push_back("I DIRECT my Trustees to hold the Trust Fund upon discretionary trust for the benefit of " +
+                          join(t.discretionary_trust_beneficiaries, ", ") +
+                          " with full discretionary powers of appointment and advancement. The Trustees appointed "
+                          "shall be " +
+                          join(t.discretionary_trust_trustees, ", ") + ".");
+    if (t.life_interest_enabled) {
+        const std::string tenant = t.life_tenant_name.value_or("the life tenant");
+        const std::string period = t.trust_duration_years ? std::to_string(*t.trust_duration_years) + " years"
+                                                          : std::string("the life of the life tenant");
+        clauses.push_back("I GIVE my Trustees the sum/assets subject to this Will upon trust to pay the income to " +
+                          tenant + " during " + period +
+                          ", and upon the determination of the life interest to hold the capital for " +
+                          join(t.remainder_beneficiaries, ", ") + ".");
+    }
+    if (t.notes && !text::is_blank_text(*t.notes)) clauses.push_back(*t.notes);
+    if (clauses.empty()) return "No trust provisions selected.";
+    return join(clauses, "\n\n");
+}
+
+PlanningSummary planning_summary(const DraftBody& d) {
+    PlanningSummary s;
+    for (const auto& a : d.assets)
+        if (a.estimated_value && std::isfinite(*a.estimated_value)) s.total_assets += *a.estimated_value;
+    for (const auto& g : d.lifetime_gifts)
+        if (g.amount && std::isfinite(*g.amount)) s.total_lifetime_gifts += *g.amount;
+    GiftCalculation gifts = small_gift_exemption(d.lifetime_gifts);
+    s.small_gift_exemption_total = gifts.total_exemption_used;
+    s.notes = std::move(gifts.notes);
+    s.trust_clauses_preview = trust_clauses_text(d.trusts);
+    if (d.cat_estimate) s.notes.push_back("CAT estimate available \xE2\x80\x94 review inheritance tax implications.");
+    s.net_estate_estimate = s.total_assets + s.total_lifetime_gifts;
+    return s;
+}
+
+ExecutionChecklistItem new_execution_checklist_item(std::string key, std::string label) {
+    ExecutionChecklistItem i;
+    i.key = std::move(key);
+    i.label = std::move(label);
+    i.status = ExecutionStepStatus::pending;
+    return i;
+}
+
+std::vector<ExecutionChecklistItem> default_execution_checklist() {
+    std::vector<ExecutionChecklistItem> out;
+    for (auto [key, label] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"capacity_confirmed", "Testator capacity confirmed"},
+             {"instructions_taken", "Instructions taken and recorded"},
+             {"draft_prepared", "Draft will prepared and reviewed"},
+             {"advice_given", "Letter of advice issued"},
+             {"execution_arranged", "Execution appointment arranged"},
+             {"will_signed", "Will signed by testator"},
+             {"witnesses_attested", "Will attested by two witnesses"},
+             {"original_stored", "Original will stored securely"},
+             {"copies_provided", "Copies provided to client / executors"},
+         })
+        out.push_back(new_execution_checklist_item(key, label));
+    return out;
+}
+
+StoredPayload default_stored_payload() {
+    StoredPayload p;
+    p.execution_checklist = default_execution_checklist();
+    return p;
+}
+
+WizardState initial_wizard_state() { return WizardState{}; }
+
+std::optional<std::string> non_finite_amount(const DraftBody& d) {
+    for (std::size_t i = 0; i < d.assets.size(); ++i)
+        if (d.assets[i].estimated_value && !std::isfinite(*d.assets[i].estimated_value))
+            return "the estimated value of asset " + std::to_string(i + 1);
+    for (std::size_t i = 0; i < d.lifetime_gifts.size(); ++i)
+        if (d.lifetime_gifts[i].amount && !std::isfinite(*d.lifetime_gifts[i].amount))
+            return "the amount of lifetime gift " + std::to_string(i + 1);
+    if (d.cat_estimate) {
+        const auto& e = *d.cat_estimate;
+        for (double v : {e.estimated_estate_value, e.estimated_taxable_gifts, e.estimated_cat_liability,
+                         e.small_gift_exemption_used})
+            if (!std::isfinite(v)) return std::string("the tax estimate");
+    }
+    for (const auto& s : d.intestacy_comparison)
+        if (!std::isfinite(s.share_percent)) return std::string("the intestacy comparison");
+    return std::nullopt;
+}
+
+}  // namespace tb::drafting

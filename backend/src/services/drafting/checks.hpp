@@ -1,0 +1,44 @@
+#pragma once
+// The pure checks over a drafted document: its warnings, the comparison with
+// the shares on intestacy, the small gift exemption, the planning summary
+// and the trust clauses. They read only what they are given, touch no
+// storage and cannot fail; every tool that drafts such a document runs these.
+#include <string>
+#include <vector>
+
+#include "records/drafting/draft_detail.hpp"
+
+namespace tb::drafting {
+
+// The warnings of the document, in rule order; each unmitigated, without notes.
+std::vector<WarningBody> draft_warnings(const DraftBody& d);
+
+// How the estate would pass on intestacy under the Succession Act 1965,
+// chosen by the marital status (and the spouse's name for the spouse's row).
+std::vector<IntestacyShare> intestacy_shares(const DraftBody& d);
+
+// The small gift exemption claimed for each flagged gift with an amount, at
+// most the exemption limit each; the notes name each gift above the limit,
+// then the total.
+GiftCalculation small_gift_exemption(const std::vector<LifetimeGift>& gifts);
+
+// The trust paragraphs the trust settings produce, a blank line between them,
+// or "No trust provisions selected.".
+std::string trust_clauses_text(const TrustConfig& t);
+
+PlanningSummary planning_summary(const DraftBody& d);
+
+// The nine steps every new document's execution checklist starts with.
+std::vector<ExecutionChecklistItem> default_execution_checklist();
+ExecutionChecklistItem new_execution_checklist_item(std::string key, std::string label);
+
+// What a new document holds: empty people and lists, single, the default
+// checklist; and the wizard at its first step.
+StoredPayload default_stored_payload();
+WizardState initial_wizard_state();
+
+// The first amount of the document's assets and lifetime gifts that is not a
+// finite number, described for a message ("asset 2"), or none.
+std::optional<std::string> non_finite_amount(const DraftBody& d);
+
+}  // namespace tb::drafting

@@ -1,0 +1,108 @@
+#pragma once
+// The rows behind a drafted document, written once for every tool that keeps
+// one under its own table prefix: the matter's "<prefix>_matter_meta" row
+// (mode, notes, the wizard state and the stored part as JSON texts), the
+// numbered versions in "<prefix>_draft_versions", the entries of
+// "<prefix>_audit_log" and the summary in the matter's tool data. The
+// document itself, with what the tool's messages name after it, is
+// assembled by DraftStore (draft_store.hpp) over these.
+//
+// Every operation runs on the connection of a command that holds the lock,
+// inside that command's one transaction.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "records/drafting/draft_detail.hpp"
+#include "records/matter/matter.hpp"
+
+namespace tb::drafting {
+
+struct DraftTables {
+    std::string prefix;     // "wd": the tables "wd_matter_meta", "wd_draft_versions", ...
+    std::string tool_id;    // the matter's tool data record of the summary
+    std::string log_area;   // "[<log_area>] ..." lines on standard error
+    std::string catalog_version = "2026.1";
+    std::string table(std::string_view suffix) const { return prefix + std::string(suffix); }
+};
+
+// The matter's row as stored.
+struct MetaRow {
+    std::string mode;
+    std::optional<std::string> notes;
+    std::optional<std::string> last_generated_at;
+    std::string wizard_draft_json;
+    std::string data_json;
+    std::string created_at;
+    std::string updated_at;
+};
+
+// A stored JSON text that reads: none for a blank text or "{}" (the column's
+// default: nothing was stored yet).
+enum class StoredText { empty, readable, unreadable };
+StoredText classify_payload(std::string_view text);
+StoredText classify_wizard_state(std::string_view text);
+
+// The matter (with its client name); NotFound "Matter not found: <id>".
+Result<matter::Matter> read_draft_matter(db::Connection& c, const std::string& matter_id);
+// The tool's settings row 'default' must exist: "Query returned no rows" otherwise.
+Result<void> require_settings_row(db::Connection& c, const DraftTables& t);
+
+// The row, created with the default document and wizard state on first use.
+Result<MetaRow> ensure_meta_row(db::Connection& c, const DraftTables& t, const std::string& matter_id);
+Result<std::optional<MetaRow>> read_meta_row(db::Connection& c, const DraftTables& t, const std::string& matter_id);
+
+// The stored part and the wizard state of a row: the defaults for a blank
+// text, and for a text that does not read, which is also reported on
+// standard error (the text stays in the row until a save keeps a copy).
+StoredPayload stored_payload_of(const DraftTables& t, const std::string& matter_id, const MetaRow& row);
+WizardState wizard_state_of(const DraftTables& t, const std::string& matter_id, const MetaRow& row);
+
+// Fills the parts of a document that come from the row and the matter: the
+// meta, the stored part (a blank testator's name filled with the matter's
+// client name), the wizard state, the times, the version summaries.
+Result<void> assemble_body(db::Connection& c, const DraftTables& t, const matter::Matter& m, const MetaRow& row,
+                           DraftBody& d);
+
+// Before a save replaces a stored text that does not read, a copy of it goes
+// into "<prefix>_audit_log" (action "kept_unreadable_text", details
+// {"column": ..., "text": ...}), so no unreadable work is lost to the save.
+Result<void> keep_unreadable_texts(db::Connection& c, const DraftTables& t, const std::string& matter_id,
+                                   bool payload_too);
+
+// Writes the row from a document (inserting it when the matter has none yet)
+// and the summary into the matter's tool data. Refuses amounts that are not
+// finite numbers before anything is written.
+Result<void> write_body(db::Connection& c, const DraftTables& t, const DraftBody& d, std::size_t recent_count);
+// The summary of a save: keys in byte order.
+std::string draft_summary_json(const DraftBody& d, std::size_t recent_count);
+
+// Writes only the wizard state (inserting the row with the default document
+// when there is none).
+Result<void> write_wizard_state(db::Connection& c, const DraftTables& t, const std::string& matter_id,
+                                const WizardState& state);
+
+// ---- versions -------------------------------------------------------------------
+// The next number is one above the matter's highest; a failed query is an error.
+Result<DraftVersion> insert_version(db::Connection& c, const DraftTables& t, const std::string& matter_id,
+                                    const std::string& label, std::string snapshot_json, WizardStep step,
+                                    const std::optional<std::string>& actor_profile_id);
+Result<std::vector<DraftVersion>> list_versions(db::Connection& c, const DraftTables& t, const std::string& matter_id);
+// The 20 highest-numbered, highest first.
+Result<std::vector<DraftVersionSummary>> version_summaries(db::Connection& c, const DraftTables& t,
+                                                           const std::string& matter_id);
+struct VersionSnapshot {
+    std::string matter_id;
+    std::string snapshot_json;
+};
+// "Query returned no rows" for an id that names no version.
+Result<VersionSnapshot> read_version_snapshot(db::Connection& c, const DraftTables& t, const std::string& version_id);
+
+Result<void> insert_audit(db::Connection& c, const DraftTables& t, const std::string& matter_id,
+                          const std::string& action, const std::optional<std::string>& actor_profile_id,
+                          const std::optional<std::string>& details_json);
+
+}  // namespace tb::drafting

@@ -1,0 +1,92 @@
+#pragma once
+// DraftStore's definitions. Include only in the one .cpp of a tool that
+// instantiates the store for its traits.
+#include "db/app_meta.hpp"
+#include "services/cat/thresholds.hpp"
+#include "services/drafting/checks.hpp"
+#include "services/drafting/draft_store.hpp"
+#include "services/drafting/wizard.hpp"
+
+namespace tb::drafting {
+
+template <class Tool>
+void DraftStore<Tool>::compute(db::Connection& c, Detail& d, std::chrono::year_month_day date) const {
+    d.intestacy_comparison = intestacy_shares(d);
+    std::optional<cat::CalculatedFigures> calculated;
+    if (cfg_.calculated_tax) calculated = cfg_.calculated_tax(c, d.matter_id);
+    d.cat_estimate = cat::estimate_cat_liability(d.assets, d.lifetime_gifts, calculated, date);
+    d.warnings.clear();
+    for (auto& w : draft_warnings(d)) d.warnings.push_back(Warning{std::move(w)});
+}
+
+template <class Tool>
+auto DraftStore<Tool>::load(db::Connection& c, const std::string& matter_id) const -> Result<Detail> {
+    const DraftTables& t = cfg_.tables;
+    TB_TRY(matter::Matter m, read_draft_matter(c, matter_id));
+    TB_TRY_VOID(require_settings_row(c, t));
+    TB_TRY(MetaRow row, ensure_meta_row(c, t, matter_id));
+    Detail d;
+    if (cfg_.recent_documents) {
+        TB_TRY(d.recent_documents, cfg_.recent_documents(c, matter_id));
+    }
+    TB_TRY_VOID(assemble_body(c, t, m, row, d));
+    if (cfg_.suggestions) d.suggestions = cfg_.suggestions(c, m, d.meta.mode, d.trusts);
+    // A will is drafted while the testator lives: the figures in force today.
+    compute(c, d, cat::today_utc());
+    return d;
+}
+
+template <class Tool>
+auto DraftStore<Tool>::save(db::Connection& c, const Detail& d) const -> Result<Detail> {
+    TB_TRY_VOID(write_body(c, cfg_.tables, d, d.recent_documents.size()));
+    return load(c, d.matter_id);
+}
+
+template <class Tool>
+Result<WizardState> DraftStore<Tool>::wizard_state(db::Connection& c, const std::string& matter_id) const {
+    TB_TRY(Detail d, load(c, matter_id));
+    return std::move(d.wizard_state);
+}
+
+template <class Tool>
+Result<WizardState> DraftStore<Tool>::save_wizard_step(db::Connection& c, const std::string& matter_id,
+                                                       WizardStep step, WizardState state) const {
+    mark_step(state, step, true, db::now_rfc3339());
+    TB_TRY_VOID(write_wizard_state(c, cfg_.tables, matter_id, state));
+    return state;
+}
+
+template <class Tool>
+Result<WizardState> DraftStore<Tool>::advance_wizard(db::Connection& c, const std::string& matter_id,
+                                                     const Detail& d) const {
+    WizardState state = drafting::advance_wizard(d, db::now_rfc3339());
+    TB_TRY_VOID(write_wizard_state(c, cfg_.tables, matter_id, state));
+    return state;
+}
+
+template <class Tool>
+Result<DraftVersion> DraftStore<Tool>::save_version(db::Connection& c, const std::string& matter_id,
+                                                    const std::string& label, const Detail& d,
+                                                    const std::optional<std::string>& actor_profile_id) const {
+    // A snapshot keeps the document as it was sent; an amount that is not a
+    // number would be written as null and the snapshot could never be restored.
+    if (auto bad = non_finite_amount(d)) return AppError::validation("Not a number: " + *bad);
+    return insert_version(c, cfg_.tables, matter_id, label, json::to_text(d), d.wizard_state.current_step,
+                          actor_profile_id);
+}
+
+template <class Tool>
+Result<std::vector<DraftVersion>> DraftStore<Tool>::list_versions(db::Connection& c,
+                                                                  const std::string& matter_id) const {
+    return drafting::list_versions(c, cfg_.tables, matter_id);
+}
+
+template <class Tool>
+auto DraftStore<Tool>::restore_version(db::Connection& c, const std::string& version_id) const -> Result<Detail> {
+    TB_TRY(VersionSnapshot v, read_version_snapshot(c, cfg_.tables, version_id));
+    TB_TRY(Detail d, json::from_text<Detail>(v.snapshot_json));
+    d.matter_id = v.matter_id;
+    return save(c, d);
+}
+
+}  // namespace tb::drafting

@@ -1,0 +1,238 @@
+// The will drafter's checks as tables of cases: the warnings, the shares on
+// intestacy, the small gift exemption, the planning summary and the capital
+// acquisitions tax estimate (its dated thresholds and the import of an
+// inheritance tax calculation).
+#include <nlohmann/json.hpp>
+
+#include "records/drafting/draft_detail.hpp"
+#include "services/cat/estimate.hpp"
+#include "services/cat/thresholds.hpp"
+#include "will_drafter/wd_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class WdChecks : public WdFixture {
+protected:
+    json base() { return detail(); }
+    std::vector<std::string> warning_keys(const json& d) {
+        std::vector<std::string> out;
+        for (const auto& w : ok("wd_recompute_warnings", {{"detail", d}})) out.push_back(w["key"]);
+        return out;
+    }
+};
+
+const json kExecutor = json::parse(
+    R"({"id":"e","full_name":"A","address":"B","is_primary":true,"is_substitute":false,"is_professional":false})");
+const json kGift = json::parse(R"({"id":"g","description":"Watch","beneficiary_name":"A","fails_if_predeceases":true})");
+
+TEST_F(WdChecks, Warnings) {
+    struct Case {
+        const char* name;
+        std::function<void(json&)> change;
+        std::vector<std::string> keys;
+    };
+    // Every case starts from a draft that raises nothing.
+    auto clean = [&] {
+        json d = base();
+        d["testator"]["full_name"] = "Seán Byrne";
+        d["testator"]["date_of_birth"] = "";
+        d["executors"] = {kExecutor};
+        d["residuary"]["primary_beneficiaries"] = {"Mary"};
+        return d;
+    };
+    const std::vector<Case> cases = {
+        {"a clean draft", [](json&) {}, {}},
+        {"a name of white space only", [](json& d) { d["testator"]["full_name"] = " \t\n\xC2\xA0"; }, {"capacity_name"}},
+        {"no date of birth", [](json& d) { d["testator"]["date_of_birth"] = nullptr; }, {"capacity_age"}},
+        {"married", [](json& d) { d["marital_status"] = "married"; }, {"spousal_legal_right_share"}},
+        {"civil partnership", [](json& d) { d["marital_status"] = "civil_partnership"; }, {"spousal_legal_right_share"}},
+        {"separated", [](json& d) { d["marital_status"] = "separated"; }, {}},
+        {"an executor and a gift", [](json& d) { d["specific_gifts"] = {kGift}; }, {"witness_beneficiary"}},
+        {"two executors", [](json& d) { d["executors"] = {kExecutor, kExecutor}; }, {"witness_beneficiary"}},
+        {"no residuary beneficiary", [](json& d) { d["residuary"]["primary_beneficiaries"] = json::array(); },
+         {"incomplete_residuary"}},
+        {"no executor", [](json& d) { d["executors"] = json::array(); }, {"no_executors"}},
+        {"mirror without a second testator", [](json& d) { d["meta"]["mode"] = "mirror"; }, {"mirror_incomplete"}},
+        {"mirror with a blank second testator",
+         [](json& d) {
+             d["meta"]["mode"] = "mirror";
+             d["mirror_testator"] = {{"full_name", ""}, {"address", ""}, {"is_married", true}};
+         },
+         {}},
+        {"a discretionary trust without trustees",
+         [](json& d) {
+             d["trusts"]["discretionary_trust_enabled"] = true;
+             d["trusts"]["discretionary_trust_beneficiaries"] = {"Children"};
+         },
+         {"trust_no_trustees"}},
+        {"a disabled trust without trustees", [](json& d) { d["trusts"]["discretionary_trust_enabled"] = false; }, {}},
+    };
+    for (const auto& c : cases) {
+        json d = clean();
+        c.change(d);
+        EXPECT_EQ(warning_keys(d), c.keys) << c.name;
+    }
+    // Marks the user set do not survive a recompute.
+    json d = clean();
+    d["testator"]["full_name"] = "";
+    d["warnings"] = json::parse(
+        R"([{"key":"capacity_name","label":"x","severity":"info","description":"y","mitigated":true,"notes":"done"}])");
+    json w = ok("wd_recompute_warnings", {{"detail", d}});
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0], json::parse(R"({"key":"capacity_name","label":"Testator identity incomplete","severity":"error",
+        "description":"Full name should be recorded before preparing a will.","mitigated":false,"notes":null})"));
+    d["marital_status"] = "married";
+    EXPECT_EQ(ok("wd_recompute_warnings", {{"detail", d}})[1]["description"],
+              "A surviving spouse or civil partner may have a legal right share under the Succession Act 1965.");
+}
+
+TEST_F(WdChecks, IntestacyUnderTheSuccessionAct) {
+    const json spouse_row = json::parse(R"(["Mary Byrne","spouse","2/3",66.67,
+        "Legal right share and spousal entitlement rules may alter this simplified split."])");
+    const json issue_row = json::parse(
+        R"j(["Issue (children)","children","1/3",33.33,"If no issue, the spouse takes the whole estate (s.67(1))."])j");
+    auto rows = [&](const std::string& status, const json& spouse) {
+        json d = base();
+        d["marital_status"] = status;
+        d["testator"]["spouse_name"] = spouse;
+        json out = json::array();
+        for (const auto& r : ok("wd_compare_intestacy", {{"detail", d}}))
+            out.push_back({r["beneficiary_label"], r["relationship"], r["share_fraction"], r["share_percent"], r["notes"]});
+        return out;
+    };
+    EXPECT_EQ(rows("married", "Mary Byrne"), json({spouse_row, issue_row}));
+    EXPECT_EQ(rows("civil_partnership", "Mary Byrne"), json({spouse_row, issue_row}));
+    EXPECT_EQ(rows("married", nullptr)[0][0], "Spouse / civil partner");
+    EXPECT_EQ(rows("married", "")[0][0], "");
+    json separated = rows("separated", "Mary Byrne");
+    ASSERT_EQ(separated.size(), 2u);
+    EXPECT_EQ(separated[0][2], "2/3");
+    EXPECT_NE(separated[0][4].get<std::string>().find("two years' desertion (s.120)"), std::string::npos);
+    EXPECT_NE(separated[0][4].get<std::string>().find("judicial separation"), std::string::npos);
+    EXPECT_EQ(separated[1], issue_row);
+    EXPECT_EQ(rows("widowed", nullptr),
+              json::parse(R"([["Issue or next of kin","children_or_kin","1/1",100.0,
+                  "Distribution depends on surviving issue and degree of kinship."]])"));
+    for (const char* status : {"single", "divorced"}) {
+        json r = rows(status, "Mary Byrne");
+        ASSERT_EQ(r.size(), 1u) << status;
+        EXPECT_EQ(r[0][1], "parents");
+        EXPECT_EQ(r[0][2], "1/1");
+        EXPECT_EQ(r[0][3], 100.0);
+        const std::string note = r[0][4];
+        EXPECT_LT(note.find("s.67(3)"), note.find("s.68")) << note;
+        EXPECT_LT(note.find("s.68"), note.find("s.69")) << note;
+    }
+    // The share is written with its decimal point.
+    json d = base();
+    d["marital_status"] = "widowed";
+    EXPECT_NE(call("wd_compare_intestacy", {{"detail", d}}).json.find("\"share_percent\":100.0"), std::string::npos);
+}
+
+TEST_F(WdChecks, SmallGiftExemptionAndPlanningSummary) {
+    json gifts = json::parse(R"([
+        {"id":"1","recipient_name":"Niamh","amount":5000,"uses_small_gift_exemption":true},
+        {"id":"2","recipient_name":"Oisín","amount":2000,"uses_small_gift_exemption":true},
+        {"id":"3","recipient_name":"Pádraig","amount":1000,"uses_small_gift_exemption":false},
+        {"id":"4","recipient_name":"Róisín","uses_small_gift_exemption":true}])");
+    json calc = ok("wd_calculate_gifts", {{"giftsList", gifts}});
+    EXPECT_EQ(calc["gifts"], ok("wd_calculate_gifts", {{"giftsList", gifts}})["gifts"]);
+    EXPECT_EQ(calc["gifts"].size(), 4u);
+    EXPECT_EQ(calc["total_exemption_used"], 5000.0);
+    EXPECT_EQ(calc["annual_limit"], 3000.0);
+    EXPECT_EQ(calc["notes"], json({"Gift to Niamh exceeds annual €3,000 exemption; only €3,000 applied.",
+                                   "Total small gift exemption applied: EUR 5000.00"}));
+    const std::string written = call("wd_calculate_gifts", {{"giftsList", json::array()}}).json;
+    EXPECT_EQ(written, R"({"gifts":[],"total_exemption_used":0.0,"annual_limit":3000.0,"notes":[]})");
+
+    json d = base();
+    d["assets"] = json::parse(R"([{"id":"a","description":"Home","asset_type":"property","estimated_value":650000}])");
+    d["lifetime_gifts"] = json::parse(R"([{"id":"g","recipient_name":"A","amount":5000,"uses_small_gift_exemption":true}])");
+    json s = ok("wd_get_planning_summary", {{"detail", d}});
+    EXPECT_EQ(s["total_assets"], 650000.0);
+    EXPECT_EQ(s["total_lifetime_gifts"], 5000.0);
+    EXPECT_EQ(s["small_gift_exemption_total"], 3000.0);
+    EXPECT_EQ(s["net_estate_estimate"], 655000.0);
+    EXPECT_EQ(s["trust_clauses_preview"], "No trust provisions selected.");
+    EXPECT_EQ(s["notes"].back(), "CAT estimate available — review inheritance tax implications.");
+    d["trusts"] = json::parse(R"({"discretionary_trust_enabled":false,"discretionary_trust_beneficiaries":[],
+        "discretionary_trust_trustees":[],"life_interest_enabled":true,"remainder_beneficiaries":["Ann","Bob"],
+        "trust_duration_years":1,"notes":"  "})");
+    EXPECT_EQ(ok("wd_get_planning_summary", {{"detail", d}})["trust_clauses_preview"],
+              "I GIVE my Trustees the sum/assets subject to this Will upon trust to pay the income to the life tenant "
+              "during 1 years, and upon the determination of the life interest to hold the capital for Ann, Bob.");
+}
+
+TEST_F(WdChecks, TheTaxEstimateUsesTheThresholdInForceOnItsDate) {
+    using std::chrono::day;
+    using std::chrono::month;
+    using std::chrono::year;
+    auto on = [](int y, unsigned m, unsigned d) { return std::chrono::year_month_day{year{y}, month{m}, day{d}}; };
+    struct Row {
+        tb::cat::Group group;
+        std::chrono::year_month_day date;
+        std::optional<double> threshold;
+    };
+    for (const Row& r : std::vector<Row>{
+             {tb::cat::Group::a, on(2019, 10, 8), std::nullopt},
+             {tb::cat::Group::a, on(2019, 10, 9), 335000.0},
+             {tb::cat::Group::a, on(2024, 10, 1), 335000.0},
+             {tb::cat::Group::a, on(2024, 10, 2), 400000.0},
+             {tb::cat::Group::a, on(2026, 12, 18), 400000.0},
+             {tb::cat::Group::b, on(2024, 10, 1), 32500.0},
+             {tb::cat::Group::b, on(2024, 10, 2), 40000.0},
+             {tb::cat::Group::c, on(2020, 1, 1), 16250.0},
+             {tb::cat::Group::c, on(2025, 1, 1), 20000.0},
+         })
+        EXPECT_EQ(tb::cat::group_threshold(r.group, r.date), r.threshold) << static_cast<int>(r.group);
+    EXPECT_EQ(tb::cat::rate(on(2026, 12, 18)), 0.33);
+    EXPECT_EQ(tb::cat::small_gift_exemption(on(2026, 12, 18)), 3000.0);
+
+    using namespace tb::drafting;
+    const std::vector<AssetEntry> assets{{"a", "Home", "property", 300000.0, std::nullopt, std::nullopt},
+                                         {"b", "Shares", "investment", 50000.0, std::nullopt, std::nullopt},
+                                         {"c", "Car", "other", std::nullopt, std::nullopt, std::nullopt}};
+    const std::vector<LifetimeGift> gifts{{"g1", "A", std::nullopt, 10000.0, std::nullopt, true, std::nullopt},
+                                          {"g2", "B", std::nullopt, 20000.0, std::nullopt, false, std::nullopt}};
+    for (auto [date, liability] : std::vector<std::pair<std::chrono::year_month_day, double>>{
+             {on(2026, 12, 18), 0.0}, {on(2024, 10, 2), 0.0}, {on(2024, 10, 1), 13860.0}, {on(2019, 10, 9), 13860.0}}) {
+        CatEstimate e = tb::cat::estimate_from_draft(assets, gifts, date);
+        EXPECT_EQ(e.estimated_estate_value, 350000.0);
+        EXPECT_EQ(e.small_gift_exemption_used, 3000.0);
+        EXPECT_EQ(e.estimated_taxable_gifts, 27000.0);
+        EXPECT_EQ(e.estimated_cat_liability, liability) << static_cast<int>(date.year());
+        EXPECT_EQ(e.source, "simplified_estimator");
+    }
+}
+
+TEST_F(WdChecks, TheEstimateShowsAStoredInheritanceTaxCalculation) {
+    json d = detail();
+    d["assets"] = json::parse(R"([{"id":"a","description":"Home","asset_type":"property","estimated_value":300000},
+        {"id":"b","description":"Shares","asset_type":"investment","estimated_value":50000}])");
+    d["lifetime_gifts"] = json::parse(R"([{"id":"1","recipient_name":"A","amount":10000,"uses_small_gift_exemption":true},
+        {"id":"2","recipient_name":"B","amount":20000,"uses_small_gift_exemption":false}])");
+    json estimated = save(d)["cat_estimate"];
+    EXPECT_EQ(estimated, json::parse(R"({"estimated_estate_value":350000.0,"estimated_taxable_gifts":27000.0,
+        "estimated_cat_liability":0.0,"small_gift_exemption_used":3000.0,"source":"simplified_estimator",
+        "notes":"Educational estimate only. Thresholds, reliefs and beneficiary groups are not fully modelled."})"));
+
+    auto store_it = [&](const std::string& document) {
+        exec("INSERT INTO matter_tool_data (id, matter_id, tool_id, data_json, created_at, updated_at) VALUES "
+             "('it-1', ?1, 'inheritance-tax', ?2, '2026-12-18T09:00:00+00:00', '2026-12-18T09:00:00+00:00') "
+             "ON CONFLICT(id) DO UPDATE SET data_json = excluded.data_json",
+             matter_id_, document);
+    };
+    // A document not yet calculated leaves the will's own estimate.
+    store_it(R"({"schema_version":1,"calculation":null,"summary":{"net_estate":1}})");
+    EXPECT_EQ(detail()["cat_estimate"], estimated);
+    store_it(R"({"schema_version":1,"calculation":{"gross_estate":812500.5,"total_cat":41250,"beneficiary_results":[]}})");
+    EXPECT_EQ(detail()["cat_estimate"], json::parse(R"({"estimated_estate_value":812500.5,"estimated_taxable_gifts":0.0,
+        "estimated_cat_liability":41250.0,"small_gift_exemption_used":0.0,"source":"inheritance_tax_tool",
+        "notes":"Imported from Inheritance Tax tool data."})"));
+    store_it("not json");
+    EXPECT_EQ(detail()["cat_estimate"]["source"], "simplified_estimator");
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,156 @@
+// How a will draft document is read, as one table: from JSON text (a stored
+// snapshot) and from a command argument, the forms, counts, missing fields,
+// integers, enumerations and times each reader takes or refuses.
+#include <nlohmann/json.hpp>
+
+#include "modules/will_drafter/records/templates.hpp"
+#include "will_drafter/wd_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+using ordered = nlohmann::ordered_json;
+
+class WdRecords : public WdFixture {
+protected:
+    // A whole document in its written key order.
+    ordered document() { return ordered::parse(call("wd_get_detail", {{"matterId", matter_id_}}).json); }
+    static ordered as_array(const ordered& d, std::size_t n) {
+        ordered a = ordered::array();
+        for (const auto& [k, v] : d.items())
+            if (a.size() < n) a.push_back(v);
+        while (a.size() < n) a.push_back(nullptr);
+        return a;
+    }
+    static std::string from_text(const std::string& text) {
+        auto r = tb::json::from_text<tb::wills::WillDraftDetail>(text);
+        return r.ok() ? std::string("ok") : r.error().message();
+    }
+    std::string from_value(const ordered& d) {
+        auto a = call("wd_recompute_warnings", {{"detail", json::parse(d.dump())}});
+        return a.ok ? std::string("ok") : a.error_text();
+    }
+};
+
+TEST_F(WdRecords, ReadingErrorsFromTextAndFromValues) {
+    const ordered whole = document();
+    auto with = [&](const char* key, const ordered& v) {
+        ordered d = whole;
+        d[key] = v;
+        return d;
+    };
+    auto without = [&](std::initializer_list<const char*> keys) {
+        ordered d = whole;
+        for (auto k : keys) d.erase(k);
+        return d;
+    };
+    const std::string marital =
+        "unknown variant `Married`, expected one of `single`, `married`, `civil_partnership`, `widowed`, `divorced`, "
+        "`separated`";
+    struct Case {
+        const char* name;
+        std::string text;                  // read from JSON text
+        std::string text_error;            // "ok", or the message before " at line"
+        std::optional<ordered> value;      // read from a command argument
+        std::string value_error;           // "ok", or the reason after the argument's name
+    };
+    const std::vector<Case> cases = {
+        {"the whole document", whole.dump(), "ok", whole, "ok"},
+        {"the array form", as_array(whole, 26).dump(), "ok", as_array(whole, 26), "ok"},
+        {"25 elements", as_array(whole, 25).dump(), "invalid length 25, expected struct WillDraftDetail with 26 elements",
+         as_array(whole, 25), "invalid length 25, expected struct WillDraftDetail with 26 elements"},
+        {"27 elements", as_array(whole, 27).dump(), "trailing characters", as_array(whole, 27),
+         "invalid length 27, expected fewer elements in array"},
+        {"another type", "\"x\"", "invalid type: string \"x\", expected struct WillDraftDetail", ordered(5),
+         "invalid type: integer `5`, expected struct WillDraftDetail"},
+        {"an empty object", "{}", "missing field `schema_version`", ordered::object(), "missing field `schema_version`"},
+        {"no meta and no warnings", without({"meta", "warnings"}).dump(), "missing field `meta`",
+         without({"meta", "warnings"}), "missing field `meta`"},
+        {"no suggestions and no updated_at", without({"suggestions", "updated_at"}).dump(),
+         "missing field `suggestions`", without({"suggestions", "updated_at"}), "missing field `suggestions`"},
+        {"the three optional fields left out", without({"mirror_testator", "planning_notes", "cat_estimate"}).dump(),
+         "ok", without({"mirror_testator", "planning_notes", "cat_estimate"}), "ok"},
+        {"a key outside the record", with("extra", ordered::parse(R"({"a":[1,{"b":null}]})")).dump(), "ok",
+         with("extra", ordered::parse(R"({"a":[1]})")), "ok"},
+        {"schema_version 1.0", with("schema_version", 1.0).dump(), "invalid type: floating point `1.0`, expected i32",
+         with("schema_version", 1.5), "invalid type: floating point `1.5`, expected i32"},
+        {"schema_version out of range", with("schema_version", 2147483648LL).dump(),
+         "invalid value: integer `2147483648`, expected i32", with("schema_version", "1"),
+         "invalid type: string \"1\", expected i32"},
+        {"schema_version 7", with("schema_version", 7).dump(), "ok", with("schema_version", -1), "ok"},
+        {"executors null", with("executors", nullptr).dump(), "invalid type: null, expected a sequence",
+         with("executors", nullptr), "invalid type: null, expected a sequence"},
+        {"an enumeration as a one-key object", with("marital_status", ordered::parse(R"({"widowed":null})")).dump(),
+         "ok", with("marital_status", ordered::parse(R"({"widowed":null})")), "ok"},
+        {"an enumeration in capitals", with("marital_status", "Married").dump(), marital,
+         with("marital_status", "Married"), marital},
+        {"an enumeration of two keys", with("marital_status", ordered::parse(R"({"married":null,"single":null})")).dump(),
+         "expected value", with("marital_status", ordered::parse(R"({"married":null,"single":null})")),
+         "invalid value: map, expected map with a single key"},
+        {"an enumeration as a number", with("marital_status", 5).dump(), "expected value", with("marital_status", 5),
+         "invalid type: integer `5`, expected string or map"},
+        {"a step outside the wizard",
+         with("wizard_state", ordered::parse(R"({"current_step":"specificgifts","completed_steps":[],"step_valid":{}})")).dump(),
+         "unknown variant `specificgifts`, expected one of `testator`, `executors`, `guardians`, `specific_gifts`, "
+         "`residuary`, `funeral`, `additional`, `review`",
+         std::nullopt, ""},
+        {"a time as a number", with("created_at", 5).dump(),
+         "invalid type: integer `5`, expected an RFC 3339 formatted date and time string", with("created_at", 5),
+         "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
+        {"a time without an offset", with("created_at", "2024-05-01T10:00:00").dump(), "premature end of input",
+         with("created_at", "2024-05-01 10:00"), "premature end of input"},
+        {"meta twice", R"({"meta":{"mode":"simple","catalog_version":"2026.1"},"meta":2})", "duplicate field `meta`",
+         std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string got = from_text(c.text);
+        if (c.text_error == "ok")
+            EXPECT_EQ(got, "ok") << c.name;
+        else
+            EXPECT_EQ(got.rfind("Serialization error: " + c.text_error + " at line ", 0), 0u) << c.name << ": " << got;
+        if (!c.value) continue;
+        const std::string value = from_value(*c.value);
+        if (c.value_error == "ok")
+            EXPECT_EQ(value, "ok") << c.name;
+        else
+            EXPECT_EQ(value, "invalid args `detail` for command `wd_recompute_warnings`: " + c.value_error) << c.name;
+    }
+}
+
+TEST_F(WdRecords, TimesAreHeldInUtcAndWrittenWithAZ) {
+    ordered d = document();
+    d["created_at"] = "2024-05-01T10:00:00+01:00";
+    d["updated_at"] = "2024-05-01 10:00:00.123-02:30";
+    auto r = tb::json::from_text<tb::wills::WillDraftDetail>(d.dump());
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const json written = json::parse(tb::json::to_text(r.value()));
+    EXPECT_EQ(written["created_at"], "2024-05-01T09:00:00Z");
+    EXPECT_EQ(written["updated_at"], "2024-05-01T12:30:00.123Z");
+    // Every key is written, empty optionals as null, in the declared order.
+    const std::string text = tb::json::to_text(r.value());
+    EXPECT_EQ(text.rfind(R"({"schema_version":1,"matter_id":)", 0), 0u);
+    EXPECT_NE(text.find(R"("mirror_testator":null,"marital_status":"single")"), std::string::npos);
+    EXPECT_NE(text.find(R"("planning_notes":null,"intestacy_comparison":)"), std::string::npos);
+}
+
+TEST_F(WdRecords, TheExecutionStubsKeepNothing) {
+    EXPECT_TRUE(ok("wd_get_execution", {{"documentId", "anything"}}).is_null());
+    json record = json::parse(R"({"id":"x","generated_document_id":"d","executing_party_name":"A",
+        "executing_party_address":"B","counterpart_party_name":"C","signed_place":"Dublin","witness_name":"W",
+        "witness_address":"WA","witness_occupation":"Clerk","authorised_signatory":"S","notes":"",
+        "status":"complete","created_at":"2026-12-18T10:00:00.000+01:00","updated_at":"2026-12-18T09:00:00Z","extra":1})");
+    json back = ok("wd_save_execution", {{"record", record}});
+    EXPECT_EQ(back.size(), 16u);
+    EXPECT_TRUE(back["signed_at"].is_null());
+    EXPECT_EQ(back["created_at"], "2026-12-18T09:00:00Z");
+    record.erase("status");
+    EXPECT_EQ(fail("wd_save_execution", {{"record", record}}),
+              "invalid args `record` for command `wd_save_execution`: missing field `status`");
+    EXPECT_EQ(ok("wd_push_to_inheritance_tax", {{"matterId", "any"}, {"confirm", true}})["message"],
+              "Estate planning data queued for Inheritance Tax tool (stub).");
+    EXPECT_EQ(ok("wd_push_to_inheritance_tax", {{"matterId", "any"}, {"confirm", false}}),
+              json({{"success", false}, {"message", "Push to Inheritance Tax cancelled."}}));
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,236 @@
+// The will draft through the dispatcher on a real database: the first read,
+// saves and their summary, the stored texts that do not read, the seeded
+// library and the sample.
+#include <nlohmann/json.hpp>
+
+#include "will_drafter/wd_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class WdStore : public WdFixture {};
+
+std::vector<std::string> keys_of(const json& warnings) {
+    std::vector<std::string> out;
+    for (const auto& w : warnings) out.push_back(w["key"].get<std::string>() + ":" + w["severity"].get<std::string>());
+    return out;
+}
+
+TEST_F(WdStore, TheFirstReadCreatesOneRowAndAnswersTheDefaultDraft) {
+    json d = detail();
+    EXPECT_EQ(d.size(), 26u);
+    EXPECT_EQ(d["schema_version"], 1);
+    EXPECT_EQ(d["matter_id"], matter_id_);
+    EXPECT_EQ(d["meta"], json({{"mode", "simple"}, {"notes", nullptr}, {"last_generated_at", nullptr},
+                               {"catalog_version", "2026.1"}}));
+    EXPECT_EQ(d["marital_status"], "single");
+    EXPECT_EQ(d["testator"]["full_name"], "");
+    ASSERT_EQ(d["execution_checklist"].size(), 9u);
+    for (const auto& item : d["execution_checklist"]) EXPECT_EQ(item["status"], "pending") << item["key"];
+    EXPECT_EQ(d["execution_checklist"][0]["key"], "capacity_confirmed");
+    EXPECT_EQ(d["execution_checklist"][8]["label"], "Copies provided to client / executors");
+    EXPECT_EQ(keys_of(d["warnings"]), (std::vector<std::string>{"capacity_name:error", "capacity_age:warning",
+                                                                "incomplete_residuary:error", "no_executors:error"}));
+    EXPECT_EQ(d["wizard_state"], json::parse(R"({"current_step":"testator","completed_steps":[],"step_valid":{},"last_saved_at":null})"));
+    EXPECT_EQ(d["cat_estimate"]["source"], "simplified_estimator");
+    EXPECT_EQ(d["intestacy_comparison"].size(), 1u);
+    detail();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_matter_meta"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_matter_meta WHERE mode = 'simple' AND created_at = updated_at"), 1);
+    // The stored text is the written default, the checklist included.
+    json stored = json::parse(text("SELECT data_json FROM wd_matter_meta"));
+    EXPECT_EQ(stored.size(), 14u);
+    EXPECT_EQ(stored["execution_checklist"].size(), 9u);
+    EXPECT_EQ(text("SELECT wizard_draft_json FROM wd_matter_meta"),
+              R"({"current_step":"testator","completed_steps":[],"step_valid":{},"last_saved_at":null})");
+
+    EXPECT_EQ(fail("wd_get_detail", {{"matterId", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_matter_meta"), 1);
+}
+
+TEST_F(WdStore, AMatterWithAClientNameStartsWithThatTestator) {
+    json d = detail(new_matter("Will of Aoife Kelly", "Aoife Kelly"));
+    EXPECT_EQ(d["testator"]["full_name"], "Aoife Kelly");
+    EXPECT_EQ(keys_of(d["warnings"]).front(), "capacity_age:warning");
+    // The name reaches the stored text with the next save only.
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM wd_matter_meta"))["testator"]["full_name"], "");
+}
+
+TEST_F(WdStore, ASaveReadsBackAndWritesTheSummary) {
+    json d = detail();
+    d["testator"]["full_name"] = "Seán Byrne";
+    d["testator"]["date_of_birth"] = "1960-02-01";
+    d["marital_status"] = "married";
+    d["executors"] = json::parse(R"([
+        {"id":"e1","full_name":"Mary Byrne","address":"Dublin","is_primary":true,"is_substitute":false,"is_professional":false},
+        {"id":"e2","full_name":"Ciarán Byrne","address":"Cork","is_primary":false,"is_substitute":true,"is_professional":false}])");
+    d["specific_gifts"] = json::parse(R"([{"id":"g1","description":"Watch","beneficiary_name":"Ciarán","fails_if_predeceases":true}])");
+    d["meta"]["mode"] = "mirror";
+    d["meta"]["notes"] = "Call back";
+    d["meta"]["catalog_version"] = "1999";
+    d["meta"]["last_generated_at"] = "sent";
+    d["schema_version"] = 7;
+    d["warnings"] = json::array();
+    d["wizard_state"]["current_step"] = "executors";
+    json saved = save(d);
+    EXPECT_EQ(saved["testator"]["full_name"], "Seán Byrne");
+    EXPECT_EQ(saved["schema_version"], 1);
+    EXPECT_EQ(saved["meta"]["catalog_version"], "2026.1");
+    EXPECT_TRUE(saved["meta"]["last_generated_at"].is_null());
+    EXPECT_EQ(saved["meta"]["mode"], "mirror");
+    EXPECT_EQ(saved["wizard_state"]["current_step"], "executors");
+    EXPECT_EQ(keys_of(saved["warnings"]), (std::vector<std::string>{"spousal_legal_right_share:warning",
+                                                                     "witness_beneficiary:critical",
+                                                                     "incomplete_residuary:error",
+                                                                     "mirror_incomplete:warning"}));
+    EXPECT_EQ(detail(), saved);
+
+    const std::string summary = text("SELECT data_json FROM matter_tool_data WHERE tool_id = 'will-drafter'");
+    EXPECT_EQ(summary,
+              R"({"executor_count":2,"gift_count":1,"meta":{"catalog_version":"1999","last_generated_at":"sent","mode":"mirror","notes":"Call back"},"recent_count":0,"schema_version":7,"testator":"Seán Byrne"})");
+    EXPECT_EQ(count("SELECT sync_version FROM matter_tool_data WHERE tool_id = 'will-drafter'"), 1);
+    save(saved);
+    EXPECT_EQ(count("SELECT sync_version FROM matter_tool_data WHERE tool_id = 'will-drafter'"), 2);
+}
+
+TEST_F(WdStore, ASaveForAMatterWithoutARowStoresWhatWasSent) {
+    json d = detail();
+    const std::string other = new_matter("Will of Nora Walsh");
+    d["matter_id"] = other;
+    d["testator"]["full_name"] = "Nora Walsh";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_matter_meta WHERE matter_id = '" + other + "'"), 0);
+    json saved = save(d);
+    EXPECT_EQ(saved["matter_id"], other);
+    EXPECT_EQ(saved["testator"]["full_name"], "Nora Walsh");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_matter_meta WHERE matter_id = '" + other + "'"), 1);
+
+    d["matter_id"] = "no-such-matter";
+    EXPECT_EQ(fail("wd_save_detail", {{"detail", d}}), "Not found: Matter not found: no-such-matter");
+}
+
+TEST_F(WdStore, ASaveIsOneTransaction) {
+    json d = detail();
+    d["testator"]["full_name"] = "Seán Byrne";
+    break_inserts("matter_tool_data");
+    EXPECT_NE(fail("wd_save_detail", {{"detail", d}}).find("refused by test"), std::string::npos);
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM wd_matter_meta"))["testator"]["full_name"], "");
+}
+
+TEST_F(WdStore, StoredTextsThatDoNotReadShowTheDefaultsAndAreKeptBeforeASave) {
+    json d = detail();
+    exec("UPDATE wd_matter_meta SET data_json = ?1, wizard_draft_json = ?2, mode = 'Mirror'",
+         std::string(R"({"testator":{"full_name":"Half"})"), std::string("not a state"));
+    testing::internal::CaptureStderr();
+    json shown = detail();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown["testator"]["full_name"], "");
+    EXPECT_EQ(shown["meta"]["mode"], "simple");
+    EXPECT_EQ(shown["execution_checklist"].size(), 9u);
+    EXPECT_EQ(shown["wizard_state"]["current_step"], "testator");
+    EXPECT_NE(log.find("[will_drafter] wd_matter_meta.data_json of matter " + matter_id_ + " does not read"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[will_drafter] wd_matter_meta.wizard_draft_json"), std::string::npos) << log;
+    // The read changed nothing.
+    EXPECT_EQ(text("SELECT data_json FROM wd_matter_meta"), R"({"testator":{"full_name":"Half"})");
+
+    shown["testator"]["full_name"] = "Seán Byrne";
+    testing::internal::CaptureStderr();
+    save(shown);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM wd_matter_meta"))["testator"]["full_name"], "Seán Byrne");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_audit_log WHERE action = 'kept_unreadable_text'"), 2);
+    json kept = json::parse(text("SELECT details_json FROM wd_audit_log WHERE action = 'kept_unreadable_text' AND "
+                                 "details_json LIKE '%data_json%'"));
+    EXPECT_EQ(kept, json({{"column", "data_json"}, {"text", R"({"testator":{"full_name":"Half"})"}}));
+    // A readable text is not copied again.
+    save(shown);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_audit_log WHERE action = 'kept_unreadable_text'"), 2);
+}
+
+TEST_F(WdStore, BlankStoredTextsAreTheDefaultsWithoutAWord) {
+    detail();
+    for (const char* stored : {"{}", "", "  \n "}) {
+        exec("UPDATE wd_matter_meta SET data_json = ?1, wizard_draft_json = ?1", std::string(stored));
+        testing::internal::CaptureStderr();
+        json d = detail();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << stored;
+        EXPECT_EQ(d["execution_checklist"].size(), 9u) << stored;
+    }
+}
+
+TEST_F(WdStore, AMissingSettingsRowFailsTheRead) {
+    exec("DELETE FROM wd_settings");
+    EXPECT_EQ(fail("wd_get_detail", {{"matterId", matter_id_}}), "Database error: Query returned no rows");
+}
+
+TEST_F(WdStore, TheLibraryIsSeededWithTheNineTextsAndTheOnceOffSlot) {
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_templates WHERE is_system = 1 AND sort_order BETWEEN 0 AND 8 AND "
+                    "body_template <> '' AND category = template_key"),
+              9);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_templates WHERE template_key = 'custom_blank' AND sort_order = 9999 AND "
+                    "category = 'custom_blank' AND doc_kind = 'letter' AND body_template = ''"),
+              1);
+    EXPECT_EQ(text("SELECT doc_kind FROM wd_templates WHERE template_key = 'executor_pack'"), "checklist");
+    EXPECT_EQ(text("SELECT matter_types_json FROM wd_templates WHERE template_key = 'asset_summary'"),
+              R"(["estate_planning","wills","probate"])");
+    const std::string simple = text("SELECT body_template FROM wd_templates WHERE template_key = 'simple_will'");
+    EXPECT_EQ(simple.rfind("SIMPLE WILL\n\nLAST WILL AND TESTAMENT OF {testator_name}\n", 0), 0u);
+    EXPECT_TRUE(simple.ends_with("Witness 2"));
+    json detected = json::parse(text("SELECT detected_placeholders_json FROM wd_templates WHERE template_key = 'codicil'"));
+    ASSERT_FALSE(detected.empty());
+    EXPECT_EQ(detected[0]["raw_token"], "{testator_name}");
+    EXPECT_EQ(detected[0]["mapped_field_key"], "testator_name");
+    // The family law tool's library takes the same texts.
+    EXPECT_EQ(text("SELECT body_template FROM fls_templates WHERE template_key = 'simple_will'"), simple);
+}
+
+TEST_F(WdStore, SuggestionsFollowTheModeTheMatterAndTheTrusts) {
+    auto listed = [](const json& d) {
+        std::vector<std::string> out;
+        for (const auto& s : d["suggestions"]) out.push_back(s["template_key"].get<std::string>() + ":" + std::to_string(s["priority"].get<int>()));
+        return out;
+    };
+    json plain = detail(new_matter("Sale of 3 Main St", "", "residential_sale"));
+    EXPECT_EQ(listed(plain), (std::vector<std::string>{"simple_will:95", "letter_of_advice:85", "codicil:60"}));
+    json d = detail();
+    d["meta"]["mode"] = "full_planning";
+    d["trusts"]["discretionary_trust_enabled"] = true;
+    d["trusts"]["life_interest_enabled"] = true;
+    json saved = save(d);
+    EXPECT_EQ(listed(saved), (std::vector<std::string>{"simple_will:90", "asset_summary:89",
+                                                       "discretionary_trust_schedule:87",
+                                                       "life_interest_trust_schedule:86", "letter_of_advice:85",
+                                                       "executor_pack:82", "codicil:60"}));
+    EXPECT_EQ(saved["suggestions"][1]["reason"], "Asset summary for estate planning");
+    EXPECT_EQ(saved["suggestions"][0]["category"], "simple_will");
+}
+
+TEST_F(WdStore, TheSampleReplacesItsPartsAndKeepsTheRest) {
+    json d = detail();
+    d["lifetime_gifts"] = json::parse(R"([{"id":"l1","recipient_name":"Niece","amount":2000,"uses_small_gift_exemption":true}])");
+    d["additional_clauses"] = {"Digital assets to my son."};
+    save(d);
+    json first = ok("wd_load_sample_data", {{"matterId", matter_id_}});
+    json second = ok("wd_load_sample_data", {{"matterId", matter_id_}});
+    EXPECT_EQ(second["meta"]["mode"], "full_planning");
+    EXPECT_EQ(second["meta"]["notes"], "Sample will / estate planning data loaded.");
+    EXPECT_EQ(second["testator"]["full_name"], "Seán Byrne");
+    EXPECT_EQ(second["testator"]["spouse_name"], "Mary Byrne");
+    EXPECT_EQ(second["marital_status"], "married");
+    ASSERT_EQ(second["executors"].size(), 2u);
+    EXPECT_NE(second["executors"][0]["id"], first["executors"][0]["id"]);
+    EXPECT_EQ(second["specific_gifts"].size(), 1u);
+    EXPECT_EQ(second["assets"][0]["estimated_value"], 650000.0);
+    EXPECT_EQ(second["residuary"]["shares"], json({"100%"}));
+    EXPECT_EQ(second["lifetime_gifts"].size(), 1u);
+    EXPECT_EQ(second["additional_clauses"], json({"Digital assets to my son."}));
+    EXPECT_EQ(second["intestacy_comparison"][0]["beneficiary_label"], "Mary Byrne");
+    // On a matter with a client the testator is the client.
+    json client = ok("wd_load_sample_data", {{"matterId", new_matter("Will of Aoife Kelly", "Aoife Kelly")}});
+    EXPECT_EQ(client["testator"]["full_name"], "Aoife Kelly");
+    EXPECT_EQ(client["testator"]["spouse_name"], "Mary Kelly");
+}
+
+}  // namespace
+}  // namespace tbtest

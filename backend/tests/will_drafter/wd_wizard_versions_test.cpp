@@ -1,0 +1,194 @@
+// The will wizard's stored state and the draft's numbered versions, through
+// the dispatcher on a real database.
+#include <nlohmann/json.hpp>
+
+#include "will_drafter/wd_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class WdWizard : public WdFixture {
+protected:
+    json advance(const json& d) { return ok("wd_advance_wizard", {{"matterId", matter_id_}, {"detail", d}}); }
+    json stored_state() { return json::parse(text("SELECT wizard_draft_json FROM wd_matter_meta WHERE matter_id = '" + matter_id_ + "'")); }
+};
+
+TEST_F(WdWizard, AdvancingChecksTheCurrentStepFirst) {
+    json d = detail();
+    d["testator"]["full_name"] = "  ";
+    json s = advance(d);
+    EXPECT_EQ(s["current_step"], "testator");
+    EXPECT_EQ(s["step_valid"], json({{"testator", false}}));
+    EXPECT_EQ(s["completed_steps"], json::array());
+    EXPECT_FALSE(s["last_saved_at"].is_null());
+    EXPECT_EQ(stored_state(), s);
+
+    d["testator"]["full_name"] = "Seán Byrne";
+    d["testator"]["address"] = "14 Glenageary Road";
+    s = advance(d);
+    EXPECT_EQ(s["current_step"], "executors");
+    EXPECT_EQ(s["completed_steps"], json({"testator"}));
+    EXPECT_EQ(s["step_valid"], json({{"testator", true}}));
+
+    // Executors need a primary one.
+    d["wizard_state"] = s;
+    d["executors"] = json::parse(
+        R"([{"id":"e","full_name":"A","address":"B","is_primary":false,"is_substitute":true,"is_professional":false}])");
+    s = advance(d);
+    EXPECT_EQ(s["current_step"], "executors");
+    EXPECT_EQ(s["step_valid"]["executors"], false);
+
+    // Guardians always pass; the review stays, listed once.
+    d["wizard_state"] = json::parse(R"({"current_step":"guardians","completed_steps":["testator","guardians"],"step_valid":{}})");
+    s = advance(d);
+    EXPECT_EQ(s["current_step"], "specific_gifts");
+    EXPECT_EQ(s["completed_steps"], json({"testator", "guardians"}));
+    d["wizard_state"] = json::parse(R"({"current_step":"review","completed_steps":[],"step_valid":{}})");
+    d["wizard_state"] = advance(d);
+    s = advance(d);
+    EXPECT_EQ(s["current_step"], "review");
+    EXPECT_EQ(s["completed_steps"], json({"review"}));
+
+    // The wizard writes only its state: the document is as last saved.
+    EXPECT_EQ(detail()["testator"]["full_name"], "");
+    EXPECT_EQ(detail()["wizard_state"], s);
+}
+
+TEST_F(WdWizard, SavingAStepMarksItUnderItsKey) {
+    detail();
+    json state = json::parse(R"({"current_step":"testator","completed_steps":["testator"],"step_valid":{"other":false}})");
+    json s = ok("wd_save_wizard_step", {{"matterId", matter_id_}, {"step", "specific_gifts"}, {"wizardState", state}});
+    EXPECT_EQ(s["current_step"], "specific_gifts");
+    EXPECT_EQ(s["step_valid"], json({{"other", false}, {"specificgifts", true}}));
+    EXPECT_EQ(s["completed_steps"], json({"testator"}));
+    EXPECT_EQ(ok("wd_get_wizard_state", {{"matterId", matter_id_}}), s);
+    EXPECT_NE(fail("wd_save_wizard_step", {{"matterId", matter_id_}, {"step", "Testator"}, {"wizardState", state}})
+                  .find("invalid args `step` for command `wd_save_wizard_step`"),
+              std::string::npos);
+
+    // A matter without a row gets one, with the default document.
+    const std::string other = new_matter("Will of Nora Walsh");
+    ok("wd_save_wizard_step", {{"matterId", other}, {"step", "funeral"}, {"wizardState", state}});
+    EXPECT_EQ(ok("wd_get_wizard_state", {{"matterId", other}})["current_step"], "funeral");
+    EXPECT_EQ(detail(other)["execution_checklist"].size(), 9u);
+    EXPECT_EQ(fail("wd_get_wizard_state", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+TEST_F(WdWizard, AnUnreadableStateReadsAsTheFirstStepAndIsKeptBeforeItIsReplaced) {
+    detail();
+    exec("UPDATE wd_matter_meta SET wizard_draft_json = '{\"current_step\":\"Testator\"}'");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ok("wd_get_wizard_state", {{"matterId", matter_id_}})["current_step"], "testator");
+    ok("wd_save_wizard_step", {{"matterId", matter_id_}, {"step", "executors"}, {"wizardState", json::parse(
+        R"({"current_step":"testator","completed_steps":[],"step_valid":{}})")}});
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(text("SELECT details_json FROM wd_audit_log WHERE action = 'kept_unreadable_text'"),
+              R"({"column":"wizard_draft_json","text":"{\"current_step\":\"Testator\"}"})");
+}
+
+class WdVersions : public WdFixture {
+protected:
+    json save_version(const json& d, const std::string& label) {
+        return ok("wd_save_draft_version", {{"matterId", matter_id_}, {"label", label}, {"detail", d}, {"actorProfileId", nullptr}});
+    }
+};
+
+TEST_F(WdVersions, VersionsAreNumberedAboveTheHighest) {
+    json d = detail();
+    json v1 = save_version(d, "First instructions");
+    EXPECT_EQ(v1["version_number"], 1);
+    EXPECT_EQ(v1["matter_id"], matter_id_);
+    EXPECT_EQ(v1["wizard_step"], "testator");
+    EXPECT_EQ(json::parse(v1["snapshot_json"].get<std::string>()), d);
+    EXPECT_EQ(save_version(d, "")["version_number"], 2);
+    exec("INSERT INTO wd_draft_versions (id, matter_id, version_number, label, snapshot_json, wizard_step, created_at) "
+         "VALUES ('v5', ?1, 5, 'Imported', '{}', 'Review', '2026-01-01T10:00:00+01:00')",
+         matter_id_);
+    EXPECT_EQ(save_version(d, "After meeting")["version_number"], 6);
+    // Another matter starts at 1.
+    json other = detail(new_matter("Will of Nora Walsh"));
+    EXPECT_EQ(ok("wd_save_draft_version", {{"matterId", other["matter_id"]}, {"label", "x"}, {"detail", other},
+                                           {"actorProfileId", "profile-master"}})["version_number"],
+              1);
+
+    json list = ok("wd_list_draft_versions", {{"matterId", matter_id_}});
+    std::vector<int> numbers;
+    for (const auto& v : list) numbers.push_back(v["version_number"]);
+    EXPECT_EQ(numbers, (std::vector<int>{6, 5, 2, 1}));
+    EXPECT_TRUE(list[1]["wizard_step"].is_null());  // not a step name
+    EXPECT_EQ(list[1]["created_at"], "2026-01-01T09:00:00Z");
+    json summaries = detail()["draft_versions"];
+    ASSERT_EQ(summaries.size(), 4u);
+    EXPECT_EQ(summaries[0].size(), 6u);
+    EXPECT_EQ(summaries[0]["label"], "After meeting");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_audit_log WHERE action = 'save_draft_version'"), 4);
+    EXPECT_EQ(text("SELECT details_json FROM wd_audit_log WHERE action = 'save_draft_version' AND details_json LIKE "
+                   "'%After%'"),
+              R"({"label":"After meeting","version":6})");
+}
+
+TEST_F(WdVersions, AFailedNumberingIsAnErrorNotASecondVersionOne) {
+    json d = detail();
+    save_version(d, "First");
+    exec("ALTER TABLE wd_draft_versions RENAME TO wd_draft_versions_away");
+    EXPECT_NE(fail("wd_save_draft_version",
+                   {{"matterId", matter_id_}, {"label", "Second"}, {"detail", d}, {"actorProfileId", nullptr}})
+                  .find("no such table: wd_draft_versions"),
+              std::string::npos);
+    exec("ALTER TABLE wd_draft_versions_away RENAME TO wd_draft_versions");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_draft_versions"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_audit_log WHERE action = 'save_draft_version'"), 1);
+}
+
+TEST_F(WdVersions, RestoringBringsTheSnapshotBackIntoTheVersionsMatter) {
+    json d = detail();
+    d["testator"]["full_name"] = "Seán Byrne";
+    d["meta"]["mode"] = "mirror";
+    d["wizard_state"]["current_step"] = "residuary";
+    json saved = save(d);
+    json snapshot = saved;
+    snapshot["matter_id"] = "another-matter";  // the version's own matter wins
+    json v = save_version(snapshot, "Mirror draft");
+    saved["testator"]["full_name"] = "Changed";
+    saved["meta"]["mode"] = "simple";
+    save(saved);
+    json restored = ok("wd_restore_draft_version", {{"versionId", v["id"]}});
+    EXPECT_EQ(restored["matter_id"], matter_id_);
+    EXPECT_EQ(restored["testator"]["full_name"], "Seán Byrne");
+    EXPECT_EQ(restored["meta"]["mode"], "mirror");
+    EXPECT_EQ(restored["wizard_state"]["current_step"], "residuary");
+    EXPECT_EQ(restored["draft_versions"].size(), 1u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_draft_versions"), 1);
+
+    EXPECT_EQ(fail("wd_restore_draft_version", {{"versionId", "nope"}}), "Database error: Query returned no rows");
+}
+
+TEST_F(WdVersions, ASnapshotThatDoesNotReadRestoresNothing) {
+    json d = detail();
+    d["testator"]["full_name"] = "Seán Byrne";
+    save(d);
+    json v = save_version(d, "Good");
+    json broken = d;
+    broken.erase("draft_versions");
+    exec("UPDATE wd_draft_versions SET snapshot_json = ?1", broken.dump());
+    const std::string before = text("SELECT data_json FROM wd_matter_meta");
+    const std::string error = fail("wd_restore_draft_version", {{"versionId", v["id"]}});
+    EXPECT_EQ(error.rfind("Serialization error: missing field `draft_versions` at line 1 column ", 0), 0u) << error;
+    EXPECT_EQ(text("SELECT data_json FROM wd_matter_meta"), before);
+}
+
+TEST_F(WdVersions, AmountsThatAreNotNumbersAreRefusedBeforeAnythingIsStored) {
+    // A command's JSON cannot carry them; the store refuses them all the same
+    // (written, they would be null and the snapshot unreadable).
+    json d = detail();
+    d["assets"] = json::parse(R"([{"id":"a","description":"Home","asset_type":"property","estimated_value":1e308}])");
+    d["assets"][0]["estimated_value"] = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(fail("wd_save_detail", {{"detail", d}}), "Validation error: Not a number: the estimated value of asset 1");
+    EXPECT_EQ(fail("wd_save_draft_version", {{"matterId", matter_id_}, {"label", "x"}, {"detail", d}, {"actorProfileId", nullptr}}),
+              "Validation error: Not a number: the estimated value of asset 1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_draft_versions"), 0);
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM wd_matter_meta"))["assets"].size(), 0u);
+}
+
+}  // namespace
+}  // namespace tbtest

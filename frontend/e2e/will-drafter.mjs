@@ -1,0 +1,173 @@
+#!/usr/bin/env node
+// Browser test of the will drafter on a fresh data folder: a will matter's
+// workspace opens on the default draft; the wizard refuses "Continue" without
+// the testator's name; an edit is stored once, 1.5 s after it was made;
+// three completed steps show 38% on the overview; the assets, planning,
+// intestacy and execution tabs show the draft; a version is saved and
+// restored. Every screen is checked with axe. Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/will-drafter.mjs
+import { axeViolations } from './support/axe.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('will-drafter', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
+const TOOL = 'will-drafter'
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInMaster()
+  const missing = await h.commandsMissing(['wd_get_detail', 'wd_save_detail', 'wd_save_draft_version', 'wd_restore_draft_version'])
+  if (missing.length) {
+    h.skip('will drafter', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+  // The will drafter is off until the firm switches it on.
+  const settings = (await h.invoke('get_settings', {})).value
+  const on = await h.invoke('save_settings', { settings: { ...settings, tools: { ...settings.tools, enabled: { ...(settings.tools?.enabled ?? {}), [TOOL]: true } } } })
+  h.record('the will drafter is switched on', on.ok, on.error ?? '')
+  // The page reads the settings when it starts.
+  await page.reload()
+  await h.signInIfAsked()
+
+  // Every command the page sends, by name, with when it left.
+  const sent = []
+  page.on('request', (r) => {
+    const m = /\/invoke\/([^?]+)/.exec(r.url())
+    if (m) sent.push({ name: decodeURIComponent(m[1]), at: Date.now(), body: r.postData() ?? '' })
+  })
+  const sentOf = (name, since = 0) => sent.filter((s) => s.name === name && s.at >= since)
+
+  const me = (await h.invoke('get_current_session')).value
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Will and estate planning', reference: 'WD-1', profile_id: me?.profileId, matter_type: 'will_estate_planning', tool_ids: [TOOL], primary_tool_id: TOOL },
+  })
+  h.record('a will matter exists', created.ok, created.error ?? '')
+  const matterId = created.value?.id
+  const stored = async () => (await h.invoke('wd_get_detail', { matterId })).value
+
+  const workspace = page.getByTestId('wd-workspace')
+  const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+  const noAxeFailures = async (where) => {
+    const failures = await axeViolations(page, '[data-testid="wd-workspace"]')
+    if (failures.length) throw new Error(`axe on ${where}: ${failures.join(' | ')}`)
+  }
+
+  await h.check('the overview opens on the default draft', async () => {
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    await workspace.getByTestId('wd-overview').waitFor()
+    const progress = await workspace.getByTestId('wd-progress').innerText()
+    if (progress !== '0%') throw new Error(`progress ${progress}`)
+    const warnings = await workspace.getByTestId('wd-warning').count()
+    if (warnings !== 4) throw new Error(`${warnings} warnings`)
+    await noAxeFailures('the overview')
+  })
+
+  await h.check('"Continue" is refused without the testator\'s full name', async () => {
+    await tab('Wizard').click()
+    await workspace.getByTestId('wd-wizard').waitFor()
+    await workspace.getByRole('button', { name: 'Continue' }).click()
+    await h.toast("Enter the testator's full name").waitFor()
+    await workspace.getByText('Step 1 of 8').waitFor()
+    await noAxeFailures('the wizard')
+  })
+
+  await h.check('an edit is stored once, 1.5 s after it was made', async () => {
+    const before = Date.now()
+    await workspace.getByLabel('Full name').fill('Seán Byrne')
+    const edited = Date.now()
+    await waitFor(async () => sentOf('wd_save_detail', before).length > 0, 'the save', 10_000)
+    const first = sentOf('wd_save_detail', before)[0]
+    const delay = first.at - edited
+    if (delay < 1400) throw new Error(`saved ${delay} ms after the edit`)
+    if (!first.body.includes('Seán Byrne')) throw new Error('the save did not carry the name')
+    await page.waitForTimeout(2500)
+    const saves = sentOf('wd_save_detail', before).length
+    if (saves !== 1) throw new Error(`${saves} saves for one edit`)
+    if ((await stored()).testator.full_name !== 'Seán Byrne') throw new Error('the name is not stored')
+    return `saved after ${delay} ms`
+  })
+
+  await h.check('three completed steps show 38% on the overview', async () => {
+    await workspace.getByLabel('Address').fill('14 Glenageary Road, Co. Dublin')
+    await workspace.getByRole('button', { name: 'Continue' }).click()
+    await workspace.getByText('Step 2 of 8').waitFor()
+    await workspace.getByRole('button', { name: 'Primary', exact: true }).click()
+    await workspace.getByTestId('wd-executor').getByLabel('Full name').fill('Mary Byrne')
+    await noAxeFailures('the executors step')
+    await workspace.getByRole('button', { name: 'Continue' }).click()
+    await workspace.getByText('Step 3 of 8').waitFor()
+    await workspace.getByRole('button', { name: 'Continue' }).click()
+    await workspace.getByText('Step 4 of 8').waitFor()
+    await waitFor(async () => (await stored()).wizard_state.completed_steps.length === 3, 'the steps to be stored', 15_000)
+    await tab('Overview').click()
+    const progress = await workspace.getByTestId('wd-progress').innerText()
+    if (progress !== '38%') throw new Error(`progress ${progress}`)
+    const d = await stored()
+    if (d.wizard_state.current_step !== 'specific_gifts') throw new Error(`stored at ${d.wizard_state.current_step}`)
+    if (d.executors[0]?.full_name !== 'Mary Byrne') throw new Error('the executor is not stored')
+  })
+
+  await h.check('the assets tab adds an asset and totals it', async () => {
+    await tab('Assets').click()
+    await workspace.getByRole('button', { name: 'Add asset' }).click()
+    await workspace.getByLabel('Description').fill('Family home')
+    await workspace.getByLabel('Estimated value (€)').fill('650,000')
+    await workspace.getByTestId('wd-assets-total').filter({ hasText: '€650,000.00' }).waitFor()
+    await waitFor(async () => (await stored()).assets[0]?.estimated_value === 650000, 'the asset to be stored', 15_000)
+    await noAxeFailures('the assets tab')
+  })
+
+  await h.check('the planning tab sums the estate and shows the tax estimate', async () => {
+    await tab('Planning').click()
+    await workspace.getByTestId('wd-summary-total-assets').filter({ hasText: '€650,000.00' }).waitFor()
+    await workspace.getByTestId('wd-cat').getByText('Estate value: €650,000.00').waitFor()
+    await workspace.getByRole('switch', { name: 'Discretionary trust' }).click()
+    await workspace.getByLabel('Trustees (comma-separated)').fill('Mary Byrne, Ciarán Byrne')
+    await workspace.getByTestId('wd-trust-preview').filter({ hasText: 'The Trustees appointed shall be Mary Byrne, Ciarán Byrne.' }).waitFor()
+    await noAxeFailures('the planning tab')
+  })
+
+  await h.check('the intestacy tab shows the shares for the marital status', async () => {
+    await tab('Intestacy').click()
+    await workspace.getByTestId('wd-intestacy-table').getByText('Parents (where no issue survive)').waitFor()
+    await workspace.getByTestId('wd-intestacy-table').getByText('100%').waitFor()
+    await noAxeFailures('the intestacy tab')
+  })
+
+  await h.check('the execution tab records a step', async () => {
+    await tab('Execution').click()
+    await workspace.getByLabel('Testator capacity confirmed').selectOption('complete')
+    await workspace.getByTestId('wd-execution-count').filter({ hasText: '1 of 9 steps complete' }).waitFor()
+    await waitFor(async () => (await stored()).execution_checklist[0].status === 'complete', 'the step to be stored', 15_000)
+    const d = await stored()
+    if (!/^\d{4}-\d{2}-\d{2}$/.test(d.execution_checklist[0].completed_at ?? '')) throw new Error(`completed_at ${d.execution_checklist[0].completed_at}`)
+    await noAxeFailures('the execution tab')
+  })
+
+  await h.check('a version is saved and restored', async () => {
+    await tab('Versions').click()
+    await workspace.getByLabel('Version label').fill('After first meeting')
+    await workspace.getByRole('button', { name: 'Save version' }).click()
+    await h.toast('Version snapshot saved').waitFor()
+    await workspace.getByTestId('wd-version').filter({ hasText: 'After first meeting' }).waitFor()
+    await noAxeFailures('the versions tab')
+    // The name changes after the version was saved...
+    await tab('Wizard').click()
+    await workspace.getByRole('button', { name: 'Back' }).click()
+    await workspace.getByRole('button', { name: 'Back' }).click()
+    await workspace.getByRole('button', { name: 'Back' }).click()
+    await workspace.getByText('Step 1 of 8').waitFor()
+    await workspace.getByLabel('Full name').fill('Someone Else')
+    await waitFor(async () => (await stored()).testator.full_name === 'Someone Else', 'the change to be stored', 15_000)
+    // ...and the version brings it back.
+    await tab('Versions').click()
+    await workspace.getByTestId('wd-version').filter({ hasText: 'After first meeting' }).getByRole('button', { name: 'Restore' }).click()
+    await h.toast('Version restored').waitFor()
+    await waitFor(async () => (await stored()).testator.full_name === 'Seán Byrne', 'the restored name to be stored', 15_000)
+    await tab('Overview').click()
+    await workspace.getByText('Seán Byrne', { exact: true }).waitFor()
+  })
+
+  h.recordPageErrors()
+})

@@ -1,0 +1,68 @@
+// Signing the will: the attestation rules and the execution checklist.
+import { Badge } from '../../components/ui/badge'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input, Select } from '../../components/ui/input'
+import type { ExecutionChecklistItem, ExecutionStepStatus } from './api'
+import { checklistComplete, executionStatusOptions, optionalText, todayIso } from './model'
+import { useWd } from './WdContext'
+
+const attestation = [
+  'Testator must have testamentary capacity at the time of signing.',
+  'Two witnesses must see the testator sign (or acknowledge signature).',
+  'Each witness must sign in the presence of the testator.',
+  'Witnesses should be over 18 and ideally independent of the estate.',
+  'Do not attach anything to the will with pins or staples.',
+]
+
+export default function ExecutionTab() {
+  const { detail, updateDetail } = useWd()
+  if (!detail) return null
+  const items = detail.execution_checklist
+  const { done, percent } = checklistComplete(items)
+  const set = (key: string, change: Partial<ExecutionChecklistItem>) =>
+    updateDetail((d) => ({ ...d, execution_checklist: d.execution_checklist.map((i) => (i.key === key ? { ...i, ...change } : i)) }))
+  const setStatus = (item: ExecutionChecklistItem, status: ExecutionStepStatus) =>
+    set(item.key, status === 'complete' ? { status, completed_at: todayIso() } : { status })
+  return (
+    <div className="space-y-4" data-testid="wd-execution">
+      <div>
+        <h2 className="text-xl font-semibold">Will execution</h2>
+        <p className="text-sm text-muted-foreground">Irish will attestation requires the testator to sign in the presence of two witnesses who are present at the same time, per section 78 Succession Act 1965. Witnesses must not be beneficiaries or spouses of beneficiaries.</p>
+      </div>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Attestation requirements</CardTitle></CardHeader>
+        <CardContent><ul className="list-disc space-y-1 pl-4 text-sm">{attestation.map((a) => <li key={a}>{a}</li>)}</ul></CardContent>
+      </Card>
+      <Card>
+        <CardHeader className="flex flex-row items-center justify-between space-y-0">
+          <CardTitle className="text-base">Execution checklist</CardTitle>
+          <div className="flex items-center gap-2 text-sm">
+            <span data-testid="wd-execution-count">{done} of {items.length} steps complete</span>
+            <Badge variant={done === items.length && items.length > 0 ? 'default' : 'outline'}>{percent}%</Badge>
+          </div>
+        </CardHeader>
+        <CardContent className="space-y-3">
+          {items.length === 0 && <p className="text-sm text-muted-foreground">No execution steps configured for this case.</p>}
+          {items.map((item, i) => (
+            <div key={item.key} className="grid gap-3 rounded-md border p-3 md:grid-cols-4" data-testid="wd-execution-item">
+              <Field id={`wd-exec-${i}-status`} label={item.label}>
+                <Select id={`wd-exec-${i}-status`} value={item.status} onChange={(e) => setStatus(item, e.target.value as ExecutionStepStatus)}>
+                  {executionStatusOptions.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}
+                </Select>
+              </Field>
+              <Field id={`wd-exec-${i}-party`} label="Responsible party">
+                <Input id={`wd-exec-${i}-party`} value={item.responsible_party ?? ''} placeholder="e.g. Vendor solicitor" onChange={(e) => set(item.key, { responsible_party: optionalText(e.target.value) })} />
+              </Field>
+              <Field id={`wd-exec-${i}-date`} label="Completed date">
+                <Input id={`wd-exec-${i}-date`} type="date" value={item.completed_at ?? ''} onChange={(e) => set(item.key, { completed_at: optionalText(e.target.value) })} />
+              </Field>
+              <Field id={`wd-exec-${i}-notes`} label="Notes">
+                <Input id={`wd-exec-${i}-notes`} value={item.notes ?? ''} onChange={(e) => set(item.key, { notes: optionalText(e.target.value) })} />
+              </Field>
+            </div>
+          ))}
+        </CardContent>
+      </Card>
+    </div>
+  )
+}

@@ -1,0 +1,83 @@
+// The draft at a glance: mode, wizard progress, open warnings and execution
+// steps; the testator; counts of executors, gifts and assets; the warnings;
+// suggested and recent documents.
+import { Link } from 'react-router-dom'
+import { LegalDisclaimer } from '../../components/common'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { assetsTotal, checklistSettled, disclaimerText, formatDateTime, formatMoney, modeLabel, templateCategoryLabels, TOOL_ID, wizardProgress } from './model'
+import WarningsCard from './WarningsCard'
+import { useWd } from './WdContext'
+
+function Stat({ title, value, testId }: { title: string; value: string; testId?: string }) {
+  return (
+    <Card>
+      <CardHeader className="pb-2"><CardTitle className="text-sm font-medium text-muted-foreground">{title}</CardTitle></CardHeader>
+      <CardContent><p className="text-2xl font-semibold" data-testid={testId}>{value}</p></CardContent>
+    </Card>
+  )
+}
+
+export default function OverviewTab() {
+  const { matterId, detail } = useWd()
+  if (!detail) return null
+  const openWarnings = detail.warnings.filter((w) => !w.mitigated).length
+  const t = detail.testator
+  const wizardLink = `/matters/${matterId}/wizard?tool=${TOOL_ID}`
+  return (
+    <div className="space-y-4" data-testid="wd-overview">
+      <LegalDisclaimer text={disclaimerText} />
+      <div className="grid gap-4 sm:grid-cols-2 lg:grid-cols-4">
+        <Stat title="Mode" value={modeLabel(detail.meta.mode)} />
+        <Stat title="Wizard progress" value={`${wizardProgress(detail.wizard_state)}%`} testId="wd-progress" />
+        <Stat title="Warnings" value={String(openWarnings)} />
+        <Stat title="Execution" value={`${checklistSettled(detail.execution_checklist)}/${detail.execution_checklist.length}`} />
+      </div>
+      {t.full_name.trim() !== '' && (
+        <Card>
+          <CardHeader><CardTitle className="text-base">Testator</CardTitle></CardHeader>
+          <CardContent className="space-y-1 text-sm">
+            <p className="font-medium">{t.full_name}</p>
+            <p>{t.address || '—'}</p>
+            {t.spouse_name && <p>Spouse: {t.spouse_name}</p>}
+            <Link className={outlineLinkClass} to={wizardLink}>Continue wizard</Link>
+          </CardContent>
+        </Card>
+      )}
+      <div className="grid gap-4 sm:grid-cols-3">
+        <Stat title="Executors" value={String(detail.executors.length)} />
+        <Stat title="Specific gifts" value={String(detail.specific_gifts.length)} />
+        <Stat title="Assets" value={`${detail.assets.length} · ${formatMoney(assetsTotal(detail))}`} />
+      </div>
+      <WarningsCard />
+      {detail.suggestions.length > 0 && (
+        <Card>
+          <CardHeader><CardTitle className="text-base">Suggested documents</CardTitle></CardHeader>
+          <CardContent>
+            <ul className="divide-y text-sm">
+              {detail.suggestions.map((s) => (
+                <li key={s.template_id} className="py-2">
+                  <span className="font-medium">{s.title}</span> <span className="text-muted-foreground">· {templateCategoryLabels[s.category] ?? s.category}</span>
+                  <p className="text-muted-foreground">{s.reason}</p>
+                </li>
+              ))}
+            </ul>
+          </CardContent>
+        </Card>
+      )}
+      <Card>
+        <CardHeader><CardTitle className="text-base">Recent documents</CardTitle></CardHeader>
+        <CardContent className="space-y-2 text-sm">
+          {detail.recent_documents.length === 0 ? <p className="text-muted-foreground">No documents generated yet.</p> : (
+            <ul className="divide-y">
+              {detail.recent_documents.map((g) => (
+                <li key={g.id} className="py-2"><span className="font-medium">{g.title}</span> <span className="text-muted-foreground">{formatDateTime(g.created_at)}</span></li>
+              ))}
+            </ul>
+          )}
+          <Link className={outlineLinkClass} to={wizardLink}>Open wizard</Link>
+        </CardContent>
+      </Card>
+    </div>
+  )
+}

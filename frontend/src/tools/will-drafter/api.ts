@@ -1,0 +1,282 @@
+// The will drafter's commands (`wd_*`): one wrapper per command, each declared
+// with its argument keys in the back end's order, and the records they carry
+// (as the back end writes them).
+import { command } from '../../api/command'
+
+export type WdMode = 'simple' | 'mirror' | 'full_planning'
+export type WizardStep = 'testator' | 'executors' | 'guardians' | 'specific_gifts' | 'residuary' | 'funeral' | 'additional' | 'review'
+export type MaritalStatus = 'single' | 'married' | 'civil_partnership' | 'widowed' | 'divorced' | 'separated'
+export type WarningSeverity = 'info' | 'warning' | 'error' | 'critical'
+export type ExecutionStepStatus = 'pending' | 'complete' | 'na'
+
+export interface TestatorInfo {
+  full_name: string
+  address: string
+  date_of_birth?: string | null
+  occupation?: string | null
+  pps_number_hint?: string | null
+  is_married: boolean
+  spouse_name?: string | null
+}
+
+export interface ExecutorEntry {
+  id: string
+  full_name: string
+  address: string
+  relationship?: string | null
+  is_primary: boolean
+  is_substitute: boolean
+  is_professional: boolean
+}
+
+export interface GuardianEntry {
+  id: string
+  full_name: string
+  address: string
+  relationship?: string | null
+  for_minor_names: string[]
+}
+
+export interface SpecificGift {
+  id: string
+  description: string
+  beneficiary_name: string
+  beneficiary_address?: string | null
+  fails_if_predeceases: boolean
+  notes?: string | null
+}
+
+export interface ResiduaryClause {
+  primary_beneficiaries: string[]
+  shares: string[]
+  substitute_clause?: string | null
+  per_stirpes: boolean
+  notes?: string | null
+}
+
+export interface FuneralWishes {
+  burial_or_cremation?: string | null
+  location_preference?: string | null
+  service_wishes?: string | null
+  organ_donation?: boolean | null
+  prepaid_plan_reference?: string | null
+}
+
+export interface TrustConfig {
+  discretionary_trust_enabled: boolean
+  discretionary_trust_beneficiaries: string[]
+  discretionary_trust_trustees: string[]
+  life_interest_enabled: boolean
+  life_tenant_name?: string | null
+  remainder_beneficiaries: string[]
+  trust_duration_years?: number | null
+  notes?: string | null
+}
+
+export interface AssetEntry {
+  id: string
+  description: string
+  asset_type: string
+  estimated_value?: number | null
+  ownership?: string | null
+  notes?: string | null
+}
+
+export interface LifetimeGift {
+  id: string
+  recipient_name: string
+  gift_date?: string | null
+  amount?: number | null
+  description?: string | null
+  uses_small_gift_exemption: boolean
+  notes?: string | null
+}
+
+export interface CatEstimate {
+  estimated_estate_value: number
+  estimated_taxable_gifts: number
+  estimated_cat_liability: number
+  small_gift_exemption_used: number
+  source: string
+  notes: string | null
+}
+
+export interface IntestacyShare {
+  beneficiary_label: string
+  relationship: string
+  share_fraction: string
+  share_percent: number
+  notes: string | null
+}
+
+export interface WillWarning {
+  key: string
+  label: string
+  severity: WarningSeverity
+  description: string
+  mitigated: boolean
+  notes?: string | null
+}
+
+export interface ExecutionChecklistItem {
+  key: string
+  label: string
+  status: ExecutionStepStatus
+  responsible_party?: string | null
+  completed_at?: string | null
+  notes?: string | null
+}
+
+export interface WdMeta {
+  mode: WdMode
+  notes: string | null
+  last_generated_at: string | null
+  catalog_version: string
+}
+
+export interface WizardState {
+  current_step: WizardStep
+  completed_steps: WizardStep[]
+  step_valid: Record<string, boolean>
+  last_saved_at?: string | null
+}
+
+export interface DraftVersionSummary {
+  id: string
+  version_number: number
+  label: string
+  wizard_step: WizardStep | null
+  created_at: string
+  actor_profile_id: string | null
+}
+
+export interface DraftVersion extends DraftVersionSummary {
+  matter_id: string
+  snapshot_json: string
+}
+
+export interface GeneratedDocument {
+  id: string
+  matter_id: string
+  template_id: string
+  category: string
+  title: string
+  merged_text: string
+  output_docx_path: string | null
+  output_pdf_path: string | null
+  created_at: string
+}
+
+export interface WdDocumentSuggestion {
+  template_id: string
+  template_key: string
+  title: string
+  category: string
+  reason: string
+  priority: number
+}
+
+export interface WillDraftDetail {
+  schema_version: number
+  matter_id: string
+  meta: WdMeta
+  testator: TestatorInfo
+  mirror_testator: TestatorInfo | null
+  marital_status: MaritalStatus
+  executors: ExecutorEntry[]
+  guardians: GuardianEntry[]
+  specific_gifts: SpecificGift[]
+  residuary: ResiduaryClause
+  funeral_wishes: FuneralWishes
+  additional_clauses: string[]
+  assets: AssetEntry[]
+  lifetime_gifts: LifetimeGift[]
+  trusts: TrustConfig
+  planning_notes: string | null
+  intestacy_comparison: IntestacyShare[]
+  cat_estimate: CatEstimate | null
+  warnings: WillWarning[]
+  execution_checklist: ExecutionChecklistItem[]
+  wizard_state: WizardState
+  draft_versions: DraftVersionSummary[]
+  recent_documents: GeneratedDocument[]
+  suggestions: WdDocumentSuggestion[]
+  created_at: string
+  updated_at: string
+}
+
+export interface GiftCalculation {
+  gifts: LifetimeGift[]
+  total_exemption_used: number
+  annual_limit: number
+  notes: string[]
+}
+
+export interface PlanningSummary {
+  total_assets: number
+  total_lifetime_gifts: number
+  small_gift_exemption_total: number
+  net_estate_estimate: number
+  trust_clauses_preview: string
+  notes: string[]
+}
+
+export interface ExecutionRecord {
+  id: string
+  generated_document_id: string
+  executing_party_name: string
+  executing_party_address: string
+  counterpart_party_name: string
+  signed_at: string | null
+  signed_place: string
+  witness_name: string
+  witness_address: string
+  witness_occupation: string
+  authorised_signatory: string
+  document_executed_at: string | null
+  notes: string
+  status: 'pending' | 'signed' | 'witnessed' | 'registered' | 'complete'
+  created_at: string
+  updated_at: string
+}
+
+const commands = {
+  getDetail: command('wd_get_detail', ['matterId']),
+  saveDetail: command('wd_save_detail', ['detail']),
+  loadSampleData: command('wd_load_sample_data', ['matterId']),
+  recomputeWarnings: command('wd_recompute_warnings', ['detail']),
+  compareIntestacy: command('wd_compare_intestacy', ['detail']),
+  calculateGifts: command('wd_calculate_gifts', ['giftsList']),
+  getPlanningSummary: command('wd_get_planning_summary', ['detail']),
+  getWizardState: command('wd_get_wizard_state', ['matterId']),
+  saveWizardStep: command('wd_save_wizard_step', ['matterId', 'step', 'wizardState']),
+  advanceWizard: command('wd_advance_wizard', ['matterId', 'detail']),
+  saveDraftVersion: command('wd_save_draft_version', ['matterId', 'label', 'detail', 'actorProfileId']),
+  listDraftVersions: command('wd_list_draft_versions', ['matterId']),
+  restoreDraftVersion: command('wd_restore_draft_version', ['versionId']),
+  pushToInheritanceTax: command('wd_push_to_inheritance_tax', ['matterId', 'confirm']),
+  getExecution: command('wd_get_execution', ['documentId']),
+  saveExecution: command('wd_save_execution', ['record']),
+}
+
+export const wdApi = {
+  getDetail: (matterId: string): Promise<WillDraftDetail> => commands.getDetail({ matterId }),
+  saveDetail: (detail: WillDraftDetail): Promise<WillDraftDetail> => commands.saveDetail({ detail }),
+  loadSampleData: (matterId: string): Promise<WillDraftDetail> => commands.loadSampleData({ matterId }),
+  recomputeWarnings: (detail: WillDraftDetail): Promise<WillWarning[]> => commands.recomputeWarnings({ detail }),
+  compareIntestacy: (detail: WillDraftDetail): Promise<IntestacyShare[]> => commands.compareIntestacy({ detail }),
+  calculateGifts: (giftsList: LifetimeGift[]): Promise<GiftCalculation> => commands.calculateGifts({ giftsList }),
+  getPlanningSummary: (detail: WillDraftDetail): Promise<PlanningSummary> => commands.getPlanningSummary({ detail }),
+  getWizardState: (matterId: string): Promise<WizardState> => commands.getWizardState({ matterId }),
+  saveWizardStep: (matterId: string, step: WizardStep, wizardState: WizardState): Promise<WizardState> =>
+    commands.saveWizardStep({ matterId, step, wizardState }),
+  advanceWizard: (matterId: string, detail: WillDraftDetail): Promise<WizardState> => commands.advanceWizard({ matterId, detail }),
+  saveDraftVersion: (matterId: string, label: string, detail: WillDraftDetail, actorProfileId: string | null): Promise<DraftVersion> =>
+    commands.saveDraftVersion({ matterId, label, detail, actorProfileId }),
+  listDraftVersions: (matterId: string): Promise<DraftVersion[]> => commands.listDraftVersions({ matterId }),
+  restoreDraftVersion: (versionId: string): Promise<WillDraftDetail> => commands.restoreDraftVersion({ versionId }),
+  pushToInheritanceTax: (matterId: string, confirm: boolean): Promise<{ success: boolean; message: string }> =>
+    commands.pushToInheritanceTax({ matterId, confirm }),
+  getExecution: (documentId: string): Promise<ExecutionRecord | null> => commands.getExecution({ documentId }),
+  saveExecution: (record: ExecutionRecord): Promise<ExecutionRecord> => commands.saveExecution({ record }),
+}

@@ -1,0 +1,68 @@
+import { describe, expect, it } from 'vitest'
+import type { WillDraftDetail, WizardState } from './api'
+import {
+  checklistComplete, checklistSettled, completeDraft, continueProblem, defaultExecutionChecklist, formatMoney, formatPercent,
+  modeLabel, moveWizard, splitList, wizardProgress,
+} from './model'
+
+const state = (current: WizardState['current_step'], completed: WizardState['completed_steps'] = []): WizardState =>
+  ({ current_step: current, completed_steps: completed, step_valid: {} })
+
+const bare = () => completeDraft({ matter_id: 'm', meta: {} } as unknown as WillDraftDetail)
+
+describe('will drafter rules', () => {
+  it('completes a draft that lacks parts', () => {
+    const d = bare()
+    expect(d.testator).toEqual({ full_name: '', address: '', is_married: false })
+    expect(d.marital_status).toBe('single')
+    expect(d.meta.mode).toBe('simple')
+    expect(d.meta.catalog_version).toBe('2026.1')
+    expect(d.wizard_state).toEqual(state('testator'))
+    expect(d.execution_checklist).toHaveLength(9)
+    expect(d.execution_checklist[6].label).toBe('Will attested by two independent witnesses')
+    expect(d.trusts.remainder_beneficiaries).toEqual([])
+  })
+
+  it('counts progress in whole percents, halves up', () => {
+    expect(wizardProgress(state('guardians', ['testator']))).toBe(13)
+    expect(wizardProgress(state('specific_gifts', ['testator', 'executors', 'guardians']))).toBe(38)
+    expect(wizardProgress(state('review', ['testator', 'executors', 'guardians', 'specific_gifts', 'residuary', 'funeral', 'additional', 'review']))).toBe(100)
+  })
+
+  it('moves the wizard, completing the step it leaves once', () => {
+    const now = new Date('2026-12-18T10:00:00Z')
+    const back = moveWizard(state('executors', ['testator']), 'testator', now)
+    expect(back).toEqual({ current_step: 'testator', completed_steps: ['testator', 'executors'], step_valid: {}, last_saved_at: '2026-12-18T10:00:00.000Z' })
+    expect(moveWizard(back, 'executors', now).completed_steps).toEqual(['testator', 'executors'])
+  })
+
+  it('holds Continue on a step that is not done', () => {
+    const d = bare()
+    d.testator.full_name = '   '
+    expect(continueProblem(d, 'testator')).toBe("Enter the testator's full name")
+    expect(continueProblem(d, 'executors')).toBe('Appoint at least one executor')
+    expect(continueProblem(d, 'residuary')).toBe('Add at least one residuary beneficiary')
+    expect(continueProblem(d, 'guardians')).toBeNull()
+    d.testator.full_name = 'Seán Byrne'
+    expect(continueProblem(d, 'testator')).toBeNull()
+  })
+
+  it('counts execution steps two ways', () => {
+    const items = defaultExecutionChecklist().slice(0, 3)
+    items[0].status = 'complete'
+    items[1].status = 'na'
+    expect(checklistSettled(items)).toBe(2)
+    expect(checklistComplete(items)).toEqual({ done: 1, percent: 33 })
+    expect(checklistComplete([])).toEqual({ done: 0, percent: 0 })
+  })
+
+  it('formats money, percents, modes and lists the Irish way', () => {
+    expect(formatMoney(485000)).toBe('€485,000.00')
+    expect(formatMoney(null)).toBe('—')
+    expect(formatPercent(66.67)).toBe('66.67%')
+    expect(formatPercent(100)).toBe('100%')
+    expect(modeLabel('full_planning')).toBe('Full planning')
+    expect(modeLabel('other')).toBe('Simple will')
+    expect(splitList(' Aoife, , Cian ,')).toEqual(['Aoife', 'Cian'])
+  })
+})

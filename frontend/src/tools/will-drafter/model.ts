@@ -1,0 +1,219 @@
+// The will drafter's rules on the page: its tabs, labels and formats, the
+// completion of a draft that comes from the back end, the wizard's moves and
+// the tests a step passes before "Continue" leaves it.
+import type {
+  ExecutionChecklistItem, ExecutionStepStatus, MaritalStatus, WdMode, WillDraftDetail, WizardState, WizardStep,
+} from './api'
+
+export const TOOL_ID = 'will-drafter'
+export const CATALOG_VERSION = '2026.1'
+export const AUTOSAVE_MS = 1500
+
+export const workspaceTabs = [
+  { id: 'overview', label: 'Overview' },
+  { id: 'wizard', label: 'Wizard' },
+  { id: 'assets', label: 'Assets' },
+  { id: 'planning', label: 'Planning' },
+  { id: 'intestacy', label: 'Intestacy' },
+  { id: 'execution', label: 'Execution' },
+  { id: 'history', label: 'Versions' },
+] as const
+export type WorkspaceTab = (typeof workspaceTabs)[number]['id']
+
+export const disclaimerText =
+  'This tool assists with will drafting and estate planning under Irish law for educational purposes only. All documents, planning notes and calculations must be reviewed by a qualified solicitor. Generated content does not constitute legal advice and is not a substitute for professional wills and estate planning advice.'
+
+export const wizardSteps: ReadonlyArray<{ id: WizardStep; label: string }> = [
+  { id: 'testator', label: 'Testator' },
+  { id: 'executors', label: 'Executors' },
+  { id: 'guardians', label: 'Guardians' },
+  { id: 'specific_gifts', label: 'Specific gifts' },
+  { id: 'residuary', label: 'Residuary' },
+  { id: 'funeral', label: 'Funeral wishes' },
+  { id: 'additional', label: 'Additional' },
+  { id: 'review', label: 'Review' },
+]
+
+export const modeOptions: ReadonlyArray<{ id: WdMode; label: string }> = [
+  { id: 'simple', label: 'Simple will' },
+  { id: 'mirror', label: 'Mirror wills' },
+  { id: 'full_planning', label: 'Full planning' },
+]
+
+export function modeLabel(mode: string | null | undefined): string {
+  return modeOptions.find((m) => m.id === mode)?.label ?? 'Simple will'
+}
+
+export const maritalOptions: ReadonlyArray<{ id: MaritalStatus; label: string }> = [
+  { id: 'single', label: 'Single' },
+  { id: 'married', label: 'Married' },
+  { id: 'civil_partnership', label: 'Civil partnership' },
+  { id: 'widowed', label: 'Widowed' },
+  { id: 'divorced', label: 'Divorced' },
+  { id: 'separated', label: 'Separated' },
+]
+
+export function maritalLabel(status: string): string {
+  return maritalOptions.find((m) => m.id === status)?.label ?? status
+}
+
+export const executionStatusOptions: ReadonlyArray<{ id: ExecutionStepStatus; label: string }> = [
+  { id: 'pending', label: 'Pending' },
+  { id: 'complete', label: 'Complete' },
+  { id: 'na', label: 'N/A' },
+]
+
+export const assetTypes = ['property', 'bank_account', 'investment', 'pension', 'life_policy', 'business_interest', 'personal_effects', 'other'] as const
+
+export function assetTypeLabel(type: string): string {
+  const t = type.replace(/_/g, ' ')
+  return t.charAt(0).toUpperCase() + t.slice(1)
+}
+
+export const funeralChoices: ReadonlyArray<{ id: string; label: string }> = [
+  { id: 'burial', label: 'Burial' },
+  { id: 'cremation', label: 'Cremation' },
+  { id: 'no_preference', label: 'No preference' },
+]
+
+export const templateCategoryLabels: Record<string, string> = {
+  simple_will: 'Simple will',
+  mirror_will_a: 'Mirror will — testator A',
+  mirror_will_b: 'Mirror will — testator B',
+  codicil: 'Codicil',
+  letter_of_advice: 'Letter of advice',
+  executor_pack: 'Executor pack',
+  discretionary_trust_schedule: 'Discretionary trust schedule',
+  life_interest_trust_schedule: 'Life interest trust schedule',
+  asset_summary: 'Asset summary',
+  custom_blank: 'Custom blank',
+}
+
+export const severityLabels: Record<string, string> = { info: 'Information', warning: 'Warning', error: 'Error', critical: 'Critical' }
+
+const defaultChecklist: ReadonlyArray<[string, string]> = [
+  ['capacity_confirmed', 'Testator capacity confirmed'],
+  ['instructions_taken', 'Instructions taken and recorded'],
+  ['draft_prepared', 'Draft will prepared and reviewed'],
+  ['advice_given', 'Letter of advice issued'],
+  ['execution_arranged', 'Execution appointment arranged'],
+  ['will_signed', 'Will signed by testator'],
+  ['witnesses_attested', 'Will attested by two independent witnesses'],
+  ['original_stored', 'Original will stored securely'],
+  ['copies_provided', 'Copies provided to client / executors'],
+]
+
+export function defaultExecutionChecklist(): ExecutionChecklistItem[] {
+  return defaultChecklist.map(([key, label]) => ({ key, label, status: 'pending', responsible_party: null, completed_at: null, notes: null }))
+}
+
+// A part of an answer that may lack keys.
+const loose = <T,>(v: T | null | undefined): Partial<T> => (v ?? {}) as Partial<T>
+
+/** A draft as the screens use it: every part present, whatever the answer left out. */
+export function completeDraft(d: WillDraftDetail): WillDraftDetail {
+  const wizard: WizardState = { current_step: 'testator', completed_steps: [], step_valid: {}, ...loose(d.wizard_state) }
+  return {
+    ...d,
+    meta: { ...d.meta, mode: d.meta?.mode ?? 'simple', catalog_version: d.meta?.catalog_version ?? CATALOG_VERSION },
+    testator: { full_name: '', address: '', is_married: false, ...loose(d.testator) },
+    marital_status: d.marital_status ?? 'single',
+    executors: d.executors ?? [],
+    guardians: d.guardians ?? [],
+    specific_gifts: d.specific_gifts ?? [],
+    additional_clauses: d.additional_clauses ?? [],
+    assets: d.assets ?? [],
+    lifetime_gifts: d.lifetime_gifts ?? [],
+    intestacy_comparison: d.intestacy_comparison ?? [],
+    warnings: d.warnings ?? [],
+    draft_versions: d.draft_versions ?? [],
+    recent_documents: d.recent_documents ?? [],
+    suggestions: d.suggestions ?? [],
+    residuary: { primary_beneficiaries: [], shares: [], per_stirpes: false, ...loose(d.residuary) },
+    funeral_wishes: d.funeral_wishes ?? {},
+    trusts: {
+      discretionary_trust_enabled: false, discretionary_trust_beneficiaries: [], discretionary_trust_trustees: [],
+      life_interest_enabled: false, remainder_beneficiaries: [], ...loose(d.trusts),
+    },
+    execution_checklist: d.execution_checklist?.length ? d.execution_checklist : defaultExecutionChecklist(),
+    wizard_state: wizard,
+  }
+}
+
+/** Completed steps out of eight, as a whole percentage (halves up: one step shows 13). */
+export function wizardProgress(state: WizardState): number {
+  return Math.round((state.completed_steps.length / wizardSteps.length) * 100)
+}
+
+export function stepIndex(step: WizardStep): number {
+  return Math.max(0, wizardSteps.findIndex((s) => s.id === step))
+}
+
+/** What keeps "Continue" on the current step: the toast to show, or null. */
+export function continueProblem(d: WillDraftDetail, step: WizardStep): string | null {
+  if (step === 'testator' && !d.testator.full_name.trim()) return "Enter the testator's full name"
+  if (step === 'executors' && d.executors.length === 0) return 'Appoint at least one executor'
+  if (step === 'residuary' && d.residuary.primary_beneficiaries.length === 0) return 'Add at least one residuary beneficiary'
+  return null
+}
+
+/** A move of the wizard to `to`: the step left counts as completed (once). */
+export function moveWizard(state: WizardState, to: WizardStep, now: Date = new Date()): WizardState {
+  const left = state.current_step
+  const completed = state.completed_steps.includes(left) ? state.completed_steps : [...state.completed_steps, left]
+  return { ...state, completed_steps: completed, current_step: to, last_saved_at: now.toISOString() }
+}
+
+/** Items done (complete or not applicable), for the overview's count. */
+export function checklistSettled(items: ExecutionChecklistItem[]): number {
+  return items.filter((i) => i.status === 'complete' || i.status === 'na').length
+}
+
+/** Items complete, as the execution tab counts them, and their share. */
+export function checklistComplete(items: ExecutionChecklistItem[]): { done: number; percent: number } {
+  const done = items.filter((i) => i.status === 'complete').length
+  return { done, percent: Math.round((done / Math.max(1, items.length)) * 100) }
+}
+
+export function assetsTotal(d: WillDraftDetail): number {
+  return d.assets.reduce((sum, a) => sum + (typeof a.estimated_value === 'number' && Number.isFinite(a.estimated_value) ? a.estimated_value : 0), 0)
+}
+
+const euro = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 2, maximumFractionDigits: 2 })
+
+/** "€485,000.00"; nothing to show as "—". */
+export function formatMoney(value: number | null | undefined): string {
+  return typeof value === 'number' && Number.isFinite(value) ? euro.format(value) : '—'
+}
+
+/** "66.67%": a percentage to two decimals at most. */
+export function formatPercent(value: number): string {
+  return `${value.toLocaleString('en-IE', { maximumFractionDigits: 2 })}%`
+}
+
+/** "18/12/2026 14:05" in local time; "—" for none; a text that is no time unchanged. */
+export function formatDateTime(value: string | null | undefined): string {
+  if (!value) return '—'
+  const t = new Date(value)
+  if (Number.isNaN(t.getTime())) return value
+  return t.toLocaleString('en-IE', { day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit' })
+}
+
+/** Today's date as the checklist stores it ("%Y-%m-%d", UTC). */
+export function todayIso(now: Date = new Date()): string {
+  return now.toISOString().slice(0, 10)
+}
+
+/** A comma-separated list as typed: split, trimmed, empty parts dropped. */
+export function splitList(text: string): string[] {
+  return text.split(',').map((s) => s.trim()).filter(Boolean)
+}
+
+/** An emptied optional text is stored as null. */
+export function optionalText(value: string): string | null {
+  return value === '' ? null : value
+}
+
+export function newId(): string {
+  return crypto.randomUUID()
+}

@@ -1,0 +1,22 @@
+// Small pieces the will drafter's tabs share.
+import { useEffect, useState } from 'react'
+import { Field, Input } from '../../components/ui/input'
+import { splitList } from './model'
+
+/**
+ * A list typed as comma-separated text: the list is stored as the text reads,
+ * and the text is kept as typed (a trailing comma included) until the stored
+ * list changes from elsewhere, a restore say.
+ */
+export function ListField({ id, label, value, onChange, placeholder }: { id: string; label: string; value: string[]; onChange: (v: string[]) => void; placeholder?: string }) {
+  const [text, setText] = useState(() => value.join(', '))
+  const joined = JSON.stringify(value)
+  useEffect(() => {
+    setText((t) => (JSON.stringify(splitList(t)) === joined ? t : value.join(', ')))
+  }, [joined]) // eslint-disable-line react-hooks/exhaustive-deps
+  return (
+    <Field id={id} label={label}>
+      <Input id={id} value={text} placeholder={placeholder} onChange={(e) => { setText(e.target.value); onChange(splitList(e.target.value)) }} />
+    </Field>
+  )
+}
