@@ -47,15 +47,5 @@ export async function contrastFailures(page) {
   })
 }
 
-/**
- * The WCAG 2 A and AA failures (contrast included) inside `selector`, one
- * line per element: the rule, where it is and what it says.
- */
-export async function accessibilityFailures(page, selector = 'body') {
-  const loaded = await page.evaluate(() => typeof window.axe === 'object')
-  if (!loaded) await page.evaluate(axeSource)
-  return page.evaluate(async (within) => {
-    const result = await window.axe.run(within, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa'] }, resultTypes: ['violations'] })
-    return result.violations.flatMap((v) => v.nodes.map((n) => `${v.id}: ${n.target.join(' ')} "${(n.html ?? '').replace(/\s+/g, ' ').slice(0, 90)}"`))
-  }, selector)
-}
+/** The same check as `axeViolations`, under the name some scripts use. */
+export const accessibilityFailures = axeViolations
