@@ -59,6 +59,7 @@ await h.main(async () => {
     const saves = calls.filter((c) => c.name === 'lng_save_detail')
     if (!loaded || saves.length !== 1) throw new Error(`saves: ${saves.length}`)
     if (saves[0].at - loaded.at < 1500) throw new Error(`saved ${saves[0].at - loaded.at} ms after the load`)
+    return true
   })
 
   let letterPdf = null
@@ -81,6 +82,7 @@ await h.main(async () => {
     if (!/letters-notices_Smith_+Sons_+Sale_/.test(letter.output_docx_path)) throw new Error(`folder: ${letter.output_docx_path}`)
     letterPdf = letter.output_pdf_path
     await h.shot('lng-generate')
+    return true
   })
 
   await h.check('the PDF is saved through the save dialog', async () => {
@@ -97,6 +99,7 @@ await h.main(async () => {
     await h.toast('Saved to ').waitFor()
     if (!existsSync(target) || !readFileSync(target).subarray(0, 5).toString().startsWith('%PDF')) throw new Error(`no PDF at ${target}`)
     await h.actAsWindow(false)
+    return true
   })
 
   await h.check('a once-off letter is written and generated', async () => {
@@ -111,6 +114,7 @@ await h.main(async () => {
     await h.toast('Letter generated — export Word or PDF below').waitFor()
     const letters = (await h.invoke('lng_list_generated', { matterId })).value
     if (!letters.some((l) => l.title === 'Letter to vendor re access')) throw new Error(JSON.stringify(letters.map((l) => l.title)))
+    return true
   })
 
   await h.check('both letters are in History, and in the Export and Archive tabs', async () => {
@@ -126,6 +130,7 @@ await h.main(async () => {
     await tab('Overview').click()
     await workspace.getByTestId('lng-recent-letter').filter({ hasText: 'Letter to vendor re access' }).waitFor()
     await h.shot('lng-history')
+    return true
   })
 
   await h.check('the Templates and Guide tabs edit a letter text and list the fields', async () => {
@@ -142,6 +147,7 @@ await h.main(async () => {
     await workspace.getByText('Template guide').waitFor()
     await workspace.getByText('Sample value (this case)').first().waitFor()
     await workspace.getByRole('cell', { name: 'Nóra Ní Bhriain' }).first().waitFor()
+    return true
   })
 
   await h.check('the home page lists the library, stars a favourite, searches the archive and opens a case', async () => {
@@ -167,6 +173,7 @@ await h.main(async () => {
     await home.getByTestId('lng-archive-hit').first().click()
     await workspace.getByRole('tab', { name: 'From template' }).waitFor()
     if (!page.url().includes(`/matters/${matterId}/generate`)) throw new Error(page.url())
+    return true
   })
 
   await h.check('the settings page saves only when asked', async () => {
@@ -183,6 +190,7 @@ await h.main(async () => {
     await h.toast('Settings saved').waitFor()
     const s = (await h.invoke('lng_get_settings')).value
     if (s.disclaimer_text !== 'Reviewed by a solicitor before issue.' || s.restrict_archive_by_profile === before.restrict_archive_by_profile || s.default_mode !== before.default_mode || s.default_letterhead_mode !== before.default_letterhead_mode) throw new Error(JSON.stringify(s))
+    return true
   })
 
   h.record('no button reached a command the back end lacks', unknown.length === 0, unknown.join(', '))

@@ -72,6 +72,7 @@ await h.main(async () => {
     // The workspace changes no detail of its own, so it saves none.
     if (detailSaves.length) throw new Error(`the workspace saved its detail ${detailSaves.length} time(s)`)
     await h.shot('sda-generate')
+    return true
   })
 
   await h.check('the Word file is saved under the name its title gives', async () => {
@@ -91,6 +92,7 @@ await h.main(async () => {
     if (!existsSync(saved)) throw new Error('no file at the chosen path')
     // The box holds the declaration just generated, the newest of the matter.
     declarationId = (await h.invoke('sda_list_generated', { matterId })).value?.[0]?.id
+    return true
   })
 
   await h.check('the execution is recorded; the declaration shows in History', async () => {
@@ -108,6 +110,7 @@ await h.main(async () => {
     await history.getByText(/^Generate — /).first().waitFor()
     await tab('Overview').click()
     await workspace.getByTestId('sda-execution-compact').getByText('Signed by declarant').waitFor()
+    return true
   })
 
   await h.check('the tool page stars a template and maps a firm Word template', async () => {
@@ -132,6 +135,7 @@ await h.main(async () => {
     const stored = (await h.invoke('sda_get_template', { templateId: bank.id })).value
     if (stored?.placeholder_map?.['[Lender Name]']?.field_key !== 'matter_title') throw new Error(JSON.stringify(stored?.placeholder_map))
     await h.shot('sda-hub')
+    return true
   })
 
   const settings = page.getByTestId('sda-settings')
@@ -152,6 +156,7 @@ await h.main(async () => {
     if (s.default_jurat_text !== 'Declared before me at Galway.' || s.disclaimer_text !== 'Review every declaration before it is sworn.' || s.auto_attach_to_new_matters !== false)
       throw new Error(JSON.stringify(s))
     await h.shot('sda-settings')
+    return true
   })
 
   await h.check('an emptied jurat reads back as the default sentence', async () => {
@@ -161,6 +166,7 @@ await h.main(async () => {
     await h.toast('Settings saved').waitFor()
     await page.waitForFunction((text) => document.querySelector('#sda-s-jurat')?.value === text, DEFAULT_JURAT)
     if ((await stored()).default_jurat_text !== DEFAULT_JURAT) throw new Error('the jurat did not fall back')
+    return true
   })
 
   await h.check('a solicitor cannot lift the archive restriction, the master can', async () => {
@@ -176,6 +182,7 @@ await h.main(async () => {
     await settings.getByRole('button', { name: 'Save settings' }).click()
     await h.toast('Settings saved').waitFor()
     if ((await stored()).restrict_archive_by_profile !== false) throw new Error('the restriction was not lifted')
+    return true
   })
 
   h.recordPageErrors()

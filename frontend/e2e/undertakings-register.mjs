@@ -49,6 +49,7 @@ await h.main(async () => {
     await register.getByRole('button', { name: 'Clear filters' }).click()
     await tabButton('Received (5)').waitFor()
     await h.shot('ur-register')
+    return true
   })
 
   await h.check('the Given tab counts its rows and downloads them as CSV', async () => {
@@ -64,6 +65,7 @@ await h.main(async () => {
     const name = download.suggestedFilename()
     if (!/^undertakings-register-given-\d{4}-\d{2}-\d{2}\.csv$/.test(name)) throw new Error(`file name ${name}`)
     await h.toast('Exported 1 row').waitFor()
+    return true
   })
 
   const workspace = page.getByTestId('ur-workspace')
@@ -75,6 +77,7 @@ await h.main(async () => {
     await workspace.getByTestId('ur-template').filter({ hasText: 'Retention pending fulfilment' }).getByRole('button', { name: 'Apply' }).click()
     await workspace.getByTestId('ur-entry').waitFor()
     await waitFor(async () => (await stored())?.undertakings.some((x) => x.template_key === 'hold_retention'), 'the applied template to be stored')
+    return true
   })
 
   await h.check('an undertaking is marked breached', async () => {
@@ -85,6 +88,7 @@ await h.main(async () => {
     await h.toast('Marked as breached').waitFor()
     await waitFor(async () => (await stored())?.undertakings.find((x) => x.title === 'LPT clearance')?.status === 'breached', 'the breach to be stored')
     await row.getByText('Breached').waitFor()
+    return true
   })
 
   await h.check('a chase is logged', async () => {
@@ -96,6 +100,7 @@ await h.main(async () => {
     await workspace.getByTestId('ur-chase-entry').filter({ hasText: 'To Vendor & Co' }).waitFor()
     const log = (await h.invoke('ur_list_chase_log', { matterId })).value ?? []
     if (log.length !== 1 || log[0].chase_type !== 'chase') throw new Error(JSON.stringify(log))
+    return true
   })
 
   await h.check('a letter and the package are exported and filed', async () => {
@@ -113,6 +118,7 @@ await h.main(async () => {
     const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
     if (!files.some((f) => f.source_tool === TOOL)) throw new Error(`not filed: ${JSON.stringify(files.map((f) => f.file_name))}`)
     await h.shot('ur-export')
+    return true
   })
 
   await h.check('a snapshot is saved and restored', async () => {
@@ -127,6 +133,7 @@ await h.main(async () => {
     await h.toast('Version restored').waitFor()
     await waitFor(async () => (await stored())?.undertakings.length === before, 'the deleted undertaking to come back')
     await workspace.getByTestId('ur-audit').getByText('delete').first().waitFor()
+    return true
   })
 
   await h.check('the settings page hides the visibility switch from a solicitor', async () => {
@@ -134,6 +141,7 @@ await h.main(async () => {
     const settings = page.getByTestId('ur-settings')
     await settings.getByText('Register visibility is configured by the master profile.', { exact: false }).waitFor()
     if (await settings.getByRole('switch', { name: 'Restrict register by profile' }).count()) throw new Error('a solicitor sees the switch')
+    return true
   })
 
   await h.check('the master sees and saves the visibility switch', async () => {
@@ -148,6 +156,7 @@ await h.main(async () => {
     const s = (await h.invoke('ur_get_settings')).value
     if (s.restrict_register_by_profile !== false) throw new Error(JSON.stringify(s))
     await h.shot('ur-settings')
+    return true
   })
 
   h.recordPageErrors()
