@@ -13,6 +13,7 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/deadline-diary.mjs
 import { existsSync, readFileSync } from 'node:fs'
 import ICAL from 'ical.js'
+import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('deadline-diary', { totalLimitMs: 300_000 })
@@ -154,8 +155,8 @@ await h.main(async () => {
   await h.check('a snapshot is saved and restored', async () => {
     await tab('History').click()
     await workspace.getByLabel('Version label (optional)').fill('Before tidy-up')
-    await workspace.getByRole('button', { name: 'Save snapshot' }).click()
-    await h.toast('Version saved').waitFor()
+    await workspace.getByRole('button', { name: 'Save version' }).click()
+    await h.toast('Version snapshot saved').waitFor()
     const victim = (await stored()).deadlines.find((x) => x.title === 'Searches back')
     const changed = await h.invoke('dd_update_deadline', { deadline: { ...victim, title: 'Searches chased' }, actorProfileId: me?.profileId })
     if (!changed.ok) throw new Error(changed.error)
@@ -163,6 +164,11 @@ await h.main(async () => {
     await h.toast('Version restored').waitFor()
     await waitFor(async () => (await stored()).deadlines.find((x) => x.id === victim.id)?.title === 'Searches back', 'the snapshot title to come back')
     return true
+  })
+
+  await h.check('axe finds nothing on the History tab', async () => {
+    const found = await axeViolations(page, '[data-testid="dd-history"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   const year = new Date().getFullYear()

@@ -2,6 +2,7 @@
 // First start on an empty folder shows the first-run setup; finishing it
 // records onboarding and lands on home, which shows the greeting, the figures
 // and the pipeline card. A second start does not show the setup again.
+import { axeViolations } from './support/axe.mjs'
 import { Harness } from './support/harness.mjs'
 
 const h = new Harness('firstrun-home', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
@@ -65,6 +66,12 @@ await h.main(async () => {
     else if (await page.getByTestId('figure-deadlines').count()) throw new Error('a deadline figure is shown without the deadline diary')
     await page.getByTestId('start-card').getByText('Start with a client file').waitFor()
     return true
+  })
+
+  await h.step('axe finds nothing on the home page with the tools\' cards', async () => {
+    await page.getByTestId('figure-undertakings').waitFor()
+    const found = await axeViolations(page, 'main')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   await h.step('with the demonstration prompts on, the pipeline card groups the matters by stage', async () => {

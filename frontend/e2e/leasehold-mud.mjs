@@ -14,6 +14,7 @@
 import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
+import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('leasehold-mud', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
@@ -174,6 +175,11 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('axe finds nothing on the Generate tab', async () => {
+    const found = await axeViolations(page, '[data-testid="lmud-generate"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
+  })
+
   await h.check('custom blanks: a blank title is stored as "Custom document", a titled one is offered under its file name', async () => {
     const gen = workspace.getByTestId('lmud-generate')
     await gen.getByRole('tab', { name: 'Custom blank' }).click()
@@ -187,7 +193,7 @@ await h.main(async () => {
     const target = path.join(h.workDir, 'chosen', 'Covenant.docx')
     h.setDialogAnswers([target])
     const since = Date.now()
-    await gen.getByTestId('lmud-generated').getByRole('button', { name: 'Save Word document as' }).click()
+    await gen.getByTestId('lmud-generated').getByRole('button', { name: 'Save as Word document' }).click()
     await h.toast(`Saved to ${target}`).waitFor()
     const asked = sentOf('plugin:dialog|save', since)[0]
     if (!asked || !asked.body.includes('"defaultPath":"Deed_of_covenant_Unit_12.docx"')) throw new Error(`save dialog asked: ${asked?.body}`)

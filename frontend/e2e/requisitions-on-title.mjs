@@ -10,6 +10,7 @@
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/requisitions-on-title.mjs
 import { existsSync } from 'node:fs'
+import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('requisitions', { totalLimitMs: 300_000 })
@@ -172,7 +173,14 @@ await h.main(async () => {
     await h.toast('Version restored').waitFor()
     await tab('Overview').click()
     await waitFor(async () => (await workspace.getByLabel('Property address', { exact: true }).inputValue()) === '4 Elm Row, Dublin 4', 'the restored address on screen')
+    await tab('History').click()
+    await workspace.getByTestId('rot-history').waitFor()
     return true
+  })
+
+  await h.check('axe finds nothing on the History tab', async () => {
+    const found = await axeViolations(page, '[data-testid="rot-history"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   await h.check('the matter hub shows the lender panel', async () => {

@@ -14,6 +14,7 @@
 import { existsSync } from 'node:fs'
 import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
+import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('statutory-declarations', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
@@ -75,6 +76,11 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('axe finds nothing on the Generate tab', async () => {
+    const found = await axeViolations(page, '[data-testid="sda-generate"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
+  })
+
   await h.check('the Word file is saved under the name its title gives', async () => {
     // The save dialog is the desktop window's, answered by the test.
     await h.actAsWindow()
@@ -86,7 +92,7 @@ await h.main(async () => {
     const box = workspace.getByTestId('sda-generated')
     h.setDialogAnswers([saved])
     dialogs.length = 0
-    await box.getByRole('button', { name: 'Save Word document as' }).click()
+    await box.getByRole('button', { name: 'Save as Word document' }).click()
     await h.toast('Saved to').waitFor()
     if (!dialogs.some((d) => d.includes('Stat_dec_re_identity_2_.docx'))) throw new Error(`dialog asked with ${dialogs.join(' | ')}`)
     if (!existsSync(saved)) throw new Error('no file at the chosen path')

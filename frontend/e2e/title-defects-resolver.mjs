@@ -11,6 +11,7 @@
 import { existsSync } from 'node:fs'
 import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
+import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('title-defects', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
@@ -147,6 +148,11 @@ await h.main(async () => {
     if (docs.length !== 1 || !existsSync(docs[0].output_docx_path) || !docs[0].output_pdf_path.endsWith('.pdf')) throw new Error(JSON.stringify(docs))
     await h.shot('tdr-generate')
     return true
+  })
+
+  await h.check('axe finds nothing on the Generate tab', async () => {
+    const found = await axeViolations(page, '[data-testid="tdr-generate"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   await h.check("a firm Word template's placeholders are mapped", async () => {

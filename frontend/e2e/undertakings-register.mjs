@@ -9,6 +9,7 @@
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/undertakings-register.mjs
 import { existsSync } from 'node:fs'
+import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('undertakings', { totalLimitMs: 300_000 })
@@ -80,6 +81,25 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a note typed just before leaving the entry form is there when the form is opened again', async () => {
+    const form = workspace.getByTestId('ur-entry')
+    const id = new URL(page.url().replace('#', '')).searchParams.get('id') ?? (await stored()).undertakings.find((x) => x.template_key === 'hold_retention')?.id
+    if (!id) throw new Error(`no undertaking named in ${page.url()}`)
+    await form.getByLabel('Notes', { exact: true }).fill('Typed just before leaving the form')
+    const said = await workspace.locator('p[role="status"]').first().innerText().catch(() => '')
+    if (said.includes('All changes saved')) throw new Error('the page says "All changes saved" before the note is stored')
+    await tab('Undertakings').click()
+    await waitFor(async () => (await stored())?.undertakings.find((x) => x.id === id)?.notes === 'Typed just before leaving the form', 'the note to be stored')
+    await h.goto(`/matters/${matterId}/entry?tool=${TOOL}&id=${id}`)
+    await waitFor(async () => (await form.getByLabel('Notes', { exact: true }).inputValue().catch(() => '')) === 'Typed just before leaving the form', 'the note back in the form')
+    return true
+  })
+
+  await h.check('axe finds nothing on the entry form', async () => {
+    const found = await axeViolations(page, '[data-testid="ur-entry"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
+  })
+
   await h.check('an undertaking is marked breached', async () => {
     await tab('Undertakings').click()
     await workspace.getByRole('tab', { name: 'Received' }).click()
@@ -124,8 +144,8 @@ await h.main(async () => {
   await h.check('a snapshot is saved and restored', async () => {
     await tab('History').click()
     await workspace.getByLabel('Version label').fill('Before clean-up')
-    await workspace.getByRole('button', { name: 'Save snapshot' }).click()
-    await h.toast('Version saved').waitFor()
+    await workspace.getByRole('button', { name: 'Save version' }).click()
+    await h.toast('Version snapshot saved').waitFor()
     const before = (await stored()).undertakings.length
     const victim = (await stored()).undertakings.find((x) => x.title === 'NPPR clearance')
     await h.invoke('ur_delete_undertaking', { undertakingId: victim.id, actorProfileId: me?.profileId })
@@ -134,6 +154,11 @@ await h.main(async () => {
     await waitFor(async () => (await stored())?.undertakings.length === before, 'the deleted undertaking to come back')
     await workspace.getByTestId('ur-audit').getByText('delete').first().waitFor()
     return true
+  })
+
+  await h.check('axe finds nothing on the History tab', async () => {
+    const found = await axeViolations(page, '[data-testid="ur-history"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   await h.check('the settings page hides the visibility switch from a solicitor', async () => {

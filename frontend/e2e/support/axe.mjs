@@ -25,3 +25,17 @@ export async function contrastFailures(page) {
     )
   })
 }
+
+/**
+ * Every WCAG 2 A and AA violation axe-core finds in `selector` (the whole
+ * page when none): one line per element, with the rule and where it is.
+ */
+export async function axeViolations(page, selector = null) {
+  const loaded = await page.evaluate(() => typeof window.axe === 'object')
+  if (!loaded) await page.evaluate(axeSource)
+  return page.evaluate(async (scope) => {
+    const context = scope ? { include: [scope] } : document
+    const result = await window.axe.run(context, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] }, resultTypes: ['violations'] })
+    return result.violations.flatMap((v) => v.nodes.map((n) => `${v.id}: ${n.target.join(' ')} "${(n.html ?? '').replace(/\s+/g, ' ').slice(0, 90)}"`))
+  }, selector)
+}
