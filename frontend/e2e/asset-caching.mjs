@@ -19,22 +19,25 @@ await h.main(async () => {
     seen.push({ path: url.pathname, status: r.status(), headers: await r.allHeaders().catch(() => ({})), fromCache: false })
   })
   const first = await page.goto(address, { waitUntil: 'load' })
-  await h.check('page loads', () => first?.ok() === true || `HTTP ${first?.status()}`)
+  await h.check('page loads', () => ({ pass: first?.ok() === true, detail: `HTTP ${first?.status()}` }))
 
   const assets = seen.filter((s) => s.path.startsWith('/assets/'))
   const scripts = assets.filter((s) => s.path.endsWith('.js') || s.path.endsWith('.css'))
-  await h.check('the page loads its scripts and styles from /assets/', () => scripts.length >= 2 || false)
+  await h.check('the page loads its scripts and styles from /assets/', () => ({ pass: scripts.length >= 2, detail: scripts.map((s) => s.path).join(', ') }))
   await h.check('scripts and styles come Brotli-compressed', () => {
     const plain = scripts.filter((s) => s.headers['content-encoding'] !== 'br')
-    return plain.length === 0 || `${plain.map((s) => s.path).join(', ')} not compressed`
+    return { pass: scripts.length > 0 && plain.length === 0, detail: plain.length ? `${plain.map((s) => s.path).join(', ')} not compressed` : `${scripts.length} compressed` }
   })
   await h.check('assets under /assets/ are cached for a year, immutable', () => {
     const wrong = assets.filter((s) => s.headers['cache-control'] !== 'public, max-age=31536000, immutable')
-    return wrong.length === 0 || wrong.map((s) => `${s.path}: ${s.headers['cache-control']}`).join('; ')
+    return { pass: assets.length > 0 && wrong.length === 0, detail: wrong.map((s) => `${s.path}: ${s.headers['cache-control']}`).join('; ') }
   })
-  await h.check('compressed answers vary by Accept-Encoding', () => scripts.every((s) => /accept-encoding/i.test(s.headers.vary ?? '')) || false)
+  await h.check('compressed answers vary by Accept-Encoding', () => {
+    const without = scripts.filter((s) => !/accept-encoding/i.test(s.headers.vary ?? ''))
+    return { pass: scripts.length > 0 && without.length === 0, detail: without.map((s) => `${s.path}: vary ${s.headers.vary}`).join('; ') }
+  })
   const doc = seen.find((s) => s.path === '/')
-  await h.check('the page itself is not stored', () => doc?.headers['cache-control'] === 'no-store' || `${doc?.headers['cache-control']}`)
+  await h.check('the page itself is not stored', () => ({ pass: doc?.headers['cache-control'] === 'no-store', detail: `Cache-Control: ${doc?.headers['cache-control']}` }))
 
   // The same file asked for by clients that take other encodings.
   const js = scripts.find((s) => s.path.endsWith('.js'))
@@ -58,7 +61,7 @@ await h.main(async () => {
     const none = await raw('identity')
     const refused = await raw('br;q=0, gzip')
     const ok = br.encoding === 'br' && gz.encoding === 'gzip' && none.encoding === 'none' && refused.encoding === 'gzip' && br.bytes < gz.bytes && gz.bytes < none.bytes
-    return ok ? `br ${br.bytes} B, gzip ${gz.bytes} B, plain ${none.bytes} B` : JSON.stringify({ br, gz, none, refused })
+    return { pass: ok, detail: ok ? `br ${br.bytes} B, gzip ${gz.bytes} B, plain ${none.bytes} B` : JSON.stringify({ br, gz, none, refused }) }
   })
 
   // A reload: the page is asked for again, the assets come from the cache.
@@ -80,7 +83,7 @@ await h.main(async () => {
   await h.check('a reload takes the assets from the cache', () => {
     const asked = cachedOnReload.filter((e) => e.transfer > 0).map((e) => e.path)
     const wentOut = [...fetched]
-    return (cachedOnReload.length > 0 && asked.length === 0 && wentOut.length === 0) || `fetched again: ${[...new Set([...asked, ...wentOut])].join(', ')}`
+    return { pass: cachedOnReload.length > 0 && asked.length === 0 && wentOut.length === 0, detail: cachedOnReload.length ? `fetched again: ${[...new Set([...asked, ...wentOut])].join(', ')}` : 'no assets on the reload' }
   })
   h.recordPageErrors()
 })

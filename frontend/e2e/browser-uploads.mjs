@@ -46,6 +46,7 @@ await h.main(async () => {
     const s = (await h.invoke('get_settings', {})).value
     if (s.export?.folder_path !== exportsTyped) throw new Error(`stored export folder ${s.export?.folder_path}`)
     await setup.getByRole('button', { name: /Go to Home/ }).click()
+    return true
   })
 
   await h.step("the settings' Browse sets the export folder from a typed path", async () => {
@@ -57,6 +58,7 @@ await h.main(async () => {
     await prompt.getByRole('button', { name: 'Use this folder' }).click()
     await h.toast('Export folder updated').waitFor()
     await waitFor(async () => (await h.invoke('get_settings', {})).value.export?.folder_path === other, 'the export folder saved', 8_000)
+    return true
   })
 
   await h.step('Upload Logo takes the file from the browser and the back end stores it', async () => {
@@ -70,6 +72,7 @@ await h.main(async () => {
       return b.logo_path && b.logo_path.endsWith(path.join('branding', 'logo.png')) ? b : null
     }, 'the logo stored under branding', 8_000)
     if (!readFileSync(stored.logo_path).equals(PNG)) throw new Error('the stored logo differs from the chosen file')
+    return true
   })
 
   await h.step('Upload letter shell takes the DOCX from the browser and the back end stores it', async () => {
@@ -81,6 +84,7 @@ await h.main(async () => {
     }, 'the letter shell stored under branding', 8_000)
     if (!readFileSync(stored.house_style_docx_path).equals(readFileSync(shell))) throw new Error('the stored shell differs from the chosen file')
     await page.getByTestId('letter-shell-path').filter({ hasText: 'letter-shell.docx' }).waitFor()
+    return true
   })
 
   await h.step('a matter document is uploaded from the browser', async () => {
@@ -99,6 +103,7 @@ await h.main(async () => {
       const { readdirSync } = await import('node:fs')
       if (readdirSync(path.join(h.dataDir, 'uploads')).length) throw new Error('the received bytes were left behind')
     }
+    return true
   })
 
   await h.step('Import web intake takes the JSON from the browser and opens the new client file', async () => {
@@ -111,6 +116,7 @@ await h.main(async () => {
     const id = new URL(page.url().replace('#/', '')).pathname.split('/').pop()
     const m = (await h.invoke('get_matter', { id })).value
     if (m?.case_profile?.purchase_price !== 310000 || m.case_profile.property_address !== '9 Strand Rd, Sligo') throw new Error(JSON.stringify(m?.case_profile))
+    return true
   })
 
   await h.step('a pack that does not read is refused with the reason, and nothing is created', async () => {
@@ -127,6 +133,7 @@ await h.main(async () => {
     await h.chooseFiles(() => page.getByRole('button', { name: 'Import web intake' }).click(), [bad])
     await h.toast('Invalid intake JSON').waitFor()
     if ((await live()) !== before) throw new Error('a matter was created')
+    return true
   })
 
   await h.step('Import handoff takes the ZIP from the browser and sends its bytes with the call', async () => {
@@ -142,6 +149,7 @@ await h.main(async () => {
     if (body.zipPath !== 'handoff.zip' || body.content?.file_name !== 'handoff.zip') throw new Error(JSON.stringify(body))
     if (!Buffer.from(body.content.content_base64, 'base64').equals(readFileSync(zip))) throw new Error('the bytes sent differ from the file')
     if (await page.getByText('No dialog is available in this mode').count()) throw new Error('the native dialog was asked for')
+    return true
   })
 
   await h.step('in the window the same import reads the picked path', async () => {
@@ -154,6 +162,7 @@ await h.main(async () => {
     await page.getByRole('button', { name: 'Import web intake' }).click()
     await h.toast('Created file from web intake: Cathal Ryan · web intake').waitFor()
     await h.actAsWindow(false)
+    return true
   })
   h.recordPageErrors()
 })

@@ -98,7 +98,7 @@ await h.main(async () => {
     await page.getByRole('cell', { name: 'Less: Mortgage redemption — AIB' }).waitFor()
     await saved()
     const d = await stored()
-    return d.statement?.balance_due === 56932.6 && d.stamp_duty.source === 'manual' ? `balance ${d.statement.balance_due}` : false
+    return { pass: d.statement?.balance_due === 56932.6 && d.stamp_duty.source === 'manual', detail: `balance ${d.statement?.balance_due}, stamp duty ${d.stamp_duty?.source}` }
   })
 
   await h.step('an edit made just before leaving the workspace is saved', async () => {
@@ -130,7 +130,7 @@ await h.main(async () => {
     const dialogs = await page.getByRole('dialog').count()
     const docs = (await h.invoke('list_matter_files', { matterId: id })).value ?? []
     const filed = docs.some((f) => f.source_tool === 'closing-statement' && f.file_name.endsWith('_closing_statement_package.zip'))
-    return existsSync(path) && path.endsWith(`${id}_closing_statement_package.zip`) && dialogs === 0 && filed ? `${path} (filed)` : false
+    return { pass: existsSync(path) && path.endsWith(`${id}_closing_statement_package.zip`) && dialogs === 0 && filed, detail: `${path}${filed ? ' (filed)' : ' (not filed)'}${dialogs ? `, ${dialogs} dialog(s) open` : ''}` }
   })
 
   await h.step('a version is kept and listed', async () => {

@@ -20,11 +20,13 @@ await h.main(async () => {
     for (const t of defaults) if (!titles.includes(t)) throw new Error(`missing "${t}"`)
     if (titles.length !== 6) throw new Error(`${titles.length} rows`)
     await page.getByTestId('compliance-open-count').getByText('6 open').waitFor()
+    return true
   })
 
   await h.step('a blank title is refused', async () => {
     await page.getByRole('button', { name: 'Add compliance item' }).click()
     await h.toast('Enter a title').waitFor()
+    return true
   })
 
   await h.step('adding an item with a due date lists it', async () => {
@@ -35,6 +37,7 @@ await h.main(async () => {
     await h.toast('Item added').waitFor()
     await rows.filter({ hasText: 'Practising certificate 2027' }).getByText('Practising certificate · due 2027-01-31').waitFor()
     await page.getByTestId('compliance-open-count').getByText('7 open').waitFor()
+    return true
   })
 
   await h.step('marking an item done shows it done with Reopen', async () => {
@@ -43,6 +46,7 @@ await h.main(async () => {
     await row.getByRole('button', { name: 'Reopen' }).waitFor()
     await row.getByText('done', { exact: true }).waitFor()
     await page.getByTestId('compliance-open-count').getByText('6 open').waitFor()
+    return true
   })
 
   await h.step('deleting an item removes it, also after a reload', async () => {
@@ -52,6 +56,7 @@ await h.main(async () => {
     await rows.first().waitFor()
     if ((await rows.filter({ hasText: 'Data protection / GDPR review' }).count()) !== 0) throw new Error('the deleted item is back')
     if ((await rows.count()) !== 6) throw new Error(`${await rows.count()} rows after the delete`)
+    return true
   })
   h.recordPageErrors()
 })

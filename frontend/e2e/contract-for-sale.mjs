@@ -64,7 +64,7 @@ await h.main(async () => {
     const c = await stored()
     if (c.data.searches.length !== 15 || c.summary.status !== 'draft') throw new Error(JSON.stringify(c.summary))
     await h.shot('contract-overview-new')
-    return `vendor's solicitors: "${c.data.solicitors.vendor.firmName}"`
+    return { pass: true, detail: `vendor's solicitors: "${c.data.solicitors.vendor.firmName}"` }
   })
 
   await h.check('a contract export is refused in the browser while the contract has errors', async () => {
@@ -75,6 +75,7 @@ await h.main(async () => {
     await h.toast('At least one seller name is required.').waitFor()
     const history = (await h.invoke('cfs_list_exports', { matterId })).value
     if (history.length !== 0) throw new Error(JSON.stringify(history))
+    return true
   })
 
   await h.check('the parties are edited with autosave; two quick edits go out as one save', async () => {
@@ -94,6 +95,7 @@ await h.main(async () => {
     await allSaved()
     const d = (await stored()).data
     if (d.sellers.length !== 2 || d.sellers[1].capacity !== 'trustee' || d.buyers[0].fullName !== 'Cian Walsh' || 'capacity' in d.buyers[0] && d.buyers[0].capacity) throw new Error(JSON.stringify([d.sellers, d.buyers]))
+    return true
   })
 
   await h.check('the property, its lease and its energy rating are edited', async () => {
@@ -116,6 +118,7 @@ await h.main(async () => {
     p = (await stored()).data.property
     if (p.tenure !== 'freehold' || p.leasehold) throw new Error(JSON.stringify(p.leasehold))
     await h.shot('contract-form-property')
+    return true
   })
 
   await h.check('the transaction, the solicitors and the optional sections are edited', async () => {
@@ -140,7 +143,7 @@ await h.main(async () => {
     const d = c.data
     const got = [d.transaction.purchasePrice, d.transaction.deposit.amount, d.transaction.proposedCompletionDate, d.solicitors.purchaser.firmName, d.solicitors.handlingSolicitor, d.optional.insurance, d.optional.apportionments[0]?.paidBy, d.optional.apportionments[0]?.amount]
     if (JSON.stringify(got) !== JSON.stringify([350000, 35000, '2026-03-10', 'Harbour Solicitors', 'M. Daly', 'Vendor insures to completion', 'purchaser', 1200])) throw new Error(JSON.stringify(got))
-    return `completion ${c.summary.completionPct}%; stamp duty panel: ${await workspace.getByTestId('contract-stamp-duty').innerText()}`.replace(/\s+/g, ' ')
+    return { pass: true, detail: `completion ${c.summary.completionPct}%; stamp duty panel: ${await workspace.getByTestId('contract-stamp-duty').innerText()}`.replace(/\s+/g, ' ') }
   })
 
   await h.check('conditions are chosen from the library, refused twice, reordered and written', async () => {
@@ -176,6 +179,7 @@ await h.main(async () => {
     const order = sc.selected.map((c) => `${c.sortOrder}:${c.title}:${c.isCustom}`)
     if (JSON.stringify(order) !== JSON.stringify(['0:Insurance:false', '1:BER Certificate:false', '2:Vacant Possession:false', '3:Access:true']) || sc.freeText !== 'Bespoke: no fence works.') throw new Error(JSON.stringify(order))
     await h.shot('contract-conditions')
+    return true
   })
 
   await h.check('searches are marked done with notes, then all complete', async () => {
@@ -196,6 +200,7 @@ await h.main(async () => {
     await allSaved()
     s = (await stored()).data.searches
     if (s.some((i) => i.status !== 'complete')) throw new Error('not all complete')
+    return true
   })
 
   await h.check('the preview shows the stored contract', async () => {
@@ -206,6 +211,7 @@ await h.main(async () => {
     for (const part of ['CONTRACT FOR SALE', 'Aoife Brennan (beneficial owner) and Brian Brennan (trustee)', '1. Insurance', 'Bespoke: no fence works.'])
       if (!html.includes(part)) throw new Error(`preview lacks ${part}`)
     await h.shot('contract-preview')
+    return true
   })
 
   await h.check('the comparison lists the vendor\'s changes', async () => {
@@ -215,6 +221,7 @@ await h.main(async () => {
       await workspace.getByTestId('contract-diff').filter({ hasText: label }).first().waitFor()
     await workspace.getByText('Vendor contract (Kilbride & Co)').waitFor()
     await h.shot('contract-compare')
+    return true
   })
 
   await h.check('exports are written into the chosen folder and into the export folder, and filed', async () => {
@@ -234,7 +241,7 @@ await h.main(async () => {
     if (history.map((e) => e.exportType).join() !== 'searches_docx,contract_pdf' || !existsSync(history[0].filePath)) throw new Error(JSON.stringify(history))
     const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
     if (!files.some((f) => f.file_name === 'contract_12_Main_St_Dublin_4.pdf' && f.source_tool === 'contract-for-sale')) throw new Error(JSON.stringify(files.map((f) => f.file_name)))
-    return `${pdf}; ${history[0].filePath}`
+    return { pass: true, detail: `${pdf}; ${history[0].filePath}` }
   })
 
   await h.check('the firm\'s Word template is uploaded, used for the Word contract and removed', async () => {
@@ -254,6 +261,7 @@ await h.main(async () => {
     await workspace.getByRole('button', { name: 'Remove template' }).click()
     await workspace.getByTestId('contract-template-active').waitFor({ state: 'detached' })
     if ((await h.invoke('cfs_get_contract_template_path')).value !== null) throw new Error('still registered')
+    return true
   })
 
   await h.check('the sample template is written into a typed folder; a cancelled prompt writes nothing', async () => {
@@ -268,6 +276,7 @@ await h.main(async () => {
     const written = path.join(sampleDir, 'Contract_Template_Sample.docx')
     await h.toast(`Sample template saved to ${written}`).waitFor()
     if (!existsSync(written)) throw new Error(`no sample at ${written}`)
+    return true
   })
 
   await h.check('the overview shows the finished contract and its exports', async () => {
@@ -280,7 +289,7 @@ await h.main(async () => {
     const c = await stored()
     if (c.summary.status !== 'active' || m.status !== 'active' || m.title !== ADDRESS) throw new Error(JSON.stringify([c.summary.status, m.status, m.title]))
     await h.shot('contract-overview-done')
-    return `completion ${c.summary.completionPct}%`
+    return { pass: true, detail: `completion ${c.summary.completionPct}%` }
   })
 
   h.recordPageErrors()

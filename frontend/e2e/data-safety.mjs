@@ -28,6 +28,7 @@ await h.main(async () => {
     await card.getByText(vault, { exact: true }).waitFor()
     const folder = await page.locator('#data-safety-folder').inputValue()
     if (folder !== vault) throw new Error(`folder field "${folder}"`)
+    return true
   })
 
   await h.step('switching data safety off disables mirroring and backups', async () => {
@@ -38,6 +39,7 @@ await h.main(async () => {
     if (await card.getByRole('button', { name: 'Open folder' }).isDisabled()) throw new Error('open disabled while off')
     const s = await h.invoke('get_settings', {})
     if (s.value?.data_safety?.enabled !== false) throw new Error('data safety still stored on')
+    return true
   })
 
   await h.step('switching it on again enables them', async () => {
@@ -45,6 +47,7 @@ await h.main(async () => {
     await h.toast('Data safety on').waitFor()
     await buttonDisabled('Mirror all now', false)
     await buttonDisabled('Full backup now', false)
+    return true
   })
 
   await h.step('"Mirror all now" writes the records into Current/ and History/', async () => {
@@ -55,6 +58,7 @@ await h.main(async () => {
     const doc = JSON.parse(readFileSync(current, 'utf8'))
     if (doc.entity_type !== 'settings' || doc.operation !== 'update') throw new Error(`mirrored ${JSON.stringify(doc).slice(0, 200)}`)
     if (!readFileSync(path.join(vault, 'SAVE-LOG.txt'), 'utf8').includes('| update | settings | default | updated')) throw new Error('no save-log line')
+    return true
   })
 
   await h.step('"Full backup now" makes an archive in the vault and shows it', async () => {
@@ -62,6 +66,7 @@ await h.main(async () => {
     await h.toast(/Full backup saved \(\d+ KB\)/).waitFor()
     const shown = await page.getByTestId('last-backup-path').innerText()
     if (!shown.startsWith(path.join(vault, 'Backups', 'tollbrae-backup-')) || !existsSync(shown)) throw new Error(`last backup "${shown}"`)
+    return true
   })
 
   await h.step('"Create backup now" makes a local backup and reports it', async () => {
@@ -73,6 +78,7 @@ await h.main(async () => {
     await box.getByText(/document files$/).waitFor()
     const archive = (await box.locator('p').nth(1).innerText()).trim()
     if (!existsSync(archive)) throw new Error(`no archive at ${archive}`)
+    return true
   })
 
   await h.step('a retention of 250 is saved as 200', async () => {
@@ -84,5 +90,6 @@ await h.main(async () => {
       return (await r.json()).data_safety?.keep_versions === 200
     }, null, { polling: 300, timeout: 8_000 })
     await card.getByText('(keeping 200 per record)').waitFor()
+    return true
   })
 })

@@ -13,6 +13,7 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/deadline-diary.mjs
 import { existsSync, readFileSync } from 'node:fs'
 import ICAL from 'ical.js'
+import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('deadline-diary', { totalLimitMs: 300_000 })
@@ -59,6 +60,7 @@ await h.main(async () => {
     await workspace.getByTestId('dd-deadline-list').getByText('Auto-synced').first().waitFor()
     const d = await stored()
     if (!d.deadlines.some((x) => x.source_type === 'auto' && x.due_date === day(20))) throw new Error(JSON.stringify(d.deadlines.map((x) => [x.title, x.due_date])))
+    return true
   })
 
   await h.check('a deadline is added, edited and postponed', async () => {
@@ -78,12 +80,14 @@ await h.main(async () => {
     const moved = await waitFor(async () => { const x = (await stored()).deadlines.find((y) => y.id === added.id); return x?.status === 'postponed' && x }, 'the postponement')
     if (moved.postponed_to !== day(14) || moved.due_date !== day(10)) throw new Error(JSON.stringify(moved))
     await h.shot('dd-deadlines')
+    return true
   })
 
   await h.check('an automatic deadline keeps its title and date', async () => {
     await workspace.getByTestId('dd-deadline-list').getByText('Auto-synced').first().click()
     await editor.getByText('This deadline was auto-synced from another tool.', { exact: false }).waitFor()
     if (!(await editor.getByLabel('Title').isDisabled()) || !(await editor.getByLabel('Due date').isDisabled())) throw new Error('editable')
+    return true
   })
 
   await h.check('two due reminders raise one toast, once per browser session', async () => {
@@ -100,6 +104,7 @@ await h.main(async () => {
     await workspace.waitFor()
     await page.waitForTimeout(2500)
     if (await h.toast('deadline reminders due').count()) throw new Error('the same batch was announced again')
+    return true
   })
 
   await h.check('a reminder is snoozed', async () => {
@@ -110,6 +115,7 @@ await h.main(async () => {
     await first.getByRole('button', { name: 'Confirm' }).click()
     await h.toast('Reminder snoozed').waitFor()
     await waitFor(async () => ((await h.invoke('dd_list_reminders', { viewerProfileId: me?.profileId, viewerIsMaster: false, pendingOnly: true })).value ?? []).length === 1, 'one reminder left pending')
+    return true
   })
 
   await h.check('suggested deadlines are accepted', async () => {
@@ -121,6 +127,7 @@ await h.main(async () => {
     await accept.click()
     await h.toast('Suggestions accepted').waitFor()
     await waitFor(async () => (await stored()).deadlines.filter((x) => x.source_type === 'suggested').length > 0 && (await stored()).deadlines.length > before, 'suggested deadlines stored')
+    return true
   })
 
   await h.check('the case calendar and the package are exported and read back', async () => {
@@ -142,19 +149,26 @@ await h.main(async () => {
     const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
     if (!files.some((f) => f.source_tool === TOOL)) throw new Error(`not filed: ${JSON.stringify(files.map((f) => f.file_name))}`)
     await h.shot('dd-export')
+    return true
   })
 
   await h.check('a snapshot is saved and restored', async () => {
     await tab('History').click()
     await workspace.getByLabel('Version label (optional)').fill('Before tidy-up')
-    await workspace.getByRole('button', { name: 'Save snapshot' }).click()
-    await h.toast('Version saved').waitFor()
+    await workspace.getByRole('button', { name: 'Save version' }).click()
+    await h.toast('Version snapshot saved').waitFor()
     const victim = (await stored()).deadlines.find((x) => x.title === 'Searches back')
     const changed = await h.invoke('dd_update_deadline', { deadline: { ...victim, title: 'Searches chased' }, actorProfileId: me?.profileId })
     if (!changed.ok) throw new Error(changed.error)
     await workspace.getByTestId('dd-version').filter({ hasText: 'Before tidy-up' }).getByRole('button', { name: 'Restore' }).click()
     await h.toast('Version restored').waitFor()
     await waitFor(async () => (await stored()).deadlines.find((x) => x.id === victim.id)?.title === 'Searches back', 'the snapshot title to come back')
+    return true
+  })
+
+  await h.check('axe finds nothing on the History tab', async () => {
+    const found = await axeViolations(page, '[data-testid="dd-history"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   const year = new Date().getFullYear()
@@ -169,6 +183,7 @@ await h.main(async () => {
     await settings.getByTestId('dd-preset-christmas').getByRole('button', { name: 'Remove' }).waitFor()
     const s = (await h.invoke('dd_get_settings')).value
     if (!s.court_vacation_days.some((d) => d.preset_key === 'christmas')) throw new Error(JSON.stringify(s.court_vacation_days))
+    return true
   })
 
   await h.check('the firm calendar syncs, shows vacation days and writes the firm file', async () => {
@@ -191,6 +206,7 @@ await h.main(async () => {
     if (!uids.some((u) => u.endsWith('-postponed@tollbrae')) || !uids.some((u) => u.endsWith('-due@tollbrae'))) throw new Error(JSON.stringify(uids))
     if (!events.some((e) => e.summary.endsWith(' (postponed)'))) throw new Error('no postponed summary')
     await h.shot('dd-firm-calendar')
+    return true
   })
 
   await h.check('the master sees the restriction switch', async () => {
@@ -204,6 +220,7 @@ await h.main(async () => {
     await h.toast('Settings saved').waitFor()
     if ((await settings.getByLabel('Default reminder offsets (days, comma-separated)').inputValue()) !== '14, 7, 2') throw new Error('offsets not rebuilt')
     await h.shot('dd-settings')
+    return true
   })
 
   h.recordPageErrors()

@@ -40,12 +40,16 @@ await h.main(async () => {
 
   await h.goto(`/matters/${id}?tab=documents`)
   const room = page.getByTestId('document-room')
-  await h.step('the Documents tab shows an empty document room', () => room.getByText('No documents in Files yet.').waitFor())
+  await h.step('the Documents tab shows an empty document room', async () => {
+    await room.getByText('No documents in Files yet.').waitFor()
+    return true
+  })
 
   await h.step('uploading a document lists it (the browser’s own file chooser; the bytes go with the call)', async () => {
     await h.chooseFiles(() => room.getByRole('button', { name: 'Upload', exact: true }).click(), [letter1])
     await h.toast('Document uploaded').waitFor()
     await room.getByTestId('document-group').filter({ hasText: 'client-letter' }).waitFor()
+    return true
   })
 
   await h.step('uploading a new version and opening the versions shows v1 and v2 (current)', async () => {
@@ -56,6 +60,7 @@ await h.main(async () => {
     await history.getByText('Version history').waitFor()
     await history.getByRole('button', { name: /^v1 — / }).waitFor()
     await history.getByRole('button', { name: /^v2 — .*\(current\)$/ }).waitFor()
+    return true
   })
 
   await h.step('a PDF previews in the embedded viewer (uploaded as in the window, by its path)', async () => {
@@ -72,11 +77,13 @@ await h.main(async () => {
     const status = await page.evaluate(async (u) => (await fetch(u)).status, src)
     if (status !== 200) throw new Error(`the preview address answered ${status}`)
     await page.getByRole('button', { name: 'Close', exact: true }).click()
+    return true
   })
 
   await h.step('Download all builds the documents ZIP', async () => {
     await room.getByRole('button', { name: 'Download all' }).click()
     await h.toast('Documents ZIP created').waitFor()
+    return true
   })
 
   await h.step('removing a document takes it off the list', async () => {
@@ -86,6 +93,7 @@ await h.main(async () => {
     await page.waitForFunction(() => !document.querySelector('[data-testid="document-room"]')?.textContent?.includes('survey-report'))
     const files = await h.invoke('list_matter_files', { matterId: id })
     if (files.value.some((f) => f.file_name.startsWith('survey-report'))) throw new Error('the back end still lists the removed file')
+    return true
   })
   h.recordPageErrors()
 })

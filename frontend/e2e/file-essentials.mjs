@@ -47,6 +47,7 @@ await h.main(async () => {
       return p.property_address === '7 Quay Street, Galway' && p.purchase_price === 425000
     }, 'the address and the price stored together', 12_000)
     if (held < 2) throw new Error(`only ${held} save(s) were made`)
+    return true
   })
 
   await h.step('no field is disabled while a save runs', async () => {
@@ -56,6 +57,7 @@ await h.main(async () => {
     const disabled = await page.locator('#fe-client, #fe-addr, #fe-price, #fe-instr, #fe-target').evaluateAll((els) => els.filter((e) => e.disabled).map((e) => e.id))
     if (disabled.length) throw new Error(`disabled while saving: ${disabled.join(', ')}`)
     await waitFor(async () => (await profileNow()).property_address === '7 Quay Street, Galway H91', 'the new address stored', 8_000)
+    return true
   })
 
   await h.step('a price that is not an amount is refused at the field and nothing is stored', async () => {
@@ -68,6 +70,7 @@ await h.main(async () => {
     await price.fill('430,000')
     await price.blur()
     await waitFor(async () => (await profileNow()).purchase_price === 430000, 'the corrected price stored', 8_000)
+    return true
   })
 
   await h.step('a save that fails is shown under its own field', async () => {
@@ -82,6 +85,7 @@ await h.main(async () => {
     await address.blur()
     await waitFor(async () => (await profileNow()).property_address === '9 Dock Road, Galway', 'the retried address stored', 8_000)
     await page.locator('#fe-addr-failed').waitFor({ state: 'detached' })
+    return true
   })
   h.recordPageErrors()
 })

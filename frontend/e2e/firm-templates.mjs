@@ -28,7 +28,10 @@ await h.main(async () => {
 
   await h.goto(`/matters/${id}?tab=documents&documentsTab=templates`)
   const library = page.getByTestId('firm-template-library')
-  await h.step('the Templates sub-tab shows the empty library', () => library.getByText('No firm templates in the hub yet.', { exact: false }).waitFor())
+  await h.step('the Templates sub-tab shows the empty library', async () => {
+    await library.getByText('No firm templates in the hub yet.', { exact: false }).waitFor()
+    return true
+  })
 
   await h.step('uploading a DOCX names it from the file and detects its placeholders', async () => {
     await h.chooseFiles(() => library.getByRole('button', { name: 'Upload template' }).click(), [docx])
@@ -36,6 +39,7 @@ await h.main(async () => {
     const item = library.getByTestId('firm-template-item').filter({ hasText: 'Engagement Letter' })
     await item.getByText('3 fields').waitFor()
     await library.getByTestId('firm-template-mapper').getByText(/still unmapped/).waitFor()
+    return true
   })
 
   await h.step('mapping a placeholder is saved', async () => {
@@ -46,10 +50,14 @@ await h.main(async () => {
     const list = await h.invoke('ft_list_templates', { toolScope: null })
     const map = list.value[0]?.placeholder_map ?? {}
     if (!map['{{matter_title_custom}}']?.field_key) throw new Error(`stored map ${JSON.stringify(map)}`)
+    return true
   })
 
   const panel = page.getByTestId('generate-from-hub-panel')
-  await h.step('the preview shows the merged client name', () => panel.getByText('Ciara Doyle').first().waitFor())
+  await h.step('the preview shows the merged client name', async () => {
+    await panel.getByText('Ciara Doyle').first().waitFor()
+    return true
+  })
 
   await h.step('the export is refused while a placeholder is unresolved and the refusal can be declined', async () => {
     const asked = new Promise((resolve) => page.once('dialog', async (d) => { resolve(d.message()); await d.dismiss() }))
@@ -59,6 +67,7 @@ await h.main(async () => {
     await h.toast('Export cancelled — resolve placeholders or confirm override.').waitFor()
     const files = await h.invoke('list_matter_files', { matterId: id })
     if (files.value.length !== 0) throw new Error('a declined export filed documents')
+    return true
   })
 
   await h.step('confirming the override exports, and the Word file and the PDF appear in the document room', async () => {
@@ -73,6 +82,7 @@ await h.main(async () => {
     const files = await h.invoke('list_matter_files', { matterId: id })
     const names = files.value.map((f) => f.file_name)
     if (!names.some((n) => n.endsWith('.docx')) || !names.some((n) => n.endsWith('.pdf'))) throw new Error(`filed: ${names.join(', ')}`)
+    return true
   })
   h.recordPageErrors()
 })

@@ -38,6 +38,7 @@ await h.main(async () => {
     if (!status.value?.complete) throw new Error('onboarding was not recorded')
     const text = await setup.innerText()
     if (/not found|showcase_|Setup failed/i.test(text)) throw new Error(`the setup shows a raw failure: ${text}`)
+    return true
   })
 
   await h.step('the last panel says in plain words what became of the demonstration files', async () => {
@@ -51,6 +52,7 @@ await h.main(async () => {
     } else {
       await panel.getByText('Demo client files are ready.', { exact: false }).waitFor()
     }
+    return true
   })
 
   await h.step('the firm is ready to use: New client opens the new-client dialog on home', async () => {
@@ -59,6 +61,7 @@ await h.main(async () => {
     await page.getByRole('dialog').getByRole('heading', { name: 'New client file' }).waitFor()
     await page.keyboard.press('Escape')
     if (await page.getByText(/Command \S+ not found/).count()) throw new Error('a "not found" message is on the page')
+    return true
   })
 
   await h.step('signing in again does not start setup again', async () => {
@@ -67,6 +70,7 @@ await h.main(async () => {
     await page.getByRole('navigation', { name: 'Main' }).waitFor()
     await page.waitForTimeout(1_000)
     if (await page.getByTestId('first-run-setup').isVisible()) throw new Error('setup opened again')
+    return true
   })
 
   if (!packMissing) {
@@ -76,6 +80,7 @@ await h.main(async () => {
       await page.getByText('Firm admin — Time & billing showcase').waitFor()
       const s = (await h.invoke('showcase_get_status', {})).value
       if (s.demo_matter_count !== 11 || !s.demo_primary_matter_id) throw new Error(JSON.stringify(s))
+      return true
     })
 
     await h.step('after a reset the home page offers the pack again and loads it', async () => {
@@ -91,6 +96,7 @@ await h.main(async () => {
       const s = (await h.invoke('showcase_get_status', {})).value
       if (s.demo_matter_count !== 11) throw new Error(JSON.stringify(s))
       if (await page.getByText(/Command \S+ not found/).count()) throw new Error('a "not found" message is on the page')
+      return true
     })
   }
 
@@ -107,6 +113,7 @@ await h.main(async () => {
     await setup.getByText('could not be loaded (IO error: No space left on device)', { exact: false }).waitFor()
     const status = await h.invoke('get_onboarding_status', {})
     if (!status.value?.complete) throw new Error('onboarding was not recorded')
+    return true
   })
   h.recordPageErrors()
 })

@@ -2,6 +2,7 @@
 // First start on an empty folder shows the first-run setup; finishing it
 // records onboarding and lands on home, which shows the greeting, the figures
 // and the pipeline card. A second start does not show the setup again.
+import { axeViolations } from './support/axe.mjs'
 import { Harness } from './support/harness.mjs'
 
 const h = new Harness('firstrun-home', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
@@ -10,7 +11,10 @@ await h.main(async () => {
   const page = await h.open()
   await h.signInSolicitor('Velmor')
   const setup = page.getByTestId('first-run-setup')
-  await h.step('the first-run setup opens on an empty data folder', () => setup.getByText('Welcome — quick setup').waitFor())
+  await h.step('the first-run setup opens on an empty data folder', async () => {
+    await setup.getByText('Welcome — quick setup').waitFor()
+    return true
+  })
 
   await h.step('Continue stays disabled until the disclaimer is ticked', async () => {
     const next = setup.getByRole('button', { name: 'Continue' })
@@ -20,6 +24,7 @@ await h.main(async () => {
     if (!(await setup.isVisible())) throw new Error('Escape closed the setup')
     await setup.getByTestId('onboarding-disclaimer-accept').check()
     await next.click()
+    return true
   })
 
   await h.step('the steps run through to Finish setup in real-work mode', async () => {
@@ -38,6 +43,7 @@ await h.main(async () => {
     await setup.getByRole('button', { name: 'Finish setup' }).click()
     await h.toast('Setup complete').waitFor()
     await setup.getByText('Setup saved for Lough Solicitors').waitFor()
+    return true
   })
 
   await h.step('onboarding and the choices are recorded in the back end', async () => {
@@ -46,6 +52,7 @@ await h.main(async () => {
     const s = await h.invoke('get_settings', {})
     if (s.value.firm.firm_name !== 'Lough Solicitors') throw new Error(`firm name ${s.value.firm.firm_name}`)
     if (s.value.demo?.hide_demo_ui !== true) throw new Error('real mode did not hide the demonstration prompts')
+    return true
   })
 
   await h.step('"Go to Home" closes the setup on the home page with the greeting and figures', async () => {
@@ -58,6 +65,13 @@ await h.main(async () => {
     if ((await h.commandsMissing(['dd_get_dashboard_stats'])).length === 0) await page.getByTestId('figure-deadlines').getByText('Deadlines this week').waitFor()
     else if (await page.getByTestId('figure-deadlines').count()) throw new Error('a deadline figure is shown without the deadline diary')
     await page.getByTestId('start-card').getByText('Start with a client file').waitFor()
+    return true
+  })
+
+  await h.step('axe finds nothing on the home page with the tools\' cards', async () => {
+    await page.getByTestId('figure-undertakings').waitFor()
+    const found = await axeViolations(page, 'main')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   await h.step('with the demonstration prompts on, the pipeline card groups the matters by stage', async () => {
@@ -76,6 +90,7 @@ await h.main(async () => {
       await card.getByTestId('pipeline-column-instructed').getByText('PIPE-1').waitFor()
     }
     if (await page.getByTestId('first-run-setup').isVisible()) throw new Error('the setup opened again after a reload')
+    return true
   })
   h.recordPageErrors()
 })

@@ -26,6 +26,7 @@ await h.main(async () => {
     if (await setup.getByRole('button', { name: /Open safety folder/ }).count()) throw new Error('a safety folder that does not exist is offered')
     await setup.getByRole('button', { name: /Go to Home/ }).click()
     await setup.waitFor({ state: 'hidden' })
+    return true
   })
 
   await h.step('home says the deadlines could not be checked when their read fails', async () => {
@@ -38,6 +39,7 @@ await h.main(async () => {
     if (!text.startsWith('Could not check overdue deadlines — Database error: disk I/O error')) throw new Error(`"Needs attention" says: ${text}`)
     if (await page.getByText("Nothing urgent — you're up to date.").count()) throw new Error('an all-clear is shown')
     await page.getByTestId('figure-deadlines-failed').filter({ hasText: 'Could not load: Database error: disk I/O error' }).waitFor()
+    return true
   })
 
   await h.step('a figure of a tool not in this build is left out, and the deadlines are not called up to date', async () => {
@@ -50,6 +52,7 @@ await h.main(async () => {
     const empty = page.getByTestId('attention-empty')
     await empty.filter({ hasText: 'Could not check overdue deadlines — not part of this version yet' }).waitFor()
     if (await page.getByTestId('figure-deadlines').count()) throw new Error('the deadline figure is shown for a tool that is not there')
+    return true
   })
 
   await h.step('with every read answering, home gives its all-clear', async () => {
@@ -61,6 +64,7 @@ await h.main(async () => {
     await page.reload({ waitUntil: 'domcontentloaded' })
     await page.getByTestId('attention-empty').filter({ hasText: 'No deadlines yet — create a client file to get started.' }).waitFor()
     await page.getByTestId('figure-deadlines-value').filter({ hasText: '0' }).waitFor()
+    return true
   })
   h.recordPageErrors()
 })

@@ -78,6 +78,7 @@ await h.main(async () => {
     if (m.reference !== REF) throw new Error(`reference "${m.reference}", expected "${REF}"`)
     if (m.matter_type !== 'residential_purchase') throw new Error(`type ${m.matter_type}`)
     if (m.case_profile?.client_email !== 'aoife@example.ie') throw new Error(`client email ${m.case_profile?.client_email}`)
+    return true
   })
   if (!matterId) return
 
@@ -89,7 +90,7 @@ await h.main(async () => {
     await page.keyboard.press('Escape')
     await page.getByRole('dialog').waitFor({ state: 'detached' })
     const all = (await invoke(page, 'list_matters', { query: { include_all_profiles: false, profile_id: me.profileId } })).value
-    return all.length === 1 || `${all.length} matters`
+    return { pass: all.length === 1, detail: `${all.length} matter(s) listed` }
   })
 
   await h.check(`the register lists the file with reference "${REF}"`, async () => {
@@ -97,6 +98,7 @@ await h.main(async () => {
     const text = await row(REF).first().innerText()
     if (!text.includes(TITLE) || !text.includes('Aoife Murphy') || !text.includes('Residential purchase')) throw new Error(`row reads "${text}"`)
     await shot('register-1280x800')
+    return true
   })
 
   // A second file of the same client, for the link.
@@ -125,6 +127,7 @@ await h.main(async () => {
     await row(REF).waitFor({ state: 'detached' })
     await page.getByLabel('Status').selectOption('active')
     await row(REF).waitFor()
+    return true
   })
 
   await h.check('hub tabs work by keyboard: arrows move between tabs, focus is visible', async () => {
@@ -143,6 +146,7 @@ await h.main(async () => {
     await page.getByRole('tab', { name: 'File' }).focus()
     await page.keyboard.press('Enter')
     await shot('hub-1280x800')
+    return true
   })
 
   const saved = (what, test) => waitFor(async () => test(await matterNow(matterId)), `the back end to hold ${what}`)
@@ -178,6 +182,7 @@ await h.main(async () => {
     await page.getByRole('tab', { name: 'More details' }).click()
     if ((await page.getByLabel('Subject').inputValue()) !== 'Purchase of 12 Main Street, Cork') throw new Error('subject lost')
     if ((await page.getByLabel('Other party', { exact: true }).inputValue()) !== 'Declan Walsh') throw new Error('other party lost')
+    return true
   })
 
   await h.check('a cleared client email is stored cleared and stays cleared after reload', async () => {
@@ -196,6 +201,7 @@ await h.main(async () => {
     await page.getByLabel('Client phone').waitFor()
     if ((await page.getByLabel('Client email').inputValue()) !== '') throw new Error('the email came back')
     if ((await page.getByLabel('Client phone').inputValue()) !== '087 123 4567') throw new Error('the phone was lost')
+    return true
   })
 
   await h.check('a cleared file reference is stored cleared, not kept', async () => {
@@ -209,7 +215,7 @@ await h.main(async () => {
     await page.getByLabel('File reference').fill(REF)
     await page.getByLabel('File reference').press('Tab')
     await saved('the reference again', (m) => m.reference === REF)
-    return shown === '' || `reference shows "${shown}" after reload`
+    return { pass: shown === '', detail: `reference shows "${shown}" after reload` }
   })
 
   await h.check('two files are linked and each shows the link', async () => {
@@ -227,6 +233,7 @@ await h.main(async () => {
     await go(`/matters/${secondId}?tab=links`)
     await page.getByRole('link', { name: REF }).waitFor()
     await page.getByText('Sale funds purchase').waitFor()
+    return true
   })
 
   await h.check('a tool is attached and detached on the hub', async () => {
@@ -243,7 +250,7 @@ await h.main(async () => {
     await page.getByRole('button', { name: `Remove ${option.label} from this case` }).waitFor({ state: 'detached' })
     const after = (await matterNow(matterId)).attached_tool_ids
     if (after.includes(option.value)) throw new Error('the back end still lists the tool')
-    return `${option.label}; tools before ${before.length}, after ${after.length}`
+    return { pass: true, detail: `${option.label}; tools before ${before.length}, after ${after.length}` }
   })
 
   await h.check('archiving takes the file off the active register and the archived filter finds it', async () => {
@@ -260,6 +267,7 @@ await h.main(async () => {
     await page.reload({ waitUntil: 'domcontentloaded' })
     await page.getByLabel('Status').selectOption('archived')
     await row(REF).waitFor()
+    return true
   })
 
   await h.check('phone width: register, hub and the (desktop-only) new-client dialog', async () => {
@@ -282,6 +290,7 @@ await h.main(async () => {
     await shot('dialog-800x844')
     await page.keyboard.press('Escape')
     await page.setViewportSize({ width: 1280, height: 800 })
+    return true
   })
 
   h.recordPageErrors()

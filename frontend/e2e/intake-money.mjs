@@ -34,6 +34,7 @@ await h.main(async () => {
     await field('Matter description').fill('Purchase of 3 Mill Lane')
     await cont()
     await counter.filter({ hasText: 'Step 3 of 10' }).waitFor()
+    return true
   })
 
   await h.step('"€485,000" is stored as the purchase price', async () => {
@@ -43,6 +44,7 @@ await h.main(async () => {
     await counter.filter({ hasText: 'Step 4 of 10' }).waitFor()
     const d = await draftNow()
     if (d.property?.purchase_price_eur !== 485000) throw new Error(`stored price ${d.property?.purchase_price_eur}`)
+    return true
   })
 
   await h.step('"1,85" is refused at the fee field and the step is not left', async () => {
@@ -55,6 +57,7 @@ await h.main(async () => {
     await h.toast('Correct the amount').waitFor()
     await counter.filter({ hasText: 'Step 7 of 10' }).waitFor()
     if ((await field('Fee estimate (€)').inputValue()) !== '1,85') throw new Error('the typed fee was changed')
+    return true
   })
 
   await h.step('"1,850" is stored as the fee and the review does not call it missing', async () => {
@@ -71,6 +74,7 @@ await h.main(async () => {
     const risk = page.getByTestId('intake-risk-card')
     await risk.getByText('Risk assessment').waitFor()
     if (await risk.getByText('Fee estimate is required').count()) throw new Error('the review says the fee is missing')
+    return true
   })
 
   await h.step('going back shows the amounts as stored', async () => {
@@ -78,6 +82,7 @@ await h.main(async () => {
     await counter.filter({ hasText: 'Step 7 of 10' }).waitFor()
     const shown = await field('Fee estimate (€)').inputValue()
     if (shown !== '1,850') throw new Error(`the fee shows "${shown}"`)
+    return true
   })
   h.recordPageErrors()
 })

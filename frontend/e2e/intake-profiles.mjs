@@ -33,6 +33,7 @@ await h.main(async () => {
     masterDraft = decodeURIComponent(page.url().split('/wizard/')[1])
     await page.getByLabel('Display name', { exact: true }).fill('Sorcha Master-Client')
     await page.getByTestId('intake-save-status').filter({ hasText: 'Draft saved' }).waitFor()
+    return true
   })
 
   await h.step('a solicitor signing in sees no draft of the master on the intake page', async () => {
@@ -41,6 +42,7 @@ await h.main(async () => {
     await openHub()
     await page.getByRole('button', { name: 'Start intake wizard' }).waitFor()
     if (await page.getByText('Sorcha Master-Client').count()) throw new Error("the master's draft is listed for the solicitor")
+    return true
   })
 
   await h.step("the master's drafts, draft and client directory are refused to the solicitor", async () => {
@@ -59,6 +61,7 @@ await h.main(async () => {
     }
     const own = await h.invoke('intake_list_drafts', { profileId: me.profileId })
     if (!own.ok) throw new Error(`the solicitor's own drafts: ${own.error}`)
+    return true
   })
 
   await h.step('the master, signed in again, still has the draft and may list the solicitor\'s', async () => {
@@ -69,6 +72,7 @@ await h.main(async () => {
     const velmor = (await h.invoke('list_profiles')).value.find((p) => !p.is_master)
     const r = await h.invoke('intake_list_drafts', { profileId: velmor.id })
     if (!r.ok) throw new Error(r.error)
+    return true
   })
   h.recordPageErrors()
 })

@@ -39,6 +39,7 @@ await h.main(async () => {
     if (!saved.ok) throw new Error(saved.error)
     await page.reload({ waitUntil: 'domcontentloaded' })
     await page.getByTestId('intake-step-counter').filter({ hasText: 'Step 10 of 10' }).waitFor()
+    return true
   })
 
   await h.step('the review lists the risk factors and the AML blockers beside the score', async () => {
@@ -52,6 +53,7 @@ await h.main(async () => {
     const blockers = risk.getByTestId('intake-risk-blockers')
     for (const b of evaluation.aml_blockers) await blockers.getByText(b, { exact: true }).waitFor()
     await h.shot('intake-review-risk')
+    return true
   })
 
   let matterId = null
@@ -60,6 +62,7 @@ await h.main(async () => {
     await page.getByRole('button', { name: 'Finalize matter' }).click()
     await page.waitForURL(/#\/matters\/[^/?]+/)
     matterId = decodeURIComponent(page.url().split('#/matters/')[1].split(/[/?]/)[0])
+    return true
   })
 
   await h.step("the owner list shows the matter's own profile, as the header does", async () => {
@@ -73,6 +76,7 @@ await h.main(async () => {
     await select.waitFor()
     await waitFor(async () => (await select.evaluate((s) => s.options[s.selectedIndex]?.text)) === owner, `the owner list to show ${owner}`, 5_000)
     if ((await select.inputValue()) !== matter.profile_id) throw new Error('the owner list holds another profile')
+    return true
   })
   h.recordPageErrors()
 })

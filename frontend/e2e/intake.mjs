@@ -82,6 +82,7 @@ await h.main(async () => {
     quickDraft = decodeURIComponent(page.url().split('/wizard/')[1])
     const d = await draftNow(quickDraft)
     if (d?.meta?.mode !== 'quick' || d?.meta?.template_id !== 'residential_purchase') throw new Error(JSON.stringify(d?.meta))
+    return true
   })
 
   await h.check('quick mode: ten steps, typing is saved after a pause', async () => {
@@ -94,6 +95,7 @@ await h.main(async () => {
     await saved()
     const d = await draftNow(quickDraft)
     if (d.clients[0]?.display_name !== CLIENT || d.clients[0]?.email !== 'aoife@example.ie') throw new Error(JSON.stringify(d.clients))
+    return true
   })
 
   await h.check('quick mode: walking the steps stores each field and the completed steps', async () => {
@@ -129,6 +131,7 @@ await h.main(async () => {
     const got = { step: d.meta.current_step, address: d.property?.address, price: d.property?.purchase_price_eur, folios: d.property?.folios.join(','), lender: d.funding.lender, fee: d.fees.fee_estimate_eur, date: d.dates.instruction_date, aml: d.aml.items[0].status, notes: d.notes }
     if (JSON.stringify(want) !== JSON.stringify(got)) throw new Error(JSON.stringify(got))
     if (d.meta.completed_steps.length !== 9) throw new Error(`completed ${d.meta.completed_steps.join(',')}`)
+    return true
   })
 
   await h.check('review shows the risk card and the possible duplicate', async () => {
@@ -139,6 +142,7 @@ await h.main(async () => {
     await dups.getByText('Earlier Murphy purchase (Similar client name; Similar property address) — score 90').waitFor()
     await page.getByText('Client:').locator('..').filter({ hasText: CLIENT }).waitFor()
     await h.shot('intake-review-quick')
+    return true
   })
 
   let quickMatter = null
@@ -156,6 +160,7 @@ await h.main(async () => {
     await h.toast('Matter created').waitFor({ timeout: 30_000 })
     await page.waitForURL(/#\/matters\/[^/?]+/)
     quickMatter = decodeURIComponent(page.url().split('#/matters/')[1].split(/[/?]/)[0])
+    return true
   })
 
   const hubShowsTools = async (matterId, templateId, names) => {
@@ -166,7 +171,7 @@ await h.main(async () => {
     if (absent.length) throw new Error(`tools ${m.attached_tool_ids.join(',')} lack ${absent.join(',')}`)
     await page.getByRole('tab', { name: /Tools/ }).click()
     for (const n of names) await page.getByTestId('attached-tool').filter({ hasText: n }).first().waitFor()
-    return `${m.reference ?? m.title}: ${m.attached_tool_ids.join(', ')}`
+    return { pass: true, detail: `${m.reference ?? m.title}: ${m.attached_tool_ids.join(', ')}` }
   }
 
   await h.check('the quick intake lands on the new matter hub with the template tools attached', async () => {
@@ -205,6 +210,7 @@ await h.main(async () => {
     await saved()
     const d = await draftNow(fullDraft)
     if (d.meta.mode !== 'full' || d.opposing_parties[0]?.name !== 'Harbour Supplies Ltd' || d.clients[0]?.company_number !== '654321') throw new Error(JSON.stringify({ mode: d.meta.mode, parties: d.opposing_parties, client: d.clients[0] }))
+    return true
   })
 
   let fullMatter = null
@@ -246,6 +252,7 @@ await h.main(async () => {
     await openIntakeHub()
     await page.getByRole('heading', { name: 'Finalized matters' }).waitFor()
     await page.getByRole('heading', { name: 'Resume drafts' }).waitFor({ state: 'detached' })
+    return true
   })
 
   const workspace = page.getByTestId('intake-workspace')
@@ -262,6 +269,7 @@ await h.main(async () => {
     await workspace.getByText('All changes saved').waitFor()
     await waitFor(async () => (await h.invoke('intake_get_detail', { matterId: fullMatter })).value?.notes === 'Chase company ID documents', 'the notes to be saved')
     await h.shot('intake-workspace-overview')
+    return true
   })
 
   await h.check('Preview shows the documents\' HTML from the back end', async () => {
@@ -272,6 +280,7 @@ await h.main(async () => {
     const html = await frame.getAttribute('srcdoc')
     if (!html || !html.includes('Quayside Traders')) throw new Error(`preview lacks the client: ${String(html).slice(0, 200)}`)
     await h.shot('intake-workspace-preview')
+    return true
   })
 
   await h.check('Export files the engagement letter PDF with the matter', async () => {
@@ -284,7 +293,7 @@ await h.main(async () => {
     const files = await h.invoke('list_matter_files', { matterId: fullMatter })
     const filed = (files.value ?? []).find((f) => f.file_name.includes('Engagement_Letter') && f.source_tool === 'matter-intake')
     if (!files.ok || !filed) throw new Error(files.error ?? `not filed: ${JSON.stringify((files.value ?? []).map((f) => [f.file_name, f.source_tool]))}`)
-    return `${path}; filed as ${filed.file_name}`
+    return { pass: true, detail: `${path}; filed as ${filed.file_name}` }
   })
 
   await h.check('History saves a labelled version and lists it', async () => {
@@ -299,6 +308,7 @@ await h.main(async () => {
     const versions = await h.invoke('intake_list_versions', { matterId: fullMatter, draftId: null })
     if (!versions.ok || versions.value.map((v) => v.label).join() !== 'Before AML review') throw new Error(versions.error ?? JSON.stringify(versions.value))
     await h.shot('intake-workspace-history')
+    return true
   })
 
   await h.check('restoring the version brings back the intake as it was saved', async () => {
@@ -312,5 +322,6 @@ await h.main(async () => {
     if (d.value?.notes !== 'Chase company ID documents') throw new Error(d.error ?? `notes ${d.value?.notes}`)
     await wsTab('Overview').click()
     await waitFor(async () => (await workspace.getByLabel('Internal notes').inputValue()) === 'Chase company ID documents', 'the restored notes on screen')
+    return true
   })
 })

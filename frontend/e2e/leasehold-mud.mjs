@@ -14,6 +14,7 @@
 import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
+import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('leasehold-mud', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
@@ -59,6 +60,7 @@ await h.main(async () => {
     await workspace.getByLabel('Unit number').fill('12')
     await workspace.getByLabel('Development name').fill('Riverside Quay')
     await waitFor(async () => (await stored()).property.unit_number === '12', 'the unit to be saved', 15_000)
+    return true
   })
 
   await h.check('"Calculate" writes the unexpired term in calendar years', async () => {
@@ -74,6 +76,7 @@ await h.main(async () => {
     const term = await workspace.getByLabel('Unexpired term').inputValue()
     if (term !== '972 years') throw new Error(`unexpired term: ${term}`)
     await waitFor(async () => (await stored()).lease_review.unexpired_term === term, 'the term to be saved', 15_000)
+    return true
   })
 
   await h.check('the calculators tab runs the apportionment and shows its schedule', async () => {
@@ -87,6 +90,7 @@ await h.main(async () => {
     await schedule.getByRole('cell', { name: 'Service charge' }).waitFor()
     await schedule.getByText('€963.29').waitFor()
     await waitFor(async () => (await stored()).apportionment.lines.length === 1, 'the schedule to be saved', 15_000)
+    return true
   })
 
   await h.check('an uploaded constitution shows the clauses found', async () => {
@@ -96,6 +100,7 @@ await h.main(async () => {
     await h.chooseFiles(() => workspace.getByRole('button', { name: 'Upload constitution' }).click(), [file])
     await h.toast('Extracted 2 clause(s) from constitution').waitFor()
     await workspace.getByTestId('lmud-constitution').getByText('constitution.txt').waitFor()
+    return true
   })
 
   await h.check('a risk flag marked mitigated stays so after a reload', async () => {
@@ -106,6 +111,7 @@ await h.main(async () => {
     await workspace.getByTestId('lmud-overview').waitFor()
     const checked = await workspace.getByTestId('lmud-risk-mud_act_unregistered').getByRole('switch').getAttribute('aria-checked')
     if (checked !== 'true') throw new Error(`mitigated after reload: ${checked}`)
+    return true
   })
 
   await h.check('two of three execution steps complete shows 67%', async () => {
@@ -115,6 +121,7 @@ await h.main(async () => {
     await workspace.getByText('2 of 3 steps complete').waitFor()
     await workspace.getByTestId('lmud-execution-pct').getByText('67%').waitFor()
     await waitFor(async () => (await stored()).execution_checklist.filter((s) => s.status === 'complete').length === 2, 'the steps to be saved', 15_000)
+    return true
   })
 
   await h.check('a query gets a reply, dated today', async () => {
@@ -124,6 +131,7 @@ await h.main(async () => {
       const q = (await stored()).queries[0]
       return q.reply_text === 'Consent letter enclosed.' && q.replied_at === new Date().toISOString().slice(0, 10)
     }, 'the reply to be saved', 15_000)
+    return true
   })
 
   await h.check('autosave goes out 1.5 s after the last edit and a reload loses nothing', async () => {
@@ -143,6 +151,7 @@ await h.main(async () => {
     if ((await workspace.getByLabel('Share transfer').inputValue()) !== 'Stock transfer form sent') throw new Error('the tracker was lost')
     await tab('Property').click()
     if ((await workspace.getByLabel('Unit number').inputValue()) !== '12') throw new Error('the unit was lost')
+    return true
   })
 
   await h.check('a template is previewed once for two quick edits and generated', async () => {
@@ -167,6 +176,12 @@ await h.main(async () => {
     const docs = (await h.invoke('lmud_list_generated', { matterId })).value
     if (docs.length !== 1 || !existsSync(docs[0].output_docx_path) || !existsSync(docs[0].output_pdf_path)) throw new Error(JSON.stringify(docs))
     await h.shot('lmud-generate')
+    return true
+  })
+
+  await h.check('axe finds nothing on the Generate tab', async () => {
+    const found = await axeViolations(page, '[data-testid="lmud-generate"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   await h.check('custom blanks: a blank title is stored as "Custom document", a titled one is offered under its file name', async () => {
@@ -182,11 +197,12 @@ await h.main(async () => {
     const target = path.join(h.workDir, 'chosen', 'Covenant.docx')
     h.setDialogAnswers([target])
     const since = Date.now()
-    await gen.getByTestId('lmud-generated').getByRole('button', { name: 'Save Word document as' }).click()
+    await gen.getByTestId('lmud-generated').getByRole('button', { name: 'Save as Word document' }).click()
     await h.toast(`Saved to ${target}`).waitFor()
     const asked = sentOf('plugin:dialog|save', since)[0]
     if (!asked || !asked.body.includes('"defaultPath":"Deed_of_covenant_Unit_12.docx"')) throw new Error(`save dialog asked: ${asked?.body}`)
     if (!existsSync(target)) throw new Error('the copy was not written')
+    return true
   })
 
   await h.check('the export tab builds the ZIP', async () => {
@@ -198,6 +214,7 @@ await h.main(async () => {
     if (!file?.endsWith('LeaseholdMud_Export.zip') || !existsSync(file)) throw new Error(`no ZIP at ${file}`)
     await tab('History').click()
     await workspace.getByText(/^Generate_custom_blank — /).first().waitFor()
+    return true
   })
 
   await h.check('the tool page lists, stars and maps templates, searches the archive and lists the matters', async () => {
@@ -226,6 +243,7 @@ await h.main(async () => {
     await hub.getByRole('tab', { name: 'Matters' }).click()
     await hub.getByTestId('lmud-hub-matter').filter({ hasText: 'Purchase of Apt 12 Riverside' }).click()
     await page.waitForURL(new RegExp(`/matters/${matterId}`))
+    return true
   })
 
   await h.check('the settings page saves', async () => {
@@ -237,6 +255,7 @@ await h.main(async () => {
     await h.toast('Settings saved').waitFor()
     const saved = (await h.invoke('lmud_get_settings')).value
     if (saved.disclaimer_text !== 'Checked by a solicitor before issue.' || saved.default_mode !== 'full_mud') throw new Error(JSON.stringify(saved))
+    return true
   })
 
   h.recordPageErrors()

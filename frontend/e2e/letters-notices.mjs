@@ -1,15 +1,19 @@
 #!/usr/bin/env node
 // Browser test of the letters and notices tool on a fresh data folder:
-// opening a matter's letters workspace saves its detail exactly once, after
-// the autosave pause; the user previews a template live, generates the
-// letter and saves its PDF through the save dialog, writes a once-off
-// letter, and finds both in History; the tool's home page (library,
-// favourites, guide, archive, cases) and its settings page work. No button
-// reaches a command the back end lacks. Ends with `N passed, N failed`.
+// opening a matter's letters workspace writes nothing until something
+// changes; the user previews a template live, generates the letter and saves
+// its PDF through the save dialog; letter text typed just before leaving the
+// Generate tab and the page is there on coming back (and the page never says
+// "All changes saved" before the back end has it); a once-off letter is
+// written, both are found in History; the tool's home page (library,
+// favourites, guide, archive, cases) and its settings page work; axe finds
+// nothing on the Generate tab. No button reaches a command the back end
+// lacks. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/letters-notices.mjs
 import { existsSync, readFileSync } from 'node:fs'
 import path from 'node:path'
+import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('letters-notices', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
@@ -47,18 +51,17 @@ await h.main(async () => {
   const row = (scope, title) => scope.getByTestId('template-row').filter({ hasText: title }).first()
   const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
 
-  await h.check('opening the workspace saves the detail exactly once, after the autosave pause', async () => {
+  await h.check('opening the workspace reads the detail and writes nothing until something changes', async () => {
     calls.length = 0
     await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
     await workspace.getByText('Recent letters').waitFor()
     await workspace.getByText('No letters generated yet.').waitFor()
     await workspace.getByText('All changes saved').waitFor()
-    // Long enough for a second save to show if the answer started one.
+    // Longer than the autosave pause: a save started by the load itself would show.
     await page.waitForTimeout(3500)
-    const loaded = calls.find((c) => c.name === 'lng_get_detail')
-    const saves = calls.filter((c) => c.name === 'lng_save_detail')
-    if (!loaded || saves.length !== 1) throw new Error(`saves: ${saves.length}`)
-    if (saves[0].at - loaded.at < 1500) throw new Error(`saved ${saves[0].at - loaded.at} ms after the load`)
+    const loaded = calls.some((c) => c.name === 'lng_get_detail')
+    const writes = calls.filter((c) => c.name === 'lng_save_detail' || c.name === 'upsert_tool_data')
+    return { pass: loaded && writes.length === 0, detail: `read: ${loaded}; writes: ${writes.map((c) => c.name).join(', ') || 'none'}` }
   })
 
   let letterPdf = null
@@ -66,7 +69,7 @@ await h.main(async () => {
     await tab('Generate').click()
     await row(workspace, 'Client progress update').getByRole('button').first().click()
     if (!/template=/.test(page.url())) throw new Error(`the address does not name the template: ${page.url()}`)
-    const editor = workspace.getByTestId('letter-editor')
+    const editor = workspace.getByRole('textbox', { name: 'Letter text', exact: true })
     await editor.click()
     await page.keyboard.press('Control+End')
     await page.keyboard.type(' Kind regards to {{client_name}}.')
@@ -74,13 +77,43 @@ await h.main(async () => {
     await frame.getByText('Kind regards to Nóra Ní Bhriain.').waitFor()
     await workspace.getByRole('button', { name: 'Generate letter', exact: true }).click()
     await h.toast('Letter generated — export Word or PDF below').waitFor()
-    await workspace.getByTestId('generated-letter-box').waitFor()
+    await workspace.getByTestId('lng-generated').waitFor()
     const letters = (await h.invoke('lng_list_generated', { matterId })).value
     const letter = letters?.find((l) => l.title === 'Client progress update')
     if (!letter || !existsSync(letter.output_docx_path) || !letter.merged_text.includes('Kind regards to Nóra Ní Bhriain.')) throw new Error(JSON.stringify(letters))
     if (!/letters-notices_Smith_+Sons_+Sale_/.test(letter.output_docx_path)) throw new Error(`folder: ${letter.output_docx_path}`)
     letterPdf = letter.output_pdf_path
     await h.shot('lng-generate')
+    return true
+  })
+
+  const storedDrafts = async () => {
+    const r = await h.invoke('get_tool_data', { matterId, toolId: `${TOOL}.drafts` })
+    return r.ok && r.value ? JSON.parse(r.value.data_json) : null
+  }
+
+  await h.check('letter text typed just before leaving the Generate tab and the page is there on coming back', async () => {
+    const editor = workspace.getByRole('textbox', { name: 'Letter text', exact: true })
+    await editor.click()
+    await page.keyboard.press('Control+End')
+    await page.keyboard.type(' Typed just before leaving.')
+    // Nothing is stored yet, so the page must not say it is.
+    const said = await workspace.locator('p[role="status"]').first().innerText().catch(() => '')
+    if (said.includes('All changes saved')) throw new Error('the page says "All changes saved" before the typed text is stored')
+    await tab('Overview').click()
+    await h.goto('/matters')
+    await waitFor(async () => Object.values((await storedDrafts())?.templates ?? {}).some((t) => t.includes('Typed just before leaving.')), 'the typed letter text to be stored')
+    await h.goto(`/matters/${matterId}/generate?tool=${TOOL}`)
+    await waitFor(async () => (await editor.innerText().catch(() => '')).includes('Typed just before leaving.'), 'the typed text back in the editor')
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await waitFor(async () => (await editor.innerText().catch(() => '')).includes('Typed just before leaving.'), 'the typed text in the editor after a reload')
+    await workspace.getByText('All changes saved').waitFor()
+    return true
+  })
+
+  await h.check('axe finds nothing on the Generate tab', async () => {
+    const found = await axeViolations(page, '[data-testid="lng-generate"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   await h.check('the PDF is saved through the save dialog', async () => {
@@ -93,10 +126,11 @@ await h.main(async () => {
     const target = path.join(h.workDir, 'progress-update.pdf')
     h.setDialogAnswers([target])
     const card = workspace.getByTestId('lng-archive-letter').filter({ hasText: 'Client progress update' })
-    await card.getByRole('button', { name: 'Save PDF as' }).click()
+    await card.getByRole('button', { name: 'Save as PDF' }).click()
     await h.toast('Saved to ').waitFor()
     if (!existsSync(target) || !readFileSync(target).subarray(0, 5).toString().startsWith('%PDF')) throw new Error(`no PDF at ${target}`)
     await h.actAsWindow(false)
+    return true
   })
 
   await h.check('a once-off letter is written and generated', async () => {
@@ -104,13 +138,14 @@ await h.main(async () => {
     await workspace.getByRole('tab', { name: 'Once-off letter' }).click()
     await workspace.getByLabel('Letter title').fill('Letter to vendor re access')
     await workspace.getByLabel('Insert field').selectOption('client_name')
-    await waitFor(async () => (await workspace.getByTestId('letter-editor').innerHTML()).endsWith('<p>{{client_name}}</p>'), 'the field to be appended to the draft')
+    await waitFor(async () => (await workspace.getByRole('textbox', { name: 'Once-off letter text' }).innerHTML()).endsWith('<p>{{client_name}}</p>'), 'the field to be appended to the draft')
     const frame = workspace.frameLocator('iframe[title="Letter preview"]')
     await frame.getByText('Dear Nóra Ní Bhriain,').waitFor()
     await workspace.getByRole('button', { name: 'Generate once-off letter' }).click()
     await h.toast('Letter generated — export Word or PDF below').waitFor()
     const letters = (await h.invoke('lng_list_generated', { matterId })).value
     if (!letters.some((l) => l.title === 'Letter to vendor re access')) throw new Error(JSON.stringify(letters.map((l) => l.title)))
+    return true
   })
 
   await h.check('both letters are in History, and in the Export and Archive tabs', async () => {
@@ -126,6 +161,7 @@ await h.main(async () => {
     await tab('Overview').click()
     await workspace.getByTestId('lng-recent-letter').filter({ hasText: 'Letter to vendor re access' }).waitFor()
     await h.shot('lng-history')
+    return true
   })
 
   await h.check('the Templates and Guide tabs edit a letter text and list the fields', async () => {
@@ -142,6 +178,7 @@ await h.main(async () => {
     await workspace.getByText('Template guide').waitFor()
     await workspace.getByText('Sample value (this case)').first().waitFor()
     await workspace.getByRole('cell', { name: 'Nóra Ní Bhriain' }).first().waitFor()
+    return true
   })
 
   await h.check('the home page lists the library, stars a favourite, searches the archive and opens a case', async () => {
@@ -167,6 +204,7 @@ await h.main(async () => {
     await home.getByTestId('lng-archive-hit').first().click()
     await workspace.getByRole('tab', { name: 'From template' }).waitFor()
     if (!page.url().includes(`/matters/${matterId}/generate`)) throw new Error(page.url())
+    return true
   })
 
   await h.check('the settings page saves only when asked', async () => {
@@ -183,6 +221,7 @@ await h.main(async () => {
     await h.toast('Settings saved').waitFor()
     const s = (await h.invoke('lng_get_settings')).value
     if (s.disclaimer_text !== 'Reviewed by a solicitor before issue.' || s.restrict_archive_by_profile === before.restrict_archive_by_profile || s.default_mode !== before.default_mode || s.default_letterhead_mode !== before.default_letterhead_mode) throw new Error(JSON.stringify(s))
+    return true
   })
 
   h.record('no button reached a command the back end lacks', unknown.length === 0, unknown.join(', '))

@@ -35,6 +35,7 @@ await h.main(async () => {
     if (!shown || !existsSync(shown)) throw new Error(`no package at "${shown}"`)
     if (path.dirname(shown) !== path.join(h.dataDir, 'exports')) throw new Error(`written to ${shown}`)
     writeFileSync(carried, readFileSync(shown))
+    return true
   })
 
   const importing = async (file) => {
@@ -51,6 +52,7 @@ await h.main(async () => {
     const now = (await h.invoke('get_matter', { id: m.id })).value
     if (now.title !== 'Sale of 3 Quay St') throw new Error(`title ${now.title}`)
     if (await page.getByText('No dialog is available in this mode').count()) throw new Error('the native dialog was asked for')
+    return true
   })
 
   await h.step('Import handoff creates the matter again once it has been archived', async () => {
@@ -62,6 +64,7 @@ await h.main(async () => {
     if (!deeds || readFileSync(deeds.file_path, 'utf8') !== '%PDF-1.4 deeds') throw new Error(JSON.stringify(files))
     const tool = (await h.invoke('get_tool_data', { matterId: m.id, toolId: 'contract-for-sale' })).value
     if (tool?.data_json !== '{"note":"carried"}') throw new Error(JSON.stringify(tool))
+    return true
   })
 
   await h.step('a file that is no package is refused with the reason and changes nothing', async () => {
@@ -76,6 +79,7 @@ await h.main(async () => {
     await importing(junk)
     await h.toast('Invalid handoff ZIP').waitFor()
     await waitFor(async () => (await live()) === before, 'the register unchanged', 3_000)
+    return true
   })
   await h.step("the forms tab's I have this form uploads the file chosen in the browser", async () => {
     const own = path.join(h.workDir, 'SD1 own copy.pdf')
@@ -92,6 +96,7 @@ await h.main(async () => {
     const sd1 = forms.find((f) => f.short_code === 'SD1')
     if (!sd1?.file_path || readFileSync(sd1.file_path, 'utf8') !== readFileSync(own, 'utf8')) throw new Error(JSON.stringify(sd1))
     if (await page.getByText('No dialog is available in this mode').count()) throw new Error('the native dialog was asked for')
+    return true
   })
   h.recordPageErrors()
 })

@@ -83,6 +83,7 @@ await h.main(async () => {
     await h.step('a new conveyancing matter has its engagement notice filed', async () => {
       const names = await fileNames()
       if (!names.includes('Engagement_notice.pdf') || !names.includes('Engagement_notice.docx')) throw new Error(`files: ${names.join(', ')}`)
+      return true
     })
 
     const panel = page.getByTestId('official-forms-panel')
@@ -94,12 +95,14 @@ await h.main(async () => {
       if (!/3 forms download live/.test(summary) || !/13 cannot be fetched/.test(summary)) throw new Error(summary)
       const items = await panel.getByTestId('official-form-item').count()
       if (items !== 16) throw new Error(`${items} forms listed`)
+      return true
     })
 
     const card = page.getByTestId('official-form-card')
     await h.step('choosing LR Form 17 shows it is not cached yet', async () => {
       await panel.getByTestId('official-form-item').filter({ hasText: 'LR Form 17 — Transfer' }).first().click()
       await card.getByText('Not cached yet — click', { exact: false }).waitFor()
+      return true
     })
 
     await h.step('Fetch & autofill downloads the form from the publisher once and previews the field fill', async () => {
@@ -112,6 +115,7 @@ await h.main(async () => {
       await card.getByTestId('fill-report').getByText('acroform').waitFor()
       await card.getByText('Text_FirstApplicant_Name ← purchaser_name/client_name').waitFor()
       await card.getByText('LR_17_3 — fetched Tue, 07 Jan 2025 10:00:00 GMT').first().waitFor()
+      return true
     })
 
     await h.step('Check for update asks with the stored validators and the 304 keeps the cached copy', async () => {
@@ -121,6 +125,7 @@ await h.main(async () => {
       if (publisher.state.asked.length !== 2) throw new Error(`${publisher.state.asked.length} requests`)
       if (last.ifNoneMatch !== '"lr17-e2e"' || last.ifModifiedSince !== 'Tue, 07 Jan 2025 10:00:00 GMT') throw new Error(JSON.stringify(last))
       if (publisher.state.downloads !== 1) throw new Error(`${publisher.state.downloads} downloads`)
+      return true
     })
 
     await h.step('Export PDF fills the form for the matter and files it', async () => {
@@ -131,6 +136,7 @@ await h.main(async () => {
       if (!exported.ok || exported.value.fill_report?.tier !== 'acroform') throw new Error(JSON.stringify(exported))
       if (!exported.value.fill_report.applied.includes('Text_FirstApplicant_Name')) throw new Error(JSON.stringify(exported.value.fill_report))
       await h.shot('lr17-exported')
+      return true
     })
 
     await h.step('a prep pack form loads, previews the matter and exports as Word', async () => {
@@ -144,6 +150,7 @@ await h.main(async () => {
       await card.getByRole('button', { name: 'Export Word' }).click()
       await h.toast('Word exported').waitFor()
       await waitFor(async () => (await fileNames()).some((n) => /^Letter_Stamp_Duty_Return__SD1__\d{8}\.docx$/.test(n)), 'the filed Word file')
+      return true
     })
 
     await h.step('the recently used forms are remembered', async () => {
@@ -151,6 +158,7 @@ await h.main(async () => {
       const recent = page.getByRole('region', { name: 'Recently used' })
       await recent.getByText('Stamp Duty Return (SD1)').waitFor()
       await recent.getByText('LR Form 17 — Transfer').waitFor()
+      return true
     })
 
     h.recordPageErrors()

@@ -28,6 +28,7 @@ await h.main(async () => {
       const text = await rowOf(m).innerText()
       if (!text.includes(m.title) || !text.includes('Aoife Byrne')) throw new Error(`the row of ${m.reference} reads "${text}"`)
     }
+    return true
   })
 
   await h.step('the arrow keys move the highlight and wrap round', async () => {
@@ -45,6 +46,7 @@ await h.main(async () => {
     await page.keyboard.press('ArrowDown')
     await page.keyboard.press('ArrowDown')
     await page.keyboard.press('ArrowDown')
+    return true
   })
 
   await h.step('Enter opens the highlighted matter', async () => {
@@ -56,6 +58,7 @@ await h.main(async () => {
     await palette.waitFor({ state: 'hidden' })
     await page.waitForURL(new RegExp(`#/matters/${target.id}`))
     await page.getByRole('heading', { level: 1, name: target.title }).waitFor()
+    return true
   })
   h.recordPageErrors()
 })

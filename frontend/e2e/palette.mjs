@@ -21,6 +21,7 @@ await h.main(async () => {
     await palette.waitFor()
     await page.keyboard.press('Control+k')
     await palette.waitFor({ state: 'hidden' })
+    return true
   })
 
   await h.step('typing part of a title finds only that matter', async () => {
@@ -28,6 +29,7 @@ await h.main(async () => {
     await palette.getByPlaceholder('Search cases, tools…').fill('  mill LANE ')
     await palette.getByRole('option', { name: /ML-2/ }).waitFor()
     if ((await palette.getByRole('option', { name: /HV-1/ }).count()) !== 0) throw new Error('the other matter is listed too')
+    return true
   })
 
   await h.step('choosing the matter opens its hub', async () => {
@@ -35,6 +37,7 @@ await h.main(async () => {
     await palette.waitFor({ state: 'hidden' })
     await page.waitForURL(/#\/matters\/[^/?]+$/)
     await page.getByRole('heading', { name: 'Mill Lane sale', level: 1 }).waitFor()
+    return true
   })
 
   await h.step('a query that matches nothing shows "No results" under "New client"', async () => {
@@ -43,6 +46,7 @@ await h.main(async () => {
     await palette.getByText('No results').waitFor()
     await palette.getByRole('option', { name: 'New client' }).waitFor()
     await page.keyboard.press('Escape')
+    return true
   })
   h.recordPageErrors()
 })

@@ -44,6 +44,7 @@ await h.main(async () => {
     await section('Applications').click()
     await ws.getByText('Application 1: LR Form 17 – Registration of Ownership or Other Entries – Transfer — LR Form 17 – Transfer').waitFor()
     await h.shot('pra-workspace')
+    return true
   })
 
   await h.check('the application gets its title, consideration and two parties', async () => {
@@ -61,6 +62,7 @@ await h.main(async () => {
       return a.application.title === 'Transfer of 4 Elm Row' && a.application.consideration === '350000.00' &&
         a.parties.map((p) => `${p.party_type}:${p.name}`).join() === 'transferor:Sean Byrne,transferee:Aoife Murphy'
     }, 'the application and its parties to be stored')
+    return true
   })
 
   await h.check('a property with its folio; a mistyped folio is flagged and not stored', async () => {
@@ -79,6 +81,7 @@ await h.main(async () => {
     await number.fill('dn12345f')
     if ((await number.inputValue()) !== 'DN12345F') throw new Error('the folio is not upper-cased')
     await waitFor(async () => (await detail()).properties[0].folios[0]?.folio_number === 'DN12345F', 'the corrected folio to be stored')
+    return true
   })
 
   await h.check('ticking a lodged document updates the count and is stored', async () => {
@@ -88,6 +91,7 @@ await h.main(async () => {
     await ws.getByTestId('pra-checklist-count').filter({ hasText: '1 of 8 documents completed (1/8 required)' }).waitFor()
     await saved()
     await waitFor(async () => (await detail()).checklist_items.find((i) => i.item_key === 'deed')?.completed, 'the tick to be stored')
+    return true
   })
 
   await h.check('the preview shows the application, parties and folio', async () => {
@@ -96,6 +100,7 @@ await h.main(async () => {
     await preview.getByText('Transferee: Aoife Murphy').waitFor()
     await preview.getByText('Folios: DN12345F').waitFor()
     await preview.getByText('Consideration: €350000.00').waitFor()
+    return true
   })
 
   const exp = page.getByTestId('pra-export')
@@ -113,6 +118,7 @@ await h.main(async () => {
     const files = (await h.invoke('list_matter_files', { matterId })).value
     if (!files.some((f) => f.category === 'pra' && f.source_tool === 'pra-builder')) throw new Error(`not filed: ${JSON.stringify(files)}`)
     await h.shot('pra-export')
+    return true
   })
 
   await h.check('a failed export shows its error and clears the old result', async () => {
@@ -123,6 +129,7 @@ await h.main(async () => {
     await exp.getByRole('button', { name: 'Export ZIP' }).click()
     await exp.getByTestId('pra-export-error').filter({ hasText: 'No cover letter template found' }).waitFor()
     if ((await exp.getByTestId('pra-export-result').count()) !== 0) throw new Error('the old result is still shown')
+    return true
   })
 
   await h.check('a template goes out to a typed .json path and comes back in through the file input', async () => {
@@ -141,5 +148,6 @@ await h.main(async () => {
     await h.toast('Imported "Quay letter"').waitFor()
     const list = (await h.invoke('pra_list_custom_templates', { templateType: 'cover_letter' })).value
     if (list.filter((t) => t.name === 'Quay letter').length !== 2) throw new Error(JSON.stringify(list.map((t) => t.name)))
+    return true
   })
 })

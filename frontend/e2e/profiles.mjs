@@ -19,6 +19,7 @@ await h.main(async () => {
     await dialog.getByRole('button', { name: 'Create' }).click()
     await h.toast('Profile created').waitFor()
     await page.getByTestId('profile-row').filter({ hasText: '@front-desk' }).waitFor()
+    return true
   })
 
   await h.step('mismatched PINs are refused without a call; a matching change works', async () => {
@@ -34,6 +35,7 @@ await h.main(async () => {
     await h.toast('Master PIN updated').waitFor()
     const r = await h.invoke('verify_master_pin', { input: { pin: '98765' } })
     if (!r.ok || !r.value.valid) throw new Error('the new PIN does not verify')
+    return true
   })
 
   await h.step('archiving a profile removes it from the list', async () => {
@@ -41,6 +43,7 @@ await h.main(async () => {
     await page.getByRole('dialog').getByRole('button', { name: 'Archive' }).click()
     await h.toast('Profile archived').waitFor()
     await page.waitForFunction(() => ![...document.querySelectorAll('[data-testid="profile-row"]')].some((r) => r.textContent.includes('@front-desk')))
+    return true
   })
 
   await h.step('a new API token is shown once, then only its prefix remains', async () => {
@@ -64,6 +67,7 @@ await h.main(async () => {
     await row.getByRole('button', { name: 'Revoke token' }).click()
     await h.toast('Token revoked').waitFor()
     await row.getByText('Revoked').waitFor()
+    return true
   })
   h.recordPageErrors()
 })

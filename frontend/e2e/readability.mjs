@@ -35,6 +35,7 @@ await h.main(async () => {
     if (windowsWords.test(await setup.innerText())) throw new Error('Windows words in the finished setup')
     await setup.getByRole('button', { name: /Go to Home/ }).click()
     await setup.waitFor({ state: 'hidden' })
+    return true
   })
 
   const me = (await h.invoke('get_current_session')).value
@@ -65,6 +66,7 @@ await h.main(async () => {
       await page.waitForTimeout(300)
       const failures = await contrastFailures(page)
       if (failures.length) throw new Error(`${failures.length} contrast failure(s): ${failures.slice(0, 4).join(' | ')}`)
+      return true
     })
   }
 
@@ -81,6 +83,7 @@ await h.main(async () => {
     await h.goto('/settings?tab=appearance')
     await page.locator('#theme').selectOption('light')
     await page.waitForTimeout(1_500)
+    return true
   })
 
   await h.step('a wide firm logo keeps its shape in the sidebar', async () => {
@@ -95,6 +98,7 @@ await h.main(async () => {
       return { fit: s.objectFit, natural: img.naturalWidth / img.naturalHeight, drawn: scale ? (img.naturalWidth * scale) / (img.naturalHeight * scale) : box.width / box.height }
     })
     if (Math.abs(shape.drawn - shape.natural) > 0.01) throw new Error(`drawn ${shape.drawn.toFixed(2)}:1 for a ${shape.natural.toFixed(2)}:1 logo (object-fit ${shape.fit})`)
+    return true
   })
 
   await h.step('each page carries one disclaimer', async () => {
@@ -111,6 +115,7 @@ await h.main(async () => {
       const n = await disclaimers()
       if (n !== 1) throw new Error(`${route} shows ${n} disclaimers`)
     }
+    return true
   })
 
   await h.step('document names in the room are shown whole at 1280 px', async () => {
@@ -119,6 +124,7 @@ await h.main(async () => {
     await title.waitFor()
     const m = await title.evaluate((el) => ({ text: el.textContent, cut: el.scrollWidth > el.clientWidth + 1, width: el.clientWidth }))
     if (m.cut) throw new Error(`"${m.text}" is cut to ${m.width}px`)
+    return true
   })
 
   await h.step('home and settings speak of this platform', async () => {
@@ -130,6 +136,7 @@ await h.main(async () => {
       const hit = text.match(windowsWords)
       if (hit) throw new Error(`${route} says "${hit[0]}"`)
     }
+    return true
   })
   h.recordPageErrors()
 })

@@ -10,6 +10,7 @@
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/requisitions-on-title.mjs
 import { existsSync } from 'node:fs'
+import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('requisitions', { totalLimitMs: 300_000 })
@@ -41,6 +42,7 @@ await h.main(async () => {
     await workspace.getByTestId('rot-blockers').getByText('Property address is required').waitFor()
     await workspace.getByTestId('rot-progress').getByText('0.0%').waitFor()
     await h.shot('rot-overview')
+    return true
   })
 
   await h.check('the matter details and the vendor solicitor are saved as typed', async () => {
@@ -53,6 +55,7 @@ await h.main(async () => {
     if (d.property.address !== '4 Elm Row, Dublin 4') throw new Error(`address ${d.property.address}`)
     if (JSON.stringify(d.property.folios.map((f) => f.folio_number)) !== '["DN1","DN2F"]') throw new Error(JSON.stringify(d.property.folios))
     await workspace.getByTestId('rot-blockers').getByText('Ready to proceed').waitFor()
+    return true
   })
 
   await h.check('the checklist raises one requisition and answers another', async () => {
@@ -66,6 +69,7 @@ await h.main(async () => {
     await saved()
     await waitFor(async () => (await stored())?.checklist_items.find((i) => i.key === 'folio_copy')?.status === 'raised', 'the raised status to be stored')
     await h.shot('rot-checklist')
+    return true
   })
 
   await h.check('a custom requisition is added to the checklist', async () => {
@@ -77,6 +81,7 @@ await h.main(async () => {
     await workspace.getByText('Please confirm the extension was built before 1964.').waitFor()
     await saved()
     await waitFor(async () => (await stored())?.checklist_items.some((i) => i.key.startsWith('custom_') && i.section === 'planning'), 'the custom item to be stored')
+    return true
   })
 
   await h.check('a chase is logged for a pending requisition', async () => {
@@ -91,6 +96,7 @@ await h.main(async () => {
     const log = (await h.invoke('rot_list_chase_log', { matterId })).value ?? []
     if (log.length !== 1 || log[0].chase_type !== 'phone' || log[0].sent_to !== 'J. Byrne' || !log[0].notes.startsWith('Item: root_of_title\nRequisition: ') || !log[0].notes.endsWith('\nRang the clerk'))
       throw new Error(JSON.stringify(log))
+    return true
   })
 
   await h.check('the replies tab answers from the library', async () => {
@@ -104,6 +110,7 @@ await h.main(async () => {
       return i?.status === 'answered' && i.reply_text === 'There are no lis pendens, cautions, or inhibitions registered against the folio. So far as the Vendor is aware.'
     }, 'the reply to be stored')
     await h.shot('rot-replies')
+    return true
   })
 
   await h.check('a rejoinder is drafted for the raised requisition', async () => {
@@ -112,6 +119,7 @@ await h.main(async () => {
     await workspace.getByLabel('Rejoinder text').fill('Re: folio — please furnish it now.')
     await saved()
     await waitFor(async () => (await stored())?.checklist_items.some((i) => i.key.startsWith('rejoinder_') && i.notes === 'folio_copy' && i.text === 'Re: folio — please furnish it now.'), 'the rejoinder to be stored')
+    return true
   })
 
   await h.check('choosing a lender adds its pack', async () => {
@@ -120,6 +128,7 @@ await h.main(async () => {
     await h.toast('Lender requisitions applied').waitFor()
     await waitFor(async () => ((await stored())?.checklist_items ?? []).filter((i) => i.key.startsWith('lender_boi_')).length === 6, 'six Bank of Ireland items')
     await workspace.getByTestId('rot-lender-card').getByText('Bank of Ireland', { exact: true }).waitFor()
+    return true
   })
 
   await h.check('the preview shows the requisitions letter', async () => {
@@ -128,6 +137,7 @@ await h.main(async () => {
     await frame.waitFor()
     await waitFor(async () => (await frame.getAttribute('srcdoc'))?.includes('4 Elm Row, Dublin 4'), 'the address in the preview')
     await h.shot('rot-preview')
+    return true
   })
 
   await h.check('a letter and the ZIP bundle are exported, logged and filed', async () => {
@@ -145,7 +155,7 @@ await h.main(async () => {
     const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
     if (!files.some((f) => f.source_tool === TOOL)) throw new Error(`not filed: ${JSON.stringify(files.map((f) => f.file_name))}`)
     await h.shot('rot-export')
-    return zip
+    return { pass: true, detail: zip }
   })
 
   await h.check('a version is saved and restored, and the chase log is listed', async () => {
@@ -163,6 +173,14 @@ await h.main(async () => {
     await h.toast('Version restored').waitFor()
     await tab('Overview').click()
     await waitFor(async () => (await workspace.getByLabel('Property address', { exact: true }).inputValue()) === '4 Elm Row, Dublin 4', 'the restored address on screen')
+    await tab('History').click()
+    await workspace.getByTestId('rot-history').waitFor()
+    return true
+  })
+
+  await h.check('axe finds nothing on the History tab', async () => {
+    const found = await axeViolations(page, '[data-testid="rot-history"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   await h.check('the matter hub shows the lender panel', async () => {
@@ -170,6 +188,7 @@ await h.main(async () => {
     const panel = page.getByTestId('rot-lender-panel')
     await panel.waitFor()
     await panel.getByText('Bank of Ireland').first().waitFor()
+    return true
   })
 
   h.recordPageErrors()

@@ -47,6 +47,7 @@ await h.main(async () => {
     const rot = await ws.getByRole('link', { name: 'Requisitions → Search Results' }).getAttribute('href')
     if (!rot?.endsWith(`/matters/${matterId}/searches?tool=requisitions-on-title`)) throw new Error(`link to ${rot}`)
     await h.shot('sdd-overview')
+    return true
   })
 
   await h.check('switching to Full saves and brings the full-mode searches', async () => {
@@ -55,6 +56,7 @@ await h.main(async () => {
     await waitFor(async () => (await stored())?.searches.filter((s) => s.visible).length === 29, 'twenty-nine visible searches')
     await tab('Checklist').click()
     await ws.getByText(/Full mode · 0 of 29 searches in progress/).waitFor()
+    return true
   })
 
   await h.check('the checklist orders a search: its date is filled and autosaved', async () => {
@@ -70,6 +72,7 @@ await h.main(async () => {
       return s?.status === 'ordered' && s.ordered_date === today && s.provider === 'Land Registry' && s.cost_eur === 40
     }, 'the ordered search to be stored')
     await ws.getByText(/Full mode · 1 of 29 searches in progress/).waitFor()
+    return true
   })
 
   await h.check('a result file attaches to the search and is filed with the matter', async () => {
@@ -85,6 +88,7 @@ await h.main(async () => {
     if (!filed || filed.file_name !== 'Folio DN1.pdf') throw new Error(JSON.stringify(files.map((f) => [f.file_name, f.category])))
     if (readFileSync(filed.file_path, 'utf8') !== '%PDF-1.4 folio result') throw new Error('the filed copy differs from the chosen file')
     if (await page.getByText('No dialog is available in this mode').count()) throw new Error('the native dialog was asked for')
+    return true
   })
 
   await h.check('an old order date shows as an overdue reminder', async () => {
@@ -98,6 +102,7 @@ await h.main(async () => {
     await item.getByText('Due 2025-01-05 · Overdue').waitFor()
     await item.getByText('Overdue search').waitFor()
     await h.shot('sdd-reminders')
+    return true
   })
 
   await h.check('a finding is added by hand and another from the library', async () => {
@@ -121,6 +126,7 @@ await h.main(async () => {
       return f.length === 2 && f[1].common_issue_id === 'seed_lis_pendens' && f[1].search_key === 'lis_pendens' && f[0].risk === 'red'
     }, 'both findings stored')
     await h.shot('sdd-findings')
+    return true
   })
 
   await h.check('an open finding is copied as a requisition', async () => {
@@ -128,6 +134,7 @@ await h.main(async () => {
     await ws.getByTestId('sdd-finding').filter({ hasText: 'Lis pendens registered' }).getByRole('button', { name: 'Raise as requisition' }).click()
     await h.toast('Requisition text copied to clipboard').waitFor()
     await ws.getByRole('button', { name: 'Copied!' }).waitFor()
+    return true
   })
 
   await h.check('the overview shows the red finding among the risks and actions', async () => {
@@ -135,6 +142,7 @@ await h.main(async () => {
     await ws.getByTestId('sdd-risk-summary').getByText('Boundary differs from folio plan').waitFor()
     await ws.getByTestId('sdd-action-card').getByText('2 red findings').waitFor()
     await ws.getByTestId('sdd-action-card').getByText('1 overdue search').waitFor()
+    return true
   })
 
   await h.check('the preview shows the summary from the back end', async () => {
@@ -143,6 +151,7 @@ await h.main(async () => {
     await frame.waitFor()
     const html = await frame.getAttribute('srcdoc')
     if (!html || !html.includes('Land Registry / Folio Search') || !html.includes('Boundary differs from folio plan')) throw new Error(String(html).slice(0, 200))
+    return true
   })
 
   await h.check('export writes the chase letter and the package and files them', async () => {
@@ -159,7 +168,7 @@ await h.main(async () => {
     if (!zip || !zip.endsWith('Searches_Due_Diligence_Export.zip') || !existsSync(zip)) throw new Error(`no package at ${zip}`)
     const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
     if (!files.some((f) => f.file_name.includes('Chase_Letter'))) throw new Error('the chase letter was not filed')
-    return zip
+    return { pass: true, detail: zip }
   })
 
   await h.check('a saved version is restored', async () => {
@@ -180,6 +189,7 @@ await h.main(async () => {
     if ((await stored())?.findings.length !== 2) throw new Error('the findings did not come back')
     await tab('Findings').click()
     await ws.getByTestId('sdd-finding').filter({ hasText: 'Boundary differs from folio plan' }).waitFor()
+    return true
   })
 
   h.recordPageErrors()

@@ -15,7 +15,10 @@ await h.main(async () => {
   await h.skipFirstRun()
   await h.signInMaster()
   await h.goto('/settings')
-  await h.step('the settings page opens on Firm Details', () => page.getByRole('heading', { name: 'Settings', level: 1 }).waitFor())
+  await h.step('the settings page opens on Firm Details', async () => {
+    await page.getByRole('heading', { name: 'Settings', level: 1 }).waitFor()
+    return true
+  })
 
   await h.step('the firm name is typed and autosaved', async () => {
     await page.locator('#firm_name').fill('Harbour & Quay Solicitors')
@@ -25,6 +28,7 @@ await h.main(async () => {
       const r = await fetch('/invoke/get_settings', { method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Tollbrae-Token': token }, body: '{}' })
       return (await r.json()).firm?.firm_name === 'Harbour & Quay Solicitors'
     }, null, { polling: 300, timeout: 8_000 })
+    return true
   })
 
   await h.step('choosing the Emerald accent marks it and is saved', async () => {
@@ -34,6 +38,7 @@ await h.main(async () => {
     await page.waitForTimeout(1_500)
     const s = await h.invoke('get_settings', {})
     if (s.value?.appearance?.accent_preset !== 'emerald') throw new Error(`stored accent ${s.value?.appearance?.accent_preset}`)
+    return true
   })
 
   const logo = path.join(h.workDir, 'firm-logo.png')
@@ -53,6 +58,7 @@ await h.main(async () => {
     if (name !== 'Harbour & Quay Solicitors') throw new Error(`preview firm name "${name}"`)
     await page.getByTestId('letterhead-preview').getByText('Cork').waitFor()
     await page.waitForTimeout(1_500)
+    return true
   })
 
   await h.step('after a reload the firm name, accent and logo are kept', async () => {
@@ -64,6 +70,7 @@ await h.main(async () => {
     await page.getByAltText('Firm logo preview').waitFor()
     await h.goto('/settings?tab=appearance')
     await page.getByRole('button', { name: 'Emerald', pressed: true }).waitFor()
+    return true
   })
 
   await h.step('switching Stamp Duty off removes it from the tools page', async () => {
@@ -76,6 +83,7 @@ await h.main(async () => {
     await page.getByRole('heading', { name: 'Tools', level: 1 }).waitFor()
     await page.getByRole('heading', { name: 'Conveyancing' }).waitFor()
     if ((await page.getByRole('heading', { name: /Stamp Duty/ }).count()) !== 0) throw new Error('Stamp Duty is still listed')
+    return true
   })
 
   await h.step('a solicitor sees the tool switches disabled and no Profiles tab', async () => {
@@ -88,6 +96,7 @@ await h.main(async () => {
     if ((await page.getByRole('tab', { name: 'Profiles' }).count()) !== 0) throw new Error('the Profiles tab is shown')
     const refused = await h.invoke('save_settings', { settings: { ...(await h.invoke('get_settings', {})).value, tools: { enabled: { 'stamp-duty': true } } } })
     if (refused.ok) throw new Error('the back end let a solicitor switch a tool on')
+    return true
   })
   h.record('settings path complete', true)
   h.recordPageErrors()

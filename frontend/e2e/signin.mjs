@@ -31,7 +31,8 @@ await h.main(async () => {
     await whoHeading.waitFor()
     await solicitorCard.waitFor()
     await masterCard.getByText('Set up PIN on first use').waitFor()
-    return (await session()) === null || 'the back end holds a session already'
+    const held = await session()
+    return { pass: held === null, detail: held === null ? '' : `the back end holds a session already: ${JSON.stringify(held)}` }
   })
 
   await h.check('the master sets a PIN in the set-PIN dialog and lands in the application as Master', async () => {
@@ -47,6 +48,7 @@ await h.main(async () => {
     await page.getByText('Master · all clients').waitFor()
     const s = await session()
     if (!s?.isMaster || s.profileId !== 'profile-master') throw new Error(`back-end session ${JSON.stringify(s)}`)
+    return true
   })
 
   await h.check('the master sees master-only controls (fee-earner filter, fee earner in the new-client dialog)', async () => {
@@ -61,17 +63,19 @@ await h.main(async () => {
     await dialog.getByLabel('Fee earner').waitFor()
     await page.keyboard.press('Escape')
     await dialog.waitFor({ state: 'detached' })
+    return true
   })
 
   await h.check('the back end accepts master-only work from the master', async () => {
     const r = await invoke(page, 'create_profile', { input: { name: 'ciara', display_name: 'Ciara Byrne' } })
-    return r.ok || r.error
+    return { pass: r.ok, detail: r.ok ? '' : r.error }
   })
 
   await h.check('signing out ends the back-end session too', async () => {
     await page.getByRole('button', { name: 'Switch profile' }).click()
     await whoHeading.waitFor()
-    return (await session()) === null || 'the back end still holds a session'
+    const held = await session()
+    return { pass: held === null, detail: held === null ? '' : `the back end still holds a session: ${JSON.stringify(held)}` }
   })
 
   await h.check('a solicitor signs in with one click and the back end holds that session', async () => {
@@ -83,6 +87,7 @@ await h.main(async () => {
     const profiles = (await invoke(page, 'list_profiles')).value
     const ciara = profiles.find((p) => p.display_name === 'Ciara Byrne')
     if (!s || s.isMaster || s.profileId !== ciara?.id) throw new Error(`back-end session ${JSON.stringify(s)}`)
+    return true
   })
 
   await h.check('a solicitor does not see master-only controls', async () => {
@@ -99,6 +104,7 @@ await h.main(async () => {
     const shown = await dialog.getByLabel('Fee earner').count()
     await page.keyboard.press('Escape')
     if (shown) throw new Error('the dialog offers a fee earner')
+    return true
   })
 
   await h.check('the back end refuses master-only work from a solicitor anyway', async () => {
@@ -108,7 +114,7 @@ await h.main(async () => {
     if (create.ok) throw new Error('create_profile was accepted')
     if (!/Master access is required/.test(create.error)) throw new Error(`refused with "${create.error}"`)
     if (profiles.some((p) => p.display_name === 'Intruder')) throw new Error('the profile was written')
-    return tools.ok ? 'create_profile refused; list_api_tokens open to all' : `create_profile and list_api_tokens refused`
+    return { pass: true, detail: tools.ok ? 'create_profile refused; list_api_tokens open to all' : 'create_profile and list_api_tokens refused' }
   })
 
   await h.check('a solicitor is signed in again at once after a restart', async () => {
@@ -119,6 +125,7 @@ await h.main(async () => {
     await waitFor(async () => (await chip.textContent()) === 'Ciara Byrne', 'the chip to name the solicitor')
     const s = await session()
     if (!s || s.isMaster) throw new Error(`back-end session ${JSON.stringify(s)}`)
+    return true
   })
 
   await h.check('a wrong PIN is refused with "Incorrect PIN"; the right one signs the master in', async () => {
@@ -133,12 +140,14 @@ await h.main(async () => {
     await page.keyboard.press('Enter')
     await mainNav.waitFor()
     if (!(await session())?.isMaster) throw new Error('no master session')
+    return true
   })
 
   await h.check('a reload keeps the master while the back end still holds the master session', async () => {
     await page.reload({ waitUntil: 'domcontentloaded' })
     await mainNav.waitFor()
     await page.getByText('Master · all clients').waitFor()
+    return true
   })
 
   await h.check('after a restart the stored master session is not restored without the PIN', async () => {
@@ -153,6 +162,7 @@ await h.main(async () => {
     await dialog.getByRole('button', { name: 'Unlock' }).click()
     await mainNav.waitFor()
     if (!(await session())?.isMaster) throw new Error('no master session after the PIN')
+    return true
   })
 
   h.recordPageErrors()

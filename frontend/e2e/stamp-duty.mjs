@@ -45,6 +45,7 @@ await h.main(async () => {
     await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.2 (from 2026-01-01)' }).waitFor()
     await workspace.getByText('Enter property details to see the calculation.').or(total).first().waitFor()
     await h.shot('sd-workspace')
+    return true
   })
 
   await h.check('typing a consideration recalculates at once and the edit is saved', async () => {
@@ -61,11 +62,12 @@ await h.main(async () => {
     const d = await detail()
     if (primary(d)?.input.consideration !== 1600000) throw new Error(`stored ${primary(d)?.input.consideration}`)
     if (primary(d)?.result?.total_duty !== 26000) throw new Error(`stored result ${JSON.stringify(primary(d)?.result?.total_duty)}`)
-    return `first figure after ${took} ms`
+    return { pass: true, detail: `first figure after ${took} ms` }
   })
 
   await h.check('the disclaimer warning is never listed', async () => {
     if ((await workspace.locator('[data-code="disclaimer"]').count()) !== 0) throw new Error('disclaimer shown')
+    return true
   })
 
   await h.check('the case file import brings the price and keeps the address', async () => {
@@ -76,6 +78,7 @@ await h.main(async () => {
     await total.filter({ hasText: '€50,000.00' }).waitFor()
     await waitFor(async () => primary(await detail())?.input.consideration === 2000000, 'the imported price to be stored')
     if ((await detail())?.properties[0]?.address !== '4 Pier Road, Howth') throw new Error('no property address')
+    return true
   })
 
   await h.check('the execution date gives the filing deadline', async () => {
@@ -83,6 +86,7 @@ await h.main(async () => {
     await workspace.getByLabel('Execution date').fill('2026-03-01')
     await workspace.getByTestId('sd-deadline').filter({ hasText: 'File & pay by 2026-04-14' }).waitFor()
     await waitFor(async () => primary(await detail())?.result?.filing_deadline === '2026-04-14', 'the deadline to be stored')
+    return true
   })
 
   await h.check('a scenario can be added, renamed and deleted', async () => {
@@ -101,6 +105,7 @@ await h.main(async () => {
     await name.waitFor({ state: 'detached' })
     await waitFor(async () => (await detail())?.scenarios.length === 1, 'the deletion to be stored')
     if ((await table.getByRole('button', { name: /^Delete/ }).count()) !== 0) throw new Error('the primary scenario offers a delete')
+    return true
   })
 
   await h.check('the export package is written', async () => {
@@ -110,6 +115,7 @@ await h.main(async () => {
     await h.toast('Exported to').waitFor({ timeout: 20_000 })
     const text = await h.toast('Exported to').innerText()
     if (!text.includes(`${matterId}_stamp_duty_package.zip`)) throw new Error(text)
+    return true
   })
 
   await h.check('the simple view hides the scenarios and the counts', async () => {
@@ -118,6 +124,7 @@ await h.main(async () => {
     await tab('Calculator').click()
     if ((await workspace.getByLabel(/Total dwellings acquired/).count()) !== 0) throw new Error('dwellings field shown')
     await waitFor(async () => (await detail())?.meta.simple_view === true, 'the view choice to be stored')
+    return true
   })
 
   const calc = page.getByTestId('sd-standalone')
@@ -137,6 +144,7 @@ await h.main(async () => {
     const draft = await page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null'))
     if (draft?.consideration !== 300000) throw new Error(JSON.stringify(draft))
     await h.shot('sd-quick-calculator')
+    return true
   })
 
   await h.check('reset brings the default input back', async () => {
@@ -145,6 +153,7 @@ await h.main(async () => {
     if ((await calc.getByLabel('Consideration (€)').inputValue()) !== '') throw new Error('the consideration is still shown')
     const draft = await page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null'))
     if (draft?.consideration !== 0 || draft?.property_class !== 'residential') throw new Error(JSON.stringify(draft))
+    return true
   })
 
   await h.check('duty is rounded down to the whole euro', async () => {
@@ -192,6 +201,7 @@ await h.main(async () => {
     await calc.getByRole('button', { name: 'Open in case' }).waitFor()
     await waitFor(async () => (await calc.getByLabel('Consideration (€)').inputValue()) === '2000000', 'the case consideration')
     await calcTotal.filter({ hasText: '€50,000.00' }).waitFor()
+    return true
   })
 
   h.recordPageErrors()

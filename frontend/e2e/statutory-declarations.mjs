@@ -14,6 +14,7 @@
 import { existsSync } from 'node:fs'
 import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
+import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('statutory-declarations', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
@@ -76,6 +77,12 @@ await h.main(async () => {
     // The workspace changes no detail of its own, so it saves none.
     if (detailSaves.length) throw new Error(`the workspace saved its detail ${detailSaves.length} time(s)`)
     await h.shot('sda-generate')
+    return true
+  })
+
+  await h.check('axe finds nothing on the Generate tab', async () => {
+    const found = await axeViolations(page, '[data-testid="sda-generate"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   await h.check('the Word file is saved under the name its title gives', async () => {
@@ -89,12 +96,13 @@ await h.main(async () => {
     const box = workspace.getByTestId('sda-generated')
     h.setDialogAnswers([saved])
     dialogs.length = 0
-    await box.getByRole('button', { name: 'Save Word document as' }).click()
+    await box.getByRole('button', { name: 'Save as Word document' }).click()
     await h.toast('Saved to').waitFor()
     if (!dialogs.some((d) => d.includes('Stat_dec_re_identity_2_.docx'))) throw new Error(`dialog asked with ${dialogs.join(' | ')}`)
     if (!existsSync(saved)) throw new Error('no file at the chosen path')
     // The box holds the declaration just generated, the newest of the matter.
     declarationId = (await h.invoke('sda_list_generated', { matterId })).value?.[0]?.id
+    return true
   })
 
   await h.check('the execution is recorded; the declaration shows in History', async () => {
@@ -112,6 +120,7 @@ await h.main(async () => {
     await history.getByText(/^Generate — /).first().waitFor()
     await tab('Overview').click()
     await workspace.getByTestId('sda-execution-compact').getByText('Signed by declarant').waitFor()
+    return true
   })
 
   await h.check('the tool page stars a template and maps a firm Word template', async () => {
@@ -136,6 +145,7 @@ await h.main(async () => {
     const stored = (await h.invoke('sda_get_template', { templateId: bank.id })).value
     if (stored?.placeholder_map?.['[Lender Name]']?.field_key !== 'matter_title') throw new Error(JSON.stringify(stored?.placeholder_map))
     await h.shot('sda-hub')
+    return true
   })
 
   const settings = page.getByTestId('sda-settings')
@@ -157,6 +167,7 @@ await h.main(async () => {
     if (s.default_jurat_text !== 'Declared before me at Galway.' || s.disclaimer_text !== 'Review every declaration before it is sworn.' || s.auto_attach_to_new_matters !== false)
       throw new Error(JSON.stringify(s))
     await h.shot('sda-settings')
+    return true
   })
 
   await h.check('an emptied jurat reads back as the default sentence', async () => {
@@ -166,6 +177,7 @@ await h.main(async () => {
     await h.toast('Settings saved').waitFor()
     await page.waitForFunction((text) => document.querySelector('#sda-s-jurat')?.value === text, DEFAULT_JURAT)
     if ((await stored()).default_jurat_text !== DEFAULT_JURAT) throw new Error('the jurat did not fall back')
+    return true
   })
 
   await h.check('a solicitor cannot lift the archive restriction, the master can', async () => {
@@ -181,6 +193,7 @@ await h.main(async () => {
     await settings.getByRole('button', { name: 'Save settings' }).click()
     await h.toast('Settings saved').waitFor()
     if ((await stored()).restrict_archive_by_profile !== false) throw new Error('the restriction was not lifted')
+    return true
   })
 
   h.recordPageErrors()

@@ -11,6 +11,7 @@
 import { existsSync } from 'node:fs'
 import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
+import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('title-defects', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
@@ -49,6 +50,7 @@ await h.main(async () => {
     await h.goto(`/tools/${TOOL}`)
     await hub.getByTestId('tdr-hub-tile').filter({ hasText: 'Open defects' }).waitFor()
     await h.shot('tdr-hub')
+    return true
   })
 
   // The main matter: full checklist (40 points), four defects of which two are closed.
@@ -85,6 +87,7 @@ await h.main(async () => {
     await h.toast('Imported from case-hub').waitFor()
     await workspace.getByRole('button', { name: 'Auto-detect defects' }).click()
     await h.toast('Detected ').waitFor()
+    return true
   })
 
   await h.check('ticking the checklist shows investigation 75 % and readiness 63 %', async () => {
@@ -97,6 +100,7 @@ await h.main(async () => {
     await tab('Overview').click()
     await workspace.getByTestId('tdr-tile').filter({ hasText: 'Investigation progress' }).getByText('75%').waitFor()
     await workspace.getByTestId('tdr-tile').filter({ hasText: 'Readiness' }).getByText('63%').waitFor()
+    return true
   })
 
   await h.check('a defect is edited and pushed to requisitions', async () => {
@@ -114,6 +118,7 @@ await h.main(async () => {
     const rot = (await h.invoke('rot_get_detail', { matterId })).value
     const raised = (rot?.checklist_items ?? []).find((i) => i.raised && (String(i.notes ?? '').includes('No planning for rear extension') || String(i.notes ?? '').includes(planning.id)))
     if (!raised) throw new Error(`not raised: ${JSON.stringify(rot?.checklist_items?.filter((i) => i.raised))}`)
+    return true
   })
 
   await h.check('a scenario is saved from the form and run by its id', async () => {
@@ -126,6 +131,7 @@ await h.main(async () => {
     const list = (await h.invoke('tdr_list_scenarios', { matterId })).value
     const input = JSON.parse(list[0].input_json)
     if (list.length !== 1 || input.cost_adjustment_cents !== 150050 || !list[0].result_json.includes('scenario_id')) throw new Error(JSON.stringify(list))
+    return true
   })
 
   await h.check('a template is previewed live and generated', async () => {
@@ -141,6 +147,12 @@ await h.main(async () => {
     const docs = (await h.invoke('tdr_list_generated', { matterId })).value
     if (docs.length !== 1 || !existsSync(docs[0].output_docx_path) || !docs[0].output_pdf_path.endsWith('.pdf')) throw new Error(JSON.stringify(docs))
     await h.shot('tdr-generate')
+    return true
+  })
+
+  await h.check('axe finds nothing on the Generate tab', async () => {
+    const found = await axeViolations(page, '[data-testid="tdr-generate"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   await h.check("a firm Word template's placeholders are mapped", async () => {
@@ -156,6 +168,7 @@ await h.main(async () => {
     const templates = (await h.invoke('tdr_list_templates', { profileId: null })).value
     const note = templates.find((t) => t.template_key === 'partner_review_note')
     if (note.source_type !== 'uploaded_docx' || note.placeholder_map['[Our Ref]']?.field_key !== 'matter_reference') throw new Error(JSON.stringify(note))
+    return true
   })
 
   await h.check('a report and the bundle are exported', async () => {
@@ -169,6 +182,7 @@ await h.main(async () => {
     await workspace.getByRole('button', { name: 'Export complete bundle' }).click()
     await h.toast('Bundle exported (4 files)').waitFor()
     await h.shot('tdr-export')
+    return true
   })
 
   await h.check('after a reload nothing typed is lost', async () => {
@@ -182,6 +196,7 @@ await h.main(async () => {
     await tab('Defects').click()
     await workspace.getByTestId('tdr-defect').filter({ hasText: 'No planning for rear extension' }).click()
     if ((await workspace.getByLabel('Description').inputValue()) !== 'Rear extension built 2019 without permission') throw new Error('the description was lost')
+    return true
   })
 
   await h.check('the settings page saves', async () => {
@@ -193,6 +208,7 @@ await h.main(async () => {
     await h.toast('Settings saved').waitFor()
     const s = (await h.invoke('tdr_get_settings')).value
     if (s.disclaimer_text !== 'Reviewed by a solicitor before issue.' || s.auto_detect_enabled !== false || s.default_mode !== 'full') throw new Error(JSON.stringify(s))
+    return true
   })
 
   h.recordPageErrors()

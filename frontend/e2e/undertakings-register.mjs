@@ -9,6 +9,7 @@
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/undertakings-register.mjs
 import { existsSync } from 'node:fs'
+import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('undertakings', { totalLimitMs: 300_000 })
@@ -49,6 +50,7 @@ await h.main(async () => {
     await register.getByRole('button', { name: 'Clear filters' }).click()
     await tabButton('Received (5)').waitFor()
     await h.shot('ur-register')
+    return true
   })
 
   await h.check('the Given tab counts its rows and downloads them as CSV', async () => {
@@ -64,6 +66,7 @@ await h.main(async () => {
     const name = download.suggestedFilename()
     if (!/^undertakings-register-given-\d{4}-\d{2}-\d{2}\.csv$/.test(name)) throw new Error(`file name ${name}`)
     await h.toast('Exported 1 row').waitFor()
+    return true
   })
 
   const workspace = page.getByTestId('ur-workspace')
@@ -75,6 +78,26 @@ await h.main(async () => {
     await workspace.getByTestId('ur-template').filter({ hasText: 'Retention pending fulfilment' }).getByRole('button', { name: 'Apply' }).click()
     await workspace.getByTestId('ur-entry').waitFor()
     await waitFor(async () => (await stored())?.undertakings.some((x) => x.template_key === 'hold_retention'), 'the applied template to be stored')
+    return true
+  })
+
+  await h.check('a note typed just before leaving the entry form is there when the form is opened again', async () => {
+    const form = workspace.getByTestId('ur-entry')
+    const id = new URL(page.url().replace('#', '')).searchParams.get('id') ?? (await stored()).undertakings.find((x) => x.template_key === 'hold_retention')?.id
+    if (!id) throw new Error(`no undertaking named in ${page.url()}`)
+    await form.getByLabel('Notes', { exact: true }).fill('Typed just before leaving the form')
+    const said = await workspace.locator('p[role="status"]').first().innerText().catch(() => '')
+    if (said.includes('All changes saved')) throw new Error('the page says "All changes saved" before the note is stored')
+    await tab('Undertakings').click()
+    await waitFor(async () => (await stored())?.undertakings.find((x) => x.id === id)?.notes === 'Typed just before leaving the form', 'the note to be stored')
+    await h.goto(`/matters/${matterId}/entry?tool=${TOOL}&id=${id}`)
+    await waitFor(async () => (await form.getByLabel('Notes', { exact: true }).inputValue().catch(() => '')) === 'Typed just before leaving the form', 'the note back in the form')
+    return true
+  })
+
+  await h.check('axe finds nothing on the entry form', async () => {
+    const found = await axeViolations(page, '[data-testid="ur-entry"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   await h.check('an undertaking is marked breached', async () => {
@@ -85,6 +108,7 @@ await h.main(async () => {
     await h.toast('Marked as breached').waitFor()
     await waitFor(async () => (await stored())?.undertakings.find((x) => x.title === 'LPT clearance')?.status === 'breached', 'the breach to be stored')
     await row.getByText('Breached').waitFor()
+    return true
   })
 
   await h.check('a chase is logged', async () => {
@@ -96,6 +120,7 @@ await h.main(async () => {
     await workspace.getByTestId('ur-chase-entry').filter({ hasText: 'To Vendor & Co' }).waitFor()
     const log = (await h.invoke('ur_list_chase_log', { matterId })).value ?? []
     if (log.length !== 1 || log[0].chase_type !== 'chase') throw new Error(JSON.stringify(log))
+    return true
   })
 
   await h.check('a letter and the package are exported and filed', async () => {
@@ -113,13 +138,14 @@ await h.main(async () => {
     const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
     if (!files.some((f) => f.source_tool === TOOL)) throw new Error(`not filed: ${JSON.stringify(files.map((f) => f.file_name))}`)
     await h.shot('ur-export')
+    return true
   })
 
   await h.check('a snapshot is saved and restored', async () => {
     await tab('History').click()
     await workspace.getByLabel('Version label').fill('Before clean-up')
-    await workspace.getByRole('button', { name: 'Save snapshot' }).click()
-    await h.toast('Version saved').waitFor()
+    await workspace.getByRole('button', { name: 'Save version' }).click()
+    await h.toast('Version snapshot saved').waitFor()
     const before = (await stored()).undertakings.length
     const victim = (await stored()).undertakings.find((x) => x.title === 'NPPR clearance')
     await h.invoke('ur_delete_undertaking', { undertakingId: victim.id, actorProfileId: me?.profileId })
@@ -127,6 +153,12 @@ await h.main(async () => {
     await h.toast('Version restored').waitFor()
     await waitFor(async () => (await stored())?.undertakings.length === before, 'the deleted undertaking to come back')
     await workspace.getByTestId('ur-audit').getByText('delete').first().waitFor()
+    return true
+  })
+
+  await h.check('axe finds nothing on the History tab', async () => {
+    const found = await axeViolations(page, '[data-testid="ur-history"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
   })
 
   await h.check('the settings page hides the visibility switch from a solicitor', async () => {
@@ -134,6 +166,7 @@ await h.main(async () => {
     const settings = page.getByTestId('ur-settings')
     await settings.getByText('Register visibility is configured by the master profile.', { exact: false }).waitFor()
     if (await settings.getByRole('switch', { name: 'Restrict register by profile' }).count()) throw new Error('a solicitor sees the switch')
+    return true
   })
 
   await h.check('the master sees and saves the visibility switch', async () => {
@@ -148,6 +181,7 @@ await h.main(async () => {
     const s = (await h.invoke('ur_get_settings')).value
     if (s.restrict_register_by_profile !== false) throw new Error(JSON.stringify(s))
     await h.shot('ur-settings')
+    return true
   })
 
   h.recordPageErrors()

@@ -104,6 +104,28 @@ export function activeId(page) {
   return page.evaluate(() => document.activeElement?.id ?? '')
 }
 
+/**
+ * What a check's function returned, read strictly: `true` and
+ * `{ pass: true, detail }` pass; everything else fails and says what came back.
+ */
+export function verdictOf(value) {
+  if (value === true) return { pass: true, detail: '' }
+  if (value !== null && typeof value === 'object' && 'pass' in value) {
+    const detail = value.detail === undefined ? '' : String(value.detail)
+    return value.pass === true ? { pass: true, detail } : { pass: false, detail: detail || `pass was ${JSON.stringify(value.pass)}` }
+  }
+  if (value === false) return { pass: false, detail: 'the check returned false' }
+  if (value === undefined) return { pass: false, detail: 'the check returned nothing (a check passes only by returning true)' }
+  if (typeof value === 'string') return { pass: false, detail: value ? `the check returned "${value}", not true` : 'the check returned an empty text, not true' }
+  let shown
+  try {
+    shown = JSON.stringify(value)
+  } catch {
+    shown = String(value)
+  }
+  return { pass: false, detail: `the check returned ${shown?.slice(0, 200)}, not true` }
+}
+
 export class Harness {
   /**
    * @param name          short name, used in the log prefix and temporary folder names
@@ -130,10 +152,12 @@ export class Harness {
     process.stdout.write(`[e2e ${this.name}] ${line}\n`)
   }
 
+  /** Records a result; only `ok === true` is a pass (a truthy text or object is not). */
   record(name, ok, detail = '') {
-    this.results.push({ name, ok })
-    this.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? `: ${detail}` : ''}`)
-    return ok
+    const passed = ok === true
+    this.results.push({ name, ok: passed })
+    this.log(`${passed ? 'PASS' : 'FAIL'} ${name}${detail ? `: ${detail}` : ''}`)
+    return passed
   }
 
   /** A step left out, with the reason; neither a pass nor a failure. */
@@ -143,25 +167,28 @@ export class Harness {
   }
 
   /**
-   * Runs one named check; a thrown error is that check's failure, not the
-   * script's end. `fn` may return false (failure) or a text (the detail).
-   * On failure the page is photographed and any toasts are quoted.
+   * Runs one named check. It passes only when `fn` returns `true`, or
+   * `{ pass: true, detail }` to print what it saw; `false`, nothing, a text
+   * or anything else is a failure, so `cond || 'message'` can never pass by
+   * returning its message. A thrown error is that check's failure, not the
+   * script's end. On failure the page is photographed and any toasts are quoted.
    */
   async check(name, fn) {
+    let verdict
     try {
-      const detail = await fn()
-      if (detail === false) return this.record(name, false)
-      return this.record(name, true, typeof detail === 'string' ? detail : '')
+      verdict = verdictOf(await fn())
     } catch (err) {
-      let toasts = []
-      if (this.page) {
-        const file = path.join(this.shotDir, `failed-${this.results.length + 1}.png`)
-        await this.page.screenshot({ path: file, fullPage: true }).catch(() => {})
-        this.log(`page at the failure: ${file}`)
-        toasts = await this.page.locator('[data-sonner-toast]').allInnerTexts().catch(() => [])
-      }
-      return this.record(name, false, `${String(err?.message ?? err).split('\n')[0]}${toasts.length ? ` [toasts: ${toasts.join(' / ')}]` : ''}`)
+      verdict = { pass: false, detail: String(err?.message ?? err).split('\n')[0] }
     }
+    if (verdict.pass) return this.record(name, true, verdict.detail)
+    let toasts = []
+    if (this.page) {
+      const file = path.join(this.shotDir, `failed-${this.results.length + 1}.png`)
+      await this.page.screenshot({ path: file, fullPage: true }).catch(() => {})
+      this.log(`page at the failure: ${file}`)
+      toasts = await this.page.locator('[data-sonner-toast]').allInnerTexts().catch(() => [])
+    }
+    return this.record(name, false, `${verdict.detail}${toasts.length ? ` [toasts: ${toasts.join(' / ')}]` : ''}`)
   }
 
   /** Another name for check(), for the step-by-step scripts. */

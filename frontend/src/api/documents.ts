@@ -2,6 +2,7 @@
 import { bridgeCore } from './bridge'
 import { command } from './command'
 import type { MatterFile } from './matters'
+import type { UploadedFileContent } from './uploads'
 
 export interface UploadMatterFileInput {
   matter_id: string
@@ -11,11 +12,7 @@ export interface UploadMatterFileInput {
   category?: string | null
 }
 
-/** A file chosen in a plain browser: its bytes travel with the call. */
-export interface UploadedFileContent {
-  file_name: string
-  content_base64: string
-}
+export type { UploadedFileContent } from './uploads'
 
 const commands = {
   upload: command('upload_matter_file', ['input', 'content']),

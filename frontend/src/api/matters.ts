@@ -1,6 +1,6 @@
 // Matters, clients, the matter hub and its links, tools and files.
 import { command } from './command'
-import type { UploadedFileContent } from './documents'
+import type { UploadedFileContent } from './uploads'
 
 export type MatterStatus = 'active' | 'archived' | 'completed'
 export type MatterStage = 'instruction' | 'contract' | 'requisitions' | 'completion' | 'post_completion' | 'closed'

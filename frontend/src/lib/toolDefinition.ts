@@ -23,6 +23,42 @@ export interface HubPanelProps {
   attached: boolean
 }
 
+/** Who is asking: the signed-in profile, and whether it is the master (the back end checks both). */
+export interface HomeViewer {
+  viewerProfileId: string
+  viewerIsMaster: boolean
+}
+
+/** A tool's figure on the home dashboard. */
+export interface HomeFigure {
+  /** The figure as shown ("3", "€1,250.00"). */
+  value: string
+  /** Drawn as needing attention (a red border). */
+  alert?: boolean
+  /** A line under the figure ("2 overdue"). */
+  note?: string
+  /** Where a click on the card leads. */
+  href?: string
+}
+
+/** A row the tool adds to the dashboard's "Needs attention" list. */
+export interface HomeAttentionRow {
+  id: string
+  /** The matter the row is about; the dashboard shows that matter's reference and client when it knows them. */
+  matterId?: string
+  reference: string
+  client: string
+  reason: string
+  href: string
+}
+
+/** What a tool's home card reads, loaded the first time the dashboard shows. */
+export interface HomeCardReaders {
+  figure: (viewer: HomeViewer) => Promise<HomeFigure>
+  /** Its rows for "Needs attention" (`today` is the day as "YYYY-MM-DD"). */
+  attention?: (viewer: HomeViewer, today: string) => Promise<HomeAttentionRow[]>
+}
+
 /** Loads a screen the first time it is shown (a dynamic import of the tool's own file). */
 export type ScreenLoader<P = object> = () => Promise<{ default: ComponentType<P> }>
 
@@ -80,6 +116,18 @@ export interface ToolRegistration {
   shellElement?: { load: ScreenLoader }
   /** The tool's group in the firm template library. */
   firmTemplateScope?: { label: string; order: number }
+  /**
+   * Its figure card on the home dashboard, shown while the tool is switched
+   * on (a tool the back end lacks shows no card); `testId` is the card's test
+   * id. With `attentionLabel` ("overdue deadlines") the tool also adds rows
+   * to "Needs attention", and the dashboard names them so when they cannot be checked.
+   */
+  homeCard?: { testId: string; label: string; icon: LucideIcon; order: number; attentionLabel?: string; load: () => Promise<{ default: HomeCardReaders }> }
+  /**
+   * Called after the matter hub saved a change to a matter, with the names of
+   * the fields it changed (the diary re-reads its deadlines when the key dates moved).
+   */
+  afterMatterSaved?: { load: () => Promise<{ default: (matterId: string, changed: readonly string[]) => Promise<void> }> }
 }
 
 /** Marks a tool's registration (and lets the compiler check its shape). */

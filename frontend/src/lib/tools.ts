@@ -9,7 +9,7 @@ import { lazy, useEffect, useState, type ComponentType, type LazyExoticComponent
 import type { LucideIcon } from 'lucide-react'
 import type { AppSettings } from '../api/settings'
 import backendMatterTypes from '../generated/matterTypes.json'
-import type { HubPanelProps, ScreenLoader, ToolNavGroupId, ToolRegistration, ToolRoute, WorkspaceProps } from './toolDefinition'
+import type { HubPanelProps, ToolNavGroupId, ToolRegistration, ToolRoute, WorkspaceProps } from './toolDefinition'
 
 export type { HubPanelProps, WorkspaceProps } from './toolDefinition'
 
@@ -22,8 +22,8 @@ export interface ToolDefinition {
   subPages: readonly string[]
   /** Further pages of the tool, below the app frame. */
   routes: readonly ToolRoute[]
-  /** Loaded the first time it is rendered. */
-  Workspace: LazyExoticComponent<ComponentType<WorkspaceProps>>
+  /** Loaded the first time it is rendered; null until the tool's workspace is built (the page shows a placeholder). */
+  Workspace: LazyExoticComponent<ComponentType<WorkspaceProps>> | null
   /** The tool's own page at /tools/<id>: a component, "pending" (not built yet), or null for the shared tool hub. */
   Hub: LazyExoticComponent<ComponentType> | 'pending' | null
   /** The tool's settings page, when it has one (null: not built yet). */
@@ -35,10 +35,6 @@ export interface ToolDefinition {
   registration: ToolRegistration
 }
 
-// Until a tool's workspace is built, every such tool shares the placeholder
-// chunk, still loaded on first use only.
-const placeholderWorkspace: ScreenLoader<WorkspaceProps> = () => import('../pages/ToolWorkspacePlaceholder')
-
 function definition(r: ToolRegistration): ToolDefinition {
   return Object.freeze({
     id: r.id,
@@ -47,7 +43,7 @@ function definition(r: ToolRegistration): ToolDefinition {
     icon: r.icon,
     subPages: Object.freeze([...(r.subPages ?? [])]),
     routes: Object.freeze([...(r.routes ?? [])]),
-    Workspace: lazy(r.workspace ?? placeholderWorkspace),
+    Workspace: r.workspace ? lazy(r.workspace) : null,
     Hub: r.hub ? (r.hub.load ? lazy(r.hub.load) : 'pending') : null,
     settingsPage: r.settingsPage
       ? { Page: r.settingsPage.load ? lazy(r.settingsPage.load) : null, disabledMessage: r.settingsPage.disabledMessage ?? null }
@@ -265,3 +261,34 @@ export function toolGroupsForMatterType(matterType: string, settings: SettingsLi
 const scoped = registrations.filter((r) => r.firmTemplateScope).sort((a, b) => a.firmTemplateScope!.order - b.firmTemplateScope!.order)
 
 export const toolScopeLabels: Readonly<Record<string, string>> = Object.freeze(Object.fromEntries(scoped.map((r) => [r.id, r.firmTemplateScope!.label])))
+
+/** A tool's card on the home dashboard, as the dashboard lists it. */
+export interface HomeCardEntry {
+  toolId: string
+  card: NonNullable<ToolRegistration['homeCard']>
+}
+
+/** The home cards of the tools switched on, in their order. */
+export function homeCards(settings: SettingsLike): HomeCardEntry[] {
+  return registrations
+    .filter((r) => r.homeCard && isToolEnabled(settings, r.id))
+    .map((r) => ({ toolId: r.id, card: r.homeCard! }))
+    .sort((a, b) => a.card.order - b.card.order)
+}
+
+/**
+ * Tells the tools switched on that the hub saved a change to a matter
+ * (`changed`: the names of the fields sent). A tool's failure to follow
+ * does not undo the save; each is told in turn.
+ */
+export async function notifyMatterSaved(settings: SettingsLike, matterId: string, changed: readonly string[]): Promise<void> {
+  for (const r of registrations) {
+    if (!r.afterMatterSaved || !isToolEnabled(settings, r.id)) continue
+    try {
+      const follow = (await r.afterMatterSaved.load()).default
+      await follow(matterId, changed)
+    } catch {
+      // The matter is saved; the tool catches up the next time it is opened.
+    }
+  }
+}

@@ -1,4 +1,4 @@
-import type { WorkspaceProps } from '../lib/tools'
+import type { WorkspaceProps } from '../lib/toolDefinition'
 
 export default function ToolWorkspacePlaceholder({ matterId }: WorkspaceProps) {
   return (

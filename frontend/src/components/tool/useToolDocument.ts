@@ -1,9 +1,11 @@
-// A tool's per-matter document on screen: the stored copy read once, a
-// working copy autosaved while the user types (each save's answer written
-// back into the cache), and the tool's evaluation of what is stored, read
-// again whenever the stored copy's `updated_at` moves.
+// A tool's per-matter document on screen, the one way every tool workspace
+// holds it: the stored copy read once through the query cache, a working copy
+// kept by the page's autosave (`lib/useAutosave`: saved a pause after the last
+// edit, and at once when the page is hidden or left), each save's answer
+// written back into the cache, and, for tools that have one, the evaluation of
+// what is stored, read again whenever the stored copy's `updated_at` moves.
 import { useCallback, useMemo } from 'react'
-import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { useQuery, useQueryClient, type QueryKey } from '@tanstack/react-query'
 import type { Matter } from '../../api/matters'
 import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
@@ -19,14 +21,98 @@ export function toolDocumentKeys(root: string) {
   }
 }
 
+export interface StoredDocumentOptions<D> {
+  /** Where the stored copy sits in the query cache. */
+  queryKey: QueryKey
+  /** Reads the stored copy (the back end's answer, as the screens hold it); null: there is none. */
+  read: () => Promise<D | null>
+  /** Stores a copy and answers the stored one, which replaces the cached copy. */
+  save: (document: D) => Promise<D>
+  /** The pause after the last edit before the save goes out (default 600 ms). */
+  delayMs?: number
+  /** A failed save (default: a toast "Save failed" with the back end's reason). */
+  onError?: (err: unknown) => void
+  /** False while the document cannot be read yet (no matter chosen, say). */
+  enabled?: boolean
+  /** Read again each time the workspace mounts, not only the first time (a document other screens change). */
+  refetchOnMount?: boolean
+}
+
+export interface StoredDocument<D> {
+  /** The working copy: what the user sees and edits (null until the stored copy arrived). */
+  value: D | null
+  status: SaveStatus
+  /** True while the first read is under way. */
+  loading: boolean
+  /** The first read's failure, as the back end put it. */
+  loadError: unknown
+  /** The read answered nothing (no such record). */
+  absent: boolean
+  /** Changes the working copy; the save follows after the pause. */
+  edit: (change: (d: D) => D) => void
+  /** Saves the working copy now (before an export made from the stored copy, say) and answers the stored copy. */
+  saveNow: (next?: D) => Promise<D | null>
+  /** Takes a copy the back end answered (an import, a restore) as the stored and working copy. */
+  replace: (document: D) => void
+  /** Reads the stored copy again after an action changed it on the back end; it replaces the working copy. */
+  reload: () => Promise<D | null>
+  /** Reads the stored copy again into the cache; the working copy takes it only when no edit waits. */
+  refresh: () => Promise<void>
+}
+
+const defaultOnError = (err: unknown) => failToast('Save failed', err)
+
+/** A per-matter document kept in step with the back end while the user types. */
+export function useStoredDocument<D>({ queryKey, read, save, delayMs = 600, onError = defaultOnError, enabled = true, refetchOnMount = false }: StoredDocumentOptions<D>): StoredDocument<D> {
+  const queryClient = useQueryClient()
+  const keyText = JSON.stringify(queryKey)
+  // The key is compared by its text, so callers may build it anew on each render.
+  const key = useMemo(() => queryKey, [keyText]) // eslint-disable-line react-hooks/exhaustive-deps
+  const stored = useQuery({ queryKey: key, queryFn: read, enabled, staleTime: Infinity, retry: false, refetchOnMount: refetchOnMount ? 'always' : true })
+  const saveAndCache = useCallback(async (d: D) => {
+    const saved = await save(d)
+    queryClient.setQueryData(key, saved)
+    return saved
+  }, [queryClient, key, save])
+  const { value, status, load, edit, saveNow } = useAutosave(saveAndCache, { source: stored.data, delayMs, onError })
+  const replace = useCallback((d: D) => {
+    queryClient.setQueryData(key, d)
+    load(d)
+  }, [queryClient, key, load])
+  // The action's stored document replaces the working copy even while an
+  // edit waits: the action's answer already includes what was typed.
+  const reload = useCallback(async () => {
+    const fresh = await queryClient.fetchQuery({ queryKey: key, queryFn: read, staleTime: 0 })
+    if (fresh !== null) load(fresh)
+    return fresh
+  }, [queryClient, key, read, load])
+  const refresh = useCallback(async () => {
+    queryClient.setQueryData<D | null>(key, await read())
+  }, [queryClient, key, read])
+  return {
+    value,
+    status,
+    loading: stored.isLoading && value === null,
+    loadError: stored.error,
+    absent: stored.isSuccess && (stored.data === null || stored.data === undefined),
+    edit,
+    saveNow,
+    replace,
+    reload,
+    refresh,
+  }
+}
+
 export interface ToolDocumentOptions<D, E> {
   /** The root of the document's cache keys (see `toolDocumentKeys`). */
   keyRoot: string
   matterId: string
   read: (matterId: string) => Promise<D>
   save: (document: D) => Promise<D>
-  evaluate: (matterId: string) => Promise<E>
+  /** The tool's evaluation of the stored document, when it has one. */
+  evaluate?: (matterId: string) => Promise<E>
   delayMs?: number
+  onError?: (err: unknown) => void
 }
 
 export interface ToolDocument<D, E> {
@@ -38,58 +124,48 @@ export interface ToolDocument<D, E> {
   loading: boolean
   error: string | null
   updateDetail: (change: (d: D) => D) => void
+  /** Saves what was typed at once (before an action that reads the stored document). */
+  saveNow: () => Promise<D | null>
   /** After an action changed the stored document: it replaces the working copy, and the evaluation is read again. */
   refreshDetail: () => Promise<void>
 }
 
-export function useToolDocument<D extends { updated_at?: string | null }, E>(
-  { keyRoot, matterId, read, save, evaluate, delayMs = 600 }: ToolDocumentOptions<D, E>,
+/** A tool's matter document with the matter it belongs to and the tool's evaluation of it. */
+export function useToolDocument<D extends { updated_at?: string | null }, E = never>(
+  { keyRoot, matterId, read, save, evaluate, delayMs = 600, onError }: ToolDocumentOptions<D, E>,
 ): ToolDocument<D, E> {
   const queryClient = useQueryClient()
   const keys = toolDocumentKeys(keyRoot)
   const matter = useMatterRecord(matterId).data ?? null
-
-  const stored = useQuery({
-    queryKey: keys.detail(matterId),
-    queryFn: () => read(matterId),
-    enabled: !!matterId,
-    staleTime: Infinity,
-  })
-  const saveAndCache = useCallback(async (d: D) => {
-    const saved = await save(d)
-    queryClient.setQueryData(toolDocumentKeys(keyRoot).detail(matterId), saved)
-    return saved
-  }, [queryClient, keyRoot, matterId, save])
-  const onError = useCallback((err: unknown) => failToast('Save failed', err), [])
-  const { value: detail, status, load, edit } = useAutosave(saveAndCache, { source: stored.data, delayMs, onError })
+  const readIt = useCallback(() => read(matterId), [read, matterId])
+  const doc = useStoredDocument({ queryKey: keys.detail(matterId), read: readIt, save, delayMs, onError, enabled: !!matterId })
+  const detail = doc.value
 
   const evaluation = useQuery({
     queryKey: keys.evaluation(matterId, detail?.updated_at ?? ''),
-    queryFn: () => evaluate(matterId),
-    enabled: !!matterId && !!detail,
+    queryFn: () => evaluate!(matterId),
+    enabled: !!evaluate && !!matterId && !!detail,
   })
 
-  // The action's stored document replaces the working copy even while an
-  // edit waits: the action's answer already includes what was typed.
+  const { reload, saveNow: saveWorkingCopy } = doc
   const refreshDetail = useCallback(async () => {
-    const k = toolDocumentKeys(keyRoot)
-    const fresh = await queryClient.fetchQuery({ queryKey: k.detail(matterId), queryFn: () => read(matterId), staleTime: 0 })
-    load(fresh)
-    await queryClient.invalidateQueries({ queryKey: k.evaluations(matterId) })
-  }, [queryClient, keyRoot, matterId, read, load])
+    await reload()
+    await queryClient.invalidateQueries({ queryKey: toolDocumentKeys(keyRoot).evaluations(matterId) })
+  }, [reload, queryClient, keyRoot, matterId])
+  const saveNow = useCallback(() => saveWorkingCopy(), [saveWorkingCopy])
 
-  const loading = stored.isLoading && !detail
-  const error = stored.error ? errorText(stored.error, 'Failed to load matter') : null
+  const error = doc.loadError ? errorText(doc.loadError, 'Failed to load matter') : null
   const evaluated = evaluation.data ?? null
   return useMemo(() => ({
     matterId,
     matter,
     detail,
     evaluation: evaluated,
-    saveStatus: status,
-    loading,
+    saveStatus: doc.status,
+    loading: doc.loading,
     error,
-    updateDetail: edit,
+    updateDetail: doc.edit,
+    saveNow,
     refreshDetail,
-  }), [matterId, matter, detail, evaluated, status, loading, error, edit, refreshDetail])
+  }), [matterId, matter, detail, evaluated, doc.status, doc.loading, error, doc.edit, saveNow, refreshDetail])
 }

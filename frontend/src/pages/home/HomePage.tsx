@@ -1,10 +1,12 @@
 // The home dashboard: greeting, figures, the conveyancing pipeline, what needs
-// attention and the first steps. Figures of tools that are not in this build
-// (diary, undertakings, billing) stay at "—" until their commands answer.
+// attention and the first steps. The tools' figures and attention rows come
+// from the home cards the tools register (see `homeCard` in the tool
+// definition); a tool the back end lacks shows no card, and the shell's own
+// data-safety cards fill the row.
 import { Link, Navigate, useNavigate } from 'react-router-dom'
-import { useQuery } from '@tanstack/react-query'
+import { useQueries, useQuery } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import { AlertTriangle, ArrowRight, Briefcase, CalendarClock, Columns3, FolderOpen, Handshake, Plus, Shield, Timer } from 'lucide-react'
+import { AlertTriangle, ArrowRight, Briefcase, CalendarClock, Columns3, FolderOpen, Plus, Shield } from 'lucide-react'
 import { ensureDataSafetyVault, getDataSafetyStatus } from '../../api/dataSafety'
 import { pipelineGetConveyancing } from '../../api/firm'
 import { openerApi } from '../../api/opener'
@@ -21,13 +23,11 @@ import { errorText, isNotBuilt } from '../../lib/errorText'
 import { lastFolder, pathWords } from '../../lib/platformWords'
 import { showDemoCoach } from '../../lib/demoCoach'
 import { queryKeys } from '../../lib/queryKeys'
-import { formatEuroCents, greetingFor } from '../../lib/shellRules'
-import { deadlineDiaryPath, isToolEnabled, useIsMobile } from '../../lib/tools'
+import { greetingFor } from '../../lib/shellRules'
+import type { HomeAttentionRow } from '../../lib/toolDefinition'
+import { deadlineDiaryPath, homeCards, useIsMobile } from '../../lib/tools'
 import { useMatters } from '../../lib/useMatters'
 import { useLoadShowcasePack, useShowcaseStatus } from '../../lib/useShowcase'
-import { ddDashboardStats, ddListDiary } from '../../tools/deadline-diary/api'
-import { trbDashboardStats } from '../../tools/time-billing/api'
-import { urRegisterStats } from '../../tools/undertakings-register/api'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
 
@@ -37,15 +37,6 @@ export const pipelineStages = [
   { key: 'completion', label: 'Completion' },
   { key: 'closed', label: 'Closed' },
 ]
-
-interface AttentionRow {
-  id: string
-  matterId?: string
-  reference: string
-  client: string
-  reason: string
-  href: string
-}
 
 const todayUtc = () => new Date().toISOString().slice(0, 10)
 
@@ -117,11 +108,6 @@ function FigureCard({ icon: Icon, label, value, extra, alert, onClick, testId, f
   )
 }
 
-/** Reads a tool's figure only while the tool is on. */
-function useToolFigure<T>(key: unknown[], read: () => Promise<T>, enabled: boolean) {
-  return useQuery<T>({ queryKey: key, queryFn: read, enabled, retry: false, staleTime: 30_000 })
-}
-
 /**
  * How a figure's read ended: `absent` when its tool is not part of this build
  * (the card is left out), `failed` with the reason when the read failed (the
@@ -155,14 +141,31 @@ export function HomePage() {
   const pid = session?.profileId ?? ''
   const isMaster = !!session?.isMaster
   const viewer = { viewerProfileId: pid, viewerIsMaster: isMaster }
-  const undertakingsOn = !!session && isToolEnabled(settings, 'undertakings-register')
-  const billingOn = !!session && isToolEnabled(settings, 'time-billing')
   const today = todayUtc()
-  const diaryStats = useToolFigure(['deadline-diary-dashboard-stats', pid, isMaster], () => ddDashboardStats(viewer), !!session)
-  const diaryFilter = { status: 'pending', due_before: today, include_completed: false }
-  const diaryList = useToolFigure(['deadline-diary-list', pid, isMaster, diaryFilter], () => ddListDiary(viewer, diaryFilter), !!session)
-  const urStats = useToolFigure(['undertakings-register-stats', pid, isMaster], () => urRegisterStats(viewer), undertakingsOn)
-  const billing = useToolFigure(['time-billing-dashboard', pid, isMaster], () => trbDashboardStats(viewer), billingOn)
+  // The cards of the tools switched on; each reads again whenever the dashboard opens.
+  const cards = homeCards(settings)
+  const figures = useQueries({
+    queries: cards.map(({ toolId, card }) => ({
+      queryKey: ['home-figure', toolId, pid, isMaster],
+      queryFn: async () => (await card.load()).default.figure(viewer),
+      enabled: !!session,
+      retry: false,
+      refetchOnMount: 'always' as const,
+    })),
+  })
+  const attentionCards = cards.filter((c) => c.card.attentionLabel)
+  const attentionReads = useQueries({
+    queries: attentionCards.map(({ toolId, card }) => ({
+      queryKey: ['home-attention', toolId, pid, isMaster, today],
+      queryFn: async () => {
+        const readers = (await card.load()).default
+        return readers.attention ? readers.attention(viewer, today) : []
+      },
+      enabled: !!session,
+      retry: false,
+      refetchOnMount: 'always' as const,
+    })),
+  })
 
   if (mobile) return <Navigate to="/matters" replace />
   if (!session) return null
@@ -189,42 +192,40 @@ export function HomePage() {
     }
   }
 
-  const rows: AttentionRow[] = []
-  for (const e of (Array.isArray(diaryList.data) ? diaryList.data : []).filter((d) => d.is_overdue).slice(0, 4)) {
-    const m = matters.find((x) => x.id === e.matter_id)
-    rows.push({
-      id: `dd-${e.deadline.id}`,
-      matterId: e.matter_id ?? undefined,
-      reference: m?.reference || e.matter_reference || e.matter_title || 'Diary',
-      client: m?.client_name || e.client_name || '—',
-      reason: `Overdue deadline: ${e.deadline.title}`,
-      href: e.matter_id ? `/matters/${e.matter_id}?tab=dates` : deadlineDiaryPath,
-    })
-  }
-  const diaryStatsState = readState(diaryStats)
-  const diaryListState = readState(diaryList)
-  const urState = readState(urStats)
-  const billingState = readState(billing)
+  // The tools' rows, each showing the matter's reference and client as the register knows them.
+  const rows: HomeAttentionRow[] = attentionCards.flatMap((_, i) => (attentionReads[i].data ?? []).map((r) => {
+    const m = r.matterId ? matters.find((x) => x.id === r.matterId) : undefined
+    return { ...r, reference: m?.reference || r.reference, client: m?.client_name || r.client }
+  }))
   const safetyState = readState(safetyQuery)
-  const urOverdue = urStats.data?.overdue ?? 0
-  if (undertakingsOn && urOverdue > 0) {
-    rows.push({ id: 'ur-overdue', reference: 'Practice', client: 'Undertakings', reason: `${urOverdue} undertaking${urOverdue === 1 ? '' : 's'} overdue`, href: '/tools/undertakings-register' })
-  }
   const attention = rows.slice(0, 8)
   // "Up to date" only when every source of these rows answered; otherwise say
   // which could not be checked.
-  const attentionSources = [
-    { label: 'overdue deadlines', state: diaryListState, pending: diaryList.isPending },
-    ...(undertakingsOn ? [{ label: 'overdue undertakings', state: urState, pending: urStats.isPending }] : []),
-  ]
+  const attentionSources = attentionCards.map((c, i) => ({ label: c.card.attentionLabel!, state: readState(attentionReads[i]), pending: attentionReads[i].isPending }))
   const attentionPending = attentionSources.some((x) => x.pending && x.state.failed === null && !x.state.absent)
   const unchecked = attentionSources.filter((x) => x.state.absent || x.state.failed)
   const attentionEmptyText = unchecked.length > 0
     ? `Could not check ${unchecked.map((x) => `${x.label} — ${x.state.failed ?? 'not part of this version yet'}`).join('; ')}.`
     : firstRunEmpty ? 'No deadlines yet — create a client file to get started.' : "Nothing urgent — you're up to date."
   const dash = '—'
+  const toolFigures = cards.flatMap(({ toolId, card }, i) => {
+    const q = figures[i]
+    const state = readState(q)
+    if (state.absent) return []
+    const f = q.data
+    return [
+      <FigureCard key={toolId} testId={card.testId} icon={card.icon} label={card.label} value={f ? f.value : dash} failed={state.failed} alert={!!f?.alert}
+        extra={f?.note && <p className="text-sm text-destructive">{f.note}</p>} onClick={f?.href ? () => navigate(f.href!) : undefined} />,
+    ]
+  })
+  // The shell's own cards fill the row where fewer tools show one.
+  const shellFigures = safetyState.absent ? [] : [
+    <FigureCard key="safety-folder" testId="figure-safety-folder" icon={FolderOpen} label="Safety folder" value={pathWords.openFolder} onClick={() => void openSafetyFolder()} failed={safetyState.failed}
+      extra={<p className="truncate font-mono text-xs text-muted-foreground">{vaultPath ? lastFolder(vaultPath) : '…'}</p>} />,
+    <FigureCard key="safety" testId="figure-safety" icon={Shield} label="Data safety" value={safety?.enabled === false ? 'Off' : 'On'} failed={safetyState.failed}
+      extra={<p className="text-xs text-muted-foreground">{lastSave ? `Last save mirrored ${new Date(lastSave).toLocaleString('en-IE')}` : safetyStatus ? 'No save mirrored yet' : 'Checking the safety folder…'}</p>} />,
+  ]
   const dateLine = new Date().toLocaleDateString(undefined, { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' })
-  const overdue = diaryStats.data?.diary?.overdue ?? 0
 
   return (
     <div className="space-y-8">
@@ -259,22 +260,8 @@ export function HomePage() {
       )}
       <div className="grid gap-4 sm:grid-cols-2 lg:grid-cols-4">
         <FigureCard testId="figure-active" icon={Briefcase} label="Active clients" value={loading && !loaded ? dash : String(matters.length)} />
-        {!diaryStatsState.absent && (
-          <FigureCard testId="figure-deadlines" icon={CalendarClock} label="Deadlines this week" value={diaryStats.data?.diary ? String(diaryStats.data.diary.due_this_week) : dash} failed={diaryStatsState.failed}
-            alert={overdue > 0} extra={overdue > 0 && <p className="text-sm text-destructive">{overdue} overdue</p>} onClick={() => navigate(deadlineDiaryPath)} />
-        )}
-        {undertakingsOn ? (
-          !urState.absent && <FigureCard testId="figure-undertakings" icon={Handshake} label="Open undertakings" value={urStats.data ? String(urStats.data.pending_fulfilment) : dash} failed={urState.failed} alert={!!urStats.data && urStats.data.overdue !== 0} />
-        ) : (
-          !safetyState.absent && <FigureCard testId="figure-safety" icon={Shield} label="Data safety" value={safety?.enabled === false ? 'Off' : 'On'} failed={safetyState.failed}
-            extra={<p className="text-xs text-muted-foreground">{lastSave ? `Last save mirrored ${new Date(lastSave).toLocaleString()}` : safetyStatus ? 'No save mirrored yet' : 'Checking the safety folder…'}</p>} />
-        )}
-        {billingOn ? (
-          !billingState.absent && <FigureCard testId="figure-wip" icon={Timer} label="Firm WIP" value={typeof billing.data?.total_wip_cents === 'number' ? formatEuroCents(billing.data.total_wip_cents) : dash} failed={billingState.failed} />
-        ) : (
-          !safetyState.absent && <FigureCard testId="figure-safety-folder" icon={FolderOpen} label="Safety folder" value={pathWords.openFolder} onClick={() => void openSafetyFolder()} failed={safetyState.failed}
-            extra={<p className="truncate font-mono text-xs text-muted-foreground">{vaultPath ? lastFolder(vaultPath) : '…'}</p>} />
-        )}
+        {toolFigures}
+        {shellFigures.slice(0, Math.max(0, 3 - toolFigures.length))}
       </div>
       {demoUiShown && <ConveyancingPipelineCard showcaseEmpty={demoStatusKnown && noDemoMatters} onLoadDemo={() => void loadDemonstrationPack()} />}
       <section className="space-y-3" aria-labelledby="attention-h">

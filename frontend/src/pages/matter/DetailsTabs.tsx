@@ -7,7 +7,7 @@ import { errorText } from '../../lib/errorText'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { conveyancingDateFields, isCompletionMatterType, keyDateFields, matterStageLabels, matterTypeOptions, parseFolios, withKeyDate, withoutBlankText, type KeyDateField } from '../../lib/matters'
-import type { HubEditing } from './MatterHubPage'
+import type { HubEditing } from './hubEditing'
 
 interface TabProps {
   matter: Matter

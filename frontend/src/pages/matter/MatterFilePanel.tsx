@@ -9,7 +9,7 @@ import { Field, Input } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
 import { attachedFileSteps, fileEssentials, fileStepProgress, isStepDone, nextFileStep } from '../../lib/fileProgress'
 import { isCompletionMatterType, withKeyDate, withoutBlankText } from '../../lib/matters'
-import type { HubEditing, SaveOutcome } from './MatterHubPage'
+import type { HubEditing, SaveOutcome } from './hubEditing'
 
 export function MatterFilePanel({ matter, hub, editing, onGoTab, hasLetters, forceEssentialsOpen }: { matter: Matter; hub: MatterHub; editing: HubEditing; onGoTab: (tab: string) => void; hasLetters: boolean; forceEssentialsOpen: boolean }) {
   const { drafts, setDrafts, saveIdentity, saveMatter, setHub } = editing

@@ -11,12 +11,12 @@ import { errorText } from '../../lib/errorText'
 import { changedKeys, identityUpdate, isCompletionMatterType, overlayEdits, refreshedDrafts, stillUnsaved, matterStageLabels, matterStatusLabels, matterTypeLabels } from '../../lib/matters'
 import { useMatterFiles, useMatterHub, useRefreshMatter } from '../../lib/matterQueries'
 import { queryKeys } from '../../lib/queryKeys'
-import { isToolEnabled, toolRegistry, useIsMobile } from '../../lib/tools'
-import { ddSyncMatter } from '../../tools/deadline-diary/api'
+import { isToolEnabled, notifyMatterSaved, toolRegistry, useIsMobile } from '../../lib/tools'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { useProfile } from '../../providers/ProfileProvider'
 import { DatesTab, DetailsTab } from './DetailsTabs'
 import { MatterFilePanel } from './MatterFilePanel'
+import type { HubEditing, IdentityDrafts, SaveOutcome } from './hubEditing'
 import { LinkedCasesPanel, ToolsTab } from './HubPanels'
 import { useMatterContext } from './MatterPage'
 import { DocumentsTab } from './documents/DocumentRoom'
@@ -44,24 +44,6 @@ export function ownerChoices(hub: Pick<MatterHub, 'profile_id' | 'profile_displa
 }
 
 const tabLabels: Record<HubTab, string> = { overview: 'File', completion: 'Completion', tools: 'Tools', details: 'More details', dates: 'Dates', documents: 'Documents', forms: 'Forms', links: 'Links' }
-
-export interface IdentityDrafts {
-  title: string
-  reference: string
-  clientName: string
-}
-
-/** How a save ended; a failure carries the back end's reason (already shown as a toast). */
-export type SaveOutcome = { ok: true } | { ok: false; error: string }
-
-export interface HubEditing {
-  saveMatter: (patch: UpdateMatterInput) => Promise<SaveOutcome>
-  saveIdentity: () => Promise<SaveOutcome>
-  drafts: IdentityDrafts
-  setDrafts: (d: IdentityDrafts) => void
-  setHub: (h: MatterHub) => void
-  saving: boolean
-}
 
 export function MatterHubPage() {
   const { matter, loading, error } = useMatterContext()
@@ -138,7 +120,8 @@ export function MatterHubPage() {
       if (patch.key_dates) unsaved.current.dates = new Set(stillUnsaved(unsaved.current.dates, local?.key_dates, patch.key_dates))
       try {
         await mattersApi.updateMatter(patch)
-        if (patch.key_dates) await ddSyncMatter(patch.id).catch(() => {})
+        // Tools that follow the matter (the diary's deadlines from its key dates) catch up.
+        await notifyMatterSaved(settings, patch.id, Object.keys(patch).filter((k) => k !== 'id'))
         await refreshMatter(patch.id)
         toast.success('Saved')
         if (patch.case_profile || patch.key_dates || 'client_name' in patch || 'reference' in patch || 'title' in patch) {
@@ -163,7 +146,7 @@ export function MatterHubPage() {
         setSaving(false)
       }
     },
-    [queryClient, refreshMatter],
+    [queryClient, refreshMatter, settings],
   )
 
   const identityInFlight = useRef<string | null>(null)

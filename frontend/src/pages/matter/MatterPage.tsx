@@ -9,6 +9,7 @@ import { errorText } from '../../lib/errorText'
 import { toolSubPage } from '../../lib/matters'
 import { useMatterRecord } from '../../lib/matterQueries'
 import { getTool, isMobileMode, isMobileTool, isToolEnabled } from '../../lib/tools'
+import ToolWorkspacePlaceholder from '../ToolWorkspacePlaceholder'
 import { useAppSettings } from '../../providers/SettingsProvider'
 
 export interface MatterOutletContext {
@@ -78,7 +79,7 @@ export function MatterToolRoute() {
   }
   const tool = getTool(toolId)
   if (!tool) return <p className="text-muted-foreground">Tool workspace not available for this case.</p>
-  const Workspace = tool.Workspace
+  const Workspace = tool.Workspace ?? ToolWorkspacePlaceholder
   return (
     <Suspense fallback={<PageSkeleton />}>
       <div data-sub-page={subPage}><Workspace matterId={matter.id} /></div>

@@ -7,11 +7,11 @@ import { useCallback } from 'react'
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../../components/tool/toolPage'
+import { useStoredDocument } from '../../components/tool/useToolDocument'
 import { cn } from '../../lib/cn'
 import { errorText } from '../../lib/errorText'
 import { useMatterRecord } from '../../lib/matterQueries'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
-import { useAutosave } from '../../lib/useAutosave'
 import * as cs from './api'
 import type { CsDetail } from './api'
 import { ApportionmentsTab, MortgageTab } from './CsLinesTabs'
@@ -19,7 +19,7 @@ import { ExportTab, HistoryTab, PreviewTab } from './CsOutputTabs'
 import { OverviewTab } from './CsOverviewTab'
 import { StatementTab, WhatIfTab } from './CsStatementTabs'
 import type { CsTabProps } from './CsParts'
-import { csKeys, useCsCalculation, useCsChecklist, useCsDetail, useCsWarnings } from './queries'
+import { csKeys, useCsCalculation, useCsChecklist, useCsWarnings } from './queries'
 import { AUTOSAVE_DELAY_MS, csSectionLabels, csSections, withCalculation } from './rules'
 
 const TOOL_ID = 'closing-statement'
@@ -28,13 +28,9 @@ const tabs: ToolTab[] = csSections.map((id) => ({ id, label: csSectionLabels[id]
 export default function ClosingStatementWorkspace({ matterId }: WorkspaceProps) {
   const section = useToolSection(matterId, csSections)
   const queryClient = useQueryClient()
-  const stored = useCsDetail(matterId)
-  const save = useCallback(async (d: CsDetail) => {
-    const saved = await cs.saveDetail(d)
-    queryClient.setQueryData(csKeys.detail(matterId), saved)
-    return saved
-  }, [queryClient, matterId])
-  const { value, status, edit, saveNow } = useAutosave(save, { source: stored.data, delayMs: AUTOSAVE_DELAY_MS })
+  const read = useCallback(() => cs.getDetail(matterId), [matterId])
+  const stored = useStoredDocument<CsDetail>({ queryKey: csKeys.detail(matterId), read, save: cs.saveDetail, delayMs: AUTOSAVE_DELAY_MS })
+  const { value, status, edit, saveNow } = stored
   const calculation = useCsCalculation(matterId, value)
   const stamp = value?.updated_at
   const storedWarnings = useCsWarnings(matterId, stamp)
@@ -50,8 +46,8 @@ export default function ClosingStatementWorkspace({ matterId }: WorkspaceProps) 
   }, [queryClient, matterId])
 
   let body
-  if (stored.isError) {
-    body = <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{errorText(stored.error, 'Failed to load matter')}</p>
+  if (stored.loadError && !value) {
+    body = <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{errorText(stored.loadError, 'Failed to load matter')}</p>
   } else if (!value) {
     body = <PageSkeleton />
   } else {

@@ -18,11 +18,6 @@ export const csKeys = {
   preview: (matterId: string) => ['cs', matterId, 'preview'] as const,
 }
 
-/** The stored statement: read on opening; afterwards each save's answer is written into it. */
-export function useCsDetail(matterId: string) {
-  return useQuery<CsDetail>({ queryKey: csKeys.detail(matterId), queryFn: () => cs.getDetail(matterId), retry: false, staleTime: Infinity })
-}
-
 /** `value`, once it has stood unchanged for `delayMs`. */
 function useSettled<T>(value: T, delayMs: number): T {
   const [settled, setSettled] = useState(value)

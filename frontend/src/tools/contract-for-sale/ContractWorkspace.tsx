@@ -4,13 +4,12 @@
 // change (and at once when the page is left); each save's answer goes into
 // the query cache.
 import { useCallback, useEffect, useRef } from 'react'
-import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../../components/tool/toolPage'
+import { useStoredDocument } from '../../components/tool/useToolDocument'
 import { errorText } from '../../lib/errorText'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
-import { useAutosave } from '../../lib/useAutosave'
 import * as cfs from './api'
 import type { ContractMatter } from './api'
 import ConditionsTab from './ConditionsTab'
@@ -26,16 +25,12 @@ const tabs: ToolTab[] = contractTabs.map((id) => ({ id, label: contractTabLabels
 
 export default function ContractWorkspace({ matterId }: WorkspaceProps) {
   const tab = useToolSection(matterId, contractTabs)
-  const queryClient = useQueryClient()
-  const key = contractKeys.matter(matterId)
-  const stored = useQuery<ContractMatter>({ queryKey: key, queryFn: () => cfs.getMatter(matterId), retry: false, staleTime: Infinity, refetchOnMount: 'always' })
+  const read = useCallback(() => cfs.getMatter(matterId), [matterId])
+  const save = useCallback((c: ContractMatter) => cfs.saveMatter(c.summary.id, c.data, c.summary.referenceNumber, c.summary.status), [])
+  // Read again on each opening: other tools and the hub write into the contract too.
+  const stored = useStoredDocument<ContractMatter>({ queryKey: contractKeys.matter(matterId), read, save, delayMs: 2500, refetchOnMount: true })
   const templatePath = useTemplatePath().data ?? null
-  const save = useCallback(async (c: ContractMatter) => {
-    const saved = await cfs.saveMatter(c.summary.id, c.data, c.summary.referenceNumber, c.summary.status)
-    queryClient.setQueryData(contractKeys.matter(matterId), saved)
-    return saved
-  }, [queryClient, matterId])
-  const { value: contract, status, load, edit, saveNow } = useAutosave(save, { source: stored.data, delayMs: 2500 })
+  const { value: contract, status, edit, saveNow, replace: reload } = stored
   // The documents are made from the stored contract: what was typed goes out first.
   const statusRef = useRef(status)
   statusRef.current = status
@@ -47,17 +42,13 @@ export default function ContractWorkspace({ matterId }: WorkspaceProps) {
     (update, summary) => edit((c) => withEdit(c, update(c.data), summary)),
     [edit],
   )
-  const reload = useCallback((c: ContractMatter) => {
-    load(c)
-    queryClient.setQueryData(contractKeys.matter(matterId), c)
-  }, [load, queryClient, matterId])
 
-  const loadError = stored.error ? errorText(stored.error, 'Failed to load matter') : null
+  const loadError = stored.loadError ? errorText(stored.loadError, 'Failed to load matter') : null
   return (
     <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="contract-workspace">
       {loadError ? (
         <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{loadError}</p>
-      ) : stored.isLoading ? (
+      ) : stored.loading ? (
         <PageSkeleton />
       ) : !contract ? (
         <p className="rounded-md border border-dashed p-6 text-sm">Contract matter not found.</p>

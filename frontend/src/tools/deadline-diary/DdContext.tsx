@@ -1,14 +1,15 @@
 // The diary workspace's state: the matter, the working copy of its diary
-// document with its autosave, and the signed-in profile. Opening a matter
+// document (the shared tool document on the page's autosave), and the
+// signed-in profile. Opening a matter
 // synchronises its automatic deadlines and reads the document again.
 import { createContext, useCallback, useContext, useEffect, useMemo, type ReactNode } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import type { Matter } from '../../api/matters'
 import type { Viewer } from '../../api/session'
+import { useToolDocument } from '../../components/tool/useToolDocument'
 import { errorText } from '../../lib/errorText'
-import { useMatterRecord } from '../../lib/matterQueries'
-import { useAutosave, type SaveStatus } from '../../lib/useAutosave'
+import type { SaveStatus } from '../../lib/useAutosave'
 import { useSession } from '../../providers/ProfileProvider'
 import { ddApi, type DdMatterDetail } from './api'
 import { defaultDetail } from './model'
@@ -52,26 +53,26 @@ export const ddKeys = {
 
 const SAVE_DELAY_MS = 600
 
+const readDetail = (matterId: string) => ddApi.getDetail(matterId)
+// The diary answers its save without the derived parts: the stored document is read back.
+const saveDetail = async (d: DdMatterDetail) => {
+  await ddApi.saveDetail(d)
+  return ddApi.getDetail(d.matter_id)
+}
+
 export function DdProvider({ matterId, children }: { matterId: string; children: ReactNode }) {
   const queryClient = useQueryClient()
-  const matter = useMatterRecord(matterId).data ?? null
   const session = useSession()
   const viewer = useMemo<Viewer | null>(() => (session ? { viewerProfileId: session.profileId, viewerIsMaster: session.isMaster } : null), [session])
-  const stored = useQuery({ queryKey: ddKeys.detail(matterId), queryFn: () => ddApi.getDetail(matterId), enabled: !!matterId, staleTime: Infinity })
-  const save = useCallback(async (d: DdMatterDetail) => {
-    await ddApi.saveDetail(d)
-    const fresh = await ddApi.getDetail(d.matter_id)
-    queryClient.setQueryData(ddKeys.detail(matterId), fresh)
-    return fresh
-  }, [queryClient, matterId])
   const onError = useCallback((err: unknown) => failToast('Save failed', err), [])
-  const { value, status, load, edit } = useAutosave(save, { source: stored.data, delayMs: SAVE_DELAY_MS, onError })
+  const doc = useToolDocument<DdMatterDetail>({ keyRoot: 'deadline-diary', matterId, read: readDetail, save: saveDetail, delayMs: SAVE_DELAY_MS, onError })
 
+  // An action that changed the diary also wrote to its audit trail.
+  const { refreshDetail: refreshDocument } = doc
   const refreshDetail = useCallback(async () => {
-    const fresh = await queryClient.fetchQuery({ queryKey: ddKeys.detail(matterId), queryFn: () => ddApi.getDetail(matterId), staleTime: 0 })
-    load(fresh)
+    await refreshDocument()
     await queryClient.invalidateQueries({ queryKey: ddKeys.audit(matterId) })
-  }, [queryClient, matterId, load])
+  }, [refreshDocument, queryClient, matterId])
 
   const sync = useQuery({
     queryKey: ['deadline-diary-sync', matterId],
@@ -84,7 +85,7 @@ export function DdProvider({ matterId, children }: { matterId: string; children:
       await refreshDetail()
       return Date.now()
     },
-    enabled: !!matterId && !stored.isLoading,
+    enabled: !!matterId && !doc.loading,
     staleTime: Infinity,
     gcTime: 0,
     retry: false,
@@ -92,21 +93,21 @@ export function DdProvider({ matterId, children }: { matterId: string; children:
   const resync = useCallback(async () => { await sync.refetch() }, [sync])
   useEffect(() => () => { queryClient.removeQueries({ queryKey: ['deadline-diary-sync', matterId] }) }, [queryClient, matterId])
 
-  const detail = value ?? (stored.isLoading || stored.error ? null : defaultDetail(matterId))
+  const detail = doc.detail ?? (doc.loading || doc.error ? null : defaultDetail(matterId))
   const state = useMemo<DdState>(() => ({
     matterId,
-    matter,
+    matter: doc.matter,
     detail,
-    saveStatus: status,
-    loading: stored.isLoading && !value,
-    error: stored.error ? errorText(stored.error, 'Failed to load matter') : null,
+    saveStatus: doc.saveStatus,
+    loading: doc.loading,
+    error: doc.error,
     actor: session?.profileId ?? null,
     viewer,
     syncing: sync.isFetching,
-    updateDetail: edit,
+    updateDetail: doc.updateDetail,
     refreshDetail,
     resync,
-  }), [matterId, matter, detail, status, stored.isLoading, value, stored.error, session?.profileId, viewer, sync.isFetching, edit, refreshDetail, resync])
+  }), [matterId, doc.matter, detail, doc.saveStatus, doc.loading, doc.error, session?.profileId, viewer, sync.isFetching, doc.updateDetail, refreshDetail, resync])
 
   return <Ctx.Provider value={state}>{children}</Ctx.Provider>
 }

@@ -19,4 +19,6 @@ export default defineTool({
   hub: { load: () => import('./FirmCalendarPage') },
   settingsPage: { load: () => import('./SettingsPage') },
   shellElement: { load: () => import('./ReminderAlerts') },
+  homeCard: { testId: 'figure-deadlines', label: 'Deadlines this week', icon: CalendarClock, order: 1, attentionLabel: 'overdue deadlines', load: () => import('./home') },
+  afterMatterSaved: { load: () => import('./follow') },
 })

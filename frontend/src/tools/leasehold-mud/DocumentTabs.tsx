@@ -13,7 +13,7 @@ import { categories, editorClient, useFavourite, useLmudTemplates, useMatterFiel
 import { DocumentExportButtons } from './exportButtons'
 import { capitalise, TOOL_ID } from './model'
 import { tabPath } from './OverviewTab'
-import type { TabProps } from './LmudWorkspace'
+import type { TabProps } from './tabs'
 
 export function TemplatesTab({ matterId }: TabProps) {
   const queryClient = useQueryClient()

@@ -13,7 +13,7 @@ import {
   directionLabel, executionPercent, executionStatuses, formatMoney, modes, newQuery, queryStatuses, replaceByKey,
   withExecutionStatus, withReply,
 } from './model'
-import type { TabProps } from './LmudWorkspace'
+import type { TabProps } from './tabs'
 
 function Heading({ title, text, children }: { title: string; text: string; children?: ReactNode }) {
   return (

@@ -14,7 +14,7 @@ import { chooseFile, dataUrlBase64 } from '../../lib/fileChooser'
 import { cn } from '../../lib/cn'
 import { lmudApi, type RiskFlag } from './api'
 import { BUILTIN_DISCLAIMER, categoryLabel, checklistDone, clauseCategoryLabel, modeLabel, TOOL_ID } from './model'
-import type { TabProps } from './LmudWorkspace'
+import type { TabProps } from './tabs'
 import { DocumentExportButtons } from './exportButtons'
 
 export const tabPath = (matterId: string, tab: string, template?: string) =>

@@ -47,9 +47,6 @@ export const editorClient = {
   listPlaceholderCatalog: lmudApi.listPlaceholderCatalog,
 }
 
-/** The editor's HTML for a template body: each line break a <br>. */
-export const draftOfBody = (body: string) => body.replace(/\r?\n/g, '<br>')
-
 /** An editor left empty sends no draft. */
 export const sentDraft = (html: string) => (html === '' || html === '<br>' ? null : html)
 

@@ -64,14 +64,15 @@ async function show(entry: string) {
   await act(async () => root.render(
     <QueryClientProvider client={client}><MemoryRouter initialEntries={[entry]}><GenerateTab /><Where /></MemoryRouter></QueryClientProvider>,
   ))
-  await act(async () => {})
+  // The library and the fields arrive through the query cache, whose notices go out on a zero timer.
+  for (let i = 0; i < 3; i++) await act(() => vi.advanceTimersByTimeAsync(0))
 }
 const button = (label: string) => [...host.querySelectorAll('button')].find((b) => b.textContent?.trim() === label)!
 
 describe('GenerateTab', () => {
   it('opens the template the address names by its key, previews after the pause and sends the untouched draft', async () => {
     await show('/matters/m1/generate?template=general_chase')
-    expect(host.querySelector('[data-testid="letter-editor"]')?.innerHTML).toBe('Dear Sirs,<br>We await.')
+    expect(host.querySelector('[data-testid="lng-editor"]')?.innerHTML).toBe('Dear Sirs,<br>We await.')
     expect(api.lettersApi.previewLetter).not.toHaveBeenCalled()
     await act(async () => vi.advanceTimersByTime(400))
     expect(api.lettersApi.previewLetter).toHaveBeenCalledTimes(1)
@@ -85,20 +86,20 @@ describe('GenerateTab', () => {
     expect(host.textContent).toContain('Export generated letter')
   })
 
-  it('choosing a template writes it into the address; a failed generation shows the fixed text', async () => {
+  it('choosing a template writes it into the address; a failed generation shows the back end\'s reason', async () => {
     await show('/matters/m1/generate')
     const row = [...host.querySelectorAll('[data-testid="template-row"]')].find((r) => r.textContent?.includes('Client progress update'))!
     await act(async () => row.querySelector('button')!.click())
     expect(location).toBe('/matters/m1/generate?tool=letters-notices&template=t1')
     api.lettersApi.generateLetter.mockRejectedValue('Not found: t1')
     await act(async () => button('Generate letter').click())
-    expect(toast.error).toHaveBeenCalledWith('Generate failed')
+    expect(toast.error).toHaveBeenCalledWith('Generate failed', { description: 'Not found: t1' })
   })
 
   it('writes a once-off letter: the starting draft, a field appended at the end, a blank title sent as "Once-off letter"', async () => {
     await show('/matters/m1/generate')
     await act(async () => button('Once-off letter').click())
-    const editor = host.querySelector('[data-testid="letter-editor"]')!
+    const editor = host.querySelector('[data-testid="lng-custom-editor"]')!
     expect(editor.innerHTML).toContain('<p>Dear {{client_name}},</p>')
     expect([...host.querySelectorAll('option')].map((o) => o.textContent)).toContain('Client — Nóra Ní Bhriain — a long')
     const select = host.querySelector('select[aria-label="Insert field"]') as HTMLSelectElement
@@ -107,7 +108,7 @@ describe('GenerateTab', () => {
       select.dispatchEvent(new Event('change', { bubbles: true }))
     })
     expect(editor.innerHTML.endsWith('<p>{{firm_name}}</p><p>{{client_name}}</p>')).toBe(true)
-    const title = host.querySelector('#lng-once-off-title') as HTMLInputElement
+    const title = host.querySelector('#lng-custom-title') as HTMLInputElement
     await act(async () => {
       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(title, '   ')
       title.dispatchEvent(new Event('input', { bubbles: true }))

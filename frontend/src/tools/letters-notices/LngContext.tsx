@@ -1,18 +1,25 @@
-// The letters workspace's state for one matter: the detail as loaded and
-// kept saved. The first detail held after a load is saved once, 1.5 s later,
-// so a matter opened for the first time has its letters row written (with the
-// suggestions of the day); the answer becomes the snapshot and saves nothing more.
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react'
-import type { SaveStatus } from '../../components/tool/toolPage'
+// The letters workspace's state for one matter: the letters detail as the
+// shared tool document holds it (read once, kept saved by the page's
+// autosave) and the drafts typed on the Generate tab, kept with the matter.
+// Both stay while the user moves between the tabs; the frame's save state is
+// the two together, so "All changes saved" means the typed letter too.
+import { createContext, useCallback, useContext, useMemo, type ReactNode } from 'react'
+import { combinedSaveStatus, useStoredDrafts, type StoredDrafts } from '../../components/tool/documents'
+import { useToolDocument } from '../../components/tool/useToolDocument'
+import type { SaveStatus } from '../../lib/useAutosave'
 import { lettersApi, type LngMatterDetail } from './api'
-import { normaliseDetail, type LoadedLngMatterDetail } from './model'
+import { LETTERS_TOOL_ID, normaliseDetail, type LoadedLngMatterDetail } from './model'
 
 export interface LngContextValue {
   matterId: string
   detail: LngMatterDetail | null
   loading: boolean
   error: string | null
+  /** The detail's and the drafts' save state as one. */
   saveStatus: SaveStatus
+  /** The Generate tab's drafts. */
+  drafts: StoredDrafts
+  /** Reads the detail again (after a letter was generated, say). */
   refresh: () => Promise<void>
 }
 
@@ -20,57 +27,20 @@ const LngContext = createContext<LngContextValue | null>(null)
 
 export const AUTOSAVE_DELAY_MS = 1500
 
-function messageOr(err: unknown, fallback: string): string {
-  return err instanceof Error && err.message ? err.message : fallback
-}
+const readDetail = async (matterId: string) => normaliseDetail(await lettersApi.getDetail(matterId) as LoadedLngMatterDetail)
+const saveDetail = async (d: LngMatterDetail) => normaliseDetail(await lettersApi.saveDetail(d) as LoadedLngMatterDetail)
 
 export function LngProvider({ matterId, children }: { matterId: string; children: ReactNode }) {
-  const [detail, setDetail] = useState<LngMatterDetail | null>(null)
-  const [loading, setLoading] = useState(true)
-  const [error, setError] = useState<string | null>(null)
-  const [saveStatus, setSaveStatus] = useState<SaveStatus>('idle')
-  const snapshot = useRef('')
-  const current = useRef(matterId)
-  current.current = matterId
-
-  const load = useCallback(async () => {
-    setLoading(true)
-    setError(null)
-    try {
-      const loaded = normaliseDetail(await lettersApi.getDetail(matterId) as LoadedLngMatterDetail)
-      if (current.current === matterId) setDetail(loaded)
-    } catch (err) {
-      if (current.current === matterId) setError(messageOr(err, 'Failed to load'))
-    } finally {
-      if (current.current === matterId) setLoading(false)
-    }
-  }, [matterId])
-
-  useEffect(() => {
-    setDetail(null)
-    void load()
-  }, [load])
-
-  // One pending save at a time; a newer detail or leaving the matter cancels it.
-  useEffect(() => {
-    if (!detail) return
-    if (JSON.stringify(detail) === snapshot.current) return
-    const timer = setTimeout(() => {
-      setSaveStatus('saving')
-      lettersApi
-        .saveDetail(detail)
-        .then((saved) => {
-          const held = normaliseDetail(saved as LoadedLngMatterDetail)
-          snapshot.current = JSON.stringify(held)
-          if (current.current === held.matter_id) setDetail(held)
-          setSaveStatus('saved')
-        })
-        .catch(() => setSaveStatus('error'))
-    }, AUTOSAVE_DELAY_MS)
-    return () => clearTimeout(timer)
-  }, [detail])
-
-  const value = useMemo(() => ({ matterId, detail, loading, error, saveStatus, refresh: load }), [matterId, detail, loading, error, saveStatus, load])
+  const doc = useToolDocument<LngMatterDetail>({ keyRoot: LETTERS_TOOL_ID, matterId, read: readDetail, save: saveDetail, delayMs: AUTOSAVE_DELAY_MS })
+  const drafts = useStoredDrafts(matterId, LETTERS_TOOL_ID)
+  const { refreshDetail } = doc
+  const refresh = useCallback(() => refreshDetail(), [refreshDetail])
+  const error = doc.error ? 'Failed to load' : null
+  const saveStatus = combinedSaveStatus(doc.saveStatus, drafts.status)
+  const value = useMemo<LngContextValue>(
+    () => ({ matterId, detail: doc.detail, loading: doc.loading, error, saveStatus, drafts, refresh }),
+    [matterId, doc.detail, doc.loading, error, saveStatus, drafts, refresh],
+  )
   return <LngContext.Provider value={value}>{children}</LngContext.Provider>
 }
 

@@ -1,5 +1,5 @@
-// A matter's letters: seven tabs over the matter's letters detail, which the
-// provider loads and keeps saved.
+// A matter's letters: seven tabs over the matter's letters detail and the
+// drafts typed on the Generate tab, which the provider loads and keeps saved.
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../../components/tool/toolPage'
@@ -31,7 +31,7 @@ function Body() {
     : tab === 'history' ? <HistoryTab />
     : <OverviewTab />
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={LETTERS_TOOL_ID} tabs={tabs} saveStatus={saveStatus === 'idle' ? undefined : saveStatus} testId="lng-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={LETTERS_TOOL_ID} tabs={tabs} saveStatus={saveStatus} testId="lng-workspace">
       {content}
     </ToolWorkspaceFrame>
   )

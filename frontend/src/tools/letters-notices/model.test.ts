@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { LngMatterDetail } from './api'
-import { appendFieldToken, archiveExcerpt, auditActionLabel, bodyToDraftHtml, fieldGroupsInOrder, fieldOptionLabel, letterCategoryLabel, normaliseDetail, ONCE_OFF_STARTING_DRAFT, onceOffTitle, type LoadedLngMatterDetail } from './model'
+import { archiveExcerpt, auditActionLabel, letterCategoryLabel, normaliseDetail, ONCE_OFF_STARTING_DRAFT, onceOffTitle, type LoadedLngMatterDetail } from './model'
 
 const base = { schema_version: 1, matter_id: 'm1', created_at: '2026-01-01T00:00:00Z', updated_at: '2026-01-01T00:00:00Z' }
 
@@ -35,15 +35,6 @@ describe('letters model', () => {
     expect(onceOffTitle('   ')).toBe('Once-off letter')
     expect(onceOffTitle('  Re access ')).toBe('Re access')
     expect(auditActionLabel('generate_once_off')).toBe('Generate_once_off')
-    expect(bodyToDraftHtml('Dear A,\n\nThanks\r\nB')).toBe('Dear A,<br><br>Thanks<br>B')
     expect(ONCE_OFF_STARTING_DRAFT).toBe('<p>Dear {{client_name}},</p><p><br></p><p>Re: {{matter_reference}}</p><p><br></p><p><br></p><p>Yours faithfully,</p><p>{{firm_name}}</p>')
-    expect(appendFieldToken('<p>a</p><p>b</p>', 'client_name')).toBe('<p>a</p><p>b</p><p>{{client_name}}</p>')
-    expect(fieldOptionLabel({ label: 'Address', value: '1 Main Street, Navan, Co. Meath, Ireland' })).toBe('Address — 1 Main Street, Navan, Co')
-    expect(fieldOptionLabel({ label: 'Closing', value: '' })).toBe('Closing')
-    const f = (key: string, group: string) => ({ key, group })
-    expect(fieldGroupsInOrder([f('a', 'Matter'), f('b', 'Firm'), f('c', 'Matter')])).toEqual([
-      { group: 'Matter', fields: [f('a', 'Matter'), f('c', 'Matter')] },
-      { group: 'Firm', fields: [f('b', 'Firm')] },
-    ])
   })
 })

@@ -88,11 +88,6 @@ export const lettersTemplateClient = {
 export const exportLetterFile = (letterId: string, format: 'docx' | 'pdf', outputPath: string) =>
   lettersApi.exportLetterFile({ letterId, format, outputPath })
 
-/** A template body as editor HTML: each newline becomes a line break. */
-export function bodyToDraftHtml(body: string): string {
-  return (body ?? '').replace(/\r?\n/g, '<br>')
-}
-
 /** The once-off letter's starting draft: greeting, reference, sign-off. */
 export const ONCE_OFF_STARTING_DRAFT = ['Dear {{client_name}},', '<br>', 'Re: {{matter_reference}}', '<br>', '<br>', 'Yours faithfully,', '{{firm_name}}']
   .map((p) => `<p>${p}</p>`)
@@ -112,25 +107,4 @@ export function archiveExcerpt(text: string | null | undefined): string {
 /** An audit action as a heading: its first letter in capitals. */
 export function auditActionLabel(action: string): string {
   return action ? action.charAt(0).toUpperCase() + action.slice(1) : action
-}
-
-/** A draft appended with one paragraph holding a field's token, after the last paragraph. */
-export function appendFieldToken(draft: string, key: string): string {
-  return `${draft}<p>{{${key}}}</p>`
-}
-
-/** The merge-field inserter's groups, in order of first appearance. */
-export function fieldGroupsInOrder<T extends { group: string }>(fields: readonly T[]): { group: string; fields: T[] }[] {
-  const groups = new Map<string, T[]>()
-  for (const f of fields) {
-    const list = groups.get(f.group)
-    if (list) list.push(f)
-    else groups.set(f.group, [f])
-  }
-  return [...groups].map(([group, list]) => ({ group, fields: list }))
-}
-
-/** An inserter item: the label, then " — " and the first 24 characters of the value when there is one. */
-export function fieldOptionLabel(field: { label: string; value: string }): string {
-  return field.value ? `${field.label} — ${field.value.slice(0, 24)}` : field.label
 }

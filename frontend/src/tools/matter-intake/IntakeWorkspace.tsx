@@ -6,6 +6,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
 import { PageSkeleton } from '../../components/common'
+import { VersionHistory, type VersionCommands } from '../../components/tool/documents'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../../components/tool/toolPage'
@@ -13,7 +14,7 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
-import { Input, Label, Select, Textarea } from '../../components/ui/input'
+import { Label, Select, Textarea } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
 import { useMatterRecord } from '../../lib/matterQueries'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
@@ -219,76 +220,16 @@ function ExportTab({ matterId }: { matterId: string }) {
   )
 }
 
+/** The intake's version commands, which name the matter (or a draft) in an owner object. */
+const intakeVersions: VersionCommands<IntakeDetail> = {
+  listVersions: (matterId) => intake.listVersions({ matterId }),
+  saveVersion: (matterId, label) => intake.saveVersion(label, { matterId }),
+  restoreVersion: intake.restoreVersion,
+}
+
 function HistoryTab({ matterId, onRestored }: { matterId: string; onRestored: (d: IntakeDetail) => void }) {
-  const versions = useQuery({ queryKey: intakeKeys.versions(matterId), queryFn: () => intake.listVersions({ matterId }) })
-  const [label, setLabel] = useState('')
-  const [saving, setSaving] = useState(false)
-  const [restoring, setRestoring] = useState<string | null>(null)
-
-  async function save() {
-    const trimmed = label.trim()
-    if (!trimmed) { toast.error('Version label is required'); return }
-    setSaving(true)
-    try {
-      await intake.saveVersion(trimmed, { matterId })
-      setLabel('')
-      await versions.refetch()
-      toast.success('Version snapshot saved')
-    } catch (err) {
-      toast.error(errorText(err, 'Failed to save version'))
-    } finally {
-      setSaving(false)
-    }
-  }
-
-  async function restore(id: string) {
-    setRestoring(id)
-    try {
-      onRestored(await intake.restoreVersion(id))
-      await versions.refetch()
-      toast.success('Version restored')
-    } catch (err) {
-      toast.error(errorText(err, 'Restore failed'))
-    } finally {
-      setRestoring(null)
-    }
-  }
-
   return (
-    <div className="space-y-4">
-      <div>
-        <h2 className="text-xl font-semibold">History</h2>
-        <p className="text-sm text-muted-foreground">Save and restore version snapshots of intake data</p>
-      </div>
-      <Card>
-        <CardHeader><CardTitle className="text-base">Save snapshot</CardTitle></CardHeader>
-        <CardContent className="flex flex-col gap-2 sm:flex-row sm:items-end">
-          <div className="flex-1 space-y-1">
-            <Label htmlFor="ws-version-label">Version label</Label>
-            <Input id="ws-version-label" value={label} placeholder="e.g. Before AML review" onChange={(e) => setLabel(e.target.value)} />
-          </div>
-          <Button disabled={saving} onClick={() => void save()}>{saving ? 'Saving…' : 'Save version'}</Button>
-        </CardContent>
-      </Card>
-      <Card>
-        <CardHeader><CardTitle className="text-base">Version history</CardTitle></CardHeader>
-        <CardContent>
-          {versions.isLoading ? (
-            <p className="text-sm text-muted-foreground">Loading versions…</p>
-          ) : !versions.data?.length ? (
-            <p className="text-sm text-muted-foreground">No saved versions yet.</p>
-          ) : (
-            <ul className="divide-y">
-              {versions.data.map((v) => (
-                <li key={v.id} data-testid="intake-version" className="flex items-center justify-between gap-2 py-2 text-sm">
-                  <span><span className="font-medium">{v.label}</span> <span className="text-muted-foreground">{new Date(v.created_at).toLocaleString()}</span></span>
-                  <Button size="sm" variant="outline" disabled={restoring !== null} onClick={() => void restore(v.id)}>{restoring === v.id ? 'Restoring…' : 'Restore'}</Button>
-                </li>
-              ))}
-            </ul>
-          )}
-        </CardContent>
-      </Card>
-    </div>
+    <VersionHistory<IntakeDetail> matterId={matterId} versions={intakeVersions} queryKey={[...intakeKeys.versions(matterId)]} onRestored={onRestored}
+      setup={{ description: 'Save and restore version snapshots of intake data', placeholder: 'e.g. Before AML review', testId: 'intake-version' }} />
   )
 }

@@ -1,19 +1,18 @@
 // The land registry builder of one matter: the workspace where the user
 // builds the registration (saved 500 ms after the last edit), the preview of
 // what will be lodged and the export page.
-import { useQueryClient } from '@tanstack/react-query'
 import { useCallback } from 'react'
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../../components/tool/toolPage'
+import { useStoredDocument } from '../../components/tool/useToolDocument'
 import { errorText } from '../../lib/errorText'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
-import { useAutosave } from '../../lib/useAutosave'
 import { praApi, type MatterDetail } from './api'
 import PraEditor from './PraEditor'
 import PraExport from './PraExport'
 import PraPreview from './PraPreview'
-import { praKeys, usePraDetail } from './queries'
+import { praKeys } from './queries'
 import { TOOL_ID } from './rules'
 
 const sections = ['overview', 'preview', 'export'] as const
@@ -25,18 +24,14 @@ const tabs: ToolTab[] = [
 
 export default function PraWorkspace({ matterId }: WorkspaceProps) {
   const section = useToolSection(matterId, sections)
-  const queryClient = useQueryClient()
-  const stored = usePraDetail(matterId)
-  const save = useCallback(async (d: MatterDetail) => {
-    const saved = await praApi.saveDetail(d)
-    queryClient.setQueryData(praKeys.detail(matterId), saved)
-    return saved
-  }, [queryClient, matterId])
-  const { value, status, edit, load } = useAutosave(save, { source: stored.data, delayMs: 500 })
+  const read = useCallback(() => praApi.getDetail(matterId), [matterId])
+  // Read again on each opening: the hub's autofill writes into it too.
+  const stored = useStoredDocument<MatterDetail>({ queryKey: praKeys.detail(matterId), read, save: praApi.saveDetail, delayMs: 500, refetchOnMount: true })
+  const { value, status, edit, replace } = stored
 
   let body
-  if (stored.isError) {
-    body = <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{errorText(stored.error, 'Failed to load matter')}</p>
+  if (stored.loadError && !value) {
+    body = <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{errorText(stored.loadError, 'Failed to load matter')}</p>
   } else if (!value) {
     body = <PageSkeleton />
   } else if (section === 'preview') {
@@ -48,7 +43,7 @@ export default function PraWorkspace({ matterId }: WorkspaceProps) {
       <PraEditor
         detail={value}
         edit={edit}
-        replace={(d) => { queryClient.setQueryData(praKeys.detail(matterId), d); load(d) }}
+        replace={replace}
       />
     )
   }

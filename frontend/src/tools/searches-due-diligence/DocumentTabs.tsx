@@ -3,7 +3,7 @@ import { useCallback, useState } from 'react'
 import { LegalDisclaimer } from '../../components/common'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { useExportRunner, usePreviewLoader } from '../../components/tool/toolActions'
-import VersionHistory from '../../components/tool/VersionHistory'
+import { VersionHistory } from '../../components/tool/documents'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import * as sdd from './api'
@@ -84,8 +84,7 @@ export function ExportTab({ matterId }: { matterId: string }) {
 
 export function HistoryTab({ matterId, onRestored }: { matterId: string; onRestored: (d: SddDetail) => void }) {
   return (
-    <VersionHistory<SddDetail> queryKey={[...sddKeys.versions(matterId)]} list={() => sdd.listVersions(matterId)}
-      save={(label) => sdd.saveVersion(matterId, label)} restore={sdd.restoreVersion} onRestored={onRestored}
-      description="Save and restore version snapshots of your due diligence matter" placeholder="e.g. Before completion searches" testId="sdd-version" />
+    <VersionHistory<SddDetail> matterId={matterId} versions={sdd} queryKey={[...sddKeys.versions(matterId)]} onRestored={onRestored}
+      setup={{ description: 'Save and restore version snapshots of your due diligence matter', placeholder: 'e.g. Before completion searches', testId: 'sdd-version' }} />
   )
 }

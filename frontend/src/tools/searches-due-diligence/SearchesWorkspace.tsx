@@ -2,14 +2,13 @@
 // copy of the matter's searches document, saved 600 ms after the last edit,
 // the evaluation beside it, and seven sections.
 import { useCallback } from 'react'
-import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../../components/tool/toolPage'
+import { useStoredDocument } from '../../components/tool/useToolDocument'
 import { errorText } from '../../lib/errorText'
 import { useMatterRecord } from '../../lib/matterQueries'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
-import { useAutosave } from '../../lib/useAutosave'
 import * as sdd from './api'
 import type { SddDetail } from './api'
 import { ChecklistTab } from './ChecklistTab'
@@ -28,25 +27,19 @@ const tabs: ToolTab[] = sddTabs.map((id) => ({ id, label: tabLabels[id] }))
 
 export default function SearchesWorkspace({ matterId }: WorkspaceProps) {
   const tab = useToolSection(matterId, sddTabs)
-  const queryClient = useQueryClient()
-  const detailKey = sddKeys.detail(matterId)
   // The stored document: read on opening; afterwards each save's answer is written into it.
-  const stored = useQuery<SddDetail>({ queryKey: detailKey, queryFn: () => sdd.getDetail(matterId), staleTime: Infinity })
-  const save = useCallback(async (d: SddDetail) => {
-    const saved = await sdd.saveDetail(d)
-    queryClient.setQueryData(sddKeys.detail(matterId), saved)
-    return saved
-  }, [queryClient, matterId])
-  const { value: detail, status, load, edit } = useAutosave(save, { source: stored.data, delayMs: SAVE_DELAY_MS })
+  const read = useCallback(() => sdd.getDetail(matterId), [matterId])
+  const stored = useStoredDocument<SddDetail>({ queryKey: sddKeys.detail(matterId), read, save: sdd.saveDetail, delayMs: SAVE_DELAY_MS })
+  const { value: detail, status, edit, replace, refresh } = stored
   const matter = useMatterRecord(matterId).data
   const evaluation = useSddEvaluation(matterId, detail?.updated_at).data ?? null
-  // After an import, a sample load or a restore the stored document is read again.
-  const reread = () => queryClient.invalidateQueries({ queryKey: detailKey })
+  // After an import or a sample load the stored document is read again.
+  const reread = () => refresh()
 
-  const loadError = stored.error ? errorText(stored.error, 'Failed to load matter') : null
+  const loadError = stored.loadError ? errorText(stored.loadError, 'Failed to load matter') : null
   let body
   if (loadError) body = <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{loadError}</p>
-  else if (!detail && stored.isLoading) body = <PageSkeleton />
+  else if (!detail && stored.loading) body = <PageSkeleton />
   else if (!detail || !matterId) body = <p role="alert" className="rounded-md border border-dashed p-6 text-sm">Searches &amp; Due Diligence matter not found.</p>
   else {
     body = (
@@ -56,7 +49,7 @@ export default function SearchesWorkspace({ matterId }: WorkspaceProps) {
           : tab === 'reminders' ? <RemindersTab matterId={matterId} detail={detail} evaluation={evaluation} />
           : tab === 'preview' ? <PreviewTab matterId={matterId} />
           : tab === 'export' ? <ExportTab matterId={matterId} />
-          : tab === 'history' ? <HistoryTab matterId={matterId} onRestored={(d) => { load(d); queryClient.setQueryData(detailKey, d); void reread() }} />
+          : tab === 'history' ? <HistoryTab matterId={matterId} onRestored={replace} />
           : <OverviewTab matterId={matterId} detail={detail} evaluation={evaluation} title={matter?.title} reference={matter?.reference} edit={edit} onReloaded={() => void reread()} />}
       </div>
     )

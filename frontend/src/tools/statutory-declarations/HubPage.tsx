@@ -15,7 +15,7 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { sdaApi, type FieldEntry, type SdaTemplate } from './api'
 import { DisclaimerBanner, PlaceholderCatalogue, TemplateCard, TemplateList } from './parts'
 import { dateTimeText, TOOL_ID, TOOL_NAME } from './rules'
-import { useTemplateLibrary } from './TemplateTabs'
+import { useTemplateLibrary } from './queries'
 
 type HubTab = 'library' | 'favourites' | 'guide' | 'archive' | 'matters'
 const hubTabs: { id: HubTab; label: string }[] = [

@@ -1,34 +1,12 @@
-// The workspace's Templates and Guide tabs and the template library hook
-// the tool page shares with them.
+// The workspace's Templates and Guide tabs.
 import { useState } from 'react'
-import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { failToast } from '../../lib/failToast'
-import { useProfile } from '../../providers/ProfileProvider'
 import { sdaApi, type FieldEntry, type SdaTemplate } from './api'
-import { templatesKey, useMatterFields } from './GenerateTab'
+import { useMatterFields, useTemplateLibrary } from './queries'
 import { PlaceholderCatalogue, TemplateCard, TemplateList } from './parts'
 import { TOOL_ID } from './rules'
-
-/** The template list with its category filter and stars, for the current profile. */
-export function useTemplateLibrary() {
-  const { session } = useProfile()
-  const profileId = session?.profileId ?? null
-  const queryClient = useQueryClient()
-  const templates = useQuery({ queryKey: templatesKey(profileId), queryFn: () => sdaApi.listTemplates(profileId) })
-  const reload = () => queryClient.invalidateQueries({ queryKey: templatesKey(profileId) })
-  const star = async (t: SdaTemplate) => {
-    if (!profileId) return
-    try {
-      await sdaApi.toggleFavourite(profileId, t.id)
-      await reload()
-    } catch (err) {
-      failToast('Save failed', err)
-    }
-  }
-  return { templates: templates.data ?? [], reload, star }
-}
 
 export function TemplatesTab({ matterId }: { matterId: string }) {
   const { templates, reload, star } = useTemplateLibrary()

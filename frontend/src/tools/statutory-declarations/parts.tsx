@@ -2,8 +2,7 @@
 // disclaimer, its client functions and its folder name.
 import type { ReactNode } from 'react'
 import {
-  DisclaimerBanner as SharedDisclaimer, ExportButtons, LivePreviewPanel, PlaceholderGuide, TemplateEditorPanel,
-  TemplateLibraryList, TemplateMapper as SharedMapper, type TemplateEditorClient,
+  DisclaimerBanner as SharedDisclaimer, ExportButtons, PlaceholderGuide, TemplateEditorPanel, TemplateLibraryList, type TemplateEditorClient,
 } from '../../components/tool/templates'
 import { sdaApi, type FieldEntry, type GeneratedDeclaration, type SdaTemplate } from './api'
 import { declarationCategories, DEFAULT_DISCLAIMER, TOOL_ID } from './rules'
@@ -20,10 +19,6 @@ export function DeclarationExports({ declaration, compact = false }: { declarati
       exportFile={(id, format, outputPath) => sdaApi.exportDeclarationFile({ letterId: id, format, outputPath })}
     />
   )
-}
-
-export function PreviewPanel({ html, loading }: { html: string; loading: boolean }) {
-  return <LivePreviewPanel html={html} loading={loading} />
 }
 
 export function TemplateList({ templates, selectedId, onSelect, onFavourite, category, onCategoryChange }: {
@@ -51,10 +46,6 @@ export const templateClient: TemplateEditorClient<SdaTemplate> = {
   updateTemplateBody: (id, body) => sdaApi.updateTemplateBody(id, body),
   savePlaceholderMap: (id, map) => sdaApi.savePlaceholderMap(id, map),
   listPlaceholderCatalog: () => sdaApi.listPlaceholderCatalog(),
-}
-
-export function TemplateMapper({ template, fields, onSaved }: { template: SdaTemplate; fields: FieldEntry[]; onSaved: (t: SdaTemplate) => void }) {
-  return <SharedMapper template={template} availableFields={fields} savePlaceholderMap={templateClient.savePlaceholderMap} onSaved={onSaved} />
 }
 
 export function PlaceholderCatalogue({ fields, compact = false }: { fields?: FieldEntry[]; compact?: boolean }) {

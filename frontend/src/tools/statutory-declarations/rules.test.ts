@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { SdaMatterDetail } from './api'
 import {
   actionText, blankExecution, categoryLabel, dateInputValue, dateTimeText, DEFAULT_CUSTOM_DRAFT,
-  draftOfBody, executionStatusLabel, fieldOptionText, groupFields, normaliseDetail, storedDate,
+  executionStatusLabel, normaliseDetail, storedDate,
 } from './rules'
 
 describe('declaration labels', () => {
@@ -39,10 +39,6 @@ describe('execution record', () => {
 })
 
 describe('drafts and details', () => {
-  it('a template body reaches the editor with "<br>" for its line breaks', () => {
-    expect(draftOfBody('STATUTORY DECLARATION\n\nI, {declarant_name},\r\nof')).toBe('STATUTORY DECLARATION<br><br>I, {declarant_name},<br>of')
-  })
-
   it('the custom blank starts with the statutory shell and the commissioner block', () => {
     expect(DEFAULT_CUSTOM_DRAFT.startsWith('<p><strong>STATUTORY DECLARATION</strong></p><p><br></p><p>I, {{declarant_name}}, of')).toBe(true)
     expect(DEFAULT_CUSTOM_DRAFT.endsWith('<p>Before me:</p><p>{{commissioner_block}}</p>')).toBe(true)
@@ -63,16 +59,5 @@ describe('drafts and details', () => {
 
   it('formats a real instant as dd MMM yyyy HH:mm', () => {
     expect(dateTimeText('2026-03-05T10:07:00Z')).toMatch(/^\d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) 2026 \d\d:\d\d$/)
-  })
-
-  it('fields are grouped in order of first appearance and offered with a short value', () => {
-    const fields = [
-      { key: 'a', label: 'a', value: '', group: 'Other' },
-      { key: 'b', label: 'b', value: 'x', group: 'Matter' },
-      { key: 'c', label: 'c', value: '', group: 'Other' },
-    ]
-    expect(groupFields(fields).map(([g, fs]) => [g, fs.map((f) => f.key)])).toEqual([['Other', ['a', 'c']], ['Matter', ['b']]])
-    expect(fieldOptionText({ label: 'place', value: 'Galway, Co. Galway and a long tail' })).toBe('place — Galway, Co. Galway and a')
-    expect(fieldOptionText({ label: 'witness name', value: '' })).toBe('witness name')
   })
 })

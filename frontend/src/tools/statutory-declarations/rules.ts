@@ -111,11 +111,6 @@ export const DEFAULT_CUSTOM_DRAFT = [
   '<p>{{commissioner_block}}</p>',
 ].join('')
 
-/** A template body as the editor holds it: each line break a "<br>". */
-export function draftOfBody(body: string): string {
-  return body.replace(/\r?\n/g, '<br>')
-}
-
 /** The detail as the screens hold it: lists present, mode and catalogue version set. */
 export function normaliseDetail(d: SdaMatterDetail): SdaMatterDetail {
   const meta = (d.meta ?? {}) as Partial<SdaMatterDetail['meta']>
@@ -133,20 +128,4 @@ export const dateTimeText = displayDateTime
 /** An audit action as shown: each word with an upper-case first letter. */
 export function actionText(action: string): string {
   return action.split('_').map((w) => (w ? w[0].toUpperCase() + w.slice(1) : w)).join(' ')
-}
-
-/** The matter fields grouped for the field inserter, groups in order of first appearance. */
-export function groupFields<F extends { group: string }>(fields: readonly F[]): [string, F[]][] {
-  const groups = new Map<string, F[]>()
-  for (const f of fields) {
-    const g = groups.get(f.group)
-    if (g) g.push(f)
-    else groups.set(f.group, [f])
-  }
-  return [...groups.entries()]
-}
-
-/** An inserter option: the label, then " — " and the value's first 24 characters when it has one. */
-export function fieldOptionText(f: { label: string; value: string }): string {
-  return f.value ? `${f.label} — ${f.value.slice(0, 24)}` : f.label
 }

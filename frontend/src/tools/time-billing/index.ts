@@ -14,4 +14,5 @@ export default defineTool({
   subPages: ['timer', 'time-entries', 'billing', 'disbursements', 'invoices', 'staff-rates', 'profitability', 'reports'],
   hub: {},
   settingsPage: { disabledMessage: 'Time Recording & Billing is disabled in Settings → Tools.' },
+  homeCard: { testId: 'figure-wip', label: 'Firm WIP', icon: Timer, order: 3, load: () => import('./home') },
 })

@@ -9,7 +9,7 @@ import { tdrApi, type DefectStatus, type RiskLevel, type TitleDefect } from './a
 import { runDetection } from './OverviewTab'
 import { failToast, RiskBadge } from './parts'
 import { defectStatuses, defectStatusLabel, newDefect, riskLevels } from './rules'
-import type { TabProps } from './TdrWorkspace'
+import type { TabProps } from './tabs'
 
 export function DefectsTab({ matterId, detail, edit, reload }: TabProps) {
   const [risk, setRisk] = useState<RiskLevel | ''>('')

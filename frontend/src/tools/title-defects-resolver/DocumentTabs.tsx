@@ -6,15 +6,17 @@ import { useEffect, useMemo, useState } from 'react'
 import { useSearchParams } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import { useDocumentPreview } from '../../components/tool/documents'
+import { LivePreviewPanel } from '../../components/tool/templates'
 import TemplateCustomizerShell from '../../components/tool/TemplateCustomizerShell'
 import { Button } from '../../components/ui/button'
-import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Card, CardContent } from '../../components/ui/card'
 import { Field, Select, Textarea } from '../../components/ui/input'
 import { useSession } from '../../providers/ProfileProvider'
 import { tdrApi, type TdrTemplate } from './api'
 import { failToast } from './parts'
 import { categoryLabel, templateCategories } from './rules'
-import type { TabProps } from './TdrWorkspace'
+import type { TabProps } from './tabs'
 
 type TemplateView = TdrTemplate & { is_customised: boolean }
 const view = (t: TdrTemplate): TemplateView => ({ ...t, is_customised: t.source_type !== 'builtin_text' || t.version_number > 1 })
@@ -23,16 +25,6 @@ function useTemplates() {
   const session = useSession()
   const profileId = session?.profileId ?? null
   return { key: ['tdr-templates', profileId], query: useQuery({ queryKey: ['tdr-templates', profileId], queryFn: () => tdrApi.listTemplates(profileId) }) }
-}
-
-/** The value, once it has stood still for `ms`. */
-function useSettled<T>(value: T, ms: number): T {
-  const [settled, setSettled] = useState(value)
-  useEffect(() => {
-    const t = setTimeout(() => setSettled(value), ms)
-    return () => clearTimeout(t)
-  }, [value, ms])
-  return settled
 }
 
 export function GenerateTab({ matterId, detail, reload }: TabProps) {
@@ -48,13 +40,12 @@ export function GenerateTab({ matterId, detail, reload }: TabProps) {
   useEffect(() => { if (!templateId && list.length) setTemplateId(list[0].id) }, [list, templateId])
   // A newly chosen template starts its draft from its own text.
   useEffect(() => { setDraft(template ? template.body_template : null) }, [template?.id]) // eslint-disable-line react-hooks/exhaustive-deps
-  const settledDraft = useSettled(draft, 400)
-  const preview = useQuery({
-    queryKey: ['tdr-preview', matterId, templateId, settledDraft],
-    queryFn: () => tdrApi.previewDocument(matterId, templateId, settledDraft),
-    enabled: !!template && settledDraft !== null,
-    retry: false,
-  })
+  const [asked, setAsked] = useState(0)
+  const preview = useDocumentPreview(
+    template && draft !== null ? `${template.id}\u0000${draft}\u0000${asked}` : null,
+    () => tdrApi.previewDocument(matterId, templateId, draft),
+    { warnUnresolved: false },
+  )
 
   async function generate() {
     if (!template) return
@@ -90,23 +81,13 @@ export function GenerateTab({ matterId, detail, reload }: TabProps) {
             <Textarea id="tdr-gen-draft" rows={10} className="font-mono text-sm" value={draft ?? ''} onChange={(e) => setDraft(e.target.value)} />
           </Field>
           <div className="flex gap-2">
-            <Button variant="outline" disabled={!template} onClick={() => void preview.refetch()}>Preview</Button>
+            <Button variant="outline" disabled={!template} onClick={() => setAsked((n) => n + 1)}>Preview</Button>
             <Button disabled={!template || generating} onClick={() => void generate()}>{generating ? 'Generating…' : 'Generate'}</Button>
           </div>
         </CardContent>
       </Card>
-      <Card>
-        <CardHeader><CardTitle className="text-base">Live preview</CardTitle></CardHeader>
-        <CardContent className="space-y-2">
-          {preview.error && <p role="alert" className="text-sm text-red-700">{String((preview.error as Error).message ?? preview.error)}</p>}
-          {preview.data && (
-            <>
-              {preview.data.unresolved_placeholders.length > 0 && <p className="text-sm text-amber-700">Unresolved placeholders: {preview.data.unresolved_placeholders.join(', ')}</p>}
-              <iframe title="Document preview" sandbox="" srcDoc={preview.data.html} className="h-[50vh] w-full rounded-md border bg-white" />
-            </>
-          )}
-        </CardContent>
-      </Card>
+      {preview.unresolved.length > 0 && <p className="text-sm text-amber-800">Unresolved placeholders: {preview.unresolved.join(', ')}</p>}
+      <LivePreviewPanel html={preview.html} loading={preview.loading} />
     </div>
   )
 }

@@ -6,7 +6,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Select, Textarea } from '../../components/ui/input'
 import type { InvestigationItem, ItemStatus } from './api'
 import { evaluate, itemStatuses } from './rules'
-import type { TabProps } from './TdrWorkspace'
+import type { TabProps } from './tabs'
 
 function StatusIcon({ status }: { status: ItemStatus }) {
   if (status === 'clear' || status === 'not_applicable') return <CheckCircle2 aria-hidden="true" className="size-4 text-green-600" />

@@ -15,7 +15,7 @@ import { useMatterRecord } from '../../lib/matterQueries'
 import { tdrApi, type ContextEntry, type InvestigationStatus, type RiskLevel } from './api'
 import { Disclaimer, failToast, tabHref } from './parts'
 import { evaluate, matterStatuses, plural, riskColour, riskLevels, TOOL_ID } from './rules'
-import type { TabProps } from './TdrWorkspace'
+import type { TabProps } from './tabs'
 
 export function useTdrSettings() {
   return useQuery({ queryKey: ['tdr-settings'], queryFn: tdrApi.getSettings })

@@ -11,7 +11,7 @@ import { Field, Select } from '../../components/ui/input'
 import { tdrApi, type ResolutionPack } from './api'
 import { failToast, RiskBadge } from './parts'
 import { isOpen, strategyLabel, strategyOfResolution } from './rules'
-import type { TabProps } from './TdrWorkspace'
+import type { TabProps } from './tabs'
 
 interface Option { key: string; strategy: string; title: string; summary: string; steps: string[]; recommended: boolean }
 

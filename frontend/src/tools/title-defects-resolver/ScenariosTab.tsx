@@ -9,7 +9,7 @@ import { Field, Input, Select } from '../../components/ui/input'
 import { tdrApi, type ScenarioResult } from './api'
 import { failToast, RiskBadge } from './parts'
 import { scenarioFromForm, strategies } from './rules'
-import type { TabProps } from './TdrWorkspace'
+import type { TabProps } from './tabs'
 
 export function ScenariosTab({ matterId, detail }: TabProps) {
   const queryClient = useQueryClient()

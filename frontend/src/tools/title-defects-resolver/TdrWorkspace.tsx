@@ -2,13 +2,12 @@
 // which is kept with the one autosave (1.5 s after the last change); actions
 // that change it on the back end (import, detection, pushes) reload it.
 import { useCallback } from 'react'
-import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../../components/tool/toolPage'
+import { useStoredDocument } from '../../components/tool/useToolDocument'
 import { errorText } from '../../lib/errorText'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
-import { useAutosave } from '../../lib/useAutosave'
 import { tdrApi, type TdrDetail } from './api'
 import { DefectsTab } from './DefectsTab'
 import { ExportTab } from './ExportTab'
@@ -19,35 +18,21 @@ import { OverviewTab } from './OverviewTab'
 import { ResolverTab } from './ResolverTab'
 import { ScenariosTab } from './ScenariosTab'
 import { tabLabels, toSaved, TOOL_ID, workspaceTabs } from './rules'
+import type { TabProps } from './tabs'
 
 const tabs: ToolTab[] = workspaceTabs.map((id) => ({ id, label: tabLabels[id] }))
 
 export const detailKey = (matterId: string) => [TOOL_ID, matterId]
 
-export interface TabProps {
-  matterId: string
-  detail: TdrDetail
-  edit: (update: (d: TdrDetail) => TdrDetail) => void
-  /** Reads the record again after the back end changed it. */
-  reload: () => Promise<void>
-}
-
 export default function TdrWorkspace({ matterId }: WorkspaceProps) {
   const tab = useToolSection(matterId, workspaceTabs)
-  const queryClient = useQueryClient()
-  const stored = useQuery<TdrDetail>({ queryKey: detailKey(matterId), queryFn: () => tdrApi.getDetail(matterId), retry: false, staleTime: Infinity })
-  const save = useCallback(async (d: TdrDetail) => {
-    const saved = await tdrApi.saveDetail(toSaved(d))
-    queryClient.setQueryData(detailKey(matterId), saved)
-    return saved
-  }, [queryClient, matterId])
-  const { value: detail, status, edit } = useAutosave(save, { source: stored.data, delayMs: 1500 })
-  const reload = useCallback(async () => {
-    queryClient.setQueryData(detailKey(matterId), await tdrApi.getDetail(matterId))
-  }, [queryClient, matterId])
+  const read = useCallback(() => tdrApi.getDetail(matterId), [matterId])
+  const save = useCallback((d: TdrDetail) => tdrApi.saveDetail(toSaved(d)), [])
+  const doc = useStoredDocument<TdrDetail>({ queryKey: detailKey(matterId), read, save, delayMs: 1500 })
+  const { value: detail, status, edit, refresh: reload } = doc
 
-  const loadError = stored.error && !detail ? errorText(stored.error, 'Failed to load') : null
-  const props = detail ? { matterId, detail, edit, reload } : null
+  const loadError = doc.loadError && !detail ? errorText(doc.loadError, 'Failed to load') : null
+  const props: TabProps | null = detail ? { matterId, detail, edit, reload } : null
   return (
     <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="tdr-workspace">
       {loadError ? (

@@ -1,12 +1,15 @@
-// One undertaking's form, saved 600 ms after the last change: created when it
-// is not stored yet, else updated.
-import { useCallback, useEffect, useMemo, useState } from 'react'
+// One undertaking's form on the page's autosave: saved 600 ms after the last
+// change (created when it is not stored yet, else updated), and at once when
+// the form is left, so the last edit is never dropped. Its save state joins
+// the workspace's.
+import { useCallback, useEffect, useMemo } from 'react'
 import { useNavigate, useSearchParams } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
+import { useAutosave } from '../../lib/useAutosave'
 import { urApi, type Undertaking } from './api'
 import { entryPath } from './actions'
 import { directionOptions, newUndertaking, priorityOptions, proposedCounterparty, riskOptions, statusLabel, statusOptions } from './model'
@@ -21,29 +24,6 @@ export default function EntryTab() {
   const navigate = useNavigate()
   const wanted = params.get('id')
   const stored = useMemo(() => detail?.undertakings.find((u) => u.id === wanted) ?? detail?.undertakings[0] ?? null, [detail, wanted])
-  const [draft, setDraft] = useState<Undertaking | null>(stored)
-  const [dirty, setDirty] = useState(false)
-  const templates = useQuery({ queryKey: urKeys.templates, queryFn: urApi.listTemplates })
-
-  useEffect(() => { if (!dirty) setDraft(stored) }, [stored, dirty])
-
-  const persist = useCallback(async (u: Undertaking) => {
-    try {
-      const known = detail?.undertakings.some((x) => x.id === u.id)
-      if (known) await urApi.updateUndertaking(u, actor)
-      else await urApi.createUndertaking(u, actor)
-      setDirty(false)
-      await refreshDetail()
-    } catch (err) {
-      failToast('Failed to save undertaking', err)
-    }
-  }, [detail, actor, refreshDetail])
-
-  useEffect(() => {
-    if (!dirty || !draft) return
-    const t = setTimeout(() => void persist(draft), SAVE_DELAY_MS)
-    return () => clearTimeout(t)
-  }, [dirty, draft, persist])
 
   if (!detail) return null
 
@@ -57,7 +37,7 @@ export default function EntryTab() {
     }
   }
 
-  if (!draft) {
+  if (!stored) {
     return (
       <Card>
         <CardHeader><CardTitle className="text-base">New undertaking</CardTitle></CardHeader>
@@ -68,11 +48,27 @@ export default function EntryTab() {
       </Card>
     )
   }
+  // Another undertaking is another form: the one left saves its last edit as it goes.
+  return <EntryForm key={stored.id} stored={stored} onCreate={() => void create()} />
+}
 
-  const change = (patch: Partial<Undertaking>) => {
-    setDraft((d) => (d ? { ...d, ...patch, updated_at: new Date().toISOString() } : d))
-    setDirty(true)
-  }
+function EntryForm({ stored, onCreate }: { stored: Undertaking; onCreate: () => void }) {
+  const { detail, actor, refreshDetail, setFormStatus } = useUr()
+  const templates = useQuery({ queryKey: urKeys.templates, queryFn: urApi.listTemplates })
+  const persist = useCallback(async (u: Undertaking) => {
+    const known = detail?.undertakings.some((x) => x.id === u.id)
+    if (known) await urApi.updateUndertaking(u, actor)
+    else await urApi.createUndertaking(u, actor)
+    await refreshDetail()
+  }, [detail, actor, refreshDetail])
+  const onError = useCallback((err: unknown) => failToast('Failed to save undertaking', err), [])
+  const { value: draft, status, edit } = useAutosave(persist, { source: stored, delayMs: SAVE_DELAY_MS, onError })
+  useEffect(() => setFormStatus(status), [status, setFormStatus])
+  useEffect(() => () => setFormStatus('saved'), [setFormStatus])
+
+  if (!draft) return null
+
+  const change = (patch: Partial<Undertaking>) => edit((d) => ({ ...d, ...patch, updated_at: new Date().toISOString() }))
   const text = (key: 'title' | 'category', label: string, placeholder?: string) => (
     <Field id={`ur-entry-${key}`} label={label}>
       <Input id={`ur-entry-${key}`} placeholder={placeholder} value={draft[key]} onChange={(e) => change({ [key]: e.target.value })} />
@@ -92,7 +88,7 @@ export default function EntryTab() {
           <h2 className="text-xl font-semibold">Undertaking entry</h2>
           <p className="text-sm text-muted-foreground">{draft.title || 'New undertaking'}</p>
         </div>
-        <Button variant="outline" onClick={() => void create()}>New undertaking</Button>
+        <Button variant="outline" onClick={onCreate}>New undertaking</Button>
       </div>
       <Card>
         <CardContent className="grid gap-3 pt-4 sm:grid-cols-2">

@@ -1,84 +1,18 @@
-// Version snapshots of the register and its audit trail.
-import { useState } from 'react'
-import { useQuery, useQueryClient } from '@tanstack/react-query'
-import { toast } from 'sonner'
-import { Button } from '../../components/ui/button'
-import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { Input } from '../../components/ui/input'
+// The register's History tab: the shared snapshots (a label is optional)
+// with the matter's audit trail beneath them.
+import { useQuery } from '@tanstack/react-query'
+import { AuditTrail, VersionHistory, type VersionHistorySetup } from '../../components/tool/documents'
 import { urApi } from './api'
-import { failToast, urKeys, useUr } from './UrContext'
+import { urKeys, useUr } from './UrContext'
+
+const setup: VersionHistorySetup = { tabTestId: 'ur-history', testId: 'ur-version', description: 'Version snapshots and audit trail for this matter.', placeholder: 'e.g. Before clean-up', defaultLabel: 'Snapshot' }
 
 export default function HistoryTab() {
   const { matterId, refreshDetail } = useUr()
-  const queryClient = useQueryClient()
-  const versions = useQuery({ queryKey: urKeys.versions(matterId), queryFn: () => urApi.listVersions(matterId) })
   const audit = useQuery({ queryKey: urKeys.audit(matterId), queryFn: () => urApi.listAuditLog(matterId) })
-  const [label, setLabel] = useState('')
-  const [saving, setSaving] = useState(false)
-
-  async function save() {
-    setSaving(true)
-    try {
-      await urApi.saveVersion(matterId, label.trim() || 'Snapshot')
-      setLabel('')
-      await queryClient.invalidateQueries({ queryKey: urKeys.versions(matterId) })
-      toast.success('Version saved')
-    } catch (err) {
-      failToast('Failed to save version', err)
-    } finally {
-      setSaving(false)
-    }
-  }
-
-  async function restore(id: string) {
-    try {
-      await urApi.restoreVersion(id)
-      await refreshDetail()
-      toast.success('Version restored')
-    } catch (err) {
-      failToast('Failed to restore version', err)
-    }
-  }
-
   return (
-    <div className="space-y-4" data-testid="ur-history">
-      <div>
-        <h2 className="text-xl font-semibold">History</h2>
-        <p className="text-sm text-muted-foreground">Version snapshots and audit trail for this matter.</p>
-      </div>
-      <Card>
-        <CardHeader><CardTitle className="text-base">Version history</CardTitle></CardHeader>
-        <CardContent className="space-y-3">
-          <div className="flex gap-2">
-            <Input aria-label="Version label" placeholder="Version label (optional)" value={label} onChange={(e) => setLabel(e.target.value)} />
-            <Button disabled={saving} onClick={() => void save()}>Save snapshot</Button>
-          </div>
-          {!versions.data?.length ? <p className="text-sm text-muted-foreground">No saved versions yet.</p> : (
-            <ul className="divide-y">
-              {versions.data.map((v) => (
-                <li key={v.id} data-testid="ur-version" className="flex items-center justify-between gap-2 py-2 text-sm">
-                  <span><span className="font-medium">{v.label || 'Snapshot'}</span> <span className="text-muted-foreground">{new Date(v.created_at).toLocaleString()}</span></span>
-                  <Button size="sm" variant="outline" onClick={() => void restore(v.id)}>Restore</Button>
-                </li>
-              ))}
-            </ul>
-          )}
-        </CardContent>
-      </Card>
-      <Card>
-        <CardHeader><CardTitle className="text-base">Audit trail</CardTitle></CardHeader>
-        <CardContent>
-          {!audit.data?.length ? <p className="text-sm text-muted-foreground">No audit entries yet.</p> : (
-            <ul className="divide-y" data-testid="ur-audit">
-              {audit.data.map((a) => (
-                <li key={a.id} className="py-1.5 text-sm">
-                  <span className="font-medium">{a.action.replace(/_/g, ' ')}</span> <span className="text-muted-foreground">{new Date(a.created_at).toLocaleString()}</span> {a.details_json}
-                </li>
-              ))}
-            </ul>
-          )}
-        </CardContent>
-      </Card>
-    </div>
+    <VersionHistory matterId={matterId} versions={urApi} queryKey={[...urKeys.versions(matterId)]} onRestored={() => refreshDetail()} setup={setup}>
+      <AuditTrail entries={audit.data} testId="ur-audit" detail={(a) => <> {a.details_json}</>} />
+    </VersionHistory>
   )
 }

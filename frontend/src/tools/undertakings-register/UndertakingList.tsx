@@ -8,7 +8,7 @@ const lightClass: Record<Light, string> = { green: 'bg-green-600', amber: 'bg-am
 
 export function TrafficLight({ u }: { u: Undertaking }) {
   const light = trafficLight(u)
-  return <span aria-label={`Traffic light ${light}`} className={`inline-block size-3 shrink-0 rounded-full ${lightClass[light]}`} />
+  return <span role="img" aria-label={`Traffic light ${light}`} className={`inline-block size-3 shrink-0 rounded-full ${lightClass[light]}`} />
 }
 
 export interface ListRow {

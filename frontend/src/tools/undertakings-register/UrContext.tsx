@@ -1,9 +1,11 @@
 // The register workspace's state: the matter, the working copy of its
 // register document with its autosave, the evaluation of what is stored,
 // and the signed-in profile that acts.
-import { createContext, useCallback, useContext, useMemo, type ReactNode } from 'react'
+import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from 'react'
 import { useQueryClient } from '@tanstack/react-query'
+import { combinedSaveStatus } from '../../components/tool/documents'
 import { toolDocumentKeys, useToolDocument, type ToolDocument } from '../../components/tool/useToolDocument'
+import type { SaveStatus } from '../../lib/useAutosave'
 import { useSession } from '../../providers/ProfileProvider'
 import { urApi, type UrMatterDetail, type UrReadiness } from './api'
 
@@ -11,6 +13,8 @@ export { failToast } from '../../lib/failToast'
 
 export interface UrState extends ToolDocument<UrMatterDetail, UrReadiness> {
   actor: string | null
+  /** The open undertaking form reports its own save state here; `saveStatus` joins it with the register's. */
+  setFormStatus: (status: SaveStatus) => void
 }
 
 const Ctx = createContext<UrState | null>(null)
@@ -45,6 +49,8 @@ export function UrProvider({ matterId, children }: { matterId: string; children:
   }, [refreshDocument, queryClient, matterId])
 
   const actor = session?.profileId ?? null
-  const value = useMemo<UrState>(() => ({ ...doc, refreshDetail, actor }), [doc, refreshDetail, actor])
+  const [formStatus, setFormStatus] = useState<SaveStatus>('saved')
+  const saveStatus = combinedSaveStatus(doc.saveStatus, formStatus)
+  const value = useMemo<UrState>(() => ({ ...doc, saveStatus, refreshDetail, actor, setFormStatus }), [doc, saveStatus, refreshDetail, actor])
   return <Ctx.Provider value={value}>{children}</Ctx.Provider>
 }

@@ -17,4 +17,5 @@ export default defineTool({
   workspace: () => import('./UrWorkspace'),
   hub: { load: () => import('./RegisterPage') },
   settingsPage: { load: () => import('./SettingsPage') },
+  homeCard: { testId: 'figure-undertakings', label: 'Open undertakings', icon: Handshake, order: 2, attentionLabel: 'overdue undertakings', load: () => import('./home') },
 })

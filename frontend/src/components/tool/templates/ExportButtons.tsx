@@ -6,7 +6,7 @@ import { FileText, FolderOpen, Save } from 'lucide-react'
 import { toast } from 'sonner'
 import { saveDialog } from '../../../api/dialog'
 import { openerApi } from '../../../api/opener'
-import { showExportError } from '../../../pages/matter/forms/exportActions'
+import { showExportError } from '../../../lib/exportErrors'
 import { Badge } from '../../ui/badge'
 import { Button } from '../../ui/button'
 import { safeFileName } from './exportNames'
@@ -91,7 +91,7 @@ export function ExportButtons({ document: doc, exportFile, compact = false }: Ex
           <Badge variant="outline">{format}</Badge>
         </div>
         <div className="flex flex-wrap gap-2">
-          <Button size="sm" disabled={!enabled || busy[format]} aria-label={`Save ${label} as`} onClick={() => void saveAs(format)}>
+          <Button size="sm" disabled={!enabled || busy[format]} aria-label={`Save as ${label}`} onClick={() => void saveAs(format)}>
             <Save aria-hidden="true" />{busy[format] ? '…' : 'Save as'}
           </Button>
           <Button size="sm" variant="outline" aria-label={`Open ${label}`} onClick={() => void open(format, false)}>Open</Button>

@@ -19,7 +19,7 @@ afterEach(() => {
 
 describe('LivePreviewPanel', () => {
   it('shows the page in a frame with every permission withheld', () => {
-    act(() => root.render(<LivePreviewPanel html="<p>Dear Ann</p><script>alert(1)</script>" loading={false} />))
+    act(() => root.render(<LivePreviewPanel html="<p>Dear Ann</p><script>alert(1)</script>" loading={false} title="Letter preview" />))
     const frame = host.querySelector('iframe')!
     expect(frame.getAttribute('title')).toBe('Letter preview')
     expect(frame.getAttribute('sandbox')).toBe('')

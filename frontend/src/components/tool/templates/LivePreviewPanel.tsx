@@ -21,7 +21,16 @@ function useWide(): boolean {
   return wide
 }
 
-export default function LivePreviewPanel({ html, loading }: { html: string; loading: boolean }) {
+export interface LivePreviewPanelProps {
+  /** The merged page as the back end answered it. */
+  html: string
+  /** True while a preview is being made. */
+  loading: boolean
+  /** The frame's accessible name ("Letter preview", "Declaration preview"). */
+  title?: string
+}
+
+export default function LivePreviewPanel({ html, loading, title = 'Document preview' }: LivePreviewPanelProps) {
   const wide = useWide()
   const [open, setOpen] = useState(false)
   const shown = wide || open
@@ -44,7 +53,7 @@ export default function LivePreviewPanel({ html, loading }: { html: string; load
         (loading ? (
           <p className="px-3 pb-3 text-sm text-slate-500">Generating preview…</p>
         ) : (
-          <iframe title="Letter preview" sandbox="" srcDoc={html} className="w-full border-0" style={{ height }} />
+          <iframe title={title} sandbox="" srcDoc={html} className="w-full border-0" style={{ height }} />
         ))}
     </section>
   )

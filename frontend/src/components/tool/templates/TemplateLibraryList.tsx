@@ -28,8 +28,8 @@ export function TemplateRow<T extends LibraryTemplate>({ template, categories, s
         'flex items-center gap-2 rounded-md border p-2',
         firm ? 'border-amber-300' : 'border-dashed',
         selected ? 'bg-primary/10 ring-2 ring-primary' : firm ? 'bg-amber-50/60 dark:bg-amber-950/30' : 'bg-background',
-        !firm && !selected && 'opacity-80',
-        dimmed && !selected && 'opacity-60',
+        // Built-in rows stand back by their dashed border and muted title, not by fading: faded text would fall below the contrast minimum.
+        dimmed && !selected && 'border-muted',
       )}
     >
       <button

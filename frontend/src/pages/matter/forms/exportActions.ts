@@ -4,19 +4,10 @@
 import { toast } from 'sonner'
 import { openerApi } from '../../../api/opener'
 import { getLibreofficeStatus } from '../../../api/system'
-import { errorText } from '../../../lib/errorText'
+import { OFFICE_SUITE_HINT, officeSuiteSettingsAction } from '../../../lib/exportErrors'
 import { officeSuiteNeed } from './rules'
 
-export const OFFICE_SUITE_HINT = 'Install LibreOffice (free) and restart Tollbrae, or choose its folder in Settings → Document production.'
-const SETTINGS_HASH = '#/settings?section=document-production'
-
-export function isOfficeSuiteError(text: string): boolean {
-  return /libreoffice (not found|failed|docx conversion failed|pdf conversion failed)/i.test(text)
-}
-
-function settingsAction() {
-  return { label: 'Settings', onClick: () => { window.location.hash = SETTINGS_HASH } }
-}
+export { isOfficeSuiteError, OFFICE_SUITE_HINT, showExportError } from '../../../lib/exportErrors'
 
 /** False (after saying why) when the export needs the office suite and it is missing. */
 export async function ensureLibreOfficeFor(format: 'word' | 'pdf', fileFormat: string): Promise<boolean> {
@@ -26,7 +17,7 @@ export async function ensureLibreOfficeFor(format: 'word' | 'pdf', fileFormat: s
   if (status.installed) return true
   toast.error(need === 'doc' ? 'LibreOffice required to convert legacy .doc forms' : 'LibreOffice required for Word-quality PDF export', {
     description: OFFICE_SUITE_HINT,
-    action: settingsAction(),
+    action: officeSuiteSettingsAction(),
     duration: 12000,
   })
   return false
@@ -43,10 +34,4 @@ export async function openOrReveal(path: string, label: string): Promise<void> {
       toast.message(`${label} saved`)
     }
   }
-}
-
-export function showExportError(err: unknown, fallback: string): void {
-  const text = errorText(err, fallback)
-  if (isOfficeSuiteError(text)) toast.error(text, { description: OFFICE_SUITE_HINT, action: settingsAction() })
-  else toast.error(text)
 }

@@ -1,0 +1,96 @@
+// The shared Generate tab with drafts kept outside it (as a workspace keeps
+// them): typed text goes to the keeper, comes back when the tab is shown
+// again without the template in the address, and can be put back to the
+// template's own text.
+import { act, useState } from 'react'
+import { createRoot, type Root } from 'react-dom/client'
+import { MemoryRouter } from 'react-router-dom'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+
+vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
+vi.mock('../../../api/showcase', () => ({ getShowcaseStatus: vi.fn(async () => null) }))
+import GenerateTab, { type GenerateWords } from './GenerateTab'
+import { emptyDrafts, type GenerateDrafts } from './rules'
+
+;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+
+const words: GenerateWords = {
+  noun: 'document', templateEditorLabel: 'Draft', customTab: 'Custom blank', customTitleLabel: 'Document title', customTitlePlaceholder: '',
+  customEditorLabel: 'Custom document', customGenerateLabel: 'Generate custom document',
+}
+const template = {
+  id: 't1', template_key: 'notice', title: 'Notice to tenant', body_template: 'Dear tenant,\nNotice.', category: 'general', source_type: 'builtin_text', file_path: null,
+  is_system: true, is_favourite: false, is_customised: false, customisation_status: 'default', detected_placeholders: [], placeholder_map: {},
+}
+const preview = vi.fn(async () => ({ html: '<p>x</p>', unresolved_placeholders: [] }))
+const generate = vi.fn(async () => ({ id: 'g1' }))
+
+let root: Root
+let host: HTMLDivElement
+let kept: GenerateDrafts = emptyDrafts
+function Tab({ entry }: { entry: string }) {
+  const [drafts, setDrafts] = useState<GenerateDrafts>(kept)
+  kept = drafts
+  return (
+    <MemoryRouter initialEntries={[entry]}>
+      <GenerateTab toolId="tool" prefix="t" words={words} library={{ templates: [template], categories: [{ id: 'general', label: 'General' }], savePlaceholderMap: async () => template }} fields={[]}
+        previewTemplate={preview} generateFromTemplate={generate} renderGenerated={() => 'exports'}
+        drafts={{ value: drafts, edit: (change) => setDrafts((d) => { kept = change(d); return kept }) }} />
+    </MemoryRouter>
+  )
+}
+async function show(entry: string) {
+  await act(async () => root.render(<Tab entry={entry} />))
+}
+const editor = () => host.querySelector('[data-testid="t-editor"]') as HTMLDivElement
+const button = (label: string) => [...host.querySelectorAll('button')].find((b) => b.textContent?.trim() === label)
+async function type(html: string) {
+  await act(async () => {
+    editor().innerHTML = html
+    editor().dispatchEvent(new Event('input', { bubbles: true }))
+  })
+}
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
+  kept = emptyDrafts
+  preview.mockClear()
+  host = document.createElement('div')
+  document.body.appendChild(host)
+  root = createRoot(host)
+})
+afterEach(() => {
+  act(() => root.unmount())
+  host.remove()
+  vi.useRealTimers()
+})
+
+describe('GenerateTab with kept drafts', () => {
+  it('keeps typed text across leaving and coming back to the tab, and previews once per pause', async () => {
+    await show('/m/generate?template=notice')
+    expect(editor().innerHTML).toBe('Dear tenant,<br>Notice.')
+    await type('Dear tenant,<br>Notice to quit.')
+    await type('Dear tenant,<br>Notice to quit, typed.')
+    await act(() => vi.advanceTimersByTimeAsync(400))
+    expect(preview).toHaveBeenCalledTimes(1)
+    expect(preview).toHaveBeenCalledWith('t1', 'Dear tenant,<br>Notice to quit, typed.')
+    expect(kept.template_id).toBe('t1')
+
+    act(() => root.unmount())
+    root = createRoot(host)
+    // The tab's own link names no template: the one last worked on comes back with its text.
+    await show('/m/generate')
+    expect(editor().innerHTML).toBe('Dear tenant,<br>Notice to quit, typed.')
+    await act(async () => button("Restore the template's text")!.click())
+    expect(editor().innerHTML).toBe('Dear tenant,<br>Notice.')
+    expect(button("Restore the template's text")).toBeUndefined()
+  })
+
+  it('generates with the text as typed and offers the exports', async () => {
+    await show('/m/generate?template=t1')
+    await type('<p>Final text</p>')
+    await act(async () => button('Generate document')!.click())
+    expect(generate).toHaveBeenCalledWith('t1', '<p>Final text</p>')
+    expect(host.querySelector('[data-testid="t-generated"]')?.textContent).toContain('Export generated document')
+  })
+})

@@ -1,0 +1,133 @@
+// The History tab of a tool's matter document: labelled snapshots saved on
+// request, listed newest first, any of them restored; beneath them what the
+// tool adds of its own (its audit trail, its chase log).
+import { useState, type ReactNode } from 'react'
+import { useQuery, useQueryClient, type QueryKey } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { failToast } from '../../../lib/failToast'
+import { Button } from '../../ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../ui/card'
+import { Input, Label } from '../../ui/input'
+
+/** A saved snapshot as the tools' version commands list it. */
+export interface Version {
+  id: string
+  label: string | null
+  created_at: string
+}
+
+/** A tool's version commands (most tools' api objects have them under these names). */
+export interface VersionCommands<T> {
+  /** Lists the matter's versions, newest first. */
+  listVersions: (matterId: string) => Promise<Version[]>
+  /** Saves a snapshot of the matter's stored document under `label`. */
+  saveVersion: (matterId: string, label: string) => Promise<unknown>
+  /** Restores a version and answers what the back end answers (the restored document, say). */
+  restoreVersion: (versionId: string) => Promise<T>
+}
+
+/** The tab's words and test ids, fixed for a tool. */
+export interface VersionHistorySetup {
+  /** The line under the heading. */
+  description: string
+  /** The label field's example. */
+  placeholder: string
+  /** Each version row's test id; the label field's id is `<testId>-label`. */
+  testId: string
+  /** The whole tab's test id. */
+  tabTestId?: string
+  /** The label a snapshot gets when none is typed; without it a label is required. */
+  defaultLabel?: string
+}
+
+export interface VersionHistoryProps<T> {
+  matterId: string
+  versions: VersionCommands<T>
+  /** Where the list of versions sits in the query cache. */
+  queryKey: QueryKey
+  /** After a restore: the workspace takes the restored document (reads it again, say). */
+  onRestored: (restored: T) => void | Promise<void>
+  setup: VersionHistorySetup
+  /** What the tab shows beneath the versions (the tool's audit trail, its chase log). */
+  children?: ReactNode
+}
+
+export default function VersionHistory<T>({ matterId, versions: commands, queryKey, onRestored, setup, children }: VersionHistoryProps<T>) {
+  const { description, placeholder, testId, tabTestId, defaultLabel } = setup
+  const queryClient = useQueryClient()
+  const versions = useQuery({ queryKey, queryFn: () => commands.listVersions(matterId) })
+  const [label, setLabel] = useState('')
+  const [saving, setSaving] = useState(false)
+  const [restoring, setRestoring] = useState<string | null>(null)
+  const labelId = `${testId}-label`
+
+  async function saveVersion() {
+    const chosen = label.trim() || defaultLabel || ''
+    if (!chosen) { toast.error('Version label is required'); return }
+    setSaving(true)
+    try {
+      await commands.saveVersion(matterId, chosen)
+      setLabel('')
+      await queryClient.invalidateQueries({ queryKey })
+      toast.success('Version snapshot saved')
+    } catch (err) {
+      failToast('Failed to save version', err)
+    } finally {
+      setSaving(false)
+    }
+  }
+
+  async function restoreVersion(id: string) {
+    setRestoring(id)
+    try {
+      await onRestored(await commands.restoreVersion(id))
+      await queryClient.invalidateQueries({ queryKey })
+      toast.success('Version restored')
+    } catch (err) {
+      failToast('Restore failed', err)
+    } finally {
+      setRestoring(null)
+    }
+  }
+
+  return (
+    <div className="space-y-4" data-testid={tabTestId}>
+      <div>
+        <h2 className="text-xl font-semibold">History</h2>
+        <p className="text-sm text-muted-foreground">{description}</p>
+      </div>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Save snapshot</CardTitle></CardHeader>
+        <CardContent className="flex flex-col gap-2 sm:flex-row sm:items-end">
+          <div className="flex-1 space-y-1">
+            <Label htmlFor={labelId}>{defaultLabel ? 'Version label (optional)' : 'Version label'}</Label>
+            <Input id={labelId} value={label} placeholder={placeholder} onChange={(e) => setLabel(e.target.value)} />
+          </div>
+          <Button disabled={saving} onClick={() => void saveVersion()}>{saving ? 'Saving…' : 'Save version'}</Button>
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Version history</CardTitle></CardHeader>
+        <CardContent>
+          {versions.isLoading ? (
+            <p className="text-sm text-muted-foreground">Loading versions…</p>
+          ) : versions.isError ? (
+            <p role="alert" className="text-sm text-destructive">Failed to load versions</p>
+          ) : !versions.data?.length ? (
+            <p className="text-sm text-muted-foreground">No saved versions yet.</p>
+          ) : (
+            <ul className="divide-y">
+              {versions.data.map((v) => (
+                <li key={v.id} data-testid={testId} className="flex items-center justify-between gap-2 py-2 text-sm">
+                  <span><span className="font-medium">{v.label || defaultLabel || 'Snapshot'}</span> <span className="text-muted-foreground">{new Date(v.created_at).toLocaleString('en-IE')}</span></span>
+                  <Button size="sm" variant="outline" disabled={restoring !== null} onClick={() => void restoreVersion(v.id)}>{restoring === v.id ? 'Restoring…' : 'Restore'}</Button>
+                </li>
+              ))}
+            </ul>
+          )}
+        </CardContent>
+      </Card>
+      {children}
+    </div>
+  )
+}

@@ -1,0 +1,40 @@
+// The declarations screens' cached reads: the template library of the
+// signed-in profile (with its stars) and the matter's merge fields.
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { failToast } from '../../lib/failToast'
+import { useProfile } from '../../providers/ProfileProvider'
+import { sdaApi, type FieldEntry, type SdaTemplate } from './api'
+
+export function templatesKey(profileId: string | null) {
+  return ['sda-templates', profileId] as const
+}
+
+/** The matter's fields, loaded once per matter; a failed load leaves none. */
+export function useMatterFields(matterId: string | null) {
+  return useQuery<FieldEntry[]>({
+    queryKey: ['sda-fields', matterId],
+    queryFn: () => sdaApi.listAvailableFields(matterId!).catch(() => []),
+    enabled: !!matterId,
+    staleTime: Infinity,
+    retry: false,
+  }).data ?? []
+}
+
+/** The template list with its category filter and stars, for the current profile. */
+export function useTemplateLibrary() {
+  const { session } = useProfile()
+  const profileId = session?.profileId ?? null
+  const queryClient = useQueryClient()
+  const templates = useQuery({ queryKey: templatesKey(profileId), queryFn: () => sdaApi.listTemplates(profileId) })
+  const reload = () => queryClient.invalidateQueries({ queryKey: templatesKey(profileId) })
+  const star = async (t: SdaTemplate) => {
+    if (!profileId) return
+    try {
+      await sdaApi.toggleFavourite(profileId, t.id)
+      await reload()
+    } catch (err) {
+      failToast('Save failed', err)
+    }
+  }
+  return { templates: templates.data ?? [], reload, star }
+}
