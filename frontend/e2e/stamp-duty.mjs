@@ -159,6 +159,7 @@ await h.main(async () => {
   await h.check('duty is rounded down to the whole euro', async () => {
     await calc.getByLabel('Consideration (€)').fill('1000001')
     await calcTotal.filter({ hasText: '€10,000.00' }).waitFor()
+    return true
   })
 
   await h.check('a new home is charged on its price without VAT, and the calculator says so', async () => {
@@ -171,6 +172,7 @@ await h.main(async () => {
     const draft = await page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null'))
     if (draft?.new_home !== true) throw new Error(JSON.stringify(draft))
     await h.shot('sd-new-home')
+    return true
   })
 
   await h.check('consanguinity asks the transferor\'s age and applies to land only', async () => {
@@ -194,6 +196,7 @@ await h.main(async () => {
     if (failures.length) throw new Error(failures.join('\n'))
     await calc.getByRole('button', { name: 'Reset' }).click()
     await waitFor(async () => (await page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null')))?.new_home === false, 'the draft to reset')
+    return true
   })
 
   await h.check('the quick calculator opened from a case takes its consideration', async () => {

@@ -61,6 +61,7 @@ await h.main(async () => {
     const warnings = await workspace.getByTestId('wd-warning').count()
     if (warnings !== 4) throw new Error(`${warnings} warnings`)
     await noAxeFailures('the overview')
+    return true
   })
 
   await h.check('"Continue" is refused without the testator\'s full name', async () => {
@@ -70,6 +71,7 @@ await h.main(async () => {
     await h.toast("Enter the testator's full name").waitFor()
     await workspace.getByText('Step 1 of 8').waitFor()
     await noAxeFailures('the wizard')
+    return true
   })
 
   await h.check('an edit is stored once, 1.5 s after it was made', async () => {
@@ -85,7 +87,7 @@ await h.main(async () => {
     const saves = sentOf('wd_save_detail', before).length
     if (saves !== 1) throw new Error(`${saves} saves for one edit`)
     if ((await stored()).testator.full_name !== 'Seán Byrne') throw new Error('the name is not stored')
-    return `saved after ${delay} ms`
+    return { pass: true, detail: `saved after ${delay} ms` }
   })
 
   await h.check('three completed steps show 38% on the overview', async () => {
@@ -106,6 +108,7 @@ await h.main(async () => {
     const d = await stored()
     if (d.wizard_state.current_step !== 'specific_gifts') throw new Error(`stored at ${d.wizard_state.current_step}`)
     if (d.executors[0]?.full_name !== 'Mary Byrne') throw new Error('the executor is not stored')
+    return true
   })
 
   await h.check('the assets tab adds an asset and totals it', async () => {
@@ -116,6 +119,7 @@ await h.main(async () => {
     await workspace.getByTestId('wd-assets-total').filter({ hasText: '€650,000.00' }).waitFor()
     await waitFor(async () => (await stored()).assets[0]?.estimated_value === 650000, 'the asset to be stored', 15_000)
     await noAxeFailures('the assets tab')
+    return true
   })
 
   await h.check('the planning tab sums the estate and shows the tax estimate', async () => {
@@ -126,6 +130,7 @@ await h.main(async () => {
     await workspace.getByLabel('Trustees (comma-separated)').fill('Mary Byrne, Ciarán Byrne')
     await workspace.getByTestId('wd-trust-preview').filter({ hasText: 'The Trustees appointed shall be Mary Byrne, Ciarán Byrne.' }).waitFor()
     await noAxeFailures('the planning tab')
+    return true
   })
 
   await h.check('the intestacy tab shows the shares for the marital status', async () => {
@@ -133,6 +138,7 @@ await h.main(async () => {
     await workspace.getByTestId('wd-intestacy-table').getByText('Parents (where no issue survive)').waitFor()
     await workspace.getByTestId('wd-intestacy-table').getByText('100%').waitFor()
     await noAxeFailures('the intestacy tab')
+    return true
   })
 
   await h.check('the execution tab records a step', async () => {
@@ -143,6 +149,7 @@ await h.main(async () => {
     const d = await stored()
     if (!/^\d{4}-\d{2}-\d{2}$/.test(d.execution_checklist[0].completed_at ?? '')) throw new Error(`completed_at ${d.execution_checklist[0].completed_at}`)
     await noAxeFailures('the execution tab')
+    return true
   })
 
   await h.check('a version is saved and restored', async () => {
@@ -167,6 +174,7 @@ await h.main(async () => {
     await waitFor(async () => (await stored()).testator.full_name === 'Seán Byrne', 'the restored name to be stored', 15_000)
     await tab('Overview').click()
     await workspace.getByText('Seán Byrne', { exact: true }).waitFor()
+    return true
   })
 
   h.recordPageErrors()
