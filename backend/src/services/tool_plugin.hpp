@@ -22,6 +22,9 @@
 //               .seed = seed_defaults,
 //               .hub_autofill_order = 50,
 //               .from_hub = autofill::fill_from_hub(kStore, apply_hub_to_harbour_dues),
+//               .dated_facts_order = 140,
+//               .dated_facts = {.label = "Harbour Dues", .read = read_dues_facts,
+//                               .changed_since = dues_changed_since},
 //           };
 //       }
 //       }  // namespace tb::harbour_dues
@@ -30,6 +33,12 @@
 // what the tool does not need. Every order is an explicit number (gaps of 10
 // leave room), never the order in which modules happen to link. The core
 // reads each piece from its own registry and names no tool.
+//
+// A tool never reads or writes another tool's tables. What the others need of
+// it, it publishes here (services/published/): its dated facts, which the
+// diary turns into deadlines; the context other tools import, by subject; and
+// the entry points through which another tool writes into its data. A tool
+// that is not built in publishes nothing.
 #include <functional>
 #include <optional>
 #include <string>

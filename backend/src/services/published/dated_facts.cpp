@@ -23,4 +23,12 @@ std::vector<RegisteredDatedFacts> dated_fact_sources() {
 
 std::optional<RegisteredDatedFacts> dated_fact_source(std::string_view tool_id) { return sources().find(tool_id); }
 
+Result<std::vector<std::string>> matters_changed_in(db::Connection& c, std::string_view table, std::string_view since) {
+    // The table is the publishing tool's own constant, never outside input.
+    return matter_ids(c,
+                      "SELECT DISTINCT matter_id FROM " + std::string(table) +
+                          " WHERE updated_at >= ?1 OR deleted_at >= ?1",
+                      since);
+}
+
 }  // namespace tb::published

@@ -86,6 +86,10 @@ void register_dated_facts(std::string tool_id, int order, const DatedFactSource&
 std::vector<RegisteredDatedFacts> dated_fact_sources();
 std::optional<RegisteredDatedFacts> dated_fact_source(std::string_view tool_id);
 
+// For the publishers: the matters with a row of the tool's `table` written or
+// deleted at or after `since` (by its `updated_at` and `deleted_at`).
+Result<std::vector<std::string>> matters_changed_in(db::Connection& c, std::string_view table, std::string_view since);
+
 // For the publishers: the matter ids a query answers (its first column).
 template <class... A>
 Result<std::vector<std::string>> matter_ids(db::Connection& c, std::string_view sql, const A&... args) {

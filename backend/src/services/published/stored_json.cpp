@@ -15,6 +15,11 @@ std::optional<Json> parse(std::string_view text) {
     return v;
 }
 
+Result<Json> parse_document(std::string_view text, std::string_view what) {
+    if (auto v = parse(text)) return std::move(*v);
+    return AppError::serialization("The " + std::string(what) + " does not read as JSON");
+}
+
 const Json& member(const Json& v, const char* key) {
     if (!v.is_object()) return null_value();
     auto it = v.find(key);

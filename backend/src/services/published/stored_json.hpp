@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
 #include "services/published/dated_facts.hpp"
 
 namespace tb::published::stored {
@@ -18,6 +20,25 @@ using Json = nlohmann::json;
 
 // The text parsed; none when it is not JSON.
 std::optional<Json> parse(std::string_view text);
+// The text parsed, or the Serialization error "The <what> does not read as JSON".
+Result<Json> parse_document(std::string_view text, std::string_view what);
+
+// The tool's stored document of the matter, read with `sql` (the matter id is
+// ?1, the text the first column), turned into `T` by `of(text)`: none when
+// the matter has no row, the error of the read or of `of` otherwise.
+template <class T, class F>
+Result<std::optional<T>> from_document(db::Connection& c, std::string_view sql, const std::string& matter_id, F of) {
+    TB_TRY(auto text, c.scalar_text(sql, matter_id));
+    if (!text) return std::optional<T>{};
+    TB_TRY(T value, of(*text));
+    return std::optional<T>(std::move(value));
+}
+// The same for dated facts, where no row means no facts.
+template <class F>
+Result<DatedFacts> dated_facts_from(db::Connection& c, std::string_view sql, const std::string& matter_id, F of) {
+    TB_TRY(auto facts, from_document<DatedFacts>(c, sql, matter_id, of));
+    return facts ? std::move(*facts) : DatedFacts{};
+}
 
 // The member `key` of an object (null when `v` is no object or lacks it).
 const Json& member(const Json& v, const char* key);

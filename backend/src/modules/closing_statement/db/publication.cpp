@@ -11,19 +11,13 @@ using published::stored::member;
 using published::stored::number;
 using published::stored::text;
 
-Result<Json> parsed(std::string_view stored_text) {
-    if (auto v = published::stored::parse(stored_text)) return std::move(*v);
-    return AppError::serialization("The closing statement document does not read as JSON");
-}
-
-Result<std::optional<std::string>> stored_text(db::Connection& c, const std::string& matter_id) {
-    return c.scalar_text("SELECT data_json FROM cs_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL", matter_id);
-}
+constexpr const char* kWhat = "closing statement document";
+constexpr const char* kDocument = "SELECT data_json FROM cs_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL";
 
 }  // namespace
 
 Result<published::StatementFacts> statement_facts_of(std::string_view stored_text_in) {
-    TB_TRY(Json doc, parsed(stored_text_in));
+    TB_TRY(Json doc, published::stored::parse_document(stored_text_in, kWhat));
     published::StatementFacts f;
     f.completion_date = text(member(doc, "meta"), "completion_date");
     f.balance_due = number(member(doc, "statement"), "balance_due");
@@ -35,14 +29,11 @@ Result<published::StatementFacts> statement_facts_of(std::string_view stored_tex
 }
 
 Result<std::optional<published::StatementFacts>> publish_statement(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto text_in, stored_text(c, matter_id));
-    if (!text_in) return std::optional<published::StatementFacts>{};
-    TB_TRY(published::StatementFacts f, statement_facts_of(*text_in));
-    return std::optional<published::StatementFacts>(std::move(f));
+    return published::stored::from_document<published::StatementFacts>(c, kDocument, matter_id, statement_facts_of);
 }
 
 Result<published::DatedFacts> statement_dated_facts_of(std::string_view stored_text_in) {
-    TB_TRY(Json doc, parsed(stored_text_in));
+    TB_TRY(Json doc, published::stored::parse_document(stored_text_in, kWhat));
     published::DatedFacts out;
     if (auto date = published::stored::text_at(doc, "/meta/completion_date")) {
         out.listed = true;
@@ -54,14 +45,11 @@ Result<published::DatedFacts> statement_dated_facts_of(std::string_view stored_t
 }
 
 Result<published::DatedFacts> read_statement_dated_facts(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto text_in, stored_text(c, matter_id));
-    if (!text_in) return published::DatedFacts{};
-    return statement_dated_facts_of(*text_in);
+    return published::stored::dated_facts_from(c, kDocument, matter_id, statement_dated_facts_of);
 }
 
 Result<std::vector<std::string>> statements_changed_since(db::Connection& c, std::string_view since) {
-    return published::matter_ids(
-        c, "SELECT matter_id FROM cs_matter_data WHERE updated_at >= ?1 OR deleted_at >= ?1", since);
+    return published::matters_changed_in(c, "cs_matter_data", since);
 }
 
 }  // namespace tb::closing

@@ -88,9 +88,8 @@ Result<std::optional<published::ContractFacts>> publish_contract(db::Connection&
 }
 
 Result<published::DatedFacts> contract_dated_facts_of(std::string_view text_in) {
-    auto stored = published::stored::parse(text_in);
-    if (!stored) return AppError::serialization("The Contract for Sale data does not read as JSON");
-    const Json& doc = contract_of(*stored);
+    TB_TRY(Json stored, published::stored::parse_document(text_in, "Contract for Sale data"));
+    const Json& doc = contract_of(stored);
     // The older spelling counts only where the current one is missing.
     const Json* v = published::stored::find_at(doc, "/transaction/proposedCompletionDate");
     if (!v) v = published::stored::find_at(doc, "/transaction/proposed_completion_date");

@@ -6,10 +6,9 @@
 namespace tb::intake {
 
 Result<published::DatedFacts> intake_dated_facts_of(std::string_view stored_text) {
-    auto doc = published::stored::parse(stored_text);
-    if (!doc) return AppError::serialization("The intake document does not read as JSON");
+    TB_TRY(auto doc, published::stored::parse_document(stored_text, "intake document"));
     published::DatedFacts out;
-    const auto& dates = published::stored::at(*doc, "/dates");
+    const auto& dates = published::stored::at(doc, "/dates");
     if (!dates.is_object() || dates.empty()) return out;
     out.listed = true;
     for (const auto& row : published::key_date_fields()) {
@@ -25,16 +24,13 @@ Result<published::DatedFacts> intake_dated_facts_of(std::string_view stored_text
 }
 
 Result<published::DatedFacts> read_intake_dated_facts(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto text, c.scalar_text(
-                          "SELECT data_json FROM intake_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL",
-                          matter_id));
-    if (!text) return published::DatedFacts{};
-    return intake_dated_facts_of(*text);
+    return published::stored::dated_facts_from(
+        c, "SELECT data_json FROM intake_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL", matter_id,
+        intake_dated_facts_of);
 }
 
 Result<std::vector<std::string>> intake_changed_since(db::Connection& c, std::string_view since) {
-    return published::matter_ids(
-        c, "SELECT matter_id FROM intake_matter_data WHERE updated_at >= ?1 OR deleted_at >= ?1", since);
+    return published::matters_changed_in(c, "intake_matter_data", since);
 }
 
 }  // namespace tb::intake

@@ -19,15 +19,8 @@ using published::stored::member_texts;
 using published::stored::text;
 using published::stored::texts;
 
-Result<Json> parsed(std::string_view stored_text) {
-    if (auto v = published::stored::parse(stored_text)) return std::move(*v);
-    return AppError::serialization("The requisitions document does not read as JSON");
-}
-
-Result<std::optional<std::string>> stored_text(db::Connection& c, const std::string& matter_id) {
-    return c.scalar_text("SELECT data_json FROM rot_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL",
-                         matter_id);
-}
+constexpr const char* kWhat = "requisitions document";
+constexpr const char* kDocument = "SELECT data_json FROM rot_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL";
 
 bool is_text(const db::Row& r, int i) { return sqlite3_column_type(r.raw(), i) == SQLITE_TEXT; }
 bool text_or_null(const db::Row& r, int i) { return r.is_null(i) || is_text(r, i); }
@@ -67,7 +60,7 @@ void raise_in(RotMatterDetail& d, const published::RaisedRequisition& r) {
 }  // namespace
 
 Result<published::RequisitionFacts> requisition_facts_of(std::string_view stored_text_in) {
-    TB_TRY(Json doc, parsed(stored_text_in));
+    TB_TRY(Json doc, published::stored::parse_document(stored_text_in, kWhat));
     const Json& property = member(doc, "property");
     const Json& parties = member(doc, "parties");
     published::RequisitionFacts f;
@@ -93,10 +86,8 @@ Result<published::RequisitionFacts> requisition_facts_of(std::string_view stored
 
 Result<std::optional<published::RequisitionFacts>> publish_requisitions(db::Connection& c,
                                                                         const std::string& matter_id) {
-    TB_TRY(auto text_in, stored_text(c, matter_id));
-    if (!text_in) return std::optional<published::RequisitionFacts>{};
-    TB_TRY(published::RequisitionFacts f, requisition_facts_of(*text_in));
-    return std::optional<published::RequisitionFacts>(std::move(f));
+    return published::stored::from_document<published::RequisitionFacts>(c, kDocument, matter_id,
+                                                                          requisition_facts_of);
 }
 
 Result<std::optional<std::vector<published::RecordedSearch>>> publish_recorded_searches(db::Connection& c,
@@ -110,7 +101,8 @@ Result<std::optional<std::vector<published::RecordedSearch>>> publish_recorded_s
                 if (!is_text(r, i)) return;
             for (int i = 3; i < 7; ++i)
                 if (!text_or_null(r, i)) return;
-            out.push_back({r.text(0), r.text(1), r.text(2), r.opt_text(3), r.opt_text(4), r.opt_text(5), r.opt_text(6)});
+            out.push_back(
+                {r.text(0), r.text(1), r.text(2), r.opt_text(3), r.opt_text(4), r.opt_text(5), r.opt_text(6)});
         },
         matter_id);
     (void)done;  // what was read before a failure still stands
@@ -118,7 +110,7 @@ Result<std::optional<std::vector<published::RecordedSearch>>> publish_recorded_s
 }
 
 Result<published::DatedFacts> requisition_dated_facts_of(std::string_view stored_text_in) {
-    TB_TRY(Json doc, parsed(stored_text_in));
+    TB_TRY(Json doc, published::stored::parse_document(stored_text_in, kWhat));
     published::DatedFacts out;
     if (auto date = published::stored::text_at(doc, "/meta/deadlines/completion_date")) {
         out.listed = true;
@@ -130,14 +122,11 @@ Result<published::DatedFacts> requisition_dated_facts_of(std::string_view stored
 }
 
 Result<published::DatedFacts> read_requisition_dated_facts(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto text_in, stored_text(c, matter_id));
-    if (!text_in) return published::DatedFacts{};
-    return requisition_dated_facts_of(*text_in);
+    return published::stored::dated_facts_from(c, kDocument, matter_id, requisition_dated_facts_of);
 }
 
 Result<std::vector<std::string>> requisitions_changed_since(db::Connection& c, std::string_view since) {
-    return published::matter_ids(
-        c, "SELECT matter_id FROM rot_matter_data WHERE updated_at >= ?1 OR deleted_at >= ?1", since);
+    return published::matters_changed_in(c, "rot_matter_data", since);
 }
 
 Result<void> raise_requisitions(db::Connection& c, const std::string& matter_id,

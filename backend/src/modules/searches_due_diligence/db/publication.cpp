@@ -16,20 +16,13 @@ using published::stored::member;
 using published::stored::text;
 using published::stored::texts;
 
-Result<Json> parsed(std::string_view stored_text) {
-    if (auto v = published::stored::parse(stored_text)) return std::move(*v);
-    return AppError::serialization("The searches document does not read as JSON");
-}
-
-Result<std::optional<std::string>> row_text(db::Connection& c, const std::string& matter_id) {
-    return c.scalar_text("SELECT data_json FROM sdd_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL",
-                         matter_id);
-}
+constexpr const char* kWhat = "searches document";
+constexpr const char* kDocument = "SELECT data_json FROM sdd_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL";
 
 }  // namespace
 
 Result<published::SearchFacts> search_facts_of(std::string_view stored_text) {
-    TB_TRY(Json doc, parsed(stored_text));
+    TB_TRY(Json doc, published::stored::parse_document(stored_text, kWhat));
     const Json& property = member(doc, "property");
     const Json& parties = member(doc, "parties");
     published::SearchFacts f;
@@ -56,7 +49,7 @@ Result<published::SearchFacts> search_facts_of(std::string_view stored_text) {
 }
 
 Result<std::optional<published::SearchFacts>> publish_searches(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto own, row_text(c, matter_id));
+    TB_TRY(auto own, c.scalar_text(kDocument, matter_id));
     if (!own) {
         TB_TRY(auto shared, repo::load_tool_data(c, matter_id, kToolId));
         if (shared) own = std::move(shared->data_json);
@@ -67,7 +60,7 @@ Result<std::optional<published::SearchFacts>> publish_searches(db::Connection& c
 }
 
 Result<published::DatedFacts> search_dated_facts_of(std::string_view stored_text) {
-    TB_TRY(Json doc, parsed(stored_text));
+    TB_TRY(Json doc, published::stored::parse_document(stored_text, kWhat));
     published::DatedFacts out;
     out.listed = true;
     if (auto date = published::stored::text_at(doc, "/meta/deadlines/completion_date"))
@@ -110,14 +103,11 @@ Result<published::DatedFacts> search_dated_facts_of(std::string_view stored_text
 }
 
 Result<published::DatedFacts> read_search_dated_facts(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto own, row_text(c, matter_id));
-    if (!own) return published::DatedFacts{};
-    return search_dated_facts_of(*own);
+    return published::stored::dated_facts_from(c, kDocument, matter_id, search_dated_facts_of);
 }
 
 Result<std::vector<std::string>> searches_changed_since(db::Connection& c, std::string_view since) {
-    return published::matter_ids(
-        c, "SELECT matter_id FROM sdd_matter_data WHERE updated_at >= ?1 OR deleted_at >= ?1", since);
+    return published::matters_changed_in(c, "sdd_matter_data", since);
 }
 
 }  // namespace tb::sdd

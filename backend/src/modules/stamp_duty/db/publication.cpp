@@ -11,25 +11,19 @@ using published::stored::member;
 using published::stored::number;
 using published::stored::text;
 
-Result<Json> parsed(std::string_view stored_text) {
-    if (auto v = published::stored::parse(stored_text)) return std::move(*v);
-    return AppError::serialization("The stamp duty document does not read as JSON");
-}
+constexpr const char* kWhat = "stamp duty document";
+// Any row of the matter, live or not: the document is the matter's one row.
+constexpr const char* kDocument = "SELECT data_json FROM sd_matter_data WHERE matter_id = ?1";
 
 bool is_primary(const Json& scenario) {
     const Json& p = member(scenario, "is_primary");
     return p.is_boolean() && p.get<bool>();
 }
 
-// Any row of the matter, live or not: the document is the matter's one row.
-Result<std::optional<std::string>> stored_text(db::Connection& c, const std::string& matter_id) {
-    return c.scalar_text("SELECT data_json FROM sd_matter_data WHERE matter_id = ?1", matter_id);
-}
-
 }  // namespace
 
 Result<published::DutyFacts> duty_facts_of(std::string_view stored_text_in) {
-    TB_TRY(Json doc, parsed(stored_text_in));
+    TB_TRY(Json doc, published::stored::parse_document(stored_text_in, kWhat));
     published::DutyFacts f;
     const Json& scenarios = member(doc, "scenarios");
     if (scenarios.is_array())
@@ -47,7 +41,7 @@ Result<published::DutyFacts> duty_facts_of(std::string_view stored_text_in) {
 }
 
 Result<published::DatedFacts> duty_dated_facts_of(std::string_view stored_text_in) {
-    TB_TRY(Json doc, parsed(stored_text_in));
+    TB_TRY(Json doc, published::stored::parse_document(stored_text_in, kWhat));
     published::DatedFacts out;
     const Json& scenarios = member(doc, "scenarios");
     if (!scenarios.is_array() || scenarios.empty()) return out;
@@ -74,21 +68,15 @@ Result<published::DatedFacts> duty_dated_facts_of(std::string_view stored_text_i
 }
 
 Result<std::optional<published::DutyFacts>> publish_duty(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto text_in, stored_text(c, matter_id));
-    if (!text_in) return std::optional<published::DutyFacts>{};
-    TB_TRY(published::DutyFacts f, duty_facts_of(*text_in));
-    return std::optional<published::DutyFacts>(std::move(f));
+    return published::stored::from_document<published::DutyFacts>(c, kDocument, matter_id, duty_facts_of);
 }
 
 Result<published::DatedFacts> read_duty_dated_facts(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto text_in, stored_text(c, matter_id));
-    if (!text_in) return published::DatedFacts{};
-    return duty_dated_facts_of(*text_in);
+    return published::stored::dated_facts_from(c, kDocument, matter_id, duty_dated_facts_of);
 }
 
 Result<std::vector<std::string>> duty_changed_since(db::Connection& c, std::string_view since) {
-    return published::matter_ids(
-        c, "SELECT matter_id FROM sd_matter_data WHERE updated_at >= ?1 OR deleted_at >= ?1", since);
+    return published::matters_changed_in(c, "sd_matter_data", since);
 }
 
 }  // namespace tb::stamp_duty

@@ -51,8 +51,7 @@ Result<std::vector<std::string>> invoices_changed_since(db::Connection& c, std::
     TB_TRY(auto settings_at, c.scalar_text("SELECT updated_at FROM trb_settings WHERE id = 'default'"));
     if (settings_at && *settings_at >= since)
         return published::matter_ids(c, "SELECT DISTINCT matter_id FROM trb_invoices WHERE deleted_at IS NULL");
-    return published::matter_ids(
-        c, "SELECT DISTINCT matter_id FROM trb_invoices WHERE updated_at >= ?1 OR deleted_at >= ?1", since);
+    return published::matters_changed_in(c, "trb_invoices", since);
 }
 
 }  // namespace tb::billing

@@ -54,8 +54,7 @@ Result<published::DatedFacts> read_undertaking_dated_facts(db::Connection& c, co
 }
 
 Result<std::vector<std::string>> undertakings_changed_since(db::Connection& c, std::string_view since) {
-    return published::matter_ids(
-        c, "SELECT DISTINCT matter_id FROM ur_undertakings WHERE updated_at >= ?1 OR deleted_at >= ?1", since);
+    return published::matters_changed_in(c, "ur_undertakings", since);
 }
 
 Result<std::string> draft_undertaking(db::Connection& c, const std::string& matter_id,
