@@ -234,6 +234,14 @@ std::vector<std::string> words_of(const std::string& text, bool hyphen_too) {
     return out;
 }
 
+// A file's tokens, lexed once per run.
+const std::vector<Token>& tokens_of(const fs::path& file) {
+    static std::map<std::string, std::vector<Token>> cache;
+    auto [it, fresh] = cache.try_emplace(file.string());
+    if (fresh) it->second = lex(read_file(file));
+    return it->second;
+}
+
 std::vector<std::string> module_folders(const fs::path& root) {
     std::vector<std::string> folders;
     if (fs::exists(root / "modules"))
@@ -276,7 +284,7 @@ std::vector<std::string> core_lines_naming_modules(const fs::path& root) {
     for (const auto& file : sources(root)) {
         const std::string rel = relative_text(file, root);
         if (rel.rfind("modules/", 0) == 0 || kDeclaredExceptions.count(rel)) continue;
-        for (const auto& t : lex(read_file(file)))
+        for (const auto& t : tokens_of(file))
             for (const auto& f : tools_named(t, folders)) {
                 const std::string fault = rel + ":" + std::to_string(t.line) + ": " + f;
                 if (found.insert(fault).second) out.push_back(fault);
@@ -307,7 +315,7 @@ std::map<std::string, std::string> table_owners(const fs::path& root) {
     for (const auto& file : sources(root)) {
         const std::string folder = module_folder_of(relative_text(file, root));
         if (folder.empty()) continue;
-        for (const auto& t : lex(read_file(file)))
+        for (const auto& t : tokens_of(file))
             if (t.kind == Token::text) scan(t.value, folder);
     }
     return owner;
@@ -325,7 +333,7 @@ std::vector<std::string> sql_reaching_into_tools(const fs::path& root) {
         const std::string rel = relative_text(file, root);
         if (kDeclaredExceptions.count(rel)) continue;
         const std::string own = module_folder_of(rel);
-        for (const auto& t : lex(read_file(file))) {
+        for (const auto& t : tokens_of(file)) {
             if (t.kind != Token::text) continue;
             const auto words = words_of(t.value, false);
             std::set<std::string> reported;

@@ -98,6 +98,7 @@ struct SearchFinding {
 };
 struct SearchEntry {
     std::optional<std::string> key, title, status, result_summary;
+    std::optional<double> cost;  // the search's fee, in euros
 };
 
 struct SearchFacts {
@@ -122,6 +123,9 @@ struct StatementFacts {
     std::optional<double> balance_due;   // only once the statement was calculated
     std::optional<double> deposit_paid;
     std::vector<MortgageFact> mortgages;  // in the statement's order
+    // The calculated statement's other totals (none until it was calculated):
+    // what the client is to put in funds for.
+    std::optional<double> purchase_price, stamp_duty_amount, legal_fees, vat, disbursements_total;
 };
 
 // ---- stamp duty ----------------------------------------------------------------------------

@@ -20,7 +20,13 @@ Result<published::StatementFacts> statement_facts_of(std::string_view stored_tex
     TB_TRY(Json doc, published::stored::parse_document(stored_text_in, kWhat));
     published::StatementFacts f;
     f.completion_date = text(member(doc, "meta"), "completion_date");
-    f.balance_due = number(member(doc, "statement"), "balance_due");
+    const Json& statement = member(doc, "statement");
+    f.balance_due = number(statement, "balance_due");
+    f.purchase_price = number(statement, "purchase_price");
+    f.stamp_duty_amount = number(statement, "stamp_duty");
+    f.legal_fees = number(statement, "legal_fees");
+    f.vat = number(statement, "vat");
+    f.disbursements_total = number(statement, "disbursements_total");
     f.deposit_paid = number(member(doc, "purchase"), "deposit_paid");
     const Json& mortgages = member(doc, "mortgages");
     if (mortgages.is_array())

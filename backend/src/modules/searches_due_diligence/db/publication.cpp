@@ -44,7 +44,8 @@ Result<published::SearchFacts> search_facts_of(std::string_view stored_text) {
     if (searches.is_array())
         for (const auto& e : searches)
             if (e.is_object())
-                f.searches.push_back({text(e, "key"), text(e, "title"), text(e, "status"), text(e, "result_summary")});
+                f.searches.push_back({text(e, "key"), text(e, "title"), text(e, "status"), text(e, "result_summary"),
+                                      published::stored::number(e, "cost_eur")});
     return f;
 }
 
