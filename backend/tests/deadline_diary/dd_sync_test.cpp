@@ -211,7 +211,9 @@ TEST_F(DiarySync, TheFirmCalendarOpenedTwiceWithNothingChangedWritesNoSyncLog) {
                                                                {"include_reminders", true},
                                                                {"matter_id", nullptr}}}}));
     };
-    auto stamps = [&] { return text("SELECT group_concat(last_synced_at, '|') FROM dd_matter_meta ORDER BY matter_id"); };
+    auto stamps = [&] {
+        return text("SELECT group_concat(s, '|') FROM (SELECT last_synced_at AS s FROM dd_matter_meta ORDER BY matter_id)");
+    };
     ok("dd_sync_all");
     const std::int64_t logged = count("SELECT COUNT(*) FROM dd_sync_log");
     const json shown = calendar();

@@ -148,10 +148,13 @@ Result<std::int32_t> remove_stale_synced_deadlines(db::Connection& c, const std:
 }
 
 Result<DiarySyncResult> sync_matter_deadlines(db::Connection& c, const std::string& matter_id,
-                                              const SyncScope& scope) {
+                                              const SyncScope& asked) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     const std::string now = db::now_rfc3339();
     TB_TRY(std::int64_t has_row, db::read_count(c, "SELECT COUNT(*) FROM dd_matter_meta WHERE matter_id = ?1", matter_id));
+    // The diary's first run for a matter reads every source, whatever change
+    // asked for it.
+    const SyncScope scope = has_row == 0 ? SyncScope{} : asked;
     if (has_row == 0) {
         TB_TRY_VOID(c.execute("INSERT INTO dd_matter_meta (matter_id, data_json, created_at, updated_at) "
                               "VALUES (?1, '{}', ?2, ?2)",

@@ -42,8 +42,8 @@ Result<std::int32_t> remove_stale_synced_deadlines(db::Connection& c, const std:
                                                    const std::vector<std::string>& unread_tools,
                                                    const std::optional<std::vector<std::string>>& read_tools = {});
 
-// One run for the matter over the scope. The caller holds the lock and owns
-// the transaction.
+// One run for the matter over the scope (every source on the diary's first
+// run for the matter). The caller holds the lock and owns the transaction.
 Result<DiarySyncResult> sync_matter_deadlines(db::Connection& c, const std::string& matter_id,
                                               const SyncScope& scope = {});
 
