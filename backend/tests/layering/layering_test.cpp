@@ -409,6 +409,8 @@ TEST_F(LayeringPlanted, UpwardIncludesAndNamesInTheCore) {
           "const char* w = R\"(\n  010_pilot_fees.sql)\";\n"
           "auto x = 005_harbour_dues;\n"
           "int harbour_dues_count = 1'000; int pilot = 0x1F;  // counts, not tools\n");
+    write("modules/stamp_duty/plugin.cpp", "");
+    write("services/migrations.cpp", "db::register_migration({\"005_stamp_duty\", script});\n");
     // The declared exceptions name tools by design.
     write("db/database.cpp", "constexpr const char* kVersions[] = {\"005_harbour_dues\", \"010_pilot_fees\"};\n");
     write("lib/catalogue.cpp", "// the harbour-dues commands\n{\"hd_list\", 30, 0},\n");
@@ -421,6 +423,7 @@ TEST_F(LayeringPlanted, UpwardIncludesAndNamesInTheCore) {
                                           "services/reach.cpp:1: modules/harbour_dues/db/store.hpp",
                                       }));
     EXPECT_EQ(core_lines_naming_modules(root_), (std::vector<std::string>{
+                                                    "services/migrations.cpp:1: stamp_duty",
                                                     "services/names.cpp:1: harbour_dues",
                                                     "services/names.cpp:2: harbour_dues",
                                                     "services/reach.cpp:1: harbour_dues",
