@@ -162,16 +162,14 @@ FieldValues build_firm_template_fields(db::Connection& c, const std::string& mat
 }
 
 std::string read_resolutions_text(db::Connection& c, std::string_view table, const std::string& matter_id) {
-    // Only the two resolution tables are ever named here.
-    std::string sql;
-    if (table == "tdr_resolutions")
-        sql = "SELECT title, body_text FROM tdr_resolutions WHERE matter_id = ?1 AND deleted_at IS NULL "
-              "ORDER BY created_at";
-    else if (table == "aft_resolutions")
-        sql = "SELECT title, body_text FROM aft_resolutions WHERE matter_id = ?1 AND deleted_at IS NULL "
-              "ORDER BY created_at";
-    else
-        return {};
+    // The table is the calling tool's own, "<prefix>_resolutions"; it names
+    // the SQL, so nothing else is taken.
+    const std::string_view suffix = "_resolutions";
+    if (table.size() <= suffix.size() || !table.ends_with(suffix)) return {};
+    for (char ch : table.substr(0, table.size() - suffix.size()))
+        if (ch < 'a' || ch > 'z') return {};
+    const std::string sql = "SELECT title, body_text FROM " + std::string(table) +
+                            " WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY created_at";
     std::vector<std::string> lines;
     auto r = c.query(
         sql,

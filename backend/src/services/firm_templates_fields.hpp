@@ -70,9 +70,10 @@ FieldValues build_firm_template_fields(db::Connection& c, const std::string& mat
                                        const std::optional<std::string>& tool_scope, const settings::AppSettings& s,
                                        const settings::BrandingSettings& b);
 
-// The matter's live resolutions of the title-defects ("tdr_resolutions") or
-// farm ("aft_resolutions") tool, "<title>: <body>" each, in creation order,
-// joined by a blank line. A failing query or unreadable row gives no text.
+// The matter's live resolutions in a tool's own resolutions table (named
+// "<prefix>_resolutions", the prefix lower-case letters; any other name gives
+// no text), "<title>: <body>" each, in creation order, joined by a blank
+// line. A failing query or unreadable row gives no text.
 std::string read_resolutions_text(db::Connection& c, std::string_view table, const std::string& matter_id);
 
 // The letters tool's fixed catalogue (values empty).

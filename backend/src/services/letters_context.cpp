@@ -1,7 +1,5 @@
 #include "services/letters_context.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <re2/re2.h>
 
 #include <cctype>
@@ -18,48 +16,11 @@
 #include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/firm_templates_fields.hpp"
+#include "services/published/context.hpp"
 
 namespace tb::letters_context {
 
-using nlohmann::json;
-
 namespace {
-
-// The stored JSON text of one row, none when there is no row, the query
-// fails or the text does not parse.
-std::optional<json> stored_document(db::Connection& c, const std::string& sql, const std::string& matter_id) {
-    auto text = c.query_opt<std::string>(sql, [](const db::Row& r) { return r.text(0); }, matter_id);
-    if (!text.ok() || !text.value()) return std::nullopt;
-    auto doc = json::parse(*text.value(), nullptr, false);
-    if (doc.is_discarded()) return std::nullopt;
-    return doc;
-}
-
-const json* member(const json& j, const char* key) {
-    if (!j.is_object()) return nullptr;
-    auto it = j.find(key);
-    return it == j.end() || it->is_null() ? nullptr : &*it;
-}
-
-std::optional<std::string> text_member(const json& j, const char* key) {
-    const json* v = member(j, key);
-    if (!v || !v->is_string()) return std::nullopt;
-    return v->get<std::string>();
-}
-
-std::optional<double> number_member(const json& j, const char* key) {
-    const json* v = member(j, key);
-    if (!v || !v->is_number()) return std::nullopt;
-    return v->get<double>();
-}
-
-std::vector<std::string> full_names(const json& data, const char* list) {
-    std::vector<std::string> out;
-    const json* people = member(data, list);
-    if (!people || !people->is_array()) return out;
-    for (const auto& p : *people) out.push_back(text_member(p, "fullName").value_or(""));
-    return out;
-}
 
 std::string joined(const std::vector<std::string>& items) { return text::join(items, ", "); }
 
@@ -135,117 +96,67 @@ void closing_fields(FieldValues& v, const ClosingFigures& f) {
 
 std::string money_text(double euros) { return docgen::money_eur(euros); }
 
-namespace {
-std::string& contract_tool() {
-    static std::string id;
-    return id;
-}
-}  // namespace
-
-void set_contract_tool_id(std::string tool_id) { contract_tool() = std::move(tool_id); }
-
 std::optional<ContractFields> read_contract(db::Connection& c, const std::string& matter_id) {
-    if (contract_tool().empty()) return std::nullopt;
-    std::optional<json> doc;
-    auto text = c.query_opt<std::string>(
-        "SELECT data_json FROM matter_tool_data WHERE matter_id = ?1 AND tool_id = ?2 AND deleted_at IS NULL",
-        [](const db::Row& r) { return r.text(0); }, matter_id, contract_tool());
-    if (text.ok() && text.value()) {
-        auto parsed = json::parse(*text.value(), nullptr, false);
-        if (!parsed.is_discarded()) doc = std::move(parsed);
-    }
-    if (!doc || !doc->is_object()) return std::nullopt;
-    const json* data = member(*doc, "data");
-    static const json kEmpty = json::object();
-    if (!data) data = &kEmpty;
+    auto offer = published::offered(published::contract(c, matter_id));
+    if (!offer) return std::nullopt;
+    const published::ContractFacts& f = offer->facts;
     ContractFields k;
-    k.seller_names = full_names(*data, "sellers");
-    k.buyer_names = full_names(*data, "buyers");
-    if (const json* property = member(*data, "property")) k.property_address = text_member(*property, "address").value_or("");
-    if (const json* t = member(*data, "transaction")) {
-        k.purchase_price = number_member(*t, "purchasePrice");
-        k.deposit = number_member(*t, "deposit");
-        k.balance_due = number_member(*t, "balanceDue");
-    }
+    k.seller_names = f.sellers;
+    k.buyer_names = f.buyers;
+    k.property_address = f.property_address.value_or("");
+    k.purchase_price = f.purchase_price;
+    k.deposit = f.deposit;
+    k.balance_due = f.balance_due;
     return k;
 }
 
 std::optional<std::vector<docgen::RequisitionItem>> read_requisition_items(db::Connection& c,
                                                                          const std::string& matter_id) {
     std::vector<docgen::RequisitionItem> out;
-    auto doc = stored_document(c, "SELECT data_json FROM rot_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL",
-                               matter_id);
-    if (!doc) return out;
-    const json* items = member(*doc, "checklist_items");
-    if (!items || !items->is_array()) return out;
-    for (const auto& i : *items) {
-        const json* raised = member(i, "raised");
-        out.push_back({text_member(i, "text").value_or(""), text_member(i, "status").value_or("pending"),
-                       raised && raised->is_boolean() && raised->get<bool>()});
-    }
+    auto offer = published::offered(published::requisitions(c, matter_id));
+    if (!offer) return out;
+    for (const auto& i : offer->facts.items)
+        out.push_back({i.text.value_or(""), i.status.value_or("pending"), i.raised});
     return out;
 }
 
 std::optional<ClosingFigures> read_closing_figures(db::Connection& c, const std::string& matter_id) {
     ClosingFigures f;
-    auto doc = stored_document(c, "SELECT data_json FROM cs_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL",
-                               matter_id);
-    if (!doc) return f;
-    if (const json* st = member(*doc, "statement")) f.statement_balance_due = number_member(*st, "balance_due");
-    if (const json* p = member(*doc, "purchase")) f.deposit_paid = number_member(*p, "deposit_paid").value_or(0);
-    if (const json* m = member(*doc, "mortgages"); m && m->is_array() && !m->empty()) {
-        f.first_mortgage_lender = text_member((*m)[0], "lender").value_or("");
-        f.first_redemption_figure = number_member((*m)[0], "redemption_figure").value_or(0);
+    auto offer = published::offered(published::closing(c, matter_id));
+    if (!offer) return f;
+    const published::StatementFacts& s = offer->facts;
+    f.statement_balance_due = s.balance_due;
+    f.deposit_paid = s.deposit_paid.value_or(0);
+    if (!s.mortgages.empty()) {
+        f.first_mortgage_lender = s.mortgages.front().lender.value_or("");
+        f.first_redemption_figure = s.mortgages.front().redemption_figure.value_or(0);
     }
     return f;
 }
 
 std::optional<std::vector<docgen::UndertakingItem>> read_undertakings(db::Connection& c, const std::string& matter_id) {
-    std::vector<docgen::UndertakingItem> out;
-    auto r = c.query(
-        "SELECT title, due_date, status FROM ur_undertakings WHERE matter_id = ?1 AND deleted_at IS NULL "
-        "ORDER BY sort_order, created_at",
-        [&](const db::Row& row) { out.push_back({row.text(0), row.opt_text(1), row.text(2)}); }, matter_id);
-    if (!r.ok()) return std::nullopt;
-    return out;
+    auto r = published::undertakings(c, matter_id);
+    if (!r.ok() || !r.value()) return std::nullopt;
+    return std::move(r.value()->facts);
 }
 
 std::optional<std::vector<docgen::DeadlineItem>> read_deadlines(db::Connection& c, const std::string& matter_id) {
-    std::vector<docgen::DeadlineItem> out;
-    auto r = c.query(
-        "SELECT title, due_date, postponed_to, status FROM dd_deadlines WHERE matter_id = ?1 AND deleted_at IS NULL "
-        "ORDER BY sort_order, due_date IS NULL, due_date, title",
-        [&](const db::Row& row) { out.push_back({row.text(0), row.opt_text(1), row.opt_text(2), row.text(3)}); },
-        matter_id);
-    if (!r.ok()) return std::nullopt;
-    return out;
+    auto r = published::deadlines(c, matter_id);
+    if (!r.ok() || !r.value()) return std::nullopt;
+    return std::move(r.value()->facts);
 }
 
 std::optional<std::optional<double>> read_stamp_duty_total(db::Connection& c, const std::string& matter_id) {
-    auto doc = stored_document(c, "SELECT data_json FROM sd_matter_data WHERE matter_id = ?1", matter_id);
     std::optional<double> total;
-    if (!doc) return total;
-    const json* scenarios = member(*doc, "scenarios");
-    if (!scenarios || !scenarios->is_array()) return total;
-    for (const auto& s : *scenarios) {
-        const json* primary = member(s, "is_primary");
-        if (!primary || !primary->is_boolean() || !primary->get<bool>()) continue;
-        // Only the first primary scenario counts, calculated or not.
-        if (const json* result = member(s, "result")) total = number_member(*result, "total_duty");
-        break;
-    }
+    if (auto offer = published::offered(published::duty(c, matter_id))) total = offer->facts.total_duty;
     return total;
 }
 
 std::optional<std::vector<docgen::SearchItem>> read_searches(db::Connection& c, const std::string& matter_id) {
     std::vector<docgen::SearchItem> out;
-    auto doc = stored_document(c, "SELECT data_json FROM sdd_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL",
-                               matter_id);
-    if (!doc) return out;
-    const json* searches = member(*doc, "searches");
-    if (!searches || !searches->is_array()) return out;
-    for (const auto& s : *searches)
-        out.push_back({text_member(s, "title").value_or(""), text_member(s, "status").value_or("")});
+    auto offer = published::offered(published::searches(c, matter_id));
+    if (!offer) return out;
+    for (const auto& s : offer->facts.searches) out.push_back({s.title.value_or(""), s.status.value_or("")});
     return out;
 }
 

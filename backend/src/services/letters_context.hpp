@@ -1,13 +1,14 @@
 #pragma once
 // The merge-field context of a matter: firm, branding, dates, signature, the
-// matter's own fields and what seven other tools hold for it (contract for
-// sale, requisitions, closing statement, undertakings, deadline diary, stamp
-// duty, searches). Letters, official forms, firm templates and declarations
-// fill their placeholders from it, so its keys and formats are one set.
+// matter's own fields and what the other tools publish for it (the contract,
+// the requisitions, the closing statement, the undertakings, the deadlines,
+// the stamp duty and the searches: services/published/context.hpp). Letters,
+// official forms, firm templates and declarations fill their placeholders
+// from it, so its keys and formats are one set.
 //
-// The readers read the other tools' stored documents and tables directly (the
-// core names no tool module); each answers none when its source cannot be
-// read, and the context then leaves out only that source's keys.
+// Each reader answers none when its subject cannot be read (or, where it says
+// so, when no tool publishes it), and the context then leaves out only that
+// subject's keys.
 #include <map>
 #include <optional>
 #include <string>
@@ -28,12 +29,7 @@ using FieldValues = std::map<std::string, std::string>;  // field key -> value
 
 // ---- cross-tool readers ------------------------------------------------------
 
-// The tool id under which the contract document is kept in the per-matter
-// tool store; told by the tool that owns the context (the core names no
-// tool). Empty: the contract step is skipped.
-void set_contract_tool_id(std::string tool_id);
-
-// The contract document ("data" of its stored record).
+// The contract's facts; none when no contract is published for the matter.
 struct ContractFields {
     std::vector<std::string> seller_names;
     std::vector<std::string> buyer_names;
@@ -57,7 +53,8 @@ struct ClosingFigures {
 };
 std::optional<ClosingFigures> read_closing_figures(db::Connection& c, const std::string& matter_id);
 
-// The live undertakings and deadlines, in their registers' order.
+// The live undertakings and deadlines, in their registers' order; none when
+// nobody publishes them or they cannot be read.
 std::optional<std::vector<docgen::UndertakingItem>> read_undertakings(db::Connection& c, const std::string& matter_id);
 std::optional<std::vector<docgen::DeadlineItem>> read_deadlines(db::Connection& c, const std::string& matter_id);
 

@@ -31,6 +31,10 @@ void register_tool_plugin(const ToolPlugin& p) {
         prefill::register_intake_prefill(prefill::IntakePrefillRule{id, p.intake_prefill_fields, p.intake_prefill});
 
     if (p.on_document_generated) documents::add_document_listener(id, p.on_document_generated);
+
+    published::register_context(id, p.context);
+    if (p.dated_facts.read) published::register_dated_facts(id, p.dated_facts_order, p.dated_facts);
+    published::register_entry_points(id, p.entry_points);
 }
 
 }  // namespace tb::tools

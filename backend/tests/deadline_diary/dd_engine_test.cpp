@@ -8,6 +8,9 @@
 #include "modules/deadline_diary/engine/suggestions.hpp"
 #include "modules/deadline_diary/engine/sync_sources.hpp"
 #include "modules/deadline_diary/engine/vacation.hpp"
+#include "modules/searches_due_diligence/db/publication.hpp"
+#include "modules/stamp_duty/db/publication.hpp"
+#include "modules/time_billing/db/publication.hpp"
 
 namespace {
 
@@ -147,7 +150,7 @@ TEST_F(DiaryEngine, SuggestedDeadlinesFromKeyDates) {
     const Case cases[] = {
         {"contract signed", contract, {{"requisitions_due", "2024-03-22"}}},
         {"completion", completion, {{"stamp_duty_filing", "2024-08-11"}, {"registration_lodged", "2024-07-05"}}},
-        {"stamp duty due", with_stamp, {{"stamp_duty_filing", "2024-08-14"}, {"registration_lodged", "2024-07-05"}}},
+        {"stamp duty due", with_stamp, {{"stamp_duty_filing", "2024-07-01"}, {"registration_lodged", "2024-07-05"}}},
         {"instruction", instruction, {{"search_target", "2024-02-24"}}},
         {"set but empty", not_a_date, {{"requisitions_due", std::nullopt}}},
         {"no key dates", {}, {}},
@@ -165,15 +168,45 @@ TEST_F(DiaryEngine, SuggestedDeadlinesFromKeyDates) {
     EXPECT_TRUE(suggest_from_templates(builtin_template_catalog(), contract, {"suggest:requisitions_due"}).empty());
 }
 
+// The stamp duty return is due 44 days after the deed's execution (the date
+// the stamp duty tool publishes, else completion); a stamp duty due date is
+// that deadline already and stands as it is.
+TEST_F(DiaryEngine, TheStampDutyReturnFallsDueFortyFourDaysAfterExecution) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> completion, stamp_duty_due, executed;
+        std::optional<std::string> due;
+    };
+    const Case cases[] = {
+        {"completion, no execution date", "2026-12-23", std::nullopt, std::nullopt, "2027-02-05"},
+        {"the published execution date", "2026-12-23", std::nullopt, "2026-12-10", "2027-01-23"},
+        {"execution date without completion", std::nullopt, std::nullopt, "2027-03-01", "2027-04-14"},
+        {"stamp duty due as it stands", "2026-12-23", "2027-01-20", "2026-12-10", "2027-01-20"},
+        {"stamp duty due alone", std::nullopt, "2027-01-20", std::nullopt, "2027-01-20"},
+    };
+    for (const auto& c : cases) {
+        tb::matter::KeyDates dates;
+        dates.completion = c.completion;
+        dates.stamp_duty_due = c.stamp_duty_due;
+        std::optional<std::string> due;
+        for (const auto& s : suggest_from_templates(builtin_template_catalog(), dates, {}, c.executed))
+            if (s.template_key == "stamp_duty_filing") due = s.suggested_due_date;
+        EXPECT_EQ(due, c.due) << c.what;
+    }
+}
+
+// The searches and billing tools publish these dated facts; the diary links
+// each back to its tool, and a document that does not read withdraws nothing.
 TEST_F(DiaryEngine, SearchesAndInvoicesDueDates) {
-    auto searches = collect_searches(R"({"searches":[
+    auto searches = harvest_facts("searches-due-diligence", "Searches & Due Diligence",
+                                  tb::sdd::search_dated_facts_of(R"({"searches":[
         {"key":"a","status":"ordered","title":"Planning","ordered_date":"2024-03-01"},
         {"key":"b","status":"ordered","ordered_date":"2024-03-01","expected_turnaround_days":21},
         {"key":"c","status":"ordered","ordered_date":"2024-03-01","expected_turnaround_days":2.5},
         {"key":"d","status":"ordered","ordered_date":"01/03/2024"},
         {"key":"e","status":"reviewed","ordered_date":"2024-03-01"},
         {"key":"","status":"ordered","ordered_date":"2024-03-01"},
-        {"key":"f","status":"ordered"}]})");
+        {"key":"f","status":"ordered"}]})"));
     std::vector<std::pair<std::string, std::optional<std::string>>> got;
     for (const auto& i : searches.items) got.emplace_back(i.source_key, i.due_date);
     EXPECT_EQ(got, (std::vector<std::pair<std::string, std::optional<std::string>>>{
@@ -184,14 +217,18 @@ TEST_F(DiaryEngine, SearchesAndInvoicesDueDates) {
                        {"sdd:item:f", std::nullopt}}));
     EXPECT_EQ(searches.items[0].title, "Search: Planning");
     EXPECT_EQ(searches.items[0].description, "Synced search item (ordered) from Searches & Due Diligence.");
+    EXPECT_EQ(searches.items[0].tool_links, (std::vector<ToolLink>{{"searches-due-diligence", "Searches & Due Diligence", std::nullopt}}));
 
-    auto invoices = collect_invoices(std::nullopt, {{"i1", "INV-7", "2024-05-01T09:00:00Z"}, {"i2", "INV-8", "May"}});
-    ASSERT_EQ(invoices.items.size(), 1u);
-    EXPECT_EQ(invoices.items[0].due_date, "2024-05-31");
-    EXPECT_EQ(invoices.items[0].description,
+    auto invoices = tb::billing::invoice_dated_facts_of(std::nullopt, {{"i1", "INV-7", "2024-05-01T09:00:00Z"},
+                                                                       {"i2", "INV-8", "May"}});
+    ASSERT_EQ(invoices.facts.size(), 1u);
+    EXPECT_EQ(invoices.facts[0].date, "2024-05-31");
+    EXPECT_EQ(invoices.facts[0].description,
               "Synced from Time & Billing invoice INV-7 (issued 2024-05-01T09:00:00Z, 30 day terms).");
-    EXPECT_FALSE(collect_stamp_duty("not json").read);
-    EXPECT_TRUE(collect_stamp_duty(std::nullopt).read);
+    EXPECT_FALSE(harvest_facts("stamp-duty", "Stamp Duty", tb::stamp_duty::duty_dated_facts_of("not json")).read);
+    auto empty = harvest_facts("stamp-duty", "Stamp Duty", tb::stamp_duty::duty_dated_facts_of("{}"));
+    EXPECT_TRUE(empty.read);
+    EXPECT_FALSE(empty.listed);
 }
 
 }  // namespace

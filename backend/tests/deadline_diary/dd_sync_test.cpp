@@ -1,11 +1,34 @@
 // The sync from the other tools: one stored fixture per source, the
 // withdrawal of stale keys (never by a source that could not be read), the
-// hook the undertakings register calls and the hub autofill pass.
+// hook the undertakings register calls (reading that tool alone), the firm
+// calendar's sync that reads only what changed, and the hub autofill pass.
+#include <atomic>
+
+#include "db/app_meta.hpp"
 #include "deadline_diary/dd_fixture.hpp"
 #include "services/deadline_sync.hpp"
+#include "services/published/dated_facts.hpp"
 
 namespace tbtest {
 namespace {
+
+// A source of dated facts the tests add beside the tools: it offers nothing
+// and counts how often the diary reads it. It never says it changed, so the
+// firm-wide sync reads it only when it reads a matter whole.
+std::atomic<int> spy_reads{0};
+const bool kSpySource = [] {
+    tb::published::register_dated_facts(
+        "test-spy-source", 1000,
+        {.label = "Spy",
+         .read = [](tb::db::Connection&, const std::string&) -> tb::Result<tb::published::DatedFacts> {
+             ++spy_reads;
+             return tb::published::DatedFacts{};
+         },
+         .changed_since = [](tb::db::Connection&, std::string_view) -> tb::Result<std::vector<std::string>> {
+             return std::vector<std::string>{};
+         }});
+    return true;
+}();
 
 class DiarySync : public DiaryFixture {
 protected:
@@ -141,6 +164,89 @@ TEST_F(DiarySync, AnUndertakingChangeResyncsThroughTheHook) {
         ASSERT_TRUE(r.ok()) << r.error().message();
     }
     EXPECT_EQ(by_key(m).at("ur:due:u9")["title"], "Undertaking due: Lodge deeds");
+}
+
+TEST_F(DiarySync, AChangeToOneToolsDataResyncsFromThatToolAlone) {
+    const std::string m = make_matter("Sale", {{"completion", "2025-07-01"}});
+    put_document("sd_matter_data", m, R"({"scenarios":[{"is_primary":true,"result":{"filing_deadline":"2025-08-14"}}]})");
+    sync(m);
+    ASSERT_EQ(by_key(m).at("stamp:filing")["due_date"], "2025-08-14");
+    // The stamp duty calculation changes behind the diary's back; then the
+    // undertakings register takes a new undertaking and re-syncs from itself.
+    exec("UPDATE sd_matter_data SET data_json = ?1 WHERE matter_id = ?2",
+         std::string(R"({"scenarios":[{"is_primary":true,"result":{"filing_deadline":"2025-09-01"}}]})"), m);
+    spy_reads = 0;
+    json u = ok("ur_create_undertaking",
+                {{"undertaking", {{"id", ""}, {"matter_id", m}, {"reference_code", nullptr}, {"title", "Lodge deeds"},
+                                  {"description", ""}, {"category", "general"}, {"direction", "given"},
+                                  {"counterparty", nullptr}, {"status", "active"}, {"priority", "normal"},
+                                  {"risk_level", "medium"}, {"due_date", "2025-07-15"}, {"reminder_date", nullptr},
+                                  {"fulfilled_date", nullptr}, {"breach_date", nullptr}, {"template_key", nullptr},
+                                  {"source_tool", "manual"}, {"source_ref", nullptr}, {"notes", nullptr},
+                                  {"chase_required", false}, {"sort_order", 0},
+                                  {"created_at", "2025-06-01T10:00:00+00:00"},
+                                  {"updated_at", "2025-06-01T10:00:00+00:00"}}}});
+    auto d = by_key(m);
+    EXPECT_EQ(d.at("ur:due:" + u["id"].get<std::string>())["due_date"], "2025-07-15");
+    EXPECT_EQ(d.at("stamp:filing")["due_date"], "2025-08-14");  // not read again
+    EXPECT_TRUE(d.count("hub:completion"));                     // nor withdrawn
+    EXPECT_EQ(spy_reads, 0);
+    EXPECT_EQ(text("SELECT sync_scope || '|' || source_tool || '|' || details_json FROM dd_sync_log "
+                   "ORDER BY rowid DESC LIMIT 1"),
+              R"(source|undertakings-register|{"sources":["undertakings-register"]})");
+    // A whole sync reads every source again.
+    sync(m);
+    EXPECT_EQ(spy_reads, 1);
+    EXPECT_EQ(by_key(m).at("stamp:filing")["due_date"], "2025-09-01");
+}
+
+TEST_F(DiarySync, TheFirmCalendarOpenedTwiceWithNothingChangedWritesNoSyncLog) {
+    const std::string a = make_matter("Sale A", {{"completion", "2025-07-01"}});
+    const std::string b = make_matter("Sale B", {{"completion", "2025-08-01"}});
+    put_document("cs_matter_data", b, R"({"meta":{"completion_date":"2025-08-02"}})");
+    auto calendar = [&] {
+        return ok("dd_list_calendar", with_viewer({{"filter", {{"start_date", nullptr},
+                                                               {"end_date", nullptr},
+                                                               {"status", nullptr},
+                                                               {"include_reminders", true},
+                                                               {"matter_id", nullptr}}}}));
+    };
+    auto stamps = [&] {
+        return text("SELECT group_concat(s, '|') FROM (SELECT last_synced_at AS s FROM dd_matter_meta ORDER BY matter_id)");
+    };
+    ok("dd_sync_all");
+    const std::int64_t logged = count("SELECT COUNT(*) FROM dd_sync_log");
+    const json shown = calendar();
+    ASSERT_EQ(shown.size(), 3u);
+    const std::string stamped = stamps();
+
+    // Opened again with nothing changed: no matter is even read.
+    spy_reads = 0;
+    EXPECT_EQ(ok("dd_sync_all"), json::array());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_sync_log"), logged);
+    EXPECT_EQ(calendar(), shown);
+    EXPECT_EQ(stamps(), stamped);
+    EXPECT_EQ(spy_reads, 0);
+
+    // One tool's change: that matter is read from that tool, and logged once.
+    exec("UPDATE cs_matter_data SET data_json = ?1, updated_at = ?2 WHERE matter_id = ?3",
+         std::string(R"({"meta":{"completion_date":"2025-08-09"}})"), tb::db::now_rfc3339(), b);
+    json third = ok("dd_sync_all");
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(third[0]["matter_id"], b);
+    EXPECT_EQ(third[0]["sources"], json({"closing-statement"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dd_sync_log"), logged + 1);
+    EXPECT_EQ(by_key(b).at("cs:completion")["due_date"], "2025-08-09");
+    EXPECT_EQ(by_key(a).at("hub:completion")["due_date"], "2025-07-01");
+    EXPECT_EQ(spy_reads, 0);
+
+    // A matter's key dates are its own change.
+    ok("update_matter", {{"input", {{"id", a}, {"key_dates", {{"completion", "2025-07-04"}}}}}});
+    json fourth = ok("dd_sync_all");
+    ASSERT_EQ(fourth.size(), 1u);
+    EXPECT_EQ(fourth[0]["matter_id"], a);
+    EXPECT_EQ(by_key(a).at("hub:completion")["due_date"], "2025-07-04");
+    EXPECT_EQ(ok("dd_sync_all"), json::array());
 }
 
 TEST_F(DiarySync, EveryHubAutofillPassResyncsAndOpeningTheDiaryFillsTheAddress) {

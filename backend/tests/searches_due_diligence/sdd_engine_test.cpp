@@ -3,6 +3,7 @@
 // the sample profiles and the requisition text.
 #include <gtest/gtest.h>
 
+#include "modules/contract_for_sale/db/publication.hpp"
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
 #include "modules/searches_due_diligence/engine/clipboard.hpp"
 #include "modules/searches_due_diligence/engine/context_merge.hpp"
@@ -284,7 +285,7 @@ TEST(SddContext, ContractOffersReadTheDocumentUnderDataOrAtTheTop) {
         "transaction": {"proposedCompletionDate": "2026-06-30"},
         "searches": [{"type": "judgment", "name": "J"}, "bare", {"category": 1, "type": "flood", "status": "ok"}]})");
     for (const auto& stored : {nlohmann::json{{"workflowStatus", "draft"}, {"data", inner}}, inner}) {
-        const auto o = contract_context_import(stored);
+        const auto o = contract_context_import("contract-for-sale", tb::cfs::contract_facts_of(stored.dump()).value());
         EXPECT_EQ(o.sellers, (std::vector<std::string>{"S1", "S2"}));
         EXPECT_EQ(o.client_name, "A");
         EXPECT_EQ(o.vendor_type, "individual");
@@ -299,7 +300,7 @@ TEST(SddContext, ContractOffersReadTheDocumentUnderDataOrAtTheTop) {
         EXPECT_EQ(o.searches[1].status, "pending");
         EXPECT_EQ(o.searches[2].search_type, "flood");
     }
-    const auto empty = contract_context_import(nlohmann::json::object());
+    const auto empty = contract_context_import("contract-for-sale", tb::cfs::contract_facts_of("{}").value());
     EXPECT_TRUE(empty.sellers.empty() && !empty.property_address && !empty.vendor_type);
 }
 

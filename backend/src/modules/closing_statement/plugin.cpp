@@ -1,6 +1,7 @@
 // The closing statement tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
 #include "modules/closing_statement/commands/commands.hpp"
+#include "modules/closing_statement/db/publication.hpp"
 #include "modules/closing_statement/db/store.hpp"
 #include "modules/closing_statement/db/seeds.hpp"
 #include "modules/closing_statement/engine/intake_prefill.hpp"
@@ -46,6 +47,11 @@ TB_TOOL_PLUGIN(closing_statement) {
         .from_hub = fill_from_hub,
         .intake_prefill_fields = {"meta.property_address", "purchase.price"},
         .intake_prefill = prefill_from_intake,
+        .context = {.closing = publish_statement},
+        .dated_facts_order = 60,
+        .dated_facts = {.label = "Closing Statement",
+                        .read = read_statement_dated_facts,
+                        .changed_since = statements_changed_since},
     };
 }
 

@@ -1,6 +1,7 @@
 // The contract for sale tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
 #include "modules/contract_for_sale/db/contract_store.hpp"
+#include "modules/contract_for_sale/db/publication.hpp"
 #include "modules/contract_for_sale/db/seeds.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
@@ -45,6 +46,12 @@ TB_TOOL_PLUGIN(contract_for_sale) {
         .from_hub = fill_from_hub,
         .intake_prefill_fields = {"case_profile (via hub)"},
         .intake_prefill_from_hub = true,
+        .context = {.contract = publish_contract},
+        .dated_facts_order = 20,
+        .dated_facts = {.label = "Contract for Sale",
+                        .read = read_contract_dated_facts,
+                        .changed_since = contracts_changed_since},
+        .entry_points = {.add_contract_condition = add_contract_condition},
     };
 }
 

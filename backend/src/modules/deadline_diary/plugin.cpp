@@ -4,6 +4,7 @@
 #include "db/row_readers.hpp"
 #include "modules/deadline_diary/db/detail_store.hpp"
 #include "modules/deadline_diary/db/diary_autofill.hpp"
+#include "modules/deadline_diary/db/publication.hpp"
 #include "modules/deadline_diary/db/sample.hpp"
 #include "modules/deadline_diary/db/seeds.hpp"
 #include "modules/deadline_diary/db/sync_store.hpp"
@@ -38,10 +39,17 @@ Result<void> synchronise(db::Connection& c, std::string_view matter_id) {
     return {};
 }
 
+// A change one tool made to its own facts: only that tool is read again.
+Result<void> synchronise_from(db::Connection& c, std::string_view matter_id, std::string_view tool_id) {
+    SyncScope scope{false, std::set<std::string>{std::string(tool_id)}};
+    TB_TRY_VOID(sync_matter_deadlines(c, std::string(matter_id), scope));
+    return {};
+}
+
 }  // namespace
 
 TB_TOOL_PLUGIN(deadline_diary) {
-    deadline_sync::set_synchroniser(synchronise);
+    deadline_sync::set_synchroniser({synchronise, synchronise_from});
     return {
         .id = "deadline-diary",
         .registry_order = 130,
@@ -62,6 +70,7 @@ TB_TOOL_PLUGIN(deadline_diary) {
         // the estate, bundle, account and billing rows.
         .hub_autofill_order = 80,
         .from_hub = fill_diary_from_hub,
+        .context = {.deadlines = publish_deadlines},
     };
 }
 

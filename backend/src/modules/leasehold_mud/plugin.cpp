@@ -1,5 +1,6 @@
 // The leasehold and multi-unit developments tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/leasehold_mud/db/publication.hpp"
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/db/seeds.hpp"
 #include "modules/leasehold_mud/tool_id.hpp"
@@ -40,6 +41,10 @@ TB_TOOL_PLUGIN(leasehold_mud) {
         .sample_loader = load_sample,
         .firm_template_scope_order = 40,
         .merge_fields = scope_fields,
+        .dated_facts_order = 110,
+        .dated_facts = {.label = "Leasehold & MUD",
+                        .read = read_leasehold_dated_facts,
+                        .changed_since = leasehold_changed_since},
     };
 }
 

@@ -4,7 +4,6 @@
 namespace tb::leasehold {
 
 inline constexpr const char* kToolId = "leasehold-mud";
-inline constexpr const char* kContractToolId = "contract-for-sale";
 inline constexpr const char* kCatalogVersion = "2026.1";
 
 }  // namespace tb::leasehold

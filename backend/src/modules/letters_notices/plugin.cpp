@@ -44,10 +44,9 @@ std::optional<db::BuiltinText> letter_text(std::string_view key) {
     return db::BuiltinText{b->body, json::to_text(letters_context::letter_placeholder_records(b->body)), {}};
 }
 
-// The letters context (with the seven tools' readers) is the one every
+// The letters context (with what the other tools publish) is the one every
 // template of the program fills from; the tool registers it as the source.
 const bool kFieldSource = [] {
-    letters_context::set_contract_tool_id("contract-for-sale");
     letters_context::set_placeholder_aliases(letter_placeholder_aliases());
     firm_templates::set_letters_field_source({letters_context::render_context, nullptr});
     return true;

@@ -1,5 +1,6 @@
 // The matter intake tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/matter_intake/db/publication.hpp"
 #include "modules/matter_intake/db/store.hpp"
 #include "modules/matter_intake/db/seeds.hpp"
 #include "modules/matter_intake/engine/hub_sync.hpp"
@@ -44,6 +45,8 @@ TB_TOOL_PLUGIN(matter_intake) {
         .export_category = [](std::string_view) -> std::string { return "onboarding"; },
         .sample_loader = load_sample,
         .to_hub = give_to_hub,
+        .dated_facts_order = 100,
+        .dated_facts = {.label = "Matter Intake", .read = read_intake_dated_facts, .changed_since = intake_changed_since},
     };
 }
 

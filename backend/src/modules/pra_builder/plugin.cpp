@@ -1,5 +1,6 @@
 // The land registry application builder tool in the core: everything it
 // registers besides its commands (see services/tool_plugin.hpp).
+#include "modules/pra_builder/db/publication.hpp"
 #include "modules/pra_builder/db/sample.hpp"
 #include "modules/pra_builder/db/seeds.hpp"
 #include "modules/pra_builder/engine/hub_autofill.hpp"
@@ -30,6 +31,11 @@ TB_TOOL_PLUGIN(pra_builder) {
         .sample_loader = load_sample,
         .hub_autofill_order = 60,
         .from_hub = pra_fill_from_hub(),
+        .context = {.land_registry = publish_registry},
+        .dated_facts_order = 120,
+        .dated_facts = {.label = "Land Registry Application Builder",
+                        .read = read_registry_dated_facts,
+                        .changed_since = registry_changed_since},
     };
 }
 

@@ -1,5 +1,6 @@
 // The requisitions on title tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/requisitions_on_title/db/publication.hpp"
 #include "modules/requisitions_on_title/db/store.hpp"
 #include "modules/requisitions_on_title/db/seeds.hpp"
 #include "modules/requisitions_on_title/engine/hub_autofill.hpp"
@@ -52,6 +53,12 @@ TB_TOOL_PLUGIN(requisitions_on_title) {
         .from_hub = rot_fill_from_hub(),
         .intake_prefill_fields = {"property.address", "property.folios"},
         .intake_prefill = prefill_from_intake,
+        .context = {.requisitions = publish_requisitions, .recorded_searches = publish_recorded_searches},
+        .dated_facts_order = 40,
+        .dated_facts = {.label = "Requisitions on Title",
+                        .read = read_requisition_dated_facts,
+                        .changed_since = requisitions_changed_since},
+        .entry_points = {.raise_requisitions = raise_requisitions},
     };
 }
 

@@ -1,6 +1,7 @@
 // The searches and due diligence tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
 #include "modules/searches_due_diligence/db/hub_fill.hpp"
+#include "modules/searches_due_diligence/db/publication.hpp"
 #include "modules/searches_due_diligence/db/sample_loader.hpp"
 #include "modules/searches_due_diligence/db/seeds.hpp"
 #include "modules/searches_due_diligence/engine/intake_prefill.hpp"
@@ -27,6 +28,11 @@ TB_TOOL_PLUGIN(searches_due_diligence) {
         .from_hub = sdd_hub_row(),
         .intake_prefill_fields = {"property.address", "parties.purchaser_names", "meta.deadlines.completion_date"},
         .intake_prefill = prefill_from_intake,
+        .context = {.searches = publish_searches},
+        .dated_facts_order = 50,
+        .dated_facts = {.label = "Searches & Due Diligence",
+                        .read = read_search_dated_facts,
+                        .changed_since = searches_changed_since},
     };
 }
 

@@ -1,5 +1,6 @@
 // The stamp duty tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/stamp_duty/db/publication.hpp"
 #include "modules/stamp_duty/db/sample.hpp"
 #include "modules/stamp_duty/db/store.hpp"
 #include "modules/stamp_duty/db/seeds.hpp"
@@ -38,6 +39,9 @@ TB_TOOL_PLUGIN(stamp_duty) {
         },
         .intake_prefill_fields = {"input.consideration", "input.property_class"},
         .intake_prefill = prefill_from_intake,
+        .context = {.duty = publish_duty},
+        .dated_facts_order = 30,
+        .dated_facts = {.label = "Stamp Duty", .read = read_duty_dated_facts, .changed_since = duty_changed_since},
     };
 }
 

@@ -1,5 +1,6 @@
 // The time and billing tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/time_billing/db/publication.hpp"
 #include "modules/time_billing/db/seeds.hpp"
 #include "modules/time_billing/engine/time_entries.hpp"
 #include "services/tool_plugin.hpp"
@@ -26,6 +27,8 @@ TB_TOOL_PLUGIN(time_billing) {
         .seed_order = 170,
         .seed = seed_defaults,
         .on_document_generated = log_generation,
+        .dated_facts_order = 130,
+        .dated_facts = {.label = "Time & Billing", .read = read_invoice_dated_facts, .changed_since = invoices_changed_since},
     };
 }
 

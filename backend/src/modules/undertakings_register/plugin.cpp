@@ -1,5 +1,6 @@
 // The undertakings register tool in the core: everything it registers besides
 // its commands (see services/tool_plugin.hpp).
+#include "modules/undertakings_register/db/publication.hpp"
 #include "modules/undertakings_register/db/seeds.hpp"
 #include "modules/undertakings_register/db/imports.hpp"
 #include "modules/undertakings_register/db/store.hpp"
@@ -19,7 +20,7 @@ namespace {
 Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     TB_TRY(UrMatterDetail d, build_ur_sample_data(c, matter_id));
     TB_TRY_VOID(repo::touch_matter(c, matter_id));
-    TB_TRY_VOID(deadline_sync::sync_matter_deadlines(c, matter_id));
+    TB_TRY_VOID(deadline_sync::sync_from(c, matter_id, kToolId));
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
 }
 
@@ -35,6 +36,12 @@ TB_TOOL_PLUGIN(undertakings_register) {
         .sample_loader = load_sample,
         .hub_autofill_order = 70,
         .from_hub = ur_fill_from_hub(),
+        .context = {.undertakings = publish_undertakings},
+        .dated_facts_order = 80,
+        .dated_facts = {.label = "Undertakings Register",
+                        .read = read_undertaking_dated_facts,
+                        .changed_since = undertakings_changed_since},
+        .entry_points = {.add_undertaking = draft_undertaking},
     };
 }
 

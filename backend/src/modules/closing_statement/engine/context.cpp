@@ -1,36 +1,8 @@
 #include "modules/closing_statement/engine/context.hpp"
 
-#include <nlohmann/json.hpp>
-
 namespace tb::closing {
 
 namespace {
-
-using nlohmann::json;
-
-const json* member(const json* v, const char* key) {
-    if (!v || !v->is_object()) return nullptr;
-    auto it = v->find(key);
-    return it == v->end() ? nullptr : &*it;
-}
-
-std::optional<std::string> text_at(const json* v) {
-    if (v && v->is_string()) return v->get<std::string>();
-    return std::nullopt;
-}
-
-std::optional<double> number_at(const json* v) {
-    if (v && v->is_number()) return v->get<double>();
-    return std::nullopt;
-}
-
-// The `fullName` of the first element of the list that has one as text.
-std::optional<std::string> first_full_name(const json* list) {
-    if (!list || !list->is_array()) return std::nullopt;
-    for (const auto& e : *list)
-        if (auto name = text_at(member(&e, "fullName"))) return name;
-    return std::nullopt;
-}
 
 template <class T>
 void fill_if_none(std::optional<T>& target, const std::optional<T>& value) {
@@ -56,45 +28,29 @@ std::optional<MatterContextImport> case_hub_candidate(const matter::Matter& m) {
     return c;
 }
 
-MatterContextImport contract_candidate(const json& stored) {
-    const json* doc = &stored;
-    if (const json* data = member(&stored, "data")) doc = data;
+MatterContextImport contract_candidate(const std::string& tool_id, const published::ContractFacts& k) {
     MatterContextImport c;
-    c.source_tool = "contract-for-sale";
-    const auto buyer = first_full_name(member(doc, "buyers"));
-    c.client_name = buyer;
-    c.purchaser = buyer;
-    c.vendor = first_full_name(member(doc, "sellers"));
-    c.property_address = text_at(member(member(doc, "property"), "address"));
-    const json* tx = member(doc, "transaction");
-    c.purchase_price = number_at(member(tx, "purchasePrice"));
-    c.deposit_paid = number_at(member(tx, "depositPaid"));
-    c.completion_date = text_at(member(tx, "proposedCompletionDate"));
-    c.vendor_solicitor = text_at(member(member(member(doc, "solicitors"), "vendor"), "firmName"));
+    c.source_tool = tool_id;
+    if (!k.buyers.empty()) c.purchaser = k.buyers.front();
+    c.client_name = c.purchaser;
+    if (!k.sellers.empty()) c.vendor = k.sellers.front();
+    c.property_address = k.property_address;
+    c.purchase_price = k.purchase_price;
+    c.deposit_paid = k.deposit_paid;
+    c.completion_date = k.completion_date;
+    c.vendor_solicitor = k.vendor_solicitor;
     return c;
 }
 
-std::optional<MatterContextImport> stamp_duty_candidate(const json& doc) {
-    const json* scenarios = member(&doc, "scenarios");
-    if (!scenarios || !scenarios->is_array()) return std::nullopt;
-    const json* main = nullptr;
-    for (const auto& s : *scenarios) {
-        const json* primary = member(&s, "is_primary");
-        if (primary && primary->is_boolean() && primary->get<bool>()) {
-            main = &s;
-            break;
-        }
-    }
+std::optional<MatterContextImport> stamp_duty_candidate(const std::string& tool_id, const published::DutyFacts& f) {
     // Only the main scenario counts: a later one's figure is not offered.
-    const auto duty = number_at(member(member(main, "result"), "total_duty"));
-    if (!duty) return std::nullopt;
+    if (!f.total_duty) return std::nullopt;
     MatterContextImport c;
-    c.source_tool = "stamp-duty";
-    c.stamp_duty_amount = duty;
-    c.purchase_price = number_at(member(member(main, "input"), "consideration"));
-    c.stamp_duty_execution_date = text_at(member(member(&doc, "meta"), "execution_date"));
-    if (const json* props = member(&doc, "properties"); props && props->is_array() && !props->empty())
-        c.property_address = text_at(member(&props->front(), "address"));
+    c.source_tool = tool_id;
+    c.stamp_duty_amount = f.total_duty;
+    c.purchase_price = f.consideration;
+    c.stamp_duty_execution_date = f.execution_date;
+    c.property_address = f.property_address;
     return c;
 }
 

@@ -1,24 +1,23 @@
 #pragma once
-// Facts the rest of the matter already holds (its case profile, the contract
-// for sale and the stamp duty tool's documents), offered as import candidates,
-// and a chosen candidate taken into the statement without overwriting it.
-// The other tools' documents are read by their keys from plain JSON, so a
-// change of their records' shape costs a candidate, never an error.
+// Facts the rest of the matter already holds (its case profile, and what the
+// contract for sale and the stamp duty tool publish), offered as import
+// candidates, and a chosen candidate taken into the statement without
+// overwriting it.
 #include <optional>
-
-#include <nlohmann/json_fwd.hpp>
+#include <string>
 
 #include "modules/closing_statement/records/answers.hpp"
 #include "records/matter/matter.hpp"
+#include "services/published/context.hpp"
 
 namespace tb::closing {
 
 // From the case profile, when it holds a price, an address, a purchaser or a vendor.
 std::optional<MatterContextImport> case_hub_candidate(const matter::Matter& m);
-// From the contract for sale document (its root, or its member "data").
-MatterContextImport contract_candidate(const nlohmann::json& doc);
-// From the stamp duty document, when its main scenario carries a result with a total duty.
-std::optional<MatterContextImport> stamp_duty_candidate(const nlohmann::json& doc);
+// From the contract for sale's facts, under the publishing tool's id.
+MatterContextImport contract_candidate(const std::string& tool_id, const published::ContractFacts& k);
+// From the stamp duty facts, when the main scenario carries a total duty.
+std::optional<MatterContextImport> stamp_duty_candidate(const std::string& tool_id, const published::DutyFacts& f);
 // The matter's client name and reference alone.
 MatterContextImport core_candidate(const matter::Matter& m);
 

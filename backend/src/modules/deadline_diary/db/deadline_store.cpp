@@ -1,5 +1,7 @@
 #include "modules/deadline_diary/db/deadline_store.hpp"
 
+#include <algorithm>
+
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "modules/deadline_diary/db/settings_store.hpp"
@@ -208,11 +210,24 @@ Result<std::vector<DiaryAuditEntry>> list_dd_audit_log(db::Connection& c, const 
 Result<void> schedule_dd_reminders(db::Connection& c, const std::string& deadline_id, const std::string& matter_id) {
     TB_TRY(Deadline d, query_dd_deadlines(c, deadline_id));
     TB_TRY(DdSettings settings, load_diary_settings(c));
+    std::vector<std::pair<std::string, std::int32_t>> planned;
+    if (d.status != DeadlineStatus::completed && d.due_date)
+        planned = compute_reminder_dates(d, settings.default_reminder_offsets);
+    // Pending reminders that are already the plan stay as they are: a
+    // deadline saved or synced unchanged writes nothing.
+    std::vector<std::pair<std::string, std::int32_t>> pending;
+    TB_TRY_VOID(c.query("SELECT reminder_date, offset_days FROM dd_reminders WHERE deadline_id = ?1 AND "
+                        "status = 'pending' AND deleted_at IS NULL",
+                        [&](const db::Row& r) { pending.emplace_back(r.text(0), static_cast<std::int32_t>(r.int64(1))); },
+                        deadline_id));
+    auto sorted = planned;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(pending.begin(), pending.end());
+    if (sorted == pending) return {};
     const std::string now = db::now_rfc3339();
     TB_TRY_VOID(c.execute("UPDATE dd_reminders SET deleted_at = ?1 WHERE deadline_id = ?2 AND status = 'pending'", now,
                           deadline_id));
-    if (d.status == DeadlineStatus::completed || !d.due_date) return {};
-    for (const auto& [date, offset] : compute_reminder_dates(d, settings.default_reminder_offsets))
+    for (const auto& [date, offset] : planned)
         TB_TRY_VOID(c.execute("INSERT INTO dd_reminders (id, deadline_id, matter_id, reminder_date, offset_days, status, "
                               "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, 'pending', ?6, ?6)",
                               db::new_uuid_v4(), deadline_id, matter_id, date, offset, now));

@@ -8,6 +8,7 @@
 #include "modules/deadline_diary/engine/risk.hpp"
 #include "modules/deadline_diary/engine/suggestions.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/published/context.hpp"
 
 namespace tb::diary {
 
@@ -104,7 +105,11 @@ Result<std::vector<DeadlineSuggestion>> suggest_dd_deadlines(db::Connection& c, 
     std::set<std::string> taken;
     for (const auto& d : deadlines)
         if (d.source_key) taken.insert(*d.source_key);
-    return suggest_from_templates(templates, m.key_dates, taken);
+    // The deed's execution date, when the stamp duty calculation holds one.
+    std::optional<std::string> executed;
+    if (auto duty = published::offered(published::duty(c, matter_id)))
+        if (duty->facts.execution_date && !duty->facts.execution_date->empty()) executed = duty->facts.execution_date;
+    return suggest_from_templates(templates, m.key_dates, taken, executed);
 }
 
 Result<std::vector<Deadline>> accept_dd_suggestions(db::Connection& c, const std::string& matter_id,

@@ -1,5 +1,7 @@
 #include "modules/deadline_diary/db/sync_store.hpp"
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "db/app_meta.hpp"
@@ -7,128 +9,104 @@
 #include "modules/deadline_diary/db/deadline_store.hpp"
 #include "modules/deadline_diary/db/detail_store.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "services/data_safety/record_change.hpp"
+#include "services/published/dated_facts.hpp"
 
 namespace tb::diary {
 
 namespace {
 
-// One stored document of the matter: none when there is no row, an error
-// when the table or row cannot be read.
-Result<std::optional<std::string>> stored_document(db::Connection& c, const std::string& sql,
-                                                   const std::string& matter_id) {
-    return db::read_optional<std::string>(c, sql, [](const db::Row& r) { return db::col_text(r, 0); }, matter_id);
-}
+// Where the firm-wide sync keeps the time its last run started.
+constexpr const char* kFirmSyncMark = "deadline_diary.firm_sync_started_at";
 
-template <class F>
-SourceHarvest document_source(db::Connection& c, const char* tool_id, const std::string& sql,
-                              const std::string& matter_id, F collect) {
-    auto text = stored_document(c, sql, matter_id);
-    if (!text.ok()) return unread_source(tool_id);
-    return collect(text.value());
-}
+// The content of a live deadline that a sync writes, as stored.
+struct StoredItem {
+    std::string id;
+    std::optional<std::string> title, description, due_date, category, priority, source_tool, source_ref,
+        tool_links, risk_level, source_type, status;
+    std::optional<std::int64_t> critical;
+};
 
-std::string live_document_sql(const char* table) {
-    return std::string("SELECT data_json FROM ") + table + " WHERE matter_id = ?1 AND deleted_at IS NULL";
-}
-
-SourceHarvest undertakings(db::Connection& c, const std::string& matter_id) {
-    std::vector<UndertakingRow> rows;
-    auto r = c.query(
-        "SELECT id, title, due_date, reminder_date FROM ur_undertakings WHERE matter_id = ?1 AND deleted_at IS NULL "
-        "AND (due_date IS NOT NULL OR reminder_date IS NOT NULL)",
-        [&](const db::Row& row) {
-            // A row that does not read is skipped; the others still count.
-            auto id = db::col_text(row, 0);
-            auto title = db::col_text(row, 1);
-            auto due = db::col_opt_text(row, 2);
-            auto reminder = db::col_opt_text(row, 3);
-            if (id.ok() && title.ok() && due.ok() && reminder.ok())
-                rows.push_back({id.value(), title.value(), due.value(), reminder.value()});
+Result<std::optional<StoredItem>> stored_item(db::Connection& c, const std::string& matter_id,
+                                              const std::string& key) {
+    return db::read_optional<StoredItem>(
+        c,
+        "SELECT id, title, description, due_date, category, priority, source_tool, source_ref, tool_links_json, "
+        "risk_level, is_critical_path, source_type, status FROM dd_deadlines "
+        "WHERE matter_id = ?1 AND source_key = ?2 AND deleted_at IS NULL",
+        [](const db::Row& r) -> Result<StoredItem> {
+            StoredItem s;
+            TB_TRY(s.id, db::col_text(r, 0));
+            TB_TRY(s.title, db::col_opt_text(r, 1));
+            TB_TRY(s.description, db::col_opt_text(r, 2));
+            TB_TRY(s.due_date, db::col_opt_text(r, 3));
+            TB_TRY(s.category, db::col_opt_text(r, 4));
+            TB_TRY(s.priority, db::col_opt_text(r, 5));
+            TB_TRY(s.source_tool, db::col_opt_text(r, 6));
+            TB_TRY(s.source_ref, db::col_opt_text(r, 7));
+            TB_TRY(s.tool_links, db::col_opt_text(r, 8));
+            TB_TRY(s.risk_level, db::col_opt_text(r, 9));
+            TB_TRY(s.critical, db::col_opt_int64(r, 10));
+            TB_TRY(s.source_type, db::col_opt_text(r, 11));
+            TB_TRY(s.status, db::col_opt_text(r, 12));
+            return s;
         },
-        matter_id);
-    if (!r.ok()) return unread_source("undertakings-register");
-    return collect_undertakings(rows);
+        matter_id, key);
 }
 
-SourceHarvest land_registry(db::Connection& c, const std::string& matter_id) {
-    auto lodged = db::read_optional<std::optional<std::string>>(
-        c, "SELECT lodged_date FROM pra_matter_meta WHERE matter_id = ?1",
-        [](const db::Row& r) { return db::col_opt_text(r, 0); }, matter_id);
-    if (!lodged.ok()) return unread_source("pra-builder");
-    return collect_land_registry(lodged.value() ? *lodged.value() : std::nullopt);
+// Whether the row already holds what the item would write.
+bool holds(const StoredItem& s, const SyncedDeadlineItem& i, const std::string& links) {
+    return s.title == i.title && s.description == i.description && s.due_date == i.due_date &&
+           s.category == i.category && s.priority == std::string(text_of(i.priority)) &&
+           s.source_tool == i.source_tool && s.source_ref == i.source_ref && s.tool_links == links &&
+           s.risk_level == std::string(text_of(i.risk_level)) && s.critical == (i.is_critical_path ? 1 : 0) &&
+           s.source_type == std::string("auto");
 }
 
-SourceHarvest invoices(db::Connection& c, const std::string& matter_id) {
-    auto terms_row = db::read_optional<std::int32_t>(
-        c, "SELECT payment_terms_days FROM trb_settings WHERE id = 'default'",
-        [](const db::Row& r) { return db::col_int32(r, 0); });
-    std::optional<std::int32_t> terms;
-    if (terms_row.ok() && terms_row.value()) terms = *terms_row.value();
-    std::vector<InvoiceRow> rows;
-    auto r = c.query(
-        "SELECT id, invoice_number, issued_at FROM trb_invoices WHERE matter_id = ?1 AND deleted_at IS NULL "
-        "AND issued_at IS NOT NULL AND paid_at IS NULL AND status NOT IN ('draft', 'void', 'paid')",
-        [&](const db::Row& row) {
-            auto id = db::col_text(row, 0);
-            auto number = db::col_text(row, 1);
-            auto issued = db::col_text(row, 2);
-            if (id.ok() && number.ok() && issued.ok()) rows.push_back({id.value(), number.value(), issued.value()});
-        },
-        matter_id);
-    if (!r.ok()) return unread_source("time-billing");
-    return collect_invoices(terms, rows);
+std::string placeholders(std::size_t n) {
+    std::string p;
+    for (std::size_t i = 0; i < n; ++i) p += i ? ",?" : "?";
+    return p;
 }
 
 }  // namespace
 
-std::vector<SourceHarvest> read_sync_sources(db::Connection& c, const matter::Matter& m) {
-    const std::string& id = m.id;
+std::vector<SourceHarvest> read_sync_sources(db::Connection& c, const matter::Matter& m, const SyncScope& scope) {
     std::vector<SourceHarvest> out;
-    out.push_back(collect_case_hub(m.key_dates));
-    out.push_back(document_source(c, "contract-for-sale",
-                                  "SELECT data_json FROM matter_tool_data WHERE matter_id = ?1 AND "
-                                  "tool_id = 'contract-for-sale'",
-                                  id, collect_contract_for_sale));
-    out.push_back(document_source(c, "stamp-duty", "SELECT data_json FROM sd_matter_data WHERE matter_id = ?1", id,
-                                  collect_stamp_duty));
-    out.push_back(document_source(c, "requisitions-on-title", live_document_sql("rot_matter_data"), id,
-                                  collect_requisitions));
-    out.push_back(document_source(c, "searches-due-diligence", live_document_sql("sdd_matter_data"), id,
-                                  collect_searches));
-    out.push_back(document_source(c, "closing-statement", live_document_sql("cs_matter_data"), id,
-                                  collect_closing_statement));
-    out.push_back(document_source(c, "court-bundle", live_document_sql("cb_matter_data"), id, collect_court_bundle));
-    out.push_back(undertakings(c, id));
-    out.push_back(document_source(c, "inheritance-tax", live_document_sql("it_matter_data"), id,
-                                  collect_inheritance_tax));
-    out.push_back(document_source(c, "matter-intake", live_document_sql("intake_matter_data"), id, collect_intake));
-    out.push_back(document_source(c, "leasehold-mud", live_document_sql("lmud_matter_meta"), id, collect_leasehold));
-    out.push_back(land_registry(c, id));
-    out.push_back(invoices(c, id));
+    if (scope.hub) out.push_back(collect_case_hub(m.key_dates));
+    for (const auto& source : published::dated_fact_sources()) {
+        if (scope.tools && !scope.tools->count(source.tool_id)) continue;
+        out.push_back(harvest_facts(source.tool_id, source.label, source.read(c, m.id)));
+    }
     return out;
 }
 
-Result<std::int32_t> upsert_synced_deadlines(db::Connection& c, const std::string& matter_id,
-                                             const std::vector<SyncedDeadlineItem>& items) {
-    const std::string now = db::now_rfc3339();
-    std::int32_t count = 0;
+Result<WriteCount> upsert_synced_deadlines(db::Connection& c, const std::string& matter_id,
+                                           const std::vector<SyncedDeadlineItem>& items) {
+    WriteCount out;
     for (const auto& item : items) {
-        auto existing = db::read_optional<std::string>(
-            c, "SELECT id FROM dd_deadlines WHERE matter_id = ?1 AND source_key = ?2 AND deleted_at IS NULL",
-            [](const db::Row& r) { return db::col_text(r, 0); }, matter_id, item.source_key);
-        std::optional<std::string> id = existing.ok() ? existing.value() : std::nullopt;
+        ++out.count;
+        auto found = stored_item(c, matter_id, item.source_key);
+        std::optional<StoredItem> existing = found.ok() ? std::move(found).value() : std::nullopt;
         const std::string links = tool_links_text(item.tool_links);
-        if (id) {
-            TB_TRY_VOID(c.execute(
-                "UPDATE dd_deadlines SET title = ?1, description = ?2, due_date = ?3, category = ?4, priority = ?5, "
-                "source_tool = ?6, source_ref = ?7, tool_links_json = ?8, risk_level = ?9, is_critical_path = ?10, "
-                "updated_at = ?11, source_type = 'auto', sync_version = sync_version + 1 "
-                "WHERE id = ?12 AND status != 'completed'",
-                item.title, item.description, item.due_date, item.category, text_of(item.priority), item.source_tool,
-                item.source_ref, links, text_of(item.risk_level), item.is_critical_path ? 1 : 0, now, *id));
+        std::optional<std::string> id;
+        if (existing) {
+            id = existing->id;
+            // A completed deadline keeps what it held at completion; one that
+            // already holds the item is left alone.
+            if (existing->status != std::string("completed") && !holds(*existing, item, links)) {
+                TB_TRY_VOID(c.execute(
+                    "UPDATE dd_deadlines SET title = ?1, description = ?2, due_date = ?3, category = ?4, "
+                    "priority = ?5, source_tool = ?6, source_ref = ?7, tool_links_json = ?8, risk_level = ?9, "
+                    "is_critical_path = ?10, updated_at = ?11, source_type = 'auto', sync_version = sync_version + 1 "
+                    "WHERE id = ?12 AND status != 'completed'",
+                    item.title, item.description, item.due_date, item.category, text_of(item.priority),
+                    item.source_tool, item.source_ref, links, text_of(item.risk_level),
+                    item.is_critical_path ? 1 : 0, db::now_rfc3339(), *id));
+                out.changed += c.changes();
+            }
         } else if (item.due_date) {
             id = db::new_uuid_v4();
+            const std::string now = db::now_rfc3339();
             TB_TRY_VOID(c.execute(
                 "INSERT INTO dd_deadlines (id, matter_id, title, description, due_date, category, priority, "
                 "source_tool, source_ref, source_key, tool_links_json, risk_level, is_critical_path, created_at, "
@@ -137,27 +115,25 @@ Result<std::int32_t> upsert_synced_deadlines(db::Connection& c, const std::strin
                 *id, matter_id, item.title, item.description, item.due_date, item.category, text_of(item.priority),
                 item.source_tool, item.source_ref, item.source_key, links, text_of(item.risk_level),
                 item.is_critical_path ? 1 : 0, now));
+            ++out.changed;
         }
         if (id) TB_TRY_VOID(schedule_dd_reminders(c, *id, matter_id));
-        ++count;
     }
-    return count;
+    return out;
 }
 
 Result<std::int32_t> remove_stale_synced_deadlines(db::Connection& c, const std::string& matter_id,
                                                    const std::vector<std::string>& keep_keys,
-                                                   const std::vector<std::string>& unread_tools) {
+                                                   const std::vector<std::string>& unread_tools,
+                                                   const std::optional<std::vector<std::string>>& read_tools) {
+    if (read_tools && read_tools->empty()) return 0;
     TB_TRY(db::Statement s, c.prepare([&] {
         std::string sql =
             "UPDATE dd_deadlines SET deleted_at = ?, sync_version = sync_version + 1 WHERE matter_id = ? "
             "AND source_type = 'auto' AND deleted_at IS NULL";
-        auto placeholders = [](std::size_t n) {
-            std::string p;
-            for (std::size_t i = 0; i < n; ++i) p += i ? ",?" : "?";
-            return p;
-        };
         if (!keep_keys.empty()) sql += " AND source_key NOT IN (" + placeholders(keep_keys.size()) + ")";
         if (!unread_tools.empty()) sql += " AND source_tool NOT IN (" + placeholders(unread_tools.size()) + ")";
+        if (read_tools) sql += " AND source_tool IN (" + placeholders(read_tools->size()) + ")";
         return sql;
     }()));
     int index = 1;
@@ -165,14 +141,20 @@ Result<std::int32_t> remove_stale_synced_deadlines(db::Connection& c, const std:
     TB_TRY_VOID(s.bind_at(index++, matter_id));
     for (const auto& k : keep_keys) TB_TRY_VOID(s.bind_at(index++, k));
     for (const auto& t : unread_tools) TB_TRY_VOID(s.bind_at(index++, t));
+    if (read_tools)
+        for (const auto& t : *read_tools) TB_TRY_VOID(s.bind_at(index++, t));
     TB_TRY_VOID(s.step());
     return c.changes();
 }
 
-Result<DiarySyncResult> sync_matter_deadlines(db::Connection& c, const std::string& matter_id) {
+Result<DiarySyncResult> sync_matter_deadlines(db::Connection& c, const std::string& matter_id,
+                                              const SyncScope& asked) {
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     const std::string now = db::now_rfc3339();
     TB_TRY(std::int64_t has_row, db::read_count(c, "SELECT COUNT(*) FROM dd_matter_meta WHERE matter_id = ?1", matter_id));
+    // The diary's first run for a matter reads every source, whatever change
+    // asked for it.
+    const SyncScope scope = has_row == 0 ? SyncScope{} : asked;
     if (has_row == 0) {
         TB_TRY_VOID(c.execute("INSERT INTO dd_matter_meta (matter_id, data_json, created_at, updated_at) "
                               "VALUES (?1, '{}', ?2, ?2)",
@@ -185,27 +167,87 @@ Result<DiarySyncResult> sync_matter_deadlines(db::Connection& c, const std::stri
     }
     std::vector<SyncedDeadlineItem> items;
     std::vector<std::string> unread;
+    std::vector<std::string> read;
     DiarySyncResult result;
     result.matter_id = matter_id;
-    for (auto& source : read_sync_sources(c, m)) {
+    for (auto& source : read_sync_sources(c, m, scope)) {
         if (!source.read) unread.push_back(source.tool_id);
+        else read.push_back(source.tool_id);
         if (source.listed) result.sources.push_back(source.tool_id);
         for (auto& i : source.items) items.push_back(std::move(i));
     }
     std::vector<std::string> keys;
     for (const auto& i : items) keys.push_back(i.source_key);
-    TB_TRY(result.upserted, upsert_synced_deadlines(c, matter_id, items));
-    TB_TRY(result.removed, remove_stale_synced_deadlines(c, matter_id, keys, unread));
+    TB_TRY(WriteCount upserted, upsert_synced_deadlines(c, matter_id, items));
+    result.upserted = upserted.count;
+    // A run over some sources withdraws only what those sources gave.
+    std::optional<std::vector<std::string>> scoped;
+    if (!scope.whole()) scoped = read;
+    TB_TRY(result.removed, remove_stale_synced_deadlines(c, matter_id, keys, unread, scoped));
     static_cast<void>(c.execute("UPDATE dd_matter_meta SET last_synced_at = ?1, updated_at = ?1, "
                                 "sync_version = sync_version + 1 WHERE matter_id = ?2",
                                 db::now_rfc3339(), matter_id));
+    // The log records runs that changed a deadline; a run that found
+    // everything as it was leaves no trace.
+    if (upserted.changed == 0 && result.removed == 0) return result;
     nlohmann::json details = {{"sources", result.sources}};
+    std::optional<std::string> one_source;
+    if (!scope.hub && scope.tools && scope.tools->size() == 1) one_source = *scope.tools->begin();
     TB_TRY_VOID(c.execute("INSERT INTO dd_sync_log (id, matter_id, sync_scope, source_tool, action, records_upserted, "
-                          "records_removed, details_json, created_at) VALUES (?1, ?2, 'matter', NULL, 'sync_matter', "
-                          "?3, ?4, ?5, ?6)",
-                          db::new_uuid_v4(), matter_id, result.upserted, result.removed, details.dump(),
-                          db::now_rfc3339()));
+                          "records_removed, details_json, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                          db::new_uuid_v4(), matter_id, scope.whole() ? "matter" : "source", one_source,
+                          scope.whole() ? "sync_matter" : "sync_source", result.upserted, result.removed,
+                          details.dump(), db::now_rfc3339()));
     return result;
+}
+
+Result<std::vector<PlannedSync>> plan_changed_syncs(db::Connection& c, const std::string& since) {
+    std::map<std::string, SyncScope> plan;
+    auto whole = [&](const std::string& id) { plan[id] = SyncScope{}; };
+    auto part = [&](const std::string& id, bool hub, const std::string& tool) {
+        auto [it, fresh] = plan.try_emplace(id, SyncScope{false, std::set<std::string>{}});
+        SyncScope& s = it->second;
+        if (!s.tools) return;  // already read whole
+        if (hub) s.hub = true;
+        if (!tool.empty()) s.tools->insert(tool);
+    };
+    TB_TRY(auto live, published::matter_ids(c, "SELECT id FROM matters WHERE deleted_at IS NULL"));
+    const std::set<std::string> is_live(live.begin(), live.end());
+
+    // A change of the diary's settings (its reminder offsets) re-plans every
+    // matter's reminders: everything is read.
+    TB_TRY(auto settings_at, c.scalar_text("SELECT updated_at FROM dd_settings WHERE id = 'default'"));
+    if (settings_at && *settings_at >= since) {
+        std::vector<PlannedSync> out;
+        for (const auto& id : live) out.push_back({id, SyncScope{}});
+        return out;
+    }
+    TB_TRY(auto never, published::matter_ids(c,
+                              "SELECT m.id FROM matters m WHERE m.deleted_at IS NULL AND NOT EXISTS (SELECT 1 FROM "
+                              "dd_matter_meta d WHERE d.matter_id = m.id AND d.last_synced_at IS NOT NULL)"));
+    for (const auto& id : never) whole(id);
+    // The hub's key dates live on the matter itself.
+    TB_TRY(auto touched, published::matter_ids(c, "SELECT id FROM matters WHERE deleted_at IS NULL AND updated_at >= ?1",
+                                               since));
+    for (const auto& id : touched) part(id, true, {});
+    for (const auto& source : published::dated_fact_sources()) {
+        // A tool that cannot tell what changed (or fails to) is read for every matter.
+        std::vector<std::string> ids = live;
+        if (source.changed_since)
+            if (auto changed = source.changed_since(c, since); changed.ok()) ids = std::move(changed).value();
+        for (const auto& id : ids)
+            if (is_live.count(id)) part(id, false, source.tool_id);
+    }
+    std::vector<PlannedSync> out;
+    out.reserve(plan.size());
+    for (auto& [id, scope] : plan) out.push_back({id, std::move(scope)});
+    return out;
+}
+
+std::optional<std::string> last_firm_sync(db::Connection& c) { return db::get_app_meta(c, kFirmSyncMark); }
+
+Result<void> mark_firm_sync(db::Connection& c, const std::string& started) {
+    return db::set_app_meta(c, kFirmSyncMark, started);
 }
 
 }  // namespace tb::diary

@@ -1,7 +1,11 @@
 #pragma once
 // Keeping a matter's automatic deadlines in step with the other tools: the
-// sources read from their stored tables, the upsert by source key, the
-// withdrawal of keys no source gives any more, and the run log.
+// sources read through what each tool publishes (its dated facts), the
+// upsert by source key, the withdrawal of keys no source gives any more, and
+// the run log. A run writes only what differs from the diary's rows, and logs
+// itself only when it changed a deadline.
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,18 +16,49 @@
 
 namespace tb::diary {
 
-// Every source of the matter, in collection order.
-std::vector<SourceHarvest> read_sync_sources(db::Connection& c, const matter::Matter& m);
+// Which sources a run reads: the hub's key dates and every tool, or some.
+struct SyncScope {
+    bool hub = true;
+    std::optional<std::set<std::string>> tools;  // none: every tool that publishes dated facts
+    bool whole() const { return hub && !tools; }
+};
 
-Result<std::int32_t> upsert_synced_deadlines(db::Connection& c, const std::string& matter_id,
-                                             const std::vector<SyncedDeadlineItem>& items);
-// Withdraws the matter's live automatic deadlines whose key is not kept,
-// except those of the sources that could not be read in this run.
+// The sources of the scope for the matter, in collection order.
+std::vector<SourceHarvest> read_sync_sources(db::Connection& c, const matter::Matter& m, const SyncScope& scope);
+
+// What an upsert or a withdrawal did: `count` as the run answers it (every
+// item counts in an upsert), `changed` the rows it actually wrote.
+struct WriteCount {
+    std::int32_t count = 0;
+    std::int32_t changed = 0;
+};
+Result<WriteCount> upsert_synced_deadlines(db::Connection& c, const std::string& matter_id,
+                                           const std::vector<SyncedDeadlineItem>& items);
+// Withdraws the matter's live automatic deadlines whose key is not kept, of
+// the sources read in this run (`read_tools`; none: of every source except the
+// `unread_tools`, which could not be read).
 Result<std::int32_t> remove_stale_synced_deadlines(db::Connection& c, const std::string& matter_id,
                                                    const std::vector<std::string>& keep_keys,
-                                                   const std::vector<std::string>& unread_tools);
+                                                   const std::vector<std::string>& unread_tools,
+                                                   const std::optional<std::vector<std::string>>& read_tools = {});
 
-// One run for the matter. The caller holds the lock and owns the transaction.
-Result<DiarySyncResult> sync_matter_deadlines(db::Connection& c, const std::string& matter_id);
+// One run for the matter over the scope (every source on the diary's first
+// run for the matter). The caller holds the lock and owns the transaction.
+Result<DiarySyncResult> sync_matter_deadlines(db::Connection& c, const std::string& matter_id,
+                                              const SyncScope& scope = {});
+
+// The firm-wide sync's plan: the matters (and, of each, the sources) whose
+// facts may have changed at or after `since`; a matter the diary never synced
+// is read whole. The caller holds the lock.
+struct PlannedSync {
+    std::string matter_id;
+    SyncScope scope;
+};
+Result<std::vector<PlannedSync>> plan_changed_syncs(db::Connection& c, const std::string& since);
+
+// When the firm-wide sync last ran (none: never, or its mark cannot be read),
+// and the mark for a run that started at `started`.
+std::optional<std::string> last_firm_sync(db::Connection& c);
+Result<void> mark_firm_sync(db::Connection& c, const std::string& started);
 
 }  // namespace tb::diary

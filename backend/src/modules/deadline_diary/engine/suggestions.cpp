@@ -49,9 +49,10 @@ const std::vector<SuggestionTemplate>& builtin_template_catalog() {
     return templates;
 }
 
-std::optional<std::string> trigger_base_date(const matter::KeyDates& k, std::string_view trigger) {
+std::optional<std::string> trigger_base_date(const matter::KeyDates& k, std::string_view trigger,
+                                             const std::optional<std::string>& execution_date) {
     if (trigger == "completion") return k.completion;
-    if (trigger == "execution_date") return k.stamp_duty_due ? k.stamp_duty_due : k.completion;
+    if (trigger == "execution_date") return execution_date ? execution_date : k.completion;
     if (trigger == "contract_signed") return k.contract_signed;
     if (trigger == "instruction_date") return k.instruction_date;
     return std::nullopt;
@@ -70,12 +71,21 @@ std::string suggestion_key(std::string_view template_key) { return "suggest:" + 
 
 namespace {
 void suggest_into(std::vector<DeadlineSuggestion>& out, const std::vector<SuggestionTemplate>& templates,
-                  const matter::KeyDates& dates, const std::set<std::string>& taken) {
+                  const matter::KeyDates& dates, const std::set<std::string>& taken,
+                  const std::optional<std::string>& execution_date) {
     for (const auto& t : templates) {
         if (!t.trigger_condition) continue;
-        auto base = trigger_base_date(dates, *t.trigger_condition);
-        if (!base) continue;
         if (taken.count(suggestion_key(t.template_key))) continue;
+        // The stamp duty due date is the return's deadline itself: it is
+        // never moved by the 44 days that run from the execution.
+        if (*t.trigger_condition == "execution_date" && dates.stamp_duty_due) {
+            out.push_back(DeadlineSuggestion{t.template_key, t.title, t.description, t.category, t.priority,
+                                             t.default_offset_days, t.source_tool, "Triggered by stamp_duty_due",
+                                             suggested_due_date_from_offset(*dates.stamp_duty_due, 0)});
+            continue;
+        }
+        auto base = trigger_base_date(dates, *t.trigger_condition, execution_date);
+        if (!base) continue;
         out.push_back(DeadlineSuggestion{t.template_key, t.title, t.description, t.category, t.priority,
                                          t.default_offset_days, t.source_tool, "Triggered by " + *t.trigger_condition,
                                          suggested_due_date_from_offset(*base, t.default_offset_days)});
@@ -85,10 +95,11 @@ void suggest_into(std::vector<DeadlineSuggestion>& out, const std::vector<Sugges
 
 std::vector<DeadlineSuggestion> suggest_from_templates(const std::vector<SuggestionTemplate>& templates,
                                                        const matter::KeyDates& dates,
-                                                       const std::set<std::string>& taken) {
+                                                       const std::set<std::string>& taken,
+                                                       const std::optional<std::string>& execution_date) {
     std::vector<DeadlineSuggestion> out;
-    suggest_into(out, templates, dates, taken);
-    if (out.empty()) suggest_into(out, builtin_template_catalog(), dates, taken);
+    suggest_into(out, templates, dates, taken, execution_date);
+    if (out.empty()) suggest_into(out, builtin_template_catalog(), dates, taken, execution_date);
     return out;
 }
 

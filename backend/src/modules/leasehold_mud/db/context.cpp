@@ -1,9 +1,8 @@
 // The merge-field values of a matter for the leasehold documents: the firm,
 // today, the matter, its leasehold file, and what the contract, requisitions,
-// closing statement and searches tools hold for it. Each source that cannot
-// be read is skipped; building the values never fails.
-#include <nlohmann/json.hpp>
-
+// closing statement and searches tools publish for it. Each source that
+// cannot be read is skipped; building the values never fails.
+#include "base/text_replace.hpp"
 #include "db/row_readers.hpp"
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/engine/calculations.hpp"
@@ -12,15 +11,13 @@
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
-#include "repositories/sqlite/tool_data.hpp"
 #include "services/docgen/merge_values.hpp"
 #include "services/firm_templates_fields.hpp"
+#include "services/published/context.hpp"
 
 namespace tb::leasehold {
 
 namespace {
-
-using Json = nlohmann::json;
 
 using docgen::variant_name;
 using firm_templates::utc_date;
@@ -29,31 +26,6 @@ std::string money(double euros) { return docgen::money_eur(euros); }
 
 void put_if_present(FieldValues& v, const std::string& key, const std::optional<std::string>& value) {
     if (value && !value->empty()) v[key] = *value;
-}
-
-const Json& member(const Json& v, const char* key) {
-    static const Json null;
-    if (!v.is_object()) return null;
-    auto it = v.find(key);
-    return it == v.end() ? null : *it;
-}
-std::string text_of(const Json& v, const char* key) {
-    const Json& m = member(v, key);
-    return m.is_string() ? m.get<std::string>() : std::string();
-}
-std::optional<double> number_of(const Json& v, const char* key) {
-    const Json& m = member(v, key);
-    if (m.is_number()) return m.get<double>();
-    return std::nullopt;
-}
-
-std::optional<Json> stored_document(db::Connection& c, const std::string& table, const std::string& matter_id) {
-    auto text = db::read_single_opt(c, "SELECT data_json FROM " + table + " WHERE matter_id = ?1 AND deleted_at IS NULL",
-                                    db::col_text, matter_id);
-    if (!text.ok() || !text.value()) return std::nullopt;
-    Json v = Json::parse(*text.value(), nullptr, false);
-    if (v.is_discarded() || !v.is_object()) return std::nullopt;
-    return v;
 }
 
 std::string joined_lines(const std::vector<std::string>& lines) {
@@ -117,44 +89,28 @@ void from_leasehold(db::Connection& c, const std::string& matter_id, FieldValues
 }
 
 void from_contract(db::Connection& c, const std::string& matter_id, FieldValues& v) {
-    auto record = repo::load_tool_data(c, matter_id, kContractToolId);
-    if (!record.ok() || !record.value()) return;
-    Json stored = Json::parse(record.value()->data_json, nullptr, false);
-    if (stored.is_discarded() || !stored.is_object()) return;
-    const Json& doc = stored.contains("data") && stored["data"].is_object() ? stored["data"] : stored;
-    auto names = [&](const char* key) {
-        std::string out;
-        const Json& list = member(doc, key);
-        if (list.is_array())
-            for (const auto& p : list) out += (out.empty() ? "" : ", ") + text_of(p, "fullName");
-        return out;
-    };
-    v["seller_names"] = names("sellers");
-    v["buyer_names"] = names("buyers");
+    auto offer = published::offered(published::contract(c, matter_id));
+    if (!offer) return;
+    const published::ContractFacts& k = offer->facts;
+    v["seller_names"] = text::join(k.sellers, ", ");
+    v["buyer_names"] = text::join(k.buyers, ", ");
     v["assignor_name"] = v["seller_names"];
     v["assignee_name"] = v["buyer_names"];
-    const std::string address = text_of(member(doc, "property"), "address");
-    if (!address.empty()) v["property_address"] = address;
-    const Json& tx = member(doc, "transaction");
-    if (auto price = number_of(tx, "purchasePrice")) v["purchase_price"] = money(*price);
-    if (auto deposit = number_of(member(tx, "deposit"), "amount")) v["deposit"] = money(*deposit);
-    if (auto balance = number_of(tx, "balanceDue")) v["balance_due"] = money(*balance);
+    if (k.property_address && !k.property_address->empty()) v["property_address"] = *k.property_address;
+    if (k.purchase_price) v["purchase_price"] = money(*k.purchase_price);
+    if (k.deposit) v["deposit"] = money(*k.deposit);
+    if (k.balance_due) v["balance_due"] = money(*k.balance_due);
 }
 
 void from_requisitions(db::Connection& c, const std::string& matter_id, FieldValues& v) {
-    auto doc = stored_document(c, "rot_matter_data", matter_id);
-    if (!doc) return;
+    auto offer = published::offered(published::requisitions(c, matter_id));
+    if (!offer) return;
     std::vector<std::string> outstanding, summary;
-    const Json& items = member(*doc, "checklist_items");
-    if (items.is_array()) {
-        for (const auto& i : items) {
-            const std::string status = text_of(i, "status");
-            const std::string text = text_of(i, "text");
-            if (status == "pending" || status == "raised") outstanding.push_back("- " + text);
-            const Json& raised = member(i, "raised");
-            if (raised.is_boolean() && raised.get<bool>())
-                summary.push_back("- " + text + " [" + variant_name(status) + "]");
-        }
+    for (const auto& i : offer->facts.items) {
+        const std::string status = i.status.value_or("");
+        const std::string text = i.text.value_or("");
+        if (status == "pending" || status == "raised") outstanding.push_back("- " + text);
+        if (i.raised) summary.push_back("- " + text + " [" + variant_name(status) + "]");
     }
     v["outstanding_replies"] = joined_lines(outstanding);
     v["requisitions_summary"] = joined_lines(summary);
@@ -162,27 +118,25 @@ void from_requisitions(db::Connection& c, const std::string& matter_id, FieldVal
 }
 
 void from_closing_statement(db::Connection& c, const std::string& matter_id, FieldValues& v) {
-    auto doc = stored_document(c, "cs_matter_data", matter_id);
-    if (!doc) return;
-    if (auto balance = number_of(member(*doc, "statement"), "balance_due")) v["balance_due"] = money(*balance);
-    if (auto paid = number_of(member(*doc, "purchase"), "deposit_paid"); paid && *paid > 0) v["deposit"] = money(*paid);
-    const Json& mortgages = member(*doc, "mortgages");
-    if (mortgages.is_array() && !mortgages.empty()) {
-        v["mortgage_lender"] = text_of(mortgages[0], "lender");
-        v["loan_amount"] = money(number_of(mortgages[0], "redemption_figure").value_or(0.0));
+    auto offer = published::offered(published::closing(c, matter_id));
+    if (!offer) return;
+    const published::StatementFacts& f = offer->facts;
+    if (f.balance_due) v["balance_due"] = money(*f.balance_due);
+    if (f.deposit_paid && *f.deposit_paid > 0) v["deposit"] = money(*f.deposit_paid);
+    if (!f.mortgages.empty()) {
+        v["mortgage_lender"] = f.mortgages.front().lender.value_or("");
+        v["loan_amount"] = money(f.mortgages.front().redemption_figure.value_or(0.0));
     }
 }
 
 void from_searches(db::Connection& c, const std::string& matter_id, FieldValues& v) {
-    auto doc = stored_document(c, "sdd_matter_data", matter_id);
-    if (!doc) return;
+    auto offer = published::offered(published::searches(c, matter_id));
+    if (!offer) return;
     std::vector<std::string> lines;
-    const Json& searches = member(*doc, "searches");
-    if (searches.is_array())
-        for (const auto& s : searches) {
-            const std::string status = text_of(s, "status");
-            if (status == "ordered" || status == "issues_found") lines.push_back("- " + text_of(s, "title"));
-        }
+    for (const auto& s : offer->facts.searches) {
+        const std::string status = s.status.value_or("");
+        if (status == "ordered" || status == "issues_found") lines.push_back("- " + s.title.value_or(""));
+    }
     v["outstanding_searches"] = joined_lines(lines);
 }
 

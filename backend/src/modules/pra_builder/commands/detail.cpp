@@ -20,7 +20,7 @@ namespace {
 // The store's save has stamped the matter already (time and version).
 Result<void> after_change(db::Connection& c, AppState& state, const MatterDetail& d) {
     TB_TRY_VOID(record_tool_document_change(c, d.matter.id, kToolId, write_pra_matter_detail(d), state.sync_events()));
-    return deadline_sync::sync_matter_deadlines(c, d.matter.id);
+    return deadline_sync::sync_from(c, d.matter.id, kToolId);
 }
 
 Result<MatterDetail> pra_get_detail(AppState& state, std::string matter_id) {

@@ -1,9 +1,8 @@
 // Facts the requisitions document takes from the rest of the matter: the
-// case profile, the contract for sale and the land registry builder, and the
-// contract's searches imported as search results. The contract tool's stored
-// document is read tolerantly: a matter without one simply offers nothing.
+// case profile, and what the contract for sale and the land registry builder
+// publish, and the contract's searches imported as search results. A matter
+// whose contract offers nothing (or cannot be read) simply offers nothing.
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
@@ -11,17 +10,11 @@
 #include "modules/requisitions_on_title/db/store.hpp"
 #include "modules/requisitions_on_title/engine/context.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/published/context.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::rot {
 namespace {
-
-// The contract's stored record text; none when the matter has no record.
-Result<std::optional<std::string>> contract_record(db::Connection& c, const std::string& matter_id) {
-    return c.query_opt<std::string>(
-        "SELECT data_json FROM matter_tool_data WHERE matter_id = ?1 AND tool_id = 'contract-for-sale'",
-        [](const db::Row& r) { return r.text(0); }, matter_id);
-}
 
 std::optional<MatterContextImport> case_hub_record(const matter::Matter& m) {
     const auto& cp = m.case_profile;
@@ -41,23 +34,18 @@ std::optional<MatterContextImport> case_hub_record(const matter::Matter& m) {
 }
 
 std::optional<MatterContextImport> contract_context(db::Connection& c, const std::string& matter_id) {
-    auto text = contract_record(c, matter_id);
-    if (!text.ok() || !text.value()) return std::nullopt;
-    auto parsed = nlohmann::json::parse(*text.value(), nullptr, false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return context_from_contract(contract_document(parsed));
+    auto offer = published::offered(published::contract(c, matter_id));
+    if (!offer) return std::nullopt;
+    return context_from_contract(offer->tool_id, offer->facts);
 }
 
 std::optional<MatterContextImport> registry_context(db::Connection& c, const std::string& matter_id) {
-    auto address = c.query_opt<std::string>("SELECT address FROM pra_properties WHERE matter_id = ?1 ORDER BY sort_order LIMIT 1",
-                                            [](const db::Row& r) { return r.text(0); }, matter_id);
-    if (!address.ok() || !address.value()) return std::nullopt;
+    auto offer = published::offered(published::land_registry(c, matter_id));
+    if (!offer) return std::nullopt;
     MatterContextImport r;
-    r.source_tool = "pra-builder";
-    r.property_address = *address.value();
-    auto county = c.query_opt<std::string>("SELECT county FROM pra_properties WHERE matter_id = ?1 ORDER BY sort_order LIMIT 1",
-                                           [](const db::Row& row) { return row.text(0); }, matter_id);
-    if (county.ok()) r.county = county.value();
+    r.source_tool = offer->tool_id;
+    r.property_address = offer->facts.property_address;
+    r.county = offer->facts.county;
     return r;
 }
 
@@ -93,21 +81,13 @@ Result<RotMatterDetail> rot_apply_context(AppState& state, std::string matter_id
 Result<std::vector<RotSearchResult>> rot_import_cfs_searches(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::vector<RotSearchResult>> {
-        TB_TRY(auto text, contract_record(c, matter_id));
-        if (!text) return AppError::not_found("No Contract for Sale data found for this matter");
-        auto parsed = nlohmann::json::parse(*text, nullptr, false);
-        if (parsed.is_discarded()) {
-            // Let the program's own reader word the fault and its place.
-            TB_TRY_VOID(json::from_text<nlohmann::json>(*text));
-            return AppError::serialization("The Contract for Sale data does not read as JSON");
-        }
-        const auto& doc = contract_document(parsed);
+        TB_TRY(auto offer, published::contract(c, matter_id));
+        if (!offer) return AppError::not_found("No Contract for Sale data found for this matter");
         std::vector<RotSearchResult> stored;
-        if (!doc.is_object() || !doc.contains("searches") || !doc["searches"].is_array()) return stored;
         TB_TRY(const auto existing, list_rot_search_results(c, matter_id));
         std::int32_t position = 0;
-        for (const auto& element : doc["searches"]) {
-            RotSearchResult r = imported_contract_search(element, position);
+        for (const auto& search : offer->facts.searches) {
+            RotSearchResult r = imported_contract_search(search, position);
             auto same = [&](const RotSearchResult& e) { return same_search(e, r); };
             if (std::any_of(existing.begin(), existing.end(), same)) continue;
             TB_TRY(RotSearchResult saved, upsert_rot_search_result(c, matter_id, r));

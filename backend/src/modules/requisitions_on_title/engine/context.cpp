@@ -1,7 +1,6 @@
 #include "modules/requisitions_on_title/engine/context.hpp"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "db/app_meta.hpp"
 
@@ -9,100 +8,52 @@ namespace tb::rot {
 
 namespace {
 
-const nlohmann::json& member(const nlohmann::json& v, const char* key) {
-    static const nlohmann::json none;
-    if (!v.is_object()) return none;
-    auto it = v.find(key);
-    return it == v.end() ? none : *it;
-}
-
-std::optional<std::string> text_of(const nlohmann::json& v, const char* key) {
-    const auto& m = member(v, key);
-    if (m.is_string()) return m.get<std::string>();
-    return std::nullopt;
-}
-
-const nlohmann::json& array_of(const nlohmann::json& v, const char* key) {
-    static const nlohmann::json empty = nlohmann::json::array();
-    const auto& m = member(v, key);
-    return m.is_array() ? m : empty;
-}
-
-}  // namespace
-
-std::vector<std::string> rot_collect_json_folio_numbers(const nlohmann::json& array) {
-    std::vector<std::string> out;
-    if (!array.is_array()) return out;
-    for (const auto& e : array)
-        if (auto f = text_of(e, "folioNumber")) out.push_back(*f);
-    return out;
-}
-
-std::vector<std::string> rot_collect_json_full_names(const nlohmann::json& array) {
-    if (!array.is_array()) return {};
-    return templates::collect_json_full_names(std::vector<nlohmann::json>(array.begin(), array.end()));
-}
-
-std::vector<RotSearchResult> convert_json_search_results(const nlohmann::json& array, std::int32_t first_sort_order) {
-    std::vector<RotSearchResult> out;
-    if (!array.is_array()) return out;
-    std::int32_t position = first_sort_order;
-    for (const auto& e : array) {
-        RotSearchResult r;
-        r.id = db::new_uuid_v4();
-        r.search_type = text_of(e, "category").value_or("search");
-        r.title = text_of(e, "title").value_or("Search");
-        r.status = text_of(e, "status").value_or("pending");
-        r.ordered_date = text_of(e, "orderedDate");
-        r.received_date = text_of(e, "receivedDate");
-        r.result_summary = text_of(e, "notes");
-        r.sort_order = position++;
-        out.push_back(std::move(r));
-    }
-    return out;
-}
-
-RotSearchResult imported_contract_search(const nlohmann::json& element, std::int32_t sort_order) {
+RotSearchResult search_result(const published::ContractSearch& e, std::string type, std::string title,
+                              std::int32_t sort_order) {
     RotSearchResult r;
     r.id = db::new_uuid_v4();
-    r.title = text_of(element, "title").value_or(text_of(element, "name").value_or("Search"));
-    r.search_type = text_of(element, "category").value_or(text_of(element, "type").value_or("search"));
-    r.status = text_of(element, "status").value_or("pending");
-    r.ordered_date = text_of(element, "orderedDate");
-    r.received_date = text_of(element, "receivedDate");
-    r.result_summary = text_of(element, "notes");
+    r.search_type = std::move(type);
+    r.title = std::move(title);
+    r.status = e.status.value_or("pending");
+    r.ordered_date = e.ordered_date;
+    r.received_date = e.received_date;
+    r.result_summary = e.notes;
     r.sort_order = sort_order;
     return r;
 }
 
-const nlohmann::json& contract_document(const nlohmann::json& stored) {
-    if (stored.is_object()) {
-        auto it = stored.find("data");
-        if (it != stored.end()) return *it;
-    }
-    return stored;
+}  // namespace
+
+std::vector<RotSearchResult> contract_search_results(const std::vector<published::ContractSearch>& searches,
+                                                     std::int32_t first_sort_order) {
+    std::vector<RotSearchResult> out;
+    std::int32_t position = first_sort_order;
+    for (const auto& e : searches)
+        out.push_back(search_result(e, e.category.value_or("search"), e.title.value_or("Search"), position++));
+    return out;
 }
 
-MatterContextImport context_from_contract(const nlohmann::json& doc) {
-    const auto& property = member(doc, "property");
-    const auto& transaction = member(doc, "transaction");
-    const auto& solicitors = member(doc, "solicitors");
+RotSearchResult imported_contract_search(const published::ContractSearch& e, std::int32_t sort_order) {
+    return search_result(e, e.category.value_or(e.type.value_or("search")), e.title.value_or(e.name.value_or("Search")),
+                         sort_order);
+}
+
+MatterContextImport context_from_contract(const std::string& tool_id, const published::ContractFacts& k) {
     MatterContextImport c;
-    c.source_tool = "contract-for-sale";
-    c.sellers = rot_collect_json_full_names(array_of(doc, "sellers"));
-    c.buyers = rot_collect_json_full_names(array_of(doc, "buyers"));
+    c.source_tool = tool_id;
+    c.sellers = k.sellers;
+    c.buyers = k.buyers;
     if (!c.buyers.empty()) c.client_name = c.buyers.front();
-    c.folios = rot_collect_json_folio_numbers(array_of(property, "folios"));
-    c.searches = convert_json_search_results(array_of(doc, "searches"), 0);
-    c.property_address = text_of(property, "address");
-    c.property_type = text_of(property, "propertyType");
-    c.tenure = text_of(property, "tenure");
-    c.county = text_of(property, "county");
-    const auto& price = member(transaction, "purchasePrice");
-    if (price.is_number()) c.consideration = price.get<double>();
-    c.vendor_solicitor = text_of(member(solicitors, "vendor"), "firmName");
-    c.purchaser_solicitor = text_of(member(solicitors, "purchaser"), "firmName");
-    c.completion_date = text_of(transaction, "proposedCompletionDate");
+    c.folios = k.folios;
+    c.searches = contract_search_results(k.searches, 0);
+    c.property_address = k.property_address;
+    c.property_type = k.property_type;
+    c.tenure = k.tenure;
+    c.county = k.county;
+    c.consideration = k.purchase_price;
+    c.vendor_solicitor = k.vendor_solicitor;
+    c.purchaser_solicitor = k.purchaser_solicitor;
+    c.completion_date = k.completion_date;
     return c;
 }
 

@@ -1,39 +1,30 @@
 #pragma once
-// Case facts from the other tools: reading the contract for sale's stored
-// document (tolerantly: what is missing or of another JSON type reads as
-// absent), turning its searches into search results, and merging a chosen
+// Case facts from the other tools: the contract for sale's published facts as
+// a context record, its searches as search results, and merging a chosen
 // context record into the requisitions document.
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "modules/requisitions_on_title/records/context.hpp"
 #include "modules/requisitions_on_title/records/detail.hpp"
 #include "records/templates/tool_record_utils.hpp"
+#include "services/published/context.hpp"
 
 namespace tb::rot {
 
-// The "folioNumber" texts of the elements, in order; others skipped.
-std::vector<std::string> rot_collect_json_folio_numbers(const nlohmann::json& array);
-// The "fullName" texts of the elements (the shared implementation).
-std::vector<std::string> rot_collect_json_full_names(const nlohmann::json& array);
+// One search result per search the contract lists, each with a new id: type
+// from its category, title from its title, status from its status (else
+// "search", "Search", "pending"), the two dates, and the notes as the result
+// summary; sort orders count up from `first_sort_order`.
+std::vector<RotSearchResult> contract_search_results(const std::vector<published::ContractSearch>& searches,
+                                                     std::int32_t first_sort_order);
+// The same for a direct import, which also takes the type for the category
+// and the name for the title when they are missing.
+RotSearchResult imported_contract_search(const published::ContractSearch& search, std::int32_t sort_order);
 
-// One search result per element, each with a new id: type from "category",
-// title from "title", status from "status" (else "search", "Search",
-// "pending"), the two dates, and the notes as the result summary; sort orders
-// count up from `first_sort_order`.
-std::vector<RotSearchResult> convert_json_search_results(const nlohmann::json& array, std::int32_t first_sort_order);
-// The same for a direct import, which also takes "type" for the type and
-// "name" for the title when the first member is missing.
-RotSearchResult imported_contract_search(const nlohmann::json& element, std::int32_t sort_order);
-
-// The contract document inside the stored record: its member "data" when it
-// has one, else the record itself.
-const nlohmann::json& contract_document(const nlohmann::json& stored);
-// The "contract-for-sale" context record of a contract document.
-MatterContextImport context_from_contract(const nlohmann::json& doc);
+// The context record of the contract's facts, under the publishing tool's id.
+MatterContextImport context_from_contract(const std::string& tool_id, const published::ContractFacts& k);
 
 // Two search results stand for the same search when their type and title are equal.
 bool same_search(const RotSearchResult& a, const RotSearchResult& b);

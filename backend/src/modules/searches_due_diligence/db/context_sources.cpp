@@ -1,12 +1,9 @@
 #include "modules/searches_due_diligence/db/context_sources.hpp"
 
-#include <sqlite3.h>
-
-#include <nlohmann/json.hpp>
-
 #include "modules/searches_due_diligence/db/store.hpp"
 #include "modules/searches_due_diligence/engine/context_merge.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/published/context.hpp"
 
 namespace tb::sdd {
 
@@ -28,70 +25,51 @@ std::optional<MatterContextImport> case_hub_offer(const matter::Matter& m) {
 }
 
 std::optional<MatterContextImport> contract_offer(db::Connection& c, const std::string& matter_id) {
-    auto text = c.scalar_text(
-        "SELECT data_json FROM matter_tool_data WHERE matter_id = ?1 AND tool_id = 'contract-for-sale' "
-        "AND deleted_at IS NULL",
-        matter_id);
-    if (!text.ok() || !text.value()) return std::nullopt;
-    auto parsed = nlohmann::json::parse(*text.value(), nullptr, false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return contract_context_import(parsed);
+    auto offer = published::offered(published::contract(c, matter_id));
+    if (!offer) return std::nullopt;
+    return contract_context_import(offer->tool_id, offer->facts);
 }
 
 std::optional<MatterContextImport> pra_offer(db::Connection& c, const std::string& matter_id) {
-    struct Property {
-        std::string address;
-        std::optional<std::string> county;
-    };
-    auto row = c.query_opt<Property>(
-        "SELECT address, county FROM pra_properties WHERE matter_id = ?1 AND deleted_at IS NULL "
-        "ORDER BY sort_order LIMIT 1",
-        [](const db::Row& r) { return Property{r.text(0), r.opt_text(1)}; }, matter_id);
-    if (!row.ok() || !row.value()) return std::nullopt;
+    auto offer = published::offered(published::land_registry(c, matter_id));
+    if (!offer) return std::nullopt;
     MatterContextImport o;
-    o.source_tool = kSourcePra;
-    o.property_address = row.value()->address;
-    o.county = row.value()->county;
+    o.source_tool = offer->tool_id;
+    o.property_address = offer->facts.property_address;
+    o.county = offer->facts.county;
     return o;
 }
 
-bool is_text(const db::Row& r, int i) { return sqlite3_column_type(r.raw(), i) == SQLITE_TEXT; }
-bool text_or_null(const db::Row& r, int i) { return r.is_null(i) || is_text(r, i); }
-
-std::vector<ImportedSearch> requisitions_searches(db::Connection& c, const std::string& matter_id) {
+// The searches whose results the requisitions recorded.
+std::vector<ImportedSearch> requisitions_searches(db::Connection& c, const std::string& matter_id,
+                                                  std::string& tool_id) {
     std::vector<ImportedSearch> out;
-    auto done = c.query(
-        "SELECT search_type, title, status, ordered_date, received_date, result_summary, notes "
-        "FROM rot_search_results WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY sort_order",
-        [&](const db::Row& r) {
-            // A row whose values are of another kind is passed over.
-            for (int i = 0; i < 3; ++i)
-                if (!is_text(r, i)) return;
-            for (int i = 3; i < 7; ++i)
-                if (!text_or_null(r, i)) return;
-            ImportedSearch s;
-            s.search_type = r.text(0);
-            s.title = r.text(1);
-            s.status = r.text(2);
-            s.ordered_date = r.opt_text(3);
-            s.received_date = r.opt_text(4);
-            s.result_summary = r.opt_text(5);
-            s.order_reference = r.opt_text(6);
-            out.push_back(std::move(s));
-        },
-        matter_id);
-    (void)done;  // a failing query ends the list where it stands
+    auto offer = published::offered(published::recorded_searches(c, matter_id));
+    if (!offer) return out;
+    tool_id = offer->tool_id;
+    for (const auto& r : offer->facts) {
+        ImportedSearch s;
+        s.search_type = r.search_type;
+        s.title = r.title;
+        s.status = r.status;
+        s.ordered_date = r.ordered_date;
+        s.received_date = r.received_date;
+        s.result_summary = r.result_summary;
+        s.order_reference = r.notes;
+        out.push_back(std::move(s));
+    }
     return out;
 }
 
 std::optional<MatterContextImport> requisitions_offer(db::Connection& c, const std::string& matter_id) {
-    auto searches = requisitions_searches(c, matter_id);
+    std::string tool_id;
+    auto searches = requisitions_searches(c, matter_id, tool_id);
     if (searches.empty()) return std::nullopt;
     auto doc = load_sdd_detail(c, matter_id);
     if (!doc.ok()) return std::nullopt;
     const SddDetail& d = doc.value();
     MatterContextImport o;
-    o.source_tool = kSourceRequisitions;
+    o.source_tool = tool_id;
     o.searches = std::move(searches);
     if (!d.property.address.empty()) o.property_address = d.property.address;
     o.folios = d.property.folios;

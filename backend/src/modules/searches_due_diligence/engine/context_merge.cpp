@@ -1,7 +1,5 @@
 #include "modules/searches_due_diligence/engine/context_merge.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <string_view>
 #include <utility>
@@ -12,30 +10,6 @@
 namespace tb::sdd {
 
 namespace {
-
-// The member `key` of an object when it is JSON text.
-std::optional<std::string> text_member(const nlohmann::json& v, const char* key) {
-    if (!v.is_object()) return std::nullopt;
-    auto it = v.find(key);
-    if (it == v.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
-// The member `key` of an object, or null.
-const nlohmann::json& member(const nlohmann::json& v, const char* key) {
-    static const nlohmann::json null_value;
-    if (!v.is_object()) return null_value;
-    auto it = v.find(key);
-    return it == v.end() ? null_value : *it;
-}
-
-std::vector<std::string> collect_texts(const nlohmann::json& array, const char* key) {
-    std::vector<std::string> out;
-    if (!array.is_array()) return out;
-    for (const auto& e : array)
-        if (auto t = text_member(e, key)) out.push_back(std::move(*t));
-    return out;
-}
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kKeyPatterns = {{
     {"planning", "planning_search"},
@@ -70,46 +44,37 @@ void fill_if_absent(std::optional<std::string>& field, const std::optional<std::
 
 }  // namespace
 
-std::vector<std::string> collect_json_full_names(const nlohmann::json& array) { return collect_texts(array, "fullName"); }
-
-std::vector<std::string> collect_json_folio_numbers(const nlohmann::json& array) {
-    return collect_texts(array, "folioNumber");
-}
-
-std::vector<ImportedSearch> imported_searches_from_contract(const nlohmann::json& array) {
+std::vector<ImportedSearch> imported_searches_from_contract(const std::vector<published::ContractSearch>& searches) {
     std::vector<ImportedSearch> out;
-    if (!array.is_array()) return out;
-    for (const auto& e : array) {
+    for (const auto& e : searches) {
         ImportedSearch s;
-        s.search_type = text_member(e, "category").value_or(text_member(e, "type").value_or("search"));
-        s.title = text_member(e, "title").value_or(text_member(e, "name").value_or("Search"));
-        s.status = text_member(e, "status").value_or("pending");
-        s.ordered_date = text_member(e, "orderedDate");
-        s.received_date = text_member(e, "receivedDate");
-        s.result_summary = text_member(e, "notes");
-        s.provider = text_member(e, "provider");
-        s.order_reference = text_member(e, "orderReference");
+        s.search_type = e.category.value_or(e.type.value_or("search"));
+        s.title = e.title.value_or(e.name.value_or("Search"));
+        s.status = e.status.value_or("pending");
+        s.ordered_date = e.ordered_date;
+        s.received_date = e.received_date;
+        s.result_summary = e.notes;
+        s.provider = e.provider;
+        s.order_reference = e.order_reference;
         out.push_back(std::move(s));
     }
     return out;
 }
 
-MatterContextImport contract_context_import(const nlohmann::json& stored) {
-    const nlohmann::json& doc = stored.is_object() && stored.contains("data") ? stored["data"] : stored;
-    const nlohmann::json& property = member(doc, "property");
+MatterContextImport contract_context_import(const std::string& tool_id, const published::ContractFacts& k) {
     MatterContextImport m;
-    m.source_tool = kSourceContract;
-    m.sellers = collect_json_full_names(member(doc, "sellers"));
-    m.buyers = collect_json_full_names(member(doc, "buyers"));
+    m.source_tool = tool_id;
+    m.sellers = k.sellers;
+    m.buyers = k.buyers;
     if (!m.buyers.empty()) m.client_name = m.buyers.front();
     if (!m.sellers.empty()) m.vendor_type = "individual";
-    m.folios = collect_json_folio_numbers(member(property, "folios"));
-    m.property_address = text_member(property, "address");
-    m.property_type = text_member(property, "propertyType");
-    m.tenure = text_member(property, "tenure");
-    m.county = text_member(property, "county");
-    m.completion_date = text_member(member(doc, "transaction"), "proposedCompletionDate");
-    m.searches = imported_searches_from_contract(member(doc, "searches"));
+    m.folios = k.folios;
+    m.property_address = k.property_address;
+    m.property_type = k.property_type;
+    m.tenure = k.tenure;
+    m.county = k.county;
+    m.completion_date = k.completion_date;
+    m.searches = imported_searches_from_contract(k.searches);
     return m;
 }
 

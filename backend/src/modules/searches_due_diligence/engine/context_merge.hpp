@@ -1,26 +1,21 @@
 #pragma once
-// Carrying other tools' facts into a matter's searches document: the offers
-// made from the contract for sale's stored document, and the merge of one
-// offer into the document (property, parties, completion date, searches).
+// Carrying other tools' facts into a matter's searches document: the offer
+// made from what the contract for sale publishes, and the merge of one offer
+// into the document (property, parties, completion date, searches).
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "modules/searches_due_diligence/records/context.hpp"
 #include "modules/searches_due_diligence/records/detail.hpp"
+#include "services/published/context.hpp"
 
 namespace tb::sdd {
 
-// The "fullName" texts of the elements, in order; others are skipped.
-std::vector<std::string> collect_json_full_names(const nlohmann::json& array);
-// The "folioNumber" texts of the elements, in order; others are skipped.
-std::vector<std::string> collect_json_folio_numbers(const nlohmann::json& array);
-// One imported search per element of the contract's "searches" array.
-std::vector<ImportedSearch> imported_searches_from_contract(const nlohmann::json& array);
-// The offer made from the contract for sale's stored text, already parsed:
-// its member "data" when it has one, else the value itself.
-MatterContextImport contract_context_import(const nlohmann::json& stored);
+// One imported search per search the contract lists.
+std::vector<ImportedSearch> imported_searches_from_contract(const std::vector<published::ContractSearch>& searches);
+// The offer made from the contract for sale's published facts, under the
+// publishing tool's id.
+MatterContextImport contract_context_import(const std::string& tool_id, const published::ContractFacts& k);
 
 // The catalogue key an imported search stands for: the first word pattern
 // found in "<type> <title>" lower-cased, else the type with every character

@@ -26,8 +26,6 @@ TB_JSON_RECORD(ImportedSearch)
 
 inline constexpr const char* kSourceCaseHub = "case-hub";
 inline constexpr const char* kSourceContract = "contract-for-sale";
-inline constexpr const char* kSourcePra = "pra-builder";
-inline constexpr const char* kSourceRequisitions = "requisitions-on-title";
 inline constexpr const char* kSourceCore = "core";
 
 struct MatterContextImport {

@@ -3,73 +3,37 @@
 #include <charconv>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
-#include "modules/stamp_duty/engine/export_data.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/published/context.hpp"
 
 namespace tb::stamp_duty {
 
 namespace {
 
-std::optional<std::string> text_at(const nlohmann::json& obj, const char* key) {
-    if (!obj.is_object()) return std::nullopt;
-    auto it = obj.find(key);
-    if (it == obj.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
-std::optional<double> number_at(const nlohmann::json& obj, const char* key) {
-    if (!obj.is_object()) return std::nullopt;
-    auto it = obj.find(key);
-    if (it == obj.end() || !it->is_number()) return std::nullopt;
-    return it->get<double>();
-}
-
-const nlohmann::json& member(const nlohmann::json& obj, const char* key) {
-    static const nlohmann::json none;
-    if (!obj.is_object()) return none;
-    auto it = obj.find(key);
-    return it == obj.end() ? none : *it;
-}
-
-// The contract for sale's document, whether its content sits under "data"
-// (the stored form) or at the top.
+// The contract for sale's facts, as its tool publishes them.
 std::optional<StampDutyContextSource> from_contract(db::Connection& c, const std::string& matter_id) {
-    auto row = c.query_opt<std::string>(
-        "SELECT data_json FROM matter_tool_data WHERE matter_id = ?1 AND tool_id = 'contract-for-sale' "
-        "AND deleted_at IS NULL",
-        [](const db::Row& r) { return r.text(0); }, matter_id);
-    if (!row.ok() || !row.value()) return std::nullopt;
-    nlohmann::json doc = nlohmann::json::parse(*row.value(), nullptr, false);
-    if (doc.is_discarded()) return std::nullopt;
-    const nlohmann::json& root = doc.is_object() && doc.contains("data") ? doc["data"] : doc;
-    const nlohmann::json& property = member(root, "property");
-    const nlohmann::json& transaction = member(root, "transaction");
+    auto offer = published::offered(published::contract(c, matter_id));
+    if (!offer) return std::nullopt;
+    const published::ContractFacts& k = offer->facts;
     StampDutyContextSource s;
-    s.source_tool = "contract-for-sale";
-    s.buyers = collect_full_names(member(root, "buyers"));
+    s.source_tool = offer->tool_id;
+    s.buyers = k.buyers;
     if (!s.buyers.empty()) s.client_name = s.buyers.front();
-    s.property_address = text_at(property, "address");
-    s.property_type = text_at(property, "propertyType");
-    s.consideration = number_at(transaction, "purchasePrice");
-    s.execution_date = text_at(transaction, "proposedCompletionDate");
+    s.property_address = k.property_address;
+    s.property_type = k.property_type;
+    s.consideration = k.purchase_price;
+    s.execution_date = k.completion_date;
     return s;
 }
 
+// The land registry application's first property and consideration.
 std::optional<StampDutyContextSource> from_registry_builder(db::Connection& c, const std::string& matter_id) {
-    auto address = c.query_opt<std::string>(
-        "SELECT address FROM pra_properties WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY sort_order LIMIT 1",
-        [](const db::Row& r) { return r.text(0); }, matter_id);
-    if (!address.ok() || !address.value()) return std::nullopt;
+    auto offer = published::offered(published::land_registry(c, matter_id));
+    if (!offer) return std::nullopt;
     StampDutyContextSource s;
-    s.source_tool = "pra-builder";
-    s.property_address = *address.value();
-    auto typed = c.query_opt<std::optional<std::string>>(
-        "SELECT consideration FROM pra_applications WHERE matter_id = ?1 AND deleted_at IS NULL "
-        "ORDER BY sort_order LIMIT 1",
-        [](const db::Row& r) { return r.opt_text(0); }, matter_id);
-    if (typed.ok() && typed.value() && *typed.value()) s.consideration = parse_typed_consideration(**typed.value());
+    s.source_tool = offer->tool_id;
+    s.property_address = offer->facts.property_address;
+    if (offer->facts.consideration) s.consideration = parse_typed_consideration(*offer->facts.consideration);
     return s;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 namespace tb::stamp_duty {
 
@@ -10,17 +9,6 @@ std::vector<NamedResult> scenarios_with_results(const std::vector<Scenario>& sce
     std::vector<NamedResult> out;
     for (const auto& s : scenarios)
         if (s.result) out.push_back({&s.name, &*s.result});
-    return out;
-}
-
-std::vector<std::string> collect_full_names(const nlohmann::json& list) {
-    std::vector<std::string> out;
-    if (!list.is_array()) return out;
-    for (const auto& e : list) {
-        if (!e.is_object()) continue;
-        auto it = e.find("fullName");
-        if (it != e.end() && it->is_string()) out.push_back(it->get<std::string>());
-    }
     return out;
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 // What the stamp duty documents are drawn from, worked out of the document
-// before any of them is made: the calculated scenarios, the return prefill's
-// values, and the buyers' names found in another tool's data. Pure.
+// before any of them is made: the calculated scenarios and the return
+// prefill's values. Pure.
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "modules/stamp_duty/records/detail.hpp"
 
@@ -19,10 +17,6 @@ struct NamedResult {
     const CalculationResult* result;
 };
 std::vector<NamedResult> scenarios_with_results(const std::vector<Scenario>& scenarios);
-
-// For each element that is an object whose "fullName" is a string: that
-// string; everything else is skipped.
-std::vector<std::string> collect_full_names(const nlohmann::json& list);
 
 // The boxes of the stamp duty return prefill.
 struct ReturnPrefill {

@@ -13,10 +13,4 @@ Result<void> announce_tdr_change(db::Connection& c, AppState& state, const std::
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), state.sync_events());
 }
 
-Result<void> announce_other_document(db::Connection& c, AppState& state, const std::string& matter_id,
-                                     const std::string& tool_id, const std::string& document_json) {
-    TB_TRY_VOID(repo::touch_matter(c, matter_id));
-    return record_tool_document_change(c, matter_id, tool_id, document_json, state.sync_events());
-}
-
 }  // namespace tb::title

@@ -7,18 +7,15 @@
 #include "modules/title_defects_resolver/db/pushes.hpp"
 #include "modules/title_defects_resolver/db/store.hpp"
 #include "modules/title_defects_resolver/tool_id.hpp"
-#include "repositories/sqlite/tool_data.hpp"
 
 namespace tb::title {
 namespace {
 
-// Announces the title defects record and the requisitions document of the
-// matter after a command that may have raised requisitions.
+// Announces the title defects record after a command that may have raised
+// requisitions (the requisitions tool announced its own document as it took
+// them).
 Result<void> announce_with_rot(db::Connection& c, AppState& state, const std::string& matter_id) {
-    TB_TRY_VOID(announce_tdr_change(c, state, matter_id));
-    TB_TRY(auto rot, stored_rot_document(c, matter_id));
-    if (rot) TB_TRY_VOID(announce_other_document(c, state, matter_id, kRotToolId, *rot));
-    return {};
+    return announce_tdr_change(c, state, matter_id);
 }
 
 // The first touch of a matter writes its meta row and checklist; a read
@@ -79,18 +76,10 @@ Result<std::vector<PushAction>> tdr_list_push_actions(AppState& state, std::stri
     return list_tdr_push_actions(db.conn(), matter_id, defect_id);
 }
 
-// Every push announces what it changed: the requisitions document, the
-// contract document, or (for an undertaking) the resolution's matter.
+// Every push announces this tool's record of the matter (for an undertaking,
+// the resolution's matter); the receiving tool announced its own change.
 Result<PushResult> announce_push(db::Connection& c, AppState& state, const std::string& matter_id, PushResult r) {
-    if (r.target_tool == kRotToolId) {
-        TB_TRY_VOID(announce_with_rot(c, state, matter_id));
-    } else if (r.target_tool == kContractToolId) {
-        TB_TRY(auto record, repo::load_tool_data(c, matter_id, kContractToolId));
-        if (record) TB_TRY_VOID(announce_other_document(c, state, matter_id, kContractToolId, record->data_json));
-        TB_TRY_VOID(announce_tdr_change(c, state, matter_id));
-    } else {
-        TB_TRY_VOID(announce_tdr_change(c, state, matter_id));
-    }
+    TB_TRY_VOID(announce_tdr_change(c, state, matter_id));
     return r;
 }
 

@@ -1,8 +1,7 @@
 #include "modules/title_defects_resolver/db/context.hpp"
 
 #include <algorithm>
-
-#include <nlohmann/json.hpp>
+#include <cctype>
 
 #include "db/row_readers.hpp"
 #include "modules/title_defects_resolver/db/pushes.hpp"
@@ -13,50 +12,14 @@
 #include "modules/title_defects_resolver/tool_id.hpp"
 #include "records/templates/tool_record_utils.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "repositories/sqlite/tool_data.hpp"
+#include "services/published/context.hpp"
 
 namespace tb::title {
 
 namespace {
 
-using nlohmann::json;
-
-const json& member(const json& o, const char* key) {
-    static const json null;
-    if (!o.is_object()) return null;
-    auto it = o.find(key);
-    return it == o.end() ? null : *it;
-}
-std::optional<std::string> opt_text(const json& o, const char* key) {
-    const json& v = member(o, key);
-    return v.is_string() ? std::optional<std::string>(v.get<std::string>()) : std::nullopt;
-}
-std::string text(const json& o, const char* key) { return opt_text(o, key).value_or(""); }
-std::vector<std::string> strings(const json& v) {
-    std::vector<std::string> out;
-    if (v.is_array())
-        for (const auto& e : v)
-            if (e.is_string()) out.push_back(e.get<std::string>());
-    return out;
-}
-std::vector<std::string> member_texts(const json& list, const char* key) {
-    std::vector<std::string> out;
-    if (list.is_array())
-        for (const auto& e : list)
-            if (auto t = opt_text(e, key)) out.push_back(*t);
-    return out;
-}
 std::optional<std::string> non_empty(std::string s) {
     return s.empty() ? std::nullopt : std::optional<std::string>(std::move(s));
-}
-
-Result<std::optional<json>> stored_document(db::Connection& c, const std::string& table, const std::string& matter_id) {
-    TB_TRY(auto text, db::read_single_opt(c, "SELECT data_json FROM " + table + " WHERE matter_id = ?1 AND deleted_at IS NULL",
-                                          db::col_text, matter_id));
-    if (!text) return std::optional<json>{};
-    json v = json::parse(*text, nullptr, false);
-    if (v.is_discarded()) return std::optional<json>{};
-    return std::optional<json>(std::move(v));
 }
 
 MatterContextImport from_case_hub(const matter::Matter& m, const char* source) {
@@ -86,81 +49,65 @@ Result<std::vector<MatterContextImport>> get_tdr_matter_context(db::Connection& 
     std::vector<MatterContextImport> out;
     if (m.case_profile.property_address || !m.case_profile.folios.empty()) out.push_back(from_case_hub(m, "case-hub"));
 
-    if (auto sdd = stored_document(c, "sdd_matter_data", matter_id); sdd.ok() && sdd.value()) {
-        const json& d = *sdd.value();
-        const json& property = member(d, "property");
-        const json& parties = member(d, "parties");
+    if (auto offer = published::offered(published::searches(c, matter_id))) {
+        const published::SearchFacts& d = offer->facts;
         MatterContextImport e;
-        e.source_tool = kSearchesToolId;
-        if (member(d, "findings").is_array()) {
-            for (const auto& f : member(d, "findings")) {
-                e.findings.push_back({opt_text(f, "id"), text(f, "search_key"), text(f, "title"), text(f, "description"),
-                                      text(f, "risk"), text(f, "status")});
-            }
-        }
-        const std::string address = text(property, "address");
+        e.source_tool = offer->tool_id;
+        for (const auto& f : d.findings)
+            e.findings.push_back({f.id, f.search_key.value_or(""), f.title.value_or(""), f.description.value_or(""),
+                                  f.risk.value_or(""), f.status.value_or("")});
+        const std::string address = d.property_address.value_or("");
         if (!e.findings.empty() || !address.empty()) {
-            auto purchasers = strings(member(parties, "purchaser_names"));
-            if (!purchasers.empty()) e.client_name = purchasers.front();
+            if (!d.buyers.empty()) e.client_name = d.buyers.front();
             e.property_address = non_empty(address);
-            e.property_type = opt_text(property, "property_type");
-            e.tenure = opt_text(property, "tenure");
-            e.county = opt_text(property, "county");
-            e.folios = strings(member(property, "folios"));
-            e.buyers = purchasers;
-            e.sellers = strings(member(parties, "vendor_names"));
-            e.completion_date = opt_text(member(member(d, "meta"), "deadlines"), "completion_date");
+            e.property_type = d.property_type;
+            e.tenure = d.tenure;
+            e.county = d.county;
+            e.folios = d.folios;
+            e.buyers = d.buyers;
+            e.sellers = d.sellers;
+            e.completion_date = d.completion_date;
             out.push_back(std::move(e));
         }
     }
 
-    if (auto rot = stored_document(c, "rot_matter_data", matter_id); rot.ok() && rot.value()) {
-        const json& d = *rot.value();
+    if (auto offer = published::offered(published::requisitions(c, matter_id))) {
+        const published::RequisitionFacts& d = offer->facts;
         std::vector<templates::RequisitionView> views;
-        if (member(d, "checklist_items").is_array()) {
-            for (const auto& i : member(d, "checklist_items")) {
-                std::string status = text(i, "status");
-                std::string display = status.empty() ? status : std::string(1, static_cast<char>(std::toupper(status[0]))) + status.substr(1);
-                const json& raised = member(i, "raised");
-                views.push_back({text(i, "key"), text(i, "section"), text(i, "text"), raised.is_boolean() && raised.get<bool>(),
-                                 display});
-            }
+        for (const auto& i : d.items) {
+            std::string status = i.status.value_or("");
+            std::string display = status.empty() ? status : std::string(1, static_cast<char>(std::toupper(status[0]))) + status.substr(1);
+            views.push_back({i.key.value_or(""), i.section.value_or(""), i.text.value_or(""), i.raised, display});
         }
         auto raised = templates::collect_raised_requisitions(views);
         if (!raised.empty()) {
-            const json& property = member(d, "property");
-            const json& parties = member(d, "parties");
             MatterContextImport e;
-            e.source_tool = kRotToolId;
-            e.property_address = non_empty(text(property, "address"));
-            e.property_type = opt_text(property, "property_type");
-            e.tenure = opt_text(property, "tenure");
-            e.county = opt_text(property, "county");
-            e.folios = member_texts(member(property, "folios"), "folio_number");
-            e.buyers = strings(member(parties, "purchaser_names"));
-            e.sellers = strings(member(parties, "vendor_names"));
+            e.source_tool = offer->tool_id;
+            e.property_address = non_empty(d.property_address.value_or(""));
+            e.property_type = d.property_type;
+            e.tenure = d.tenure;
+            e.county = d.county;
+            e.folios = d.folios;
+            e.buyers = d.buyers;
+            e.sellers = d.sellers;
             e.checklist_items = std::move(raised);
             out.push_back(std::move(e));
         }
     }
 
-    if (auto record = repo::load_tool_data(c, matter_id, kContractToolId); record.ok() && record.value()) {
-        json stored = json::parse(record.value()->data_json, nullptr, false);
-        if (!stored.is_discarded()) {
-            const json& doc = stored.is_object() && stored.contains("data") ? stored["data"] : stored;
-            const json& property = member(doc, "property");
-            MatterContextImport e;
-            e.source_tool = kContractToolId;
-            e.property_address = opt_text(property, "address");
-            e.property_type = opt_text(property, "propertyType");
-            e.tenure = opt_text(property, "tenure");
-            e.county = opt_text(property, "county");
-            e.folios = member_texts(member(property, "folios"), "folioNumber");
-            e.buyers = member_texts(member(doc, "buyers"), "fullName");
-            e.sellers = member_texts(member(doc, "sellers"), "fullName");
-            e.completion_date = opt_text(member(doc, "transaction"), "proposedCompletionDate");
-            out.push_back(std::move(e));
-        }
+    if (auto offer = published::offered(published::contract(c, matter_id))) {
+        const published::ContractFacts& k = offer->facts;
+        MatterContextImport e;
+        e.source_tool = offer->tool_id;
+        e.property_address = k.property_address;
+        e.property_type = k.property_type;
+        e.tenure = k.tenure;
+        e.county = k.county;
+        e.folios = k.folios;
+        e.buyers = k.buyers;
+        e.sellers = k.sellers;
+        e.completion_date = k.completion_date;
+        out.push_back(std::move(e));
     }
     if (out.empty()) out.push_back(from_case_hub(m, "core"));
     return out;
@@ -203,8 +150,7 @@ Result<DetectionResult> run_tdr_detection(db::Connection& c, const std::string& 
     TB_TRY(auto items, list_tdr_investigation_items(c, matter_id));
     TB_TRY(auto defects, list_tdr_defects(c, matter_id));
     std::vector<Finding> findings;
-    if (auto record = repo::load_tool_data(c, matter_id, kSearchesToolId); record.ok() && record.value())
-        findings = collect_findings(record.value()->data_json);
+    if (auto offer = published::offered(published::searches(c, matter_id))) findings = collect_findings(offer->facts);
     DetectionResult result = detect_defects(matter_id, findings, defects, items);
     for (auto& item : result.updated_items) {
         TB_TRY(item, upsert_tdr_investigation_item(c, item));
@@ -279,22 +225,14 @@ RenderContext tdr_render_context(db::Connection& c, const std::string& matter_id
         auto it = ctx.find("property_address");
         return it == ctx.end() || it->second.empty();
     };
-    if (auto sdd = stored_document(c, "sdd_matter_data", matter_id); sdd.ok() && sdd.value()) {
-        const json& a = member(member(*sdd.value(), "property"), "address");
-        if (a.is_string() && address_missing()) ctx["property_address"] = a.get<std::string>();
-    }
-    if (auto rot = stored_document(c, "rot_matter_data", matter_id); rot.ok() && rot.value()) {
-        const std::string a = text(member(*rot.value(), "property"), "address");
+    if (auto offer = published::offered(published::searches(c, matter_id)))
+        if (offer->facts.property_address && address_missing()) ctx["property_address"] = *offer->facts.property_address;
+    if (auto offer = published::offered(published::requisitions(c, matter_id))) {
+        const std::string a = offer->facts.property_address.value_or("");
         if (!a.empty() && address_missing()) ctx["property_address"] = a;
     }
-    if (auto record = repo::load_tool_data(c, matter_id, kContractToolId); record.ok() && record.value()) {
-        json stored = json::parse(record.value()->data_json, nullptr, false);
-        if (!stored.is_discarded()) {
-            const json& doc = stored.is_object() && stored.contains("data") ? stored["data"] : stored;
-            const json& a = member(member(doc, "property"), "address");
-            if (a.is_string() && address_missing()) ctx["property_address"] = a.get<std::string>();
-        }
-    }
+    if (auto offer = published::offered(published::contract(c, matter_id)))
+        if (offer->facts.property_address && address_missing()) ctx["property_address"] = *offer->facts.property_address;
     add_defect_fields(ctx, detail.defects);
     ctx["requisitions_text"] = resolution_text;
     ctx["resolution_text"] = resolution_text;

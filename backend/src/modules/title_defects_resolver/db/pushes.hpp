@@ -1,8 +1,9 @@
 #pragma once
-// Handing defects and resolutions on to the tools that act on them: the
-// requisitions checklist (written straight into that tool's stored
-// document), a draft in the undertakings register, a special condition in
-// the contract for sale document.
+// Handing defects and resolutions on to the tools that act on them, through
+// the entry points those tools publish (services/published/entry_points.hpp):
+// a requisition raised in the requisitions checklist, a draft in the
+// undertakings register, a special condition in the contract for sale. Each
+// receiving tool announces its own change; the callers announce this tool's.
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,9 +29,5 @@ Result<PushResult> tdr_push_resolution_undertaking(db::Connection& c, const std:
 Result<PushResult> tdr_push_resolution_condition(db::Connection& c, const std::string& matter_id,
                                                  const std::string& resolution_id);
 Result<PushResult> tdr_run_push_action(db::Connection& c, const std::string& matter_id, const std::string& action_id);
-
-// The stored text of another tool's document of the matter, for announcing
-// it after a push (none when it has none).
-Result<std::optional<std::string>> stored_rot_document(db::Connection& c, const std::string& matter_id);
 
 }  // namespace tb::title

@@ -112,26 +112,13 @@ ScenarioResult run_scenario(const TdrScenario& scenario, const std::vector<Title
     return r;
 }
 
-std::vector<Finding> collect_findings(const std::string& searches_json) {
+std::vector<Finding> collect_findings(const published::SearchFacts& searches) {
     std::vector<Finding> out;
-    nlohmann::json doc = nlohmann::json::parse(searches_json, nullptr, false);
-    if (!doc.is_object()) return out;
-    auto text = [](const nlohmann::json& o, const char* key, const char* fallback) {
-        auto it = o.find(key);
-        return it != o.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
-    };
-    if (auto f = doc.find("findings"); f != doc.end() && f->is_array()) {
-        for (const auto& e : *f) {
-            if (!e.is_object()) continue;
-            out.push_back({text(e, "search_key", ""), text(e, "title", "Finding"), text(e, "description", "")});
-        }
-    }
-    if (auto s = doc.find("searches"); s != doc.end() && s->is_array()) {
-        for (const auto& e : *s) {
-            if (!e.is_object() || text(e, "status", "") != "issues_found") continue;
-            out.push_back({text(e, "key", ""), text(e, "title", "Search issue"), text(e, "result_summary", "")});
-        }
-    }
+    for (const auto& f : searches.findings)
+        out.push_back({f.search_key.value_or(""), f.title.value_or("Finding"), f.description.value_or("")});
+    for (const auto& s : searches.searches)
+        if (s.status == std::string("issues_found"))
+            out.push_back({s.key.value_or(""), s.title.value_or("Search issue"), s.result_summary.value_or("")});
     return out;
 }
 

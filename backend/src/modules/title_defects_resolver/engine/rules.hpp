@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modules/title_defects_resolver/records/records.hpp"
+#include "services/published/context.hpp"
 
 namespace tb::title {
 
@@ -29,9 +30,9 @@ struct Finding {
     std::string title;
     std::string description;
 };
-// Findings of the searches tool's stored document (its "findings", then its
-// searches with status "issues_found"); text that is not JSON gives none.
-std::vector<Finding> collect_findings(const std::string& searches_json);
+// Findings the searches tool publishes (its findings, then its searches with
+// status "issues_found").
+std::vector<Finding> collect_findings(const published::SearchFacts& searches);
 
 // New defects (source auto_detect) and the items moved to issue_found; the
 // items are changed in place. Warnings name unmapped findings.

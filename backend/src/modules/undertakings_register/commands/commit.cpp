@@ -20,7 +20,7 @@ Result<void> commit_document_change(db::Connection& c, AppState& state, const st
 
 Result<void> commit_undertaking_change(db::Connection& c, AppState& state, const std::string& matter_id) {
     TB_TRY_VOID(repo::touch_matter(c, matter_id));
-    TB_TRY_VOID(deadline_sync::sync_matter_deadlines(c, matter_id));
+    TB_TRY_VOID(deadline_sync::sync_from(c, matter_id, kToolId));
     return announce_ur_detail(c, state, matter_id);
 }
 

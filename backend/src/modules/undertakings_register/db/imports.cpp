@@ -3,101 +3,26 @@
 #include <algorithm>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
 #include "base/text_trim.hpp"
 #include "modules/undertakings_register/db/library.hpp"
 #include "modules/undertakings_register/db/store.hpp"
 #include "modules/undertakings_register/engine/letters.hpp"
 #include "modules/undertakings_register/engine/clock.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/published/context.hpp"
 
 namespace tb::undertakings {
 
 namespace {
 
-using nlohmann::json;
-
-constexpr const char* kCfsTool = "contract-for-sale";
-constexpr const char* kRotTool = "requisitions-on-title";
-
-std::optional<std::string> text_at(const json& v, std::initializer_list<const char*> path) {
-    const json* at = &v;
-    for (const char* key : path) {
-        if (!at->is_object()) return std::nullopt;
-        auto it = at->find(key);
-        if (it == at->end()) return std::nullopt;
-        at = &*it;
-    }
-    if (!at->is_string()) return std::nullopt;
-    return at->get<std::string>();
-}
-
-// The text member `key` of each object element, in order.
-std::vector<std::string> member_texts(const json& v, std::initializer_list<const char*> path, const char* key) {
-    const json* at = &v;
-    for (const char* k : path) {
-        if (!at->is_object() || !at->contains(k)) return {};
-        at = &(*at)[k];
-    }
-    std::vector<std::string> out;
-    if (!at->is_array()) return out;
-    for (const auto& e : *at)
-        if (e.is_object() && e.contains(key) && e[key].is_string()) out.push_back(e[key].get<std::string>());
-    return out;
-}
-
-std::vector<std::string> string_elements(const json& v, std::initializer_list<const char*> path) {
-    const json* at = &v;
-    for (const char* k : path) {
-        if (!at->is_object() || !at->contains(k)) return {};
-        at = &(*at)[k];
-    }
-    std::vector<std::string> out;
-    if (at->is_array())
-        for (const auto& e : *at)
-            if (e.is_string()) out.push_back(e.get<std::string>());
-    return out;
-}
-
-Result<std::optional<std::string>> cfs_text(db::Connection& c, const std::string& matter_id) {
-    return c.scalar_text(
-        "SELECT data_json FROM matter_tool_data WHERE matter_id = ?1 AND tool_id = 'contract-for-sale' AND deleted_at "
-        "IS NULL",
-        matter_id);
-}
-Result<std::optional<std::string>> rot_text(db::Connection& c, const std::string& matter_id) {
-    return c.scalar_text("SELECT data_json FROM rot_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL",
-                         matter_id);
-}
-
-const json& cfs_payload(const json& doc) {
-    if (doc.is_object() && doc.contains("data") && doc["data"].is_object()) return doc["data"];
-    return doc;
-}
-
-std::optional<std::string> vendor_undertakings_text(const json& p) {
-    if (auto t = text_at(p, {"optional", "vendorUndertakings"})) return t;
-    return text_at(p, {"optional", "vendor_undertakings"});
-}
-
-std::vector<RotUndertakingItem> collect_rot_undertaking_items(const json& items) {
+std::vector<RotUndertakingItem> rot_undertaking_items(const std::vector<published::RequisitionItem>& items) {
     std::vector<RotUndertakingItem> out;
-    if (!items.is_array()) return out;
     for (const auto& e : items) {
-        auto key = text_at(e, {"key"});
-        if (!key || !is_undertaking_requisition_key(*key)) continue;
-        out.push_back(RotUndertakingItem{*key, text_at(e, {"section"}).value_or("general"),
-                                         text_at(e, {"text"}).value_or(""), text_at(e, {"status"}).value_or("pending"),
-                                         text_at(e, {"reply_text"})});
+        if (!e.key || !is_undertaking_requisition_key(*e.key)) continue;
+        out.push_back(RotUndertakingItem{*e.key, e.section.value_or("general"), e.text.value_or(""),
+                                         e.status.value_or("pending"), e.reply_text});
     }
     return out;
-}
-
-Result<json> parse_source(const std::string& text) {
-    auto doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return AppError::serialization("Source document is not valid JSON");
-    return doc;
 }
 
 }  // namespace
@@ -151,46 +76,41 @@ Result<std::vector<UrMatterContext>> ur_matter_context(db::Connection& c, const 
         x.completion_date = m.key_dates.completion;
         out.push_back(std::move(x));
     }
-    if (auto text = cfs_text(c, matter_id); text.ok() && text.value()) {
-        auto doc = json::parse(*text.value(), nullptr, false);
-        if (!doc.is_discarded()) {
-            const json& p = cfs_payload(doc);
-            UrMatterContext x;
-            x.source_tool = kCfsTool;
-            x.property_address = text_at(p, {"property", "address"});
-            x.folios = member_texts(p, {"property", "folios"}, "folioNumber");
-            x.property_type = text_at(p, {"property", "propertyType"});
-            x.tenure = text_at(p, {"property", "tenure"});
-            x.county = text_at(p, {"property", "county"});
-            x.buyers = member_texts(p, {"buyers"}, "fullName");
-            x.sellers = member_texts(p, {"sellers"}, "fullName");
-            if (!x.buyers.empty()) x.client_name = x.buyers.front();
-            x.vendor_solicitor = text_at(p, {"solicitors", "vendor", "firmName"});
-            x.purchaser_solicitor = text_at(p, {"solicitors", "purchaser", "firmName"});
-            x.completion_date = text_at(p, {"transaction", "proposedCompletionDate"});
-            x.vendor_undertakings = vendor_undertakings_text(p);
-            out.push_back(std::move(x));
-        }
+    if (auto offer = published::offered(published::contract(c, matter_id))) {
+        const published::ContractFacts& k = offer->facts;
+        UrMatterContext x;
+        x.source_tool = offer->tool_id;
+        x.property_address = k.property_address;
+        x.folios = k.folios;
+        x.property_type = k.property_type;
+        x.tenure = k.tenure;
+        x.county = k.county;
+        x.buyers = k.buyers;
+        x.sellers = k.sellers;
+        if (!x.buyers.empty()) x.client_name = x.buyers.front();
+        x.vendor_solicitor = k.vendor_solicitor;
+        x.purchaser_solicitor = k.purchaser_solicitor;
+        x.completion_date = k.completion_date;
+        x.vendor_undertakings = k.vendor_undertakings;
+        out.push_back(std::move(x));
     }
-    if (auto text = rot_text(c, matter_id); text.ok() && text.value()) {
-        auto doc = json::parse(*text.value(), nullptr, false);
-        if (!doc.is_discarded() && doc.is_object() && doc.contains("checklist_items")) {
-            auto items = collect_rot_undertaking_items(doc["checklist_items"]);
-            if (!items.empty()) {
-                UrMatterContext x;
-                x.source_tool = kRotTool;
-                x.property_address = text_at(doc, {"property", "address"});
-                x.property_type = text_at(doc, {"property", "property_type"});
-                x.tenure = text_at(doc, {"property", "tenure"});
-                x.county = text_at(doc, {"property", "county"});
-                x.buyers = string_elements(doc, {"parties", "purchaser_names"});
-                x.sellers = string_elements(doc, {"parties", "vendor_names"});
-                x.vendor_solicitor = text_at(doc, {"parties", "vendor_solicitor", "firm_name"});
-                x.purchaser_solicitor = text_at(doc, {"parties", "purchaser_solicitor", "firm_name"});
-                x.completion_date = text_at(doc, {"meta", "deadlines", "completion_date"});
-                x.rot_undertaking_items = std::move(items);
-                out.push_back(std::move(x));
-            }
+    if (auto offer = published::offered(published::requisitions(c, matter_id))) {
+        const published::RequisitionFacts& r = offer->facts;
+        auto items = rot_undertaking_items(r.items);
+        if (!items.empty()) {
+            UrMatterContext x;
+            x.source_tool = offer->tool_id;
+            x.property_address = r.property_address;
+            x.property_type = r.property_type;
+            x.tenure = r.tenure;
+            x.county = r.county;
+            x.buyers = r.buyers;
+            x.sellers = r.sellers;
+            x.vendor_solicitor = r.vendor_solicitor;
+            x.purchaser_solicitor = r.purchaser_solicitor;
+            x.completion_date = r.completion_date;
+            x.rot_undertaking_items = std::move(items);
+            out.push_back(std::move(x));
         }
     }
     if (out.empty()) {
@@ -205,17 +125,16 @@ Result<std::vector<UrMatterContext>> ur_matter_context(db::Connection& c, const 
 
 Result<std::vector<Undertaking>> import_cfs_undertakings(db::Connection& c, const std::string& matter_id,
                                                          const std::optional<std::string>& actor) {
-    auto text = cfs_text(c, matter_id);
-    if (!text.ok() || !text.value()) return AppError::not_found("No Contract for Sale data found for this matter");
-    TB_TRY(json doc, parse_source(*text.value()));
-    const json& p = cfs_payload(doc);
+    TB_TRY(auto offer, published::contract(c, matter_id));
+    if (!offer) return AppError::not_found("No Contract for Sale data found for this matter");
+    const published::ContractFacts& k = offer->facts;
     TB_TRY(UrMatterDetail d, load_ur_detail(c, matter_id));
-    if (auto a = text_at(p, {"property", "address"}); a && d.property.address.empty()) d.property.address = *a;
-    if (auto county = text_at(p, {"property", "county"})) d.property.county = *county;
-    if (auto done = text_at(p, {"transaction", "proposedCompletionDate"})) d.meta.deadlines.completion_date = *done;
+    if (k.property_address && d.property.address.empty()) d.property.address = *k.property_address;
+    if (k.county) d.property.county = *k.county;
+    if (k.completion_date) d.meta.deadlines.completion_date = *k.completion_date;
     TB_TRY_VOID(save_ur_detail(c, d));
     std::vector<Undertaking> created;
-    const auto lines = vendor_undertakings_text(p);
+    const auto& lines = k.vendor_undertakings;
     if (!lines || text::is_blank_text(*lines)) return created;
     std::int32_t n = 0;
     std::size_t start = 0;
@@ -228,7 +147,7 @@ Result<std::vector<Undertaking>> import_cfs_undertakings(db::Connection& c, cons
         u.title = truncate_undertaking_title(line);
         u.description = line;
         u.category = "completion";
-        u.source_tool = kCfsTool;
+        u.source_tool = offer->tool_id;
         u.source_ref = "vendor_undertakings";
         u.status = UndertakingStatus::active;
         u.sort_order = n++;
@@ -240,29 +159,27 @@ Result<std::vector<Undertaking>> import_cfs_undertakings(db::Connection& c, cons
 
 Result<std::vector<Undertaking>> import_rot_undertakings(db::Connection& c, const std::string& matter_id,
                                                          const std::optional<std::string>& actor) {
-    auto text = rot_text(c, matter_id);
-    if (!text.ok() || !text.value()) return AppError::not_found("No Requisitions on Title data found for this matter");
-    TB_TRY(json doc, parse_source(*text.value()));
+    TB_TRY(auto offer, published::requisitions(c, matter_id));
+    if (!offer) return AppError::not_found("No Requisitions on Title data found for this matter");
+    const published::RequisitionFacts& r = offer->facts;
     TB_TRY(UrMatterDetail d, load_ur_detail(c, matter_id));
-    if (auto a = text_at(doc, {"property", "address"}); a && d.property.address.empty()) d.property.address = *a;
+    if (r.property_address && d.property.address.empty()) d.property.address = *r.property_address;
     TB_TRY_VOID(save_ur_detail(c, d));
     std::set<std::string> known;
     for (const auto& u : d.undertakings)
         if (u.source_ref) known.insert(*u.source_ref);
     std::vector<Undertaking> created;
-    if (!doc.is_object() || !doc.contains("checklist_items") || !doc["checklist_items"].is_array()) return created;
     std::int32_t p = 0;
-    for (const auto& item : doc["checklist_items"]) {
+    for (const auto& item : r.items) {
         const std::int32_t position = p++;
-        auto key = text_at(item, {"key"});
-        if (!key || !is_undertaking_requisition_key(*key) || known.count(*key)) continue;
-        const std::string wording = text_at(item, {"text"}).value_or("Undertaking item");
+        if (!item.key || !is_undertaking_requisition_key(*item.key) || known.count(*item.key)) continue;
+        const std::string wording = item.text.value_or("Undertaking item");
         Undertaking u = new_undertaking(matter_id);
         u.title = truncate_undertaking_title(wording);
         u.description = wording;
-        u.category = requisition_key_category(*key);
-        u.source_tool = kRotTool;
-        u.source_ref = *key;
+        u.category = requisition_key_category(*item.key);
+        u.source_tool = offer->tool_id;
+        u.source_ref = *item.key;
         u.status = UndertakingStatus::active;
         u.sort_order = position;
         TB_TRY(u.due_date, day_after_today(14));

@@ -1,0 +1,24 @@
+#pragma once
+// Calendar dates written "%Y-%m-%d": reading (leniently: a year of up to four
+// digits, a month and a day of one or two), writing, and day arithmetic that
+// never leaves years 1 to 9999. Shared by every tool that dates something
+// from a stored text, so that the same text gives the same day everywhere.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tb::dates {
+
+using Day = std::chrono::sys_days;
+
+// The whole text as a date, or none.
+std::optional<Day> parse_iso_date(std::string_view text);
+std::string format_iso_date(Day d);
+// The day `days` after `d`, or none when it leaves years 1 to 9999.
+std::optional<Day> add_days(Day d, std::int64_t days);
+// The first ten characters when the fifth is "-" (a date or a timestamp).
+std::optional<std::string> leading_iso_date(std::string_view text);
+
+}  // namespace tb::dates
