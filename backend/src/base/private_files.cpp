@@ -25,7 +25,9 @@ Result<void> create_private_dirs(const fs::path& folder) {
     for (auto it = missing.rbegin(); it != missing.rend(); ++it)
         if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return io_error_from_errno(errno, path_text(*it));
     if (!fs::is_directory(folder, ec)) return io_error_from_errno(ENOTDIR, path_text(folder));
-    if (::chmod(folder.c_str(), 0700) != 0) return io_error_from_errno(errno, path_text(folder));
+    // Best effort: a folder on a file system without owners (a FAT stick, a
+    // network share) refuses the change, and is no less usable for it.
+    ::chmod(folder.c_str(), 0700);
     return {};
 }
 
@@ -44,12 +46,9 @@ Result<void> write_file_replacing_with_mode(const fs::path& target, std::string_
     errno = 0;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) return io_error_from_errno(errno ? errno : EIO);
-    // A working file left by an earlier run keeps its own mode through O_TRUNC.
-    if (mode != 0666 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
-        int err = errno;
-        ::close(fd);
-        return fail(err);
-    }
+    // A working file left by an earlier run keeps its own mode through O_TRUNC
+    // (best effort, as for folders: not every file system keeps modes).
+    if (mode != 0666) ::fchmod(fd, static_cast<mode_t>(mode));
     if (int err = write_whole(fd, bytes)) {
         ::close(fd);
         return fail(err);

@@ -10,7 +10,8 @@
 namespace tb::files {
 
 // Creates `folder` and any missing folder above it; those it makes, and
-// `folder` itself, are 0700. Io on failure.
+// `folder` itself, are 0700 (where the file system keeps modes). Io when a
+// folder cannot be made.
 Result<void> create_private_dirs(const std::filesystem::path& folder);
 
 // As write_file_replacing, the new content made 0600 before a byte of it is written.

@@ -157,8 +157,9 @@ public:
     }
     void limit_body(std::size_t max_bytes, bool chunked) {
         body_limit_ = max_bytes;
-        chunks_.emplace();
-        if (!chunked) chunks_.reset();
+        body_read_ = 0;
+        if (chunked) chunks_.emplace();
+        else chunks_.reset();
     }
     // Whether the body ran past its limit (the request then failed).
     bool over_limit() const { return over_limit_; }

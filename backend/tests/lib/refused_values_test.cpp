@@ -34,6 +34,7 @@ protected:
                                   "sd_matter_data", "dd_deadlines"})
             out += std::string(table) + "=" + std::to_string(count(std::string("SELECT COUNT(*) FROM ") + table)) + " ";
         return out + ok("cs_get_settings").dump() + ok("dd_get_settings").at("court_vacation_days").dump() +
+               ok("get_settings").at("firm").dump() +
                ok("get_matter", {{"id", matter_id}}).at("title").dump();
     }
 
@@ -68,6 +69,11 @@ TEST_F(RefusedValues, HarmfulValuesAreRefusedWithTheirReasonAndNothingIsStored) 
     json duty_without_scenarios = duty;
     duty_without_scenarios.erase("scenarios");
     const std::string preset = ok("dd_list_vacation_presets").at(0).at("key").get<std::string>();
+    auto firm_named = [&](std::string name) {
+        json s = ok("get_settings");
+        s["firm"]["firm_name"] = std::move(name);
+        return s;
+    };
     json profile_with_purchaser = ok("get_matter", {{"id", matter_id}}).at("case_profile");
     profile_with_purchaser["purchaser_name"] = std::string("Ann\0Ryan", 8);
 
@@ -91,6 +97,8 @@ TEST_F(RefusedValues, HarmfulValuesAreRefusedWithTheirReasonAndNothingIsStored) 
          "Validation error: Client name must not contain control characters"},
         {"create_profile", {{"input", {{"name", "ann\x7f"}, {"display_name", "Ann"}}}},
          "Validation error: Name must not contain control characters"},
+        {"save_settings", {{"settings", firm_named("Ryan & Co\x01 Solicitors")}},
+         "Validation error: Firm name must not contain control characters"},
         // Titles a document can carry.
         {"create_matter", {{"input", {{"title", long_title}, {"profile_id", "profile-velmor"}}}},
          "Validation error: Title must be at most 1,000 characters"},
