@@ -218,6 +218,10 @@ Result<int> BridgeServer::start(int port) {
         port_ = port;
     }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // The server counts as running only once its thread has started
+    // listening; a stop before then would find nothing to stop and wait
+    // for that thread for ever (a SIGTERM right after start).
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port_;
 }
 

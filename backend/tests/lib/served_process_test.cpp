@@ -337,7 +337,9 @@ TEST(ServedProcess, HostileArchivesAndAnInflatedWordFileAreRefusedAndLeaveNothin
     const fs::path data = dir.path() / "data";
     Served served(data, dir.path() / "home");
     ASSERT_TRUE(served.ready());
-    ASSERT_EQ(served.invoke("sign_in_profile", {{"profileId", "profile-velmor"}})->status, 200);
+    auto signed_in = served.invoke("sign_in_profile", {{"profileId", "profile-velmor"}});
+    ASSERT_TRUE(signed_in);
+    ASSERT_EQ(signed_in->status, 200);
     auto made = served.invoke("create_matter", {{"input",
                                                  {{"title", "Apartment 4, Quay St"},
                                                   {"profile_id", "profile-velmor"},
@@ -480,14 +482,19 @@ TEST(ServedProcess, TheVaultAndTheBackupsAreTheUsersAloneUnderUmask022) {
     const fs::path home = dir.path() / "home";
     Served served(dir.path() / "data", home);
     ASSERT_TRUE(served.ready());
-    ASSERT_EQ(served.invoke("sign_in_profile", {{"profileId", "profile-velmor"}})->status, 200);
-    ASSERT_EQ(served.invoke("create_matter", {{"input", {{"title", "Sale of 9 Main St"}, {"profile_id", "profile-velmor"}}}})
-                  ->status,
-              200);
-    ASSERT_EQ(served.invoke("data_safety_backup_now", json::object(), 60)->status, 200);
-    ASSERT_EQ(served.invoke("backup_create", json::object(), 60)->status, 200);
     const fs::path chosen = dir.path() / "usb" / "firm.zip";
-    ASSERT_EQ(served.invoke("backup_create", {{"outputPath", chosen.string()}}, 60)->status, 200);
+    const std::vector<std::pair<std::string, json>> calls = {
+        {"sign_in_profile", {{"profileId", "profile-velmor"}}},
+        {"create_matter", {{"input", {{"title", "Sale of 9 Main St"}, {"profile_id", "profile-velmor"}}}}},
+        {"data_safety_backup_now", json::object()},
+        {"backup_create", json::object()},
+        {"backup_create", {{"outputPath", chosen.string()}}},
+    };
+    for (const auto& [command, args] : calls) {
+        auto r = served.invoke(command, args, 60);
+        ASSERT_TRUE(r) << command;
+        ASSERT_EQ(r->status, 200) << command << ": " << r->body;
+    }
 
     const fs::path vault = home / "Documents" / "Tollbrae";
     std::size_t files = 0;
