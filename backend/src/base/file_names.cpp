@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "base/private_files.hpp"
 #include "base/text_fold.hpp"
 #include "base/utf8.hpp"
 
@@ -176,29 +177,7 @@ std::string data_url_mime(std::string_view name) {
 }
 
 Result<void> write_file_replacing(const fs::path& target, std::string_view bytes) {
-    fs::path tmp = target;
-    tmp += ".tb-part";
-    auto fail = [&](int err) -> AppError {
-        std::error_code ignore;
-        fs::remove(tmp, ignore);
-        return io_error_from_errno(err ? err : EIO);
-    };
-    errno = 0;
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return io_error_from_errno(errno ? errno : EIO);
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-        int err = errno;
-        std::fclose(f);
-        return fail(err);
-    }
-    if (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0) {
-        int err = errno;
-        std::fclose(f);
-        return fail(err);
-    }
-    if (std::fclose(f) != 0) return fail(errno);
-    if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
-    return {};
+    return write_file_replacing_with_mode(target, bytes, 0666);
 }
 
 Result<std::string> read_file_whole(const fs::path& p) {

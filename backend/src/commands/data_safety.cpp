@@ -2,7 +2,10 @@
 // making sure it exists, mirroring every record now, backups into the vault
 // or the default backups folder, and the start-up health check. Each holds
 // the database lock for its whole run, file work included.
+#include <filesystem>
+
 #include "base/file_names.hpp"
+#include "base/text_fold.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/settings.hpp"
@@ -43,6 +46,13 @@ Result<BackupResult> data_safety_backup_now(AppState& state) {
 }
 
 Result<BackupResult> backup_create(AppState& state, std::optional<std::string> output_path) {
+    // Like the export folder: a relative path (or one naming another
+    // system's drive, "C:\...") would land wherever the program happens to run.
+    if (output_path) {
+        const std::string chosen = text::trim_ascii_space(*output_path);
+        if (!chosen.empty() && !std::filesystem::path(chosen).is_absolute())
+            return AppError::validation("Backup path must be a full path (from the root of a disk): " + chosen);
+    }
     TB_TRY(auto db, state.lock_db());
     TB_TRY(auto settings, repo::read_settings(db.conn()));
     return data_safety::create_backup_zip(db.conn(), state.data_dir(), settings, output_path);

@@ -1,7 +1,10 @@
 // The native pickers and the local file reading and saving the page cannot do
-// itself. None of these commands touches the database or the managed state.
+// itself. None of these commands touches the database; reading a file knows
+// the data folder only to keep the program's own files out of the page.
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,7 +92,28 @@ struct FdCloser {
     }
 };
 
-Result<std::string> read_file_as_data_url(std::string path) {
+// The program's own files hold the firm's data and the bridge's secret: the
+// database and its journals, and the running instance's address file. They
+// are never handed to the page, under any name or link, nor is anything of
+// the kernel's /proc (a process's environment and memory read as files).
+constexpr std::string_view kOwnFileNames[] = {"tollbrae.db", "tollbrae.db-wal", "tollbrae.db-shm",
+                                              "tollbrae.db-journal", ".tollbrae-instance.json"};
+
+bool is_own_file(const AppState& state, const std::string& path, const struct stat& opened) {
+    const fs::path given(path);
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(given, ec);
+    for (std::string_view name : kOwnFileNames) {
+        if (given.filename() == name || (!ec && resolved.filename() == name)) return true;
+        struct stat own {};
+        if (::stat((state.data_dir() / name).c_str(), &own) == 0 && own.st_dev == opened.st_dev &&
+            own.st_ino == opened.st_ino)
+            return true;
+    }
+    return false;
+}
+
+Result<std::string> read_file_as_data_url(AppState& state, std::string path) {
     if (path.find('\0') != std::string::npos) return AppError::validation("Invalid path: it contains a NUL character");
     // Opened without waiting (a FIFO would block until someone writes to
     // it) and checked to be a regular file before anything is read.
@@ -99,7 +123,12 @@ Result<std::string> read_file_as_data_url(std::string path) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return io_error_from_errno(errno);
     if (S_ISDIR(st.st_mode)) return io_error_from_errno(EISDIR);
+    struct statfs where {};
+    if (::fstatfs(fd, &where) == 0 && where.f_type == PROC_SUPER_MAGIC)
+        return AppError::validation("Not allowed: files of the system's /proc are never read");
     if (!S_ISREG(st.st_mode)) return AppError::validation("Not a regular file: only files can be read");
+    if (is_own_file(state, path, st))
+        return AppError::validation("Not allowed: the program's database and instance files are never read");
     const std::string limit_text = std::to_string(kDataUrlMaxBytes >> 20) + " MB";
     if (static_cast<std::uint64_t>(st.st_size) > kDataUrlMaxBytes)
         return AppError::validation("File too large: the limit for reading a file into the page is " + limit_text);
@@ -136,7 +165,7 @@ Result<std::optional<std::string>> save_file_dialog(std::string default_name, st
 TB_COMMANDS(files_pickers) {
     reg.command_without_state("pick_file", pick_file, "filters");
     reg.command_without_state("pick_folder", pick_folder);
-    reg.command_without_state("read_file_as_data_url", read_file_as_data_url, "path");
+    reg.command("read_file_as_data_url", read_file_as_data_url, "path");
     reg.command_without_state("save_file_dialog", save_file_dialog, "defaultName", "data");
 }
 

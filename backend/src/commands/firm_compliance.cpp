@@ -2,6 +2,7 @@
 // (practising certificate, PI insurance, AML policy, CPD, accounts, data
 // protection), not tied to any matter and kept out of the vault and sync.
 // An empty register fills itself with the six default duties when listed.
+#include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
@@ -77,6 +78,7 @@ Result<FirmComplianceItem> firm_compliance_upsert(AppState& state, FirmComplianc
     // Every rule is checked before the database is touched.
     std::string title = profiles::trim_unicode(input.title);
     if (title.empty()) return AppError::validation("title is required");
+    TB_TRY_VOID(text::check_title_text("title", title));
     std::string category = profiles::trim_unicode(input.category);
     if (category.empty()) category = "other";
     std::string status = profiles::trim_unicode(input.status.value_or("open"));

@@ -1,4 +1,5 @@
 // Commands of the application settings document: get_settings, save_settings.
+#include "base/text_checks.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "records/settings/exports_folder.hpp"
@@ -19,6 +20,8 @@ Result<AppSettings> get_settings(AppState& state) {
 }
 
 Result<AppSettings> save_settings(AppState& state, AppSettings incoming) {
+    // The firm's name heads every letter it sends.
+    TB_TRY_VOID(text::check_name_text("Firm name", incoming.firm.firm_name));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<AppSettings> {
         // A save never creates the row and never replaces an unreadable one.

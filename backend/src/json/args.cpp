@@ -80,8 +80,10 @@ Decoded<std::uint8_t> ArgDecoder<std::uint8_t>::decode(const nlohmann::json& v) 
 }
 
 Decoded<double> ArgDecoder<double>::decode(const nlohmann::json& v) {
-    if (v.is_number()) return v.get<double>();
-    return invalid_type(v, "f64");
+    if (!v.is_number()) return invalid_type(v, "f64");
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) return Reason{json::invalid_value_text(json::describe_float(d), "a finite number")};
+    return d;
 }
 
 // One string writer for the whole program: the record layer's.

@@ -11,7 +11,10 @@
 //   TB_JSON_ENUM_IMPL(MatterStage, "instruction", "contract", ...)
 //
 // Field options: .with_default() / .with_default(fn) (absent key or short
-// array tail takes the default), .alias("other"), .rename("key"),
+// array tail takes the default), .with_stored_default() (the same when read
+// from stored text only: a command argument without the key is refused with
+// "missing field", so documents stored before the key existed still open
+// while a save must send it), .alias("other"), .rename("key"),
 // .skip_if_none() (writers leave out a none or empty value), .flatten() (the
 // member record's keys stand in this record's object).
 // Record options: RecordOptions().object_only().camel_case().deny_unknown().
@@ -56,7 +59,7 @@ struct RecordOptions {
 };
 
 namespace dsl {
-enum : unsigned { kDefault = 1, kSkipIfNone = 2, kFlatten = 4 };
+enum : unsigned { kDefault = 1, kSkipIfNone = 2, kFlatten = 4, kStoredDefault = 8 };
 
 template <class C, class M>
 struct Field {
@@ -77,6 +80,11 @@ struct Field {
         f.flags |= kDefault;
         f.make_default = fn;
         f.assign_default = &detail::assign_default<M>;
+        return f;
+    }
+    constexpr Field with_stored_default() const {
+        Field f = with_default();
+        f.flags |= kStoredDefault;
         return f;
     }
     constexpr Field alias(std::string_view a) const {

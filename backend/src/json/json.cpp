@@ -866,6 +866,9 @@ bool read_integer_text(TextReader& r, std::int64_t lo, std::uint64_t hi, std::st
 bool read_real_value(const nlohmann::json& v, double& out, std::string_view name, ValueCtx& c) {
     if (!v.is_number()) return c.fail(invalid_type_text(describe_found(v), name));
     out = v.get<double>();
+    // JSON text cannot carry one, but a value built in memory can; stored, it
+    // would be written as null and the record would not read back.
+    if (!std::isfinite(out)) return c.fail(invalid_value_text(describe_float(out), "a finite number"));
     return true;
 }
 
@@ -1231,12 +1234,18 @@ private:
 
 // After the members: defaults, nones and the first missing required field,
 // then the flattened records from the members kept aside.
-bool finish_object(const RecordTable& t, void* out, const Seen& seen, const nlohmann::json& kept, std::string& err) {
+// A field whose default stands only for stored text.
+bool takes_default(const FieldEntry& f, bool from_text) {
+    return (f.flags & dsl::kDefault) && (from_text || !(f.flags & dsl::kStoredDefault));
+}
+
+bool finish_object(const RecordTable& t, void* out, const Seen& seen, const nlohmann::json& kept, std::string& err,
+                   bool from_text) {
     const std::size_t n = t.fields.size();
     for (std::size_t i = 0; i < n; ++i) {
         const FieldEntry& f = t.fields[i];
         if ((f.flags & dsl::kFlatten) || seen.get(i)) continue;
-        if (f.flags & dsl::kDefault) {
+        if (takes_default(f, from_text)) {
             set_default(f, out);
         } else if (f.ops->kind == TypeOps::Kind::Optional) {
             f.ops->reset(member_at(out, f));
@@ -1280,7 +1289,7 @@ bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out,
             if (!read_value_of(*f.ops, it.value(), member_at(out, f), c)) return false;
             seen.set(ix);
         }
-        return finish_object(t, out, seen, kept, c.err);
+        return finish_object(t, out, seen, kept, c.err, false);
     }
     if (v.is_array() && !t.object_only) {
         const std::size_t len = v.size();
@@ -1288,7 +1297,7 @@ bool read_record_value(const RecordTable& t, const nlohmann::json& v, void* out,
             const FieldEntry& f = t.fields[i];
             if (i < len) {
                 if (!read_value_of(*f.ops, v[i], member_at(out, f), c)) return false;
-            } else if (f.flags & dsl::kDefault) {
+            } else if (takes_default(f, false)) {
                 set_default(f, out);
             } else {
                 return c.fail(invalid_length_text(i, t.expecting_len));
@@ -1337,7 +1346,7 @@ bool read_record_text(const RecordTable& t, TextReader& r, void* out) {
         // placed just after it.
         if (ok) {
             std::string err;
-            if (!finish_object(t, out, seen, kept, err)) {
+            if (!finish_object(t, out, seen, kept, err, true)) {
                 r.custom(std::move(err));
                 ok = false;
             }

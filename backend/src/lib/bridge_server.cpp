@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -135,6 +137,37 @@ std::string mime_for(const fs::path& p) {
     return it == types.end() ? "application/octet-stream" : it->second;
 }
 
+// Every body is held to its request's limit before more than that is read:
+// by its declared length; a chunked body by the sizes its chunks declare, as
+// they come; and a body with neither (which the parser would read to the end
+// of the connection) is refused. A compressed body could inflate past any
+// limit, so none is taken. Nothing when the body may be read.
+std::optional<std::pair<int, std::string>> body_refusal(const httplib::Request& req, std::size_t limit) {
+    if (req.has_header("Content-Encoding") &&
+        text::lower_ascii(req.get_header_value("Content-Encoding")) != "identity")
+        return std::pair{415, std::string("Unsupported Media Type: send the body without a Content-Encoding")};
+    if (req.has_header("Transfer-Encoding")) {
+        if (text::lower_ascii(req.get_header_value("Transfer-Encoding")) != "chunked")
+            return std::pair{411, std::string("Length Required: send the body with a Content-Length")};
+        bridge::GuardedServer::limit_body(limit, true);
+        return std::nullopt;
+    }
+    if (req.has_header("Content-Length")) {
+        const std::string declared = req.get_header_value("Content-Length");
+        errno = 0;
+        char* end = nullptr;
+        unsigned long long n = std::strtoull(declared.c_str(), &end, 10);
+        if (declared.empty() || *end != '\0' || errno == ERANGE || declared.front() == '-' || n > limit)
+            return std::pair{413, "Payload Too Large: the limit for this request is " + std::to_string(limit) + " bytes"};
+        bridge::GuardedServer::limit_body(limit, false);
+        return std::nullopt;
+    }
+    const std::string& m = req.method;
+    if (m == "POST" || m == "PUT" || m == "PATCH" || m == "DELETE" || m == "PRI")
+        return std::pair{411, std::string("Length Required: send the body with a Content-Length")};
+    return std::nullopt;
+}
+
 // One Server-Sent Events subscriber: events queue up until the stream reads them.
 struct SseQueue {
     std::mutex m;
@@ -185,6 +218,10 @@ Result<int> BridgeServer::start(int port) {
         port_ = port;
     }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // The server counts as running only once its thread has started
+    // listening; a stop before then would find nothing to stop and wait
+    // for that thread for ever (a SIGTERM right after start).
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port_;
 }
 
@@ -230,16 +267,7 @@ int BridgeServer::gate(const httplib::Request& req, httplib::Response& res) cons
         presented = req.has_param("token") ? req.get_param_value("token") : cookie_token(req);
     }
     if (!platform::secrets_equal(presented, token_)) return refuse(401, "Unauthorized: missing or wrong bridge token");
-    if (req.has_header("Transfer-Encoding")) return refuse(411, "Length Required: send the body with a Content-Length");
-    if (req.has_header("Content-Length")) {
-        const std::string declared = req.get_header_value("Content-Length");
-        const std::size_t limit = body_limit(req.path);
-        errno = 0;
-        char* end = nullptr;
-        unsigned long long n = std::strtoull(declared.c_str(), &end, 10);
-        if (declared.empty() || *end != '\0' || errno == ERANGE || declared.front() == '-' || n > limit)
-            return refuse(413, "Payload Too Large: the limit for this request is " + std::to_string(limit) + " bytes");
-    }
+    if (auto refused = body_refusal(req, body_limit(req.path))) return refuse(refused->first, refused->second);
     bridge::GuardedServer::start_body_deadline();
     return 0;
 }
@@ -256,7 +284,10 @@ bool BridgeServer::inside_served_folders(const fs::path& p) const {
     const bool folder = fs::is_directory(p, ec);
     for (std::size_t i = 0; i < roots.size(); ++i) {
         const fs::path& root = roots[i];
-        if (!root.is_absolute() || !files::path_is_inside(root, p)) continue;
+        if (!root.is_absolute()) continue;
+        // The folders themselves open too (the vault from the settings page).
+        if (folder && fs::equivalent(root, p, ec)) return true;
+        if (!files::path_is_inside(root, p)) continue;
         // The data folder's own files (the database, its journal, the
         // running instance's address and secret) are never handed out;
         // documents live in its sub-folders.
@@ -348,6 +379,10 @@ void BridgeServer::install_routes() {
                     for (auto& p : *it)
                         if (p.is_string()) paths.push_back(p.get<std::string>());
             }
+            // Confined like the opener: only what this program keeps or wrote.
+            if (!paths.empty() && !inside_served_folders(fs::path(paths.front())))
+                return answer_json_string(res, 403,
+                                          "Forbidden: only files in the data, export or vault folder are revealed");
             return done(platform::reveal_item_in_dir(paths));
         }
         if (plugin == "dialog" && (op == "open" || op == "save")) {

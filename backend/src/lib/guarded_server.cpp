@@ -11,7 +11,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kWriteTimeout{5'000};
 constexpr std::chrono::milliseconds kIdleWorker{60'000};
+// How long the rest of a refused body is read and dropped before its
+// connection closes.
+constexpr std::chrono::milliseconds kLinger{2'000};
 // How often a connection waiting for its next request looks whether the
 // server is stopping.
 constexpr int kIdleSliceMs = 200;
@@ -63,6 +68,82 @@ void ip_and_port(const sockaddr_storage& addr, std::string& ip, int& port) {
     ip = buf;
 }
 
+// Follows the framing of a chunked body as its bytes pass (without changing
+// them) and adds up the sizes the chunks declare, so a body is known to run
+// past its limit as soon as a chunk says so, before its bytes are read.
+// Lines are read the way the request parser reads them: a chunk's size is
+// the hexadecimal number its line starts with.
+class ChunkCounter {
+public:
+    // False once the declared sizes pass `limit`.
+    bool pass(const char* p, std::size_t n, std::uint64_t limit) {
+        while (n > 0) {
+            if (state_ == State::Data) {
+                const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(left_, n));
+                left_ -= take;
+                p += take;
+                n -= take;
+                if (left_ == 0) state_ = State::DataEnd;
+                continue;
+            }
+            if (state_ == State::Done) return true;
+            const char c = *p++;
+            --n;
+            if (c != '\n') {
+                if (line_.size() < kMaxLine) line_ += c;
+                continue;
+            }
+            if (!end_of_line(limit)) return false;
+            line_.clear();
+        }
+        return true;
+    }
+
+private:
+    enum class State { Size, Data, DataEnd, Trailer, Done };
+    static constexpr std::size_t kMaxLine = 64;
+
+    bool end_of_line(std::uint64_t limit) {
+        switch (state_) {
+            case State::Size: {
+                std::uint64_t size = 0;
+                std::size_t digits = 0;
+                for (char h : line_) {
+                    int d = h >= '0' && h <= '9' ? h - '0'
+                            : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                            : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                   : -1;
+                    if (d < 0) break;
+                    if (size > (limit >> 4)) return false;  // already past any limit
+                    size = size * 16 + static_cast<std::uint64_t>(d);
+                    ++digits;
+                }
+                if (digits == 0) {
+                    state_ = State::Done;  // the parser refuses the body itself
+                } else if (size == 0) {
+                    state_ = State::Trailer;
+                } else {
+                    total_ += size;
+                    if (total_ > limit) return false;
+                    left_ = size;
+                    state_ = State::Data;
+                }
+                return true;
+            }
+            case State::DataEnd: state_ = State::Size; return true;
+            case State::Trailer:
+                if (line_.empty() || line_ == "\r") state_ = State::Done;
+                return true;
+            default: return true;
+        }
+    }
+
+    State state_ = State::Size;
+    std::string line_;
+    std::uint64_t left_ = 0;
+    std::uint64_t total_ = 0;
+};
+
 // One request's reading side: every read waits at most until the request's
 // deadline, whatever the client trickles in between.
 class DeadlineStream : public httplib::Stream {
@@ -74,6 +155,15 @@ public:
         in_body_ = true;
         deadline_ = Clock::now() + limits_.body_deadline;
     }
+    void limit_body(std::size_t max_bytes, bool chunked) {
+        body_limit_ = max_bytes;
+        body_read_ = 0;
+        if (chunked) chunks_.emplace();
+        else chunks_.reset();
+    }
+    // Whether the body ran past its limit (the request then failed).
+    bool over_limit() const { return over_limit_; }
+    std::size_t body_limit() const { return body_limit_; }
     bool close_requested() const { return close_; }
     // Whether the bridge's checks accepted the request's headers.
     bool accepted() const { return in_body_; }
@@ -97,6 +187,13 @@ public:
             end_ = static_cast<std::size_t>(n);
         }
         std::size_t n = std::min(size, end_ - pos_);
+        if (in_body_ && body_limit_ != kNoLimit && !count_body(buf_ + pos_, n)) {
+            // Nothing more of this request is read: it is answered 413 and
+            // the connection closed.
+            over_limit_ = true;
+            close_ = true;
+            return -1;
+        }
         std::memcpy(ptr, buf_ + pos_, n);
         pos_ += n;
         return static_cast<ssize_t>(n);
@@ -147,6 +244,15 @@ public:
     }
 
 private:
+    static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
+
+    // Counts body bytes as they are handed to the parser.
+    bool count_body(const char* p, std::size_t n) {
+        if (chunks_) return chunks_->pass(p, n, body_limit_);
+        body_read_ += n;
+        return body_read_ <= body_limit_;
+    }
+
     static bool holds_headers(std::string_view block) {
         constexpr std::size_t kMaxHeld = 16 * 1024;
         if (block.size() > kMaxHeld || block.size() < 4 || block.substr(block.size() - 4) != "\r\n\r\n") return false;
@@ -192,6 +298,10 @@ private:
     Clock::time_point deadline_;
     bool in_body_ = false;
     bool close_ = false;
+    std::size_t body_limit_ = kNoLimit;
+    std::size_t body_read_ = 0;
+    std::optional<ChunkCounter> chunks_;
+    bool over_limit_ = false;
     std::size_t header_bytes_ = 0;
     char buf_[4096];
     std::size_t pos_ = 0;
@@ -270,6 +380,16 @@ void ElasticPool::shutdown() {
 GuardedServer::GuardedServer(Limits limits) : limits_(limits) {
     const std::size_t cap = limits_.max_workers;
     new_task_queue = [cap] { return new ElasticPool(cap); };
+    // A body that ran past its limit fails inside the request parser, which
+    // only knows to answer 400; the caller is told why.
+    set_error_handler(HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        if (!current_stream || !current_stream->over_limit()) return HandlerResponse::Unhandled;
+        res.status = 413;
+        res.set_content("\"Payload Too Large: the limit for this request is " +
+                            std::to_string(current_stream->body_limit()) + " bytes\"",
+                        "application/json");
+        return HandlerResponse::Handled;
+    }));
 }
 
 void GuardedServer::start_body_deadline() {
@@ -278,6 +398,10 @@ void GuardedServer::start_body_deadline() {
 
 void GuardedServer::close_after_answer() {
     if (current_stream) current_stream->request_close();
+}
+
+void GuardedServer::limit_body(std::size_t max_bytes, bool chunked) {
+    if (current_stream) current_stream->limit_body(max_bytes, chunked);
 }
 
 bool GuardedServer::process_and_close_socket(socket_t sock) {
@@ -304,6 +428,20 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
         // connection: a trickling client gets no fresh deadline with the next line.
         if (!ret || connection_closed || strm->close_requested() || !strm->accepted()) break;
         --left;
+    }
+    if (strm && strm->close_requested()) {
+        // A refused request's body may still be on its way: closing with
+        // unread bytes would reset the connection and could lose the answer
+        // before the caller reads it. Its end is read and dropped for a
+        // moment first.
+        ::shutdown(sock, SHUT_WR);
+        const auto until = Clock::now() + kLinger;
+        char sink[16 * 1024];
+        for (;;) {
+            auto left_ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            if (left_ms.count() <= 0 || !wait_while_listening(sock, POLLIN, left_ms, svr_sock_)) break;
+            if (::recv(sock, sink, sizeof sink, 0) <= 0) break;
+        }
     }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);

@@ -69,6 +69,12 @@ public:
     // Called by the gate when it refuses a request: the connection is closed
     // after the answer, so an unread body is never taken for a next request.
     static void close_after_answer();
+    // Called by the gate for a request whose body it lets through: the body
+    // is counted as it is read and the request fails past `max_bytes` (a
+    // chunked body by the chunks' own sizes, declared before their bytes
+    // come), answered 413 and the connection closed. A body of a declared
+    // length was checked against the limit before, this holds it to it.
+    static void limit_body(std::size_t max_bytes, bool chunked);
 
 private:
     bool process_and_close_socket(socket_t sock) override;

@@ -93,8 +93,13 @@ Result<void> open_path(const std::string& path) {
 
 Result<void> reveal_item_in_dir(const std::vector<std::string>& paths) {
     if (paths.empty()) return AppError::validation("no path to reveal");
-    fs::path p(paths.front());
-    fs::path folder = fs::is_directory(p) ? p : p.parent_path();
+    const std::string& path = paths.front();
+    std::error_code ec;
+    // A path the system cannot take (too long, a NUL inside) or that names
+    // nothing is a plain refusal, never a failure of the bridge.
+    if (path.find('\0') != std::string::npos || !fs::exists(path, ec)) return AppError::not_found("no such file or folder");
+    fs::path p(path);
+    fs::path folder = fs::is_directory(p, ec) ? p : p.parent_path();
     // File managers differ in how they select a file; opening its folder works everywhere.
     return spawn_detached({"xdg-open", folder.string()});
 }

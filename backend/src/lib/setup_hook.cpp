@@ -19,6 +19,8 @@ Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& da
     // Every recorded change is mirrored into the vault from here on; the
     // vault's own start-up never stops the application from starting.
     data_safety::install_vault_mirror();
+    // Backups a crash cut short leave no database copy or half archive.
+    data_safety::remove_backup_leftovers(*conn, data_dir);
     data_safety::data_safety_on_startup(*conn);
     auto state = std::make_unique<AppState>(data_dir, std::move(conn), std::move(events));
     enable_readers(*state);

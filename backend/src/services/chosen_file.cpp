@@ -24,6 +24,12 @@ Result<std::string> read_chosen_file(const std::string& path, const std::optiona
     // name a different file from the one the caller meant.
     if (path.find('\0') != std::string::npos || !std::filesystem::is_regular_file(path, ec))
         return errors.not_found(path);
+    // A chosen file is read whole: one larger than any import takes is
+    // refused before it is read.
+    if (std::filesystem::file_size(path, ec) > kChosenFileMaxBytes || ec)
+        return errors.unreadable(ec ? ec.message() : "the file is larger than the " +
+                                                         std::to_string(kChosenFileMaxBytes >> 20) +
+                                                         " MiB an import may read");
     std::ifstream in(path, std::ios::binary);
     if (!in) return errors.unreadable(std::strerror(errno));
     std::ostringstream all;

@@ -4,6 +4,7 @@
 // it sends the file's bytes with the call (base64, under the file's name)
 // and the path is then only the file's name. Each import words its own
 // failures, so the caller supplies the two texts.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,6 +21,10 @@ struct ChosenFileErrors {
     // The bytes could not be had: a read failure or bad base64.
     std::function<AppError(const std::string& reason)> unreadable;
 };
+
+// The largest file at a path an import reads (the bytes sent with a call are
+// held to the bridge's upload limit instead).
+inline constexpr std::uintmax_t kChosenFileMaxBytes = std::uintmax_t{1} << 30;
 
 // The whole content: the decoded `content` when given, else the file at `path`.
 Result<std::string> read_chosen_file(const std::string& path, const std::optional<repo::UploadedFileContent>& content,

@@ -28,15 +28,6 @@ bool ends_with(std::string_view s, std::string_view p) {
     return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
 
-// Whether a staging folder belongs to another process that is still running.
-bool staging_of_running_process(const std::string& name) {
-    if (!starts_with(name, kStagingPrefix)) return false;
-    char* end = nullptr;
-    long pid = std::strtol(name.c_str() + kStagingPrefix.size(), &end, 10);
-    if (pid <= 0 || *end != '-' || pid == ::getpid()) return false;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
 // A stored copy as a row names it: its matter and its file name.
 using NamedCopy = std::pair<std::string, std::string>;
 Result<NamedCopy> named_copy(const db::Row& r) {
@@ -63,9 +54,19 @@ Result<void> move_into(const fs::path& file, const fs::path& folder) {
 
 }  // namespace
 
-fs::path new_upload_staging_folder(const fs::path& data_dir) {
-    return data_dir / "uploads" / (std::string(kStagingPrefix) + std::to_string(::getpid()) + "-" + db::new_uuid_v4());
+std::string process_folder_name() {
+    return std::string(kStagingPrefix) + std::to_string(::getpid()) + "-" + db::new_uuid_v4();
 }
+
+bool folder_of_running_process(const std::string& name) {
+    if (!starts_with(name, kStagingPrefix)) return false;
+    char* end = nullptr;
+    long pid = std::strtol(name.c_str() + kStagingPrefix.size(), &end, 10);
+    if (pid <= 0 || *end != '-' || pid == ::getpid()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+fs::path new_upload_staging_folder(const fs::path& data_dir) { return data_dir / "uploads" / process_folder_name(); }
 
 Result<RecoveryReport> recover_unfiled_documents(db::Connection& c, const fs::path& data_dir) {
     RecoveryReport report;
@@ -110,7 +111,7 @@ Result<RecoveryReport> recover_unfiled_documents(db::Connection& c, const fs::pa
     }
     if (has_uploads) {
         for (const auto& staging : fs::directory_iterator(uploads, ec)) {
-            if (staging_of_running_process(path_text(staging.path().filename()))) continue;
+            if (folder_of_running_process(path_text(staging.path().filename()))) continue;
             std::vector<fs::path> strays;
             for (const auto& entry : fs::recursive_directory_iterator(staging.path(), ec))
                 if (entry.symlink_status(ec).type() == fs::file_type::regular) strays.push_back(entry.path());

@@ -11,6 +11,7 @@
 // standard error.
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
@@ -30,5 +31,10 @@ Result<RecoveryReport> recover_unfiled_documents(db::Connection& c, const std::f
 // ("uploads/pid-<pid>-<uuid>"): the start-up sweep leaves the folders of
 // running processes alone.
 std::filesystem::path new_upload_staging_folder(const std::filesystem::path& data_dir);
+
+// A new name "pid-<pid>-<uuid>" for a working folder of this process.
+std::string process_folder_name();
+// Whether a folder so named belongs to another process that is still running.
+bool folder_of_running_process(const std::string& name);
 
 }  // namespace tb::files

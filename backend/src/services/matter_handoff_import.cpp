@@ -86,7 +86,9 @@ Result<Package> read_package(const std::string& path, const std::optional<repo::
         [](const std::string& p) { return AppError::not_found("Handoff file not found: " + p); },
         [](const std::string& reason) { return AppError::other("Could not open handoff ZIP: " + reason); }};
     TB_TRY(std::string bytes, files::read_chosen_file(path, content, errors));
-    auto entries = docgen::read_zip(bytes);
+    // Read whole and checked before anything is written: the documents it
+    // may carry are bounded by what they declare and what they inflate to.
+    auto entries = docgen::read_zip(bytes, docgen::kHandoffZipLimits);
     if (!entries.ok()) return AppError::other("Invalid handoff ZIP: " + entries.error().detail());
 
     Package pkg;

@@ -2,10 +2,12 @@
 // its names, the automatic schedule, failures that leave nothing behind, the
 // start-up step and the remote backup stub.
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "data_safety_fixture.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/backup.hpp"
 #include "services/data_safety/remote_backup.hpp"
 #include "services/docgen/zip_io.hpp"
 
@@ -50,9 +52,11 @@ protected:
             if (n.find(".zip") != std::string::npos) out.push_back(n);
         return out;
     }
-    // Nothing of a backup's working folder is left in the temporary folder.
+    // Nothing of a backup's working folder is left, under the data folder or
+    // in the temporary folder.
     void expect_no_working_folder() {
         for (const auto& n : names_in(tmp_)) EXPECT_NE(n.rfind("qbr-backup-", 0), 0u) << n;
+        EXPECT_EQ(names_in(data_dir() / "backup-work"), std::vector<std::string>{});
     }
     void put_documents() {
         write_file(data_dir() / "matters" / "m-1" / "files" / "contract.pdf", "%PDF-1.4 contract");
@@ -327,6 +331,81 @@ TEST_F(Backups, TheRemoteStepUploadsNothingAndSaysSo) {
     EXPECT_EQ(d["note"], "S3 upload stub — backup mirrored locally only");
     EXPECT_EQ(d["bucket"], "qbr-backups-stub");
     EXPECT_EQ(tb::db::get_app_meta(c, "data_safety_last_backup_at"), "2025-03-01T09:15:42+00:00");
+}
+
+}  // namespace
+
+namespace {
+
+unsigned mode_of(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 07777;
+}
+
+// Every folder at or under `root` is 0700 and every file 0600.
+void expect_owner_only(const fs::path& root) {
+    EXPECT_EQ(mode_of(root), 0700u) << root;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (e.path().filename() == "Exports") continue;  // the export folder's own, beside the vault's
+        EXPECT_EQ(mode_of(e.path()), e.is_directory() ? 0700u : 0600u) << e.path();
+    }
+}
+
+// The vault's copies and the backup archives hold the firm's data: readable
+// by the user alone, even under a umask that would open them to everyone. A
+// vault an older build left open is closed.
+TEST_F(Backups, TheVaultAndEveryArchiveAreTheOwnersAloneWhateverTheUmask) {
+    const mode_t before = ::umask(0);
+    const fs::path vault = use_fresh_vault();
+    write_file(vault / "History" / "matter" / "m-0" / "20240101-000000.json", "{}");
+    fs::permissions(vault / "History", fs::perms::all);
+    ok("data_safety_ensure_vault");
+    insert_matter("m-1");
+    save_tool_data("m-1", "searches", "{}");
+    ok("data_safety_backup_now");
+    ok("backup_create", json::object());
+    const fs::path chosen = dir_.path() / "elsewhere" / "mine.zip";
+    ok("backup_create", {{"outputPath", chosen.string()}});
+    ::umask(before);
+
+    expect_owner_only(vault);
+    EXPECT_EQ(zips_in(vault / "Backups").size(), 2u);
+    EXPECT_EQ(mode_of(chosen), 0600u);
+    expect_no_working_folder();
+}
+
+// A backup killed half way leaves its working folder (with the database
+// copy) and an unfinished archive wherever it was going; the next start
+// removes them, and leaves those of a backup still running alone.
+TEST_F(Backups, AStartAfterACrashRemovesWhatABackupLeftBehind) {
+    const fs::path chosen = dir_.path() / "usb";
+    const fs::path dead = data_dir() / "backup-work" / "pid-999999999-dead";
+    write_file(dead / "tollbrae.db", "copy of the database");
+    write_file(dead / "archive-part.txt", (chosen / "mine.zip.part").string());
+    write_file(chosen / "mine.zip.part", "half");
+    write_file(chosen / "mine.zip.part.Xy12Ab", "the writer's own working file");
+    write_file(chosen / "mine.zip", "an earlier, finished backup");
+    write_file(default_vault() / "Backups" / "tollbrae-backup-20240101-000000.zip.part", "older build's half");
+    // pid 1 always runs: its backup is under way.
+    const fs::path live = data_dir() / "backup-work" / "pid-1-live";
+    write_file(live / "archive-part.txt", (default_vault() / "Backups" / "running.zip.part").string());
+    write_file(default_vault() / "Backups" / "running.zip.part", "being written");
+
+    testing::internal::CaptureStderr();
+    tb::data_safety::BackupLeftoverReport report;
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        report = tb::data_safety::remove_backup_leftovers(db.value().conn(), data_dir());
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[data_safety] after an interrupted backup: removed 1 working folders and 3 unfinished archives\n");
+    EXPECT_EQ(report.work_folders, 1u);
+    EXPECT_EQ(report.part_files, 3u);
+    EXPECT_EQ(names_in(data_dir() / "backup-work"), std::vector<std::string>{"pid-1-live"});
+    EXPECT_EQ(names_in(chosen), std::vector<std::string>{"mine.zip"});
+    EXPECT_EQ(names_in(default_vault() / "Backups"),
+              (std::vector<std::string>{"running.zip.part", "tollbrae-backup-20250301-091542.zip"}));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "docgen/docgen_test_util.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/docgen/escape.hpp"
+#include "services/docgen/icalendar.hpp"
 
 using namespace tb::docgen;
 using namespace tb::docgen::testing;
@@ -199,4 +201,17 @@ TEST(DocgenText, SipHash13MatchesOpenSsl) {
     EXPECT_EQ(template_file_hash(""), siphash13(std::string(8, '\0')));
     EXPECT_EQ(hash_hex(255), "ff");
     EXPECT_EQ(hash_hex(0), "0");
+}
+
+// A control character stored in a name (a NUL, an escape) has no place in
+// XML: Word refuses such a file. Every writer drops them; tab and line
+// breaks stay.
+TEST(DocgenFill, ControlCharactersStoredInAValueAreDropped) {
+    const std::string name("Ann\0 \x01Ry\x1b" "an\x7f", 12);
+    auto xml = fill_body("<w:p><w:r><w:t>Dear {{client_name}},</w:t></w:r></w:p>", {{"{{client_name}}", name}});
+    EXPECT_NE(xml.find("Dear Ann Ryan,"), std::string::npos) << xml;
+    for (char c : xml) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') << int(c);
+    EXPECT_EQ(xml_escape(name + "\tx\n"), "Ann Ryan\tx\n");
+    EXPECT_EQ(html_escape(name), "Ann Ryan");
+    EXPECT_EQ(ics_escape_text(name + "\tx"), "Ann Ryan\tx");
 }

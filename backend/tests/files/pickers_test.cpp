@@ -99,6 +99,36 @@ TEST_F(Pickers, ReadFileAsDataUrlReadsOnlyRegularFilesUpToTheLimit) {
     for (const auto& c : cases) EXPECT_EQ(fail("read_file_as_data_url", {{"path", c.path}}), c.error) << c.path;
 }
 
+// The page never reads the program's own files, under their names or any
+// other (a link, a copy's name elsewhere), nor the kernel's /proc.
+TEST_F(Pickers, ReadFileAsDataUrlNeverReadsTheProgramsOwnFilesOrProc) {
+    std::ofstream(data / ".tollbrae-instance.json") << R"({"port":1,"token":"secret"})";
+    fs::create_directories(data / "matters");
+    const fs::path link = src / "notes.pdf";
+    fs::create_symlink(data / "tollbrae.db", link);
+    const fs::path other_db = write_src("old/tollbrae.db", "SQLite format 3");
+    const std::string own = "Validation error: Not allowed: the program's database and instance files are never read";
+    const std::string proc = "Validation error: Not allowed: files of the system's /proc are never read";
+    struct Case {
+        fs::path path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {data / "tollbrae.db", own},
+        {data / "tollbrae.db-wal", own},
+        {data / "tollbrae.db-shm", own},
+        {data / ".tollbrae-instance.json", own},
+        {data / "matters" / ".." / "tollbrae.db", own},
+        {link, own},
+        {other_db, own},
+        {"/proc/self/environ", proc},
+        {"/proc/self/status", proc},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fail("read_file_as_data_url", {{"path", c.path.string()}}), c.error) << c.path;
+    EXPECT_EQ(ok("read_file_as_data_url", {{"path", write_src("deed.pdf", "ab").string()}}),
+              "data:application/pdf;base64,YWI=");
+}
+
 TEST_F(Pickers, SaveFileDialogWritesOrCancels) {
     auto target = dir_.path() / "saved.bin";
     answers({target.string(), nullptr, (dir_.path() / "no-folder" / "x.bin").string()});

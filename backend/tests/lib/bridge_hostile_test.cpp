@@ -137,11 +137,50 @@ TEST_F(HostileBridge, BodiesAreRefusedByTheirDeclaredLengthBeforeReading) {
     EXPECT_NE(answer.find("the limit for this request is 1048576 bytes"), std::string::npos);
     EXPECT_TRUE(closed);
 
-    // A body without a declared length is refused as well.
-    RawClient chunked(port, 5s);
-    ASSERT_TRUE(chunked.send("POST /invoke/get_matter HTTP/1.1\r\nHost: " + host() +
-                             "\r\nX-Tollbrae-Token: secret-token\r\nTransfer-Encoding: chunked\r\n\r\n"));
-    EXPECT_EQ(chunked.status_line(), "HTTP/1.1 411 Length Required");
+}
+
+// A body without a declared length is held to the same limits: a chunked
+// one by the sizes its chunks declare, refused as soon as they pass the
+// limit; one with no framing at all (read to the end of the connection) and
+// one that is compressed (it could inflate past any limit) are refused.
+TEST_F(HostileBridge, BodiesWithoutADeclaredLengthAreHeldToTheSameLimits) {
+    struct Case {
+        std::string headers;
+        std::string body;
+        std::string status;
+        std::string text;
+    };
+    const std::string chunked = "Transfer-Encoding: chunked\r\n";
+    const std::vector<Case> cases = {
+        {chunked, "2\r\n{}\r\n0\r\n\r\n", "HTTP/1.1 200 OK", ""},
+        {chunked, "1;part=one\r\n{\r\n1\r\n}\r\n0\r\n\r\n", "HTTP/1.1 200 OK", ""},
+        // Declares 2 MiB of a 1 MiB limit: refused before the bytes are sent.
+        {chunked, "200000\r\n", "HTTP/1.1 413 Payload Too Large", "the limit for this request is 1048576 bytes"},
+        // Many small chunks that pass the limit together.
+        {chunked, [] {
+             std::string b;
+             const std::string piece(64 * 1024, ' ');
+             for (int i = 0; i < 17; ++i) b += "10000\r\n" + piece + "\r\n";
+             return b;
+         }(),
+         "HTTP/1.1 413 Payload Too Large", "the limit for this request is 1048576 bytes"},
+        {"", "{}", "HTTP/1.1 411 Length Required", "Length Required"},
+        {"Transfer-Encoding: gzip, chunked\r\n", "", "HTTP/1.1 411 Length Required", "Length Required"},
+        {"Content-Encoding: gzip\r\nContent-Length: 20\r\n", "", "HTTP/1.1 415 Unsupported Media Type",
+         "send the body without a Content-Encoding"},
+    };
+    for (const auto& c : cases) {
+        RawClient raw(port, 5s);
+        ASSERT_TRUE(raw.connected());
+        ASSERT_TRUE(raw.send("POST /invoke/check_for_updates HTTP/1.1\r\nHost: " + host() +
+                             "\r\nX-Tollbrae-Token: secret-token\r\nConnection: close\r\n" + c.headers + "\r\n"));
+        raw.send(c.body);  // may be cut short once the bridge has answered
+        bool closed = false;
+        const std::string answer = raw.read_until_closed(closed);
+        EXPECT_EQ(answer.substr(0, answer.find("\r\n")), c.status) << c.headers << c.body.substr(0, 40);
+        EXPECT_NE(answer.find(c.text), std::string::npos) << answer;
+        EXPECT_TRUE(closed);
+    }
 }
 
 // A long bad value is echoed by its start and its length only.
@@ -213,6 +252,33 @@ TEST_F(HostileBridge, AssetsAndTheOpenerStayInsideTheProgramsFolders) {
         auto r = post("/plugin/opener/open_path", nlohmann::json{{"path", c.path.string()}}.dump());
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, c.status) << c.path;
+    }
+
+    // "Reveal in folder" is confined the same way; a path the system cannot
+    // take or that names nothing is a plain refusal, never a failure.
+    struct Reveal {
+        nlohmann::json paths;
+        int status;
+        std::string text;
+    };
+    const std::string forbidden = "Forbidden: only files in the data, export or vault folder are revealed";
+    const std::vector<Reveal> reveals = {
+        {nlohmann::json::array({"/etc/passwd"}), 403, forbidden},
+        {"/usr/bin/xterm", 403, forbidden},
+        {nlohmann::json::array({outside.string()}), 403, forbidden},
+        {nlohmann::json::array({link.string()}), 403, forbidden},
+        {nlohmann::json::array({(data / std::string(100000, 'a')).string()}), 403, forbidden},
+        {nlohmann::json::array({(data / "matters" / "m1" / "files" / std::string(300, 'b')).string()}), 403,
+         forbidden},
+        {nlohmann::json::array({(data / "matters" / "m1" / "files" / "gone.pdf").string()}), 400,
+         "Not found: no such file or folder"},
+        {nlohmann::json::array(), 400, "Validation error: no path to reveal"},
+    };
+    for (const auto& c : reveals) {
+        auto r = post("/plugin/opener/reveal_item_in_dir", nlohmann::json{{"paths", c.paths}}.dump());
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, c.status) << c.paths.dump().substr(0, 100);
+        EXPECT_EQ(nlohmann::json::parse(r->body).get<std::string>(), c.text) << c.paths.dump().substr(0, 100);
     }
 }
 

@@ -14,12 +14,14 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <random>
 #include <set>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
+#include "support/hostile_zip.hpp"
 #include "support/raw_client.hpp"
 #include "support/temp_dir.hpp"
 
@@ -31,13 +33,17 @@ using nlohmann::json;
 using tbtest::RawClient;
 
 // `tollbrae --serve --data-dir D`, its address read from the line it prints.
+// It runs under umask 022, with `home` (when given) as its home folder, so
+// the vault and the default backups are the test's own.
 class Served {
 public:
-    explicit Served(const fs::path& data) {
+    explicit Served(const fs::path& data, const fs::path& home = {}) {
         int out[2];
         if (::pipe(out) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
+            ::umask(022);
+            if (!home.empty()) ::setenv("HOME", home.c_str(), 1);
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
@@ -69,6 +75,7 @@ public:
     Served& operator=(const Served&) = delete;
 
     bool ready() const { return port_ > 0 && !token_.empty(); }
+    pid_t pid() const { return pid_; }
     int port() const { return port_; }
     const std::string& token() const { return token_; }
     void kill(int sig) {
@@ -78,9 +85,9 @@ public:
         ::waitpid(pid_, &status, 0);
         pid_ = -1;
     }
-    httplib::Result invoke(const std::string& command, const json& args) const {
+    httplib::Result invoke(const std::string& command, const json& args, int timeout_s = 10) const {
         httplib::Client c("127.0.0.1", port_);
-        c.set_read_timeout(10, 0);
+        c.set_read_timeout(timeout_s, 0);
         return c.Post(("/invoke/" + command).c_str(), {{"X-Tollbrae-Token", token_}}, args.dump(), "application/json");
     }
 
@@ -256,6 +263,249 @@ TEST(ServedProcess, KilledDuringUploadsLosesNothingAndLeavesNothingUnnamed) {
         if (first == "matters") EXPECT_TRUE(named.count(name)) << "no row names " << rel;
         else if (first == "uploads") ADD_FAILURE() << "staging left behind: " << rel;
     }
+}
+
+
+// A figure from /proc/<pid>/status, in kB ("VmRSS", "VmHWM").
+long status_kb(pid_t pid, const std::string& key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key + ":", 0) == 0) return std::atol(line.c_str() + key.size() + 1);
+    return -1;
+}
+
+// Every file under `root`, by its path below it (the database's own files
+// and the instance file left out).
+std::set<std::string> files_under(const fs::path& root) {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string rel = fs::relative(it->path(), root).string();
+        if (rel.rfind("tollbrae.db", 0) == 0 || rel == ".tollbrae-instance.json") continue;
+        out.insert(rel + (it->is_directory() ? "/" : ""));
+    }
+    return out;
+}
+
+unsigned mode_of(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 07777;
+}
+
+// A chunked body is counted as it arrives: 600 MB of it is refused once it
+// passes the 16 MiB a command's arguments may hold, and the program's memory
+// grows by no more than that while it is refused. The test never holds the
+// body either: one 64 KiB chunk is sent again and again.
+TEST(ServedProcess, AChunkedBodyPastItsLimitIsRefusedWithoutBeingHeld) {
+    tbtest::TempDir dir;
+    Served served(dir.path() / "data", dir.path() / "home");
+    ASSERT_TRUE(served.ready());
+    ASSERT_TRUE(served.invoke("check_for_updates", json::object()));
+    const long idle_kb = status_kb(served.pid(), "VmRSS");
+    ASSERT_GT(idle_kb, 0);
+
+    RawClient raw(served.port(), 30s);
+    ASSERT_TRUE(raw.send("POST /invoke/get_matter HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(served.port()) +
+                         "\r\nX-Tollbrae-Token: " + served.token() +
+                         "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"));
+    const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+    constexpr std::uint64_t kWhole = 600ull * 1000 * 1000;
+    std::uint64_t sent = 0;
+    while (sent < kWhole && !raw.readable(0)) {
+        if (!raw.send(chunk)) break;
+        sent += 0x10000;
+    }
+    EXPECT_EQ(raw.status_line(), "HTTP/1.1 413 Payload Too Large");
+    EXPECT_LT(sent, 64ull << 20) << "the body was read far past its limit";
+    const long peak_kb = status_kb(served.pid(), "VmHWM");
+    EXPECT_LT(peak_kb - idle_kb, 64 * 1024) << "idle " << idle_kb << " kB, peak " << peak_kb << " kB";
+
+    // The bridge still answers.
+    auto after = served.invoke("check_for_updates", json::object());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->status, 200);
+}
+
+// Archives that claim or unpack more than an upload may hold are refused
+// before anything is written: a handoff of 295-odd bytes declaring 500 MB,
+// one that really inflates to 500 MB, and one whose entries together claim
+// more than a handoff may carry; and a Word file with a 400 MB main part,
+// as a constitution and as the contract template. The data folder is as it
+// was afterwards.
+TEST(ServedProcess, HostileArchivesAndAnInflatedWordFileAreRefusedAndLeaveNothing) {
+    tbtest::TempDir dir;
+    const fs::path data = dir.path() / "data";
+    Served served(data, dir.path() / "home");
+    ASSERT_TRUE(served.ready());
+    auto signed_in = served.invoke("sign_in_profile", {{"profileId", "profile-velmor"}});
+    ASSERT_TRUE(signed_in);
+    ASSERT_EQ(signed_in->status, 200);
+    auto made = served.invoke("create_matter", {{"input",
+                                                 {{"title", "Apartment 4, Quay St"},
+                                                  {"profile_id", "profile-velmor"},
+                                                  {"tool_ids", {"leasehold-mud", "contract-for-sale"}}}}},
+                                 60);
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->status, 200) << made->body;
+    const std::string matter_id = json::parse(made->body)["id"].get<std::string>();
+
+    std::string together = tbtest::hostile_zip({{"matter.json", 0, ' ', "{}"},
+                                                {"documents/a.pdf", 0, ' ', "a"},
+                                                {"documents/b.pdf", 0, ' ', "b"},
+                                                {"documents/c.pdf", 0, ' ', "c"},
+                                                {"documents/d.pdf", 0, ' ', "d"},
+                                                {"documents/e.pdf", 0, ' ', "e"}});
+    for (const char* n : {"documents/a.pdf", "documents/b.pdf", "documents/c.pdf", "documents/d.pdf", "documents/e.pdf"})
+        tbtest::declare_size(together, n, 250'000'000);
+    struct Case {
+        const char* what;
+        std::string zip;
+        std::string error;
+    };
+    const std::vector<Case> handoffs = {
+        {"declares 500 MB", tbtest::zip_declaring(500'000'000),
+         "Invalid handoff ZIP: entry 'documents/deed.pdf' is larger than the 256 MiB an entry may hold"},
+        {"inflates to 500 MB", tbtest::hostile_zip({{"documents/deed.pdf", 500'000'000, ' ', ""}}),
+         "Invalid handoff ZIP: entry 'documents/deed.pdf' is larger than the 256 MiB an entry may hold"},
+        {"claims 1.25 GB in all", together,
+         "Invalid handoff ZIP: the archive's entries are larger than the 1024 MiB it may hold in all"},
+    };
+    const std::string docx = tbtest::docx_with_part_of(400'000'000);
+    EXPECT_LT(docx.size(), 4u << 20);
+
+    const std::set<std::string> before = files_under(data);
+    const std::string matters_before = rows(data / "tollbrae.db", "SELECT COUNT(*) FROM matters").at(0).at(0);
+    for (const auto& c : handoffs) {
+        auto r = served.invoke("import_matter_handoff",
+                               {{"zipPath", "handoff.zip"},
+                                {"content", {{"file_name", "handoff.zip"},
+                                             {"content_base64", tb::files::base64_encode(c.zip)}}}},
+                               60);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(r->status, 400) << c.what;
+        EXPECT_EQ(json::parse(r->body).get<std::string>(), c.error) << c.what;
+    }
+    auto constitution = served.invoke("lmud_upload_constitution",
+                                      {{"matterId", matter_id},
+                                       {"fileName", "Constitution.docx"},
+                                       {"contentBase64", tb::files::base64_encode(docx)}},
+                                      60);
+    ASSERT_TRUE(constitution);
+    EXPECT_EQ(constitution->status, 400);
+    EXPECT_EQ(json::parse(constitution->body).get<std::string>(),
+              "Archive error: entry 'word/document.xml' is larger than the 64 MiB an entry may hold");
+    json bytes = json::array();
+    for (unsigned char b : docx) bytes.push_back(b);
+    auto contract = served.invoke("cfs_save_contract_template", {{"fileName", "Contract.docx"}, {"bytes", bytes}}, 60);
+    ASSERT_TRUE(contract);
+    EXPECT_EQ(contract->status, 400);
+    EXPECT_EQ(json::parse(contract->body).get<std::string>(), "Validation error: Contract template must be a .docx file");
+
+    EXPECT_EQ(files_under(data), before);
+    EXPECT_EQ(rows(data / "tollbrae.db", "SELECT COUNT(*) FROM matters").at(0).at(0), matters_before);
+}
+
+// kill -9 while a backup is being written, into the vault and into a chosen
+// folder: the next start removes the working folder (with its database
+// copy) and the unfinished archive, and the backup folders hold only whole
+// archives.
+TEST(ServedProcess, KilledDuringABackupLeavesNoWorkingCopyOrPartFile) {
+    tbtest::TempDir dir;
+    const fs::path data = dir.path() / "data";
+    const fs::path home = dir.path() / "home";
+    const fs::path vault_backups = home / "Documents" / "Tollbrae" / "Backups";
+    const fs::path usb = dir.path() / "usb";
+    {
+        Served first(data, home);
+        ASSERT_TRUE(first.ready());
+        first.kill(SIGTERM);
+    }
+    // 48 MB that does not compress: the archive takes a while to write.
+    {
+        fs::create_directories(data / "templates");
+        std::ofstream out(data / "templates" / "scans.bin", std::ios::binary);
+        std::mt19937_64 random(46);
+        std::string block(1 << 20, '\0');
+        for (int mb = 0; mb < 48; ++mb) {
+            for (std::size_t i = 0; i + 8 <= block.size(); i += 8) {
+                const std::uint64_t v = random();
+                std::memcpy(block.data() + i, &v, 8);
+            }
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        }
+    }
+    auto parts_in = [](const fs::path& folder) {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename().string().find(".part") != std::string::npos)
+                out.push_back(it->path().filename().string());
+        return out;
+    };
+
+    for (const json& args : {json::object(), json{{"outputPath", (usb / "firm.zip").string()}}}) {
+        const fs::path target_folder = args.contains("outputPath") ? usb : vault_backups;
+        Served served(data, home);
+        ASSERT_TRUE(served.ready());
+        std::thread backup([&] { served.invoke("backup_create", args, 60); });
+        // Killed once the archive is on its way.
+        bool writing = false;
+        for (int i = 0; i < 600 && !writing; ++i) {
+            std::this_thread::sleep_for(10ms);
+            writing = !parts_in(target_folder).empty();
+        }
+        served.kill(SIGKILL);
+        backup.join();
+        ASSERT_TRUE(writing) << "the backup was not caught while it was written";
+        EXPECT_FALSE(parts_in(target_folder).empty());
+        std::error_code ec;
+        EXPECT_FALSE(fs::is_empty(data / "backup-work", ec));
+
+        testing::internal::CaptureStderr();
+        {
+            Served after(data, home);
+            ASSERT_TRUE(after.ready());
+            after.kill(SIGTERM);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("[data_safety] after an interrupted backup: removed 1 working folders"), std::string::npos)
+            << said;
+        EXPECT_TRUE(fs::is_empty(data / "backup-work", ec)) << args.dump();
+        EXPECT_EQ(parts_in(target_folder), std::vector<std::string>{}) << args.dump();
+    }
+}
+
+// Under umask 022 the vault's copies, its log and every backup archive are
+// the user's alone: folders 0700, files 0600.
+TEST(ServedProcess, TheVaultAndTheBackupsAreTheUsersAloneUnderUmask022) {
+    tbtest::TempDir dir;
+    const fs::path home = dir.path() / "home";
+    Served served(dir.path() / "data", home);
+    ASSERT_TRUE(served.ready());
+    const fs::path chosen = dir.path() / "usb" / "firm.zip";
+    const std::vector<std::pair<std::string, json>> calls = {
+        {"sign_in_profile", {{"profileId", "profile-velmor"}}},
+        {"create_matter", {{"input", {{"title", "Sale of 9 Main St"}, {"profile_id", "profile-velmor"}}}}},
+        {"data_safety_backup_now", json::object()},
+        {"backup_create", json::object()},
+        {"backup_create", {{"outputPath", chosen.string()}}},
+    };
+    for (const auto& [command, args] : calls) {
+        auto r = served.invoke(command, args, 60);
+        ASSERT_TRUE(r) << command;
+        ASSERT_EQ(r->status, 200) << command << ": " << r->body;
+    }
+
+    const fs::path vault = home / "Documents" / "Tollbrae";
+    std::size_t files = 0;
+    EXPECT_EQ(mode_of(vault), 0700u);
+    for (const auto& e : fs::recursive_directory_iterator(vault)) {
+        if (fs::relative(e.path(), vault).begin()->string() == "Exports") continue;  // the export folder's own
+        if (e.is_regular_file()) ++files;
+        EXPECT_EQ(mode_of(e.path()), e.is_directory() ? 0700u : 0600u) << e.path();
+    }
+    EXPECT_GE(files, 5u);  // README, log, a current and a history copy, the archives
+    EXPECT_EQ(mode_of(chosen), 0600u);
 }
 
 }  // namespace

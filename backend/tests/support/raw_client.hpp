@@ -5,6 +5,7 @@
 // hanging it.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,6 +51,11 @@ public:
             closed = n == 0 || errno == ECONNRESET;
             return out;
         }
+    }
+    // Whether the server has sent something (or closed) within `ms`.
+    bool readable(int ms) {
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, ms) > 0;
     }
     // The first line the server answers (its status line), without CR LF.
     std::string status_line() {

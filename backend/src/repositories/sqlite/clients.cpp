@@ -1,3 +1,4 @@
+#include "base/text_checks.hpp"
 #include "repositories/sqlite/clients.hpp"
 
 #include "base/text_trim.hpp"
@@ -49,6 +50,7 @@ Result<Client> get_client_by_id(db::Connection& c, const std::string& id) {
 Result<Client> insert_client(db::Connection& c, const CreateClientInput& input) {
     std::string name(text::trim_unicode_space(input.display_name));
     if (name.empty()) return AppError::validation("Client name is required");
+    TB_TRY_VOID(text::check_name_text("Client name", name));
     std::string id = db::new_uuid_v4();
     std::string now = db::now_rfc3339();
     TB_TRY_VOID(c.execute(
@@ -64,6 +66,7 @@ Result<Client> update_client_record(db::Connection& c, const UpdateClientInput& 
     std::string name = cur.display_name;
     if (input.display_name) {
         auto t = text::trim_unicode_space(*input.display_name);
+        TB_TRY_VOID(text::check_name_text("Client name", t));
         if (!t.empty()) name = std::string(t);
     }
     auto keep = [](const std::optional<std::string>& given, const std::optional<std::string>& current) {

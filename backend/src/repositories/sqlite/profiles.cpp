@@ -1,3 +1,4 @@
+#include "base/text_checks.hpp"
 #include "repositories/sqlite/profiles.hpp"
 
 #include <algorithm>
@@ -59,6 +60,8 @@ Result<Profile> create_profile_record(db::Connection& c, const profiles::CreateP
     std::string name = profiles::trim_unicode(input.name);
     std::string display_name = profiles::trim_unicode(input.display_name);
     if (name.empty() || display_name.empty()) return AppError::validation("Name and display name are required");
+    TB_TRY_VOID(text::check_name_text("Name", name));
+    TB_TRY_VOID(text::check_name_text("Display name", display_name));
     std::string id = db::new_uuid_v4();
     std::string now = db::now_rfc3339();
     TB_TRY_VOID(c.execute(
@@ -72,6 +75,8 @@ Result<Profile> create_profile_record(db::Connection& c, const profiles::CreateP
 Result<Profile> update_profile_record(db::Connection& c, const profiles::UpdateProfileInput& input) {
     TB_TRY(Profile p, get_profile_record(c, input.id));
     if (p.is_master) return AppError::validation("Use master settings to update the master profile");
+    if (input.name) TB_TRY_VOID(text::check_name_text("Name", *input.name));
+    if (input.display_name) TB_TRY_VOID(text::check_name_text("Display name", *input.display_name));
     if (input.name) p.name = *input.name;
     if (input.display_name) p.display_name = *input.display_name;
     if (input.email) p.email = input.email;

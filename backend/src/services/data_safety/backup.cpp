@@ -1,6 +1,7 @@
 #include "services/data_safety/backup.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "base/file_names.hpp"
+#include "base/private_files.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
 #include "json/describe.hpp"
@@ -24,6 +26,7 @@
 #include "services/docgen/export_footer.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/exports_folder.hpp"
+#include "services/file_recovery.hpp"
 
 namespace tb::data_safety {
 
@@ -38,10 +41,27 @@ namespace {
 constexpr const char* kDatabaseEntry = "data/tollbrae.db";
 constexpr const char* kManifestEntry = "backup-manifest.json";
 
+constexpr const char* kWorkFolder = "backup-work";
+// Inside a working folder: the path of the archive being written, so that a
+// start after a crash finds it wherever the archive was going.
+constexpr const char* kPartNote = "archive-part.txt";
+constexpr std::string_view kPartSuffix = ".zip.part";
+
 Result<void> create_dirs(const fs::path& p) {
     std::error_code ec;
     fs::create_directories(p, ec);
     if (ec) return io_error_from_errno(ec.value(), files::path_text(p));
+    return {};
+}
+
+bool ends_with(std::string_view s, std::string_view e) { return s.size() >= e.size() && s.substr(s.size() - e.size()) == e; }
+
+// Creates `p` empty and owner-only (0600), or fails when it exists.
+Result<void> create_private_file(const fs::path& p) {
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return io_error_from_errno(errno, files::path_text(p));
+    ::fchmod(fd, 0600);
+    ::close(fd);
     return {};
 }
 
@@ -204,18 +224,14 @@ Result<void> add_tree(const fs::path& root, const fs::path& path, const std::str
     return {};
 }
 
-// Creates a fresh working folder "qbr-backup-<stamp>" in the system's
-// temporary folder (numbered when a folder of that name exists).
-Result<fs::path> make_work_dir(const std::string& stamp) {
-    std::error_code ec;
-    const fs::path tmp = fs::temp_directory_path(ec);
-    if (ec) return io_error_from_errno(ec.value());
-    for (int n = 1; n < 1000; ++n) {
-        const fs::path dir = tmp / files::numbered_file_name("qbr-backup-" + stamp, n);
-        if (fs::create_directory(dir, ec)) return dir;
-        if (ec) return io_error_from_errno(ec.value(), files::path_text(dir));
-    }
-    return io_error_from_errno(EEXIST, files::path_text(tmp / ("qbr-backup-" + stamp)));
+// Creates a fresh owner-only working folder for one backup under the data
+// folder's "backup-work", named after this process: the database copy
+// never lies in the shared temporary folder, and a start after a crash
+// knows whose folders are left over.
+Result<fs::path> make_work_dir(const fs::path& data_dir) {
+    const fs::path dir = data_dir / kWorkFolder / files::process_folder_name();
+    TB_TRY_VOID(files::create_private_dirs(dir));
+    return dir;
 }
 
 Result<void> sync_file(const fs::path& p) {
@@ -279,7 +295,7 @@ fs::path recorded_data_dir(db::Connection& conn) {
 // A vault backup into `vault_root`/Backups, recorded and logged with `note_prefix`.
 Result<BackupResult> vault_backup(db::Connection& conn, const fs::path& data_dir, const settings::AppSettings& settings,
                                   const fs::path& vault_root, std::string_view note_prefix) {
-    TB_TRY_VOID(create_dirs(vault_root / "Backups"));
+    TB_TRY_VOID(files::create_private_dirs(vault_root / "Backups"));
     const fs::path target = vault_root / "Backups" / ("tollbrae-backup-" + file_stamp(now()) + ".zip");
     TB_TRY(BackupResult r, create_backup_zip(conn, data_dir, settings, files::path_text(target)));
     TB_TRY_VOID(db::set_app_meta(conn, "data_safety_last_backup_at", r.created_at));
@@ -309,27 +325,33 @@ Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& dat
         archive = fs::path(chosen);
         std::error_code ec;
         if (fs::is_directory(archive, ec)) archive /= default_name;
+        if (archive.has_parent_path()) TB_TRY_VOID(create_dirs(archive.parent_path()));
     } else {
         const fs::path dir = default_backup_dir(settings);
-        TB_TRY_VOID(create_dirs(dir));
+        TB_TRY_VOID(files::create_private_dirs(dir));
         archive = dir / default_name;
     }
-    if (archive.has_parent_path()) TB_TRY_VOID(create_dirs(archive.parent_path()));
 
     BackupLeftovers leftovers;
-    TB_TRY(leftovers.work_dir, make_work_dir(stamp));
-    const fs::path db_copy = leftovers.work_dir / "tollbrae.db";
-    TB_TRY_VOID(copy_database(conn, db_copy));
-
+    TB_TRY(leftovers.work_dir, make_work_dir(data_dir));
     // The archive is written under a working name beside its final one and
-    // takes that name only once it has been read back.
+    // takes that name only once it has been read back. Its path is noted in
+    // the working folder first, so a crash leaves nothing no start can find.
     fs::path partial = archive;
     partial += ".part";
+    TB_TRY_VOID(files::write_private_file_replacing(leftovers.work_dir / kPartNote, files::path_text(partial)));
+    const fs::path db_copy = leftovers.work_dir / "tollbrae.db";
+    TB_TRY_VOID(create_private_file(db_copy));
+    TB_TRY_VOID(copy_database(conn, db_copy));
+
     {
-        int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0)
             return AppError::other("Could not create backup at " + files::path_text(archive) + ": " +
                                    std::strerror(errno));
+        // The archive holds the database: it is its owner's alone, and the
+        // ZIP writer gives its finished file the mode this one has.
+        ::fchmod(fd, 0600);
         ::close(fd);
         leftovers.partial = partial;
     }
@@ -364,6 +386,7 @@ Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& dat
     // Read everything back before the archive may count as a backup: every
     // entry against its CRC, and the database copy as a database.
     const fs::path verify_db = leftovers.work_dir / "verify.db";
+    TB_TRY_VOID(create_private_file(verify_db));
     TB_TRY(auto names, docgen::check_zip_file(partial, kDatabaseEntry, verify_db));
     if (names.size() != entries.size())
         return AppError::archive("Backup check failed: the archive holds " + std::to_string(names.size()) +
@@ -408,6 +431,82 @@ Result<void> auto_backup_if_due(db::Connection& conn, const settings::AppSetting
     }
     TB_TRY_VOID(vault_backup(conn, recorded_data_dir(conn), settings, vault_root, "ZIP "));
     return {};
+}
+
+namespace {
+
+// Whether `name` is an unfinished archive or the ZIP writer's working file
+// beside one ("<name>.zip.part.XXXXXX").
+bool is_part_name(std::string_view name) {
+    return ends_with(name, kPartSuffix) || name.find(std::string(kPartSuffix) + ".") != std::string_view::npos;
+}
+
+// Removes the unfinished archive `partial` and the ZIP writer's working
+// files beside it.
+std::size_t remove_part(const fs::path& partial) {
+    std::size_t removed = 0;
+    std::error_code ec;
+    const std::string name = files::path_text(partial.filename());
+    if (!ends_with(name, kPartSuffix)) return 0;
+    const fs::path folder = partial.parent_path();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string other = files::path_text(it->path().filename());
+        if (other != name && other.rfind(name + ".", 0) != 0) continue;
+        std::error_code type_ec;
+        if (it->symlink_status(type_ec).type() != fs::file_type::regular) continue;
+        std::error_code rm;
+        if (fs::remove(it->path(), rm)) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace
+
+BackupLeftoverReport remove_backup_leftovers(db::Connection& conn, const fs::path& data_dir) {
+    BackupLeftoverReport report;
+    std::error_code ec;
+    std::vector<fs::path> live_parts;
+    const fs::path work = data_dir / kWorkFolder;
+    if (fs::is_directory(work, ec)) {
+        std::vector<fs::path> folders;
+        for (fs::directory_iterator it(work, ec), end; !ec && it != end; it.increment(ec)) folders.push_back(it->path());
+        for (const auto& folder : folders) {
+            std::optional<fs::path> partial;
+            if (auto noted = files::read_file_whole(folder / kPartNote); noted.ok() && !noted.value().empty())
+                partial = fs::path(noted.value());
+            if (files::folder_of_running_process(files::path_text(folder.filename()))) {
+                if (partial) live_parts.push_back(*partial);
+                continue;
+            }
+            if (partial) report.part_files += remove_part(*partial);
+            std::error_code rm;
+            if (fs::remove_all(folder, rm) > 0 && !rm) ++report.work_folders;
+        }
+    }
+    // Unfinished archives in the default folders that no running backup is
+    // writing (those of a build that kept no note among them).
+    const settings::AppSettings settings = repo::read_settings_or_default(conn);
+    std::vector<fs::path> folders{vault_root(settings.data_safety) / "Backups",
+                                  exports::usable_exports_folder(settings) / "Backups"};
+    for (const auto& folder : folders) {
+        if (!folder.is_absolute() || !fs::is_directory(folder, ec)) continue;
+        std::vector<fs::path> parts;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (is_part_name(files::path_text(it->path().filename()))) parts.push_back(it->path());
+        for (const auto& p : parts) {
+            const std::string name = files::path_text(p.filename());
+            bool live = false;
+            for (const auto& lp : live_parts)
+                if (lp.parent_path() == folder && name.rfind(files::path_text(lp.filename()), 0) == 0) live = true;
+            std::error_code rm;
+            if (!live && fs::symlink_status(p, rm).type() == fs::file_type::regular && fs::remove(p, rm))
+                ++report.part_files;
+        }
+    }
+    if (report.work_folders || report.part_files)
+        std::cerr << "[data_safety] after an interrupted backup: removed " << report.work_folders
+                  << " working folders and " << report.part_files << " unfinished archives\n";
+    return report;
 }
 
 void data_safety_on_startup(db::Connection& conn) {

@@ -74,4 +74,16 @@ Result<void> auto_backup_if_due(db::Connection& conn, const settings::AppSetting
 // automatic backup when one is due. Failures go to standard error only.
 void data_safety_on_startup(db::Connection& conn);
 
+// Start-up: removes what backups of processes that are no longer running
+// left behind: their working folders under the data folder's "backup-work"
+// (the database copy among them) and their unfinished archives (".zip.part"
+// and the ZIP writer's own working files beside them), wherever they were
+// going, and any such archive left in the default backup folders. Answers
+// how many folders and files went; a line on standard error says so.
+struct BackupLeftoverReport {
+    std::size_t work_folders = 0;
+    std::size_t part_files = 0;
+};
+BackupLeftoverReport remove_backup_leftovers(db::Connection& conn, const fs::path& data_dir);
+
 }  // namespace tb::data_safety

@@ -1,6 +1,7 @@
 #include "services/data_safety/vault.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
+#include "base/private_files.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
 #include "json/describe.hpp"
@@ -93,20 +95,13 @@ bool plain_component(std::string_view id) {
 
 // Creates `path` with the given bytes; fails when it exists already.
 Result<void> write_new_file(const fs::path& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return io_error_from_errno(errno, files::path_text(path));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int err = n < 0 ? errno : EIO;
-            ::close(fd);
-            std::error_code ignore;
-            fs::remove(path, ignore);
-            return io_error_from_errno(err, files::path_text(path));
-        }
-        done += static_cast<std::size_t>(n);
+    if (int err = files::write_whole(fd, bytes)) {
+        ::close(fd);
+        std::error_code ignore;
+        fs::remove(path, ignore);
+        return io_error_from_errno(err, files::path_text(path));
     }
     if (::close(fd) != 0) return io_error_from_errno(errno, files::path_text(path));
     return {};
@@ -122,11 +117,13 @@ Result<void> write_if_missing(const fs::path& path, std::string_view bytes) {
     return r;
 }
 
-Result<void> create_dirs(const fs::path& p) {
-    std::error_code ec;
-    fs::create_directories(p, ec);
-    if (ec) return io_error_from_errno(ec.value(), files::path_text(p));
-    return {};
+// The vault's folders are its owner's alone.
+Result<void> create_dirs(const fs::path& p) { return files::create_private_dirs(p); }
+
+// Sets `mode` on `p` when it exists with another.
+void keep_mode(const fs::path& p, unsigned mode) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && (st.st_mode & 07777) != mode) ::chmod(p.c_str(), static_cast<mode_t>(mode));
 }
 
 // The history file name of a save at `stamp`: "<stamp>.json", or, when the
@@ -189,7 +186,7 @@ Result<void> mirror_value(db::Connection& conn, std::string_view entity_type, st
         std::error_code ignore;
         fs::remove(current_file, ignore);
     } else {
-        TB_TRY_VOID(files::write_file_replacing(current_file, text));
+        TB_TRY_VOID(files::write_private_file_replacing(current_file, text));
     }
 
     TB_TRY_VOID(create_dirs(history_dir));
@@ -244,7 +241,18 @@ fs::path vault_root(const settings::DataSafetySettings& ds) {
 
 Result<fs::path> ensure_vault(const settings::DataSafetySettings& ds) {
     const fs::path root = vault_root(ds);
-    for (const char* sub : {"Current", "History", "Backups"}) TB_TRY_VOID(create_dirs(root / sub));
+    std::error_code ec;
+    if (root.has_parent_path()) fs::create_directories(root.parent_path(), ec);
+    TB_TRY_VOID(create_dirs(root));
+    for (const char* sub : {"Current", "History", "Backups"}) {
+        // A vault an older build made open to every user is closed, once.
+        struct stat st {};
+        if (::lstat((root / sub).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 07777) != 0700)
+            files::tighten_tree(root / sub);
+        TB_TRY_VOID(create_dirs(root / sub));
+    }
+    keep_mode(root / kReadmeName, 0600);
+    keep_mode(root / kSaveLogName, 0600);
     TB_TRY_VOID(write_if_missing(root / kReadmeName, kReadmeText));
     TB_TRY_VOID(write_if_missing(root / kSaveLogName, kSaveLogHeader));
     return root;
@@ -283,7 +291,7 @@ Result<void> append_save_log(const fs::path& root, std::string_view timestamp, s
     line.append(timestamp).append(" | ").append(operation).append(" | ").append(type).append(" | ");
     line.append(id).append(" | ").append(note).append("\n");
     const fs::path log = root / kSaveLogName;
-    int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return io_error_from_errno(errno, files::path_text(log));
     // One write call, so a line is never interleaved with another writer's.
     ssize_t n;
@@ -347,7 +355,9 @@ DataSafetyStatus data_safety_status(db::Connection& conn, const settings::AppSet
     s.save_log_path = files::path_text(root / kSaveLogName);
 
     std::error_code ec;
-    fs::create_directories(root, ec);
+    if (root.has_parent_path()) fs::create_directories(root.parent_path(), ec);
+    ec.clear();
+    if (auto made = files::create_private_dirs(root); !made.ok()) ec = std::make_error_code(std::errc::io_error);
     if (!ec) {
         const fs::path probe = root / ".write-test";
         std::FILE* f = std::fopen(probe.c_str(), "wb");

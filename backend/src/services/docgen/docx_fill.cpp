@@ -1,3 +1,4 @@
+#include "base/text_checks.hpp"
 #include "services/docgen/docx_fill.hpp"
 
 #include <re2/re2.h>
@@ -37,7 +38,8 @@ std::string escape_chardata(std::string_view v) {
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
-            default: out.push_back(c);
+            default:
+                if (!text::is_control_char(c)) out.push_back(c);
         }
     }
     return out;
@@ -73,7 +75,8 @@ std::string escape_attr(std::string_view v) {
             case '"': out += "&quot;"; break;
             case '\'': out += "&apos;"; break;
             case '\t': out += "&#9;"; break;
-            default: out.push_back(c);
+            default:
+                if (!text::is_control_char(c)) out.push_back(c);
         }
     }
     return out;
@@ -382,7 +385,8 @@ std::string escape_docx_value(std::string_view value) {
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
             case '\n': out += kBreakInRun; break;
-            default: out.push_back(c);
+            default:
+                if (!text::is_control_char(c)) out.push_back(c);
         }
     }
     return out;

@@ -1,5 +1,7 @@
 #include "services/docgen/escape.hpp"
 
+#include "base/text_checks.hpp"
+
 namespace tb::docgen {
 
 namespace {
@@ -20,7 +22,9 @@ std::string escape_with(std::string_view text, bool quotes, const char* apos) {
                 if (quotes && !keep_apos) out += apos;
                 else out.push_back(c);
                 break;
-            default: out.push_back(c);
+            default:
+                // Illegal in XML, meaningless in HTML: dropped.
+                if (!text::is_control_char(c)) out.push_back(c);
         }
     }
     return out;

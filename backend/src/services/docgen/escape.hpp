@@ -1,5 +1,7 @@
 #pragma once
 // Escaping of text for the markup languages the documents are written in.
+// Control characters (text::is_control_char) are dropped by every escape:
+// XML admits none of them.
 #include <string>
 #include <string_view>
 

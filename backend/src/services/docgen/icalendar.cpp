@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "base/text_checks.hpp"
 #include "base/text_replace.hpp"
 
 namespace tb::docgen {
@@ -78,7 +79,9 @@ std::string ics_escape_text(std::string_view text) {
             case ',': out += "\\,"; break;
             case '\n': out += "\\n"; break;
             case '\r': break;
-            default: out += c;
+            default:
+                // A calendar's text admits no control character but tab.
+                if (!text::is_control_char(c)) out += c;
         }
     }
     return out;

@@ -26,18 +26,9 @@ constexpr std::string_view kRels =
     "</Relationships>";
 
 // XML 1.0 admits no C0 control character but tab, line feed and carriage
-// return; one pasted into a name would leave a file Word refuses to open.
-std::string xml_text(std::string_view text) {
-    std::string clean = utf8::sanitize(text);
-    std::string out;
-    out.reserve(clean.size());
-    for (char c : clean) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
-        out.push_back(c);
-    }
-    return xml_escape(out);
-}
+// return; the escape drops them, so one pasted into a name never leaves a
+// file Word refuses to open.
+std::string xml_text(std::string_view text) { return xml_escape(utf8::sanitize(text)); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <zip.h>
 #include <zstd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -18,10 +19,8 @@ namespace {
 
 // libzip 1.7 knows no zstd method; such entries are read raw and inflated here.
 constexpr zip_int32_t kZstdMethod = 93;
-// A document package is small; refuse archives that would inflate beyond this
-// rather than exhaust memory on a hostile upload.
-constexpr zip_uint64_t kMaxEntryBytes = 512ull << 20;
-constexpr zip_uint64_t kMaxTotalBytes = 1024ull << 20;
+
+std::string mib_text(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
 std::string zip_error_text(zip_error_t* err) {
     const char* s = zip_error_strerror(err);
@@ -35,17 +34,29 @@ struct FileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-Result<std::string> read_all(zip_file_t* f, zip_uint64_t expected) {
+// The `expected` bytes of an entry, and then its end: an entry that holds
+// more than it declares is refused rather than cut short, and reaching the
+// end has libzip check the content against its CRC. Memory grows with what
+// actually arrives, not with what the entry claims.
+Result<std::string> read_all(zip_file_t* f, zip_uint64_t expected, std::string_view name) {
+    constexpr zip_uint64_t kSlice = 1 << 20;
     std::string out;
-    out.resize(expected);
+    out.reserve(static_cast<std::size_t>(std::min(expected, 16 * kSlice)));
     zip_uint64_t got = 0;
     while (got < expected) {
-        zip_int64_t n = zip_fread(f, out.data() + got, expected - got);
+        const zip_uint64_t want = std::min(kSlice, expected - got);
+        out.resize(static_cast<std::size_t>(got + want));
+        zip_int64_t n = zip_fread(f, out.data() + got, want);
         if (n < 0) return AppError::archive(zip_error_text(zip_file_get_error(f)));
         if (n == 0) break;
         got += static_cast<zip_uint64_t>(n);
     }
+    out.resize(static_cast<std::size_t>(got));
     if (got != expected) return AppError::archive("Premature end of file");
+    char more;
+    zip_int64_t n = zip_fread(f, &more, 1);
+    if (n < 0) return AppError::archive(zip_error_text(zip_file_get_error(f)));
+    if (n > 0) return AppError::archive("entry '" + std::string(name) + "' holds more than the size it declares");
     return out;
 }
 
@@ -138,7 +149,7 @@ zip_int64_t disk_file_callback(void* userdata, void* data, zip_uint64_t len, zip
 
 }  // namespace
 
-Result<std::vector<ZipEntry>> read_zip(std::string_view bytes) {
+Result<std::vector<ZipEntry>> read_zip(std::string_view bytes, const ZipLimits& limits) {
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
@@ -157,14 +168,34 @@ Result<std::vector<ZipEntry>> read_zip(std::string_view bytes) {
     zip_error_fini(&err);
     std::unique_ptr<zip_t, ArchiveCloser> za(raw);
 
-    std::vector<ZipEntry> out;
-    zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    // Every entry's declared size first: an archive that claims more than
+    // the limits allow is refused before anything is inflated.
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    if (count < 0) return AppError::archive(zip_strerror(za.get()));
+    if (static_cast<std::uint64_t>(count) > limits.entries)
+        return AppError::archive("the archive holds " + std::to_string(count) + " entries, more than the " +
+                                 std::to_string(limits.entries) + " it may hold");
+    std::vector<zip_stat_t> stats(static_cast<std::size_t>(count));
     zip_uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
-        auto idx = static_cast<zip_uint64_t>(i);
-        zip_stat_t st;
+        zip_stat_t& st = stats[static_cast<std::size_t>(i)];
         zip_stat_init(&st);
-        if (zip_stat_index(za.get(), idx, 0, &st) != 0) return AppError::archive(zip_strerror(za.get()));
+        if (zip_stat_index(za.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0)
+            return AppError::archive(zip_strerror(za.get()));
+        const std::string name = st.name ? st.name : "";
+        if (st.size > limits.entry_bytes)
+            return AppError::archive("entry '" + name + "' is larger than the " + mib_text(limits.entry_bytes) +
+                                     " an entry may hold");
+        total += st.size;
+        if (total > limits.total_bytes)
+            return AppError::archive("the archive's entries are larger than the " + mib_text(limits.total_bytes) +
+                                     " it may hold in all");
+    }
+
+    std::vector<ZipEntry> out;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        auto idx = static_cast<zip_uint64_t>(i);
+        const zip_stat_t& st = stats[static_cast<std::size_t>(i)];
         ZipEntry e;
         e.name = st.name ? st.name : "";
         zip_uint8_t opsys = 0;
@@ -172,12 +203,11 @@ Result<std::vector<ZipEntry>> read_zip(std::string_view bytes) {
         if (zip_file_get_external_attributes(za.get(), idx, 0, &opsys, &attributes) == 0 &&
             opsys == ZIP_OPSYS_UNIX)
             e.is_symlink = ((attributes >> 16) & S_IFMT) == S_IFLNK;
-        if (st.size > kMaxEntryBytes || (total += st.size) > kMaxTotalBytes)
-            return AppError::archive("entry '" + e.name + "' is too large to read");
         if (st.comp_method == kZstdMethod) {
             std::unique_ptr<zip_file_t, FileCloser> f(zip_fopen_index(za.get(), idx, ZIP_FL_COMPRESSED));
             if (!f) return AppError::archive(zip_strerror(za.get()));
-            TB_TRY(auto packed, read_all(f.get(), st.comp_size));
+            TB_TRY(auto packed, read_all(f.get(), st.comp_size, e.name));
+            // Inflated into exactly the declared size: more does not fit.
             e.data.resize(st.size);
             size_t n = ZSTD_decompress(e.data.data(), e.data.size(), packed.data(), packed.size());
             if (ZSTD_isError(n)) return AppError::archive(std::string("zstd: ") + ZSTD_getErrorName(n));
@@ -185,7 +215,7 @@ Result<std::vector<ZipEntry>> read_zip(std::string_view bytes) {
         } else {
             std::unique_ptr<zip_file_t, FileCloser> f(zip_fopen_index(za.get(), idx, 0));
             if (!f) return AppError::archive(zip_strerror(za.get()));
-            TB_TRY(e.data, read_all(f.get(), st.size));
+            TB_TRY(e.data, read_all(f.get(), st.size, e.name));
         }
         out.push_back(std::move(e));
     }

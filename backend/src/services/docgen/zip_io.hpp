@@ -22,10 +22,26 @@ struct ZipEntry {
     bool is_symlink = false;
 };
 
+// What an archive read whole into memory may hold. Every entry's declared
+// size is checked against these before any entry is read, and no entry is
+// inflated past what it declares, so a small archive cannot claim or unpack
+// more than this.
+struct ZipLimits {
+    std::uint64_t entry_bytes;  // one entry, inflated
+    std::uint64_t total_bytes;  // every entry together, inflated
+    std::uint64_t entries;      // how many entries
+};
+// A Word package or any other document package: 64 MiB a part, 256 MiB in all.
+inline constexpr ZipLimits kDocumentZipLimits{64ull << 20, 256ull << 20, 20'000};
+// A matter handed over with its documents: 256 MiB a document, 1 GiB in all.
+inline constexpr ZipLimits kHandoffZipLimits{256ull << 20, 1024ull << 20, 100'000};
+
 // Reads every entry of an archive, in index order. Deflate, stored and zstd
 // entries are understood. Fails with an Archive error carrying the reader's
-// message when the bytes are no ZIP archive or an entry cannot be read.
-Result<std::vector<ZipEntry>> read_zip(std::string_view bytes);
+// message when the bytes are no ZIP archive or an entry cannot be read, and
+// with one naming the entry when it declares more than `limits` allow or
+// inflates past its declared size.
+Result<std::vector<ZipEntry>> read_zip(std::string_view bytes, const ZipLimits& limits = kDocumentZipLimits);
 
 struct ZipWriteOptions {
     int deflate_level = 6;        // 0 = the writer's default level

@@ -33,16 +33,27 @@ Result<DdSettings> dd_save_settings(AppState& state, DdSettings settings) {
 
 std::vector<VacationPreset> dd_list_vacation_presets() { return vacation_presets(); }
 
-std::vector<CourtVacationDay> dd_preview_vacation_preset(std::string preset_key, std::optional<std::int32_t> year) {
-    return preview_vacation_preset(preset_key, year.value_or(current_utc_year()));
+// The year a preset is laid out for: this year when none is given. A year
+// far outside the diary's use would store dates no screen or calendar reads.
+Result<int> vacation_year(std::optional<std::int32_t> year) {
+    const int y = year.value_or(current_utc_year());
+    if (y < 1900 || y > 2200) return AppError::validation("Year must be between 1900 and 2200");
+    return y;
+}
+
+Result<std::vector<CourtVacationDay>> dd_preview_vacation_preset(std::string preset_key,
+                                                                 std::optional<std::int32_t> year) {
+    TB_TRY(int y, vacation_year(year));
+    return preview_vacation_preset(preset_key, y);
 }
 
 Result<DdSettings> dd_apply_vacation_preset(AppState& state, std::string preset_key, std::optional<std::int32_t> year) {
+    TB_TRY(int y, vacation_year(year));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<DdSettings> {
         TB_TRY(DdSettings s, load_diary_settings(c));
-        s.court_vacation_days = merge_vacation_preset(
-            s.court_vacation_days, preview_vacation_preset(preset_key, year.value_or(current_utc_year())), preset_key);
+        s.court_vacation_days =
+            merge_vacation_preset(s.court_vacation_days, preview_vacation_preset(preset_key, y), preset_key);
         return save_diary_settings(c, s);
     });
 }

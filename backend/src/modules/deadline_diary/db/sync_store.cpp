@@ -8,6 +8,7 @@
 #include "db/row_readers.hpp"
 #include "modules/deadline_diary/db/deadline_store.hpp"
 #include "modules/deadline_diary/db/detail_store.hpp"
+#include "modules/deadline_diary/engine/calendar_dates.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/published/dated_facts.hpp"
 
@@ -174,7 +175,11 @@ Result<DiarySyncResult> sync_matter_deadlines(db::Connection& c, const std::stri
         if (!source.read) unread.push_back(source.tool_id);
         else read.push_back(source.tool_id);
         if (source.listed) result.sources.push_back(source.tool_id);
-        for (auto& i : source.items) items.push_back(std::move(i));
+        // A source's date is read leniently where it is kept: a text that is
+        // no calendar date ("2026-02-30", "31/02/2026") is no date, and
+        // yields no deadline (one synced from it before goes as stale).
+        for (auto& i : source.items)
+            if (!i.due_date || parse_iso_date(*i.due_date)) items.push_back(std::move(i));
     }
     std::vector<std::string> keys;
     for (const auto& i : items) keys.push_back(i.source_key);

@@ -8,6 +8,7 @@
 #include "lib/dispatch.hpp"
 #include "modules/leasehold_mud/commands/commit.hpp"
 #include "modules/leasehold_mud/db/store.hpp"
+#include "modules/leasehold_mud/docgen/constitution_text.hpp"
 #include "modules/leasehold_mud/engine/calculations.hpp"
 #include "modules/leasehold_mud/engine/catalogue.hpp"
 #include "modules/leasehold_mud/engine/clock.hpp"
@@ -45,8 +46,11 @@ Result<LmudMatterDetail> lmud_load_sample_data(AppState& state, std::string matt
 Result<LmudConstitutionUploadResult> lmud_upload_constitution(AppState& state, std::string matter_id,
                                                               std::string file_name, std::string content_base64) {
     TB_TRY(std::string bytes, tool_templates::decode_upload(content_base64));
+    // Read before the writer is taken: a large document does not keep every
+    // other save waiting.
+    TB_TRY(ConstitutionText text, extract_constitution_text(bytes, file_name));
     return in_write(state, [&](db::Connection& c) -> Result<LmudConstitutionUploadResult> {
-        TB_TRY(auto result, upload_lmud_constitution(c, state.data_dir(), matter_id, file_name, bytes));
+        TB_TRY(auto result, upload_lmud_constitution(c, state.data_dir(), matter_id, file_name, bytes, text));
         TB_TRY_VOID(announce_lmud_change(c, state, result.detail));
         return result;
     });

@@ -28,8 +28,8 @@ std::string plain_file_name(const std::string& name) {
 
 Result<LmudConstitutionUploadResult> upload_lmud_constitution(db::Connection& c, const std::filesystem::path& data_dir,
                                                               const std::string& matter_id,
-                                                              const std::string& file_name, std::string_view bytes) {
-    TB_TRY(ConstitutionText text, extract_constitution_text(bytes, file_name));
+                                                              const std::string& file_name, std::string_view bytes,
+                                                              const ConstitutionText& text) {
     // The matter id names a folder: only a plain single name may do so.
     const std::filesystem::path id_path(matter_id);
     if (matter_id.empty() || id_path.filename().string() != matter_id || matter_id == "." || matter_id == ".." ||

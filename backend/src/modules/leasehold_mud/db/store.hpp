@@ -64,9 +64,13 @@ FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id,
 std::vector<LmudFieldEntry> list_lmud_available_fields(db::Connection& c, const std::string& matter_id);
 
 // ---- constitution and sample ------------------------------------------------------
+struct ConstitutionText;
+// `text` is what extract_constitution_text read from `bytes`, before the
+// database was locked: the file is only stored here.
 Result<LmudConstitutionUploadResult> upload_lmud_constitution(db::Connection& c, const std::filesystem::path& data_dir,
                                                               const std::string& matter_id,
-                                                              const std::string& file_name, std::string_view bytes);
+                                                              const std::string& file_name, std::string_view bytes,
+                                                              const ConstitutionText& text);
 Result<LmudMatterDetail> build_lmud_sample_data(db::Connection& c, const std::string& matter_id);
 
 }  // namespace tb::leasehold

@@ -43,6 +43,9 @@ Result<OfficialForm> of_upload_form(AppState& state, OfUploadFormInput input) {
     if (!bytes.ok()) return AppError::validation("Invalid base64: " + bytes.error().detail());
     auto name = files::plain_file_name(input.file_name);
     if (!name) return AppError::validation("Invalid file name: " + input.file_name);
+    // The document is read before the writer is taken: a large one does not
+    // keep every other save waiting.
+    const std::string detected = json::to_text(firm_templates::detected_placeholders_of(bytes.value()));
 
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<OfficialForm> {
@@ -57,7 +60,7 @@ Result<OfficialForm> of_upload_form(AppState& state, OfUploadFormInput input) {
         const fs::path file = folder / *name;
         if (!files::path_is_inside(folder, file)) return AppError::validation("Invalid file name: " + input.file_name);
         TB_TRY_VOID(files::write_file_replacing(file, bytes.value()));
-        TB_TRY_VOID(record_upload(c, form.id, files::path_text(file), json::to_text(firm_templates::detected_placeholders_of(bytes.value()))));
+        TB_TRY_VOID(record_upload(c, form.id, files::path_text(file), detected));
         return load_official_form(c, form.id);
     });
 }

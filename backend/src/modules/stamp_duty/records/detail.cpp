@@ -11,9 +11,10 @@ namespace tb::stamp_duty {
 
 TB_JSON_RECORD_IMPL(Scenario, ::tb::json::RecordOptions(), TB_F(id), TB_F(name).with_default(), TB_F(is_primary),
                     TB_F(input), TB_F(result))
-// Meta and lists read with their defaults: documents stored when a matter
-// was opened from an intake, before the tool kept its full document, still
-// open.
+// Meta and lists read with their defaults from stored text: documents
+// stored when a matter was opened from an intake, before the tool kept its
+// full document, still open. A save sends them all: one without them is
+// refused rather than stored as empty.
 TB_JSON_RECORD_IMPL(StampDutyMatterMeta, ::tb::json::RecordOptions(), TB_F(instrument_date), TB_F(execution_date),
                     TB_F(reminder_enabled).with_default([] { return true; }),
                     TB_F(reminder_days_before).with_default([] { return std::int32_t{7}; }), TB_F(notes),
@@ -23,8 +24,9 @@ TB_JSON_RECORD_IMPL(Party, ::tb::json::RecordOptions(), TB_F(id), TB_F(role), TB
 TB_JSON_RECORD_IMPL(PropertyInfo, ::tb::json::RecordOptions(), TB_F(id), TB_F(address), TB_F(county), TB_F(eircode),
                     TB_F(folio_number))
 TB_JSON_RECORD_IMPL(StampDutyDetail, ::tb::json::RecordOptions(), TB_F(schema_version).with_default(),
-                    TB_F(matter_id), TB_F(meta).with_default(), TB_F(parties).with_default(),
-                    TB_F(properties).with_default(), TB_F(scenarios).with_default(), TB_F(created_at).with_default(),
+                    TB_F(matter_id), TB_F(meta).with_stored_default(), TB_F(parties).with_stored_default(),
+                    TB_F(properties).with_stored_default(), TB_F(scenarios).with_stored_default(),
+                    TB_F(created_at).with_default(),
                     TB_F(updated_at).with_default())
 
 namespace {

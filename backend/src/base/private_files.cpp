@@ -1,0 +1,89 @@
+#include "base/private_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "base/file_names.hpp"
+
+namespace tb::files {
+
+namespace fs = std::filesystem;
+
+Result<void> create_private_dirs(const fs::path& folder) {
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
+        if (fs::symlink_status(p, ec).type() != fs::file_type::not_found) break;
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return io_error_from_errno(errno, path_text(*it));
+    if (!fs::is_directory(folder, ec)) return io_error_from_errno(ENOTDIR, path_text(folder));
+    // Best effort: a folder on a file system without owners (a FAT stick, a
+    // network share) refuses the change, and is no less usable for it.
+    ::chmod(folder.c_str(), 0700);
+    return {};
+}
+
+Result<void> write_private_file_replacing(const fs::path& target, std::string_view bytes) {
+    return write_file_replacing_with_mode(target, bytes, 0600);
+}
+
+Result<void> write_file_replacing_with_mode(const fs::path& target, std::string_view bytes, unsigned mode) {
+    fs::path tmp = target;
+    tmp += ".tb-part";
+    auto fail = [&](int err) -> AppError {
+        std::error_code ignore;
+        fs::remove(tmp, ignore);
+        return io_error_from_errno(err ? err : EIO);
+    };
+    errno = 0;
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0) return io_error_from_errno(errno ? errno : EIO);
+    // A working file left by an earlier run keeps its own mode through O_TRUNC
+    // (best effort, as for folders: not every file system keeps modes).
+    if (mode != 0666) ::fchmod(fd, static_cast<mode_t>(mode));
+    if (int err = write_whole(fd, bytes)) {
+        ::close(fd);
+        return fail(err);
+    }
+    if (::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        return fail(err);
+    }
+    if (::close(fd) != 0) return fail(errno);
+    if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
+    return {};
+}
+
+int write_whole(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+void tighten_tree(const fs::path& root) {
+    std::error_code ec;
+    if (fs::symlink_status(root, ec).type() != fs::file_type::directory) return;
+    ::chmod(root.c_str(), 0700);
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code st_ec;
+        const auto type = it->symlink_status(st_ec).type();
+        if (type == fs::file_type::directory) ::chmod(it->path().c_str(), 0700);
+        else if (type == fs::file_type::regular) ::chmod(it->path().c_str(), 0600);
+    }
+}
+
+}  // namespace tb::files

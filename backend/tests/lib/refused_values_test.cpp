@@ -1,0 +1,191 @@
+// Values that do harm are refused where they are stored, through the
+// dispatcher as the page calls it: control characters in names and titles,
+// titles longer than a document can carry, amounts and rates that are not
+// finite, percentages outside 0 to 100, years far outside the diary's use,
+// relative backup paths and a document save without a required list. Each
+// refusal names its reason, and nothing is stored. A date kept leniently
+// that is no calendar date yields no deadline.
+#include <limits>
+
+#include "services/session.hpp"
+#include "support/command_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RefusedValues : public CommandFixture {
+protected:
+    void SetUp() override {
+        CommandFixture::SetUp();
+        tb::session::sign_in_profile(*state_, "profile-velmor");
+        matter_id = ok("create_matter", {{"input",
+                                          {{"title", "Purchase of 4 Quay St"},
+                                           {"profile_id", "profile-velmor"},
+                                           {"tool_ids", {"deadline-diary", "closing-statement", "stamp-duty"}}}}})
+                        .at("id")
+                        .get<std::string>();
+    }
+    // Every table a refused call could have written to, counted.
+    std::string stored() {
+        std::string out;
+        for (const char* table : {"matters", "clients", "profiles", "firm_compliance_items", "cs_matter_data",
+                                  "sd_matter_data", "dd_deadlines"})
+            out += std::string(table) + "=" + std::to_string(count(std::string("SELECT COUNT(*) FROM ") + table)) + " ";
+        return out + ok("cs_get_settings").dump() + ok("dd_get_settings").at("court_vacation_days").dump() +
+               ok("get_settings").at("firm").dump() +
+               ok("get_matter", {{"id", matter_id}}).at("title").dump();
+    }
+
+    std::string matter_id;
+};
+
+TEST_F(RefusedValues, HarmfulValuesAreRefusedWithTheirReasonAndNothingIsStored) {
+    // The master, who may also make profiles and keep the firm's register.
+    tb::session::sign_in_master(*state_, "profile-master");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::string long_title(1001, 'x');
+    const std::string long_irish_title = [] {
+        std::string t;
+        for (int i = 0; i < 1001; ++i) t += "\xC3\xA9";  // é: 1,001 characters in 2,002 bytes
+        return t;
+    }();
+
+    json settings = ok("cs_get_settings");
+    auto settings_with = [&](const char* key, json value) {
+        json s = settings;
+        s[key] = std::move(value);
+        return json{{"settings", s}};
+    };
+    json statement = ok("cs_get_detail", {{"matterId", matter_id}});
+    auto statement_with = [&](auto change) {
+        json d = statement;
+        change(d);
+        return json{{"detail", d}};
+    };
+    json duty = ok("sd_get_detail", {{"matterId", matter_id}});
+    json duty_without_scenarios = duty;
+    duty_without_scenarios.erase("scenarios");
+    const std::string preset = ok("dd_list_vacation_presets").at(0).at("key").get<std::string>();
+    auto firm_named = [&](std::string name) {
+        json s = ok("get_settings");
+        s["firm"]["firm_name"] = std::move(name);
+        return s;
+    };
+    json profile_with_purchaser = ok("get_matter", {{"id", matter_id}}).at("case_profile");
+    profile_with_purchaser["purchaser_name"] = std::string("Ann\0Ryan", 8);
+
+    struct Case {
+        const char* command;
+        json args;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        // Control characters in names and titles.
+        {"create_matter",
+         {{"input", {{"title", std::string("Sale\0of 4 Quay St", 17)}, {"profile_id", "profile-velmor"}}}},
+         "Validation error: Title must not contain control characters"},
+        {"create_matter", {{"input", {{"title", "Sale"}, {"client_name", "Ann\x01"}, {"profile_id", "profile-velmor"}}}},
+         "Validation error: Client name must not contain control characters"},
+        {"update_matter", {{"input", {{"id", matter_id}, {"title", "Sale\x1b[2J"}}}},
+         "Validation error: Title must not contain control characters"},
+        {"update_matter", {{"input", {{"id", matter_id}, {"case_profile", profile_with_purchaser}}}},
+         "Validation error: Purchaser name must not contain control characters"},
+        {"create_client", {{"input", {{"display_name", "Ann Ryan\x07"}}}},
+         "Validation error: Client name must not contain control characters"},
+        {"create_profile", {{"input", {{"name", "ann\x7f"}, {"display_name", "Ann"}}}},
+         "Validation error: Name must not contain control characters"},
+        {"save_settings", {{"settings", firm_named("Ryan & Co\x01 Solicitors")}},
+         "Validation error: Firm name must not contain control characters"},
+        // Titles a document can carry.
+        {"create_matter", {{"input", {{"title", long_title}, {"profile_id", "profile-velmor"}}}},
+         "Validation error: Title must be at most 1,000 characters"},
+        {"update_matter", {{"input", {{"id", matter_id}, {"title", long_irish_title}}}},
+         "Validation error: Title must be at most 1,000 characters"},
+        {"firm_compliance_upsert", {{"input", {{"title", long_title}, {"category", "aml"}}}},
+         "Validation error: title must be at most 1,000 characters"},
+        // Amounts and rates that are not finite, and rates outside 0 to 100.
+        {"cs_save_settings", settings_with("default_vat_rate", inf),
+         "invalid args `settings` for command `cs_save_settings`: invalid value: floating point `inf`, expected a "
+         "finite number"},
+        {"cs_save_settings", settings_with("default_legal_fee", nan),
+         "invalid args `settings` for command `cs_save_settings`: invalid value: floating point `NaN`, expected a "
+         "finite number"},
+        {"cs_save_settings", settings_with("default_vat_rate", -1.0),
+         "Validation error: VAT rate must be between 0 and 100"},
+        {"cs_save_settings", settings_with("default_vat_rate", 9.22e18),
+         "Validation error: VAT rate must be between 0 and 100"},
+        {"cs_save_detail", statement_with([&](json& d) { d["purchase"]["price"] = -inf; }),
+         "invalid args `detail` for command `cs_save_detail`: invalid value: floating point `-inf`, expected a "
+         "finite number"},
+        {"cs_save_detail", statement_with([](json& d) { d["fees"]["vat_rate"] = 150.0; }),
+         "Validation error: VAT rate must be between 0 and 100"},
+        {"cs_save_detail", statement_with([](json& d) {
+             d["mortgages"] = json::array({{{"id", "m1"},
+                                            {"lender", "Bank"},
+                                            {"redemption_figure", 200000.0},
+                                            {"daily_interest_rate", 101.0},
+                                            {"interest_rate_type", "percent_annual"},
+                                            {"confirmed", false}}});
+         }),
+         "Validation error: Interest rate must be between 0 and 100"},
+        // Years the diary cannot lay out.
+        {"dd_apply_vacation_preset", {{"presetKey", preset}, {"year", -1}},
+         "Validation error: Year must be between 1900 and 2200"},
+        {"dd_apply_vacation_preset", {{"presetKey", preset}, {"year", 2201}},
+         "Validation error: Year must be between 1900 and 2200"},
+        {"dd_preview_vacation_preset", {{"presetKey", preset}, {"year", 1899}},
+         "Validation error: Year must be between 1900 and 2200"},
+        // Backups go to a full path only.
+        {"backup_create", {{"outputPath", "backups/firm.zip"}},
+         "Validation error: Backup path must be a full path (from the root of a disk): backups/firm.zip"},
+        {"backup_create", {{"outputPath", "C:\\Backups\\firm.zip"}},
+         "Validation error: Backup path must be a full path (from the root of a disk): C:\\Backups\\firm.zip"},
+        // A document save without a list it must carry.
+        {"sd_save_detail", {{"detail", duty_without_scenarios}},
+         "invalid args `detail` for command `sd_save_detail`: missing field `scenarios`"},
+    };
+
+    const std::string before = stored();
+    for (const auto& c : cases) EXPECT_EQ(fail(c.command, c.args), c.error) << c.command << " " << c.args.dump().substr(0, 200);
+    EXPECT_EQ(stored(), before);
+    EXPECT_FALSE(fs::exists("backups")) << "a relative backup path was written beside the program";
+
+    // The limits themselves are allowed: 1,000 characters, a tab among them.
+    std::string thousand;
+    for (int i = 0; i < 995; ++i) thousand += "\xC3\xA9";
+    thousand += "\tQuay";
+    EXPECT_EQ(ok("update_matter", {{"input", {{"id", matter_id}, {"title", thousand}}}}).at("title"), thousand);
+    EXPECT_EQ(ok("cs_save_settings", settings_with("default_vat_rate", 0.0)).at("default_vat_rate"), 0.0);
+    EXPECT_EQ(ok("cs_save_settings", settings_with("default_vat_rate", 100.0)).at("default_vat_rate"), 100.0);
+    ok("dd_apply_vacation_preset", {{"presetKey", preset}, {"year", 2200}});
+}
+
+// A key date is kept as typed, but a text that is no calendar date is no
+// date: the diary makes no deadline of it, and one made of the date before
+// goes when the date is changed to such a text.
+TEST_F(RefusedValues, AnImpossibleDateStoredLenientlyYieldsNoDeadline) {
+    auto synced_titles = [&] {
+        ok("dd_sync_matter", {{"matterId", matter_id}});
+        std::vector<std::string> out;
+        for (const auto& d : ok("dd_list_for_matter", {{"matterId", matter_id}}))
+            if (d.at("source_type") == "auto" && d.at("source_tool") == "case-hub")
+                out.push_back(d.at("title").get<std::string>() + " " + d.at("due_date").get<std::string>());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto set_dates = [&](json dates) { ok("update_matter", {{"input", {{"id", matter_id}, {"key_dates", dates}}}}); };
+
+    set_dates({{"completion", "2027-03-09"}, {"contract_signed", "2027-02-01"}});
+    EXPECT_EQ(synced_titles(), (std::vector<std::string>{"Completion 2027-03-09", "Contract signed 2027-02-01"}));
+
+    set_dates({{"completion", "2027-02-30"}, {"contract_signed", "2027-02-01"}, {"stamp_duty_due", "31/03/2027"},
+               {"requisitions_due", "2027-13-01"}});
+    EXPECT_EQ(ok("get_matter", {{"id", matter_id}}).at("key_dates").at("completion"), "2027-02-30");
+    EXPECT_EQ(synced_titles(), std::vector<std::string>{"Contract signed 2027-02-01"});
+}
+
+}  // namespace
+}  // namespace tbtest
