@@ -58,7 +58,7 @@ std::set<std::string> live_schema(Connection& c) {
 
 std::set<std::string> expected_schema() {
     std::set<std::string> out;
-    for (const auto& e : fs::directory_iterator(fs::path(__FILE__).parent_path() / "expected_schema")) {
+    for (const auto& e : fs::directory_iterator(fs::path(TB_TESTS_DIR) / "db" / "expected_schema")) {
         if (e.path().extension() != ".tsv") continue;
         std::ifstream in(e.path());
         std::string line;

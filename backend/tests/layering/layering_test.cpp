@@ -359,7 +359,9 @@ std::string listed(const std::vector<std::string>& v) {
     return os.str();
 }
 
-const fs::path kSourceRoot = fs::path(__FILE__).parent_path().parent_path().parent_path() / "src";
+// The sources are found by the folder the build names, not by __FILE__, which a
+// compiler cache may have made relative to the build folder.
+const fs::path kSourceRoot = fs::path(TB_TESTS_DIR).parent_path() / "src";
 
 TEST(Layering, EveryIncludePointsDown) {
     const auto bad = upward_includes(kSourceRoot);

@@ -178,14 +178,15 @@ TEST_F(WdVersions, ASnapshotThatDoesNotReadRestoresNothing) {
 }
 
 TEST_F(WdVersions, AmountsThatAreNotNumbersAreRefusedBeforeAnythingIsStored) {
-    // A command's JSON cannot carry them; the store refuses them all the same
-    // (written, they would be null and the snapshot unreadable).
+    // Written, they would be null and the snapshot unreadable: the arguments
+    // are refused as they are read, before the store is reached.
     json d = detail();
     d["assets"] = json::parse(R"([{"id":"a","description":"Home","asset_type":"property","estimated_value":1e308}])");
     d["assets"][0]["estimated_value"] = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(fail("wd_save_detail", {{"detail", d}}), "Validation error: Not a number: the estimated value of asset 1");
+    const std::string refused = ": invalid value: floating point `inf`, expected a finite number";
+    EXPECT_EQ(fail("wd_save_detail", {{"detail", d}}), "invalid args `detail` for command `wd_save_detail`" + refused);
     EXPECT_EQ(fail("wd_save_draft_version", {{"matterId", matter_id_}, {"label", "x"}, {"detail", d}, {"actorProfileId", nullptr}}),
-              "Validation error: Not a number: the estimated value of asset 1");
+              "invalid args `detail` for command `wd_save_draft_version`" + refused);
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_draft_versions"), 0);
     EXPECT_EQ(json::parse(text("SELECT data_json FROM wd_matter_meta"))["assets"].size(), 0u);
 }
