@@ -11,6 +11,7 @@
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
 #include "services/generated_documents.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::leasehold {
 
@@ -18,18 +19,18 @@ namespace {
 
 Result<PreviewResult> lmud_preview_document(AppState& state, std::string matter_id, std::string template_id,
                                             std::optional<std::string> draft_html) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return preview_lmud_document(db.conn(), matter_id, template_id, draft_html);
 }
 
 Result<PreviewResult> lmud_preview_custom_blank(AppState& state, std::string matter_id, std::string draft_html) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return preview_lmud_custom_blank(db.conn(), matter_id, draft_html);
 }
 
 Result<templates::HtmlPreview> lmud_get_preview_html(AppState& state, std::string matter_id,
                                                      std::string template_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     TB_TRY(PreviewResult p, preview_lmud_document(c, matter_id, template_id, std::nullopt));
     TB_TRY(LmudSettings tool, get_lmud_settings(c));

@@ -10,6 +10,7 @@
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
 #include "services/generated_documents.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::letters {
 namespace {
@@ -60,17 +61,17 @@ Result<BatchResult> lng_batch_generate(AppState& state, BatchGenerateInput input
 
 Result<PreviewResult> lng_preview_letter(AppState& state, std::string matter_id, std::string template_id,
                                          std::optional<std::string> draft_html) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return preview_lng_letter(db.conn(), matter_id, template_id, draft_html);
 }
 
 Result<PreviewResult> lng_preview_once_off(AppState& state, std::string matter_id, std::string draft_html) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return preview_lng_once_off(db.conn(), matter_id, draft_html);
 }
 
 Result<HtmlPreview> lng_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     TB_TRY(PreviewResult p, preview_lng_letter(c, matter_id, template_id, std::nullopt));
     TB_TRY(LngSettings lng, get_lng_settings(c));
@@ -80,12 +81,12 @@ Result<HtmlPreview> lng_get_preview_html(AppState& state, std::string matter_id,
 }
 
 Result<std::vector<GeneratedLetter>> lng_list_generated(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_lng_generated(db.conn(), matter_id);
 }
 
 Result<GeneratedLetter> lng_get_generated_letter(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return read_lng_generated_letter(db.conn(), id);
 }
 
@@ -96,12 +97,12 @@ Result<std::vector<ArchiveHit>> lng_search_archive(AppState& state, ArchiveFilte
     (void)viewer_profile_id;
     (void)viewer_is_master;
     const Session session = state.session();
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return search_lng_archive(db.conn(), filter, session.profile_id, session.is_master && session.profile_id);
 }
 
 Result<std::vector<LngAuditEntry>> lng_list_audit_log(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_lng_audit_log(db.conn(), matter_id);
 }
 
