@@ -40,120 +40,26 @@
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "support/matter_book.hpp"
+#include "support/served.hpp"
 
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tbbench::Clock;
+using tbbench::client;
+using tbbench::median;
+using tbbench::median_process;
+using tbbench::ms_since;
+using tbbench::percentile;
+using tbbench::run_process;
+using tbbench::serve;
+using tbbench::Served;
+using tbbench::status_kb;
+using tbbench::timed_call;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
 constexpr int kRuns = 5;
-
-double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    std::size_t i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
-double median(std::vector<double> v) { return percentile(std::move(v), 0.5); }
-
-// Starts a program with its output to /dev/null and waits for it; answers
-// the wall time in ms, or a negative number when it failed.
-double run_process(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    auto t = Clock::now();
-    int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    double ms = ms_since(t);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
-}
-
-// Median wall time of `runs` starts after one untimed (warming) start.
-double median_process(const std::vector<std::string>& argv, int runs) {
-    if (run_process(argv) < 0) return -1;
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        double ms = run_process(argv);
-        if (ms < 0) return -1;
-        t.push_back(ms);
-    }
-    return median(t);
-}
-
-long status_kb(pid_t pid, const char* field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field) + 1);
-    return -1;
-}
-
-// `tollbrae --serve` on the book's folder, as the user starts it.
-struct Served {
-    pid_t pid = -1;
-    int port = 0;
-    std::string token;
-};
-
-Served serve(const fs::path& program, const fs::path& data_dir) {
-    Served s;
-    int out[2];
-    if (pipe(out) != 0) return s;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::string prog = program.string(), dir = data_dir.string();
-    char* argv[] = {prog.data(), const_cast<char*>("--serve"), const_cast<char*>("--data-dir"), dir.data(), nullptr};
-    if (posix_spawn(&s.pid, prog.c_str(), &fa, nullptr, argv, environ) != 0) s.pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(out[1]);
-    std::string line;
-    char ch;
-    while (s.pid > 0 && read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
-    close(out[0]);
-    // http://127.0.0.1:<port>/?token=<token>
-    auto colon = line.rfind(':');
-    auto slash = line.find('/', colon);
-    auto tok = line.find("token=");
-    if (colon == std::string::npos || slash == std::string::npos || tok == std::string::npos) return s;
-    s.port = std::atoi(line.substr(colon + 1, slash - colon - 1).c_str());
-    s.token = line.substr(tok + 6);
-    return s;
-}
-
-std::unique_ptr<httplib::Client> client(const Served& s) {
-    auto c = std::make_unique<httplib::Client>("127.0.0.1", s.port);
-    c->set_keep_alive(true);
-    c->set_tcp_nodelay(true);
-    c->set_read_timeout(60);
-    c->set_default_headers({{"X-Tollbrae-Token", s.token}});
-    return c;
-}
-
-// One command over the connection; the time in ms, negative on failure.
-double timed_call(httplib::Client& c, const std::string& command, const std::string& body, std::size_t* bytes = nullptr) {
-    auto t = Clock::now();
-    auto r = c.Post(("/invoke/" + command).c_str(), body, "application/json");
-    double ms = ms_since(t);
-    if (!r || r->status != 200) return -1;
-    if (bytes) *bytes = r->body.size();
-    return ms;
-}
 
 // The libraries the dynamic loader maps for `program` (itself excluded), as
 // ldd counts them.

@@ -75,6 +75,28 @@ TEST_F(DiaryViews, ASaveIsAnsweredWhileTheFirmWideListRuns) {
     EXPECT_EQ(listed[0]["matter_title"], "Sale of 3 Long Row");  // the list's snapshot predates the save
 }
 
+// Each row carries its matter's property address from the diary's document:
+// none without one, none when the stored document does not read; the same
+// whether the list is firm-wide or one matter's.
+TEST_F(DiaryViews, RowsCarryTheirMattersPropertyAddress) {
+    const std::string with = make_matter("Sale of 12 Main Street");
+    const std::string without = make_matter("Sale of a site");
+    const std::string unreadable = make_matter("Sale of 4 Pier Road");
+    for (const auto& [m, title] : {std::pair{with, "Exchange"}, {without, "Searches"}, {unreadable, "Closing"}})
+        create(m, title, {{"due_date", in_days(5)}});
+    json profile = ok("get_matter", {{"id", with}})["case_profile"];
+    profile["property_address"] = "12 Main St, Dublin 2";
+    ok("update_matter", {{"input", {{"id", with}, {"case_profile", profile}}}});
+    ok("dd_get_detail", {{"matterId", with}});
+    ok("dd_get_detail", {{"matterId", unreadable}});
+    exec("UPDATE dd_matter_meta SET data_json = '{\"property\": 7}' WHERE matter_id = ?1", unreadable);
+    std::map<std::string, json> address;
+    for (const auto& row : list(json::object())) address[row["matter_id"]] = row["property_address"];
+    EXPECT_EQ(address, (std::map<std::string, json>{{with, "12 Main St, Dublin 2"}, {without, nullptr},
+                                                    {unreadable, nullptr}}));
+    for (const auto& [m, expected] : address) EXPECT_EQ(list({{"matter_id", m}})[0]["property_address"], expected);
+}
+
 TEST_F(DiaryViews, FiltersSearchAndCounts) {
     const std::string m = make_matter("Purchase at 50 Quay Street");
     json done = create(m, "Completed today", {{"due_date", in_days(0)}, {"status", "completed"}});

@@ -52,28 +52,47 @@ Result<std::vector<T>> run(db::Connection& c, const Query& q, F&& map) {
 // The property address of each listed matter, read and parsed once per
 // matter however many of its deadlines the list holds (a firm-wide list has
 // many deadlines of each matter).
+// A list of one matter reads its address alone; a firm-wide list reads every
+// matter's diary document in one pass first, rather than one query a matter.
 class PropertyAddresses {
 public:
-    explicit PropertyAddresses(db::Connection& c) : c_(c) {}
+    PropertyAddresses(db::Connection& c, bool every_matter) : c_(c) {
+        if (!every_matter) return;
+        auto r = c_.query("SELECT matter_id, data_json FROM dd_matter_meta WHERE deleted_at IS NULL",
+                          [&](const db::Row& row) -> Result<void> {
+                              TB_TRY(std::string id, db::col_text(row, 0));
+                              TB_TRY(std::optional<std::string> text, db::col_opt_text(row, 1));
+                              known_.emplace(std::move(id), address_in(text));
+                              return {};
+                          });
+        // A read that fails part way leaves the rest to be read one by one.
+        complete_ = r.ok();
+        if (!complete_) known_.clear();
+    }
 
     const std::optional<std::string>& of(const std::string& matter_id) {
         auto it = known_.find(matter_id);
-        if (it == known_.end()) it = known_.emplace(matter_id, read(matter_id)).first;
+        if (it == known_.end()) it = known_.emplace(matter_id, complete_ ? std::nullopt : read(matter_id)).first;
         return it->second;
     }
 
 private:
+    static std::optional<std::string> address_in(const std::optional<std::string>& text) {
+        if (!text) return std::nullopt;
+        auto stored = read_stored_matter_data(*text);
+        if (!stored.ok() || stored.value().property.address.empty()) return std::nullopt;
+        return stored.value().property.address;
+    }
     std::optional<std::string> read(const std::string& matter_id) {
         auto text = db::read_optional<std::string>(
             c_, "SELECT data_json FROM dd_matter_meta WHERE matter_id = ?1 AND deleted_at IS NULL",
             [](const db::Row& r) { return db::col_text(r, 0); }, matter_id);
         if (!text.ok() || !text.value()) return std::nullopt;
-        auto stored = read_stored_matter_data(*text.value());
-        if (!stored.ok() || stored.value().property.address.empty()) return std::nullopt;
-        return stored.value().property.address;
+        return address_in(*text.value());
     }
 
     db::Connection& c_;
+    bool complete_ = false;
     std::unordered_map<std::string, std::optional<std::string>> known_;
 };
 
@@ -111,7 +130,7 @@ Result<void> for_each_entry(db::Connection& c, const DiaryFilter& f, const Viewe
     q.sql += " ORDER BY d.due_date IS NULL, d.due_date, d.title";
     TB_TRY(db::Statement s, c.prepare(q.sql));
     for (std::size_t i = 0; i < q.params.size(); ++i) TB_TRY_VOID(s.bind_at(static_cast<int>(i + 1), q.params[i]));
-    PropertyAddresses addresses(c);
+    PropertyAddresses addresses(c, !f.matter_id.has_value());
     while (true) {
         TB_TRY(bool has_row, s.step());
         if (!has_row) return {};

@@ -65,17 +65,31 @@ Result<void> run(db::Connection& c, const Query& q, F&& on_row) {
 
 // The property address of each listed matter, read and parsed once per
 // matter however many of its undertakings the list holds.
+// Every matter's document is read in one pass first, rather than one query
+// a matter; a read that fails part way leaves them to be read one by one.
 class PropertyAddresses {
 public:
-    explicit PropertyAddresses(db::Connection& c) : c_(c) {}
+    explicit PropertyAddresses(db::Connection& c) : c_(c) {
+        auto r = c_.query("SELECT matter_id, data_json FROM ur_matter_meta WHERE deleted_at IS NULL",
+                          [&](const db::Row& row) -> Result<void> {
+                              TB_TRY(std::string id, db::col_text(row, 0));
+                              TB_TRY(std::optional<std::string> text, db::col_opt_text(row, 1));
+                              known_.emplace(std::move(id), text ? ur_property_address_in(*text) : std::nullopt);
+                              return {};
+                          });
+        complete_ = r.ok();
+        if (!complete_) known_.clear();
+    }
     const std::optional<std::string>& of(const std::string& matter_id) {
         auto it = known_.find(matter_id);
-        if (it == known_.end()) it = known_.emplace(matter_id, read_ur_property_address(c_, matter_id)).first;
+        if (it == known_.end())
+            it = known_.emplace(matter_id, complete_ ? std::nullopt : read_ur_property_address(c_, matter_id)).first;
         return it->second;
     }
 
 private:
     db::Connection& c_;
+    bool complete_ = false;
     std::unordered_map<std::string, std::optional<std::string>> known_;
 };
 
