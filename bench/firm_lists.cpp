@@ -291,7 +291,7 @@ void measure_mixed_load(const fs::path& program, const fs::path& dir, std::vecto
     tbbench::print_spread("p99 with no writes", tbbench::spread(p.peer));
     std::printf("    %d calls failed\n", errors);
     goals.push_back({"tool reads' p99 while 8 clients write, worst round", tbbench::spread(p.ours).max, 50, "ms"});
-    goals.push_back({"failed calls under the mixed load (at most 0)", errors == 0 ? 0.001 : errors, 0.001, ""});
+    goals.push_back({"calls that failed under the mixed load", static_cast<double>(errors), 0, ""});
 }
 
 }  // namespace

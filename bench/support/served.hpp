@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -126,7 +127,14 @@ inline double timed_call(httplib::Client& c, const std::string& command, const s
     auto t = Clock::now();
     auto r = c.Post(("/invoke/" + command).c_str(), body, "application/json");
     double ms = ms_since(t);
-    if (!r || r->status != 200) return -1;
+    if (!r) {
+        std::fprintf(stderr, "[bench] %s: no answer (%s)\n", command.c_str(), httplib::to_string(r.error()).c_str());
+        return -1;
+    }
+    if (r->status != 200) {
+        std::fprintf(stderr, "[bench] %s: HTTP %d %.200s\n", command.c_str(), r->status, r->body.c_str());
+        return -1;
+    }
     if (bytes) *bytes = r->body.size();
     return ms;
 }
@@ -172,7 +180,8 @@ Paired alternate(int runs, A&& ours, B&& peer) {
     return p;
 }
 
-// One line of a goal's result: "met" or "NOT met".
+// One goal and what was measured: "met" or "NOT met"; a negative value
+// was not measured (a run failed).
 struct Verdict {
     std::string what;
     double value;
@@ -201,9 +210,15 @@ inline void report_ratio(std::vector<Verdict>& goals, const std::string& what, c
 
 inline void print_goals(const std::vector<Verdict>& goals) {
     std::printf("\n== goals\n");
-    for (const auto& g : goals)
-        std::printf("  %-66s %9.2f %-2s (goal: at most %.1f %s)  %s\n", g.what.c_str(), g.value, g.unit.c_str(),
-                    g.limit, g.unit.c_str(), g.value > 0 && g.value <= g.limit ? "met" : "NOT met");
+    for (const auto& g : goals) {
+        if (g.value < 0) {
+            std::printf("  %-72s %9s    (goal: at most %g %s)  NOT met (not measured)\n", g.what.c_str(), "-", g.limit,
+                        g.unit.c_str());
+            continue;
+        }
+        std::printf("  %-72s %9.3f %-2s (goal: at most %g %s)  %s\n", g.what.c_str(), g.value, g.unit.c_str(), g.limit,
+                    g.unit.c_str(), g.value <= g.limit ? "met" : "NOT met");
+    }
 }
 
 }  // namespace tbbench
