@@ -138,7 +138,6 @@ void measure_lists(const fs::path& program, const fs::path& dir, int rows, std::
     const std::string pin = json{{"input", {{"pin", "4321"}}}}.dump();
     (void)page->Post("/invoke/set_master_pin", pin, "application/json");
     (void)page->Post("/invoke/verify_master_pin", pin, "application/json");
-    auto saver = tbbench::client(served);
     const std::string db = (dir / "tollbrae.db").string();
     const std::string n = rows == 10000 ? "10,000" : "100,000";
     std::printf("\n== %s rows a list\n", n.c_str());
@@ -156,7 +155,10 @@ void measure_lists(const fs::path& program, const fs::path& dir, int rows, std::
                         tbbench::spread(p.ours).median * 1000.0 / rows);
         const double list_ms = p.failed ? 100.0 : tbbench::spread(p.ours).median;
 
-        // A save a quarter of the way into the list, against the same save alone.
+        // A save a quarter of the way into the list, against the same save
+        // alone, on a connection of its own (opened now: the bridge closes one
+        // left idle while the lists above ran).
+        auto saver = tbbench::client(served);
         Paired w = tbbench::alternate(
             kRuns,
             [&] {
@@ -180,7 +182,6 @@ void measure_lists(const fs::path& program, const fs::path& dir, int rows, std::
                          tbbench::spread(w.ours).max, 20, "ms"});
     }
     page.reset();
-    saver.reset();
     kill(served.pid, SIGTERM);
     waitpid(served.pid, nullptr, 0);
 }
