@@ -9,7 +9,8 @@
 //     the same command called in this process;
 //   - list_matters of 10,000 matters over the bridge (the served process
 //     answering a request), against the sqlite3 command-line tool started to
-//     print the same SELECTs as JSON (`sqlite3 -json`);
+//     print the same SELECTs as JSON (`sqlite3 -json`), its output read
+//     whole through a pipe as the bridge's answer is read;
 //   - a small read (get_matter) while another connection lists 10,000 matters;
 //   - a warm `tollbrae call get_matter` against `sqlite3 db "SELECT ..."`
 //     running the same SELECTs, both as processes started for the one answer;
@@ -232,9 +233,10 @@ int main() {
                                 "matter_id IN (SELECT id FROM matters WHERE deleted_at IS NULL) "
                                 "ORDER BY attached_at ASC, rowid ASC;";
         const std::string db = tbbench::database_file().string();
+        std::string peer_answer;  // read whole through a pipe, as the bridge's answer is read
         Paired p = tbbench::alternate(
             kRuns, [&] { return timed_call(*page, "list_matters", list_body); },
-            [&] { return run_process({"sqlite3", "-readonly", "-json", db, sql}); });
+            [&] { return run_process({"sqlite3", "-readonly", "-json", db, sql}, &peer_answer); });
         tbbench::report_ratio(goals, "list_matters of 10,000 over the bridge / sqlite3 -json", "list_matters",
                               "sqlite3 -readonly -json, the same SELECTs", p, 1.2);
         std::printf("    %zu kB answer\n", list_bytes / 1024);

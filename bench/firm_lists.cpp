@@ -3,7 +3,8 @@
 // (`tollbrae --serve`, the master signed in), as the page asks:
 //   - `dd_list_diary`, `ur_list_register` and `list_matters` of every matter,
 //     against the sqlite3 command-line tool started to print the same SELECTs
-//     as JSON (`sqlite3 -readonly -json`), the property addresses included;
+//     as JSON (`sqlite3 -readonly -json`), the property addresses included,
+//     its output read whole through a pipe as the bridge's answer is read;
 //   - an `update_matter` sent a quarter of the way into each list, against
 //     the same save with nothing else running;
 //   - the mixed load: 16 clients on 10,000 matters, eight reading five tools'
@@ -144,14 +145,15 @@ void measure_lists(const fs::path& program, const fs::path& dir, int rows, std::
     int take = 0;
     for (const List& l : lists()) {
         std::size_t bytes = 0;
+        std::string peer_answer;  // read whole, as the bridge's answer is
         Paired p = tbbench::alternate(
             kRuns, [&] { return tbbench::timed_call(*page, l.command, l.body, &bytes); },
-            [&] { return tbbench::run_process({"sqlite3", "-readonly", "-json", db, l.sql}); });
+            [&] { return tbbench::run_process({"sqlite3", "-readonly", "-json", db, l.sql}, &peer_answer); });
         const double goal = std::string(l.command) == "list_matters" && rows == 100000 ? 1.0 : 1.2;
         tbbench::report_ratio(goals, std::string(l.command) + " of " + n + " / sqlite3 -json", l.command,
                               "sqlite3 -readonly -json, the same SELECTs", p, goal);
         if (!p.failed)
-            std::printf("    %zu kB answer, %.2f us a row\n", bytes / 1024,
+            std::printf("    %zu kB answer (sqlite3: %zu kB), %.2f us a row\n", bytes / 1024, peer_answer.size() / 1024,
                         tbbench::spread(p.ours).median * 1000.0 / rows);
         const double list_ms = p.failed ? 100.0 : tbbench::spread(p.ours).median;
 

@@ -29,20 +29,36 @@ namespace tbbench {
 
 namespace fs = std::filesystem;
 
-// Starts a program with its output to /dev/null and waits for it; answers
-// the wall time in ms, or a negative number when it failed.
-inline double run_process(const std::vector<std::string>& argv) {
+// Starts a program and waits for it; answers the wall time in ms, or a
+// negative number when it failed. Its output goes to /dev/null, or, with
+// `out`, is read whole into it through a pipe (as a client of the bridge
+// reads an answer), the reading timed with the rest.
+inline double run_process(const std::vector<std::string>& argv, std::string* out = nullptr) {
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    int pipe_fds[2] = {-1, -1};
+    if (out && pipe(pipe_fds) != 0) return -1;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    if (out) {
+        posix_spawn_file_actions_adddup2(&fa, pipe_fds[1], 1);
+        posix_spawn_file_actions_addclose(&fa, pipe_fds[0]);
+    } else {
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     auto t = Clock::now();
     int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
+    if (out) {
+        close(pipe_fds[1]);
+        out->clear();
+        char buf[1 << 16];
+        for (ssize_t n; rc == 0 && (n = read(pipe_fds[0], buf, sizeof buf)) > 0;) out->append(buf, static_cast<std::size_t>(n));
+        close(pipe_fds[0]);
+    }
     if (rc != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
