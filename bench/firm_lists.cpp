@@ -9,7 +9,8 @@
 //     the same save with nothing else running;
 //   - the mixed load: 16 clients on 10,000 matters, eight reading five tools'
 //     documents and lists, eight saving matters, deadlines and undertakings;
-//     the tool reads' p99 against the same reads with no writes.
+//     the tool reads' p99 against the same reads with no writes;
+//   - the served process's memory after ten lists of every matter.
 // Every comparison runs its two sides alternately, round by round, and
 // prints each side's median, minimum and maximum; the goals are printed at
 // the end with "met" or "NOT met".
@@ -183,6 +184,14 @@ void measure_lists(const fs::path& program, const fs::path& dir, int rows, std::
         goals.push_back({"update_matter during " + std::string(l.command) + " of " + n + ", slowest",
                          tbbench::spread(w.ours).max, 20, "ms"});
     }
+    // What the served process keeps after ten lists of every matter.
+    const std::string all_matters = lists().back().body;
+    bool listed = true;
+    for (int i = 0; i < 10 && listed; ++i) listed = tbbench::timed_call(*page, "list_matters", all_matters) >= 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long held_kb = listed ? tbbench::status_kb(served.pid, "VmRSS:") : -1;
+    std::printf("  memory held after ten lists of %s matters   %8.1f MB\n", n.c_str(), held_kb / 1024.0);
+    if (rows == 100000) goals.push_back({"--serve memory held after ten lists of 100,000 matters", held_kb / 1024.0, 64, "MB"});
     page.reset();
     kill(served.pid, SIGTERM);
     waitpid(served.pid, nullptr, 0);
