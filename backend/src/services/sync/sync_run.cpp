@@ -13,6 +13,7 @@
 #include "services/data_safety/remote_backup.hpp"
 #include "services/matter_files.hpp"
 #include "services/read_db.hpp"
+#include "services/sync/graph.hpp"
 #include "services/sync/mirror.hpp"
 
 namespace tb::sync {
@@ -175,6 +176,8 @@ Result<SyncImportSummary> run_sync(AppState& state) {
     if (folder) {
         TB_TRY(summary, run_folder_sync(state, settings, fs::path(*folder)));
     }
+    // The drive's counts are its own (graph_sync_now reports them); a failure ends the run.
+    if (graph_connected(settings)) TB_TRY_VOID(run_graph_sync(state, settings));
     return summary;
 }
 
