@@ -258,6 +258,41 @@ TEST_F(Graph, AMatterMovesBetweenTwoInstallationsThroughTheDrive) {
     for (const auto& s : secrets) EXPECT_EQ(call("get_settings").json.find(s), std::string::npos);
 }
 
+TEST_F(Graph, AStaleChangeNeverOverwritesTheDrivesNewerCopy) {
+    cloud_sync_on();
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");
+    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    const auto newer = matter("m1", 3, "2025-03-01T10:00:00Z", "Newer elsewhere");
+    const std::string item = "Tollbrae/qbr-data/matter/m1.json";
+    stand_in_.drive[item] = json{{"entity_id", "m1"}, {"operation", "update"},
+                                 {"payload", json::parse(tb::json::to_text_sorted(newer))}}
+                                .dump();
+    const std::string before = stand_in_.drive[item];
+    exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+         "('old', 'matter', 'm1', 'update', ?1, '2025-01-01T00:00:01Z')",
+         tb::json::to_text_sorted(matter("m1", 2, "2025-02-01T10:00:00Z", "Stale here")));
+    auto run = ok("graph_sync_now");
+    EXPECT_EQ(run["files_uploaded"], 0);
+    EXPECT_EQ(run["matters_imported"], 1);
+    EXPECT_EQ(stand_in_.drive[item], before);
+    EXPECT_EQ(text("SELECT title FROM matters WHERE id = 'm1'"), "Newer elsewhere");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"), 0);  // settled by the newer copy
+}
+
+TEST_F(Graph, PointingTheConnectionElsewhereSignsOut) {
+    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    auto s = ok("get_settings");
+    s["sync"]["graph_api_base"] = "https://graph.example.net";
+    ok("save_settings", {{"settings", s}});
+    EXPECT_FALSE(ok("graph_get_status")["connected"]);
+    EXPECT_EQ(text("SELECT data_json FROM settings WHERE id = 'default'").find("tbp1:"), std::string::npos);
+
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_api_base', 'http://192.0.2.1:80') "
+         "WHERE id = 'default'");
+    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    EXPECT_EQ(fail("graph_sync_now"), "The Microsoft 365 address must start with https:// (http://192.0.2.1:80)");
+}
+
 TEST_F(Graph, AFailedRunLosesNothingAndTheNextDelivers) {
     cloud_sync_on();
     exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");

@@ -102,6 +102,9 @@ struct PendingLogin {
 std::mutex g_login_mutex;
 std::optional<PendingLogin> g_login;
 
+// One OneDrive run at a time: two would judge the same pending changes.
+std::mutex g_drive_run_mutex;
+
 struct Endpoints {
     std::string login, api, client_id;
 };
@@ -442,6 +445,7 @@ Result<GraphSyncResult> run_graph_sync(AppState& state, const AppSettings& s) {
     if (!s.sync.graph_tokens || s.sync.graph_tokens->access_token.empty())
         return AppError::other("Microsoft 365 is not connected.");
     TB_TRY(auto e, endpoints(s));
+    std::lock_guard run(g_drive_run_mutex);
     {
         TB_TRY(auto db, state.lock_db());
         TB_TRY_VOID(db::in_transaction(db.conn(), [](db::Connection& c) -> Result<void> {
