@@ -293,6 +293,22 @@ TEST_F(Graph, PointingTheConnectionElsewhereSignsOut) {
     EXPECT_EQ(fail("graph_sync_now"), "The Microsoft 365 address must start with https:// (http://192.0.2.1:80)");
 }
 
+TEST_F(Graph, WithAFolderAndTheDriveAChangeIsSettledOnceBothHaveIt) {
+    sync_to_folder(*state_, folder_.string());
+    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    const std::string id = create_matter_on(*state_, "Transfer of 2 Mill Lane");
+    stand_in_.upload_status = 503;
+    EXPECT_EQ(fail("trigger_sync").rfind("OneDrive upload failed for ", 0), 0u);
+    EXPECT_TRUE(fs::is_regular_file(folder_ / "qbr-data/matter" / (id + ".json")));  // the folder steps ran first
+    EXPECT_GT(pending_on(*state_), 0);
+    EXPECT_EQ(text("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), "0");
+
+    stand_in_.upload_status = 201;
+    auto run = ok("trigger_sync");
+    EXPECT_EQ(run["pending_changes"], 0);
+    EXPECT_TRUE(stand_in_.drive.count("Tollbrae/qbr-data/matter/" + id + ".json"));
+}
+
 TEST_F(Graph, AFailedRunLosesNothingAndTheNextDelivers) {
     cloud_sync_on();
     exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");

@@ -117,7 +117,7 @@ Result<std::uint64_t> copy_exports_to_folder(const settings::AppSettings& settin
 }
 
 Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSettings& settings,
-                                          const fs::path& folder) {
+                                          const fs::path& folder, bool settle) {
     // What goes out, read from a snapshot of the committed data.
     const std::string mirrored_at = db::now_rfc3339();
     std::vector<ChangeFile> changes;
@@ -146,7 +146,7 @@ Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSe
     // What arrived, and what was delivered, in one transaction.
     TB_TRY(auto db, state.lock_db());
     TB_TRY(auto counts, db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ImportCounts> {
-        TB_TRY_VOID(mark_processed(c, pushed.delivered, mirrored_at));
+        if (settle) TB_TRY_VOID(mark_processed(c, pushed.delivered, mirrored_at));
         return apply_snapshots(c, snapshots);
     }));
     if (failure) return *failure;
@@ -173,11 +173,14 @@ Result<SyncImportSummary> run_sync(AppState& state) {
                                std::to_string(pending) + (pending == 1 ? " change stays" : " changes stay") +
                                " in the outbox.");
     SyncImportSummary summary;
+    const bool drive = graph_connected(settings);
+    // With both, a change is settled once the drive has it too (the folder
+    // copy is simply written again by the next run).
     if (folder) {
-        TB_TRY(summary, run_folder_sync(state, settings, fs::path(*folder)));
+        TB_TRY(summary, run_folder_sync(state, settings, fs::path(*folder), !drive));
     }
     // The drive's counts are its own (graph_sync_now reports them); a failure ends the run.
-    if (graph_connected(settings)) TB_TRY_VOID(run_graph_sync(state, settings));
+    if (drive) TB_TRY_VOID(run_graph_sync(state, settings));
     return summary;
 }
 

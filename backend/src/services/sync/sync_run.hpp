@@ -33,8 +33,10 @@ SyncStateEvent event_of(const SyncState& s);
 Result<SyncImportSummary> run_sync(AppState& state);
 
 // The folder steps alone (push, export copy, snapshot import, remote backup).
+// With `settle` false the changes are written but stay pending: another
+// destination (the drive) still has to receive them.
 Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSettings& settings,
-                                          const std::filesystem::path& folder);
+                                          const std::filesystem::path& folder, bool settle = true);
 
 // Copies what the export folder holds and the sync folder's "qbr-exports"
 // lacks (presence alone decides); the number of files copied.
