@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -62,6 +63,7 @@ public:
         svr_.Get(R"(/v1\.0/me/drive/root:/(.+):/children)", [this](const httplib::Request& q, httplib::Response& r) {
             std::lock_guard lk(m_);
             if (!graph_call(q, r)) return;
+            if (on_list) on_list();
             listing(undoubled(q.matches[1]), 0, r);
         });
         svr_.Get(R"(/v1\.0/me/drive/next/(\d+))", [this](const httplib::Request& q, httplib::Response& r) {
@@ -107,6 +109,7 @@ public:
     std::string access_token = "AT-1";  // what Graph accepts
     int graph_status = 200;             // anything else: every Graph call is answered with it
     int upload_status = 201;
+    std::function<void()> on_list;  // run while a listing is being answered
     std::size_t page_size = 2;
     std::map<std::string, std::string> drive;  // item path -> bytes
     std::vector<Seen> seen;

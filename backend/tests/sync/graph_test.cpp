@@ -1,6 +1,7 @@
 // The Microsoft 365 connection against a stand-in on 127.0.0.1: the device-code
 // sign-in, token renewal, and the OneDrive run between two installations.
 #include <chrono>
+#include <future>
 
 #include "repositories/sqlite/settings.hpp"
 #include "services/data_safety/clock.hpp"
@@ -307,6 +308,25 @@ TEST_F(Graph, WithAFolderAndTheDriveAChangeIsSettledOnceBothHaveIt) {
     auto run = ok("trigger_sync");
     EXPECT_EQ(run["pending_changes"], 0);
     EXPECT_TRUE(stand_in_.drive.count("Tollbrae/qbr-data/matter/" + id + ".json"));
+}
+
+TEST_F(Graph, OtherWorkGoesOnWhileTheDriveAnswers) {
+    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    const std::string id = create_matter_on(*state_, "Sale of Lot 9");
+    bool finished = false;
+    stand_in_.on_list = [&] {
+        // A save made while the run waits for the drive: it must not wait for the run.
+        auto save = std::async(std::launch::async, [&] {
+            return tb::Registry::global()
+                .invoke(state_.get(), "update_matter", json{{"input", {{"id", id}, {"title", "Sale of Lot 9A"}}}})
+                ->ok;
+        });
+        finished = save.wait_for(seconds(10)) == std::future_status::ready && save.get();
+    };
+    ok("graph_sync_now");
+    stand_in_.on_list = nullptr;
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(matter_on(*state_, id)["title"], "Sale of Lot 9A");
 }
 
 TEST_F(Graph, AFailedRunLosesNothingAndTheNextDelivers) {
