@@ -101,11 +101,7 @@ Result<bool> pull_matter_from_mirror(AppState& state, std::string matter_id) {
     const auto file = sync::matter_snapshot_path(*folder, matter_id);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return false;
-    TB_TRY(auto snap, sync::read_snapshot(file));
-    // The file is named after one matter; what it holds must be that matter.
-    if (snap.matter_id != matter_id)
-        return AppError::validation("The mirror copy " + files::path_text(file) + " holds another matter (" +
-                                    snap.matter_id + "); nothing was changed.");
+    TB_TRY(auto snap, sync::read_snapshot_of(*folder, matter_id));
     TB_TRY(auto db, state.lock_db());
     TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
         return sync::take_snapshot(c, snap, db::now_rfc3339());

@@ -80,7 +80,8 @@ TEST_F(Graph, DeviceCodeSignInStoresSealedTokensAndTheEmail) {
         {{{"error", "authorization_pending"}}, {{"status", "pending"}, {"account_email", nullptr}, {"error_message", nullptr}}},
         {{{"error", "slow_down"}},
          {{"status", "pending"}, {"account_email", nullptr}, {"error_message", "Waiting for sign-in — try again shortly."}}},
-        {{{"access_token", "AT-1"}, {"refresh_token", "RT-1"}, {"expires_in", 3600}},
+        {{{"token_type", "Bearer"}, {"scope", "Files.ReadWrite User.Read"}, {"access_token", "AT-1"},
+          {"refresh_token", "RT-1"}, {"expires_in", 3600}, {"ext_expires_in", 3600}},
          {{"status", "success"}, {"account_email", "ann@firm.ie"}, {"error_message", nullptr}}},
     };
     for (const auto& s : steps) {

@@ -142,6 +142,9 @@ TEST_F(Snapshots, PullTakesTheCopyOfTheMatterAskedForOnly) {
     EXPECT_NE(fail("pull_matter_from_mirror", {{"matterId", "m2"}}).find("holds another matter (m1)"),
               std::string::npos);
     EXPECT_EQ(title("m1"), "Kept");
+    cloud_sync_on();
+    EXPECT_NE(fail("get_matter_mirror_drift", {{"matterId", "m2"}}).find("holds another matter (m1)"),
+              std::string::npos);
 
     exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");
     EXPECT_EQ(fail("pull_matter_from_mirror", {{"matterId", "m1"}}),

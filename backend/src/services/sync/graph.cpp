@@ -39,7 +39,7 @@ struct DeviceCodeResponse {
     std::string message;
 };
 TB_JSON_RECORD(DeviceCodeResponse)
-TB_JSON_RECORD_IMPL(DeviceCodeResponse, ::tb::json::RecordOptions(), TB_F(device_code), TB_F(user_code),
+TB_JSON_RECORD_IMPL(DeviceCodeResponse, ::tb::json::RecordOptions().object_only(), TB_F(device_code), TB_F(user_code),
                     TB_F(verification_uri), TB_F(expires_in), TB_F(interval), TB_F(message))
 
 struct TokenResponse {
@@ -51,7 +51,7 @@ struct TokenResponse {
     std::optional<std::string> error_description;
 };
 TB_JSON_RECORD(TokenResponse)
-TB_JSON_RECORD_IMPL(TokenResponse, ::tb::json::RecordOptions(), TB_F(access_token).with_default(),
+TB_JSON_RECORD_IMPL(TokenResponse, ::tb::json::RecordOptions().object_only(), TB_F(access_token).with_default(),
                     TB_F(refresh_token).with_default(), TB_F(expires_in).with_default(),
                     TB_F(token_type).with_default(), TB_F(error).with_default(),
                     TB_F(error_description).with_default())
@@ -61,7 +61,7 @@ struct GraphUserProfile {
     std::optional<std::string> user_principal_name;
 };
 TB_JSON_RECORD(GraphUserProfile)
-TB_JSON_RECORD_IMPL(GraphUserProfile, ::tb::json::RecordOptions(), TB_F(mail).with_default(),
+TB_JSON_RECORD_IMPL(GraphUserProfile, ::tb::json::RecordOptions().object_only(), TB_F(mail).with_default(),
                     TB_F(user_principal_name).rename("userPrincipalName").with_default())
 
 struct DriveItem {
@@ -71,7 +71,7 @@ struct DriveItem {
     std::optional<nlohmann::json> file;
 };
 TB_JSON_RECORD(DriveItem)
-TB_JSON_RECORD_IMPL(DriveItem, ::tb::json::RecordOptions(), TB_F(id), TB_F(name), TB_F(folder).with_default(),
+TB_JSON_RECORD_IMPL(DriveItem, ::tb::json::RecordOptions().object_only(), TB_F(id), TB_F(name), TB_F(folder).with_default(),
                     TB_F(file).with_default())
 
 struct DriveChildrenResponse {
@@ -79,7 +79,7 @@ struct DriveChildrenResponse {
     std::optional<std::string> next_link;
 };
 TB_JSON_RECORD(DriveChildrenResponse)
-TB_JSON_RECORD_IMPL(DriveChildrenResponse, ::tb::json::RecordOptions(), TB_F(value).with_default(),
+TB_JSON_RECORD_IMPL(DriveChildrenResponse, ::tb::json::RecordOptions().object_only(), TB_F(value).with_default(),
                     TB_F(next_link).rename("@odata.nextLink").with_default())
 
 namespace {

@@ -274,7 +274,7 @@ Result<MatterMirrorDrift> compute_drift(db::Connection& c, const fs::path& root,
         d.recommendation = "No mirror copy — sync now to push local changes.";
         return d;
     }
-    TB_TRY(auto s, read_snapshot(file));
+    TB_TRY(auto s, read_snapshot_of(root, matter_id));
     d.has_mirror = true;
     if (s.is_delete) {
         // A deletion carries no matter: it wins exactly when the import would apply it.
@@ -300,6 +300,16 @@ Result<MatterMirrorDrift> compute_drift(db::Connection& c, const fs::path& root,
     else
         d.recommendation = "Local and mirror are aligned.";
     return d;
+}
+
+Result<Snapshot> read_snapshot_of(const fs::path& root, const std::string& matter_id) {
+    const fs::path file = matter_snapshot_path(root, matter_id);
+    TB_TRY(auto s, read_snapshot(file));
+    // The file is named after one matter; what it holds must be that matter.
+    if (s.matter_id != matter_id)
+        return AppError::validation("The mirror copy " + shown(file) + " holds another matter (" + s.matter_id +
+                                    "); nothing was changed.");
+    return s;
 }
 
 Result<void> take_snapshot(db::Connection& c, const Snapshot& s, const std::string& at) {

@@ -103,6 +103,10 @@ struct ImportCounts {
 // change, anything else (the same copy, an older one, a conflict) is skipped.
 Result<ImportCounts> apply_snapshots(db::Connection& c, const std::vector<Snapshot>& snapshots);
 
+// The snapshot file of one matter, read; Validation when it holds another
+// matter than the one it is named after.
+Result<Snapshot> read_snapshot_of(const fs::path& root, const std::string& matter_id);
+
 // How the local row and the destination's copy of one matter differ.
 Result<MatterMirrorDrift> compute_drift(db::Connection& c, const fs::path& root, const std::string& matter_id);
 
