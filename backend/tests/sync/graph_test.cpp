@@ -255,7 +255,7 @@ TEST_F(Graph, AMatterMovesBetweenTwoInstallationsThroughTheDrive) {
     for (const auto& s : secrets) EXPECT_EQ(said.find(s), std::string::npos);
     expect_nowhere(dir_.path(), secrets);
     expect_nowhere(fs::path(std::getenv("HOME")) / "Documents", secrets);
-    for (const auto& s : stand_in_.seen_at("/v1.0/"))
+    for (const auto& s : stand_in_.seen_at("/"))  // no sign-in or renewal took place here: every request
         for (const auto& t : secrets) EXPECT_EQ(s.body.find(t), std::string::npos) << s.target;
     for (const auto& s : secrets) EXPECT_EQ(call("get_settings").json.find(s), std::string::npos);
 }

@@ -1,5 +1,6 @@
 // Matter snapshots read back from the sync folder: which copy wins, what the
 // drift says, and pulling one matter's copy.
+#include "repositories/sqlite/matter_snapshot.hpp"
 #include "sync/sync_fixture.hpp"
 
 namespace tbtest {
@@ -89,6 +90,21 @@ TEST_F(Snapshots, AnInvalidFileIsPassedOverAndTheRunGoesOn) {
     EXPECT_NE(said.find("; passed over"), std::string::npos);
     EXPECT_NE(said.find("unknown variant `shredded`"), std::string::npos);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id LIKE '%x'"), 0);
+}
+
+TEST_F(Snapshots, OnlyAPlainIdIsWrittenAsAMattersId) {
+    auto db = state_->lock_db();
+    for (const char* bad : {"../m", "", "m 1", "m/1", "m\\1", "m:1", "m\n"}) {
+        auto r = tb::repo::import_matter_snapshot(db.value().conn(), matter(bad, 1, "2025-01-01T00:00:00Z"),
+                                                  "profile-master");
+        ASSERT_FALSE(r.ok()) << bad;
+        EXPECT_EQ(r.error().message().rfind("Validation error: Invalid matter id: ", 0), 0u) << r.error().message();
+    }
+    for (const char* good : {"m-1_A", "6f1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"})
+        EXPECT_TRUE(tb::repo::import_matter_snapshot(db.value().conn(), matter(good, 1, "2025-01-01T00:00:00Z"),
+                                                     "profile-master")
+                        .ok())
+            << good;
 }
 
 TEST_F(Snapshots, EachDriftTextForItsCase) {
