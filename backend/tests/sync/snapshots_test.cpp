@@ -80,6 +80,8 @@ TEST_F(Snapshots, AnInvalidFileIsPassedOverAndTheRunGoesOn) {
     auto escaping = matter("../../x", 1, "2025-01-01T00:00:00Z");
     put_file("qbr-data/matter/escape.json", tb::json::to_text_sorted(escaping));
     put_update(matter("good", 1, "2025-01-01T00:00:00Z"));
+    put_file("qbr-data/matter/huge.json", "{}");
+    fs::resize_file(folder_ / "qbr-data/matter/huge.json", 17u * 1024u * 1024u);
 
     testing::internal::CaptureStderr();
     auto n = ok("trigger_sync")["last_import_summary"];
@@ -89,6 +91,7 @@ TEST_F(Snapshots, AnInvalidFileIsPassedOverAndTheRunGoesOn) {
     EXPECT_NE(said.find("[data_safety] Invalid matter payload in "), std::string::npos);
     EXPECT_NE(said.find("; passed over"), std::string::npos);
     EXPECT_NE(said.find("unknown variant `shredded`"), std::string::npos);
+    EXPECT_NE(said.find("huge.json: the file holds 17825792 bytes"), std::string::npos);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id LIKE '%x'"), 0);
 }
 

@@ -19,6 +19,8 @@ namespace {
 
 using Json = nlohmann::json;
 
+constexpr std::uintmax_t kMaxSnapshotBytes = 16u * 1024u * 1024u;
+
 // A time that does not read counts as the earliest of all.
 db::Timestamp instant(const std::optional<std::string>& text) {
     if (text)
@@ -118,6 +120,12 @@ Result<void> mark_processed(db::Connection& c, const std::vector<std::string>& e
 }
 
 Result<Snapshot> read_snapshot(const fs::path& file) {
+    // A matter's change file is a few kilobytes; anything far larger is not one.
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (!ec && size > kMaxSnapshotBytes)
+        return AppError::other("Invalid matter payload in " + shown(file) + ": the file holds " +
+                               std::to_string(size) + " bytes, more than a change file may");
     TB_TRY(std::string text, files::read_file_whole(file));
     Snapshot s;
     s.path = file;
