@@ -207,7 +207,11 @@ TEST_F(Graph, ListingsArePagedQuotesDoubledAndAMissingFolderIsEmpty) {
     stand_in_.drive["Tollbrae/qbr-data/notes/b.json"] = "B";
     stand_in_.drive["Tollbrae/qbr-data/notes/c.json"] = "C";
     stand_in_.drive["Tollbrae/qbr-data/O'Brien files/d.json"] = "D";
+    // Names that would leave the staging folder, or name a drive, are passed over.
+    stand_in_.drive["Tollbrae/qbr-data/../escaped.json"] = "E";
+    stand_in_.drive["Tollbrae/qbr-data/c:\\x.json"] = "F";
     EXPECT_EQ(ok("graph_sync_now")["files_downloaded"], 4);
+    EXPECT_FALSE(fs::exists(dir_.path() / "graph-sync/escaped.json"));
     EXPECT_EQ(read(dir_.path() / "graph-sync/qbr-data/notes/c.json"), "C");
     EXPECT_EQ(read(dir_.path() / "graph-sync/qbr-data/O'Brien files/d.json"), "D");
     EXPECT_FALSE(stand_in_.seen_at("/v1.0/me/drive/root:/Tollbrae/qbr-data/O''Brien%20files:/children").empty());

@@ -246,8 +246,12 @@ std::string drive_path(const std::string& path) {
     return out;
 }
 
+// A name from the drive becomes one path component inside the staging folder, never more.
 bool usable_name(const std::string& n) {
-    return !n.empty() && n != "." && n != ".." && n.find_first_of("/\\:") == std::string::npos;
+    if (n.empty() || n == "." || n == ".." || n.find_first_of("/\\:") != std::string::npos) return false;
+    for (unsigned char ch : n)
+        if (ch < 0x20 || ch == 0x7F) return false;
+    return true;
 }
 
 // The drive folder's items, every page; a folder that is not there is empty.
