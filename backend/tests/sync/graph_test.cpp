@@ -1,5 +1,11 @@
 // The Microsoft 365 connection against a stand-in on 127.0.0.1: the device-code
 // sign-in, token renewal, and the OneDrive run between two installations.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <future>
 
@@ -359,6 +365,63 @@ TEST_F(Graph, AFailedRunLosesNothingAndTheNextDelivers) {
     EXPECT_EQ(run["pending_changes"], 0);
     EXPECT_FALSE(run["last_synced_at"].is_null());
     EXPECT_FALSE(again.drive.empty());
+}
+
+// A drive that answers listings (an empty folder) but drops the connection
+// of every upload without a word.
+class DroppingDrive {
+public:
+    DroppingDrive() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd_, 8);
+        socklen_t n = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                int c = ::accept(fd_, nullptr, nullptr);
+                if (c < 0) return;
+                char buf[4096];
+                const auto got = ::recv(c, buf, sizeof buf, 0);
+                if (got > 0 && std::string(buf, static_cast<std::size_t>(got)).rfind("GET ", 0) == 0) {
+                    const std::string answer = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                    ::send(c, answer.data(), answer.size(), 0);
+                }
+                ::close(c);
+            }
+        });
+    }
+    ~DroppingDrive() {
+        stop_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST_F(Graph, AnUploadCutOffKeepsItsEntryPending) {
+    cloud_sync_on();
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");
+    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+         "('e1', 'matter_file', 'f1', 'create', '{}', '2025-01-01T00:00:01Z')");
+    DroppingDrive drive;
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_api_base', ?1) WHERE id = 'default'",
+         drive.base());
+    const std::string said = fail("graph_sync_now");
+    EXPECT_EQ(said.rfind("Upload failed for Tollbrae/qbr-data/matter_file/f1.json: ", 0), 0u) << said;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE id = 'e1' AND status = 'pending'"), 1);
 }
 
 TEST_F(Graph, AnUploadRefusedKeepsItsEntryPending) {
