@@ -47,6 +47,22 @@ TEST_F(ItDetail, TheFirstReadStoresOnePropertyAssetWithoutTouchingTheMatter) {
     EXPECT_EQ(p["assets"][0]["description"], "3 Quay Street, Galway");
 }
 
+TEST_F(ItDetail, TheHubPassFillsTheEstateAndRecalculatesIt) {
+    const std::string id = make_matter("Hub", {{"property_address", "4 Pier Road, Howth"}, {"folios", {"DN4455F"}},
+                                               {"purchase_price", 410000}});
+    json r = ok("matter_apply_hub_autofill", {{"matterId", id}});
+    EXPECT_EQ(r["tools_updated"], json::array({"deadline-diary", "inheritance-tax"}));  // the diary joins every matter
+    json d = stored(id);
+    ASSERT_EQ(d["assets"].size(), 1u);
+    EXPECT_EQ(d["assets"][0]["description"], "4 Pier Road, Howth");
+    EXPECT_EQ(d["assets"][0]["folio_number"], "DN4455F");
+    EXPECT_EQ(d["calculation"]["gross_estate"], 410000.0);
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + id +
+                   "' AND tool_id = 'inheritance-tax'"),
+              text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(ok("matter_apply_hub_autofill", {{"matterId", id}})["tools_updated"], json::array());
+}
+
 TEST_F(ItDetail, ARemovedPropertyAssetStaysRemoved) {
     const std::string id = make_matter("Removed", {{"purchase_price", 300000}});
     json d = get_detail(id);

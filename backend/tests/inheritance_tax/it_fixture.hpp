@@ -7,6 +7,13 @@ namespace tbtest {
 
 class InheritanceFixture : public CommandFixture {
 protected:
+    // The tool is off in a new installation; the firm turns it on.
+    void SetUp() override {
+        CommandFixture::SetUp();
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"inheritance-tax\"', json('true')) "
+             "WHERE id = 'default'");
+    }
+
     // A live matter with the tool; `profile` fills its case profile.
     std::string make_matter(const std::string& title = "Estate of Seán Walsh", const json& profile = json(),
                             const std::string& type = "probate_administration",
