@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "inheritance_tax/it_fixture.hpp"
+#include "services/intake_prefill.hpp"
 
 namespace tbtest {
 namespace {
@@ -61,6 +62,30 @@ TEST_F(ItDetail, TheHubPassFillsTheEstateAndRecalculatesIt) {
                    "' AND tool_id = 'inheritance-tax'"),
               text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"));
     EXPECT_EQ(ok("matter_apply_hub_autofill", {{"matterId", id}})["tools_updated"], json::array());
+}
+
+TEST_F(ItDetail, AnIntakeGivesANewEstateItsDeceasedAndItsProperty) {
+    const std::string id = make_matter("From intake", json(), "probate_administration", std::nullopt);
+    auto rule = tb::prefill::find_intake_prefill("inheritance-tax");
+    ASSERT_TRUE(rule && rule->apply);
+    tb::prefill::IntakeFacts facts;
+    facts.client_names = {"Bríd Nolan"};
+    facts.property = tb::prefill::IntakeProperty{"Main Street, Kinvara", std::string("Co. Galway"), {"GY77F"}, 290000.0};
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto r = rule->apply(db.value().conn(), facts, id);
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+    json d = stored(id);
+    EXPECT_EQ(d["deceased"]["full_name"], "Bríd Nolan");
+    ASSERT_EQ(d["assets"].size(), 1u);
+    EXPECT_EQ(d["assets"][0]["description"], "Main Street, Kinvara, Co. Galway");
+    EXPECT_EQ(d["assets"][0]["value"], 290000.0);
+    EXPECT_EQ(d["assets"][0]["folio_number"], "GY77F");
+    EXPECT_EQ(d["calculation"]["gross_estate"], 290000.0);
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + id + "' AND tool_id = 'inheritance-tax'"),
+              text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"));
 }
 
 TEST_F(ItDetail, ARemovedPropertyAssetStaysRemoved) {
