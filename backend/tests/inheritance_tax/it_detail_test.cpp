@@ -131,6 +131,19 @@ TEST_F(ItDetail, TwoSavesGiveVersionTwoAndTheMirrorHoldsTheStoredText) {
               text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + fresh + "'"));
 }
 
+TEST_F(ItDetail, TheWillDrafterShowsTheStoredCalculation) {
+    const std::string id = make_matter("Will and estate");
+    json d = get_detail(id);
+    d["deceased"]["date_of_death"] = "2025-05-01";
+    d["beneficiaries"] = json::array({beneficiary("b1", "Aoife Walsh")});
+    d["assets"].push_back(asset("c1", 500000));
+    save_detail(d);
+    json estimate = ok("wd_get_detail", {{"matterId", id}})["cat_estimate"];
+    EXPECT_EQ(estimate["source"], "inheritance_tax_tool");
+    EXPECT_EQ(estimate["estimated_estate_value"], 500000.0);
+    EXPECT_NEAR(estimate["estimated_cat_liability"].get<double>(), 33000, 1e-6);
+}
+
 TEST_F(ItDetail, BadDocumentsAreRefusedAndNothingIsStored) {
     const std::string id = make_matter();
     json d = get_detail(id);
