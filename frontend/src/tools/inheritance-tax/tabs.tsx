@@ -40,7 +40,6 @@ export function OverviewTab() {
   const { matterId, detail, updateDetail, refreshDetail, saveNow } = useIt()
   const queryClient = useQueryClient()
   const recalc = useRecalculate()
-  const [importing, setImporting] = useState(false)
   const [loadingSample, setLoadingSample] = useState(false)
   const applied = useRef(false)
   const needsContext = !!detail && !detail.deceased.full_name.trim() && detail.assets.length === 0
@@ -52,7 +51,6 @@ export function OverviewTab() {
     const record = context.data.find((r) => !!r.property_address || !!r.deceased_name)
     if (!record) return
     applied.current = true
-    setImporting(true)
     updateDetail((d) => {
       const next = { ...d, deceased: { ...d.deceased } }
       if (record.deceased_name && !next.deceased.full_name) next.deceased.full_name = record.deceased_name
@@ -60,10 +58,10 @@ export function OverviewTab() {
         next.assets = [{ id: newId(), asset_type: 'property', description: record.property_address, value: record.property_value, folio_number: record.folio_number }]
       return next
     })
-    setImporting(false)
   }, [needsContext, context.data, updateDetail])
 
   if (!detail) return null
+  const importing = needsContext && context.isFetching
   const calc = detail.calculation
   const tracker = giftTracker(detail.lifetime_gifts)
   const loadSample = async () => {

@@ -1,6 +1,7 @@
 // What other sources know of the matter that an empty estate can start from:
-// the case profile, the contract for sale and the land registry application
-// (as those tools publish them), else the matter itself. Only reads.
+// the case profile, the intake, the contract for sale and the land registry
+// application (as those tools publish them), else the matter itself. Only
+// reads.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/inheritance_tax/records/records.hpp"
@@ -23,6 +24,11 @@ Result<std::vector<ItMatterContext>> it_get_matter_context(AppState& state, std:
         out.push_back(std::move(x));
     }
     // Another tool's trouble means it offers nothing here.
+    if (auto offer = published::offered(published::intake(c, matter_id))) {
+        const auto& f = offer->facts;
+        std::optional<std::string> first = f.clients.empty() ? std::nullopt : std::optional(f.clients.front());
+        out.push_back({offer->tool_id, first, first, std::nullopt, f.property_address, f.purchase_price, std::nullopt, {}});
+    }
     if (auto offer = published::offered(published::contract(c, matter_id))) {
         const auto& f = offer->facts;
         out.push_back({offer->tool_id, std::nullopt, std::nullopt, std::nullopt, f.property_address, f.purchase_price,
