@@ -5,7 +5,8 @@
 // calculation; two 2024 gifts of €2,000 and €1,500 use the whole €3,000
 // exemption on the tracker; the probate checklist counts a ticked step; the
 // quick calculator saves and calculates; the export tab writes the ZIP; a
-// snapshot is saved on the History tab. Every screen is checked with axe.
+// snapshot is saved on the History tab; the quick calculator fits a phone. Every
+// screen is checked with axe.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/inheritance-tax.mjs
@@ -154,6 +155,22 @@ await h.main(async () => {
     if (versions.length !== 1 || versions[0].label !== 'Snapshot') throw new Error(JSON.stringify(versions.map((v) => v.label)))
     await noAxeFailures('the history tab')
     return true
+  })
+
+  // The matter workspace is a desktop screen (the shell says so on a phone);
+  // the quick calculator is a page of its own and must fit one.
+  await h.check('the quick calculator works at a phone width', async () => {
+    await page.setViewportSize({ width: 390, height: 844 })
+    try {
+      await h.goto(`/inheritance-tax/calculator?matterId=${matterId}`)
+      await page.getByTestId('it-quick').getByTestId('it-estate-form').waitFor()
+      await noAxeFailures('the quick calculator at a phone width', '[data-testid="it-quick"]')
+      const overflow = await page.evaluate(() => document.querySelector('[data-testid="it-estate-form"]').scrollWidth - window.innerWidth)
+      if (overflow > 1) throw new Error(`the form is ${overflow}px wider than the screen`)
+      return true
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
   })
 
   h.recordPageErrors()
