@@ -5,7 +5,8 @@
 // calculation; two 2024 gifts of €2,000 and €1,500 use the whole €3,000
 // exemption on the tracker; the probate checklist counts a ticked step; the
 // quick calculator saves and calculates; the export tab writes the ZIP; a
-// snapshot is saved on the History tab; the quick calculator fits a phone. Every
+// snapshot is saved on the History tab; a case is deleted from the hub only
+// once confirmed; the quick calculator fits a phone. Every
 // screen is checked with axe.
 // Ends with `N passed, N failed`.
 //
@@ -154,6 +155,31 @@ await h.main(async () => {
     const versions = (await h.invoke('it_list_versions', { matterId })).value
     if (versions.length !== 1 || versions[0].label !== 'Snapshot') throw new Error(JSON.stringify(versions.map((v) => v.label)))
     await noAxeFailures('the history tab')
+    return true
+  })
+
+  await h.check('a case deleted from the hub goes only after its confirmation', async () => {
+    const me = (await h.invoke('get_current_session')).value
+    const spare = await h.invoke('create_matter', {
+      input: { title: 'Estate of Spare Case', profile_id: me?.profileId, matter_type: 'probate_administration', tool_ids: [TOOL], primary_tool_id: TOOL },
+    })
+    if (!spare.ok) throw new Error(spare.error)
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('it-hub')
+    const row = hub.getByTestId('it-hub-case').filter({ hasText: 'Estate of Spare Case' })
+    await row.waitFor()
+    await row.getByRole('button', { name: 'Delete Estate of Spare Case' }).click()
+    const dialog = page.getByRole('dialog', { name: 'Delete case?' })
+    await dialog.getByText('This case will be archived.').waitFor()
+    const failures = await axeViolations(page, '[role="dialog"]')
+    if (failures.length) throw new Error(`axe on the dialog: ${failures.join(' | ')}`)
+    await dialog.getByRole('button', { name: 'Cancel' }).click()
+    if (!(await h.invoke('get_matter', { id: spare.value.id })).ok) throw new Error('cancelled, yet the case went')
+    await row.getByRole('button', { name: 'Delete Estate of Spare Case' }).click()
+    await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
+    await row.waitFor({ state: 'detached' })
+    if ((await h.invoke('get_matter', { id: spare.value.id })).ok) throw new Error('the case is still live')
+    if (await hub.getByTestId('it-hub-case').filter({ hasText: 'Estate of Máire Ní Bhriain' }).count() !== 1) throw new Error('the other case went too')
     return true
   })
 

@@ -3,8 +3,9 @@
 // sample estate is loaded from inside a case, on that case, never here.
 import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
-import { Landmark, Play } from 'lucide-react'
+import { Copy, Landmark, Play, Trash2 } from 'lucide-react'
 import { toast } from 'sonner'
+import { ConfirmDialog } from '../../components/common'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
@@ -18,7 +19,7 @@ import { Disclaimer } from './parts'
 export default function HubPage() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
-  const { matters, createMatter } = useMatters()
+  const { matters, createMatter, duplicateMatter, deleteMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const [mode, setMode] = useState<EstateMode>('quick')
   const [title, setTitle] = useState('')
@@ -26,6 +27,7 @@ export default function HubPage() {
   const [client, setClient] = useState('')
   const [creating, setCreating] = useState(false)
   const [search, setSearch] = useState('')
+  const [deleting, setDeleting] = useState<{ id: string; busy: boolean } | null>(null)
 
   async function start() {
     if (!title.trim()) { toast.error('Case title is required'); return }
@@ -90,12 +92,31 @@ export default function HubPage() {
           <Input aria-label="Search cases" placeholder="Search cases…" value={search} onChange={(e) => setSearch(e.target.value)} />
           {shown.length === 0 && <p className="text-sm text-muted-foreground">No estate cases yet.</p>}
           {shown.map((c) => (
-            <Link key={c.id} to={`/matters/${c.id}/overview?tool=${TOOL_ID}`} className="block rounded-md border p-3 text-sm hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring" data-testid="it-hub-case">
-              <span className="font-medium">{c.title}</span> <span className="text-muted-foreground">{c.reference ?? ''}{c.client_name ? ` · ${c.client_name}` : ''}</span>
-            </Link>
+            <div key={c.id} className="flex items-center gap-1 rounded-md border p-1 text-sm" data-testid="it-hub-case">
+              <Link to={`/matters/${c.id}/overview?tool=${TOOL_ID}`} className="flex-1 rounded-md p-2 hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
+                <span className="font-medium">{c.title}</span> <span className="text-muted-foreground">{c.reference ?? ''}{c.client_name ? ` · ${c.client_name}` : ''}</span>
+              </Link>
+              <Button variant="ghost" size="icon" aria-label={`Duplicate ${c.title}`} onClick={() => void duplicateMatter(c.id).catch((err) => failToast('Failed to duplicate case', err))}><Copy aria-hidden /></Button>
+              <Button variant="ghost" size="icon" aria-label={`Delete ${c.title}`} onClick={() => setDeleting({ id: c.id, busy: false })}><Trash2 aria-hidden /></Button>
+            </div>
           ))}
         </div>
       </div>
+      <ConfirmDialog
+        open={!!deleting}
+        onOpenChange={(open) => { if (!open) setDeleting(null) }}
+        title="Delete case?"
+        description="This case will be archived."
+        confirmLabel="Delete"
+        destructive
+        loading={deleting?.busy ?? false}
+        onConfirm={() => {
+          if (!deleting) return
+          setDeleting({ ...deleting, busy: true })
+          // A failure is toasted by the matters hook.
+          void deleteMatter(deleting.id).catch(() => undefined).finally(() => setDeleting(null))
+        }}
+      />
     </div>
   )
 }
