@@ -98,6 +98,11 @@ TEST(ItEngine, TheThresholdIsTheOneInForceOnTheDateOfDeath) {
     // The 21450 case's effective rate: 21450 / 400000.
     EXPECT_NEAR(cat_per_beneficiary(estate("2023-05-01", 400000)).beneficiary_results[0].effective_rate_pct, 5.3625,
                 1e-9);
+    // Before the table's first day: its earliest figures, and a warning.
+    auto old = cat_per_beneficiary(estate("2018-05-01", 400000));
+    EXPECT_EQ(old.beneficiary_results[0].threshold, 335000);
+    EXPECT_EQ(codes(old), (std::vector<std::string>{"disclaimer", "thresholds_before_table"}));
+    EXPECT_EQ(codes(cat_per_beneficiary(estate("2019-10-09", 1))), (std::vector<std::string>{"disclaimer"}));
     // No date of death: today's figures.
     InheritanceTaxDetail undated = estate("", 400000);
     undated.deceased.date_of_death.reset();

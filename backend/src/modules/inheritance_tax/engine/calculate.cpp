@@ -230,6 +230,12 @@ CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d) {
         w.push_back(warning(S::warning, "legacies_exceed_estate", "Legacies exceed the estate left for them",
                             "The cash legacies are more than the estate holds after the specific gifts; they may "
                             "abate. Check the will and the figures."));
+    // The dated table starts with the figures of 9 October 2019; an earlier
+    // death is calculated on them, and says so.
+    if (!cat::group_threshold(cat::Group::a, date))
+        w.push_back(warning(S::warning, "thresholds_before_table", "Date of death before the thresholds held",
+                            "The group thresholds in force before 9 October 2019 are not held: the earliest held "
+                            "are used. Check the figures for that date with Revenue."));
     if (residue_unassigned)
         w.push_back(warning(S::warning, "residue_unassigned", "Residue not given to any beneficiary",
                             "Two or more beneficiaries and no residue percentages: enter who shares the residue "
