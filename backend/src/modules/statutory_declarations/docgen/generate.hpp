@@ -41,9 +41,6 @@ std::string sda_field_group(std::string_view key);
 // ---- documents ----
 // settings, branding and the tool's settings; the first failing read is answered.
 Result<SdaDocSettings> load_sda_doc_settings(db::Connection& c);
-// The text a template is merged from: its body, or the text of its firm
-// Word file (empty when the file cannot be read).
-std::string sda_template_body_text(const SdaTemplate& t);
 
 Result<PreviewResult> preview_sda_declaration(db::Connection& c, const std::string& matter_id,
                                               const std::string& template_id,
