@@ -62,6 +62,16 @@ struct GeneratedConfig {
     bool rows_of_binned_matters = false;
 };
 
+// `restrict_archive` of a tool whose settings record (read by
+// `read_settings(c)`) carries `restrict_archive_by_profile`.
+template <class ReadSettings>
+std::function<Result<bool>(db::Connection&)> restricted_by_settings(ReadSettings read_settings) {
+    return [read_settings](db::Connection& c) -> Result<bool> {
+        TB_TRY(auto s, read_settings(c));
+        return s.restrict_archive_by_profile;
+    };
+}
+
 // The archive search's filter (every tool's `ArchiveFilter` has these members).
 struct ArchiveQuery {
     std::optional<std::string> matter_id;
@@ -104,6 +114,9 @@ public:
     // A fresh row for a generation: a new id, "generated", review "draft",
     // the matter and actor, both times now; the caller fills the rest.
     Generated new_row(const std::string& matter_id, const std::optional<std::string>& actor_profile_id) const;
+    // The same for a generation from a stored template: its id, version,
+    // category and title, and the draft typed over it.
+    Generated new_row(const templates::ToolGenerateInput<Tool>& input, const templates::ToolTemplate<Tool>& t) const;
     // Inserts the row (its creation time for both times; no reviewer).
     Result<void> insert(db::Connection& c, const Generated& g) const;
     // The live row; "Query returned no rows" otherwise.

@@ -71,6 +71,18 @@ typename GeneratedStore<Tool, Hit, Audit>::Generated GeneratedStore<Tool, Hit, A
 }
 
 template <class Tool, class Hit, class Audit>
+typename GeneratedStore<Tool, Hit, Audit>::Generated GeneratedStore<Tool, Hit, Audit>::new_row(
+    const templates::ToolGenerateInput<Tool>& input, const templates::ToolTemplate<Tool>& t) const {
+    Generated g = new_row(input.matter_id, input.actor_profile_id);
+    g.template_id = input.template_id;
+    g.template_version = t.version_number;
+    g.category = t.category;
+    g.title = t.title;
+    g.draft_html = input.draft_html;
+    return g;
+}
+
+template <class Tool, class Hit, class Audit>
 Result<void> GeneratedStore<Tool, Hit, Audit>::insert(db::Connection& c, const Generated& g) const {
     const bool flag = cfg_.signature == SignatureFlag::stored;
     TB_TRY(db::Statement s,

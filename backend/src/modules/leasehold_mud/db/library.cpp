@@ -46,10 +46,7 @@ const LmudDocumentStore& lmud_documents() {
         .documents_table = "lmud_generated_documents",
         .category = [](const std::string& stored) { return category_from_text(stored); },
         .signature = tool_templates::SignatureFlag::derived,
-        .restrict_archive = [](db::Connection& c) -> Result<bool> {
-            TB_TRY(LmudSettings s, get_lmud_settings(c));
-            return s.restrict_archive_by_profile;
-        },
+        .restrict_archive = tool_templates::restricted_by_settings(get_lmud_settings),
     });
     return store;
 }

@@ -162,12 +162,7 @@ Result<GeneratedDocument> generate_lmud_document(db::Connection& c, const fs::pa
     TB_TRY(std::string pdf, writer_output(docgen::write_text_pdf(t.title, doc_text, letterhead(d))));
     TB_TRY(WrittenFiles written, write_pair(folder, stem, docx, pdf));
 
-    GeneratedDocument g = lmud_documents().new_row(input.matter_id, input.actor_profile_id);
-    g.template_id = input.template_id;
-    g.template_version = t.version_number;
-    g.category = t.category;
-    g.title = t.title;
-    g.draft_html = input.draft_html;
+    GeneratedDocument g = lmud_documents().new_row(input, t);
     g.merged_text = doc_text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;

@@ -58,10 +58,7 @@ const LngDocumentStore& lng_documents() {
         .documents_table = "lng_generated_letters",
         .audit_document_column = "generated_letter_id",
         .category = [](const std::string& stored) { return letter_category_from_str(stored); },
-        .restrict_archive = [](db::Connection& c) -> Result<bool> {
-            TB_TRY(LngSettings s, get_lng_settings(c));
-            return s.restrict_archive_by_profile;
-        },
+        .restrict_archive = tool_templates::restricted_by_settings(get_lng_settings),
         // The letters' archive has always listed every live letter, its
         // matter in the bin or not, and never read the day filters.
         .date_filters = false,

@@ -170,12 +170,7 @@ Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const fs::path& d
                return std::move(pdf.pdf);
            }));
 
-    GeneratedLetter g = lng_documents().new_row(input.matter_id, input.actor_profile_id);
-    g.template_id = input.template_id;
-    g.template_version = t.version_number;
-    g.category = t.category;
-    g.title = t.title;
-    g.draft_html = input.draft_html;
+    GeneratedLetter g = lng_documents().new_row(input, t);
     g.merged_text = uploaded ? doc_text : letter_text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;

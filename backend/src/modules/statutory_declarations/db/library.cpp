@@ -178,10 +178,7 @@ const SdaDocumentStore& sda_documents() {
         .documents_table = "sda_generated_declarations",
         .audit_document_column = "generated_declaration_id",
         .category = [](const std::string& stored) { return stored_category(stored); },
-        .restrict_archive = [](db::Connection& c) -> Result<bool> {
-            TB_TRY(SdaSettings s, get_sda_settings(c));
-            return s.restrict_archive_by_profile;
-        },
+        .restrict_archive = tool_templates::restricted_by_settings(get_sda_settings),
     });
     return store;
 }

@@ -83,13 +83,6 @@ Result<std::string> text_pdf(std::string_view title, std::string_view text, cons
     return r;
 }
 
-GeneratedDeclaration new_row(const std::string& matter_id, const RenderContext& fields,
-                             const std::optional<std::string>& actor) {
-    GeneratedDeclaration g = sda_documents().new_row(matter_id, actor);
-    g.field_snapshot_hash = sda_field_snapshot_hash(fields);
-    return g;
-}
-
 Result<void> stamp_meta(db::Connection& c, const std::string& matter_id, const std::string& at) {
     TB_TRY_VOID(c.execute("UPDATE sda_matter_meta SET last_generated_at = ?1, updated_at = ?1 WHERE matter_id = ?2",
                           at, matter_id));
@@ -206,12 +199,8 @@ Result<GeneratedDeclaration> generate_sda_declaration(db::Connection& c, const f
     TB_TRY(std::string pdf, text_pdf(t.title, text, d));
     TB_TRY(WrittenFiles written, write_declaration_files(folder, t.title, docx, pdf));
 
-    GeneratedDeclaration g = new_row(input.matter_id, m.fields, input.actor_profile_id);
-    g.template_id = input.template_id;
-    g.template_version = t.version_number;
-    g.category = t.category;
-    g.title = t.title;
-    g.draft_html = input.draft_html;
+    GeneratedDeclaration g = sda_documents().new_row(input, t);
+    g.field_snapshot_hash = sda_field_snapshot_hash(m.fields);
     g.merged_text = text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
@@ -240,7 +229,8 @@ Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const 
     TB_TRY(std::string pdf, text_pdf(title, text, d));
     TB_TRY(WrittenFiles written, write_declaration_files(folder, title, docx, pdf));
 
-    GeneratedDeclaration g = new_row(input.matter_id, m.fields, input.actor_profile_id);
+    GeneratedDeclaration g = sda_documents().new_row(input.matter_id, input.actor_profile_id);
+    g.field_snapshot_hash = sda_field_snapshot_hash(m.fields);
     g.template_id = slot;
     g.template_version = 1;
     g.category = DeclarationCategory::general_stat_dec;

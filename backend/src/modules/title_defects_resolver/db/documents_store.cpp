@@ -160,12 +160,7 @@ Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const fs::pat
     TB_TRY_VOID(write_file(docx_path, docx));
     TB_TRY_VOID(write_file(pdf_path, pdf));
 
-    GeneratedDocument g = tdr_documents().new_row(input.matter_id, input.actor_profile_id);
-    g.template_id = t.id;
-    g.template_version = t.version_number;
-    g.category = t.category;
-    g.title = t.title;
-    g.draft_html = input.draft_html;
+    GeneratedDocument g = tdr_documents().new_row(input, t);
     g.merged_text = m.merged_text;
     g.output_docx_path = files::path_text(docx_path);
     g.output_pdf_path = files::path_text(pdf_path);

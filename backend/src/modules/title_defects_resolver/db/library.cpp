@@ -30,10 +30,7 @@ const TdrDocumentStore& tdr_documents() {
         .category = [](const std::string& stored) { return stored_enum(stored, TemplateCategory::investigation); },
         .signature = tool_templates::SignatureFlag::none,
         .list_limit = 20,
-        .restrict_archive = [](db::Connection& c) -> Result<bool> {
-            TB_TRY(TdrSettings s, get_tdr_settings(c));
-            return s.restrict_archive_by_profile;
-        },
+        .restrict_archive = tool_templates::restricted_by_settings(get_tdr_settings),
         // This archive has always searched the documents' own texts only and
         // never read the day filters.
         .search_matter_title = false,
