@@ -60,6 +60,9 @@ struct GeneratedConfig {
     bool search_matter_title = true;
     bool date_filters = true;
     bool rows_of_binned_matters = false;
+    // Whether a batch that stops keeps the documents it made in its job row
+    // (else the job's results stay empty).
+    bool failed_batch_keeps_results = true;
 };
 
 // `restrict_archive` of a tool whose settings record (read by
@@ -137,6 +140,16 @@ public:
     Result<void> write_audit(db::Connection& c, const AuditLine& line) const;
     // The matter's 200 newest lines.
     Result<std::vector<Audit>> list_audit(db::Connection& c, const std::string& matter_id) const;
+
+    using GenerateOne = std::function<Result<Generated>(db::Connection&, const templates::ToolGenerateInput<Tool>&)>;
+    // A batch over "<prefix>_batch_jobs": one job row, then each template in
+    // turn, each document in a transaction of its own. The run that stops
+    // marks its job "failed" (with what it made so far, when the tool keeps
+    // that) and answers that error; what was generated before stays. Call it outside a transaction, so
+    // that the job row outlives a failed document.
+    Result<templates::ToolBatchGenerateResult<Tool>> run_batch(db::Connection& c,
+                                                                const templates::BatchGenerateInput& input,
+                                                                const GenerateOne& generate) const;
 
     // Files the row's Word file and PDF among the matter's documents under
     // its template's key. A failure is undone on its own, reported on

@@ -221,6 +221,39 @@ Result<std::vector<Audit>> GeneratedStore<Tool, Hit, Audit>::list_audit(db::Conn
 }
 
 template <class Tool, class Hit, class Audit>
+Result<templates::ToolBatchGenerateResult<Tool>> GeneratedStore<Tool, Hit, Audit>::run_batch(
+    db::Connection& c, const templates::BatchGenerateInput& input, const GenerateOne& generate) const {
+    const std::string jobs = cfg_.prefix + "_batch_jobs";
+    templates::ToolBatchGenerateResult<Tool> out;
+    out.job_id = db::new_uuid_v4();
+    TB_TRY_VOID(c.execute("INSERT INTO " + jobs +
+                              " (id, matter_id, status, template_ids_json, results_json, created_at) VALUES (?1, ?2, "
+                              "'running', ?3, '[]', ?4)",
+                          out.job_id, input.matter_id, json::to_text(input.template_ids), db::now_rfc3339()));
+    for (const auto& id : input.template_ids) {
+        auto g = db::in_transaction(c, [&](db::Connection& tx) {
+            return generate(tx, templates::ToolGenerateInput<Tool>{input.matter_id, id, std::nullopt,
+                                                                   input.actor_profile_id});
+        });
+        if (!g.ok()) {
+            // A run that stopped says so rather than staying "running" for good.
+            auto marked = c.execute("UPDATE " + jobs +
+                                        " SET status = 'failed', results_json = ?1, completed_at = ?2 WHERE id = ?3",
+                                    cfg_.failed_batch_keeps_results ? json::to_text(out.items) : std::string("[]"),
+                                    db::now_rfc3339(), out.job_id);
+            if (!marked.ok())
+                std::fprintf(stderr, "[%s] batch job not marked failed: %s\n", cfg_.log_area.c_str(),
+                             marked.error().message().c_str());
+            return g.error();
+        }
+        out.items.push_back(std::move(g).value());
+    }
+    TB_TRY_VOID(c.execute("UPDATE " + jobs + " SET status = 'completed', results_json = ?1, completed_at = ?2 WHERE id = ?3",
+                          json::to_text(out.items), db::now_rfc3339(), out.job_id));
+    return out;
+}
+
+template <class Tool, class Hit, class Audit>
 bool GeneratedStore<Tool, Hit, Audit>::file(db::Connection& c, AppState& state, const Generated& g) const {
     auto filed = db::in_contained_savepoint(c, cfg_.log_area, [&](db::Connection& conn) {
         return docgen::save_generated_document(conn, state, cfg_.tool_id, cfg_.prefix + "_templates", g.matter_id,

@@ -210,32 +210,9 @@ Result<GeneratedDocument> generate_lmud_custom_blank(db::Connection& c, const fs
 
 Result<LmudBatchResult> run_lmud_batch(db::Connection& c, const fs::path& data_dir, const LmudDocSettings& d,
                                        const BatchGenerateInput& input) {
-    LmudBatchResult out;
-    out.job_id = db::new_uuid_v4();
-    TB_TRY_VOID(c.execute("INSERT INTO lmud_batch_jobs (id, matter_id, status, template_ids_json, results_json, "
-                          "created_at) VALUES (?1, ?2, 'running', ?3, '[]', ?4)",
-                          out.job_id, input.matter_id, json::to_text(input.template_ids), db::now_rfc3339()));
-    for (const auto& id : input.template_ids) {
-        auto g = db::in_transaction(c, [&](db::Connection& tx) {
-            return generate_lmud_document(tx, data_dir, d,
-                                          GenerateDocumentInput{input.matter_id, id, std::nullopt,
-                                                                input.actor_profile_id});
-        });
-        if (!g.ok()) {
-            // A run that stopped says so rather than staying "running" for good.
-            auto marked = c.execute(
-                "UPDATE lmud_batch_jobs SET status = 'failed', results_json = ?1, completed_at = ?2 WHERE id = ?3",
-                json::to_text(out.items), db::now_rfc3339(), out.job_id);
-            if (!marked.ok())
-                std::fprintf(stderr, "[leasehold] batch job not marked failed: %s\n", marked.error().message().c_str());
-            return g.error();
-        }
-        out.items.push_back(std::move(g).value());
-    }
-    TB_TRY_VOID(c.execute("UPDATE lmud_batch_jobs SET status = 'completed', results_json = ?1, completed_at = ?2 "
-                          "WHERE id = ?3",
-                          json::to_text(out.items), db::now_rfc3339(), out.job_id));
-    return out;
+    return lmud_documents().run_batch(c, input, [&](db::Connection& tx, const GenerateDocumentInput& one) {
+        return generate_lmud_document(tx, data_dir, d, one);
+    });
 }
 
 }  // namespace tb::leasehold

@@ -222,26 +222,9 @@ Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path&
 
 Result<BatchResult> batch_generate_lng_letters(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
                                                const BatchGenerateInput& input) {
-    BatchResult out;
-    out.job_id = db::new_uuid_v4();
-    TB_TRY_VOID(c.execute("INSERT INTO lng_batch_jobs (id, matter_id, status, template_ids_json, results_json, "
-                          "created_at) VALUES (?1, ?2, 'running', ?3, '[]', ?4)",
-                          out.job_id, input.matter_id, nlohmann::json(input.template_ids).dump(), db::now_rfc3339()));
-    for (const auto& id : input.template_ids) {
-        auto g = generate_lng_letter(c, data_dir, d, GenerateLetterInput{input.matter_id, id, std::nullopt,
-                                                                         input.actor_profile_id});
-        if (!g.ok()) {
-            // A run that stopped says so, rather than staying "running" for good.
-            static_cast<void>(c.execute("UPDATE lng_batch_jobs SET status = 'failed', completed_at = ?1 WHERE id = ?2",
-                                        db::now_rfc3339(), out.job_id));
-            return g.error();
-        }
-        out.items.push_back(std::move(g).value());
-    }
-    TB_TRY_VOID(c.execute("UPDATE lng_batch_jobs SET status = 'completed', results_json = ?1, completed_at = ?2 "
-                          "WHERE id = ?3",
-                          json::to_text(out.items), db::now_rfc3339(), out.job_id));
-    return out;
+    return lng_documents().run_batch(c, input, [&](db::Connection& tx, const GenerateLetterInput& one) {
+        return generate_lng_letter(tx, data_dir, d, one);
+    });
 }
 
 Result<PreviewResult> preview_lng_letter(db::Connection& c, const std::string& matter_id,

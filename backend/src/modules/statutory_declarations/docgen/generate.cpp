@@ -250,25 +250,9 @@ Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const 
 
 Result<BatchGenerateResult> run_sda_batch(db::Connection& c, const fs::path& data_dir, const SdaDocSettings& d,
                                           const BatchGenerateInput& input) {
-    BatchGenerateResult out;
-    out.job_id = db::new_uuid_v4();
-    TB_TRY_VOID(c.execute("INSERT INTO sda_batch_jobs (id, matter_id, status, template_ids_json, results_json, "
-                          "created_at) VALUES (?1, ?2, 'running', ?3, '[]', ?4)",
-                          out.job_id, input.matter_id, nlohmann::json(input.template_ids).dump(), db::now_rfc3339()));
-    for (const auto& id : input.template_ids) {
-        auto g = generate_sda_declaration(c, data_dir, d, {input.matter_id, id, std::nullopt, input.actor_profile_id});
-        if (!g.ok()) {
-            // A run that stopped says so, rather than staying "running" for good.
-            static_cast<void>(c.execute("UPDATE sda_batch_jobs SET status = 'failed', completed_at = ?1 WHERE id = ?2",
-                                        db::now_rfc3339(), out.job_id));
-            return g.error();
-        }
-        out.items.push_back(std::move(g).value());
-    }
-    TB_TRY_VOID(c.execute("UPDATE sda_batch_jobs SET status = 'completed', results_json = ?1, completed_at = ?2 "
-                          "WHERE id = ?3",
-                          json::to_text(out.items), db::now_rfc3339(), out.job_id));
-    return out;
+    return sda_documents().run_batch(c, input, [&](db::Connection& tx, const GenerateDeclarationInput& one) {
+        return generate_sda_declaration(tx, data_dir, d, one);
+    });
 }
 
 }  // namespace tb::declarations

@@ -56,8 +56,8 @@ Result<GeneratedDeclaration> generate_sda_declaration(db::Connection& c, const s
                                                       const SdaDocSettings& d, const GenerateDeclarationInput& input);
 Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const std::filesystem::path& data_dir,
                                                        const SdaDocSettings& d, const CustomBlankInput& input);
-// Marks its job "failed" when a declaration fails, then answers that error;
-// what was generated before stays.
+// Each declaration in a transaction of its own; one that fails marks the job
+// "failed", and its error is the answer; what was generated before stays.
 Result<BatchGenerateResult> run_sda_batch(db::Connection& c, const std::filesystem::path& data_dir,
                                           const SdaDocSettings& d, const BatchGenerateInput& input);
 
