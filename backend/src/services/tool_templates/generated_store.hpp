@@ -23,7 +23,6 @@
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
-#include "json/date_time.hpp"
 #include "records/templates/template_records.hpp"
 
 namespace tb {
@@ -95,19 +94,10 @@ struct AuditLine {
     std::optional<std::string> at;
 };
 
-// The audit record of a tool that lists its log otherwise.
-struct AuditRow {
-    std::string id;
-    std::optional<std::string> matter_id;
-    std::optional<std::string> document_id;
-    std::optional<std::string> template_id;
-    std::string action;
-    std::optional<std::string> actor_profile_id;
-    std::optional<std::string> details_json;
-    json::UtcDateTime created_at;
-};
+// The `Audit` of a tool that lists its audit log with its own columns.
+struct OwnAuditListing {};
 
-template <class Tool, class Hit, class Audit = AuditRow>
+template <class Tool, class Hit, class Audit = OwnAuditListing>
 class GeneratedStore {
 public:
     using Generated = templates::ToolGeneratedDocument<Tool>;
@@ -138,7 +128,7 @@ public:
     }
 
     Result<void> write_audit(db::Connection& c, const AuditLine& line) const;
-    // The matter's 200 newest lines.
+    // The matter's 200 newest lines (none with OwnAuditListing).
     Result<std::vector<Audit>> list_audit(db::Connection& c, const std::string& matter_id) const;
 
     using GenerateOne = std::function<Result<Generated>(db::Connection&, const templates::ToolGenerateInput<Tool>&)>;

@@ -2,6 +2,7 @@
 // The generated-document store's operations. Include only in the one .cpp of
 // a tool that instantiates GeneratedStore for its traits.
 #include <cstdio>
+#include <type_traits>
 
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
@@ -200,24 +201,28 @@ Result<void> GeneratedStore<Tool, Hit, Audit>::write_audit(db::Connection& c, co
 template <class Tool, class Hit, class Audit>
 Result<std::vector<Audit>> GeneratedStore<Tool, Hit, Audit>::list_audit(db::Connection& c,
                                                                         const std::string& matter_id) const {
-    return db::read_rows<Audit>(
-        c,
-        "SELECT id, matter_id, " + cfg_.audit_document_column +
-            ", template_id, action, actor_profile_id, details_json, created_at FROM " + audit_table() +
-            " WHERE matter_id = ?1 ORDER BY created_at DESC, rowid DESC LIMIT 200",
-        [](const db::Row& r) -> Result<Audit> {
-            TB_TRY(std::string id, db::col_text(r, 0));
-            TB_TRY(auto matter, db::col_opt_text(r, 1));
-            TB_TRY(auto document, db::col_opt_text(r, 2));
-            TB_TRY(auto template_id, db::col_opt_text(r, 3));
-            TB_TRY(std::string action, db::col_text(r, 4));
-            TB_TRY(auto actor, db::col_opt_text(r, 5));
-            TB_TRY(auto details, db::col_opt_text(r, 6));
-            TB_TRY(std::string created, db::col_text(r, 7));
-            return Audit{std::move(id),     std::move(matter), std::move(document), std::move(template_id),
-                         std::move(action), std::move(actor),  std::move(details),  db::stored_utc(created)};
-        },
-        matter_id);
+    if constexpr (std::is_same_v<Audit, OwnAuditListing>) {
+        return std::vector<Audit>{};
+    } else {
+        return db::read_rows<Audit>(
+            c,
+            "SELECT id, matter_id, " + cfg_.audit_document_column +
+                ", template_id, action, actor_profile_id, details_json, created_at FROM " + audit_table() +
+                " WHERE matter_id = ?1 ORDER BY created_at DESC, rowid DESC LIMIT 200",
+            [](const db::Row& r) -> Result<Audit> {
+                TB_TRY(std::string id, db::col_text(r, 0));
+                TB_TRY(auto matter, db::col_opt_text(r, 1));
+                TB_TRY(auto document, db::col_opt_text(r, 2));
+                TB_TRY(auto template_id, db::col_opt_text(r, 3));
+                TB_TRY(std::string action, db::col_text(r, 4));
+                TB_TRY(auto actor, db::col_opt_text(r, 5));
+                TB_TRY(auto details, db::col_opt_text(r, 6));
+                TB_TRY(std::string created, db::col_text(r, 7));
+                return Audit{std::move(id),     std::move(matter), std::move(document), std::move(template_id),
+                             std::move(action), std::move(actor),  std::move(details),  db::stored_utc(created)};
+            },
+            matter_id);
+    }
 }
 
 template <class Tool, class Hit, class Audit>
