@@ -110,8 +110,16 @@ public:
     // The same for a generation from a stored template: its id, version,
     // category and title, and the draft typed over it.
     Generated new_row(const templates::ToolGenerateInput<Tool>& input, const templates::ToolTemplate<Tool>& t) const;
+    // The same for a document typed from blank, kept under the tool's hidden
+    // slot template (version 1).
+    Generated new_row(const templates::ToolCustomBlankInput<Tool>& input, const std::string& slot_id,
+                      typename Tool::Category category, const std::string& title) const;
     // Inserts the row (its creation time for both times; no reviewer).
     Result<void> insert(db::Connection& c, const Generated& g) const;
+    // Inserts the row, counts a use of its template when it was made from one
+    // (not from blank), and writes its audit line, at the row's time by its actor.
+    Result<void> record(db::Connection& c, const Generated& g, bool from_template, const std::string& action,
+                        const std::optional<std::string>& details_json = std::nullopt) const;
     // The live row; "Query returned no rows" otherwise.
     Result<Generated> get(db::Connection& c, const std::string& id) const;
     // The matter's live rows, newest first, `list_limit` at the most.

@@ -84,6 +84,30 @@ typename GeneratedStore<Tool, Hit, Audit>::Generated GeneratedStore<Tool, Hit, A
 }
 
 template <class Tool, class Hit, class Audit>
+typename GeneratedStore<Tool, Hit, Audit>::Generated GeneratedStore<Tool, Hit, Audit>::new_row(
+    const templates::ToolCustomBlankInput<Tool>& input, const std::string& slot_id, typename Tool::Category category,
+    const std::string& title) const {
+    Generated g = new_row(input.matter_id, input.actor_profile_id);
+    g.template_id = slot_id;
+    g.template_version = 1;
+    g.category = category;
+    g.title = title;
+    g.draft_html = input.draft_html;
+    return g;
+}
+
+template <class Tool, class Hit, class Audit>
+Result<void> GeneratedStore<Tool, Hit, Audit>::record(db::Connection& c, const Generated& g, bool from_template,
+                                                      const std::string& action,
+                                                      const std::optional<std::string>& details_json) const {
+    TB_TRY_VOID(insert(c, g));
+    if (from_template)
+        TB_TRY_VOID(c.execute("UPDATE " + cfg_.prefix + "_templates SET usage_count = usage_count + 1 WHERE id = ?1",
+                              g.template_id));
+    return write_audit(c, {g.matter_id, g.id, g.template_id, action, g.actor_profile_id, details_json, g.created_at});
+}
+
+template <class Tool, class Hit, class Audit>
 Result<void> GeneratedStore<Tool, Hit, Audit>::insert(db::Connection& c, const Generated& g) const {
     const bool flag = cfg_.signature == SignatureFlag::stored;
     TB_TRY(db::Statement s,

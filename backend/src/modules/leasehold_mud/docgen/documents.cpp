@@ -167,11 +167,8 @@ Result<GeneratedDocument> generate_lmud_document(db::Connection& c, const fs::pa
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
-    TB_TRY_VOID(lmud_documents().insert(c, g));
-    TB_TRY_VOID(c.execute("UPDATE lmud_templates SET usage_count = usage_count + 1 WHERE id = ?1", input.template_id));
+    TB_TRY_VOID(lmud_documents().record(c, g, true, "generate"));
     TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
-    TB_TRY_VOID(lmud_documents().write_audit(
-        c, {input.matter_id, g.id, input.template_id, "generate", input.actor_profile_id, std::nullopt}));
     return lmud_documents().get(c, g.id);
 }
 
@@ -191,20 +188,13 @@ Result<GeneratedDocument> generate_lmud_custom_blank(db::Connection& c, const fs
     TB_TRY(std::string pdf, writer_output(docgen::write_text_pdf(title, text, letterhead(d))));
     TB_TRY(WrittenFiles written, write_pair(folder, stem, docx, pdf));
 
-    GeneratedDocument g = lmud_documents().new_row(input.matter_id, input.actor_profile_id);
-    g.template_id = slot;
-    g.template_version = 1;
-    g.category = LmudTemplateCategory::custom_blank;
-    g.title = title;
-    g.draft_html = input.draft_html;
+    GeneratedDocument g = lmud_documents().new_row(input, slot, LmudTemplateCategory::custom_blank, title);
     g.merged_text = text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
-    TB_TRY_VOID(lmud_documents().insert(c, g));
+    TB_TRY_VOID(lmud_documents().record(c, g, false, "generate_custom_blank", nlohmann::json{{"title", title}}.dump()));
     TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
-    TB_TRY_VOID(lmud_documents().write_audit(c, {input.matter_id, g.id, slot, "generate_custom_blank",
-                                                 input.actor_profile_id, nlohmann::json{{"title", title}}.dump()}));
     return lmud_documents().get(c, g.id);
 }
 

@@ -176,11 +176,8 @@ Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const fs::path& d
     g.output_pdf_path = written.pdf_path;
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
     g.signature_placeholder = g.merged_text.find("signature") != std::string::npos;
-    TB_TRY_VOID(lng_documents().insert(c, g));
-    TB_TRY_VOID(c.execute("UPDATE lng_templates SET usage_count = usage_count + 1 WHERE id = ?1", input.template_id));
+    TB_TRY_VOID(lng_documents().record(c, g, true, "generate"));
     TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
-    TB_TRY_VOID(lng_documents().write_audit(
-        c, {input.matter_id, g.id, input.template_id, "generate", input.actor_profile_id, std::nullopt}));
     return lng_documents().get(c, g.id);
 }
 
@@ -202,21 +199,14 @@ Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path&
     TB_TRY(WrittenFiles written,
            write_letter_files(folder, stem, docx, [&] { return text_pdf(title, letter_text, head); }));
 
-    GeneratedLetter g = lng_documents().new_row(input.matter_id, input.actor_profile_id);
-    g.template_id = slot;
-    g.template_version = 1;
-    g.category = LetterCategory::general_practice;
-    g.title = title;
-    g.draft_html = input.draft_html;
+    GeneratedLetter g = lng_documents().new_row(input, slot, LetterCategory::general_practice, title);
     g.merged_text = letter_text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
     g.signature_placeholder = letter_text.find("signature") != std::string::npos;
-    TB_TRY_VOID(lng_documents().insert(c, g));
+    TB_TRY_VOID(lng_documents().record(c, g, false, "generate_once_off", nlohmann::json{{"title", title}}.dump()));
     TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
-    TB_TRY_VOID(lng_documents().write_audit(c, {input.matter_id, g.id, slot, "generate_once_off",
-                                                input.actor_profile_id, nlohmann::json{{"title", title}}.dump()}));
     return lng_documents().get(c, g.id);
 }
 

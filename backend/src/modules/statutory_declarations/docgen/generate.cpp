@@ -205,11 +205,8 @@ Result<GeneratedDeclaration> generate_sda_declaration(db::Connection& c, const f
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
     g.signature_placeholder = sda_signature_placeholder(text);
-    TB_TRY_VOID(sda_documents().insert(c, g));
-    TB_TRY_VOID(c.execute("UPDATE sda_templates SET usage_count = usage_count + 1 WHERE id = ?1", input.template_id));
+    TB_TRY_VOID(sda_documents().record(c, g, true, "generate"));
     TB_TRY_VOID(stamp_meta(c, input.matter_id, g.created_at));
-    TB_TRY_VOID(insert_sda_audit_entry(
-        c, {input.matter_id, g.id, input.template_id, "generate", input.actor_profile_id, std::nullopt}));
     TB_TRY_VOID(ensure_pending_execution(c, g.id, m.fields));
     return sda_documents().get(c, g.id);
 }
@@ -229,21 +226,15 @@ Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const 
     TB_TRY(std::string pdf, text_pdf(title, text, d));
     TB_TRY(WrittenFiles written, write_declaration_files(folder, title, docx, pdf));
 
-    GeneratedDeclaration g = sda_documents().new_row(input.matter_id, input.actor_profile_id);
+    GeneratedDeclaration g = sda_documents().new_row(input, slot, DeclarationCategory::general_stat_dec, title);
     g.field_snapshot_hash = sda_field_snapshot_hash(m.fields);
-    g.template_id = slot;
-    g.template_version = 1;
-    g.category = DeclarationCategory::general_stat_dec;
-    g.title = title;
-    g.draft_html = input.draft_html;
     g.merged_text = text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
     g.signature_placeholder = sda_signature_placeholder(text);
-    TB_TRY_VOID(sda_documents().insert(c, g));
+    TB_TRY_VOID(
+        sda_documents().record(c, g, false, "generate_custom_blank", nlohmann::json{{"title", title}}.dump()));
     TB_TRY_VOID(stamp_meta(c, input.matter_id, g.created_at));
-    TB_TRY_VOID(insert_sda_audit_entry(c, {input.matter_id, g.id, slot, "generate_custom_blank",
-                                           input.actor_profile_id, nlohmann::json{{"title", title}}.dump()}));
     TB_TRY_VOID(ensure_pending_execution(c, g.id, m.fields));
     return sda_documents().get(c, g.id);
 }

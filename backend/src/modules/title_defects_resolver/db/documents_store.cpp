@@ -165,14 +165,11 @@ Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const fs::pat
     g.output_docx_path = files::path_text(docx_path);
     g.output_pdf_path = files::path_text(pdf_path);
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.ctx);
-    TB_TRY_VOID(tdr_documents().insert(c, g));
-    TB_TRY_VOID(c.execute("UPDATE tdr_templates SET usage_count = usage_count + 1 WHERE id = ?1", t.id));
+    TB_TRY_VOID(tdr_documents().record(c, g, true, "generate"));
     nlohmann::json meta = nlohmann::json::object();
     meta["last_generated_at"] = g.created_at;
     TB_TRY_VOID(c.execute("UPDATE tdr_matter_meta SET data_json = ?1, updated_at = ?2 WHERE matter_id = ?3",
                           meta.dump(), g.created_at, input.matter_id));
-    TB_TRY_VOID(tdr_documents().write_audit(
-        c, {input.matter_id, g.id, t.id, "generate", input.actor_profile_id, std::nullopt, g.created_at}));
     return tdr_documents().get(c, g.id);
 }
 
