@@ -3,6 +3,10 @@
 // they carry (as the back end writes them).
 import { command, noArgs } from '../../api/command'
 import type { DetectedPlaceholder, PlaceholderMap } from '../../components/tool/toolPage'
+import type { ArchiveRecord, ExportResult, MergedPreview, SignedGeneratedRecord } from '../../components/tool/documents/records'
+
+export type { ExportResult }
+export type PreviewResult = MergedPreview
 
 export type LmudMode = 'leasehold' | 'full_mud'
 export type ChecklistStatus = 'pending' | 'in_progress' | 'complete' | 'na' | 'blocked'
@@ -154,26 +158,7 @@ export interface LmudMeta {
   catalog_version: string
 }
 
-export interface GeneratedDocument {
-  id: string
-  matter_id: string
-  template_id: string
-  template_version: number
-  category: string
-  title: string
-  status: string
-  draft_html: string | null
-  merged_text: string
-  output_docx_path: string | null
-  output_pdf_path: string | null
-  field_snapshot_hash: string | null
-  signature_placeholder: boolean
-  actor_profile_id: string | null
-  review_status: string
-  reviewed_by_profile_id: string | null
-  created_at: string
-  updated_at: string
-}
+export type GeneratedDocument = SignedGeneratedRecord<string>
 
 export interface DocumentSuggestion {
   template_id: string
@@ -260,17 +245,6 @@ export interface LmudField {
   group: string
 }
 
-export interface PreviewResult {
-  html: string
-  merged_text: string
-  unresolved_placeholders: string[]
-}
-
-export interface ExportResult {
-  path: string
-  files: string[]
-}
-
 export interface BatchResult {
   job_id: string
   items: GeneratedDocument[]
@@ -285,13 +259,7 @@ export interface ArchiveFilter {
   date_to?: string | null
 }
 
-export interface ArchiveHit {
-  document: GeneratedDocument
-  matter_title: string
-  matter_reference: string | null
-  client_name: string | null
-  profile_id: string | null
-}
+export type ArchiveHit = ArchiveRecord<'document', GeneratedDocument>
 
 export interface AuditEntry {
   id: string

@@ -2,6 +2,11 @@
 // declared with its argument keys in the back end's order, and the records
 // they carry.
 import { command, noArgs } from '../../api/command'
+import type { ArchiveRecord, ExportResult, MergedPreview, SignedGeneratedRecord } from '../../components/tool/documents/records'
+import type { FieldEntry } from '../../components/tool/templates/rules'
+
+export type { ExportResult, FieldEntry }
+export type PreviewResult = MergedPreview
 
 export type LetterCategory =
   | 'client_updates'
@@ -56,26 +61,7 @@ export interface LngTemplate {
   updated_at: string
 }
 
-export interface GeneratedLetter {
-  id: string
-  matter_id: string
-  template_id: string
-  template_version: number
-  category: LetterCategory
-  title: string
-  status: string
-  draft_html: string | null
-  merged_text: string
-  output_docx_path: string | null
-  output_pdf_path: string | null
-  field_snapshot_hash: string | null
-  signature_placeholder: boolean
-  actor_profile_id: string | null
-  review_status: string
-  reviewed_by_profile_id: string | null
-  created_at: string
-  updated_at: string
-}
+export type GeneratedLetter = SignedGeneratedRecord<LetterCategory>
 
 export interface LetterSuggestion {
   template_id: string
@@ -114,25 +100,6 @@ export interface LngSettings {
   updated_at: string
 }
 
-export interface PreviewResult {
-  html: string
-  merged_text: string
-  unresolved_placeholders: string[]
-}
-
-export interface ExportResult {
-  path: string
-  files: string[]
-}
-
-export interface FieldEntry {
-  key: string
-  label: string
-  value: string
-  source: string
-  group: string
-}
-
 export interface ArchiveFilter {
   matter_id?: string | null
   category?: string | null
@@ -141,13 +108,7 @@ export interface ArchiveFilter {
   date_to?: string | null
 }
 
-export interface ArchiveHit {
-  letter: GeneratedLetter
-  matter_title: string
-  matter_reference: string | null
-  client_name: string | null
-  profile_id: string | null
-}
+export type ArchiveHit = ArchiveRecord<'letter', GeneratedLetter>
 
 export interface LngAuditEntry {
   id: string

@@ -2,6 +2,11 @@
 // command, each declared with its argument keys in the back end's order, and
 // the records they carry.
 import { command, noArgs } from '../../api/command'
+import type { ArchiveRecord, ExportResult, MergedPreview, SignedGeneratedRecord } from '../../components/tool/documents/records'
+import type { FieldEntry } from '../../components/tool/templates/rules'
+
+export type { ExportResult, FieldEntry }
+export type PreviewResult = MergedPreview
 
 export type DeclarationCategory =
   | 'identity_passport'
@@ -69,26 +74,7 @@ export interface SdaTemplate {
   updated_at: string
 }
 
-export interface GeneratedDeclaration {
-  id: string
-  matter_id: string
-  template_id: string
-  template_version: number
-  category: DeclarationCategory
-  title: string
-  status: string
-  draft_html: string | null
-  merged_text: string
-  output_docx_path: string | null
-  output_pdf_path: string | null
-  field_snapshot_hash: string | null
-  signature_placeholder: boolean
-  actor_profile_id: string | null
-  review_status: string
-  reviewed_by_profile_id: string | null
-  created_at: string
-  updated_at: string
-}
+export type GeneratedDeclaration = SignedGeneratedRecord<DeclarationCategory>
 
 export interface DeclarationSuggestion {
   template_id: string
@@ -147,38 +133,13 @@ export interface AuditEntry {
   created_at: string
 }
 
-export interface FieldEntry {
-  key: string
-  label: string
-  value: string
-  source: string
-  group: string
-}
-
 export interface ArchiveFilter {
   matter_id?: string | null
   category?: string | null
   search?: string | null
 }
 
-export interface ArchiveEntry {
-  letter: GeneratedDeclaration
-  matter_title: string
-  matter_reference: string | null
-  client_name: string | null
-  profile_id: string | null
-}
-
-export interface PreviewResult {
-  html: string
-  merged_text: string
-  unresolved_placeholders: string[]
-}
-
-export interface ExportResult {
-  path: string
-  files: string[]
-}
+export type ArchiveEntry = ArchiveRecord<'letter', GeneratedDeclaration>
 
 const commands = {
   getDetail: command('sda_get_detail', ['matterId']),

@@ -3,6 +3,10 @@
 // records they carry (as the back end writes them).
 import { command, noArgs } from '../../api/command'
 import type { DetectedPlaceholder, PlaceholderMap, TemplateField } from '../../components/tool/toolPage'
+import type { ArchiveRecord, ExportResult, GeneratedRecord, MergedPreview } from '../../components/tool/documents/records'
+
+export type { ExportResult }
+export type PreviewResult = MergedPreview
 
 export type RiskLevel = 'low' | 'medium' | 'high' | 'critical'
 export type DefectStatus = 'open' | 'investigating' | 'proposed_resolution' | 'resolved' | 'waived' | 'escalated'
@@ -65,25 +69,7 @@ export interface TdrMeta {
   catalog_version: string
 }
 
-export interface GeneratedDocument {
-  id: string
-  matter_id: string
-  template_id: string
-  template_version: number
-  category: TemplateCategory
-  title: string
-  status: string
-  draft_html: string | null
-  merged_text: string
-  output_docx_path: string | null
-  output_pdf_path: string | null
-  field_snapshot_hash: string | null
-  actor_profile_id: string | null
-  review_status: string
-  reviewed_by_profile_id: string | null
-  created_at: string
-  updated_at: string
-}
+export type GeneratedDocument = GeneratedRecord<TemplateCategory>
 
 /**
  * A matter's record. The back end fills `wip`, `recent_documents` and
@@ -227,17 +213,6 @@ export interface ScenarioResult {
   critical_defect_count: number
 }
 
-export interface PreviewResult {
-  html: string
-  merged_text: string
-  unresolved_placeholders: string[]
-}
-
-export interface ExportResult {
-  path: string
-  files: string[]
-}
-
 export interface ArchiveFilter {
   matter_id?: string | null
   category?: string | null
@@ -246,13 +221,7 @@ export interface ArchiveFilter {
   date_to?: string | null
 }
 
-export interface ArchiveEntry {
-  document: GeneratedDocument
-  matter_title: string
-  matter_reference: string | null
-  client_name: string | null
-  profile_id: string | null
-}
+export type ArchiveEntry = ArchiveRecord<'document', GeneratedDocument>
 
 export interface TemplateUploadResult {
   template: TdrTemplate
