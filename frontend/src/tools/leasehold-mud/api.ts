@@ -3,9 +3,10 @@
 // they carry (as the back end writes them).
 import { command, noArgs } from '../../api/command'
 import type { DetectedPlaceholder, PlaceholderMap } from '../../components/tool/toolPage'
-import type { ArchiveRecord, ExportResult, MergedPreview, SignedGeneratedRecord } from '../../components/tool/documents/records'
+import type { ArchiveFilter, ArchiveRecord, ExportResult, MergedPreview, SignedGeneratedRecord } from '../../components/tool/documents/records'
+import type { CustomisableTemplateRecord } from '../../components/tool/templates/records'
 
-export type { ExportResult }
+export type { ArchiveFilter, ExportResult }
 export type PreviewResult = MergedPreview
 
 export type LmudMode = 'leasehold' | 'full_mud'
@@ -201,32 +202,7 @@ export interface LmudSettings {
   updated_at: string
 }
 
-export interface LmudTemplate {
-  id: string
-  template_key: string
-  category: string
-  doc_kind: string
-  title: string
-  source_type: string
-  body_template: string
-  file_path: string | null
-  file_hash: string | null
-  placeholder_map: PlaceholderMap
-  detected_placeholders: DetectedPlaceholder[]
-  matter_types: string[]
-  letterhead_override_json: string
-  is_system: boolean
-  is_active: boolean
-  version_number: number
-  parent_template_id: string | null
-  sort_order: number
-  usage_count: number
-  is_favourite: boolean
-  is_customised: boolean
-  customisation_status: string
-  created_at: string
-  updated_at: string
-}
+export type LmudTemplate = CustomisableTemplateRecord<string> & { doc_kind: string }
 
 export interface TemplateVersion {
   id: string
@@ -249,14 +225,6 @@ export interface BatchResult {
   job_id: string
   items: GeneratedDocument[]
   zip_path: string | null
-}
-
-export interface ArchiveFilter {
-  matter_id?: string | null
-  category?: string | null
-  search?: string | null
-  date_from?: string | null
-  date_to?: string | null
 }
 
 export type ArchiveHit = ArchiveRecord<'document', GeneratedDocument>

@@ -2,10 +2,13 @@
 // declared with its argument keys in the back end's order, and the records
 // they carry.
 import { command, noArgs } from '../../api/command'
-import type { ArchiveRecord, ExportResult, MergedPreview, SignedGeneratedRecord } from '../../components/tool/documents/records'
+import type { ArchiveFilter, ArchiveRecord, ExportResult, MergedPreview, SignedGeneratedRecord } from '../../components/tool/documents/records'
 import type { FieldEntry } from '../../components/tool/templates/rules'
+import type { CustomisableTemplateRecord } from '../../components/tool/templates/records'
+import type { DetectedPlaceholder, PlaceholderMap, PlaceholderMapEntry } from '../../components/tool/toolPage'
 
-export type { ExportResult, FieldEntry }
+export type { ArchiveFilter, DetectedPlaceholder, ExportResult, FieldEntry, PlaceholderMap }
+export type PlaceholderMapping = PlaceholderMapEntry
 export type PreviewResult = MergedPreview
 
 export type LetterCategory =
@@ -21,45 +24,7 @@ export type LetterCategory =
 export type LngMode = 'quick' | 'full'
 export type TemplateSourceType = 'builtin_text' | 'uploaded_docx' | 'builtin_docx'
 
-export interface PlaceholderMapping {
-  field_key: string
-  fallback: string
-  format: string
-}
-export type PlaceholderMap = Record<string, PlaceholderMapping>
-
-export interface DetectedPlaceholder {
-  raw_token: string
-  normalised_key: string
-  mapped_field_key: string | null
-  confidence: number
-}
-
-export interface LngTemplate {
-  id: string
-  template_key: string
-  category: LetterCategory
-  title: string
-  source_type: TemplateSourceType
-  body_template: string
-  file_path: string | null
-  file_hash: string | null
-  placeholder_map: PlaceholderMap
-  detected_placeholders: DetectedPlaceholder[]
-  matter_types: string[]
-  letterhead_override_json: string
-  is_system: boolean
-  is_active: boolean
-  version_number: number
-  parent_template_id: string | null
-  sort_order: number
-  usage_count: number
-  is_favourite: boolean
-  is_customised: boolean
-  customisation_status: string
-  created_at: string
-  updated_at: string
-}
+export type LngTemplate = CustomisableTemplateRecord<LetterCategory, TemplateSourceType>
 
 export type GeneratedLetter = SignedGeneratedRecord<LetterCategory>
 
@@ -98,14 +63,6 @@ export interface LngSettings {
   default_letterhead_mode: string
   permissions_json: string
   updated_at: string
-}
-
-export interface ArchiveFilter {
-  matter_id?: string | null
-  category?: string | null
-  search?: string | null
-  date_from?: string | null
-  date_to?: string | null
 }
 
 export type ArchiveHit = ArchiveRecord<'letter', GeneratedLetter>

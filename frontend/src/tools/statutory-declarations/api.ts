@@ -4,8 +4,11 @@
 import { command, noArgs } from '../../api/command'
 import type { ArchiveRecord, ExportResult, MergedPreview, SignedGeneratedRecord } from '../../components/tool/documents/records'
 import type { FieldEntry } from '../../components/tool/templates/rules'
+import type { CustomisableTemplateRecord } from '../../components/tool/templates/records'
+import type { DetectedPlaceholder, PlaceholderMap, PlaceholderMapEntry } from '../../components/tool/toolPage'
 
-export type { ExportResult, FieldEntry }
+export type { DetectedPlaceholder, ExportResult, FieldEntry, PlaceholderMap }
+export type PlaceholderMapping = PlaceholderMapEntry
 export type PreviewResult = MergedPreview
 
 export type DeclarationCategory =
@@ -34,44 +37,8 @@ export interface SdaSettings {
   updated_at: string
 }
 
-export interface PlaceholderMapping {
-  field_key: string
-  fallback: string
-  format: string
-}
-
-export interface DetectedPlaceholder {
-  raw_token: string
-  normalised_key: string
-  mapped_field_key: string | null
-  confidence: number
-}
-
-export interface SdaTemplate {
-  id: string
-  template_key: string
-  category: DeclarationCategory
+export type SdaTemplate = CustomisableTemplateRecord<DeclarationCategory, 'builtin_text' | 'uploaded_docx' | 'builtin_docx'> & {
   declaration_kind: 'statutory' | 'affidavit'
-  title: string
-  source_type: 'builtin_text' | 'uploaded_docx' | 'builtin_docx'
-  body_template: string
-  file_path: string | null
-  file_hash: string | null
-  placeholder_map: Record<string, PlaceholderMapping>
-  detected_placeholders: DetectedPlaceholder[]
-  matter_types: string[]
-  letterhead_override_json: string
-  is_system: boolean
-  is_active: boolean
-  version_number: number
-  parent_template_id: string | null
-  sort_order: number
-  usage_count: number
-  is_favourite: boolean
-  is_customised: boolean
-  customisation_status: string
-  created_at: string
-  updated_at: string
 }
 
 export type GeneratedDeclaration = SignedGeneratedRecord<DeclarationCategory>

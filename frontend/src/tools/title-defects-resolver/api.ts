@@ -3,9 +3,10 @@
 // records they carry (as the back end writes them).
 import { command, noArgs } from '../../api/command'
 import type { DetectedPlaceholder, PlaceholderMap, TemplateField } from '../../components/tool/toolPage'
-import type { ArchiveRecord, ExportResult, GeneratedRecord, MergedPreview } from '../../components/tool/documents/records'
+import type { ArchiveFilter, ArchiveRecord, ExportResult, GeneratedRecord, MergedPreview } from '../../components/tool/documents/records'
+import type { TemplateRecord } from '../../components/tool/templates/records'
 
-export type { ExportResult }
+export type { ArchiveFilter, ExportResult }
 export type PreviewResult = MergedPreview
 
 export type RiskLevel = 'low' | 'medium' | 'high' | 'critical'
@@ -88,28 +89,7 @@ export interface TdrDetail {
   updated_at: string
 }
 
-export interface TdrTemplate {
-  id: string
-  template_key: string
-  category: TemplateCategory
-  title: string
-  source_type: string
-  body_template: string
-  file_path: string | null
-  file_hash: string | null
-  placeholder_map: PlaceholderMap
-  detected_placeholders: DetectedPlaceholder[]
-  matter_types: string[]
-  is_system: boolean
-  is_active: boolean
-  version_number: number
-  parent_template_id: string | null
-  sort_order: number
-  usage_count: number
-  is_favourite: boolean
-  created_at: string
-  updated_at: string
-}
+export type TdrTemplate = TemplateRecord<TemplateCategory>
 
 export interface Resolution {
   id: string
@@ -211,14 +191,6 @@ export interface ScenarioResult {
   defect_count: number
   open_defect_count: number
   critical_defect_count: number
-}
-
-export interface ArchiveFilter {
-  matter_id?: string | null
-  category?: string | null
-  search?: string | null
-  date_from?: string | null
-  date_to?: string | null
 }
 
 export type ArchiveEntry = ArchiveRecord<'document', GeneratedDocument>

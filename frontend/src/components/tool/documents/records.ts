@@ -48,3 +48,12 @@ export interface ExportResult {
   path: string
   files: string[]
 }
+
+/** The archive search's filter; `{}` for none. */
+export interface ArchiveFilter {
+  matter_id?: string | null
+  category?: string | null
+  search?: string | null
+  date_from?: string | null
+  date_to?: string | null
+}
