@@ -1,9 +1,10 @@
 #pragma once
-// A tool's generated documents over its "<prefix>_generated_<kind>" and
-// "<prefix>_audit_log" tables: the rows a generation inserts, a matter's
-// newest, one by id, the archive search across matters (with the matter's
-// title, reference, client and owner), the audit log, and the filing of both
-// outputs among the matter's documents.
+// A tool's generated documents over its "<prefix>_generated_<kind>",
+// "<prefix>_audit_log" and "<prefix>_batch_jobs" tables: the rows a
+// generation records (with its template's use and its audit line), a
+// matter's newest, one by id, the archive search across matters (with the
+// matter's title, reference, client and owner), the audit log, batches, and
+// the filing of both outputs among the matter's documents.
 //
 // The companion of TemplateLibrary, written once for every tool that keeps
 // such an archive; a tool instantiates it for its traits in one .cpp:
@@ -12,7 +13,8 @@
 // `Hit` is the tool's archive record {document, matter_title,
 // matter_reference, client_name, profile_id} and `Audit` its audit record
 // {id, matter_id, <document id>, template_id, action, actor_profile_id,
-// details_json, created_at}, both filled by position, so that each tool keeps
+// details_json, created_at} (OwnAuditListing for a tool that lists its log
+// with columns of its own), both filled by position, so that each tool keeps
 // the JSON keys it always answered with. Every operation takes the
 // connection of a command that holds the lock and runs in that command's
 // transaction.
@@ -50,8 +52,8 @@ struct GeneratedConfig {
     std::function<Category(const std::string& stored)> category;
     SignatureFlag signature = SignatureFlag::stored;
     int list_limit = 50;  // a matter's newest, at the most
-    // Whether the archive search and the tool's settings restrict it to the
-    // viewer's own matters (the master sees all).
+    // Whether the tool's settings restrict the archive search to the viewer's
+    // own matters (the master sees all).
     std::function<Result<bool>(db::Connection&)> restrict_archive;
     // What the archive search has always covered, tool by tool: the matter's
     // title among the searched texts, the creation-day filters, and the rows
