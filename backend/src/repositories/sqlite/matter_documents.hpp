@@ -49,4 +49,18 @@ Result<Doc> save_typed_document(db::Connection& c, std::string_view table, Doc d
     return d;
 }
 
+// A tool's document-store binding: its per-matter document type and table,
+// declared once in the tool's db/ folder, e.g.
+//   inline const repo::ToolDocumentStore<InheritanceTaxDetail> kStore{"it_matter_data", new_it_detail};
+template <class Doc>
+struct ToolDocumentStore {
+    std::string_view table;
+    Doc (*fresh)(const std::string& matter_id);
+
+    Result<Doc> load(db::Connection& c, const std::string& matter_id) const {
+        return load_typed_document(c, table, matter_id, fresh);
+    }
+    Result<Doc> save(db::Connection& c, Doc d) const { return save_typed_document(c, table, std::move(d)); }
+};
+
 }  // namespace tb::repo
