@@ -21,7 +21,7 @@
 //               .seed_order = 220,
 //               .seed = seed_defaults,
 //               .hub_autofill_order = 50,
-//               .from_hub = autofill::fill_from_hub(kStore, apply_hub_to_harbour_dues),
+//               .from_hub = harbour_dues_fill_from_hub(),
 //               .dated_facts_order = 140,
 //               .dated_facts = {.label = "Harbour Dues", .read = read_dues_facts,
 //                               .changed_since = dues_changed_since},

@@ -139,6 +139,15 @@ struct DutyFacts {
     std::optional<std::string> property_address;  // the first property's
 };
 
+// ---- the matter intake --------------------------------------------------------------
+
+struct IntakeContextFacts {
+    std::vector<std::string> clients;  // display names, in the intake's order
+    std::optional<std::string> property_address;
+    std::optional<double> purchase_price;  // euros
+    std::vector<std::string> folios;
+};
+
 // ---- registers -------------------------------------------------------------------------------
 
 template <class T>
@@ -153,6 +162,7 @@ struct ContextReaders {
     Reader<SearchFacts> searches;
     Reader<StatementFacts> closing;
     Reader<DutyFacts> duty;
+    Reader<IntakeContextFacts> intake;
     // The live undertakings and deadlines, in their registers' order.
     Reader<std::vector<docgen::UndertakingItem>> undertakings;
     Reader<std::vector<docgen::DeadlineItem>> deadlines;
@@ -179,6 +189,7 @@ Result<std::optional<Offer<std::vector<RecordedSearch>>>> recorded_searches(db::
 Result<std::optional<Offer<SearchFacts>>> searches(db::Connection& c, const std::string& matter_id);
 Result<std::optional<Offer<StatementFacts>>> closing(db::Connection& c, const std::string& matter_id);
 Result<std::optional<Offer<DutyFacts>>> duty(db::Connection& c, const std::string& matter_id);
+Result<std::optional<Offer<IntakeContextFacts>>> intake(db::Connection& c, const std::string& matter_id);
 Result<std::optional<Offer<std::vector<docgen::UndertakingItem>>>> undertakings(db::Connection& c,
                                                                                  const std::string& matter_id);
 Result<std::optional<Offer<std::vector<docgen::DeadlineItem>>>> deadlines(db::Connection& c,

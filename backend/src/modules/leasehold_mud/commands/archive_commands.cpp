@@ -10,12 +10,12 @@ namespace {
 
 Result<std::vector<GeneratedDocument>> lmud_list_generated(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
-    return list_lmud_generated(db.conn(), matter_id);
+    return lmud_documents().list(db.conn(), matter_id);
 }
 
 Result<GeneratedDocument> lmud_get_generated_document(AppState& state, std::string id) {
     TB_TRY(auto db, read_db(state));
-    return load_lmud_generated(db.conn(), id);
+    return lmud_documents().get(db.conn(), id);
 }
 
 // Who views the archive is the signed-in profile: the viewer arguments the
@@ -23,12 +23,12 @@ Result<GeneratedDocument> lmud_get_generated_document(AppState& state, std::stri
 Result<std::vector<LmudArchiveHit>> lmud_search_archive(AppState& state, ArchiveFilter filter) {
     const Session session = state.session();
     TB_TRY(auto db, read_db(state));
-    return search_lmud_archive(db.conn(), filter, session.profile_id, session.is_master && session.profile_id);
+    return lmud_documents().search(db.conn(), filter, session.profile_id, session.is_master && session.profile_id);
 }
 
 Result<std::vector<LmudAuditLogEntry>> lmud_list_audit_log(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
-    return list_lmud_audit_log(db.conn(), matter_id);
+    return lmud_documents().list_audit(db.conn(), matter_id);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
-#include "services/generated_documents.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::leasehold {
@@ -45,10 +44,7 @@ Result<GeneratedDocument> lmud_generate_document(AppState& state, GenerateDocume
     return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {
         TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
         TB_TRY(GeneratedDocument g, generate_lmud_document(c, state.data_dir(), d, input));
-        auto filed = docgen::save_generated_document(c, state, kToolId, "lmud_templates", input.matter_id,
-                                                     g.template_id, g.output_docx_path, g.output_pdf_path,
-                                                     input.actor_profile_id);
-        if (!filed.ok()) std::fprintf(stderr, "[leasehold] filing failed: %s\n", filed.error().message().c_str());
+        lmud_documents().file(c, state, g);
         documents::document_generated(c, {input.matter_id, kToolId, "generate", input.actor_profile_id});
         return g;
     });
@@ -72,7 +68,7 @@ Result<LmudBatchResult> lmud_batch_generate(AppState& state, BatchGenerateInput 
 Result<ExportResult> lmud_export_document_file(AppState& state, std::string letter_id, std::string format,
                                                std::optional<std::string> output_path) {
     TB_TRY(auto db, state.lock_db());
-    TB_TRY(GeneratedDocument g, load_lmud_generated(db.conn(), letter_id));
+    TB_TRY(GeneratedDocument g, lmud_documents().get(db.conn(), letter_id));
     return docgen::export_single_file(g.output_docx_path, g.output_pdf_path, format, output_path);
 }
 
@@ -80,7 +76,7 @@ Result<ExportResult> lmud_export_bundle(AppState& state, std::string matter_id) 
     TB_TRY(auto db, state.lock_db());
     auto& c = db.conn();
     TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
-    TB_TRY(auto documents, list_lmud_generated(c, matter_id));
+    TB_TRY(auto documents, lmud_documents().list(c, matter_id));
     std::vector<docgen::StoredDocumentFiles> files;
     for (const auto& g : documents) files.push_back({g.output_docx_path, g.output_pdf_path});
     TB_TRY(auto folder, ensure_lmud_output_folder(c, state.data_dir(), d, matter_id));

@@ -119,12 +119,13 @@ Result<std::optional<ExecutionRecord>> lmud_get_execution(AppState& state, std::
 
 Result<ExecutionRecord> lmud_save_execution(AppState& state, ExecutionRecord record) {
     return in_write(state, [&](db::Connection& c) -> Result<ExecutionRecord> {
-        auto document = load_lmud_generated(c, record.generated_document_id);
+        auto document = lmud_documents().get(c, record.generated_document_id);
         if (!document.ok())
             return AppError::not_found("Generated document " + record.generated_document_id +
                                        " does not exist; its execution record was not saved");
-        TB_TRY_VOID(write_lmud_audit(c, document.value().matter_id, record.generated_document_id,
-                                     document.value().template_id, "execution", std::nullopt, json::to_text(record)));
+        TB_TRY_VOID(lmud_documents().write_audit(c, {document.value().matter_id, record.generated_document_id,
+                                                     document.value().template_id, "execution", std::nullopt,
+                                                     json::to_text(record)}));
         return record;
     });
 }

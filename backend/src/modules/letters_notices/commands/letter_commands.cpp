@@ -9,7 +9,6 @@
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
-#include "services/generated_documents.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::letters {
@@ -17,12 +16,7 @@ namespace {
 
 // Filing among the matter's documents and the time entry never fail a letter
 // that was written.
-void file_letter(db::Connection& c, AppState& state, const GeneratedLetter& g) {
-    auto filed = docgen::save_generated_document(c, state, std::string(kToolId), "lng_templates", g.matter_id,
-                                                 g.template_id, g.output_docx_path, g.output_pdf_path,
-                                                 g.actor_profile_id);
-    if (!filed.ok()) std::fprintf(stderr, "[letters] filing failed: %s\n", filed.error().message().c_str());
-}
+void file_letter(db::Connection& c, AppState& state, const GeneratedLetter& g) { lng_documents().file(c, state, g); }
 
 // Only a letter from the library counts as billable work: a once-off letter
 // is the user's own typing, and a batch is neither filed nor billed: its
@@ -82,12 +76,12 @@ Result<HtmlPreview> lng_get_preview_html(AppState& state, std::string matter_id,
 
 Result<std::vector<GeneratedLetter>> lng_list_generated(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
-    return list_lng_generated(db.conn(), matter_id);
+    return lng_documents().list(db.conn(), matter_id);
 }
 
 Result<GeneratedLetter> lng_get_generated_letter(AppState& state, std::string id) {
     TB_TRY(auto db, read_db(state));
-    return read_lng_generated_letter(db.conn(), id);
+    return lng_documents().get(db.conn(), id);
 }
 
 // Who views the archive is the signed-in profile: the viewer arguments the
@@ -98,18 +92,18 @@ Result<std::vector<ArchiveHit>> lng_search_archive(AppState& state, ArchiveFilte
     (void)viewer_is_master;
     const Session session = state.session();
     TB_TRY(auto db, read_db(state));
-    return search_lng_archive(db.conn(), filter, session.profile_id, session.is_master && session.profile_id);
+    return lng_documents().search(db.conn(), filter, session.profile_id, session.is_master && session.profile_id);
 }
 
 Result<std::vector<LngAuditEntry>> lng_list_audit_log(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
-    return list_lng_audit_log(db.conn(), matter_id);
+    return lng_documents().list_audit(db.conn(), matter_id);
 }
 
 Result<ExportResult> lng_export_letter_file(AppState& state, std::string letter_id, std::string format,
                                             std::optional<std::string> output_path) {
     TB_TRY(auto db, state.lock_db());
-    TB_TRY(GeneratedLetter g, read_lng_generated_letter(db.conn(), letter_id));
+    TB_TRY(GeneratedLetter g, lng_documents().get(db.conn(), letter_id));
     return docgen::export_single_file(g.output_docx_path, g.output_pdf_path, format, output_path);
 }
 
@@ -117,7 +111,7 @@ Result<ExportResult> lng_export_bundle(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     auto& c = db.conn();
     TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
-    TB_TRY(auto letters, list_lng_generated(c, matter_id));
+    TB_TRY(auto letters, lng_documents().list(c, matter_id));
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
     TB_TRY(auto folder, docgen::tool_exports_dir(state.data_dir(), d.output_folder, matter_id, matter.title, kToolId));
     std::vector<docgen::StoredDocumentFiles> docs;

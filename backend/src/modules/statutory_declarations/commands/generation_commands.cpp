@@ -16,7 +16,6 @@
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
-#include "services/generated_documents.hpp"
 
 namespace tb::declarations {
 
@@ -28,9 +27,7 @@ using C = db::Connection;
 // declaration that was written.
 void after_generation(C& c, AppState& state, const GeneratedDeclaration& g, bool file_it) {
     if (file_it) {
-        auto filed = docgen::save_generated_document(c, state, kToolId, "sda_templates", g.matter_id, g.template_id,
-                                                     g.output_docx_path, g.output_pdf_path, g.actor_profile_id);
-        if (!filed.ok()) std::fprintf(stderr, "[declarations] filing failed: %s\n", filed.error().message().c_str());
+        sda_documents().file(c, state, g);
     }
     documents::document_generated(c, {g.matter_id, kToolId, "generate", g.actor_profile_id});
 }
@@ -96,7 +93,7 @@ Result<SdaPreviewPage> sda_get_preview_html(AppState& state, std::string matter_
 Result<ExportResult> sda_export_declaration_file(AppState& state, std::string letter_id, std::string format,
                                                  std::optional<std::string> output_path) {
     return in_read(state, [&](C& c) -> Result<ExportResult> {
-        TB_TRY(GeneratedDeclaration g, get_sda_generated(c, letter_id));
+        TB_TRY(GeneratedDeclaration g, sda_documents().get(c, letter_id));
         return docgen::export_single_file(g.output_docx_path, g.output_pdf_path, format, output_path);
     });
 }
@@ -104,7 +101,7 @@ Result<ExportResult> sda_export_declaration_file(AppState& state, std::string le
 Result<ExportResult> sda_export_bundle(AppState& state, std::string matter_id) {
     return in_read(state, [&](C& c) -> Result<ExportResult> {
         TB_TRY(SdaDocSettings d, load_sda_doc_settings(c));
-        TB_TRY(auto declarations, list_sda_generated(c, matter_id));
+        TB_TRY(auto declarations, sda_documents().list(c, matter_id));
         TB_TRY(auto folder, sda_output_folder(c, state.data_dir(), d, matter_id));
         std::vector<docgen::StoredDocumentFiles> docs;
         for (const auto& g : declarations) docs.push_back({g.output_docx_path, g.output_pdf_path});

@@ -9,10 +9,13 @@
 #include "modules/statutory_declarations/engine/builtins.hpp"
 #include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "modules/statutory_declarations/tool_id.hpp"
+#include "services/tool_templates/generated_store_impl.hpp"
 #include "services/tool_templates/matter_type_defaults.hpp"
 #include "services/tool_templates/template_library_impl.hpp"
 
 template class tb::tool_templates::TemplateLibrary<tb::declarations::SdaTool>;
+template class tb::tool_templates::GeneratedStore<tb::declarations::SdaTool, tb::declarations::ArchiveEntry,
+                                                  tb::declarations::AuditEntry>;
 
 namespace tb::declarations {
 
@@ -122,16 +125,16 @@ Result<SdaTemplate> update_sda_template_body(db::Connection& c, const std::files
 }
 
 Result<TemplateUploadResult> upload_sda_docx_template(db::Connection& c, const std::filesystem::path& data_dir,
-                                                      std::string_view bytes, const std::string& title,
+                                                      const tool_templates::WordUpload& file, const std::string& title,
                                                       DeclarationCategory category) {
-    return as_upload(sda_library().upload(c, data_dir, bytes, title, category));
+    return as_upload(sda_library().upload(c, data_dir, file, title, category));
 }
 
 Result<TemplateUploadResult> replace_sda_template_docx(db::Connection& c, const std::filesystem::path& data_dir,
-                                                       const std::string& id, std::string_view bytes) {
+                                                       const std::string& id, const tool_templates::WordUpload& file) {
     TB_TRY(SdaTemplate t, sda_library().get(c, id));
     if (t.template_key == kCustomBlankKey) return AppError::validation("Cannot replace the once-off letter slot");
-    return as_upload(sda_library().replace(c, data_dir, id, bytes));
+    return as_upload(sda_library().replace(c, data_dir, id, file));
 }
 
 Result<SdaTemplate> restore_sda_template_default(db::Connection& c, const std::filesystem::path& data_dir,
@@ -165,6 +168,20 @@ Result<std::vector<SdaMatterTypeDefault>> list_sda_matter_type_defaults(db::Conn
     std::vector<SdaMatterTypeDefault> out;
     for (auto& r : rows) out.push_back({r.id, r.matter_type, stored_category(r.category), r.template_id});
     return out;
+}
+
+const SdaDocumentStore& sda_documents() {
+    static const SdaDocumentStore store({
+        .prefix = "sda",
+        .tool_id = kToolId,
+        .log_area = "declarations",
+        .documents_table = "sda_generated_declarations",
+        .audit_document_column = "generated_declaration_id",
+        .category = [](const std::string& stored) { return stored_category(stored); },
+        .restrict_archive = tool_templates::restricted_by_settings(get_sda_settings),
+        .failed_batch_keeps_results = false,
+    });
+    return store;
 }
 
 }  // namespace tb::declarations

@@ -7,12 +7,12 @@
 #include "modules/title_defects_resolver/commands/commit.hpp"
 #include "modules/title_defects_resolver/db/documents_store.hpp"
 #include "modules/title_defects_resolver/db/library.hpp"
+#include "modules/title_defects_resolver/db/store.hpp"
 #include "modules/title_defects_resolver/engine/catalogue.hpp"
 #include "modules/title_defects_resolver/engine/render.hpp"
 #include "modules/title_defects_resolver/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/document_events.hpp"
-#include "services/generated_documents.hpp"
 #include "services/matter_files.hpp"
 
 namespace tb::title {
@@ -63,12 +63,7 @@ Result<PreviewResult> tdr_preview_document(AppState& state, std::string matter_i
 
 // Both files go among the matter's documents; a failed filing is undone on
 // its own and never fails the generation.
-void file_generated(db::Connection& c, AppState& state, const GeneratedDocument& g) {
-    (void)db::in_contained_savepoint(c, "title_defects", [&](db::Connection& conn) {
-        return docgen::save_generated_document(conn, state, kToolId, "tdr_templates", g.matter_id, g.template_id,
-                                               g.output_docx_path, g.output_pdf_path, g.actor_profile_id);
-    });
-}
+void file_generated(db::Connection& c, AppState& state, const GeneratedDocument& g) { tdr_documents().file(c, state, g); }
 
 Result<GeneratedDocument> tdr_generate_document(AppState& state, GenerateDocumentInput input) {
     return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {

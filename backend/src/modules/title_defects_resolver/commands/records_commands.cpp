@@ -132,12 +132,12 @@ Result<ScenarioResult> tdr_run_scenario(AppState& state, std::string scenario_id
 
 Result<std::vector<GeneratedDocument>> tdr_list_generated(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
-    return list_tdr_generated(db.conn(), matter_id);
+    return tdr_documents().list(db.conn(), matter_id);
 }
 
 Result<GeneratedDocument> tdr_get_generated_document(AppState& state, std::string id) {
     TB_TRY(auto db, read_db(state));
-    return read_tdr_generated_document(db.conn(), id);
+    return tdr_documents().get(db.conn(), id);
 }
 
 // Who views the archive is the signed-in profile: the viewer arguments the
@@ -145,7 +145,7 @@ Result<GeneratedDocument> tdr_get_generated_document(AppState& state, std::strin
 Result<std::vector<ArchiveEntry>> tdr_search_archive(AppState& state, ArchiveFilter filter) {
     const Session session = state.session();
     TB_TRY(auto db, read_db(state));
-    return search_tdr_archive(db.conn(), filter, session.profile_id, session.is_master && session.profile_id);
+    return tdr_documents().search(db.conn(), filter, session.profile_id, session.is_master && session.profile_id);
 }
 
 }  // namespace
