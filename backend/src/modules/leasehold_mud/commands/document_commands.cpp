@@ -3,6 +3,7 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/leasehold_mud/commands/commit.hpp"
+#include "modules/leasehold_mud/commands/generation.hpp"
 #include "modules/leasehold_mud/db/library.hpp"
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/docgen/documents.hpp"
@@ -13,6 +14,15 @@
 #include "services/read_db.hpp"
 
 namespace tb::leasehold {
+
+Result<GeneratedDocument> produce_lmud_document(db::Connection& c, AppState& state,
+                                                const GenerateDocumentInput& input) {
+    TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
+    TB_TRY(GeneratedDocument g, generate_lmud_document(c, state.data_dir(), d, input));
+    lmud_documents().file(c, state, g);
+    documents::document_generated(c, {input.matter_id, kToolId, "generate", input.actor_profile_id});
+    return g;
+}
 
 namespace {
 
@@ -41,13 +51,7 @@ Result<templates::HtmlPreview> lmud_get_preview_html(AppState& state, std::strin
 // Filing among the matter's documents and the time entry never fail a
 // document that was written.
 Result<GeneratedDocument> lmud_generate_document(AppState& state, GenerateDocumentInput input) {
-    return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {
-        TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
-        TB_TRY(GeneratedDocument g, generate_lmud_document(c, state.data_dir(), d, input));
-        lmud_documents().file(c, state, g);
-        documents::document_generated(c, {input.matter_id, kToolId, "generate", input.actor_profile_id});
-        return g;
-    });
+    return in_write(state, [&](db::Connection& c) { return produce_lmud_document(c, state, input); });
 }
 
 Result<GeneratedDocument> lmud_generate_custom_blank(AppState& state, CustomBlankInput input) {

@@ -9,6 +9,7 @@
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
+#include "modules/letters_notices/commands/generation.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::letters {
@@ -25,14 +26,20 @@ void log_letter_time(db::Connection& c, const GeneratedLetter& g) {
     documents::document_generated(c, {g.matter_id, std::string(kToolId), "generate", g.actor_profile_id});
 }
 
+}  // namespace
+
+Result<GeneratedLetter> produce_letter(db::Connection& c, AppState& state, const GenerateLetterInput& input) {
+    TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
+    TB_TRY(GeneratedLetter g, generate_lng_letter(c, state.data_dir(), d, input));
+    file_letter(c, state, g);
+    log_letter_time(c, g);
+    return g;
+}
+
+namespace {
+
 Result<GeneratedLetter> lng_generate_letter(AppState& state, GenerateLetterInput input) {
-    return in_write(state, [&](db::Connection& c) -> Result<GeneratedLetter> {
-        TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
-        TB_TRY(GeneratedLetter g, generate_lng_letter(c, state.data_dir(), d, input));
-        file_letter(c, state, g);
-        log_letter_time(c, g);
-        return g;
-    });
+    return in_write(state, [&](db::Connection& c) { return produce_letter(c, state, input); });
 }
 
 Result<GeneratedLetter> lng_generate_once_off(AppState& state, OnceOffInput input) {

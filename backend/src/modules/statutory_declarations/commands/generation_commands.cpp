@@ -8,6 +8,7 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/statutory_declarations/commands/commit.hpp"
+#include "modules/statutory_declarations/commands/generation.hpp"
 #include "modules/statutory_declarations/db/store.hpp"
 #include "modules/statutory_declarations/docgen/generate.hpp"
 #include "modules/statutory_declarations/tool_id.hpp"
@@ -32,6 +33,18 @@ void after_generation(C& c, AppState& state, const GeneratedDeclaration& g, bool
     documents::document_generated(c, {g.matter_id, kToolId, "generate", g.actor_profile_id});
 }
 
+}  // namespace
+
+Result<GeneratedDeclaration> produce_declaration(db::Connection& c, AppState& state,
+                                                 const GenerateDeclarationInput& input) {
+    TB_TRY(SdaDocSettings d, load_sda_doc_settings(c));
+    TB_TRY(GeneratedDeclaration g, generate_sda_declaration(c, state.data_dir(), d, input));
+    after_generation(c, state, g, true);
+    return g;
+}
+
+namespace {
+
 Result<nlohmann::json> sda_get_matter_fields(AppState& state, std::string matter_id) {
     return in_read(state, [&](C& c) -> Result<nlohmann::json> {
         TB_TRY(auto s, repo::read_settings(c));
@@ -54,12 +67,7 @@ Result<PreviewResult> sda_preview_custom_blank(AppState& state, std::string matt
 }
 
 Result<GeneratedDeclaration> sda_generate_declaration(AppState& state, GenerateDeclarationInput input) {
-    return in_write(state, [&](C& c) -> Result<GeneratedDeclaration> {
-        TB_TRY(SdaDocSettings d, load_sda_doc_settings(c));
-        TB_TRY(GeneratedDeclaration g, generate_sda_declaration(c, state.data_dir(), d, input));
-        after_generation(c, state, g, true);
-        return g;
-    });
+    return in_write(state, [&](C& c) { return produce_declaration(c, state, input); });
 }
 
 // A custom blank is not a template's document: it is not filed among the
