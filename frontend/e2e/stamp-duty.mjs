@@ -127,6 +127,40 @@ await h.main(async () => {
     return true
   })
 
+  // A file opened for the first time: the screen shows the duty on the case
+  // file's price, nothing typed or saved yet, and the package exports it.
+  const fresh = await h.invoke('create_matter', {
+    input: { title: 'Purchase of 9 Strand Road', client_name: 'Ciara Byrne', profile_id: me?.profileId, matter_type: 'residential_purchase', primary_tool_id: 'stamp-duty', tool_ids: ['stamp-duty'] },
+  })
+  await h.check('a fresh file exports the package of the duty on its screen', async () => {
+    if (!fresh.ok) throw new Error(fresh.error)
+    const id = fresh.value.id
+    await h.invoke('update_matter', { input: { id, case_profile: { ...fresh.value.case_profile, purchase_price: 485000 } } })
+    await h.goto(`/matters/${id}/overview?tool=stamp-duty`)
+    await total.filter({ hasText: '€4,850.00' }).waitFor()
+    await workspace.getByRole('button', { name: 'Export package' }).click()
+    const toast = h.toast(`${id}_stamp_duty_package.zip`).or(page.locator('[data-sonner-toast][data-type="error"]')).first()
+    await toast.waitFor({ timeout: 20_000 })
+    const text = await toast.innerText()
+    if (!text.includes('Exported to')) throw new Error(text)
+    return true
+  })
+
+  await h.check('a refused export shows the back end\'s reason', async () => {
+    if (!fresh.ok) throw new Error(fresh.error)
+    const id = fresh.value.id
+    const d = (await h.invoke('sd_get_detail', { matterId: id })).value
+    const saved = await h.invoke('sd_save_detail', { detail: { ...d, scenarios: d.scenarios.map((s) => ({ ...s, is_primary: false })) } })
+    if (!saved.ok) throw new Error(saved.error)
+    await page.reload()
+    await workspace.getByRole('button', { name: 'Export package' }).click()
+    const toast = page.locator('[data-sonner-toast][data-type="error"]').first()
+    await toast.waitFor({ timeout: 20_000 })
+    const text = await toast.innerText()
+    if (!text.includes('Export failed') || !text.includes('No primary calculation result')) throw new Error(text)
+    return true
+  })
+
   const calc = page.getByTestId('sd-standalone')
   const calcTotal = calc.getByTestId('sd-total-duty')
   await h.check('the quick calculator calculates and keeps its input over a reload', async () => {

@@ -46,7 +46,7 @@ TEST_F(Documents, TheClosingStatementPdfCarriesItsLinesAndTotals) {
     const std::string printed = squeeze(pdf_text(pdf));
     for (const char* want : {"Kilbride & Co 4 Quay Street CLOSING STATEMENT Matter reference: KB-2026-014",
                              "Indicative calculation only \xE2\x80\x94 subject to completion agreement",
-                             "Property: 12 Vuv Odider, Odorodozi, Ru. Vodadi", "Completion date: 2026-07-01",
+                             "Property: 12 Oak Avenue, Ranelagh, Dublin 6", "Completion date: 2026-07-01",
                              "Purchase price \xE2\x82\xAC" "485000.00",
                              "Less: Deposit paid \xE2\x82\xAC" "48500.00",
                              "Plus: Council / Local Authority Rates (buyer owes seller) \xE2\x82\xAC" "604.93",

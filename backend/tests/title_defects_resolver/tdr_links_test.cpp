@@ -228,7 +228,7 @@ TEST_F(TdrLinks, SampleDataRaisesTwoDefectsOnceAndReachesTheRequisitions) {
     EXPECT_EQ(d["meta"]["investigation_status"], "in_progress");
     ASSERT_EQ(d["defects"].size(), 2u);
     EXPECT_EQ(d["defects"][0]["notes"],
-              "DEMO-01 sample: unauthorised extension at rear — planning search amber (12 Vuv Odider, Odorodozi, Ru. Vodadi)");
+              "DEMO-01 sample: unauthorised extension at rear — planning search amber (12 Oak Avenue, Ranelagh, Dublin 6)");
     EXPECT_EQ(d["wip"]["items_clear"], 5);
     EXPECT_EQ(d["wip"]["items_with_issues"], 1);
     EXPECT_TRUE(rot_item("planning_permission")["raised"].get<bool>());

@@ -8,6 +8,7 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
+import { failToast } from '../../lib/failToast'
 
 export const complianceCategoryLabels: Record<string, string> = {
   practising_cert: 'Practising certificate',
@@ -49,8 +50,8 @@ export default function FirmCompliancePage() {
       setCategory('other')
       await load()
       toast.success('Item added')
-    } catch {
-      toast.error('Save failed')
+    } catch (err) {
+      failToast('Save failed', err)
     } finally {
       setSaving(false)
     }
@@ -60,8 +61,8 @@ export default function FirmCompliancePage() {
     try {
       await firmComplianceUpsert({ id: item.id, title: item.title, category: item.category, due_date: item.due_date, status, notes: item.notes, owner_profile_id: item.owner_profile_id })
       await load()
-    } catch {
-      toast.error('Update failed')
+    } catch (err) {
+      failToast('Update failed', err)
     }
   }
 
@@ -70,8 +71,8 @@ export default function FirmCompliancePage() {
       await firmComplianceDelete(item.id)
       await load()
       toast.success('Removed')
-    } catch {
-      toast.error('Delete failed')
+    } catch (err) {
+      failToast('Delete failed', err)
     }
   }
 

@@ -17,7 +17,7 @@ import { sddKeys, useSddContext } from './queries'
 import { joinList, matterStatusLabels, plural, splitList } from './rules'
 import { ActionCard, type Edit, ProgressCard, ReadinessCard, RiskBadge, tabHref } from './parts'
 
-const NO_CONTEXT = 'No linked case data available. Import property and party details from Contract for Sale or ROR Uvovodu when those tools are used on the same case.'
+const NO_CONTEXT = 'No linked case data available. Import property and party details from Contract for Sale or the Land Registry Application Builder when those tools are used on the same case.'
 
 export function OverviewTab({ matterId, detail, evaluation, title, reference, edit, onReloaded }: {
   matterId: string; detail: SddDetail; evaluation: SddEvaluation | null; title?: string; reference?: string | null

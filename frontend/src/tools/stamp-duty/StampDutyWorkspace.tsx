@@ -27,6 +27,7 @@ import { ReliefList } from './ReliefList'
 import { addScenario, applyFirstTimeBuyer, deleteScenario, formatEuro, importContext, primaryScenario, renameScenario, setAnswer, vacantHomeQualifies, versusStandard, withPrimary, WORKSPACE_CALC_DELAY_MS } from './rules'
 import { useLiveCalculation } from './useLiveCalculation'
 import { WarningList } from './WarningList'
+import { failToast } from '../../lib/failToast'
 
 type Tab = 'calculator' | 'reliefs' | 'ftb' | 'scenarios' | 'payment' | 'export'
 const tabs: { id: Tab; label: string }[] = [
@@ -37,9 +38,6 @@ const tabs: { id: Tab; label: string }[] = [
   { id: 'payment', label: 'Payment' },
   { id: 'export', label: 'Documents' },
 ]
-
-// A command's failure arrives as a plain string; these screens show their own words for it.
-const failureText = (err: unknown, fallback: string) => (err instanceof Error && err.message ? err.message : fallback)
 
 export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
   const queryClient = useQueryClient()
@@ -69,12 +67,12 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
       load(d)
       toast.success('Sample stamp duty calculation loaded')
     },
-    onError: (err) => toast.error(failureText(err, 'Failed to load sample data')),
+    onError: (err) => failToast('Failed to load sample data', err),
   })
   const exporting = useMutation({
     mutationFn: () => sd.exportZip(matterId),
     onSuccess: (r) => toast.success(`Exported to ${r.path}`),
-    onError: (err) => toast.error(failureText(err, 'Export failed')),
+    onError: (err) => failToast('Export failed', err),
   })
 
   if (!detail || !view) return <div data-testid="sd-workspace-loading" className="h-96 w-full animate-pulse rounded-md bg-muted" />

@@ -119,7 +119,7 @@ export function PlaceholderGuide({ loadCatalog, toolId, matterFields, compact = 
           <div className="space-y-1 rounded-md border border-amber-300 bg-amber-50 p-3 dark:bg-amber-950/40">
             <p className="font-medium">Your uploaded templates are saved</p>
             <p>
-              Firm DOCX files are stored on this computer under the app data folder (<code className="font-mono">{`templates/${toolId}/`}</code>), with metadata in the local database. They persist across sessions and apply to all cases until you restore the dodorer default or replace the file.
+              Firm DOCX files are stored on this computer under the app data folder (<code className="font-mono">{`templates/${toolId}/`}</code>), with metadata in the local database. They persist across sessions and apply to all cases until you restore the built-in default or replace the file.
             </p>
           </div>
         </CardContent>
@@ -127,7 +127,7 @@ export function PlaceholderGuide({ loadCatalog, toolId, matterFields, compact = 
       <Card>
         <CardHeader>
           <CardTitle className="text-base">All placeholders</CardTitle>
-          <CardDescription>Copy a token into Word. Values come from firm settings, the case, and attached dodorer tools.</CardDescription>
+          <CardDescription>Copy a token into Word. Values come from firm settings, the case, and attached tools.</CardDescription>
         </CardHeader>
         <CardContent className="space-y-4">
           {searchBox}
