@@ -42,7 +42,7 @@ await h.main(async () => {
   await h.check('the workspace opens on its calculator with the rules version', async () => {
     await h.goto(`/matters/${matterId}/overview?tool=stamp-duty`)
     await workspace.getByRole('heading', { name: 'Stamp Duty Calculator' }).waitFor()
-    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.2 (from 2026-01-01)' }).waitFor()
+    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.2 (from 01/01/2026)' }).waitFor()
     await workspace.getByText('Enter property details to see the calculation.').or(total).first().waitFor()
     await h.shot('sd-workspace')
     return true
@@ -84,7 +84,7 @@ await h.main(async () => {
   await h.check('the execution date gives the filing deadline', async () => {
     await tab('Payment').click()
     await workspace.getByLabel('Execution date').fill('2026-03-01')
-    await workspace.getByTestId('sd-deadline').filter({ hasText: 'File & pay by 2026-04-14' }).waitFor()
+    await workspace.getByTestId('sd-deadline').filter({ hasText: 'File & pay by 14/04/2026' }).waitFor()
     await waitFor(async () => primary(await detail())?.result?.filing_deadline === '2026-04-14', 'the deadline to be stored')
     return true
   })

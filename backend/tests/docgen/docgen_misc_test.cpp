@@ -173,10 +173,18 @@ TEST(DocgenDocx, HouseStyleShellPlaceholdersFillWhole) {
     EXPECT_NE(text.value().find("Para 1\nPara 2"), std::string::npos);
     EXPECT_NE(text.value().find("Kesterby & Partners Solicitors"), std::string::npos);
 
-    auto letter = build_letterhead_docx("Form", {"Text"});
+    DocLetterhead firm;
+    firm.firm_name = "Ó Súilleabháin & Co";
+    firm.address_line1 = "1 Merrion Square";
+    firm.city = "Dublin 2";
+    firm.phone = "01 234 5678";
+    auto letter = build_letterhead_docx("Form", {"Text"}, firm);
     ASSERT_TRUE(letter.ok());
-    EXPECT_NE(extract_docx_text(letter.value()).value().find("Prepared by Kesterby & Partners Solicitors — {date}"),
-              std::string::npos);
+    const std::string letter_text = extract_docx_text(letter.value()).value();
+    for (const char* line : {"Ó Súilleabháin & Co", "1 Merrion Square, Dublin 2", "Tel: 01 234 5678", "Form", "Text",
+                             "Prepared by Ó Súilleabháin & Co — {date}"})
+        EXPECT_NE(letter_text.find(line), std::string::npos) << line << " in " << letter_text;
+    EXPECT_EQ(letter_text.find("Kesterby"), std::string::npos) << letter_text;
 
     std::vector<SuggestionEntry> list;
     std::vector<CatalogTemplate> cat = {{"t1", "key1", "Title 1", "letters"}, {"t2", "key2", "Title 2", "x"}};

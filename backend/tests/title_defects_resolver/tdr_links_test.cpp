@@ -35,7 +35,7 @@ TEST_F(TdrLinks, PushesIntoTheRequisitionsChecklist) {
     json item = rot_item("flood_risk");
     EXPECT_TRUE(item["raised"].get<bool>());
     EXPECT_EQ(item["status"], "raised");
-    EXPECT_EQ(item["notes"], "Auto-linked from title-defects-resolver: Defect defect_flood_risk (defect_flood_risk)");
+    EXPECT_EQ(item["notes"], "Auto-linked from the Title Defects Resolver: Defect defect_flood_risk");
     EXPECT_EQ(item["reply_text"], "Title defect identified: Defect defect_flood_risk\n\nAbout defect_flood_risk");
 
     json r = ok("tdr_save_resolution", {{"resolution", resolution(d, "requisition", "Flood cover", "Please confirm cover.")}});

@@ -203,11 +203,25 @@ Result<std::string> build_demo_letter_docx(std::string_view title, const std::ve
     return build_docx(ps);
 }
 
-Result<std::string> build_letterhead_docx(std::string_view title, const std::vector<std::string>& lines) {
-    auto ps = build_letterhead_head(title);
+Result<std::string> build_letterhead_docx(std::string_view title, const std::vector<std::string>& lines,
+                                          const DocLetterhead& firm) {
+    std::vector<DocxParagraph> ps;
+    ps.push_back({firm.firm_name, 28, true, false, true});
+    std::string addr = firm.address_line1;
+    if (firm.address_line2 && !firm.address_line2->empty()) addr += (addr.empty() ? "" : ", ") + *firm.address_line2;
+    for (const std::string* part : {&firm.city, &firm.county, &firm.eircode})
+        if (!part->empty()) addr += (addr.empty() ? "" : ", ") + *part;
+    if (!addr.empty()) ps.push_back({addr, 0, false, false, true});
+    std::string contact;
+    if (!firm.phone.empty()) contact = "Tel: " + firm.phone;
+    if (!firm.email.empty()) contact += (contact.empty() ? "" : " | ") + std::string("Email: ") + firm.email;
+    if (!contact.empty()) ps.push_back({contact, 0, false, false, true});
+    ps.push_back(blank());
+    ps.push_back({std::string(title), 26, true, false, true});
+    ps.push_back(blank());
     for (const auto& l : lines) ps.push_back(plain(l));
     ps.push_back(blank());
-    ps.push_back(plain("Prepared by " + std::string(kDemoFirmName) + " \xE2\x80\x94 {date}"));
+    ps.push_back(plain("Prepared by " + firm.firm_name + " \xE2\x80\x94 {date}"));
     return build_docx(ps);
 }
 

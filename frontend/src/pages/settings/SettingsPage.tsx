@@ -27,6 +27,7 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { useTheme } from '../../providers/ThemeProvider'
 import { DataSafetyCard, LocalBackupCard } from './DataSafetyCards'
+import { DemoDataPanel } from './DemoDataPanel'
 import { LetterheadPreview } from './LetterheadPreview'
 import { ApiTokensCard, FirmRolesCard, ProfilesManager } from './ProfilesManager'
 
@@ -353,7 +354,7 @@ export function AppSettingsPage() {
           </Card>
         )}
 
-        {tab === 'demo' && <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">Demonstration data is not yet available in this build.</p>}
+        {tab === 'demo' && <DemoDataPanel />}
         {tab === 'sync' && (
           <>
             <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">Cloud synchronisation settings are not yet available in this build.</p>

@@ -1,4 +1,5 @@
 // The firm compliance register: firm-wide recurring duties, not tied to a matter.
+import { dateIE } from '../../lib/dates'
 import { useEffect, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
@@ -108,7 +109,7 @@ export default function FirmCompliancePage() {
                 <li key={item.id} className="flex flex-wrap items-center gap-3 rounded-md border p-3" data-testid="compliance-row">
                   <div className="min-w-0 flex-1">
                     <p className="font-medium">{item.title}</p>
-                    <p className="text-xs text-muted-foreground">{complianceCategoryLabels[item.category] ?? item.category}{item.due_date ? ` · due ${item.due_date}` : ' · no due date'}</p>
+                    <p className="text-xs text-muted-foreground">{complianceCategoryLabels[item.category] ?? item.category}{item.due_date ? ` · due ${dateIE(item.due_date)}` : ' · no due date'}</p>
                   </div>
                   <Badge variant={item.status === 'done' ? 'default' : item.status === 'waived' ? 'secondary' : 'outline'}>{item.status}</Badge>
                   {item.status === 'done'

@@ -1,6 +1,7 @@
 // A finalised matter's intake inside the matter hub: the intake's facts
 // (a few of them editable, saved after a pause in typing), the documents'
 // preview, their export and labelled snapshots of the intake.
+import { dateIE } from '../../lib/dates'
 import { useCallback, useEffect, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
@@ -134,8 +135,8 @@ function OverviewTab({ matterId, detail, evaluation, title, reference, edit }: {
           <CardHeader><CardTitle className="text-base">Fees &amp; dates</CardTitle></CardHeader>
           <CardContent className="space-y-1 text-sm">
             <Row label="Fee estimate:" value={euroText(detail.fees.fee_estimate_eur)} />
-            <Row label="Instruction date:" value={dash(detail.dates.instruction_date)} />
-            <Row label="Target completion:" value={dash(detail.dates.completion)} />
+            <Row label="Instruction date:" value={dateIE(detail.dates.instruction_date)} />
+            <Row label="Target completion:" value={dateIE(detail.dates.completion)} />
           </CardContent>
         </Card>
       </div>

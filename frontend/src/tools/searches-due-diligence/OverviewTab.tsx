@@ -57,7 +57,7 @@ export function OverviewTab({ matterId, detail, evaluation, title, reference, ed
       </div>
       <p className="text-sm text-muted-foreground">
         For requisition-linked search tracking, see{' '}
-        <Link className="text-primary hover:underline" to={tabHref(matterId, 'searches', 'requisitions-on-title')}>Requisitions → Search Results</Link>.
+        <Link className="text-primary underline" to={tabHref(matterId, 'searches', 'requisitions-on-title')}>Requisitions → Search Results</Link>.
       </p>
       <div className="flex items-center gap-3">
         <Switch id="sdd-simple-view" checked={detail.meta.simple_view} onCheckedChange={(v) => setMeta({ simple_view: v })} />

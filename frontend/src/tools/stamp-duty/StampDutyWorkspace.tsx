@@ -3,6 +3,7 @@
 // date with its deadline, and the export package. Edits are saved 600 ms
 // after the last one; the primary result is recalculated 250 ms after its
 // input or the execution date last changed.
+import { dateIE } from '../../lib/dates'
 import { useState } from 'react'
 import { useMutation, useQueryClient } from '@tanstack/react-query'
 import { Calculator, Download, Trash2 } from 'lucide-react'
@@ -92,7 +93,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
           <h2 className="flex items-center gap-2 text-2xl font-semibold"><Calculator aria-hidden="true" className="size-6" />Stamp Duty Calculator</h2>
           <p data-testid="sd-status" role="status" className={cn('text-sm', status === 'error' ? 'text-destructive' : 'text-muted-foreground')}>
             Integrated mode · {statusWord}
-            {rates.data && ` · Rules ${rates.data.version} (from ${rates.data.effective_from})`}
+            {rates.data && ` · Rules ${rates.data.version} (from ${dateIE(rates.data.effective_from)})`}
           </p>
         </div>
         <div className="flex flex-wrap gap-2">
@@ -154,7 +155,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
               </div>
               {primary?.result?.payment_deadline && (
                 <div data-testid="sd-deadline" className="rounded-md border border-amber-300 bg-amber-50 p-3 text-amber-900 dark:bg-amber-950 dark:text-amber-100">
-                  <p className="font-semibold">File &amp; pay by {primary.result.payment_deadline}</p>
+                  <p className="font-semibold">File &amp; pay by {dateIE(primary.result.payment_deadline)}</p>
                   <p className="text-sm">Stamp duty returns must be filed within 44 days of execution.</p>
                 </div>
               )}

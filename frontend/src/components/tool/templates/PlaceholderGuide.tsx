@@ -1,6 +1,7 @@
 // The merge fields a tool's templates may use, with a how-to for firm Word
 // files. The catalogue is read once per showing; a matter's fields, when
 // given, add the value each field has on that case.
+import { datesInTextIE } from '../../../lib/dates'
 import { useEffect, useMemo, useState } from 'react'
 import { ChevronDown, ChevronRight } from 'lucide-react'
 import { toast } from 'sonner'
@@ -154,7 +155,7 @@ export function PlaceholderGuide({ loadCatalog, toolId, matterFields, compact = 
                           <td className="py-1 pr-2 font-mono">{`{{${e.key}}}`}</td>
                           <td className="py-1 pr-2">{e.label}</td>
                           <td className="py-1 pr-2">{e.source}</td>
-                          {values && <td className="py-1 pr-2">{values.get(e.key) || '—'}</td>}
+                          {values && <td className="py-1 pr-2">{datesInTextIE(values.get(e.key) || '—')}</td>}
                           <td className="py-1"><CopyButton token={`{{${e.key}}}`} /></td>
                         </tr>
                       ))}
