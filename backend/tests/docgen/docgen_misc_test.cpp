@@ -11,11 +11,19 @@
 #include "services/docgen/export_footer.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/docgen/merge_fields.hpp"
+#include "services/docgen/merge_values.hpp"
 #include "services/docgen/summary_lists.hpp"
 #include "services/docgen/text_render.hpp"
 
 using namespace tb::docgen;
 using namespace tb::docgen::testing;
+
+TEST(DocgenMoney, DocumentsGroupThousandsAsTheAmountStands) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"485000.00", "€485,000.00"}, {"1234567.5", "€1,234,567.5"}, {"999.99", "€999.99"}, {"1000.00", "€1,000.00"},
+        {"-48500.00", "-€48,500.00"}, {"0.00", "€0.00"}, {"100000", "€100,000"}, {"", "€"}};
+    for (const auto& [in, out] : cases) EXPECT_EQ(euro_text(in), out) << in;
+}
 
 TEST(DocgenRender, PlaceholdersValuesFallbacksAndUnresolved) {
     ValueMap values = {{"client_name", "Niamh"}, {"purchase_price", "€350,000"}, {"empty", ""}};

@@ -53,10 +53,12 @@ constexpr std::string_view kStyles =
     R"(<w:rPr><w:b/><w:sz w:val="32"/></w:rPr></w:style>)"
     R"(</w:styles>)";
 
-constexpr std::string_view kSectPr =
-    R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/>)"
-    R"(<w:pgMar w:top="1985" w:right="1701" w:bottom="1701" w:left="1701" w:header="851" w:footer="992" w:gutter="0"/>)"
-    R"(</w:sectPr>)";
+std::string section_xml(const DocxPageSetup& page) {
+    auto n = [](int v) { return std::to_string(v); };
+    return R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top=")" + n(page.top) + R"(" w:right=")" +
+           n(page.right) + R"(" w:bottom=")" + n(page.bottom) + R"(" w:left=")" + n(page.left) + R"(" w:header=")" +
+           n(page.header) + R"(" w:footer=")" + n(page.footer) + R"(" w:gutter="0"/></w:sectPr>)";
+}
 
 // An inline picture of relationship `rel`, the `n`-th of the document.
 std::string picture_xml(const RasterImage& pic, const std::string& rel, int n) {
@@ -113,7 +115,7 @@ std::vector<std::string> split_body_lines(std::string_view body) {
     return lines;
 }
 
-Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs) {
+Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs, const DocxPageSetup& page) {
     std::string doc =
         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
         "\n"
@@ -148,7 +150,7 @@ Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs) {
         }
         doc += paragraph_xml(p, rel, n);
     }
-    doc += kSectPr;
+    doc += section_xml(page);
     doc += "</w:body></w:document>";
     std::vector<ZipEntry> entries = {
         {"[Content_Types].xml", std::move(content_types)},
