@@ -179,13 +179,13 @@ export function AppSettingsPage() {
             <Card>
               <CardHeader>
                 <CardTitle className="text-lg">Application updates</CardTitle>
-                <CardDescription>Check for new releases. Auto-install is stubbed until a signed release channel is configured (see CHANGELOG).</CardDescription>
+                <CardDescription>Check for new releases. Updates are downloaded and installed by hand until a signed release channel is set up.</CardDescription>
               </CardHeader>
               <CardContent className="space-y-3">
                 <Button variant="outline" disabled={checking} onClick={runUpdateCheck}><Download aria-hidden="true" />{checking ? 'Checking…' : 'Check for updates'}</Button>
                 {update && (
                   <div className="space-y-1 rounded-md border p-3 text-sm">
-                    <p><span className="font-medium">Version:</span> {update.current_version}{update.stub && <span className="ml-2 text-muted-foreground">(channel stub)</span>}</p>
+                    <p><span className="font-medium">Version:</span> {update.current_version}{update.stub && <span className="ml-2 text-muted-foreground">(no release channel set up)</span>}</p>
                     <p className="text-muted-foreground">{update.message}</p>
                     {update.update_available && update.download_url && <a href={update.download_url} target="_blank" rel="noreferrer" className="text-primary underline">Download update</a>}
                   </div>
