@@ -22,6 +22,8 @@ const UUID = /[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}/i
 const BROKEN = /\bundefined\b|\bNaN\b/
 // Dates are written for Ireland ("18/12/2026"), never as stored ("2026-12-18").
 const ISO_DATE = /\b\d{4}-\d{2}-\d{2}\b/
+// Nor in the American order with a 12-hour clock ("12/19/2026, 8:18:02 AM").
+const US_TIME = /\b\d{1,2}\/\d{1,2}\/\d{4},? \d{1,2}:\d{2}(?::\d{2})? ?[AP]M\b/
 
 // The words on the page the user sees: visible text nodes outside code and
 // preformatted blocks, with merge tokens, file names and paths taken out.
@@ -61,7 +63,7 @@ async function settle(page) {
 
 function faults(text) {
   const found = []
-  for (const [what, re] of [['placeholder word', PLACEHOLDER], ['code', SNAKE], ['id', UUID], ['broken value', BROKEN], ['stored date', ISO_DATE]]) {
+  for (const [what, re] of [['placeholder word', PLACEHOLDER], ['code', SNAKE], ['id', UUID], ['broken value', BROKEN], ['stored date', ISO_DATE], ['American date', US_TIME]]) {
     const m = text.match(re)
     if (m) {
       const at = text.indexOf(m[0])
@@ -149,5 +151,31 @@ await h.main(async () => {
     }
   }
   for (const tool of catalogue) await readScreen(page, `the ${tool} page`, `/tools/${tool}`)
+
+  // A tool whose screens are not built says so where it is switched on and
+  // where it is attached; every other attached tool opens a real screen.
+  await h.check('an attached tool opens its screen or says it is not available, as Settings → Tools does', async () => {
+    const all = await h.invoke('create_matter', { input: { title: 'Every tool', client_name: 'Orla Hayes', profile_id: 'profile-master', matter_type: 'other', tool_ids: catalogue } })
+    if (!all.ok) throw new Error(all.error)
+    await h.goto(`/matters/${all.value.id}?tab=tools`)
+    const cards = page.getByTestId('attached-tool')
+    await cards.first().waitFor()
+    const seen = await cards.evaluateAll((els) => els.map((el) => ({ name: el.querySelector('p')?.textContent?.trim() ?? '', href: el.querySelector('a')?.getAttribute('href') ?? null, unavailable: !!el.querySelector('[data-testid="tool-not-available"]') })))
+    const problems = []
+    for (const c of seen) {
+      if (c.unavailable === !!c.href) problems.push(`${c.name}: ${c.href ? 'a link and' : 'no link nor'} "Not available"`)
+      if (!c.href) continue
+      await h.goto(c.href.slice(1))
+      await page.locator('main').first().waitFor()
+      await settle(page)
+      if (/not yet available/i.test(await page.locator('main').first().innerText())) problems.push(`${c.name} opens an empty placeholder`)
+    }
+    await h.goto('/settings?tab=tools')
+    await page.getByText('Conveyancing core').waitFor()
+    const flagged = new Set((await page.locator('[data-testid^="tool-row-"]').evaluateAll((rows) => rows.filter((r) => r.querySelector('[data-testid="tool-not-available"]')).map((r) => r.querySelector('p')?.textContent?.trim()))))
+    for (const c of seen) if (c.unavailable !== flagged.has(c.name)) problems.push(`${c.name}: the hub and Settings → Tools disagree`)
+    if (problems.length) throw new Error(problems.join(' | '))
+    return { pass: true, detail: `${seen.filter((c) => c.unavailable).length} of ${seen.length} not available` }
+  })
   h.recordPageErrors()
 })

@@ -314,7 +314,7 @@ export function ApiTokensCard() {
                 <div className="min-w-0 flex-1">
                   <p className="truncate font-medium">{t.label}</p>
                   <p className="font-mono text-xs text-muted-foreground">{t.token_prefix}… · {t.scopes}</p>
-                  <p className="text-xs text-muted-foreground">Created {new Date(t.created_at).toLocaleDateString()}</p>
+                  <p className="text-xs text-muted-foreground">Created {new Date(t.created_at).toLocaleDateString('en-IE')}</p>
                 </div>
                 {t.revoked_at ? <Badge variant="secondary">Revoked</Badge> : (
                   <Button variant="ghost" size="icon" aria-label="Revoke token" onClick={() => void revoke(t.id)}><Trash2 aria-hidden="true" /></Button>

@@ -22,7 +22,7 @@ import { accentPresetLabels, accentPresets, accentPresetSwatches, defaultDisclai
 import { queryKeys } from '../../lib/queryKeys'
 import { settingsTabFromQuery, type SettingsTabId } from '../../lib/shellRules'
 import { useAutosave } from '../../lib/useAutosave'
-import { defaultOnToolIds, getAllTools, isToolEnabled, optionalToolIds, useIsMobile } from '../../lib/tools'
+import { defaultOnToolIds, getAllTools, isToolEnabled, optionalToolIds, TOOL_NOT_AVAILABLE, toolOpening, useIsMobile } from '../../lib/tools'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { useTheme } from '../../providers/ThemeProvider'
@@ -314,6 +314,9 @@ export function AppSettingsPage() {
                         <div className="min-w-0 flex-1">
                           <p className="text-sm font-medium">{name}</p>
                           <p className="text-xs text-muted-foreground">{diary ? 'Always available from the left menu — cannot be disabled.' : tool.description}</p>
+                          {toolOpening(tool).kind === 'unavailable' && (
+                            <p className="text-xs font-medium text-amber-800 dark:text-amber-200" data-testid="tool-not-available">{TOOL_NOT_AVAILABLE}: switching it on lists it, but its screens are not part of this version yet.</p>
+                          )}
                         </div>
                         <Switch label={name} checked={isToolEnabled(draft, id)} disabled={!isMaster || diary} onCheckedChange={(on) => setToolEnabled(id, on)} />
                       </div>

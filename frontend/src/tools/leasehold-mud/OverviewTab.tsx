@@ -134,7 +134,7 @@ export function OverviewTab({ matterId, detail, edit, reload }: TabProps) {
           {!c ? <p className="text-muted-foreground">No MUD constitution uploaded yet. Upload the management company constitution or house rules to auto-extract key clauses.</p> : (
             <>
               <p className="font-medium">{c.file_name}</p>
-              <p className="text-muted-foreground">{`${c.source_type.toUpperCase().replace(/_/g, ' ')} · ${new Date(c.uploaded_at).toLocaleString()}`}</p>
+              <p className="text-muted-foreground">{`${c.source_type.toUpperCase().replace(/_/g, ' ')} · ${new Date(c.uploaded_at).toLocaleString('en-IE')}`}</p>
               {c.clauses.length === 0 ? <p>No key clauses detected — review the uploaded document manually.</p> : (
                 <ul className="space-y-2">
                   {c.clauses.map((cl, i) => (

@@ -51,7 +51,12 @@ export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
   return (
     <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="intake-workspace">
       {loadError ? (
-        <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{/not.?found/i.test(loadError) ? NO_INTAKE : loadError}</p>
+        /not.?found/i.test(loadError) ? (
+          <div role="alert" className="grid justify-items-start gap-3 rounded-md border border-dashed p-6 text-sm" data-testid="intake-none">
+            <p>{NO_INTAKE}</p>
+            <Link to="/tools/matter-intake" className={outlineLinkClass}>Start an intake</Link>
+          </div>
+        ) : <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{loadError}</p>
       ) : !detail ? (
         <PageSkeleton />
       ) : tab === 'preview' ? (

@@ -81,7 +81,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
   const simple = detail.meta.simple_view
   const editInput = (next: CalculationInput) => edit((d) => withPrimary(d, (s) => ({ ...s, input: next })))
   const firstSource = context.data?.[0]
-  const statusWord = status === 'saved' ? (savedAt ? `Saved ${savedAt.toLocaleTimeString()}` : 'idle') : status
+  const statusWord = status === 'saved' ? (savedAt ? `Saved ${savedAt.toLocaleTimeString('en-IE')}` : 'idle') : status
   const shownTabs = tabs.filter((t) => !(simple && t.id === 'scenarios'))
   const activeTab = simple && tab === 'scenarios' ? 'calculator' : tab
 
