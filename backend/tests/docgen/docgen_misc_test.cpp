@@ -25,6 +25,13 @@ TEST(DocgenMoney, DocumentsGroupThousandsAsTheAmountStands) {
     for (const auto& [in, out] : cases) EXPECT_EQ(euro_text(in), out) << in;
 }
 
+TEST(DocgenWords, CodesPrintAsWords) {
+    EXPECT_EQ(code_words("residential_purchase"), "Residential purchase");
+    EXPECT_EQ(code_words("pending_fulfilment"), "Pending fulfilment");
+    EXPECT_EQ(code_words("_odd__code_"), "Odd code");
+    EXPECT_EQ(code_words(""), "");
+}
+
 TEST(DocgenRender, PlaceholdersValuesFallbacksAndUnresolved) {
     ValueMap values = {{"client_name", "Niamh"}, {"purchase_price", "€350,000"}, {"empty", ""}};
     PlaceholderMap map = {{"{{buyer}}", {"client_name", "", ""}},

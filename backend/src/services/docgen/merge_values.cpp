@@ -28,17 +28,16 @@ std::string euro_text(std::string_view decimal) {
     return sign + "\xE2\x82\xAC" + grouped;
 }
 
-std::string variant_name(std::string_view snake) {
+std::string code_words(std::string_view snake) {
     std::string out;
-    bool up = true;
     for (char ch : snake) {
         if (ch == '_') {
-            up = true;
+            if (!out.empty() && out.back() != ' ') out += ' ';
             continue;
         }
-        out += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
-        up = false;
+        out += out.empty() ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
     }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
 }
 

@@ -13,7 +13,8 @@ std::string money_eur(double euros);
 // is grouped as it stands, so nothing passes through a float again.
 std::string euro_text(std::string_view decimal);
 
-// A snake_case name as letters print it: "residential_purchase" -> "ResidentialPurchase".
-std::string variant_name(std::string_view snake);
+// A stored code as a document prints it, in words: "residential_purchase" ->
+// "Residential purchase" (a reader never meets the code itself).
+std::string code_words(std::string_view snake);
 
 }  // namespace tb::docgen
