@@ -63,9 +63,9 @@ await h.main(async () => {
     await dialog.getByLabel('Fee earner').waitFor()
     // The signed-in profile is the default fee earner, not the seeded demonstration profile.
     const chosen = await dialog.getByLabel('Fee earner').inputValue()
-    if (chosen !== 'profile-master') throw new Error(`the fee earner defaults to ${chosen}`)
     await page.keyboard.press('Escape')
     await dialog.waitFor({ state: 'detached' })
+    if (chosen !== 'profile-master') throw new Error(`the fee earner defaults to ${chosen}`)
     return true
   })
 
