@@ -42,7 +42,7 @@ struct LibraryConfig {
     // A fresh record of the built-in template of that key (none: no built-in).
     std::function<std::optional<Template>(std::string_view template_key)> builtin;
     // Message of the restore of a key without a built-in, followed by the key.
-    std::string no_builtin_message = "No dodorer default for ";
+    std::string no_builtin_message = "No built-in default for ";
     // Fills the fields a row does not store (e.g. the customisation state) on
     // every read; none: they keep their defaults.
     std::function<void(Template&)> on_read;

@@ -34,7 +34,7 @@ describe('TemplateCustomizerShell', () => {
     const onUpdated = vi.fn()
     const a = actions()
     act(() => root.render(<MemoryRouter><TemplateCustomizerShell template={builtIn} fields={fields} onUpdated={onUpdated} actions={a} matterId="m1" /></MemoryRouter>))
-    expect(text()).toContain('Dodorer default')
+    expect(text()).toContain('Built-in default')
     expect(text()).toContain('Firm templates live in the Document Hub')
     expect(host.querySelector('a')?.getAttribute('href')).toBe('/matters/m1?tab=documents&documentsTab=templates')
     const area = host.querySelector('textarea')!

@@ -14,6 +14,7 @@ import { DocumentExportButtons } from './exportButtons'
 import { capitalise, TOOL_ID } from './model'
 import { tabPath } from './OverviewTab'
 import type { TabProps } from './tabs'
+import { failToast } from '../../lib/failToast'
 
 export function TemplatesTab({ matterId }: TabProps) {
   const queryClient = useQueryClient()
@@ -85,8 +86,8 @@ export function ExportTab({ matterId }: TabProps) {
     try {
       const r = await lmudApi.exportBundle(list[0].matter_id)
       toast.success(`ZIP saved to ${r.path}`)
-    } catch {
-      toast.error('Export failed')
+    } catch (err) {
+      failToast('Export failed', err)
     } finally {
       setBusy(false)
     }

@@ -19,10 +19,7 @@ import { lettersApi, type FieldEntry, type GeneratedLetter, type LngAuditEntry, 
 import { useLng } from './LngContext'
 import { archiveExcerpt, auditActionLabel, LETTER_CATEGORIES, letterCategoryLabel, LETTERS_TOOL_ID, lettersTemplateClient, useLngTemplates } from './model'
 import { LetterExportButtons, LettersDisclaimer, tabHref } from './parts'
-
-function messageOr(err: unknown, fallback: string): string {
-  return err instanceof Error && err.message ? err.message : fallback
-}
+import { failToast } from '../../lib/failToast'
 
 export function OverviewTab() {
   const { matterId, detail } = useLng()
@@ -86,7 +83,7 @@ export function TemplatesTab() {
     try {
       setFields(await lettersApi.listAvailableFields(matterId))
     } catch (err) {
-      toast.error(messageOr(err, 'Failed to load fields'))
+      failToast('Failed to load fields', err)
     }
   }
 
@@ -207,7 +204,7 @@ export function ExportTab() {
       const result = await lettersApi.exportBundle(letters[0].matter_id)
       toast.success(`ZIP saved to ${result.path}`)
     } catch (err) {
-      toast.error(messageOr(err, 'Export failed'))
+      failToast('Export failed', err)
     } finally {
       setBusy(false)
     }

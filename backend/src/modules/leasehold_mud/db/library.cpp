@@ -28,7 +28,7 @@ const tool_templates::TemplateLibrary<LmudTool>& lmud_library() {
         .folder = kToolId,
         .map_field = [](const std::string& k) { return lmud_known_field_key(k); },
         .builtin = builtin_record,
-        .no_builtin_message = "No dodorer default for template key ",
+        .no_builtin_message = "No built-in default for template key ",
         .on_read = apply_customisation_rule,
         // The hidden once-off slot and the firm's stand-alone Word uploads are
         // read by id only, never listed.

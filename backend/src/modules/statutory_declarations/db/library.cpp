@@ -65,7 +65,7 @@ const tool_templates::TemplateLibrary<SdaTool>& sda_library() {
         .folder = kToolId,
         .map_field = map_field,
         .builtin = builtin,
-        .no_builtin_message = "No dodorer default for template key ",
+        .no_builtin_message = "No built-in default for template key ",
     });
     return library;
 }

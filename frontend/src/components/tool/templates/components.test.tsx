@@ -41,7 +41,7 @@ describe('TemplateLibraryList', () => {
   const odd = tpl('o', { category: 'wills_misc' })
 
   it.each([
-    ['demonstration files loaded', 2, [firm, tpl('b'), odd], ['Kesterby firm DOCX (1)', 'Dodorer defaults (2) — expand to browse generic templates'], ['Title f'], ['Title b']],
+    ['demonstration files loaded', 2, [firm, tpl('b'), odd], ['Kesterby firm DOCX (1)', 'Built-in defaults (2) — expand to browse generic templates'], ['Title f'], ['Title b']],
     ['no demonstration files', 0, [tpl('b'), firm], [], ['Title f', 'Title b'], []],
     ['demonstration files but no firm template', 3, [tpl('b'), odd], [], ['Title b', 'Title o'], []],
   ])('with %s', async (_name, demoCount, templates, headings, visible, hidden) => {
