@@ -10,7 +10,8 @@
 import { accessibilityFailures } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
-const h = new Harness('demo-data', { totalLimitMs: 240_000, pageLimitMs: 20_000 })
+// Loading the pack generates documents through the office suite: a page wait allows for it.
+const h = new Harness('demo-data', { totalLimitMs: 400_000, pageLimitMs: 120_000 })
 
 await h.main(async () => {
   const page = await h.open()

@@ -2,6 +2,7 @@
 // investigation, the templates, the newest documents and a guide; the
 // counters come from the cases' defect registers (read without setting up
 // any matter's record).
+import { dateIE } from '../../lib/dates'
 import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
@@ -145,7 +146,7 @@ export default function HubPage() {
       )}
       {tab === 'recent' && (
         <ul className="divide-y rounded-md border">
-          {(recent.data ?? []).slice(0, 8).map((h) => <li key={h.document.id} className="p-3 text-sm"><span className="font-medium">{h.document.title}</span> <span className="text-muted-foreground">{h.matter_title} · {h.document.created_at.slice(0, 10)}</span></li>)}
+          {(recent.data ?? []).slice(0, 8).map((h) => <li key={h.document.id} className="p-3 text-sm"><span className="font-medium">{h.document.title}</span> <span className="text-muted-foreground">{h.matter_title} · {dateIE(h.document.created_at)}</span></li>)}
           {(recent.data ?? []).length === 0 && <li className="p-3 text-sm text-muted-foreground">No archived documents yet.</li>}
         </ul>
       )}
