@@ -222,5 +222,22 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a bundle case is duplicated, then deleted from the landing page after a confirmation', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const landing = page.getByTestId('cb-landing')
+    await landing.getByRole('button', { name: 'Duplicate Halvorne v Dressick — Motion' }).click()
+    await h.toast('Case duplicated').waitFor()
+    await waitFor(async () => (await landing.getByTestId('cb-case').count()) === 2, 'two bundle cases', 10_000)
+    await landing.getByRole('button', { name: 'Delete Halvorne v Dressick — Motion' }).first().click()
+    const dialog = page.getByRole('dialog')
+    await dialog.getByText('This case will be archived.').waitFor()
+    await dialog.getByRole('button', { name: 'Delete' }).click()
+    await h.toast('Case archived').waitFor()
+    const archived = async () => ((await h.invoke('list_matters', { query: { include_all_profiles: true } })).value ?? [])
+      .filter((m) => m.title.startsWith('Halvorne v Dressick') && m.status === 'archived').length
+    await waitFor(async () => (await archived()) === 1, 'one bundle case archived', 10_000)
+    return true
+  })
+
   h.recordPageErrors()
 })

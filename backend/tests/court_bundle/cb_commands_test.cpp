@@ -128,6 +128,10 @@ TEST_F(CbCommands, ImportsCountPagesAndAreAllOrNothing) {
     std::size_t copies = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path() / "matters")) copies += e.is_regular_file();
     EXPECT_EQ(copies, 1u);
+    // Not archived either: a bundle never holds a document with no file.
+    EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {gone}}}),
+              "Not found: File not found: " + gone);
+    EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), before);
     EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "exhibits"}, {"paths", {three}}}),
               "Validation error: Section not found: exhibits");
 

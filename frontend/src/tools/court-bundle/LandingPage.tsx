@@ -4,7 +4,7 @@ import { useEffect, useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { AlertTriangle } from 'lucide-react'
 import { toast } from 'sonner'
-import { SearchInput } from '../../components/common'
+import { ConfirmDialog, SearchInput } from '../../components/common'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
@@ -17,7 +17,7 @@ import { courtLevelLabel, TOOL_ID } from './model'
 export default function LandingPage() {
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
-  const { matters, createMatter } = useMatters()
+  const { matters, createMatter, duplicateMatter, exportMatter, archiveMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const [templates, setTemplates] = useState<BundleTemplate[]>([])
   const [chosen, setChosen] = useState<string | null>(null)
@@ -28,6 +28,7 @@ export default function LandingPage() {
   const [search, setSearch] = useState('')
   const [creating, setCreating] = useState(false)
   const [loadingSample, setLoadingSample] = useState(false)
+  const [toDelete, setToDelete] = useState<{ id: string; title: string } | null>(null)
 
   useEffect(() => {
     let live = true
@@ -141,15 +142,24 @@ export default function LandingPage() {
           {!shown.length ? <p className="text-sm text-muted-foreground">No bundle cases yet.</p> : (
             <ul className="divide-y">
               {shown.map((m) => (
-                <li key={m.id} className="flex items-center justify-between py-2 text-sm" data-testid="cb-case">
-                  <Link className="font-medium hover:underline" to={`/matters/${m.id}?tool=${TOOL_ID}`}>{m.title}</Link>
-                  <span className="text-muted-foreground">{m.reference ?? ''}</span>
+                <li key={m.id} className="flex flex-wrap items-center justify-between gap-2 py-2 text-sm" data-testid="cb-case">
+                  <span>
+                    <Link className="font-medium hover:underline" to={`/matters/${m.id}/overview?tool=${TOOL_ID}`}>{m.title}</Link>
+                    <span className="ml-2 text-muted-foreground">{m.reference ?? ''}</span>
+                  </span>
+                  <span className="flex gap-1">
+                    <Button size="sm" variant="ghost" aria-label={`Duplicate ${m.title}`} onClick={() => void duplicateMatter(m.id).catch((err) => failToast('Failed to duplicate case', err))}>Duplicate</Button>
+                    <Button size="sm" variant="ghost" aria-label={`Export ${m.title}`} onClick={() => void exportMatter(m.id)}>Export</Button>
+                    <Button size="sm" variant="ghost" aria-label={`Delete ${m.title}`} onClick={() => setToDelete({ id: m.id, title: m.title })}>Delete</Button>
+                  </span>
                 </li>
               ))}
             </ul>
           )}
         </CardContent>
       </Card>
+      <ConfirmDialog open={!!toDelete} onOpenChange={(v) => { if (!v) setToDelete(null) }} title="Delete case?" description="This case will be archived." confirmLabel="Delete" destructive
+        onConfirm={() => { const id = toDelete?.id; setToDelete(null); if (id) void archiveMatter(id).catch(() => {}) }} />
     </div>
   )
 }
