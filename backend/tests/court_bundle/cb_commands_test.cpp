@@ -143,6 +143,13 @@ TEST_F(CbCommands, ImportsCountPagesAndAreAllOrNothing) {
     EXPECT_EQ(again["page_count"], 3);
     EXPECT_EQ(fail("bundle_import_matter_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"matterFileIds", {"nope"}}}),
               "Database error: Query returned no rows");
+
+    // A template without a pleadings section keeps the five documents in
+    // their own section, after its own, and numbers their pages on.
+    json core = ok("bundle_apply_template", {{"matterId", matter_id_}, {"templateId", "core_bundle"}});
+    EXPECT_EQ(keys_of(core["bundles"][0]["sections"]), (std::vector<std::string>{"index", "core_documents", "pleadings"}));
+    EXPECT_EQ(core["bundles"][0]["sections"][2]["items"].size(), 5u);
+    EXPECT_EQ(core["bundles"][0]["total_pages"], 12);
 }
 
 TEST_F(CbCommands, SuggestionsFollowTheKeywordRulesAndSkipWhatIsInABundle) {
