@@ -83,7 +83,7 @@ await h.main(async () => {
     const landing = page.getByTestId('cb-landing')
     await landing.getByTestId('cb-template-tile').nth(8).waitFor()
     await noAxeFailures('the landing page', '[data-testid="cb-landing"]')
-    await landing.getByLabel('Case title').fill('Halvorne v Dressick — Motion')
+    await landing.getByLabel('Case title').fill('Murphy v Walsh — Motion')
     await landing.getByLabel('Reference (optional)').fill('HD-2026-14')
     await landing.getByTestId('cb-template-tile').filter({ hasText: 'Book of Pleadings' }).click()
     await landing.getByRole('button', { name: 'Quick mode' }).click()
@@ -225,16 +225,16 @@ await h.main(async () => {
   await h.check('a bundle case is duplicated, then deleted from the landing page after a confirmation', async () => {
     await h.goto(`/tools/${TOOL}`)
     const landing = page.getByTestId('cb-landing')
-    await landing.getByRole('button', { name: 'Duplicate Halvorne v Dressick — Motion' }).click()
+    await landing.getByRole('button', { name: 'Duplicate Murphy v Walsh — Motion' }).click()
     await h.toast('Case duplicated').waitFor()
     await waitFor(async () => (await landing.getByTestId('cb-case').count()) === 2, 'two bundle cases', 10_000)
-    await landing.getByRole('button', { name: 'Delete Halvorne v Dressick — Motion' }).first().click()
+    await landing.getByRole('button', { name: 'Delete Murphy v Walsh — Motion' }).first().click()
     const dialog = page.getByRole('dialog')
     await dialog.getByText('This case will be archived.').waitFor()
     await dialog.getByRole('button', { name: 'Delete' }).click()
     await h.toast('Case archived').waitFor()
     const archived = async () => ((await h.invoke('list_matters', { query: { include_all_profiles: true } })).value ?? [])
-      .filter((m) => m.title.startsWith('Halvorne v Dressick') && m.status === 'archived').length
+      .filter((m) => m.title.startsWith('Murphy v Walsh') && m.status === 'archived').length
     await waitFor(async () => (await archived()) === 1, 'one bundle case archived', 10_000)
     return true
   })
