@@ -2,6 +2,8 @@
 // file: the workspace and its templates, the hub's facts, imports of PDFs
 // written for the test, suggestions, redaction areas, versions, comments and
 // the sample.
+#include <algorithm>
+
 #include "court_bundle/cb_fixture.hpp"
 #include "modules/court_bundle/db/sample.hpp"
 
@@ -87,6 +89,25 @@ TEST_F(CbCommands, TheHubFillsOnlyEmptyFieldsAndKeepsWhatTheUserSaved) {
     json again = detail(fam);
     EXPECT_EQ(again["meta"]["court_name"], "Court of Appeal");
     EXPECT_EQ(again["meta"]["hearing_date"], "2026-06-01");
+}
+
+TEST_F(CbCommands, TheHubPassFillsTheBundleOnceAndLeavesTheUsersCourt) {
+    // The tool is off until the firm switches it on; only then does a matter take it.
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"court-bundle\"', json('true')) WHERE id = 'default'");
+    json m = ok("create_matter", {{"input", {{"title", "In re Walsh"}, {"reference", "KB-4"}, {"profile_id", "profile-master"},
+                                             {"matter_type", "family_law"}, {"tool_ids", {"court-bundle"}}}}});
+    const std::string id = m["id"];
+    json first = ok("matter_apply_hub_autofill", {{"matterId", id}});
+    EXPECT_NE(std::find(first["tools_updated"].begin(), first["tools_updated"].end(), "court-bundle"), first["tools_updated"].end())
+        << first.dump();
+    EXPECT_EQ(stored(id)["meta"]["court_name"], "Circuit Court");
+    json d = detail(id);
+    d["meta"]["court_name"] = "Court of Appeal";
+    ok("bundle_save_detail", {{"detail", d}});
+    json again = ok("matter_apply_hub_autofill", {{"matterId", id}});
+    EXPECT_EQ(std::find(again["tools_updated"].begin(), again["tools_updated"].end(), "court-bundle"), again["tools_updated"].end())
+        << again.dump();
+    EXPECT_EQ(stored(id)["meta"]["court_name"], "Court of Appeal");
 }
 
 TEST_F(CbCommands, ImportsCountPagesAndAreAllOrNothing) {
