@@ -34,6 +34,26 @@ TEST_F(CbCommands, AMatterWithNothingToFillOpensOnTheMainBundleAndStoresNothing)
     EXPECT_EQ(fail("bundle_get_detail", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
 }
 
+TEST_F(CbCommands, SettingsAreSeededOnceAndSavedInPlace) {
+    json s = ok("bundle_get_settings");
+    EXPECT_EQ(s["default_mode"], "quick");
+    EXPECT_EQ(s["export_folder_path"], nullptr);
+    EXPECT_EQ(s["disclaimer_text"].get<std::string>().size(), 114u);
+    s["default_mode"] = "full";
+    s["export_folder_path"] = "/srv/bundles";
+    json saved = ok("bundle_save_settings", {{"settings", s}});
+    EXPECT_EQ(saved["default_mode"], "full");
+    EXPECT_EQ(saved["export_folder_path"], "/srv/bundles");
+    EXPECT_EQ(text("SELECT sync_version FROM cb_settings"), "2");
+    open_installation(dir_.path());  // a restart seeds nothing over it
+    EXPECT_EQ(ok("bundle_get_settings")["default_mode"], "full");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_templates"), 9);
+    s["default_mode"] = "Full";
+    EXPECT_EQ(fail("bundle_save_settings", {{"settings", s}}),
+              "invalid args `settings` for command `bundle_save_settings`: unknown variant `Full`, expected `quick` or `full`");
+    EXPECT_FALSE(ok("bundle_get_default_exports_path").get<std::string>().empty());
+}
+
 TEST_F(CbCommands, TemplatesBundlesAndTheSaveMirror) {
     ASSERT_EQ(ok("bundle_list_templates").size(), 9u);
     EXPECT_EQ(ok("bundle_list_templates")[6]["sections"].dump(),
