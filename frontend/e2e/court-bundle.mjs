@@ -130,6 +130,7 @@ await h.main(async () => {
     const d = await stored()
     if (d.bundles[0].total_pages !== 6) throw new Error(`total pages ${d.bundles[0].total_pages}`)
     await noAxeFailures('the builder', '[data-testid="cb-workspace"]')
+    await h.shot('cb-builder')
     return true
   })
 
@@ -209,6 +210,7 @@ await h.main(async () => {
     const listed = (await h.invoke('bundle_list_comments', { matterId, bundleId: d.active_bundle_id })).value
     if (listed.length !== 1 || !listed[0].resolved) throw new Error(`comments ${JSON.stringify(listed)}`)
     await noAxeFailures('the comments', '[data-testid="cb-comments"]')
+    await h.shot('cb-comments')
     return true
   })
 
