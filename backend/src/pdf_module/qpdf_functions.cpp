@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 
+#include "pdf_module/redaction.hpp"
 #include "services/docgen/pdf_module.hpp"
 
 namespace tb::pdf_module {
@@ -696,7 +697,8 @@ extern "C" __attribute__((visibility("default"))) const tb::pdf_module::Table* t
     static const Table table{
         kTableVersion,   loads,          page_count,          page_text,       document_empty,
         document_load,   document_free,  document_page_count, document_append, document_save,
-        has_form_fields, fill_form_fields, stamp_pages,       text_page,
+        has_form_fields, fill_form_fields, stamp_pages,       text_page,       page_boxes,
+        redact,          replace_page_with_image,
     };
     return &table;
 }

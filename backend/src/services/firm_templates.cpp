@@ -27,6 +27,7 @@
 #include "services/docgen/text_render.hpp"
 #include "services/exports_folder.hpp"
 #include "services/firm_templates_fields.hpp"
+#include "services/tool_templates/template_library.hpp"
 #include "services/matter_files.hpp"
 
 namespace tb::firm_templates {
@@ -97,11 +98,12 @@ std::string export_file_name(std::string_view display_name, std::string_view ext
 }
 
 Result<CheckedUpload> check_upload(const UploadInput& in) {
-    auto bytes = branding::base64_decode(in.content_base64);
-    if (!bytes.ok()) return AppError::validation("Invalid base64: " + bytes.error().detail());
+    TB_TRY(std::string bytes, tool_templates::decode_upload(in.content_base64));
     std::string name = text::trim_ascii_space(in.display_name);
     if (name.empty()) return AppError::validation("display_name is required");
-    return CheckedUpload{std::move(bytes).value(), std::move(name)};
+    TB_TRY_VOID(tool_templates::check_word_package(bytes));
+    auto detected = detected_placeholders_of(bytes);
+    return CheckedUpload{std::move(bytes), std::move(name), std::move(detected)};
 }
 
 Result<FirmUploadResult> upload_firm_template(db::Connection& c, const fs::path& data_dir, const UploadInput& in,
@@ -121,7 +123,7 @@ Result<FirmUploadResult> upload_firm_template(db::Connection& c, const fs::path&
     fs::path file = folder / (id + ".docx");
     TB_TRY_VOID(files::write_file_replacing(file, checked.bytes));
 
-    auto detected = detected_placeholders_of(checked.bytes);
+    auto detected = std::move(checked.detected);
     const std::string now = db::now_rfc3339();
     repo::NewFirmTemplate row;
     row.id = id;

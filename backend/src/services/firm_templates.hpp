@@ -33,11 +33,14 @@ struct UploadInput {
     std::optional<std::string> effective_date;
 };
 
-// The checks that need no database: the decoded bytes, or Validation
-// "Invalid base64: ..." / "display_name is required".
+// The checks that need no database, made before the writer is taken: the
+// decoded bytes of a Word package and the placeholders found in it, or
+// Validation "Invalid base64: ..." / "display_name is required", or the
+// archive error of bytes that are no Word file.
 struct CheckedUpload {
     std::string bytes;
     std::string display_name;  // trimmed
+    std::vector<DetectedPlaceholder> detected;
 };
 Result<CheckedUpload> check_upload(const UploadInput& in);
 

@@ -1,6 +1,7 @@
 #include "services/matter_export.hpp"
 
 #include <ctime>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -97,10 +98,15 @@ Result<fs::path> write_matter_package(db::Connection& c, const matter::Matter& m
     entries.push_back(json_entry("branding.json", branding));
     // A document whose copy has gone from disk is left out; the manifest
     // still counts it, so the gap shows.
+    // Two current documents may share a name (a tool filed two exports of one
+    // name): each goes in, the later under a numbered name ("letter (2).pdf").
+    std::set<std::string> taken_names;
     for (const auto& d : documents) {
         if (!is_regular_file(d.file_path)) continue;
+        std::string name = d.file_name;
+        for (int n = 2; !taken_names.insert(name).second; ++n) name = files::numbered_file_name(d.file_name, n);
         docgen::ZipDiskEntry e;
-        e.name = "documents/" + d.file_name;
+        e.name = "documents/" + name;
         e.file = d.file_path;
         entries.push_back(std::move(e));
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
+#include "records/tools/tools.hpp"
 #include "repositories/sqlite/matter_snapshot.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/tool_data.hpp"
@@ -76,8 +78,8 @@ struct Document {
 
 struct Package {
     matter::Matter matter;
-    std::vector<ToolRecord> tools;
-    std::vector<Document> documents;  // archive order; a repeated name stays, the later bytes win on disk
+    std::vector<ToolRecord> tools;     // only tools this installation knows
+    std::vector<Document> documents;  // archive order; each under a name of its own
 };
 
 // Reads and checks the whole package before anything is changed.
@@ -107,11 +109,14 @@ Result<Package> read_package(const std::string& path, const std::optional<repo::
         return AppError::other("Invalid matter.json in handoff: the matter id \"" + pkg.matter.id +
                                "\" cannot name a folder");
 
+    std::set<std::string> taken_names;
     for (const auto& e : entries.value()) {
         const std::string_view name = e.name;
         if (name.size() >= 10 && starts_with(name, kToolPrefix) && ends_with(name, ".json")) {
             std::string tool_id = tool_id_of(name);
-            if (tool_id.empty()) continue;
+            // A record of a tool this installation does not have is passed
+            // over: nothing here would read it, and its id could name anything.
+            if (tool_id.empty() || !tools::find_tool(tool_id)) continue;
             if (e.is_symlink) return unreadable_entry(e.name, "a symbolic link is not a record");
             if (!utf8::is_valid(e.data)) return unreadable_entry(e.name, "stream did not contain valid UTF-8");
             pkg.tools.push_back({std::move(tool_id), e.data});
@@ -120,7 +125,11 @@ Result<Package> read_package(const std::string& path, const std::optional<repo::
             // A link would be stored as a file holding its target's path:
             // refused like any other name that does not name a plain file.
             if (!file_name || e.is_symlink) return AppError::other("Invalid document path: " + e.name);
-            pkg.documents.push_back({std::move(*file_name), e.data});
+            // Subfolders are flattened, so two entries may end in one name:
+            // the later one is numbered ("reply (2).pdf") and both are kept.
+            std::string stored = *file_name;
+            for (int n = 2; !taken_names.insert(stored).second; ++n) stored = files::numbered_file_name(*file_name, n);
+            pkg.documents.push_back({std::move(stored), e.data});
         }
     }
     return pkg;

@@ -126,9 +126,10 @@ TEST_F(FirmTemplates, UploadGovernanceDefaultsAndScopedFolders) {
     EXPECT_EQ(approved["approved_by_profile_id"], "p-partner");
     EXPECT_EQ(approved["effective_date"], "2026-01-05");
 
-    // Bytes that are no Word file are kept, with nothing detected.
-    auto junk = ok("ft_upload_template", upload_args("plain text", "Junk"));
-    EXPECT_EQ(junk["detected"], json::array());
+    // Bytes that are no Word file are refused, and no row is added.
+    const auto rows = count("SELECT COUNT(*) FROM firm_templates");
+    EXPECT_EQ(fail("ft_upload_template", upload_args("plain text", "Junk")), "Archive error: Not a zip archive");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates"), rows);
 }
 
 TEST_F(FirmTemplates, ListingOrdersGeneralFirstAndFiltersByScope) {

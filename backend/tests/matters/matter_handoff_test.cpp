@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 
 #include "base/file_names.hpp"
 #include "matters/matters_fixture.hpp"
@@ -180,6 +181,8 @@ TEST_F(MatterHandoff, PackageEntriesAreMappedByName) {
     const auto pkg = write_package(dir_.path() / "p.zip",
                                    {{"matter.json", bundle.dump()},
                                     {"tool-data/.json", "{}"},
+                                    {"tool-data/harbour-dues.json", "{}"},
+                                    {"tool-data/../../x.json", "{}"},
                                     {"documents/", ""},
                                     {"documents/letters/", ""},
                                     {"documents/letters/reply.pdf", "one"},
@@ -188,8 +191,9 @@ TEST_F(MatterHandoff, PackageEntriesAreMappedByName) {
                                     {"documents/SCAN.JPEG", "j"},
                                     {"firm.json", "not even json"}});
     json r = ok("import_matter_handoff", {{"zipPath", pkg}, {"content", nullptr}});
-    EXPECT_EQ(r["tools_imported"], 0) << "an empty tool id is skipped";
-    EXPECT_EQ(r["documents_imported"], 4) << "both entries of one name are counted";
+    EXPECT_EQ(r["tools_imported"], 0) << "an empty or unknown tool id is passed over";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = 'm-from-afar'"), 0);
+    EXPECT_EQ(r["documents_imported"], 4) << "both entries of one name are kept";
     json m = ok("get_matter", {{"id", "m-from-afar"}});
     EXPECT_EQ(m["profile_id"], "profile-velmor") << "an unknown owner falls to the firm's solicitor";
     EXPECT_TRUE(m["client_id"].is_null());
@@ -197,12 +201,43 @@ TEST_F(MatterHandoff, PackageEntriesAreMappedByName) {
     EXPECT_EQ(m["attached_tool_ids"], json::array({"contract-for-sale"}));
     std::map<std::string, json> by_name;
     for (auto& f : ok("list_matter_files", {{"matterId", "m-from-afar"}})) by_name[f["file_name"]] = f;
-    ASSERT_EQ(by_name.size(), 3u);
-    EXPECT_EQ(count("SELECT sync_version FROM matter_files WHERE matter_id = 'm-from-afar' AND file_name = 'reply.pdf'"), 2)
-        << "the second entry of one name replaces the first as its next version";
-    EXPECT_EQ(tb::files::read_file_whole(by_name["reply.pdf"]["file_path"].get<std::string>()).value(), "two");
+    ASSERT_EQ(by_name.size(), 4u);
+    EXPECT_EQ(tb::files::read_file_whole(by_name["reply.pdf"]["file_path"].get<std::string>()).value(), "one");
+    EXPECT_EQ(tb::files::read_file_whole(by_name["reply (2).pdf"]["file_path"].get<std::string>()).value(), "two")
+        << "the second entry of one name is numbered, not written over the first";
+
+    // The same package again updates the same documents: nothing doubled.
+    json again = ok("import_matter_handoff", {{"zipPath", pkg}, {"content", nullptr}});
+    EXPECT_EQ(again["action"], "updated");
+    EXPECT_EQ(again["documents_imported"], 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm-from-afar' AND deleted_at IS NULL"), 4);
     EXPECT_TRUE(by_name["notes.txt"]["mime_type"].is_null());
     EXPECT_EQ(by_name["SCAN.JPEG"]["mime_type"], "image/jpeg");
+}
+
+TEST_F(MatterHandoff, TwoCurrentDocumentsOfOneNameBothTravel) {
+    sign_in_master();
+    json m = create_simple("Letters twice");
+    const std::string id = m["id"];
+    upload(id, "letter.pdf", "%PDF first");
+    // Two current documents under one name, as an earlier release or a
+    // synchronised installation may have left them.
+    json second = upload(id, "reply.pdf", "%PDF second");
+    exec("UPDATE matter_files SET file_name = 'letter.pdf' WHERE id = '" + second["id"].get<std::string>() + "'");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND is_current = 1"), 2);
+    const std::string path = ok("export_matter_handoff", {{"id", id}});
+    auto e = entries_of(path);
+    std::multiset<std::string> letters = {e["documents/letter.pdf"], e["documents/letter (2).pdf"]};
+    EXPECT_EQ(letters, (std::multiset<std::string>{"%PDF first", "%PDF second"}));
+
+    const fs::path package = dir_.path() / "carried.zip";
+    fs::copy_file(path, package);
+    TempDir other;
+    ASSERT_NO_FATAL_FAILURE(open_installation(other.path()));
+    sign_in_master();
+    json r = ok("import_matter_handoff", {{"zipPath", package.string()}, {"content", nullptr}});
+    EXPECT_EQ(r["documents_imported"], 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL"), 2);
 }
 
 TEST_F(MatterHandoff, ABadPackageIsRefusedAndChangesNothing) {

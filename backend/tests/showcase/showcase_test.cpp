@@ -129,14 +129,14 @@ TEST_F(Showcase, StatusCountsLiveDemonstrationMattersOnly) {
         const char* reference;
         bool counted;
     };
-    int expected = 11;
-    for (const Case& c : {Case{"demo-01", false}, Case{"DEMO", false}, Case{"DEMO-99", true}}) {
-        create({{"title", std::string("User matter ") + c.reference}, {"reference", c.reference},
+    // A user's own matters are no demonstration matters, whatever their reference.
+    for (const char* reference : {"demo-01", "DEMO", "DEMO-99", "DEMO-05"}) {
+        create({{"title", std::string("User matter ") + reference}, {"reference", reference},
                 {"profile_id", "profile-master"}, {"matter_type", "residential_sale"}});
-        if (c.counted) ++expected;
-        EXPECT_EQ(ok("showcase_get_status")["demo_matter_count"], expected) << c.reference;
+        EXPECT_EQ(ok("showcase_get_status")["demo_matter_count"], 11) << reference;
     }
-    EXPECT_EQ(ok("showcase_get_status")["matters"][0]["reference"], "DEMO-99") << "most recently updated first";
+    ok("update_matter", {{"input", {{"id", r["matters"][3]["matter_id"]}, {"internal_notes", "touched"}}}});
+    EXPECT_EQ(ok("showcase_get_status")["matters"][0]["reference"], "DEMO-04") << "most recently updated first";
 
     // A firm-template document filed in a demonstration matter counts while it is current and live.
     const std::string id1 = r["matters"][0]["matter_id"];
@@ -151,7 +151,7 @@ TEST_F(Showcase, StatusCountsLiveDemonstrationMattersOnly) {
 
     ok("delete_matter", {{"id", id1}});
     json s = ok("showcase_get_status");
-    EXPECT_EQ(s["demo_matter_count"], 11);
+    EXPECT_EQ(s["demo_matter_count"], 10) << "an archived demonstration matter is not counted";
     EXPECT_TRUE(s["demo_primary_matter_id"].is_null());
 }
 
@@ -174,6 +174,39 @@ TEST_F(Showcase, ResetArchivesTheDemonstrationMattersAndALaterLoadStartsAfresh) 
     EXPECT_NE(again["matters"][0]["matter_id"], id1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE reference LIKE 'DEMO-%' AND deleted_at IS NOT NULL"), 11);
     EXPECT_EQ(live_demo_references(), all_eleven());
+}
+
+TEST_F(Showcase, AUsersDemoReferencedMatterIsNeverUpdatedOrArchived) {
+    sign_in_master();
+    json mine = create({{"title", "My own file"}, {"reference", "DEMO-99"}, {"profile_id", "profile-master"},
+                        {"matter_type", "residential_sale"}});
+    json also = create({{"title", "Mine too"}, {"reference", "DEMO-03"}, {"profile_id", "profile-master"},
+                        {"matter_type", "probate_administration"}});
+    const json before = ok("get_matter", {{"id", mine["id"]}});
+    const json before_also = ok("get_matter", {{"id", also["id"]}});
+    json r = ok("showcase_load_pack");
+    EXPECT_EQ(r["matters_created"], 11);
+    ok("showcase_load_pack");
+    EXPECT_EQ(ok("showcase_reset"), 11);
+    EXPECT_EQ(ok("get_matter", {{"id", mine["id"]}}), before);
+    EXPECT_EQ(ok("get_matter", {{"id", also["id"]}}), before_also) << "the pack's DEMO-03 is its own matter";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE deleted_at IS NULL"), 2);
+}
+
+TEST_F(Showcase, MattersAnEarlierReleaseLoadedAreMarkedOnUpgrade) {
+    sign_in_master();
+    ok("showcase_load_pack");
+    json mine = create({{"title", "My own file"}, {"reference", "DEMO-99"}, {"profile_id", "profile-master"},
+                        {"matter_type", "residential_sale"}});
+    // As an earlier release left the folder: no marks, the step not yet run.
+    exec("DELETE FROM demonstration_matters; DELETE FROM schema_migrations WHERE version = '043_demonstration_matters'");
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    sign_in_master();
+    EXPECT_EQ(ok("showcase_get_status")["demo_matter_count"], 11);
+    EXPECT_EQ(ok("showcase_load_pack")["matters_created"], 0) << "the eleven are found again, not doubled";
+    EXPECT_EQ(ok("showcase_reset"), 11);
+    EXPECT_TRUE(ok("get_matter", {{"id", mine["id"]}})["deleted_at"].is_null());
 }
 
 TEST_F(Showcase, PartsThatFailAreListedAndTheRestLoads) {

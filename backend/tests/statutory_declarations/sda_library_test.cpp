@@ -6,6 +6,7 @@
 #include "services/branding_files.hpp"
 #include "services/session.hpp"
 #include "statutory_declarations/sda_fixture.hpp"
+#include "support/docx_files.hpp"
 
 namespace tbtest {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(SdaLibrary, ListingLeavesOutTheOnceOffSlotAndMarksFavourites) {
 
     EXPECT_EQ(fail("sda_update_template_body", {{"templateId", blank}, {"body", "x"}}),
               "Validation error: Cannot edit the once-off letter slot");
-    EXPECT_EQ(fail("sda_replace_template_docx", {{"templateId", blank}, {"fileName", "a.docx"}, {"contentBase64", b64("x")}}),
+    EXPECT_EQ(fail("sda_replace_template_docx", {{"templateId", blank}, {"fileName", "a.docx"}, {"contentBase64", b64(docx_of({"x"}))}}),
               "Validation error: Cannot replace the once-off letter slot");
     EXPECT_EQ(fail("sda_restore_template_default", {{"templateId", blank}}),
               "Validation error: No dodorer default for template key custom_blank");
@@ -126,7 +127,7 @@ TEST_F(SdaLibrary, BodyEditsSnapshotOnceAndRestoreBringsTheBuiltInBack) {
 
 TEST_F(SdaLibrary, FirmWordFilesAreStoredUnderTheTemplatesId) {
     json up = ok("sda_upload_docx_template",
-                 {{"fileName", "../../firm.docx"}, {"contentBase64", b64("not a zip")}, {"title", "Firm dec"}, {"category", "Bank_Mortgage"}});
+                 {{"fileName", "../../firm.docx"}, {"contentBase64", b64(docx_of({"Firm declaration"}))}, {"title", "Firm dec"}, {"category", "Bank_Mortgage"}});
     const json& t = up["template"];
     const std::string id = t["id"];
     EXPECT_EQ(t["template_key"], "uploaded_" + id.substr(0, 8));
@@ -145,7 +146,7 @@ TEST_F(SdaLibrary, FirmWordFilesAreStoredUnderTheTemplatesId) {
               0u);
 
     const std::string builtin = template_id("bank_mortgage");
-    json r = ok("sda_replace_template_docx", {{"templateId", builtin}, {"fileName", "x.docx"}, {"contentBase64", b64("bytes")}});
+    json r = ok("sda_replace_template_docx", {{"templateId", builtin}, {"fileName", "x.docx"}, {"contentBase64", b64(docx_of({"bytes"}))}});
     EXPECT_EQ(r["template"]["version_number"], 2);
     EXPECT_EQ(r["template"]["source_type"], "uploaded_docx");
     // A file gone from disk: detection falls back to the (now empty) body.

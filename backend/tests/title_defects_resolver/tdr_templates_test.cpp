@@ -7,6 +7,7 @@
 #include "services/branding_files.hpp"
 #include "services/session.hpp"
 #include "title_defects_resolver/tdr_fixture.hpp"
+#include "support/docx_files.hpp"
 
 namespace tbtest {
 namespace {
@@ -45,7 +46,7 @@ TEST_F(TdrTemplates, TheLibraryRefusesWhatItMustNotDo) {
     EXPECT_EQ(fail("tdr_delete_template", {{"id", template_id("partner_review_note")}}),
               "Validation error: Cannot delete system templates");
     json up = ok("tdr_upload_docx_template",
-                 {{"fileName", "firm.docx"}, {"contentBase64", b64("not a zip")}, {"title", "Firm letter"}, {"category", "Internal"}});
+                 {{"fileName", "firm.docx"}, {"contentBase64", b64(docx_of({"Firm letter"}))}, {"title", "Firm letter"}, {"category", "Internal"}});
     const json& t = up["template"];
     EXPECT_EQ(t["template_key"], "uploaded_" + t["id"].get<std::string>().substr(0, 8));
     EXPECT_EQ(t["sort_order"], 999);
@@ -74,12 +75,13 @@ TEST_F(TdrTemplates, TheLibraryRefusesWhatItMustNotDo) {
 
 TEST_F(TdrTemplates, AReplacedWordFileIsTheTemplateUntilItsDefaultIsRestored) {
     const std::string id = template_id("partner_review_note");
-    json r = ok("tdr_replace_template_docx", {{"templateId", id}, {"fileName", "x.docx"}, {"contentBase64", b64("bytes")}});
+    const std::string docx = docx_of({"bytes"});
+    json r = ok("tdr_replace_template_docx", {{"templateId", id}, {"fileName", "x.docx"}, {"contentBase64", b64(docx)}});
     const std::string path = r["template"]["file_path"];
     EXPECT_EQ(std::filesystem::path(path), folder() / (id + ".docx"));
     EXPECT_EQ(r["template"]["version_number"], 2);
     EXPECT_EQ(r["template"]["body_template"], "");
-    EXPECT_EQ(r["template"]["file_hash"], tb::json::hash_hex(tb::json::template_file_hash("bytes")));
+    EXPECT_EQ(r["template"]["file_hash"], tb::json::hash_hex(tb::json::template_file_hash(docx)));
     EXPECT_EQ(r["detected"], r["template"]["detected_placeholders"]);
     EXPECT_EQ(ok("tdr_list_template_versions", {{"templateId", id}})[0]["label"], "tollbrae_default");
     ok("tdr_restore_template_default", {{"templateId", id}});

@@ -19,7 +19,7 @@
 namespace tb::pdf_module {
 
 // Changes with any change to the table.
-inline constexpr int kTableVersion = 1;
+inline constexpr int kTableVersion = 2;
 
 // The module's file name, and the function that hands out its table.
 inline constexpr const char* kFileName = "tollbrae-pdf.so";
@@ -41,6 +41,22 @@ struct TextLine {
     bool bold = false;
     float size = 10;
     float gap_before = 0;
+};
+
+// A page as it is shown: its effective box in default user space (the
+// CropBox, else the MediaBox, either inherited from the page tree) and its
+// turn (/Rotate, one of 0, 90, 180, 270, clockwise).
+struct PageBox {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int rotate = 0;
+};
+
+// One area to redact: page index from 0; the lower-left corner and the size
+// as fractions (0 to 1) of the page as it is shown (its effective box, turned
+// by /Rotate), from the lower-left corner of the shown page.
+struct RedactArea {
+    unsigned page = 0;
+    double x = 0, y = 0, w = 0, h = 0;
 };
 
 struct Table {
@@ -79,6 +95,28 @@ struct Table {
     // One A4 page (PDF 1.5) of lines from the top, Helvetica and
     // Helvetica-Bold, until the bottom margin.
     bool (*text_page)(const std::vector<TextLine>& lines, std::string* out, std::string* error);
+
+    // Every page's effective box and turn, in page order. "PDF load failed: ...".
+    bool (*page_boxes)(std::string_view pdf, std::vector<PageBox>* boxes, std::string* error);
+    // Takes out of each page what lies under its areas (the glyphs of text
+    // drawn there, the pixels of images under them, images and marks it
+    // cannot cut, annotations and form fields over them, the page's thumbnail,
+    // the document's structure tree and marked-content texts), then paints
+    // each area black over the page's content (kept in q ... Q). A page whose
+    // content it cannot read with certainty (glyph codes of an unknown length,
+    // vertical writing, content that does not parse) is listed in
+    // `unsafe_pages` and must be replaced whole by the caller (see
+    // `replace_page_with_image`); its boxes are painted all the same. An area
+    // on a page the document lacks, of no size, or not within 0 to 1 is an
+    // error: "Redaction area N: ...".
+    bool (*redact)(std::string_view pdf, const std::vector<RedactArea>& areas, std::string* out,
+                   std::vector<unsigned>* unsafe_pages, std::string* error);
+    // Replaces the page with one picture of it: `rgb` holds `height` rows of
+    // `width` 8-bit RGB pixels of the page as shown, top row first; the page
+    // keeps its shown size, loses its turn, its annotations and everything
+    // it drew.
+    bool (*replace_page_with_image)(std::string_view pdf, unsigned page, const std::string& rgb, unsigned width,
+                                    unsigned height, std::string* out, std::string* error);
 };
 
 // The module's table, the module opened on first use. Errors: Other

@@ -8,6 +8,7 @@
 
 #include "base/embedded.hpp"
 #include "base/file_names.hpp"
+#include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/clients.hpp"
@@ -27,25 +28,27 @@ using matter::Matter;
 // New demonstration matters belong to the built-in solicitor, not to the
 // master, so they show on an ordinary solicitor's register.
 constexpr const char* kDemoOwner = "profile-velmor";
-constexpr std::string_view kDemoPrefix = "DEMO-";
 constexpr std::string_view kPrimaryReference = "DEMO-01";
 constexpr const char* kShellFileName = "kesterby_house_style_shell.docx";
 
 // The live demonstration matters' ids, most recently updated first (the
 // order of the matter register).
+// Only matters the pack made carry its mark; the reference alone decides
+// nothing, so a user's own "DEMO-99" is never counted, updated or archived.
 Result<std::vector<std::string>> demo_matter_ids(db::Connection& c) {
     return db::read_rows<std::string>(
         c,
-        "SELECT id FROM matters WHERE deleted_at IS NULL AND substr(reference, 1, 5) = 'DEMO-' "
-        "ORDER BY updated_at DESC, rowid DESC",
+        "SELECT m.id FROM matters m JOIN demonstration_matters d ON d.matter_id = m.id "
+        "WHERE m.deleted_at IS NULL ORDER BY m.updated_at DESC, m.rowid DESC",
         [](const db::Row& r) { return db::col_text(r, 0); });
 }
 
+// The live matter the pack made for this reference of its own.
 Result<std::optional<std::string>> find_demo_matter(db::Connection& c, const std::string& reference) {
     return db::read_optional<std::string>(
         c,
-        "SELECT id FROM matters WHERE deleted_at IS NULL AND reference = ?1 ORDER BY updated_at DESC, rowid DESC "
-        "LIMIT 1",
+        "SELECT m.id FROM matters m JOIN demonstration_matters d ON d.matter_id = m.id "
+        "WHERE m.deleted_at IS NULL AND d.reference = ?1 ORDER BY m.updated_at DESC, m.rowid DESC LIMIT 1",
         [](const db::Row& r) { return db::col_text(r, 0); }, reference);
 }
 
@@ -79,6 +82,8 @@ Result<Matter> put_matter(db::Connection& c, AppState& state, const DemoMatterSp
         in.stage = spec.stage;
         in.tool_ids = spec.attached_tool_ids;
         TB_TRY(Matter created, repo::create_matter_record(c, in));
+        TB_TRY_VOID(c.execute("INSERT INTO demonstration_matters (matter_id, reference, marked_at) VALUES (?1, ?2, ?3)",
+                              created.id, spec.reference, db::now_rfc3339()));
         update.id = created.id;
         TB_TRY(Matter m, repo::update_matter_record(c, update));
         TB_TRY_VOID(announce(c, state, m, "create"));
@@ -179,8 +184,6 @@ std::optional<std::string> install_house_style_shell(db::Connection& c, AppState
 }
 
 }  // namespace
-
-bool is_demo_reference(std::string_view reference) { return reference.substr(0, kDemoPrefix.size()) == kDemoPrefix; }
 
 Result<DemoPack> demo_pack() {
     const EmbeddedFile* file = find_embedded(embedded_data(), "/demo_pack.json");

@@ -4,9 +4,10 @@
 // each tool's own sample data, and the firm's house-style letter shell.
 // Afterwards everything is ordinary data: the matters are normal matters.
 //
-// Demonstration rows carry no flag: a demonstration matter is any live matter
-// whose reference begins with "DEMO-" (byte for byte, case included), also one
-// that a user created with such a reference.
+// A demonstration matter is one the pack made: the load marks each matter it
+// creates ("demonstration_matters"), and only marked matters are brought back
+// by a later load, counted by the status and archived by a reset. A matter a
+// user made keeps its own life whatever its reference.
 #include <cstdint>
 #include <string_view>
 
@@ -17,7 +18,6 @@
 
 namespace tb::showcase {
 
-bool is_demo_reference(std::string_view reference);
 
 // The pack's matter definitions, read from the data file the program carries.
 Result<DemoPack> demo_pack();

@@ -2,6 +2,7 @@
 
 #include "services/branding_files.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/docgen/zip_io.hpp"
 
 namespace tb::tool_templates {
 
@@ -58,6 +59,19 @@ Result<std::string> decode_upload(std::string_view content_base64) {
     auto bytes = branding::base64_decode(content_base64);
     if (!bytes.ok()) return AppError::validation("Invalid base64: " + bytes.error().detail());
     return std::move(bytes).value();
+}
+
+Result<void> check_word_package(std::string_view bytes) {
+    TB_TRY(auto entries, docgen::read_zip(bytes));
+    for (const auto& e : entries)
+        if (e.name == "word/document.xml") return {};
+    return AppError::validation("Not a Word document: the file has no word/document.xml");
+}
+
+Result<std::string> decode_word_upload(std::string_view content_base64) {
+    TB_TRY(std::string bytes, decode_upload(content_base64));
+    TB_TRY_VOID(check_word_package(bytes));
+    return bytes;
 }
 
 }  // namespace tb::tool_templates

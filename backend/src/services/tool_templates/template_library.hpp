@@ -53,6 +53,14 @@ struct LibraryConfig {
     std::function<std::string(std::uint64_t digest)> file_hash_text;
 };
 
+// A firm Word file as the page sent it, read before the command takes the
+// database writer: its bytes, checked to be a Word package, and the
+// placeholders found in it, so that no save waits while a large file is parsed.
+struct WordUpload {
+    std::string bytes;
+    std::vector<DetectedPlaceholder> detected;
+};
+
 template <class Tool>
 struct UploadOutcome {
     templates::ToolTemplate<Tool> template_;
@@ -90,12 +98,16 @@ public:
     Result<TemplateVersion> save_version(db::Connection& c, const std::string& id, const std::string& label) const;
     Result<void> ensure_default_version(db::Connection& c, const std::string& id) const;
     Result<std::vector<TemplateVersion>> list_versions(db::Connection& c, const std::string& id) const;
-    // A firm Word file as a new template ("uploaded_" + 8 characters of its id, sort 999).
+    // The Base64 a page sent for a Word file, decoded, checked and searched
+    // for placeholders with this tool's fields; call it before taking the lock.
+    Result<WordUpload> read_upload(std::string_view content_base64) const;
+    // A firm Word file as a new template ("uploaded_" + 8 characters of its id,
+    // sort 999). A file written for a row that could not be stored is removed.
     Result<UploadOutcome<Tool>> upload(db::Connection& c, const std::filesystem::path& data_dir,
-                                       std::string_view bytes, const std::string& title, Category category) const;
+                                       const WordUpload& file, const std::string& title, Category category) const;
     // A firm Word file in place of the template's text or file.
     Result<UploadOutcome<Tool>> replace(db::Connection& c, const std::filesystem::path& data_dir,
-                                        const std::string& id, std::string_view bytes) const;
+                                        const std::string& id, const WordUpload& file) const;
 
     std::filesystem::path folder(const std::filesystem::path& data_dir) const;
     // The bytes of a template's file, only when it lies inside the folder.
@@ -124,5 +136,10 @@ PlaceholderMap build_placeholder_map(const std::vector<DetectedPlaceholder>& det
 bool path_inside(const std::filesystem::path& folder, const std::filesystem::path& path);
 // "Invalid base64: <reason>" as a Validation error, or the bytes.
 Result<std::string> decode_upload(std::string_view content_base64);
+// The same for a file that must be a Word package: bytes that are no ZIP get
+// the archive reader's own error (as a constitution upload does), a ZIP
+// without "word/document.xml" a Validation error.
+Result<std::string> decode_word_upload(std::string_view content_base64);
+Result<void> check_word_package(std::string_view bytes);
 
 }  // namespace tb::tool_templates

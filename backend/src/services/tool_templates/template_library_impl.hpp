@@ -380,45 +380,59 @@ inline Result<std::filesystem::path> write_template_file(const std::filesystem::
 }  // namespace detail
 
 template <class Tool>
+Result<WordUpload> TemplateLibrary<Tool>::read_upload(std::string_view content_base64) const {
+    TB_TRY(std::string bytes, decode_word_upload(content_base64));
+    auto detected = detect_file_placeholders(bytes, cfg_.map_field);
+    return WordUpload{std::move(bytes), std::move(detected)};
+}
+
+template <class Tool>
 Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::upload(db::Connection& c, const std::filesystem::path& data_dir,
-                                                          std::string_view bytes, const std::string& title,
+                                                          const WordUpload& file, const std::string& title,
                                                           Category category) const {
     Template t;
     t.id = db::new_uuid_v4();
-    TB_TRY(std::filesystem::path path, detail::write_template_file(folder(data_dir), t.id, bytes));
+    TB_TRY(std::filesystem::path path, detail::write_template_file(folder(data_dir), t.id, file.bytes));
     t.template_key = "uploaded_" + t.id.substr(0, 8);
     t.category = category;
     t.title = title;
     t.source_type = templates::TemplateSourceType::uploaded_docx;
     t.file_path = path.string();
-    t.file_hash = detail::file_hash_text(cfg_, bytes);
-    t.detected_placeholders = detect_file_placeholders(bytes, cfg_.map_field);
+    t.file_hash = detail::file_hash_text(cfg_, file.bytes);
+    t.detected_placeholders = file.detected;
     t.is_system = false;
     t.is_active = true;
     t.version_number = 1;
     t.sort_order = 999;
     t.usage_count = 0;
-    TB_TRY_VOID(insert(c, t, db::now_rfc3339()));
-    TB_TRY(Template stored, get(c, t.id));
-    return UploadOutcome<Tool>{std::move(stored), std::move(t.detected_placeholders)};
+    auto stored = [&]() -> Result<Template> {
+        TB_TRY_VOID(insert(c, t, db::now_rfc3339()));
+        return get(c, t.id);
+    }();
+    if (!stored.ok()) {
+        // No row names the file: it would only be found later as a stray.
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        return std::move(stored).error();
+    }
+    return UploadOutcome<Tool>{std::move(stored).value(), file.detected};
 }
 
 template <class Tool>
 Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::replace(db::Connection& c, const std::filesystem::path& data_dir,
-                                                           const std::string& id, std::string_view bytes) const {
+                                                           const std::string& id, const WordUpload& file) const {
     TB_TRY(Template t, get(c, id));
     TB_TRY_VOID(ensure_default_version(c, id));
-    TB_TRY(std::filesystem::path path, detail::write_template_file(folder(data_dir), t.id, bytes));
-    auto detected = detect_file_placeholders(bytes, cfg_.map_field);
+    TB_TRY(std::filesystem::path path, detail::write_template_file(folder(data_dir), t.id, file.bytes));
     t.source_type = templates::TemplateSourceType::uploaded_docx;
     t.body_template.clear();
     t.file_path = path.string();
-    t.file_hash = detail::file_hash_text(cfg_, bytes);
-    t.detected_placeholders = detected;
-    t.placeholder_map = build_placeholder_map(detected, cfg_.map_field);
+    t.file_hash = detail::file_hash_text(cfg_, file.bytes);
+    t.detected_placeholders = file.detected;
+    t.placeholder_map = build_placeholder_map(file.detected, cfg_.map_field);
     t.version_number += 1;
     TB_TRY(Template stored, store(c, std::move(t)));
-    return UploadOutcome<Tool>{std::move(stored), std::move(detected)};
+    return UploadOutcome<Tool>{std::move(stored), file.detected};
 }
 
 }  // namespace tb::tool_templates

@@ -47,17 +47,17 @@ Result<TemplateUploadResult> sda_upload_docx_template(AppState& state, std::stri
                                                       std::string content_base64, std::string title,
                                                       std::string category) {
     (void)file_name;  // the stored file is named by the template's id
-    TB_TRY(std::string bytes, tool_templates::decode_upload(content_base64));
+    TB_TRY(auto file, sda_library().read_upload(content_base64));
     return in_write(state, [&](C& c) {
-        return upload_sda_docx_template(c, state.data_dir(), bytes, title, stored_category(category));
+        return upload_sda_docx_template(c, state.data_dir(), file, title, stored_category(category));
     });
 }
 
 Result<TemplateUploadResult> sda_replace_template_docx(AppState& state, std::string id, std::string file_name,
                                                        std::string content_base64) {
     (void)file_name;
-    TB_TRY(std::string bytes, tool_templates::decode_upload(content_base64));
-    return in_write(state, [&](C& c) { return replace_sda_template_docx(c, state.data_dir(), id, bytes); });
+    TB_TRY(auto file, sda_library().read_upload(content_base64));
+    return in_write(state, [&](C& c) { return replace_sda_template_docx(c, state.data_dir(), id, file); });
 }
 
 Result<SdaTemplate> sda_restore_template_default(AppState& state, std::string id) {

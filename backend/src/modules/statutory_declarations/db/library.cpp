@@ -122,16 +122,16 @@ Result<SdaTemplate> update_sda_template_body(db::Connection& c, const std::files
 }
 
 Result<TemplateUploadResult> upload_sda_docx_template(db::Connection& c, const std::filesystem::path& data_dir,
-                                                      std::string_view bytes, const std::string& title,
+                                                      const tool_templates::WordUpload& file, const std::string& title,
                                                       DeclarationCategory category) {
-    return as_upload(sda_library().upload(c, data_dir, bytes, title, category));
+    return as_upload(sda_library().upload(c, data_dir, file, title, category));
 }
 
 Result<TemplateUploadResult> replace_sda_template_docx(db::Connection& c, const std::filesystem::path& data_dir,
-                                                       const std::string& id, std::string_view bytes) {
+                                                       const std::string& id, const tool_templates::WordUpload& file) {
     TB_TRY(SdaTemplate t, sda_library().get(c, id));
     if (t.template_key == kCustomBlankKey) return AppError::validation("Cannot replace the once-off letter slot");
-    return as_upload(sda_library().replace(c, data_dir, id, bytes));
+    return as_upload(sda_library().replace(c, data_dir, id, file));
 }
 
 Result<SdaTemplate> restore_sda_template_default(db::Connection& c, const std::filesystem::path& data_dir,

@@ -38,10 +38,10 @@ Result<SdaTemplate> save_sda_placeholder_map(db::Connection& c, const std::strin
 Result<SdaTemplate> update_sda_template_body(db::Connection& c, const std::filesystem::path& data_dir,
                                              const std::string& id, const std::string& body);
 Result<TemplateUploadResult> upload_sda_docx_template(db::Connection& c, const std::filesystem::path& data_dir,
-                                                      std::string_view bytes, const std::string& title,
+                                                      const tool_templates::WordUpload& file, const std::string& title,
                                                       DeclarationCategory category);
 Result<TemplateUploadResult> replace_sda_template_docx(db::Connection& c, const std::filesystem::path& data_dir,
-                                                       const std::string& id, std::string_view bytes);
+                                                       const std::string& id, const tool_templates::WordUpload& file);
 Result<SdaTemplate> restore_sda_template_default(db::Connection& c, const std::filesystem::path& data_dir,
                                                  const std::string& id);
 Result<SdaTemplateVersion> insert_sda_template_version(db::Connection& c, const std::string& id,

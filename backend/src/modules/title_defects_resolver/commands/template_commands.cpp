@@ -66,9 +66,9 @@ Result<TemplateUploadResult> tdr_upload_docx_template(AppState& state, std::stri
                                                       std::string content_base64, std::string title,
                                                       std::string category) {
     (void)file_name;  // the stored file is named by the template's id
-    TB_TRY(std::string bytes, tool_templates::decode_upload(content_base64));
+    TB_TRY(auto file, tdr_library().read_upload(content_base64));
     return in_write(state, [&](db::Connection& c) -> Result<TemplateUploadResult> {
-        TB_TRY(auto up, tdr_library().upload(c, state.data_dir(), bytes, title,
+        TB_TRY(auto up, tdr_library().upload(c, state.data_dir(), file, title,
                                              stored_enum(category, TemplateCategory::investigation)));
         return TemplateUploadResult{std::move(up.template_), std::move(up.detected)};
     });
@@ -77,9 +77,9 @@ Result<TemplateUploadResult> tdr_upload_docx_template(AppState& state, std::stri
 Result<TemplateUploadResult> tdr_replace_template_docx(AppState& state, std::string template_id,
                                                        std::string file_name, std::string content_base64) {
     (void)file_name;
-    TB_TRY(std::string bytes, tool_templates::decode_upload(content_base64));
+    TB_TRY(auto file, tdr_library().read_upload(content_base64));
     return in_write(state, [&](db::Connection& c) -> Result<TemplateUploadResult> {
-        TB_TRY(auto up, tdr_library().replace(c, state.data_dir(), template_id, bytes));
+        TB_TRY(auto up, tdr_library().replace(c, state.data_dir(), template_id, file));
         return TemplateUploadResult{std::move(up.template_), std::move(up.detected)};
     });
 }

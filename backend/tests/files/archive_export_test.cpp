@@ -1,0 +1,90 @@
+// archive_matter_export_file through the dispatcher: an export filed again
+// under its export id becomes the next version; without one, or into another
+// matter, it is a document of its own; a name that is no plain name, a source
+// outside the export folders or a missing file is refused with nothing copied;
+// a stored name another document holds gets a free numbered name.
+#include "files/files_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class ArchiveExport : public FilesFixture {
+protected:
+    fs::path exports() const { return data / "exports"; }
+    fs::path export_file(const std::string& name, const std::string& content) {
+        fs::create_directories(exports());
+        std::ofstream(exports() / name, std::ios::binary) << content;
+        return exports() / name;
+    }
+    json input(const std::string& matter, const fs::path& source, const std::string& name,
+               const json& export_id = nullptr) {
+        return {{"matter_id", matter}, {"source_path", source.string()}, {"file_name", name},
+                {"category", "report"}, {"source_tool", "stamp-duty"}, {"source_export_id", export_id}};
+    }
+    std::string summaries() {
+        return text("SELECT group_concat(summary, '|') FROM (SELECT summary FROM matter_activity ORDER BY rowid)");
+    }
+};
+
+TEST_F(ArchiveExport, TheSameExportIdBecomesTheNextVersion) {
+    cloud_sync_on();  // the outbox keeps each filing for the other installations
+    const fs::path report = export_file("report.pdf", "%PDF one");
+    json v1 = ok("archive_matter_export_file", {{"input", input("m1", report, "report.pdf", "exp-1")}});
+    EXPECT_EQ(v1["file_name"], "report.pdf");
+    EXPECT_EQ(v1["version"], 1);
+    EXPECT_EQ(v1["direction"], "outbound");
+    EXPECT_EQ(v1["notes"], "");
+    EXPECT_EQ(v1["mime_type"], "application/pdf");
+    std::ofstream(report, std::ios::binary) << "%PDF two";
+    json v2 = ok("archive_matter_export_file", {{"input", input("m1", report, "report.pdf", "exp-1")}});
+    EXPECT_EQ(v2["file_name"], "report_v2.pdf");
+    EXPECT_EQ(v2["version"], 2);
+    EXPECT_EQ(v2["version_group_id"], v1["version_group_id"]);
+    EXPECT_EQ(read(v2["file_path"].get<std::string>()), "%PDF two");
+    EXPECT_EQ(count("SELECT is_current FROM matter_files WHERE id = '" + v1["id"].get<std::string>() + "'"), 0);
+    EXPECT_EQ(summaries(), "Export archived: report.pdf|Export re-archived (v2): report.pdf");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter_file'"), 2);
+
+    // The same id into another matter starts there at version 1.
+    json other = ok("archive_matter_export_file", {{"input", input("m2", report, "report.pdf", "exp-1")}});
+    EXPECT_EQ(other["version"], 1);
+    EXPECT_EQ(other["file_name"], "report.pdf");
+
+    // Without an id: two separate documents; the second's stored name is free.
+    const fs::path note = export_file("note.txt", "n");
+    json a = ok("archive_matter_export_file", {{"input", input("m2", note, "note.txt")}});
+    json b = ok("archive_matter_export_file", {{"input", input("m2", note, "note.txt")}});
+    EXPECT_NE(a["version_group_id"], b["version_group_id"]);
+    EXPECT_EQ(a["file_name"], "note.txt");
+    EXPECT_EQ(b["file_name"], "note (2).txt") << "another document's file is never replaced";
+    EXPECT_TRUE(a["mime_type"].is_null());
+    EXPECT_EQ(read(a["file_path"].get<std::string>()), "n");
+}
+
+TEST_F(ArchiveExport, RefusalsCopyNothing) {
+    const fs::path report = export_file("report.pdf", "%PDF");
+    const fs::path outside = write_src("secret.pdf", "not an export");
+    struct Case {
+        const char* what;
+        json in;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"a name that climbs", input("m1", report, "../x.pdf"), "Validation error: Invalid file name: ../x.pdf"},
+        {"a name with a folder", input("m1", report, "a/x.pdf"), "Validation error: Invalid file name: a/x.pdf"},
+        {"a source outside the export folders", input("m1", outside, "x.pdf"),
+         "Validation error: Only a file in the export folder can be archived into a matter: " + outside.string()},
+        {"the database itself", input("m1", data / "tollbrae.db", "x.pdf"),
+         "Validation error: Only a file in the export folder can be archived into a matter: " +
+             (data / "tollbrae.db").string()},
+        {"a missing file", input("m1", exports() / "gone.pdf", "gone.pdf"),
+         "Not found: File not found: " + (exports() / "gone.pdf").string()},
+        {"a relative path", input("m1", fs::path("report.pdf"), "report.pdf"), "Not found: File not found: report.pdf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fail("archive_matter_export_file", {{"input", c.in}}), c.error) << c.what;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), 0);
+    EXPECT_EQ(files_in(files_dir("m1")), 0u);
+}
+
+}  // namespace
+}  // namespace tbtest
