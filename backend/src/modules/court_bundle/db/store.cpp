@@ -170,6 +170,16 @@ Result<std::vector<BundleTemplate>> load_bundle_templates(db::Connection& c) {
         });
 }
 
+Result<void> insert_bundle_export(db::Connection& c, const std::string& matter_id, const std::string& bundle_id,
+                                  const std::string& export_type, const std::string& file_path,
+                                  const std::string& manifest_json) {
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO cb_exports (id, matter_id, bundle_id, export_type, file_path, manifest_json, "
+        "e_filing_metadata_json, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, NULL, ?7)",
+        db::new_uuid_v4(), matter_id, bundle_id, export_type, file_path, manifest_json, db::now_rfc3339()));
+    return {};
+}
+
 Result<BundleVersion> insert_bundle_version(db::Connection& c, const std::string& matter_id, const std::string& label,
                                             const std::string& snapshot_json) {
     BundleVersion v{db::new_uuid_v4(), matter_id, label, snapshot_json, {}};

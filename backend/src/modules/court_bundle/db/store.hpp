@@ -32,6 +32,11 @@ Result<BundleSettings> load_bundle_settings(db::Connection& c);
 Result<BundleSettings> save_bundle_settings(db::Connection& c, const BundleSettings& s);
 Result<std::vector<BundleTemplate>> load_bundle_templates(db::Connection& c);
 
+// One row of the export log; rows are only ever inserted.
+Result<void> insert_bundle_export(db::Connection& c, const std::string& matter_id, const std::string& bundle_id,
+                                  const std::string& export_type, const std::string& file_path,
+                                  const std::string& manifest_json);
+
 Result<BundleVersion> insert_bundle_version(db::Connection& c, const std::string& matter_id, const std::string& label,
                                             const std::string& snapshot_json);
 Result<std::vector<BundleVersion>> list_bundle_versions(db::Connection& c, const std::string& matter_id);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/file_names.hpp"
 #include "services/docgen/pdf_merge.hpp"
 
 namespace tb::court_bundle {
@@ -22,12 +23,12 @@ std::string file_name_of(std::string_view path) {
 
 Result<PdfScanResult> scan_pdf_file(const std::string& path) {
     std::error_code ec;
-    if (!fs::is_regular_file(fs::path(path), ec)) return AppError::validation("File not found: " + path);
-    std::ifstream in(fs::path(path), std::ios::binary);
-    if (!in) return AppError::validation("File not found: " + path);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    auto pages = docgen::pdf_page_count(bytes.str());
+    const auto status = fs::status(fs::path(path), ec);
+    if (ec || !fs::exists(status)) return AppError::validation("File not found: " + path);
+    // A folder or a file that cannot be read is no PDF: the reader says why.
+    auto bytes = files::read_file_whole(fs::path(path));
+    if (!bytes.ok()) return AppError::other("PDF load failed: " + bytes.error().message());
+    auto pages = docgen::pdf_page_count(bytes.value());
     if (!pages.ok()) {
         std::string reason = pages.error().message();
         const std::string prefix = "Merge load failed: ";

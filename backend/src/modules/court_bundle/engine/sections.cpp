@@ -174,12 +174,14 @@ void normalise_active_bundle(BundleWorkspaceDetail& d) {
     }
 }
 
-void compute_bundle_index_rows(BundleWorkspaceDetail& d) {
+void compute_bundle_index_rows(BundleWorkspaceDetail& d, std::uint32_t index_pages) {
     d.index_rows.clear();
     BundleInstance* b = active_bundle(d);
     if (!b) return;
-    d.index_rows.push_back({"A", "Index", "Table of Contents", std::nullopt, 1, 1, std::nullopt, std::nullopt});
-    std::uint32_t page = 2;
+    if (index_pages == 0) index_pages = 1;
+    d.index_rows.push_back(
+        {"A", "Index", "Table of Contents", std::nullopt, 1, index_pages, std::nullopt, std::nullopt});
+    std::uint32_t page = index_pages + 1;
     for (const auto& s : b->sections) {
         if (s.key == "index") continue;
         for (const auto& item : s.items) {

@@ -43,10 +43,10 @@ BundleInstance* active_bundle(BundleWorkspaceDetail& d);
 // "Exhibit A" .. "Exhibit Z", then "Exhibit 27", "Exhibit 28" ...
 void normalise_active_bundle(BundleWorkspaceDetail& d);
 
-// The index rows of the active bundle (the index itself is page 1, an item
-// takes its page count or one page) and its page and sheet totals; no
-// active bundle: no rows.
-void compute_bundle_index_rows(BundleWorkspaceDetail& d);
+// The index rows of the active bundle (the index itself takes its first
+// `index_pages` pages, an item its page count or one page) and its page and
+// sheet totals; no active bundle: no rows.
+void compute_bundle_index_rows(BundleWorkspaceDetail& d, std::uint32_t index_pages = 1);
 
 // The quick mode's n-th automatic exhibit label, n from 1.
 std::string automatic_exhibit_label(std::size_t n);

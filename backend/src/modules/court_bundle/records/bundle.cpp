@@ -46,5 +46,6 @@ TB_JSON_RECORD_IMPL(BundleVersion, RecordOptions(), TB_F(id), TB_F(matter_id), T
 TB_JSON_RECORD_IMPL(BundleComment, RecordOptions(), TB_F(id), TB_F(bundle_id), TB_F(item_id), TB_F(profile_id),
                     TB_F(body), TB_F(resolved), TB_F(created_at), TB_F(updated_at))
 TB_JSON_RECORD_IMPL(PdfScanResult, RecordOptions(), TB_F(page_count), TB_F(title_hint), TB_F(warnings))
+TB_JSON_RECORD_IMPL(BundlePreviewResult, RecordOptions(), TB_F(html), TB_F(compliance), TB_F(index_rows))
 
 }  // namespace tb::court_bundle

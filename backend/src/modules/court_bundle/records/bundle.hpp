@@ -233,6 +233,15 @@ struct PdfScanResult {
 };
 TB_JSON_RECORD(PdfScanResult)
 
+// The preview page with the report and the index it shows.
+struct BundlePreviewResult {
+    std::string html;
+    ComplianceReport compliance;
+    std::vector<IndexRow> index_rows;
+    bool operator==(const BundlePreviewResult&) const = default;
+};
+TB_JSON_RECORD(BundlePreviewResult)
+
 // The starting values of a new workspace and of the settings.
 BundleMeta initial_bundle_meta();
 BundleSettings default_bundle_settings();
