@@ -5,11 +5,15 @@
 // documents are reordered by drag and drop (keyboard) and their titles and
 // exhibit labels edited; a redaction area is marked inside the page and one
 // off the page is refused; a comment is added and resolved; a burst of typing
-// is saved once, 600 ms after it ends. Every screen is checked with axe.
+// is saved once, 600 ms after it ends; the compliance check lists its issues,
+// the merged PDF waits for a passing report, the merged PDF, the index and
+// the package are exported and read back; a version is saved and restored.
+// Every screen is checked with axe.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/court-bundle.mjs
-import { writeFileSync } from 'node:fs'
+import { execFileSync } from 'node:child_process'
+import { existsSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
@@ -214,13 +218,88 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the history tab saves and lists a version', async () => {
+  await h.check('the export tab holds the merged-PDF tile back until a report allows it', async () => {
+    await tab('Export').click()
+    const panel = workspace.getByTestId('cb-export')
+    await panel.waitFor()
+    const tile = (type) => panel.locator(`[data-testid="cb-export-tile"][data-type="${type}"]`).getByRole('button')
+    await panel.getByText('Merged PDF export requires a passing compliance check.', { exact: false }).waitFor()
+    await panel.getByText('Export blocked').waitFor()
+    if (!(await tile('bundle_pdf').isDisabled())) throw new Error('the merged PDF can be exported without a report')
+    if (await tile('index_pdf').isDisabled() || await tile('index_xlsx').isDisabled()) throw new Error('an index tile is disabled')
+    if (await panel.getByRole('button', { name: 'Export ZIP' }).isDisabled()) throw new Error('Export ZIP is disabled')
+    await noAxeFailures('the export tab', '[data-testid="cb-workspace"]')
+    return true
+  })
+
+  await h.check('the check tab runs the check and lists its issues', async () => {
+    await tab('Compliance').click()
+    const panel = workspace.getByTestId('cb-compliance')
+    await panel.waitFor()
+    await panel.getByText('No issues recorded. Run a compliance check to validate the bundle.').waitFor()
+    await panel.getByRole('button', { name: 'Run compliance check' }).click()
+    await h.toast('Compliance check passed — ready to export').waitFor()
+    await panel.getByText('Ready to export').waitFor()
+    await panel.getByText('1 info').waitFor()
+    const issue = panel.getByTestId('cb-issue').filter({ hasText: 'Item has redactions: ' })
+    await issue.getByText('Info', { exact: true }).waitFor()
+    await issue.getByText(/^Section: pleadings · Item: .{8}…$/).waitFor()
+    await panel.getByText(/^Last checked: /).waitFor()
+    await waitFor(async () => (await stored()).compliance?.can_export === true, 'the report to be stored', 10_000)
+    await noAxeFailures('the compliance tab', '[data-testid="cb-workspace"]')
+    await h.shot('cb-compliance')
+    return true
+  })
+
+  await h.check('the merged PDF, the index and the package are exported', async () => {
+    await tab('Export').click()
+    const panel = workspace.getByTestId('cb-export')
+    await panel.getByText('Ready to export').waitFor()
+    // The path the success toast names, once a toast names a file of that name.
+    const exported = async (button, prefix, name) => {
+      await button.click()
+      const toast = page.locator('[data-sonner-toast]').filter({ hasText: prefix }).filter({ hasText: name }).first()
+      await toast.waitFor()
+      const text = (await toast.innerText()).trim()
+      const file = text.slice(text.indexOf(prefix) + prefix.length).split('\n')[0].trim()
+      if (path.basename(file) !== name || !existsSync(file)) throw new Error(`no ${name} at ${file}`)
+      return file
+    }
+    const tile = (type) => panel.locator(`[data-testid="cb-export-tile"][data-type="${type}"]`).getByRole('button')
+    const merged = await exported(tile('bundle_pdf'), 'Exported to ', 'Court_Bundle.pdf')
+    const pages = Number(execFileSync('qpdf', ['--show-npages', merged]).toString().trim())
+    const total = (await stored()).bundles[0].total_pages
+    if (pages !== total) throw new Error(`${merged}: ${pages} pages, the index counts ${total}`)
+    const index = await exported(tile('index_pdf'), 'Exported to ', 'Bundle_Index.pdf')
+    if (Number(execFileSync('qpdf', ['--show-npages', index]).toString().trim()) !== 1) throw new Error('the index is not one page')
+    await exported(tile('index_xlsx'), 'Exported to ', 'Bundle_Index.xlsx')
+    const zip = await exported(panel.getByRole('button', { name: 'Export ZIP' }), 'Exported bundle to ', 'Court_Bundle_Export.zip')
+    const entries = execFileSync('unzip', ['-Z1', zip]).toString().trim().split('\n')
+    if (entries.join(',') !== 'Court_Bundle.pdf,Bundle_Index.pdf,Bundle_Index.xlsx,manifest.json') throw new Error(`package ${entries}`)
+    return { pass: true, detail: `${pages} pages merged; package ${entries.length} entries` }
+  })
+
+  await h.check('the history tab saves a version and restores it', async () => {
     await tab('History').click()
     await workspace.getByTestId('cb-history').waitFor()
-    await workspace.getByLabel('Version label (optional)').fill('Before filing')
     await workspace.getByRole('button', { name: 'Save version' }).click()
-    await workspace.getByTestId('cb-version').filter({ hasText: 'Before filing' }).waitFor()
+    await h.toast('Version label is required').waitFor()
+    await workspace.getByLabel('Version label').fill('Before filing')
+    await workspace.getByRole('button', { name: 'Save version' }).click()
+    await h.toast('Version snapshot saved').waitFor()
+    const row = workspace.getByTestId('cb-version').filter({ hasText: 'Before filing' })
+    await row.waitFor()
     await noAxeFailures('the history tab', '[data-testid="cb-workspace"]')
+    // A change after the snapshot, then the snapshot restored.
+    await tab('Overview').click()
+    await workspace.getByLabel('List type').fill('Common Law Motion')
+    await waitFor(async () => (await stored()).meta.list_type === 'Common Law Motion', 'the change to be stored', 10_000)
+    await tab('History').click()
+    await row.getByRole('button', { name: 'Restore' }).click()
+    await h.toast('Version restored').waitFor()
+    if ((await stored()).meta.list_type !== 'Chancery Motion') throw new Error(`list type after the restore: ${(await stored()).meta.list_type}`)
+    await tab('Overview').click()
+    await waitFor(async () => (await workspace.getByLabel('List type').inputValue()) === 'Chancery Motion', 'the restored list type on the screen', 10_000)
     return true
   })
 

@@ -29,6 +29,7 @@ export const bundleKeys = {
   suggestions: (matterId: string) => ['court-bundle-suggestions', matterId] as const,
   comments: (matterId: string, bundleId: string) => ['court-bundle-comments', matterId, bundleId] as const,
   versions: (matterId: string) => ['court-bundle-versions', matterId] as const,
+  preview: (matterId: string) => ['court-bundle-preview', matterId] as const,
 }
 
 export function BundleProvider({ matterId, children }: { matterId: string; children: ReactNode }) {

@@ -5,6 +5,7 @@ import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWo
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { BundleProvider, useBundle } from './BundleContext'
 import BuilderTab from './BuilderTab'
+import { ComplianceTab, ExportTab, PreviewTab } from './CheckTabs'
 import HistoryTab from './HistoryTab'
 import OverviewTab from './OverviewTab'
 import { TOOL_ID, workspaceTabs } from './model'
@@ -28,6 +29,9 @@ function Frame() {
         : error ? <p role="alert" className="text-sm text-red-700">{error}</p>
         : !detail ? <p className="text-sm text-muted-foreground">Court Bundle matter not found.</p>
         : tab === 'builder' ? <BuilderTab />
+        : tab === 'preview' ? <PreviewTab />
+        : tab === 'compliance' ? <ComplianceTab />
+        : tab === 'export' ? <ExportTab />
         : tab === 'history' ? <HistoryTab />
         : <OverviewTab />}
     </ToolWorkspaceFrame>

@@ -4,7 +4,7 @@ import { VersionHistory, type VersionHistorySetup } from '../../components/tool/
 import { courtBundleApi } from './api'
 import { bundleKeys, useBundle } from './BundleContext'
 
-const setup: VersionHistorySetup = { tabTestId: 'cb-history', testId: 'cb-version', description: 'Named snapshots of every bundle of this matter; restoring one replaces the workspace.', placeholder: 'e.g. Before filing', defaultLabel: 'Snapshot' }
+const setup: VersionHistorySetup = { tabTestId: 'cb-history', testId: 'cb-version', description: 'Save snapshots before hearings and restore previous bundle states.', placeholder: 'e.g. Before hearing bundle' }
 
 export default function HistoryTab() {
   const { matterId, refreshDetail } = useBundle()

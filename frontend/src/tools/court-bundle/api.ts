@@ -71,6 +71,8 @@ export interface ComplianceIssue {
   section_key: string | null
 }
 
+export type ComplianceSeverity = ComplianceIssue['severity']
+
 export interface ComplianceReport {
   can_export: boolean
   issues: ComplianceIssue[]
@@ -143,6 +145,19 @@ export interface BundleComment {
   updated_at: string
 }
 
+export interface BundlePreviewResult {
+  html: string
+  compliance: ComplianceReport
+  index_rows: IndexRow[]
+}
+
+export interface BundleExportResult {
+  path: string
+  files: string[]
+}
+
+export type BundleExportType = 'bundle_pdf' | 'index_pdf' | 'index_xlsx'
+
 const commands = {
   getDetail: command('bundle_get_detail', ['matterId']),
   saveDetail: command('bundle_save_detail', ['detail']),
@@ -158,6 +173,10 @@ const commands = {
   addComment: command('bundle_add_comment', ['matterId', 'bundleId', 'itemId', 'body', 'profileId']),
   resolveComment: command('bundle_resolve_comment', ['commentId', 'resolved']),
   loadSampleData: command('bundle_load_sample_data', ['matterId']),
+  evaluateCompliance: command('bundle_evaluate_compliance', ['matterId']),
+  exportDocument: command('bundle_export_document', ['matterId', 'exportType']),
+  exportZip: command('bundle_export_zip', ['matterId']),
+  getPreviewHtml: command('bundle_get_preview_html', ['matterId']),
 }
 
 export const courtBundleApi = {
@@ -180,4 +199,8 @@ export const courtBundleApi = {
     commands.addComment<BundleComment>({ matterId: r.matterId, bundleId: r.bundleId, itemId: r.itemId, body: r.body, profileId: r.profileId ?? null }),
   resolveComment: (commentId: string, resolved: boolean) => commands.resolveComment<BundleComment>({ commentId, resolved }),
   loadSampleData: (matterId: string) => commands.loadSampleData<BundleWorkspaceDetail>({ matterId }),
+  evaluateCompliance: (matterId: string) => commands.evaluateCompliance<ComplianceReport>({ matterId }),
+  exportDocument: (matterId: string, exportType: BundleExportType) => commands.exportDocument<BundleExportResult>({ matterId, exportType }),
+  exportZip: (matterId: string) => commands.exportZip<BundleExportResult>({ matterId }),
+  getPreviewHtml: (matterId: string) => commands.getPreviewHtml<BundlePreviewResult>({ matterId }),
 }

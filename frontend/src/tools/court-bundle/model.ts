@@ -1,7 +1,7 @@
 // What the court bundle screens compute themselves: the active bundle and
 // edits to it, counts, the order of sections and documents after a drag,
 // and the labels of the records' codes.
-import type { BundleInstance, BundleItem, BundleMeta, BundleMode, BundleSection, BundleStatus, BundleWorkspaceDetail, ComplianceReport, RedactionRect } from './api'
+import type { BundleExportType, BundleInstance, BundleItem, BundleMeta, BundleMode, BundleSection, BundleStatus, BundleWorkspaceDetail, ComplianceReport, ComplianceSeverity, RedactionRect } from './api'
 
 export const TOOL_ID = 'court-bundle'
 export const AUTOSAVE_MS = 600
@@ -9,8 +9,20 @@ export const AUTOSAVE_MS = 600
 export const workspaceTabs = [
   { id: 'overview', label: 'Overview' },
   { id: 'builder', label: 'Builder' },
+  { id: 'preview', label: 'Preview' },
+  { id: 'compliance', label: 'Compliance' },
+  { id: 'export', label: 'Export' },
   { id: 'history', label: 'History' },
 ] as const
+
+export const severityLabels: Record<ComplianceSeverity, string> = { error: 'Error', warning: 'Warning', info: 'Info' }
+export const severityBadge: Record<ComplianceSeverity, 'destructive' | 'secondary' | 'outline'> = { error: 'destructive', warning: 'secondary', info: 'outline' }
+
+export const exportTypes: { id: BundleExportType; label: string; fileType: string }[] = [
+  { id: 'bundle_pdf', label: 'Merged Court Bundle (PDF)', fileType: 'pdf' },
+  { id: 'index_pdf', label: 'Bundle Index (PDF)', fileType: 'pdf' },
+  { id: 'index_xlsx', label: 'Bundle Index (Excel)', fileType: 'xlsx' },
+]
 
 export const modeOptions: { value: BundleMode; label: string }[] = [
   { value: 'quick', label: 'Quick' },
