@@ -248,12 +248,16 @@ TEST_F(CbOutput, TheMergedPdfHasThePagesOfItsIndexAndTheIndexCountsItsOwnPages) 
     const std::string big = new_matter("Long bundle", "LB-1", "other");
     std::vector<std::string> paths;
     for (int i = 0; i < 70; ++i) paths.push_back(write_pdf("Letter_" + std::to_string(i) + ".pdf", 1));
-    import(paths, big);
+    const json imported = import(paths, big);
     ASSERT_TRUE(compliance(big)["can_export"]);
     const json rows = stored(big)["index_rows"];
     const int index_pages = rows[0]["page_end"];
     EXPECT_GE(index_pages, 2);
     EXPECT_EQ(rows[1]["page_start"], index_pages + 1);
+    // The workspace as the screen reads and saves it numbers the same way.
+    EXPECT_EQ(imported["index_rows"], rows);
+    EXPECT_EQ(detail(big)["index_rows"], rows);
+    EXPECT_EQ(ok("bundle_save_detail", {{"detail", detail(big)}})["index_rows"], rows);
     const std::string index_pdf = export_doc("index_pdf", big)["path"];
     EXPECT_EQ(pages_of(index_pdf), index_pages);
     const std::string merged = export_doc("bundle_pdf", big)["path"];

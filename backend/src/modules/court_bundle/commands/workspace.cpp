@@ -21,12 +21,12 @@ Result<BundleWorkspaceDetail> bundle_get_detail(AppState& state, std::string mat
         TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
         TB_TRY(BundleWorkspaceDetail d, load_bundle_detail(c, matter_id));
         if (apply_hub_to_court_bundle(d, m) > 0) {
-            compute_bundle_index_rows(d);
+            TB_TRY_VOID(index_workspace(c, d));
             TB_TRY(d, save_bundle_detail(c, d));
             TB_TRY_VOID(commit_workspace(c, state, d, Stamp::none));
         }
         normalise_active_bundle(d);
-        compute_bundle_index_rows(d);
+        TB_TRY_VOID(index_workspace(c, d));
         d.updated_at = bundle_now();
         return d;
     });
@@ -39,7 +39,7 @@ Result<BundleWorkspaceDetail> change_workspace(AppState& state, const std::strin
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleWorkspaceDetail> {
         TB_TRY(BundleWorkspaceDetail d, load_bundle_detail(c, matter_id));
         TB_TRY_VOID(change(d));
-        compute_bundle_index_rows(d);
+        TB_TRY_VOID(index_workspace(c, d));
         TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
         TB_TRY_VOID(commit_workspace(c, state, stored, stamp));
         return stored;
@@ -52,7 +52,7 @@ Result<BundleWorkspaceDetail> bundle_save_detail(AppState& state, BundleWorkspac
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleWorkspaceDetail> {
         normalise_active_bundle(detail);
-        compute_bundle_index_rows(detail);
+        TB_TRY_VOID(index_workspace(c, detail));
         detail.updated_at = bundle_now();
         TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, detail));
         TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::matter));
@@ -101,7 +101,7 @@ Result<BundleIndexResult> bundle_compute_index(AppState& state, std::string matt
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleIndexResult> {
         TB_TRY(BundleWorkspaceDetail d, load_bundle_detail(c, matter_id));
-        compute_bundle_index_rows(d);
+        TB_TRY_VOID(index_workspace(c, d));
         if (save.value_or(true)) {
             TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
             TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::none));

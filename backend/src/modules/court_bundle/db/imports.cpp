@@ -104,7 +104,7 @@ Result<BundleWorkspaceDetail> import_files(db::Connection& c, const fs::path& da
         item.matter_file_id = file_id;
         TB_TRY_VOID(add_item_to_section(d, section_key, std::move(item)));
     }
-    compute_bundle_index_rows(d);
+    TB_TRY_VOID(index_workspace(c, d));
     return save_bundle_detail(c, d);
 }
 
@@ -126,7 +126,7 @@ Result<BundleWorkspaceDetail> import_matter_files(db::Connection& c, const std::
         item.section_label = section_key;
         TB_TRY_VOID(add_item_to_section(d, section_key, std::move(item)));
     }
-    compute_bundle_index_rows(d);
+    TB_TRY_VOID(index_workspace(c, d));
     return save_bundle_detail(c, d);
 }
 

@@ -92,7 +92,7 @@ Result<BundleWorkspaceDetail> load_bundle_sample_data(db::Connection& c, const s
                     break;
                 }
     }
-    compute_bundle_index_rows(d);
+    TB_TRY_VOID(index_workspace(c, d));
     return save_bundle_detail(c, d);
 }
 

@@ -3,6 +3,7 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "modules/court_bundle/engine/documents.hpp"
+#include "modules/court_bundle/engine/output.hpp"
 #include "modules/court_bundle/engine/sections.hpp"
 #include "modules/court_bundle/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -168,6 +169,13 @@ Result<std::vector<BundleTemplate>> load_bundle_templates(db::Connection& c) {
             TB_TRY(t.sort_order, db::col_int32(r, 5));
             return t;
         });
+}
+
+Result<void> index_workspace(db::Connection& c, BundleWorkspaceDetail& d) {
+    TB_TRY(std::string title, repo::get_matter_title(c, d.matter_id));
+    TB_TRY(auto reference, repo::get_matter_reference(c, d.matter_id));
+    if (!settle_bundle_index(d, title, reference).ok()) compute_bundle_index_rows(d);
+    return {};
 }
 
 Result<void> insert_bundle_export(db::Connection& c, const std::string& matter_id, const std::string& bundle_id,

@@ -32,6 +32,12 @@ Result<BundleSettings> load_bundle_settings(db::Connection& c);
 Result<BundleSettings> save_bundle_settings(db::Connection& c, const BundleSettings& s);
 Result<std::vector<BundleTemplate>> load_bundle_templates(db::Connection& c);
 
+// Rebuilds the index with the index document's own pages counted, from the
+// matter's title and reference as the index document prints them; when that
+// document cannot be drawn the index is rebuilt as one page long. Errors:
+// the matter's read.
+Result<void> index_workspace(db::Connection& c, BundleWorkspaceDetail& d);
+
 // One row of the export log; rows are only ever inserted.
 Result<void> insert_bundle_export(db::Connection& c, const std::string& matter_id, const std::string& bundle_id,
                                   const std::string& export_type, const std::string& file_path,
