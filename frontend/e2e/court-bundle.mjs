@@ -6,8 +6,9 @@
 // exhibit labels edited; a redaction area is marked inside the page and one
 // off the page is refused; a comment is added and resolved; a burst of typing
 // is saved once, 600 ms after it ends; the compliance check lists its issues,
-// the merged PDF waits for a passing report, the merged PDF, the index and
-// the package are exported and read back; a version is saved and restored.
+// the preview shows the cover and index, the merged PDF waits for a passing
+// report, the merged PDF, the index and the package are exported and read
+// back; a version is saved and restored.
 // Every screen is checked with axe.
 // Ends with `N passed, N failed`.
 //
@@ -248,6 +249,20 @@ await h.main(async () => {
     await waitFor(async () => (await stored()).compliance?.can_export === true, 'the report to be stored', 10_000)
     await noAxeFailures('the compliance tab', '[data-testid="cb-workspace"]')
     await h.shot('cb-compliance')
+    return true
+  })
+
+  await h.check('the preview tab shows the cover and index page of the bundle', async () => {
+    await tab('Preview').click()
+    const panel = workspace.getByTestId('cb-preview')
+    await panel.waitFor()
+    const frame = panel.frameLocator('iframe[title="Court bundle preview"]')
+    await frame.getByRole('heading', { name: 'Court Bundle Preview' }).waitFor()
+    const body = await frame.locator('body').innerText()
+    for (const want of ['Matter: Murphy v Walsh — Motion', 'Reference: HD-2026-14', 'Can export: Yes', 'COURT BUNDLE', 'Table of Contents'])
+      if (!body.includes(want)) throw new Error(`the preview lacks "${want}"`)
+    await panel.getByTestId('cb-compliance-panel').getByText('Ready to export').waitFor()
+    await noAxeFailures('the preview tab', '[data-testid="cb-workspace"]')
     return true
   })
 
