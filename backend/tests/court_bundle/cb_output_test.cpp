@@ -374,6 +374,16 @@ TEST_F(CbOutput, ThePreviewPage) {
     EXPECT_EQ(p["compliance"]["can_export"], false);
     EXPECT_EQ(p["index_rows"].size(), 1u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM cb_matter_data WHERE matter_id = '" + m + "'"), 0);  // nothing stored
+
+    // Without an active bundle: no bundle, no total, one error row and no index rows.
+    json d = detail();
+    d["active_bundle_id"] = "gone";
+    ok("bundle_save_detail", {{"detail", d}});
+    const std::string none = ok("bundle_get_preview_html", {{"matterId", matter_id_}})["html"];
+    EXPECT_NE(none.find("\n<p><strong>Bundle:</strong> —</p>\n<p><strong>Total pages:</strong> —</p>\n"), std::string::npos);
+    EXPECT_NE(none.find("<tbody><tr class=\"error\"><td>no_active_bundle</td><td>No active bundle selected</td><td>—</td></tr></tbody>"),
+              std::string::npos);
+    EXPECT_NE(none.find("<th>To</th></tr></thead><tbody></tbody></table>"), std::string::npos);
 }
 
 }  // namespace
