@@ -164,6 +164,26 @@ TEST_F(CaExpected, SyncAcceptAndDismiss) {
     EXPECT_EQ(sync(matter_id_)["suggested"], 1);
 }
 
+// A sync stores all its entries or none, and an accept with its audit entry
+// and the matter's stamp is one write too.
+TEST_F(CaExpected, SyncAndAcceptAreOneTransactionEach) {
+    hub(matter_id_, 1500.00, "2026-01-15");
+    closing(matter_id_, {{"purchase", {{"deposit_paid", 25000.00}}}});
+    exec("CREATE TRIGGER refuse_deposit BEFORE INSERT ON ca_transactions WHEN NEW.source_key = 'cs:deposit' "
+         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    EXPECT_NE(fail("ca_sync_matter", {{"matterId", matter_id_}}), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_matter_meta WHERE last_synced_at IS NOT NULL"), 0);
+    exec("DROP TRIGGER refuse_deposit");
+    EXPECT_EQ(sync(matter_id_)["suggested"], 2);
+
+    const std::string stamp = text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'");
+    break_inserts("ca_audit_log");
+    EXPECT_NE(fail("ca_accept_suggestions", {{"matterId", matter_id_}, {"sourceKeys", {"hub:fee_estimate"}}}), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE source_type = 'suggested'"), 2);
+    EXPECT_EQ(text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'"), stamp);
+}
+
 TEST_F(CaExpected, OpeningAndTheHubRecordThem) {
     hub(matter_id_, 1500.00, "2026-01-15");
     json d = detail();

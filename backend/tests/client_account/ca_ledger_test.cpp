@@ -279,6 +279,28 @@ TEST_F(CaLedger, DetailSaveAndVersions) {
     EXPECT_EQ(versions[0]["label"], "");
     EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["balance_cents"], 1000);
     EXPECT_EQ(fail("ca_get_detail", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+    EXPECT_EQ(ok("ca_get_default_exports_path"), ok("get_default_exports_path"));
+}
+
+// The matter's trail holds its own entries and those of unallocated money,
+// newest first, at most 200.
+TEST_F(CaLedger, AuditTrail) {
+    json unallocated = create(tx(100, "credit", "receipt", "client_money", "pending", std::string()));
+    create(tx(100, "credit", "receipt", "client_money", "pending", new_matter("Elsewhere")));
+    json mine = create(tx(100));
+    json log = ok("ca_list_audit_log", {{"matterId", matter_id_}});
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0]["transaction_id"], mine["id"]);
+    EXPECT_EQ(log[1]["transaction_id"], unallocated["id"]);
+    EXPECT_EQ(log[1]["matter_id"], nullptr);
+    EXPECT_EQ(log[1]["details_json"], nullptr);
+    for (int i = 0; i < 210; ++i)
+        exec("INSERT INTO ca_audit_log (id, matter_id, action, created_at) VALUES (?1, ?2, 'update', "
+             "'2026-01-01T00:00:00Z')",
+             "a" + std::to_string(i), matter_id_);
+    log = ok("ca_list_audit_log", {{"matterId", matter_id_}});
+    EXPECT_EQ(log.size(), 200u);
+    EXPECT_EQ(log[0]["transaction_id"], mine["id"]);
 }
 
 }  // namespace
