@@ -253,6 +253,7 @@ TEST_F(CaLedger, DisclaimerOf2014IsMigratedUnlessEdited) {
 }
 
 TEST_F(CaLedger, DetailSaveAndVersions) {
+    cloud_sync_on();
     json d = detail();
     EXPECT_EQ(d["schema_version"], 1);
     EXPECT_EQ(d["meta"]["catalog_version"], "2026.1");
@@ -263,11 +264,17 @@ TEST_F(CaLedger, DetailSaveAndVersions) {
     EXPECT_EQ(saved["meta"]["mode"], "full");
     EXPECT_EQ(saved["meta"]["notes"], "Funds due on closing");
     EXPECT_TRUE(saved["transactions"].empty());
+    EXPECT_EQ(saved["updated_at"], detail()["updated_at"]);
     EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + matter_id_ +
                    "' AND tool_id = 'client-account'"),
               "{\"balance_cents\":0,\"meta\":{\"catalog_version\":\"2026.1\",\"default_bank_account_id\":\"" +
                   account_id_ + "\",\"last_synced_at\":null,\"mode\":\"full\",\"notes\":\"Funds due on closing\"},"
                   "\"schema_version\":1,\"transaction_count\":0}");
+    // Announced to the vault and the outbox as the matter's tool document.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id = '" + matter_id_ + "__client-account'"), 1);
+    create(tx(5));
+    create(tx(5, "credit", "receipt", "client_money", "pending", std::string()));  // no matter: nothing to announce
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id LIKE '%__client-account'"), 2);
     exec("UPDATE ca_matter_meta SET mode = 'FULL'");
     EXPECT_EQ(detail()["meta"]["mode"], "quick");
 
@@ -277,7 +284,7 @@ TEST_F(CaLedger, DetailSaveAndVersions) {
     json versions = ok("ca_list_versions", {{"matterId", matter_id_}});
     ASSERT_EQ(versions.size(), 2u);
     EXPECT_EQ(versions[0]["label"], "");
-    EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["balance_cents"], 1000);
+    EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["balance_cents"], 1005);
     EXPECT_EQ(fail("ca_get_detail", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
     EXPECT_EQ(ok("ca_get_default_exports_path"), ok("get_default_exports_path"));
 }

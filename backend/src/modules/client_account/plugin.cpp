@@ -1,11 +1,13 @@
 // The client account tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/client_account/commands/commit.hpp"
 #include "modules/client_account/db/expected.hpp"
 #include "modules/client_account/db/seeds.hpp"
 #include "modules/client_account/db/store.hpp"
 #include "modules/client_account/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/new_matter_tools.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::client_account {
@@ -17,10 +19,11 @@ bool attaches_to_new_matters(db::Connection& c, matter::MatterType type) {
     return repo::auto_attach_setting(c, "ca_settings").value_or(false) && matter::is_conveyancing_matter_type(type);
 }
 
-// The demonstration pack's ledger: three cleared rows on the matter.
+// The demonstration pack's ledger: three cleared rows on the matter; the
+// pack tells the page about the outbox itself once it is done.
 Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     TB_TRY_VOID(load_ca_sample_data(c, matter_id));
-    return repo::touch_matter(c, matter_id);
+    return commit_ledger_change(c, no_page_events(), matter_id);
 }
 
 // The hub's row: what the matter's tools now expect is recorded as

@@ -1,20 +1,16 @@
 // The books kept by hand: bank accounts, ledger transactions and the audit
-// trail. Every ledger write, its audit entry and the matter's stamp are one
-// transaction; the actor is the signed-in profile.
+// trail. Every ledger write, its audit entry, the matter's stamp and the
+// announcement of its document are one transaction; the actor is the
+// signed-in profile.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "modules/client_account/commands/commit.hpp"
 #include "modules/client_account/commands/session_actor.hpp"
 #include "modules/client_account/db/store.hpp"
-#include "repositories/sqlite/matters.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::client_account {
 namespace {
-
-Result<void> stamp(db::Connection& c, const std::optional<std::string>& matter_id) {
-    if (!matter_id) return {};
-    return repo::touch_matter(c, *matter_id);
-}
 
 Result<std::vector<BankAccount>> ca_list_bank_accounts(AppState& state) {
     TB_TRY(auto db, read_db(state));
@@ -36,7 +32,7 @@ Result<Transaction> ca_create_transaction(AppState& state, Transaction tx, std::
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Transaction> {
         TB_TRY(Transaction stored, create_transaction(c, std::move(tx), session_actor(state)));
-        TB_TRY_VOID(stamp(c, stored.matter_id));
+        TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), stored.matter_id));
         return stored;
     });
 }
@@ -45,7 +41,7 @@ Result<Transaction> ca_update_transaction(AppState& state, Transaction tx, std::
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Transaction> {
         TB_TRY(Transaction stored, update_transaction(c, std::move(tx), session_actor(state)));
-        TB_TRY_VOID(stamp(c, stored.matter_id));
+        TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), stored.matter_id));
         return stored;
     });
 }
@@ -54,7 +50,7 @@ Result<void> ca_delete_transaction(AppState& state, std::string id, std::optiona
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
         TB_TRY(Transaction removed, delete_transaction(c, id, session_actor(state)));
-        return stamp(c, removed.matter_id);
+        return commit_ledger_change(c, state.sync_events(), removed.matter_id);
     });
 }
 

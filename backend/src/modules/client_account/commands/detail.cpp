@@ -2,11 +2,9 @@
 // save, sample, versions; and the tool's settings.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "modules/client_account/commands/commit.hpp"
 #include "modules/client_account/db/expected.hpp"
 #include "modules/client_account/db/store.hpp"
-#include "modules/client_account/tool_id.hpp"
-#include "repositories/sqlite/matters.hpp"
-#include "services/data_safety/record_change.hpp"
 #include "services/exports_folder.hpp"
 #include "services/read_db.hpp"
 
@@ -14,12 +12,13 @@ namespace tb::client_account {
 namespace {
 
 // Opening the account records what the other tools newly expect; the matter
-// is stamped only when something was added, all in one transaction.
+// is stamped and its document announced only when something was added, all
+// in one transaction.
 Result<CaMatterDetail> ca_get_detail(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CaMatterDetail> {
         TB_TRY(CaSyncResult synced, sync_expected_entries(c, matter_id));
-        if (synced.suggested > 0) TB_TRY_VOID(repo::touch_matter(c, matter_id));
+        if (synced.suggested > 0) TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), matter_id));
         return load_ca_detail(c, matter_id);
     });
 }
@@ -27,20 +26,18 @@ Result<CaMatterDetail> ca_get_detail(AppState& state, std::string matter_id) {
 Result<CaMatterDetail> ca_save_detail(AppState& state, CaMatterDetail detail) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CaMatterDetail> {
-        std::string mirror;
-        TB_TRY(CaMatterDetail stored, save_ca_detail(c, detail, mirror));
-        TB_TRY_VOID(repo::touch_matter(c, stored.matter_id));
-        TB_TRY_VOID(record_tool_document_change(c, stored.matter_id, kToolId, mirror, state.sync_events()));
-        return stored;
+        TB_TRY(CaMatterDetail stored, save_ca_detail(c, detail));
+        TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), stored.matter_id));
+        return load_ca_detail(c, stored.matter_id);
     });
 }
 
 Result<CaMatterDetail> ca_load_sample_data(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CaMatterDetail> {
-        TB_TRY(CaMatterDetail d, load_ca_sample_data(c, matter_id));
-        TB_TRY_VOID(repo::touch_matter(c, matter_id));
-        return d;
+        TB_TRY_VOID(load_ca_sample_data(c, matter_id));
+        TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), matter_id));
+        return load_ca_detail(c, matter_id);
     });
 }
 

@@ -2,10 +2,10 @@
 // that records it as suggestions, and accepting them into the books.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "modules/client_account/commands/commit.hpp"
 #include "modules/client_account/commands/session_actor.hpp"
 #include "modules/client_account/db/expected.hpp"
 #include "modules/client_account/db/store.hpp"
-#include "repositories/sqlite/matters.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::client_account {
@@ -21,7 +21,7 @@ Result<CaSyncResult> ca_sync_matter(AppState& state, std::string matter_id) {
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CaSyncResult> {
         TB_TRY(CaSyncResult r, sync_expected_entries(c, matter_id));
         TB_TRY_VOID(stamp_last_synced(c, matter_id));
-        TB_TRY_VOID(repo::touch_matter(c, matter_id));
+        TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), matter_id));
         return r;
     });
 }
@@ -31,7 +31,7 @@ Result<std::vector<Transaction>> ca_accept_suggestions(AppState& state, std::str
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::vector<Transaction>> {
         TB_TRY(auto accepted, accept_suggestions(c, matter_id, keys, session_actor(state)));
-        TB_TRY_VOID(repo::touch_matter(c, matter_id));
+        TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), matter_id));
         return accepted;
     });
 }

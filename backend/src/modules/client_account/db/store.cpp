@@ -419,7 +419,7 @@ Result<CaMatterDetail> load_ca_detail(db::Connection& c, const std::string& matt
     return d;
 }
 
-Result<CaMatterDetail> save_ca_detail(db::Connection& c, const CaMatterDetail& d, std::string& mirror_json) {
+Result<CaMatterDetail> save_ca_detail(db::Connection& c, const CaMatterDetail& d) {
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
     if (d.meta.notes) TB_TRY_VOID(text::check_name_text("Notes", *d.meta.notes));
     const std::string now = db::now_rfc3339();
@@ -431,8 +431,7 @@ Result<CaMatterDetail> save_ca_detail(db::Connection& c, const CaMatterDetail& d
                           stored_text(d.meta.mode), d.meta.notes, now, d.matter_id));
     TB_TRY(CaMatterDetail stored, load_ca_detail(c, d.matter_id));
     CaToolDataMirror mirror{stored.schema_version, stored.meta, stored.balance_cents, stored.transactions.size()};
-    mirror_json = json::to_text_sorted(mirror);
-    TB_TRY_VOID(repo::save_tool_data(c, {d.matter_id, kToolId, mirror_json}));
+    TB_TRY_VOID(repo::save_tool_data(c, {d.matter_id, kToolId, json::to_text_sorted(mirror)}));
     return stored;
 }
 

@@ -72,8 +72,8 @@ Result<std::vector<CaAuditEntry>> list_audit_log(db::Connection& c, const std::s
 Result<CaMatterDetail> load_ca_detail(db::Connection& c, const std::string& matter_id);
 // Stores the mode and the notes (the ledger changes only through its own
 // operations) and the summary in the shared tool data; answers the document
-// as loaded again and, in `mirror_json`, the summary's text.
-Result<CaMatterDetail> save_ca_detail(db::Connection& c, const CaMatterDetail& d, std::string& mirror_json);
+// as loaded again.
+Result<CaMatterDetail> save_ca_detail(db::Connection& c, const CaMatterDetail& d);
 // The time of the last sync on the matter's meta row (made when missing).
 Result<void> stamp_last_synced(db::Connection& c, const std::string& matter_id);
 
