@@ -129,6 +129,8 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
     claims_suggested["source_type"] = "suggested";
     json gone = kept;
     gone["id"] = "no-such-row";
+    json unallocated = kept;
+    unallocated["matter_id"] = nullptr;
     struct Case {
         std::string name, command;
         json args;
@@ -139,6 +141,9 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
         {"sent suggestion", "ca_update_transaction", {{"transaction", claims_suggested}},
          "Validation error: Accept suggested transaction before editing"},
         {"another matter", "ca_update_transaction", {{"transaction", other_matter}},
+         "Validation error: Transaction " + kept["id"].get<std::string>() +
+             " belongs to another matter: it cannot be moved by editing it"},
+        {"back to none", "ca_update_transaction", {{"transaction", unallocated}},
          "Validation error: Transaction " + kept["id"].get<std::string>() +
              " belongs to another matter: it cannot be moved by editing it"},
         {"not live", "ca_update_transaction", {{"transaction", gone}}, "Database error: Query returned no rows"},
@@ -160,6 +165,20 @@ TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
     EXPECT_NE(text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'"), stamp);
 }
 
+// Money received before anyone knew whose it was is allocated by editing it:
+// the trail and the stamp go to the matter it now belongs to.
+TEST_F(CaLedger, UnallocatedMoneyIsAllocated) {
+    json t = create(tx(2500, "credit", "receipt", "client_money", "pending", std::string()));
+    const std::string stamp = text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'");
+    t["matter_id"] = "nope";
+    EXPECT_EQ(fail("ca_update_transaction", {{"transaction", t}}), "Not found: Matter not found: nope");
+    t["matter_id"] = matter_id_;
+    EXPECT_EQ(ok("ca_update_transaction", {{"transaction", t}, {"actorProfileId", nullptr}})["matter_id"], matter_id_);
+    EXPECT_EQ(detail()["balance_cents"], 2500);
+    EXPECT_NE(text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'"), stamp);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'update' AND matter_id = '" + matter_id_ + "'"), 1);
+}
+
 // A failing audit entry undoes the ledger row and the matter's stamp with it.
 TEST_F(CaLedger, RowAuditAndStampAreOneTransaction) {
     const std::string stamp = text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'");
@@ -168,6 +187,30 @@ TEST_F(CaLedger, RowAuditAndStampAreOneTransaction) {
     EXPECT_NE(fail("ca_load_sample_data", {{"matterId", matter_id_}}), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions"), 0);
     EXPECT_EQ(text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'"), stamp);
+}
+
+// Stored rows read leniently: a text that names no value is the first value
+// of its list; a number of the wrong kind is an error, not a guess.
+TEST_F(CaLedger, StoredTextsReadLeniently) {
+    exec("INSERT INTO ca_transactions (id, matter_id, bank_account_id, transaction_date, transaction_type, category, "
+         "direction, amount_cents, status, source_type, created_at, updated_at) VALUES ('odd', ?1, ?2, '2026-03-02', "
+         "'Refund', 'Office_Money', 'DEBIT', 700, 'VOID', 'Suggested', 'not a time', '2026-03-18 09:30:00+01:00')",
+         matter_id_, account_id_);
+    exec("UPDATE ca_bank_accounts SET account_type = 'savings', is_active = 2");
+    json t = detail()["transactions"][0];
+    EXPECT_EQ(t["transaction_type"], "receipt");
+    EXPECT_EQ(t["category"], "client_money");
+    EXPECT_EQ(t["direction"], "credit");
+    EXPECT_EQ(t["status"], "pending");
+    EXPECT_EQ(t["source_type"], "manual");
+    EXPECT_EQ(t["updated_at"], "2026-03-18T08:30:00Z");
+    EXPECT_EQ(detail()["balance_cents"], 700);
+    EXPECT_EQ(detail()["traffic_light"], "green");
+    json a = ok("ca_list_bank_accounts")[0];
+    EXPECT_EQ(a["account_type"], "client");
+    EXPECT_EQ(a["is_active"], true);
+    exec("UPDATE ca_settings SET recon_overdue_days = 30.5");
+    EXPECT_EQ(fail("ca_get_settings").rfind("Database error: ", 0), 0u);
 }
 
 TEST_F(CaLedger, BankAccounts) {

@@ -322,10 +322,12 @@ Result<Transaction> update_transaction(db::Connection& c, Transaction tx, const 
     if (tx.source_type == SourceType::suggested) return AppError::validation(kAcceptFirst);
     TB_TRY(Transaction stored, fetch_transaction(c, tx.id));
     if (stored.source_type == SourceType::suggested) return AppError::validation(kAcceptFirst);
-    if (stored.matter_id != tx.matter_id)
-        return AppError::validation("Transaction " + tx.id + " belongs to " +
-                                    (stored.matter_id ? "another matter" : "no matter") +
-                                    ": it cannot be moved by editing it");
+    // Unallocated money may be allocated to a matter; a matter's money is
+    // never moved to another matter (or back to none) by editing it.
+    if (stored.matter_id && stored.matter_id != tx.matter_id)
+        return AppError::validation("Transaction " + tx.id + " belongs to another matter: it cannot be moved by "
+                                    "editing it");
+    if (!stored.matter_id && tx.matter_id) TB_TRY_VOID(repo::read_matter(c, *tx.matter_id));
     TB_TRY_VOID(check_entry(tx));
     TB_TRY(CaSettings s, load_ca_settings(c));
     apply_vat(tx, s.default_vat_rate);
@@ -333,14 +335,14 @@ Result<Transaction> update_transaction(db::Connection& c, Transaction tx, const 
         "UPDATE ca_transactions SET bank_account_id = ?1, transaction_date = ?2, value_date = ?3, "
         "transaction_type = ?4, category = ?5, direction = ?6, amount_cents = ?7, vat_amount_cents = ?8, "
         "net_amount_cents = ?9, description = ?10, reference = ?11, payee_payer = ?12, status = ?13, "
-        "assigned_profile_id = ?14, notes = ?15, sort_order = ?16, updated_at = ?17 WHERE id = ?18 AND deleted_at IS "
-        "NULL",
+        "assigned_profile_id = ?14, notes = ?15, sort_order = ?16, updated_at = ?17, matter_id = ?19 WHERE id = ?18 "
+        "AND deleted_at IS NULL",
         tx.bank_account_id, tx.transaction_date, tx.value_date, stored_text(tx.transaction_type),
         stored_text(tx.category), stored_text(tx.direction), static_cast<long long>(tx.amount_cents),
         static_cast<long long>(tx.vat_amount_cents), static_cast<long long>(tx.net_amount_cents), tx.description,
         tx.reference, tx.payee_payer, stored_text(tx.status), tx.assigned_profile_id, tx.notes,
-        static_cast<int>(tx.sort_order), db::now_rfc3339(), tx.id));
-    TB_TRY_VOID(insert_audit_entry(c, stored.matter_id, tx.id, "update", actor, std::nullopt));
+        static_cast<int>(tx.sort_order), db::now_rfc3339(), tx.id, tx.matter_id));
+    TB_TRY_VOID(insert_audit_entry(c, tx.matter_id, tx.id, "update", actor, std::nullopt));
     return fetch_transaction(c, tx.id);
 }
 

@@ -50,9 +50,10 @@ Result<void> insert_transaction(db::Connection& c, const Transaction& tx);
 // a suggestion is refused (Validation) before anything is written.
 Result<Transaction> create_transaction(db::Connection& c, Transaction tx, const std::optional<std::string>& actor);
 // The live row of the id and of the matter sent is rewritten (source and link
-// fields kept), audited "update". Refused before any write: a suggested row
-// (sent or stored) "Accept suggested transaction before editing", an id not
-// live "Query returned no rows", another matter's row, a negative amount.
+// fields kept), audited "update"; an unallocated row may be given a matter.
+// Refused before any write: a suggested row (sent or stored) "Accept
+// suggested transaction before editing", an id not live "Query returned no
+// rows", another matter's row, a negative amount.
 Result<Transaction> update_transaction(db::Connection& c, Transaction tx, const std::optional<std::string>& actor);
 // Soft-deletes the live row, audits "delete", answers the row as it was.
 Result<Transaction> delete_transaction(db::Connection& c, const std::string& id,
