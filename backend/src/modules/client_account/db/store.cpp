@@ -407,6 +407,8 @@ Result<CaMatterDetail> load_ca_detail(db::Connection& c, const std::string& matt
     if (auto account = default_client_bank_account(c); account.ok()) d.meta.default_bank_account_id = account.value();
     TB_TRY(d.transactions, list_matter_transactions(c, matter_id));
     d.balance_cents = ledger_balance(d.transactions);
+    // A database whose settings row is missing fails here, as every reader of
+    // the settings does, rather than judging the ledger without them.
     TB_TRY_VOID(load_ca_settings(c));
     ComplianceInput in;
     in.matter_id = matter_id;
