@@ -17,8 +17,9 @@ TEST(CaRecords, ColumnMapAndFilterForms) {
         std::string error;  // empty: accepted
     } maps[] = {
         {"all null", json::object(), ""},
-        {"array of four", json::array({0, 1, 2, nullptr}), ""},
-        {"array of three", json::array({0, 1, 2}), "invalid length 3, expected struct CsvColumnMap with 4 elements"},
+        {"array of six", json::array({0, 1, 2, nullptr, nullptr, 3}), ""},
+        {"array of four", json::array({0, 1, 2, nullptr}),
+         "invalid length 4, expected struct CsvColumnMap with 6 elements"},
         {"negative", {{"date_col", -1}}, "invalid value: integer `-1`, expected u64"},
     };
     for (const auto& k : maps) {
@@ -30,10 +31,11 @@ TEST(CaRecords, ColumnMapAndFilterForms) {
             EXPECT_EQ(r.error().detail(), k.error) << k.name;
         }
     }
-    auto four = tb::json::from_value<CsvColumnMap>(json::array({0, 1, 2, nullptr}));
-    ASSERT_TRUE(four.ok());
-    EXPECT_EQ(*four->amount_col, 2u);
-    EXPECT_FALSE(four->reference_col);
+    auto six = tb::json::from_value<CsvColumnMap>(json::array({0, 1, 2, nullptr, nullptr, 3}));
+    ASSERT_TRUE(six.ok());
+    EXPECT_EQ(*six->amount_col, 2u);
+    EXPECT_FALSE(six->reference_col);
+    EXPECT_EQ(*six->credit_col, 3u);
     EXPECT_TRUE(tb::json::from_value<AccountsFilter>(json{{"unallocated_only", false}}).ok());
     EXPECT_FALSE(tb::json::from_value<AccountsFilter>(json{{"unallocated_only", false}, {"status", 3}}).ok());
 }

@@ -1,8 +1,7 @@
 // The client account's commands (`ca_*`) that the back end answers today: one
 // wrapper per command, each declared with its argument keys in the back end's
 // order, and the records they carry. Money is integer cents; amounts are
-// magnitudes and `direction` says which way the money moves. Statement
-// imports, reconciliations, previews and exports come with their own screens.
+// magnitudes and `direction` says which way the money moves.
 import { command, noArgs } from '../../api/command'
 import type { Viewer } from '../../api/session'
 
@@ -205,6 +204,76 @@ export interface CaVersion {
   created_at: string
 }
 
+// Column positions from 0: one signed amount column, or separate debit
+// (money out) and credit (money in) columns.
+export interface CsvColumnMap {
+  date_col: number | null
+  description_col: number | null
+  amount_col: number | null
+  reference_col: number | null
+  debit_col: number | null
+  credit_col: number | null
+}
+
+export interface CsvPreview {
+  headers: string[]
+  rows: string[][]
+  detected_columns: CsvColumnMap
+}
+
+export interface BankImport {
+  id: string
+  bank_account_id: string
+  import_date: string
+  file_name: string | null
+  import_format: string
+  period_start: string | null
+  period_end: string | null
+  status: 'parsed' | 'matched'
+  row_count: number
+  created_at: string
+  updated_at: string
+}
+
+export interface MatchSuggestion {
+  statement_line_id: string
+  transaction_id: string
+  confidence: number
+  reason: string
+}
+
+export interface AutoReconcileResult {
+  import_id: string
+  suggestions: number
+  applied: number
+}
+
+export interface OutstandingItem {
+  kind: 'not_on_statement' | 'not_in_ledger'
+  id: string
+  date: string
+  description: string
+  amount_cents: number
+  direction: TransactionDirection
+}
+
+export interface Reconciliation {
+  id: string
+  bank_account_id: string
+  period_start: string
+  period_end: string
+  statement_balance_cents: number
+  ledger_balance_cents: number
+  difference_cents: number
+  status: string
+  outstanding_items_json: string
+  completed_at: string | null
+  completed_by_profile_id: string | null
+  notes: string | null
+  created_at: string
+  updated_at: string
+}
+
 const commands = {
   getDetail: command('ca_get_detail', ['matterId']),
   saveDetail: command('ca_save_detail', ['detail']),
@@ -227,6 +296,13 @@ const commands = {
   listVersions: command('ca_list_versions', ['matterId']),
   saveVersion: command('ca_save_version', ['matterId', 'label']),
   loadSampleData: command('ca_load_sample_data', ['matterId']),
+  previewCsvImport: command('ca_preview_csv_import', ['content']),
+  parsePdfStatement: command('ca_parse_pdf_statement', ['content']),
+  importCsv: command('ca_import_csv', ['bankAccountId', 'content', 'columnMap']),
+  suggestMatches: command('ca_suggest_matches', ['importId']),
+  autoReconcileImport: command('ca_auto_reconcile_import', ['importId', 'minConfidence']),
+  startReconciliation: command('ca_start_reconciliation', ['bankAccountId', 'periodStart', 'periodEnd']),
+  listReconciliations: command('ca_list_reconciliations'),
 }
 
 // The back end takes the acting and viewing profile from the signed-in
@@ -256,4 +332,15 @@ export const caApi = Object.freeze({
   listVersions: (matterId: string) => commands.listVersions<CaVersion[]>({ matterId }),
   saveVersion: (matterId: string, label: string) => commands.saveVersion<CaVersion>({ matterId, label }),
   loadSampleData: (matterId: string) => commands.loadSampleData<CaMatterDetail>({ matterId }),
+  previewCsvImport: (content: string) => commands.previewCsvImport<CsvPreview>({ content }),
+  // `content` is the statement's page text, or a PDF as base64 (a data URL or bare).
+  parsePdfStatement: (content: string) => commands.parsePdfStatement<CsvPreview>({ content }),
+  importCsv: (bankAccountId: string, content: string, columnMap: CsvColumnMap) =>
+    commands.importCsv<BankImport>({ bankAccountId, content, columnMap }),
+  suggestMatches: (importId: string) => commands.suggestMatches<MatchSuggestion[]>({ importId }),
+  autoReconcileImport: (importId: string, minConfidence: number | null = null) =>
+    commands.autoReconcileImport<AutoReconcileResult>({ importId, minConfidence }),
+  startReconciliation: (bankAccountId: string, periodStart: string, periodEnd: string) =>
+    commands.startReconciliation<Reconciliation>({ bankAccountId, periodStart, periodEnd }),
+  listReconciliations: () => commands.listReconciliations<Reconciliation[]>(noArgs),
 })

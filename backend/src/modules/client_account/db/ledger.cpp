@@ -1,6 +1,7 @@
 #include "modules/client_account/db/ledger.hpp"
 
 #include "db/row_readers.hpp"
+#include "modules/client_account/db/statements.hpp"
 #include "modules/client_account/db/store.hpp"
 #include "modules/client_account/engine/compliance.hpp"
 
@@ -152,6 +153,7 @@ Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
             }
             return {};
         }));
+    TB_TRY(s.open_reconciliations, count_open_reconciliations(c));
     ComplianceInput firm;
     firm.unallocated_cents = unallocated_held;
     for (const auto& flag : evaluate_compliance(firm)) {
@@ -164,6 +166,25 @@ Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer) {
 Result<DashboardStats> dashboard_stats(db::Connection& c, const Viewer& viewer) {
     DashboardStats d;
     TB_TRY(d.accounts, accounts_stats(c, viewer));
+    TB_TRY(CaSettings s, load_ca_settings(c));
+    const dates::Day today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    TB_TRY(d.recon_overdue, reconciliation_overdue(c, s.recon_overdue_days, today));
+    // Money a matter in view has held, untouched, for more than 90 days.
+    Query scope;
+    TB_TRY_VOID(restrict_to(c, scope, viewer, false));
+    const std::string limit = dates::format_iso_date(*dates::add_days(today, -90));
+    scope.params.push_back(limit);
+    const std::string slot = "?" + std::to_string(scope.params.size());
+    TB_TRY_VOID(run(c,
+                    "SELECT COALESCE(SUM(balance), 0) FROM (SELECT SUM(" + std::string(kSigned) +
+                        ") AS balance, MAX(CASE WHEN t.status <> 'void' THEN t.transaction_date END) AS last_moved "
+                        "FROM ca_transactions t LEFT JOIN matters m ON m.id = t.matter_id" +
+                        kBooked + " AND t.matter_id IS NOT NULL" + scope.where +
+                        " GROUP BY t.matter_id) WHERE balance > 0 AND last_moved < " + slot,
+                    scope, [&](const db::Row& r) -> Result<void> {
+                        TB_TRY(d.aged_over_90_days_cents, db::col_int64(r, 0));
+                        return {};
+                    }));
     return d;
 }
 

@@ -35,12 +35,16 @@ struct CaSettings {
 };
 TB_JSON_RECORD(CaSettings)
 
-// Column positions counted from 0; none: no such column known.
+// Column positions counted from 0; none: no such column known. A statement
+// either carries one signed amount column or separate money-out (debit) and
+// money-in (credit) columns; each of the latter keeps its own direction.
 struct CsvColumnMap {
     std::optional<std::uint64_t> date_col;
     std::optional<std::uint64_t> description_col;
     std::optional<std::uint64_t> amount_col;
     std::optional<std::uint64_t> reference_col;
+    std::optional<std::uint64_t> debit_col;
+    std::optional<std::uint64_t> credit_col;
     bool operator==(const CsvColumnMap&) const = default;
 };
 TB_JSON_RECORD(CsvColumnMap)
