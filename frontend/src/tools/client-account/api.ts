@@ -274,6 +274,37 @@ export interface Reconciliation {
   updated_at: string
 }
 
+export interface CaPreview {
+  html: string
+  stats: AccountsStats
+}
+
+export interface ExportResult {
+  path: string
+  files: string[]
+}
+
+// Each type names one file: the bare name is the document's first format.
+export type CaExportType =
+  | 'ledger'
+  | 'ledger_pdf'
+  | 'ledger_docx'
+  | 'ledger_xlsx'
+  | 'voucher'
+  | 'voucher_pdf'
+  | 'voucher_docx'
+  | 'reconciliation_report'
+  | 'reconciliation_report_pdf'
+  | 'reconciliation_report_docx'
+  | 'trust_summary'
+  | 'trust_summary_pdf'
+  | 'trust_summary_docx'
+  | 'year_end'
+  | 'year_end_xlsx'
+  | 'law_society_report'
+  | 'law_society_report_pdf'
+  | 'law_society_report_xlsx'
+
 const commands = {
   getDetail: command('ca_get_detail', ['matterId']),
   saveDetail: command('ca_save_detail', ['detail']),
@@ -303,6 +334,9 @@ const commands = {
   autoReconcileImport: command('ca_auto_reconcile_import', ['importId', 'minConfidence']),
   startReconciliation: command('ca_start_reconciliation', ['bankAccountId', 'periodStart', 'periodEnd']),
   listReconciliations: command('ca_list_reconciliations'),
+  getPreviewHtml: command('ca_get_preview_html', ['matterId']),
+  exportDocument: command('ca_export_document', ['matterId', 'exportType', 'viewerProfileId', 'viewerIsMaster']),
+  exportZip: command('ca_export_zip', ['matterId', 'viewerProfileId', 'viewerIsMaster']),
 }
 
 // The back end takes the acting and viewing profile from the signed-in
@@ -343,4 +377,8 @@ export const caApi = Object.freeze({
   startReconciliation: (bankAccountId: string, periodStart: string, periodEnd: string) =>
     commands.startReconciliation<Reconciliation>({ bankAccountId, periodStart, periodEnd }),
   listReconciliations: () => commands.listReconciliations<Reconciliation[]>(noArgs),
+  getPreviewHtml: (matterId: string) => commands.getPreviewHtml<CaPreview>({ matterId }),
+  exportDocument: (matterId: string, exportType: CaExportType, viewer: Viewer) =>
+    commands.exportDocument<ExportResult>({ matterId, exportType, ...viewer }),
+  exportZip: (matterId: string, viewer: Viewer) => commands.exportZip<ExportResult>({ matterId, ...viewer }),
 })

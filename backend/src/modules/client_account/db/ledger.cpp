@@ -188,4 +188,44 @@ Result<DashboardStats> dashboard_stats(db::Connection& c, const Viewer& viewer) 
     return d;
 }
 
+Result<std::vector<StaleBalance>> stale_balances(db::Connection& c, const Viewer& viewer, const std::string& cutoff) {
+    Query scope;
+    TB_TRY_VOID(restrict_to(c, scope, viewer, false));
+    scope.params.push_back(cutoff);
+    const std::string slot = "?" + std::to_string(scope.params.size());
+    std::vector<StaleBalance> out;
+    TB_TRY_VOID(run(c,
+                    "SELECT title, client_name, balance, last_moved FROM (SELECT m.title AS title, m.client_name AS "
+                    "client_name, SUM(" + std::string(kSigned) +
+                        ") AS balance, MAX(CASE WHEN t.status <> 'void' THEN t.transaction_date END) AS last_moved "
+                        "FROM ca_transactions t JOIN matters m ON m.id = t.matter_id" +
+                        kBooked + scope.where +
+                        " GROUP BY t.matter_id) WHERE balance <> 0 AND last_moved < " + slot +
+                        " ORDER BY last_moved, title",
+                    scope, [&](const db::Row& r) -> Result<void> {
+                        StaleBalance b;
+                        TB_TRY(b.matter_title, db::col_text(r, 0));
+                        TB_TRY(b.client_name, db::col_opt_text(r, 1));
+                        TB_TRY(b.balance_cents, db::col_int64(r, 2));
+                        TB_TRY(b.last_movement, db::col_text(r, 3));
+                        out.push_back(std::move(b));
+                        return {};
+                    }));
+    return out;
+}
+
+Result<bool> matter_in_view(db::Connection& c, const Viewer& viewer, const std::string& matter_id) {
+    Query scope;
+    TB_TRY_VOID(restrict_to(c, scope, viewer, false));
+    scope.params.push_back(matter_id);
+    const std::string slot = "?" + std::to_string(scope.params.size());
+    bool seen = false;
+    TB_TRY_VOID(run(c, "SELECT COUNT(*) FROM matters m WHERE m.id = " + slot + scope.where, scope,
+                    [&](const db::Row& r) -> Result<void> {
+                        seen = r.int64(0) > 0;
+                        return {};
+                    }));
+    return seen;
+}
+
 }  // namespace tb::client_account

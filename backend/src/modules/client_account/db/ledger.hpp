@@ -31,4 +31,16 @@ Result<std::vector<LedgerEntry>> list_ledger(db::Connection& c, const AccountsFi
 Result<AccountsStats> accounts_stats(db::Connection& c, const Viewer& viewer);
 Result<DashboardStats> dashboard_stats(db::Connection& c, const Viewer& viewer);
 
+// Matters in view whose ledger holds money (either way) that has not moved
+// since before `cutoff` ("%Y-%m-%d"), the oldest movement first.
+struct StaleBalance {
+    std::string matter_title;
+    std::optional<std::string> client_name;
+    std::int64_t balance_cents = 0;
+    std::string last_movement;
+};
+Result<std::vector<StaleBalance>> stale_balances(db::Connection& c, const Viewer& viewer, const std::string& cutoff);
+// Whether the viewer may see the matter's client account.
+Result<bool> matter_in_view(db::Connection& c, const Viewer& viewer, const std::string& matter_id);
+
 }  // namespace tb::client_account

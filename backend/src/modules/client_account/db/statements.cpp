@@ -236,6 +236,14 @@ Result<std::vector<Reconciliation>> list_reconciliations(db::Connection& c) {
                                          read_reconciliation);
 }
 
+Result<std::optional<Reconciliation>> latest_reconciliation(db::Connection& c, const std::string& bank_account_id) {
+    return db::read_optional<Reconciliation>(c,
+                                             std::string("SELECT ") + kReconColumns +
+                                                 " FROM ca_reconciliations WHERE bank_account_id = ?1 AND deleted_at "
+                                                 "IS NULL ORDER BY period_end DESC, created_at DESC LIMIT 1",
+                                             read_reconciliation, bank_account_id);
+}
+
 Result<std::int32_t> count_open_reconciliations(db::Connection& c) {
     TB_TRY(std::int64_t n, db::read_count(c, "SELECT COUNT(*) FROM ca_reconciliations WHERE deleted_at IS NULL AND "
                                              "completed_at IS NULL AND difference_cents <> 0"));

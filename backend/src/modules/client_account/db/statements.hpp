@@ -44,6 +44,8 @@ Result<Reconciliation> start_reconciliation(db::Connection& c, const std::string
 // Every live reconciliation, latest period end first.
 Result<std::vector<Reconciliation>> list_reconciliations(db::Connection& c);
 
+// The account's reconciliation with the latest period end, if any.
+Result<std::optional<Reconciliation>> latest_reconciliation(db::Connection& c, const std::string& bank_account_id);
 // Reconciliations not completed whose two sides do not agree.
 Result<std::int32_t> count_open_reconciliations(db::Connection& c);
 // Whether an active account holding booked rows older than `overdue_days`

@@ -4,6 +4,7 @@
 
 namespace tb::client_account {
 
+TB_JSON_RECORD_IMPL(CaPreview, ::tb::json::RecordOptions(), TB_F(html), TB_F(stats))
 TB_JSON_RECORD_IMPL(LedgerEntry, ::tb::json::RecordOptions(), TB_F(transaction), TB_F(matter_id), TB_F(matter_title),
                     TB_F(matter_reference), TB_F(profile_id), TB_F(client_name), TB_F(running_balance_cents))
 TB_JSON_RECORD_IMPL(AccountsStats, ::tb::json::RecordOptions(), TB_F(total_funds_cents), TB_F(matter_count),

@@ -46,6 +46,14 @@ struct DashboardStats {
 };
 TB_JSON_RECORD(DashboardStats)
 
+// The preview page of a matter's ledger and its figures.
+struct CaPreview {
+    std::string html;
+    AccountsStats stats;
+    bool operator==(const CaPreview&) const = default;
+};
+TB_JSON_RECORD(CaPreview)
+
 // Money another tool says the client account will see.
 struct CaSuggestion {
     std::string source_key;
