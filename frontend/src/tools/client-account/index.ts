@@ -1,5 +1,7 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The client account: the firm's accounts page at /tools/client-account,
+// the matter workspace (overview, transactions, ledger, bank import,
+// reconciliation, compliance, export) and the settings page. This file is
+// all the shell reads of it.
 import { Wallet } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -12,6 +14,7 @@ export default defineTool({
   nav: { group: 'accounts', order: 4 },
   enablement: { defaultOn: false, order: 5 },
   subPages: ['transactions', 'ledger', 'bank-import', 'reconciliation', 'reports', 'export'],
-  hub: {},
-  settingsPage: {},
+  workspace: () => import('./CaWorkspace'),
+  hub: { load: () => import('./HubPage') },
+  settingsPage: { load: () => import('./SettingsPage') },
 })
