@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Browser test of the client account on a fresh data folder: the master
-// (who switches the tool on) adds a bank account on the accounts page,
+// (who switches the tool on) is asked before sample entries go into a
+// matter, adds a bank account on the accounts page,
 // records a receipt typed as "12.345" (1235 cents), is stopped by the breach warning before an
 // overdrawing payment and confirms it, imports a 20-row statement (preview of
 // 8, then the auto-matched count), starts a reconciliation and reads its
@@ -43,6 +44,19 @@ await h.main(async () => {
   const detail = async () => (await h.invoke('ca_get_detail', { matterId })).value
   const accounts = async () => (await h.invoke('ca_list_bank_accounts')).value ?? []
   const hub = page.getByTestId('ca-hub')
+
+  await h.check('sample data is added only once the matter named is confirmed', async () => {
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    const overview = page.getByTestId('ca-overview')
+    await overview.getByRole('button', { name: 'Load sample data' }).click()
+    const ask = overview.getByRole('alertdialog')
+    await ask.getByText('Add three sample ledger entries to “Purchase of 4 Rowan Close”?').waitFor()
+    await noViolations(page, '[data-testid="ca-workspace"]')
+    await ask.getByRole('button', { name: 'Cancel' }).click()
+    await overview.getByRole('button', { name: 'Load sample data' }).waitFor()
+    if ((await detail()).transactions.length !== 0) throw new Error('sample entries were added without a confirmation')
+    return true
+  })
 
   await h.check('a bank account is added on the accounts page', async () => {
     await h.goto(`/tools/${TOOL}`)
