@@ -110,6 +110,18 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the firm ledger finds the payment by its description', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const ledger = hub.getByTestId('ca-firm-ledger')
+    await ledger.getByLabel('Search').fill('search fees')
+    await waitFor(async () => (await ledger.getByTestId('ca-ledger-row').count()) === 1, 'one row to match')
+    const row = ledger.getByTestId('ca-ledger-row')
+    await row.getByText('−€20.00').waitFor()
+    await row.getByText('Purchase of 4 Rowan Close (CA-1) · Niamh Doyle', { exact: false }).waitFor()
+    await noViolations(page, '[data-testid="ca-firm-ledger"]')
+    return true
+  })
+
   await h.check('a 20-row statement previews 8 rows and imports with its matches', async () => {
     const lines = ['Date,Details,Debit,Credit,Balance']
     const today = new Date().toISOString().slice(0, 10)

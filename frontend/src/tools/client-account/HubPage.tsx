@@ -1,13 +1,52 @@
 // The firm's client account at /tools/client-account: the practice figures
-// for the signed-in viewer, the bank accounts, statements in, and
-// reconciliations.
+// and the firm ledger for the signed-in viewer, the bank accounts,
+// statements in, and reconciliations.
+import { useState } from 'react'
 import { Link } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
-import { Card, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input } from '../../components/ui/input'
+import type { Viewer } from '../../api/session'
 import { useSession } from '../../providers/ProfileProvider'
-import { caApi } from './api'
+import { caApi, type AccountsFilter } from './api'
 import { BankAccountsPanel, BankImportPanel, ReconciliationPanel } from './panels'
-import { TOOL_ID, money } from './model'
+import { TOOL_ID, irishDate, labelOf, money, statusOptions } from './model'
+
+const emptyFilter: AccountsFilter = { matter_id: null, bank_account_id: null, status: null, category: null, date_from: null, date_to: null, search: null, unallocated_only: false }
+
+function FirmLedger({ viewer }: { viewer: Viewer }) {
+  const [filter, setFilter] = useState(emptyFilter)
+  const ledger = useQuery({ queryKey: ['client-account-ledger', viewer.viewerProfileId, viewer.viewerIsMaster, filter], queryFn: () => caApi.listLedger(filter, viewer), enabled: viewer.viewerProfileId !== '' })
+  const rows = ledger.data ?? []
+  return (
+    <Card data-testid="ca-firm-ledger">
+      <CardHeader><CardTitle className="text-base">Firm ledger</CardTitle><CardDescription>Every matter's entries you may see, newest first.</CardDescription></CardHeader>
+      <CardContent className="space-y-3">
+        <div className="grid gap-3 sm:grid-cols-3">
+          <Field id="ca-led-search" label="Search"><Input id="ca-led-search" placeholder="Matter, description, reference…" value={filter.search ?? ''} onChange={(e) => setFilter({ ...filter, search: e.target.value.trim() ? e.target.value : null })} /></Field>
+          <label className="flex items-end gap-2 pb-2 text-sm"><input type="checkbox" checked={filter.unallocated_only} onChange={(e) => setFilter({ ...filter, unallocated_only: e.target.checked })} /> Unallocated only</label>
+        </div>
+        {rows.length === 0 ? <p className="text-sm text-muted-foreground">No ledger entries match.</p> : (
+          <ul className="divide-y rounded-md border">
+            {rows.map((e) => (
+              <li key={e.transaction.id} className="flex flex-wrap items-center justify-between gap-2 p-2 text-sm" data-testid="ca-ledger-row">
+                <span>
+                  <strong>{e.transaction.description || 'Untitled transaction'}</strong> · {labelOf(statusOptions, e.transaction.status)}
+                  <span className="block text-muted-foreground">{e.matter_title}{e.matter_reference ? ` (${e.matter_reference})` : ''}{e.client_name ? ` · ${e.client_name}` : ''} · {irishDate(e.transaction.transaction_date)}{e.transaction.reference ? ` · Ref ${e.transaction.reference}` : ''}</span>
+                </span>
+                <span className="text-right">
+                  <span className="block font-medium">{e.transaction.direction === 'debit' ? '−' : '+'}{money(e.transaction.amount_cents)}</span>
+                  <span className="block text-muted-foreground">Balance {money(e.running_balance_cents)}</span>
+                  {e.matter_id && <Link className="underline" to={`/matters/${e.matter_id}/overview?tool=${TOOL_ID}`}>Open case</Link>}
+                </span>
+              </li>
+            ))}
+          </ul>
+        )}
+      </CardContent>
+    </Card>
+  )
+}
 
 export default function HubPage() {
   const session = useSession()
@@ -37,6 +76,7 @@ export default function HubPage() {
           {card('Reconciliation', s.recon_overdue ? 'Overdue' : `${s.accounts.open_reconciliations} open`, s.recon_overdue)}
         </div>
       )}
+      <FirmLedger viewer={viewer} />
       <BankAccountsPanel />
       <BankImportPanel onImported={() => void stats.refetch()} />
       <ReconciliationPanel />
