@@ -5,7 +5,7 @@
 // records a receipt typed as "12.345" (1235 cents), is stopped by the breach warning before an
 // overdrawing payment and confirms it, imports a 20-row statement (preview of
 // 8, then the auto-matched count), starts a reconciliation and reads its
-// figures, and exports the package. axe runs on each screen; each step checks
+// figures, exports the package and finds it in the history. axe runs on each screen; each step checks
 // the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/client-account.mjs
@@ -172,6 +172,19 @@ await h.main(async () => {
     const text = await toast.innerText()
     const path = text.slice(text.indexOf('/'))
     if (!existsSync(path.trim())) throw new Error(`no package at ${path}`)
+    return true
+  })
+
+  await h.check('the history lists the export and keeps a snapshot', async () => {
+    await h.goto(`/matters/${matterId}/history?tool=${TOOL}`)
+    const history = workspace.getByTestId('ca-history')
+    await history.getByText(/Exported · .* · Client_Account_Export\.zip/).waitFor()
+    await history.getByLabel('Version label (optional)').fill('After reconciliation')
+    await history.getByRole('button', { name: 'Save snapshot' }).click()
+    await history.getByText(/After reconciliation · /).waitFor()
+    const versions = (await h.invoke('ca_list_versions', { matterId })).value ?? []
+    if (!versions.some((v) => v.label === 'After reconciliation')) throw new Error('no stored snapshot')
+    await noViolations(page, '[data-testid="ca-workspace"]')
     return true
   })
 

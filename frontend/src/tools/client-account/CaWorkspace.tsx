@@ -51,6 +51,7 @@ export default function CaWorkspace({ matterId }: WorkspaceProps) {
         : tab === 'reconciliation' ? <ReconciliationPanel />
         : tab === 'reports' ? <FlagsCard detail={detail.data} />
         : tab === 'export' ? <ExportTab matterId={matterId} />
+        : tab === 'history' ? <HistoryTab matterId={matterId} />
         : <OverviewTab detail={detail.data} />}
     </ToolWorkspaceFrame>
   )
@@ -278,5 +279,69 @@ function ExportTab({ matterId }: { matterId: string }) {
         <CardContent><Button disabled={busy !== ''} onClick={() => void run('zip', () => caApi.exportZip(matterId, viewer))}>{busy === 'zip' ? 'Exporting…' : 'Export ZIP package'}</Button></CardContent>
       </Card>
     </ExportPageLayout>
+  )
+}
+
+function when(rfc3339: string): string {
+  const d = new Date(rfc3339)
+  return Number.isNaN(d.getTime()) ? rfc3339 : d.toLocaleString('en-IE', { day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit' })
+}
+
+const actionLabels: Record<string, string> = { create: 'Entry recorded', update: 'Entry changed', delete: 'Entry removed', accept: 'Suggestion accepted', export: 'Exported' }
+
+function HistoryTab({ matterId }: { matterId: string }) {
+  const queryClient = useQueryClient()
+  const audit = useQuery({ queryKey: ['client-account-audit', matterId], queryFn: () => caApi.listAuditLog(matterId) })
+  const versions = useQuery({ queryKey: ['client-account-versions', matterId], queryFn: () => caApi.listVersions(matterId) })
+  const [label, setLabel] = useState('')
+  const [saving, setSaving] = useState(false)
+  async function snapshot() {
+    setSaving(true)
+    try {
+      await caApi.saveVersion(matterId, label.trim() || 'Snapshot')
+      setLabel('')
+      toast.success('Snapshot saved')
+      await queryClient.invalidateQueries({ queryKey: ['client-account-versions', matterId] })
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to save version'))
+    } finally {
+      setSaving(false)
+    }
+  }
+  const detailOf = (json: string | null) => {
+    if (!json) return ''
+    try {
+      const d = JSON.parse(json) as { export_type?: string; file_path?: string }
+      return d.file_path ? `${d.file_path.split(/[\\/]/).pop()}` : ''
+    } catch {
+      return ''
+    }
+  }
+  return (
+    <div className="space-y-4" data-testid="ca-history">
+      <div><h2 className="text-lg font-semibold">History</h2><p className="text-sm text-muted-foreground">Audit trail and version snapshots for this matter ledger.</p></div>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Audit trail</CardTitle></CardHeader>
+        <CardContent>
+          {(audit.data ?? []).length === 0 ? <p className="text-sm text-muted-foreground">No audit entries yet.</p> : (
+            <ul className="divide-y text-sm">
+              {(audit.data ?? []).map((a) => <li key={a.id} className="py-1">{actionLabels[a.action] ?? a.action.replace(/_/g, ' ')} · {when(a.created_at)}{detailOf(a.details_json) ? ` · ${detailOf(a.details_json)}` : ''}</li>)}
+            </ul>
+          )}
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Version history</CardTitle></CardHeader>
+        <CardContent className="space-y-3">
+          <div className="flex flex-wrap items-end gap-2">
+            <Field id="ca-ver-label" label="Version label (optional)"><Input id="ca-ver-label" value={label} onChange={(e) => setLabel(e.target.value)} /></Field>
+            <Button onClick={() => void snapshot()} disabled={saving}>{saving ? 'Saving…' : 'Save snapshot'}</Button>
+          </div>
+          {(versions.data ?? []).length === 0 ? <p className="text-sm text-muted-foreground">No saved versions yet.</p> : (
+            <ul className="divide-y text-sm">{(versions.data ?? []).map((v) => <li key={v.id} className="py-1">{v.label || 'Snapshot'} · {when(v.created_at)}</li>)}</ul>
+          )}
+        </CardContent>
+      </Card>
+    </div>
   )
 }

@@ -1,6 +1,6 @@
 // The client account: the firm's accounts page at /tools/client-account,
 // the matter workspace (overview, transactions, ledger, bank import,
-// reconciliation, compliance, export) and the settings page. This file is
+// reconciliation, compliance, export, history) and the settings page. This file is
 // all the shell reads of it.
 import { Wallet } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
@@ -13,7 +13,7 @@ export default defineTool({
   order: 13,
   nav: { group: 'accounts', order: 4 },
   enablement: { defaultOn: false, order: 5 },
-  subPages: ['transactions', 'ledger', 'bank-import', 'reconciliation', 'reports', 'export'],
+  subPages: ['transactions', 'ledger', 'bank-import', 'reconciliation', 'reports', 'export', 'history'],
   workspace: () => import('./CaWorkspace'),
   hub: { load: () => import('./HubPage') },
   settingsPage: { load: () => import('./SettingsPage') },

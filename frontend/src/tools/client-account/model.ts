@@ -13,6 +13,7 @@ export const workspaceTabs = [
   { id: 'reconciliation', label: 'Reconciliation' },
   { id: 'reports', label: 'Compliance' },
   { id: 'export', label: 'Export' },
+  { id: 'history', label: 'History' },
 ] as const
 
 export const typeOptions: { value: TransactionType; label: string }[] = [
