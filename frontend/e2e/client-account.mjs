@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Browser test of the client account on a fresh data folder: the master
 // (who switches the tool on) is asked before sample entries go into a
-// matter, adds a bank account on the accounts page,
+// matter, sees the matter's notes autosaved, adds a bank account on the accounts page,
 // records a receipt typed as "12.345" (1235 cents), is stopped by the breach warning before an
 // overdrawing payment and confirms it, imports a 20-row statement (preview of
 // 8, then the auto-matched count), starts a reconciliation and reads its
@@ -55,6 +55,14 @@ await h.main(async () => {
     await ask.getByRole('button', { name: 'Cancel' }).click()
     await overview.getByRole('button', { name: 'Load sample data' }).waitFor()
     if ((await detail()).transactions.length !== 0) throw new Error('sample entries were added without a confirmation')
+    return true
+  })
+
+  await h.check('the matter notes are saved as they are typed', async () => {
+    const card = page.getByTestId('ca-matter-settings')
+    await card.getByLabel('Notes').fill('Deposit held pending closing')
+    await waitFor(async () => (await detail())?.meta.notes === 'Deposit held pending closing', 'the notes to be stored')
+    await card.getByText('Saved', { exact: true }).waitFor()
     return true
   })
 

@@ -10,9 +10,10 @@ import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input, Select } from '../../components/ui/input'
+import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
 import { useMatterRecord } from '../../lib/matterQueries'
+import { useAutosave } from '../../lib/useAutosave'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { useShowcaseStatus } from '../../lib/useShowcase'
 import { useSession } from '../../providers/ProfileProvider'
@@ -92,6 +93,7 @@ function OverviewTab({ detail }: { detail: CaMatterDetail }) {
         <Card><CardHeader><CardDescription>Transactions</CardDescription><CardTitle>{detail.transactions.length}</CardTitle></CardHeader></Card>
       </div>
       <FlagsCard detail={detail} />
+      <MatterSettingsCard detail={detail} />
       <div className="space-y-2">
         {!asking ? (
           <Button variant="outline" disabled={loading} onClick={() => (isDemo ? void loadSample() : setAsking(true))}>{loading ? 'Loading…' : 'Load sample data'}</Button>
@@ -106,6 +108,32 @@ function OverviewTab({ detail }: { detail: CaMatterDetail }) {
         )}
       </div>
     </div>
+  )
+}
+
+// The matter's mode and notes, saved as they are typed.
+function MatterSettingsCard({ detail }: { detail: CaMatterDetail }) {
+  const queryClient = useQueryClient()
+  const doc = useAutosave<CaMatterDetail>(async (d) => {
+    const saved = await caApi.saveDetail(d)
+    queryClient.setQueryData(detailKey(d.matter_id), saved)
+    return saved
+  }, { source: detail, delayMs: 600 })
+  const d = doc.value ?? detail
+  return (
+    <Card data-testid="ca-matter-settings">
+      <CardHeader><CardTitle className="text-base">Matter settings</CardTitle><CardDescription>{doc.status === 'saving' ? 'Saving…' : doc.status === 'pending' ? 'Unsaved changes' : doc.status === 'error' ? 'Not saved' : 'Saved'}</CardDescription></CardHeader>
+      <CardContent className="grid gap-3 sm:grid-cols-2">
+        <Field id="ca-meta-mode" label="Mode">
+          <Select id="ca-meta-mode" value={d.meta.mode} onChange={(e) => doc.edit((v) => ({ ...v, meta: { ...v.meta, mode: e.target.value as CaMatterDetail['meta']['mode'] } }))}>
+            <option value="quick">Quick</option><option value="full">Full</option>
+          </Select>
+        </Field>
+        <Field id="ca-meta-notes" label="Notes">
+          <Textarea id="ca-meta-notes" rows={3} value={d.meta.notes ?? ''} onChange={(e) => { const notes = e.target.value; doc.edit((v) => ({ ...v, meta: { ...v.meta, notes: notes.trim() ? notes : null } })) }} />
+        </Field>
+      </CardContent>
+    </Card>
   )
 }
 
