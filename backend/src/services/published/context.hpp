@@ -99,6 +99,7 @@ struct SearchFinding {
 struct SearchEntry {
     std::optional<std::string> key, title, status, result_summary;
     std::optional<double> cost;  // the search's fee, in euros
+    std::optional<std::string> ordered_date;
 };
 
 struct SearchFacts {
@@ -134,6 +135,7 @@ struct DutyFacts {
     // The main scenario is the first one marked primary; with none marked,
     // there is no duty or consideration.
     std::optional<double> total_duty;     // the main scenario's calculated duty
+    std::optional<std::string> payment_deadline;  // when that duty must be paid
     std::optional<double> consideration;  // the main scenario's consideration
     std::optional<std::string> execution_date;    // the date the deed was executed
     std::optional<std::string> property_address;  // the first property's
