@@ -2,7 +2,7 @@
 // matter's disbursements through the dispatcher.
 #include <gtest/gtest.h>
 
-#include "modules/time_billing/db/billing_store.hpp"
+#include "modules/time_billing/db/arrangement_store.hpp"
 #include "time_billing/trb_fixture.hpp"
 
 namespace tbtest {

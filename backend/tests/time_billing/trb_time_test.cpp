@@ -249,6 +249,16 @@ TEST_F(TrbTime, TheListFiltersOrdersAndShowsTheViewerTheirOwnMatters) {
     tb::session::sign_in_profile(*state_, "profile-velmor");
     EXPECT_EQ(as_claimed("profile-velmor", false), V({"c", "b", "d", "a"}));
 
+    // At most 500 entries, the newest.
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 497) "
+         "INSERT INTO trb_time_entries (id, matter_id, staff_id, entry_date, created_at, updated_at) "
+         "SELECT 'bulk-' || i, '" + purchase_ + "', '" + master_staff_ + "', '2026-01-01', 'x', 'x' FROM n");
+    json capped = list();
+    ASSERT_EQ(capped.size(), 500u);
+    EXPECT_EQ(capped[3]["id"], "a");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE deleted_at IS NULL"), 501);
+    exec("DELETE FROM trb_time_entries WHERE id LIKE 'bulk-%'");
+
     // Stored sources read back by the table's names.
     exec("UPDATE trb_time_entries SET source = 'auto_tool' WHERE id = 'a'");
     exec("UPDATE trb_time_entries SET source = 'auto_log' WHERE id = 'b'");

@@ -1,6 +1,6 @@
 #include "modules/time_billing/engine/fixed_fees.hpp"
 
-#include "modules/time_billing/db/billing_store.hpp"
+#include "modules/time_billing/db/arrangement_store.hpp"
 
 namespace tb::billing {
 

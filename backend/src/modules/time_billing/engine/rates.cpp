@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "modules/time_billing/db/billing_store.hpp"
+#include "modules/time_billing/db/arrangement_store.hpp"
 #include "modules/time_billing/db/staff_store.hpp"
 #include "repositories/sqlite/matters.hpp"
 

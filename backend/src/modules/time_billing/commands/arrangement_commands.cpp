@@ -1,7 +1,7 @@
 // A matter's billing arrangement, the fixed-fee templates and its disbursements.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
-#include "modules/time_billing/db/billing_store.hpp"
+#include "modules/time_billing/db/arrangement_store.hpp"
 #include "modules/time_billing/engine/fixed_fees.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/read_db.hpp"

@@ -1,4 +1,4 @@
-#include "modules/time_billing/db/billing_store.hpp"
+#include "modules/time_billing/db/arrangement_store.hpp"
 
 #include <cmath>
 
