@@ -268,7 +268,11 @@ TEST_F(TrbTime, TheListFiltersOrdersAndShowsTheViewerTheirOwnMatters) {
 }
 
 TEST_F(TrbTime, TheSampleEntryIsAnHourlyAttendance) {
-    const json e = ok("trb_load_sample_data", {{"matterId", purchase_}});
+    const json doc = ok("trb_load_sample_data", {{"matterId", purchase_}});
+    EXPECT_EQ(doc["matter_id"], purchase_);
+    ASSERT_EQ(doc["time_entries"].size(), 1u);
+    const json e = doc["time_entries"][0];
+    EXPECT_EQ(doc["wip"]["unbilled_fees_cents"], 12500);
     EXPECT_EQ(e["description"], "Initial attendance on client");
     EXPECT_EQ(e["duration_minutes"], 30);
     EXPECT_EQ(e["category"], "meeting");
@@ -289,7 +293,8 @@ TEST_F(TrbTime, TheSampleEntryIsAnHourlyAttendance) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE matter_id = '" + sale_ + "' AND amount_cents = 12500"),
               1);
     exec("UPDATE trb_staff_members SET deleted_at = 'x'");
-    EXPECT_TRUE(ok("trb_load_sample_data", {{"matterId", purchase_}}).is_null());
+    // Without a staff member nothing is written; the document is answered as it stands.
+    EXPECT_EQ(ok("trb_load_sample_data", {{"matterId", purchase_}})["time_entries"].size(), 2u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries"), 3);
 }
 

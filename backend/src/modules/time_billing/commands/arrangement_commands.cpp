@@ -3,7 +3,7 @@
 #include "lib/dispatch.hpp"
 #include "modules/time_billing/db/arrangement_store.hpp"
 #include "modules/time_billing/engine/fixed_fees.hpp"
-#include "repositories/sqlite/matters.hpp"
+#include "modules/time_billing/commands/announce.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::billing {
@@ -15,7 +15,7 @@ Result<MatterBillingConfig> trb_save_matter_billing(AppState& state, MatterBilli
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterBillingConfig> {
         TB_TRY(MatterBillingConfig saved, save_matter_billing(c, billing));
-        TB_TRY_VOID(repo::touch_matter(c, saved.matter_id));
+        TB_TRY_VOID(commit_billing_change(c, state, saved.matter_id));
         return saved;
     });
 }
@@ -27,7 +27,7 @@ Result<MatterBillingConfig> trb_apply_fixed_fee_template(AppState& state, std::s
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterBillingConfig> {
         TB_TRY(MatterBillingConfig saved, apply_fixed_fee_template(c, matter_id, template_key));
-        TB_TRY_VOID(repo::touch_matter(c, matter_id));
+        TB_TRY_VOID(commit_billing_change(c, state, matter_id));
         return saved;
     });
 }
@@ -41,7 +41,7 @@ Result<Disbursement> trb_save_disbursement(AppState& state, Disbursement disburs
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Disbursement> {
         TB_TRY(Disbursement saved, upsert_trb_disbursement(c, disbursement));
-        TB_TRY_VOID(repo::touch_matter(c, saved.matter_id));
+        TB_TRY_VOID(commit_billing_change(c, state, saved.matter_id));
         return saved;
     });
 }
@@ -50,7 +50,7 @@ Result<void> trb_delete_disbursement(AppState& state, std::string id, Opt) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
         TB_TRY(auto matter, delete_trb_disbursement(c, id));
-        if (matter) TB_TRY_VOID(repo::touch_matter(c, *matter));
+        if (matter) TB_TRY_VOID(commit_billing_change(c, state, *matter));
         return {};
     });
 }

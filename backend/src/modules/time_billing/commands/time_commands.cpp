@@ -5,7 +5,8 @@
 #include "modules/time_billing/commands/session_scope.hpp"
 #include "modules/time_billing/db/settings_store.hpp"
 #include "modules/time_billing/db/time_store.hpp"
-#include "repositories/sqlite/matters.hpp"
+#include "modules/time_billing/db/wip_store.hpp"
+#include "modules/time_billing/commands/announce.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::billing {
@@ -25,7 +26,7 @@ Result<TimeEntry> trb_save_time_entry(AppState& state, TimeEntry entry, Opt) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<TimeEntry> {
         TB_TRY(TimeEntry saved, save_time_entry(c, entry));
-        TB_TRY_VOID(repo::touch_matter(c, saved.matter_id));
+        TB_TRY_VOID(commit_billing_change(c, state, saved.matter_id));
         return saved;
     });
 }
@@ -34,7 +35,7 @@ Result<void> trb_delete_time_entry(AppState& state, std::string id, Opt) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
         TB_TRY(auto matter, delete_time_entry(c, id));
-        if (matter) TB_TRY_VOID(repo::touch_matter(c, *matter));
+        if (matter) TB_TRY_VOID(commit_billing_change(c, state, *matter));
         return {};
     });
 }
@@ -57,18 +58,19 @@ Result<TimeEntry> trb_stop_timer(AppState& state, StopTimerInput input) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<TimeEntry> {
         TB_TRY(TimeEntry saved, stop_timer(c, input));
-        TB_TRY_VOID(repo::touch_matter(c, saved.matter_id));
+        TB_TRY_VOID(commit_billing_change(c, state, saved.matter_id));
         return saved;
     });
 }
 
-// Answers the sample entry, or null when there is no staff member to record it.
-Result<std::optional<TimeEntry>> trb_load_sample_data(AppState& state, std::string matter_id) {
+// Answers the matter's billing document with the sample entry in it (none
+// is written when there is no staff member to record it).
+Result<TrbMatterDetail> trb_load_sample_data(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::optional<TimeEntry>> {
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<TrbMatterDetail> {
         TB_TRY(auto saved, insert_sample_time_entry(c, matter_id));
-        if (saved) TB_TRY_VOID(repo::touch_matter(c, matter_id));
-        return saved;
+        if (saved) TB_TRY_VOID(commit_billing_change(c, state, matter_id));
+        return load_matter_billing_context(c, matter_id);
     });
 }
 

@@ -107,6 +107,16 @@ Result<std::vector<Disbursement>> list_disbursements(db::Connection& c, const st
         map_disbursement, matter_id);
 }
 
+Result<std::vector<Disbursement>> disbursements_in(db::Connection& c, const std::string& matter_id,
+                                                  const std::vector<std::string>& ids) {
+    if (ids.empty()) return std::vector<Disbursement>{};
+    return db::read_rows<Disbursement>(c,
+                                       std::string(kDisbursementColumns) +
+                                           "WHERE matter_id = ?1 AND deleted_at IS NULL AND id IN (SELECT value FROM "
+                                           "json_each(?2)) ORDER BY disbursement_date, created_at, id",
+                                       map_disbursement, matter_id, json::to_text(ids));
+}
+
 Result<Disbursement> upsert_trb_disbursement(db::Connection& c, const Disbursement& d) {
     if (!dates::parse_iso_date(d.disbursement_date))
         return AppError::validation("Disbursement date must be a date (YYYY-MM-DD)");

@@ -20,6 +20,9 @@ Result<MatterBillingConfig> save_matter_billing(db::Connection& c, const MatterB
 
 // The matter's live disbursements, latest date first.
 Result<std::vector<Disbursement>> list_disbursements(db::Connection& c, const std::string& matter_id);
+// The matter's live disbursements among `ids`, oldest date first.
+Result<std::vector<Disbursement>> disbursements_in(db::Connection& c, const std::string& matter_id,
+                                                  const std::vector<std::string>& ids);
 // Inserts a new id into its (live) matter, or updates a live one of the same
 // matter (matter_id and created_at stay); answers it as stored. An id whose
 // row is deleted or belongs to another matter is refused ("Not found:

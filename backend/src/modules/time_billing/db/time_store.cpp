@@ -179,6 +179,16 @@ Result<std::vector<TimeEntry>> list_time_entries(db::Connection& c, const TimeEn
     return out;
 }
 
+Result<std::vector<TimeEntry>> time_entries_in(db::Connection& c, const std::string& matter_id,
+                                               const std::vector<std::string>& ids) {
+    if (ids.empty()) return std::vector<TimeEntry>{};
+    return db::read_rows<TimeEntry>(c,
+                                    std::string(kEntryColumns) +
+                                        "WHERE matter_id = ?1 AND deleted_at IS NULL AND id IN (SELECT value FROM "
+                                        "json_each(?2)) ORDER BY entry_date, created_at, id",
+                                    map_entry, matter_id, json::to_text(ids));
+}
+
 Result<std::optional<std::string>> delete_time_entry(db::Connection& c, const std::string& id) {
     TB_TRY(auto matter, c.scalar_text("SELECT matter_id FROM trb_time_entries WHERE id = ?1", id));
     TB_TRY_VOID(c.execute("UPDATE trb_time_entries SET deleted_at = ?1 WHERE id = ?2", trb_now_text(), id));

@@ -30,6 +30,10 @@ Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& entry);
 // then latest created; at most 500.
 Result<std::vector<TimeEntry>> list_time_entries(db::Connection& c, const TimeEntryFilter& filter,
                                                  const MatterScope& scope);
+// The matter's live entries among `ids` (others are left out, a repeated id
+// gives its row once), oldest date first.
+Result<std::vector<TimeEntry>> time_entries_in(db::Connection& c, const std::string& matter_id,
+                                               const std::vector<std::string>& ids);
 // Soft delete; answers the entry's matter, none when no row matched.
 Result<std::optional<std::string>> delete_time_entry(db::Connection& c, const std::string& id);
 

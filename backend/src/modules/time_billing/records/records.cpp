@@ -1,6 +1,8 @@
 // The field descriptors of the time-billing records.
 #include "json/describe.hpp"
 #include "modules/time_billing/records/arrangement.hpp"
+#include "modules/time_billing/records/invoice.hpp"
+#include "modules/time_billing/records/report.hpp"
 #include "modules/time_billing/records/settings.hpp"
 #include "modules/time_billing/records/staff.hpp"
 #include "modules/time_billing/records/time_entry.hpp"
@@ -64,5 +66,45 @@ TB_JSON_RECORD_IMPL(TrbSettings, ::tb::json::RecordOptions(), TB_F(tool_enabled)
                     TB_F(disclaimer_text), TB_F(permissions_json), TB_F(updated_at))
 TB_JSON_RECORD_IMPL(AutoLogRule, ::tb::json::RecordOptions(), TB_F(tool_id), TB_F(action), TB_F(duration_minutes),
                     TB_F(category), TB_F(description_template), TB_F(enabled))
+
+TB_JSON_ENUM_IMPL(InvoiceType, "standard", "fee_note", "interim", "final", "credit")
+TB_JSON_ENUM_IMPL(InvoiceStatus, "draft", "issued", "paid", "void")
+TB_JSON_RECORD_IMPL(Invoice, ::tb::json::RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(invoice_number),
+                    TB_F(invoice_type), TB_F(status), TB_F(billing_period_from), TB_F(billing_period_to),
+                    TB_F(net_fees_cents), TB_F(disbursements_cents), TB_F(vat_cents), TB_F(gross_cents),
+                    TB_F(narrative_mode), TB_F(narrative_text), TB_F(template_id), TB_F(output_docx_path),
+                    TB_F(output_pdf_path), TB_F(output_xlsx_path), TB_F(issued_at), TB_F(paid_at),
+                    TB_F(time_entry_ids), TB_F(disbursement_ids), TB_F(actor_profile_id), TB_F(created_at),
+                    TB_F(updated_at))
+TB_JSON_RECORD_IMPL(InvoiceDraftInput, ::tb::json::RecordOptions(), TB_F(matter_id), TB_F(invoice_type),
+                    TB_F(narrative_mode), TB_F(billing_period_from), TB_F(billing_period_to), TB_F(time_entry_ids),
+                    TB_F(disbursement_ids), TB_F(template_id), TB_F(actor_profile_id))
+TB_JSON_RECORD_IMPL(NarrativePreview, ::tb::json::RecordOptions(), TB_F(narrative_text), TB_F(unresolved_items))
+TB_JSON_RECORD_IMPL(WipSummary, ::tb::json::RecordOptions(), TB_F(matter_id), TB_F(matter_title).with_default(),
+                    TB_F(matter_reference), TB_F(client_name), TB_F(unbilled_fees_cents),
+                    TB_F(unbilled_disbursements_cents), TB_F(unbilled_total_cents), TB_F(unbilled_minutes),
+                    TB_F(billed_ytd_cents), TB_F(last_entry_date), TB_F(alert_threshold_cents), TB_F(over_threshold))
+TB_JSON_RECORD_IMPL(TrbDashboardStats, ::tb::json::RecordOptions(), TB_F(total_wip_cents),
+                    TB_F(matters_over_threshold), TB_F(active_timers), TB_F(draft_invoices), TB_F(unbilled_hours),
+                    TB_F(recent_entries))
+TB_JSON_RECORD_IMPL(TrbMeta, ::tb::json::RecordOptions(), TB_F(notes), TB_F(last_invoice_at), TB_F(catalog_version))
+TB_JSON_RECORD_IMPL(TrbMatterDetail, ::tb::json::RecordOptions(), TB_F(schema_version), TB_F(matter_id), TB_F(meta),
+                    TB_F(billing), TB_F(time_entries), TB_F(disbursements), TB_F(invoices), TB_F(wip),
+                    TB_F(created_at), TB_F(updated_at))
+
+TB_JSON_RECORD_IMPL(TimeReportRow, ::tb::json::RecordOptions(), TB_F(staff_id), TB_F(staff_name),
+                    TB_F(billable_minutes), TB_F(non_billable_minutes), TB_F(total_minutes), TB_F(amount_cents))
+TB_JSON_RECORD_IMPL(TimeReport, ::tb::json::RecordOptions(), TB_F(period_from), TB_F(period_to), TB_F(rows),
+                    TB_F(total_billable_minutes), TB_F(total_amount_cents))
+TB_JSON_RECORD_IMPL(BillingReportRow, ::tb::json::RecordOptions(), TB_F(matter_id), TB_F(matter_title),
+                    TB_F(invoices_issued), TB_F(fees_cents), TB_F(disbursements_cents), TB_F(vat_cents),
+                    TB_F(gross_cents), TB_F(outstanding_cents))
+TB_JSON_RECORD_IMPL(BillingReport, ::tb::json::RecordOptions(), TB_F(period_from), TB_F(period_to), TB_F(rows),
+                    TB_F(total_gross_cents), TB_F(total_outstanding_cents))
+TB_JSON_RECORD_IMPL(ProfitabilityRow, ::tb::json::RecordOptions(), TB_F(matter_id), TB_F(matter_title),
+                    TB_F(matter_reference), TB_F(fees_billed_cents), TB_F(fees_wip_cents), TB_F(disbursements_cents),
+                    TB_F(cost_cents), TB_F(margin_cents), TB_F(margin_percent))
+TB_JSON_RECORD_IMPL(ProfitabilityReport, ::tb::json::RecordOptions(), TB_F(period_from), TB_F(period_to),
+                    TB_F(rows), TB_F(total_fees_billed_cents), TB_F(total_wip_cents), TB_F(total_margin_cents))
 
 }  // namespace tb::billing
