@@ -3,12 +3,15 @@
 #include <filesystem>
 
 #include "base/file_names.hpp"
+#include <nlohmann/json.hpp>
+
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/time_billing/commands/announce.hpp"
 #include "modules/time_billing/commands/session_scope.hpp"
 #include "modules/time_billing/db/arrangement_store.hpp"
 #include "modules/time_billing/db/invoice_store.hpp"
+#include "modules/time_billing/db/library_store.hpp"
 #include "modules/time_billing/db/settings_store.hpp"
 #include "modules/time_billing/docgen/invoice_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -106,6 +109,8 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
         if (format == "docx") updated.output_docx_path = path;
         if (format == "xlsx") updated.output_xlsx_path = path;
         TB_TRY_VOID(save_invoice(c, updated));
+        TB_TRY_VOID(add_trb_audit(c, inv.matter_id, inv.id, "invoice_exported", std::nullopt,
+                                  nlohmann::json({{"format", format}, {"path", path}}).dump()));
         TB_TRY_VOID(commit_billing_change(c, state, inv.matter_id));
         return ExportResult{path, {path}};
     });

@@ -1,11 +1,14 @@
 // Invoices, the narrative preview, work in progress, the dashboard figures
 // and the matter's billing document.
+#include <nlohmann/json.hpp>
+
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/time_billing/commands/announce.hpp"
 #include "modules/time_billing/commands/session_scope.hpp"
 #include "modules/time_billing/db/hub_fill.hpp"
 #include "modules/time_billing/db/invoice_store.hpp"
+#include "modules/time_billing/db/library_store.hpp"
 #include "modules/time_billing/db/settings_store.hpp"
 #include "modules/time_billing/db/wip_store.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -29,6 +32,14 @@ Result<MatterScope> scope_of(AppState& state, db::Connection& c) {
     return viewer_scope(state, settings);
 }
 
+// What an audit row notes of the invoice.
+std::optional<std::string> audit_details(const Invoice& inv) {
+    nlohmann::json d = {{"invoice_number", inv.invoice_number},
+                        {"status", std::string(json::enum_name(inv.status))},
+                        {"gross_cents", inv.gross_cents}};
+    return d.dump();
+}
+
 Result<std::vector<Invoice>> trb_list_invoices(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(MatterScope scope, scope_of(state, db.conn()));
@@ -48,7 +59,11 @@ Result<Invoice> trb_get_invoice(AppState& state, std::string invoice_id) {
 Result<Invoice> trb_save_invoice(AppState& state, Invoice invoice, Opt) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Invoice> {
+        TB_TRY(Invoice before, read_invoice(c, invoice.id));
         TB_TRY(Invoice saved, save_invoice(c, invoice));
+        const bool voided = saved.status == InvoiceStatus::void_ && before.status != InvoiceStatus::void_;
+        TB_TRY_VOID(add_trb_audit(c, saved.matter_id, saved.id, voided ? "invoice_voided" : "invoice_updated",
+                                  saved.actor_profile_id, audit_details(saved)));
         TB_TRY_VOID(commit_billing_change(c, state, saved.matter_id));
         return saved;
     });
@@ -59,16 +74,22 @@ Result<Invoice> trb_generate_invoice(AppState& state, InvoiceDraftInput input) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Invoice> {
         TB_TRY(Invoice inv, generate_invoice(c, input));
+        TB_TRY_VOID(add_trb_audit(c, inv.matter_id, inv.id, "invoice_generated", inv.actor_profile_id,
+                                  audit_details(inv)));
         TB_TRY_VOID(commit_billing_change(c, state, inv.matter_id));
         return inv;
     });
 }
 
-Result<void> trb_delete_invoice(AppState& state, std::string id, Opt) {
+Result<void> trb_delete_invoice(AppState& state, std::string id, Opt actor) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+        auto before = read_invoice(c, id);
         TB_TRY(auto matter, delete_invoice(c, id));
-        if (matter) TB_TRY_VOID(commit_billing_change(c, state, *matter));
+        if (!matter) return {};
+        TB_TRY_VOID(add_trb_audit(c, *matter, id, "invoice_deleted", actor,
+                                  before.ok() ? audit_details(before.value()) : std::optional<std::string>{}));
+        TB_TRY_VOID(commit_billing_change(c, state, *matter));
         return {};
     });
 }

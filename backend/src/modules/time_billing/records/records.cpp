@@ -3,6 +3,7 @@
 #include "modules/time_billing/records/arrangement.hpp"
 #include "modules/time_billing/records/invoice.hpp"
 #include "modules/time_billing/records/report.hpp"
+#include "modules/time_billing/records/template.hpp"
 #include "modules/time_billing/records/settings.hpp"
 #include "modules/time_billing/records/staff.hpp"
 #include "modules/time_billing/records/time_entry.hpp"
@@ -11,6 +12,7 @@ namespace tb::billing {
 
 namespace {
 std::string general_category() { return "general"; }
+std::string default_customisation() { return "default"; }
 constexpr ::tb::json::EnumAlias kNarrativeAliases[] = {{"summary", 1}};
 }  // namespace
 
@@ -106,5 +108,22 @@ TB_JSON_RECORD_IMPL(ProfitabilityRow, ::tb::json::RecordOptions(), TB_F(matter_i
                     TB_F(cost_cents), TB_F(margin_cents), TB_F(margin_percent))
 TB_JSON_RECORD_IMPL(ProfitabilityReport, ::tb::json::RecordOptions(), TB_F(period_from), TB_F(period_to),
                     TB_F(rows), TB_F(total_fees_billed_cents), TB_F(total_wip_cents), TB_F(total_margin_cents))
+
+TB_JSON_ENUM_IMPL(TemplateCategory, "invoice", "fee_note", "credit_note", "report")
+TB_JSON_ENUM_IMPL(TemplateSourceType, "builtin_text", "uploaded_docx", "builtin_docx")
+TB_JSON_RECORD_IMPL(TrbTemplate, ::tb::json::RecordOptions(), TB_F(id), TB_F(template_key), TB_F(category),
+                    TB_F(title), TB_F(source_type), TB_F(body_template), TB_F(file_path), TB_F(file_hash),
+                    TB_F(placeholder_map), TB_F(detected_placeholders), TB_F(matter_types),
+                    TB_F(letterhead_override_json), TB_F(is_system), TB_F(is_active), TB_F(version_number),
+                    TB_F(parent_template_id), TB_F(sort_order), TB_F(usage_count), TB_F(is_favourite),
+                    TB_F(is_customised).with_default(),
+                    TB_F(customisation_status).with_default(&default_customisation), TB_F(created_at),
+                    TB_F(updated_at))
+TB_JSON_RECORD_IMPL(ArchiveFilter, ::tb::json::RecordOptions(), TB_F(matter_id), TB_F(status), TB_F(search),
+                    TB_F(date_from), TB_F(date_to))
+TB_JSON_RECORD_IMPL(InvoiceArchiveHit, ::tb::json::RecordOptions(), TB_F(invoice), TB_F(matter_title),
+                    TB_F(matter_reference), TB_F(client_name), TB_F(profile_id))
+TB_JSON_RECORD_IMPL(TrbAuditEntry, ::tb::json::RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(invoice_id),
+                    TB_F(time_entry_id), TB_F(action), TB_F(actor_profile_id), TB_F(details_json), TB_F(created_at))
 
 }  // namespace tb::billing
