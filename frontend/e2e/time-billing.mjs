@@ -3,8 +3,10 @@
 // the master switches the tool on, runs the timer on a matter (the frame's
 // badge runs with it), adds an entry, applies a fixed-fee template, records a
 // disbursement typed with three decimals, generates an invoice from the two
-// entries and sees them billed, exports it and the bundle, finds the matter's
-// work in progress on the firm hub and changes a rate on the settings page.
+// entries and sees them billed, exports it and the bundle, adds a fee earner
+// (the form offers the six roles), issues the invoice and finds it in the
+// hub's report beside the matter's work in progress, and changes a rate on
+// the settings page.
 // Each step checks the back end too, and axe checks each screen. Ends with
 // `N passed, N failed`.
 //
@@ -151,6 +153,40 @@ await h.main(async () => {
   })
 
   await h.check('the export tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
+
+  await h.check('the staff form offers exactly the six roles the back end accepts', async () => {
+    await tab('Staff & Rates').click()
+    await workspace.getByRole('button', { name: 'Add staff member' }).click()
+    const role = workspace.getByLabel('Role')
+    const labels = await role.locator('option').allInnerTexts()
+    const want = ['Solicitor', 'Partner', 'Trainee solicitor', 'Legal executive', 'Secretary', 'Other']
+    if (JSON.stringify(labels) !== JSON.stringify(want)) throw new Error(labels.join(', '))
+    await workspace.getByLabel('Name').fill('Ciara Walsh')
+    await role.selectOption({ label: 'Legal executive' })
+    await workspace.getByLabel('Hourly rate (€)').fill('120.5')
+    await workspace.getByRole('button', { name: 'Save', exact: true }).click()
+    await h.toast('Staff member saved').waitFor()
+    const staff = (await h.invoke('trb_list_staff', {})).value ?? []
+    const c = staff.find((s) => s.display_name === 'Ciara Walsh')
+    if (c?.role !== 'legal_executive' || c?.default_hourly_rate_cents !== 12050) throw new Error(JSON.stringify(c))
+    await workspace.getByTestId('trb-staff-table').getByText('Ciara Walsh').waitFor()
+    return true
+  })
+
+  await h.check('the staff tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
+
+  await h.check('an issued invoice counts in the hub\'s billing report', async () => {
+    await tab('Invoices').click()
+    await workspace.getByRole('tab', { name: /^Existing/ }).click()
+    await workspace.getByRole('button', { name: `Mark issued: ${invoice.invoice_number}` }).click()
+    await h.toast(`Invoice ${invoice.invoice_number} issued`).waitFor()
+    await h.goto(`/tools/${TOOL}`)
+    const report = page.getByTestId('trb-reports')
+    await report.getByRole('region', { name: 'Invoices issued' }).getByRole('row').filter({ hasText: 'Purchase of 12 Harbour View' }).waitFor()
+    const issued = (await stored()).invoices[0]
+    if (issued.status !== 'issued' || !issued.issued_at) throw new Error(JSON.stringify(issued))
+    return true
+  })
 
   await h.check('the firm hub shows the matter\'s work in progress', async () => {
     await h.goto(`/tools/${TOOL}`)

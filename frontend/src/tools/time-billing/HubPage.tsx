@@ -1,5 +1,5 @@
 // The firm's billing hub: the work in progress of every matter the viewer
-// may see, the firm's figures and the invoice archive.
+// may see, the firm's figures, its reports and the invoice archive.
 import { useState } from 'react'
 import { Link } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
@@ -10,6 +10,7 @@ import { errorText } from '../../lib/errorText'
 import { useSession } from '../../providers/ProfileProvider'
 import { trbApi } from './api'
 import { formatDate, formatDuration, invoiceStatusLabel, money, TOOL_ID } from './model'
+import ReportsCard from './ReportsCard'
 import { tbKeys } from './TbContext'
 
 export default function HubPage() {
@@ -56,6 +57,7 @@ export default function HubPage() {
             )}
         </CardContent>
       </Card>
+      <ReportsCard viewer={viewer} />
       <Card>
         <CardHeader><CardTitle>Invoice archive</CardTitle></CardHeader>
         <CardContent className="space-y-3">

@@ -9,7 +9,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
 import { failToast } from '../../lib/failToast'
-import { trbApi, type InvoiceType, type NarrativeMode } from './api'
+import { trbApi, type Invoice, type InvoiceStatus, type InvoiceType, type NarrativeMode } from './api'
 import { billingModels, builderTotals, formatDuration, invoiceLine, invoiceStatusLabel, invoiceTypes, money, narrativeModes } from './model'
 import { useTb } from './TbContext'
 import WipCard from './WipCard'
@@ -146,6 +146,7 @@ export function InvoicesTab() {
                     <span className="font-medium">{inv.invoice_number}</span>
                     <Badge variant="secondary">{invoiceStatusLabel(inv.status)}</Badge>
                     <span className="text-muted-foreground">{invoiceLine(inv)}</span>
+                    <InvoiceActions invoice={inv} />
                   </li>
                 ))}
               </ul>
@@ -235,5 +236,43 @@ export function InvoicesTab() {
         </div>
       )}
     </>
+  )
+}
+
+// Issuing, payment and voiding are recorded on the invoice; voiding or
+// deleting it puts its entries and disbursements back into work in progress.
+function InvoiceActions({ invoice }: { invoice: Invoice }) {
+  const { actor, refreshAll } = useTb()
+  const [busy, setBusy] = useState(false)
+  const run = async (work: () => Promise<unknown>, done: string) => {
+    setBusy(true)
+    try {
+      await work()
+      toast.success(done)
+      await refreshAll()
+    } catch (err) {
+      failToast('Update failed', err)
+    } finally {
+      setBusy(false)
+    }
+  }
+  const mark = (status: InvoiceStatus, done: string) => {
+    const now = new Date().toISOString()
+    const next: Invoice = {
+      ...invoice, status,
+      issued_at: status === 'issued' || status === 'paid' ? invoice.issued_at ?? now : invoice.issued_at,
+      paid_at: status === 'paid' ? now : invoice.paid_at,
+    }
+    return run(() => trbApi.saveInvoice(next, actor), done)
+  }
+  if (invoice.status === 'void') return null
+  const label = invoice.invoice_number
+  return (
+    <span className="flex gap-1">
+      {invoice.status === 'draft' ? <Button size="sm" variant="outline" disabled={busy} aria-label={`Mark issued: ${label}`} onClick={() => void mark('issued', `Invoice ${label} issued`)}>Mark issued</Button> : null}
+      {invoice.status === 'issued' ? <Button size="sm" variant="outline" disabled={busy} aria-label={`Mark paid: ${label}`} onClick={() => void mark('paid', `Invoice ${label} paid`)}>Mark paid</Button> : null}
+      <Button size="sm" variant="outline" disabled={busy} aria-label={`Void: ${label}`} onClick={() => void mark('void', `Invoice ${label} voided`)}>Void</Button>
+      {invoice.status === 'draft' ? <Button size="sm" variant="ghost" disabled={busy} aria-label={`Delete: ${label}`} onClick={() => void run(() => trbApi.deleteInvoice(invoice.id, actor), `Invoice ${label} deleted`)}>Delete</Button> : null}
+    </span>
   )
 }

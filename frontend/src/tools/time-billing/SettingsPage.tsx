@@ -1,38 +1,15 @@
 // The firm's billing settings: rates, VAT, invoice numbering, payment terms
 // and the work-in-progress alert, saved as they are changed.
-import { useEffect, useState } from 'react'
 import { useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { failToast } from '../../lib/failToast'
-import { readEuroCents } from '../../lib/money'
 import { useAutosave } from '../../lib/useAutosave'
 import { trbApi, type TrbSettings } from './api'
+import CentsField from './CentsField'
 import { tbKeys, useTbSettings } from './TbContext'
-
-function CentsField({ id, label, cents, onCents }: { id: string; label: string; cents: number; onCents: (c: number) => void }) {
-  const [text, setText] = useState((cents / 100).toFixed(2))
-  useEffect(() => {
-    setText((t) => {
-      const r = readEuroCents(t)
-      return r.ok && r.cents === cents ? t : (cents / 100).toFixed(2)
-    })
-  }, [cents])
-  const r = readEuroCents(text)
-  return (
-    <Field id={id} label={label}>
-      <Input id={id} inputMode="decimal" value={text} aria-invalid={r.ok ? undefined : true} aria-describedby={r.ok ? undefined : `${id}-error`}
-        onChange={(e) => {
-          setText(e.target.value)
-          const next = readEuroCents(e.target.value)
-          if (next.ok) onCents(next.cents)
-        }} />
-      {r.ok ? null : <p id={`${id}-error`} className="text-xs text-destructive">{r.error}</p>}
-    </Field>
-  )
-}
 
 export default function SettingsPage() {
   const queryClient = useQueryClient()

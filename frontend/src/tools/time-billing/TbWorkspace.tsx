@@ -15,6 +15,7 @@ import { TOOL_ID, invoiceStatusLabel, modelLabel, money, workspaceTabs, type Wor
 import { TbProvider, useTb } from './TbContext'
 import { DisbursementsTab, TimeEntriesTab, TimerTab } from './TimeTabs'
 import { BillingTab, InvoicesTab } from './InvoiceTabs'
+import StaffTab from './StaffTab'
 import WipCard from './WipCard'
 
 const sections = workspaceTabs.map((t) => t.id) as WorkspaceTab[]
@@ -42,6 +43,7 @@ function Frame() {
               : tab === 'billing' ? <BillingTab />
               : tab === 'disbursements' ? <DisbursementsTab />
               : tab === 'invoices' ? <InvoicesTab />
+              : tab === 'staff-rates' ? <StaffTab />
               : tab === 'export' ? <ExportTab />
               : <OverviewTab />}
           </div>

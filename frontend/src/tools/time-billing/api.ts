@@ -202,6 +202,31 @@ export interface ExportResult {
   files: string[]
 }
 
+export interface TimeReport {
+  period_from: string
+  period_to: string
+  rows: { staff_id: string; staff_name: string; billable_minutes: number; non_billable_minutes: number; total_minutes: number; amount_cents: number }[]
+  total_billable_minutes: number
+  total_amount_cents: number
+}
+
+export interface BillingReport {
+  period_from: string
+  period_to: string
+  rows: { matter_id: string; matter_title: string; invoices_issued: number; fees_cents: number; disbursements_cents: number; vat_cents: number; gross_cents: number; outstanding_cents: number }[]
+  total_gross_cents: number
+  total_outstanding_cents: number
+}
+
+export interface ProfitabilityReport {
+  period_from: string
+  period_to: string
+  rows: { matter_id: string; matter_title: string; matter_reference: string | null; fees_billed_cents: number; fees_wip_cents: number; disbursements_cents: number; cost_cents: number; margin_cents: number; margin_percent: number }[]
+  total_fees_billed_cents: number
+  total_wip_cents: number
+  total_margin_cents: number
+}
+
 export interface InvoiceArchiveHit {
   invoice: Invoice
   matter_title: string
@@ -233,6 +258,9 @@ const c = {
   listWip: command('trb_list_wip', ['viewerProfileId', 'viewerIsMaster']),
   dashboardStats: command('trb_get_dashboard_stats', ['viewerProfileId', 'viewerIsMaster']),
   searchArchive: command('trb_search_archive', ['filter', 'viewerProfileId', 'viewerIsMaster']),
+  timeReport: command('trb_get_time_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
+  billingReport: command('trb_get_billing_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
+  profitabilityReport: command('trb_get_profitability_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
   exportInvoice: command('trb_export_invoice', ['invoiceId', 'format', 'outputPath']),
   exportBundle: command('trb_export_bundle', ['matterId']),
 }
@@ -264,6 +292,9 @@ export const trbApi = {
   dashboardStats: (viewer: Viewer) => c.dashboardStats<BillingDashboardStats>(viewer),
   searchArchive: (search: string | null, viewer: Viewer) =>
     c.searchArchive<InvoiceArchiveHit[]>({ filter: search ? { search } : {}, ...viewer }),
+  timeReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.timeReport<TimeReport>({ periodFrom, periodTo, ...viewer }),
+  billingReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.billingReport<BillingReport>({ periodFrom, periodTo, ...viewer }),
+  profitabilityReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.profitabilityReport<ProfitabilityReport>({ periodFrom, periodTo, ...viewer }),
   exportInvoice: (invoiceId: string, format: 'pdf' | 'docx' | 'xlsx') => c.exportInvoice<ExportResult>({ invoiceId, format, outputPath: null }),
   exportBundle: (matterId: string) => c.exportBundle<ExportResult>({ matterId }),
 }

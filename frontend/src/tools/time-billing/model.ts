@@ -12,6 +12,7 @@ export const workspaceTabs = [
   { id: 'billing', label: 'Billing' },
   { id: 'disbursements', label: 'Disbursements' },
   { id: 'invoices', label: 'Invoices' },
+  { id: 'staff-rates', label: 'Staff & Rates' },
   { id: 'export', label: 'Export' },
 ] as const
 export type WorkspaceTab = (typeof workspaceTabs)[number]['id']
