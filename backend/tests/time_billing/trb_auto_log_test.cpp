@@ -52,7 +52,12 @@ protected:
 };
 
 TEST_F(TrbAutoLog, ALetterLeavesOneAutomaticEntry) {
+    cloud_sync_on();
     const json g = letter();
+    // The entry is announced with the matter's billing document.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter_tool_data' AND entity_id = '" +
+                    purchase_ + "__time-billing'"),
+              1);
     EXPECT_EQ(g["status"], "generated");
     const json entries = automatic();
     ASSERT_EQ(entries.size(), 1u);

@@ -219,6 +219,34 @@ TEST_F(TrbInvoice, AnInvoiceHoldsItsEntriesBilledUntilDeletedOrVoided) {
     EXPECT_EQ(fail("trb_save_invoice", {{"invoice", again}, {"actorProfileId", nullptr}}), "Not found: Invoice");
 }
 
+TEST_F(TrbInvoice, AStalePageCannotReleaseOrDeleteWhatAnInvoiceHolds) {
+    add_entry("a", purchase_, 1000);
+    const json e = entry("a", purchase_, master_staff_, 6, 25000, 1000);
+    const json d = disbursement("d", purchase_);
+    ok("trb_save_disbursement", {{"disbursement", d}, {"actorProfileId", nullptr}});
+    const json inv = generated(input(purchase_, {"a"}, {"d"}));
+    // The copies the page loaded before the invoice: unbilled.
+    json stale = e;
+    stale["description"] = "Edited later";
+    const json saved = save_entry(stale);
+    EXPECT_EQ(saved["description"], "Edited later");
+    EXPECT_EQ(saved["billed"], true);
+    EXPECT_EQ(saved["invoice_id"], inv["id"]);
+    const json saved_d = ok("trb_save_disbursement", {{"disbursement", d}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(saved_d["billed"], true);
+    EXPECT_EQ(saved_d["invoice_id"], inv["id"]);
+    EXPECT_EQ(fail("trb_delete_time_entry", {{"id", "a"}, {"actorProfileId", nullptr}}),
+              "Validation error: Time entry is billed on invoice INV-2026-0001; void or delete the invoice first");
+    EXPECT_EQ(fail("trb_delete_disbursement", {{"id", "d"}, {"actorProfileId", nullptr}}),
+              "Validation error: Disbursement is billed on invoice INV-2026-0001; void or delete the invoice first");
+    // Once the invoice is void the rows are free again.
+    json v = inv;
+    v["status"] = "void";
+    ok("trb_save_invoice", {{"invoice", v}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(save_entry(stale)["billed"], false);
+    EXPECT_TRUE(ok("trb_delete_time_entry", {{"id", "a"}, {"actorProfileId", nullptr}}).is_null());
+}
+
 TEST_F(TrbInvoice, OnlyLiveUnbilledRowsOfItsOwnMatterMayBeNamed) {
     add_entry("mine", purchase_, 1000);
     add_entry("theirs", sale_, 1000);

@@ -8,6 +8,7 @@
 #include "modules/time_billing/db/seeds.hpp"
 #include "modules/time_billing/db/time_store.hpp"
 #include "modules/time_billing/engine/auto_log.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::billing {
@@ -17,14 +18,14 @@ namespace {
 // Every generated document may leave an automatic time entry.
 Result<void> log_generation(db::Connection& c, const documents::DocumentGenerated& e) {
     TB_TRY(auto entry, auto_log_time_entry(c, e.matter_id, e.tool_id, e.action, e.actor_profile_id));
-    (void)entry;
+    if (entry) TB_TRY_VOID(announce_billing_document(c, e.matter_id, no_page_events()));
     return {};
 }
 
 // The demonstration pack's matter gets the sample attendance.
 Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto entry, insert_sample_time_entry(c, matter_id));
-    (void)entry;
+    if (entry) TB_TRY_VOID(announce_billing_document(c, matter_id, no_page_events()));
     return {};
 }
 

@@ -14,4 +14,9 @@ inline constexpr const char* kToolId = "time-billing";
 
 Result<void> commit_billing_change(db::Connection& c, AppState& state, const std::string& matter_id);
 
+// The announcement alone, for rows written inside another tool's command
+// (an automatic entry) or the demonstration loader, whose callers tell the
+// page themselves.
+Result<void> announce_billing_document(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
+
 }  // namespace tb::billing

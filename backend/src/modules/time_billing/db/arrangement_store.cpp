@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/iso_date.hpp"
+#include "modules/time_billing/db/invoice_hold.hpp"
 #include "modules/time_billing/db/rows.hpp"
 #include "modules/time_billing/engine/clock.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -133,12 +134,15 @@ Result<Disbursement> upsert_trb_disbursement(db::Connection& c, const Disburseme
     TB_TRY_VOID(repo::read_matter(c, d.matter_id));
     const std::string now = trb_now_text();
     if (owner) {
+        TB_TRY(auto hold, invoice_holding(c, BilledRow::disbursement, d.id));
+        const bool billed = hold ? true : d.billed;
+        const std::optional<std::string> invoice_id = hold ? std::optional<std::string>(hold->invoice_id) : d.invoice_id;
         TB_TRY_VOID(c.execute(
             "UPDATE trb_disbursements SET description = ?1, amount_cents = ?2, vat_applicable = ?3, "
             "ca_transaction_id = ?4, supplier = ?5, receipt_ref = ?6, disbursement_date = ?7, billed = ?8, "
             "invoice_id = ?9, notes = ?10, updated_at = ?11 WHERE id = ?12",
             d.description, d.amount_cents, d.vat_applicable, d.ca_transaction_id, d.supplier, d.receipt_ref,
-            d.disbursement_date, d.billed, d.invoice_id, d.notes, now, d.id));
+            d.disbursement_date, billed, invoice_id, d.notes, now, d.id));
     } else {
         TB_TRY_VOID(c.execute(
             "INSERT INTO trb_disbursements (id, matter_id, description, amount_cents, vat_applicable, "
@@ -152,6 +156,7 @@ Result<Disbursement> upsert_trb_disbursement(db::Connection& c, const Disburseme
 }
 
 Result<std::optional<std::string>> delete_trb_disbursement(db::Connection& c, const std::string& id) {
+    TB_TRY_VOID(refuse_if_held(c, BilledRow::disbursement, id));
     TB_TRY(auto matter, c.scalar_text("SELECT matter_id FROM trb_disbursements WHERE id = ?1", id));
     TB_TRY_VOID(c.execute("UPDATE trb_disbursements SET deleted_at = ?1 WHERE id = ?2", trb_now_text(), id));
     return matter;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "base/iso_date.hpp"
+#include "modules/time_billing/db/invoice_hold.hpp"
 #include "modules/time_billing/db/rows.hpp"
 #include "modules/time_billing/db/settings_store.hpp"
 #include "modules/time_billing/db/staff_store.hpp"
@@ -109,6 +110,13 @@ Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& in) {
     if (!stored || stored->staff_id != in.staff_id) TB_TRY_VOID(require_live_staff(c, in.staff_id));
 
     TimeEntry e = in;
+    if (stored) {
+        TB_TRY(auto hold, invoice_holding(c, BilledRow::time_entry, e.id));
+        if (hold) {
+            e.billed = true;
+            e.invoice_id = hold->invoice_id;
+        }
+    }
     TB_TRY(TrbSettings settings, load_billing_settings(c));
     if (e.hourly_rate_cents == 0) {
         TB_TRY(e.hourly_rate_cents, resolve_hourly_rate(c, e.staff_id, e.matter_id, settings));
@@ -190,6 +198,7 @@ Result<std::vector<TimeEntry>> time_entries_in(db::Connection& c, const std::str
 }
 
 Result<std::optional<std::string>> delete_time_entry(db::Connection& c, const std::string& id) {
+    TB_TRY_VOID(refuse_if_held(c, BilledRow::time_entry, id));
     TB_TRY(auto matter, c.scalar_text("SELECT matter_id FROM trb_time_entries WHERE id = ?1", id));
     TB_TRY_VOID(c.execute("UPDATE trb_time_entries SET deleted_at = ?1 WHERE id = ?2", trb_now_text(), id));
     return matter;
