@@ -188,6 +188,30 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the Archive tab finds the invoice by its number and its client', async () => {
+    await h.goto(`/matters/${matterId}/archive?tool=${TOOL}`)
+    const box = workspace.getByLabel('Search invoices')
+    const list = workspace.getByTestId('trb-archive')
+    for (const q of [invoice.invoice_number.toLowerCase(), 'orla keane']) {
+      await box.fill(q)
+      await list.getByText(invoice.invoice_number).waitFor()
+    }
+    await box.fill('no such invoice')
+    await workspace.getByText('No invoices found.').waitFor()
+    return true
+  })
+
+  await h.check('the archive tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
+
+  await h.check('the templates tab lists the firm\'s texts and passes axe', async () => {
+    await tab('Templates').click()
+    const t = workspace.getByTestId('trb-templates')
+    await t.getByText('Standard invoice', { exact: true }).waitFor()
+    await t.getByRole('button', { name: 'Show text of Standard invoice' }).click()
+    await t.getByRole('button', { name: 'Hide text of Standard invoice' }).waitFor()
+    return axeOn('[data-testid="trb-workspace"]')
+  })
+
   await h.check('the firm hub shows the matter\'s work in progress', async () => {
     await h.goto(`/tools/${TOOL}`)
     const hub = page.getByTestId('trb-hub')

@@ -1,15 +1,14 @@
 // The firm's billing hub: the work in progress of every matter the viewer
 // may see, the firm's figures, its reports and the invoice archive.
-import { useState } from 'react'
 import { Link } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
 import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
 import { useSession } from '../../providers/ProfileProvider'
 import { trbApi } from './api'
-import { formatDate, formatDuration, invoiceStatusLabel, money, TOOL_ID } from './model'
+import { formatDate, formatDuration, money, TOOL_ID } from './model'
+import ArchiveCard from './ArchiveCard'
 import ReportsCard from './ReportsCard'
 import { tbKeys } from './TbContext'
 
@@ -18,11 +17,6 @@ export default function HubPage() {
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
   const wip = useQuery({ queryKey: [...tbKeys.wip, viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => trbApi.listWip(viewer) })
   const stats = useQuery({ queryKey: [...tbKeys.dashboard, viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => trbApi.dashboardStats(viewer) })
-  const [search, setSearch] = useState('')
-  const archive = useQuery({
-    queryKey: ['time-billing-archive', search, viewer.viewerProfileId, viewer.viewerIsMaster],
-    queryFn: () => trbApi.searchArchive(search.trim() || null, viewer),
-  })
   const s = stats.data
   return (
     <div className="space-y-4 p-4" data-testid="trb-hub">
@@ -58,23 +52,7 @@ export default function HubPage() {
         </CardContent>
       </Card>
       <ReportsCard viewer={viewer} />
-      <Card>
-        <CardHeader><CardTitle>Invoice archive</CardTitle></CardHeader>
-        <CardContent className="space-y-3">
-          <Field id="trb-archive-search" label="Search invoices"><Input id="trb-archive-search" placeholder="Invoice number, matter or client…" value={search} onChange={(e) => setSearch(e.target.value)} /></Field>
-          {archive.data && archive.data.length === 0 ? <p className="text-sm text-muted-foreground">No invoices found.</p> : (
-            <ul className="space-y-1 text-sm" data-testid="trb-archive">
-              {(archive.data ?? []).map((h) => (
-                <li key={h.invoice.id} className="flex flex-wrap gap-2 border-t pt-1">
-                  <span className="font-medium">{h.invoice.invoice_number}</span>
-                  <span>{h.matter_title}</span>
-                  <span className="text-muted-foreground">{h.client_name || '—'} · {invoiceStatusLabel(h.invoice.status)} · {money(h.invoice.gross_cents)}</span>
-                </li>
-              ))}
-            </ul>
-          )}
-        </CardContent>
-      </Card>
+      <ArchiveCard viewer={viewer} />
     </div>
   )
 }

@@ -15,7 +15,9 @@ import { TOOL_ID, invoiceStatusLabel, modelLabel, money, workspaceTabs, type Wor
 import { TbProvider, useTb } from './TbContext'
 import { DisbursementsTab, TimeEntriesTab, TimerTab } from './TimeTabs'
 import { BillingTab, InvoicesTab } from './InvoiceTabs'
+import ArchiveCard from './ArchiveCard'
 import StaffTab from './StaffTab'
+import TemplatesTab from './TemplatesTab'
 import WipCard from './WipCard'
 
 const sections = workspaceTabs.map((t) => t.id) as WorkspaceTab[]
@@ -44,6 +46,8 @@ function Frame() {
               : tab === 'disbursements' ? <DisbursementsTab />
               : tab === 'invoices' ? <InvoicesTab />
               : tab === 'staff-rates' ? <StaffTab />
+              : tab === 'templates' ? <TemplatesTab />
+              : tab === 'archive' ? <ArchiveTab />
               : tab === 'export' ? <ExportTab />
               : <OverviewTab />}
           </div>
@@ -118,4 +122,9 @@ function ExportTab() {
       </CardContent>
     </Card>
   )
+}
+
+function ArchiveTab() {
+  const { actor, isMaster } = useTb()
+  return <ArchiveCard viewer={{ viewerProfileId: actor ?? '', viewerIsMaster: isMaster }} />
 }

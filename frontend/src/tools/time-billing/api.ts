@@ -227,6 +227,21 @@ export interface ProfitabilityReport {
   total_margin_cents: number
 }
 
+export interface TrbTemplate {
+  id: string
+  template_key: string
+  category: 'invoice' | 'fee_note' | 'credit_note' | 'report'
+  title: string
+  source_type: string
+  body_template: string
+  is_system: boolean
+  is_active: boolean
+  sort_order: number
+  usage_count: number
+  created_at: string
+  updated_at: string
+}
+
 export interface InvoiceArchiveHit {
   invoice: Invoice
   matter_title: string
@@ -258,6 +273,7 @@ const c = {
   listWip: command('trb_list_wip', ['viewerProfileId', 'viewerIsMaster']),
   dashboardStats: command('trb_get_dashboard_stats', ['viewerProfileId', 'viewerIsMaster']),
   searchArchive: command('trb_search_archive', ['filter', 'viewerProfileId', 'viewerIsMaster']),
+  listTemplates: command('trb_list_templates', ['profileId']),
   timeReport: command('trb_get_time_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
   billingReport: command('trb_get_billing_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
   profitabilityReport: command('trb_get_profitability_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
@@ -292,6 +308,7 @@ export const trbApi = {
   dashboardStats: (viewer: Viewer) => c.dashboardStats<BillingDashboardStats>(viewer),
   searchArchive: (search: string | null, viewer: Viewer) =>
     c.searchArchive<InvoiceArchiveHit[]>({ filter: search ? { search } : {}, ...viewer }),
+  listTemplates: (profileId: string | null) => c.listTemplates<TrbTemplate[]>({ profileId }),
   timeReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.timeReport<TimeReport>({ periodFrom, periodTo, ...viewer }),
   billingReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.billingReport<BillingReport>({ periodFrom, periodTo, ...viewer }),
   profitabilityReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.profitabilityReport<ProfitabilityReport>({ periodFrom, periodTo, ...viewer }),

@@ -13,6 +13,8 @@ export const workspaceTabs = [
   { id: 'disbursements', label: 'Disbursements' },
   { id: 'invoices', label: 'Invoices' },
   { id: 'staff-rates', label: 'Staff & Rates' },
+  { id: 'templates', label: 'Templates' },
+  { id: 'archive', label: 'Archive' },
   { id: 'export', label: 'Export' },
 ] as const
 export type WorkspaceTab = (typeof workspaceTabs)[number]['id']
