@@ -60,6 +60,8 @@ Result<Invoice> trb_save_invoice(AppState& state, Invoice invoice, Opt) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Invoice> {
         TB_TRY(Invoice before, read_invoice(c, invoice.id));
+        TB_TRY(MatterScope scope, scope_of(state, c));
+        if (!require_in_scope(c, scope, before.matter_id).ok()) return AppError::not_found("Invoice");
         TB_TRY(Invoice saved, save_invoice(c, invoice));
         const bool voided = saved.status == InvoiceStatus::void_ && before.status != InvoiceStatus::void_;
         TB_TRY_VOID(add_trb_audit(c, saved.matter_id, saved.id, voided ? "invoice_voided" : "invoice_updated",
@@ -73,6 +75,8 @@ Result<Invoice> trb_save_invoice(AppState& state, Invoice invoice, Opt) {
 Result<Invoice> trb_generate_invoice(AppState& state, InvoiceDraftInput input) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Invoice> {
+        TB_TRY(MatterScope scope, scope_of(state, c));
+        TB_TRY_VOID(require_in_scope(c, scope, input.matter_id));
         TB_TRY(Invoice inv, generate_invoice(c, input));
         TB_TRY_VOID(add_trb_audit(c, inv.matter_id, inv.id, "invoice_generated", inv.actor_profile_id,
                                   audit_details(inv)));
@@ -85,6 +89,10 @@ Result<void> trb_delete_invoice(AppState& state, std::string id, Opt actor) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
         auto before = read_invoice(c, id);
+        if (before.ok()) {
+            TB_TRY(MatterScope scope, scope_of(state, c));
+            if (!require_in_scope(c, scope, before.value().matter_id).ok()) return AppError::not_found("Invoice");
+        }
         TB_TRY(auto matter, delete_invoice(c, id));
         if (!matter) return {};
         TB_TRY_VOID(add_trb_audit(c, *matter, id, "invoice_deleted", actor,
