@@ -9,13 +9,16 @@ namespace tb::billing {
 
 namespace {
 
-// minutes / 60 with `places` decimals (1 or 2), rounded half away from zero
-// in whole numbers so that 45 minutes reads 0.8 and 10 minutes 0.17.
+// minutes / 60 with `places` decimals (1 or 2), rounded to the nearest with
+// an exact half going to the even digit, in whole numbers: 15 minutes read
+// 0.2, 45 minutes 0.8 and 10 minutes 0.17.
 std::string hours_text(std::int64_t minutes, int places) {
     const std::int64_t scale = places == 1 ? 10 : 100;
     const bool negative = minutes < 0;
     const std::int64_t m = negative ? -minutes : minutes;
-    const std::int64_t scaled = (m * scale * 2 + 60) / 120;
+    std::int64_t scaled = m * scale / 60;
+    const std::int64_t rest = m * scale % 60;
+    if (rest * 2 > 60 || (rest * 2 == 60 && scaled % 2 == 1)) ++scaled;
     std::string frac = std::to_string(scaled % scale);
     while (static_cast<int>(frac.size()) < places) frac.insert(frac.begin(), '0');
     return std::string(negative && scaled ? "-" : "") + std::to_string(scaled / scale) + "." + frac;

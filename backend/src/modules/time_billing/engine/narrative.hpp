@@ -18,6 +18,8 @@ std::string eur_text(std::int64_t cents);
 //   "2026-02-03 — Drafting contract (1.50 hrs @ EUR 250.00)";
 // summarised: one line per category in byte order,
 //   "general: 2.5 hours — EUR 625.00";
+// hours round to the nearest, an exact half to the even digit (15 minutes
+// are 0.2 hours, 45 minutes 0.8);
 // block: "Professional services rendered in connection with the above
 //   matter — block fee EUR 100.00" (without the fee when the sum is not
 //   positive). Each style has its own sentence for no entries.
