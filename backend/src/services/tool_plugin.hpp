@@ -105,12 +105,17 @@ struct ToolPlugin {
     autofill::HubContribution to_hub;  // facts the tool gives the hub, before any row runs
     int hub_autofill_order = 0;        // rows run by ascending order
     autofill::ToolFill from_hub;       // the tool's row: its document filled from the hub
-    int drift_order = 0;               // the drift report visits tools by ascending order
+    // The drift report visits tools by ascending order: requisitions 10,
+    // searches 20, stamp duty 30, closing statement 40, contract 50, land
+    // registry 60, undertakings 70, diary 80, inheritance tax 90; the court
+    // bundle, time billing and the client account take 100, 110 and 120.
+    int drift_order = 0;
     autofill::DriftComparison drift;   // its document compared with the hub (the drift report)
 
     // ---- the completion spine ---------------------------------------------------
     // The facts of a matter the readiness rules use, read from the tool's own
-    // store, and the part the tool plays in them.
+    // store, and the part the tool plays in them (the client account: its
+    // `client_money` balance of accepted money).
     completion::ReadinessSource readiness;
 
     // ---- intake pre-fill -------------------------------------------------------

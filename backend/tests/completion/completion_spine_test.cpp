@@ -2,6 +2,8 @@
 // moving with what the tools hold, the user's answers against the
 // suggestions, refused keys, readiness and the chained matters.
 #include "completion/completion_fixture.hpp"
+#include "services/completion/readiness_facts.hpp"
+#include "services/matter_autofill/tool_rows.hpp"
 
 namespace tbtest {
 namespace {
@@ -244,6 +246,69 @@ TEST_F(Completion, ChainedMattersShowTheirGreenStages) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_completion_stages WHERE matter_id = '" + sale + "'"), 11);
     dashboard(sale);  // its own computation makes "instructed" green
     EXPECT_EQ(dashboard(id)["chain_matters"][0]["stages_green"], 1);
+}
+
+TEST_F(Completion, AFailedRecomputationUndoesTheWholeCommand) {
+    const std::string id = matter();
+    dashboard(id);
+    const std::string before =
+        text("SELECT group_concat(stage_key || status || coalesce(manual_status, '-') || updated_at) "
+             "FROM matter_completion_stages");
+    exec("CREATE TRIGGER no_suggestions BEFORE UPDATE OF auto_met ON completion_funds_checks "
+         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    EXPECT_NE(fail("completion_set_stage",
+                   {{"input", {{"matter_id", id}, {"stage_key", "contract"}, {"status", "green"}}}})
+                  .find("refused by test"),
+              std::string::npos);
+    EXPECT_NE(fail("completion_get_dashboard", {{"matterId", id}}).find("refused by test"), std::string::npos);
+    EXPECT_EQ(text("SELECT group_concat(stage_key || status || coalesce(manual_status, '-') || updated_at) "
+                   "FROM matter_completion_stages"),
+              before);
+}
+
+// A tool built later joins through its plugin: its facts and comparisons
+// reach the rules and the report with nothing in the core naming it.
+TEST_F(Completion, AToolRegisteredLaterJoinsTheRulesAndTheReport) {
+    static std::string cleared_for;
+    static std::int64_t cleared_cents = 0;
+    tb::completion::register_readiness_source(
+        "test-ledger", {.role = tb::completion::ReadinessRole::client_money,
+                        .read = [](tb::db::Connection&, const std::string& matter_id)
+                            -> tb::Result<tb::completion::ReadinessFacts> {
+                            tb::completion::ReadinessFacts f;
+                            if (matter_id == cleared_for) f.accepted_balance_cents = cleared_cents;
+                            return f;
+                        }});
+    tb::autofill::register_drift_comparison(
+        {"test-ledger", 1000,
+         [](tb::db::Connection&, const tb::matter::Matter& m, tb::autofill::DriftSink& out) -> tb::Result<void> {
+             out.compare_price(m.case_profile.fee_estimate_eur, 3000);
+             return {};
+         }});
+    struct Case {
+        std::int64_t cents;
+        std::string funds_in;
+        bool search_fees;
+    };
+    for (const Case& c : {Case{1, "green", true}, Case{0, "pending", false}, Case{-5, "pending", false}}) {
+        const std::string id = matter({{"tool_ids", {"test-ledger"}}, {"primary_tool_id", "test-ledger"}});
+        cleared_for = id;
+        cleared_cents = c.cents;
+        json d = dashboard(id);
+        EXPECT_EQ(stage(d, "funds_in")["status"], c.funds_in) << c.cents;
+        EXPECT_EQ(check(d, "search_fees")["met"], c.search_fees) << c.cents;
+        EXPECT_EQ(check(d, "purchase_money_received")["met"], c.search_fees) << c.cents;
+    }
+    cleared_for.clear();
+
+    const std::string id = matter();
+    exec("UPDATE matters SET primary_tool_id = 'test-ledger' WHERE id = '" + id + "'");
+    update(id, {{"case_profile", {{"fee_estimate_eur", 2500}, {"folios", json::array()}}}});
+    json r = ok("matter_get_autofill_drift", {{"matterId", id}});
+    EXPECT_EQ(r["tools_checked"].back(), "test-ledger");
+    EXPECT_EQ(r["mismatches"].back(),
+              json({{"key", "purchase_price"}, {"label", "Purchase price"}, {"hub_value", "EUR 2500.00"},
+                    {"tool_id", "test-ledger"}, {"tool_value", "EUR 3000.00"}}));
 }
 
 }  // namespace
