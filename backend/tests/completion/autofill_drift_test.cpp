@@ -92,5 +92,32 @@ TEST_F(AutofillDrift, TheEstateComparesTheDeceasedAndItsPropertyAsset) {
     EXPECT_EQ(keys, json({"client_name=Máire Brennan", "property_address=7 Oak Lane", "purchase_price=EUR 300000.00"}));
 }
 
+TEST_F(AutofillDrift, JoinedPurchasersAgreeWithOneClientAndTheDiaryFollowsTheHub) {
+    const std::string id = matter({{"primary_tool_id", "requisitions-on-title"},
+                                   {"tool_ids", {"requisitions-on-title", "deadline-diary"}},
+                                   {"client_name", "Ann Client"}});
+    update(id, {{"key_dates", {{"completion", "2026-04-30"}}}});
+    struct Case {
+        json purchasers;
+        json rows;
+    };
+    for (const Case& c : {Case{{"Ann Client", "Bob Client"}, json::array()},
+                          Case{{"Bob Client"},
+                               {{{"key", "client_name"}, {"label", "Purchaser / client"}, {"hub_value", "Ann Client"},
+                                 {"tool_id", "requisitions-on-title"}, {"tool_value", "Bob Client"}}}}}) {
+        json d = ok("rot_get_detail", {{"matterId", id}});
+        d["parties"]["purchaser_names"] = c.purchasers;
+        d["meta"]["deadlines"]["completion_date"] = "2026-04-30";
+        ok("rot_save_detail", {{"detail", d}});
+        json r = ok("matter_get_autofill_drift", {{"matterId", id}});
+        json rows = json::array();
+        for (const auto& m : r["mismatches"]) {
+            EXPECT_NE(m["tool_id"], "deadline-diary") << m.dump();
+            if (m["tool_id"] == "requisitions-on-title") rows.push_back(m);
+        }
+        EXPECT_EQ(rows, c.rows) << c.purchasers.dump();
+    }
+}
+
 }  // namespace
 }  // namespace tbtest
