@@ -25,7 +25,6 @@ enum class ReadinessRole {
     registration,   // the land registry application
     undertakings,   // the solicitor's undertakings
     client_money,   // the client account: the balance of money accepted for the matter
-    filing,         // a tool whose facts only count as a stage's data (court bundle, diary, ...)
 };
 
 struct ReadinessFacts {

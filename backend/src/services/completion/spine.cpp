@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -188,8 +187,7 @@ std::optional<std::int32_t> days_to(const std::optional<std::string>& date) {
 }
 
 Result<void> ensure_known_matter(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto m, repo::read_matter(c, matter_id));
-    (void)m;
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
     return ensure_completion_rows(c, matter_id);
 }
 
