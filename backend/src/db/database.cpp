@@ -18,7 +18,7 @@
 namespace tb::db {
 
 namespace {
-constexpr std::array<std::string_view, 42> kVersions = {
+constexpr std::array<std::string_view, 43> kVersions = {
     "001_core",
     "003_contract_for_sale",
     "004_pra_builder",
@@ -61,6 +61,7 @@ constexpr std::array<std::string_view, 42> kVersions = {
     "041_firm_compliance",
     "042_matters_updated_at_index",
     "043_demonstration_matters",
+    "044_completion_funds_answered",
 };
 }  // namespace
 

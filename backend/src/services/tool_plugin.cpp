@@ -26,6 +26,8 @@ void register_tool_plugin(const ToolPlugin& p) {
 
     if (p.to_hub) autofill::register_hub_contribution(id, p.to_hub);
     if (p.from_hub) autofill::register_hub_autofill_row(autofill::HubAutofillRow{id, p.hub_autofill_order, p.from_hub});
+    if (p.drift) autofill::register_drift_comparison(autofill::DriftRow{id, p.drift_order, p.drift});
+    if (p.readiness.read) completion::register_readiness_source(id, p.readiness);
 
     if (p.intake_prefill || p.intake_prefill_from_hub)
         prefill::register_intake_prefill(prefill::IntakePrefillRule{id, p.intake_prefill_fields, p.intake_prefill});

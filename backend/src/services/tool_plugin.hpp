@@ -51,6 +51,7 @@
 #include "db/seed_texts.hpp"
 #include "db/sqlite.hpp"
 #include "records/matter/matter.hpp"
+#include "services/completion/readiness_facts.hpp"
 #include "services/document_events.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/intake_prefill.hpp"
@@ -105,6 +106,18 @@ struct ToolPlugin {
     autofill::HubContribution to_hub;  // facts the tool gives the hub, before any row runs
     int hub_autofill_order = 0;        // rows run by ascending order
     autofill::ToolFill from_hub;       // the tool's row: its document filled from the hub
+    // The drift report visits tools by ascending order: requisitions 10,
+    // searches 20, stamp duty 30, closing statement 40, contract 50, land
+    // registry 60, undertakings 70, diary 80, inheritance tax 90; the court
+    // bundle, time billing and the client account take 100, 110 and 120.
+    int drift_order = 0;
+    autofill::DriftComparison drift;   // its document compared with the hub (the drift report)
+
+    // ---- the completion spine ---------------------------------------------------
+    // The facts of a matter the readiness rules use, read from the tool's own
+    // store, and the part the tool plays in them (the client account: its
+    // `client_money` balance of accepted money).
+    completion::ReadinessSource readiness;
 
     // ---- intake pre-fill -------------------------------------------------------
     std::vector<std::string> intake_prefill_fields;  // as the finalise manifest lists them

@@ -7,6 +7,7 @@
 #include "modules/closing_statement/engine/intake_prefill.hpp"
 #include "modules/closing_statement/tool_id.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "modules/closing_statement/db/completion_facts.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::closing {
@@ -45,6 +46,9 @@ TB_TOOL_PLUGIN(closing_statement) {
         .sample_loader = load_sample,
         .hub_autofill_order = 40,
         .from_hub = fill_from_hub,
+        .drift_order = 40,
+        .drift = compare_with_hub,
+        .readiness = {.role = completion::ReadinessRole::statement, .read = read_readiness_facts},
         .intake_prefill_fields = {"meta.property_address", "purchase.price"},
         .intake_prefill = prefill_from_intake,
         .context = {.closing = publish_statement},

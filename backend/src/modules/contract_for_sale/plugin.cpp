@@ -4,6 +4,7 @@
 #include "modules/contract_for_sale/db/publication.hpp"
 #include "modules/contract_for_sale/db/seeds.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "modules/contract_for_sale/db/completion_facts.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::cfs {
@@ -44,6 +45,9 @@ TB_TOOL_PLUGIN(contract_for_sale) {
         .sample_loader = load_sample,
         .hub_autofill_order = 50,
         .from_hub = fill_from_hub,
+        .drift_order = 50,
+        .drift = compare_with_hub,
+        .readiness = {.role = completion::ReadinessRole::contract, .read = read_readiness_facts},
         .intake_prefill_fields = {"case_profile (via hub)"},
         .intake_prefill_from_hub = true,
         .context = {.contract = publish_contract},

@@ -9,6 +9,7 @@
 #include "modules/deadline_diary/db/seeds.hpp"
 #include "modules/deadline_diary/db/sync_store.hpp"
 #include "services/deadline_sync.hpp"
+#include "modules/deadline_diary/db/completion_facts.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::diary {
@@ -70,6 +71,8 @@ TB_TOOL_PLUGIN(deadline_diary) {
         // the estate, bundle, account and billing rows.
         .hub_autofill_order = 80,
         .from_hub = fill_diary_from_hub,
+        .drift_order = 80,
+        .drift = compare_with_hub,
         .context = {.deadlines = publish_deadlines},
     };
 }

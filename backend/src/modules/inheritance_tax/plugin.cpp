@@ -8,6 +8,7 @@
 #include "modules/inheritance_tax/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "modules/inheritance_tax/db/completion_facts.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::inheritance {
@@ -62,6 +63,8 @@ TB_TOOL_PLUGIN(inheritance_tax) {
         .sample_loader = load_sample,
         .hub_autofill_order = 90,
         .from_hub = fill_from_hub,
+        .drift_order = 90,
+        .drift = compare_with_hub,
         .intake_prefill_fields = {"deceased.full_name", "assets"},
         .intake_prefill = prefill_from_intake,
         .dated_facts_order = 90,

@@ -5,6 +5,7 @@
 #include "modules/pra_builder/db/seeds.hpp"
 #include "modules/pra_builder/engine/hub_autofill.hpp"
 #include "modules/pra_builder/tool_id.hpp"
+#include "modules/pra_builder/db/completion_facts.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::pra {
@@ -31,6 +32,9 @@ TB_TOOL_PLUGIN(pra_builder) {
         .sample_loader = load_sample,
         .hub_autofill_order = 60,
         .from_hub = pra_fill_from_hub(),
+        .drift_order = 60,
+        .drift = compare_with_hub,
+        .readiness = {.role = completion::ReadinessRole::registration, .read = read_readiness_facts},
         .context = {.land_registry = publish_registry},
         .dated_facts_order = 120,
         .dated_facts = {.label = "Land Registry Application Builder",

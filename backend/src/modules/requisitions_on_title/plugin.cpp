@@ -9,6 +9,7 @@
 #include "modules/requisitions_on_title/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "modules/requisitions_on_title/db/completion_facts.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::rot {
@@ -51,6 +52,9 @@ TB_TOOL_PLUGIN(requisitions_on_title) {
         .sample_loader = load_sample,
         .hub_autofill_order = 10,
         .from_hub = rot_fill_from_hub(),
+        .drift_order = 10,
+        .drift = compare_with_hub,
+        .readiness = {.role = completion::ReadinessRole::requisitions, .read = read_readiness_facts},
         .intake_prefill_fields = {"property.address", "property.folios"},
         .intake_prefill = prefill_from_intake,
         .context = {.requisitions = publish_requisitions, .recorded_searches = publish_recorded_searches},

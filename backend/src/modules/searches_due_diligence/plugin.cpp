@@ -5,6 +5,7 @@
 #include "modules/searches_due_diligence/db/sample_loader.hpp"
 #include "modules/searches_due_diligence/db/seeds.hpp"
 #include "modules/searches_due_diligence/engine/intake_prefill.hpp"
+#include "modules/searches_due_diligence/db/completion_facts.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::sdd {
@@ -26,6 +27,9 @@ TB_TOOL_PLUGIN(searches_due_diligence) {
         .sample_loader = load_sdd_demonstration_sample,
         .hub_autofill_order = 20,
         .from_hub = sdd_hub_row(),
+        .drift_order = 20,
+        .drift = compare_with_hub,
+        .readiness = {.role = completion::ReadinessRole::searches, .read = read_readiness_facts},
         .intake_prefill_fields = {"property.address", "parties.purchaser_names", "meta.deadlines.completion_date"},
         .intake_prefill = prefill_from_intake,
         .context = {.searches = publish_searches},

@@ -6,6 +6,7 @@
 #include "modules/stamp_duty/db/seeds.hpp"
 #include "modules/stamp_duty/engine/intake_prefill.hpp"
 #include "modules/stamp_duty/tool_id.hpp"
+#include "modules/stamp_duty/db/completion_facts.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::stamp_duty {
@@ -37,6 +38,8 @@ TB_TOOL_PLUGIN(stamp_duty) {
             if (touched == 0) return autofill::ToolFillResult{};
             return autofill::ToolFillResult{touched, json::to_text(d)};
         },
+        .drift_order = 30,
+        .drift = compare_with_hub,
         .intake_prefill_fields = {"input.consideration", "input.property_class"},
         .intake_prefill = prefill_from_intake,
         .context = {.duty = publish_duty},

@@ -9,6 +9,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/deadline_sync.hpp"
+#include "modules/undertakings_register/db/completion_facts.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::undertakings {
@@ -36,6 +37,9 @@ TB_TOOL_PLUGIN(undertakings_register) {
         .sample_loader = load_sample,
         .hub_autofill_order = 70,
         .from_hub = ur_fill_from_hub(),
+        .drift_order = 70,
+        .drift = compare_with_hub,
+        .readiness = {.role = completion::ReadinessRole::undertakings, .read = read_readiness_facts},
         .context = {.undertakings = publish_undertakings},
         .dated_facts_order = 80,
         .dated_facts = {.label = "Undertakings Register",

@@ -10,6 +10,7 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "json/json.hpp"
+#include "records/completion/completion.hpp"
 #include "records/matter/matter.hpp"
 #include "repositories/sqlite/matter_documents.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -47,5 +48,44 @@ using HubContribution =
     std::function<Result<HubContributionResult>(db::Connection&, const std::string& matter_id, SyncEventSink&)>;
 void register_hub_contribution(std::string tool_id, HubContribution contribution);
 std::vector<HubContribution> hub_contributions();
+
+// ---- the drift report ------------------------------------------------------------
+// Beside its row, a tool registers how its stored document is compared with
+// the hub: the report visits the tools the matter uses by ascending
+// `order` and collects what each comparison finds.
+
+// Collects one tool's disagreements under the shared tolerant rules.
+class DriftSink {
+public:
+    explicit DriftSink(std::string tool_id, std::vector<AutofillMismatch>& out)
+        : tool_id_(std::move(tool_id)), out_(&out) {}
+    // Nothing when either value is absent or blank, or when one contains the
+    // other once trimmed and lower-cased; else one row with both values as
+    // stored.
+    void compare_text(std::string key, std::string label, const std::optional<std::string>& hub,
+                      const std::optional<std::string>& tool);
+    // The "purchase_price" row: only when both are above 0 and differ by a
+    // euro or more; values as "EUR 350000.00".
+    void compare_price(const std::optional<double>& hub, double tool);
+    // A row of the tool's own making.
+    void add(std::string key, std::string label, std::string hub_value, std::string tool_value);
+    const std::string& tool_id() const { return tool_id_; }
+
+private:
+    std::string tool_id_;
+    std::vector<AutofillMismatch>* out_;
+};
+
+// Loads the tool's document of the matter and compares it; a load error
+// ends the report.
+using DriftComparison = std::function<Result<void>(db::Connection&, const matter::Matter&, DriftSink&)>;
+
+struct DriftRow {
+    std::string tool_id;
+    int order = 0;
+    DriftComparison compare;
+};
+void register_drift_comparison(DriftRow row);
+std::vector<DriftRow> drift_comparisons();
 
 }  // namespace tb::autofill

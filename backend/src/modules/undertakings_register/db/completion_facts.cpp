@@ -1,0 +1,34 @@
+#include "modules/undertakings_register/db/completion_facts.hpp"
+
+#include "modules/undertakings_register/db/store.hpp"
+#include "modules/undertakings_register/tool_id.hpp"
+#include "services/matter_autofill/hub_facts.hpp"
+
+namespace tb::undertakings {
+
+Result<completion::ReadinessFacts> read_readiness_facts(db::Connection& c, const std::string& matter_id) {
+    completion::ReadinessFacts f;
+    TB_TRY(auto rows, c.scalar_int("SELECT COUNT(*) FROM ur_matter_meta WHERE matter_id = ?1 AND deleted_at IS NULL",
+                                   matter_id));
+    if (rows == 0) return f;
+    f.document_present = true;
+    TB_TRY(UrMatterDetail d, load_ur_detail(c, matter_id));
+    f.list_non_empty = !d.undertakings.empty();
+    return f;
+}
+
+Result<void> compare_with_hub(db::Connection& c, const matter::Matter& m, autofill::DriftSink& out) {
+    TB_TRY(UrMatterDetail d, load_ur_detail(c, m.id));
+    out.compare_text("property_address", "Property address", autofill::property_text(m), d.property.address);
+    out.compare_text("completion_date", "Completion date", m.key_dates.completion, d.meta.deadlines.completion_date);
+    if (m.client_name) {
+        const bool vendor = autofill::acts_for_vendor(m);
+        const auto& names = vendor ? d.parties.vendor_names : d.parties.purchaser_names;
+        std::optional<std::string> name;
+        if (!names.empty()) name = names.front();
+        out.compare_text("client_name", vendor ? "Vendor / client" : "Purchaser / client", m.client_name, name);
+    }
+    return {};
+}
+
+}  // namespace tb::undertakings

@@ -1,0 +1,55 @@
+#pragma once
+// What a tool tells the completion spine about a matter, read from the tool's
+// own store. The readiness rules look only at these facts and at the part
+// each tool plays on the road to closing, never at a tool by name, so a tool
+// built later joins by registering its facts through its `ToolPlugin`.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+
+namespace tb::completion {
+
+// The part a tool plays for the readiness rules.
+enum class ReadinessRole {
+    none,
+    contract,       // the contract for sale: a document means the contract is in hand
+    searches,       // the searches: a list with an entry means they are back
+    requisitions,   // the requisitions on title; may also name the lender
+    statement,      // the closing statement of the money due on completion
+    registration,   // the land registry application
+    undertakings,   // the solicitor's undertakings
+    client_money,   // the client account: the balance of money accepted for the matter
+};
+
+struct ReadinessFacts {
+    bool document_present = false;  // the tool keeps a document of its own for the matter
+    bool list_non_empty = false;    // its main list (searches, requisitions, undertakings) has an entry
+    bool lender_named = false;      // the document names the lender
+    // The client balance of money accepted (cleared) for the matter, in cents;
+    // none when the tool keeps no such balance.
+    std::optional<std::int64_t> accepted_balance_cents;
+};
+
+// Reads the facts of one matter; an error counts as "nothing known".
+using ReadinessFactsReader = std::function<Result<ReadinessFacts>(db::Connection&, const std::string& matter_id)>;
+
+struct ReadinessSource {
+    ReadinessRole role = ReadinessRole::none;
+    ReadinessFactsReader read;
+};
+
+struct RegisteredReadinessSource {
+    std::string tool_id;
+    ReadinessSource source;
+};
+void register_readiness_source(std::string tool_id, ReadinessSource source);
+std::vector<RegisteredReadinessSource> readiness_sources();
+bool has_readiness_source(std::string_view tool_id);
+
+}  // namespace tb::completion

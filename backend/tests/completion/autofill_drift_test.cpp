@@ -1,0 +1,123 @@
+// The report of tool fields that no longer agree with the matter hub.
+#include "completion/completion_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+using AutofillDrift = CompletionFixture;
+
+const std::vector<std::string> kCheckOrder = {
+    "requisitions-on-title", "searches-due-diligence", "stamp-duty",       "closing-statement",
+    "contract-for-sale",     "pra-builder",            "undertakings-register", "deadline-diary",
+    "inheritance-tax",       "court-bundle",           "time-billing",     "client-account"};
+
+TEST_F(AutofillDrift, ToolsAreCheckedInTheFixedOrderWhateverTheAttachOrder) {
+    const std::vector<std::string> attached = {"inheritance-tax", "undertakings-register", "closing-statement",
+                                               "searches-due-diligence", "requisitions-on-title"};
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"inheritance-tax\"', json('true')) "
+         "WHERE id = 'default'");
+    const std::string id = matter({{"primary_tool_id", "inheritance-tax"}, {"tool_ids", attached}});
+    json r = ok("matter_get_autofill_drift", {{"matterId", id}});
+    json got = r["tools_checked"];
+    json expected = json::array();
+    json on = ok("get_matter", {{"id", id}})["attached_tool_ids"];
+    for (const auto& t : kCheckOrder)
+        if (std::find(on.begin(), on.end(), t) != on.end()) expected.push_back(t);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(got[0], "requisitions-on-title");
+    EXPECT_NE(std::find(got.begin(), got.end(), "inheritance-tax"), got.end());
+    EXPECT_EQ(r["matter_id"], id);
+    EXPECT_EQ(r["mismatch_count"], r["mismatches"].size());
+    EXPECT_EQ(fail("matter_get_autofill_drift", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+TEST_F(AutofillDrift, TextsAgreeLooselyAndPricesWithinAEuro) {
+    struct Case {
+        std::string name;
+        json hub;        // case profile
+        json statement;  // what the closing statement holds, merged into its document
+        json rows;       // the closing statement's mismatches
+    };
+    const std::vector<Case> cases = {
+        {"address contained", {{"property_address", "12 Main St"}},
+         {{"meta", {{"property_address", "12 main st, Dublin 4"}}}}, json::array()},
+        {"address differs", {{"property_address", "12 Main St"}}, {{"meta", {{"property_address", "14 Main St"}}}},
+         {{{"key", "property_address"}, {"label", "Property address"}, {"hub_value", "12 Main St"},
+           {"tool_id", "closing-statement"}, {"tool_value", "14 Main St"}}}},
+        {"blank tool address", {{"property_address", "12 Main St"}}, {{"meta", {{"property_address", "   "}}}},
+         json::array()},
+        {"price within a euro", {{"purchase_price", 350000}}, {{"purchase", {{"price", 350000.60}}}}, json::array()},
+        {"price differs", {{"purchase_price", 350000}}, {{"purchase", {{"price", 351000}}}},
+         {{{"key", "purchase_price"}, {"label", "Purchase price"}, {"hub_value", "EUR 350000.00"},
+           {"tool_id", "closing-statement"}, {"tool_value", "EUR 351000.00"}}}},
+        {"vendor side client", {{"transaction_role", "VENDOR"}},
+         {{"parties", {{"vendor", "Seán Ó Briain"}, {"purchaser", "Aoife Brennan"}}}},
+         {{{"key", "client_name"}, {"label", "Vendor / client"}, {"hub_value", "Aoife Brennan"},
+           {"tool_id", "closing-statement"}, {"tool_value", "Seán Ó Briain"}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = matter({{"primary_tool_id", "closing-statement"}, {"tool_ids", {"closing-statement"}}});
+        json profile = c.hub;
+        profile["folios"] = json::array();
+        update(id, {{"case_profile", profile}});
+        json d = ok("cs_get_detail", {{"matterId", id}});
+        d.merge_patch(c.statement);
+        ok("cs_save_detail", {{"detail", d}});
+        json r = ok("matter_get_autofill_drift", {{"matterId", id}});
+        json rows = json::array();
+        for (const auto& m : r["mismatches"])
+            if (m["tool_id"] == "closing-statement") rows.push_back(m);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+TEST_F(AutofillDrift, TheEstateComparesTheDeceasedAndItsPropertyAsset) {
+    // The tool is off in a new installation; the firm turns it on.
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"inheritance-tax\"', json('true')) "
+         "WHERE id = 'default'");
+    const std::string id = matter({{"matter_type", "probate_administration"},
+                                   {"primary_tool_id", "inheritance-tax"},
+                                   {"tool_ids", {"inheritance-tax"}}});
+    update(id, {{"case_profile", {{"property_address", "3 Elm Rd"}, {"purchase_price", 450000}, {"folios", json::array()}}}});
+    json d = ok("it_get_detail", {{"matterId", id}});
+    d["deceased"]["full_name"] = "Máire Brennan";
+    d["assets"] = json::array({{{"id", "a1"}, {"asset_type", "property"}, {"description", "7 Oak Lane"},
+                                {"value", 300000}}});
+    d = ok("it_save_detail", {{"detail", d}});
+    json r = ok("matter_get_autofill_drift", {{"matterId", id}});
+    json keys = json::array();
+    for (const auto& m : r["mismatches"])
+        if (m["tool_id"] == "inheritance-tax") keys.push_back(m["key"].get<std::string>() + "=" + m["tool_value"].get<std::string>());
+    EXPECT_EQ(keys, json({"client_name=Máire Brennan", "property_address=7 Oak Lane", "purchase_price=EUR 300000.00"}));
+}
+
+TEST_F(AutofillDrift, JoinedPurchasersAgreeWithOneClientAndTheDiaryFollowsTheHub) {
+    const std::string id = matter({{"primary_tool_id", "requisitions-on-title"},
+                                   {"tool_ids", {"requisitions-on-title", "deadline-diary"}},
+                                   {"client_name", "Ann Client"}});
+    update(id, {{"key_dates", {{"completion", "2026-04-30"}}}});
+    struct Case {
+        json purchasers;
+        json rows;
+    };
+    for (const Case& c : {Case{{"Ann Client", "Bob Client"}, json::array()},
+                          Case{{"Bob Client"},
+                               {{{"key", "client_name"}, {"label", "Purchaser / client"}, {"hub_value", "Ann Client"},
+                                 {"tool_id", "requisitions-on-title"}, {"tool_value", "Bob Client"}}}}}) {
+        json d = ok("rot_get_detail", {{"matterId", id}});
+        d["parties"]["purchaser_names"] = c.purchasers;
+        d["meta"]["deadlines"]["completion_date"] = "2026-04-30";
+        ok("rot_save_detail", {{"detail", d}});
+        json r = ok("matter_get_autofill_drift", {{"matterId", id}});
+        json rows = json::array();
+        for (const auto& m : r["mismatches"]) {
+            EXPECT_NE(m["tool_id"], "deadline-diary") << m.dump();
+            if (m["tool_id"] == "requisitions-on-title") rows.push_back(m);
+        }
+        EXPECT_EQ(rows, c.rows) << c.purchasers.dump();
+    }
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,315 @@
+// The completion dashboard and its setters through the dispatcher: stages
+// moving with what the tools hold, the user's answers against the
+// suggestions, refused keys, readiness and the chained matters.
+#include "completion/completion_fixture.hpp"
+#include "services/completion/readiness_facts.hpp"
+#include "services/matter_autofill/tool_rows.hpp"
+
+namespace tbtest {
+namespace {
+
+using Completion = CompletionFixture;
+
+const json kStageOrder = {"closed",          "completion",   "contract", "funds_in",    "instructed",  "lender",
+                          "post_completion", "registration", "requisitions", "searches", "undertakings"};
+
+TEST_F(Completion, AFreshMatterIsInstructedAndNothingElse) {
+    struct Case {
+        json client;
+        std::string instructed;
+    };
+    for (const Case& c : {Case{"Aoife Brennan", "green"}, Case{"   ", "red"}, Case{nullptr, "red"}}) {
+        json extra = json::object();
+        if (!c.client.is_null()) extra["client_name"] = c.client;
+        const std::string id = c.client.is_null() ? [&] {
+            std::string m = matter();
+            exec("UPDATE matters SET client_name = NULL WHERE id = '" + m + "'");
+            return m;
+        }()
+                                                  : matter(extra);
+        json d = dashboard(id);
+        SCOPED_TRACE(c.client.dump());
+        json keys = json::array();
+        for (const auto& s : d["stages"]) {
+            keys.push_back(s["stage_key"]);
+            EXPECT_EQ(s["status"], s["stage_key"] == "instructed" ? c.instructed : "pending") << s["stage_key"];
+            EXPECT_EQ(s["status"], s["auto_status"]);
+            EXPECT_EQ(s["manual_status"], nullptr);
+        }
+        EXPECT_EQ(keys, kStageOrder);
+        EXPECT_EQ(stage(d, "post_completion")["label"], "Post-completion");
+        ASSERT_EQ(d["funds_checks"].size(), 5u);
+        for (const auto& f : d["funds_checks"]) {
+            EXPECT_EQ(f["met"], false) << f["check_key"];
+            EXPECT_EQ(f["auto_met"], false);
+            EXPECT_EQ(f["user_set"], false);
+        }
+        EXPECT_EQ(d["cot_items"].size(), 7u);
+        EXPECT_EQ(d["cot_items"][0]["label"], "Title investigation complete");
+        EXPECT_EQ(d["funds_all_met"], false);
+        EXPECT_EQ(d["cot_all_complete"], false);
+        EXPECT_EQ(d["ready_for_completion"], false);
+        EXPECT_EQ(d["chain_matters"], json::array());
+    }
+    EXPECT_EQ(fail("completion_get_dashboard", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_completion_stages WHERE matter_id = 'nope'"), 0);
+}
+
+TEST_F(Completion, StagesMoveWithWhatTheToolsHoldInTheirOwnStores) {
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> act;
+        std::map<std::string, std::string> stages;
+        std::map<std::string, bool> suggested;
+    };
+    auto searches = [&](const std::string& id, const char* first_status) {
+        json d = ok("sdd_get_detail", {{"matterId", id}});
+        for (auto& s : d["searches"]) s["status"] = "not_required";
+        if (first_status) d["searches"][0]["status"] = first_status;
+        ok("sdd_save_detail", {{"detail", d}});
+    };
+    const std::vector<Case> cases = {
+        {"searches document, none back", [&](const std::string& id) { searches(id, nullptr); },
+         {{"searches", "amber"}}, {}},
+        {"searches document, one received", [&](const std::string& id) { searches(id, "received"); },
+         {{"searches", "green"}}, {}},
+        {"two documents", [&](const std::string& id) {
+             upload(id, "a.txt", "a");
+             upload(id, "b.txt", "b");
+         },
+         {{"post_completion", "pending"}}, {}},
+        {"three documents", [&](const std::string& id) {
+             for (const char* n : {"a.txt", "b.txt", "c.txt"}) upload(id, n, n);
+         },
+         {{"post_completion", "amber"}}, {}},
+        {"closing statement with a completion date and a lender", [&](const std::string& id) {
+             update(id, {{"key_dates", {{"completion", "2026-03-05"}}}, {"case_profile", {{"lender", " "}, {"folios", json::array()}}}});
+             ok("cs_save_detail", {{"detail", ok("cs_get_detail", {{"matterId", id}})}});
+         },
+         {{"funds_in", "amber"}, {"completion", "amber"}, {"lender", "amber"}},
+         {{"purchase_money_received", true}, {"stamp_duty_funds", true}, {"lender_drawdown", true},
+          {"search_fees", false}}},
+        {"contract kept in the shared tool-data store", [&](const std::string& id) {
+             ok("upsert_tool_data",
+                {{"input", {{"matter_id", id}, {"tool_id", "contract-for-sale"}, {"data_json", "{}"}}}});
+         },
+         {{"contract", "amber"}}, {}},
+        {"undertakings given", [&](const std::string& id) { ok("ur_load_sample_data", {{"matterId", id}}); },
+         {{"undertakings", "amber"}}, {{"undertaking_release", true}}},
+        {"matter completed", [&](const std::string& id) { update(id, {{"status", "completed"}}); },
+         {{"closed", "green"}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = matter();
+        c.act(id);
+        json d = dashboard(id);
+        for (const auto& [key, status] : c.stages) EXPECT_EQ(stage(d, key)["status"], status) << key;
+        for (const auto& [key, met] : c.suggested) {
+            EXPECT_EQ(check(d, key)["auto_met"], met) << key;
+            EXPECT_EQ(check(d, key)["met"], met) << key;
+        }
+    }
+}
+
+TEST_F(Completion, DaysToCompletionCountFromTodayInUtc) {
+    struct Case {
+        json completion;
+        json days;
+    };
+    for (const Case& c : {Case{"2026-03-05", 4}, Case{"2026-03-01", 0}, Case{"2026-02-28", -1},
+                          Case{"05/03/2026", nullptr}, Case{"2026-03-05T10:00", nullptr}, Case{nullptr, nullptr}}) {
+        const std::string id = matter();
+        if (!c.completion.is_null()) update(id, {{"key_dates", {{"completion", c.completion}}}});
+        json d = dashboard(id);
+        EXPECT_EQ(d["completion_date"], c.completion);
+        EXPECT_EQ(d["days_to_completion"], c.days) << c.completion;
+    }
+}
+
+TEST_F(Completion, AStageSetByTheUserWinsUntilCleared) {
+    const std::string id = matter();  // never computed: the first set counts
+    json d = ok("completion_set_stage",
+                {{"input", {{"matter_id", id}, {"stage_key", "searches"}, {"status", "green"}, {"note", "all in"}}}});
+    EXPECT_EQ(stage(d, "searches")["status"], "green");
+    EXPECT_EQ(stage(d, "searches")["manual_status"], "green");
+    EXPECT_EQ(stage(d, "searches")["auto_status"], "pending");
+    EXPECT_EQ(stage(d, "searches")["note"], "all in");
+
+    struct Refused {
+        json input;
+        std::string error;
+    };
+    for (const Refused& r : {
+             Refused{{{"matter_id", id}, {"stage_key", "searches"}, {"status", "blue"}},
+                     "Validation error: Unknown stage status: blue (expected pending, amber, green or red)"},
+             Refused{{{"matter_id", id}, {"stage_key", "valuation"}, {"status", "green"}},
+                     "Validation error: Unknown completion stage: valuation"},
+             Refused{{{"matter_id", "nope"}, {"stage_key", "searches"}, {"status", "green"}},
+                     "Not found: Matter not found: nope"},
+         }) {
+        const std::string before = text("SELECT group_concat(stage_key || status || coalesce(manual_status, '-') || "
+                                        "updated_at) FROM matter_completion_stages");
+        EXPECT_EQ(fail("completion_set_stage", {{"input", r.input}}), r.error);
+        EXPECT_EQ(text("SELECT group_concat(stage_key || status || coalesce(manual_status, '-') || updated_at) "
+                       "FROM matter_completion_stages"),
+                  before);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_completion_stages WHERE stage_key = 'valuation'"), 0);
+
+    // Cleared: the automatic status shows again, the note stays.
+    d = ok("completion_set_stage", {{"input", {{"matter_id", id}, {"stage_key", "searches"}, {"status", nullptr}}}});
+    EXPECT_EQ(stage(d, "searches")["status"], "pending");
+    EXPECT_EQ(stage(d, "searches")["manual_status"], nullptr);
+    EXPECT_EQ(stage(d, "searches")["note"], "all in");
+    d = ok("completion_set_stage",
+           {{"input", json::array({id, "searches", nullptr, ""})}});  // the array form; "" clears the note
+    EXPECT_EQ(stage(d, "searches")["note"], "");
+}
+
+TEST_F(Completion, AFundsCheckTheUserAnsweredWinsOverTheSuggestion) {
+    const std::string id = matter();
+    ok("cs_save_detail", {{"detail", ok("cs_get_detail", {{"matterId", id}})}});  // suggests money and duty
+    json d = dashboard(id);
+    EXPECT_EQ(check(d, "stamp_duty_funds")["met"], true);
+    EXPECT_EQ(check(d, "stamp_duty_funds")["user_set"], false);
+
+    d = ok("completion_set_funds_check",
+           {{"input", {{"matter_id", id}, {"check_key", "stamp_duty_funds"}, {"met", false}}}});
+    EXPECT_EQ(check(d, "stamp_duty_funds")["met"], false);
+    EXPECT_EQ(check(d, "stamp_duty_funds")["auto_met"], true);
+    EXPECT_EQ(check(d, "stamp_duty_funds")["user_set"], true);
+    EXPECT_EQ(check(d, "purchase_money_received")["met"], true);  // untouched: still the suggestion
+    EXPECT_EQ(check(d, "purchase_money_received")["user_set"], false);
+    EXPECT_EQ(d["funds_all_met"], false);
+
+    EXPECT_EQ(fail("completion_set_funds_check",
+                   {{"input", {{"matter_id", id}, {"check_key", "deposit"}, {"met", true}}}}),
+              "Validation error: Unknown funds check: deposit");
+    const std::string missing = fail("completion_set_funds_check",
+                                     {{"input", {{"matter_id", id}, {"check_key", "search_fees"}}}});
+    EXPECT_NE(missing.find("input"), std::string::npos) << missing;
+    EXPECT_NE(missing.find("met"), std::string::npos) << missing;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM completion_funds_checks WHERE user_set = 1"), 1);
+}
+
+TEST_F(Completion, ReadinessNeedsTheFundsAndThreeStagesButNotTheChecklist) {
+    const std::string id = matter();
+    for (const char* key : {"purchase_money_received", "stamp_duty_funds", "search_fees", "undertaking_release",
+                            "lender_drawdown"})
+        ok("completion_set_funds_check", {{"input", {{"matter_id", id}, {"check_key", key}, {"met", true}}}});
+    struct Case {
+        std::string funds_in, undertakings, completion;
+        bool ready;
+    };
+    for (const Case& c : {Case{"green", "amber", "amber", true}, Case{"green", "amber", "pending", false},
+                          Case{"red", "green", "green", false}}) {
+        json d;
+        for (const auto& [key, status] : {std::pair{"funds_in", c.funds_in}, std::pair{"undertakings", c.undertakings},
+                                          std::pair{"completion", c.completion}})
+            d = ok("completion_set_stage",
+                   {{"input", {{"matter_id", id}, {"stage_key", key}, {"status", status}}}});
+        EXPECT_EQ(d["funds_all_met"], true);
+        EXPECT_EQ(d["ready_for_completion"], c.ready) << c.funds_in << c.undertakings << c.completion;
+        EXPECT_EQ(d["cot_all_complete"], false);
+    }
+
+    json d;
+    for (const char* key : {"title_investigation", "planning_ber", "rot_replies", "lender_requirements",
+                            "encumbrances", "insurance_possession", "solicitor_certification"})
+        d = ok("completion_set_cot_item",
+               {{"input", {{"matter_id", id}, {"item_key", key}, {"completed", true}, {"note", "seen"}}}});
+    EXPECT_EQ(d["cot_all_complete"], true);
+    EXPECT_EQ(d["ready_for_completion"], false);  // completion is still red from the last case
+    d = ok("completion_set_cot_item", {{"input", {{"matter_id", id}, {"item_key", "planning_ber"}, {"completed", true}}}});
+    EXPECT_EQ(d["cot_items"][1]["note"], "seen");
+    d = ok("completion_set_cot_item",
+           {{"input", {{"matter_id", id}, {"item_key", "planning_ber"}, {"completed", true}, {"note", ""}}}});
+    EXPECT_EQ(d["cot_items"][1]["note"], "");
+    EXPECT_EQ(fail("completion_set_cot_item",
+                   {{"input", {{"matter_id", id}, {"item_key", "survey"}, {"completed", true}}}}),
+              "Validation error: Unknown checklist item: survey");
+}
+
+TEST_F(Completion, ChainedMattersShowTheirGreenStages) {
+    const std::string id = matter();
+    const std::string sale = matter({{"title", "Sale of 3 Elm Rd"}, {"reference", "QB/9"}});
+    const std::string other = matter({{"title", "Unrelated"}});
+    ok("create_matter_link", {{"input", {{"matter_id", id}, {"linked_matter_id", sale}, {"link_type", "chain"}}}});
+    ok("create_matter_link", {{"input", {{"matter_id", id}, {"linked_matter_id", other}, {"link_type", "same_chain"}}}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_completion_stages WHERE matter_id = '" + sale + "'"), 0);
+    json d = dashboard(id);
+    ASSERT_EQ(d["chain_matters"].size(), 1u);
+    EXPECT_EQ(d["chain_matters"][0],
+              json({{"matter_id", sale}, {"reference", "QB/9"}, {"title", "Sale of 3 Elm Rd"}, {"link_type", "chain"},
+                    {"stages_green", 0}, {"stages_total", 11}}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_completion_stages WHERE matter_id = '" + sale + "'"), 11);
+    dashboard(sale);  // its own computation makes "instructed" green
+    EXPECT_EQ(dashboard(id)["chain_matters"][0]["stages_green"], 1);
+}
+
+TEST_F(Completion, AFailedRecomputationUndoesTheWholeCommand) {
+    const std::string id = matter();
+    dashboard(id);
+    const std::string before =
+        text("SELECT group_concat(stage_key || status || coalesce(manual_status, '-') || updated_at) "
+             "FROM matter_completion_stages");
+    exec("CREATE TRIGGER no_suggestions BEFORE UPDATE OF auto_met ON completion_funds_checks "
+         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    EXPECT_NE(fail("completion_set_stage",
+                   {{"input", {{"matter_id", id}, {"stage_key", "contract"}, {"status", "green"}}}})
+                  .find("refused by test"),
+              std::string::npos);
+    EXPECT_NE(fail("completion_get_dashboard", {{"matterId", id}}).find("refused by test"), std::string::npos);
+    EXPECT_EQ(text("SELECT group_concat(stage_key || status || coalesce(manual_status, '-') || updated_at) "
+                   "FROM matter_completion_stages"),
+              before);
+}
+
+// A tool built later joins through its plugin: its facts and comparisons
+// reach the rules and the report with nothing in the core naming it.
+TEST_F(Completion, AToolRegisteredLaterJoinsTheRulesAndTheReport) {
+    static std::string cleared_for;
+    static std::int64_t cleared_cents = 0;
+    tb::completion::register_readiness_source(
+        "test-ledger", {.role = tb::completion::ReadinessRole::client_money,
+                        .read = [](tb::db::Connection&, const std::string& matter_id)
+                            -> tb::Result<tb::completion::ReadinessFacts> {
+                            tb::completion::ReadinessFacts f;
+                            if (matter_id == cleared_for) f.accepted_balance_cents = cleared_cents;
+                            return f;
+                        }});
+    tb::autofill::register_drift_comparison(
+        {"test-ledger", 1000,
+         [](tb::db::Connection&, const tb::matter::Matter& m, tb::autofill::DriftSink& out) -> tb::Result<void> {
+             out.compare_price(m.case_profile.fee_estimate_eur, 3000);
+             return {};
+         }});
+    struct Case {
+        std::int64_t cents;
+        std::string funds_in;
+        bool search_fees;
+    };
+    for (const Case& c : {Case{1, "green", true}, Case{0, "pending", false}, Case{-5, "pending", false}}) {
+        const std::string id = matter({{"tool_ids", {"test-ledger"}}, {"primary_tool_id", "test-ledger"}});
+        cleared_for = id;
+        cleared_cents = c.cents;
+        json d = dashboard(id);
+        EXPECT_EQ(stage(d, "funds_in")["status"], c.funds_in) << c.cents;
+        EXPECT_EQ(check(d, "search_fees")["met"], c.search_fees) << c.cents;
+        EXPECT_EQ(check(d, "purchase_money_received")["met"], c.search_fees) << c.cents;
+    }
+    cleared_for.clear();
+
+    const std::string id = matter();
+    exec("UPDATE matters SET primary_tool_id = 'test-ledger' WHERE id = '" + id + "'");
+    update(id, {{"case_profile", {{"fee_estimate_eur", 2500}, {"folios", json::array()}}}});
+    json r = ok("matter_get_autofill_drift", {{"matterId", id}});
+    EXPECT_EQ(r["tools_checked"].back(), "test-ledger");
+    EXPECT_EQ(r["mismatches"].back(),
+              json({{"key", "purchase_price"}, {"label", "Purchase price"}, {"hub_value", "EUR 2500.00"},
+                    {"tool_id", "test-ledger"}, {"tool_value", "EUR 3000.00"}}));
+}
+
+}  // namespace
+}  // namespace tbtest
