@@ -12,6 +12,16 @@ import { courtBundleApi, type BundleWorkspaceDetail, type ComplianceReport } fro
 import { failToast } from './BundleContext'
 import { countIssuesBySeverity, severityBadge, severityLabels } from './model'
 
+// Where an issue lies, in the words the builder shows: the section's label
+// and the document's title (never their keys or ids).
+function issuePlace(detail: BundleWorkspaceDetail, sectionKey: string | null | undefined, itemId: string | null | undefined): string {
+  const bundle = detail.bundles.find((b) => b.id === detail.active_bundle_id)
+  const section = bundle?.sections.find((s) => s.key === sectionKey)
+  const item = itemId ? bundle?.sections.flatMap((s) => s.items).find((it) => it.id === itemId) : undefined
+  const parts = [section ? `Section: ${section.label}` : '', item ? `Document: ${item.title}` : ''].filter(Boolean)
+  return parts.join(' · ')
+}
+
 export default function CompliancePanel({ matterId, detail, report, onReport }: {
   matterId: string
   detail: BundleWorkspaceDetail
@@ -63,7 +73,7 @@ export default function CompliancePanel({ matterId, detail, report, onReport }: 
                 <p className={larger ? 'text-base' : 'text-sm'}>{i.message}</p>
                 {(i.section_key || i.item_id) && (
                   <p className="text-xs text-muted-foreground">
-                    {i.section_key ? `Section: ${i.section_key}` : ''}{i.section_key && i.item_id ? ' · ' : ''}{i.item_id ? `Item: ${i.item_id.slice(0, 8)}…` : ''}
+                    {issuePlace(detail, i.section_key, i.item_id)}
                   </p>
                 )}
               </div>
