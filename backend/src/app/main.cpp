@@ -3,11 +3,13 @@
 //   tollbrae --serve [--data-dir DIR] [--port N]     serve the page, print its address
 //   tollbrae call <command> [json-args] [--data-dir DIR]
 //
-// This file builds two programs. `tollbrae` serves and answers commands
-// without loading the window's libraries (GTK and WebKitGTK cost every start
-// time and memory); for the window it hands over, with the same arguments, to
-// `tollbrae-window` beside it, which is built from this file with the window
-// added (TB_WINDOW_PROGRAM).
+// This file builds three programs. `tollbrae` answers `call` itself, with
+// neither the window's libraries (GTK and WebKitGTK) nor the bridge's (the
+// HTTP library, TLS and the compressors it brings, twenty-odd libraries
+// mapped and relocated, and TLS set up, at every start): a process for one
+// answer needs none of them. For the served page it hands over, with the same
+// arguments, to `tollbrae-serve` beside it (TB_BRIDGE_PROGRAM), and for the
+// window to `tollbrae-window` (the bridge and the window, TB_WINDOW_PROGRAM).
 #include <malloc.h>
 #include <unistd.h>
 
@@ -25,7 +27,9 @@
 #ifdef TB_WINDOW_PROGRAM
 #include "app/window.hpp"
 #endif
+#ifdef TB_BRIDGE_PROGRAM
 #include "lib/bridge_server.hpp"
+#endif
 #include "lib/dispatch.hpp"
 #include "lib/platform.hpp"
 #include "lib/startup.hpp"
@@ -108,11 +112,12 @@ std::filesystem::path own_program() {
 }
 
 #ifndef TB_WINDOW_PROGRAM
-// Replaces this process with the window program; returns only on failure.
-[[noreturn]] void hand_over_to_window_program(char** argv) {
-    const auto window = own_program().parent_path() / "tollbrae-window";
-    ::execv(window.c_str(), argv);
-    fatal("cannot start the window program " + window.string() + ": " + std::strerror(errno));
+// Replaces this process with the program of that name beside this one;
+// returns only on failure.
+[[noreturn]] void hand_over_to(const char* name, char** argv) {
+    const auto program = own_program().parent_path() / name;
+    ::execv(program.c_str(), argv);
+    fatal(std::string("cannot start the program ") + program.string() + ": " + std::strerror(errno));
 }
 #endif
 
@@ -124,11 +129,16 @@ int main(int argc, char** argv) {
 
     if (o.mode == Options::Mode::Call) return run_call(o, data_dir);
 
+#ifndef TB_BRIDGE_PROGRAM
+    // A deep link for a running instance is handed to it by the program
+    // taking over, which has the bridge's client.
+    hand_over_to(o.mode == Options::Mode::Serve ? "tollbrae-serve" : "tollbrae-window", argv);
+#else
     // A second start with a deep link hands it to the running instance.
     if (!o.deep_links.empty() && tb::hand_off_to_running_instance(data_dir, o.deep_links)) return 0;
 
 #ifndef TB_WINDOW_PROGRAM
-    if (o.mode == Options::Mode::Window) hand_over_to_window_program(argv);
+    if (o.mode == Options::Mode::Window) hand_over_to("tollbrae-window", argv);
 #endif
 
     auto ctx = tb::build_application_context();
@@ -180,4 +190,5 @@ int main(int argc, char** argv) {
     // The state and its connection live until the process ends; SQLite
     // recovers the write-ahead log at the next start.
     std::quick_exit(rc);
+#endif
 }

@@ -104,14 +104,16 @@ TEST(CommandLine, WrongPinBackOffHoldsAcrossProcesses) {
 }
 
 // Every library the program names is loaded at each of its starts. The
-// window's libraries, and those only drawing, reading or joining PDFs and
-// fetching forms use (opened by those commands when they run), are not among
-// them.
+// window's libraries, the bridge's (the HTTP library, TLS and its
+// compressors: the served page and the window start programs of their own),
+// and those only drawing, reading or joining PDFs and fetching forms use
+// (opened by those commands when they run), are not among them.
 TEST(CommandLine, StartsWithoutTheLibrariesOnlySomeModesUse) {
     auto loaded = run_program_with_env("LD_TRACE_LOADED_OBJECTS=1", "");
     ASSERT_NE(loaded.out.find("libsqlite3"), std::string::npos) << loaded.out;
     for (const char* library :
-         {"libgtk-3", "libwebkit2gtk", "libcairo", "libfreetype", "libcurl", "libqpdf", "libgnutls", "tollbrae-pdf"})
+         {"libgtk-3", "libwebkit2gtk", "libcairo", "libfreetype", "libcurl", "libqpdf", "libgnutls", "tollbrae-pdf",
+          "libcpp-httplib", "libssl", "libbrotli"})
         EXPECT_EQ(loaded.out.find(library), std::string::npos) << library << " is loaded:\n" << loaded.out;
 }
 

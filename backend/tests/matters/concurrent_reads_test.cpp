@@ -96,10 +96,14 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
         create({{"title", "Before the write"}, {"profile_id", "profile-master"}, {"matter_type", "residential_purchase"},
                 {"tool_ids", {"searches-due-diligence", "stamp-duty", "closing-statement", "requisitions-on-title",
                               "undertakings-register", "contract-for-sale", "deadline-diary", "title-defects-resolver",
-                              "letters-notices", "leasehold-mud", "will-drafter"}}})["id"];
-    // Each tool's document exists before the write starts.
-    ok("sdd_get_detail", {{"matterId", id}});
-    ok("cs_get_detail", {{"matterId", id}});
+                              "letters-notices", "leasehold-mud", "will-drafter", "pra-builder"}}})["id"];
+    // Each tool's document exists before the write starts, and has taken in
+    // what the hub had for it: opening it again changes nothing.
+    for (const char* open : {"sdd_get_detail", "cs_get_detail", "sd_get_detail", "ur_get_detail", "rot_get_detail",
+                             "pra_get_detail", "cfs_get_matter"})
+        ok(open, {{"matterId", id}});
+    const json preview = {{"input", {{"form_id", "of-eng-001"}, {"matter_id", id}}}};
+    ok("of_generate_preview", preview);
     const std::string form_id = ok("of_list_forms", {{"category", nullptr}})[0]["id"];
     const std::string draft_id = ok("intake_create_draft", {{"profileId", "profile-master"}, {"templateId", "other"},
                                                             {"mode", "quick"}})["draft_id"];
@@ -195,6 +199,14 @@ TEST_F(ConcurrentReads, ToolReadsAnsweredWhileALongWriteHoldsTheWriter) {
         {"lmud_search_archive", {{"filter", json::object()}}},
         {"wd_list_draft_versions", {{"matterId", id}}},
         {"cfs_get_contract_template_path", json::object()},
+        {"sdd_get_detail", {{"matterId", id}}},
+        {"sd_get_detail", {{"matterId", id}}},
+        {"ur_get_detail", {{"matterId", id}}},
+        {"rot_get_detail", {{"matterId", id}}},
+        {"pra_get_detail", {{"matterId", id}}},
+        {"pra_get_export_folder", {{"matterId", id}}},
+        {"cfs_get_matter", {{"matterId", id}}},
+        {"of_generate_preview", preview},
     });
     end_long_write("ROLLBACK");
 }

@@ -12,11 +12,22 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "repositories/sqlite/tool_data.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::cfs {
 namespace {
 
+// An open that stores nothing (the contract exists and the hub adds nothing
+// to it) is answered from a reader; otherwise the writer reads it all again.
 Result<ContractMatter> cfs_get_matter(AppState& state, std::string matter_id) {
+    {
+        TB_TRY(auto r, read_db(state));
+        TB_TRY(auto loaded, read_contract_data(r.conn(), matter_id));
+        if (loaded) {
+            TB_TRY(matter::Matter m, repo::read_matter(r.conn(), matter_id));
+            if (apply_hub_to_contract_for_sale(loaded->data, m) == 0) return std::move(*loaded);
+        }
+    }
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ContractMatter> {
         TB_TRY(ContractMatter loaded, load_contract_data(c, matter_id, state.sync_events()));

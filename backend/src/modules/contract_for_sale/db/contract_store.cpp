@@ -64,6 +64,19 @@ Result<ContractMatter> load_contract_data(db::Connection& c, const std::string& 
     return out;
 }
 
+Result<std::optional<ContractMatter>> read_contract_data(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(bool seeded, defaults_seeded(c));
+    if (!seeded) return std::optional<ContractMatter>{};
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    TB_TRY(auto row, repo::load_tool_data(c, matter_id, kToolId));
+    if (!row) return std::optional<ContractMatter>{};
+    TB_TRY(CfsStoredData stored, parse_cfs_stored_data(row->data_json));
+    ContractMatter out;
+    out.summary = build_contract_summary(matter_id, m.reference, stored.workflow_status, stored.data);
+    out.data = std::move(stored.data);
+    return std::optional<ContractMatter>{std::move(out)};
+}
+
 Result<ContractMatter> save_contract_data(db::Connection& c, const std::string& matter_id, const MatterPayload& data,
                                           const std::string& workflow_status, SyncEventSink& sink,
                                           const MatterRowChange& row) {

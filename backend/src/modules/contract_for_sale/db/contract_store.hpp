@@ -32,6 +32,10 @@ struct MatterRowChange {
 // settings', a stored text that does not read (Serialization; untouched).
 Result<ContractMatter> load_contract_data(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
 
+// The same answer read without writing, for a reader: none when loading
+// would store something (the built-in libraries or the first document).
+Result<std::optional<ContractMatter>> read_contract_data(db::Connection& c, const std::string& matter_id);
+
 // Stores the payload under the status, retitles the matter (the property
 // address, else its reference, else "Untitled Matter"), raises its version,
 // and copies each search item's status and notes to the matter's own

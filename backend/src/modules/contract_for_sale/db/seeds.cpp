@@ -8,6 +8,13 @@ namespace tb::cfs {
 using namespace db;
 using namespace db::seed;
 
+Result<bool> defaults_seeded(db::Connection& c) {
+    TB_TRY(bool no_conditions, no_rows(c, "SELECT COUNT(*) FROM cfs_special_conditions"));
+    if (no_conditions) return false;
+    TB_TRY(bool no_searches, no_rows(c, "SELECT COUNT(*) FROM cfs_search_templates"));
+    return !no_searches;
+}
+
 Result<void> seed_defaults(db::Connection& c) {
     std::string now = now_rfc3339();
     TB_TRY(bool no_conditions, no_rows(c, "SELECT COUNT(*) FROM cfs_special_conditions"));

@@ -9,5 +9,7 @@
 namespace tb::cfs {
 
 Result<void> seed_defaults(db::Connection& c);
+// Whether `seed_defaults` would write nothing.
+Result<bool> defaults_seeded(db::Connection& c);
 
 }  // namespace tb::cfs

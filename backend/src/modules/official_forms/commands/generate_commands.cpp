@@ -6,13 +6,27 @@
 #include "lib/dispatch.hpp"
 #include "modules/official_forms/db/forms_store.hpp"
 #include "modules/official_forms/docgen/generate.hpp"
+#include "modules/official_forms/fetch/form_cache.hpp"
+#include "services/read_db.hpp"
 #include "base/file_names.hpp"
 #include "services/matter_files.hpp"
 
 namespace tb::official_forms {
 namespace {
 
+// The preview only reads once the form's file is cached: it is then built on
+// a reader. The first preview of a form fetches (and records) the file, so it
+// takes the writer.
 Result<OfPreviewResult> of_generate_preview(AppState& state, OfGeneratePreviewInput input) {
+    {
+        TB_TRY(auto r, read_db(state));
+        TB_TRY(bool cached, official_form_cached(r.conn(), input.form_id));
+        if (cached) {
+            // A file removed meanwhile would be fetched again: the writer does that.
+            auto preview = build_form_preview(r.conn(), state.data_dir(), input.form_id, input.matter_id);
+            if (preview.ok()) return preview;
+        }
+    }
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) {
         return build_form_preview(c, state.data_dir(), input.form_id, input.matter_id);

@@ -176,6 +176,11 @@ Result<std::string> fetch_official_form(db::Connection& c, const fs::path& data_
                                           ") was kept; it was not refreshed.");
 }
 
+Result<bool> official_form_cached(db::Connection& c, const std::string& form_id) {
+    TB_TRY(auto row, load_form_fetch_row(c, form_id));
+    return exists(row.file_path);
+}
+
 Result<std::string> load_form_text(db::Connection& c, const fs::path& data_dir, const OfficialForm& form,
                                    const MergeFields& merge) {
     if (format_is(form.file_format, "doc") || format_is(form.file_format, "pdf"))

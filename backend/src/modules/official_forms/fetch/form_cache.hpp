@@ -51,6 +51,10 @@ std::string effective_fetch_url(const std::string& url);
 Result<std::string> fetch_official_form(db::Connection& c, const std::filesystem::path& data_dir,
                                         const std::string& form_id, bool force);
 
+// Whether the form's local file is there, so that fetching it without
+// `force` writes nothing. Errors: as `fetch_official_form` reading the form.
+Result<bool> official_form_cached(db::Connection& c, const std::string& form_id);
+
 // The form's text before filling: for a legacy Word or PDF form a listing of
 // the matter's fields; for a Word form the text of its (cached) file.
 Result<std::string> load_form_text(db::Connection& c, const std::filesystem::path& data_dir, const OfficialForm& form,

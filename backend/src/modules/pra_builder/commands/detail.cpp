@@ -13,6 +13,8 @@
 #include "services/data_safety/record_change.hpp"
 #include "services/deadline_sync.hpp"
 #include "services/exports_folder.hpp"
+#include "services/read_db.hpp"
+#include "repositories/sqlite/matters.hpp"
 
 namespace tb::pra {
 namespace {
@@ -23,7 +25,18 @@ Result<void> after_change(db::Connection& c, AppState& state, const MatterDetail
     return deadline_sync::sync_from(c, d.matter.id, kToolId);
 }
 
+// An open that fills nothing from the hub is answered from a reader; one
+// that fills takes the writer and reads everything again there.
 Result<MatterDetail> pra_get_detail(AppState& state, std::string matter_id) {
+    {
+        TB_TRY(auto r, read_db(state));
+        TB_TRY(bool stored, pra_meta_stored(r.conn(), matter_id));
+        if (stored) {
+            TB_TRY(MatterDetail d, load_pra_detail(r.conn(), matter_id));
+            TB_TRY(matter::Matter m, repo::read_matter(r.conn(), matter_id));
+            if (apply_hub_to_pra(d, m) == 0) return d;
+        }
+    }
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterDetail> {
         TB_TRY(MatterDetail d, load_pra_detail(c, matter_id));
@@ -52,14 +65,22 @@ Result<MatterDetail> pra_load_sample_data(AppState& state, std::string matter_id
     });
 }
 
+// Reads the record and the settings (the folder it makes is on disk); only
+// a matter whose record was never opened needs the writer, to create it.
 Result<std::string> pra_get_export_folder(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::string> {
+    auto folder_of = [&](db::Connection& c) -> Result<std::string> {
         TB_TRY(MatterDetail d, load_pra_detail(c, matter_id));
         TB_TRY(PraFirmSettings firm, get_pra_settings(c));
         TB_TRY(auto folder, pra_exports_dir(state.data_dir(), firm.export_folder_path, matter_id, d.matter.title));
         return folder.string();
-    });
+    };
+    {
+        TB_TRY(auto r, read_db(state));
+        TB_TRY(bool stored, pra_meta_stored(r.conn(), matter_id));
+        if (stored) return folder_of(r.conn());
+    }
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), folder_of);
 }
 
 }  // namespace

@@ -316,6 +316,11 @@ Result<void> seed_pra_checklist_catalogue(db::Connection& c) {
     return {};
 }
 
+Result<bool> pra_meta_stored(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto meta, read_meta(c, matter_id));
+    return meta.has_value();
+}
+
 Result<void> ensure_pra_meta(db::Connection& c, const std::string& matter_id) {
     TB_TRY(auto meta, read_meta(c, matter_id));
     if (meta) return {};

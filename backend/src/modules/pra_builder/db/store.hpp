@@ -20,6 +20,8 @@ Result<void> seed_pra_checklist_catalogue(db::Connection& c);
 // the first application). A matter that does not carry the tool is refused
 // with "Matter is not a Land Registry Application Builder matter" and gets nothing.
 Result<void> ensure_pra_meta(db::Connection& c, const std::string& matter_id);
+// Whether those rows exist already, so that a load writes nothing.
+Result<bool> pra_meta_stored(db::Connection& c, const std::string& matter_id);
 
 Result<MatterDetail> load_pra_detail(db::Connection& c, const std::string& matter_id);
 

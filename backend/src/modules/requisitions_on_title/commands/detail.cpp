@@ -18,7 +18,15 @@
 namespace tb::rot {
 namespace {
 
+// An open that fills nothing from the hub is answered from a reader; one
+// that fills takes the writer and reads everything again there.
 Result<RotMatterDetail> rot_get_detail(AppState& state, std::string matter_id) {
+    {
+        TB_TRY(auto r, read_db(state));
+        TB_TRY(RotMatterDetail d, load_rot_detail(r.conn(), matter_id));
+        TB_TRY(matter::Matter m, repo::read_matter(r.conn(), matter_id));
+        if (apply_hub_to_requisitions_on_title(d, m) == 0) return d;
+    }
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotMatterDetail> {
         TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));

@@ -10,6 +10,7 @@
 #include "modules/searches_due_diligence/docgen/export_context.hpp"
 #include "modules/searches_due_diligence/engine/catalogue.hpp"
 #include "modules/searches_due_diligence/engine/evaluation.hpp"
+#include "modules/searches_due_diligence/engine/hub_autofill.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/read_db.hpp"
 
@@ -18,8 +19,19 @@ namespace {
 
 // Opening lets the matter hub's shared facts into the document first; when
 // that fills anything the document is stored (and announced), but the
-// matter's own stamp is left alone: opening is not editing.
+// matter's own stamp is left alone: opening is not editing. Most opens fill
+// nothing: those are answered from a reader, and only an open that fills
+// takes the writer, where it reads everything again.
 Result<SddDetail> sdd_get_detail(AppState& state, std::string matter_id) {
+    {
+        TB_TRY(auto r, read_db(state));
+        TB_TRY(SddDetail d, load_sdd_detail(r.conn(), matter_id));
+        TB_TRY(matter::Matter m, repo::read_matter(r.conn(), matter_id));
+        if (apply_hub_to_searches_due_diligence(d, m) == 0) {
+            normalise_sdd_detail(d, sdd_now());
+            return d;
+        }
+    }
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddDetail> {
         TB_TRY(SddDetail d, load_sdd_detail(c, matter_id));

@@ -11,10 +11,12 @@
 #include "modules/stamp_duty/db/sample.hpp"
 #include "modules/stamp_duty/db/store.hpp"
 #include "modules/stamp_duty/engine/calculate.hpp"
+#include "modules/stamp_duty/engine/hub_autofill.hpp"
 #include "records/matter/matter.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "modules/stamp_duty/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::stamp_duty {
 namespace {
@@ -28,7 +30,19 @@ Result<void> announce(db::Connection& c, AppState& state, const StampDutyDetail&
     return record_tool_document_change(c, d.matter_id, kToolId, json::to_text(d), state.sync_events());
 }
 
+// An open that fills nothing from the hub is answered from a reader; one
+// that fills takes the writer and reads everything again there.
 Result<StampDutyDetail> sd_get_detail(AppState& state, std::string matter_id) {
+    {
+        TB_TRY(auto r, read_db(state));
+        TB_TRY(StampDutyDetail d, load_sd_matter_data(r.conn(), matter_id));
+        TB_TRY(matter::Matter m, repo::read_matter(r.conn(), matter_id));
+        if (apply_hub_to_stamp_duty(d, m) == 0) {
+            recalculate_scenarios(d);
+            d.updated_at = utc_now();
+            return d;
+        }
+    }
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<StampDutyDetail> {
         TB_TRY(StampDutyDetail d, load_sd_matter_data(c, matter_id));
