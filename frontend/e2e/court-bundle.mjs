@@ -244,7 +244,7 @@ await h.main(async () => {
     await panel.getByText('1 info').waitFor()
     const issue = panel.getByTestId('cb-issue').filter({ hasText: 'Item has redactions: ' })
     await issue.getByText('Info', { exact: true }).waitFor()
-    await issue.getByText(/^Section: pleadings · Item: .{8}…$/).waitFor()
+    await issue.getByText(/^Section: Pleadings · Document: \S.*$/).waitFor()
     await panel.getByText(/^Last checked: /).waitFor()
     await waitFor(async () => (await stored()).compliance?.can_export === true, 'the report to be stored', 10_000)
     await noAxeFailures('the compliance tab', '[data-testid="cb-workspace"]')
