@@ -5,6 +5,7 @@
 #include "modules/will_drafter/engine/fields.hpp"
 #include "modules/will_drafter/engine/texts.hpp"
 #include "modules/will_drafter/tool_id.hpp"
+#include "services/drafting/settings.hpp"
 #include "services/tool_templates/generated_store_impl.hpp"
 #include "services/tool_templates/template_library_impl.hpp"
 
@@ -13,50 +14,10 @@ template class tb::tool_templates::GeneratedStore<tb::wills::WdTool, tb::wills::
 
 namespace tb::wills {
 
-Result<WdSettings> get_wd_settings(db::Connection& c) {
-    return db::read_one<WdSettings>(
-        c,
-        "SELECT default_mode, restrict_archive_by_profile, auto_attach_to_new_matters, default_exports_path, "
-        "disclaimer_text, default_closing_checklist_json, default_letterhead_mode, permissions_json, updated_at "
-        "FROM wd_settings WHERE id = 'default'",
-        [](const db::Row& r) -> Result<WdSettings> {
-            WdSettings s;
-            TB_TRY(std::string mode, db::col_text(r, 0));
-            s.default_mode = mode == "full_planning" ? drafting::DraftMode::full_planning
-                             : mode == "mirror"      ? drafting::DraftMode::mirror
-                                                     : drafting::DraftMode::simple;
-            TB_TRY(s.restrict_archive_by_profile, db::col_flag(r, 1));
-            TB_TRY(s.auto_attach_to_new_matters, db::col_flag(r, 2));
-            TB_TRY(s.default_exports_path, db::col_opt_text(r, 3));
-            TB_TRY(s.disclaimer_text, db::col_text(r, 4));
-            TB_TRY(s.default_closing_checklist_json, db::col_text(r, 5));
-            TB_TRY(s.default_letterhead_mode, db::col_text(r, 6));
-            TB_TRY(s.permissions_json, db::col_text(r, 7));
-            TB_TRY(std::string updated, db::col_text(r, 8));
-            s.updated_at = db::stored_utc(updated);
-            return s;
-        });
-}
+Result<WdSettings> get_wd_settings(db::Connection& c) { return drafting::get_draft_settings(c, "wd"); }
 
 Result<WdSettings> save_wd_settings(db::Connection& c, const WdSettings& s) {
-    // An empty folder is no folder.
-    std::optional<std::string> folder = s.default_exports_path;
-    if (folder && folder->empty()) folder.reset();
-    TB_TRY_VOID(c.execute(
-        "INSERT INTO wd_settings (id, default_mode, restrict_archive_by_profile, auto_attach_to_new_matters, "
-        "default_exports_path, disclaimer_text, default_closing_checklist_json, default_letterhead_mode, "
-        "permissions_json, updated_at) VALUES ('default', ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
-        "ON CONFLICT(id) DO UPDATE SET default_mode = excluded.default_mode, "
-        "restrict_archive_by_profile = excluded.restrict_archive_by_profile, "
-        "auto_attach_to_new_matters = excluded.auto_attach_to_new_matters, "
-        "default_exports_path = excluded.default_exports_path, disclaimer_text = excluded.disclaimer_text, "
-        "default_closing_checklist_json = excluded.default_closing_checklist_json, "
-        "default_letterhead_mode = excluded.default_letterhead_mode, permissions_json = excluded.permissions_json, "
-        "updated_at = excluded.updated_at",
-        std::string(json::enum_name(s.default_mode)), s.restrict_archive_by_profile ? 1 : 0,
-        s.auto_attach_to_new_matters ? 1 : 0, folder, s.disclaimer_text, s.default_closing_checklist_json,
-        s.default_letterhead_mode, s.permissions_json, db::now_rfc3339()));
-    return get_wd_settings(c);
+    return drafting::save_draft_settings(c, "wd", s);
 }
 
 std::optional<WdTemplate> wd_template_from_builtin(std::string_view template_key, std::int32_t sort_order) {

@@ -8,10 +8,6 @@ namespace tb::wills {
 
 using ::tb::json::RecordOptions;
 
-TB_JSON_RECORD_IMPL(WdSettings, RecordOptions(), TB_F(default_mode), TB_F(restrict_archive_by_profile),
-                    TB_F(auto_attach_to_new_matters), TB_F(default_exports_path), TB_F(disclaimer_text),
-                    TB_F(default_closing_checklist_json), TB_F(default_letterhead_mode), TB_F(permissions_json),
-                    TB_F(updated_at))
 TB_JSON_RECORD_IMPL(WdAuditEntry, RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(generated_document_id),
                     TB_F(template_id), TB_F(action), TB_F(actor_profile_id), TB_F(details_json), TB_F(created_at))
 TB_JSON_RECORD_IMPL(ArchiveFilter, RecordOptions(), TB_F(matter_id), TB_F(category), TB_F(search), TB_F(date_from),

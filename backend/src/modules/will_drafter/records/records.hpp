@@ -16,19 +16,7 @@ namespace tb::wills {
 
 using json::UtcDateTime;
 
-struct WdSettings {
-    drafting::DraftMode default_mode = drafting::DraftMode::simple;
-    bool restrict_archive_by_profile = true;
-    bool auto_attach_to_new_matters = false;
-    std::optional<std::string> default_exports_path;
-    std::string disclaimer_text;
-    std::string default_closing_checklist_json;
-    std::string default_letterhead_mode;
-    std::string permissions_json;
-    UtcDateTime updated_at;
-    bool operator==(const WdSettings&) const = default;
-};
-TB_JSON_RECORD(WdSettings)
+using WdSettings = drafting::DraftSettings;
 
 struct WdAuditEntry {
     std::string id;
