@@ -4,10 +4,18 @@
 // the testator's name; an edit is stored once, 1.5 s after it was made;
 // three completed steps show 38% on the overview; the assets, planning,
 // intestacy and execution tabs show the draft; a version is saved and
-// restored. Every screen is checked with axe. Ends with `N passed, N failed`.
+// restored. Then the documents: a template is picked, its preview follows an
+// edit 400 ms later, it is generated and saved as Word; a custom blank with an
+// inserted field is generated; a firm Word file takes a template's place on
+// the templates tab, a token is mapped and a document made from it; the ZIP
+// bundle is saved; the audit trail, the tool page and the settings page show.
+// Every screen is checked with axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/will-drafter.mjs
+import { existsSync } from 'node:fs'
+import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
+import { writeDocx } from './support/docx.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('will-drafter', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
@@ -174,6 +182,115 @@ await h.main(async () => {
     await waitFor(async () => (await stored()).testator.full_name === 'Seán Byrne', 'the restored name to be stored', 15_000)
     await tab('Overview').click()
     await workspace.getByText('Seán Byrne', { exact: true }).waitFor()
+    return true
+  })
+
+  const generated = async () => (await h.invoke('wd_list_generated', { matterId })).value ?? []
+
+  await h.check('a template is picked, its preview follows an edit 400 ms later, it is generated and saved as Word', async () => {
+    await tab('Generate').click()
+    const gen = workspace.getByTestId('wd-generate')
+    await gen.getByRole('button', { name: /^Simple will — single testator/ }).first().click()
+    const frame = gen.frameLocator('iframe')
+    await frame.getByText('LAST WILL AND TESTAMENT OF Seán Byrne').waitFor()
+    const draft = gen.getByRole('textbox', { name: 'Draft' })
+    await draft.click()
+    await page.keyboard.press('Control+End')
+    const typed = Date.now()
+    await page.keyboard.type(' Codicil QZX', { delay: 0 })
+    const done = Date.now()
+    await frame.getByText(/Codicil QZX/).waitFor({ timeout: 10_000 })
+    const previews = sentOf('wd_preview_document', typed)
+    if (previews.length < 1) throw new Error('no preview was asked for')
+    const waited = previews[0].at - done
+    if (waited < 350) throw new Error(`the preview left ${waited} ms after the last key`)
+    await gen.getByRole('button', { name: 'Generate document' }).click()
+    await h.toast('Document generated — export Word or PDF below').waitFor()
+    const docs = await generated()
+    if (docs.length !== 1 || !existsSync(docs[0].output_docx_path) || !existsSync(docs[0].output_pdf_path)) throw new Error(JSON.stringify(docs))
+    if (!docs[0].merged_text.includes('Codicil QZX')) throw new Error('the edited draft was not generated')
+    const target = path.join(h.workDir, 'chosen', 'Will.docx')
+    h.setDialogAnswers([target])
+    await gen.getByTestId('wd-generated').getByRole('button', { name: 'Save as Word document' }).click()
+    await h.toast(`Saved to ${target}`).waitFor()
+    if (!existsSync(target)) throw new Error('the copy was not written')
+    return { pass: true, detail: `preview ${waited} ms after the last key` }
+  })
+
+  await h.check('axe finds nothing on the Generate tab', async () => {
+    const found = await axeViolations(page, '[data-testid="wd-generate"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
+  })
+
+  await h.check('a custom blank with an inserted field is generated', async () => {
+    const gen = workspace.getByTestId('wd-generate')
+    await gen.getByRole('tab', { name: 'Custom blank' }).click()
+    await gen.getByLabel('Document title').fill('Letter to executors')
+    await gen.getByLabel('Insert field').selectOption('executor_names')
+    await gen.getByRole('button', { name: 'Generate custom document' }).click()
+    await h.toast('Document generated — export Word or PDF below').waitFor()
+    const doc = (await generated()).find((d) => d.title === 'Letter to executors')
+    if (!doc || doc.category !== 'custom_blank') throw new Error('no custom document')
+    if (!doc.merged_text.includes('Mary Byrne')) throw new Error(`the inserted field was not filled: ${doc.merged_text}`)
+    return true
+  })
+
+  await h.check('a firm Word file takes a template\'s place, a token is mapped and a document made from it', async () => {
+    await tab('Templates').click()
+    const templates = workspace.getByTestId('wd-templates')
+    await templates.getByRole('button', { name: /^Codicil to existing will/ }).first().click()
+    const file = path.join(h.workDir, 'Firm codicil.docx')
+    writeDocx(file, ['Codicil of [Deceased Person]', 'Executors: {{executors}}'])
+    await h.chooseFiles(() => templates.getByRole('button', { name: 'Use my DOCX template' }).click(), [file])
+    await h.toast('Firm template uploaded').waitFor()
+    await templates.getByLabel('[Deceased Person]').selectOption('testator_name')
+    await templates.getByRole('button', { name: 'Save mapping' }).click()
+    await h.toast('Placeholder map saved').waitFor()
+    await noAxeFailures('the templates tab')
+    await tab('Generate').click()
+    const gen = workspace.getByTestId('wd-generate')
+    await gen.getByRole('tab', { name: 'From template' }).click().catch(() => {})
+    await gen.getByRole('button', { name: /^Codicil to existing will/ }).first().click()
+    await gen.getByRole('button', { name: 'Generate document' }).click()
+    await h.toast('Document generated — export Word or PDF below').waitFor()
+    const doc = (await generated()).find((d) => d.title === 'Codicil to existing will')
+    if (!doc?.merged_text.includes('Codicil of Seán Byrne') || !doc.merged_text.includes('Executors: Mary Byrne')) throw new Error(`filled: ${doc?.merged_text}`)
+    return true
+  })
+
+  await h.check('"Download ZIP bundle" saves the ZIP and says where', async () => {
+    await tab('Export').click()
+    await workspace.getByTestId('wd-export-doc').first().waitFor()
+    await workspace.getByRole('button', { name: 'Download ZIP bundle' }).click()
+    const toast = h.toast('ZIP saved to ')
+    await toast.waitFor()
+    const file = (await toast.innerText()).split('ZIP saved to ')[1]?.trim()
+    if (!file?.endsWith('WillDrafter_Export.zip') || !existsSync(file)) throw new Error(`no ZIP at ${file}`)
+    await noAxeFailures('the export tab')
+    return true
+  })
+
+  await h.check('the audit trail lists the generations', async () => {
+    // The tab sits under the toasts at this width: the address opens it.
+    await h.goto(`/matters/${matterId}/audit?tool=${TOOL}`)
+    await workspace.getByTestId('wd-audit').getByText('Generate custom blank', { exact: true }).waitFor()
+    await noAxeFailures('the audit trail')
+    return true
+  })
+
+  await h.check('the tool page and the settings page show, and the settings save', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    await page.getByTestId('wd-hub').getByText('Simple will — single testator').first().waitFor()
+    const hub = await axeViolations(page, '[data-testid="wd-hub"]')
+    if (hub.length) throw new Error(`axe on the tool page: ${hub.join(' | ')}`)
+    await h.goto(`/${TOOL}/settings`)
+    const settingsPage = page.getByTestId('wd-settings')
+    await settingsPage.getByLabel('Default workspace mode').selectOption('mirror')
+    await settingsPage.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast('Settings saved').waitFor()
+    if ((await h.invoke('wd_get_settings', {})).value.default_mode !== 'mirror') throw new Error('the mode was not saved')
+    const found = await axeViolations(page, '[data-testid="wd-settings"]')
+    if (found.length) throw new Error(`axe on the settings page: ${found.join(' | ')}`)
     return true
   })
 

@@ -82,6 +82,12 @@ std::vector<FieldCatalogEntry> letters_placeholder_catalog();
 // when the settings or the branding cannot be read.
 std::vector<FieldCatalogEntry> letters_field_groups(db::Connection& c, const std::string& matter_id);
 
+// A tool's fixed catalogue with the matter's values: every entry in order
+// with its key's value (or none), then one entry per value the catalogue
+// lacks, in key order (label: the key with "_" as spaces; source "matter",
+// group "Other").
+std::vector<FieldCatalogEntry> catalogue_with_values(std::vector<FieldCatalogEntry> catalogue, FieldValues values);
+
 // Today's date in UTC, written with the strftime `format`.
 std::string utc_date(const char* format);
 

@@ -2,6 +2,7 @@
 // commands (see services/tool_plugin.hpp).
 #include "modules/will_drafter/db/sample.hpp"
 #include "modules/will_drafter/db/seeds.hpp"
+#include "modules/will_drafter/docgen/documents.hpp"
 #include "modules/will_drafter/engine/texts.hpp"
 #include "modules/will_drafter/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -20,6 +21,13 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
 }
 
+// A firm template filed under the tool fills with the will documents' own fields.
+std::optional<firm_templates::FieldValues> scope_fields(db::Connection& c, const std::string& matter_id,
+                                                        const settings::AppSettings& s,
+                                                        const settings::BrandingSettings& b) {
+    return will_fill_context(c, matter_id, s, b);
+}
+
 }  // namespace
 
 TB_TOOL_PLUGIN(will_drafter) {
@@ -34,6 +42,7 @@ TB_TOOL_PLUGIN(will_drafter) {
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
         .sample_loader = load_sample,
         .firm_template_scope_order = 20,
+        .merge_fields = scope_fields,
     };
 }
 

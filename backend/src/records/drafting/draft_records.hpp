@@ -302,4 +302,21 @@ struct PushResult {
 };
 TB_JSON_RECORD(PushResult)
 
+// A drafting tool's settings row: the mode a new document starts in, whether
+// the archive shows each profile only its own documents, the disclaimer its
+// documents carry, and the rest of the row as stored.
+struct DraftSettings {
+    DraftMode default_mode = DraftMode::simple;
+    bool restrict_archive_by_profile = true;
+    bool auto_attach_to_new_matters = false;
+    std::optional<std::string> default_exports_path;
+    std::string disclaimer_text;
+    std::string default_closing_checklist_json;
+    std::string default_letterhead_mode;
+    std::string permissions_json;
+    json::UtcDateTime updated_at;
+    bool operator==(const DraftSettings&) const = default;
+};
+TB_JSON_RECORD(DraftSettings)
+
 }  // namespace tb::drafting

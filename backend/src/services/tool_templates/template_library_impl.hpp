@@ -423,7 +423,18 @@ Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::replace(db::Connection& c, co
                                                            const std::string& id, const WordUpload& file) const {
     TB_TRY(Template t, get(c, id));
     TB_TRY_VOID(ensure_default_version(c, id));
+    // The file the template had until now, so that a replacement whose row
+    // cannot be stored leaves the folder as it found it.
+    const std::filesystem::path target = folder(data_dir) / (t.id + ".docx");
+    std::optional<std::string> previous;
+    if (std::ifstream in(target, std::ios::binary); in)
+        previous.emplace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     TB_TRY(std::filesystem::path path, detail::write_template_file(folder(data_dir), t.id, file.bytes));
+    auto undo = [&] {
+        std::error_code ec;
+        if (previous) (void)detail::write_template_file(folder(data_dir), t.id, *previous);
+        else std::filesystem::remove(path, ec);
+    };
     t.source_type = templates::TemplateSourceType::uploaded_docx;
     t.body_template.clear();
     t.file_path = path.string();
@@ -431,8 +442,12 @@ Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::replace(db::Connection& c, co
     t.detected_placeholders = file.detected;
     t.placeholder_map = build_placeholder_map(file.detected, cfg_.map_field);
     t.version_number += 1;
-    TB_TRY(Template stored, store(c, std::move(t)));
-    return UploadOutcome<Tool>{std::move(stored), file.detected};
+    auto stored = store(c, std::move(t));
+    if (!stored.ok()) {
+        undo();
+        return std::move(stored).error();
+    }
+    return UploadOutcome<Tool>{std::move(stored).value(), file.detected};
 }
 
 template <class Tool>

@@ -1,5 +1,5 @@
-// A matter's will draft: its sections as tabs with the save status, and the
-// active section, all over one working copy of the draft.
+// A matter's will draft: its sections and its documents as tabs with the
+// save status, and the active section, all over one working copy of the draft.
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
@@ -12,6 +12,8 @@ import PlanningTab from './PlanningTab'
 import IntestacyTab from './IntestacyTab'
 import ExecutionTab from './ExecutionTab'
 import VersionsTab from './VersionsTab'
+import GenerateTab from './GenerateTab'
+import { ArchiveTab, AuditTab, ExportTab, GuideTab, TemplatesTab } from './DocumentTabs'
 
 const sections = workspaceTabs.map((t) => t.id)
 
@@ -37,6 +39,12 @@ function Frame() {
         : tab === 'intestacy' ? <IntestacyTab />
         : tab === 'execution' ? <ExecutionTab />
         : tab === 'history' ? <VersionsTab />
+        : tab === 'generate' ? <GenerateTab />
+        : tab === 'templates' ? <TemplatesTab />
+        : tab === 'guide' ? <GuideTab />
+        : tab === 'archive' ? <ArchiveTab />
+        : tab === 'export' ? <ExportTab />
+        : tab === 'audit' ? <AuditTab />
         : <OverviewTab />}
     </ToolWorkspaceFrame>
   )

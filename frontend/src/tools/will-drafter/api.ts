@@ -1,7 +1,13 @@
 // The will drafter's commands (`wd_*`): one wrapper per command, each declared
 // with its argument keys in the back end's order, and the records they carry
 // (as the back end writes them).
-import { command } from '../../api/command'
+import { command, noArgs } from '../../api/command'
+import type { DetectedPlaceholder, PlaceholderMap } from '../../components/tool/toolPage'
+import type { ArchiveFilter, ArchiveRecord, ExportResult, MergedPreview, SignedGeneratedRecord } from '../../components/tool/documents/records'
+import type { CustomisableTemplateRecord } from '../../components/tool/templates/records'
+
+export type { ArchiveFilter, ExportResult }
+export type PreviewResult = MergedPreview
 
 export type WdMode = 'simple' | 'mirror' | 'full_planning'
 export type WizardStep = 'testator' | 'executors' | 'guardians' | 'specific_gifts' | 'residuary' | 'funeral' | 'additional' | 'review'
@@ -155,17 +161,7 @@ export interface DraftVersion extends DraftVersionSummary {
   snapshot_json: string
 }
 
-export interface GeneratedDocument {
-  id: string
-  matter_id: string
-  template_id: string
-  category: string
-  title: string
-  merged_text: string
-  output_docx_path: string | null
-  output_pdf_path: string | null
-  created_at: string
-}
+export type GeneratedDocument = SignedGeneratedRecord<string>
 
 export interface WdDocumentSuggestion {
   template_id: string
@@ -240,7 +236,88 @@ export interface ExecutionRecord {
   updated_at: string
 }
 
+export interface WdSettings {
+  default_mode: WdMode
+  restrict_archive_by_profile: boolean
+  auto_attach_to_new_matters: boolean
+  default_exports_path: string | null
+  disclaimer_text: string
+  default_closing_checklist_json: string
+  default_letterhead_mode: string
+  permissions_json: string
+  updated_at: string
+}
+
+export type WdTemplate = CustomisableTemplateRecord<string> & { doc_kind: string }
+
+export interface WdField {
+  key: string
+  label: string
+  value: string
+  source: string
+  group: string
+}
+
+export interface TemplateUploadResult {
+  template: WdTemplate
+  detected: DetectedPlaceholder[]
+}
+
+export interface BatchResult {
+  job_id: string
+  items: GeneratedDocument[]
+  zip_path: string | null
+}
+
+export type ArchiveHit = ArchiveRecord<'document', GeneratedDocument>
+
+export interface AuditEntry {
+  id: string
+  matter_id: string | null
+  generated_document_id: string | null
+  template_id: string | null
+  action: string
+  actor_profile_id: string | null
+  details_json: string | null
+  created_at: string
+}
+
+export interface GenerateInput {
+  matter_id: string
+  template_id: string
+  draft_html: string | null
+  actor_profile_id: string | null
+}
+
+export interface CustomBlankInput {
+  matter_id: string
+  title: string
+  draft_html: string
+  actor_profile_id: string | null
+}
+
 const commands = {
+  getSettings: command('wd_get_settings'),
+  saveSettings: command('wd_save_settings', ['settings']),
+  listTemplates: command('wd_list_templates', ['profileId']),
+  toggleFavourite: command('wd_toggle_favourite', ['profileId', 'templateId']),
+  updateTemplateBody: command('wd_update_template_body', ['templateId', 'body']),
+  restoreTemplateDefault: command('wd_restore_template_default', ['templateId']),
+  uploadDocxTemplate: command('wd_upload_docx_template', ['fileName', 'contentBase64', 'title', 'category']),
+  replaceTemplateDocx: command('wd_replace_template_docx', ['templateId', 'fileName', 'contentBase64']),
+  savePlaceholderMap: command('wd_save_placeholder_map', ['templateId', 'map']),
+  listAvailableFields: command('wd_list_available_fields', ['matterId']),
+  listPlaceholderCatalog: command('wd_list_placeholder_catalog'),
+  previewDocument: command('wd_preview_document', ['matterId', 'templateId', 'draftHtml']),
+  previewCustomBlank: command('wd_preview_custom_blank', ['matterId', 'draftHtml']),
+  generateDocument: command('wd_generate_document', ['input']),
+  generateCustomBlank: command('wd_generate_custom_blank', ['input']),
+  batchGenerate: command('wd_batch_generate', ['input']),
+  listGenerated: command('wd_list_generated', ['matterId']),
+  searchArchive: command('wd_search_archive', ['filter', 'viewerProfileId', 'viewerIsMaster']),
+  listAuditLog: command('wd_list_audit_log', ['matterId']),
+  exportDocumentFile: command('wd_export_document_file', ['letterId', 'format', 'outputPath']),
+  exportBundle: command('wd_export_bundle', ['matterId']),
   getDetail: command('wd_get_detail', ['matterId']),
   saveDetail: command('wd_save_detail', ['detail']),
   loadSampleData: command('wd_load_sample_data', ['matterId']),
@@ -260,6 +337,34 @@ const commands = {
 }
 
 export const wdApi = {
+  getSettings: (): Promise<WdSettings> => commands.getSettings(noArgs),
+  saveSettings: (settings: WdSettings): Promise<WdSettings> => commands.saveSettings({ settings }),
+  listTemplates: (profileId: string | null): Promise<WdTemplate[]> => commands.listTemplates({ profileId }),
+  toggleFavourite: (profileId: string, templateId: string): Promise<boolean> => commands.toggleFavourite({ profileId, templateId }),
+  updateTemplateBody: (templateId: string, body: string): Promise<WdTemplate> => commands.updateTemplateBody({ templateId, body }),
+  restoreTemplateDefault: (templateId: string): Promise<WdTemplate> => commands.restoreTemplateDefault({ templateId }),
+  uploadDocxTemplate: (fileName: string, contentBase64: string, title: string, category: string): Promise<TemplateUploadResult> =>
+    commands.uploadDocxTemplate({ fileName, contentBase64, title, category }),
+  replaceTemplateDocx: (templateId: string, fileName: string, contentBase64: string): Promise<TemplateUploadResult> =>
+    commands.replaceTemplateDocx({ templateId, fileName, contentBase64 }),
+  savePlaceholderMap: (templateId: string, map: PlaceholderMap): Promise<WdTemplate> => commands.savePlaceholderMap({ templateId, map }),
+  listAvailableFields: (matterId: string): Promise<WdField[]> => commands.listAvailableFields({ matterId }),
+  listPlaceholderCatalog: (): Promise<WdField[]> => commands.listPlaceholderCatalog(noArgs),
+  previewDocument: (matterId: string, templateId: string, draftHtml: string | null): Promise<PreviewResult> =>
+    commands.previewDocument({ matterId, templateId, draftHtml }),
+  previewCustomBlank: (matterId: string, draftHtml: string): Promise<PreviewResult> => commands.previewCustomBlank({ matterId, draftHtml }),
+  generateDocument: (input: GenerateInput): Promise<GeneratedDocument> => commands.generateDocument({ input }),
+  generateCustomBlank: (input: CustomBlankInput): Promise<GeneratedDocument> => commands.generateCustomBlank({ input }),
+  batchGenerate: (input: { matter_id: string; template_ids: string[]; actor_profile_id: string | null }): Promise<BatchResult> =>
+    commands.batchGenerate({ input }),
+  listGenerated: (matterId: string): Promise<GeneratedDocument[]> => commands.listGenerated({ matterId }),
+  /** The back end takes the viewer from the signed-in session; these two are only carried. */
+  searchArchive: (filter: ArchiveFilter): Promise<ArchiveHit[]> =>
+    commands.searchArchive({ filter, viewerProfileId: null, viewerIsMaster: false }),
+  listAuditLog: (matterId: string): Promise<AuditEntry[]> => commands.listAuditLog({ matterId }),
+  exportDocumentFile: (letterId: string, format: 'docx' | 'pdf', outputPath: string | null): Promise<ExportResult> =>
+    commands.exportDocumentFile({ letterId, format, outputPath }),
+  exportBundle: (matterId: string): Promise<ExportResult> => commands.exportBundle({ matterId }),
   getDetail: (matterId: string): Promise<WillDraftDetail> => commands.getDetail({ matterId }),
   saveDetail: (detail: WillDraftDetail): Promise<WillDraftDetail> => commands.saveDetail({ detail }),
   loadSampleData: (matterId: string): Promise<WillDraftDetail> => commands.loadSampleData({ matterId }),

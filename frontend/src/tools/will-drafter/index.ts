@@ -1,6 +1,7 @@
 // The will drafter: the matter workspace (overview, the instruction wizard,
-// assets, planning, intestacy, execution and draft versions). This file is
-// all the shell reads of it.
+// assets, planning, intestacy, execution, draft versions and the documents:
+// generate, templates, guide, archive, export, audit trail), the tool page and
+// the settings page. This file is all the shell reads of it.
 import { FilePenLine } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -12,9 +13,9 @@ export default defineTool({
   order: 17,
   nav: { group: 'probate_wills', order: 2 },
   enablement: { defaultOn: false, order: 1 },
-  subPages: ['wizard', 'assets', 'planning', 'intestacy', 'execution', 'history'],
+  subPages: ['wizard', 'assets', 'planning', 'intestacy', 'execution', 'history', 'generate', 'templates', 'guide', 'archive', 'export', 'audit'],
   workspace: () => import('./WdWorkspace'),
-  hub: {},
-  settingsPage: {},
+  hub: { load: () => import('./HubPage') },
+  settingsPage: { load: () => import('./SettingsPage') },
   firmTemplateScope: { label: 'Wills & Probate', order: 2 },
 })

@@ -17,11 +17,36 @@ export const workspaceTabs = [
   { id: 'intestacy', label: 'Intestacy' },
   { id: 'execution', label: 'Execution' },
   { id: 'history', label: 'Versions' },
+  { id: 'generate', label: 'Generate' },
+  { id: 'templates', label: 'Templates' },
+  { id: 'guide', label: 'Guide' },
+  { id: 'archive', label: 'Archive' },
+  { id: 'export', label: 'Export' },
+  { id: 'audit', label: 'Audit trail' },
 ] as const
 export type WorkspaceTab = (typeof workspaceTabs)[number]['id']
 
 export const disclaimerText =
   'This tool assists with will drafting and estate planning under Irish law for educational purposes only. All documents, planning notes and calculations must be reviewed by a qualified solicitor. Generated content does not constitute legal advice and is not a substitute for professional wills and estate planning advice.'
+
+export const templateCategories: ReadonlyArray<{ id: string; label: string }> = [
+  { id: 'simple_will', label: 'Simple will' },
+  { id: 'mirror_will_a', label: 'Mirror will — testator A' },
+  { id: 'mirror_will_b', label: 'Mirror will — testator B' },
+  { id: 'codicil', label: 'Codicil' },
+  { id: 'letter_of_advice', label: 'Letter of advice' },
+  { id: 'executor_pack', label: 'Executor pack' },
+  { id: 'discretionary_trust_schedule', label: 'Discretionary trust schedule' },
+  { id: 'life_interest_trust_schedule', label: 'Life interest trust schedule' },
+  { id: 'asset_summary', label: 'Asset summary' },
+  { id: 'custom_blank', label: 'Custom / blank document' },
+]
+
+/** "generate_custom_blank" as the audit trail shows it: "Generate custom blank". */
+export function actionLabel(action: string): string {
+  const words = action.replace(/_/g, ' ')
+  return words.charAt(0).toUpperCase() + words.slice(1)
+}
 
 export const wizardSteps: ReadonlyArray<{ id: WizardStep; label: string }> = [
   { id: 'testator', label: 'Testator' },
@@ -216,4 +241,9 @@ export function optionalText(value: string): string | null {
 
 export function newId(): string {
   return crypto.randomUUID()
+}
+
+/** The matters the will drafter works on: its own, and those it is attached to. */
+export function mattersUsingWills<M extends { primary_tool_id?: string | null; attached_tool_ids?: string[] | null }>(matters: M[]): M[] {
+  return matters.filter((m) => m.primary_tool_id === TOOL_ID || (m.attached_tool_ids ?? []).includes(TOOL_ID))
 }

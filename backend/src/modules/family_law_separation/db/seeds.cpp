@@ -13,12 +13,17 @@ using namespace db::seed;
 constexpr std::string_view kWillTexts = "will_texts";
 
 Result<void> seed_defaults(db::Connection& c) {
-    return seed_will_library(
+    TB_TRY_VOID(seed_will_library(
         c, "fls",
         Cols{{"default_mode", "simple"}, {"restrict_archive_by_profile", 1}, {"auto_attach_to_new_matters", 0},
              {"default_closing_checklist_json", "[]"}, {"default_letterhead_mode", "firm"}, {"permissions_json", "{}"},
              {"disclaimer_text", "This tool assists with drafting separation agreements and consent orders under Irish family law for educational purposes only. All documents, calculations and risk assessments must be reviewed by a qualified solicitor. Generated content does not constitute legal advice and is not a substitute for professional family law advice."}},
-        kWillTexts);
+        kWillTexts));
+    // The once-off slot is seeded live like the will drafter's, but this tool
+    // offers no once-off letter from its library: the slot stays out of the list.
+    TB_TRY_VOID(c.execute("UPDATE fls_templates SET is_active = 0 WHERE template_key = 'custom_blank' AND "
+                          "is_system = 1 AND is_active <> 0"));
+    return {};
 }
 
 }  // namespace tb::family_law

@@ -6,6 +6,7 @@
 #include "lib/dispatch.hpp"
 #include "modules/will_drafter/records/templates.hpp"
 #include "services/drafting/checks.hpp"
+#include "services/drafting/handover.hpp"
 
 namespace tb::wills {
 namespace {
@@ -27,8 +28,7 @@ PlanningSummary wd_get_planning_summary(WillDraftDetail detail) { return plannin
 // Nothing is sent yet: the inheritance tax tool reads the will's figures itself.
 PushResult wd_push_to_inheritance_tax(std::string matter_id, bool confirm) {
     (void)matter_id;
-    if (confirm) return PushResult{true, "Estate planning data queued for Inheritance Tax tool (stub)."};
-    return PushResult{false, "Push to Inheritance Tax cancelled."};
+    return inheritance_tax_push(confirm);
 }
 
 std::nullptr_t wd_get_execution(std::string document_id) {

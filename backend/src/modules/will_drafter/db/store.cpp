@@ -1,5 +1,6 @@
 #include "modules/will_drafter/db/store.hpp"
 
+#include "modules/will_drafter/db/library.hpp"
 #include "modules/will_drafter/engine/suggestions.hpp"
 #include "modules/will_drafter/tool_id.hpp"
 #include "repositories/sqlite/tool_data.hpp"
@@ -22,12 +23,19 @@ std::optional<cat::CalculatedFigures> inheritance_tax_figures(db::Connection& c,
 
 }  // namespace
 
+const drafting::DraftTables& will_tables() {
+    static const drafting::DraftTables tables{
+        .prefix = "wd", .tool_id = kToolId, .log_area = "will_drafter", .catalog_version = kCatalogVersion};
+    return tables;
+}
+
 const WillStore& will_store() {
     static const WillStore store({
-        .tables = {.prefix = "wd", .tool_id = kToolId, .log_area = "will_drafter", .catalog_version = kCatalogVersion},
+        .tables = will_tables(),
         .suggestions = suggest_will_documents,
-        // The generated-document kit fills this with the will's documents.
-        .recent_documents = nullptr,
+        .recent_documents = [](db::Connection& c, const std::string& matter_id) {
+            return wd_documents().list(c, matter_id);
+        },
         .calculated_tax = inheritance_tax_figures,
     });
     return store;

@@ -10,5 +10,7 @@ namespace tb::wills {
 using WillStore = drafting::DraftStore<WdTool>;
 
 const WillStore& will_store();
+// The tables behind it, for the merge fields that read the stored draft.
+const drafting::DraftTables& will_tables();
 
 }  // namespace tb::wills

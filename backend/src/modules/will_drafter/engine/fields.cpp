@@ -89,4 +89,43 @@ std::vector<templates::DetectedPlaceholder> will_text_placeholders(std::string_v
         text, [](const std::string& k) { return will_field_for_placeholder(k); });
 }
 
+std::vector<firm_templates::FieldCatalogEntry> will_placeholder_catalog() {
+    struct Row {
+        const char *key, *label, *group, *source;
+    };
+    static constexpr Row kRows[] = {
+        {"firm_name", "Firm name", "Firm & branding", "Firm settings"},
+        {"address_line1", "Address line 1", "Firm & branding", "Firm settings"},
+        {"city", "City", "Firm & branding", "Firm settings"},
+        {"county", "County", "Firm & branding", "Firm settings"},
+        {"date", "Date (long)", "Firm & branding", "Today's date"},
+        {"signature_block", "Signature block", "Execution", "Generated"},
+        {"matter_title", "Matter title", "Matter", "Case Hub"},
+        {"matter_reference", "Matter reference", "Matter", "Case Hub"},
+        {"client_name", "Client name", "Matter", "Case Hub"},
+        {"testator_name", "Testator name", "Testator", "Will Drafter"},
+        {"testator_address", "Testator address", "Testator", "Will Drafter"},
+        {"spouse_name", "Spouse name", "Testator", "Will Drafter"},
+        {"marital_status", "Marital status", "Testator", "Will Drafter"},
+        {"executor_names", "Executor names", "Executors", "Will Drafter"},
+        {"guardian_names", "Guardian names", "Guardians", "Will Drafter"},
+        {"specific_gifts_body", "Specific gifts", "Gifts", "Will Drafter"},
+        {"residuary_clause", "Residuary clause", "Estate", "Will Drafter"},
+        {"funeral_wishes", "Funeral wishes", "Wishes", "Will Drafter"},
+        {"additional_clauses_body", "Additional clauses", "Clauses", "Will Drafter"},
+        {"planning_notes", "Planning notes", "Planning", "Will Drafter"},
+        {"trust_clauses_body", "Trust clauses", "Trusts", "Will Drafter"},
+        {"trustee_names", "Trustee names", "Trusts", "Will Drafter"},
+        {"trust_beneficiaries", "Trust beneficiaries", "Trusts", "Will Drafter"},
+        {"life_tenant_name", "Life tenant", "Trusts", "Will Drafter"},
+        {"remainder_beneficiaries", "Remainder beneficiaries", "Trusts", "Will Drafter"},
+        {"assets_body", "Assets summary", "Assets", "Will Drafter"},
+        {"estate_value_estimate", "Estate value estimate", "Assets", "Will Drafter"},
+        {"lifetime_gifts_body", "Lifetime gifts", "Gifts", "Will Drafter"},
+    };
+    std::vector<firm_templates::FieldCatalogEntry> out;
+    for (const auto& r : kRows) out.push_back({r.key, r.label, "", r.source, r.group});
+    return out;
+}
+
 }  // namespace tb::wills

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/firm_templates/firm_templates.hpp"
 #include "records/templates/template_records.hpp"
 
 namespace tb::wills {
@@ -17,5 +18,8 @@ std::optional<std::string> will_field_for_placeholder(std::string_view name);
 
 // The placeholders of a will text, each mapped to its field where it has one.
 std::vector<templates::DetectedPlaceholder> will_text_placeholders(std::string_view text);
+
+// The 28 fields the placeholder panel lists, in its order, values empty.
+std::vector<firm_templates::FieldCatalogEntry> will_placeholder_catalog();
 
 }  // namespace tb::wills

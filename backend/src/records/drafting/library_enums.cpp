@@ -1,8 +1,8 @@
-#include "modules/will_drafter/records/enums.hpp"
+#include "records/drafting/library_enums.hpp"
 
 #include "json/describe.hpp"
 
-namespace tb::wills {
+namespace tb::drafting {
 
 TB_JSON_ENUM_IMPL(WdTemplateCategory, "simple_will", "mirror_will_a", "mirror_will_b", "codicil", "letter_of_advice",
                   "executor_pack", "discretionary_trust_schedule", "life_interest_trust_schedule", "asset_summary",
@@ -16,4 +16,4 @@ WdTemplateCategory category_from_text(std::string_view text) {
     return WdTemplateCategory::simple_will;
 }
 
-}  // namespace tb::wills
+}  // namespace tb::drafting

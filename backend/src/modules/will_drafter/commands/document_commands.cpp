@@ -1,0 +1,107 @@
+// Will document production: the merge fields, previews, generation (single,
+// custom blank, batch) and the exports of what was generated.
+#include <nlohmann/json.hpp>
+
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/will_drafter/commands/commit.hpp"
+#include "modules/will_drafter/docgen/documents.hpp"
+#include "modules/will_drafter/engine/fields.hpp"
+#include "modules/will_drafter/tool_id.hpp"
+#include "services/docgen/tool_exports.hpp"
+#include "services/document_events.hpp"
+#include "services/tool_templates/generation.hpp"
+
+namespace tb::wills {
+
+namespace {
+
+Result<nlohmann::json> wd_get_matter_fields(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    auto& c = db.conn();
+    TB_TRY(auto s, tool_templates::read_firm_settings(c));
+    TB_TRY(auto b, tool_templates::read_firm_branding(c));
+    return nlohmann::json(will_fill_context(c, matter_id, s, b));
+}
+
+Result<std::vector<firm_templates::FieldCatalogEntry>> wd_list_available_fields(AppState& state,
+                                                                                std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return will_available_fields(db.conn(), matter_id);
+}
+
+std::vector<firm_templates::FieldCatalogEntry> wd_list_placeholder_catalog() { return will_placeholder_catalog(); }
+
+Result<PreviewResult> wd_preview_document(AppState& state, std::string matter_id, std::string template_id,
+                                          std::optional<std::string> draft_html) {
+    TB_TRY(auto db, state.lock_db());
+    return preview_will_document(db.conn(), matter_id, template_id, draft_html);
+}
+
+Result<PreviewResult> wd_preview_custom_blank(AppState& state, std::string matter_id, std::string draft_html) {
+    TB_TRY(auto db, state.lock_db());
+    return preview_will_custom_blank(db.conn(), matter_id, draft_html);
+}
+
+Result<templates::HtmlPreview> wd_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(PreviewResult p, preview_will_document(db.conn(), matter_id, template_id, std::nullopt));
+    return templates::HtmlPreview{std::move(p.html)};
+}
+
+// Filing among the matter's documents and the time entry never fail a
+// document that was written.
+Result<GeneratedDocument> wd_generate_document(AppState& state, GenerateDocumentInput input) {
+    return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {
+        TB_TRY(WdDocSettings d, load_wd_doc_settings(c));
+        TB_TRY(GeneratedDocument g, generate_will_document(c, state.data_dir(), d, input));
+        wd_documents().file(c, state, g);
+        documents::document_generated(c, {input.matter_id, kToolId, "generate", input.actor_profile_id});
+        return g;
+    });
+}
+
+Result<GeneratedDocument> wd_generate_custom_blank(AppState& state, CustomBlankInput input) {
+    return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {
+        TB_TRY(WdDocSettings d, load_wd_doc_settings(c));
+        return generate_will_custom_blank(c, state.data_dir(), d, input);
+    });
+}
+
+// No transaction around the run: the job row must outlive a failed document.
+Result<WdBatchResult> wd_batch_generate(AppState& state, BatchGenerateInput input) {
+    TB_TRY(auto db, state.lock_db());
+    auto& c = db.conn();
+    TB_TRY(WdDocSettings d, load_wd_doc_settings(c));
+    return run_will_batch(c, state.data_dir(), d, input);
+}
+
+Result<ExportResult> wd_export_document_file(AppState& state, std::string letter_id, std::string format,
+                                             std::optional<std::string> output_path) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(GeneratedDocument g, wd_documents().get(db.conn(), letter_id));
+    return docgen::export_single_file(g.output_docx_path, g.output_pdf_path, format, output_path);
+}
+
+Result<ExportResult> wd_export_bundle(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return export_will_bundle(db.conn(), state.data_dir(), matter_id);
+}
+
+}  // namespace
+
+TB_COMMANDS(will_drafter_documents) {
+    reg.command("wd_get_matter_fields", wd_get_matter_fields, "matterId");
+    reg.command("wd_list_available_fields", wd_list_available_fields, "matterId");
+    reg.command_without_state("wd_list_placeholder_catalog", wd_list_placeholder_catalog);
+    reg.command("wd_preview_document", wd_preview_document, "matterId", "templateId", "draftHtml");
+    reg.command("wd_preview_custom_blank", wd_preview_custom_blank, "matterId", "draftHtml");
+    reg.command("wd_get_preview_html", wd_get_preview_html, "matterId", "templateId");
+    reg.command("wd_generate_document", wd_generate_document, "input");
+    reg.command("wd_generate_custom_blank", wd_generate_custom_blank, "input");
+    reg.command("wd_batch_generate", wd_batch_generate, "input");
+    reg.command("wd_export_document_file", wd_export_document_file, "letterId", "format", "outputPath");
+    reg.command("wd_export_bundle", wd_export_bundle, "matterId");
+}
+
+}  // namespace tb::wills

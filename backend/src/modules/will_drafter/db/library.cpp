@@ -1,0 +1,106 @@
+#include "modules/will_drafter/db/library.hpp"
+
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "modules/will_drafter/engine/fields.hpp"
+#include "modules/will_drafter/engine/texts.hpp"
+#include "modules/will_drafter/tool_id.hpp"
+#include "services/drafting/settings.hpp"
+#include "services/tool_templates/generated_store_impl.hpp"
+#include "services/tool_templates/template_library_impl.hpp"
+
+template class tb::tool_templates::TemplateLibrary<tb::wills::WdTool>;
+template class tb::tool_templates::GeneratedStore<tb::wills::WdTool, tb::wills::WdArchiveEntry, tb::wills::WdAuditEntry>;
+
+namespace tb::wills {
+
+Result<WdSettings> get_wd_settings(db::Connection& c) { return drafting::get_draft_settings(c, "wd"); }
+
+Result<WdSettings> save_wd_settings(db::Connection& c, const WdSettings& s) {
+    return drafting::save_draft_settings(c, "wd", s);
+}
+
+std::optional<WdTemplate> wd_template_from_builtin(std::string_view template_key, std::int32_t sort_order) {
+    auto b = builtin_will_text_for_key(template_key);
+    if (!b) return std::nullopt;
+    WdTemplate t;
+    t.id = db::new_uuid_v4();
+    t.template_key = b->template_key;
+    t.category = b->category;
+    t.kind = b->doc_kind;
+    t.title = b->title;
+    t.body_template = b->body;
+    t.matter_types = b->matter_types;
+    t.letterhead_override_json = "{}";
+    t.is_system = true;
+    t.is_active = true;
+    t.sort_order = sort_order;
+    t.customisation_status = "default";
+    return t;
+}
+
+// A text template counts as the firm's own once it holds any text: the
+// library has no record of which built-in text a stored body started from,
+// so the nine seeded texts report "firm_text" too, and only the empty slot
+// is "default".
+void derive_wd_customisation(WdTemplate& t) {
+    using S = templates::TemplateSourceType;
+    switch (t.source_type) {
+        case S::uploaded_docx:
+            t.is_customised = true;
+            t.customisation_status = "firm_docx";
+            return;
+        case S::builtin_docx:
+            t.is_customised = false;
+            t.customisation_status = "default";
+            return;
+        case S::builtin_text:
+            if (t.is_customised || !t.body_template.empty()) {
+                t.is_customised = true;
+                t.customisation_status = t.file_path ? "firm_docx" : "firm_text";
+            } else {
+                t.customisation_status = "default";
+            }
+            return;
+    }
+}
+
+const tool_templates::TemplateLibrary<WdTool>& wd_library() {
+    static const tool_templates::TemplateLibrary<WdTool> library({
+        .prefix = "wd",
+        .folder = kToolId,
+        .map_field = [](const std::string& k) { return will_field_for_placeholder(k); },
+        .builtin = [](std::string_view key) { return wd_template_from_builtin(key, 0); },
+        .no_builtin_message = "No built-in text for template key ",
+        .on_read = derive_wd_customisation,
+        // The once-off slot and the firm's stand-alone Word uploads are read
+        // by id only, never listed.
+        .list_condition = "template_key <> 'custom_blank' AND NOT (template_key LIKE 'uploaded_%' AND "
+                          "(parent_template_id IS NULL OR parent_template_id = ''))",
+    });
+    return library;
+}
+
+Result<std::string> custom_blank_slot_id(db::Connection& c) {
+    return db::read_single(c, "SELECT id FROM wd_templates WHERE template_key = ?1 AND deleted_at IS NULL",
+                           db::col_text, std::string(kCustomBlankKey));
+}
+
+const WdDocumentStore& wd_documents() {
+    static const WdDocumentStore store({
+        .prefix = "wd",
+        .tool_id = kToolId,
+        .log_area = "will_drafter",
+        .documents_table = "wd_generated_documents",
+        .category = [](const std::string& stored) { return category_from_text(stored); },
+        .signature = tool_templates::SignatureFlag::derived,
+        .restrict_archive = tool_templates::restricted_by_settings(get_wd_settings),
+        // The will archive has always searched the matter's title and never
+        // read the day filters; a document of a binned matter is still found.
+        .date_filters = false,
+        .rows_of_binned_matters = true,
+    });
+    return store;
+}
+
+}  // namespace tb::wills

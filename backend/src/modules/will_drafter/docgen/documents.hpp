@@ -1,0 +1,63 @@
+#pragma once
+// Will documents: a library template (or a custom blank draft) merged with
+// the matter's will fields, previewed as a small page, or written as a Word
+// document and a PDF into the matter's will folder, recorded in the archive,
+// counted and audited; batches of templates in one job; the exports.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/will_drafter/db/library.hpp"
+#include "services/docgen/text_render.hpp"
+#include "services/firm_templates_fields.hpp"
+
+namespace tb::wills {
+
+using WdDocSettings = templates::DocSettings<WdSettings>;
+using WdBatchResult = templates::ToolBatchGenerateResult<WdTool>;
+using firm_templates::FieldValues;
+using templates::BatchGenerateInput;
+using templates::ExportResult;
+using templates::PreviewResult;
+
+// The merge fields of the matter's will (firm, today, matter, the draft).
+FieldValues will_fill_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
+                              const settings::BrandingSettings& b);
+// The catalogue with the matter's values, then the fields it lacks; the
+// values are empty when the settings or the branding cannot be read.
+std::vector<firm_templates::FieldCatalogEntry> will_available_fields(db::Connection& c, const std::string& matter_id);
+
+Result<WdDocSettings> load_wd_doc_settings(db::Connection& c);
+
+// The draft when given (an empty one included), else the body, merged
+// through the will tokeniser and the template's map.
+docgen::RenderResult render_will_text(std::string_view body, const FieldValues& values,
+                                      const templates::PlaceholderMap& map, const std::optional<std::string>& draft);
+
+Result<PreviewResult> preview_will_document(db::Connection& c, const std::string& matter_id,
+                                            const std::string& template_id,
+                                            const std::optional<std::string>& draft_html);
+Result<PreviewResult> preview_will_custom_blank(db::Connection& c, const std::string& matter_id,
+                                                const std::string& draft_html);
+
+// The matter's will folder under the export root, created with its parents.
+Result<std::filesystem::path> will_output_folder(db::Connection& c, const std::filesystem::path& data_dir,
+                                                 const WdDocSettings& d, const std::string& matter_id);
+
+Result<GeneratedDocument> generate_will_document(db::Connection& c, const std::filesystem::path& data_dir,
+                                                 const WdDocSettings& d, const GenerateDocumentInput& input);
+Result<GeneratedDocument> generate_will_custom_blank(db::Connection& c, const std::filesystem::path& data_dir,
+                                                     const WdDocSettings& d, const CustomBlankInput& input);
+// Each document in its own transaction; the job row outside them, so a
+// failed run is left marked "failed" with the documents made before it.
+Result<WdBatchResult> run_will_batch(db::Connection& c, const std::filesystem::path& data_dir, const WdDocSettings& d,
+                                     const BatchGenerateInput& input);
+
+// The matter's newest 50 documents, Word then PDF each, and "manifest.json",
+// as "WillDrafter_Export.zip" in the matter's folder.
+Result<ExportResult> export_will_bundle(db::Connection& c, const std::filesystem::path& data_dir,
+                                        const std::string& matter_id);
+
+}  // namespace tb::wills

@@ -1,0 +1,98 @@
+// The drafting checks as both drafting tools answer them: one table of cases
+// sent through the will drafter's and the separation tool's commands alike,
+// which share the engine; the names in their reading errors are each tool's own.
+#include <nlohmann/json.hpp>
+
+#include "will_drafter/wd_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class DraftingChecksBothTools : public WdFixture {
+protected:
+    // A new record: the will matter's fresh draft has the shape both tools read.
+    json fresh() { return detail(); }
+};
+
+const char* const kPrefixes[] = {"wd", "fls"};
+
+TEST_F(DraftingChecksBothTools, ANewRecordsWarningsInRuleOrder) {
+    for (const std::string p : kPrefixes) {
+        json w = ok(p + "_recompute_warnings", {{"detail", fresh()}});
+        std::vector<std::string> keys;
+        for (const auto& x : w) keys.push_back(x["key"]);
+        EXPECT_EQ(keys, (std::vector<std::string>{"capacity_name", "capacity_age", "incomplete_residuary",
+                                                  "no_executors"}))
+            << p;
+        ASSERT_FALSE(w.empty()) << p;
+        EXPECT_EQ(w[0]["label"], "Testator identity incomplete") << p;
+        EXPECT_EQ(w[0]["severity"], "error") << p;
+    }
+}
+
+TEST_F(DraftingChecksBothTools, IntestacyRowsKeepTheSpouseForMarriedAndSeparated) {
+    for (const std::string p : kPrefixes) {
+        for (const char* status : {"married", "separated"}) {
+            json d = fresh();
+            d["marital_status"] = status;
+            d["testator"]["spouse_name"] = "Ann";
+            json rows = ok(p + "_compare_intestacy", {{"detail", d}});
+            ASSERT_EQ(rows.size(), 2u) << p << " " << status;
+            EXPECT_EQ(rows[0]["beneficiary_label"], "Ann") << p;
+            EXPECT_EQ(rows[0]["relationship"], "spouse") << p;
+            EXPECT_EQ(rows[0]["share_fraction"], "2/3") << p;
+            EXPECT_EQ(rows[0]["share_percent"], 66.67) << p;
+            EXPECT_EQ(rows[1], json::parse(R"j({"beneficiary_label":"Issue (children)","relationship":"children",
+                "share_fraction":"1/3","share_percent":33.33,
+                "notes":"If no issue, the spouse takes the whole estate (s.67(1))."})j"))
+                << p;
+        }
+    }
+}
+
+TEST_F(DraftingChecksBothTools, FlaggedGiftsAreCappedAtTheAnnualExemption) {
+    const json gifts = json::parse(R"([
+        {"id":"1","recipient_name":"X","amount":5000,"uses_small_gift_exemption":true},
+        {"id":"2","recipient_name":"Y","amount":1000,"uses_small_gift_exemption":true}])");
+    for (const std::string p : kPrefixes) {
+        json calc = ok(p + "_calculate_gifts", {{"giftsList", gifts}});
+        EXPECT_EQ(calc["total_exemption_used"], 4000.0) << p;
+        EXPECT_EQ(calc["notes"], json({"Gift to X exceeds annual €3,000 exemption; only €3,000 applied.",
+                                       "Total small gift exemption applied: EUR 4000.00"}))
+            << p;
+    }
+}
+
+TEST_F(DraftingChecksBothTools, SummaryHandOverAndExecutionStubs) {
+    for (const std::string p : kPrefixes) {
+        json d = fresh();
+        d["assets"] = json::parse(R"([{"id":"a","description":"Home","asset_type":"property","estimated_value":650000}])");
+        EXPECT_EQ(ok(p + "_get_planning_summary", {{"detail", d}}),
+                  ok("wd_get_planning_summary", {{"detail", d}}))
+            << p;
+        EXPECT_EQ(ok(p + "_push_to_inheritance_tax", {{"matterId", "no-such-matter"}, {"confirm", true}}),
+                  json::parse(R"({"success":true,
+                      "message":"Estate planning data queued for Inheritance Tax tool (stub)."})"))
+            << p;
+        EXPECT_EQ(ok(p + "_push_to_inheritance_tax", {{"matterId", "m"}, {"confirm", false}})["message"],
+                  "Push to Inheritance Tax cancelled.")
+            << p;
+        EXPECT_EQ(ok(p + "_get_execution", {{"documentId", "d"}}), nullptr) << p;
+    }
+}
+
+TEST_F(DraftingChecksBothTools, AReadingErrorNamesEachToolsRecord) {
+    json d = fresh();
+    d.erase("testator");
+    const std::string wd = fail("wd_recompute_warnings", {{"detail", d}});
+    const std::string fls = fail("fls_recompute_warnings", {{"detail", d}});
+    EXPECT_NE(wd.find("testator"), std::string::npos) << wd;
+    EXPECT_NE(fls.find("testator"), std::string::npos) << fls;
+    EXPECT_EQ(fls.find("WillDraftDetail"), std::string::npos) << fls;
+    d = fresh();
+    d["marital_status"] = "Separated";
+    EXPECT_NE(fail("fls_compare_intestacy", {{"detail", d}}), "");
+}
+
+}  // namespace
+}  // namespace tbtest

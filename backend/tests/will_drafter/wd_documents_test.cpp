@@ -1,0 +1,319 @@
+// Will documents through the dispatcher, read back: the merge fields and
+// their formats, placeholder detection and rendering, generation from the
+// built-in texts and from a firm Word file (files, row, hash, audit, usage,
+// filing, time entry), custom blanks, batches, the single-file export, the
+// ZIP bundle with its manifest, the archive's viewer rule and suggestions.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/file_names.hpp"
+#include "docgen/docgen_test_util.hpp"
+#include "json/siphash.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/text_render.hpp"
+#include "services/docgen/tool_exports.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "services/session.hpp"
+#include "support/docx_files.hpp"
+#include "will_drafter/wd_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+class WdDocuments : public WdFixture {
+protected:
+    fs::path exports_;
+
+    void SetUp() override {
+        WdFixture::SetUp();
+        exports_ = dir_.path() / "exports";
+        exec("INSERT INTO matters (id, title, reference, client_name, primary_tool_id, matter_type, stage, "
+             "case_profile_json, profile_id, created_at, updated_at) VALUES ('m1', 'Will & estate / 2026', 'WE-1', "
+             "'Se\xC3\xA1n Byrne', 'will-drafter', 'will_estate_planning', 'instruction', '{}', 'profile-master', "
+             "'2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')");
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"time-billing\"', json('true')) "
+             "WHERE id = 'default'");
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto s = tb::repo::read_settings(db.value().conn());
+        ASSERT_TRUE(s.ok());
+        auto settings = s.value();
+        settings.firm.firm_name = "Byrne & Co";
+        settings.firm.city = "";
+        settings.firm.county = "Cork";
+        settings.export_.folder_path = exports_.string();
+        ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), settings).ok());
+    }
+
+    std::string template_id(const std::string& key) {
+        return text("SELECT id FROM wd_templates WHERE template_key = '" + key + "' AND deleted_at IS NULL");
+    }
+    fs::path folder() const { return exports_ / "will-drafter_Will___estate___2026_m1"; }
+    std::string stem(const std::string& title) const { return "Letter_" + title + "_" + tb::docgen::utc_day_stamp(); }
+
+    // A will with a testator, an executor, a gift, the residue and two assets.
+    void write_will() {
+        json d = detail("m1");
+        d["testator"]["full_name"] = "Se\xC3\xA1n Byrne";
+        d["testator"]["address"] = "1 Main St, Cork";
+        d["executors"] = json::array({{{"id", "e1"}, {"full_name", "Mary Byrne"}, {"address", "Cork"},
+                                        {"relationship", "Spouse"}, {"is_primary", true}, {"is_substitute", false},
+                                        {"is_professional", false}}});
+        d["specific_gifts"] = json::array({{{"id", "g1"}, {"description", "My gold watch"},
+                                             {"beneficiary_name", "Ciar\xC3\xA1n"}, {"beneficiary_address", nullptr},
+                                             {"fails_if_predeceases", false}, {"notes", nullptr}}});
+        d["residuary"]["primary_beneficiaries"] = json::array({"A", "B", "C"});
+        d["residuary"]["shares"] = json::array({"50%", "50%"});
+        d["assets"] = json::array({{{"id", "a1"}, {"description", "Family home"}, {"asset_type", "property"},
+                                    {"estimated_value", 2.675}, {"ownership", "sole"}, {"notes", nullptr}},
+                                   {{"id", "a2"}, {"description", "Car"}, {"asset_type", "vehicle"},
+                                    {"estimated_value", nullptr}, {"ownership", "sole"}, {"notes", nullptr}}});
+        save(d);
+    }
+
+    json generate(const std::string& id, const json& draft = nullptr) {
+        return ok("wd_generate_document", {{"input",
+                                            {{"matter_id", "m1"}, {"template_id", id}, {"draft_html", draft},
+                                             {"actor_profile_id", "profile-master"}}}});
+    }
+};
+
+TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
+    write_will();
+    json f = ok("wd_get_matter_fields", {{"matterId", "m1"}});
+    EXPECT_EQ(f["place"], ", Cork");
+    EXPECT_EQ(f["residuary_clause"], "A (50%), B (50%), C");  // no beneficiary is dropped from the will
+    EXPECT_EQ(f["specific_gifts_body"], "- My gold watch to Ciar\xC3\xA1n");
+    EXPECT_EQ(f["assets_body"], "- Family home (property) \xE2\x80\x94 EUR 2.67\n- Car (vehicle) \xE2\x80\x94 TBC");
+    EXPECT_EQ(f["executor_names"], "Mary Byrne");
+    EXPECT_EQ(f["marital_status"], "single");
+    EXPECT_EQ(f["matter_type"], "WillEstatePlanning");
+
+    json d = detail("m1");
+    d["assets"][0]["estimated_value"] = 1000.5;
+    d["assets"][1]["estimated_value"] = 200;
+    d["residuary"]["shares"] = json::array();
+    d["marital_status"] = "civil_partnership";
+    save(d);
+    f = ok("wd_get_matter_fields", {{"matterId", "m1"}});
+    EXPECT_EQ(f["estate_value_estimate"], "EUR 1200.50");
+    EXPECT_EQ(f["residuary_clause"], "A, B, C");
+    EXPECT_EQ(f["marital_status"], "civilpartnership");
+
+    // A matter nobody opened the will of: the firm's and the matter's fields only.
+    const std::string other = new_matter("Bare");
+    EXPECT_FALSE(ok("wd_get_matter_fields", {{"matterId", other}}).contains("marital_status"));
+    EXPECT_EQ(ok("wd_get_matter_fields", {{"matterId", "nobody"}}).size(), 15u);
+
+    json catalogue = ok("wd_list_placeholder_catalog", {{"anything", 1}});
+    ASSERT_EQ(catalogue.size(), 28u);
+    EXPECT_EQ(catalogue[4], json({{"key", "date"}, {"label", "Date (long)"}, {"value", ""}, {"source", "Today's date"},
+                                  {"group", "Firm & branding"}}));
+    json fields = ok("wd_list_available_fields", {{"matterId", "m1"}});
+    EXPECT_EQ(fields[9]["value"], "Se\xC3\xA1n Byrne");
+    bool extra = false;
+    for (const auto& e : fields)
+        if (e["key"] == "date_short") extra = e["label"] == "date short" && e["group"] == "Other" && e["source"] == "matter";
+    EXPECT_TRUE(extra);
+
+    EXPECT_EQ(tb::json::hash_hex(tb::json::template_file_hash("abc")), "4aa3e4b34416e6c9");
+    EXPECT_EQ(tb::docgen::compute_field_snapshot_hash({}), "d1fba762150c532c");
+}
+
+TEST_F(WdDocuments, DetectionAndRenderingOfPlaceholders) {
+    const std::string id = template_id("codicil");
+    ok("wd_update_template_body", {{"templateId", id}, {"body", "Dear {{client}}, re [Reference] on <<Date>> for {x y}"}});
+    json found = ok("wd_detect_placeholders", {{"templateId", id}});
+    std::vector<std::string> tokens;
+    for (const auto& p : found) tokens.push_back(p["raw_token"]);
+    // The one tokeniser of the system: a double-brace token is not reported
+    // a second time in a broken single-brace form.
+    EXPECT_EQ(tokens, (std::vector<std::string>{"{{client}}", "{x y}", "[Reference]", "<<Date>>"}));
+    EXPECT_EQ(found[0]["mapped_field_key"], "testator_name");
+    EXPECT_EQ(found[1]["normalised_key"], "x_y");
+    EXPECT_EQ(found[1]["confidence"], 40);
+
+    ok("wd_update_template_body", {{"templateId", id}, {"body", "Dear {{client}}"}});
+    json p = ok("wd_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
+    EXPECT_EQ(p["merged_text"], "Dear ");
+    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{client}}"}));
+    EXPECT_TRUE(contains(p["html"], "Byrne &amp; Co"));
+    EXPECT_EQ(ok("wd_get_preview_html", {{"matterId", "m1"}, {"templateId", id}})["html"], p["html"]);
+}
+
+TEST_F(WdDocuments, SimpleWillWithFilesRowAuditUsageFilingAndTime) {
+    write_will();
+    const std::string id = template_id("simple_will");
+    json g = generate(id);
+    const std::string name = stem("Simple_will___single_testator");
+    EXPECT_EQ(g["output_docx_path"], (folder() / (name + ".docx")).string());
+    EXPECT_EQ(g["output_pdf_path"], (folder() / (name + ".pdf")).string());
+    EXPECT_EQ(g["category"], "simple_will");
+    EXPECT_EQ(g["template_version"], 1);
+    EXPECT_EQ(g["field_snapshot_hash"].get<std::string>().empty(), false);
+    EXPECT_EQ(text("SELECT field_snapshot_hash FROM wd_generated_documents WHERE id = '" + g["id"].get<std::string>() + "'"),
+              g["field_snapshot_hash"]);
+
+    const std::string words = docx_text(read_bytes(folder() / (name + ".docx")));
+    EXPECT_TRUE(contains(words, "LAST WILL AND TESTAMENT OF Se\xC3\xA1n Byrne")) << words;
+    EXPECT_TRUE(contains(words, "I APPOINT Mary Byrne to be the Executor(s)")) << words;
+    EXPECT_TRUE(contains(words, "to A (50%), B (50%), C.")) << words;
+    const std::string check = "qpdf --check '" + (folder() / (name + ".pdf")).string() + "' > /dev/null 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+
+    EXPECT_EQ(text("SELECT usage_count FROM wd_templates WHERE id = '" + id + "'"), "1");
+    EXPECT_EQ(text("SELECT action || '|' || generated_document_id || '|' || template_id FROM wd_audit_log"),
+              "generate|" + g["id"].get<std::string>() + "|" + id);
+    EXPECT_EQ(ok("wd_list_audit_log", {{"matterId", "m1"}})[0]["action"], "generate");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'will-drafter'"), 1);
+    EXPECT_EQ(detail("m1")["meta"]["last_generated_at"].is_null(), false);
+    EXPECT_EQ(detail("m1")["recent_documents"].size(), 1u);
+
+    // The same title again that day takes the next free name; the first keeps its files.
+    const std::string first = read_bytes(folder() / (name + ".docx"));
+    json again = generate(id, "Varied for {{testator_name}}");
+    EXPECT_EQ(again["output_docx_path"], (folder() / (name + " (2).docx")).string());
+    EXPECT_EQ(again["merged_text"], "Varied for Se\xC3\xA1n Byrne");
+    EXPECT_EQ(read_bytes(folder() / (name + ".docx")), first);
+
+    EXPECT_EQ(fail("wd_generate_document", {{"input", {{"matter_id", "m1"}, {"template_id", "nope"}}}}),
+              "Database error: Query returned no rows");
+}
+
+TEST_F(WdDocuments, FirmWordFileIsFilledAcrossSplitRuns) {
+    write_will();
+    const std::string word = tb::docgen::testing::make_docx(
+        "<w:p><w:r><w:t>Testator {{testa</w:t></w:r><w:r w:rsidR=\"00B2\"><w:t>tor_name}}</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Residue: {{resid</w:t></w:r><w:r><w:rPr></w:rPr><w:t>ue}}</w:t></w:r></w:p>");
+    json up = ok("wd_upload_docx_template", {{"fileName", "firm.docx"},
+                                             {"contentBase64", tb::files::base64_encode(word)},
+                                             {"title", "Firm will"},
+                                             {"category", "simple_will"}});
+    const std::string id = up["template"]["id"];
+    ok("wd_save_placeholder_map",
+       {{"templateId", id},
+        {"map", {{"{{residue}}", {{"field_key", "residuary_clause"}, {"fallback", ""}, {"format", "plain"}}}}}});
+    json g = generate(id);
+    const std::string words = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
+    EXPECT_TRUE(contains(words, "Testator Se\xC3\xA1n Byrne")) << words;
+    EXPECT_TRUE(contains(words, "Residue: A (50%), B (50%), C")) << words;
+    EXPECT_TRUE(contains(g["merged_text"].get<std::string>(), "Testator Se\xC3\xA1n Byrne"));
+}
+
+TEST_F(WdDocuments, CustomBlankAndBatches) {
+    write_will();
+    json blank = ok("wd_generate_custom_blank",
+                    {{"input", {{"matter_id", "m1"}, {"title", "   "}, {"draft_html", "<p>For {{testator_name}}</p>"},
+                                {"actor_profile_id", nullptr}}}});
+    EXPECT_EQ(blank["title"], "Custom document");
+    EXPECT_EQ(blank["category"], "custom_blank");
+    EXPECT_EQ(blank["merged_text"], "For Se\xC3\xA1n Byrne");
+    EXPECT_EQ(blank["output_docx_path"], (folder() / (stem("Custom_document") + ".docx")).string());
+    EXPECT_EQ(text("SELECT usage_count FROM wd_templates WHERE template_key = 'custom_blank'"), "0");
+    EXPECT_EQ(text("SELECT details_json FROM wd_audit_log WHERE action = 'generate_custom_blank'"),
+              "{\"title\":\"Custom document\"}");
+    EXPECT_EQ(ok("wd_preview_custom_blank", {{"matterId", "m1"}, {"draftHtml", "<p>{{testator_name}}</p>"}})["merged_text"],
+              "Se\xC3\xA1n Byrne");
+
+    json batch = ok("wd_batch_generate", {{"input", {{"matter_id", "m1"},
+                                                     {"template_ids", {template_id("codicil"), template_id("asset_summary")}},
+                                                     {"actor_profile_id", nullptr}}}});
+    EXPECT_EQ(batch["items"].size(), 2u);
+    EXPECT_EQ(batch["zip_path"], nullptr);
+    EXPECT_EQ(text("SELECT status FROM wd_batch_jobs WHERE id = '" + batch["job_id"].get<std::string>() + "'"),
+              "completed");
+
+    // A batch that stops is marked failed; what it made before stays.
+    EXPECT_EQ(fail("wd_batch_generate",
+                   {{"input", {{"matter_id", "m1"}, {"template_ids", {template_id("codicil"), "nope"}}}}}),
+              "Database error: Query returned no rows");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_batch_jobs WHERE status = 'failed'"), 1);
+    EXPECT_EQ(ok("wd_list_generated", {{"matterId", "m1"}}).size(), 4u);
+}
+
+TEST_F(WdDocuments, ExportsAndTheBundle) {
+    write_will();
+    json g = generate(template_id("simple_will"));
+    const std::string id = g["id"];
+    EXPECT_EQ(fail("wd_export_document_file", {{"letterId", id}, {"format", "PDF"}, {"outputPath", nullptr}}),
+              "Validation error: Unknown export format: PDF. Use docx or pdf.");
+    EXPECT_EQ(ok("wd_export_document_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", nullptr}})["path"],
+              g["output_pdf_path"]);
+    exec("UPDATE wd_generated_documents SET output_pdf_path = NULL WHERE id = ?1", id);
+    EXPECT_EQ(fail("wd_export_document_file", {{"letterId", id}, {"format", "pdf"}, {"outputPath", nullptr}}),
+              "Validation error: No pdf file saved for this letter. Generate it first.");
+    json second = generate(template_id("codicil"));
+    fs::remove(second["output_docx_path"].get<std::string>());
+    EXPECT_EQ(fail("wd_export_document_file",
+                   {{"letterId", second["id"]}, {"format", "docx"}, {"outputPath", nullptr}}),
+              "Validation error: Export file is missing on disk. Regenerate the letter.");
+
+    // Two documents whose files share a name in different folders.
+    fs::create_directories(exports_ / "elsewhere");
+    fs::copy_file(g["output_docx_path"].get<std::string>(), exports_ / "elsewhere" / "same.docx");
+    fs::copy_file(g["output_docx_path"].get<std::string>(), folder() / "same.docx");
+    exec("UPDATE wd_generated_documents SET output_docx_path = ?1, created_at = '2026-01-01T00:00:00Z' WHERE id = ?2",
+         (exports_ / "elsewhere" / "same.docx").string(), id);
+    exec("UPDATE wd_generated_documents SET output_docx_path = ?1 WHERE id = ?2", (folder() / "same.docx").string(),
+         second["id"].get<std::string>());
+    json bundle = ok("wd_export_bundle", {{"matterId", "m1"}});
+    EXPECT_EQ(bundle["path"], (folder() / "WillDrafter_Export.zip").string());
+    const std::string zip = read_bytes(bundle["path"].get<std::string>());
+    auto entries = tb::docgen::read_zip(zip);
+    ASSERT_TRUE(entries.ok());
+    std::vector<std::string> names;
+    for (const auto& e : entries.value()) names.push_back(e.name);
+    const std::string codicil_pdf = fs::path(second["output_pdf_path"].get<std::string>()).filename().string();
+    EXPECT_EQ(names, (std::vector<std::string>{"same.docx", codicil_pdf, "2_same.docx", "manifest.json"}));
+    EXPECT_EQ(entries.value().back().data,
+              "{\"catalog_version\":\"2026.1\",\"files\":[\"same.docx\",\"" + codicil_pdf +
+                  "\",\"2_same.docx\"],\"matter_id\":\"m1\",\"tool\":\"will-drafter\"}");
+}
+
+TEST_F(WdDocuments, ArchiveTakesTheViewerFromTheSession) {
+    const std::string theirs = new_matter("Their will");
+    exec("INSERT INTO profiles (id, name, display_name, is_master, signature_block, created_at, updated_at) VALUES "
+         "('profile-other', 'other', 'Other', 0, '', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')");
+    exec("UPDATE matters SET profile_id = 'profile-other' WHERE id = ?1", theirs);
+    for (const auto& m : {std::string("m1"), theirs})
+        exec("INSERT INTO wd_generated_documents (id, matter_id, template_id, category, title, merged_text, created_at, "
+             "updated_at) VALUES (?1, ?2, ?3, 'simple_will', 'Testator''s will', 'Signature', "
+             "'2026-01-02T10:00:00Z', '2026-01-02T10:00:00Z')",
+             "doc-" + m, m, template_id("simple_will"));
+    auto search = [&](const json& viewer, bool master) {
+        return ok("wd_search_archive",
+                  {{"filter", {{"search", "testator's"}}}, {"viewerProfileId", viewer}, {"viewerIsMaster", master}});
+    };
+    // Nobody signed in: no other profile's documents, whatever the page claims.
+    EXPECT_TRUE(search(nullptr, true).empty());
+    EXPECT_TRUE(search("profile-other", true).empty());
+    tb::session::sign_in_profile(*state_, "profile-master");
+    json mine = search("profile-other", true);
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0]["document"]["matter_id"], "m1");
+    EXPECT_EQ(mine[0]["document"]["signature_placeholder"], true);
+    EXPECT_EQ(mine[0]["matter_title"], "Will & estate / 2026");
+    tb::session::sign_in_master(*state_, "profile-master");
+    EXPECT_EQ(search(nullptr, false).size(), 2u);
+    EXPECT_NE(fail("wd_search_archive", {{"filter", json::object()}}).find("viewerIsMaster"), std::string::npos);
+    EXPECT_EQ(ok("wd_get_generated_document", {{"letterId", "doc-m1"}})["title"], "Testator's will");
+}
+
+TEST_F(WdDocuments, SuggestionsFollowTheModeAndTheMatter) {
+    const std::string purchase = new_matter("Purchase", "", "residential_purchase");
+    json s = ok("wd_suggest_documents", {{"matterId", purchase}});
+    std::vector<std::pair<std::string, int>> got;
+    for (const auto& e : s) got.emplace_back(e["template_key"], e["priority"]);
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{{"simple_will", 95}, {"letter_of_advice", 85}, {"codicil", 60}}));
+    EXPECT_EQ(ok("wd_suggest_documents", {{"matterId", "m1"}}).size(), 5u);  // with the executor pack and asset summary
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,178 @@
+// The will library through the dispatcher: the seeded list, the refusals,
+// body edits with their default version, restores, the firm's Word files
+// (upload, replacement, failures that leave no file), the caller's upsert,
+// favourites, the settings and the matter-type stubs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/file_names.hpp"
+#include "support/docx_files.hpp"
+#include "will_drafter/wd_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WdLibrary : public WdFixture {
+protected:
+    std::string template_id(const std::string& key) {
+        return text("SELECT id FROM wd_templates WHERE template_key = '" + key + "' AND deleted_at IS NULL");
+    }
+    fs::path folder() { return state_->data_dir() / "templates" / "will-drafter"; }
+    std::size_t files_in_folder() {
+        std::error_code ec;
+        if (!fs::exists(folder(), ec)) return 0;
+        std::size_t n = 0;
+        for (auto it = fs::directory_iterator(folder(), ec); it != fs::directory_iterator(); ++it) ++n;
+        return n;
+    }
+    json upload(const std::string& bytes, const std::string& title = "Firm will", const std::string& category = "simple_will") {
+        return ok("wd_upload_docx_template", {{"fileName", "firm.docx"},
+                                              {"contentBase64", tb::files::base64_encode(bytes)},
+                                              {"title", title},
+                                              {"category", category},
+                                              {"docKind", "will"}});
+    }
+};
+
+TEST_F(WdLibrary, SeededListHidesTheSlotAndStandAloneUploads) {
+    upload(docx_of({"Dear {{client}}"}));
+    json list = ok("wd_list_templates", {{"profileId", nullptr}});
+    ASSERT_EQ(list.size(), 9u);
+    const std::vector<std::string> keys = {"simple_will",      "mirror_will_a", "mirror_will_b",
+                                           "codicil",          "letter_of_advice", "executor_pack",
+                                           "discretionary_trust_schedule", "life_interest_trust_schedule",
+                                           "asset_summary"};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(list[i]["template_key"], keys[i]);
+        EXPECT_EQ(list[i]["sort_order"], static_cast<int>(i));
+        // A stored text reads as the firm's own: nothing records which text it started from.
+        EXPECT_EQ(list[i]["customisation_status"], "firm_text");
+    }
+    json slot = ok("wd_get_template", {{"templateId", template_id("custom_blank")}});
+    EXPECT_EQ(slot["customisation_status"], "default");
+    EXPECT_EQ(slot["sort_order"], 9999);
+}
+
+TEST_F(WdLibrary, RefusalsAreExact) {
+    const std::string blank = template_id("custom_blank");
+    EXPECT_EQ(fail("wd_delete_template", {{"templateId", template_id("simple_will")}}),
+              "Validation error: Cannot delete system templates");
+    EXPECT_EQ(fail("wd_update_template_body", {{"templateId", blank}, {"body", "x"}}),
+              "Validation error: Cannot edit the once-off letter slot");
+    EXPECT_EQ(fail("wd_replace_template_docx",
+                   {{"templateId", blank}, {"fileName", "a.docx"}, {"contentBase64", tb::files::base64_encode(docx_of({"x"}))}}),
+              "Validation error: Cannot replace the once-off letter slot");
+    const std::string firm = upload(docx_of({"x"}))["template"]["id"];
+    EXPECT_EQ(fail("wd_update_template_body", {{"templateId", firm}, {"body", "x"}}),
+              "Validation error: This letter type uses a firm DOCX template. Restore default or replace the DOCX file.");
+    EXPECT_EQ(fail("wd_restore_template_default", {{"templateId", firm}}),
+              "Validation error: Only built-in letter types can be restored");
+    EXPECT_EQ(fail("wd_restore_template_default", {{"templateId", blank}}),
+              "Validation error: No built-in text for template key custom_blank");
+    EXPECT_EQ(fail("wd_get_template", {{"templateId", "nope"}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("wd_upload_docx_template",
+                   {{"fileName", "a.docx"}, {"contentBase64", "@@not base64"}, {"title", "T"}, {"category", "codicil"}})
+                  .rfind("Validation error: Invalid base64: ", 0),
+              0u);
+    EXPECT_EQ(files_in_folder(), 1u);
+    ok("wd_delete_template", {{"templateId", firm}});
+    EXPECT_EQ(fail("wd_delete_template", {{"templateId", firm}}), "Database error: Query returned no rows");
+}
+
+TEST_F(WdLibrary, BodyEditKeepsOneDefaultVersionAndRestoreBringsTheTextBack) {
+    const std::string id = template_id("codicil");
+    const json before = ok("wd_get_template", {{"templateId", id}});
+    json edited = ok("wd_update_template_body", {{"templateId", id}, {"body", "Dear {{client}}, re [Reference]"}});
+    EXPECT_EQ(edited["version_number"], 2);
+    EXPECT_EQ(edited["placeholder_map"]["{{client}}"]["field_key"], "testator_name");
+    EXPECT_EQ(edited["placeholder_map"]["[Reference]"]["field_key"], "matter_reference");
+    ok("wd_update_template_body", {{"templateId", id}, {"body", "Second"}});
+    json versions = ok("wd_list_template_versions", {{"templateId", id}});
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0]["label"], "tollbrae_default");
+    EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["body_template"], before["body_template"]);
+    json restored = ok("wd_restore_template_default", {{"templateId", id}});
+    EXPECT_EQ(restored["body_template"], before["body_template"]);
+    EXPECT_EQ(restored["version_number"], 4);
+    EXPECT_EQ(ok("wd_save_template_version", {{"templateId", id}, {"label", "Mine"}})["version_number"], 4);
+}
+
+TEST_F(WdLibrary, UploadsAndReplacementsKeepTheirFilesInTheFolder) {
+    json up = upload(docx_of({"Testator: {{testator_name}}", "Executors: {executors}"}), "Firm codicil", "codicil");
+    const json& t = up["template"];
+    const std::string id = t["id"];
+    EXPECT_EQ(t["template_key"], "uploaded_" + id.substr(0, 8));
+    EXPECT_EQ(t["sort_order"], 999);
+    EXPECT_EQ(t["category"], "codicil");
+    EXPECT_EQ(t["customisation_status"], "firm_docx");
+    EXPECT_EQ(t["file_path"], (folder() / (id + ".docx")).string());
+    EXPECT_EQ(up["detected"].size(), 2u);
+    EXPECT_EQ(up["detected"][1]["mapped_field_key"], "executor_names");
+
+    // The page's path and hash are not taken.
+    json sent = t;
+    sent["title"] = "Renamed";
+    sent["file_path"] = "/etc/passwd";
+    sent["file_hash"] = "0";
+    json stored = ok("wd_upsert_template", {{"template", sent}});
+    EXPECT_EQ(stored["title"], "Renamed");
+    EXPECT_EQ(stored["file_path"], t["file_path"]);
+    EXPECT_EQ(stored["file_hash"], t["file_hash"]);
+
+    json replaced = ok("wd_replace_template_docx", {{"templateId", template_id("simple_will")},
+                                                    {"fileName", "w.docx"},
+                                                    {"contentBase64", tb::files::base64_encode(docx_of({"{{residue}}"}))}});
+    EXPECT_EQ(replaced["template"]["source_type"], "uploaded_docx");
+    EXPECT_EQ(replaced["template"]["placeholder_map"]["{{residue}}"]["field_key"], "residuary_clause");
+    EXPECT_EQ(files_in_folder(), 2u);
+}
+
+TEST_F(WdLibrary, FailedUploadOrReplaceLeavesNoFile) {
+    const std::string word = tb::files::base64_encode(docx_of({"x"}));
+    exec("CREATE TRIGGER no_insert BEFORE INSERT ON wd_templates BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+         "CREATE TRIGGER no_update BEFORE UPDATE ON wd_templates BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    EXPECT_NE(fail("wd_upload_docx_template",
+                   {{"fileName", "a.docx"}, {"contentBase64", word}, {"title", "T"}, {"category", "codicil"}}),
+              "");
+    EXPECT_NE(fail("wd_replace_template_docx",
+                   {{"templateId", template_id("codicil")}, {"fileName", "a.docx"}, {"contentBase64", word}}),
+              "");
+    EXPECT_EQ(files_in_folder(), 0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_template_versions"), 0);
+    // Bytes that are no Word package are refused before anything is written.
+    EXPECT_NE(fail("wd_upload_docx_template", {{"fileName", "a.docx"},
+                                               {"contentBase64", tb::files::base64_encode("plain text")},
+                                               {"title", "T"},
+                                               {"category", "codicil"}}),
+              "");
+    EXPECT_EQ(files_in_folder(), 0u);
+}
+
+TEST_F(WdLibrary, FavouritesSettingsAndTheMatterTypeStubs) {
+    const std::string id = template_id("executor_pack");
+    EXPECT_EQ(ok("wd_toggle_favourite", {{"profileId", "profile-master"}, {"templateId", id}}), true);
+    json mine = ok("wd_list_templates", {{"profileId", "profile-master"}});
+    EXPECT_EQ(mine[5]["is_favourite"], true);
+    EXPECT_EQ(ok("wd_list_templates", {{"profileId", nullptr}})[5]["is_favourite"], false);
+    EXPECT_EQ(ok("wd_toggle_favourite", {{"profileId", "profile-master"}, {"templateId", id}}), false);
+
+    json s = ok("wd_get_settings");
+    EXPECT_EQ(s["default_mode"], "simple");
+    EXPECT_EQ(s["restrict_archive_by_profile"], true);
+    s["default_mode"] = "mirror";
+    s["default_exports_path"] = "";
+    json saved = ok("wd_save_settings", {{"settings", s}});
+    EXPECT_EQ(saved["default_mode"], "mirror");
+    EXPECT_EQ(saved["default_exports_path"], nullptr);
+
+    json d = ok("wd_set_matter_type_default", {{"matterType", "probate"}, {"category", "Codicil"}, {"templateId", id}});
+    EXPECT_EQ(d["category"], "simple_will");
+    EXPECT_EQ(d["template_id"], id);
+    EXPECT_EQ(ok("wd_list_matter_type_defaults"), json::array());
+}
+
+}  // namespace
+}  // namespace tbtest

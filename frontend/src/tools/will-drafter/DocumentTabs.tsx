@@ -1,0 +1,138 @@
+// The will workspace's document tabs besides Generate: the template library
+// (text, firm Word file, placeholder mapping, restore), the merge-field
+// guide, the matter's archive, the exports and the audit trail.
+import { useMemo, useState } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import ExportPageLayout from '../../components/tool/ExportPageLayout'
+import { AuditTrail } from '../../components/tool/documents'
+import { displayDateTime, PlaceholderGuide, TemplateLibraryList, toastFailure } from '../../components/tool/templates'
+import TemplateCustomizerShell from '../../components/tool/TemplateCustomizerShell'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { wdApi, type WdTemplate } from './api'
+import { categories, generatedKey, useFavourite, useMatterFields, useWdTemplates } from './documents'
+import { DocumentExportButtons } from './exportButtons'
+import { actionLabel, templateCategories, TOOL_ID } from './model'
+import { useWd } from './WdContext'
+
+const categoryLabel = (id: string) => templateCategories.find((c) => c.id === id)?.label ?? id
+
+export function TemplatesTab() {
+  const { matterId } = useWd()
+  const queryClient = useQueryClient()
+  const { query, key } = useWdTemplates()
+  const favourite = useFavourite()
+  const fields = useMatterFields(matterId)
+  const [category, setCategory] = useState<string | null>(null)
+  const [chosenId, setChosenId] = useState<string | null>(null)
+  const chosen = (query.data ?? []).find((t) => t.id === chosenId) ?? null
+  // The stored template replaces the listed one at once; the list is read again after.
+  const updated = (t: WdTemplate) => {
+    queryClient.setQueryData<WdTemplate[]>(key, (old) => (old ?? []).map((x) => (x.id === t.id ? t : x)))
+    void queryClient.invalidateQueries({ queryKey: key })
+    return t
+  }
+  return (
+    <div className="space-y-4" data-testid="wd-templates">
+      <p className="text-sm text-muted-foreground">Customise the firm&apos;s will templates: edit the text, or use the firm&apos;s own Word file and map its placeholders. Changes apply to every case.</p>
+      <div className="grid gap-4 lg:grid-cols-[20rem_1fr]">
+        <TemplateLibraryList templates={query.data ?? []} categories={categories} selectedId={chosenId} onSelect={(t) => setChosenId(t.id)} onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory} />
+        {chosen ? (
+          <TemplateCustomizerShell<WdTemplate>
+            template={chosen}
+            fields={fields.data ?? []}
+            categoryLabel={categoryLabel(chosen.category)}
+            matterId={matterId}
+            uploadViaHub={false}
+            onUpdated={() => undefined}
+            actions={{
+              replaceDocx: async (fileName, base64) => updated((await wdApi.replaceTemplateDocx(chosen.id, fileName, base64)).template),
+              saveBody: async (body) => updated(await wdApi.updateTemplateBody(chosen.id, body)),
+              restoreDefault: async () => updated(await wdApi.restoreTemplateDefault(chosen.id)),
+              savePlaceholderMap: async (map) => updated(await wdApi.savePlaceholderMap(chosen.id, map)),
+            }}
+          />
+        ) : (
+          <p className="text-sm text-muted-foreground">Choose a template to edit it.</p>
+        )}
+      </div>
+      {query.error && <p role="alert">{String(query.error)}</p>}
+    </div>
+  )
+}
+
+export function GuideTab() {
+  const { matterId } = useWd()
+  const fields = useMatterFields(matterId)
+  return (
+    <div className="space-y-4" data-testid="wd-guide">
+      <h2 className="text-xl font-semibold">Template guide</h2>
+      <p className="text-sm text-muted-foreground">How to use firm Word templates, and every merge field the will documents offer.</p>
+      <PlaceholderGuide loadCatalog={wdApi.listPlaceholderCatalog} toolId={TOOL_ID} matterFields={fields.data ?? undefined} />
+    </div>
+  )
+}
+
+export function ArchiveTab() {
+  const { detail } = useWd()
+  const documents = detail?.recent_documents ?? []
+  return (
+    <Card data-testid="wd-archive">
+      <CardHeader><CardTitle className="text-base">Matter document archive</CardTitle></CardHeader>
+      <CardContent className="space-y-3">
+        {documents.length === 0 ? <p className="text-sm text-muted-foreground">No documents generated yet.</p> : documents.map((g) => (
+          <div key={g.id} className="space-y-2 border-b pb-3 last:border-0" data-testid="wd-archive-doc">
+            <p className="font-medium">{g.title}</p>
+            <p className="text-xs text-muted-foreground">{displayDateTime(g.created_at)}</p>
+            <DocumentExportButtons document={g} />
+            <pre className="max-h-40 overflow-auto whitespace-pre-wrap rounded bg-muted p-2 text-xs">{g.merged_text.length > 500 ? `${g.merged_text.slice(0, 500)}…` : g.merged_text}</pre>
+          </div>
+        ))}
+      </CardContent>
+    </Card>
+  )
+}
+
+export function ExportTab() {
+  const { matterId } = useWd()
+  const docs = useQuery({ queryKey: generatedKey(matterId), queryFn: () => wdApi.listGenerated(matterId) })
+  const [busy, setBusy] = useState(false)
+  const list = useMemo(() => docs.data ?? [], [docs.data])
+  async function bundle() {
+    setBusy(true)
+    try {
+      const r = await wdApi.exportBundle(matterId)
+      toast.success(`ZIP saved to ${r.path}`)
+    } catch (err) {
+      toastFailure(err, 'Export failed')
+    } finally {
+      setBusy(false)
+    }
+  }
+  return (
+    <ExportPageLayout>
+      <div className="space-y-4" data-testid="wd-export">
+        {docs.isPending ? <p className="text-sm text-muted-foreground">Loading exports…</p> : (
+          <>
+            <h2 className="text-xl font-semibold">Export documents</h2>
+            <p className="text-sm text-muted-foreground">Export each document as Word or PDF, or download a ZIP of all generated files.</p>
+            {list.length === 0 ? <Card><CardContent className="pt-4 text-sm">No documents generated for this case yet. Use the Generate tab first.</CardContent></Card> : list.map((g) => (
+              <Card key={g.id} data-testid="wd-export-doc">
+                <CardHeader><CardTitle className="text-base">{g.title}</CardTitle><p className="text-xs text-muted-foreground">{displayDateTime(g.created_at)}</p></CardHeader>
+                <CardContent><DocumentExportButtons document={g} /></CardContent>
+              </Card>
+            ))}
+            <Button disabled={busy || list.length === 0} onClick={() => void bundle()}>{busy ? 'Building ZIP…' : 'Download ZIP bundle'}</Button>
+          </>
+        )}
+      </div>
+    </ExportPageLayout>
+  )
+}
+
+export function AuditTab() {
+  const { matterId } = useWd()
+  const log = useQuery({ queryKey: [TOOL_ID, 'audit', matterId], queryFn: () => wdApi.listAuditLog(matterId) })
+  return <AuditTrail entries={(log.data ?? []).map((e) => ({ ...e, action: actionLabel(e.action) }))} testId="wd-audit" />
+}
