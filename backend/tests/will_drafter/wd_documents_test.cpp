@@ -93,7 +93,7 @@ TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
     EXPECT_EQ(f["assets_body"], "- Family home (property) \xE2\x80\x94 EUR 2.67\n- Car (vehicle) \xE2\x80\x94 TBC");
     EXPECT_EQ(f["executor_names"], "Mary Byrne");
     EXPECT_EQ(f["marital_status"], "single");
-    EXPECT_EQ(f["matter_type"], "WillEstatePlanning");
+    EXPECT_EQ(f["matter_type"], "Will estate planning");  // codes reach documents as words
 
     json d = detail("m1");
     d["assets"][0]["estimated_value"] = 1000.5;
@@ -104,7 +104,7 @@ TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
     f = ok("wd_get_matter_fields", {{"matterId", "m1"}});
     EXPECT_EQ(f["estate_value_estimate"], "EUR 1200.50");
     EXPECT_EQ(f["residuary_clause"], "A, B, C");
-    EXPECT_EQ(f["marital_status"], "civilpartnership");
+    EXPECT_EQ(f["marital_status"], "civil partnership");
 
     // A matter nobody opened the will of: the firm's and the matter's fields only.
     const std::string other = new_matter("Bare");

@@ -34,9 +34,9 @@ std::vector<std::string> each(const std::vector<T>& items, F f) {
 
 std::string amount(const std::optional<double>& euros) { return euros ? docgen::money_eur(*euros) : "TBC"; }
 
-// The marital status's variant name lower-cased whole: "civilpartnership".
+// The marital status in words, lower-cased: "civil partnership".
 std::string marital_text(MaritalStatus m) {
-    std::string name = docgen::variant_name(json::enum_name(m));
+    std::string name = docgen::code_words(json::enum_name(m));
     for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return name;
 }
@@ -128,8 +128,8 @@ FieldValues draft_fill_context(db::Connection& c, const DraftTables& t, const st
         v["matter_title"] = mt.title;
         v["matter_reference"] = mt.reference.value_or("");
         v["client_name"] = mt.client_name.value_or("");
-        v["matter_type"] = docgen::variant_name(json::enum_name(mt.matter_type));
-        v["stage"] = docgen::variant_name(json::enum_name(mt.stage));
+        v["matter_type"] = docgen::code_words(json::enum_name(mt.matter_type));
+        v["stage"] = docgen::code_words(json::enum_name(mt.stage));
     }
     // A matter whose document was never opened has no row: only the firm's
     // and the matter's fields.
