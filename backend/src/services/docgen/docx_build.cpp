@@ -205,6 +205,14 @@ Result<std::string> build_demo_letter_docx(std::string_view title, const std::ve
     return build_docx(ps);
 }
 
+Result<std::string> build_demo_letterhead_docx(std::string_view title, const std::vector<std::string>& lines) {
+    auto ps = build_letterhead_head(title);
+    for (const auto& l : lines) ps.push_back(plain(l));
+    ps.push_back(blank());
+    ps.push_back(plain("Prepared by " + std::string(kDemoFirmName) + " \xE2\x80\x94 {date}"));
+    return build_docx(ps);
+}
+
 Result<std::string> build_letterhead_docx(std::string_view title, const std::vector<std::string>& lines,
                                           const DocLetterhead& firm) {
     std::vector<DocxParagraph> ps;

@@ -64,6 +64,8 @@ Result<std::string> build_text_docx(std::string_view title, std::string_view bod
 // The demonstration firm's letterhead block, headed by `title`.
 std::vector<DocxParagraph> build_letterhead_head(std::string_view title);
 Result<std::string> build_demo_letter_docx(std::string_view title, const std::vector<std::string>& lines);
+// A document on the demonstration firm's letterhead, ending "Prepared by <firm> — {date}".
+Result<std::string> build_demo_letterhead_docx(std::string_view title, const std::vector<std::string>& lines);
 // A document on the firm's own letterhead (its name, address and contact
 // line), headed by `title`, ending "Prepared by <firm> — {date}".
 Result<std::string> build_letterhead_docx(std::string_view title, const std::vector<std::string>& lines,

@@ -195,7 +195,7 @@ Result<std::uint64_t> install_demo_firm_templates(db::Connection& c, AppState& s
     for (const auto& e : pack.firm_templates) {
         const published::TemplateTool tool = published::template_tool(e.tool_id);
         if (!tool.replace_with_firm_file) continue;
-        auto bytes = e.letterhead ? docgen::build_letterhead_docx(e.title, e.lines)
+        auto bytes = e.letterhead ? docgen::build_demo_letterhead_docx(e.title, e.lines)
                                   : docgen::build_demo_letter_docx(e.title, e.lines);
         if (!bytes.ok()) return AppError::other(bytes.error().message());
         TB_TRY(auto mirror, tool.replace_with_firm_file(c, state.data_dir(), e.template_key, bytes.value()));
