@@ -67,8 +67,12 @@ await h.main(async () => {
 
   await h.check('the reset archives the demonstration matters and keeps the real one', async () => {
     await panel.getByRole('button', { name: 'Reset demonstration data' }).click()
+    // The confirmation names the matters the back end marks, not every "DEMO-" reference.
+    const named = await page.getByTestId('demo-reset-matters').locator('li').allInnerTexts()
+    if (named.length !== 11 || !named.every((t) => /^DEMO-\d\d — /.test(t))) throw new Error(`named ${JSON.stringify(named)}`)
+    if (named.some((t) => t.includes('Purchase of 2 Mill Lane'))) throw new Error('the real matter is named')
     await panel.getByRole('button', { name: 'Archive demonstration matters' }).click()
-    await h.toast('Demonstration data reset: 11 matters archived').waitFor({ timeout: 30_000 })
+    await h.toast('Removed 11 demonstration matters').waitFor({ timeout: 30_000 })
     await panel.getByTestId('demo-data-status').filter({ hasText: 'No demonstration data is loaded.' }).waitFor()
     if ((await status())?.demo_matter_count !== 0) throw new Error(`status ${JSON.stringify(await status())}`)
     const kept = await h.invoke('get_matter', { id: real.value?.id })

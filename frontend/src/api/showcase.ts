@@ -5,6 +5,8 @@ export interface ShowcaseStatus {
   demo_matter_count: number
   firm_documents_archived: number
   demo_primary_matter_id: string | null
+  /** The matters the back end marks as demonstration matters, most recently updated first. */
+  matters?: Array<{ matter_id: string; reference: string; title: string; tools_attached: string[] }>
 }
 
 export interface ShowcaseLoadResult {

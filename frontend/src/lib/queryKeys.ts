@@ -30,6 +30,8 @@ export const queryKeys = {
   dataSafetyVault: ['data-safety-vault'] as const,
   backupDefaultDir: (folder: string | null | undefined, enabled: boolean | undefined) => ['backup-default-dir', folder ?? null, enabled ?? null] as const,
   cloudSyncFolder: ['cloud-sync-folder'] as const,
+  syncState: (enabled: boolean) => ['sync-state', enabled] as const,
+  graphStatus: (enabled: boolean) => ['graph-status', enabled] as const,
   defaultExportsPath: (folder: string | null | undefined) => ['default-exports-path', folder ?? null] as const,
   libreOffice: ['libreoffice-status'] as const,
   updates: ['check-for-updates'] as const,

@@ -12,6 +12,8 @@ import { SidebarBrand } from './brand'
 import { CommandPalette } from '../shell/CommandPalette'
 import { FirstRunSetupDialog } from '../shell/FirstRunSetupDialog'
 import { DemoBanner } from '../shell/DemoBanner'
+import { HealthBanner } from '../shell/HealthBanner'
+import { SyncBootstrap } from '../shell/SyncBootstrap'
 import { ToolShellElements } from './ToolShellElements'
 
 export interface NavEntry {
@@ -120,6 +122,8 @@ export function AppLayout() {
           </Sheet>
           <main className="flex-1 overflow-x-hidden p-4 pb-20 md:p-6 md:pb-6">
             <ShellDisclaimer className="mb-4 rounded-md border" />
+            <HealthBanner />
+            <SyncBootstrap />
             {!mobile && <DemoBanner />}
             <Outlet />
           </main>

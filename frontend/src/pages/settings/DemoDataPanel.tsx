@@ -54,13 +54,15 @@ export function DemoDataPanel() {
     }
   }
 
+  const demoMatters = status.data?.matters ?? []
+
   async function resetPack() {
     setBusy('reset')
     try {
       const archived = await reset()
       setConfirming(false)
       setProblems([])
-      toast.success(`Demonstration data reset: ${plural(archived, 'matter', 'matters')} archived`)
+      toast.success(`Removed ${plural(archived, 'demonstration matter', 'demonstration matters')}`)
     } catch (err) {
       failToast('Could not reset the demonstration data', err)
     } finally {
@@ -98,7 +100,10 @@ export function DemoDataPanel() {
         </div>
         {confirming && (
           <div className="grid gap-2 rounded-md border border-destructive/40 p-3 text-sm" role="group" aria-label="Confirm the reset">
-            <p>Archive all {plural(count, 'demonstration matter', 'demonstration matters')}? Their clients, tool data and files stay; real matters are not touched.</p>
+            <p>Archive these {plural(count, 'demonstration matter', 'demonstration matters')}? Their clients, tool data and files stay; real matters are not touched.</p>
+            <ul className="max-h-48 list-disc overflow-y-auto pl-5" data-testid="demo-reset-matters">
+              {demoMatters.map((m) => <li key={m.matter_id}><span className="font-medium">{m.reference}</span> — {m.title}</li>)}
+            </ul>
             <div className="flex flex-wrap gap-2">
               <Button variant="destructive" disabled={busy !== null} onClick={() => void resetPack()}>{busy === 'reset' ? 'Resetting…' : 'Archive demonstration matters'}</Button>
               <Button variant="outline" disabled={busy !== null} onClick={() => setConfirming(false)}>Cancel</Button>

@@ -26,6 +26,7 @@ import { defaultOnToolIds, getAllTools, isToolEnabled, optionalToolIds, TOOL_NOT
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { useTheme } from '../../providers/ThemeProvider'
+import { CloudSyncTab, MobileSyncCard } from './CloudSyncTab'
 import { DataSafetyCard, LocalBackupCard } from './DataSafetyCards'
 import { DemoDataPanel } from './DemoDataPanel'
 import { LetterheadPreview } from './LetterheadPreview'
@@ -112,7 +113,7 @@ export function AppSettingsPage() {
         <TabBar variant="pills" label="Settings sections" idPrefix="settings-tab" panelIdPrefix="settings-panel" items={[{ id: 'sync', label: 'Sync', icon: Cloud }, { id: 'appearance', label: 'Appearance', icon: Palette }]} active={mTab} onSelect={setMTab} />
         {savingLine}
         {mTab === 'sync' ? (
-          <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">Synchronisation settings are not yet available in this build.</p>
+          <MobileSyncCard />
         ) : (
           <Card>
             <CardHeader><CardTitle className="text-lg">Appearance</CardTitle><CardDescription>Theme for the companion shell.</CardDescription></CardHeader>
@@ -360,7 +361,7 @@ export function AppSettingsPage() {
         {tab === 'demo' && <DemoDataPanel />}
         {tab === 'sync' && (
           <>
-            <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">Cloud synchronisation settings are not yet available in this build.</p>
+            <CloudSyncTab />
             <FirmRolesCard />
             {isMaster && <ApiTokensCard />}
           </>

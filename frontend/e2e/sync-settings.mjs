@@ -1,0 +1,175 @@
+#!/usr/bin/env node
+// Settings → Cloud Sync: the master turns cloud sync on, types a sync folder
+// (saved once typing pauses, not per keystroke), runs "Sync now" and reads its
+// summary, and connects Microsoft 365 through the device-code sign-in against
+// a stand-in for the Microsoft identity platform and Graph on 127.0.0.1, then
+// disconnects. Failures show the back end's own text.
+import { createServer } from 'node:http'
+import { existsSync, mkdirSync } from 'node:fs'
+import path from 'node:path'
+import { axeViolations } from './support/axe.mjs'
+import { focusIsVisible, Harness } from './support/harness.mjs'
+
+const h = new Harness('sync-settings', { totalLimitMs: 170_000, pageLimitMs: 20_000 })
+
+// The stand-in: device codes, the token endpoint (pending twice, then a token)
+// and the signed-in user's profile; it notes when each token poll arrived.
+const INTERVAL_S = 6
+const polls = []
+let deviceAt = 0
+let pendingLeft = 2
+const graph = createServer((req, res) => {
+  let body = ''
+  req.on('data', (c) => { body += c })
+  req.on('end', () => {
+    const send = (status, doc) => { res.writeHead(status, { 'Content-Type': 'application/json' }); res.end(JSON.stringify(doc)) }
+    if (req.method === 'POST' && req.url === '/common/oauth2/v2.0/devicecode') {
+      deviceAt = Date.now()
+      return send(200, { device_code: 'DEV-1', user_code: 'KQ7M-2XPL', verification_uri: 'https://microsoft.com/devicelogin', expires_in: 900, interval: INTERVAL_S, message: 'To sign in, enter the code KQ7M-2XPL.' })
+    }
+    if (req.method === 'POST' && req.url === '/common/oauth2/v2.0/token') {
+      polls.push(Date.now())
+      if (pendingLeft > 0) { pendingLeft -= 1; return send(200, { error: 'authorization_pending' }) }
+      return send(200, { token_type: 'Bearer', access_token: 'AT-1', refresh_token: 'RT-1', expires_in: 3600 })
+    }
+    if (req.method === 'GET' && req.url === '/v1.0/me') {
+      if (req.headers.authorization !== 'Bearer AT-1') return send(401, { error: { message: 'no token' } })
+      return send(200, { mail: 'aoife@kesterby.ie', userPrincipalName: 'aoife@kesterby.onmicrosoft.com' })
+    }
+    send(404, { error: { message: 'not here' } })
+  })
+})
+await new Promise((resolve) => graph.listen(0, '127.0.0.1', resolve))
+const graphBase = `http://127.0.0.1:${graph.address().port}`
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInMaster()
+  const folder = path.join(h.workDir, 'OneDrive', 'Tollbrae')
+  mkdirSync(folder, { recursive: true })
+  const stored = async () => (await h.invoke('get_settings', {})).value
+  const saves = []
+  page.on('request', (r) => { if (r.url().includes('/save_settings')) saves.push(r.postData() ?? '') })
+
+  await h.goto('/settings?tab=sync')
+  const tab = page.getByTestId('cloud-sync-tab')
+  const mirrorCard = page.getByTestId('folder-mirror-card')
+  const graphCard = page.getByTestId('graph-card')
+
+  await h.step('the Cloud Sync tab opens with sync off and "Sync now" disabled', async () => {
+    await tab.waitFor()
+    await page.getByRole('switch', { name: 'Enable cloud sync', checked: false }).waitFor()
+    if (!(await mirrorCard.getByRole('button', { name: 'Sync now' }).isDisabled())) throw new Error('Sync now enabled while sync is off')
+    if ((await page.getByTestId('sync-status').innerText()) !== 'Disabled') throw new Error('status not "Disabled"')
+    await h.shot('cloud-sync-1280')
+    return true
+  })
+
+  await h.step('the page passes axe on the Cloud Sync tab', async () => {
+    const v = await axeViolations(page, '[data-testid="cloud-sync-tab"]')
+    if (v.length) throw new Error(v.join('; '))
+    return true
+  })
+
+  await h.step('typing a sync folder saves it once, after typing pauses', async () => {
+    saves.length = 0
+    const field = page.locator('#sync_folder')
+    await field.click()
+    await field.pressSequentially(folder, { delay: 15 })
+    await page.waitForTimeout(300)
+    if (saves.length !== 0) throw new Error(`${saves.length} save(s) while typing`)
+    for (let i = 0; i < 40 && (await stored()).sync?.folder_path !== folder; i++) await page.waitForTimeout(150)
+    const s = await stored()
+    if (s.sync?.folder_path !== folder) throw new Error(`stored folder ${JSON.stringify(s.sync?.folder_path)}`)
+    await page.waitForTimeout(1500)
+    if (saves.length !== 1) throw new Error(`${saves.length} saves for one typed path`)
+    return true
+  })
+
+  await h.step('switching cloud sync on stores it and enables "Sync now"', async () => {
+    await page.getByRole('switch', { name: 'Enable cloud sync' }).click()
+    await page.getByRole('switch', { name: 'Enable cloud sync', checked: true }).waitFor()
+    for (let i = 0; i < 40 && (await stored()).cloud_sync_enabled !== true; i++) await page.waitForTimeout(150)
+    if ((await stored()).cloud_sync_enabled !== true) throw new Error('cloud sync not stored on')
+    await page.waitForFunction(() => {
+      const b = [...document.querySelectorAll('[data-testid="folder-mirror-card"] button')].find((x) => x.textContent?.trim() === 'Sync now')
+      return b && !b.disabled
+    }, null, { timeout: 8_000 })
+    return true
+  })
+
+  await h.step('"Sync now" runs a sync into the folder and toasts its summary', async () => {
+    const me = (await h.invoke('get_current_session')).value
+    const m = await h.invoke('create_matter', { input: { title: 'Sale of 4 Quay Street', profile_id: me.profileId, matter_type: 'residential_sale', tool_ids: [] } })
+    if (!m.ok) throw new Error(`create_matter: ${m.error}`)
+    const answered = page.waitForResponse((r) => r.url().includes('/invoke/trigger_sync'))
+    await mirrorCard.getByRole('button', { name: 'Sync now' }).click()
+    const summary = (await (await answered).json()).last_import_summary
+    if (!summary || summary.data_files_written < 1) throw new Error(`summary ${JSON.stringify(summary)}`)
+    const n = summary.data_files_written
+    await h.toast(`Sync complete — ${n} data file${n === 1 ? '' : 's'} pushed`).waitFor()
+    if (!existsSync(path.join(folder, 'qbr-data'))) throw new Error('nothing written to the folder')
+    await page.getByText(/^Last synced: /).waitFor()
+    return true
+  })
+
+  await h.step('"Connect" without a client ID shows the back end\'s own reason', async () => {
+    await graphCard.getByRole('button', { name: 'Connect' }).click()
+    await h.toast('Microsoft 365 is not set up: enter the firm\'s application (client) ID in Settings → Sync.').waitFor()
+    await graphCard.getByRole('button', { name: 'Connect' }).waitFor()
+    return true
+  })
+
+  await h.step('"Connect" shows the device code, polls every max(interval, 5) s and ends "Connected as <email>"', async () => {
+    const s = await stored()
+    const saved = await h.invoke('save_settings', { settings: { ...s, sync: { ...s.sync, graph_client_id: 'client-e2e', graph_login_base: graphBase, graph_api_base: graphBase } } })
+    if (!saved.ok) throw new Error(`settings: ${saved.error}`)
+    await page.reload()
+    await tab.waitFor()
+    await graphCard.getByRole('button', { name: 'Connect' }).click()
+    await graphCard.getByRole('button', { name: 'Waiting for sign-in…' }).waitFor()
+    const box = page.getByTestId('device-code')
+    await box.getByText('Sign in with Microsoft').waitFor()
+    await box.getByText('To sign in, enter the code KQ7M-2XPL.').waitFor()
+    if ((await page.getByTestId('device-user-code').innerText()) !== 'KQ7M-2XPL') throw new Error('no user code shown')
+    await h.shot('device-code-1280')
+    await h.toast('Connected as aoife@kesterby.ie').waitFor({ timeout: 30_000 })
+    if (polls.length !== 3) throw new Error(`${polls.length} token polls`)
+    const gaps = [polls[0] - deviceAt, polls[1] - polls[0], polls[2] - polls[1]]
+    if (gaps.some((g) => g < INTERVAL_S * 1000 - 400 || g > INTERVAL_S * 1000 + 1500)) throw new Error(`poll gaps ${gaps.join(', ')} ms`)
+    await graphCard.getByTestId('graph-connection').filter({ hasText: /^Connected$/ }).waitFor()
+    await graphCard.getByText('aoife@kesterby.ie', { exact: true }).waitFor()
+    if (await box.isVisible()) throw new Error('device code still shown')
+    return true
+  })
+
+  await h.step('"Disconnect" ends the connection and turns the OneDrive API sync off', async () => {
+    await graphCard.getByRole('button', { name: 'Disconnect' }).click()
+    await h.toast('Microsoft 365 disconnected').waitFor()
+    await graphCard.getByTestId('graph-connection').filter({ hasText: 'Not connected' }).waitFor()
+    const st = await h.invoke('graph_get_status', {})
+    if (st.value?.connected !== false) throw new Error('still connected')
+    if ((await stored()).sync?.graph_enabled !== false) throw new Error('graph sync still on')
+    return true
+  })
+
+  await h.step('keyboard focus is visible on the Cloud Sync controls', async () => {
+    await page.locator('#sync_folder').focus()
+    await page.keyboard.press('Tab')
+    if (!(await focusIsVisible(page))) throw new Error('focus not visible after Tab')
+    return true
+  })
+
+  await h.step('at phone width the tab bar and cards fit the screen', async () => {
+    await page.setViewportSize({ width: 390, height: 844 })
+    await page.waitForTimeout(300)
+    const wide = await page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth + 1)
+    await h.shot('settings-phone')
+    if (wide) throw new Error('page wider than the phone screen')
+    await page.setViewportSize({ width: 1280, height: 800 })
+    return true
+  })
+
+  h.recordPageErrors()
+})

@@ -1,0 +1,32 @@
+import { describe, expect, it } from 'vitest'
+import { devicePollMs, hasSyncChanges, syncStatusLabel, syncSummaryMessage } from './sync'
+
+const zero = { matters_imported: 0, matters_skipped: 0, matters_deleted: 0, data_files_written: 0, export_files_copied: 0 }
+
+describe('syncSummaryMessage', () => {
+  it.each([
+    [null, 'Sync complete'],
+    [{ ...zero, matters_imported: 2, data_files_written: 1 }, 'Sync complete — 2 matters imported, 1 data file pushed'],
+    [{ ...zero, matters_imported: 2, export_files_copied: 1 }, 'Sync complete — 2 matters imported, 1 export copied'],
+    [{ ...zero, matters_deleted: 1, export_files_copied: 3 }, 'Sync complete — 1 matter removed, 3 exports copied'],
+    [{ ...zero, matters_skipped: 1 }, 'Sync complete — 1 matter already up to date'],
+    [{ ...zero, matters_skipped: 4, matters_imported: 1 }, 'Sync complete — 1 matter imported'],
+    [zero, 'Sync complete — already up to date'],
+  ])('%j reads %s', (summary, text) => {
+    expect(syncSummaryMessage({ last_import_summary: summary })).toBe(text)
+  })
+})
+
+describe('sync helpers', () => {
+  it('counts only real changes', () => {
+    expect(hasSyncChanges({ ...zero, matters_skipped: 5 })).toBe(false)
+    expect(hasSyncChanges({ ...zero, export_files_copied: 1 })).toBe(true)
+  })
+  it('labels the status', () => {
+    expect(['idle', 'syncing', 'error', 'disabled', 'other'].map(syncStatusLabel)).toEqual(['Up to date', 'Syncing', 'Error', 'Disabled', 'Disabled'])
+  })
+  it('polls no faster than every five seconds', () => {
+    expect(devicePollMs(3)).toBe(5000)
+    expect(devicePollMs(10)).toBe(10000)
+  })
+})

@@ -1,0 +1,438 @@
+// Settings → Cloud Sync: the folder mirror and its run, the Microsoft 365
+// connection (device-code sign-in), the sync folder, the remote backup hook
+// and the filing of exports. Switches save at once, so a solicitor who turns
+// sync on knows it is on; the typed fields save once typing pauses, so a path
+// typed letter by letter is one save (one entry in the settings' history).
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { Cloud, FolderOpen, Link2, Loader2, RefreshCw, Unlink } from 'lucide-react'
+import { detectCloudSyncFolder } from '../../api/dataSafety'
+import type { AppSettings } from '../../api/settings'
+import {
+  getSyncState,
+  graphDisconnect,
+  graphGetStatus,
+  graphPollDeviceLogin,
+  graphStartDeviceLogin,
+  graphSyncNow,
+  setSyncEnabled,
+  triggerSync,
+  type DeviceLoginInfo,
+  type GraphStatus,
+  type SyncState,
+} from '../../api/sync'
+import { Badge } from '../../components/ui/badge'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Input, Label } from '../../components/ui/input'
+import { Switch } from '../../components/ui/switch'
+import { errorText } from '../../lib/errorText'
+import { chooseFolder } from '../../lib/fileChooser'
+import { pathWords } from '../../lib/platformWords'
+import { queryKeys } from '../../lib/queryKeys'
+import { makeDefaultAppSettings } from '../../lib/settings'
+import { defaultSyncState, devicePollMs, syncStatusLabel, syncSummaryMessage } from '../../lib/sync'
+import { useAutosave } from '../../lib/useAutosave'
+import { useAppSettings } from '../../providers/SettingsProvider'
+
+type SyncSection = AppSettings['sync']
+type TypedFields = Pick<SyncSection, 'folder_path' | 'remote_backup_endpoint' | 'remote_backup_bucket'>
+
+const dateTime = (t: string) => new Date(t).toLocaleString('en-IE')
+const orNull = (text: string | null) => (text && text.trim() !== '' ? text : null)
+
+function Row({ id, label, help, checked, disabled, onChange }: { id: string; label: string; help: string; checked: boolean; disabled?: boolean; onChange: (on: boolean) => void }) {
+  return (
+    <div className="flex items-center justify-between gap-4">
+      <div>
+        <Label htmlFor={id}>{label}</Label>
+        <p className="text-sm text-muted-foreground">{help}</p>
+      </div>
+      <Switch id={id} checked={checked} disabled={disabled} onCheckedChange={onChange} />
+    </div>
+  )
+}
+
+export function CloudSyncTab() {
+  const { settings, updateSettings } = useAppSettings()
+  const queryClient = useQueryClient()
+  const sync: SyncSection = { ...makeDefaultAppSettings().sync, ...settings.sync }
+  const cloudOn = settings.cloud_sync_enabled === true
+  const graphOn = sync.graph_enabled === true
+
+  const { settingsRef, saveSync } = useSaveSync()
+
+  const stateKey = queryKeys.syncState(cloudOn)
+  const statusKey = queryKeys.graphStatus(graphOn)
+  const stateQuery = useQuery({ queryKey: stateKey, queryFn: () => getSyncState().catch(() => defaultSyncState), retry: false })
+  const statusQuery = useQuery({ queryKey: statusKey, queryFn: () => graphGetStatus().catch(() => null), retry: false })
+  const state: SyncState = stateQuery.data ?? defaultSyncState
+  const graph: GraphStatus | null = statusQuery.data ?? null
+  const setState = (s: SyncState) => queryClient.setQueryData(stateKey, s)
+  const reload = () => Promise.all([
+    queryClient.invalidateQueries({ queryKey: ['sync-state'] }),
+    queryClient.invalidateQueries({ queryKey: ['graph-status'] }),
+  ])
+
+  const [syncing, setSyncing] = useState(false)
+  const [graphSyncing, setGraphSyncing] = useState(false)
+  const [device, setDevice] = useState<DeviceLoginInfo | null>(null)
+  const [waiting, setWaiting] = useState(false)
+  const timer = useRef<ReturnType<typeof setInterval> | null>(null)
+  const stopPolling = () => {
+    if (timer.current) clearInterval(timer.current)
+    timer.current = null
+  }
+  useEffect(() => stopPolling, [])
+
+  const { typed, fields, setField } = useSyncTextFields(saveSync)
+
+  const guess = useQuery({ queryKey: queryKeys.cloudSyncFolder, queryFn: detectCloudSyncFolder, retry: false, staleTime: Infinity }).data
+  const guessedFolder = typeof guess?.default_sync_folder === 'string' ? guess.default_sync_folder : null
+
+  async function switchCloud(on: boolean) {
+    try {
+      setState(await setSyncEnabled(on))
+      await updateSettings({ ...settingsRef.current, cloud_sync_enabled: on })
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to update sync'))
+    }
+  }
+
+  async function runSync() {
+    setSyncing(true)
+    try {
+      const answer = await triggerSync()
+      setState(answer)
+      toast.success(syncSummaryMessage(answer))
+    } catch (err) {
+      toast.error(errorText(err, 'Sync failed'))
+    } finally {
+      setSyncing(false)
+    }
+  }
+
+  async function switchGraph(on: boolean) {
+    try {
+      await saveSync({ graph_enabled: on })
+      await reload()
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to update OneDrive API sync'))
+    }
+  }
+
+  async function connect() {
+    setWaiting(true)
+    let start: DeviceLoginInfo
+    try {
+      start = await graphStartDeviceLogin()
+    } catch (err) {
+      setWaiting(false)
+      toast.error(errorText(err, 'Failed to start Microsoft sign-in'))
+      return
+    }
+    setDevice(start)
+    stopPolling()
+    timer.current = setInterval(() => {
+      graphPollDeviceLogin().then((r) => {
+        if (r.status === 'success') {
+          stopPolling()
+          setDevice(null)
+          setWaiting(false)
+          void reload()
+          toast.success(r.account_email ? `Connected as ${r.account_email}` : 'Microsoft 365 connected')
+        } else if (r.status === 'expired' || r.status === 'error') {
+          stopPolling()
+          setDevice(null)
+          setWaiting(false)
+          toast.error(r.error_message?.trim() ? r.error_message : 'Microsoft sign-in failed')
+        }
+      }, (err) => {
+        stopPolling()
+        setWaiting(false)
+        toast.error(errorText(err, 'Sign-in poll failed'))
+      })
+    }, devicePollMs(start.interval))
+  }
+
+  async function disconnect() {
+    stopPolling()
+    setDevice(null)
+    setWaiting(false)
+    try {
+      const answer = await graphDisconnect()
+      queryClient.setQueryData(statusKey, answer)
+      await saveSync({ graph_enabled: false })
+      toast.success('Microsoft 365 disconnected')
+    } catch (err) {
+      toast.error(errorText(err, 'Disconnect failed'))
+    }
+  }
+
+  async function runGraphSync() {
+    setGraphSyncing(true)
+    try {
+      const r = await graphSyncNow()
+      await reload()
+      toast.success(`OneDrive sync complete — uploaded ${r.files_uploaded}, downloaded ${r.files_downloaded}`)
+    } catch (err) {
+      toast.error(errorText(err, 'OneDrive sync failed'))
+    } finally {
+      setGraphSyncing(false)
+    }
+  }
+
+  async function browse() {
+    try {
+      const chosen = await chooseFolder(fields.folder_path ?? '')
+      if (!chosen) return
+      await typed.saveNow({ ...fields, folder_path: chosen })
+      toast.success('Sync folder updated')
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to choose folder'))
+    }
+  }
+
+  async function takeGuess(folder: string) {
+    const saved = await typed.saveNow({ ...fields, folder_path: folder })
+    if (saved) toast.success('Sync folder updated')
+    else toast.error('Failed to choose folder')
+  }
+
+  async function switchSection(patch: Partial<SyncSection>) {
+    try {
+      await saveSync(patch)
+    } catch (err) {
+      toast.error(errorText(err, 'Save failed'))
+    }
+  }
+
+  async function switchAutoFile(on: boolean) {
+    const s = settingsRef.current
+    try {
+      await updateSettings({ ...s, case_hub: { ...makeDefaultAppSettings().case_hub, ...s.case_hub, auto_archive_exports: on } })
+    } catch (err) {
+      toast.error(errorText(err, 'Save failed'))
+    }
+  }
+
+  const spin = (busy: boolean) => <RefreshCw aria-hidden="true" className={busy ? 'animate-spin' : undefined} />
+
+  return (
+    <div className="space-y-6" data-testid="cloud-sync-tab">
+      <Card data-testid="folder-mirror-card">
+        <CardHeader>
+          <CardTitle className="flex items-center gap-2 text-lg"><Cloud aria-hidden="true" className="size-5" />Folder mirror (beta)</CardTitle>
+          <CardDescription>
+            Uses the OneDrive or Dropbox <strong>desktop app</strong> — no Microsoft 365 login inside Tollbrae. Point at a synced folder; data mirrors to <code>qbr-data/</code> and colleagues can pull changes on their PC.
+          </CardDescription>
+        </CardHeader>
+        <CardContent className="space-y-4">
+          <Row id="cloud-sync-on" label="Enable cloud sync" help="Queues changes to the sync outbox and mirrors data on sync." checked={cloudOn} onChange={(on) => void switchCloud(on)} />
+          <div className="flex flex-wrap items-center justify-between gap-3">
+            <div className="flex flex-wrap items-center gap-2 text-sm">
+              <span className="font-medium">Status</span>
+              <Badge variant={state.enabled ? 'default' : 'secondary'} data-testid="sync-status">{syncStatusLabel(state.status)}</Badge>
+              {state.pending_changes > 0 && <Badge variant="outline">{state.pending_changes} pending</Badge>}
+              {state.last_synced_at && <span className="text-muted-foreground">Last synced: {dateTime(state.last_synced_at)}</span>}
+            </div>
+            <Button variant="outline" disabled={!cloudOn || syncing} onClick={() => void runSync()}>{spin(syncing)}Sync now</Button>
+          </div>
+          {state.error_message && <p className="text-sm text-destructive" role="status">{state.error_message}</p>}
+        </CardContent>
+      </Card>
+
+      <Card data-testid="graph-card">
+        <CardHeader>
+          <CardTitle className="flex items-center gap-2 text-lg"><Link2 aria-hidden="true" className="size-5" />Microsoft 365 / OneDrive API</CardTitle>
+          <CardDescription>
+            Optional direct sync to OneDrive via Microsoft Graph — no desktop client required. Data mirrors to <code>Tollbrae/qbr-data</code> in your Microsoft 365 account. Register an Azure app and replace the placeholder client ID before production use.
+          </CardDescription>
+        </CardHeader>
+        <CardContent className="space-y-4">
+          <Row id="graph-on" label="Enable OneDrive API sync" help="Runs Graph push/pull when cloud sync is triggered and tokens are present." checked={graphOn} onChange={(on) => void switchGraph(on)} />
+          <div className="flex flex-wrap items-center gap-2 text-sm">
+            <span className="font-medium">Connection</span>
+            <Badge variant={graph?.connected ? 'default' : 'secondary'} data-testid="graph-connection">{graph?.connected ? 'Connected' : 'Not connected'}</Badge>
+            {graph?.account_email && <Badge variant="outline">{graph.account_email}</Badge>}
+            {graph?.last_synced_at && <span className="text-muted-foreground">Last API sync: {dateTime(graph.last_synced_at)}</span>}
+            {graph?.remote_path && <span className="text-muted-foreground">Remote path: <code>{graph.remote_path}</code></span>}
+          </div>
+          <div className="flex flex-wrap gap-2">
+            {graph?.connected ? (
+              <Button variant="outline" onClick={() => void disconnect()}><Unlink aria-hidden="true" />Disconnect</Button>
+            ) : (
+              <Button variant="outline" disabled={waiting} className={waiting ? 'animate-pulse' : undefined} onClick={() => void connect()}>
+                {waiting ? <Loader2 aria-hidden="true" className="animate-spin" /> : <Link2 aria-hidden="true" />}{waiting ? 'Waiting for sign-in…' : 'Connect'}
+              </Button>
+            )}
+            <Button variant="outline" disabled={!graph?.connected || !graphOn || graphSyncing} onClick={() => void runGraphSync()}>{spin(graphSyncing)}Sync now</Button>
+          </div>
+          {device && (
+            <div className="space-y-2 rounded-md border border-dashed p-4" data-testid="device-code">
+              <p className="font-medium">Sign in with Microsoft</p>
+              <p className="text-sm text-muted-foreground">{device.message}</p>
+              <p><code className="text-2xl font-semibold tracking-[0.3em]" data-testid="device-user-code">{device.user_code}</code></p>
+              <div className="flex flex-wrap gap-2">
+                <Button variant="secondary" onClick={() => { void navigator.clipboard?.writeText(device.user_code).then(() => toast.success('Code copied'), () => toast.error('Could not copy the code')) }}>Copy code</Button>
+                <Button variant="outline" onClick={() => { window.open(device.verification_uri, '_blank', 'noopener,noreferrer') }}>Open browser</Button>
+              </div>
+            </div>
+          )}
+        </CardContent>
+      </Card>
+
+      <Card data-testid="sync-folder-card">
+        <CardHeader>
+          <CardTitle className="text-lg">Sync folder</CardTitle>
+          <CardDescription>Choose a folder inside your cloud-synced Documents tree. Data mirrors to <code>qbr-data/</code> and exports to <code>qbr-exports/</code>.</CardDescription>
+        </CardHeader>
+        <CardContent className="space-y-4">
+          <div className="grid gap-2">
+            <Label htmlFor="sync_folder">Folder path</Label>
+            <div className="flex flex-wrap gap-2">
+              <Input id="sync_folder" className="min-w-0 flex-1 font-mono" placeholder={pathWords.cloudPlaceholder} value={fields.folder_path ?? ''} onChange={(e) => setField('folder_path', e.target.value)} />
+              <Button variant="outline" onClick={() => void browse()}><FolderOpen aria-hidden="true" />Browse</Button>
+            </div>
+            {typed.status === 'error' && <p className="text-sm text-destructive" role="status">The sync folder could not be saved.</p>}
+            {guessedFolder && (fields.folder_path ?? '').trim() === '' && (
+              <div className="flex flex-wrap items-center gap-2 text-sm" data-testid="onedrive-guess">
+                <span className="text-muted-foreground">OneDrive folder found: <code className="break-all">{guessedFolder}</code></span>
+                <Button variant="secondary" size="sm" onClick={() => void takeGuess(guessedFolder)}>Use this folder</Button>
+              </div>
+            )}
+          </div>
+          <Row id="auto-push-exports" label="Auto-push exports" help="Copy new files from the global export folder on each sync." checked={sync.auto_push_exports} onChange={(on) => void switchSection({ auto_push_exports: on })} />
+        </CardContent>
+      </Card>
+
+      <Card data-testid="remote-backup-card">
+        <CardHeader>
+          <CardTitle className="text-lg">Remote backup (stub)</CardTitle>
+          <CardDescription>S3-compatible backup hook — creates a local backup and mirrors to <code>qbr-backups/</code> on sync. No live upload yet.</CardDescription>
+        </CardHeader>
+        <CardContent className="space-y-4">
+          <Row id="remote-backup-on" label="Enable remote backup stub" help="Runs on each sync when cloud sync is on." checked={sync.remote_backup_enabled} onChange={(on) => void switchSection({ remote_backup_enabled: on })} />
+          <div className="grid gap-4 sm:grid-cols-2">
+            <div className="grid gap-2">
+              <Label htmlFor="backup_endpoint">S3 endpoint (stub)</Label>
+              <Input id="backup_endpoint" placeholder="https://s3.eu-west-1.amazonaws.com" value={fields.remote_backup_endpoint ?? ''} onChange={(e) => setField('remote_backup_endpoint', e.target.value)} />
+            </div>
+            <div className="grid gap-2">
+              <Label htmlFor="backup_bucket">Bucket (stub)</Label>
+              <Input id="backup_bucket" placeholder="qbr-backups" value={fields.remote_backup_bucket ?? ''} onChange={(e) => setField('remote_backup_bucket', e.target.value)} />
+            </div>
+          </div>
+        </CardContent>
+      </Card>
+
+      <Card data-testid="document-room-card">
+        <CardHeader>
+          <CardTitle className="text-lg">Document room</CardTitle>
+          <CardDescription>Auto-file exports into each case&apos;s document room.</CardDescription>
+        </CardHeader>
+        <CardContent>
+          <Row id="auto-archive-exports" label="Auto-file exports to document room" help="When enabled, PDF/DOCX/ZIP exports are copied into each case's document room." checked={settings.case_hub?.auto_archive_exports !== false} onChange={(on) => void switchAutoFile(on)} />
+        </CardContent>
+      </Card>
+    </div>
+  )
+}
+
+/** The sync section's typed fields: edited on screen, saved once typing pauses. */
+function useSyncTextFields(saveSync: (patch: Partial<SyncSection>) => Promise<AppSettings>) {
+  const { settings } = useAppSettings()
+  const sync = settings.sync ?? makeDefaultAppSettings().sync
+  const source = useMemo<TypedFields>(() => ({
+    folder_path: sync.folder_path ?? '',
+    remote_backup_endpoint: sync.remote_backup_endpoint ?? '',
+    remote_backup_bucket: sync.remote_backup_bucket ?? '',
+  }), [sync.folder_path, sync.remote_backup_endpoint, sync.remote_backup_bucket])
+  // A failed save of typing shows under the field, not as a toast per pause.
+  const typed = useAutosave<TypedFields>(async (v) => {
+    const saved = await saveSync({ folder_path: orNull(v.folder_path), remote_backup_endpoint: orNull(v.remote_backup_endpoint), remote_backup_bucket: orNull(v.remote_backup_bucket) })
+    return { folder_path: saved.sync?.folder_path ?? '', remote_backup_endpoint: saved.sync?.remote_backup_endpoint ?? '', remote_backup_bucket: saved.sync?.remote_backup_bucket ?? '' }
+  }, { source, delayMs: 1000, onError: () => undefined })
+  const fields = typed.value ?? source
+  const setField = (key: keyof TypedFields, text: string) => typed.edit((v) => ({ ...v, [key]: text }))
+  return { typed, fields, setField }
+}
+
+function useSaveSync() {
+  const { settings, updateSettings } = useAppSettings()
+  // The latest settings for saves started by timers and slow answers.
+  const settingsRef = useRef(settings)
+  settingsRef.current = settings
+  const saveSync = useCallback(async (patch: Partial<SyncSection>) => {
+    const s = settingsRef.current
+    return updateSettings({ ...s, sync: { ...makeDefaultAppSettings().sync, ...s.sync, ...patch } })
+  }, [updateSettings])
+  return { settingsRef, saveSync }
+}
+
+/** The companion's one sync card: the folder and a pull from the firm's mirror. */
+export function MobileSyncCard() {
+  const { settings, updateSettings } = useAppSettings()
+  const queryClient = useQueryClient()
+  const { settingsRef, saveSync } = useSaveSync()
+  const { typed, fields, setField } = useSyncTextFields(saveSync)
+  const cloudOn = settings.cloud_sync_enabled === true
+  const stateKey = queryKeys.syncState(cloudOn)
+  const state: SyncState = useQuery({ queryKey: stateKey, queryFn: () => getSyncState().catch(() => defaultSyncState), retry: false }).data ?? defaultSyncState
+  const [pulling, setPulling] = useState(false)
+  const folder = (fields.folder_path ?? '').trim()
+
+  async function switchCloud(on: boolean) {
+    try {
+      queryClient.setQueryData(stateKey, await setSyncEnabled(on))
+      await updateSettings({ ...settingsRef.current, cloud_sync_enabled: on })
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to update sync'))
+    }
+  }
+
+  async function pull() {
+    if (folder === '') {
+      toast.error('Set a sync folder path first')
+      return
+    }
+    setPulling(true)
+    try {
+      if (typed.status === 'pending') await typed.saveNow()
+      const answer = await triggerSync()
+      queryClient.setQueryData(stateKey, answer)
+      toast.success(syncSummaryMessage(answer))
+    } catch (err) {
+      toast.error(errorText(err, 'Sync failed'))
+    } finally {
+      setPulling(false)
+    }
+  }
+
+  return (
+    <Card data-testid="mobile-sync-card">
+      <CardHeader>
+        <CardTitle className="flex items-center gap-2 text-lg"><Cloud aria-hidden="true" className="size-5" />Firm mirror sync</CardTitle>
+        <CardDescription>Pull read-only matter data from your firm&apos;s cloud-synced folder (<code>qbr-data/</code>). Configure the same folder path as desktop.</CardDescription>
+      </CardHeader>
+      <CardContent className="space-y-4">
+        <Row id="mobile-sync-on" label="Enable sync" help="Required to import matters from the mirror." checked={cloudOn} onChange={(on) => void switchCloud(on)} />
+        <div className="grid gap-2">
+          <Label htmlFor="mobile_sync_folder">Sync folder path</Label>
+          <Input id="mobile_sync_folder" className="font-mono" placeholder="e.g. OneDrive/Tollbrae/Cloud Sync" value={fields.folder_path ?? ''} onChange={(e) => setField('folder_path', e.target.value)} />
+          <p className="text-sm text-muted-foreground">Paste the path to your synced folder. On Android, use the folder exposed by OneDrive or Files.</p>
+        </div>
+        <div className="flex flex-wrap items-center gap-2 text-sm">
+          <span className="font-medium">Status</span>
+          <Badge variant={state.enabled ? 'default' : 'secondary'}>{syncStatusLabel(state.status)}</Badge>
+          {state.pending_changes > 0 && <Badge variant="outline">{state.pending_changes} pending</Badge>}
+          {state.last_synced_at && <span className="text-muted-foreground">Last synced: {dateTime(state.last_synced_at)}</span>}
+        </div>
+        <Button className="min-h-11 w-full" disabled={!cloudOn || pulling || folder === ''} onClick={() => void pull()}>
+          <RefreshCw aria-hidden="true" className={pulling ? 'animate-spin' : undefined} />{pulling ? 'Pulling…' : 'Pull now'}
+        </Button>
+      </CardContent>
+    </Card>
+  )
+}
