@@ -20,16 +20,9 @@
 #include "db/sqlite.hpp"
 #include "json/json.hpp"
 #include "services/defect_register/stored_enum.hpp"
+#include "services/defect_register/tables.hpp"
 
 namespace tb::defect_register {
-
-// The register's tables: `<prefix>_investigation_items`, `<prefix>_defects`,
-// `<prefix>_defect_events`, `<prefix>_resolutions`, `<prefix>_common_library`,
-// `<prefix>_scenarios`. The prefix is the tool's own constant, never input.
-struct Tables {
-    std::string prefix;
-    std::string table(std::string_view name) const { return prefix + "_" + std::string(name); }
-};
 
 namespace detail {
 
@@ -48,6 +41,53 @@ inline Result<void> refuse_other_matter(db::Connection& c, const Tables& t, std:
     TB_TRY(auto owner, db::read_single_opt(c, "SELECT matter_id FROM " + t.table(table) + " WHERE id = ?1",
                                            db::col_text, id));
     if (owner && *owner != matter_id) return AppError::validation(what + " " + id + " belongs to another matter");
+    return {};
+}
+
+// ---- settings: one row of id 'default' in `<prefix>_settings`
+
+// The stored settings, or none when the row is missing (the caller's
+// defaults then apply). A mode other than exactly "full" reads as quick.
+template <class Settings>
+Result<std::optional<Settings>> read_settings(db::Connection& c, const Tables& t) {
+    using Mode = decltype(Settings{}.default_mode);
+    return db::read_optional<Settings>(
+        c,
+        "SELECT default_mode, auto_attach_to_new_matters, auto_detect_enabled, restrict_archive_by_profile, "
+        "default_exports_path, disclaimer_text, permissions_json, updated_at FROM " +
+            t.table("settings") + " WHERE id = 'default'",
+        [](const db::Row& r) -> Result<Settings> {
+            Settings s;
+            TB_TRY(std::string mode, db::col_text(r, 0));
+            s.default_mode = mode == "full" ? Mode::full : Mode::quick;
+            TB_TRY(std::int64_t attach, db::col_int64(r, 1));
+            TB_TRY(std::int64_t detect, db::col_int64(r, 2));
+            TB_TRY(std::int64_t restrict_archive, db::col_int64(r, 3));
+            s.auto_attach_to_new_matters = attach != 0;
+            s.auto_detect_enabled = detect != 0;
+            s.restrict_archive_by_profile = restrict_archive != 0;
+            TB_TRY(s.default_exports_path, db::col_opt_text(r, 4));
+            TB_TRY(s.disclaimer_text, db::col_text(r, 5));
+            TB_TRY(s.permissions_json, db::col_text(r, 6));
+            TB_TRY(std::string updated, db::col_text(r, 7));
+            s.updated_at = db::stored_utc(updated);
+            return s;
+        });
+}
+
+// Writes the row (the argument's `updated_at` is replaced by now).
+template <class Settings>
+Result<void> write_settings(db::Connection& c, const Tables& t, const Settings& s) {
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO " + t.table("settings") +
+            " (id, default_mode, auto_attach_to_new_matters, auto_detect_enabled, restrict_archive_by_profile, "
+            "default_exports_path, disclaimer_text, permissions_json, updated_at) VALUES ('default', ?1, ?2, ?3, ?4, ?5, "
+            "?6, ?7, ?8) ON CONFLICT(id) DO UPDATE SET default_mode = ?1, auto_attach_to_new_matters = ?2, "
+            "auto_detect_enabled = ?3, restrict_archive_by_profile = ?4, default_exports_path = ?5, disclaimer_text = "
+            "?6, permissions_json = ?7, updated_at = ?8",
+        std::string(json::enum_name(s.default_mode)), s.auto_attach_to_new_matters ? 1 : 0,
+        s.auto_detect_enabled ? 1 : 0, s.restrict_archive_by_profile ? 1 : 0, s.default_exports_path,
+        s.disclaimer_text, s.permissions_json, db::now_rfc3339()));
     return {};
 }
 

@@ -13,24 +13,6 @@ namespace {
 
 const defect_register::Tables kTables{"tdr"};
 
-Result<TdrSettings> read_settings_row(const db::Row& r) {
-    TdrSettings s;
-    TB_TRY(std::string mode, db::col_text(r, 0));
-    s.default_mode = mode == "full" ? TdrMode::full : TdrMode::quick;
-    TB_TRY(std::int64_t attach, db::col_int64(r, 1));
-    TB_TRY(std::int64_t detect, db::col_int64(r, 2));
-    TB_TRY(std::int64_t restrict_archive, db::col_int64(r, 3));
-    s.auto_attach_to_new_matters = attach != 0;
-    s.auto_detect_enabled = detect != 0;
-    s.restrict_archive_by_profile = restrict_archive != 0;
-    TB_TRY(s.default_exports_path, db::col_opt_text(r, 4));
-    TB_TRY(s.disclaimer_text, db::col_text(r, 5));
-    TB_TRY(s.permissions_json, db::col_text(r, 6));
-    TB_TRY(std::string updated, db::col_text(r, 7));
-    s.updated_at = db::stored_utc(updated);
-    return s;
-}
-
 }  // namespace
 
 // ---- settings and audit log
@@ -46,25 +28,12 @@ TdrSettings default_tdr_settings() {
 }
 
 Result<TdrSettings> get_tdr_settings(db::Connection& c) {
-    TB_TRY(auto row, db::read_optional<TdrSettings>(
-                         c,
-                         "SELECT default_mode, auto_attach_to_new_matters, auto_detect_enabled, "
-                         "restrict_archive_by_profile, default_exports_path, disclaimer_text, permissions_json, "
-                         "updated_at FROM tdr_settings WHERE id = 'default'",
-                         read_settings_row));
+    TB_TRY(auto row, defect_register::read_settings<TdrSettings>(c, kTables));
     return row ? std::move(*row) : default_tdr_settings();
 }
 
 Result<TdrSettings> save_tdr_settings(db::Connection& c, const TdrSettings& s) {
-    TB_TRY_VOID(c.execute(
-        "INSERT INTO tdr_settings (id, default_mode, auto_attach_to_new_matters, auto_detect_enabled, "
-        "restrict_archive_by_profile, default_exports_path, disclaimer_text, permissions_json, updated_at) "
-        "VALUES ('default', ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT(id) DO UPDATE SET default_mode = ?1, "
-        "auto_attach_to_new_matters = ?2, auto_detect_enabled = ?3, restrict_archive_by_profile = ?4, "
-        "default_exports_path = ?5, disclaimer_text = ?6, permissions_json = ?7, updated_at = ?8",
-        std::string(json::enum_name(s.default_mode)), s.auto_attach_to_new_matters ? 1 : 0,
-        s.auto_detect_enabled ? 1 : 0, s.restrict_archive_by_profile ? 1 : 0, s.default_exports_path,
-        s.disclaimer_text, s.permissions_json, db::now_rfc3339()));
+    TB_TRY_VOID(defect_register::write_settings(c, kTables, s));
     return get_tdr_settings(c);
 }
 

@@ -1,6 +1,7 @@
 #include "modules/title_defects_resolver/engine/rules.hpp"
 
 #include "modules/title_defects_resolver/engine/catalogue.hpp"
+#include "services/defect_register/findings.hpp"
 #include "services/defect_register/rules_impl.hpp"
 
 namespace tb::title {
@@ -26,13 +27,7 @@ ScenarioResult run_scenario(const TdrScenario& scenario, const std::vector<Title
 }
 
 std::vector<Finding> collect_findings(const published::SearchFacts& searches) {
-    std::vector<Finding> out;
-    for (const auto& f : searches.findings)
-        out.push_back({f.search_key.value_or(""), f.title.value_or("Finding"), f.description.value_or("")});
-    for (const auto& s : searches.searches)
-        if (s.status == std::string("issues_found"))
-            out.push_back({s.key.value_or(""), s.title.value_or("Search issue"), s.result_summary.value_or("")});
-    return out;
+    return defect_register::collect_findings(searches);
 }
 
 DetectionResult detect_defects(const std::string& matter_id, const std::vector<Finding>& findings,
