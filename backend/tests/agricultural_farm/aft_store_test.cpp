@@ -202,7 +202,7 @@ TEST_F(Aft, DetectionRaisesDefectsFromSearchFindings) {
     json r = ok("aft_run_detection", {{"matterId", matter_id_}});
     ASSERT_EQ(r["new_defects"].size(), 1u);
     EXPECT_EQ(r["new_defects"][0]["defect_key"], "defect_planning_breach");
-    EXPECT_EQ(r["new_defects"][0]["sdd_finding_id"], "f1");
+    EXPECT_EQ(r["new_defects"][0]["sdd_finding_id"], nullptr);
     EXPECT_EQ(r["new_defects"][0]["source"], "auto_detect");
     EXPECT_EQ(r["warnings"], json({"Unmapped SDD finding: odd (Odd)"}));
     std::vector<std::string> items;
@@ -211,6 +211,38 @@ TEST_F(Aft, DetectionRaisesDefectsFromSearchFindings) {
     EXPECT_EQ(items, (std::vector<std::string>{"plan_permission_status"}));
     EXPECT_TRUE(ok("aft_run_detection", {{"matterId", matter_id_}})["new_defects"].empty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_defects"), 1);
+}
+
+TEST_F(Aft, ContextFromTheOtherToolsBecomesDefectsAndChecklistResults) {
+    json core = ok("aft_get_matter_context", {{"matterId", matter_id_}});
+    ASSERT_EQ(core.size(), 1u);
+    EXPECT_EQ(core[0]["source_tool"], "core");
+    EXPECT_EQ(core[0]["reference"], "KB-0001");
+    EXPECT_EQ(fail("aft_apply_context", {{"matterId", matter_id_}}),
+              "invalid args `import` for command `aft_apply_context`: command aft_apply_context missing required key import");
+
+    json import = core[0];
+    import["findings"] = {{{"finding_id", "f1"}, {"search_key", "planning_search"}, {"title", "P"},
+                           {"description", "Extension"}, {"risk", "amber"}, {"status", "open"}},
+                          {{"finding_id", "f2"}, {"search_key", "building_compliance"}, {"title", "B"},
+                           {"description", "No cert"}, {"risk", "red"}, {"status", "open"}},
+                          {{"finding_id", "f3"}, {"search_key", "planning_search_extra"}, {"title", "X"},
+                           {"description", "x"}, {"risk", "green"}, {"status", "open"}}};
+    import["checklist_items"] = {{{"item_key", "reg_folio_match"}, {"title", "Folio"}, {"status", "clear"},
+                                  {"section", "registration"}}};
+    json d = ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}});
+    ASSERT_EQ(d["defects"].size(), 1u);
+    EXPECT_EQ(d["defects"][0]["defect_key"], "defect_planning_breach");
+    EXPECT_EQ(d["defects"][0]["sdd_finding_id"], "f1");
+    EXPECT_EQ(d["defects"][0]["source"], "context_import");
+    EXPECT_EQ(d["defects"][0]["description"],
+              "Planning search or inspection reveals unauthorised development.\n\nExtension");
+    EXPECT_EQ(d["meta"]["investigation_status"], "in_progress");
+    for (const auto& i : d["investigation_items"])
+        if (i["item_key"] == "reg_folio_match") {
+            EXPECT_EQ(i["status"], "clear");
+        }
+    EXPECT_EQ(ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}})["defects"].size(), 1u);
 }
 
 TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {

@@ -188,7 +188,20 @@ Result<void> aft_delete_scenario(AppState& state, std::string id) {
     return in_write(state, [&](db::Connection& c) { return delete_aft_scenario(c, id); });
 }
 
-// ---- detection and pushes
+// ---- context, detection and pushes
+
+Result<std::vector<MatterContextImport>> aft_get_matter_context(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return get_aft_matter_context(db.conn(), matter_id);
+}
+
+Result<AftMatterDetail> aft_apply_context(AppState& state, std::string matter_id, MatterContextImport import) {
+    return in_write(state, [&](db::Connection& c) -> Result<AftMatterDetail> {
+        TB_TRY(AftMatterDetail d, apply_aft_context(c, matter_id, import));
+        TB_TRY_VOID(announce_aft_change(c, state, matter_id));
+        return d;
+    });
+}
 
 Result<DetectionResult> aft_run_detection(AppState& state, std::string matter_id) {
     return in_write(state, [&](db::Connection& c) -> Result<DetectionResult> {
@@ -253,6 +266,8 @@ TB_COMMANDS(agricultural_farm) {
     reg.command("aft_save_scenario", aft_save_scenario, "scenario");
     reg.command("aft_run_scenario", aft_run_scenario, "scenarioId");
     reg.command("aft_delete_scenario", aft_delete_scenario, "id");
+    reg.command("aft_get_matter_context", aft_get_matter_context, "matterId");
+    reg.command("aft_apply_context", aft_apply_context, "matterId", "import");
     reg.command("aft_run_detection", aft_run_detection, "matterId");
     reg.command("aft_push_to_rot", aft_push_to_rot, "matterId", "defectId");
     reg.command("aft_push_undertaking", aft_push_undertaking, "matterId", "resolutionId");

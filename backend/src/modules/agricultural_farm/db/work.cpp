@@ -9,6 +9,7 @@
 #include "modules/agricultural_farm/db/store.hpp"
 #include "modules/agricultural_farm/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/defect_register/context_impl.hpp"
 #include "services/defect_register/findings.hpp"
 #include "services/defect_register/pushes.hpp"
 #include "services/defect_register/rows_impl.hpp"
@@ -54,6 +55,27 @@ bool answered_requisition(db::Connection& c, const std::string& matter_id, const
 
 }  // namespace
 
+Result<std::vector<MatterContextImport>> get_aft_matter_context(db::Connection& c, const std::string& matter_id) {
+    return defect_register::gather_context<MatterContextImport>(c, matter_id);
+}
+
+Result<AftMatterDetail> apply_aft_context(db::Connection& c, const std::string& matter_id,
+                                          const MatterContextImport& import) {
+    TB_TRY(AftMatterDetail d, load_aft_detail(c, matter_id));
+    auto build = [&](std::string_view key, const ImportedFinding& f) {
+        return new_defect_from_definition(matter_id, key, DefectSource::context_import, f.finding_id);
+    };
+    auto save_defect = [&](const FarmTrans& defect) { return upsert_aft_defect(c, defect); };
+    auto save_item = [&](const InvestigationItem& item) { return upsert_aft_investigation_item(c, item); };
+    TB_TRY_VOID(defect_register::apply_import(import, search_defect_map(), d.defects, d.investigation_items, build,
+                                              save_defect, save_item));
+    if (d.meta.investigation_status == InvestigationStatus::not_started) {
+        d.meta.investigation_status = InvestigationStatus::in_progress;
+        TB_TRY_VOID(save_aft_detail(c, d));
+    }
+    return load_aft_detail(c, matter_id);
+}
+
 Result<DetectionResult> run_aft_detection(db::Connection& c, const std::string& matter_id) {
     TB_TRY(AftSettings settings, get_aft_settings(c));
     if (!settings.auto_detect_enabled) return DetectionResult{{}, {}, {"Auto-detect is disabled in settings"}};
@@ -66,7 +88,7 @@ Result<DetectionResult> run_aft_detection(db::Connection& c, const std::string& 
     if (auto offer = published::offered(published::searches(c, matter_id)))
         findings = defect_register::collect_findings(offer->facts);
     auto build = [&](std::string_view key, const defect_register::Finding& f) {
-        auto d = new_defect_from_definition(matter_id, key, DefectSource::auto_detect, f.finding_id);
+        auto d = new_defect_from_definition(matter_id, key, DefectSource::auto_detect, std::nullopt);
         if (d) d->description += "\n\nSearch finding: " + f.title + " — " + f.description;
         return d;
     };

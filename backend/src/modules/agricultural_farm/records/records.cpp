@@ -56,4 +56,10 @@ TB_JSON_RECORD_IMPL(ScenarioResult, RecordOptions(), TB_F(scenario_id), TB_F(lab
                     TB_F(defect_count), TB_F(open_defect_count), TB_F(critical_defect_count))
 TB_JSON_RECORD_IMPL(DetectionResult, RecordOptions(), TB_F(new_defects), TB_F(updated_items), TB_F(warnings))
 
+TB_JSON_RECORD_IMPL(ImportedFinding, RecordOptions(), TB_F(finding_id), TB_F(search_key), TB_F(title),
+                    TB_F(description), TB_F(risk), TB_F(status))
+TB_JSON_RECORD_IMPL(MatterContextImport, RecordOptions(), TB_F(source_tool), TB_F(client_name), TB_F(reference),
+                    TB_F(property_address), TB_F(property_type), TB_F(tenure), TB_F(county), TB_F(folios),
+                    TB_F(buyers), TB_F(sellers), TB_F(completion_date), TB_F(findings), TB_F(checklist_items))
+
 }  // namespace tb::farm

@@ -13,6 +13,7 @@
 #include "json/date_time.hpp"
 #include "json/json.hpp"
 #include "modules/agricultural_farm/records/enums.hpp"
+#include "records/templates/tool_record_utils.hpp"
 
 namespace tb::farm {
 
@@ -281,5 +282,37 @@ struct DetectionResult {
     bool operator==(const DetectionResult&) const = default;
 };
 TB_JSON_RECORD(DetectionResult)
+
+// A searches finding as a context candidate carries it.
+struct ImportedFinding {
+    std::optional<std::string> finding_id;
+    std::string search_key;
+    std::string title;
+    std::string description;
+    std::string risk;
+    std::string status;
+    bool operator==(const ImportedFinding&) const = default;
+};
+TB_JSON_RECORD(ImportedFinding)
+
+// What one source (the case hub, the searches, the requisitions, the
+// contract, or the matter alone as "core") offers the farm record.
+struct MatterContextImport {
+    std::string source_tool;
+    std::optional<std::string> client_name;
+    std::optional<std::string> reference;
+    std::optional<std::string> property_address;
+    std::optional<std::string> property_type;
+    std::optional<std::string> tenure;
+    std::optional<std::string> county;
+    std::vector<std::string> folios;
+    std::vector<std::string> buyers;
+    std::vector<std::string> sellers;
+    std::optional<std::string> completion_date;
+    std::vector<ImportedFinding> findings;
+    std::vector<templates::ImportedChecklistItem> checklist_items;
+    bool operator==(const MatterContextImport&) const = default;
+};
+TB_JSON_RECORD(MatterContextImport)
 
 }  // namespace tb::farm
