@@ -38,10 +38,17 @@ TEST_F(Aft, WorkInProgressCountsOpenAndCriticalDefects) {
     for (auto [status, risk] : std::initializer_list<std::pair<const char*, const char*>>{
              {"open", "critical"}, {"resolved", "critical"}, {"waived", "high"}, {"escalated", "critical"}})
         save_defect(defect(matter_id_, "defect_flood_risk", status, risk));
-    json wip = detail()["wip"];
-    EXPECT_EQ(wip["total_defects"], 4);
-    EXPECT_EQ(wip["open_defects"], 2);
-    EXPECT_EQ(wip["critical_defects"], 2);
+    json d = detail();
+    EXPECT_EQ(d["wip"]["total_defects"], 4);
+    EXPECT_EQ(d["wip"]["open_defects"], 2);
+    EXPECT_EQ(d["wip"]["critical_defects"], 2);
+    // Open critical defects suggest the partner's note first.
+    std::vector<std::string> suggested;
+    for (const auto& s : d["suggestions"]) suggested.push_back(s["template_key"].get<std::string>() + " " + s["reason"].get<std::string>());
+    EXPECT_EQ(suggested, (std::vector<std::string>{"partner_review_note Critical defects require partner review",
+                                                   "investigation_report Open Agricultural Farm require investigation report",
+                                                   "risk_advice_client Critical defects — advise client",
+                                                   "targeted_requisitions Open defects may require requisitions"}));
 }
 
 TEST_F(Aft, EntitlementsAreKeptInTheRecordAndValidated) {

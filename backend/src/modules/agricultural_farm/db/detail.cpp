@@ -91,6 +91,29 @@ void keep_unreadable_entitlements(nlohmann::json& doc) {
     doc["entitlements_unreadable"] = *it;
 }
 
+// The tool's own live templates, as the suggestions need them: the first of
+// a key in list order is the one offered.
+struct TemplateRow {
+    std::string id, template_key, title;
+    TemplateCategory category = TemplateCategory::investigation;
+};
+
+Result<std::vector<TemplateRow>> list_templates(db::Connection& c) {
+    return db::read_rows<TemplateRow>(
+        c,
+        "SELECT id, template_key, title, category FROM aft_templates WHERE deleted_at IS NULL AND is_active = 1 ORDER BY "
+        "sort_order, title",
+        [](const db::Row& r) -> Result<TemplateRow> {
+            TemplateRow t;
+            TB_TRY(t.id, db::col_text(r, 0));
+            TB_TRY(t.template_key, db::col_text(r, 1));
+            TB_TRY(t.title, db::col_text(r, 2));
+            TB_TRY(std::string category, db::col_text(r, 3));
+            t.category = defect_register::stored_enum(category, TemplateCategory::investigation);
+            return t;
+        });
+}
+
 Result<void> write_data(db::Connection& c, const std::string& matter_id, const nlohmann::json& doc) {
     std::string text;
     json::write_value(text, doc);
@@ -142,6 +165,10 @@ Result<AftMatterDetail> load_aft_detail(db::Connection& c, const std::string& ma
     TB_TRY(d.defects, list_aft_defects(c, matter_id));
     TB_TRY(std::int64_t drafts, defect_register::count_resolutions(c, kTables, matter_id, false));
     TB_TRY(std::int64_t pushed, defect_register::count_resolutions(c, kTables, matter_id, true));
+    // Suggestions are a courtesy: templates that cannot be listed suggest nothing.
+    if (auto templates = list_templates(c); templates.ok())
+        d.suggestions = defect_register::suggest_templates<DocumentSuggestion>(
+            templates.value(), d.defects, "Open Agricultural Farm require investigation report");
     d.wip = defect_register::compute_wip<WipSummary>(d.investigation_items, d.defects, static_cast<std::int32_t>(drafts),
                                                      static_cast<std::int32_t>(pushed));
     d.created_at = db::stored_utc(row.created_at);
