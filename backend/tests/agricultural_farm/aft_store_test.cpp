@@ -154,6 +154,13 @@ TEST_F(Aft, PacksSuggestTheLibraryEntriesOfTheDefect) {
         for (const auto& e : pack["suggested_library_entries"]) keys.push_back(e["library_key"]);
         EXPECT_EQ(keys, c.suggested);
     }
+    // The built-in templates carry their texts, each of its known length.
+    for (auto [key, bytes] : std::initializer_list<std::pair<const char*, std::int64_t>>{
+             {"investigation_report", 352}, {"investigation_summary", 227}, {"targeted_requisitions", 192},
+             {"defect_resolution_letter", 195}, {"risk_advice_client", 297}, {"title_indemnity_memo", 208},
+             {"partner_review_note", 311}})
+        EXPECT_EQ(count("SELECT length(CAST(body_template AS BLOB)) FROM aft_templates WHERE template_key = '" + std::string(key) + "'"),
+                  bytes) << key;
     json entry = ok("aft_list_common_library")[0];
     EXPECT_EQ(entry["body_template"],
               "Please furnish copies of the root of title deed and all intermediate title deeds forming a continuous "

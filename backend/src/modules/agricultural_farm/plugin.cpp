@@ -6,11 +6,21 @@
 #include "modules/agricultural_farm/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/defect_register/placeholders.hpp"
 #include "services/tool_plugin.hpp"
+#include "services/tool_templates/template_library.hpp"
 
 namespace tb::farm {
 
 namespace {
+
+// The built-in templates' texts, with the placeholders their bodies hold.
+std::optional<db::BuiltinText> template_text(std::string_view key) {
+    auto body = template_body(key);
+    if (!body) return std::nullopt;
+    auto detected = tool_templates::detect_text_placeholders(*body, defect_register::placeholder_field);
+    return db::BuiltinText{std::string(*body), json::to_text(detected), {}};
+}
 
 std::optional<db::BuiltinText> library_text(std::string_view key) {
     if (auto body = library_body(key)) return db::BuiltinText{std::string(*body), "[]", {}};
@@ -35,7 +45,8 @@ TB_TOOL_PLUGIN(agricultural_farm) {
         .sample_order = 140,
         .seed_order = 190,
         .seed = seed_defaults,
-        .text_catalogues = {{std::string(db::catalogue::farm_library), library_text}},
+        .text_catalogues = {{std::string(db::catalogue::farm_templates), template_text},
+                            {std::string(db::catalogue::farm_library), library_text}},
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
         .sample_loader = load_sample,
         .firm_template_scope_order = 60,

@@ -180,6 +180,42 @@ const std::vector<defect_register::DetectionRule>& search_defect_map() {
     return rows;
 }
 
+std::optional<std::string_view> template_body(std::string_view template_key) {
+    static const std::pair<std::string_view, std::string_view> bodies[] = {
+        {"investigation_report",
+         "FARM TRANSACTION INVESTIGATION REPORT\n\nMatter: {{matter_reference}}\nProperty: {{property_address}}\nDate: "
+         "{{date}}\n\nInvestigation status: {{investigation_status}}\n\nENTITLEMENTS SUMMARY\n{{entitlements_summary}}\n\n"
+         "SUMMARY\n{{investigation_summary}}\n\nDEFECTS IDENTIFIED\n{{defects_list}}\n\nRECOMMENDED ACTIONS\n"
+         "{{recommended_actions}}\n\nPrepared by {{firm_name}}"},
+        {"investigation_summary",
+         "INTERNAL INVESTIGATION SUMMARY\n\nMatter: {{matter_reference}}\nProperty: {{property_address}}\n\nOpen defects: "
+         "{{open_defect_count}}\nCritical defects: {{critical_defect_count}}\n\n{{defects_list}}\n\nNext steps: "
+         "{{recommended_actions}}"},
+        {"targeted_requisitions",
+         "Dear Sirs,\n\nRe: {{matter_reference}} — {{property_address}}\n\nFurther to our title investigation, we raise the "
+         "following requisitions:\n\n{{requisitions_text}}\n\nYours faithfully,\n\n{{firm_name}}"},
+        {"defect_resolution_letter",
+         "Dear Sirs,\n\nRe: {{matter_reference}} — {{property_address}}\n\nWe refer to the following title defect: "
+         "{{defect_title}}\n\nProposed resolution:\n{{resolution_text}}\n\nYours faithfully,\n\n{{firm_name}}"},
+        {"risk_advice_client",
+         "Dear {{client_name}},\n\nRe: {{matter_reference}} — {{property_address}}\n\nWe write to advise you of the following "
+         "title issues identified during our investigation:\n\n{{defects_list}}\n\nOur recommended approach:\n"
+         "{{recommended_actions}}\n\nPlease contact us to discuss.\n\nYours faithfully,\n\n{{firm_name}}"},
+        {"title_indemnity_memo",
+         "TITLE INDEMNITY MEMORANDUM\n\nMatter: {{matter_reference}}\nProperty: {{property_address}}\n\nDefect: "
+         "{{defect_title}}\n\nRecommended cover: {{resolution_text}}\n\nRisk level: {{risk_level}}\n\nPrepared by "
+         "{{firm_name}}"},
+        {"partner_review_note",
+         "PARTNER REVIEW NOTE\n\nMatter: {{matter_reference}}\nProperty: {{property_address}}\nDate: {{date}}\n\n"
+         "Investigation status: {{investigation_status}}\nOpen defects: {{open_defect_count}} | Critical: "
+         "{{critical_defect_count}}\n\n{{defects_list}}\n\nProposed resolutions:\n{{requisitions_text}}\n\nReviewer: "
+         "___________________"},
+    };
+    for (const auto& [key, body] : bodies)
+        if (key == template_key) return body;
+    return std::nullopt;
+}
+
 std::optional<std::string_view> library_body(std::string_view library_key) {
     static const std::pair<std::string_view, std::string_view> bodies[] = {
         {"req_root_deed",

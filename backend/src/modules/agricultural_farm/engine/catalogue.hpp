@@ -48,6 +48,9 @@ std::optional<FarmTrans> new_defect_from_definition(const std::string& matter_id
 
 const std::vector<defect_register::DetectionRule>& search_defect_map();
 
+// The body of a built-in template, by its key.
+std::optional<std::string_view> template_body(std::string_view template_key);
+
 // The body of a built-in library entry, by its key.
 std::optional<std::string_view> library_body(std::string_view library_key);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "db/app_meta.hpp"
+#include "services/defect_register/placeholders.hpp"
 #include "services/defect_register/rules_impl.hpp"
 
 namespace tb::title {
@@ -301,23 +302,7 @@ const std::vector<LibraryDefinition>& library_catalogue() {
 }
 
 std::optional<std::string> map_placeholder_to_field(const std::string& normalised_key) {
-    std::string k;
-    for (char ch : normalised_key) k += ch == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    static const std::vector<std::pair<std::string_view, std::string_view>> table = {
-        {"date", "date"}, {"today", "date"}, {"firm", "firm_name"}, {"firm_name", "firm_name"},
-        {"client", "client_name"}, {"client_name", "client_name"}, {"address", "property_address"},
-        {"property", "property_address"}, {"property_address", "property_address"},
-        {"reference", "matter_reference"}, {"matter_ref", "matter_reference"},
-        {"matter_reference", "matter_reference"}, {"defects", "defects_list"}, {"defects_list", "defects_list"},
-        {"defect_title", "defect_title"}, {"resolution", "resolution_text"}, {"resolution_text", "resolution_text"},
-        {"requisitions", "requisitions_text"}, {"requisitions_text", "requisitions_text"},
-        {"risk_level", "risk_level"}, {"open_defect_count", "open_defect_count"},
-        {"critical_defect_count", "critical_defect_count"}, {"recommended_actions", "recommended_actions"},
-        {"investigation_status", "investigation_status"}, {"investigation_summary", "investigation_summary"},
-    };
-    for (const auto& [from, to] : table)
-        if (from == k) return std::string(to);
-    return std::nullopt;
+    return defect_register::placeholder_field(normalised_key);
 }
 
 }  // namespace tb::title
