@@ -35,8 +35,9 @@ frontend-data: $(BUILD_DIR)/build.ninja
 run: build
 	./$(BUILD_DIR)/tollbrae
 
+# The suites run side by side, JOBS cores' worth at once (scripts/run-tests).
 test: build
-	@bash scripts/run-tests $(BUILD_DIR)
+	@TEST_JOBS=$(JOBS) bash scripts/run-tests $(BUILD_DIR)
 
 bench: build
 	cmake --build $(BUILD_DIR) --target benches -j $(JOBS)

@@ -1,22 +1,23 @@
 // What the user waits for: the bridge and the program's start.
 //
-// Each figure is the median of at least five runs, and each comparison does
-// the same work the same way in the same run:
+// Every comparison runs its sides alternately, round by round (the side that
+// goes first changing each round), does the same work the same way, and
+// prints each side's median, minimum and maximum:
 //   - get_matter over one kept-alive bridge connection (what the page does),
-//     against the same command called in this process;
+//     against the floor: the same client asking a bare HTTP server in this
+//     process for the same bytes (the loopback round trip, no work), plus
+//     the same command called in this process;
 //   - list_matters of 10,000 matters over the bridge (the served process
 //     answering a request), against the sqlite3 command-line tool started to
-//     print the same SELECTs as JSON (`sqlite3 -json`);
+//     print the same SELECTs as JSON (`sqlite3 -json`), its output read
+//     whole through a pipe as the bridge's answer is read;
 //   - a small read (get_matter) while another connection lists 10,000 matters;
 //   - a warm `tollbrae call get_matter` against `sqlite3 db "SELECT ..."`
 //     running the same SELECTs, both as processes started for the one answer;
 //   - the served process's memory: its peak while idle, and what it holds
 //     after ten lists of 10,000 matters.
-// Two floors are printed beside them, so a goal that the machine itself
-// cannot meet shows as such: the same client asking a bare HTTP server in
-// this process for the same bytes (the loopback round trip, no work), and
-// the number of libraries each program loads at its start.
-// The goals are printed at the end with "met" or "NOT met".
+// The number of libraries each program loads at its start is printed beside
+// them. The goals are printed at the end with "met" or "NOT met".
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -40,120 +41,27 @@
 #include "lib/dispatch.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "support/matter_book.hpp"
+#include "support/served.hpp"
 
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tbbench::Clock;
+using tbbench::client;
+using tbbench::median;
+using tbbench::Paired;
+using tbbench::ms_since;
+using tbbench::percentile;
+using tbbench::run_process;
+using tbbench::serve;
+using tbbench::Served;
+using tbbench::status_kb;
+using tbbench::timed_call;
+using tbbench::Verdict;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr int kRuns = 5;
-
-double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    std::size_t i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
-double median(std::vector<double> v) { return percentile(std::move(v), 0.5); }
-
-// Starts a program with its output to /dev/null and waits for it; answers
-// the wall time in ms, or a negative number when it failed.
-double run_process(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    auto t = Clock::now();
-    int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    double ms = ms_since(t);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
-}
-
-// Median wall time of `runs` starts after one untimed (warming) start.
-double median_process(const std::vector<std::string>& argv, int runs) {
-    if (run_process(argv) < 0) return -1;
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        double ms = run_process(argv);
-        if (ms < 0) return -1;
-        t.push_back(ms);
-    }
-    return median(t);
-}
-
-long status_kb(pid_t pid, const char* field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field) + 1);
-    return -1;
-}
-
-// `tollbrae --serve` on the book's folder, as the user starts it.
-struct Served {
-    pid_t pid = -1;
-    int port = 0;
-    std::string token;
-};
-
-Served serve(const fs::path& program, const fs::path& data_dir) {
-    Served s;
-    int out[2];
-    if (pipe(out) != 0) return s;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::string prog = program.string(), dir = data_dir.string();
-    char* argv[] = {prog.data(), const_cast<char*>("--serve"), const_cast<char*>("--data-dir"), dir.data(), nullptr};
-    if (posix_spawn(&s.pid, prog.c_str(), &fa, nullptr, argv, environ) != 0) s.pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(out[1]);
-    std::string line;
-    char ch;
-    while (s.pid > 0 && read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
-    close(out[0]);
-    // http://127.0.0.1:<port>/?token=<token>
-    auto colon = line.rfind(':');
-    auto slash = line.find('/', colon);
-    auto tok = line.find("token=");
-    if (colon == std::string::npos || slash == std::string::npos || tok == std::string::npos) return s;
-    s.port = std::atoi(line.substr(colon + 1, slash - colon - 1).c_str());
-    s.token = line.substr(tok + 6);
-    return s;
-}
-
-std::unique_ptr<httplib::Client> client(const Served& s) {
-    auto c = std::make_unique<httplib::Client>("127.0.0.1", s.port);
-    c->set_keep_alive(true);
-    c->set_tcp_nodelay(true);
-    c->set_read_timeout(60);
-    c->set_default_headers({{"X-Tollbrae-Token", s.token}});
-    return c;
-}
-
-// One command over the connection; the time in ms, negative on failure.
-double timed_call(httplib::Client& c, const std::string& command, const std::string& body, std::size_t* bytes = nullptr) {
-    auto t = Clock::now();
-    auto r = c.Post(("/invoke/" + command).c_str(), body, "application/json");
-    double ms = ms_since(t);
-    if (!r || r->status != 200) return -1;
-    if (bytes) *bytes = r->body.size();
-    return ms;
-}
+constexpr int kRuns = 7;
 
 // The libraries the dynamic loader maps for `program` (itself excluded), as
 // ldd counts them.
@@ -186,43 +94,40 @@ int loaded_libraries(const std::string& program) {
     return lines;
 }
 
-// The same client against a bare server in this process that answers
-// `body` to every POST: what one kept-alive round trip costs on its own.
-double loopback_floor_p50(const std::string& body, int runs) {
-    httplib::Server bare;
-    bare.set_tcp_nodelay(true);
-    bare.Post("/invoke/get_matter", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(body, "application/json");
-    });
-    const int port = bare.bind_to_any_port("127.0.0.1");
-    if (port <= 0) return -1;
-    std::thread listener([&] { bare.listen_after_bind(); });
-    Served fake;
-    fake.port = port;
-    auto c = client(fake);
-    std::vector<double> p50s;
-    bool failed = false;
-    for (int run = 0; run < runs && !failed; ++run) {
-        std::vector<double> t;
-        for (int i = 0; i < 2000 && !failed; ++i) {
-            double ms = timed_call(*c, "get_matter", "{\"id\":\"matter-4242\"}");
-            failed = ms < 0;
-            t.push_back(ms);
-        }
-        p50s.push_back(percentile(t, 0.5));
+// A bare server in this process that answers `body` to every POST: what
+// one kept-alive round trip costs on its own.
+struct BareServer {
+    httplib::Server http;
+    std::thread listener;
+    Served address;
+    explicit BareServer(const std::string& body) {
+        http.set_tcp_nodelay(true);
+        http.Post("/invoke/get_matter", [body](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "application/json");
+        });
+        address.port = http.bind_to_any_port("127.0.0.1");
+        if (address.port > 0) listener = std::thread([this] { http.listen_after_bind(); });
     }
-    c.reset();
-    bare.stop();
-    listener.join();
-    return failed ? -1 : median(p50s);
-}
-
-struct Goal {
-    std::string what;
-    double value;
-    double limit;
-    std::string unit;
+    ~BareServer() {
+        http.stop();
+        if (listener.joinable()) listener.join();
+    }
 };
+
+// The p50 of 2,000 get_matter calls over the connection, negative on failure.
+double get_matter_p50(httplib::Client& c, const std::string& body, std::vector<double>* p99s = nullptr,
+                      std::vector<double>* rates = nullptr) {
+    std::vector<double> t;
+    auto start = Clock::now();
+    for (int i = 0; i < 2000; ++i) {
+        double ms = timed_call(c, "get_matter", body);
+        if (ms < 0) return -1;
+        t.push_back(ms);
+    }
+    if (rates) rates->push_back(2000.0 / (ms_since(start) / 1000.0));
+    if (p99s) p99s->push_back(percentile(t, 0.99));
+    return percentile(t, 0.5);
+}
 
 }  // namespace
 
@@ -236,27 +141,25 @@ int main() {
     const std::string id = "matter-4242";
     const std::string get_body = json{{"id", id}}.dump();
     const std::string list_body = json{{"query", {{"include_all_profiles", true}}}}.dump();
-    std::vector<Goal> goals;
+    std::vector<Verdict> goals;
 
-    // --- get_matter in this process ---------------------------------------
-    std::vector<double> in_process;
+    // get_matter in this process: the median of 1,000 calls.
     std::string get_answer;
-    for (int run = 0; run < kRuns; ++run) {
+    auto in_process = [&]() -> double {
         std::vector<double> t;
         for (int i = 0; i < 1000; ++i) {
             auto s = Clock::now();
             auto a = tb::Registry::global().invoke(book.state.get(), "get_matter", json{{"id", id}});
             t.push_back(ms_since(s));
-            if (!a || !a->ok) {
-                std::fprintf(stderr, "get_matter failed in process\n");
-                return 1;
-            }
+            if (!a || !a->ok) return -1;
             if (get_answer.empty()) get_answer = a->json;
         }
-        in_process.push_back(median(t));
+        return median(t);
+    };
+    if (in_process() < 0) {
+        std::fprintf(stderr, "get_matter failed in process\n");
+        return 1;
     }
-    const double get_in_process = median(in_process);
-    book.state.reset();  // the served process has the database to itself
 
     // --- the served process --------------------------------------------------
     Served served = serve(program, book.dir);
@@ -276,25 +179,42 @@ int main() {
         }
     }
 
-    // get_matter over one kept-alive connection.
-    std::vector<double> p50s, p99s, rates;
+    // get_matter over one kept-alive connection, against the bare server and
+    // the call in this process, round by round.
+    BareServer bare(get_answer);
+    auto floor_client = client(bare.address);
+    std::vector<double> bridge_p50, floor_p50, local_p50, p99s, rates;
     for (int run = 0; run < kRuns; ++run) {
-        std::vector<double> t;
-        auto start = Clock::now();
-        for (int i = 0; i < 2000; ++i) {
-            double ms = timed_call(*page, "get_matter", get_body);
-            if (ms < 0) {
-                std::fprintf(stderr, "get_matter failed over the bridge\n");
-                kill(served.pid, SIGTERM);
-                return 1;
-            }
-            t.push_back(ms);
+        auto bridge = [&] { bridge_p50.push_back(get_matter_p50(*page, get_body, &p99s, &rates)); };
+        auto floor = [&] { floor_p50.push_back(get_matter_p50(*floor_client, get_body)); };
+        auto local = [&] { local_p50.push_back(in_process()); };
+        if (run % 2 == 0) {
+            bridge();
+            floor();
+            local();
+        } else {
+            local();
+            floor();
+            bridge();
         }
-        rates.push_back(2000.0 / (ms_since(start) / 1000.0));
-        p50s.push_back(percentile(t, 0.5));
-        p99s.push_back(percentile(t, 0.99));
     }
-    const double get_p50 = median(p50s), get_p99 = median(p99s), get_rate = median(rates);
+    floor_client.reset();
+    const bool get_failed = std::any_of(bridge_p50.begin(), bridge_p50.end(), [](double v) { return v < 0; }) ||
+                            std::any_of(floor_p50.begin(), floor_p50.end(), [](double v) { return v < 0; }) ||
+                            bare.address.port <= 0;
+    std::printf("== bridge (10,000 matters; %d alternating rounds, each the p50 of 2,000 calls)\n", kRuns);
+    if (get_failed) {
+        std::printf("  get_matter failed over the bridge or the bare server; not measured\n");
+        goals.push_back({"get_matter over the bridge, p50, above the floor and the in-process time", -1, 0.020, "ms"});
+    } else {
+        const auto b = tbbench::spread(bridge_p50), f = tbbench::spread(floor_p50), l = tbbench::spread(local_p50);
+        tbbench::print_spread("get_matter over a kept-alive link", b);
+        tbbench::print_spread("the same bytes from a bare server (floor)", f);
+        tbbench::print_spread("get_matter in process", l);
+        std::printf("    over the link: p99 %.3f ms, %.0f requests/s (medians)\n", median(p99s), median(rates));
+        goals.push_back({"get_matter over the bridge, p50, above the floor and the in-process time",
+                         std::max(0.0, b.median - f.median - l.median), 0.020, "ms"});
+    }
 
     // Listing every profile needs the master's session in the served process.
     const std::string pin = json{{"input", {{"pin", "4321"}}}}.dump();
@@ -303,34 +223,23 @@ int main() {
     std::size_t list_bytes = 0;
     double first_list = timed_call(*page, "list_matters", list_body, &list_bytes);
 
-    std::printf("== bridge (10,000 matters; median of %d runs)\n", kRuns);
-    std::printf("  get_matter in process              p50 %8.3f ms\n", get_in_process);
-    std::printf("  get_matter over a kept-alive link  p50 %8.3f ms  p99 %8.3f ms  %8.0f requests/s\n", get_p50,
-                get_p99, get_rate);
-    const double floor_p50 = loopback_floor_p50(get_answer, kRuns);
-    std::printf("  the same bytes from a bare server     p50 %8.3f ms  (the loopback floor: %.2fx the in-process time)\n",
-                floor_p50, floor_p50 / get_in_process);
-    goals.push_back({"get_matter over the bridge, p50 / in-process p50", get_p50 / get_in_process, 2.0, "x"});
-    goals.push_back({"get_matter over the bridge, p50", get_p50, 1.0, "ms"});
-
     if (first_list < 0) {
         std::printf("  list_matters over the bridge: refused; the list goals are not measured\n");
     } else {
-        std::vector<double> list_t;
-        for (int run = 0; run < kRuns; ++run) list_t.push_back(timed_call(*page, "list_matters", list_body));
-        const double list_ms = median(list_t);
-
         tb::matter::ListMattersQuery all;
         all.include_all_profiles = true;
         const std::string sql = tb::repo::matter_list_statement(all).sql +
                                 ";\nSELECT matter_id, tool_id FROM matter_attached_tools WHERE detached_at IS NULL AND "
                                 "matter_id IN (SELECT id FROM matters WHERE deleted_at IS NULL) "
                                 "ORDER BY attached_at ASC, rowid ASC;";
-        const double cli_ms =
-            median_process({"sqlite3", "-readonly", "-json", tbbench::database_file().string(), sql}, kRuns);
-        std::printf("  list_matters over the bridge           %8.1f ms  (%zu kB answer)\n", list_ms, list_bytes / 1024);
-        std::printf("  sqlite3 -json, the same SELECTs        %8.1f ms\n", cli_ms);
-        goals.push_back({"list_matters of 10,000 over the bridge / sqlite3 -json", list_ms / cli_ms, 1.3, "x"});
+        const std::string db = tbbench::database_file().string();
+        std::string peer_answer;  // read whole through a pipe, as the bridge's answer is read
+        Paired p = tbbench::alternate(
+            kRuns, [&] { return timed_call(*page, "list_matters", list_body); },
+            [&] { return run_process({"sqlite3", "-readonly", "-json", db, sql}, &peer_answer); });
+        tbbench::report_ratio(goals, "list_matters of 10,000 over the bridge / sqlite3 -json", "list_matters",
+                              "sqlite3 -readonly -json, the same SELECTs", p, 1.2);
+        std::printf("    %zu kB answer\n", list_bytes / 1024);
 
         // A small read on a second connection while the first one lists.
         std::vector<double> during_p99;
@@ -348,9 +257,10 @@ int main() {
             lister.join();
             during_p99.push_back(percentile(t, 0.99));
         }
-        const double small_p99 = median(during_p99);
-        std::printf("  get_matter while another link lists   p99 %8.3f ms\n", small_p99);
-        goals.push_back({"a small read during a list of 10,000, p99", small_p99, 20.0, "ms"});
+        std::printf("  get_matter while another link lists (p99 of 200 calls a round)\n");
+        tbbench::print_spread("p99", tbbench::spread(during_p99));
+        goals.push_back({"a small read during a list of 10,000, p99, slowest round", tbbench::spread(during_p99).max,
+                         20.0, "ms"});
 
         for (int i = 0; i < 10; ++i) timed_call(*page, "list_matters", list_body);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -363,6 +273,7 @@ int main() {
     page.reset();
     kill(served.pid, SIGTERM);
     waitpid(served.pid, nullptr, 0);
+    book.state.reset();  // the processes below open the database themselves
 
     // --- start-up: a process for one answer --------------------------------
     {
@@ -372,22 +283,17 @@ int main() {
                                                "WHERE m.id = '") +
                                    id + "' AND m.deleted_at IS NULL; SELECT tool_id FROM matter_attached_tools WHERE "
                                    "matter_id = '" + id + "' AND detached_at IS NULL ORDER BY attached_at, rowid;";
-        const double call_ms = median_process(
-            {program.string(), "call", "get_matter", get_body, "--data-dir", book.dir.string()}, 11);
-        const double cli_ms = median_process({"sqlite3", db, select}, 11);
-        std::printf("\n== start-up (median of 11 warm starts)\n");
-        std::printf("  tollbrae call get_matter              %8.1f ms\n", call_ms);
-        std::printf("  sqlite3 db \"SELECT ...\"               %8.1f ms\n", cli_ms);
-        std::printf("  libraries loaded at start: tollbrae %d, sqlite3 %d\n", loaded_libraries(program.string()),
+        std::printf("\n== start-up (warm starts)\n");
+        Paired p = tbbench::alternate(
+            11, [&] { return run_process({program.string(), "call", "get_matter", get_body, "--data-dir", book.dir.string()}); },
+            [&] { return run_process({"sqlite3", db, select}); });
+        tbbench::report_ratio(goals, "warm `tollbrae call get_matter` / sqlite3, as processes", "tollbrae call get_matter",
+                              "sqlite3 db \"SELECT ...\"", p, 2.0);
+        std::printf("    libraries loaded at start: tollbrae %d, sqlite3 %d\n", loaded_libraries(program.string()),
                     loaded_libraries("sqlite3"));
-        goals.push_back({"warm `tollbrae call get_matter` / sqlite3 as processes", call_ms / cli_ms, 3.0, "x"});
     }
 
-    std::printf("\n== goals\n");
-    for (const auto& g : goals)
-        std::printf("  %-58s %9.2f %-2s (goal: at most %.1f %s)  %s\n", g.what.c_str(), g.value, g.unit.c_str(),
-                    g.limit, g.unit.c_str(), g.value > 0 && g.value <= g.limit ? "met" : "NOT met");
-
+    tbbench::print_goals(goals);
     std::error_code ec;
     if (!std::getenv("TB_BENCH_KEEP")) fs::remove_all(book.dir, ec);
     return 0;

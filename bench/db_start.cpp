@@ -1,9 +1,12 @@
 // Start-up cost of the database: a cold start (open, all forty migrations,
 // seeding) on an empty folder and a warm start on a folder holding 10,000
-// matters, against the sqlite3 command-line tool running the same schema
-// scripts into a new file in the same run. The ratios are printed after the
-// table.
+// matters, in this process (the table). The ratio after it pairs whole
+// processes, run alternately: `tollbrae call get_settings` on an empty
+// folder (the program's whole start, the migrations, the seeding and one
+// read) against the sqlite3 command-line tool running the same schema
+// scripts into a new file (the scripts only: less work than ours).
 #include "support/ratio_reporter.hpp"
+#include "support/served.hpp"
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -89,12 +92,34 @@ BENCHMARK(DbWarmStart10kMatters)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     auto times = tbbench::run_benchmarks(argc, argv);
     if (!times) return 1;
-    auto base = times->find("Sqlite3CliSchema");
-    if (base == times->end() || base->second <= 0) return 0;
-    std::printf("\nratio to the sqlite3 command-line tool running the same forty scripts\n");
-    for (const char* name : {"DbColdStart", "DbWarmStart10kMatters"}) {
-        auto it = times->find(name);
-        if (it != times->end()) std::printf("  %-22s %.2f\n", name, it->second / base->second);
+    auto list = migration_list();
+    if (!list.ok()) return 1;
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tollbrae";
+    fs::path dir = scratch("pair");
+    fs::create_directories(dir);
+    {
+        std::ofstream sql(dir / "schema.sql");
+        sql << "PRAGMA journal_mode = WAL;\nPRAGMA synchronous = NORMAL;\nPRAGMA foreign_keys = ON;\n";
+        for (const auto& m : *list) sql << "BEGIN;\n" << m.script << "\nCOMMIT;\n";
     }
+    const fs::path data = dir / "data", cli = dir / "cli.db";
+    std::vector<tbbench::Verdict> goals;
+    std::printf("\n== a cold start as a process, alternately\n");
+    tbbench::report_ratio(
+        goals, "cold `tollbrae call get_settings` / sqlite3 running the schema", "tollbrae call get_settings",
+        "sqlite3 new.db \".read\" the forty scripts",
+        tbbench::alternate(
+            9,
+            [&] {
+                fs::remove_all(data);
+                return tbbench::run_process({program.string(), "call", "get_settings", "{}", "--data-dir", data.string()});
+            },
+            [&] {
+                for (const char* end : {"", "-wal", "-shm"}) fs::remove(cli.string() + end);
+                return tbbench::run_process({"sqlite3", cli.string(), ".read '" + (dir / "schema.sql").string() + "'"});
+            }),
+        0);  // no goal: the sides do different amounts of work
+    std::error_code ec;
+    fs::remove_all(dir, ec);
     return 0;
 }

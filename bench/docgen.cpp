@@ -5,7 +5,8 @@
 //  - merging 50 ten-page PDFs, against `qpdf --empty --pages`;
 //  - and the smaller figures kept from before: a 200-placeholder fill, the
 //    raw zip round trip under it, a 50-page text PDF.
-// The ratios are printed after the table.
+// The table shows the smaller figures; the two comparisons after it run
+// their sides alternately, printing each side's median, minimum and maximum.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "services/docgen/pdf_merge.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "support/paired.hpp"
 
 using namespace tb::docgen;
 namespace fs = std::filesystem;
@@ -138,64 +140,47 @@ fs::path node_dir() {
     return fs::path(__FILE__).parent_path() / "node";
 }
 
-// Milliseconds per 200 fills and per 50-PDF merge, for the closing summary.
-double g_fill_ms = 0, g_docxtemplater_ms = 0, g_merge_ms = 0, g_qpdf_ms = 0;
-
 // ---- filling: 40 placeholders, 30 pages, 200 times ----------------------------
 
-void BM_Fill40x30_200Times(benchmark::State& state) {
-    auto tpl = template_40x30();
-    auto values = values_40();
+// Each answers the time in ms of the whole job once, negative when it failed.
+double fill_200_times() {
+    static const auto tpl = template_40x30();
+    static const auto values = values_40();
     // The output must hold no placeholder: same work as the peer.
-    auto check = fill_docx_template(tpl, values);
-    if (!check.ok() || extract_docx_text(check.value()).value().find("{{") != std::string::npos) {
-        state.SkipWithError("the fill left placeholders");
-        return;
+    static const bool clean = [] {
+        auto check = fill_docx_template(tpl, values);
+        return check.ok() && extract_docx_text(check.value()).value().find("{{") == std::string::npos;
+    }();
+    if (!clean) return -1;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFills; ++i) {
+        auto r = fill_docx_template(tpl, values);
+        benchmark::DoNotOptimize(r);
     }
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFills; ++i) {
-            auto r = fill_docx_template(tpl, values);
-            benchmark::DoNotOptimize(r);
-        }
-        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(secs);
-        g_fill_ms = secs * 1000;
-    }
-    state.counters["fills"] = kFills;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
-BENCHMARK(BM_Fill40x30_200Times)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_Docxtemplater40x30_200Times(benchmark::State& state) {
+// docxtemplater's own time for the same fills, as it measures them inside
+// node (its start not counted).
+double docxtemplater_200_times() {
     auto dir = node_dir();
-    if (!fs::exists(dir / "node_modules" / "docxtemplater")) {
-        state.SkipWithError("docxtemplater not installed: run `npm ci` in bench/node");
-        return;
-    }
+    if (!fs::exists(dir / "node_modules" / "docxtemplater")) return -1;
     auto tpl_path = scratch_dir() / "template_40x30.docx";
     auto values_path = scratch_dir() / "values_40.json";
     auto out_path = scratch_dir() / "docxtemplater_out.docx";
-    write_file(tpl_path, template_40x30());
-    nlohmann::json values;
-    for (int i = 0; i < 40; ++i) values[key_name(i)] = value_of(i);
-    write_file(values_path, values.dump());
-    for (auto _ : state) {
-        auto out = run_capture("node " + quoted(dir / "fill_docxtemplater.js") + " " + quoted(tpl_path) + " " +
-                               quoted(values_path) + " " + std::to_string(kFills) + " " + quoted(out_path));
-        if (!out) {
-            state.SkipWithError("node fill_docxtemplater.js failed");
-            return;
-        }
-        double ms = nlohmann::json::parse(*out)["total_ms"].get<double>();
-        state.SetIterationTime(ms / 1000);
-        g_docxtemplater_ms = ms;
+    if (!fs::exists(tpl_path)) {
+        write_file(tpl_path, template_40x30());
+        nlohmann::json values;
+        for (int i = 0; i < 40; ++i) values[key_name(i)] = value_of(i);
+        write_file(values_path, values.dump());
     }
+    auto out = run_capture("node " + quoted(dir / "fill_docxtemplater.js") + " " + quoted(tpl_path) + " " +
+                           quoted(values_path) + " " + std::to_string(kFills) + " " + quoted(out_path));
+    if (!out) return -1;
     auto text = extract_docx_text(read_file(out_path));
-    if (!text.ok() || text.value().find("{{") != std::string::npos)
-        state.SkipWithError("docxtemplater left placeholders");
-    state.counters["fills"] = kFills;
+    if (!text.ok() || text.value().find("{{") != std::string::npos) return -1;
+    return nlohmann::json::parse(*out)["total_ms"].get<double>();
 }
-BENCHMARK(BM_Docxtemplater40x30_200Times)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- merging: 50 ten-page PDFs ------------------------------------------------------
 
@@ -223,47 +208,31 @@ const std::vector<fs::path>& ten_page_pdfs() {
     return files;
 }
 
-void BM_MergePdfs50x10(benchmark::State& state) {
+// The files read, merged and the result written, as the bundle does.
+double merge_50() {
     const auto& files = ten_page_pdfs();
     auto out_path = scratch_dir() / "merged_tollbrae.pdf";
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        std::vector<std::string> pdfs;
-        pdfs.reserve(files.size());
-        for (const auto& f : files) pdfs.push_back(read_file(f));
-        auto merged = merge_pdfs(pdfs);
-        if (!merged.ok()) {
-            state.SkipWithError(merged.error().message().c_str());
-            return;
-        }
-        write_file(out_path, merged.value());
-        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(secs);
-        g_merge_ms = secs * 1000;
-    }
-    state.counters["pages"] = pdf_page_count(read_file(out_path)).value();
+    auto start = std::chrono::steady_clock::now();
+    std::vector<std::string> pdfs;
+    pdfs.reserve(files.size());
+    for (const auto& f : files) pdfs.push_back(read_file(f));
+    auto merged = merge_pdfs(pdfs);
+    if (!merged.ok()) return -1;
+    write_file(out_path, merged.value());
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
-BENCHMARK(BM_MergePdfs50x10)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_QpdfCliMerge50x10(benchmark::State& state) {
+// The command-line tool's whole run, its start included.
+double qpdf_merge_50() {
     const auto& files = ten_page_pdfs();
     auto out_path = scratch_dir() / "merged_qpdf.pdf";
     std::string cmd = "qpdf --empty --pages";
     for (const auto& f : files) cmd += " " + quoted(f);
     cmd += " -- " + quoted(out_path) + " 2>&1";
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (!run_capture(cmd)) {
-            state.SkipWithError("qpdf failed or is not installed");
-            return;
-        }
-        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(secs);
-        g_qpdf_ms = secs * 1000;
-    }
-    state.counters["pages"] = pdf_page_count(read_file(out_path)).value();
+    auto start = std::chrono::steady_clock::now();
+    if (!run_capture(cmd)) return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
-BENCHMARK(BM_QpdfCliMerge50x10)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- smaller figures ---------------------------------------------------------------
 
@@ -323,15 +292,6 @@ void BM_WriteTextPdf50Pages(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteTextPdf50Pages)->Unit(benchmark::kMillisecond);
 
-void print_ratio(const char* what, const char* peer, double ours, double theirs, const char* goal) {
-    if (ours <= 0 || theirs <= 0) {
-        std::printf("%s: no comparison (a side did not run)\n", what);
-        return;
-    }
-    std::printf("%s: tollbrae %.1f ms, %s %.1f ms -> %.2fx %s (%s)\n", what, ours, peer, theirs,
-                theirs >= ours ? theirs / ours : ours / theirs, theirs >= ours ? "faster" : "slower", goal);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -339,9 +299,17 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    print_ratio("fill 40 placeholders x 30 pages, 200 times", "docxtemplater", g_fill_ms, g_docxtemplater_ms,
-                "goal: at least 3x faster");
-    print_ratio("merge 50 ten-page PDFs", "qpdf --empty --pages", g_merge_ms, g_qpdf_ms, "peer: qpdf command line");
+    std::vector<tbbench::Verdict> goals;
+    std::printf("\n== each beside its peer, alternately\n");
+    // At least 3x faster: our time at most a third of docxtemplater's.
+    tbbench::report_ratio(goals, "fill 40 placeholders x 30 pages, 200 times / docxtemplater", "tollbrae",
+                          "docxtemplater (bench/node)", tbbench::alternate(5, fill_200_times, docxtemplater_200_times),
+                          1.0 / 3.0);
+    // The merge beside qpdf's command line (its start included): no goal.
+    std::vector<tbbench::Verdict> figures;
+    tbbench::report_ratio(figures, "merge 50 ten-page PDFs / qpdf --empty --pages", "tollbrae", "qpdf --empty --pages",
+                          tbbench::alternate(5, merge_50, qpdf_merge_50), 0);
+    tbbench::print_goals(goals);
     std::error_code ec;
     fs::remove_all(scratch_dir(), ec);
     return 0;

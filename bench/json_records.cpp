@@ -1,7 +1,10 @@
 // Reading and writing 10,000 matter records through the record layer, next
 // to nlohmann::json's own parse + dump of the same texts in the same run.
 // The goal is to stay within 2x of the raw library while producing the exact
-// error texts; the ratios are printed after the table.
+// error texts. The table shows each part; the ratios after it pair the same
+// work on both sides (text to record to text against parse and dump; a
+// record written against a parsed value dumped), run alternately.
+#include "support/paired.hpp"
 #include "support/ratio_reporter.hpp"
 #include <benchmark/benchmark.h>
 
@@ -124,16 +127,51 @@ BENCHMARK(BM_Layer_ToText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// The time in ms of `work` over every text or record, once.
+template <class F>
+double timed(F&& work) {
+    auto t = tbbench::Clock::now();
+    work();
+    return tbbench::ms_since(t);
+}
+
 int main(int argc, char** argv) {
     auto times = tbbench::run_benchmarks(argc, argv);
     if (!times) return 1;
-    auto base = times->find("BM_Nlohmann_ParseDump");
-    if (base == times->end() || base->second <= 0) return 0;
-    std::printf("\nratio to nlohmann::json parse+dump of the same 10,000 texts (goal: <= 2.00)\n");
-    for (const char* name : {"BM_Layer_FromTextToText", "BM_Layer_FromValueToText", "BM_Layer_FromText",
-                             "BM_Layer_FromValue", "BM_Layer_ToText"}) {
-        auto it = times->find(name);
-        if (it != times->end()) std::printf("  %-26s %.2f\n", name, it->second / base->second);
-    }
+    std::vector<Matter> records;
+    for (const auto& t : texts()) records.push_back(tb::json::from_text<Matter>(t).value());
+    std::vector<tbbench::Verdict> goals;
+    std::printf("\n== the same 10,000 matters, alternately\n");
+    tbbench::report_ratio(
+        goals, "record layer text -> record -> text / nlohmann parse + dump", "record layer", "nlohmann::json",
+        tbbench::alternate(
+            9,
+            [&] {
+                return timed([&] {
+                    for (const auto& t : texts()) benchmark::DoNotOptimize(tb::json::to_text(tb::json::from_text<Matter>(t).value()));
+                });
+            },
+            [&] {
+                return timed([&] {
+                    for (const auto& t : texts()) benchmark::DoNotOptimize(nlohmann::json::parse(t).dump());
+                });
+            }),
+        2.0);
+    tbbench::report_ratio(goals, "record layer writing records / nlohmann dumping the parsed values", "record layer",
+                          "nlohmann::json",
+                          tbbench::alternate(
+                              9,
+                              [&] {
+                                  return timed([&] {
+                                      for (const auto& m : records) benchmark::DoNotOptimize(tb::json::to_text(m));
+                                  });
+                              },
+                              [&] {
+                                  return timed([&] {
+                                      for (const auto& v : values()) benchmark::DoNotOptimize(v.dump());
+                                  });
+                              }),
+                          2.0);
+    tbbench::print_goals(goals);
     return 0;
 }

@@ -1,10 +1,14 @@
 // The matter list and the client search on a realistic book of business:
 // `list_matters` (every profile's 10,000 matters) and `search_clients` over
-// 5,000 clients, each called through the dispatcher as the page calls it,
-// against the sqlite3 command-line tool running the same SELECT on the same
-// database file in the same run. The ratios are printed after the table;
-// the goal is under 1.5.
+// 5,000 clients, each called through the dispatcher as the page calls it.
+// The table shows the parts (the store's records, the bare SELECT stepped);
+// the ratios after it pair each command with its own SELECT stepped in this
+// process, every column read as text and nothing mapped, run alternately:
+// what reading the records and writing the answer add.
+// The list against the sqlite3 command-line tool, both answering as
+// processes do, is in firm_lists and bridge.
 #include "support/matter_book.hpp"
+#include "support/paired.hpp"
 #include "support/ratio_reporter.hpp"
 #include <benchmark/benchmark.h>
 
@@ -66,25 +70,10 @@ void invoke(benchmark::State& state, const char* command, const json& args, std:
     state.counters["answer_kB"] = static_cast<double>(bytes) / 1024.0;
 }
 
-void cli(benchmark::State& state, const char* sql) {
-    Book& b = book();
-    if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
-    fs::path script = b.dir / "bench.sql";
-    {
-        std::ofstream out(script);
-        out << sql << ";\n";
-    }
-    std::string cmd = "sqlite3 -readonly '" + database_file().string() + "' < '" + script.string() + "' > /dev/null";
-    for (auto _ : state)
-        if (std::system(cmd.c_str()) != 0) return state.SkipWithError("sqlite3 command-line tool failed");
-}
-
 void ListMatters(benchmark::State& s) {
     invoke(s, "list_matters", {{"query", {{"include_all_profiles", true}}}}, kMatters);
 }
-void Sqlite3CliListMatters(benchmark::State& s) { cli(s, kListSql.c_str()); }
 void SearchClients(benchmark::State& s) { invoke(s, "search_clients", {{"query", "Murphy"}}, 25); }
-void Sqlite3CliSearchClients(benchmark::State& s) { cli(s, kSearchSql); }
 
 // The matter store's part of ListMatters: the listing without the answer.
 void StoreOnly(benchmark::State& state) {
@@ -99,42 +88,62 @@ void StoreOnly(benchmark::State& state) {
 }
 BENCHMARK(StoreOnly)->Unit(benchmark::kMillisecond);
 
-// The floor: the same SELECT stepped in this process, every column read as
-// text and nothing mapped.
+// The floor: a SELECT stepped in this process, every column read as text
+// and nothing mapped; the bytes read.
+std::size_t step_select(const std::string& sql) {
+    auto db = book().state->lock_db();
+    std::size_t bytes = 0;
+    auto r = db.value().conn().query(sql, [&](const tb::db::Row& row) -> tb::Result<void> {
+        for (int i = 0; i < sqlite3_column_count(row.raw()); ++i) {
+            sqlite3_column_text(row.raw(), i);
+            bytes += static_cast<std::size_t>(sqlite3_column_bytes(row.raw(), i));
+        }
+        return {};
+    });
+    return r.ok() ? bytes : 0;
+}
+
 void RawSelect(benchmark::State& state) {
-    Book& b = book();
-    for (auto _ : state) {
-        auto db = b.state->lock_db();
-        std::size_t bytes = 0;
-        auto r = db.value().conn().query(kListSql, [&](const tb::db::Row& row) -> tb::Result<void> {
-            for (int i = 0; i < 18; ++i) {
-                sqlite3_column_text(row.raw(), i);
-                bytes += static_cast<std::size_t>(sqlite3_column_bytes(row.raw(), i));
-            }
-            return {};
-        });
-        benchmark::DoNotOptimize(bytes);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(step_select(kListSql));
 }
 BENCHMARK(RawSelect)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListMatters)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sqlite3CliListMatters)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchClients)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sqlite3CliSearchClients)->Unit(benchmark::kMillisecond);
+
+// The time in ms of one call through the dispatcher; negative on failure.
+double call_ms(const char* command, const json& args) {
+    auto t = tbbench::Clock::now();
+    auto a = tb::Registry::global().invoke(book().state.get(), command, args);
+    const double ms = tbbench::ms_since(t);
+    return a && a->ok ? ms : -1;
+}
+
+double select_ms(const std::string& sql) {
+    auto t = tbbench::Clock::now();
+    const std::size_t bytes = step_select(sql);
+    return bytes > 0 ? tbbench::ms_since(t) : -1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     auto times = tbbench::run_benchmarks(argc, argv);
     if (!times) return 1;
-    std::printf("\nratio to the sqlite3 command-line tool running the same SELECT (goal: under 1.5)\n");
-    for (auto [ours, theirs] : {std::pair{"ListMatters", "Sqlite3CliListMatters"},
-                                std::pair{"SearchClients", "Sqlite3CliSearchClients"}}) {
-        auto a = times->find(ours);
-        auto b = times->find(theirs);
-        if (a != times->end() && b != times->end() && b->second > 0)
-            std::printf("  %-14s %.2f\n", ours, a->second / b->second);
-    }
+    if (!book().error.empty()) return 1;
+    std::vector<tbbench::Verdict> goals;  // none here: these ratios show where the time goes
+    std::printf("\n== each command against its own SELECT stepped in this process, alternately\n");
+    const json list_args = {{"query", {{"include_all_profiles", true}}}};
+    tbbench::report_ratio(goals, "list_matters of 10,000 / its SELECT stepped", "list_matters", "the SELECT stepped",
+                          tbbench::alternate(
+                              9, [&] { return call_ms("list_matters", list_args); },
+                              [&] { return select_ms(kListSql); }),
+                          0);
+    tbbench::report_ratio(goals, "search_clients among 5,000 / its SELECT stepped", "search_clients",
+                          "the SELECT stepped",
+                          tbbench::alternate(
+                              9, [&] { return call_ms("search_clients", {{"query", "Murphy"}}); },
+                              [&] { return select_ms(kSearchSql); }),
+                          0);
     book().state.reset();
     std::error_code ec;
     // TB_BENCH_KEEP=1 keeps the filled folder for a look with sqlite3.

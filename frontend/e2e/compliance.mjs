@@ -35,7 +35,7 @@ await h.main(async () => {
     await page.getByLabel('Due date').fill('2027-01-31')
     await page.getByRole('button', { name: 'Add compliance item' }).click()
     await h.toast('Item added').waitFor()
-    await rows.filter({ hasText: 'Practising certificate 2027' }).getByText('Practising certificate · due 2027-01-31').waitFor()
+    await rows.filter({ hasText: 'Practising certificate 2027' }).getByText('Practising certificate · due 31/01/2027').waitFor()
     await page.getByTestId('compliance-open-count').getByText('7 open').waitFor()
     return true
   })

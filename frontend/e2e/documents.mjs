@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Document room: upload a document to a matter, add a new version, open the
-// versions, preview a PDF, download all, remove one.
+// versions, preview a PDF, download all, in a plain browser download the
+// ZIP and a Word file through the browser, remove one.
 import { writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { Harness } from './support/harness.mjs'
@@ -83,6 +84,23 @@ await h.main(async () => {
   await h.step('Download all builds the documents ZIP', async () => {
     await room.getByRole('button', { name: 'Download all' }).click()
     await h.toast('Documents ZIP created').waitFor()
+    return true
+  })
+
+  await h.step('in a plain browser "Download all" and "Word — amend" download through the browser', async () => {
+    await h.actAsWindow(false)
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await room.getByRole('button', { name: 'Download all' }).waitFor()
+    const [zip] = await Promise.all([page.waitForEvent('download', { timeout: 15_000 }), room.getByRole('button', { name: 'Download all' }).click()])
+    if (!zip.suggestedFilename().endsWith('.zip')) throw new Error(`downloaded ${zip.suggestedFilename()}`)
+    await h.toast('Documents ZIP downloaded').waitFor()
+    const docx = path.join(h.workDir, 'contract-draft.docx')
+    writeFileSync(docx, 'PK\u0003\u0004 not a real document')
+    await h.chooseFiles(() => room.getByRole('button', { name: 'Upload', exact: true }).click(), [docx])
+    await h.toast('Document uploaded').first().waitFor()
+    const group = room.getByTestId('document-group').filter({ hasText: 'contract-draft' })
+    const [word] = await Promise.all([page.waitForEvent('download', { timeout: 15_000 }), group.getByRole('button', { name: 'Word — amend' }).click()])
+    if (!word.suggestedFilename().startsWith('contract-draft')) throw new Error(`downloaded ${word.suggestedFilename()}`)
     return true
   })
 

@@ -6,7 +6,9 @@
 // another reason is reported the same way.
 import { Harness, waitFor } from './support/harness.mjs'
 
-const h = new Harness('firstrun-demo', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
+// Loading the pack generates the demonstration firm's documents through the
+// office suite: a page wait allows for it.
+const h = new Harness('firstrun-demo', { totalLimitMs: 400_000, pageLimitMs: 120_000, viewport: { width: 1280, height: 900 } })
 
 async function walkSetupInExploreMode(page, firmName) {
   const setup = page.getByTestId('first-run-setup')

@@ -39,7 +39,7 @@ await h.main(async () => {
     await setup.getByRole('button', { name: 'Continue' }).click()
     await setup.getByText('LibreOffice for Word-quality PDFs').waitFor()
     await setup.getByRole('button', { name: /Continue|Skip for now/ }).click()
-    await setup.getByText('Optional: OneDrive / cloud folder').waitFor()
+    await setup.getByText('Optional: synced cloud folder').waitFor()
     await setup.getByRole('button', { name: 'Finish setup' }).click()
     await h.toast('Setup complete').waitFor()
     await setup.getByText('Setup saved for Lough Solicitors').waitFor()

@@ -7,7 +7,8 @@
 // solicitor opens a new matter's forms tab, fetches LR Form 17 (one
 // download), checks it for an update (a conditional request answered 304, no
 // second download), previews the fill and exports the PDF; then loads a prep
-// pack form (SD1) and exports it as Word. The exports are filed with the
+// pack form (SD1), prepared on the firm's own letterhead, and exports it as
+// Word. The exports are filed with the
 // matter. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/official-forms.mjs
@@ -16,6 +17,7 @@ import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('official-forms', { totalLimitMs: 240_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 const CLIENT = 'Seán Ó Briain'
+const FIRM = 'Ní Cheallaigh & Co Solicitors'
 
 // A one-page PDF with two AcroForm text fields named as on LR Form 17.
 function acroformPdf() {
@@ -75,6 +77,10 @@ await h.main(async () => {
     await h.skipFirstRun()
     await h.signInSolicitor('Velmor')
 
+    // A real firm: its own name in its settings.
+    const settings = (await h.invoke('get_settings')).value
+    const named = await h.invoke('save_settings', { settings: { ...settings, firm: { ...settings.firm, firm_name: FIRM, address_line1: '3 Quay Street', city: 'Galway' } } })
+    if (!named.ok) throw new Error(`save_settings: ${named.error}`)
     const created = await h.invoke('create_matter', { input: { title: 'Purchase of 4 Quay St', client_name: CLIENT, profile_id: 'profile-velmor', matter_type: 'residential_purchase', tool_ids: [] } })
     if (!created.ok) throw new Error(`create_matter: ${created.error}`)
     const id = created.value.id
@@ -147,6 +153,9 @@ await h.main(async () => {
       await h.toast('Loaded Stamp Duty Return (SD1)').waitFor()
       await card.getByTestId('merged-fields').getByText(CLIENT).first().waitFor()
       await card.getByTestId('preview-text').filter({ hasText: `Purchaser: ${CLIENT}` }).waitFor()
+      // The firm's own letterhead, never the demonstration firm's.
+      const preview = await card.getByTestId('preview-text').innerText()
+      if (!preview.includes(FIRM) || preview.includes('Kesterby')) throw new Error(`prepared for: ${preview.slice(0, 160)}`)
       await card.getByRole('button', { name: 'Export Word' }).click()
       await h.toast('Word exported').waitFor()
       await waitFor(async () => (await fileNames()).some((n) => /^Letter_Stamp_Duty_Return__SD1__\d{8}\.docx$/.test(n)), 'the filed Word file')

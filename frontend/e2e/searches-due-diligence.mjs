@@ -99,7 +99,7 @@ await h.main(async () => {
     await tab('Reminders').click()
     await ws.getByText('1 overdue').waitFor()
     const item = ws.getByTestId('sdd-reminder').filter({ hasText: 'Land Registry / Folio Search' })
-    await item.getByText('Due 2025-01-05 · Overdue').waitFor()
+    await item.getByText('Due 05/01/2025 · Overdue').waitFor()
     await item.getByText('Overdue search').waitFor()
     await h.shot('sdd-reminders')
     return true

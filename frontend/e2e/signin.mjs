@@ -51,7 +51,7 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the master sees master-only controls (fee-earner filter, fee earner in the new-client dialog)', async () => {
+  await h.check('the master sees master-only controls (fee-earner filter, fee earner in the new-client dialog, the master chosen)', async () => {
     await page.goto(routeUrl(address, '/matters'))
     await page.getByRole('heading', { name: 'Clients', level: 1 }).waitFor()
     await page.getByLabel('Fee earner').waitFor()
@@ -61,8 +61,11 @@ await h.main(async () => {
     await dialog.getByLabel('Client name').fill('Test Client')
     await dialog.getByRole('button', { name: 'Next' }).click()
     await dialog.getByLabel('Fee earner').waitFor()
+    // The signed-in profile is the default fee earner, not the seeded demonstration profile.
+    const chosen = await dialog.getByLabel('Fee earner').inputValue()
     await page.keyboard.press('Escape')
     await dialog.waitFor({ state: 'detached' })
+    if (chosen !== 'profile-master') throw new Error(`the fee earner defaults to ${chosen}`)
     return true
   })
 

@@ -42,7 +42,7 @@ await h.main(async () => {
   await h.check('the workspace opens on its calculator with the rules version', async () => {
     await h.goto(`/matters/${matterId}/overview?tool=stamp-duty`)
     await workspace.getByRole('heading', { name: 'Stamp Duty Calculator' }).waitFor()
-    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.2 (from 2026-01-01)' }).waitFor()
+    await workspace.getByTestId('sd-status').filter({ hasText: 'Rules 2026.2 (from 01/01/2026)' }).waitFor()
     await workspace.getByText('Enter property details to see the calculation.').or(total).first().waitFor()
     await h.shot('sd-workspace')
     return true
@@ -84,7 +84,7 @@ await h.main(async () => {
   await h.check('the execution date gives the filing deadline', async () => {
     await tab('Payment').click()
     await workspace.getByLabel('Execution date').fill('2026-03-01')
-    await workspace.getByTestId('sd-deadline').filter({ hasText: 'File & pay by 2026-04-14' }).waitFor()
+    await workspace.getByTestId('sd-deadline').filter({ hasText: 'File & pay by 14/04/2026' }).waitFor()
     await waitFor(async () => primary(await detail())?.result?.filing_deadline === '2026-04-14', 'the deadline to be stored')
     return true
   })
@@ -124,6 +124,40 @@ await h.main(async () => {
     await tab('Calculator').click()
     if ((await workspace.getByLabel(/Total dwellings acquired/).count()) !== 0) throw new Error('dwellings field shown')
     await waitFor(async () => (await detail())?.meta.simple_view === true, 'the view choice to be stored')
+    return true
+  })
+
+  // A file opened for the first time: the screen shows the duty on the case
+  // file's price, nothing typed or saved yet, and the package exports it.
+  const fresh = await h.invoke('create_matter', {
+    input: { title: 'Purchase of 9 Strand Road', client_name: 'Ciara Byrne', profile_id: me?.profileId, matter_type: 'residential_purchase', primary_tool_id: 'stamp-duty', tool_ids: ['stamp-duty'] },
+  })
+  await h.check('a fresh file exports the package of the duty on its screen', async () => {
+    if (!fresh.ok) throw new Error(fresh.error)
+    const id = fresh.value.id
+    await h.invoke('update_matter', { input: { id, case_profile: { ...fresh.value.case_profile, purchase_price: 485000 } } })
+    await h.goto(`/matters/${id}/overview?tool=stamp-duty`)
+    await total.filter({ hasText: '€4,850.00' }).waitFor()
+    await workspace.getByRole('button', { name: 'Export package' }).click()
+    const toast = h.toast(`${id}_stamp_duty_package.zip`).or(page.locator('[data-sonner-toast][data-type="error"]')).first()
+    await toast.waitFor({ timeout: 20_000 })
+    const text = await toast.innerText()
+    if (!text.includes('Exported to')) throw new Error(text)
+    return true
+  })
+
+  await h.check('a refused export shows the back end\'s reason', async () => {
+    if (!fresh.ok) throw new Error(fresh.error)
+    const id = fresh.value.id
+    const d = (await h.invoke('sd_get_detail', { matterId: id })).value
+    const saved = await h.invoke('sd_save_detail', { detail: { ...d, scenarios: d.scenarios.map((s) => ({ ...s, is_primary: false })) } })
+    if (!saved.ok) throw new Error(saved.error)
+    await page.reload()
+    await workspace.getByRole('button', { name: 'Export package' }).click()
+    const toast = page.locator('[data-sonner-toast][data-type="error"]').first()
+    await toast.waitFor({ timeout: 20_000 })
+    const text = await toast.innerText()
+    if (!text.includes('Export failed') || !text.includes('No primary calculation result')) throw new Error(text)
     return true
   })
 

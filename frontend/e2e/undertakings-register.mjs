@@ -184,5 +184,27 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('"Create undertaking" opens an empty form and stores only what is typed', async () => {
+    const other = await h.invoke('create_matter', {
+      input: { title: 'Purchase of 3 Elm Grove', reference: 'UR-2', client_name: 'Rory Keane', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL, case_profile: { vendor_solicitor: 'Vendor & Co' } },
+    })
+    if (!other.ok) throw new Error(other.error)
+    const id = other.value.id
+    const undertakings = async () => (await h.invoke('ur_get_detail', { matterId: id })).value?.undertakings ?? []
+    await h.goto(`/matters/${id}/entry?tool=${TOOL}`)
+    await workspace.getByRole('button', { name: 'Create undertaking' }).click()
+    const title = workspace.getByLabel('Title', { exact: true })
+    await title.waitFor()
+    if ((await title.inputValue()) !== '') throw new Error(`title "${await title.inputValue()}"`)
+    if ((await workspace.getByLabel('Counterparty').inputValue()) !== '') throw new Error('the counterparty was filled in')
+    await page.waitForTimeout(1_000)
+    if ((await undertakings()).length !== 0) throw new Error('an undertaking was stored before anything was typed')
+    await title.fill('To discharge the existing mortgage')
+    await waitFor(async () => (await undertakings()).length === 1, 'the typed undertaking to be stored')
+    const [u] = await undertakings()
+    if (u.title !== 'To discharge the existing mortgage' || u.counterparty !== null) throw new Error(JSON.stringify({ title: u.title, counterparty: u.counterparty }))
+    return true
+  })
+
   h.recordPageErrors()
 })

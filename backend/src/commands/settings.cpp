@@ -30,6 +30,13 @@ Result<AppSettings> save_settings(AppState& state, AppSettings incoming) {
         // Only the Microsoft 365 commands change the tokens: whatever the page
         // sends back (null, the reduced record, anything) the stored record stays.
         incoming.sync.graph_tokens = stored.sync.graph_tokens;
+        // A token goes only to the service and application it was issued
+        // for: pointing the connection elsewhere signs the firm out.
+        const auto& was = stored.sync;
+        const auto& now = incoming.sync;
+        if (now.graph_login_base != was.graph_login_base || now.graph_api_base != was.graph_api_base ||
+            now.graph_client_id != was.graph_client_id)
+            incoming.sync.graph_tokens.reset();
         if (!incoming.sync.graph_last_synced_at) incoming.sync.graph_last_synced_at = stored.sync.graph_last_synced_at;
 
         // Only a folder that exports can be written to is kept; an unchanged

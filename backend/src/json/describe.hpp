@@ -213,10 +213,19 @@ const RecordTable& make_table(std::string_view name, RecordOptions options, cons
 
 #define TB_JSON_RECORD_IMPL(T, OPTIONS, ...) TB_JSON_RECORD_IMPL_AS(T, #T, OPTIONS, __VA_ARGS__)
 
-// Names of an enumeration's values 0..N-1, in declared order.
+// Names of an enumeration's values 0..N-1, in declared order, and, with
+// _ALIASED, an array of read-only second names (EnumAlias{"summary", 1}).
 #define TB_JSON_ENUM_IMPL(E, ...)                                                    \
     const ::tb::json::EnumMeta& tb_json_enum_meta(const E*) {                        \
         static constexpr std::string_view names[] = {__VA_ARGS__};                  \
         static const ::tb::json::EnumMeta m{#E, names, sizeof(names) / sizeof(names[0])}; \
         return m;                                                                    \
+    }
+
+#define TB_JSON_ENUM_IMPL_ALIASED(E, ALIASES, ...)                                               \
+    const ::tb::json::EnumMeta& tb_json_enum_meta(const E*) {                                    \
+        static constexpr std::string_view names[] = {__VA_ARGS__};                              \
+        static const ::tb::json::EnumMeta m{#E, names, sizeof(names) / sizeof(names[0]), ALIASES, \
+                                            sizeof(ALIASES) / sizeof(ALIASES[0])};               \
+        return m;                                                                                \
     }

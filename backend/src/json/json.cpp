@@ -897,7 +897,24 @@ bool enum_from_name(std::string_view name, const EnumMeta& m, std::size_t& idx, 
             return true;
         }
     }
-    err = unknown_variant_text(name, m.names, m.count);
+    for (std::size_t a = 0; a < m.alias_count; ++a) {
+        if (m.aliases[a].name == name) {
+            idx = m.aliases[a].index;
+            return true;
+        }
+    }
+    if (m.alias_count == 0) {
+        err = unknown_variant_text(name, m.names, m.count);
+        return false;
+    }
+    // The list names every text that reads, each alias after its variant.
+    std::vector<std::string_view> listed;
+    for (std::size_t k = 0; k < m.count; ++k) {
+        listed.push_back(m.names[k]);
+        for (std::size_t a = 0; a < m.alias_count; ++a)
+            if (m.aliases[a].index == k) listed.push_back(m.aliases[a].name);
+    }
+    err = unknown_variant_text(name, listed.data(), listed.size());
     return false;
 }
 

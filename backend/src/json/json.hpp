@@ -203,10 +203,20 @@ bool TextReader::read_members(F&& member) {
 
 enum class WriteMode { Declared, Sorted };
 
+// A second name that reads as one of the variants (never written).
+struct EnumAlias {
+    std::string_view name;
+    std::size_t index;  // the variant it reads as
+};
+
 struct EnumMeta {
     std::string_view type_name;
     const std::string_view* names;
     std::size_t count;
+    // Read-only second names; an unknown-variant text lists each right after
+    // its variant.
+    const EnumAlias* aliases = nullptr;
+    std::size_t alias_count = 0;
 };
 
 struct RecordMeta {
@@ -239,7 +249,8 @@ std::string_view record_name() { return tb_json_record_meta(static_cast<const T*
 // Enumerations, by their names (non-template work lives in json.cpp).
 bool read_enum_value(const nlohmann::json& v, const EnumMeta& m, std::size_t& idx, ValueCtx& ctx);
 bool read_enum_text(TextReader& r, const EnumMeta& m, std::size_t& idx);
-// By name alone: the index, or the unknown-variant text in `err`.
+// By name alone (a read-only alias included): the index, or the
+// unknown-variant text in `err`.
 bool enum_from_name(std::string_view name, const EnumMeta& m, std::size_t& idx, std::string& err);
 
 template <Enum E>

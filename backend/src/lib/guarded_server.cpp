@@ -144,12 +144,33 @@ private:
     std::uint64_t total_ = 0;
 };
 
+// The two ends of a connection, looked up once for all of its requests.
+struct Ends {
+    bool known = false;
+    std::string remote_ip, local_ip;
+    int remote_port = 0, local_port = 0;
+    void look_up(int sock) {
+        if (known) return;
+        known = true;
+        sockaddr_storage addr{};
+        socklen_t len = sizeof addr;
+        if (::getpeername(sock, reinterpret_cast<sockaddr*>(&addr), &len) == 0) ip_and_port(addr, remote_ip, remote_port);
+        addr = {};
+        len = sizeof addr;
+        if (::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len) == 0) ip_and_port(addr, local_ip, local_port);
+    }
+};
+
 // One request's reading side: every read waits at most until the request's
 // deadline, whatever the client trickles in between.
 class DeadlineStream : public httplib::Stream {
 public:
-    DeadlineStream(int sock, const Limits& limits, const std::atomic<socket_t>& listening)
-        : sock_(sock), limits_(limits), listening_(listening), deadline_(Clock::now() + limits.header_deadline) {}
+    DeadlineStream(int sock, const Limits& limits, const std::atomic<socket_t>& listening, Ends& ends)
+        : sock_(sock),
+          limits_(limits),
+          listening_(listening),
+          ends_(ends),
+          deadline_(Clock::now() + limits.header_deadline) {}
 
     void start_body() {
         in_body_ = true;
@@ -176,8 +197,15 @@ public:
 
     ssize_t read(char* ptr, std::size_t size) override {
         if (pos_ == end_) {
-            if (!wait_while_listening(sock_, POLLIN, remaining(), listening_)) return -1;
-            ssize_t n = ::recv(sock_, buf_, sizeof buf_, 0);
+            // Bytes already there are taken without waiting for them (the
+            // request that woke a kept-alive connection is there), but never
+            // past the deadline.
+            if (remaining().count() <= 0) return -1;
+            ssize_t n = ::recv(sock_, buf_, sizeof buf_, MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                if (!wait_while_listening(sock_, POLLIN, remaining(), listening_)) return -1;
+                n = ::recv(sock_, buf_, sizeof buf_, 0);
+            }
             if (n <= 0) return n;
             if (!in_body_) {
                 header_bytes_ += static_cast<std::size_t>(n);
@@ -213,6 +241,10 @@ public:
         }
         wrote_ = true;
         if (!held_.empty()) return send_with_held(ptr, size);
+        // Sent at once while the socket has room; waited for (up to the
+        // write deadline) only when it has none.
+        ssize_t sent = ::send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return sent;
         if (!is_writable()) return -1;
         return ::send(sock_, ptr, size, MSG_NOSIGNAL);
     }
@@ -224,14 +256,14 @@ public:
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage addr{};
-        socklen_t len = sizeof addr;
-        if (::getpeername(sock_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) ip_and_port(addr, ip, port);
+        ends_.look_up(sock_);
+        ip = ends_.remote_ip;
+        port = ends_.remote_port;
     }
     void get_local_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage addr{};
-        socklen_t len = sizeof addr;
-        if (::getsockname(sock_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) ip_and_port(addr, ip, port);
+        ends_.look_up(sock_);
+        ip = ends_.local_ip;
+        port = ends_.local_port;
     }
     socket_t socket() const override { return sock_; }
 
@@ -256,17 +288,20 @@ private:
     static bool holds_headers(std::string_view block) {
         constexpr std::size_t kMaxHeld = 16 * 1024;
         if (block.size() > kMaxHeld || block.size() < 4 || block.substr(block.size() - 4) != "\r\n\r\n") return false;
-        std::string lower(block);
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return lower.find("\r\ncontent-length:") != std::string::npos;
+        constexpr std::string_view kName = "\r\ncontent-length:";
+        auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+        return std::search(block.begin(), block.end(), kName.begin(), kName.end(),
+                           [&](char a, char b) { return lower(a) == b; }) != block.end();
     }
 
     // The held headers and `size` bytes of `ptr` in as few sends as the
     // socket takes; answers `size`, or -1 when the peer stopped reading.
     ssize_t send_with_held(const char* ptr, std::size_t size) {
         std::size_t head_done = 0, body_done = 0;
+        bool wait = false;
         while (head_done < held_.size() || body_done < size) {
-            if (!is_writable()) return -1;
+            if (wait && !is_writable()) return -1;
+            wait = true;
             iovec parts[2];
             int n = 0;
             if (head_done < held_.size()) parts[n++] = {held_.data() + head_done, held_.size() - head_done};
@@ -274,9 +309,9 @@ private:
             msghdr msg{};
             msg.msg_iov = parts;
             msg.msg_iovlen = static_cast<std::size_t>(n);
-            ssize_t sent = ::sendmsg(sock_, &msg, MSG_NOSIGNAL);
+            ssize_t sent = ::sendmsg(sock_, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (sent < 0) {
-                if (errno == EINTR || errno == EAGAIN) continue;
+                if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
                 return -1;
             }
             auto left = static_cast<std::size_t>(sent);
@@ -295,6 +330,7 @@ private:
     int sock_;
     const Limits& limits_;
     const std::atomic<socket_t>& listening_;
+    Ends& ends_;
     Clock::time_point deadline_;
     bool in_body_ = false;
     bool close_ = false;
@@ -408,8 +444,9 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
     bool ret = true;
     std::size_t left = keep_alive_max_count_;
     std::unique_ptr<DeadlineStream> strm;
+    Ends ends;
     while (left > 0 && svr_sock_ != INVALID_SOCKET) {
-        auto next = std::make_unique<DeadlineStream>(sock, limits_, svr_sock_);
+        auto next = std::make_unique<DeadlineStream>(sock, limits_, svr_sock_, ends);
         if (strm && strm->has_buffered()) {
             strm->hand_over_buffer(*next);
         } else {

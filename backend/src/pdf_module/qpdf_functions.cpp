@@ -256,7 +256,9 @@ bool document_save(void* document, std::string* out, std::string* error) {
 
 // ---- text ---------------------------------------------------------------------
 
-// Collects the strings drawn by the text-showing operators of a content stream.
+// Collects the strings drawn by the text-showing operators of a content
+// stream. A text object that ends, or a move to another line, ends the line
+// of text, so that a statement's rows come out one to a line.
 class ShownText : public QPDFObjectHandle::ParserCallbacks {
 public:
     std::string text;
@@ -266,19 +268,32 @@ public:
         } else if (obj.isArray()) {
             for (auto& item : obj.getArrayAsVector())
                 if (item.isString()) pending_.push_back(item.getStringValue());
+        } else if (obj.isNumber()) {
+            numbers_.push_back(obj.getNumericValue());
         } else if (obj.isOperator()) {
             const std::string op = obj.getOperatorValue();
+            const bool moves_down = op == "ET" || op == "T*" || op == "'" || op == "\"" ||
+                                    ((op == "Td" || op == "TD") && numbers_.size() >= 2 && numbers_.back() != 0) ||
+                                    op == "Tm";
+            if (moves_down) end_line();
             if (op == "Tj" || op == "TJ" || op == "'" || op == "\"") {
                 for (const auto& s : pending_) text += s;
                 text += ' ';
             }
             pending_.clear();
+            numbers_.clear();
         }
     }
-    void handleEOF() override {}
+    void handleEOF() override { end_line(); }
 
 private:
+    void end_line() {
+        if (text.empty() || text.back() == '\n') return;
+        if (text.back() == ' ') text.back() = '\n';
+        else text += '\n';
+    }
     std::vector<std::string> pending_;
+    std::vector<double> numbers_;
 };
 
 bool page_text(std::string_view bytes, std::string* text, std::string* error) {
@@ -295,7 +310,7 @@ bool page_text(std::string_view bytes, std::string* text, std::string* error) {
             ShownText shown;
             page.parseContents(&shown);
             out += shown.text;
-            out += '\n';
+            if (out.empty() || out.back() != '\n') out += '\n';
         }
     } catch (const std::exception& e) {
         *error = std::string("PDF text extraction failed: ") + e.what();

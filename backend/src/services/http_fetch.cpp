@@ -102,29 +102,42 @@ size_t on_body(char* data, size_t size, size_t n, void* user) {
 
 }  // namespace
 
-Result<GetResponse> get(const GetRequest& request) {
+namespace {
+
+Result<GetResponse> perform(const GetRequest& limits, const SendRequest* send) {
     TB_TRY_VOID(global_init());
     std::unique_ptr<CURL, decltype(curl_easy_cleanup)> h(curl_easy_init(), curl_easy_cleanup);
     if (!h) return AppError::other("could not start the HTTP client");
     Transfer t;
-    t.req = &request;
+    t.req = &limits;
     char err[CURL_ERROR_SIZE] = {0};
     struct curl_slist* list = nullptr;
-    for (const auto& [name, value] : request.headers) list = curl_slist_append(list, (name + ": " + value).c_str());
+    for (const auto& [name, value] : limits.headers) list = curl_slist_append(list, (name + ": " + value).c_str());
+    if (send) {
+        list = curl_slist_append(list, ("Content-Type: " + send->content_type).c_str());
+        list = curl_slist_append(list, "Expect:");  // no 100-continue round trip
+    }
     std::unique_ptr<curl_slist, decltype(curl_slist_free_all)> headers(list, curl_slist_free_all);
 
     CURL* c = h.get();
-    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(c, CURLOPT_USERAGENT, request.user_agent.c_str());
+    curl_easy_setopt(c, CURLOPT_URL, limits.url.c_str());
+    curl_easy_setopt(c, CURLOPT_USERAGENT, limits.user_agent.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    const long timeout = request.timeout.count() > 0 ? static_cast<long>(request.timeout.count()) : 60L;
+    const long timeout = limits.timeout.count() > 0 ? static_cast<long>(limits.timeout.count()) : 60L;
     curl_easy_setopt(c, CURLOPT_TIMEOUT, timeout);
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (send) {
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, send->method.c_str());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, send->body.data());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(send->body.size()));
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    } else {
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    }
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, err);
@@ -134,7 +147,7 @@ Result<GetResponse> get(const GetRequest& request) {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
 
     CURLcode rc = curl_easy_perform(c);
-    if (t.too_large || rc == CURLE_FILESIZE_EXCEEDED) return AppError::other(body_limit_text(request.max_body_bytes));
+    if (t.too_large || rc == CURLE_FILESIZE_EXCEEDED) return AppError::other(body_limit_text(limits.max_body_bytes));
     if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && t.refused))
         return AppError::other(err[0] ? std::string(err) : std::string(curl_easy_strerror(rc)));
 
@@ -152,6 +165,46 @@ Result<GetResponse> get(const GetRequest& request) {
     out.last_modified = header("last-modified");
     out.body = std::move(t.body);
     out.refused = t.refused;
+    return out;
+}
+
+}  // namespace
+
+Result<GetResponse> get(const GetRequest& request) { return perform(request, nullptr); }
+
+Result<GetResponse> send(const SendRequest& request) {
+    if (request.method != "POST" && request.method != "PUT") return AppError::other("unsupported request method");
+    GetRequest limits;
+    limits.url = request.url;
+    limits.user_agent = request.user_agent;
+    limits.timeout = request.timeout;
+    limits.max_body_bytes = request.max_body_bytes;
+    limits.headers = request.headers;
+    return perform(limits, &request);
+}
+
+std::string percent_encode(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char ch : text) {
+        if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' ||
+            ch == '.' || ch == '_' || ch == '~') {
+            out += static_cast<char>(ch);
+        } else {
+            out += '%';
+            out += hex[ch >> 4];
+            out += hex[ch & 15];
+        }
+    }
+    return out;
+}
+
+std::string form_body(const std::vector<std::pair<std::string, std::string>>& members) {
+    std::string out;
+    for (const auto& [name, value] : members) {
+        if (!out.empty()) out += '&';
+        out += percent_encode(name) + "=" + percent_encode(value);
+    }
     return out;
 }
 

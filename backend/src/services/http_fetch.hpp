@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,29 @@ struct GetResponse {
     std::string body;
     bool refused = false;
 };
+
+// A request that sends a body: a form POST or an upload PUT. Redirects are
+// not followed (a body, and the caller's Authorization header, go only where
+// they were addressed); TLS is verified as for get.
+struct SendRequest {
+    std::string method;  // "POST" or "PUT"
+    std::string url;
+    std::string user_agent;
+    std::chrono::seconds timeout{60};
+    std::size_t max_body_bytes = kDefaultMaxBodyBytes;  // of the answer
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string content_type;
+    std::string body;
+};
+
+// The form body of `application/x-www-form-urlencoded`: the members in the
+// order given, names and values percent-encoded (only A-Z a-z 0-9 - . _ ~
+// stay as they are).
+std::string form_body(const std::vector<std::pair<std::string, std::string>>& members);
+std::string percent_encode(std::string_view text);
+
+// As get, for a request with a body.
+Result<GetResponse> send(const SendRequest& request);
 
 // Errors: Other with the transfer's own description (connection refused,
 // time-out, certificate problems, ...), or, for a body over the size limit,

@@ -24,7 +24,7 @@ namespace {
 
 std::string joined(const std::vector<std::string>& items) { return text::join(items, ", "); }
 
-using docgen::variant_name;
+using docgen::code_words;
 
 // Firm, branding, dates and signature: always written.
 void firm_fields(FieldValues& v, const settings::AppSettings& s, const settings::BrandingSettings& b) {
@@ -53,8 +53,8 @@ bool matter_fields(FieldValues& v, db::Connection& c, const std::string& matter_
     v["matter_title"] = mt.title;
     v["matter_reference"] = mt.reference.value_or("");
     v["client_name"] = mt.client_name.value_or("");
-    v["matter_type"] = variant_name(tb::json::enum_name(mt.matter_type));
-    v["stage"] = variant_name(tb::json::enum_name(mt.stage));
+    v["matter_type"] = code_words(tb::json::enum_name(mt.matter_type));
+    v["stage"] = code_words(tb::json::enum_name(mt.stage));
     if (cp.property_address) {
         v["property_address"] = *cp.property_address;
         if (auto county = text::county_from_address(*cp.property_address)) v["property_county"] = *county;

@@ -35,6 +35,7 @@ void register_tool_plugin(const ToolPlugin& p) {
     published::register_context(id, p.context);
     if (p.dated_facts.read) published::register_dated_facts(id, p.dated_facts_order, p.dated_facts);
     published::register_entry_points(id, p.entry_points);
+    published::register_template_tool(id, p.template_tool);
 }
 
 }  // namespace tb::tools

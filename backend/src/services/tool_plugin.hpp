@@ -21,7 +21,7 @@
 //               .seed_order = 220,
 //               .seed = seed_defaults,
 //               .hub_autofill_order = 50,
-//               .from_hub = autofill::fill_from_hub(kStore, apply_hub_to_harbour_dues),
+//               .from_hub = harbour_dues_fill_from_hub(),
 //               .dated_facts_order = 140,
 //               .dated_facts = {.label = "Harbour Dues", .read = read_dues_facts,
 //                               .changed_since = dues_changed_since},
@@ -58,6 +58,7 @@
 #include "services/published/context.hpp"
 #include "services/published/dated_facts.hpp"
 #include "services/published/entry_points.hpp"
+#include "services/published/template_tools.hpp"
 #include "services/sample_data.hpp"
 
 namespace tb::tools {
@@ -119,6 +120,7 @@ struct ToolPlugin {
     int dated_facts_order = 0;             // dated facts are read by ascending order
     published::DatedFactSource dated_facts;  // its dated facts; the diary turns them into deadlines
     published::EntryPoints entry_points;   // how other tools may write into its data
+    published::TemplateTool template_tool;  // its templates by key, for the firm's own paperwork
 };
 
 // Hands every piece of the plugin to its registry. Called from a static

@@ -73,5 +73,43 @@ TEST_F(HubAutofill, TheIntakeReachesTheHubFirstAndOnlyToolFieldsAreCounted) {
     EXPECT_EQ(ok("get_matter", {{"id", id}})["case_profile"]["purchaser_name"], "Aoife Brennan, Seán Brennan");
 }
 
+TEST_F(HubAutofill, EveryConveyancingToolInTheFixedOrderAndANeverOpenedContractFilled) {
+    // Listed here out of order on purpose: the pass keeps its own order.
+    json m = ok("create_matter", {{"input", {{"title", "Purchase of 4 Pier Road"},
+                                             {"profile_id", "profile-master"},
+                                             {"matter_type", "residential_purchase"},
+                                             {"primary_tool_id", "contract-for-sale"},
+                                             {"tool_ids", {"deadline-diary", "undertakings-register", "pra-builder",
+                                                           "contract-for-sale", "closing-statement", "stamp-duty",
+                                                           "searches-due-diligence", "requisitions-on-title"}}}}});
+    const std::string id = m["id"];
+    ASSERT_EQ(count("SELECT COUNT(*) FROM matter_tool_data WHERE matter_id = '" + id +
+                    "' AND tool_id = 'contract-for-sale'"),
+              0);  // the contract was never opened
+    ok("update_matter", {{"input", {{"id", id},
+                                    {"case_profile", {{"property_address", "4 Pier Road, Howth"},
+                                                      {"folios", {"DN4455F"}},
+                                                      {"purchase_price", 410000},
+                                                      {"vendor_name", "Declan Walsh"},
+                                                      {"purchaser_name", "Aoife Murphy"},
+                                                      {"vendor_solicitor", "Byrne & Co"},
+                                                      {"lender", "AIB"}}},
+                                    {"key_dates", {{"completion", "2026-06-30"}}}}}});
+    json r = ok("matter_apply_hub_autofill", {{"matterId", id}});
+    EXPECT_EQ(r["tools_updated"], json::array({"requisitions-on-title", "searches-due-diligence", "stamp-duty",
+                                               "closing-statement", "contract-for-sale", "pra-builder",
+                                               "undertakings-register", "deadline-diary"}));
+
+    json contract = json::parse(text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + id +
+                                     "' AND tool_id = 'contract-for-sale' AND deleted_at IS NULL"));
+    EXPECT_EQ(contract.dump().find("4 Pier Road, Howth") != std::string::npos, true) << contract.dump();
+    EXPECT_GT(count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE matter_id = '" + id + "'"), 0);
+    // Opened afterwards, it is the filled contract, its checklist not made twice.
+    const auto items = count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE matter_id = '" + id + "'");
+    json opened = ok("cfs_get_matter", {{"matterId", id}});
+    EXPECT_NE(opened.dump().find("4 Pier Road, Howth"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cfs_matter_search_items WHERE matter_id = '" + id + "'"), items);
+}
+
 }  // namespace
 }  // namespace tbtest

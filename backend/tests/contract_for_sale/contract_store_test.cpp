@@ -203,7 +203,7 @@ TEST_F(ContractStore, SampleContractUsesTheMattersFactsAndKeepsItsChecklist) {
     const std::string id = new_matter();
     json first = ok("cfs_load_sample_data", {{"matterId", id}});
     const json& d = first["data"];
-    EXPECT_EQ(d["property"]["address"], "12 Vuv Odider, Odorodozi, Ru. Vodadi");
+    EXPECT_EQ(d["property"]["address"], "12 Oak Avenue, Ranelagh, Dublin 6");
     EXPECT_EQ(d["property"]["folios"][0]["folioNumber"], "DUB12345F");
     EXPECT_EQ(d["transaction"]["purchasePrice"], 485000.0);
     EXPECT_EQ(d["transaction"]["deposit"]["amount"], 48500.0);
@@ -220,7 +220,7 @@ TEST_F(ContractStore, SampleContractUsesTheMattersFactsAndKeepsItsChecklist) {
     for (const auto& s : d["searches"]) complete += s["status"] == "complete";
     EXPECT_EQ(complete, 4);
     EXPECT_EQ(d["searches"][3]["title"], "Sheriff and Revenue Sheriff search");
-    EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + id + "'"), "12 Vuv Odider, Odorodozi, Ru. Vodadi");
+    EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + id + "'"), "12 Oak Avenue, Ranelagh, Dublin 6");
 
     json again = ok("cfs_load_sample_data", {{"matterId", id}});
     EXPECT_EQ(again["data"]["searches"], d["searches"]);

@@ -101,7 +101,10 @@ TEST(DbStartup, FreshStartRecordsAllVersionsAndMatchesExpectedSchema) {
     auto versions = c->query_all<std::string>("SELECT version FROM schema_migrations ORDER BY version",
                                               [](const Row& r) { return r.text(0); });
     ASSERT_TRUE(versions.ok());
-    ASSERT_EQ(versions->size(), migration_versions().size());
+    // The core's scripts and the tools' own, each recorded once.
+    auto all = migration_list();
+    ASSERT_TRUE(all.ok());
+    ASSERT_EQ(versions->size(), all->size());
     EXPECT_EQ(versions->front(), "001_core");
     EXPECT_EQ(versions->back(), "043_demonstration_matters");
     EXPECT_EQ(std::count(versions->begin(), versions->end(), "002_x"), 0);
@@ -158,7 +161,7 @@ TEST(DbStartup, FailedMigrationLeavesNothingAndNextStartCompletes) {
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'probe_half'"), 0);
     EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM pragma_table_info('matters') WHERE name = 'probe_col'"), 0);
-    const auto core = static_cast<std::int64_t>(migration_versions().size());
+    const auto core = static_cast<std::int64_t>(list->size());
     EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM schema_migrations"), core);
     EXPECT_EQ(count_rows(**c, "SELECT COUNT(*) FROM schema_migrations WHERE version = '042_probe'"), 0);
     c->reset();
@@ -182,8 +185,9 @@ TEST(DbStartup, OlderDatabaseGetsOnlyTheMissingScripts) {
     }
     auto c = start_database(dir.path());
     ASSERT_TRUE(c);
-    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM schema_migrations"),
-              static_cast<std::int64_t>(migration_versions().size()) + 1);
+    auto all = migration_list();
+    ASSERT_TRUE(all.ok());
+    EXPECT_EQ(count_rows(*c, "SELECT COUNT(*) FROM schema_migrations"), static_cast<std::int64_t>(all->size()) + 1);
 }
 
 TEST(DbStartup, UnwritableFolderIsAnIoError) {

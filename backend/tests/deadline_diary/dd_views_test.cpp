@@ -1,6 +1,10 @@
 // The firm-wide views: who sees what (the signed-in profile decides), the
 // listing's filters and search, the calendar window, the counts, the
 // dashboard and the critical path.
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "deadline_diary/dd_fixture.hpp"
 
 namespace tbtest {
@@ -34,6 +38,63 @@ TEST_F(DiaryViews, TheViewerIsTheSignedInProfile) {
     json dash = ok("dd_get_dashboard_stats", viewer());
     EXPECT_EQ(dash["diary"]["total"], 0);
     EXPECT_EQ(dash["matters_with_deadlines"], 2);  // the firm-wide counts ignore the viewer
+}
+
+// The firm-wide list reads on a connection of its own: a save sent while a
+// long list is being written is answered before the list is.
+TEST_F(DiaryViews, ASaveIsAnsweredWhileTheFirmWideListRuns) {
+    const std::string m = make_matter("Sale of 3 Long Row");
+    const std::string first = create(m, "Closing", {{"due_date", in_days(10)}})["id"];
+    exec("CREATE TEMP TABLE copies AS SELECT d.* FROM dd_deadlines d, (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+         "SELECT i + 1 FROM n WHERE i < 19999) SELECT i FROM n) WHERE d.id = ?1",
+         first);
+    exec("UPDATE copies SET id = 'copy-' || rowid; INSERT INTO dd_deadlines SELECT * FROM copies; DROP TABLE copies");
+
+    using Clock = std::chrono::steady_clock;
+    const json args = with_viewer({{"filter", json::object()}});
+    // The save goes out a quarter of the way into a list as long as one run alone.
+    const auto start = Clock::now();
+    ASSERT_TRUE(call("dd_list_diary", args).ok);
+    const auto alone = Clock::now() - start;
+
+    Clock::time_point list_done;
+    auto list = std::async(std::launch::async, [&] {
+        tb::Answer a = call("dd_list_diary", args);
+        list_done = Clock::now();
+        return a;
+    });
+    std::this_thread::sleep_for(alone / 4);
+    const tb::Answer save = call("update_matter", {{"input", {{"id", m}, {"title", "Sale of 3 Long Row (renamed)"}}}});
+    const auto save_done = Clock::now();
+    const tb::Answer rows = list.get();
+    ASSERT_TRUE(save.ok) << save.error_text();
+    ASSERT_TRUE(rows.ok) << rows.error_text();
+    EXPECT_LT(save_done, list_done) << "the save waited for the list";
+    const json listed = json::parse(rows.json);
+    ASSERT_EQ(listed.size(), 20000u);
+    EXPECT_EQ(listed[0]["matter_title"], "Sale of 3 Long Row");  // the list's snapshot predates the save
+}
+
+// Each row carries its matter's property address from the diary's document:
+// none without one, none when the stored document does not read; the same
+// whether the list is firm-wide or one matter's.
+TEST_F(DiaryViews, RowsCarryTheirMattersPropertyAddress) {
+    const std::string with = make_matter("Sale of 12 Main Street");
+    const std::string without = make_matter("Sale of a site");
+    const std::string unreadable = make_matter("Sale of 4 Pier Road");
+    for (const auto& [m, title] : {std::pair{with, "Exchange"}, {without, "Searches"}, {unreadable, "Closing"}})
+        create(m, title, {{"due_date", in_days(5)}});
+    json profile = ok("get_matter", {{"id", with}})["case_profile"];
+    profile["property_address"] = "12 Main St, Dublin 2";
+    ok("update_matter", {{"input", {{"id", with}, {"case_profile", profile}}}});
+    ok("dd_get_detail", {{"matterId", with}});
+    ok("dd_get_detail", {{"matterId", unreadable}});
+    exec("UPDATE dd_matter_meta SET data_json = '{\"property\": 7}' WHERE matter_id = ?1", unreadable);
+    std::map<std::string, json> address;
+    for (const auto& row : list(json::object())) address[row["matter_id"]] = row["property_address"];
+    EXPECT_EQ(address, (std::map<std::string, json>{{with, "12 Main St, Dublin 2"}, {without, nullptr},
+                                                    {unreadable, nullptr}}));
+    for (const auto& [m, expected] : address) EXPECT_EQ(list({{"matter_id", m}})[0]["property_address"], expected);
 }
 
 TEST_F(DiaryViews, FiltersSearchAndCounts) {

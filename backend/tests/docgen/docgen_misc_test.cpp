@@ -11,11 +11,26 @@
 #include "services/docgen/export_footer.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/docgen/merge_fields.hpp"
+#include "services/docgen/merge_values.hpp"
 #include "services/docgen/summary_lists.hpp"
 #include "services/docgen/text_render.hpp"
 
 using namespace tb::docgen;
 using namespace tb::docgen::testing;
+
+TEST(DocgenMoney, DocumentsGroupThousandsAsTheAmountStands) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"485000.00", "€485,000.00"}, {"1234567.5", "€1,234,567.5"}, {"999.99", "€999.99"}, {"1000.00", "€1,000.00"},
+        {"-48500.00", "-€48,500.00"}, {"0.00", "€0.00"}, {"100000", "€100,000"}, {"", "€"}};
+    for (const auto& [in, out] : cases) EXPECT_EQ(euro_text(in), out) << in;
+}
+
+TEST(DocgenWords, CodesPrintAsWords) {
+    EXPECT_EQ(code_words("residential_purchase"), "Residential purchase");
+    EXPECT_EQ(code_words("pending_fulfilment"), "Pending fulfilment");
+    EXPECT_EQ(code_words("_odd__code_"), "Odd code");
+    EXPECT_EQ(code_words(""), "");
+}
 
 TEST(DocgenRender, PlaceholdersValuesFallbacksAndUnresolved) {
     ValueMap values = {{"client_name", "Niamh"}, {"purchase_price", "€350,000"}, {"empty", ""}};
@@ -173,10 +188,18 @@ TEST(DocgenDocx, HouseStyleShellPlaceholdersFillWhole) {
     EXPECT_NE(text.value().find("Para 1\nPara 2"), std::string::npos);
     EXPECT_NE(text.value().find("Kesterby & Partners Solicitors"), std::string::npos);
 
-    auto letter = build_letterhead_docx("Form", {"Text"});
+    DocLetterhead firm;
+    firm.firm_name = "Ó Súilleabháin & Co";
+    firm.address_line1 = "1 Merrion Square";
+    firm.city = "Dublin 2";
+    firm.phone = "01 234 5678";
+    auto letter = build_letterhead_docx("Form", {"Text"}, firm);
     ASSERT_TRUE(letter.ok());
-    EXPECT_NE(extract_docx_text(letter.value()).value().find("Prepared by Kesterby & Partners Solicitors — {date}"),
-              std::string::npos);
+    const std::string letter_text = extract_docx_text(letter.value()).value();
+    for (const char* line : {"Ó Súilleabháin & Co", "1 Merrion Square, Dublin 2", "Tel: 01 234 5678", "Form", "Text",
+                             "Prepared by Ó Súilleabháin & Co — {date}"})
+        EXPECT_NE(letter_text.find(line), std::string::npos) << line << " in " << letter_text;
+    EXPECT_EQ(letter_text.find("Kesterby"), std::string::npos) << letter_text;
 
     std::vector<SuggestionEntry> list;
     std::vector<CatalogTemplate> cat = {{"t1", "key1", "Title 1", "letters"}, {"t2", "key2", "Title 2", "x"}};

@@ -13,6 +13,9 @@ enum class Color { red, green };
 TB_JSON_ENUM(Color)
 enum class Size { small, medium, large };
 TB_JSON_ENUM(Size)
+// A second name read as `medium`, never written.
+enum class Grade { small, medium, large };
+TB_JSON_ENUM(Grade)
 
 struct Sample {
     std::string name;
@@ -60,6 +63,8 @@ TB_JSON_RECORD(Outer)
 
 TB_JSON_ENUM_IMPL(Color, "red", "green")
 TB_JSON_ENUM_IMPL(Size, "small", "medium", "large")
+constexpr tb::json::EnumAlias kGradeAliases[] = {{"mid", 1}};
+TB_JSON_ENUM_IMPL_ALIASED(Grade, kGradeAliases, "small", "medium", "large")
 TB_JSON_RECORD_IMPL(Sample, ::tb::json::RecordOptions(), TB_F(name).alias("title"), TB_F(note), TB_F(count),
                     TB_F(amount), TB_F(color), TB_F(tags), TB_F(level), TB_F(flag).with_default())
 TB_JSON_RECORD_IMPL(Sync, ::tb::json::RecordOptions(), TB_F(state), TB_F(remote_id))
@@ -301,6 +306,14 @@ TEST(JsonConformance, EnumForms) {
     // Three or more names: "one of".
     EXPECT_EQ(json::parse_enum_name<conf::Size>("huge").error().detail(),
               "unknown variant `huge`, expected one of `small`, `medium`, `large`");
+    // A read-only alias reads as its variant in both readers, is written
+    // by the variant's own name, and is listed after it in the error.
+    EXPECT_EQ(json::to_text(json::from_text<conf::Grade>(R"("mid")").value()), R"("medium")");
+    EXPECT_EQ(json::from_value<conf::Grade>(nlohmann::json::parse(R"({"mid":null})")).value(), conf::Grade::medium);
+    EXPECT_EQ(json::from_value<conf::Grade>(nlohmann::json("Mid")).error().detail(),
+              "unknown variant `Mid`, expected one of `small`, `medium`, `mid`, `large`");
+    EXPECT_EQ(json::from_text<conf::Grade>(R"("huge")").error().detail(),
+              "unknown variant `huge`, expected one of `small`, `medium`, `mid`, `large` at line 1 column 6");
 }
 
 TEST(JsonConformance, FlattenCamelCaseAndSkip) {

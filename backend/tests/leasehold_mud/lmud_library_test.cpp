@@ -55,7 +55,7 @@ TEST_F(LmudLibrary, RefusalsOfTheOnceOffSlotAndOfRestores) {
                                                   {"contentBase64", b64(docx_of({"x"}))}}),
               "Validation error: Cannot replace the once-off letter slot");
     EXPECT_EQ(fail("lmud_restore_template_default", {{"templateId", blank}}),
-              "Validation error: No dodorer default for template key custom_blank");
+              "Validation error: No built-in default for template key custom_blank");
     EXPECT_EQ(fail("lmud_delete_template", {{"templateId", template_id("house_rules")}}),
               "Validation error: Cannot delete system templates");
     json mine = ok("lmud_get_template", {{"templateId", template_id("house_rules")}});

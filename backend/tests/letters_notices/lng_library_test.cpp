@@ -64,7 +64,7 @@ TEST_F(LngLibrary, EditsRestoreVersionsAndTheirErrors) {
              {"lng_restore_template_default", "firm-x", "Validation error: Only built-in letter types can be restored"},
              {"lng_restore_template_default", template_id("once_off"),
               "Validation error: Once-off slot cannot be restored"},
-             {"lng_restore_template_default", "sys-x", "Validation error: No dodorer default for template key made_up"},
+             {"lng_restore_template_default", "sys-x", "Validation error: No built-in default for template key made_up"},
              {"lng_get_template", "nope", "Database error: Query returned no rows"}})
         EXPECT_EQ(fail(c.command, {{"templateId", c.id}}), c.error) << c.command << " " << c.id;
 }

@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
 #include "lib/bridge_server.hpp"
 #include "lib/startup.hpp"
 #include "support/temp_dir.hpp"
@@ -42,6 +47,21 @@ TEST_F(Bridge, AnswersACommand) {
               R"({"update_available":false,"current_version":"1.0.2","latest_version":"1.0.2","release_notes":null,)"
               R"("download_url":null,"channel":"stable","stub":true,"message":"Auto-update channel not yet connected. )"
               R"(Install updates manually from your release package."})");
+}
+
+// A stop at once after start (a SIGTERM as the program comes up) returns:
+// start returns only once the server listens, so a stop finds it running.
+TEST_F(Bridge, AStopRightAfterStartReturns) {
+    for (int round = 0; round < 20; ++round) {
+        auto done = std::make_shared<std::promise<void>>();
+        auto stopped = done->get_future();
+        std::thread([st = state.get(), done] {
+            tb::BridgeServer quick(st, "another-token");
+            if (quick.start().ok()) quick.stop();
+            done->set_value();
+        }).detach();
+        ASSERT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "round " << round;
+    }
 }
 
 TEST_F(Bridge, RefusesCallsWithoutTheRightTokenHostOrOrigin) {

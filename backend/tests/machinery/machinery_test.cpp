@@ -8,7 +8,10 @@
 #include "matters/matters_fixture.hpp"
 #include "services/generated_documents.hpp"
 #include "services/sample_data.hpp"
-#include "modules/time_billing/engine/time_entries.hpp"
+#include "modules/time_billing/db/settings_store.hpp"
+#include "modules/time_billing/engine/auto_log.hpp"
+#include "modules/time_billing/engine/money.hpp"
+#include "modules/time_billing/engine/rates.hpp"
 #include "modules/title_defects_resolver/engine/catalogue.hpp"
 #include "records/templates/tool_record_utils.hpp"
 
@@ -194,7 +197,7 @@ protected:
     }
     std::int64_t rate() {
         auto db = state_->lock_db();
-        auto s = tb::billing::load_auto_log_settings(db.value().conn());
+        auto s = tb::billing::load_billing_settings(db.value().conn());
         auto r = tb::billing::resolve_hourly_rate(db.value().conn(), "S", matter_id, s.value());
         EXPECT_TRUE(r.ok()) << r.error().message();
         return r.ok() ? r.value() : -1;
@@ -224,7 +227,7 @@ TEST_F(MachineryAutoLog, WritesOnlyWhenTimeBillingIsOnAndARuleMatches) {
     EXPECT_EQ(e.hourly_rate_cents, 25000);  // firm default: the member's own rate is 0
     EXPECT_EQ(e.amount_cents, 6250);
     EXPECT_EQ(e.created_at, e.updated_at);
-    EXPECT_EQ(e.entry_date, e.created_at.substr(0, 10));
+    EXPECT_EQ(e.entry_date, tb::json::format_date_time(e.created_at).substr(0, 10));
     EXPECT_EQ(text("SELECT source || '|' || source_tool_id || '|' || source_action || '|' || actor_profile_id || '|' "
                    "|| amount_cents || '|' || billable || billed FROM trb_time_entries"),
               "auto_tool|letters-notices|generate|profile-master|6250|10");
@@ -271,7 +274,7 @@ TEST_F(MachineryAutoLog, HourlyRateResolutionOrder) {
     EXPECT_EQ(rate(), 20000);
 
     auto db = state_->lock_db();
-    auto s = tb::billing::load_auto_log_settings(db.value().conn());
+    auto s = tb::billing::load_billing_settings(db.value().conn());
     auto gone = tb::billing::resolve_hourly_rate(db.value().conn(), "nobody", matter_id, s.value());
     ASSERT_FALSE(gone.ok());
     EXPECT_EQ(gone.error().message(), tb::AppError::database("Query returned no rows").message());

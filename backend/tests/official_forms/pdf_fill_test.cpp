@@ -26,7 +26,7 @@ MergeFields matter_fields() {
             {"folio_number", "DN12345F"},
             {"firm_name", "Kesterby & Partners"},
             {"matter_reference", "KP-2025-0007"},
-            {"matter_type", "ResidentialPurchase"},
+            {"matter_type", "Residential purchase"},
             {"purchase_price", "EUR 350000.00"}};
 }
 

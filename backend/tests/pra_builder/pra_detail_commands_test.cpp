@@ -60,12 +60,12 @@ TEST_F(PraDetailCommands, FirstLoadCreatesTheMattersRowsOnce) {
 
 TEST_F(PraDetailCommands, AMatterWithoutTheToolIsRefusedBeforeAnythingIsWritten) {
     const std::string other = new_matter("Stamp duty only", "stamp-duty");
-    EXPECT_EQ(fail("pra_get_detail", {{"matterId", other}}), "Validation error: Matter is not a ROR Uvovodu matter");
+    EXPECT_EQ(fail("pra_get_detail", {{"matterId", other}}), "Validation error: Matter is not a Land Registry Application Builder matter");
     json d = detail();
     d["matter"]["id"] = other;
     d["matter"]["title"] = "Renamed";
     d["properties"] = {property("p9", other, "1 Main St", 0)};
-    EXPECT_EQ(fail("pra_save_detail", {{"detail", d}}), "Validation error: Matter is not a ROR Uvovodu matter");
+    EXPECT_EQ(fail("pra_save_detail", {{"detail", d}}), "Validation error: Matter is not a Land Registry Application Builder matter");
     EXPECT_EQ(text("SELECT title FROM matters WHERE id = '" + other + "'"), "Stamp duty only");
     EXPECT_EQ(count("SELECT COUNT(*) FROM pra_properties WHERE id = 'p9'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM pra_matter_meta WHERE matter_id = '" + other + "'"), 0);
@@ -244,8 +244,8 @@ TEST_F(PraDetailCommands, ArgumentsThatDoNotReadAreRefusedByName) {
 TEST_F(PraDetailCommands, SampleRegistrationForATransferAndForACharge) {
     json s = ok("pra_load_sample_data", {{"matterId", matter_id_}});
     ASSERT_EQ(s["properties"].size(), 1u);
-    EXPECT_EQ(s["properties"][0]["property"]["address"], "12 Vuv Odider, Odorodozi, Ru. Vodadi");
-    EXPECT_EQ(s["properties"][0]["property"]["county"], "");  // no county named
+    EXPECT_EQ(s["properties"][0]["property"]["address"], "12 Oak Avenue, Ranelagh, Dublin 6");
+    EXPECT_EQ(s["properties"][0]["property"]["county"], "Dublin");  // read from the address
     EXPECT_EQ(s["properties"][0]["folios"][0]["folio_number"], "DN12345F");
     ASSERT_EQ(s["applications"].size(), 1u);
     const json& a = s["applications"][0];

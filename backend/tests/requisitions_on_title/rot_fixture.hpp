@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "support/command_fixture.hpp"
 
 namespace tbtest {
@@ -73,7 +75,7 @@ inline std::string slurp(const std::filesystem::path& path) {
 
 // The text of a PDF as poppler reads it (poppler-utils is a build dependency).
 inline std::string pdf_text(const std::string& bytes) {
-    auto dir = std::filesystem::temp_directory_path() / ("rot-pdf-" + std::to_string(std::rand()));
+    auto dir = std::filesystem::temp_directory_path() / ("rot-pdf-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
     std::filesystem::create_directories(dir);
     {
         std::ofstream out(dir / "in.pdf", std::ios::binary);

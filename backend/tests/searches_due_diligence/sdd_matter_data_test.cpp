@@ -30,7 +30,7 @@ TEST_F(SddMatterData, ResidentialSampleWithBuiltInValues) {
     EXPECT_EQ(d["meta"]["status"], "in_progress");
     EXPECT_EQ(d["meta"]["deadlines"]["completion_date"], "2026-07-01");
     EXPECT_TRUE(d["meta"]["deadlines"]["instruction_date"].is_null());
-    EXPECT_EQ(d["property"]["address"], "12 Vuv Odider, Odorodozi, Ru. Vodadi");
+    EXPECT_EQ(d["property"]["address"], "12 Oak Avenue, Ranelagh, Dublin 6");
     EXPECT_EQ(d["property"]["county"], "Dublin");
     EXPECT_EQ(d["property"]["folios"], json::array({"DN12345F"}));
     EXPECT_EQ(d["parties"]["vendor_names"], json::array({"Corvan & Tamsel Vessane"}));

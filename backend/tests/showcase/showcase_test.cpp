@@ -2,7 +2,9 @@
 // installation creates the eleven demonstration matters, a second load brings
 // them back to their definitions instead of adding more, the status counts
 // what is there, and a reset archives them.
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -13,6 +15,22 @@ namespace {
 
 class Showcase : public MattersFixture {
 protected:
+    // The pack generates its documents through the tools as the user's
+    // commands do; without the office suite they come out at once, with the
+    // simple PDF writer.
+    void SetUp() override {
+        const char* was = std::getenv("TOLLBRAE_SOFFICE");
+        soffice_ = was ? std::optional<std::string>(was) : std::nullopt;
+        ::setenv("TOLLBRAE_SOFFICE", "/nonexistent/soffice", 1);
+        MattersFixture::SetUp();
+    }
+    void TearDown() override {
+        MattersFixture::TearDown();
+        if (soffice_) ::setenv("TOLLBRAE_SOFFICE", soffice_->c_str(), 1);
+        else ::unsetenv("TOLLBRAE_SOFFICE");
+    }
+    std::optional<std::string> soffice_;
+
     std::set<std::string> live_demo_references() {
         std::set<std::string> refs;
         for (const auto& m : ok("list_matters", {{"query", {{"include_all_profiles", true}}}}))
@@ -140,6 +158,7 @@ TEST_F(Showcase, StatusCountsLiveDemonstrationMattersOnly) {
 
     // A firm-template document filed in a demonstration matter counts while it is current and live.
     const std::string id1 = r["matters"][0]["matter_id"];
+    const auto generated = ok("showcase_get_status")["firm_documents_archived"].get<std::int64_t>();
     for (const char* notes : {"firm_template:client_progress_update:docx", "firm_template:x:pdf", "uploaded"})
         exec("INSERT INTO matter_files (id, matter_id, file_name, file_path, category, direction, version, "
              "version_group_id, is_current, notes, created_at, updated_at) VALUES (lower(hex(randomblob(8))), ?1, "
@@ -147,7 +166,7 @@ TEST_F(Showcase, StatusCountsLiveDemonstrationMattersOnly) {
              "'2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')",
              id1, std::string(notes));
     exec("UPDATE matter_files SET is_current = 0 WHERE notes = 'firm_template:x:pdf'");
-    EXPECT_EQ(ok("showcase_get_status")["firm_documents_archived"], 1);
+    EXPECT_EQ(ok("showcase_get_status")["firm_documents_archived"], generated + 1);
 
     ok("delete_matter", {{"id", id1}});
     json s = ok("showcase_get_status");
@@ -207,6 +226,53 @@ TEST_F(Showcase, MattersAnEarlierReleaseLoadedAreMarkedOnUpgrade) {
     EXPECT_EQ(ok("showcase_load_pack")["matters_created"], 0) << "the eleven are found again, not doubled";
     EXPECT_EQ(ok("showcase_reset"), 11);
     EXPECT_TRUE(ok("get_matter", {{"id", mine["id"]}})["deleted_at"].is_null());
+}
+
+// The demonstration firm's paperwork: its Word files in place of the
+// template tools' templates (letters, declarations, leasehold and title
+// defects are the template tools built in: 21 of the pack's 29 entries name
+// a template they have), listed in the firm template library with their
+// approval, and the documents generated from them for the matters (17 of
+// the 21 entries are of those tools).
+TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
+    sign_in_master();
+    exec("INSERT INTO firm_templates (id, template_key, display_name, filename, file_path, created_at, updated_at) "
+         "VALUES ('user-tpl', 'uploaded_user', 'Our own letter', 'own.docx', '/tmp/own.docx', "
+         "'2025-05-01T10:00:00+00:00', '2025-05-02T10:00:00+00:00')");
+    json r = ok("showcase_load_pack");
+    EXPECT_EQ(r["firm_templates_installed"], 21) << r["errors"];
+    EXPECT_EQ(r["demo_documents_generated"], 17) << r["errors"];
+    EXPECT_EQ(r["errors"], json::array());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%' AND approved_at IS NOT "
+                    "NULL AND deleted_at IS NULL"),
+              21);
+    EXPECT_EQ(text("SELECT approved_at FROM firm_templates WHERE id = 'user-tpl'"), "2025-05-02T10:00:00+00:00");
+    // The letters tool's template is the firm's Word file now.
+    EXPECT_EQ(text("SELECT source_type FROM lng_templates WHERE template_key = 'retainer_followup'"), "uploaded_docx");
+    EXPECT_EQ(text("SELECT display_name FROM firm_templates WHERE template_key = 'retainer_followup'"),
+              "Retainer / engagement follow-up");
+    // DEMO-11 holds the document generated from its retainer follow-up.
+    const std::string demo11 = text("SELECT m.id FROM matters m JOIN demonstration_matters d ON d.matter_id = m.id "
+                                    "WHERE d.reference = 'DEMO-11'");
+    EXPECT_GE(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + demo11 +
+                    "' AND notes = 'firm_template:retainer_followup' AND deleted_at IS NULL"),
+              1);
+    const std::string approved = text("SELECT approved_at FROM firm_templates WHERE template_key = 'section_150_notice'");
+
+    // Again: the same rows, their first approval kept.
+    json again = ok("showcase_load_pack");
+    EXPECT_EQ(again["firm_templates_installed"], 21);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 21);
+    EXPECT_EQ(text("SELECT approved_at FROM firm_templates WHERE template_key = 'section_150_notice'"), approved);
+    EXPECT_EQ(count("SELECT MIN(sync_version) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 2);
+
+    // A template the firm removed is passed over with the documents made from it.
+    exec("UPDATE lng_templates SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE template_key = "
+         "'client_progress_update'");
+    json without = ok("showcase_load_pack");
+    EXPECT_EQ(without["firm_templates_installed"], 20);
+    EXPECT_EQ(without["demo_documents_generated"], 12);
+    EXPECT_EQ(without["errors"], json::array());
 }
 
 TEST_F(Showcase, PartsThatFailAreListedAndTheRestLoads) {

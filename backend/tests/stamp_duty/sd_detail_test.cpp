@@ -173,7 +173,7 @@ TEST_F(StampDutyDetail, TheSampleGivesItsDocumentedTotalAndDeadlineOnce) {
     const std::int64_t before = matter_version(id);
     json d = ok("sd_load_sample_data", {{"matterId", id}});
     ASSERT_EQ(d["properties"].size(), 1u);
-    EXPECT_EQ(d["properties"][0]["address"], "12 Vuv Odider, Odorodozi, Ru. Vodadi");
+    EXPECT_EQ(d["properties"][0]["address"], "12 Oak Avenue, Ranelagh, Dublin 6");
     EXPECT_EQ(d["properties"][0]["county"], "Dublin");
     ASSERT_EQ(d["parties"].size(), 1u);
     EXPECT_EQ(d["parties"][0]["role"], "transferee");

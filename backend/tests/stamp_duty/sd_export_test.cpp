@@ -82,14 +82,31 @@ protected:
     json export_zip(const std::string& id) { return ok("sd_export_zip", {{"matterId", id}}); }
 };
 
-TEST_F(StampDutyExport, WithoutAPrimaryResultNothingIsWritten) {
+TEST_F(StampDutyExport, AFileNeverCalculatedExportsTheDutyItsScreenShows) {
+    // The workspace shows the duty calculated live; a file whose document was
+    // stored without results (a fresh one, or the hub's facts filled in on
+    // opening) exports that figure rather than refusing.
     const std::string id = make_matter();
-    EXPECT_EQ(fail("sd_export_zip", {{"matterId", id}}), "Validation error: No primary calculation result");
     json d = get_detail(id);
-    d["scenarios"].push_back({{"id", "s2"}, {"name", "Scenario 2"}, {"is_primary", false}, {"input", default_input()}});
+    d["scenarios"][0]["input"]["consideration"] = 485000;
     save_detail(d);
     json stored_doc = stored(id);
-    stored_doc["scenarios"][0]["result"] = nullptr;  // only the comparison is calculated
+    stored_doc["scenarios"][0]["result"] = nullptr;
+    exec("UPDATE sd_matter_data SET data_json = ?1 WHERE matter_id = ?2", stored_doc.dump(), id);
+    auto zip = unzip(read_file(export_zip(id)["path"].get<std::string>()));
+    expect_contains(pdf_text(entry(zip, "Computation_Report.pdf")), {"Total stamp duty: €4,850.00"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sd_exports"), 1);
+
+    // A fresh file with nothing typed exports its (nil) duty too.
+    EXPECT_EQ(export_zip(make_matter("Second matter"))["files"], json(kFiles));
+}
+
+TEST_F(StampDutyExport, WithoutAPrimaryScenarioNothingIsWritten) {
+    const std::string id = make_matter();
+    json stored_doc = get_detail(id);
+    save_detail(stored_doc);
+    stored_doc = stored(id);
+    for (auto& s : stored_doc["scenarios"]) s["is_primary"] = false;
     exec("UPDATE sd_matter_data SET data_json = ?1 WHERE matter_id = ?2", stored_doc.dump(), id);
     EXPECT_EQ(fail("sd_export_zip", {{"matterId", id}}), "Validation error: No primary calculation result");
     EXPECT_EQ(count("SELECT COUNT(*) FROM sd_exports"), 0);
@@ -134,22 +151,22 @@ TEST_F(StampDutyExport, ThePdfsCarryTheirHeadingsAndFigures) {
     expect_contains(pdf_text(report),
                     {"Ó Súilleabháin & Co <Solicitors>", "1 Merrion Square", "STAMP DUTY COMPUTATION REPORT",
                      "Matter reference: KP-2026-014", "INDICATIVE CALCULATION ONLY — NOT LEGAL OR TAX ADVICE.",
-                     "Rules version: 2026.2", "Taxable base: €485000.00 (Consideration)", "Total stamp duty: €4850.00",
+                     "Rules version: 2026.2", "Taxable base: €485,000.00 (Consideration)", "Total stamp duty: €4,850.00",
                      "Effective rate: 1.00%", "Band breakdown", "Band Rate Amount Duty",
-                     "Up to €1,000,000 1.0% €485000.00 €4850.00", "Warnings",
-                     "These figures are a working estimate only.", "Property: 12 Vuv Odider, Odorodozi, Ru. Vodadi",
+                     "Up to €1,000,000 1.0% €485,000.00 €4,850.00", "Warnings",
+                     "These figures are a working estimate only.", "Property: 12 Oak Avenue, Ranelagh, Dublin 6",
                      "Exported from Tollbrae · tool: stamp-duty"});
 
     const std::string letter = entry(zip, "Advice_Letter.pdf");
     EXPECT_EQ(pdf_title(letter), "Stamp Duty Advice");
     expect_contains(pdf_text(letter), {"Dear Aoife Murphy,", "Re: Stamp duty on your property purchase",
-                                       "the estimated stamp duty payable is €4850.00.",
+                                       "the estimated stamp duty payable is €4,850.00.",
                                        "must be filed and paid by 2026-08-14 (44 days from execution).",
                                        "Yours faithfully,", "Ref: KP-2026-014"});
 
     const std::string pay = entry(zip, "Payment_Instructions.pdf");
     EXPECT_EQ(pdf_title(pay), "Payment Instructions");
-    expect_contains(pdf_text(pay), {"STAMP DUTY PAYMENT INSTRUCTIONS", "Amount due: €4850.00", "Bank: Bank of Ireland",
+    expect_contains(pdf_text(pay), {"STAMP DUTY PAYMENT INSTRUCTIONS", "Amount due: €4,850.00", "Bank: Bank of Ireland",
                                     "Account name: Client Account", "IBAN: IE29AIBK93115212345678", "BIC: AIBKIE2D",
                                     "Payment reference: KP-2026-014 — Stamp Duty", "Payment deadline: 2026-08-14",
                                     "Revenue Online Service (ROS)"});
@@ -159,7 +176,7 @@ TEST_F(StampDutyExport, ThePdfsCarryTheirHeadingsAndFigures) {
     EXPECT_EQ(pdf_page_texts(prefill).size(), 1u);
     expect_contains(pdf_text(prefill), {"STAMP DUTY RETURN — DRAFT PREFILL", "DRAFT — FOR REVIEW ONLY — FILE VIA ROS",
                                         "1. Transferee", "Aoife Murphy", "2. Transferor", "Transferor",
-                                        "3. Property address", "12 Vuv Odider", "4. Consideration (€)", "485000.00",
+                                        "3. Property address", "12 Oak Avenue", "4. Consideration (€)", "485000.00",
                                         "5. Stamp duty (€)", "4850.00", "6. Instrument date", "2026-07-01",
                                         "7. Reference", "KP-2026-014", "8. Reliefs claimed", "None"});
 }
@@ -176,9 +193,9 @@ TEST_F(StampDutyExport, TheWordFilesAreThreePlainParts) {
     std::vector<bool> bold;
     EXPECT_EQ(docx_paragraphs(entry(zip, "Computation_Report.docx"), &bold),
               (std::vector<std::string>{"Ó Súilleabháin & Co <Solicitors>", "STAMP DUTY COMPUTATION REPORT",
-                                        "Total duty: €0.00", "Taxable base: €485000.00 (Consideration)",
-                                        "Up to €1,000,000 — 1.0% on €485000.00 = €4850.00",
-                                        "Property: 12 Vuv Odider, Odorodozi, Ru. Vodadi"}));
+                                        "Total duty: €0.00", "Taxable base: €485,000.00 (Consideration)",
+                                        "Up to €1,000,000 — 1.0% on €485,000.00 = €4,850.00",
+                                        "Property: 12 Oak Avenue, Ranelagh, Dublin 6"}));
     EXPECT_EQ(bold, (std::vector<bool>{true, true, false, false, false, false}));
     EXPECT_NE(entry(unzip(entry(zip, "Computation_Report.docx")), "word/document.xml")
                   .find("Ó Súilleabháin &amp; Co &lt;Solicitors&gt;"),
@@ -198,7 +215,7 @@ TEST_F(StampDutyExport, TheWordFilesAreThreePlainParts) {
                     {"Partition relief, Charitable exemption"});
 }
 
-TEST_F(StampDutyExport, TheWorkbookListsOnlyCalculatedScenarios) {
+TEST_F(StampDutyExport, TheWorkbookListsEveryScenarioCalculatedAfresh) {
     const std::string id = sample_matter("Workbook");
     json d = get_detail(id);
     d["scenarios"].push_back({{"id", "s2"}, {"name", "Scenario 2"}, {"is_primary", false},
@@ -241,23 +258,26 @@ TEST_F(StampDutyExport, TheWorkbookListsOnlyCalculatedScenarios) {
     EXPECT_EQ(summary["A1"], "Stamp Duty Calculation Summary");
     EXPECT_EQ(summary["A2"], "Rules version");
     EXPECT_EQ(summary["B2"], "2026.2");
-    EXPECT_EQ(summary["B3"], "12 Vuv Odider, Odorodozi, Ru. Vodadi");
+    EXPECT_EQ(summary["B3"], "12 Oak Avenue, Ranelagh, Dublin 6");
     EXPECT_EQ(summary["D5"], "Effective rate %");
     EXPECT_EQ(summary["A6"], "Primary purchase");
     EXPECT_EQ(summary["B6"], "485000");
     EXPECT_EQ(summary["C6"], "4850");
-    EXPECT_EQ(summary["A7"], "Scenario 3");  // the uncalculated second scenario is left out
-    EXPECT_EQ(summary["C7"], "7500");
-    EXPECT_EQ(summary.count("A8"), 0u);
+    EXPECT_EQ(summary["A7"], "Scenario 2");  // stored without a result, calculated for the export
+    EXPECT_EQ(summary["C7"], "50000");
+    EXPECT_EQ(summary["A8"], "Scenario 3");
+    EXPECT_EQ(summary["C8"], "7500");
+    EXPECT_EQ(summary.count("A9"), 0u);
     auto bands = cells("xl/worksheets/sheet2.xml");
     EXPECT_EQ(bands["E1"], "Duty");
     EXPECT_EQ(bands["A2"], "Primary purchase");
     EXPECT_EQ(bands["B2"], "Up to €1,000,000");
     EXPECT_EQ(bands["C2"], "1");
-    EXPECT_EQ(bands["A3"], "Scenario 3");
-    EXPECT_EQ(bands["B3"], "Non-residential / commercial");
-    EXPECT_EQ(bands["C3"], "7.5");
-    EXPECT_EQ(bands.count("A4"), 0u);
+    EXPECT_EQ(bands["A3"], "Scenario 2");
+    EXPECT_EQ(bands["A6"], "Scenario 3");
+    EXPECT_EQ(bands["B6"], "Non-residential / commercial");
+    EXPECT_EQ(bands["C6"], "7.5");
+    EXPECT_EQ(bands.count("A7"), 0u);
 }
 
 TEST_F(StampDutyExport, AFailedFilingLeavesTheExportStanding) {

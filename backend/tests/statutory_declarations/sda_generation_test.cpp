@@ -84,7 +84,7 @@ TEST_F(SdaGeneration, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(f["date_short"], utc_today("%Y-%m-%d"));
     EXPECT_EQ(f["declarant_name"], "Siobhán Ó Briain");
     EXPECT_EQ(f["client_name"], "Siobhán Ó Briain");
-    EXPECT_EQ(f["matter_type"], "ProbateEstateSale");
+    EXPECT_EQ(f["matter_type"], "Probate estate sale");
     EXPECT_EQ(f["completion_date"], "TBC");
     EXPECT_EQ(f["place"], "Galway, Co. Galway");
     EXPECT_EQ(f["commissioner_name"], "Áine Ní Bhriain");

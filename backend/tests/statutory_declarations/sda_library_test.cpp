@@ -88,7 +88,7 @@ TEST_F(SdaLibrary, ListingLeavesOutTheOnceOffSlotAndMarksFavourites) {
     EXPECT_EQ(fail("sda_replace_template_docx", {{"templateId", blank}, {"fileName", "a.docx"}, {"contentBase64", b64(docx_of({"x"}))}}),
               "Validation error: Cannot replace the once-off letter slot");
     EXPECT_EQ(fail("sda_restore_template_default", {{"templateId", blank}}),
-              "Validation error: No dodorer default for template key custom_blank");
+              "Validation error: No built-in default for template key custom_blank");
     EXPECT_EQ(fail("sda_delete_template", {{"templateId", pra}}), "Validation error: Cannot delete system templates");
 }
 

@@ -35,7 +35,7 @@ TEST_F(TdrLinks, PushesIntoTheRequisitionsChecklist) {
     json item = rot_item("flood_risk");
     EXPECT_TRUE(item["raised"].get<bool>());
     EXPECT_EQ(item["status"], "raised");
-    EXPECT_EQ(item["notes"], "Auto-linked from title-defects-resolver: Defect defect_flood_risk (defect_flood_risk)");
+    EXPECT_EQ(item["notes"], "Auto-linked from the Title Defects Resolver: Defect defect_flood_risk");
     EXPECT_EQ(item["reply_text"], "Title defect identified: Defect defect_flood_risk\n\nAbout defect_flood_risk");
 
     json r = ok("tdr_save_resolution", {{"resolution", resolution(d, "requisition", "Flood cover", "Please confirm cover.")}});
@@ -228,7 +228,7 @@ TEST_F(TdrLinks, SampleDataRaisesTwoDefectsOnceAndReachesTheRequisitions) {
     EXPECT_EQ(d["meta"]["investigation_status"], "in_progress");
     ASSERT_EQ(d["defects"].size(), 2u);
     EXPECT_EQ(d["defects"][0]["notes"],
-              "DEMO-01 sample: unauthorised extension at rear — planning search amber (12 Vuv Odider, Odorodozi, Ru. Vodadi)");
+              "DEMO-01 sample: unauthorised extension at rear — planning search amber (12 Oak Avenue, Ranelagh, Dublin 6)");
     EXPECT_EQ(d["wip"]["items_clear"], 5);
     EXPECT_EQ(d["wip"]["items_with_issues"], 1);
     EXPECT_TRUE(rot_item("planning_permission")["raised"].get<bool>());

@@ -70,7 +70,7 @@ TEST_F(TdrTemplates, TheLibraryRefusesWhatItMustNotDo) {
     renamed["template_key"] = "zzz";
     ok("tdr_upsert_template", {{"template", renamed}});
     EXPECT_EQ(fail("tdr_restore_template_default", {{"templateId", renamed["id"]}}),
-              "Validation error: No dodorer default for zzz");
+              "Validation error: No built-in default for zzz");
 }
 
 TEST_F(TdrTemplates, AReplacedWordFileIsTheTemplateUntilItsDefaultIsRestored) {

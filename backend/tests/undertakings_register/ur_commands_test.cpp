@@ -2,6 +2,7 @@
 // seeding, undertakings and their audit, templates, the sample, imports,
 // versions, the practice register and the hub autofill.
 #include <algorithm>
+#include <map>
 
 #include "modules/undertakings_register/records/undertaking.hpp"
 #include "undertakings_register/ur_fixture.hpp"
@@ -232,6 +233,26 @@ TEST_F(UrCommands, ThePracticeRegisterShowsTheSignedInProfileItsOwnMatters) {
     EXPECT_EQ(cal[0]["event_kind"], "due");
     state_->set_session(tb::Session{});
     EXPECT_EQ(ok("ur_list_register", {{"filter", all_filter}}).size(), 0u);
+}
+
+// Each register row carries its matter's property address: none without a
+// document, none when the stored document does not read.
+TEST_F(UrCommands, RegisterRowsCarryTheirMattersPropertyAddress) {
+    state_->set_session(tb::Session{"profile-master", true});
+    const std::string other = new_matter("Other", "M-2", "profile-master");
+    create(undertaking("Discharge", "active", "2026-03-05"));
+    create(undertaking("Keys", "active", "2026-03-06", other));
+    ok("update_matter", {{"input", {{"id", matter_id_},
+                                    {"case_profile", {{"folios", json::array()}, {"property_address", "3 Pier Rd"}}}}}});
+    EXPECT_EQ(detail()["property"]["address"], "3 Pier Rd");
+    auto addresses = [&] {
+        std::map<std::string, json> out;
+        for (const auto& row : ok("ur_list_register", {{"filter", json::object()}})) out[row["matter_id"]] = row["property_address"];
+        return out;
+    };
+    EXPECT_EQ(addresses(), (std::map<std::string, json>{{matter_id_, "3 Pier Rd"}, {other, nullptr}}));
+    exec("UPDATE ur_matter_meta SET data_json = 'not a document' WHERE matter_id = ?1", matter_id_);
+    EXPECT_EQ(addresses(), (std::map<std::string, json>{{matter_id_, nullptr}, {other, nullptr}}));
 }
 
 TEST_F(UrCommands, TheHubOverwritesNamesThatDifferBeyondLetterCase) {

@@ -87,6 +87,17 @@ TEST_F(UrExports, UnknownTypesAndMissingMattersAreRefusedBeforeAnythingIsWritten
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports"), 0);
 }
 
+TEST_F(UrExports, AChaseLetterWithNothingToChaseIsRefused) {
+    exec("UPDATE ur_undertakings SET status = 'fulfilled' WHERE matter_id = ?1", matter_id_);
+    for (const char* type : {"chase_letter", "chase_letter_pdf", "chase_letter_docx"})
+        EXPECT_EQ(fail("ur_export_document", {{"matterId", matter_id_}, {"exportType", type}}),
+                  "Validation error: Nothing to chase: this matter has no active or pending undertaking. Record one, "
+                  "or mark one active, before writing a chase letter.")
+            << type;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_exports"), 0);
+    EXPECT_EQ(export_doc("fulfilment_letter")["files"].size(), 1u);  // the other letters still go out
+}
+
 TEST_F(UrExports, TheLettersCloseWithTheFooterLine) {
     json r = export_doc("chase_letter_pdf");
     const std::string text = pdf_text(slurp(r["path"].get<std::string>()));

@@ -36,6 +36,9 @@ export interface AppSettings {
     graph_enabled: boolean
     graph_tokens: unknown
     graph_last_synced_at: string | null
+    graph_client_id?: string | null
+    graph_login_base?: string
+    graph_api_base?: string
     [key: string]: unknown
   }
   demo: { hide_demo_ui: boolean; [key: string]: unknown }

@@ -9,6 +9,8 @@ export interface ShowcaseStatus {
 
 export interface ShowcaseLoadResult {
   matters_created?: number
+  matters_updated?: number
+  firm_templates_installed?: number
   demo_documents_generated?: number
   samples_loaded?: number
   errors?: string[]
@@ -17,6 +19,7 @@ export interface ShowcaseLoadResult {
 const commands = {
   status: command('showcase_get_status'),
   loadPack: command('showcase_load_pack'),
+  reset: command('showcase_reset'),
 }
 
 export function getShowcaseStatus(): Promise<ShowcaseStatus | null> {
@@ -25,4 +28,9 @@ export function getShowcaseStatus(): Promise<ShowcaseStatus | null> {
 
 export function loadShowcasePack(): Promise<ShowcaseLoadResult | null> {
   return commands.loadPack(noArgs)
+}
+
+/** Archives every demonstration matter; answers how many were archived. */
+export function resetShowcase(): Promise<number | null> {
+  return commands.reset(noArgs)
 }

@@ -10,6 +10,7 @@ import * as settings from './settings'
 import * as matters from './matters'
 import { pickFile } from './files'
 import * as session from './session'
+import * as sync from './sync'
 
 beforeEach(() => {
   invoke.mockReset()
@@ -40,6 +41,11 @@ describe('wrappers send the exact argument objects', () => {
     ['signInProfile', () => session.signInProfile('p1'), 'sign_in_profile', { profileId: 'p1' }],
     ['signOutProfile', () => session.signOutProfile(), 'sign_out_profile', {}],
     ['getCurrentSession', () => session.getCurrentSession(), 'get_current_session', {}],
+    ['setSyncEnabled', () => sync.setSyncEnabled(true), 'set_sync_enabled', { enabled: true }],
+    ['triggerSync', () => sync.triggerSync(), 'trigger_sync', {}],
+    ['getMatterMirrorDrift', () => sync.getMatterMirrorDrift('m'), 'get_matter_mirror_drift', { matterId: 'm' }],
+    ['pullMatterFromMirror', () => sync.pullMatterFromMirror('m'), 'pull_matter_from_mirror', { matterId: 'm' }],
+    ['graphPollDeviceLogin', () => sync.graphPollDeviceLogin(), 'graph_poll_device_login', {}],
     ['updateClient', () => matters.updateClient({ id: 'c1', email: '' }), 'update_client', { input: { id: 'c1', email: '' } }],
   ])('%s', async (_name, call, command, args) => {
     await call()

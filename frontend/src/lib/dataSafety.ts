@@ -10,7 +10,7 @@ export function formatByteSize(n: number): string {
 /** "Not yet" for no time, else the time in the user's locale. */
 export function formatStatusTime(t: string | null | undefined): string {
   if (!t) return 'Not yet'
-  return new Date(t).toLocaleString()
+  return new Date(t).toLocaleString('en-IE')
 }
 
 /**

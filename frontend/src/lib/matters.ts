@@ -164,7 +164,7 @@ export function nextKeyDate(keyDates: KeyDates | null | undefined, today: string
 export function formatIsoDate(iso: string): string {
   const [y, m, d] = iso.split('-').map(Number)
   if (!y || !m || !d) return iso
-  return new Date(y, m - 1, d).toLocaleDateString()
+  return new Date(y, m - 1, d).toLocaleDateString('en-IE')
 }
 
 export function nextKeyDateLabel(matter: Pick<Matter, 'key_dates'>, today?: string): string {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { amountHint, formatEuroAmount, readEuroAmount } from './money'
+import { amountHint, formatEuroAmount, readEuroAmount, readEuroCents } from './money'
 
 describe('euro amounts as typed', () => {
   it.each([
@@ -39,5 +39,23 @@ describe('euro amounts as typed', () => {
     expect(formatEuroAmount(485000)).toBe('485,000')
     expect(formatEuroAmount(1850.5)).toBe('1,850.5')
     expect(formatEuroAmount(null)).toBe('')
+  })
+})
+
+describe('readEuroCents', () => {
+  it.each([
+    ['12.345', 1235],
+    ['80.5', 8050],
+    ['1,850', 185000],
+    ['€250.00', 25000],
+    ['0.004', 0],
+    ['0.005', 1],
+    ['.5', 50],
+    ['19.999', 2000],
+  ])('reads %j as %d cents', (text, cents) => {
+    expect(readEuroCents(text)).toEqual({ ok: true, cents })
+  })
+  it.each(['', '-5', 'abc', '1.2.3', '12,34'])('refuses %j', (text) => {
+    expect(readEuroCents(text).ok).toBe(false)
   })
 })

@@ -34,3 +34,24 @@ export function formatEuroAmount(value: number | null | undefined): string {
   if (value == null || !Number.isFinite(value)) return ''
   return value.toLocaleString('en-IE', { maximumFractionDigits: 2, useGrouping: true })
 }
+
+export type CentsReading = { ok: true; cents: number } | { ok: false; error: string }
+
+/**
+ * Reads a euro amount typed with any number of decimals as whole cents,
+ * rounding half up from the digits themselves (never through a fraction in
+ * floating point): "12.345" is 1235, "80.5" is 8050, "1,850" is 185000.
+ * Thousands may be separated by commas; empty text and a negative amount are refused.
+ */
+export function readEuroCents(text: string): CentsReading {
+  const t = text.trim().replace(/^(€|eur\b)\s*/i, '').replace(/\s*(€|eur)$/i, '').trim()
+  if (t.startsWith('-')) return { ok: false, error: 'Enter an amount of zero or more.' }
+  const m = /^(\d{1,3}(?:,\d{3})+|\d+)?(?:\.(\d+))?$/.exec(t)
+  if (!m || (m[1] === undefined && m[2] === undefined)) return { ok: false, error: amountHint }
+  const whole = (m[1] ?? '0').replace(/,/g, '')
+  const decimals = (m[2] ?? '').padEnd(3, '0')
+  const roundUp = decimals[2] >= '5' ? 1 : 0
+  const cents = Number(whole) * 100 + Number(decimals.slice(0, 2)) + roundUp
+  if (!Number.isSafeInteger(cents) || whole.length > 13) return { ok: false, error: amountHint }
+  return { ok: true, cents }
+}

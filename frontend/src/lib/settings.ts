@@ -138,7 +138,7 @@ export function buildAccentPalette(primary: string, secondary: string, dark: boo
 
 export const accentPresets: readonly AccentPreset[] = ['default', 'firm', 'slate', 'emerald', 'burgundy']
 export const accentPresetLabels: Record<AccentPreset, string> = {
-  default: 'Dodorer default', firm: 'Firm colours', slate: 'Slate', emerald: 'Emerald', burgundy: 'Burgundy',
+  default: 'Standard', firm: 'Firm colours', slate: 'Slate', emerald: 'Emerald', burgundy: 'Burgundy',
 }
 export const accentPresetSwatches: Record<AccentPreset, string> = {
   default: '#1e3a5f', firm: '#1e3a5f', slate: '#475569', emerald: '#047857', burgundy: '#7f1d1d',

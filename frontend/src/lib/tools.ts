@@ -292,3 +292,21 @@ export async function notifyMatterSaved(settings: SettingsLike, matterId: string
     }
   }
 }
+
+/**
+ * Where a tool opens from a matter: its workspace, its own page (a firm-wide
+ * register such as Firm Compliance has no per-matter workspace), or nowhere
+ * yet — a tool whose screens are not part of this version. Screens say so
+ * rather than offer a link to an empty page.
+ */
+export type ToolOpening = { kind: 'workspace' } | { kind: 'page'; path: string } | { kind: 'unavailable' }
+
+export function toolOpening(tool: ToolDefinition | null | undefined): ToolOpening {
+  if (!tool) return { kind: 'unavailable' }
+  if (tool.Workspace) return { kind: 'workspace' }
+  if (tool.Hub && tool.Hub !== 'pending') return { kind: 'page', path: `/tools/${tool.id}` }
+  return { kind: 'unavailable' }
+}
+
+/** The words a screen shows beside a tool that is not part of this version. */
+export const TOOL_NOT_AVAILABLE = 'Not available in this version'

@@ -1,7 +1,13 @@
 // The client account tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/client_account/commands/commit.hpp"
+#include "modules/client_account/db/expected.hpp"
 #include "modules/client_account/db/seeds.hpp"
+#include "modules/client_account/db/store.hpp"
+#include "modules/client_account/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/new_matter_tools.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::client_account {
@@ -13,18 +19,41 @@ bool attaches_to_new_matters(db::Connection& c, matter::MatterType type) {
     return repo::auto_attach_setting(c, "ca_settings").value_or(false) && matter::is_conveyancing_matter_type(type);
 }
 
+// The demonstration pack's ledger: three cleared rows on the matter; the
+// pack tells the page about the outbox itself once it is done.
+Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(load_ca_sample_data(c, matter_id));
+    return commit_ledger_change(c, no_page_events(), matter_id);
+}
+
+// The hub's row: what the matter's tools now expect is recorded as
+// suggestions, as opening the account does; the pass records the change.
+autofill::ToolFill fill_from_hub() {
+    return [](db::Connection& c, const matter::Matter& m) -> Result<autofill::ToolFillResult> {
+        TB_TRY(CaSyncResult synced, sync_expected_entries(c, m.id));
+        if (synced.suggested == 0) return autofill::ToolFillResult{};
+        TB_TRY_VOID(repo::touch_matter(c, m.id));
+        TB_TRY(CaMatterDetail d, load_ca_detail(c, m.id));
+        return autofill::ToolFillResult{synced.suggested, json::to_text(d)};
+    };
+}
+
 }  // namespace
 
 TB_TOOL_PLUGIN(client_account) {
     return {
-        .id = "client-account",
+        .id = kToolId,
         .registry_order = 190,
         .enabled_by_default = false,
         .sample_order = 90,
         .seed_order = 120,
         .seed = seed_defaults,
+        .migrations = {regulations_2023_migration()},
         .auto_attach_order = 20,
         .auto_attach = attaches_to_new_matters,
+        .sample_loader = load_sample,
+        .hub_autofill_order = 110,
+        .from_hub = fill_from_hub(),
     };
 }
 

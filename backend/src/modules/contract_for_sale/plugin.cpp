@@ -42,7 +42,7 @@ TB_TOOL_PLUGIN(contract_for_sale) {
         .seed = seed_defaults,
         .export_category = export_category,
         .sample_loader = load_sample,
-        .hub_autofill_order = 5,
+        .hub_autofill_order = 50,
         .from_hub = fill_from_hub,
         .intake_prefill_fields = {"case_profile (via hub)"},
         .intake_prefill_from_hub = true,

@@ -2,19 +2,68 @@
 // commands (see services/tool_plugin.hpp).
 #include "modules/inheritance_tax/db/publication.hpp"
 #include "modules/inheritance_tax/db/seeds.hpp"
+#include "modules/inheritance_tax/db/store.hpp"
+#include "modules/inheritance_tax/engine/calculate.hpp"
+#include "modules/inheritance_tax/engine/fill.hpp"
+#include "modules/inheritance_tax/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::inheritance {
 
+namespace {
+
+// The hub's row: the document as it-get-detail would fill it, recalculated
+// before it is stored.
+Result<autofill::ToolFillResult> fill_from_hub(db::Connection& c, const matter::Matter& m) {
+    TB_TRY(InheritanceTaxDetail d, load_it_detail(c, m.id));
+    TB_TRY(bool stored, it_detail_stored(c, m.id));
+    const int touched = apply_hub_to_inheritance_tax(d, m, stored);
+    if (touched == 0) return autofill::ToolFillResult{};
+    calculate_estate(d);
+    TB_TRY(InheritanceTaxDetail saved, save_it_detail(c, d));
+    return autofill::ToolFillResult{touched, json::to_text(saved)};
+}
+
+Result<std::string> prefill_from_intake(db::Connection& c, const prefill::IntakeFacts& facts,
+                                        const std::string& matter_id) {
+    TB_TRY(InheritanceTaxDetail d, load_it_detail(c, matter_id));
+    apply_intake_to_inheritance_tax(d, facts);
+    calculate_estate(d);
+    TB_TRY(InheritanceTaxDetail saved, save_it_detail(c, d));
+    return json::to_text(saved);
+}
+
+// The demonstration pack's estate fills only a matter whose estate nobody
+// has begun.
+Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    TB_TRY(InheritanceTaxDetail d, load_it_detail(c, matter_id));
+    if (has_estate_entries(d)) return ok();
+    fill_sample_estate(d, m);
+    calculate_estate(d);
+    TB_TRY(InheritanceTaxDetail saved, save_it_detail(c, d));
+    TB_TRY_VOID(repo::touch_matter(c, matter_id));
+    return record_tool_document_change(c, matter_id, kToolId, json::to_text(saved), no_page_events());
+}
+
+}  // namespace
+
 TB_TOOL_PLUGIN(inheritance_tax) {
     return {
-        .id = "inheritance-tax",
+        .id = kToolId,
         .registry_order = 150,
         .enabled_by_default = false,
         .sample_order = 100,
         .seed_order = 90,
         .seed = seed_defaults,
         .export_category = [](std::string_view) -> std::string { return "inheritance_tax"; },
+        .sample_loader = load_sample,
+        .hub_autofill_order = 90,
+        .from_hub = fill_from_hub,
+        .intake_prefill_fields = {"deceased.full_name", "assets"},
+        .intake_prefill = prefill_from_intake,
         .dated_facts_order = 90,
         .dated_facts = {.label = "Inheritance Tax", .read = read_probate_dated_facts, .changed_since = probate_changed_since},
     };

@@ -1,5 +1,7 @@
 // The leasehold and multi-unit developments tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/leasehold_mud/commands/generation.hpp"
+#include "modules/leasehold_mud/db/library.hpp"
 #include "modules/leasehold_mud/db/publication.hpp"
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/db/seeds.hpp"
@@ -7,6 +9,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
+#include "services/tool_templates/template_library.hpp"
 
 namespace tb::leasehold {
 
@@ -27,6 +30,25 @@ std::optional<firm_templates::FieldValues> scope_fields(db::Connection& c, const
     return lmud_render_context(c, matter_id, s, b);
 }
 
+
+// The firm's own Word file in place of a template, and one document from a
+// template, both by key (services/published/template_tools.hpp).
+published::TemplateTool template_tool() {
+    return {
+        .replace_with_firm_file =
+            [](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
+               const std::string& docx) { return lmud_library().replace_by_key(c, data_dir, key, docx); },
+        .generate_from_key =
+            [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
+               const std::string& actor) {
+                return tool_templates::generate_from_key(c, lmud_library(), matter_id, key, actor,
+                                                         [&](const GenerateDocumentInput& in) {
+                                                             return produce_lmud_document(c, state, in);
+                                                         });
+            },
+    };
+}
+
 }  // namespace
 
 TB_TOOL_PLUGIN(leasehold_mud) {
@@ -45,6 +67,7 @@ TB_TOOL_PLUGIN(leasehold_mud) {
         .dated_facts = {.label = "Leasehold & MUD",
                         .read = read_leasehold_dated_facts,
                         .changed_since = leasehold_changed_since},
+        .template_tool = template_tool(),
     };
 }
 

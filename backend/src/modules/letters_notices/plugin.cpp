@@ -1,5 +1,7 @@
 // The letters and notices tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/letters_notices/commands/generation.hpp"
+#include "modules/letters_notices/db/store.hpp"
 #include "modules/letters_notices/db/seeds.hpp"
 #include "json/json.hpp"
 #include "modules/letters_notices/engine/catalogue.hpp"
@@ -7,6 +9,7 @@
 #include "repositories/sqlite/new_matter_tools.hpp"
 #include "services/letters_context.hpp"
 #include "services/tool_plugin.hpp"
+#include "services/tool_templates/template_library.hpp"
 
 namespace tb::letters {
 
@@ -52,6 +55,25 @@ const bool kFieldSource = [] {
     return true;
 }();
 
+
+// The firm's own Word file in place of a template, and one document from a
+// template, both by key (services/published/template_tools.hpp).
+published::TemplateTool template_tool() {
+    return {
+        .replace_with_firm_file =
+            [](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
+               const std::string& docx) { return lng_library().replace_by_key(c, data_dir, key, docx); },
+        .generate_from_key =
+            [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
+               const std::string& actor) {
+                return tool_templates::generate_from_key(c, lng_library(), matter_id, key, actor,
+                                                         [&](const GenerateLetterInput& in) {
+                                                             return produce_letter(c, state, in);
+                                                         });
+            },
+    };
+}
+
 }  // namespace
 
 TB_TOOL_PLUGIN(letters_notices) {
@@ -69,6 +91,7 @@ TB_TOOL_PLUGIN(letters_notices) {
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
         .firm_template_scope_order = 10,
         .firm_template_output = firm_templates::TemplateOutput{"letters-notices", template_output_settings},
+        .template_tool = template_tool(),
     };
 }
 

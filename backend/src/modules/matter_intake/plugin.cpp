@@ -45,6 +45,7 @@ TB_TOOL_PLUGIN(matter_intake) {
         .export_category = [](std::string_view) -> std::string { return "onboarding"; },
         .sample_loader = load_sample,
         .to_hub = give_to_hub,
+        .context = {.intake = publish_intake_context},
         .dated_facts_order = 100,
         .dated_facts = {.label = "Matter Intake", .read = read_intake_dated_facts, .changed_since = intake_changed_since},
     };

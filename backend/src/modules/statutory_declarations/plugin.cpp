@@ -1,5 +1,6 @@
 // The statutory declarations tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/statutory_declarations/commands/generation.hpp"
 #include "modules/statutory_declarations/db/store.hpp"
 #include "modules/statutory_declarations/db/seeds.hpp"
 #include "modules/statutory_declarations/docgen/generate.hpp"
@@ -7,6 +8,7 @@
 #include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "modules/statutory_declarations/tool_id.hpp"
 #include "services/tool_plugin.hpp"
+#include "services/tool_templates/template_library.hpp"
 
 namespace tb::declarations {
 
@@ -37,6 +39,25 @@ std::optional<firm_templates::FieldValues> firm_template_fields(db::Connection& 
     return sda_render_context(c, matter_id, s, b);
 }
 
+
+// The firm's own Word file in place of a template, and one document from a
+// template, both by key (services/published/template_tools.hpp).
+published::TemplateTool template_tool() {
+    return {
+        .replace_with_firm_file =
+            [](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
+               const std::string& docx) { return sda_library().replace_by_key(c, data_dir, key, docx); },
+        .generate_from_key =
+            [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
+               const std::string& actor) {
+                return tool_templates::generate_from_key(c, sda_library(), matter_id, key, actor,
+                                                         [&](const GenerateDeclarationInput& in) {
+                                                             return produce_declaration(c, state, in);
+                                                         });
+            },
+    };
+}
+
 }  // namespace
 
 TB_TOOL_PLUGIN(statutory_declarations) {
@@ -52,6 +73,7 @@ TB_TOOL_PLUGIN(statutory_declarations) {
         .sample_loader = load_sample,
         .firm_template_scope_order = 30,
         .merge_fields = firm_template_fields,
+        .template_tool = template_tool(),
     };
 }
 

@@ -1,8 +1,14 @@
 // The time and billing tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/time_billing/commands/announce.hpp"
+#include "modules/time_billing/db/arrangement_store.hpp"
+#include "modules/time_billing/db/hub_fill.hpp"
 #include "modules/time_billing/db/publication.hpp"
+#include "modules/time_billing/db/wip_store.hpp"
 #include "modules/time_billing/db/seeds.hpp"
-#include "modules/time_billing/engine/time_entries.hpp"
+#include "modules/time_billing/db/time_store.hpp"
+#include "modules/time_billing/engine/auto_log.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::billing {
@@ -12,20 +18,40 @@ namespace {
 // Every generated document may leave an automatic time entry.
 Result<void> log_generation(db::Connection& c, const documents::DocumentGenerated& e) {
     TB_TRY(auto entry, auto_log_time_entry(c, e.matter_id, e.tool_id, e.action, e.actor_profile_id));
-    (void)entry;
+    if (entry) TB_TRY_VOID(announce_billing_document(c, e.matter_id, no_page_events()));
     return {};
+}
+
+// The demonstration pack's matter gets the sample attendance.
+Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto entry, insert_sample_time_entry(c, matter_id));
+    if (entry) TB_TRY_VOID(announce_billing_document(c, matter_id, no_page_events()));
+    return {};
+}
+
+// The hub's row: the fee estimate into the arrangement; the pass records
+// the change with the document as it then stands.
+Result<autofill::ToolFillResult> fill_from_hub(db::Connection& c, const matter::Matter& m) {
+    MatterBillingConfig billing = load_matter_billing(c, m.id);
+    TB_TRY(bool wrote, apply_hub_fee_estimate(c, m, billing));
+    if (!wrote) return autofill::ToolFillResult{};
+    TB_TRY(TrbMatterDetail d, load_matter_billing_context(c, m.id));
+    return autofill::ToolFillResult{1, json::to_text(d)};
 }
 
 }  // namespace
 
 TB_TOOL_PLUGIN(time_billing) {
     return {
-        .id = "time-billing",
+        .id = kToolId,
         .registry_order = 200,
         .enabled_by_default = false,
         .sample_order = 50,
         .seed_order = 170,
         .seed = seed_defaults,
+        .sample_loader = load_sample,
+        .hub_autofill_order = 120,
+        .from_hub = fill_from_hub,
         .on_document_generated = log_generation,
         .dated_facts_order = 130,
         .dated_facts = {.label = "Time & Billing", .read = read_invoice_dated_facts, .changed_since = invoices_changed_since},

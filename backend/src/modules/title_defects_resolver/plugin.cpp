@@ -1,5 +1,7 @@
 // The title defects resolver tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/title_defects_resolver/commands/generation.hpp"
+#include "modules/title_defects_resolver/db/library.hpp"
 #include "modules/title_defects_resolver/db/seeds.hpp"
 #include "db/row_readers.hpp"
 #include "modules/title_defects_resolver/db/context.hpp"
@@ -60,6 +62,25 @@ std::optional<firm_templates::FieldValues> firm_template_fields(db::Connection& 
     return values;
 }
 
+
+// The firm's own Word file in place of a template, and one document from a
+// template, both by key (services/published/template_tools.hpp).
+published::TemplateTool template_tool() {
+    return {
+        .replace_with_firm_file =
+            [](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
+               const std::string& docx) { return tdr_library().replace_by_key(c, data_dir, key, docx); },
+        .generate_from_key =
+            [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
+               const std::string& actor) {
+                return tool_templates::generate_from_key(c, tdr_library(), matter_id, key, actor,
+                                                         [&](const GenerateDocumentInput& in) {
+                                                             return produce_tdr_document(c, state, in);
+                                                         });
+            },
+    };
+}
+
 }  // namespace
 
 TB_TOOL_PLUGIN(title_defects_resolver) {
@@ -75,6 +96,7 @@ TB_TOOL_PLUGIN(title_defects_resolver) {
         .sample_loader = load_sample,
         .firm_template_scope_order = 50,
         .merge_fields = firm_template_fields,
+        .template_tool = template_tool(),
     };
 }
 

@@ -20,6 +20,8 @@ namespace {
 bool yes() { return true; }
 std::string default_accent() { return "default"; }
 std::string default_disclaimer() { return kDefaultDisclaimer; }
+std::string graph_login_base() { return kDefaultGraphLoginBase; }
+std::string graph_api_base() { return kDefaultGraphApiBase; }
 std::uint32_t thirty() { return 30; }
 std::uint32_t twelve() { return 12; }
 CaseHubSettings case_hub_defaults() { return {}; }
@@ -54,7 +56,9 @@ TB_JSON_RECORD_IMPL(SyncSettings, ::tb::json::RecordOptions(), TB_F(folder_path)
                     TB_F(auto_push_exports).with_default(yes), TB_F(remote_backup_enabled).with_default(),
                     TB_F(remote_backup_endpoint).with_default(), TB_F(remote_backup_bucket).with_default(),
                     TB_F(graph_enabled).with_default(), TB_F(graph_tokens).with_default(),
-                    TB_F(graph_last_synced_at).with_default())
+                    TB_F(graph_last_synced_at).with_default(), TB_F(graph_client_id).with_default(),
+                    TB_F(graph_login_base).with_default(graph_login_base),
+                    TB_F(graph_api_base).with_default(graph_api_base))
 
 TB_JSON_RECORD_IMPL(DemoSettings, ::tb::json::RecordOptions(), TB_F(hide_demo_ui).with_default())
 

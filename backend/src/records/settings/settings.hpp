@@ -65,6 +65,9 @@ struct LegalSettings {
 };
 TB_JSON_RECORD(LegalSettings)
 
+inline constexpr const char* kDefaultGraphLoginBase = "https://login.microsoftonline.com";
+inline constexpr const char* kDefaultGraphApiBase = "https://graph.microsoft.com";
+
 // The Microsoft 365 sign-in. Leaves the settings store only reduced
 // (see reduce_graph_tokens).
 struct GraphTokens {
@@ -85,6 +88,12 @@ struct SyncSettings {
     bool graph_enabled = false;
     std::optional<GraphTokens> graph_tokens;
     std::optional<std::string> graph_last_synced_at;
+    // Where Microsoft 365 is reached, and the firm's own application
+    // registration there: configuration, so a firm (or a test) points them
+    // where it needs. No application id is built in; sign-in asks for one.
+    std::optional<std::string> graph_client_id;
+    std::string graph_login_base = kDefaultGraphLoginBase;
+    std::string graph_api_base = kDefaultGraphApiBase;
     bool operator==(const SyncSettings&) const = default;
 };
 TB_JSON_RECORD(SyncSettings)

@@ -27,9 +27,35 @@ struct DemoMatterSpec {
 };
 TB_JSON_RECORD(DemoMatterSpec)
 
+// One of the demonstration firm's own templates: its Word file, in letter
+// style (the letterhead, the lines, the close and signature) or document
+// style (the letterhead, the lines, "Prepared by ..."), put in place of the
+// template tool's template of this key.
+struct DemoFirmTemplate {
+    std::string tool_id;
+    std::string template_key;
+    std::string title;
+    bool letterhead = false;  // document style
+    std::vector<std::string> lines;
+    bool operator==(const DemoFirmTemplate&) const = default;
+};
+TB_JSON_RECORD(DemoFirmTemplate)
+
+// One document the pack generates for a demonstration matter from a firm
+// template.
+struct DemoDocumentSpec {
+    std::string reference;
+    std::string tool_id;
+    std::string template_key;
+    bool operator==(const DemoDocumentSpec&) const = default;
+};
+TB_JSON_RECORD(DemoDocumentSpec)
+
 // The pack's data file.
 struct DemoPack {
     std::vector<DemoMatterSpec> matters;
+    std::vector<DemoFirmTemplate> firm_templates;  // in installation order
+    std::vector<DemoDocumentSpec> documents;        // in generation order
     bool operator==(const DemoPack&) const = default;
 };
 TB_JSON_RECORD(DemoPack)

@@ -51,8 +51,7 @@ Result<Doc> save_typed_document(db::Connection& c, std::string_view table, Doc d
 
 // A tool's document-store binding: its per-matter document type and table,
 // declared once in the tool's db/ folder, e.g.
-//   inline const repo::ToolDocumentStore<StampDutyDetail> kStore{"sd_matter_data", new_stamp_duty_detail};
-// Its hub autofill row and intake pre-fill rule are built on it.
+//   inline const repo::ToolDocumentStore<InheritanceTaxDetail> kStore{"it_matter_data", new_it_detail};
 template <class Doc>
 struct ToolDocumentStore {
     std::string_view table;

@@ -29,6 +29,14 @@ std::string text_of_key_dates(const matter::KeyDates& d) {
 
 }  // namespace
 
+bool is_plain_record_id(std::string_view id) {
+    if (id.empty() || id.size() > 128) return false;
+    for (unsigned char ch : id)
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '_'))
+            return false;
+    return true;
+}
+
 Result<std::string> choose_import_profile(db::Connection& c, const std::optional<std::string>& wanted) {
     if (wanted && !text::is_blank_text(*wanted)) {
         TB_TRY(bool here, live_profile(c, *wanted));
@@ -42,6 +50,9 @@ Result<std::string> choose_import_profile(db::Connection& c, const std::optional
 }
 
 Result<void> import_matter_snapshot(db::Connection& c, const matter::Matter& m, const std::string& profile_id) {
+    if (!is_plain_record_id(m.id))
+        return AppError::validation("Invalid matter id: " + m.id.substr(0, 64) +
+                                    (m.id.size() > 64 ? " (" + std::to_string(m.id.size()) + " bytes)" : ""));
     std::optional<std::string> client_id;
     if (m.client_id && !text::is_blank_text(*m.client_id)) {
         auto known = c.scalar_int("SELECT COUNT(*) > 0 FROM clients WHERE id = ?1 AND deleted_at IS NULL", *m.client_id);

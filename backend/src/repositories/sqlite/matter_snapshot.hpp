@@ -4,6 +4,7 @@
 // The caller holds the writer and its transaction.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
@@ -11,13 +12,19 @@
 
 namespace tb::repo {
 
+// An id that can name a file and a row from another installation: 1 to 128
+// ASCII letters, digits, "-" and "_" (a UUID is one). Nothing else is ever
+// turned into a path or written as a matter's id.
+bool is_plain_record_id(std::string_view id);
+
 // Inserts the matter, or overwrites every column of the row with its id
 // (a soft-deleted row included), keeping the package's `created_at`,
 // `updated_at`, `deleted_at` and `sync_version`. Its live attachments are
 // brought in line with `attached_tool_ids` (others detached, missing ones
 // attached, a repeated id attached once). The client link is kept only when
 // that client lives here; `client_name` stays as given. The owner is
-// `profile_id` as chosen by the caller.
+// `profile_id` as chosen by the caller. Validation "Invalid matter id: …"
+// for an id that is not plain.
 Result<void> import_matter_snapshot(db::Connection& c, const matter::Matter& m, const std::string& profile_id);
 
 // The local owner of an imported matter: the matter's own profile when it

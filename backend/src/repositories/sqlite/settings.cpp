@@ -63,6 +63,20 @@ Result<AppSettings> write_settings(db::Connection& c, const AppSettings& s) {
     return read_settings(c);
 }
 
+Result<bool> seal_plain_tokens(db::Connection& c) {
+    TB_TRY(auto text, db::read_single_opt(c, "SELECT data_json FROM settings WHERE id = 'default'", db::col_text));
+    if (!text) return false;
+    TB_TRY(AppSettings raw, json::from_text<AppSettings>(*text));
+    const auto& t = raw.sync.graph_tokens;
+    if (!t) return false;
+    const bool plain = (!t->access_token.empty() && !secrets::is_protected(t->access_token)) ||
+                       (t->refresh_token && !t->refresh_token->empty() && !secrets::is_protected(*t->refresh_token));
+    if (!plain) return false;
+    TB_TRY(AppSettings opened, read_settings(c));
+    TB_TRY_VOID(write_settings(c, opened));
+    return true;
+}
+
 AppSettings read_settings_or_default(db::Connection& c) {
     auto r = read_settings(c);
     if (r.ok()) return std::move(r).value();

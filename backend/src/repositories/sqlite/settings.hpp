@@ -19,6 +19,10 @@ Result<AppSettings> read_settings(db::Connection& c);
 // change: callers that want the vault and the outbox call record_change.
 Result<AppSettings> write_settings(db::Connection& c, const AppSettings& s);
 
+// Seals token values that an older build stored in plain text (rewriting the
+// row); answers whether it had to. Nothing to do without tokens.
+Result<bool> seal_plain_tokens(db::Connection& c);
+
 // The stored document, or the default one when it cannot be read: only for
 // the few callers that must go on regardless (seeding, data-safety start-up,
 // the vault's mirror, the health check). Writes nothing.

@@ -53,10 +53,12 @@ constexpr std::string_view kStyles =
     R"(<w:rPr><w:b/><w:sz w:val="32"/></w:rPr></w:style>)"
     R"(</w:styles>)";
 
-constexpr std::string_view kSectPr =
-    R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/>)"
-    R"(<w:pgMar w:top="1985" w:right="1701" w:bottom="1701" w:left="1701" w:header="851" w:footer="992" w:gutter="0"/>)"
-    R"(</w:sectPr>)";
+std::string section_xml(const DocxPageSetup& page) {
+    auto n = [](int v) { return std::to_string(v); };
+    return R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top=")" + n(page.top) + R"(" w:right=")" +
+           n(page.right) + R"(" w:bottom=")" + n(page.bottom) + R"(" w:left=")" + n(page.left) + R"(" w:header=")" +
+           n(page.header) + R"(" w:footer=")" + n(page.footer) + R"(" w:gutter="0"/></w:sectPr>)";
+}
 
 // An inline picture of relationship `rel`, the `n`-th of the document.
 std::string picture_xml(const RasterImage& pic, const std::string& rel, int n) {
@@ -113,7 +115,7 @@ std::vector<std::string> split_body_lines(std::string_view body) {
     return lines;
 }
 
-Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs) {
+Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs, const DocxPageSetup& page) {
     std::string doc =
         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
         "\n"
@@ -148,7 +150,7 @@ Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs) {
         }
         doc += paragraph_xml(p, rel, n);
     }
-    doc += kSectPr;
+    doc += section_xml(page);
     doc += "</w:body></w:document>";
     std::vector<ZipEntry> entries = {
         {"[Content_Types].xml", std::move(content_types)},
@@ -193,6 +195,14 @@ std::vector<DocxParagraph> build_letterhead_head(std::string_view title) {
     };
 }
 
+Result<std::string> build_demo_document_docx(std::string_view title, const std::vector<std::string>& lines) {
+    auto ps = build_letterhead_head(title);
+    for (const auto& l : lines) ps.push_back(plain(l));
+    ps.push_back(blank());
+    ps.push_back(plain("Prepared by " + std::string(kDemoFirmName) + " \xE2\x80\x94 {date}"));
+    return build_docx(ps);
+}
+
 Result<std::string> build_demo_letter_docx(std::string_view title, const std::vector<std::string>& lines) {
     auto ps = build_letterhead_head(title);
     for (const auto& l : lines) ps.push_back(plain(l));
@@ -203,11 +213,25 @@ Result<std::string> build_demo_letter_docx(std::string_view title, const std::ve
     return build_docx(ps);
 }
 
-Result<std::string> build_letterhead_docx(std::string_view title, const std::vector<std::string>& lines) {
-    auto ps = build_letterhead_head(title);
+Result<std::string> build_letterhead_docx(std::string_view title, const std::vector<std::string>& lines,
+                                          const DocLetterhead& firm) {
+    std::vector<DocxParagraph> ps;
+    ps.push_back({firm.firm_name, 28, true, false, true});
+    std::string addr = firm.address_line1;
+    if (firm.address_line2 && !firm.address_line2->empty()) addr += (addr.empty() ? "" : ", ") + *firm.address_line2;
+    for (const std::string* part : {&firm.city, &firm.county, &firm.eircode})
+        if (!part->empty()) addr += (addr.empty() ? "" : ", ") + *part;
+    if (!addr.empty()) ps.push_back({addr, 0, false, false, true});
+    std::string contact;
+    if (!firm.phone.empty()) contact = "Tel: " + firm.phone;
+    if (!firm.email.empty()) contact += (contact.empty() ? "" : " | ") + std::string("Email: ") + firm.email;
+    if (!contact.empty()) ps.push_back({contact, 0, false, false, true});
+    ps.push_back(blank());
+    ps.push_back({std::string(title), 26, true, false, true});
+    ps.push_back(blank());
     for (const auto& l : lines) ps.push_back(plain(l));
     ps.push_back(blank());
-    ps.push_back(plain("Prepared by " + std::string(kDemoFirmName) + " \xE2\x80\x94 {date}"));
+    ps.push_back(plain("Prepared by " + firm.firm_name + " \xE2\x80\x94 {date}"));
     return build_docx(ps);
 }
 

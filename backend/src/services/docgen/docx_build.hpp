@@ -39,9 +39,21 @@ struct DocxParagraph {
     std::shared_ptr<const RasterImage> picture;
 };
 
-// A4 portrait, margins 1985 top and 1701 elsewhere (twips). A paragraph's text
-// holds no line breaks: callers split first (see `split_body_lines`).
-Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs);
+// The page of a Word file: A4 portrait, margins in twips (1440 = one inch).
+// Each document kind keeps its own: the house letter's deep top margin is
+// the default; a statement printed to the edge of an inch asks for `kInchMargins`.
+struct DocxPageSetup {
+    int top = 1985;
+    int right = 1701;
+    int bottom = 1701;
+    int left = 1701;
+    int header = 851;
+    int footer = 992;
+};
+inline constexpr DocxPageSetup kInchMargins{1440, 1440, 1440, 1440, 708, 708};
+
+// A paragraph's text holds no line breaks: callers split first (see `split_body_lines`).
+Result<std::string> build_docx(const std::vector<DocxParagraph>& paragraphs, const DocxPageSetup& page = {});
 
 // Splits at "\n", dropping a "\r" before it; a final newline adds no line.
 std::vector<std::string> split_body_lines(std::string_view body);
@@ -51,8 +63,15 @@ Result<std::string> build_text_docx(std::string_view title, std::string_view bod
 
 // The demonstration firm's letterhead block, headed by `title`.
 std::vector<DocxParagraph> build_letterhead_head(std::string_view title);
+// On the demonstration letterhead: a letter (the lines, "Yours faithfully,",
+// the signature block and the firm) or a document (the lines, then "Prepared
+// by <firm> — {date}").
 Result<std::string> build_demo_letter_docx(std::string_view title, const std::vector<std::string>& lines);
-Result<std::string> build_letterhead_docx(std::string_view title, const std::vector<std::string>& lines);
+Result<std::string> build_demo_document_docx(std::string_view title, const std::vector<std::string>& lines);
+// A document on the firm's own letterhead (its name, address and contact
+// line), headed by `title`, ending "Prepared by <firm> — {date}".
+Result<std::string> build_letterhead_docx(std::string_view title, const std::vector<std::string>& lines,
+                                          const DocLetterhead& firm);
 Result<std::string> build_house_style_shell_docx();
 
 // The demonstration firm, as the letterhead shells print it.

@@ -11,17 +11,33 @@ std::string money_eur(double euros) {
     return buf;
 }
 
-std::string variant_name(std::string_view snake) {
+std::string euro_text(std::string_view decimal) {
+    std::string sign;
+    if (!decimal.empty() && decimal.front() == '-') {
+        sign = "-";
+        decimal.remove_prefix(1);
+    }
+    const std::size_t point = decimal.find('.');
+    const std::string_view whole = decimal.substr(0, point);
+    std::string grouped;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
+        grouped += whole[i];
+    }
+    if (point != std::string_view::npos) grouped += decimal.substr(point);
+    return sign + "\xE2\x82\xAC" + grouped;
+}
+
+std::string code_words(std::string_view snake) {
     std::string out;
-    bool up = true;
     for (char ch : snake) {
         if (ch == '_') {
-            up = true;
+            if (!out.empty() && out.back() != ' ') out += ' ';
             continue;
         }
-        out += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
-        up = false;
+        out += out.empty() ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
     }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
 }
 

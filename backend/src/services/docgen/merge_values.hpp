@@ -8,7 +8,13 @@ namespace tb::docgen {
 // "EUR 1200.00": two decimals, a minus sign when negative, no separators.
 std::string money_eur(double euros);
 
-// A snake_case name as letters print it: "residential_purchase" -> "ResidentialPurchase".
-std::string variant_name(std::string_view snake);
+// A decimal amount as a document prints money: "1234567.50" -> "€1,234,567.50",
+// "-12.00" -> "-€12.00". The caller rounds (each tool has its rule); the text
+// is grouped as it stands, so nothing passes through a float again.
+std::string euro_text(std::string_view decimal);
+
+// A stored code as a document prints it, in words: "residential_purchase" ->
+// "Residential purchase" (a reader never meets the code itself).
+std::string code_words(std::string_view snake);
 
 }  // namespace tb::docgen

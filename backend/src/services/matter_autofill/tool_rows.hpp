@@ -48,42 +48,4 @@ using HubContribution =
 void register_hub_contribution(std::string tool_id, HubContribution contribution);
 std::vector<HubContribution> hub_contributions();
 
-// A tool's filler: copies the hub's facts into the document, answers the
-// number of fields it changed; pure.
-template <class Doc>
-using Filler = int (*)(Doc&, const matter::Matter&);
-
-// Fills a document already loaded and saves it (through the tool's store)
-// when a field changed; `doc` becomes what the store answers.
-template <class Doc>
-Result<int> fill_and_save(db::Connection& c, const matter::Matter& m, Doc& doc,
-                          const repo::ToolDocumentStore<Doc>& store, Filler<Doc> fill) {
-    const int touched = fill(doc, m);
-    if (touched == 0) return 0;
-    TB_TRY(Doc stored, store.save(c, doc));
-    doc = std::move(stored);
-    return touched;
-}
-
-// What a tool's get-detail command calls after loading its document: the
-// matter is read and the step above runs. Answers the fields filled (0:
-// nothing was written), or the read or save error.
-template <class Doc>
-Result<int> fill_loaded_document(db::Connection& c, const std::string& matter_id, Doc& doc,
-                                 const repo::ToolDocumentStore<Doc>& store, Filler<Doc> fill) {
-    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-    return fill_and_save(c, m, doc, store, fill);
-}
-
-// A row's fill made from the tool's document store and its filler.
-template <class Doc>
-ToolFill fill_from_hub(const repo::ToolDocumentStore<Doc>& store, Filler<Doc> fill) {
-    return [store, fill](db::Connection& c, const matter::Matter& m) -> Result<ToolFillResult> {
-        TB_TRY(Doc doc, store.load(c, m.id));
-        TB_TRY(int touched, fill_and_save(c, m, doc, store, fill));
-        if (touched == 0) return ToolFillResult{};
-        return ToolFillResult{touched, json::to_text(doc)};
-    };
-}
-
 }  // namespace tb::autofill

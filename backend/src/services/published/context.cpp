@@ -45,6 +45,7 @@ void register_context(std::string tool_id, const ContextReaders& r) {
     put(tool_id, r.searches);
     put(tool_id, r.closing);
     put(tool_id, r.duty);
+    put(tool_id, r.intake);
     put(tool_id, r.undertakings);
     put(tool_id, r.deadlines);
 }
@@ -70,6 +71,9 @@ Result<std::optional<Offer<StatementFacts>>> closing(db::Connection& c, const st
 }
 Result<std::optional<Offer<DutyFacts>>> duty(db::Connection& c, const std::string& matter_id) {
     return first_offer<DutyFacts>(c, matter_id);
+}
+Result<std::optional<Offer<IntakeContextFacts>>> intake(db::Connection& c, const std::string& matter_id) {
+    return first_offer<IntakeContextFacts>(c, matter_id);
 }
 Result<std::optional<Offer<std::vector<docgen::UndertakingItem>>>> undertakings(db::Connection& c,
                                                                                  const std::string& matter_id) {

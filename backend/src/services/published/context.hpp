@@ -99,6 +99,7 @@ struct SearchFinding {
 struct SearchEntry {
     std::optional<std::string> key, title, status, result_summary;
     std::optional<double> cost;  // the search's fee, in euros
+    std::optional<std::string> ordered_date;
 };
 
 struct SearchFacts {
@@ -134,9 +135,19 @@ struct DutyFacts {
     // The main scenario is the first one marked primary; with none marked,
     // there is no duty or consideration.
     std::optional<double> total_duty;     // the main scenario's calculated duty
+    std::optional<std::string> payment_deadline;  // when that duty must be paid
     std::optional<double> consideration;  // the main scenario's consideration
     std::optional<std::string> execution_date;    // the date the deed was executed
     std::optional<std::string> property_address;  // the first property's
+};
+
+// ---- the matter intake --------------------------------------------------------------
+
+struct IntakeContextFacts {
+    std::vector<std::string> clients;  // display names, in the intake's order
+    std::optional<std::string> property_address;
+    std::optional<double> purchase_price;  // euros
+    std::vector<std::string> folios;
 };
 
 // ---- registers -------------------------------------------------------------------------------
@@ -153,6 +164,7 @@ struct ContextReaders {
     Reader<SearchFacts> searches;
     Reader<StatementFacts> closing;
     Reader<DutyFacts> duty;
+    Reader<IntakeContextFacts> intake;
     // The live undertakings and deadlines, in their registers' order.
     Reader<std::vector<docgen::UndertakingItem>> undertakings;
     Reader<std::vector<docgen::DeadlineItem>> deadlines;
@@ -179,6 +191,7 @@ Result<std::optional<Offer<std::vector<RecordedSearch>>>> recorded_searches(db::
 Result<std::optional<Offer<SearchFacts>>> searches(db::Connection& c, const std::string& matter_id);
 Result<std::optional<Offer<StatementFacts>>> closing(db::Connection& c, const std::string& matter_id);
 Result<std::optional<Offer<DutyFacts>>> duty(db::Connection& c, const std::string& matter_id);
+Result<std::optional<Offer<IntakeContextFacts>>> intake(db::Connection& c, const std::string& matter_id);
 Result<std::optional<Offer<std::vector<docgen::UndertakingItem>>>> undertakings(db::Connection& c,
                                                                                  const std::string& matter_id);
 Result<std::optional<Offer<std::vector<docgen::DeadlineItem>>>> deadlines(db::Connection& c,

@@ -17,6 +17,7 @@
 #include "services/branding_files.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/docgen/docx_build.hpp"
+#include "services/published/template_tools.hpp"
 #include "services/sample_data.hpp"
 
 namespace tb::showcase {
@@ -183,6 +184,80 @@ std::optional<std::string> install_house_style_shell(db::Connection& c, AppState
     return std::nullopt;
 }
 
+// The demonstration firm's own templates, before the matters load: each
+// entry's Word file put in place of its tool's template of the key, as the
+// tool's own replace does, and listed in the firm template library keyed by
+// the tool template's id (so a second load updates the same rows and keeps
+// their first approval). An entry whose tool is not built in, or has no
+// template of that key, is passed over. Answers how many were put in place.
+Result<std::uint64_t> install_demo_firm_templates(db::Connection& c, AppState& state, const DemoPack& pack) {
+    std::uint64_t installed = 0;
+    for (const auto& e : pack.firm_templates) {
+        const published::TemplateTool tool = published::template_tool(e.tool_id);
+        if (!tool.replace_with_firm_file) continue;
+        auto bytes = e.letterhead ? docgen::build_demo_document_docx(e.title, e.lines)
+                                  : docgen::build_demo_letter_docx(e.title, e.lines);
+        if (!bytes.ok()) return AppError::other(bytes.error().message());
+        TB_TRY(auto mirror, tool.replace_with_firm_file(c, state.data_dir(), e.template_key, bytes.value()));
+        if (!mirror) continue;
+        ++installed;
+        TB_TRY_VOID(c.execute(
+            "INSERT INTO firm_templates (id, tool_scope, template_key, display_name, filename, source_type, file_path, "
+            "detected_placeholders_json, placeholder_map_json, version_number, migrated_from, approved_at, "
+            "effective_date, created_at, updated_at, deleted_at, sync_version) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, date(?13), ?13, ?14, NULL, 1) "
+            "ON CONFLICT(id) DO UPDATE SET file_path = excluded.file_path, display_name = excluded.display_name, "
+            "detected_placeholders_json = excluded.detected_placeholders_json, "
+            "placeholder_map_json = excluded.placeholder_map_json, version_number = excluded.version_number, "
+            "approved_at = COALESCE(firm_templates.approved_at, excluded.approved_at), "
+            "effective_date = COALESCE(firm_templates.effective_date, excluded.effective_date), "
+            "updated_at = excluded.updated_at, deleted_at = NULL, sync_version = firm_templates.sync_version + 1",
+            mirror->id, e.tool_id, e.template_key, e.title, mirror->id + ".docx", mirror->source_type,
+            mirror->file_path, mirror->detected_placeholders_json, mirror->placeholder_map_json,
+            static_cast<long long>(mirror->version_number), "showcase:" + e.tool_id + ":" + e.template_key,
+            db::now_rfc3339(), mirror->created_at, mirror->updated_at));
+    }
+    // Every live firm template shows an approval, the pack's and the firm's own.
+    TB_TRY_VOID(c.execute("UPDATE firm_templates SET approved_at = COALESCE(approved_at, updated_at), "
+                          "effective_date = COALESCE(effective_date, date(created_at)) WHERE deleted_at IS NULL"));
+    return installed;
+}
+
+// The demonstration documents, after the matters load: each entry generated
+// by its tool from the firm template of the key, as the tool's own generate
+// command does (written, archived, filed among the matter's documents,
+// timed), each in a savepoint of its own so that one that fails costs only
+// itself ("<reference> <key>: <error>"). An entry whose tool or template is
+// missing is passed over.
+std::uint64_t generate_demo_documents(db::Connection& c, AppState& state, const DemoPack& pack,
+                                      const std::vector<DemoMatterReport>& matters, std::vector<std::string>& errors) {
+    std::uint64_t generated = 0;
+    for (const auto& d : pack.documents) {
+        auto line = std::find_if(matters.begin(), matters.end(),
+                                 [&](const DemoMatterReport& m) { return m.reference == d.reference; });
+        if (line == matters.end()) continue;
+        const published::TemplateTool tool = published::template_tool(d.tool_id);
+        if (!tool.generate_from_key) continue;
+        auto sp = db::Transaction::begin(c);
+        if (!sp.ok()) {
+            errors.push_back(d.reference + " " + d.template_key + ": " + sp.error().message());
+            continue;
+        }
+        auto files = tool.generate_from_key(c, state, line->matter_id, d.template_key, kDemoOwner);
+        if (!files.ok()) {
+            sp.value().rollback();
+            errors.push_back(d.reference + " " + d.template_key + ": " + files.error().message());
+            continue;
+        }
+        if (auto done = sp.value().commit(); !done.ok()) {
+            errors.push_back(d.reference + " " + d.template_key + ": " + done.error().message());
+            continue;
+        }
+        if (files.value()) ++generated;
+    }
+    return generated;
+}
+
 }  // namespace
 
 Result<DemoPack> demo_pack() {
@@ -196,6 +271,18 @@ Result<DemoPack> demo_pack() {
 Result<ShowcaseLoadReport> load_demo_pack(db::Connection& c, AppState& state) {
     TB_TRY(DemoPack pack, demo_pack());
     ShowcaseLoadReport report;
+    {
+        // A failing step keeps nothing of itself and the load goes on.
+        TB_TRY(auto sp, db::Transaction::begin(c));
+        auto installed = install_demo_firm_templates(c, state, pack);
+        if (installed.ok()) {
+            TB_TRY_VOID(sp.commit());
+            report.firm_templates_installed = installed.value();
+        } else {
+            sp.rollback();
+            report.errors.push_back("firm_templates: " + installed.error().message());
+        }
+    }
     if (auto failed = install_house_style_shell(c, state)) report.errors.push_back("house_style_shell: " + *failed);
 
     for (const auto& spec : pack.matters) {
@@ -210,6 +297,7 @@ Result<ShowcaseLoadReport> load_demo_pack(db::Connection& c, AppState& state) {
         report.errors.insert(report.errors.end(), line.sample_errors.begin(), line.sample_errors.end());
         report.matters.push_back(std::move(line));
     }
+    report.demo_documents_generated = generate_demo_documents(c, state, pack, report.matters, report.errors);
     return report;
 }
 

@@ -24,6 +24,7 @@
 #include "db/sqlite.hpp"
 #include "records/templates/template_records.hpp"
 #include "records/templates/template_version.hpp"
+#include "services/published/template_tools.hpp"
 
 namespace tb::tool_templates {
 
@@ -41,7 +42,7 @@ struct LibraryConfig {
     // A fresh record of the built-in template of that key (none: no built-in).
     std::function<std::optional<Template>(std::string_view template_key)> builtin;
     // Message of the restore of a key without a built-in, followed by the key.
-    std::string no_builtin_message = "No dodorer default for ";
+    std::string no_builtin_message = "No built-in default for ";
     // Fills the fields a row does not store (e.g. the customisation state) on
     // every read; none: they keep their defaults.
     std::function<void(Template&)> on_read;
@@ -109,6 +110,15 @@ public:
     Result<UploadOutcome<Tool>> replace(db::Connection& c, const std::filesystem::path& data_dir,
                                         const std::string& id, const WordUpload& file) const;
 
+    // The live template of this key, if any (the first by sort order).
+    Result<std::optional<Template>> find_by_key(db::Connection& c, const std::string& template_key) const;
+    // A firm's Word file in place of the live template of this key, as
+    // `replace` does; none when there is no such template.
+    Result<std::optional<published::TemplateMirror>> replace_by_key(db::Connection& c,
+                                                                    const std::filesystem::path& data_dir,
+                                                                    const std::string& template_key,
+                                                                    const std::string& docx) const;
+
     std::filesystem::path folder(const std::filesystem::path& data_dir) const;
     // The bytes of a template's file, only when it lies inside the folder.
     Result<std::string> read_file(const std::filesystem::path& data_dir, const std::string& path) const;
@@ -119,6 +129,25 @@ private:
     std::string table(std::string_view suffix) const { return cfg_.prefix + std::string(suffix); }
     LibraryConfig<Tool> cfg_;
 };
+
+// One document generated from the library's live template of a key, by
+// `produce` (the tool's own step: write, archive, file, time), answering its
+// two files; none when the library has no template of that key. What a tool
+// publishes as its `generate_from_key` (services/published/template_tools.hpp).
+template <class Tool, class Produce>
+Result<std::optional<published::GeneratedFiles>> generate_from_key(db::Connection& c,
+                                                                   const TemplateLibrary<Tool>& library,
+                                                                   const std::string& matter_id,
+                                                                   const std::string& template_key,
+                                                                   const std::string& actor_profile_id,
+                                                                   Produce&& produce) {
+    TB_TRY(auto t, library.find_by_key(c, template_key));
+    if (!t) return std::optional<published::GeneratedFiles>{};
+    templates::ToolGenerateInput<Tool> in{matter_id, t->id, std::nullopt, actor_profile_id};
+    TB_TRY(auto g, produce(in));
+    return std::optional<published::GeneratedFiles>{
+        published::GeneratedFiles{g.output_docx_path.value_or(""), g.output_pdf_path.value_or("")}};
+}
 
 // The placeholders of a text as the shared tokeniser finds them, each mapped
 // with `map_field` (confidence 90 when mapped, 40 otherwise).

@@ -435,4 +435,37 @@ Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::replace(db::Connection& c, co
     return UploadOutcome<Tool>{std::move(stored), file.detected};
 }
 
+template <class Tool>
+Result<std::optional<typename TemplateLibrary<Tool>::Template>> TemplateLibrary<Tool>::find_by_key(
+    db::Connection& c, const std::string& template_key) const {
+    TB_TRY(auto id, c.scalar_text("SELECT id FROM " + table("_templates") +
+                                      " WHERE template_key = ?1 AND deleted_at IS NULL ORDER BY sort_order, id LIMIT 1",
+                                  template_key));
+    if (!id) return std::optional<Template>{};
+    TB_TRY(Template t, get(c, *id));
+    return std::optional<Template>{std::move(t)};
+}
+
+template <class Tool>
+Result<std::optional<published::TemplateMirror>> TemplateLibrary<Tool>::replace_by_key(
+    db::Connection& c, const std::filesystem::path& data_dir, const std::string& template_key,
+    const std::string& docx) const {
+    TB_TRY(auto found, find_by_key(c, template_key));
+    if (!found) return std::optional<published::TemplateMirror>{};
+    TB_TRY_VOID(check_word_package(docx));
+    WordUpload file{docx, detect_file_placeholders(docx, cfg_.map_field)};
+    TB_TRY(auto up, replace(c, data_dir, found->id, file));
+    const Template& t = up.template_;
+    published::TemplateMirror m;
+    m.id = t.id;
+    m.file_path = t.file_path.value_or("");
+    m.source_type = std::string(json::enum_name(t.source_type));
+    m.detected_placeholders_json = json::to_text(t.detected_placeholders);
+    m.placeholder_map_json = json::to_text(t.placeholder_map);
+    m.version_number = t.version_number;
+    m.created_at = t.created_at;
+    m.updated_at = t.updated_at;
+    return std::optional<published::TemplateMirror>{std::move(m)};
+}
+
 }  // namespace tb::tool_templates

@@ -48,7 +48,12 @@ const stepTitles: Record<WizardStep, string> = { type: 'File type', client: 'Cli
 
 export function NewMatterDialog() {
   const { open, closeWizard } = useNewMatterWizard()
-  const { session, solicitorProfiles } = useProfile()
+  const { session, profiles, solicitorProfiles } = useProfile()
+  // The signed-in profile first, and chosen: a new file is the signed-in
+  // fee earner's unless the master gives it to someone else (the seeded
+  // demonstration profile is never picked for a firm by default).
+  const signedIn = profiles.find((p) => p.id === session?.profileId)
+  const feeEarnerChoices = signedIn ? [signedIn, ...solicitorProfiles.filter((p) => p.id !== signedIn.id)] : solicitorProfiles
   const { settings } = useAppSettings()
   const navigate = useNavigate()
 
@@ -75,7 +80,7 @@ export function NewMatterDialog() {
     setClientQuery(''); setSearchText(''); setSelectedClient(null)
     setNewClientName(''); setNewClientEmail(''); setNewClientPhone('')
     setTitle(''); setReference(''); setConflictStatus('pending'); setAmlComplete(false)
-    setFeeEarnerId(solicitorProfiles[0]?.id ?? '')
+    setFeeEarnerId(session?.profileId ?? solicitorProfiles[0]?.id ?? '')
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [open])
 
@@ -225,7 +230,7 @@ export function NewMatterDialog() {
             {showFeeEarner && (
               <Field id="nm-fee-earner" label="Fee earner">
                 <Select id="nm-fee-earner" value={feeEarnerId} onChange={(e) => setFeeEarnerId(e.target.value)}>
-                  {solicitorProfiles.map((p) => <option key={p.id} value={p.id}>{p.display_name}</option>)}
+                  {feeEarnerChoices.map((p) => <option key={p.id} value={p.id}>{p.display_name}</option>)}
                 </Select>
               </Field>
             )}

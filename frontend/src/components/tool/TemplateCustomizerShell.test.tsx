@@ -1,7 +1,8 @@
 import { act } from 'react'
-import { createRoot, type Root } from 'react-dom/client'
+import type { Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
+import { mountEachTest } from '../../lib/testRoot'
 
 const files = vi.hoisted(() => ({ chooseFile: vi.fn() }))
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }))
@@ -17,14 +18,9 @@ const fields = [{ key: 'vendor_name', label: 'Vendor', group: 'Parties' }, { key
 
 let root: Root
 let host: HTMLDivElement
-beforeEach(() => {
-  host = document.createElement('div')
-  document.body.appendChild(host)
-  root = createRoot(host)
-})
-afterEach(() => {
-  act(() => root.unmount())
-  host.remove()
+mountEachTest((r, h) => {
+  root = r
+  host = h
 })
 
 function actions(over: Partial<Record<string, unknown>> = {}) {
@@ -38,7 +34,7 @@ describe('TemplateCustomizerShell', () => {
     const onUpdated = vi.fn()
     const a = actions()
     act(() => root.render(<MemoryRouter><TemplateCustomizerShell template={builtIn} fields={fields} onUpdated={onUpdated} actions={a} matterId="m1" /></MemoryRouter>))
-    expect(text()).toContain('Dodorer default')
+    expect(text()).toContain('Built-in default')
     expect(text()).toContain('Firm templates live in the Document Hub')
     expect(host.querySelector('a')?.getAttribute('href')).toBe('/matters/m1?tab=documents&documentsTab=templates')
     const area = host.querySelector('textarea')!

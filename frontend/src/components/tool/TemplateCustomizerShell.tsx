@@ -63,7 +63,7 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
       const t = await actions.restoreDefault()
       onUpdated(t)
       setBody(t.body_template ?? '')
-      toast.success('Restored dodorer default')
+      toast.success('Restored built-in default')
     } catch (err) {
       toast.error(errorText(err, 'Restore failed'))
     } finally {
@@ -118,7 +118,7 @@ export default function TemplateCustomizerShell<T extends ToolTemplate>({ templa
           </>
         ) : (
           <>
-            <label htmlFor={bodyId} className="block text-sm text-muted-foreground">Customise the dodorer text, or upload a DOCX to replace it entirely.</label>
+            <label htmlFor={bodyId} className="block text-sm text-muted-foreground">Customise the built-in text, or upload a DOCX to replace it entirely.</label>
             <Textarea id={bodyId} rows={12} className="font-mono text-sm" value={body} onChange={(e) => setBody(e.target.value)} />
             <Button disabled={saving} onClick={() => void saveText()}><Save aria-hidden="true" />{saving ? 'Saving…' : 'Save text'}</Button>
           </>

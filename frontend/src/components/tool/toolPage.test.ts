@@ -17,7 +17,7 @@ describe('shared tool-page rules', () => {
   it('names the template source', () => {
     expect(templateSourceLabel('builtin', false, 'firm_text')).toBe('Custom text')
     expect(templateSourceLabel('uploaded_docx', false, null)).toBe('Firm DOCX template')
-    expect(templateSourceLabel('builtin', false, null)).toBe('Dodorer default')
+    expect(templateSourceLabel('builtin', false, null)).toBe('Built-in default')
   })
   it('finds brace and bracket placeholders in order', () => {
     expect(placeholdersFromBody('Dear {{client}}, re [property] and {x}').map((p) => p.raw_token)).toEqual(['{{client}}', '[property]'])

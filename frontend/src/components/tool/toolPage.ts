@@ -42,7 +42,7 @@ export const bannerFieldKeys = ['matter_reference', 'client_name', 'property_add
 export function templateSourceLabel(sourceType: string | null | undefined, isCustomised: boolean, status: string | null | undefined): string {
   if (status === 'firm_docx' || sourceType === 'uploaded_docx') return 'Firm DOCX template'
   if (status === 'firm_text' || isCustomised) return 'Custom text'
-  return 'Dodorer default'
+  return 'Built-in default'
 }
 
 export interface DetectedPlaceholder {

@@ -4,13 +4,27 @@
 // edit, and at once when the page is hidden or left), each save's answer
 // written back into the cache, and, for tools that have one, the evaluation of
 // what is stored, read again whenever the stored copy's `updated_at` moves.
-import { useCallback, useMemo } from 'react'
+import { createContext, useCallback, useContext, useMemo } from 'react'
 import { useQuery, useQueryClient, type QueryKey } from '@tanstack/react-query'
 import type { Matter } from '../../api/matters'
 import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { useMatterRecord } from '../../lib/matterQueries'
 import { useAutosave, type SaveStatus } from '../../lib/useAutosave'
+
+/**
+ * A workspace's shared state: the provider its workspace renders and the hook
+ * its tabs read it with, which refuses to run outside that provider.
+ */
+export function workspaceContext<S>(hookName: string, providerName: string) {
+  const Ctx = createContext<S | null>(null)
+  function useWorkspace(): S {
+    const state = useContext(Ctx)
+    if (!state) throw new Error(`${hookName} must be used within ${providerName}`)
+    return state
+  }
+  return { Provider: Ctx.Provider, useWorkspace }
+}
 
 /** The cache keys of a tool document: `[root, matterId]` and `[root-eval, matterId, updatedAt]`. */
 export function toolDocumentKeys(root: string) {

@@ -8,10 +8,12 @@ import { ConfirmDialog } from '../../components/common'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Field, Input, Label, Select } from '../../components/ui/input'
+import { cn } from '../../lib/cn'
+import { codeLabel } from '../../lib/codeLabel'
 import { errorText } from '../../lib/errorText'
 import { matterLinkTypes, matterTypeLabels } from '../../lib/matters'
 import { queryKeys } from '../../lib/queryKeys'
-import { getTool, getVisibleTools, isMobileTool, isToolEnabled, toolGroupsForMatterType, useIsMobile } from '../../lib/tools'
+import { getTool, getVisibleTools, isMobileTool, isToolEnabled, TOOL_NOT_AVAILABLE, toolGroupsForMatterType, toolOpening, useIsMobile } from '../../lib/tools'
 import { useAppSettings } from '../../providers/SettingsProvider'
 
 export function ToolsTab({ matter, hub, onAttach, onDetach }: { matter: Matter; hub: MatterHub; onAttach: (toolId: string) => void; onDetach: (toolId: string) => Promise<void> }) {
@@ -49,12 +51,20 @@ export function ToolsTab({ matter, hub, onAttach, onDetach }: { matter: Matter; 
             {shown.map((t) => {
               const def = getTool(t.tool_id)
               const Icon = def?.icon
+              const opening = toolOpening(def)
+              const body = (
+                <>
+                  <p className="flex items-center gap-2 font-medium">{Icon && <Icon aria-hidden="true" className="size-4" />}{def?.name ?? codeLabel(t.tool_id)}</p>
+                  {opening.kind === 'unavailable'
+                    ? <p className="text-xs font-medium text-muted-foreground" data-testid="tool-not-available">{TOOL_NOT_AVAILABLE}</p>
+                    : def && <p className="line-clamp-2 text-xs text-muted-foreground">{def.description}</p>}
+                </>
+              )
+              const boxClass = 'min-w-0 flex-1 rounded-md p-3 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring'
               return (
-                <div key={t.id} className="flex items-start gap-1 rounded-md border hover:bg-accent" data-testid="attached-tool">
-                  <Link to={`/matters/${matter.id}/overview?tool=${t.tool_id}`} className="min-w-0 flex-1 rounded-md p-3 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
-                    <p className="flex items-center gap-2 font-medium">{Icon && <Icon aria-hidden="true" className="size-4" />}{def?.name ?? t.tool_id}</p>
-                    {def && <p className="line-clamp-2 text-xs text-muted-foreground">{def.description}</p>}
-                  </Link>
+                <div key={t.id} className={cn('flex items-start gap-1 rounded-md border', opening.kind !== 'unavailable' && 'hover:bg-accent')} data-testid="attached-tool">
+                  {opening.kind === 'unavailable' ? <div className={boxClass}>{body}</div>
+                    : <Link to={opening.kind === 'page' ? opening.path : `/matters/${matter.id}/overview?tool=${t.tool_id}`} className={boxClass}>{body}</Link>}
                   <Button variant="ghost" size="icon" className="m-1" aria-label={`Remove ${def?.name ?? t.tool_id} from this case`} onClick={() => setPendingDetach(t.tool_id)}><Trash2 /></Button>
                 </div>
               )

@@ -103,7 +103,7 @@ export function MatterFilePanel({ matter, hub, editing, onGoTab, hasLetters, for
               {failure('fe-client')}
             </Field>
             <Field id="fe-addr" label={<>Property address{required(e.propertyOk)}</>}>
-              <Input id="fe-addr" placeholder="e.g. 12 Ruv Arived, Cork" value={typeof profile.property_address === 'string' ? profile.property_address : ''} {...described('fe-addr')}
+              <Input id="fe-addr" placeholder="e.g. 12 Main Street, Cork" value={typeof profile.property_address === 'string' ? profile.property_address : ''} {...described('fe-addr')}
                 onChange={(ev) => editProfile({ property_address: ev.target.value })} onBlur={() => saveProfile('fe-addr', 'property_address')} />
               {failure('fe-addr')}
             </Field>

@@ -277,7 +277,7 @@ export function MatterHubPage() {
                 <h2 id="activity-h" className="mb-2 font-semibold">Recent activity</h2>
                 <ul className="space-y-1 text-sm">
                   {hub.recent_activity.slice(0, 10).map((a) => (
-                    <li key={a.id} className="flex justify-between gap-4"><span>{a.summary}</span><span className="shrink-0 text-muted-foreground">{new Date(a.created_at).toLocaleString()}</span></li>
+                    <li key={a.id} className="flex justify-between gap-4"><span>{a.summary}</span><span className="shrink-0 text-muted-foreground">{new Date(a.created_at).toLocaleString('en-IE')}</span></li>
                   ))}
                 </ul>
               </section>

@@ -1,5 +1,6 @@
 // The master's administration of staff profiles, the master PIN, the firm's
 // roles and its API tokens. The rules themselves are the back end's.
+import { useAppSettings } from '../../providers/SettingsProvider'
 import { useEffect, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
@@ -217,15 +218,17 @@ export function ProfilesManager() {
 
 export function FirmRolesCard() {
   const overview = useQuery({ queryKey: queryKeys.firmOverview, queryFn: getFirmOverview, retry: false }).data
+  // The firm as its own settings name it; the sync model's row keeps its first name until a sync renames it.
+  const firmName = useAppSettings().settings.firm.firm_name ?? ''
   if (!overview) return null
   return (
     <Card>
       <CardHeader>
         <CardTitle className="flex items-center gap-2 text-lg"><Building2 aria-hidden="true" className="size-5" />Firm &amp; roles</CardTitle>
-        <CardDescription>Local firm model stub — maps solicitor profiles to firm roles for future multi-user sync.</CardDescription>
+        <CardDescription>Which role each solicitor profile holds in the firm, kept on this computer for multi-user sync.</CardDescription>
       </CardHeader>
       <CardContent className="space-y-3">
-        <div className="rounded-md border p-3"><p className="font-medium">{overview.firm.name}</p><p className="font-mono text-xs text-muted-foreground">{overview.firm.slug}</p></div>
+        <div className="rounded-md border p-3"><p className="font-medium">{firmName.trim() || overview.firm.name}</p></div>
         <p className="flex items-center gap-2 text-sm font-medium"><Users aria-hidden="true" className="size-4" />Members</p>
         <ul className="space-y-1">
           {overview.members.map((m) => (
@@ -295,7 +298,7 @@ export function ApiTokensCard() {
   return (
     <Card>
       <CardHeader>
-        <CardTitle className="flex items-center gap-2 text-lg"><KeyRound aria-hidden="true" className="size-5" />API tokens (stub)</CardTitle>
+        <CardTitle className="flex items-center gap-2 text-lg"><KeyRound aria-hidden="true" className="size-5" />API tokens</CardTitle>
         <CardDescription>Firm tokens for a future sync server. Stored hashed locally; plain token shown once on creation.</CardDescription>
       </CardHeader>
       <CardContent className="space-y-3">
@@ -311,7 +314,7 @@ export function ApiTokensCard() {
                 <div className="min-w-0 flex-1">
                   <p className="truncate font-medium">{t.label}</p>
                   <p className="font-mono text-xs text-muted-foreground">{t.token_prefix}… · {t.scopes}</p>
-                  <p className="text-xs text-muted-foreground">Created {new Date(t.created_at).toLocaleDateString()}</p>
+                  <p className="text-xs text-muted-foreground">Created {new Date(t.created_at).toLocaleDateString('en-IE')}</p>
                 </div>
                 {t.revoked_at ? <Badge variant="secondary">Revoked</Badge> : (
                   <Button variant="ghost" size="icon" aria-label="Revoke token" onClick={() => void revoke(t.id)}><Trash2 aria-hidden="true" /></Button>

@@ -22,11 +22,12 @@ import { accentPresetLabels, accentPresets, accentPresetSwatches, defaultDisclai
 import { queryKeys } from '../../lib/queryKeys'
 import { settingsTabFromQuery, type SettingsTabId } from '../../lib/shellRules'
 import { useAutosave } from '../../lib/useAutosave'
-import { defaultOnToolIds, getAllTools, isToolEnabled, optionalToolIds, useIsMobile } from '../../lib/tools'
+import { defaultOnToolIds, getAllTools, isToolEnabled, optionalToolIds, TOOL_NOT_AVAILABLE, toolOpening, useIsMobile } from '../../lib/tools'
 import { useProfile } from '../../providers/ProfileProvider'
 import { useAppSettings } from '../../providers/SettingsProvider'
 import { useTheme } from '../../providers/ThemeProvider'
 import { DataSafetyCard, LocalBackupCard } from './DataSafetyCards'
+import { DemoDataPanel } from './DemoDataPanel'
 import { LetterheadPreview } from './LetterheadPreview'
 import { ApiTokensCard, FirmRolesCard, ProfilesManager } from './ProfilesManager'
 
@@ -178,13 +179,13 @@ export function AppSettingsPage() {
             <Card>
               <CardHeader>
                 <CardTitle className="text-lg">Application updates</CardTitle>
-                <CardDescription>Check for new releases. Auto-install is stubbed until a signed release channel is configured (see CHANGELOG).</CardDescription>
+                <CardDescription>Check for new releases. Updates are downloaded and installed by hand until a signed release channel is set up.</CardDescription>
               </CardHeader>
               <CardContent className="space-y-3">
                 <Button variant="outline" disabled={checking} onClick={runUpdateCheck}><Download aria-hidden="true" />{checking ? 'Checking…' : 'Check for updates'}</Button>
                 {update && (
                   <div className="space-y-1 rounded-md border p-3 text-sm">
-                    <p><span className="font-medium">Version:</span> {update.current_version}{update.stub && <span className="ml-2 text-muted-foreground">(channel stub)</span>}</p>
+                    <p><span className="font-medium">Version:</span> {update.current_version}{update.stub && <span className="ml-2 text-muted-foreground">(no release channel set up)</span>}</p>
                     <p className="text-muted-foreground">{update.message}</p>
                     {update.update_available && update.download_url && <a href={update.download_url} target="_blank" rel="noreferrer" className="text-primary underline">Download update</a>}
                   </div>
@@ -313,6 +314,9 @@ export function AppSettingsPage() {
                         <div className="min-w-0 flex-1">
                           <p className="text-sm font-medium">{name}</p>
                           <p className="text-xs text-muted-foreground">{diary ? 'Always available from the left menu — cannot be disabled.' : tool.description}</p>
+                          {toolOpening(tool).kind === 'unavailable' && (
+                            <p className="text-xs font-medium text-amber-800 dark:text-amber-200" data-testid="tool-not-available">{TOOL_NOT_AVAILABLE}: switching it on lists it, but its screens are not part of this version yet.</p>
+                          )}
                         </div>
                         <Switch label={name} checked={isToolEnabled(draft, id)} disabled={!isMaster || diary} onCheckedChange={(on) => setToolEnabled(id, on)} />
                       </div>
@@ -353,7 +357,7 @@ export function AppSettingsPage() {
           </Card>
         )}
 
-        {tab === 'demo' && <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">Demonstration data is not yet available in this build.</p>}
+        {tab === 'demo' && <DemoDataPanel />}
         {tab === 'sync' && (
           <>
             <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">Cloud synchronisation settings are not yet available in this build.</p>

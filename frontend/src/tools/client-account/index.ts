@@ -1,5 +1,7 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The client account: the firm's accounts page at /tools/client-account,
+// the matter workspace (overview, transactions, ledger, bank import,
+// reconciliation, compliance, export, history) and the settings page. This file is
+// all the shell reads of it.
 import { Wallet } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,7 +13,8 @@ export default defineTool({
   order: 13,
   nav: { group: 'accounts', order: 4 },
   enablement: { defaultOn: false, order: 5 },
-  subPages: ['transactions', 'ledger', 'bank-import', 'reconciliation', 'reports', 'export'],
-  hub: {},
-  settingsPage: {},
+  subPages: ['transactions', 'ledger', 'bank-import', 'reconciliation', 'reports', 'export', 'history'],
+  workspace: () => import('./CaWorkspace'),
+  hub: { load: () => import('./HubPage') },
+  settingsPage: { load: () => import('./SettingsPage') },
 })

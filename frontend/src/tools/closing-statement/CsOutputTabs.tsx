@@ -161,7 +161,7 @@ export function HistoryTab({ matterId, flush, replaceDocument }: CsTabProps) {
             <ul className="divide-y">
               {versions.data.map((v) => (
                 <li key={v.id} className="flex items-center justify-between gap-2 py-2">
-                  <span><span className="font-medium">{v.label}</span> <span className="text-muted-foreground">{new Date(v.created_at).toLocaleString()}</span></span>
+                  <span><span className="font-medium">{v.label}</span> <span className="text-muted-foreground">{new Date(v.created_at).toLocaleString('en-IE')}</span></span>
                   <Button size="sm" variant="outline" disabled={restore.isPending} onClick={() => restore.mutate(v.id)}>Restore</Button>
                 </li>
               ))}

@@ -1,6 +1,7 @@
 // The overview: the matter's heading, sample figures, the vendor liability
 // notice, the view switch, imports from the rest of the matter, the mode, the
 // checklist and statement cards, the warnings and the matter's details.
+import { dateIE } from '../../lib/dates'
 import { useMutation } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
@@ -111,7 +112,7 @@ function ContextImport(p: CsTabProps) {
                 {c.purchaser && <p>Purchaser: {c.purchaser}</p>}
                 {(c.purchase_price ?? 0) > 0 && <p>Purchase price: {euroText(c.purchase_price)}</p>}
                 {(c.stamp_duty_amount ?? 0) > 0 && <p>Stamp duty: {euroText(c.stamp_duty_amount)}</p>}
-                {c.completion_date && <p>Completion: {c.completion_date}</p>}
+                {c.completion_date && <p>Completion: {dateIE(c.completion_date)}</p>}
                 {c.lender && <p>Lender: {c.lender}</p>}
                 <Button size="sm" variant="outline" disabled={apply.isPending} onClick={() => apply.mutate(c)}>
                   {apply.isPending ? 'Importing…' : `Import from ${c.source_tool}`}

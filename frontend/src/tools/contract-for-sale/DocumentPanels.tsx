@@ -1,5 +1,6 @@
 // The contract as the documents will show it: the live preview with its
 // validation notes, and the vendor's version beside the firm's draft.
+import { datesInTextIE } from '../../lib/dates'
 import { useEffect } from 'react'
 import { useQuery } from '@tanstack/react-query'
 import { LegalDisclaimer } from '../../components/common'
@@ -90,13 +91,13 @@ export function ComparePanel({ matterId, flush }: { matterId: string; flush: () 
             <div key={d.key} className="rounded-md border p-3" data-testid="contract-diff">
               <p className="font-medium">{d.label} <span className="text-xs font-normal text-muted-foreground">{d.section}</span></p>
               <div className="mt-1 grid gap-2 sm:grid-cols-2">
-                <p><span className="block text-xs text-muted-foreground">Vendor</span>{d.vendorValue}</p>
-                <p><span className="block text-xs text-muted-foreground">Firm draft</span>{d.firmValue}</p>
+                <p><span className="block text-xs text-muted-foreground">Vendor</span>{datesInTextIE(d.vendorValue)}</p>
+                <p><span className="block text-xs text-muted-foreground">Firm draft</span>{datesInTextIE(d.firmValue)}</p>
               </div>
             </div>
           ))}
           {c && c.diffCount > 0 && (
-            <p className="text-xs text-muted-foreground">Stub compare — vendor version is simulated from the firm draft for demo purposes. Full DOCX redline compare is planned for a later release.</p>
+            <p className="text-xs text-muted-foreground">Comparison preview: the vendor's version is simulated from the firm's draft for demonstration. A full Word redline comparison will come in a later release.</p>
           )}
         </CardContent>
       </Card>

@@ -1,5 +1,5 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The court bundle: the landing page at /tools/court-bundle and the matter
+// workspace (overview, builder, history). This file is all the shell reads of it.
 import { BookOpen } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,6 +11,7 @@ export default defineTool({
   order: 8,
   nav: { group: 'litigation', order: 2 },
   enablement: { defaultOn: false, order: 3 },
-  subPages: ['builder', 'compliance', 'preview', 'export', 'history', 'archive'],
-  hub: {},
+  subPages: ['builder', 'history'],
+  workspace: () => import('./CourtBundleWorkspace'),
+  hub: { load: () => import('./LandingPage') },
 })

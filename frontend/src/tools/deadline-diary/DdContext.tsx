@@ -2,12 +2,12 @@
 // document (the shared tool document on the page's autosave), and the
 // signed-in profile. Opening a matter
 // synchronises its automatic deadlines and reads the document again.
-import { createContext, useCallback, useContext, useEffect, useMemo, type ReactNode } from 'react'
+import { useCallback, useEffect, useMemo, type ReactNode } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import type { Matter } from '../../api/matters'
 import type { Viewer } from '../../api/session'
-import { useToolDocument } from '../../components/tool/useToolDocument'
+import { useToolDocument, workspaceContext } from '../../components/tool/useToolDocument'
 import { errorText } from '../../lib/errorText'
 import type { SaveStatus } from '../../lib/useAutosave'
 import { useSession } from '../../providers/ProfileProvider'
@@ -29,13 +29,8 @@ export interface DdState {
   resync: () => Promise<void>
 }
 
-const Ctx = createContext<DdState | null>(null)
-
-export function useDd(): DdState {
-  const state = useContext(Ctx)
-  if (!state) throw new Error('useDd must be used within DdProvider')
-  return state
-}
+const workspace = workspaceContext<DdState>('useDd', 'DdProvider')
+export const useDd = workspace.useWorkspace
 
 /** A failed action: the back end's reason, else the fixed text. */
 export function failToast(text: string, err?: unknown) {
@@ -109,5 +104,5 @@ export function DdProvider({ matterId, children }: { matterId: string; children:
     resync,
   }), [matterId, doc.matter, detail, doc.saveStatus, doc.loading, doc.error, session?.profileId, viewer, sync.isFetching, doc.updateDetail, refreshDetail, resync])
 
-  return <Ctx.Provider value={state}>{children}</Ctx.Provider>
+  return <workspace.Provider value={state}>{children}</workspace.Provider>
 }

@@ -1,21 +1,22 @@
 // The diary's History tab: the shared snapshots (a label is optional) with
 // the matter's audit trail beneath them.
 import { useQuery } from '@tanstack/react-query'
-import { AuditTrail, VersionHistory, type VersionHistorySetup } from '../../components/tool/documents'
+import { AuditTrail, auditDetailsText, VersionHistory, type VersionHistorySetup } from '../../components/tool/documents'
 import { ddApi } from './api'
 import { ddKeys, useDd } from './DdContext'
 
 const setup: VersionHistorySetup = { tabTestId: 'dd-history', testId: 'dd-version', description: "Version snapshots and audit trail for this matter's diary.", placeholder: 'e.g. Before tidy-up', defaultLabel: 'Snapshot' }
 
 export default function HistoryTab() {
-  const { matterId, refreshDetail } = useDd()
+  const { matterId, detail, refreshDetail } = useDd()
+  const deadlineTitle = (id: string) => detail?.deadlines.find((d) => d.id === id)?.title
   const audit = useQuery({ queryKey: ddKeys.audit(matterId), queryFn: () => ddApi.listAuditLog(matterId) })
   return (
     <VersionHistory matterId={matterId} versions={ddApi} queryKey={[...ddKeys.versions(matterId)]} onRestored={() => refreshDetail()} setup={setup}>
       <AuditTrail entries={audit.data} testId="dd-audit" detail={(a) => (
         <>
-          {a.deadline_id && <span className="text-xs"> Deadline: {a.deadline_id}</span>}
-          {a.details_json && <span className="block text-xs text-muted-foreground">{a.details_json}</span>}
+          {a.deadline_id && deadlineTitle(a.deadline_id) && <span className="text-xs"> Deadline: {deadlineTitle(a.deadline_id)}</span>}
+          {auditDetailsText(a.details_json) && <span className="block text-xs text-muted-foreground">{auditDetailsText(a.details_json)}</span>}
         </>
       )} />
     </VersionHistory>

@@ -29,7 +29,7 @@ export default function OverviewTab() {
         <div>
           <h2 className="text-xl font-semibold">{matter?.title || 'Deadline & Diary Tracker'}</h2>
           <p className="text-sm text-muted-foreground">
-            Reference: {matter?.reference || '—'}{detail.meta.last_synced_at ? ` · Last synced ${new Date(detail.meta.last_synced_at).toLocaleString()}` : ''}
+            Reference: {matter?.reference || '—'}{detail.meta.last_synced_at ? ` · Last synced ${new Date(detail.meta.last_synced_at).toLocaleString('en-IE')}` : ''}
           </p>
         </div>
         <div className="flex flex-wrap gap-2">

@@ -1,6 +1,7 @@
 // The diary's shared display pieces: the risk badge, the deadline list (a
 // matter's, or the firm's entries), the critical-path list and the calendar
 // grid with its month, week and day views.
+import { dateIE } from '../../lib/dates'
 import { useState } from 'react'
 import { Link } from 'react-router-dom'
 import { Badge } from '../../components/ui/badge'
@@ -39,7 +40,7 @@ export function MatterDeadlineList({ deadlines, selectedId, onSelect }: { deadli
             className={cn('w-full rounded-md border p-2 text-left text-sm hover:bg-muted focus-visible:outline focus-visible:outline-2', selectedId === d.id && 'border-primary bg-muted')}>
             <DeadlineBadges d={d} />
             <span className="mt-1 block font-medium">{d.title || 'Untitled deadline'}</span>
-            <span className="block text-xs text-muted-foreground">{categoryLabel(d.category)}{d.due_date ? ` · Due ${d.due_date}` : ''}</span>
+            <span className="block text-xs text-muted-foreground">{categoryLabel(d.category)}{d.due_date ? ` · Due ${dateIE(d.due_date)}` : ''}</span>
           </button>
         </li>
       ))}
@@ -58,7 +59,7 @@ export function FirmDeadlineList({ entries }: { entries: DiaryEntry[] }) {
             <p className="mt-1 font-medium">{e.deadline.title || 'Untitled deadline'}</p>
             <p className="text-xs text-muted-foreground">
               {e.matter_title}{e.matter_reference ? ` (${e.matter_reference})` : ''}{e.property_address ? ` · ${e.property_address}` : ''}
-              {' · '}{categoryLabel(e.deadline.category)}{e.deadline.due_date ? ` · Due ${e.deadline.due_date}` : ''}{e.is_overdue ? ' · Overdue' : ''}
+              {' · '}{categoryLabel(e.deadline.category)}{e.deadline.due_date ? ` · Due ${dateIE(e.deadline.due_date)}` : ''}{e.is_overdue ? ' · Overdue' : ''}
             </p>
           </div>
           <Link className="shrink-0 text-sm underline" to={`/matters/${e.matter_id}?tool=${TOOL_ID}`}>Open case</Link>
@@ -82,7 +83,7 @@ export function CriticalPathList({ entries, openCase = true }: { entries: Critic
                 <p className="mt-1 font-medium">{e.deadline.title || 'Untitled deadline'}</p>
                 <p className="text-xs text-muted-foreground">
                   {e.matter_title}{e.matter_reference ? ` (${e.matter_reference})` : ''} · {categoryLabel(e.deadline.category)}
-                  {e.deadline.due_date ? ` · Due ${e.deadline.due_date}` : ''}{e.days_until_due != null ? ` · ${e.days_until_due} days` : ''}
+                  {e.deadline.due_date ? ` · Due ${dateIE(e.deadline.due_date)}` : ''}{e.days_until_due != null ? ` · ${e.days_until_due} days` : ''}
                 </p>
               </div>
               {openCase && <Link className="shrink-0 underline" to={`/matters/${e.matter_id}?tool=${TOOL_ID}`}>Open case</Link>}
@@ -155,10 +156,16 @@ export function CalendarGrid({ date, onDate, events, onOpen }: { date: string; o
           {days.map((day) => {
             const here = byDay.get(day) ?? []
             return (
-              <div key={day} role="button" tabIndex={0} aria-label={longDay(day)} data-day={day} onClick={() => onDate(day)}
-                onKeyDown={(e) => { if (e.key === 'Enter') onDate(day) }}
-                className={cn('min-h-20 cursor-pointer rounded border p-1', day === today && 'ring-2 ring-primary', day === date && 'bg-muted', day.slice(0, 7) !== date.slice(0, 7) && 'opacity-50')}>
-                <div className="flex justify-between"><span>{Number(day.slice(8))}</span>{here.length > 0 && <span>{here.length}</span>}</div>
+              // The day's number is the control that picks the day; the
+              // whole cell answers a click too, so the items inside it stay
+              // controls of their own rather than controls within a control.
+              <div key={day} data-day={day} onClick={() => onDate(day)}
+                className={cn('min-h-20 cursor-pointer rounded border p-1', day === today && 'ring-2 ring-primary', day === date && 'bg-muted', day.slice(0, 7) !== date.slice(0, 7) && 'bg-muted/40 text-muted-foreground')}>
+                <div className="flex justify-between">
+                  <button type="button" aria-label={longDay(day)} className="rounded px-0.5 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
+                    onClick={(ev) => { ev.stopPropagation(); onDate(day) }}>{Number(day.slice(8))}</button>
+                  {here.length > 0 && <span>{here.length}<span className="sr-only">{here.length === 1 ? ' item' : ' items'}</span></span>}
+                </div>
                 {here.slice(0, 3).map((e, k) => (
                   <button key={k} type="button" title={`${e.matterTitle} — ${e.title}`} data-kind={e.kind}
                     className={cn('block w-full truncate rounded px-1 text-left', riskColours[e.risk])}

@@ -1,4 +1,5 @@
 // The viewer's pending reminders across all matters: snooze or dismiss.
+import { dateIE } from '../../lib/dates'
 import { useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
@@ -45,7 +46,7 @@ export default function RemindersTab() {
                     <div>
                       <p className="font-medium">{r.deadline_title}</p>
                       <p className="text-xs text-muted-foreground">{r.matter_title}{r.matter_reference ? ` (${r.matter_reference})` : ''}</p>
-                      <p className="text-xs text-muted-foreground">Reminder {r.reminder_date}{r.due_date ? ` · Due ${r.due_date}` : ''} · {r.offset_days} day offset</p>
+                      <p className="text-xs text-muted-foreground">Reminder {dateIE(r.reminder_date)}{r.due_date ? ` · Due ${dateIE(r.due_date)}` : ''} · {r.offset_days} day offset</p>
                     </div>
                     <div className="flex gap-2">
                       <Button size="sm" variant="outline" disabled={busy} onClick={() => { setSnoozing(r.id); setUntil('') }}>Snooze</Button>

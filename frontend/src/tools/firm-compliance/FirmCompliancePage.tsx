@@ -1,4 +1,5 @@
 // The firm compliance register: firm-wide recurring duties, not tied to a matter.
+import { dateIE } from '../../lib/dates'
 import { useEffect, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
@@ -8,6 +9,7 @@ import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
+import { failToast } from '../../lib/failToast'
 
 export const complianceCategoryLabels: Record<string, string> = {
   practising_cert: 'Practising certificate',
@@ -49,8 +51,8 @@ export default function FirmCompliancePage() {
       setCategory('other')
       await load()
       toast.success('Item added')
-    } catch {
-      toast.error('Save failed')
+    } catch (err) {
+      failToast('Save failed', err)
     } finally {
       setSaving(false)
     }
@@ -60,8 +62,8 @@ export default function FirmCompliancePage() {
     try {
       await firmComplianceUpsert({ id: item.id, title: item.title, category: item.category, due_date: item.due_date, status, notes: item.notes, owner_profile_id: item.owner_profile_id })
       await load()
-    } catch {
-      toast.error('Update failed')
+    } catch (err) {
+      failToast('Update failed', err)
     }
   }
 
@@ -70,8 +72,8 @@ export default function FirmCompliancePage() {
       await firmComplianceDelete(item.id)
       await load()
       toast.success('Removed')
-    } catch {
-      toast.error('Delete failed')
+    } catch (err) {
+      failToast('Delete failed', err)
     }
   }
 
@@ -107,7 +109,7 @@ export default function FirmCompliancePage() {
                 <li key={item.id} className="flex flex-wrap items-center gap-3 rounded-md border p-3" data-testid="compliance-row">
                   <div className="min-w-0 flex-1">
                     <p className="font-medium">{item.title}</p>
-                    <p className="text-xs text-muted-foreground">{complianceCategoryLabels[item.category] ?? item.category}{item.due_date ? ` · due ${item.due_date}` : ' · no due date'}</p>
+                    <p className="text-xs text-muted-foreground">{complianceCategoryLabels[item.category] ?? item.category}{item.due_date ? ` · due ${dateIE(item.due_date)}` : ' · no due date'}</p>
                   </div>
                   <Badge variant={item.status === 'done' ? 'default' : item.status === 'waived' ? 'secondary' : 'outline'}>{item.status}</Badge>
                   {item.status === 'done'

@@ -1,5 +1,7 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The inheritance tax tool: the matter workspace (overview, estate, CAT,
+// probate checklist, export and history), its hub page and the quick
+// calculator at /inheritance-tax/calculator. This file is all the shell
+// reads of it.
 import { Landmark } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,7 +13,8 @@ export default defineTool({
   order: 9,
   nav: { group: 'probate_wills', order: 1 },
   enablement: { defaultOn: false, order: 2 },
-  subPages: ['estate', 'cat', 'probate', 'what-if', 'export', 'history'],
-  hub: {},
-  routes: [{ path: 'inheritance-tax/calculator', title: 'Inheritance tax calculator' }],
+  subPages: ['estate', 'cat', 'probate', 'export', 'history'],
+  workspace: () => import('./ItWorkspace'),
+  hub: { load: () => import('./HubPage') },
+  routes: [{ path: 'inheritance-tax/calculator', title: 'Quick CAT calculator', load: () => import('./QuickCalculator') }],
 })

@@ -4,6 +4,7 @@ import { useEffect, useMemo, useState } from 'react'
 import { Link } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import ArchiveExcerpt from '../../components/tool/documents/ArchiveExcerpt'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { displayDateTime, PlaceholderGuide, TemplateEditorPanel, TemplateLibraryList } from '../../components/tool/templates'
 import { Button } from '../../components/ui/button'
@@ -14,6 +15,7 @@ import { DocumentExportButtons } from './exportButtons'
 import { capitalise, TOOL_ID } from './model'
 import { tabPath } from './OverviewTab'
 import type { TabProps } from './tabs'
+import { failToast } from '../../lib/failToast'
 
 export function TemplatesTab({ matterId }: TabProps) {
   const queryClient = useQueryClient()
@@ -68,7 +70,7 @@ export function ArchiveTab({ detail }: TabProps) {
             <p className="font-medium">{g.title}</p>
             <p className="text-xs text-muted-foreground">{displayDateTime(g.created_at)}</p>
             <DocumentExportButtons document={g} />
-            <pre className="max-h-40 overflow-auto whitespace-pre-wrap rounded bg-muted p-2 text-xs">{g.merged_text.length > 500 ? `${g.merged_text.slice(0, 500)}…` : g.merged_text}</pre>
+            <ArchiveExcerpt text={g.merged_text} title={g.title} />
           </div>
         ))}
       </CardContent>
@@ -85,8 +87,8 @@ export function ExportTab({ matterId }: TabProps) {
     try {
       const r = await lmudApi.exportBundle(list[0].matter_id)
       toast.success(`ZIP saved to ${r.path}`)
-    } catch {
-      toast.error('Export failed')
+    } catch (err) {
+      failToast('Export failed', err)
     } finally {
       setBusy(false)
     }

@@ -8,6 +8,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { lmudApi, type ComplianceState, type ExecutionStepStatus, type LeaseReview, type PropertyLink, type TrackersState } from './api'
+import { failToast } from '../../lib/failToast'
 import {
   checklistDone, checklistSections, checklistStatuses, complianceStepStatuses, dateFromInput, dateInputValue,
   directionLabel, executionPercent, executionStatuses, formatMoney, modes, newQuery, queryStatuses, replaceByKey,
@@ -177,8 +178,8 @@ export function LeaseReviewTab({ detail, edit }: TabProps) {
       const answer = await lmudApi.calculateLeaseTerm(r)
       edit((d) => ({ ...d, lease_review: answer }))
       toast.success('Unexpired term calculated')
-    } catch {
-      toast.error('Calculation failed')
+    } catch (err) {
+      failToast('Calculation failed', err)
     } finally {
       setBusy(false)
     }
@@ -236,8 +237,8 @@ export function CalculatorsTab({ detail, edit }: TabProps) {
       const answer = await lmudApi.calculateApportionment(a)
       edit((d) => ({ ...d, apportionment: answer }))
       toast.success('Apportionment calculated')
-    } catch {
-      toast.error('Calculation failed')
+    } catch (err) {
+      failToast('Calculation failed', err)
     } finally {
       setBusy(false)
     }

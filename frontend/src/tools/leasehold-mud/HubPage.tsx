@@ -114,7 +114,7 @@ export default function HubPage() {
         <div className="flex gap-3">
           <Building2 aria-hidden="true" className="mt-1 size-8" />
           <div>
-            <h1 className="text-2xl font-semibold">Leasehold & MUD Dodorer</h1>
+            <h1 className="text-2xl font-semibold">Leasehold & Multi-Unit Developments</h1>
             <p className="text-sm text-muted-foreground">Manage leasehold and multi-unit development conveyancing — checklists, compliance, calculators, and document generation from firm templates.</p>
           </div>
         </div>

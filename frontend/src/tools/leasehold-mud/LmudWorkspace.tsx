@@ -2,7 +2,6 @@
 // saved whole 1.5 s after the last edit; actions that change it on the back
 // end (constitution upload, generation) read it again.
 import { useCallback, useEffect, useState } from 'react'
-import { toast } from 'sonner'
 import { PageSkeleton } from '../../components/common'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../../components/tool/toolPage'
@@ -15,6 +14,7 @@ import { GenerateTab } from './GenerateTab'
 import { OverviewTab } from './OverviewTab'
 import { completeDetail, tabLabels, TOOL_ID, workspaceTabs } from './model'
 import type { TabProps } from './tabs'
+import { failToast } from '../../lib/failToast'
 
 const tabs: ToolTab[] = workspaceTabs.map((id) => ({ id, label: tabLabels[id] }))
 
@@ -41,8 +41,8 @@ export default function LmudWorkspace({ matterId }: WorkspaceProps) {
   const reload = useCallback(async () => {
     try {
       await readAgain()
-    } catch {
-      toast.error('Failed to load')
+    } catch (err) {
+      failToast('Failed to load', err)
     }
   }, [readAgain])
 

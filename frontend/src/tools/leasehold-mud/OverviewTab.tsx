@@ -16,6 +16,7 @@ import { lmudApi, type RiskFlag } from './api'
 import { BUILTIN_DISCLAIMER, categoryLabel, checklistDone, clauseCategoryLabel, modeLabel, TOOL_ID } from './model'
 import type { TabProps } from './tabs'
 import { DocumentExportButtons } from './exportButtons'
+import { failToast } from '../../lib/failToast'
 
 export const tabPath = (matterId: string, tab: string, template?: string) =>
   `/matters/${matterId}/${tab}?tool=${TOOL_ID}${template ? `&template=${encodeURIComponent(template)}` : ''}`
@@ -72,7 +73,7 @@ export function OverviewTab({ matterId, detail, edit, reload }: TabProps) {
     try {
       file = await chooseFile(['docx', 'pdf', 'txt'])
     } catch (err) {
-      toast.error(err instanceof Error ? err.message : 'Upload failed')
+      failToast('Upload failed', err)
       return
     }
     if (!file) return
@@ -81,8 +82,8 @@ export function OverviewTab({ matterId, detail, edit, reload }: TabProps) {
       const answer = await lmudApi.uploadConstitution(matterId, file.name, dataUrlBase64(await file.dataUrl()))
       await reload()
       toast.success(`Extracted ${answer.constitution.clauses.length} clause(s) from constitution`)
-    } catch {
-      toast.error('Upload failed')
+    } catch (err) {
+      failToast('Upload failed', err)
     } finally {
       setUploading(false)
     }
@@ -94,8 +95,8 @@ export function OverviewTab({ matterId, detail, edit, reload }: TabProps) {
       const risks = await lmudApi.recomputeRisks(detail)
       edit((d) => ({ ...d, risks }))
       toast.success('Risk flags updated')
-    } catch {
-      toast.error('Could not recompute risks')
+    } catch (err) {
+      failToast('Could not recompute risks', err)
     } finally {
       setRecomputing(false)
     }
@@ -133,7 +134,7 @@ export function OverviewTab({ matterId, detail, edit, reload }: TabProps) {
           {!c ? <p className="text-muted-foreground">No MUD constitution uploaded yet. Upload the management company constitution or house rules to auto-extract key clauses.</p> : (
             <>
               <p className="font-medium">{c.file_name}</p>
-              <p className="text-muted-foreground">{`${c.source_type.toUpperCase().replace(/_/g, ' ')} · ${new Date(c.uploaded_at).toLocaleString()}`}</p>
+              <p className="text-muted-foreground">{`${c.source_type.toUpperCase().replace(/_/g, ' ')} · ${new Date(c.uploaded_at).toLocaleString('en-IE')}`}</p>
               {c.clauses.length === 0 ? <p>No key clauses detected — review the uploaded document manually.</p> : (
                 <ul className="space-y-2">
                   {c.clauses.map((cl, i) => (

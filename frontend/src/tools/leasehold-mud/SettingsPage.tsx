@@ -10,6 +10,7 @@ import { Field, Select, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { lmudApi, type LmudMode, type LmudSettings } from './api'
 import { BUILTIN_DISCLAIMER, modes } from './model'
+import { failToast } from '../../lib/failToast'
 
 export const settingsKey = ['leasehold-mud', 'settings']
 
@@ -28,8 +29,8 @@ export default function SettingsPage() {
       queryClient.setQueryData(settingsKey, saved)
       setS(saved)
       toast.success('Settings saved')
-    } catch {
-      toast.error('Save failed')
+    } catch (err) {
+      failToast('Save failed', err)
     } finally {
       setSaving(false)
     }

@@ -3,6 +3,11 @@
 // they carry (as the back end writes them).
 import { command, noArgs } from '../../api/command'
 import type { DetectedPlaceholder, PlaceholderMap } from '../../components/tool/toolPage'
+import type { ArchiveFilter, ArchiveRecord, ExportResult, MergedPreview, SignedGeneratedRecord } from '../../components/tool/documents/records'
+import type { CustomisableTemplateRecord } from '../../components/tool/templates/records'
+
+export type { ArchiveFilter, ExportResult }
+export type PreviewResult = MergedPreview
 
 export type LmudMode = 'leasehold' | 'full_mud'
 export type ChecklistStatus = 'pending' | 'in_progress' | 'complete' | 'na' | 'blocked'
@@ -154,26 +159,7 @@ export interface LmudMeta {
   catalog_version: string
 }
 
-export interface GeneratedDocument {
-  id: string
-  matter_id: string
-  template_id: string
-  template_version: number
-  category: string
-  title: string
-  status: string
-  draft_html: string | null
-  merged_text: string
-  output_docx_path: string | null
-  output_pdf_path: string | null
-  field_snapshot_hash: string | null
-  signature_placeholder: boolean
-  actor_profile_id: string | null
-  review_status: string
-  reviewed_by_profile_id: string | null
-  created_at: string
-  updated_at: string
-}
+export type GeneratedDocument = SignedGeneratedRecord<string>
 
 export interface DocumentSuggestion {
   template_id: string
@@ -216,32 +202,7 @@ export interface LmudSettings {
   updated_at: string
 }
 
-export interface LmudTemplate {
-  id: string
-  template_key: string
-  category: string
-  doc_kind: string
-  title: string
-  source_type: string
-  body_template: string
-  file_path: string | null
-  file_hash: string | null
-  placeholder_map: PlaceholderMap
-  detected_placeholders: DetectedPlaceholder[]
-  matter_types: string[]
-  letterhead_override_json: string
-  is_system: boolean
-  is_active: boolean
-  version_number: number
-  parent_template_id: string | null
-  sort_order: number
-  usage_count: number
-  is_favourite: boolean
-  is_customised: boolean
-  customisation_status: string
-  created_at: string
-  updated_at: string
-}
+export type LmudTemplate = CustomisableTemplateRecord<string> & { doc_kind: string }
 
 export interface TemplateVersion {
   id: string
@@ -260,38 +221,13 @@ export interface LmudField {
   group: string
 }
 
-export interface PreviewResult {
-  html: string
-  merged_text: string
-  unresolved_placeholders: string[]
-}
-
-export interface ExportResult {
-  path: string
-  files: string[]
-}
-
 export interface BatchResult {
   job_id: string
   items: GeneratedDocument[]
   zip_path: string | null
 }
 
-export interface ArchiveFilter {
-  matter_id?: string | null
-  category?: string | null
-  search?: string | null
-  date_from?: string | null
-  date_to?: string | null
-}
-
-export interface ArchiveHit {
-  document: GeneratedDocument
-  matter_title: string
-  matter_reference: string | null
-  client_name: string | null
-  profile_id: string | null
-}
+export type ArchiveHit = ArchiveRecord<'document', GeneratedDocument>
 
 export interface AuditEntry {
   id: string

@@ -1,10 +1,10 @@
 // What the document screens share: the template list of the signed-in
 // profile, the matter's fields and the shared components' view of the tool.
 import { useQuery, useQueryClient } from '@tanstack/react-query'
-import { toast } from 'sonner'
 import { useSession } from '../../providers/ProfileProvider'
 import { lmudApi, type LmudTemplate } from './api'
 import { templateCategories, TOOL_ID } from './model'
+import { failToast } from '../../lib/failToast'
 
 export const categories = templateCategories.map(([id, label]) => ({ id, label }))
 
@@ -26,8 +26,8 @@ export function useFavourite() {
     try {
       await lmudApi.toggleFavourite(profileId, t.id)
       await queryClient.invalidateQueries({ queryKey: key })
-    } catch {
-      toast.error('Could not update favourite')
+    } catch (err) {
+      failToast('Could not update favourite', err)
     }
   }
 }

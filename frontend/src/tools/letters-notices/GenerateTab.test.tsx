@@ -1,8 +1,9 @@
 import { act } from 'react'
-import { createRoot, type Root } from 'react-dom/client'
-import { MemoryRouter, useLocation } from 'react-router-dom'
+import type { Root } from 'react-dom/client'
+import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { locationProbe, mountRoot, unmountRoot } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const api = vi.hoisted(() => ({
@@ -37,11 +38,9 @@ const letter = { id: 'L1', matter_id: 'm1', title: 'x', output_docx_path: '/d/x.
 let root: Root
 let host: HTMLDivElement
 let location = ''
-function Where() {
-  const l = useLocation()
-  location = l.pathname + l.search
-  return null
-}
+const Where = locationProbe((l) => {
+  location = l
+})
 beforeEach(() => {
   vi.clearAllMocks()
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
@@ -49,13 +48,10 @@ beforeEach(() => {
   api.lettersApi.listAvailableFields.mockResolvedValue([{ key: 'client_name', label: 'Client', value: 'Nóra Ní Bhriain — a long name indeed', source: 'Matter', group: 'Client' }])
   api.lettersApi.previewLetter.mockResolvedValue({ html: '<p>x</p>', merged_text: 'x', unresolved_placeholders: ['{{a}}', '{{b}}', '{{c}}'] })
   api.lettersApi.previewOnceOff.mockResolvedValue({ html: '<p>y</p>', merged_text: 'y', unresolved_placeholders: [] })
-  host = document.createElement('div')
-  document.body.appendChild(host)
-  root = createRoot(host)
+  ;({ root, host } = mountRoot())
 })
 afterEach(() => {
-  act(() => root.unmount())
-  host.remove()
+  unmountRoot(root, host)
   vi.useRealTimers()
 })
 

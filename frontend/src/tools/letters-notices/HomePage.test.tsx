@@ -1,8 +1,9 @@
 import { act } from 'react'
 import { createRoot, type Root } from 'react-dom/client'
-import { MemoryRouter, useLocation } from 'react-router-dom'
+import { MemoryRouter } from 'react-router-dom'
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { locationProbe, mountRoot, unmountRoot } from '../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }))
 const api = vi.hoisted(() => ({ lettersApi: { listTemplates: vi.fn(), listAvailableFields: vi.fn(), searchArchive: vi.fn(), toggleFavourite: vi.fn(), listPlaceholderCatalog: vi.fn() } }))
@@ -26,24 +27,19 @@ const matter = (id: string, over: object = {}) => ({ id, title: `Case ${id}`, re
 let root: Root
 let host: HTMLDivElement
 let location = ''
-function Where() {
-  const l = useLocation()
-  location = l.pathname + l.search
-  return null
-}
+const Where = locationProbe((l) => {
+  location = l
+})
 beforeEach(() => {
   vi.clearAllMocks()
   api.lettersApi.listTemplates.mockResolvedValue([t1])
   api.lettersApi.listAvailableFields.mockResolvedValue([])
   api.lettersApi.searchArchive.mockResolvedValue([])
   shell.session = { profileId: 'p1', isMaster: false }
-  host = document.createElement('div')
-  document.body.appendChild(host)
-  root = createRoot(host)
+  ;({ root, host } = mountRoot())
 })
 afterEach(() => {
-  act(() => root.unmount())
-  host.remove()
+  unmountRoot(root, host)
 })
 
 async function show() {

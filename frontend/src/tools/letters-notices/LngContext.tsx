@@ -3,9 +3,9 @@
 // autosave) and the drafts typed on the Generate tab, kept with the matter.
 // Both stay while the user moves between the tabs; the frame's save state is
 // the two together, so "All changes saved" means the typed letter too.
-import { createContext, useCallback, useContext, useMemo, type ReactNode } from 'react'
+import { useCallback, useMemo, type ReactNode } from 'react'
 import { combinedSaveStatus, useStoredDrafts, type StoredDrafts } from '../../components/tool/documents'
-import { useToolDocument } from '../../components/tool/useToolDocument'
+import { useToolDocument, workspaceContext } from '../../components/tool/useToolDocument'
 import type { SaveStatus } from '../../lib/useAutosave'
 import { lettersApi, type LngMatterDetail } from './api'
 import { LETTERS_TOOL_ID, normaliseDetail, type LoadedLngMatterDetail } from './model'
@@ -23,7 +23,8 @@ export interface LngContextValue {
   refresh: () => Promise<void>
 }
 
-const LngContext = createContext<LngContextValue | null>(null)
+const workspace = workspaceContext<LngContextValue>('useLng', 'LngProvider')
+export const useLng = workspace.useWorkspace
 
 export const AUTOSAVE_DELAY_MS = 1500
 
@@ -41,11 +42,5 @@ export function LngProvider({ matterId, children }: { matterId: string; children
     () => ({ matterId, detail: doc.detail, loading: doc.loading, error, saveStatus, drafts, refresh }),
     [matterId, doc.detail, doc.loading, error, saveStatus, drafts, refresh],
   )
-  return <LngContext.Provider value={value}>{children}</LngContext.Provider>
-}
-
-export function useLng(): LngContextValue {
-  const ctx = useContext(LngContext)
-  if (!ctx) throw new Error('useLng must be used within LngProvider')
-  return ctx
+  return <workspace.Provider value={value}>{children}</workspace.Provider>
 }

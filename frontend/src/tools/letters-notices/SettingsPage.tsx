@@ -9,6 +9,7 @@ import { Label, Textarea } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
 import { lettersApi, type LngSettings } from './api'
 import { LettersDisclaimer } from './parts'
+import { failToast } from '../../lib/failToast'
 
 export default function SettingsPage() {
   const [settings, setSettings] = useState<LngSettings | null>(null)
@@ -33,7 +34,7 @@ export default function SettingsPage() {
       setSettings(await lettersApi.saveSettings(settings))
       toast.success('Settings saved')
     } catch (err) {
-      toast.error(err instanceof Error && err.message ? err.message : 'Save failed')
+      failToast('Save failed', err)
     } finally {
       setSaving(false)
     }

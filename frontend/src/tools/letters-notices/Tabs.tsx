@@ -3,6 +3,7 @@
 import { useEffect, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
+import ArchiveExcerpt from '../../components/tool/documents/ArchiveExcerpt'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { DateDisplay } from '../../components/tool/templates/DateDisplay'
 import { PlaceholderGuide } from '../../components/tool/templates/PlaceholderGuide'
@@ -17,12 +18,9 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { useProfile } from '../../providers/ProfileProvider'
 import { lettersApi, type FieldEntry, type GeneratedLetter, type LngAuditEntry, type LngTemplate } from './api'
 import { useLng } from './LngContext'
-import { archiveExcerpt, auditActionLabel, LETTER_CATEGORIES, letterCategoryLabel, LETTERS_TOOL_ID, lettersTemplateClient, useLngTemplates } from './model'
+import { auditActionLabel, LETTER_CATEGORIES, letterCategoryLabel, LETTERS_TOOL_ID, lettersTemplateClient, useLngTemplates } from './model'
 import { LetterExportButtons, LettersDisclaimer, tabHref } from './parts'
-
-function messageOr(err: unknown, fallback: string): string {
-  return err instanceof Error && err.message ? err.message : fallback
-}
+import { failToast } from '../../lib/failToast'
 
 export function OverviewTab() {
   const { matterId, detail } = useLng()
@@ -86,7 +84,7 @@ export function TemplatesTab() {
     try {
       setFields(await lettersApi.listAvailableFields(matterId))
     } catch (err) {
-      toast.error(messageOr(err, 'Failed to load fields'))
+      failToast('Failed to load fields', err)
     }
   }
 
@@ -171,7 +169,7 @@ export function ArchiveTab() {
                 <DateDisplay value={l.created_at} className="text-xs text-muted-foreground" />
               </div>
               <LetterExportButtons letter={l} />
-              <pre className="max-h-48 overflow-auto rounded bg-muted p-2 text-xs whitespace-pre-wrap">{archiveExcerpt(l.merged_text)}</pre>
+              <ArchiveExcerpt text={l.merged_text} title={l.title} />
             </div>
           ))
         )}
@@ -207,7 +205,7 @@ export function ExportTab() {
       const result = await lettersApi.exportBundle(letters[0].matter_id)
       toast.success(`ZIP saved to ${result.path}`)
     } catch (err) {
-      toast.error(messageOr(err, 'Export failed'))
+      failToast('Export failed', err)
     } finally {
       setBusy(false)
     }

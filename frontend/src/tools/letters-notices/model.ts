@@ -99,10 +99,8 @@ export function onceOffTitle(title: string): string {
 }
 
 /** The first 500 characters of a letter's text, "…" marking a cut. */
-export function archiveExcerpt(text: string | null | undefined): string {
-  const t = text ?? ''
-  return t.length > 500 ? `${t.slice(0, 500)}…` : t
-}
+export { archiveExcerptText as archiveExcerpt } from '../../components/tool/documents/ArchiveExcerpt'
+
 
 /** An audit action as a heading: its first letter in capitals. */
 export function auditActionLabel(action: string): string {

@@ -152,7 +152,7 @@ export default function IntakeHubPage() {
                 <CardContent className="flex items-start justify-between gap-2 pt-6 text-sm">
                   <div>
                     <p className="font-medium">{draftTitle(d)}</p>
-                    <p className="text-muted-foreground">Step: {d.current_step} · Updated {new Date(d.updated_at).toLocaleString()}</p>
+                    <p className="text-muted-foreground">Step: {d.current_step} · Updated {new Date(d.updated_at).toLocaleString('en-IE')}</p>
                   </div>
                   <div className="flex gap-2">
                     <Button size="sm" onClick={() => navigate(`/tools/matter-intake/wizard/${d.id}`)}>Resume</Button>

@@ -19,6 +19,7 @@ import * as intake from './api'
 import type { AmlItemStatus, DuplicateCandidate, IntakeClient, IntakeDetail, IntakeEvaluation, IntakeProperty, IntakeRememberedClient, IntakeTemplate } from './api'
 import { IntakeDisclaimer, RiskCard } from './IntakeParts'
 import { intakeKeys, useIntakeDuplicates, useIntakeEvaluation, useIntakeTemplates } from './queries'
+import { failToast } from '../../lib/failToast'
 import {
   amlStatuses, applyTemplate, conflictStatusLabel, emptyProperty, finalizeRefusal, moveToStep, neighbourStep, newClientId, optionalText,
   parseFolios, saveStatusText, stepLabels, stepPosition, type IntakeStep,
@@ -387,8 +388,8 @@ function ClientsStep({ detail: d, edit, profileId, replace }: StepProps) {
     try {
       replace(await intake.applyClientSnapshot(d.draft_id, c.id))
       setSearched('')
-    } catch {
-      toast.error('Quick-fill failed')
+    } catch (err) {
+      failToast('Quick-fill failed', err)
     }
   }
 

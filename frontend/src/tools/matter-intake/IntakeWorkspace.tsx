@@ -1,6 +1,7 @@
 // A finalised matter's intake inside the matter hub: the intake's facts
 // (a few of them editable, saved after a pause in typing), the documents'
 // preview, their export and labelled snapshots of the intake.
+import { dateIE } from '../../lib/dates'
 import { useCallback, useEffect, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
@@ -50,7 +51,12 @@ export default function IntakeWorkspace({ matterId }: WorkspaceProps) {
   return (
     <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={tabs} saveStatus={status} testId="intake-workspace">
       {loadError ? (
-        <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{/not.?found/i.test(loadError) ? NO_INTAKE : loadError}</p>
+        /not.?found/i.test(loadError) ? (
+          <div role="alert" className="grid justify-items-start gap-3 rounded-md border border-dashed p-6 text-sm" data-testid="intake-none">
+            <p>{NO_INTAKE}</p>
+            <Link to="/tools/matter-intake" className={outlineLinkClass}>Start an intake</Link>
+          </div>
+        ) : <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{loadError}</p>
       ) : !detail ? (
         <PageSkeleton />
       ) : tab === 'preview' ? (
@@ -134,8 +140,8 @@ function OverviewTab({ matterId, detail, evaluation, title, reference, edit }: {
           <CardHeader><CardTitle className="text-base">Fees &amp; dates</CardTitle></CardHeader>
           <CardContent className="space-y-1 text-sm">
             <Row label="Fee estimate:" value={euroText(detail.fees.fee_estimate_eur)} />
-            <Row label="Instruction date:" value={dash(detail.dates.instruction_date)} />
-            <Row label="Target completion:" value={dash(detail.dates.completion)} />
+            <Row label="Instruction date:" value={dateIE(detail.dates.instruction_date)} />
+            <Row label="Target completion:" value={dateIE(detail.dates.completion)} />
           </CardContent>
         </Card>
       </div>

@@ -138,12 +138,13 @@ function ApplicationCard({ n, aw, change }: { n: number; aw: ApplicationWithPart
   const roles = partyRoles(a)
   return (
     <details open className="rounded-md border p-3" data-testid="pra-application">
-      <summary className="flex cursor-pointer items-center justify-between font-medium">
-        <span>{applicationHeading(n, a)}</span>
-        <Button size="sm" variant="ghost" aria-label={`Delete application ${n}`}
-          onClick={() => change((d) => ({ ...d, applications: d.applications.filter((x) => x.application.id !== a.id) }))}>Delete</Button>
-      </summary>
+      <summary className="cursor-pointer font-medium">{applicationHeading(n, a)}</summary>
       <div className="mt-3 space-y-3">
+        {/* Outside the summary: a button inside it would be a control within a control. */}
+        <div className="flex justify-end">
+          <Button size="sm" variant="ghost" aria-label={`Delete application ${n}`}
+            onClick={() => change((d) => ({ ...d, applications: d.applications.filter((x) => x.application.id !== a.id) }))}>Delete</Button>
+        </div>
         <Row>
           <Field id={`${id}-form`} label="Application Form Type">
             <Select id={`${id}-form`} value={a.form_type} onChange={(e) => setApplication(change, a.id, (x) => ({ ...x, application: withFormType(x.application, e.target.value as FormType, now()) }))}>

@@ -6,7 +6,7 @@ import { defineTool } from '../../lib/toolDefinition'
 
 export default defineTool({
   id: 'pra-builder',
-  name: 'ROR Uvovodu',
+  name: 'Land Registry Application Builder',
   description: 'Build and manage Property Registration Authority forms.',
   icon: Scale,
   order: 3,

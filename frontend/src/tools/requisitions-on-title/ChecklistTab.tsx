@@ -76,7 +76,7 @@ function ItemRow({ item, simple, change, onChase }: { item: RotChecklistItem; si
         <div className="flex flex-wrap items-start gap-2">
           <p className={cn('flex-1', simple ? 'text-lg' : 'text-sm')}>{item.text}</p>
           {isCustomItem(item) && <Badge variant="secondary">Custom</Badge>}
-          {help && <span title={help} aria-label={help}><HelpCircle aria-hidden="true" className="size-4 text-muted-foreground" /></span>}
+          {help && <span role="img" title={help} aria-label={help}><HelpCircle aria-hidden="true" className="size-4 text-muted-foreground" /></span>}
           <RiskBadge level={item.risk_level} suffix=" risk" />
         </div>
       </CardHeader>

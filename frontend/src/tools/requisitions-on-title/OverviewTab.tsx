@@ -205,7 +205,7 @@ function ContextImports() {
   if (context.isError || !context.data) return null
   const records = context.data.filter((r) => r.source_tool !== 'core')
   if (!records.length) {
-    return <p className="rounded-md border border-dashed p-4 text-sm text-muted-foreground">No linked case data available. Import property and party details from Contract for Sale or ROR Uvovodu when those tools are used on the same case.</p>
+    return <p className="rounded-md border border-dashed p-4 text-sm text-muted-foreground">No linked case data available. Import property and party details from Contract for Sale or the Land Registry Application Builder when those tools are used on the same case.</p>
   }
   async function apply(record: MatterContextImport) {
     setBusy(true)

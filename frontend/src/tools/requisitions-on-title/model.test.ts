@@ -40,7 +40,7 @@ describe('requisitions workspace rules', () => {
       .map((section, i) => item(`k${i}`, { section }))
     items.push(item('hidden', { section: 'aaa', visible: false }))
     expect(groupBySection(items).map(([s]) => s)).toEqual(['boundaries', 'general', 'management', 'occupation', 'outgoings', 'planning', 'rejoinders', 'title'])
-    expect(sectionLabel('pre_contract')).toBe('pre_contract')
+    expect(sectionLabel('pre_contract')).toBe('Pre contract')
     expect(sectionLabel('title')).toBe('Title & Ownership')
   })
 

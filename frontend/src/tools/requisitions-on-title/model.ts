@@ -1,6 +1,7 @@
 // The requisitions workspace's own rules, kept pure so they can be tested
 // without a screen: value lists and labels, the blank document, the items
 // and searches the screens create, and the small text rules of the tabs.
+import { codeLabel } from '../../lib/codeLabel'
 import type {
   ItemStatus, RotChecklistItem, RotCommonReply, RotMatterDetail, RotMatterStatus, RotSearchResult,
 } from './api'
@@ -56,7 +57,7 @@ export const sectionLabels: Record<string, string> = {
   general: 'General',
   rejoinders: 'Rejoinders',
 }
-export const sectionLabel = (key: string) => sectionLabels[key] ?? key
+export const sectionLabel = (key: string) => sectionLabels[key] ?? codeLabel(key)
 
 export const helpTexts: Record<string, string> = {
   title_folio: 'Land Registry folio and filed plan showing the extent of the Property.',

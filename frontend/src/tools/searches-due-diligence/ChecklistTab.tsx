@@ -1,5 +1,7 @@
 // The checklist: one card per search (hidden ones dimmed), status, dates,
 // provider and cost, and the files attached to the search.
+import { dateIE } from '../../lib/dates'
+import { codeLabel } from '../../lib/codeLabel'
 import { useState } from 'react'
 import { useQueryClient } from '@tanstack/react-query'
 import { ChevronDown, ChevronUp, Trash2 } from 'lucide-react'
@@ -62,7 +64,7 @@ function SearchCard({ matterId, search, simple, onChange }: { matterId: string; 
         <div className="flex flex-col gap-2 md:flex-row md:items-start md:justify-between">
           <div className="sdd-card-text text-sm">
             <p className={cn('font-medium', simple && 'text-lg')}>{search.title}</p>
-            <p className="text-xs text-muted-foreground">{search.section} · {search.key}</p>
+            <p className="text-xs text-muted-foreground">{codeLabel(search.section)}</p>
             {!simple && (
               <p className="text-xs text-muted-foreground">
                 {search.provider && <span>Provider: {search.provider} </span>}
@@ -74,7 +76,7 @@ function SearchCard({ matterId, search, simple, onChange }: { matterId: string; 
           </div>
           <div className="flex flex-wrap items-center gap-2">
             <Badge variant="secondary">{label(searchStatusLabels, search.status)}</Badge>
-            {search.reviewed_date && <Badge variant="outline">Reviewed {search.reviewed_date}</Badge>}
+            {search.reviewed_date && <Badge variant="outline">Reviewed {dateIE(search.reviewed_date)}</Badge>}
             <Select aria-label={`Status of ${search.title}`} className="w-44" value={search.status}
               onChange={(e) => onChange((s) => withSearchStatus(s, e.target.value as SearchStatus))}>
               {searchStatusLabels.map(([v, l]) => <option key={v} value={v}>{l}</option>)}

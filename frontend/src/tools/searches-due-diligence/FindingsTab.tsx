@@ -1,5 +1,6 @@
 // Findings: issues raised from search results, by hand or from the firm's
 // common-issues library, and open findings copied out as requisitions.
+import { codeLabel } from '../../lib/codeLabel'
 import { useState } from 'react'
 import { Trash2 } from 'lucide-react'
 import { useNavigate } from 'react-router-dom'
@@ -90,7 +91,7 @@ function Library({ visible, onAdd }: { visible: SddDetail['searches']; onAdd: (f
         </div>
         {groupIssues(issues.data, filter).map(([category, list]) => (
           <div key={category} className="space-y-1">
-            <p className="text-xs font-semibold uppercase text-muted-foreground">{category}</p>
+            <p className="text-xs font-semibold uppercase text-muted-foreground">{codeLabel(category)}</p>
             {list.map((i) => (
               <div key={i.id} data-testid="sdd-library-issue" className="flex items-start justify-between gap-2 rounded-md border p-2 text-sm">
                 <div>

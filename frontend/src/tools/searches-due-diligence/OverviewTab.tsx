@@ -17,7 +17,7 @@ import { sddKeys, useSddContext } from './queries'
 import { joinList, matterStatusLabels, plural, splitList } from './rules'
 import { ActionCard, type Edit, ProgressCard, ReadinessCard, RiskBadge, tabHref } from './parts'
 
-const NO_CONTEXT = 'No linked case data available. Import property and party details from Contract for Sale or ROR Uvovodu when those tools are used on the same case.'
+const NO_CONTEXT = 'No linked case data available. Import property and party details from Contract for Sale or the Land Registry Application Builder when those tools are used on the same case.'
 
 export function OverviewTab({ matterId, detail, evaluation, title, reference, edit, onReloaded }: {
   matterId: string; detail: SddDetail; evaluation: SddEvaluation | null; title?: string; reference?: string | null
@@ -57,7 +57,7 @@ export function OverviewTab({ matterId, detail, evaluation, title, reference, ed
       </div>
       <p className="text-sm text-muted-foreground">
         For requisition-linked search tracking, see{' '}
-        <Link className="text-primary hover:underline" to={tabHref(matterId, 'searches', 'requisitions-on-title')}>Requisitions → Search Results</Link>.
+        <Link className="text-primary underline" to={tabHref(matterId, 'searches', 'requisitions-on-title')}>Requisitions → Search Results</Link>.
       </p>
       <div className="flex items-center gap-3">
         <Switch id="sdd-simple-view" checked={detail.meta.simple_view} onCheckedChange={(v) => setMeta({ simple_view: v })} />

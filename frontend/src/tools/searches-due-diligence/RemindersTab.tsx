@@ -1,4 +1,5 @@
 // Reminders: the evaluation's actions with their due dates, overdue first.
+import { dateIE, datesInTextIE } from '../../lib/dates'
 import { Link } from 'react-router-dom'
 import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
@@ -29,9 +30,9 @@ export function RemindersTab({ matterId, detail, evaluation }: { matterId: strin
                   <Link to={tabHref(matterId, item.finding_id ? 'findings' : 'checklist')}
                     className={cn('block rounded-md border p-3 text-sm hover:bg-accent focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring', late && 'border-destructive bg-destructive/5')}>
                     <p className="font-medium">{item.title}</p>
-                    <p className="text-muted-foreground">{item.message}</p>
+                    <p className="text-muted-foreground">{datesInTextIE(item.message)}</p>
                     <p className="mt-1 flex flex-wrap items-center gap-2 text-xs">
-                      {due && <span>Due {due}{late ? ' · Overdue' : ''}</span>}
+                      {due && <span>Due {dateIE(due)}{late ? ' · Overdue' : ''}</span>}
                       <Badge variant="outline">{actionKindLabel(item.kind)}</Badge>
                       <Badge variant="secondary">{item.severity}</Badge>
                     </p>

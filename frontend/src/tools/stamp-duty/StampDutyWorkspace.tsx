@@ -3,6 +3,7 @@
 // date with its deadline, and the export package. Edits are saved 600 ms
 // after the last one; the primary result is recalculated 250 ms after its
 // input or the execution date last changed.
+import { dateIE } from '../../lib/dates'
 import { useState } from 'react'
 import { useMutation, useQueryClient } from '@tanstack/react-query'
 import { Calculator, Download, Trash2 } from 'lucide-react'
@@ -27,6 +28,7 @@ import { ReliefList } from './ReliefList'
 import { addScenario, applyFirstTimeBuyer, deleteScenario, formatEuro, importContext, primaryScenario, renameScenario, setAnswer, vacantHomeQualifies, versusStandard, withPrimary, WORKSPACE_CALC_DELAY_MS } from './rules'
 import { useLiveCalculation } from './useLiveCalculation'
 import { WarningList } from './WarningList'
+import { failToast } from '../../lib/failToast'
 
 type Tab = 'calculator' | 'reliefs' | 'ftb' | 'scenarios' | 'payment' | 'export'
 const tabs: { id: Tab; label: string }[] = [
@@ -37,9 +39,6 @@ const tabs: { id: Tab; label: string }[] = [
   { id: 'payment', label: 'Payment' },
   { id: 'export', label: 'Documents' },
 ]
-
-// A command's failure arrives as a plain string; these screens show their own words for it.
-const failureText = (err: unknown, fallback: string) => (err instanceof Error && err.message ? err.message : fallback)
 
 export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
   const queryClient = useQueryClient()
@@ -69,12 +68,12 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
       load(d)
       toast.success('Sample stamp duty calculation loaded')
     },
-    onError: (err) => toast.error(failureText(err, 'Failed to load sample data')),
+    onError: (err) => failToast('Failed to load sample data', err),
   })
   const exporting = useMutation({
     mutationFn: () => sd.exportZip(matterId),
     onSuccess: (r) => toast.success(`Exported to ${r.path}`),
-    onError: (err) => toast.error(failureText(err, 'Export failed')),
+    onError: (err) => failToast('Export failed', err),
   })
 
   if (!detail || !view) return <div data-testid="sd-workspace-loading" className="h-96 w-full animate-pulse rounded-md bg-muted" />
@@ -82,7 +81,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
   const simple = detail.meta.simple_view
   const editInput = (next: CalculationInput) => edit((d) => withPrimary(d, (s) => ({ ...s, input: next })))
   const firstSource = context.data?.[0]
-  const statusWord = status === 'saved' ? (savedAt ? `Saved ${savedAt.toLocaleTimeString()}` : 'idle') : status
+  const statusWord = status === 'saved' ? (savedAt ? `Saved ${savedAt.toLocaleTimeString('en-IE')}` : 'idle') : status
   const shownTabs = tabs.filter((t) => !(simple && t.id === 'scenarios'))
   const activeTab = simple && tab === 'scenarios' ? 'calculator' : tab
 
@@ -94,7 +93,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
           <h2 className="flex items-center gap-2 text-2xl font-semibold"><Calculator aria-hidden="true" className="size-6" />Stamp Duty Calculator</h2>
           <p data-testid="sd-status" role="status" className={cn('text-sm', status === 'error' ? 'text-destructive' : 'text-muted-foreground')}>
             Integrated mode · {statusWord}
-            {rates.data && ` · Rules ${rates.data.version} (from ${rates.data.effective_from})`}
+            {rates.data && ` · Rules ${rates.data.version} (from ${dateIE(rates.data.effective_from)})`}
           </p>
         </div>
         <div className="flex flex-wrap gap-2">
@@ -156,7 +155,7 @@ export default function StampDutyWorkspace({ matterId }: WorkspaceProps) {
               </div>
               {primary?.result?.payment_deadline && (
                 <div data-testid="sd-deadline" className="rounded-md border border-amber-300 bg-amber-50 p-3 text-amber-900 dark:bg-amber-950 dark:text-amber-100">
-                  <p className="font-semibold">File &amp; pay by {primary.result.payment_deadline}</p>
+                  <p className="font-semibold">File &amp; pay by {dateIE(primary.result.payment_deadline)}</p>
                   <p className="text-sm">Stamp duty returns must be filed within 44 days of execution.</p>
                 </div>
               )}

@@ -7,6 +7,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
 import { PageSkeleton } from '../../components/common'
+import ArchiveExcerpt from '../../components/tool/documents/ArchiveExcerpt'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
 import type { ToolTab } from '../../components/tool/toolPage'
@@ -130,9 +131,7 @@ function ArchiveTab({ detail }: { detail: SdaMatterDetail }) {
               </div>
               <ExecutionForm declarationId={g.id} />
               <DeclarationExports declaration={g} />
-              <pre className="max-h-40 overflow-auto whitespace-pre-wrap rounded bg-muted p-2 text-xs">
-                {g.merged_text.length > 500 ? `${g.merged_text.slice(0, 500)}…` : g.merged_text}
-              </pre>
+              <ArchiveExcerpt text={g.merged_text} title={g.title} />
             </div>
           ))
         )}

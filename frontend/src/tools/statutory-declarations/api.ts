@@ -2,6 +2,14 @@
 // command, each declared with its argument keys in the back end's order, and
 // the records they carry.
 import { command, noArgs } from '../../api/command'
+import type { ArchiveRecord, ExportResult, MergedPreview, SignedGeneratedRecord } from '../../components/tool/documents/records'
+import type { FieldEntry } from '../../components/tool/templates/rules'
+import type { CustomisableTemplateRecord } from '../../components/tool/templates/records'
+import type { DetectedPlaceholder, PlaceholderMap, PlaceholderMapEntry } from '../../components/tool/toolPage'
+
+export type { DetectedPlaceholder, ExportResult, FieldEntry, PlaceholderMap }
+export type PlaceholderMapping = PlaceholderMapEntry
+export type PreviewResult = MergedPreview
 
 export type DeclarationCategory =
   | 'identity_passport'
@@ -29,66 +37,11 @@ export interface SdaSettings {
   updated_at: string
 }
 
-export interface PlaceholderMapping {
-  field_key: string
-  fallback: string
-  format: string
-}
-
-export interface DetectedPlaceholder {
-  raw_token: string
-  normalised_key: string
-  mapped_field_key: string | null
-  confidence: number
-}
-
-export interface SdaTemplate {
-  id: string
-  template_key: string
-  category: DeclarationCategory
+export type SdaTemplate = CustomisableTemplateRecord<DeclarationCategory, 'builtin_text' | 'uploaded_docx' | 'builtin_docx'> & {
   declaration_kind: 'statutory' | 'affidavit'
-  title: string
-  source_type: 'builtin_text' | 'uploaded_docx' | 'builtin_docx'
-  body_template: string
-  file_path: string | null
-  file_hash: string | null
-  placeholder_map: Record<string, PlaceholderMapping>
-  detected_placeholders: DetectedPlaceholder[]
-  matter_types: string[]
-  letterhead_override_json: string
-  is_system: boolean
-  is_active: boolean
-  version_number: number
-  parent_template_id: string | null
-  sort_order: number
-  usage_count: number
-  is_favourite: boolean
-  is_customised: boolean
-  customisation_status: string
-  created_at: string
-  updated_at: string
 }
 
-export interface GeneratedDeclaration {
-  id: string
-  matter_id: string
-  template_id: string
-  template_version: number
-  category: DeclarationCategory
-  title: string
-  status: string
-  draft_html: string | null
-  merged_text: string
-  output_docx_path: string | null
-  output_pdf_path: string | null
-  field_snapshot_hash: string | null
-  signature_placeholder: boolean
-  actor_profile_id: string | null
-  review_status: string
-  reviewed_by_profile_id: string | null
-  created_at: string
-  updated_at: string
-}
+export type GeneratedDeclaration = SignedGeneratedRecord<DeclarationCategory>
 
 export interface DeclarationSuggestion {
   template_id: string
@@ -147,38 +100,13 @@ export interface AuditEntry {
   created_at: string
 }
 
-export interface FieldEntry {
-  key: string
-  label: string
-  value: string
-  source: string
-  group: string
-}
-
 export interface ArchiveFilter {
   matter_id?: string | null
   category?: string | null
   search?: string | null
 }
 
-export interface ArchiveEntry {
-  letter: GeneratedDeclaration
-  matter_title: string
-  matter_reference: string | null
-  client_name: string | null
-  profile_id: string | null
-}
-
-export interface PreviewResult {
-  html: string
-  merged_text: string
-  unresolved_placeholders: string[]
-}
-
-export interface ExportResult {
-  path: string
-  files: string[]
-}
+export type ArchiveEntry = ArchiveRecord<'letter', GeneratedDeclaration>
 
 const commands = {
   getDetail: command('sda_get_detail', ['matterId']),

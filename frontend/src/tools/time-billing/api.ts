@@ -1,14 +1,322 @@
-// The billing assistant's commands that the shell already calls (the home
-// page's figure); the tool's own screens add theirs here.
-import { command } from '../../api/command'
+// The billing assistant's commands, each declared once with the argument
+// keys the back end registers. Money is integer cents throughout.
+import { command, noArgs } from '../../api/command'
 import type { Viewer } from '../../api/session'
+
+export type NarrativeMode = 'detailed' | 'summarised' | 'block'
+export type InvoiceType = 'standard' | 'fee_note' | 'interim' | 'final' | 'credit'
+export type InvoiceStatus = 'draft' | 'issued' | 'paid' | 'void'
+export type StaffRole = 'solicitor' | 'partner' | 'trainee' | 'legal_executive' | 'secretary' | 'other'
+
+export interface TimeEntry {
+  id: string
+  matter_id: string
+  staff_id: string
+  entry_date: string
+  started_at?: string | null
+  ended_at?: string | null
+  duration_minutes: number
+  description: string
+  category: string
+  subcategory?: string | null
+  billable: boolean
+  billed: boolean
+  invoice_id?: string | null
+  hourly_rate_cents: number
+  amount_cents: number
+  source: 'manual' | 'timer' | 'auto_log' | 'import'
+  source_tool_id?: string | null
+  source_action?: string | null
+  actor_profile_id?: string | null
+  created_at: string
+  updated_at: string
+}
+
+export interface Disbursement {
+  id: string
+  matter_id: string
+  description: string
+  amount_cents: number
+  vat_applicable: boolean
+  ca_transaction_id?: string | null
+  supplier?: string | null
+  receipt_ref?: string | null
+  disbursement_date: string
+  billed: boolean
+  invoice_id?: string | null
+  notes?: string | null
+  created_at: string
+  updated_at: string
+}
+
+export interface MatterBillingConfig {
+  matter_id: string
+  billing_model: string
+  arrangement_json: string
+  fixed_fee_cents?: number | null
+  cap_cents?: number | null
+  blended_rate_cents?: number | null
+  vat_rate_override?: number | null
+  narrative_mode: NarrativeMode
+  notes?: string | null
+  data_json: string
+  created_at: string
+  updated_at: string
+}
+
+export interface Invoice {
+  id: string
+  matter_id: string
+  invoice_number: string
+  invoice_type: InvoiceType
+  status: InvoiceStatus
+  billing_period_from: string | null
+  billing_period_to: string | null
+  net_fees_cents: number
+  disbursements_cents: number
+  vat_cents: number
+  gross_cents: number
+  narrative_mode: NarrativeMode
+  narrative_text: string
+  template_id: string | null
+  output_docx_path: string | null
+  output_pdf_path: string | null
+  output_xlsx_path: string | null
+  issued_at: string | null
+  paid_at: string | null
+  time_entry_ids: string[]
+  disbursement_ids: string[]
+  actor_profile_id: string | null
+  created_at: string
+  updated_at: string
+}
+
+export interface WipSummary {
+  matter_id: string
+  matter_title: string
+  matter_reference: string | null
+  client_name: string | null
+  unbilled_fees_cents: number
+  unbilled_disbursements_cents: number
+  unbilled_total_cents: number
+  unbilled_minutes: number
+  billed_ytd_cents: number
+  last_entry_date: string | null
+  alert_threshold_cents: number
+  over_threshold: boolean
+}
+
+export interface TrbMatterDetail {
+  schema_version: number
+  matter_id: string
+  meta: { notes: string | null; last_invoice_at: string | null; catalog_version: string }
+  billing: MatterBillingConfig
+  time_entries: TimeEntry[]
+  disbursements: Disbursement[]
+  invoices: Invoice[]
+  wip: WipSummary
+  created_at: string
+  updated_at: string
+}
+
+export interface TrbSettings {
+  tool_enabled: boolean
+  auto_log_enabled: boolean
+  auto_log_rules_json: string
+  auto_attach_to_new_matters: boolean
+  restrict_reports_by_profile: boolean
+  default_hourly_rate_cents: number
+  default_vat_rate: number
+  vat_registration_number: string | null
+  invoice_prefix: string
+  invoice_next_sequence: number
+  payment_terms_days: number
+  wip_alert_threshold_cents: number
+  custom_categories_json: string
+  default_exports_path: string | null
+  disclaimer_text: string
+  permissions_json: string
+  updated_at: string
+}
+
+export interface StaffMember {
+  id: string
+  display_name: string
+  role: StaffRole
+  profile_id: string | null
+  default_hourly_rate_cents: number
+  cost_rate_cents?: number | null
+  is_active: boolean
+  sort_order: number
+  notes?: string | null
+  created_at: string
+  updated_at: string
+}
+
+export interface ActiveTimer {
+  id: string
+  profile_id: string
+  matter_id: string
+  staff_id: string
+  started_at: string
+  description_draft: string
+  category_draft: string
+  created_at: string
+  updated_at: string
+}
+
+export interface FixedFeeTemplate {
+  template_key: string
+  title: string
+  matter_type: string
+  fixed_fee_cents: number
+  billing_model: string
+  narrative_mode: NarrativeMode
+  description: string
+  milestones_json: string
+}
+
+export interface InvoiceDraftInput {
+  matter_id: string
+  invoice_type: InvoiceType
+  narrative_mode: NarrativeMode
+  billing_period_from: string | null
+  billing_period_to: string | null
+  time_entry_ids: string[]
+  disbursement_ids: string[]
+  template_id: string | null
+  actor_profile_id: string | null
+}
 
 export interface BillingDashboardStats {
   total_wip_cents: number
+  matters_over_threshold: number
+  active_timers: number
+  draft_invoices: number
+  unbilled_hours: number
+  recent_entries: TimeEntry[]
 }
 
-const dashboardStats = command('trb_get_dashboard_stats', ['viewerProfileId', 'viewerIsMaster'])
+export interface ExportResult {
+  path: string
+  files: string[]
+}
 
+export interface TimeReport {
+  period_from: string
+  period_to: string
+  rows: { staff_id: string; staff_name: string; billable_minutes: number; non_billable_minutes: number; total_minutes: number; amount_cents: number }[]
+  total_billable_minutes: number
+  total_amount_cents: number
+}
+
+export interface BillingReport {
+  period_from: string
+  period_to: string
+  rows: { matter_id: string; matter_title: string; invoices_issued: number; fees_cents: number; disbursements_cents: number; vat_cents: number; gross_cents: number; outstanding_cents: number }[]
+  total_gross_cents: number
+  total_outstanding_cents: number
+}
+
+export interface ProfitabilityReport {
+  period_from: string
+  period_to: string
+  rows: { matter_id: string; matter_title: string; matter_reference: string | null; fees_billed_cents: number; fees_wip_cents: number; disbursements_cents: number; cost_cents: number; margin_cents: number; margin_percent: number }[]
+  total_fees_billed_cents: number
+  total_wip_cents: number
+  total_margin_cents: number
+}
+
+export interface TrbTemplate {
+  id: string
+  template_key: string
+  category: 'invoice' | 'fee_note' | 'credit_note' | 'report'
+  title: string
+  source_type: string
+  body_template: string
+  is_system: boolean
+  is_active: boolean
+  sort_order: number
+  usage_count: number
+  created_at: string
+  updated_at: string
+}
+
+export interface InvoiceArchiveHit {
+  invoice: Invoice
+  matter_title: string
+  matter_reference: string | null
+  client_name: string | null
+  profile_id: string | null
+}
+
+const c = {
+  getSettings: command('trb_get_settings'),
+  saveSettings: command('trb_save_settings', ['settings']),
+  getDetail: command('trb_get_detail', ['matterId']),
+  saveDetail: command('trb_save_detail', ['detail']),
+  listFixedFeeTemplates: command('trb_list_fixed_fee_templates'),
+  applyFixedFeeTemplate: command('trb_apply_fixed_fee_template', ['matterId', 'templateKey']),
+  listStaff: command('trb_list_staff'),
+  saveStaff: command('trb_save_staff', ['staff']),
+  saveTimeEntry: command('trb_save_time_entry', ['entry', 'actorProfileId']),
+  deleteTimeEntry: command('trb_delete_time_entry', ['id', 'actorProfileId']),
+  getActiveTimer: command('trb_get_active_timer', ['profileId']),
+  startTimer: command('trb_start_timer', ['input']),
+  stopTimer: command('trb_stop_timer', ['input']),
+  saveDisbursement: command('trb_save_disbursement', ['disbursement', 'actorProfileId']),
+  deleteDisbursement: command('trb_delete_disbursement', ['id', 'actorProfileId']),
+  generateInvoice: command('trb_generate_invoice', ['input']),
+  saveInvoice: command('trb_save_invoice', ['invoice', 'actorProfileId']),
+  deleteInvoice: command('trb_delete_invoice', ['id', 'actorProfileId']),
+  previewNarrative: command('trb_preview_narrative', ['matterId', 'narrativeMode', 'timeEntryIds', 'disbursementIds']),
+  listWip: command('trb_list_wip', ['viewerProfileId', 'viewerIsMaster']),
+  dashboardStats: command('trb_get_dashboard_stats', ['viewerProfileId', 'viewerIsMaster']),
+  searchArchive: command('trb_search_archive', ['filter', 'viewerProfileId', 'viewerIsMaster']),
+  listTemplates: command('trb_list_templates', ['profileId']),
+  timeReport: command('trb_get_time_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
+  billingReport: command('trb_get_billing_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
+  profitabilityReport: command('trb_get_profitability_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
+  exportInvoice: command('trb_export_invoice', ['invoiceId', 'format', 'outputPath']),
+  exportBundle: command('trb_export_bundle', ['matterId']),
+}
+
+export const trbApi = {
+  getSettings: () => c.getSettings<TrbSettings>(noArgs),
+  saveSettings: (settings: TrbSettings) => c.saveSettings<TrbSettings>({ settings }),
+  getDetail: (matterId: string) => c.getDetail<TrbMatterDetail>({ matterId }),
+  saveDetail: (detail: TrbMatterDetail) => c.saveDetail<TrbMatterDetail>({ detail }),
+  listFixedFeeTemplates: () => c.listFixedFeeTemplates<FixedFeeTemplate[]>(noArgs),
+  applyFixedFeeTemplate: (matterId: string, templateKey: string) => c.applyFixedFeeTemplate<MatterBillingConfig>({ matterId, templateKey }),
+  listStaff: () => c.listStaff<StaffMember[]>(noArgs),
+  saveStaff: (staff: StaffMember) => c.saveStaff<StaffMember>({ staff }),
+  saveTimeEntry: (entry: TimeEntry, actorProfileId: string | null) => c.saveTimeEntry<TimeEntry>({ entry, actorProfileId }),
+  deleteTimeEntry: (id: string, actorProfileId: string | null) => c.deleteTimeEntry<null>({ id, actorProfileId }),
+  getActiveTimer: (profileId: string) => c.getActiveTimer<ActiveTimer | null>({ profileId }),
+  startTimer: (input: { profile_id: string; matter_id: string; staff_id: string; description_draft: string; category_draft: string }) =>
+    c.startTimer<ActiveTimer>({ input }),
+  stopTimer: (input: { profile_id: string; description: string | null; category: string | null; actor_profile_id: string | null }) =>
+    c.stopTimer<TimeEntry>({ input }),
+  saveDisbursement: (disbursement: Disbursement, actorProfileId: string | null) => c.saveDisbursement<Disbursement>({ disbursement, actorProfileId }),
+  deleteDisbursement: (id: string, actorProfileId: string | null) => c.deleteDisbursement<null>({ id, actorProfileId }),
+  generateInvoice: (input: InvoiceDraftInput) => c.generateInvoice<Invoice>({ input }),
+  saveInvoice: (invoice: Invoice, actorProfileId: string | null) => c.saveInvoice<Invoice>({ invoice, actorProfileId }),
+  deleteInvoice: (id: string, actorProfileId: string | null) => c.deleteInvoice<null>({ id, actorProfileId }),
+  previewNarrative: (matterId: string, narrativeMode: NarrativeMode, timeEntryIds: string[], disbursementIds: string[]) =>
+    c.previewNarrative<{ narrative_text: string; unresolved_items: string[] }>({ matterId, narrativeMode, timeEntryIds, disbursementIds }),
+  listWip: (viewer: Viewer) => c.listWip<WipSummary[]>(viewer),
+  dashboardStats: (viewer: Viewer) => c.dashboardStats<BillingDashboardStats>(viewer),
+  searchArchive: (search: string | null, viewer: Viewer) =>
+    c.searchArchive<InvoiceArchiveHit[]>({ filter: search ? { search } : {}, ...viewer }),
+  listTemplates: (profileId: string | null) => c.listTemplates<TrbTemplate[]>({ profileId }),
+  timeReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.timeReport<TimeReport>({ periodFrom, periodTo, ...viewer }),
+  billingReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.billingReport<BillingReport>({ periodFrom, periodTo, ...viewer }),
+  profitabilityReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.profitabilityReport<ProfitabilityReport>({ periodFrom, periodTo, ...viewer }),
+  exportInvoice: (invoiceId: string, format: 'pdf' | 'docx' | 'xlsx') => c.exportInvoice<ExportResult>({ invoiceId, format, outputPath: null }),
+  exportBundle: (matterId: string) => c.exportBundle<ExportResult>({ matterId }),
+}
+
+/** The home page's figure. */
 export function trbDashboardStats(viewer: Viewer): Promise<BillingDashboardStats> {
-  return dashboardStats(viewer)
+  return trbApi.dashboardStats(viewer)
 }

@@ -1,5 +1,8 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The time recording and billing assistant: the matter workspace (overview,
+// timer, time, billing, disbursements, invoices, staff and rates, templates,
+// archive, export), the firm's billing
+// hub at /tools/time-billing, the settings page and the running-timer badge
+// in the app frame. This file is all the shell reads of it.
 import { Timer } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,8 +14,10 @@ export default defineTool({
   order: 18,
   nav: { group: 'accounts', order: 5 },
   enablement: { defaultOn: false, order: 6 },
-  subPages: ['timer', 'time-entries', 'billing', 'disbursements', 'invoices', 'staff-rates', 'profitability', 'reports'],
-  hub: {},
-  settingsPage: { disabledMessage: 'Time Recording & Billing is disabled in Settings → Tools.' },
+  subPages: ['timer', 'time-entries', 'billing', 'disbursements', 'invoices', 'staff-rates', 'templates', 'archive', 'export'],
+  workspace: () => import('./TbWorkspace'),
+  hub: { load: () => import('./HubPage') },
+  settingsPage: { load: () => import('./SettingsPage'), disabledMessage: 'Time Recording & Billing is disabled in Settings → Tools.' },
+  shellElement: { load: () => import('./TimerBadge') },
   homeCard: { testId: 'figure-wip', label: 'Firm WIP', icon: Timer, order: 3, load: () => import('./home') },
 })

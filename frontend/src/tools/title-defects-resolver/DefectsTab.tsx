@@ -1,5 +1,7 @@
 // The defect register: a risk filter, detection, new defects, and the
 // chosen defect's editor (saved with the record).
+import { codeLabel } from '../../lib/codeLabel'
+import { dateIE } from '../../lib/dates'
 import { useState } from 'react'
 import { toast } from 'sonner'
 import { Button } from '../../components/ui/button'
@@ -60,8 +62,8 @@ export function DefectsTab({ matterId, detail, edit, reload }: TabProps) {
         {shown.map((d) => (
           <button key={d.id} type="button" data-testid="tdr-defect" aria-pressed={d.id === selectedId} onClick={() => setSelectedId(d.id)}
             className={`rounded-md border p-3 text-left focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring ${d.id === selectedId ? 'border-primary' : ''}`}>
-            <span className="flex flex-wrap items-center gap-2"><span className="font-medium">{d.title}</span><RiskBadge risk={d.risk_level} /><span className="text-xs text-muted-foreground">{d.defect_key}</span><span className="text-xs">{defectStatusLabel(d.status)}</span></span>
-            <span className="block text-xs text-muted-foreground">Source: {d.source} · Detected {d.created_at.slice(0, 10)}</span>
+            <span className="flex flex-wrap items-center gap-2"><span className="font-medium">{d.title}</span><RiskBadge risk={d.risk_level} /><span className="text-xs">{defectStatusLabel(d.status)}</span></span>
+            <span className="block text-xs text-muted-foreground">Source: {codeLabel(d.source)} · Detected {dateIE(d.created_at)}</span>
           </button>
         ))}
       </div>

@@ -40,10 +40,10 @@ export function ExportTab({ matterId }: { matterId: string }) {
       <div data-testid="tdr-export" className="space-y-4">
         <h2 className="text-xl font-semibold">Export</h2>
         <div className="grid gap-3 md:grid-cols-2">
-          {exportTypes.map(([type, label, ext]) => (
+          {exportTypes.map(([type, label]) => (
             <Card key={type}>
               <CardHeader><CardTitle className="text-base">{label}</CardTitle></CardHeader>
-              <CardContent><Button aria-label={`Export ${label}`} disabled={busy !== null} onClick={() => void exportOne(type)}>{busy === type ? 'Exporting…' : `Export .${ext}`}</Button></CardContent>
+              <CardContent><Button aria-label={`Export ${label}`} disabled={busy !== null} onClick={() => void exportOne(type)}>{busy === type ? 'Exporting…' : 'Export'}</Button></CardContent>
             </Card>
           ))}
         </div>

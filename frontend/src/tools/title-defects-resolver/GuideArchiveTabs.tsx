@@ -1,4 +1,5 @@
 // The workspace guide and the archive of generated documents.
+import { dateIE } from '../../lib/dates'
 import { useState } from 'react'
 import { useQuery } from '@tanstack/react-query'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
@@ -42,7 +43,7 @@ export function ArchiveTab() {
           {(hits.data ?? []).map((h) => (
             <li key={h.document.id} className="p-3 text-sm" data-testid="tdr-archive-hit">
               <p className="font-medium">{h.document.title}</p>
-              <p className="text-muted-foreground">{h.matter_title}{h.matter_reference ? ` · ${h.matter_reference}` : ''} · {h.document.created_at.slice(0, 10)}</p>
+              <p className="text-muted-foreground">{h.matter_title}{h.matter_reference ? ` · ${h.matter_reference}` : ''} · {dateIE(h.document.created_at)}</p>
             </li>
           ))}
         </ul>

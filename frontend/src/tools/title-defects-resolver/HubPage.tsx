@@ -2,6 +2,7 @@
 // investigation, the templates, the newest documents and a guide; the
 // counters come from the cases' defect registers (read without setting up
 // any matter's record).
+import { dateIE } from '../../lib/dates'
 import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
@@ -11,12 +12,13 @@ import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
 import { TabBar } from '../../components/ui/tabs'
+import { codeLabel } from '../../lib/codeLabel'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { tdrApi } from './api'
 import { GuideTab } from './GuideArchiveTabs'
 import { failToast } from './parts'
-import { isOpen, TOOL_ID } from './rules'
+import { isOpen, templateCategories, TOOL_ID } from './rules'
 
 type HubTab = 'cases' | 'templates' | 'recent' | 'guide'
 const hubTabs: { id: HubTab; label: string }[] = [{ id: 'cases', label: 'Cases' }, { id: 'templates', label: 'Templates' }, { id: 'recent', label: 'Recent documents' }, { id: 'guide', label: 'Guide' }]
@@ -137,14 +139,14 @@ export default function HubPage() {
         <div className="grid gap-2 md:grid-cols-2">
           {(templates.data ?? []).map((t) => (
             <button key={t.id} type="button" className="rounded-md border p-3 text-left text-sm hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring" onClick={() => openTemplate(t.id)}>
-              <span className="font-medium">{t.title}</span><span className="block text-xs text-muted-foreground">{t.category}</span>
+              <span className="font-medium">{t.title}</span><span className="block text-xs text-muted-foreground">{templateCategories.find(([k]) => k === t.category)?.[1] ?? codeLabel(t.category)}</span>
             </button>
           ))}
         </div>
       )}
       {tab === 'recent' && (
         <ul className="divide-y rounded-md border">
-          {(recent.data ?? []).slice(0, 8).map((h) => <li key={h.document.id} className="p-3 text-sm"><span className="font-medium">{h.document.title}</span> <span className="text-muted-foreground">{h.matter_title} · {h.document.created_at.slice(0, 10)}</span></li>)}
+          {(recent.data ?? []).slice(0, 8).map((h) => <li key={h.document.id} className="p-3 text-sm"><span className="font-medium">{h.document.title}</span> <span className="text-muted-foreground">{h.matter_title} · {dateIE(h.document.created_at)}</span></li>)}
           {(recent.data ?? []).length === 0 && <li className="p-3 text-sm text-muted-foreground">No archived documents yet.</li>}
         </ul>
       )}

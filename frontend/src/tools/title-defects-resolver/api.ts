@@ -3,6 +3,11 @@
 // records they carry (as the back end writes them).
 import { command, noArgs } from '../../api/command'
 import type { DetectedPlaceholder, PlaceholderMap, TemplateField } from '../../components/tool/toolPage'
+import type { ArchiveFilter, ArchiveRecord, ExportResult, GeneratedRecord, MergedPreview } from '../../components/tool/documents/records'
+import type { TemplateRecord } from '../../components/tool/templates/records'
+
+export type { ArchiveFilter, ExportResult }
+export type PreviewResult = MergedPreview
 
 export type RiskLevel = 'low' | 'medium' | 'high' | 'critical'
 export type DefectStatus = 'open' | 'investigating' | 'proposed_resolution' | 'resolved' | 'waived' | 'escalated'
@@ -65,25 +70,7 @@ export interface TdrMeta {
   catalog_version: string
 }
 
-export interface GeneratedDocument {
-  id: string
-  matter_id: string
-  template_id: string
-  template_version: number
-  category: TemplateCategory
-  title: string
-  status: string
-  draft_html: string | null
-  merged_text: string
-  output_docx_path: string | null
-  output_pdf_path: string | null
-  field_snapshot_hash: string | null
-  actor_profile_id: string | null
-  review_status: string
-  reviewed_by_profile_id: string | null
-  created_at: string
-  updated_at: string
-}
+export type GeneratedDocument = GeneratedRecord<TemplateCategory>
 
 /**
  * A matter's record. The back end fills `wip`, `recent_documents` and
@@ -102,28 +89,7 @@ export interface TdrDetail {
   updated_at: string
 }
 
-export interface TdrTemplate {
-  id: string
-  template_key: string
-  category: TemplateCategory
-  title: string
-  source_type: string
-  body_template: string
-  file_path: string | null
-  file_hash: string | null
-  placeholder_map: PlaceholderMap
-  detected_placeholders: DetectedPlaceholder[]
-  matter_types: string[]
-  is_system: boolean
-  is_active: boolean
-  version_number: number
-  parent_template_id: string | null
-  sort_order: number
-  usage_count: number
-  is_favourite: boolean
-  created_at: string
-  updated_at: string
-}
+export type TdrTemplate = TemplateRecord<TemplateCategory>
 
 export interface Resolution {
   id: string
@@ -227,32 +193,7 @@ export interface ScenarioResult {
   critical_defect_count: number
 }
 
-export interface PreviewResult {
-  html: string
-  merged_text: string
-  unresolved_placeholders: string[]
-}
-
-export interface ExportResult {
-  path: string
-  files: string[]
-}
-
-export interface ArchiveFilter {
-  matter_id?: string | null
-  category?: string | null
-  search?: string | null
-  date_from?: string | null
-  date_to?: string | null
-}
-
-export interface ArchiveEntry {
-  document: GeneratedDocument
-  matter_title: string
-  matter_reference: string | null
-  client_name: string | null
-  profile_id: string | null
-}
+export type ArchiveEntry = ArchiveRecord<'document', GeneratedDocument>
 
 export interface TemplateUploadResult {
   template: TdrTemplate

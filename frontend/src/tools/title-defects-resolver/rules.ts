@@ -18,7 +18,7 @@ export const tabLabels: Record<WorkspaceTab, string> = {
 
 export const riskLevels: [RiskLevel, string][] = [['critical', 'Critical'], ['high', 'High'], ['medium', 'Medium'], ['low', 'Low']]
 export const riskLabel = (r: RiskLevel) => riskLevels.find(([v]) => v === r)?.[1] ?? 'Medium'
-export const riskBadgeClass: Record<RiskLevel, string> = { critical: 'bg-red-600 text-white', high: 'bg-orange-500 text-white', medium: 'bg-amber-500 text-white', low: 'bg-green-600 text-white' }
+export const riskBadgeClass: Record<RiskLevel, string> = { critical: 'bg-red-700 text-white', high: 'bg-orange-700 text-white', medium: 'bg-amber-700 text-white', low: 'bg-green-700 text-white' }
 export const riskColour: Record<RiskLevel, string> = { critical: '#dc2626', high: '#f97316', medium: '#f59e0b', low: '#16a34a' }
 
 export const defectStatuses: [DefectStatus, string][] = [

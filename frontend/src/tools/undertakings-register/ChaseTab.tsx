@@ -71,7 +71,7 @@ export default function ChaseTab() {
                   <p><span className="font-medium">{chaseTypeOptions.find((o) => o.value === c.chase_type)?.label ?? c.chase_type}</span>
                     {c.sent_to && <> To {c.sent_to}</>}{c.sent_at && <> · {c.sent_at}</>}</p>
                   {c.notes && <p className="whitespace-pre-line text-muted-foreground">{c.notes}</p>}
-                  <p className="text-xs text-muted-foreground">{new Date(c.created_at).toLocaleString()}</p>
+                  <p className="text-xs text-muted-foreground">{new Date(c.created_at).toLocaleString('en-IE')}</p>
                 </li>
               ))}
             </ul>

@@ -2,7 +2,7 @@
 // change (created when it is not stored yet, else updated), and at once when
 // the form is left, so the last edit is never dropped. Its save state joins
 // the workspace's.
-import { useCallback, useEffect, useMemo } from 'react'
+import { useCallback, useEffect, useMemo, useState } from 'react'
 import { useNavigate, useSearchParams } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
 import { Button } from '../../components/ui/button'
@@ -12,44 +12,46 @@ import { Switch } from '../../components/ui/switch'
 import { useAutosave } from '../../lib/useAutosave'
 import { urApi, type Undertaking } from './api'
 import { entryPath } from './actions'
-import { directionOptions, newUndertaking, priorityOptions, proposedCounterparty, riskOptions, statusLabel, statusOptions } from './model'
+import { directionOptions, newUndertaking, priorityOptions, riskOptions, statusLabel, statusOptions } from './model'
 import { TrafficLight } from './UndertakingList'
 import { failToast, urKeys, useUr } from './UrContext'
 
 const SAVE_DELAY_MS = 600
 
 export default function EntryTab() {
-  const { matterId, detail, actor, refreshDetail } = useUr()
+  const { matterId, detail } = useUr()
   const [params] = useSearchParams()
   const navigate = useNavigate()
   const wanted = params.get('id')
   const stored = useMemo(() => detail?.undertakings.find((u) => u.id === wanted) ?? detail?.undertakings[0] ?? null, [detail, wanted])
+  // A new undertaking is an empty form, stored by its autosave once the user
+  // types into it: nothing is saved that the user did not enter.
+  const [fresh, setFresh] = useState<Undertaking | null>(null)
+  const freshStored = !!fresh && !!detail?.undertakings.some((u) => u.id === fresh.id)
+  useEffect(() => {
+    if (!fresh || !freshStored) return
+    navigate(entryPath(matterId, fresh.id))
+    setFresh(null)
+  }, [fresh, freshStored, matterId, navigate])
 
   if (!detail) return null
 
-  async function create() {
-    try {
-      const made = await urApi.createUndertaking({ ...newUndertaking(matterId, 'given'), counterparty: proposedCounterparty(detail!, true) }, actor)
-      await refreshDetail()
-      navigate(entryPath(matterId, made.id))
-    } catch (err) {
-      failToast('Failed to create undertaking', err)
-    }
-  }
+  const create = () => setFresh(newUndertaking(matterId, 'given'))
+  const shown = fresh && !freshStored ? fresh : stored
 
-  if (!stored) {
+  if (!shown) {
     return (
       <Card>
         <CardHeader><CardTitle className="text-base">New undertaking</CardTitle></CardHeader>
         <CardContent className="space-y-2">
           <p className="text-sm text-muted-foreground">No undertaking selected.</p>
-          <Button onClick={() => void create()}>Create undertaking</Button>
+          <Button onClick={create}>Create undertaking</Button>
         </CardContent>
       </Card>
     )
   }
   // Another undertaking is another form: the one left saves its last edit as it goes.
-  return <EntryForm key={stored.id} stored={stored} onCreate={() => void create()} />
+  return <EntryForm key={shown.id} stored={shown} onCreate={create} />
 }
 
 function EntryForm({ stored, onCreate }: { stored: Undertaking; onCreate: () => void }) {

@@ -49,7 +49,7 @@ export function MonthCalendar({ month, onMonth, items, onOpen }: { month: string
         {days.map((day) => {
           const here = items.filter((i) => i.date === day)
           return (
-            <div key={day} className={`min-h-16 rounded border p-1 ${day === today ? 'ring-2 ring-primary' : ''} ${day.slice(0, 7) !== month ? 'opacity-50' : ''}`}>
+            <div key={day} className={`min-h-16 rounded border p-1 ${day === today ? 'ring-2 ring-primary' : ''} ${day.slice(0, 7) !== month ? 'bg-muted/40 text-muted-foreground' : ''}`}>
               <div>{Number(day.slice(8))}</div>
               {here.slice(0, 3).map((i, k) => (
                 <button key={k} type="button" title={`${i.matterTitle} — ${i.u.title}`} className="flex w-full items-center gap-1 truncate text-left" onClick={() => onOpen(i.u)}>

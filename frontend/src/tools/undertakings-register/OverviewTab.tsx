@@ -92,7 +92,7 @@ export default function OverviewTab() {
       {!!evaluation?.warnings.length && (
         <ul className="space-y-1" data-testid="ur-warnings">
           {evaluation.warnings.map((w, i) => (
-            <li key={i} className={`rounded border px-3 py-1.5 text-sm ${severityClass[w.severity]}`}>{w.message} <span className="text-xs opacity-70">({w.code})</span></li>
+            <li key={i} data-code={w.code} className={`rounded border px-3 py-1.5 text-sm ${severityClass[w.severity]}`}>{w.message}</li>
           ))}
         </ul>
       )}

@@ -1,5 +1,6 @@
 // One list of undertakings with their traffic lights, as the overview, the
 // undertakings tab and the practice register show them.
+import { dateIE } from '../../lib/dates'
 import { Button } from '../../components/ui/button'
 import type { Undertaking } from './api'
 import { statusLabel, trafficLight, type Light } from './model'
@@ -39,7 +40,7 @@ export function UndertakingList({ rows, onOpen, onBreach, empty, register = fals
           <span className="text-muted-foreground">
             {register ? `${matter ?? ''}${u.counterparty ? ` · ${u.counterparty}` : ''}` : u.counterparty ?? '—'}
           </span>
-          {u.due_date && <span className="text-muted-foreground">Due {u.due_date}</span>}
+          {u.due_date && <span className="text-muted-foreground">Due {dateIE(u.due_date)}</span>}
           <Button size="sm" variant="outline" onClick={() => onOpen(u)}>{register ? 'Open entry' : 'Edit'}</Button>
           {!['breached', 'fulfilled', 'discharged', 'waived'].includes(u.status) && (
             <Button size="sm" variant="outline" onClick={() => onBreach(u)}>{register ? 'Mark breached' : 'Breach'}</Button>

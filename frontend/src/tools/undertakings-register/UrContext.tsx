@@ -1,10 +1,10 @@
 // The register workspace's state: the matter, the working copy of its
 // register document with its autosave, the evaluation of what is stored,
 // and the signed-in profile that acts.
-import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from 'react'
+import { useCallback, useMemo, useState, type ReactNode } from 'react'
 import { useQueryClient } from '@tanstack/react-query'
 import { combinedSaveStatus } from '../../components/tool/documents'
-import { toolDocumentKeys, useToolDocument, type ToolDocument } from '../../components/tool/useToolDocument'
+import { toolDocumentKeys, useToolDocument, type ToolDocument, workspaceContext } from '../../components/tool/useToolDocument'
 import type { SaveStatus } from '../../lib/useAutosave'
 import { useSession } from '../../providers/ProfileProvider'
 import { urApi, type UrMatterDetail, type UrReadiness } from './api'
@@ -17,13 +17,8 @@ export interface UrState extends ToolDocument<UrMatterDetail, UrReadiness> {
   setFormStatus: (status: SaveStatus) => void
 }
 
-const Ctx = createContext<UrState | null>(null)
-
-export function useUr(): UrState {
-  const state = useContext(Ctx)
-  if (!state) throw new Error('useUr must be used within UrProvider')
-  return state
-}
+const workspace = workspaceContext<UrState>('useUr', 'UrProvider')
+export const useUr = workspace.useWorkspace
 
 const KEY_ROOT = 'undertakings-register'
 
@@ -52,5 +47,5 @@ export function UrProvider({ matterId, children }: { matterId: string; children:
   const [formStatus, setFormStatus] = useState<SaveStatus>('saved')
   const saveStatus = combinedSaveStatus(doc.saveStatus, formStatus)
   const value = useMemo<UrState>(() => ({ ...doc, saveStatus, refreshDetail, actor, setFormStatus }), [doc, saveStatus, refreshDetail, actor])
-  return <Ctx.Provider value={value}>{children}</Ctx.Provider>
+  return <workspace.Provider value={value}>{children}</workspace.Provider>
 }

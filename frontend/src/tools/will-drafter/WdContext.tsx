@@ -1,7 +1,7 @@
 // The will workspace's state: the matter, the working copy of its will draft
 // autosaved 1.5 s after the last edit, and the signed-in profile that acts.
-import { createContext, useContext, useMemo, type ReactNode } from 'react'
-import { toolDocumentKeys, useToolDocument, type ToolDocument } from '../../components/tool/useToolDocument'
+import { useMemo, type ReactNode } from 'react'
+import { toolDocumentKeys, useToolDocument, type ToolDocument, workspaceContext } from '../../components/tool/useToolDocument'
 import { useSession } from '../../providers/ProfileProvider'
 import { wdApi, type WillDraftDetail } from './api'
 import { AUTOSAVE_MS, completeDraft } from './model'
@@ -10,13 +10,8 @@ export interface WdState extends ToolDocument<WillDraftDetail, null> {
   actor: string | null
 }
 
-const Ctx = createContext<WdState | null>(null)
-
-export function useWd(): WdState {
-  const state = useContext(Ctx)
-  if (!state) throw new Error('useWd must be used within WdProvider')
-  return state
-}
+const workspace = workspaceContext<WdState>('useWd', 'WdProvider')
+export const useWd = workspace.useWorkspace
 
 const KEY_ROOT = 'will-drafter'
 
@@ -36,5 +31,5 @@ export function WdProvider({ matterId, children }: { matterId: string; children:
   const doc = useToolDocument({ keyRoot: KEY_ROOT, matterId, read, save, evaluate, delayMs: AUTOSAVE_MS })
   const actor = session?.profileId ?? null
   const value = useMemo<WdState>(() => ({ ...doc, actor }), [doc, actor])
-  return <Ctx.Provider value={value}>{children}</Ctx.Provider>
+  return <workspace.Provider value={value}>{children}</workspace.Provider>
 }

@@ -2,6 +2,7 @@
 
 #include "db/app_meta.hpp"
 #include "db/seed_rows.hpp"
+#include "modules/client_account/records/settings.hpp"
 
 namespace tb::client_account {
 
@@ -10,11 +11,10 @@ using namespace db::seed;
 
 Result<void> seed_defaults(db::Connection& c) {
     std::string now = now_rfc3339();
-    TB_TRY(Cols disclaimer, defaults_with_breaks(c, "ca_settings", {"disclaimer_text"}));
     Cols settings{{"default_mode", "quick"}, {"restrict_accounts_by_profile", 1}, {"auto_attach_to_new_matters", 1},
                   {"default_vat_rate", 23.0}, {"vat_registration_number", nullptr}, {"interest_enabled", 0},
                   {"interest_rate_annual", 0.0}, {"reconciliation_tolerance_cents", 0}, {"recon_overdue_days", 30},
-                  {"default_exports_path", nullptr}, {"permissions_json", "{}"}, disclaimer.front(),
+                  {"default_exports_path", nullptr}, {"permissions_json", "{}"}, {"disclaimer_text", kDisclaimer2023},
                   {"reconciliation_template", "CLIENT ACCOUNT RECONCILIATION\n\nPeriod: {{period}}\n\n{{disclaimer}}"},
                   {"ledger_template", "CLIENT LEDGER STATEMENT\n\nMatter: {{matter_reference}}\n\n{{ledger_lines}}\n\n{{disclaimer}}"},
                   {"voucher_template", "VOUCHER\n\nDate: {{date}}\nAmount: {{amount}}\n\n{{disclaimer}}"},
@@ -29,6 +29,15 @@ Result<void> seed_defaults(db::Connection& c) {
                             {"bank_name", nullptr}, {"sort_code", nullptr}, {"account_number", nullptr}, {"iban", nullptr},
                             {"opening_balance_date", nullptr}, {"notes", nullptr}}},
                       now);
+}
+
+// S.I. No. 118 of 2023 replaced the 2014 Regulations on 1 July 2023. Only
+// the text the tool itself once seeded is replaced: a disclaimer the firm
+// wrote stays as written.
+db::Migration regulations_2023_migration() {
+    return {"016_client_account_regulations_2023", std::string("UPDATE ca_settings SET disclaimer_text = '") +
+                                                       kDisclaimer2023 + "' WHERE disclaimer_text = '" +
+                                                       kDisclaimer2014 + "';"};
 }
 
 }  // namespace tb::client_account

@@ -1,13 +1,18 @@
 #pragma once
-// The rows the tool needs from the first start: its settings row and its
-// built-in libraries, each written only when missing.
+// The rows the tool needs from the first start: its settings row and a
+// default client bank account, each written only when missing.
 #include <string_view>
 
 #include "base/error.hpp"
+#include "db/database.hpp"
 #include "db/sqlite.hpp"
 
 namespace tb::client_account {
 
 Result<void> seed_defaults(db::Connection& c);
+
+// The schema change that replaces the disclaimer citing the 2014
+// Regulations, where the firm never changed it, by the 2023 one.
+db::Migration regulations_2023_migration();
 
 }  // namespace tb::client_account

@@ -38,14 +38,14 @@ Result<std::string> closing_statement_docx(const CsDetail& d, const CsDocumentCo
     for (const auto& line : d.statement->lines)
         add(p, std::string(line.is_credit ? "-" : "") + line.label + ": " + money_text(line.amount));
     add(p, "Rules version: " + d.statement->rules_version);
-    return docgen::build_docx(p);
+    return docgen::build_docx(p, docgen::kInchMargins);
 }
 
 Result<std::string> client_summary_docx(const CsDetail& d, const CsDocumentContext& ctx) {
     Paragraphs p = cs_docx_header(ctx, "COMPLETION SUMMARY");
     if (!d.statement) return AppError::other(std::string(kNoStatement));
     add(p, "Balance due on completion: " + money_text(d.statement->balance_due), true);
-    return docgen::build_docx(p);
+    return docgen::build_docx(p, docgen::kInchMargins);
 }
 
 Result<std::string> apportionment_breakdown_docx(const CsDetail& d, const CsDocumentContext& ctx) {
@@ -59,7 +59,7 @@ Result<std::string> apportionment_breakdown_docx(const CsDetail& d, const CsDocu
             add(p, "  " + b.label + " \xE2\x80\x94 " + std::to_string(b.days) + " days: " + money_text(b.amount));
         add(p, "  Net adjustment: " + money_text(l.calculation->net_adjustment));
     }
-    return docgen::build_docx(p);
+    return docgen::build_docx(p, docgen::kInchMargins);
 }
 
 }  // namespace tb::closing

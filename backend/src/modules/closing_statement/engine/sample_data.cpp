@@ -37,7 +37,7 @@ void apply_cs_sample(CsDetail& d, const matter::Matter& m, bool sale_side, std::
         m.key_dates.completion ? *m.key_dates.completion : (sale_side ? "2026-06-15" : "2026-07-01");
     d.meta.property_address =
         cp.property_address ? *cp.property_address
-                            : (sale_side ? "8 Hill Road, Rathmines, Dublin 6" : "12 Vuv Odider, Odorodozi, Ru. Vodadi");
+                            : (sale_side ? "8 Hill Road, Rathmines, Dublin 6" : "12 Oak Avenue, Ranelagh, Dublin 6");
     d.meta.completion_date = completion;
     d.mode = CsMode::quick;
 

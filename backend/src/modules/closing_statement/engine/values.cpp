@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "services/docgen/merge_values.hpp"
+
 namespace tb::closing {
 
 double to_cents(double amount) {
@@ -49,6 +51,6 @@ std::string two_decimals(double amount) {
     return s;
 }
 
-std::string money_text(double amount) { return "\xE2\x82\xAC" + two_decimals(amount); }
+std::string money_text(double amount) { return docgen::euro_text(two_decimals(amount)); }
 
 }  // namespace tb::closing

@@ -13,6 +13,7 @@
 #include "services/exports_folder.hpp"
 #include "base/file_names.hpp"
 #include "base/text_fold.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::cfs {
 namespace {
@@ -64,7 +65,7 @@ Result<void> cfs_clear_contract_template(AppState& state) {
 }
 
 Result<std::optional<std::string>> cfs_get_contract_template_path(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return contract_template_path(db.conn());
 }
 

@@ -115,10 +115,23 @@ Result<ContractMatter> load_sample_contract(db::Connection& c, const std::string
 
 Result<std::pair<int, std::string>> fill_stored_contract_from_hub(db::Connection& c, const matter::Matter& m) {
     TB_TRY(auto row, repo::load_tool_data(c, m.id, kToolId));
-    if (!row) return std::pair<int, std::string>{0, {}};
-    TB_TRY(CfsStoredData stored, parse_cfs_stored_data(row->data_json));
+    CfsStoredData stored;
+    if (row) {
+        TB_TRY(CfsStoredData parsed, parse_cfs_stored_data(row->data_json));
+        stored = std::move(parsed);
+    } else {
+        // Never opened: the contract its first opening would make, so the
+        // hub's facts reach it now rather than only once someone looks.
+        TB_TRY(settings::AppSettings settings, repo::read_settings(c));
+        stored.workflow_status = std::string(kDraft);
+        stored.data = default_contract_payload(settings.firm);
+    }
     const int touched = apply_hub_to_contract_for_sale(stored.data, m);
     if (touched == 0) return std::pair<int, std::string>{0, {}};
+    if (!row) {
+        TB_TRY_VOID(seed_defaults(c));
+        TB_TRY(stored.data.searches, ensure_cfs_search_items(c, m.id));
+    }
     TB_TRY(auto saved, repo::save_tool_data(c, settings::UpsertToolDataInput{m.id, std::string(kToolId),
                                                                             write_contract_workflow_json(stored)}));
     return std::pair<int, std::string>{touched, saved.data_json};

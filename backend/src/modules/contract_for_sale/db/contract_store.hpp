@@ -47,7 +47,8 @@ Result<ContractMatter> load_sample_contract(db::Connection& c, const std::string
 
 // Fills a stored contract from the matter hub's facts and stores it when a
 // field changed, without the change record (the hub pass writes that).
-// A matter without a contract yet is left alone: its first load fills it.
+// A matter without a contract yet gets the one its first opening would
+// make (its search checklist included), filled.
 Result<std::pair<int, std::string>> fill_stored_contract_from_hub(db::Connection& c, const matter::Matter& m);
 
 // One new pending checklist row per search template, in template order.

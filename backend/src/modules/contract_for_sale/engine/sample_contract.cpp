@@ -12,7 +12,7 @@ namespace tb::cfs {
 namespace {
 constexpr const char* kSampleSellers = "Orla Sample and Declan Sample";
 constexpr const char* kSampleBuyers = "Niamh Example and Eoin Example";
-constexpr const char* kSampleAddress = "12 Vuv Odider, Odorodozi, Ru. Vodadi";
+constexpr const char* kSampleAddress = "12 Oak Avenue, Ranelagh, Dublin 6";
 constexpr const char* kSampleFolio = "DUB12345F";
 constexpr double kSamplePrice = 485000;
 constexpr const char* kSampleCompletion = "2026-07-01";

@@ -8,17 +8,18 @@
 #include "modules/deadline_diary/db/deadline_store.hpp"
 #include "modules/deadline_diary/engine/risk.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::diary {
 namespace {
 
 Result<Deadline> dd_get_deadline(AppState& state, std::string deadline_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return query_dd_deadlines(db.conn(), deadline_id);
 }
 
 Result<std::vector<Deadline>> dd_list_for_matter(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_dd_deadlines_for_matter(db.conn(), matter_id);
 }
 

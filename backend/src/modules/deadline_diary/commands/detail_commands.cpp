@@ -9,6 +9,7 @@
 #include "modules/deadline_diary/db/sample.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/exports_folder.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::diary {
 namespace {
@@ -49,7 +50,7 @@ Result<DiaryVersion> dd_save_version(AppState& state, std::string matter_id, std
 }
 
 Result<std::vector<DiaryVersion>> dd_list_versions(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_diary_versions(db.conn(), matter_id);
 }
 
@@ -63,7 +64,7 @@ Result<DdMatterDetail> dd_restore_version(AppState& state, std::string version_i
 }
 
 Result<std::vector<DiaryAuditEntry>> dd_list_audit_log(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_dd_audit_log(db.conn(), matter_id);
 }
 

@@ -30,6 +30,7 @@
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
 #include "services/matter_files.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::diary {
 namespace {
@@ -148,7 +149,9 @@ Result<args::ExportResult> dd_export_firm_ics(AppState& state, std::optional<std
                                               std::optional<std::string> start_date,
                                               std::optional<std::string> end_date) {
     const Viewer viewer = session_viewer(state);
-    TB_TRY(auto db, state.lock_db());
+    // It writes a file, not the database: the firm-wide read runs on a reader
+    // of its own and never holds up a save.
+    TB_TRY(auto db, read_db(state));
     db::Connection& c = db.conn();
     TB_TRY(DdSettings settings, load_diary_settings(c));
     TB_TRY(DiaryExportContext ctx, load_export_context(c, state, settings));
@@ -170,7 +173,7 @@ Result<args::ExportResult> dd_export_firm_ics(AppState& state, std::optional<std
 }
 
 Result<DiaryPreview> dd_get_preview_html(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(DiaryDocSource s, load_source(db.conn(), state, matter_id));
     return DiaryPreview{render_diary_preview_html(s), count_diary_stats(s.detail.deadlines)};
 }

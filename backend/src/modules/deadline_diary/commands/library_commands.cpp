@@ -7,12 +7,13 @@
 #include "modules/deadline_diary/commands/command_context.hpp"
 #include "modules/deadline_diary/db/library_store.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::diary {
 namespace {
 
 Result<std::vector<DiaryIssue>> dd_list_issues(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_dd_issues(db.conn());
 }
 

@@ -6,6 +6,7 @@
 #include "lib/dispatch.hpp"
 #include "modules/deadline_diary/db/settings_store.hpp"
 #include "modules/deadline_diary/engine/vacation.hpp"
+#include "services/read_db.hpp"
 #include "services/session.hpp"
 
 namespace tb::diary {
@@ -16,7 +17,7 @@ int current_utc_year() {
 }
 
 Result<DdSettings> dd_get_settings(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return load_diary_settings(db.conn());
 }
 

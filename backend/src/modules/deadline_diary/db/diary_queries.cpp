@@ -1,7 +1,9 @@
 #include "modules/deadline_diary/db/diary_queries.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
+#include "base/large_buffer.hpp"
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -48,19 +50,58 @@ Result<std::vector<T>> run(db::Connection& c, const Query& q, F&& map) {
     return out;
 }
 
-std::optional<std::string> property_address(db::Connection& c, const std::string& matter_id) {
-    auto text = db::read_optional<std::string>(
-        c, "SELECT data_json FROM dd_matter_meta WHERE matter_id = ?1 AND deleted_at IS NULL",
-        [](const db::Row& r) { return db::col_text(r, 0); }, matter_id);
-    if (!text.ok() || !text.value()) return std::nullopt;
-    auto stored = read_stored_matter_data(*text.value());
-    if (!stored.ok() || stored.value().property.address.empty()) return std::nullopt;
-    return stored.value().property.address;
-}
+// The property address of each listed matter, read and parsed once per
+// matter however many of its deadlines the list holds (a firm-wide list has
+// many deadlines of each matter).
+// A list of one matter reads its address alone; a firm-wide list reads every
+// matter's diary document in one pass first, rather than one query a matter.
+class PropertyAddresses {
+public:
+    PropertyAddresses(db::Connection& c, bool every_matter) : c_(c) {
+        if (!every_matter) return;
+        auto r = c_.query("SELECT matter_id, data_json FROM dd_matter_meta WHERE deleted_at IS NULL",
+                          [&](const db::Row& row) -> Result<void> {
+                              TB_TRY(std::string id, db::col_text(row, 0));
+                              TB_TRY(std::optional<std::string> text, db::col_opt_text(row, 1));
+                              known_.emplace(std::move(id), address_in(text));
+                              return {};
+                          });
+        // A read that fails part way leaves the rest to be read one by one.
+        complete_ = r.ok();
+        if (!complete_) known_.clear();
+    }
 
-// The listing with one more condition of the caller's (calendar windows).
-Result<std::vector<DiaryEntry>> query_entries(db::Connection& c, const DiaryFilter& f, const Viewer& viewer,
-                                              const Query* extra) {
+    const std::optional<std::string>& of(const std::string& matter_id) {
+        auto it = known_.find(matter_id);
+        if (it == known_.end()) it = known_.emplace(matter_id, complete_ ? std::nullopt : read(matter_id)).first;
+        return it->second;
+    }
+
+private:
+    static std::optional<std::string> address_in(const std::optional<std::string>& text) {
+        if (!text) return std::nullopt;
+        auto stored = read_stored_matter_data(*text);
+        if (!stored.ok() || stored.value().property.address.empty()) return std::nullopt;
+        return stored.value().property.address;
+    }
+    std::optional<std::string> read(const std::string& matter_id) {
+        auto text = db::read_optional<std::string>(
+            c_, "SELECT data_json FROM dd_matter_meta WHERE matter_id = ?1 AND deleted_at IS NULL",
+            [](const db::Row& r) { return db::col_text(r, 0); }, matter_id);
+        if (!text.ok() || !text.value()) return std::nullopt;
+        return address_in(*text.value());
+    }
+
+    db::Connection& c_;
+    bool complete_ = false;
+    std::unordered_map<std::string, std::optional<std::string>> known_;
+};
+
+// The listing with one more condition of the caller's (calendar windows):
+// `on_entry` gets each entry as its row is read.
+template <class F>
+Result<void> for_each_entry(db::Connection& c, const DiaryFilter& f, const Viewer& viewer, const Query* extra,
+                            F&& on_entry) {
     Query q;
     q.sql = "SELECT " + deadline_columns("d") +
             ", m.title, m.reference, m.profile_id, m.client_name FROM dd_deadlines d JOIN matters m ON m.id = "
@@ -88,7 +129,13 @@ Result<std::vector<DiaryEntry>> query_entries(db::Connection& c, const DiaryFilt
         q.params.insert(q.params.end(), extra->params.begin(), extra->params.end());
     }
     q.sql += " ORDER BY d.due_date IS NULL, d.due_date, d.title";
-    return run<DiaryEntry>(c, q, [&](const db::Row& r) -> Result<DiaryEntry> {
+    TB_TRY(db::Statement s, c.prepare(q.sql));
+    for (std::size_t i = 0; i < q.params.size(); ++i) TB_TRY_VOID(s.bind_at(static_cast<int>(i + 1), q.params[i]));
+    PropertyAddresses addresses(c, !f.matter_id.has_value());
+    while (true) {
+        TB_TRY(bool has_row, s.step());
+        if (!has_row) return {};
+        const db::Row r = s.row();
         DiaryEntry e;
         TB_TRY(e.deadline, map_dd_deadline_row(r));
         e.matter_id = e.deadline.matter_id;
@@ -96,11 +143,18 @@ Result<std::vector<DiaryEntry>> query_entries(db::Connection& c, const DiaryFilt
         TB_TRY(e.matter_reference, db::col_opt_text(r, 29));
         TB_TRY(e.profile_id, db::col_opt_text(r, 30));
         TB_TRY(e.client_name, db::col_opt_text(r, 31));
-        e.property_address = property_address(c, e.matter_id);
+        e.property_address = addresses.of(e.matter_id);
         e.is_overdue = deadline_is_overdue(e.deadline);
         e.days_until_due = deadline_days_until_due(e.deadline);
-        return e;
-    });
+        on_entry(e);
+    }
+}
+
+Result<std::vector<DiaryEntry>> query_entries(db::Connection& c, const DiaryFilter& f, const Viewer& viewer,
+                                              const Query* extra) {
+    std::vector<DiaryEntry> out;
+    TB_TRY_VOID(for_each_entry(c, f, viewer, extra, [&](DiaryEntry& e) { out.push_back(std::move(e)); }));
+    return out;
 }
 
 // Whether a date text lies in the window: by text against the bounds (as the
@@ -135,6 +189,29 @@ std::string window_condition(const char* column, const CalendarFilter& f, Query&
 
 Result<std::vector<DiaryEntry>> query_diary_entries(db::Connection& c, const DiaryFilter& filter, const Viewer& viewer) {
     return query_entries(c, filter, viewer, nullptr);
+}
+
+Result<void> write_diary_entries(db::Connection& c, const DiaryFilter& filter, const Viewer& viewer, std::string& out) {
+    // Room for the whole answer is set aside once the first entry shows its
+    // size (the live rows bound the count), so a long list is not copied
+    // as it grows.
+    std::size_t live = 0;
+    if (auto n = c.scalar_int("SELECT COUNT(*) FROM dd_deadlines WHERE deleted_at IS NULL"); n.ok() && n.value() > 0)
+        live = static_cast<std::size_t>(n.value());
+    out += '[';
+    bool first = true;
+    TB_TRY_VOID(for_each_entry(c, filter, viewer, nullptr, [&](const DiaryEntry& e) {
+        if (!first) out += ',';
+        const std::size_t before = out.size();
+        json::Codec<DiaryEntry>::write(out, e);
+        if (first && live > 1) {
+            const std::size_t each = out.size() - before + 1;
+            memory::reserve_large(out, out.size() + each * (live - 1) + each * live / 8);
+        }
+        first = false;
+    }));
+    out += ']';
+    return {};
 }
 
 Result<std::vector<CalendarEvent>> list_diary_calendar(db::Connection& c, const CalendarFilter& f, const Viewer& viewer) {

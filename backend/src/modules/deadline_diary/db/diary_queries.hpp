@@ -21,6 +21,11 @@ struct Viewer {
 };
 
 Result<std::vector<DiaryEntry>> query_diary_entries(db::Connection& c, const DiaryFilter& filter, const Viewer& viewer);
+// Appends to `out` the JSON list `query_diary_entries` gives, byte for byte
+// what writing its records gives, each entry written as its row is read: a
+// long list is never held as records. The connection should be inside a read
+// transaction (the settings and the rows are read in one snapshot).
+Result<void> write_diary_entries(db::Connection& c, const DiaryFilter& filter, const Viewer& viewer, std::string& out);
 Result<std::vector<CalendarEvent>> list_diary_calendar(db::Connection& c, const CalendarFilter& filter,
                                                        const Viewer& viewer);
 Result<std::vector<DiaryEntry>> search_diary_deadlines(db::Connection& c, const std::string& query,

@@ -3,6 +3,7 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/leasehold_mud/commands/commit.hpp"
+#include "modules/leasehold_mud/commands/generation.hpp"
 #include "modules/leasehold_mud/db/library.hpp"
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/docgen/documents.hpp"
@@ -10,26 +11,35 @@
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
-#include "services/generated_documents.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::leasehold {
+
+Result<GeneratedDocument> produce_lmud_document(db::Connection& c, AppState& state,
+                                                const GenerateDocumentInput& input) {
+    TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
+    TB_TRY(GeneratedDocument g, generate_lmud_document(c, state.data_dir(), d, input));
+    lmud_documents().file(c, state, g);
+    documents::document_generated(c, {input.matter_id, kToolId, "generate", input.actor_profile_id});
+    return g;
+}
 
 namespace {
 
 Result<PreviewResult> lmud_preview_document(AppState& state, std::string matter_id, std::string template_id,
                                             std::optional<std::string> draft_html) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return preview_lmud_document(db.conn(), matter_id, template_id, draft_html);
 }
 
 Result<PreviewResult> lmud_preview_custom_blank(AppState& state, std::string matter_id, std::string draft_html) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return preview_lmud_custom_blank(db.conn(), matter_id, draft_html);
 }
 
 Result<templates::HtmlPreview> lmud_get_preview_html(AppState& state, std::string matter_id,
                                                      std::string template_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     TB_TRY(PreviewResult p, preview_lmud_document(c, matter_id, template_id, std::nullopt));
     TB_TRY(LmudSettings tool, get_lmud_settings(c));
@@ -41,16 +51,7 @@ Result<templates::HtmlPreview> lmud_get_preview_html(AppState& state, std::strin
 // Filing among the matter's documents and the time entry never fail a
 // document that was written.
 Result<GeneratedDocument> lmud_generate_document(AppState& state, GenerateDocumentInput input) {
-    return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {
-        TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
-        TB_TRY(GeneratedDocument g, generate_lmud_document(c, state.data_dir(), d, input));
-        auto filed = docgen::save_generated_document(c, state, kToolId, "lmud_templates", input.matter_id,
-                                                     g.template_id, g.output_docx_path, g.output_pdf_path,
-                                                     input.actor_profile_id);
-        if (!filed.ok()) std::fprintf(stderr, "[leasehold] filing failed: %s\n", filed.error().message().c_str());
-        documents::document_generated(c, {input.matter_id, kToolId, "generate", input.actor_profile_id});
-        return g;
-    });
+    return in_write(state, [&](db::Connection& c) { return produce_lmud_document(c, state, input); });
 }
 
 Result<GeneratedDocument> lmud_generate_custom_blank(AppState& state, CustomBlankInput input) {
@@ -71,7 +72,7 @@ Result<LmudBatchResult> lmud_batch_generate(AppState& state, BatchGenerateInput 
 Result<ExportResult> lmud_export_document_file(AppState& state, std::string letter_id, std::string format,
                                                std::optional<std::string> output_path) {
     TB_TRY(auto db, state.lock_db());
-    TB_TRY(GeneratedDocument g, load_lmud_generated(db.conn(), letter_id));
+    TB_TRY(GeneratedDocument g, lmud_documents().get(db.conn(), letter_id));
     return docgen::export_single_file(g.output_docx_path, g.output_pdf_path, format, output_path);
 }
 
@@ -79,7 +80,7 @@ Result<ExportResult> lmud_export_bundle(AppState& state, std::string matter_id) 
     TB_TRY(auto db, state.lock_db());
     auto& c = db.conn();
     TB_TRY(LmudDocSettings d, load_lmud_doc_settings(c));
-    TB_TRY(auto documents, list_lmud_generated(c, matter_id));
+    TB_TRY(auto documents, lmud_documents().list(c, matter_id));
     std::vector<docgen::StoredDocumentFiles> files;
     for (const auto& g : documents) files.push_back({g.output_docx_path, g.output_pdf_path});
     TB_TRY(auto folder, ensure_lmud_output_folder(c, state.data_dir(), d, matter_id));

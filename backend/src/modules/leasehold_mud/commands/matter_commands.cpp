@@ -15,6 +15,7 @@
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/exports_folder.hpp"
+#include "services/read_db.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::leasehold {
@@ -71,7 +72,7 @@ Result<std::vector<RiskFlag>> lmud_recompute_risks(AppState&, LmudMatterDetail d
 }
 
 Result<LmudSettings> lmud_get_settings(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return get_lmud_settings(db.conn());
 }
 
@@ -84,7 +85,7 @@ Result<std::string> lmud_get_default_exports_path(AppState& state) {
 }
 
 Result<nlohmann::json> lmud_get_matter_fields(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(auto settings, repo::read_settings(db.conn()));
     TB_TRY(auto branding, repo::read_branding(db.conn()));
     nlohmann::json out = nlohmann::json::object();
@@ -93,7 +94,7 @@ Result<nlohmann::json> lmud_get_matter_fields(AppState& state, std::string matte
 }
 
 Result<std::vector<LmudFieldEntry>> lmud_list_available_fields(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_lmud_available_fields(db.conn(), matter_id);
 }
 
@@ -104,7 +105,7 @@ Result<std::vector<LmudFieldEntry>> lmud_list_placeholder_catalog(AppState&) { r
 // record for a document the archive does not hold is refused rather than
 // answered as saved and dropped.
 Result<std::optional<ExecutionRecord>> lmud_get_execution(AppState& state, std::string document_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(auto text, db::read_single_opt(db.conn(),
                                           "SELECT details_json FROM lmud_audit_log WHERE generated_document_id = ?1 AND "
                                           "action = 'execution' AND details_json IS NOT NULL ORDER BY created_at DESC, "
@@ -118,12 +119,13 @@ Result<std::optional<ExecutionRecord>> lmud_get_execution(AppState& state, std::
 
 Result<ExecutionRecord> lmud_save_execution(AppState& state, ExecutionRecord record) {
     return in_write(state, [&](db::Connection& c) -> Result<ExecutionRecord> {
-        auto document = load_lmud_generated(c, record.generated_document_id);
+        auto document = lmud_documents().get(c, record.generated_document_id);
         if (!document.ok())
             return AppError::not_found("Generated document " + record.generated_document_id +
                                        " does not exist; its execution record was not saved");
-        TB_TRY_VOID(write_lmud_audit(c, document.value().matter_id, record.generated_document_id,
-                                     document.value().template_id, "execution", std::nullopt, json::to_text(record)));
+        TB_TRY_VOID(lmud_documents().write_audit(c, {document.value().matter_id, record.generated_document_id,
+                                                     document.value().template_id, "execution", std::nullopt,
+                                                     json::to_text(record)}));
         return record;
     });
 }

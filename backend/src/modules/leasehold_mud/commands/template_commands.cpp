@@ -9,6 +9,7 @@
 #include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/engine/catalogue.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::leasehold {
 
@@ -19,12 +20,12 @@ using templates::PlaceholderMap;
 using templates::TemplateVersion;
 
 Result<std::vector<LmudTemplate>> lmud_list_templates(AppState& state, std::optional<std::string> profile_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return lmud_library().list_active(db.conn(), profile_id);
 }
 
 Result<LmudTemplate> lmud_get_template(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return lmud_library().get(db.conn(), id);
 }
 
@@ -59,7 +60,7 @@ Result<TemplateVersion> lmud_save_template_version(AppState& state, std::string 
 }
 
 Result<std::vector<TemplateVersion>> lmud_list_template_versions(AppState& state, std::string template_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return lmud_library().list_versions(db.conn(), template_id);
 }
 
@@ -128,7 +129,7 @@ Result<LmudMatterTypeDefault> lmud_set_matter_type_default(AppState& state, std:
 }
 
 Result<std::vector<LmudMatterTypeDefault>> lmud_list_matter_type_defaults(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     (void)db;
     return std::vector<LmudMatterTypeDefault>{};
 }

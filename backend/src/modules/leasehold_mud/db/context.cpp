@@ -19,7 +19,7 @@ namespace tb::leasehold {
 
 namespace {
 
-using docgen::variant_name;
+using docgen::code_words;
 using firm_templates::utc_date;
 
 std::string money(double euros) { return docgen::money_eur(euros); }
@@ -110,7 +110,7 @@ void from_requisitions(db::Connection& c, const std::string& matter_id, FieldVal
         const std::string status = i.status.value_or("");
         const std::string text = i.text.value_or("");
         if (status == "pending" || status == "raised") outstanding.push_back("- " + text);
-        if (i.raised) summary.push_back("- " + text + " [" + variant_name(status) + "]");
+        if (i.raised) summary.push_back("- " + text + " [" + code_words(status) + "]");
     }
     v["outstanding_replies"] = joined_lines(outstanding);
     v["requisitions_summary"] = joined_lines(summary);
@@ -175,8 +175,8 @@ FieldValues lmud_render_context(db::Connection& c, const std::string& matter_id,
         v["assignee_address"] = "";
         v["assignor_name"] = "";
         v["assignor_address"] = "";
-        v["matter_type"] = variant_name(json::enum_name(mt.matter_type));
-        v["stage"] = variant_name(json::enum_name(mt.stage));
+        v["matter_type"] = code_words(json::enum_name(mt.matter_type));
+        v["stage"] = code_words(json::enum_name(mt.stage));
         if (cp.property_address) v["property_address"] = *cp.property_address;
         if (cp.purchase_price) v["purchase_price"] = money(*cp.purchase_price);
         if (cp.fee_estimate_eur) v["fee_estimate"] = money(*cp.fee_estimate_eur);

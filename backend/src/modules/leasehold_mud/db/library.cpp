@@ -1,10 +1,14 @@
 #include "modules/leasehold_mud/db/library.hpp"
 
+#include "modules/leasehold_mud/db/store.hpp"
 #include "modules/leasehold_mud/engine/catalogue.hpp"
 #include "modules/leasehold_mud/tool_id.hpp"
+#include "services/tool_templates/generated_store_impl.hpp"
 #include "services/tool_templates/template_library_impl.hpp"
 
 template class tb::tool_templates::TemplateLibrary<tb::leasehold::LmudTool>;
+template class tb::tool_templates::GeneratedStore<tb::leasehold::LmudTool, tb::leasehold::LmudArchiveHit,
+                                                  tb::leasehold::LmudAuditLogEntry>;
 
 namespace tb::leasehold {
 
@@ -24,7 +28,7 @@ const tool_templates::TemplateLibrary<LmudTool>& lmud_library() {
         .folder = kToolId,
         .map_field = [](const std::string& k) { return lmud_known_field_key(k); },
         .builtin = builtin_record,
-        .no_builtin_message = "No dodorer default for template key ",
+        .no_builtin_message = "No built-in default for template key ",
         .on_read = apply_customisation_rule,
         // The hidden once-off slot and the firm's stand-alone Word uploads are
         // read by id only, never listed.
@@ -32,6 +36,19 @@ const tool_templates::TemplateLibrary<LmudTool>& lmud_library() {
                           "(parent_template_id IS NULL OR parent_template_id = ''))",
     });
     return library;
+}
+
+const LmudDocumentStore& lmud_documents() {
+    static const LmudDocumentStore store({
+        .prefix = "lmud",
+        .tool_id = kToolId,
+        .log_area = "leasehold",
+        .documents_table = "lmud_generated_documents",
+        .category = [](const std::string& stored) { return category_from_text(stored); },
+        .signature = tool_templates::SignatureFlag::derived,
+        .restrict_archive = tool_templates::restricted_by_settings(get_lmud_settings),
+    });
+    return store;
 }
 
 }  // namespace tb::leasehold

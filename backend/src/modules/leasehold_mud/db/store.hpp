@@ -15,6 +15,7 @@
 #include "modules/leasehold_mud/records/records.hpp"
 #include "records/settings/branding.hpp"
 #include "records/settings/settings.hpp"
+#include "services/tool_templates/generated_store.hpp"
 
 namespace tb::leasehold {
 
@@ -38,20 +39,10 @@ Result<LmudMatterDetail> save_lmud_detail(db::Connection& c, const LmudMatterDet
 std::string lmud_tool_record(const LmudMatterDetail& detail);
 
 // ---- archive and audit log ----------------------------------------------------
-Result<std::vector<GeneratedDocument>> list_lmud_generated(db::Connection& c, const std::string& matter_id);
-Result<GeneratedDocument> load_lmud_generated(db::Connection& c, const std::string& id);
-// Inserts the row of a document just written (the flag of signature text is
-// derived on reading, never stored).
-Result<void> insert_lmud_generated(db::Connection& c, const GeneratedDocument& g);
-Result<std::vector<LmudArchiveHit>> search_lmud_archive(db::Connection& c, const ArchiveFilter& filter,
-                                                        const std::optional<std::string>& viewer_profile_id,
-                                                        bool viewer_is_master);
-Result<std::vector<LmudAuditLogEntry>> list_lmud_audit_log(db::Connection& c, const std::string& matter_id);
-Result<void> write_lmud_audit(db::Connection& c, const std::string& matter_id,
-                              const std::optional<std::string>& generated_document_id,
-                              const std::optional<std::string>& template_id, const std::string& action,
-                              const std::optional<std::string>& actor_profile_id,
-                              const std::optional<std::string>& details_json);
+// The shared generated-document store over "lmud_generated_documents" and
+// "lmud_audit_log" (the signature flag is derived from the text, never stored).
+using LmudDocumentStore = tool_templates::GeneratedStore<LmudTool, LmudArchiveHit, LmudAuditLogEntry>;
+const LmudDocumentStore& lmud_documents();
 
 // ---- suggestions ----------------------------------------------------------------
 // Never fails: what cannot be read shortens the list.

@@ -12,13 +12,12 @@
 #include "modules/leasehold_mud/engine/catalogue.hpp"
 #include "modules/leasehold_mud/engine/clock.hpp"
 #include "modules/leasehold_mud/tool_id.hpp"
-#include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
-#include "repositories/sqlite/settings.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/tool_exports.hpp"
+#include "services/tool_templates/generation.hpp"
 
 namespace tb::leasehold {
 
@@ -36,16 +35,11 @@ std::string today_stamp() {
     return buf;
 }
 
-struct MergeInputs {
-    settings::AppSettings settings;
-    FieldValues fields;
-};
+using MergeInputs = tool_templates::MergeInputs<FieldValues>;
 
 Result<MergeInputs> merge_inputs(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto s, repo::read_settings(c));
-    TB_TRY(auto b, repo::read_branding(c));
-    FieldValues fields = lmud_render_context(c, matter_id, s, b);
-    return MergeInputs{std::move(s), std::move(fields)};
+    return tool_templates::read_merge_inputs(
+        c, [&](const auto& s, const auto& b) { return lmud_render_context(c, matter_id, s, b); });
 }
 
 docgen::DocLetterhead letterhead(const LmudDocSettings& d) {
@@ -89,19 +83,7 @@ Result<void> stamp_last_generated(db::Connection& c, const std::string& matter_i
 }  // namespace
 
 Result<LmudDocSettings> load_lmud_doc_settings(db::Connection& c) {
-    TB_TRY(auto s, repo::read_settings(c));
-    TB_TRY(auto b, repo::read_branding(c));
-    TB_TRY(LmudSettings tool, get_lmud_settings(c));
-    return templates::build_doc_settings(s, b, std::move(tool));
-}
-
-std::string lmud_template_body_text(const LmudTemplate& t) {
-    if (t.source_type != templates::TemplateSourceType::uploaded_docx) return t.body_template;
-    if (!t.file_path) return {};
-    auto bytes = files::read_file_whole(*t.file_path);
-    if (!bytes.ok()) return {};
-    auto text = docgen::extract_docx_text(bytes.value());
-    return text.ok() ? text.value() : std::string();
+    return tool_templates::read_doc_settings(c, get_lmud_settings);
 }
 
 docgen::RenderResult render_lmud_template(std::string_view body, const FieldValues& values,
@@ -132,7 +114,7 @@ Result<PreviewResult> preview_lmud_document(db::Connection& c, const std::string
                                             const std::optional<std::string>& draft_html) {
     TB_TRY(LmudTemplate t, lmud_library().get(c, template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, matter_id));
-    auto merged = render_lmud_template(lmud_template_body_text(t), m.fields, t.placeholder_map, draft_html);
+    auto merged = render_lmud_template(tool_templates::template_body_text(t), m.fields, t.placeholder_map, draft_html);
     const std::string text = draft_html ? docgen::html_to_text(merged.text) : merged.text;
     TB_TRY(LmudSettings tool, get_lmud_settings(c));
     return PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text), text,
@@ -159,7 +141,7 @@ Result<GeneratedDocument> generate_lmud_document(db::Connection& c, const fs::pa
                                                  const LmudDocSettings& d, const GenerateDocumentInput& input) {
     TB_TRY(LmudTemplate t, lmud_library().get(c, input.template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
-    auto merged = render_lmud_template(lmud_template_body_text(t), m.fields, t.placeholder_map, input.draft_html);
+    auto merged = render_lmud_template(tool_templates::template_body_text(t), m.fields, t.placeholder_map, input.draft_html);
     const std::string merged_text = input.draft_html ? docgen::html_to_text(merged.text) : merged.text;
     TB_TRY(fs::path folder, ensure_lmud_output_folder(c, data_dir, d, input.matter_id));
     // A second document of the same title on the same day takes the next
@@ -180,29 +162,14 @@ Result<GeneratedDocument> generate_lmud_document(db::Connection& c, const fs::pa
     TB_TRY(std::string pdf, writer_output(docgen::write_text_pdf(t.title, doc_text, letterhead(d))));
     TB_TRY(WrittenFiles written, write_pair(folder, stem, docx, pdf));
 
-    GeneratedDocument g;
-    g.id = db::new_uuid_v4();
-    g.matter_id = input.matter_id;
-    g.template_id = input.template_id;
-    g.template_version = t.version_number;
-    g.category = t.category;
-    g.title = t.title;
-    g.status = "generated";
-    g.draft_html = input.draft_html;
+    GeneratedDocument g = lmud_documents().new_row(input, t);
     g.merged_text = doc_text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
-    g.actor_profile_id = input.actor_profile_id;
-    g.review_status = "draft";
-    g.created_at = db::now_rfc3339();
-    g.updated_at = g.created_at;
-    TB_TRY_VOID(insert_lmud_generated(c, g));
-    TB_TRY_VOID(c.execute("UPDATE lmud_templates SET usage_count = usage_count + 1 WHERE id = ?1", input.template_id));
+    TB_TRY_VOID(lmud_documents().record(c, g, true, "generate"));
     TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
-    TB_TRY_VOID(write_lmud_audit(c, input.matter_id, g.id, input.template_id, "generate", input.actor_profile_id,
-                                 std::nullopt));
-    return load_lmud_generated(c, g.id);
+    return lmud_documents().get(c, g.id);
 }
 
 Result<GeneratedDocument> generate_lmud_custom_blank(db::Connection& c, const fs::path& data_dir,
@@ -221,58 +188,21 @@ Result<GeneratedDocument> generate_lmud_custom_blank(db::Connection& c, const fs
     TB_TRY(std::string pdf, writer_output(docgen::write_text_pdf(title, text, letterhead(d))));
     TB_TRY(WrittenFiles written, write_pair(folder, stem, docx, pdf));
 
-    GeneratedDocument g;
-    g.id = db::new_uuid_v4();
-    g.matter_id = input.matter_id;
-    g.template_id = slot;
-    g.template_version = 1;
-    g.category = LmudTemplateCategory::custom_blank;
-    g.title = title;
-    g.status = "generated";
-    g.draft_html = input.draft_html;
+    GeneratedDocument g = lmud_documents().new_row(input, slot, LmudTemplateCategory::custom_blank, title);
     g.merged_text = text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
-    g.actor_profile_id = input.actor_profile_id;
-    g.review_status = "draft";
-    g.created_at = db::now_rfc3339();
-    g.updated_at = g.created_at;
-    TB_TRY_VOID(insert_lmud_generated(c, g));
+    TB_TRY_VOID(lmud_documents().record(c, g, false, "generate_custom_blank", nlohmann::json{{"title", title}}.dump()));
     TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
-    TB_TRY_VOID(write_lmud_audit(c, input.matter_id, g.id, slot, "generate_custom_blank", input.actor_profile_id,
-                                 nlohmann::json{{"title", title}}.dump()));
-    return load_lmud_generated(c, g.id);
+    return lmud_documents().get(c, g.id);
 }
 
 Result<LmudBatchResult> run_lmud_batch(db::Connection& c, const fs::path& data_dir, const LmudDocSettings& d,
                                        const BatchGenerateInput& input) {
-    LmudBatchResult out;
-    out.job_id = db::new_uuid_v4();
-    TB_TRY_VOID(c.execute("INSERT INTO lmud_batch_jobs (id, matter_id, status, template_ids_json, results_json, "
-                          "created_at) VALUES (?1, ?2, 'running', ?3, '[]', ?4)",
-                          out.job_id, input.matter_id, json::to_text(input.template_ids), db::now_rfc3339()));
-    for (const auto& id : input.template_ids) {
-        auto g = db::in_transaction(c, [&](db::Connection& tx) {
-            return generate_lmud_document(tx, data_dir, d,
-                                          GenerateDocumentInput{input.matter_id, id, std::nullopt,
-                                                                input.actor_profile_id});
-        });
-        if (!g.ok()) {
-            // A run that stopped says so rather than staying "running" for good.
-            auto marked = c.execute(
-                "UPDATE lmud_batch_jobs SET status = 'failed', results_json = ?1, completed_at = ?2 WHERE id = ?3",
-                json::to_text(out.items), db::now_rfc3339(), out.job_id);
-            if (!marked.ok())
-                std::fprintf(stderr, "[leasehold] batch job not marked failed: %s\n", marked.error().message().c_str());
-            return g.error();
-        }
-        out.items.push_back(std::move(g).value());
-    }
-    TB_TRY_VOID(c.execute("UPDATE lmud_batch_jobs SET status = 'completed', results_json = ?1, completed_at = ?2 "
-                          "WHERE id = ?3",
-                          json::to_text(out.items), db::now_rfc3339(), out.job_id));
-    return out;
+    return lmud_documents().run_batch(c, input, [&](db::Connection& tx, const GenerateDocumentInput& one) {
+        return generate_lmud_document(tx, data_dir, d, one);
+    });
 }
 
 }  // namespace tb::leasehold

@@ -25,10 +25,6 @@ using templates::PreviewResult;
 // that order; the first failing read is the answer.
 Result<LmudDocSettings> load_lmud_doc_settings(db::Connection& c);
 
-// The text a template renders from when no draft is given: the built-in
-// body, or the text of the firm's Word file (empty when it cannot be read).
-std::string lmud_template_body_text(const LmudTemplate& t);
-
 // The draft when given (an empty one included), else the body, merged with
 // the values through the tool's tokeniser and the template's map.
 docgen::RenderResult render_lmud_template(std::string_view body, const FieldValues& values,

@@ -1,6 +1,6 @@
 #pragma once
 // The leasehold tool's fixed content: the twelve built-in templates (its
-// dodorer defaults), the placeholder names it maps to merge fields, and the
+// built-in defaults), the placeholder names it maps to merge fields, and the
 // merge-field catalogue its editors offer.
 #include <optional>
 #include <string>

@@ -9,19 +9,15 @@
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
-#include "services/generated_documents.hpp"
+#include "modules/letters_notices/commands/generation.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::letters {
 namespace {
 
 // Filing among the matter's documents and the time entry never fail a letter
 // that was written.
-void file_letter(db::Connection& c, AppState& state, const GeneratedLetter& g) {
-    auto filed = docgen::save_generated_document(c, state, std::string(kToolId), "lng_templates", g.matter_id,
-                                                 g.template_id, g.output_docx_path, g.output_pdf_path,
-                                                 g.actor_profile_id);
-    if (!filed.ok()) std::fprintf(stderr, "[letters] filing failed: %s\n", filed.error().message().c_str());
-}
+void file_letter(db::Connection& c, AppState& state, const GeneratedLetter& g) { lng_documents().file(c, state, g); }
 
 // Only a letter from the library counts as billable work: a once-off letter
 // is the user's own typing, and a batch is neither filed nor billed: its
@@ -30,14 +26,20 @@ void log_letter_time(db::Connection& c, const GeneratedLetter& g) {
     documents::document_generated(c, {g.matter_id, std::string(kToolId), "generate", g.actor_profile_id});
 }
 
+}  // namespace
+
+Result<GeneratedLetter> produce_letter(db::Connection& c, AppState& state, const GenerateLetterInput& input) {
+    TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
+    TB_TRY(GeneratedLetter g, generate_lng_letter(c, state.data_dir(), d, input));
+    file_letter(c, state, g);
+    log_letter_time(c, g);
+    return g;
+}
+
+namespace {
+
 Result<GeneratedLetter> lng_generate_letter(AppState& state, GenerateLetterInput input) {
-    return in_write(state, [&](db::Connection& c) -> Result<GeneratedLetter> {
-        TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
-        TB_TRY(GeneratedLetter g, generate_lng_letter(c, state.data_dir(), d, input));
-        file_letter(c, state, g);
-        log_letter_time(c, g);
-        return g;
-    });
+    return in_write(state, [&](db::Connection& c) { return produce_letter(c, state, input); });
 }
 
 Result<GeneratedLetter> lng_generate_once_off(AppState& state, OnceOffInput input) {
@@ -60,17 +62,17 @@ Result<BatchResult> lng_batch_generate(AppState& state, BatchGenerateInput input
 
 Result<PreviewResult> lng_preview_letter(AppState& state, std::string matter_id, std::string template_id,
                                          std::optional<std::string> draft_html) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return preview_lng_letter(db.conn(), matter_id, template_id, draft_html);
 }
 
 Result<PreviewResult> lng_preview_once_off(AppState& state, std::string matter_id, std::string draft_html) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return preview_lng_once_off(db.conn(), matter_id, draft_html);
 }
 
 Result<HtmlPreview> lng_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     auto& c = db.conn();
     TB_TRY(PreviewResult p, preview_lng_letter(c, matter_id, template_id, std::nullopt));
     TB_TRY(LngSettings lng, get_lng_settings(c));
@@ -80,13 +82,13 @@ Result<HtmlPreview> lng_get_preview_html(AppState& state, std::string matter_id,
 }
 
 Result<std::vector<GeneratedLetter>> lng_list_generated(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return list_lng_generated(db.conn(), matter_id);
+    TB_TRY(auto db, read_db(state));
+    return lng_documents().list(db.conn(), matter_id);
 }
 
 Result<GeneratedLetter> lng_get_generated_letter(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
-    return read_lng_generated_letter(db.conn(), id);
+    TB_TRY(auto db, read_db(state));
+    return lng_documents().get(db.conn(), id);
 }
 
 // Who views the archive is the signed-in profile: the viewer arguments the
@@ -96,19 +98,19 @@ Result<std::vector<ArchiveHit>> lng_search_archive(AppState& state, ArchiveFilte
     (void)viewer_profile_id;
     (void)viewer_is_master;
     const Session session = state.session();
-    TB_TRY(auto db, state.lock_db());
-    return search_lng_archive(db.conn(), filter, session.profile_id, session.is_master && session.profile_id);
+    TB_TRY(auto db, read_db(state));
+    return lng_documents().search(db.conn(), filter, session.profile_id, session.is_master && session.profile_id);
 }
 
 Result<std::vector<LngAuditEntry>> lng_list_audit_log(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return list_lng_audit_log(db.conn(), matter_id);
+    TB_TRY(auto db, read_db(state));
+    return lng_documents().list_audit(db.conn(), matter_id);
 }
 
 Result<ExportResult> lng_export_letter_file(AppState& state, std::string letter_id, std::string format,
                                             std::optional<std::string> output_path) {
     TB_TRY(auto db, state.lock_db());
-    TB_TRY(GeneratedLetter g, read_lng_generated_letter(db.conn(), letter_id));
+    TB_TRY(GeneratedLetter g, lng_documents().get(db.conn(), letter_id));
     return docgen::export_single_file(g.output_docx_path, g.output_pdf_path, format, output_path);
 }
 
@@ -116,7 +118,7 @@ Result<ExportResult> lng_export_bundle(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     auto& c = db.conn();
     TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
-    TB_TRY(auto letters, list_lng_generated(c, matter_id));
+    TB_TRY(auto letters, lng_documents().list(c, matter_id));
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
     TB_TRY(auto folder, docgen::tool_exports_dir(state.data_dir(), d.output_folder, matter_id, matter.title, kToolId));
     std::vector<docgen::StoredDocumentFiles> docs;

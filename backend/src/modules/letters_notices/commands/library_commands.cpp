@@ -12,6 +12,7 @@
 #include "services/exports_folder.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/letters_context.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::letters {
 namespace {
@@ -30,7 +31,7 @@ Result<LngMatterDetail> lng_load_sample_data(AppState& state, std::string matter
 }
 
 Result<LngSettings> lng_get_settings(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return get_lng_settings(db.conn());
 }
 
@@ -43,12 +44,12 @@ Result<std::string> lng_get_default_exports_path(AppState& state) {
 }
 
 Result<std::vector<LngTemplate>> lng_list_templates(AppState& state, std::optional<std::string> profile_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_lng_templates(db.conn(), profile_id);
 }
 
 Result<LngTemplate> lng_get_template(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return get_lng_template(db.conn(), id);
 }
 
@@ -137,7 +138,7 @@ Result<TemplateVersion> lng_save_template_version(AppState& state, std::string i
 }
 
 Result<std::vector<TemplateVersion>> lng_list_template_versions(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return lng_library().list_versions(db.conn(), id);
 }
 
@@ -149,12 +150,12 @@ Result<MatterTypeDefault> lng_set_matter_type_default(AppState& state, std::stri
 }
 
 Result<std::vector<MatterTypeDefault>> lng_list_matter_type_defaults(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_lng_matter_type_defaults(db.conn());
 }
 
 Result<nlohmann::json> lng_get_matter_fields(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(auto s, repo::read_settings(db.conn()));
     TB_TRY(auto b, repo::read_branding(db.conn()));
     return nlohmann::json(firm_templates::letters_render_context(db.conn(), matter_id, s, b));
@@ -162,7 +163,7 @@ Result<nlohmann::json> lng_get_matter_fields(AppState& state, std::string matter
 
 Result<std::vector<firm_templates::FieldCatalogEntry>> lng_list_available_fields(AppState& state,
                                                                                  std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return firm_templates::letters_field_groups(db.conn(), matter_id);
 }
 

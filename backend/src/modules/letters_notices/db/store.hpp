@@ -10,6 +10,7 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "modules/letters_notices/records/records.hpp"
+#include "services/tool_templates/generated_store.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::letters {
@@ -34,19 +35,11 @@ Result<LngMatterDetail> load_lng_meta(db::Connection& c, const std::string& matt
 Result<LngMatterDetail> save_lng_detail(db::Connection& c, const LngMatterDetail& detail);
 Result<void> stamp_last_generated(db::Connection& c, const std::string& matter_id, const std::string& when);
 
-// ---- generated letters and audit ------------------------------------------------
-Result<GeneratedLetter> read_lng_generated_letter(db::Connection& c, const std::string& id);
-Result<std::vector<GeneratedLetter>> list_lng_generated(db::Connection& c, const std::string& matter_id);
-Result<void> insert_lng_generated(db::Connection& c, const GeneratedLetter& g);
-Result<void> write_lng_audit(db::Connection& c, const std::optional<std::string>& matter_id,
-                             const std::optional<std::string>& letter_id, const std::optional<std::string>& template_id,
-                             const std::string& action, const std::optional<std::string>& actor,
-                             const std::optional<std::string>& details_json);
-Result<std::vector<LngAuditEntry>> list_lng_audit_log(db::Connection& c, const std::string& matter_id);
-// The viewer is the signed-in profile (checked by the command).
-Result<std::vector<ArchiveHit>> search_lng_archive(db::Connection& c, const ArchiveFilter& filter,
-                                                   const std::optional<std::string>& viewer_profile_id,
-                                                   bool viewer_is_master);
+// ---- generated letters, the archive and the audit trail ------------------------
+// The shared generated-document store over "lng_generated_letters" and
+// "lng_audit_log".
+using LngDocumentStore = tool_templates::GeneratedStore<LngTool, ArchiveHit, LngAuditEntry>;
+const LngDocumentStore& lng_documents();
 
 // ---- matter-type defaults and suggestions ---------------------------------------
 Result<MatterTypeDefault> set_lng_matter_type_default(db::Connection& c, const std::string& matter_type,

@@ -9,10 +9,13 @@
 #include "modules/letters_notices/engine/catalogue.hpp"
 #include "services/letters_context.hpp"
 #include "services/tool_templates/customisation.hpp"
+#include "services/tool_templates/generated_store_impl.hpp"
 #include "services/tool_templates/matter_type_defaults.hpp"
 #include "services/tool_templates/template_library_impl.hpp"
 
 template class tb::tool_templates::TemplateLibrary<tb::letters::LngTool>;
+template class tb::tool_templates::GeneratedStore<tb::letters::LngTool, tb::letters::ArchiveHit,
+                                                  tb::letters::LngAuditEntry>;
 
 namespace tb::letters {
 
@@ -40,11 +43,29 @@ const tool_templates::TemplateLibrary<LngTool>& lng_library() {
         .folder = std::string(kToolId),
         .map_field = [](const std::string& key) { return letters_context::placeholder_field_alias(key); },
         .builtin = [](std::string_view key) { return new_builtin_letter_template(key, 0); },
-        .no_builtin_message = "No dodorer default for template key ",
+        .no_builtin_message = "No built-in default for template key ",
         // Letters have always stored the Word file's digest in decimal.
         .file_hash_text = [](std::uint64_t digest) { return std::to_string(digest); },
     });
     return library;
+}
+
+const LngDocumentStore& lng_documents() {
+    static const LngDocumentStore store({
+        .prefix = "lng",
+        .tool_id = std::string(kToolId),
+        .log_area = "letters",
+        .documents_table = "lng_generated_letters",
+        .audit_document_column = "generated_letter_id",
+        .category = [](const std::string& stored) { return letter_category_from_str(stored); },
+        .restrict_archive = tool_templates::restricted_by_settings(get_lng_settings),
+        // The letters' archive has always listed every live letter, its
+        // matter in the bin or not, and never read the day filters.
+        .date_filters = false,
+        .rows_of_binned_matters = true,
+        .failed_batch_keeps_results = false,
+    });
+    return store;
 }
 
 void apply_customisation_status(LngTemplate& t) {

@@ -17,6 +17,7 @@
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/word_to_pdf.hpp"
 #include "services/letters_context.hpp"
+#include "services/tool_templates/generation.hpp"
 
 namespace tb::letters {
 
@@ -24,17 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct MergeInputs {
-    settings::AppSettings settings;
-    settings::BrandingSettings branding;
-    letters_context::FieldValues fields;
-};
+using MergeInputs = tool_templates::MergeInputs<letters_context::FieldValues>;
 
 Result<MergeInputs> merge_inputs(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(auto s, repo::read_settings(c));
-    TB_TRY(auto b, repo::read_branding(c));
-    auto fields = letters_context::render_context(c, matter_id, s, b);
-    return MergeInputs{std::move(s), std::move(b), std::move(fields)};
+    return tool_templates::read_merge_inputs(
+        c, [&](const auto& s, const auto& b) { return letters_context::render_context(c, matter_id, s, b); });
 }
 
 // The editor sends HTML; template drafts are read as the text they show, the
@@ -80,15 +75,6 @@ Result<WrittenFiles> write_letter_files(const fs::path& folder, const std::strin
     return out;
 }
 
-std::string letter_text_of(const LngTemplate& t) {
-    if (t.source_type != templates::TemplateSourceType::uploaded_docx) return t.body_template;
-    if (!t.file_path) return {};
-    auto bytes = files::read_file_whole(*t.file_path);
-    if (!bytes.ok()) return {};
-    auto text = docgen::extract_docx_text(bytes.value());
-    return text.ok() ? text.value() : std::string();
-}
-
 std::string preview_page(const std::string& text, const std::string& firm_name, const std::string& disclaimer) {
     return docgen::build_preview_page(text, firm_name, disclaimer);
 }
@@ -96,10 +82,7 @@ std::string preview_page(const std::string& text, const std::string& firm_name, 
 }  // namespace
 
 Result<LngDocSettings> load_lng_doc_settings(db::Connection& c) {
-    TB_TRY(auto s, repo::read_settings(c));
-    TB_TRY(auto b, repo::read_branding(c));
-    TB_TRY(LngSettings lng, get_lng_settings(c));
-    return templates::build_doc_settings(s, b, std::move(lng));
+    return tool_templates::read_doc_settings(c, get_lng_settings);
 }
 
 TextPdfWriter default_text_pdf_writer() {
@@ -155,7 +138,7 @@ Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const fs::path& d
                                             const GenerateLetterInput& input, const TextPdfWriter& text_pdf) {
     TB_TRY(LngTemplate t, get_lng_template(c, input.template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
-    const std::string source = input.draft_html ? draft_text(input.draft_html) : letter_text_of(t);
+    const std::string source = input.draft_html ? draft_text(input.draft_html) : tool_templates::template_body_text(t);
     auto merged = letters_context::merge_letter_text(source, m.fields, t.placeholder_map);
     const std::string letter_text =
         docgen::without_prejudice_heading(json::enum_name(t.category), merged.text);
@@ -187,29 +170,15 @@ Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const fs::path& d
                return std::move(pdf.pdf);
            }));
 
-    GeneratedLetter g;
-    g.id = db::new_uuid_v4();
-    g.matter_id = input.matter_id;
-    g.template_id = input.template_id;
-    g.template_version = t.version_number;
-    g.category = t.category;
-    g.title = t.title;
-    g.status = "generated";
-    g.draft_html = input.draft_html;
+    GeneratedLetter g = lng_documents().new_row(input, t);
     g.merged_text = uploaded ? doc_text : letter_text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
     g.signature_placeholder = g.merged_text.find("signature") != std::string::npos;
-    g.actor_profile_id = input.actor_profile_id;
-    g.review_status = "draft";
-    g.created_at = db::now_rfc3339();
-    TB_TRY_VOID(insert_lng_generated(c, g));
-    TB_TRY_VOID(c.execute("UPDATE lng_templates SET usage_count = usage_count + 1 WHERE id = ?1", input.template_id));
+    TB_TRY_VOID(lng_documents().record(c, g, true, "generate"));
     TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
-    TB_TRY_VOID(write_lng_audit(c, input.matter_id, g.id, input.template_id, "generate", input.actor_profile_id,
-                                std::nullopt));
-    return read_lng_generated_letter(c, g.id);
+    return lng_documents().get(c, g.id);
 }
 
 Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
@@ -230,59 +199,29 @@ Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const fs::path&
     TB_TRY(WrittenFiles written,
            write_letter_files(folder, stem, docx, [&] { return text_pdf(title, letter_text, head); }));
 
-    GeneratedLetter g;
-    g.id = db::new_uuid_v4();
-    g.matter_id = input.matter_id;
-    g.template_id = slot;
-    g.template_version = 1;
-    g.category = LetterCategory::general_practice;
-    g.title = title;
-    g.status = "generated";
-    g.draft_html = input.draft_html;
+    GeneratedLetter g = lng_documents().new_row(input, slot, LetterCategory::general_practice, title);
     g.merged_text = letter_text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
     g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
     g.signature_placeholder = letter_text.find("signature") != std::string::npos;
-    g.actor_profile_id = input.actor_profile_id;
-    g.review_status = "draft";
-    g.created_at = db::now_rfc3339();
-    TB_TRY_VOID(insert_lng_generated(c, g));
+    TB_TRY_VOID(lng_documents().record(c, g, false, "generate_once_off", nlohmann::json{{"title", title}}.dump()));
     TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));
-    TB_TRY_VOID(write_lng_audit(c, input.matter_id, g.id, slot, "generate_once_off", input.actor_profile_id,
-                                nlohmann::json{{"title", title}}.dump()));
-    return read_lng_generated_letter(c, g.id);
+    return lng_documents().get(c, g.id);
 }
 
 Result<BatchResult> batch_generate_lng_letters(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
                                                const BatchGenerateInput& input) {
-    BatchResult out;
-    out.job_id = db::new_uuid_v4();
-    TB_TRY_VOID(c.execute("INSERT INTO lng_batch_jobs (id, matter_id, status, template_ids_json, results_json, "
-                          "created_at) VALUES (?1, ?2, 'running', ?3, '[]', ?4)",
-                          out.job_id, input.matter_id, nlohmann::json(input.template_ids).dump(), db::now_rfc3339()));
-    for (const auto& id : input.template_ids) {
-        auto g = generate_lng_letter(c, data_dir, d, GenerateLetterInput{input.matter_id, id, std::nullopt,
-                                                                         input.actor_profile_id});
-        if (!g.ok()) {
-            // A run that stopped says so, rather than staying "running" for good.
-            static_cast<void>(c.execute("UPDATE lng_batch_jobs SET status = 'failed', completed_at = ?1 WHERE id = ?2",
-                                        db::now_rfc3339(), out.job_id));
-            return g.error();
-        }
-        out.items.push_back(std::move(g).value());
-    }
-    TB_TRY_VOID(c.execute("UPDATE lng_batch_jobs SET status = 'completed', results_json = ?1, completed_at = ?2 "
-                          "WHERE id = ?3",
-                          json::to_text(out.items), db::now_rfc3339(), out.job_id));
-    return out;
+    return lng_documents().run_batch(c, input, [&](db::Connection& tx, const GenerateLetterInput& one) {
+        return generate_lng_letter(tx, data_dir, d, one);
+    });
 }
 
 Result<PreviewResult> preview_lng_letter(db::Connection& c, const std::string& matter_id,
                                          const std::string& template_id, const std::optional<std::string>& draft_html) {
     TB_TRY(LngTemplate t, get_lng_template(c, template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, matter_id));
-    const std::string source = draft_html ? draft_text(draft_html) : letter_text_of(t);
+    const std::string source = draft_html ? draft_text(draft_html) : tool_templates::template_body_text(t);
     auto merged = letters_context::merge_letter_text(source, m.fields, t.placeholder_map);
     TB_TRY(LngSettings lng, get_lng_settings(c));
     const std::string text = docgen::without_prejudice_heading(json::enum_name(t.category), merged.text);

@@ -37,7 +37,8 @@ Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const std::filesy
 Result<GeneratedLetter> generate_lng_once_off(db::Connection& c, const std::filesystem::path& data_dir,
                                               const LngDocSettings& d, const OnceOffInput& input,
                                               const TextPdfWriter& text_pdf = default_text_pdf_writer());
-// Marks its job "failed" when a letter fails, then answers that error.
+// Each letter in a transaction of its own; a letter that fails marks the job
+// "failed", and its error is the answer.
 Result<BatchResult> batch_generate_lng_letters(db::Connection& c, const std::filesystem::path& data_dir,
                                                const LngDocSettings& d, const BatchGenerateInput& input);
 

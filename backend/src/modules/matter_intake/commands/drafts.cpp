@@ -63,7 +63,7 @@ Result<std::vector<IntakeTemplate>> intake_list_templates(AppState& state) {
 Result<std::vector<IntakeClientRecord>> intake_search_clients(AppState& state, std::string profile_id,
                                                               std::string query) {
     TB_TRY_VOID(require_acting_profile(state, profile_id));
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return search_intake_clients(db.conn(), profile_id, query);
 }
 
@@ -99,7 +99,7 @@ IntakeEvaluation intake_evaluate_command(AppState&, IntakeDetail detail) { retur
 Result<std::vector<DuplicateMatch>> intake_check_duplicates(AppState& state, IntakeDetail detail) {
     // The check lists the named profile's matters, so it is that profile's to run.
     TB_TRY_VOID(require_acting_profile(state, detail.profile_id));
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return check_intake_duplicates(db.conn(), detail);
 }
 

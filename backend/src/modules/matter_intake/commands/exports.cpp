@@ -18,6 +18,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/exports_folder.hpp"
 #include "services/matter_files.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::intake {
 namespace {
@@ -112,7 +113,7 @@ Result<std::string> render(const ExportKind& k, const ExportSource& s) {
 
 Result<IntakePreviewResult> intake_get_preview_html(AppState& state, std::optional<std::string> matter_id,
                                                     std::optional<std::string> draft_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(ExportSource s, load_source(db.conn(), state, matter_id, draft_id));
     const IntakeEvaluation e = intake_evaluate(s.detail);
     return IntakePreviewResult{build_intake_preview(s.detail, e, s.ctx, s.reference), e};

@@ -1,5 +1,6 @@
 #include "modules/matter_intake/db/publication.hpp"
 
+#include "modules/matter_intake/db/store.hpp"
 #include "services/published/key_dates.hpp"
 #include "services/published/stored_json.hpp"
 
@@ -31,6 +32,28 @@ Result<published::DatedFacts> read_intake_dated_facts(db::Connection& c, const s
 
 Result<std::vector<std::string>> intake_changed_since(db::Connection& c, std::string_view since) {
     return published::matters_changed_in(c, "intake_matter_data", since);
+}
+
+}  // namespace tb::intake
+
+namespace tb::intake {
+
+Result<std::optional<published::IntakeContextFacts>> publish_intake_context(db::Connection& c,
+                                                                           const std::string& matter_id) {
+    auto stored = load_intake_matter_data(c, matter_id);
+    if (!stored.ok()) {
+        if (stored.error().kind() == AppError::Kind::NotFound) return std::optional<published::IntakeContextFacts>{};
+        return std::move(stored).error();
+    }
+    const IntakeDetail& d = stored.value();
+    published::IntakeContextFacts f;
+    for (const auto& client : d.clients) f.clients.push_back(client.display_name);
+    if (d.property) {
+        f.property_address = d.property->address;
+        f.purchase_price = d.property->purchase_price_eur;
+        f.folios = d.property->folios;
+    }
+    return std::optional(std::move(f));
 }
 
 }  // namespace tb::intake

@@ -10,6 +10,7 @@
 
 #include "modules/official_forms/db/forms_store.hpp"
 #include "modules/official_forms/engine/form_rules.hpp"
+#include "repositories/sqlite/settings.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/office_convert.hpp"
@@ -47,7 +48,11 @@ Result<std::string> render_body(db::Connection& c, const fs::path& data_dir, con
     auto lines = json::from_text<std::vector<std::string>>(row.bundled_body_json);
     if (!lines.ok() || lines.value().empty())
         return AppError::other("No fetch URL and no bundled body for " + row.short_code);
-    auto docx = docgen::build_letterhead_docx(row.display_name, lines.value());
+    // The firm's own letterhead: a real firm's prepared form never carries
+    // the demonstration firm's name.
+    TB_TRY(auto settings, repo::read_settings(c));
+    auto docx = docgen::build_letterhead_docx(row.display_name, lines.value(),
+                                              firm_templates::output_letterhead(settings, {}));
     if (!docx.ok()) return AppError::other(docx.error().message());
     TB_TRY(fs::path folder, form_folder(data_dir, row.short_code));
     fs::path file = folder / (text::lower_ascii(row.short_code) + ".docx");

@@ -16,7 +16,7 @@ namespace tb::pra {
 
 namespace {
 
-constexpr const char* kDefaultAddress = "12 Vuv Odider, Odorodozi, Ru. Vodadi";
+constexpr const char* kDefaultAddress = "12 Oak Avenue, Ranelagh, Dublin 6";
 
 std::string upper_ascii(std::string s) {
     for (auto& ch : s)

@@ -18,7 +18,7 @@ Result<void> seed_pra_checklist_catalogue(db::Connection& c);
 
 // Creates the matter's builder rows on first use (meta row, copied checklist,
 // the first application). A matter that does not carry the tool is refused
-// with "Matter is not a ROR Uvovodu matter" and gets nothing.
+// with "Matter is not a Land Registry Application Builder matter" and gets nothing.
 Result<void> ensure_pra_meta(db::Connection& c, const std::string& matter_id);
 
 Result<MatterDetail> load_pra_detail(db::Connection& c, const std::string& matter_id);
@@ -42,6 +42,6 @@ Result<GeneratedDocument> record_pra_generated_document(db::Connection& c, const
                                                         const std::string& document_type, const std::string& file_name,
                                                         const std::string& file_path);
 
-inline constexpr const char* kNotBuilderMatter = "Matter is not a ROR Uvovodu matter";
+inline constexpr const char* kNotBuilderMatter = "Matter is not a Land Registry Application Builder matter";
 
 }  // namespace tb::pra

@@ -55,7 +55,7 @@ Result<RotMatterDetail> rot_load_sample_data(AppState& state, std::string matter
 }
 
 Result<RotEvaluation> rot_evaluate_checklist(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(RotMatterDetail d, load_rot_detail(db.conn(), matter_id));
     return evaluate_rot_checklist(d);
 }

@@ -39,7 +39,7 @@ Result<SddDetail> sdd_save_detail(AppState& state, SddDetail detail) {
 }
 
 Result<SddEvaluation> sdd_evaluate(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(SddDetail d, load_sdd_detail(db.conn(), matter_id));
     TB_TRY(SddSettings s, load_sdd_settings(db.conn()));
     return evaluate_sdd(d, s.default_reminder_days, sdd_today());

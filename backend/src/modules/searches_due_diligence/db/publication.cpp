@@ -45,7 +45,7 @@ Result<published::SearchFacts> search_facts_of(std::string_view stored_text) {
         for (const auto& e : searches)
             if (e.is_object())
                 f.searches.push_back({text(e, "key"), text(e, "title"), text(e, "status"), text(e, "result_summary"),
-                                      published::stored::number(e, "cost_eur")});
+                                      published::stored::number(e, "cost_eur"), text(e, "ordered_date")});
     return f;
 }
 

@@ -105,7 +105,7 @@ SddDetail apply_sdd_sample(SddDetail d, const matter::Matter& m, const std::stri
 
     d.property.address = given(cp.property_address)
                              .value_or(farm ? "Harkane Farm, 120 acres, Tullamore, Co. Offaly"
-                                            : "12 Vuv Odider, Odorodozi, Ru. Vodadi");
+                                            : "12 Oak Avenue, Ranelagh, Dublin 6");
     d.property.county = county_for_sample_address(d.property.address);
     if (farm) d.property.folios = {"OY98765F"};
     else d.property.folios = {cp.folios.empty() ? std::string("DN12345F") : cp.folios.front()};

@@ -1,8 +1,10 @@
 // The export package of a matter's stamp duty calculation: the advice letter,
 // the computation report and the payment instructions (each as PDF and Word
 // file), the draft return prefill, the workbook and "manifest.json" last, in
-// one ZIP in the matter's stamp duty export folder. It exports the stored
-// primary result as it is (no recalculation). The documents are made in
+// one ZIP in the matter's stamp duty export folder. Every scenario is
+// calculated afresh at the document's execution date, as the workspace shows
+// it: a file never saved since it was opened (no stored result) exports the
+// duty on its screen instead of refusing. The documents are made in
 // memory first, so a failing one leaves nothing on disk; the log row and the
 // filing commit together.
 #include <nlohmann/json.hpp>
@@ -12,6 +14,7 @@
 #include "lib/dispatch.hpp"
 #include "modules/stamp_duty/db/store.hpp"
 #include "modules/stamp_duty/docgen/docx.hpp"
+#include "modules/stamp_duty/engine/calculate.hpp"
 #include "modules/stamp_duty/docgen/pdfs.hpp"
 #include "modules/stamp_duty/docgen/workbook.hpp"
 #include "modules/stamp_duty/engine/export_data.hpp"
@@ -41,6 +44,7 @@ Result<templates::ExportResult> sd_export_zip(AppState& state, std::string matte
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<templates::ExportResult> {
         TB_TRY(StampDutyDetail d, load_sd_matter_data(c, matter_id));
+        recalculate_scenarios(d);
         const Scenario* primary = primary_scenario(d);
         if (!primary || !primary->result) return AppError::validation("No primary calculation result");
         const CalculationResult result = *primary->result;

@@ -31,6 +31,7 @@ Result<published::DutyFacts> duty_facts_of(std::string_view stored_text_in) {
             if (is_primary(s)) {
                 // Only the first scenario marked primary counts, calculated or not.
                 f.total_duty = number(member(s, "result"), "total_duty");
+                f.payment_deadline = text(member(s, "result"), "payment_deadline");
                 f.consideration = number(member(s, "input"), "consideration");
                 break;
             }

@@ -11,7 +11,7 @@
 namespace tb::stamp_duty {
 
 inline constexpr double kSampleConsideration = 485000.0;
-inline constexpr const char* kSampleAddress = "12 Vuv Odider, Odorodozi, Ru. Vodadi";
+inline constexpr const char* kSampleAddress = "12 Oak Avenue, Ranelagh, Dublin 6";
 inline constexpr const char* kSampleDate = "2026-07-01";
 inline constexpr const char* kSamplePurchaser = "Aoife and Cian Murphy";
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "services/docgen/merge_values.hpp"
+
 namespace tb::stamp_duty {
 
 std::vector<NamedResult> scenarios_with_results(const std::vector<Scenario>& scenarios) {
@@ -36,7 +38,7 @@ std::string amount_text(double amount) {
     return buf;
 }
 
-std::string money_text(double amount) { return "\xE2\x82\xAC" + amount_text(amount); }
+std::string money_text(double amount) { return docgen::euro_text(amount_text(amount)); }
 
 std::string base_line(const CalculationResult& result) {
     std::string line = "Taxable base: " + money_text(result.taxable_base);

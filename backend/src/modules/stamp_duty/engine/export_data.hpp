@@ -32,8 +32,8 @@ struct ReturnPrefill {
 ReturnPrefill build_return_prefill(const StampDutyDetail& d, const CalculationResult& result,
                                    const std::optional<std::string>& reference);
 
-// The PDFs' and Word files' money: "€" and two decimals, no grouping
-// ("€485000.00"); an exact half cent goes to the even cent.
+// The PDFs' and Word files' money: "€", two decimals, grouped in thousands
+// ("€485,000.00"); an exact half cent goes to the even cent.
 std::string money_text(double amount);
 // Two decimals, no "€" (the prefill's boxes carry it in their labels).
 std::string amount_text(double amount);

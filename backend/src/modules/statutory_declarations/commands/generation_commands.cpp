@@ -8,6 +8,7 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/statutory_declarations/commands/commit.hpp"
+#include "modules/statutory_declarations/commands/generation.hpp"
 #include "modules/statutory_declarations/db/store.hpp"
 #include "modules/statutory_declarations/docgen/generate.hpp"
 #include "modules/statutory_declarations/tool_id.hpp"
@@ -16,7 +17,6 @@
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/document_events.hpp"
-#include "services/generated_documents.hpp"
 
 namespace tb::declarations {
 
@@ -28,12 +28,22 @@ using C = db::Connection;
 // declaration that was written.
 void after_generation(C& c, AppState& state, const GeneratedDeclaration& g, bool file_it) {
     if (file_it) {
-        auto filed = docgen::save_generated_document(c, state, kToolId, "sda_templates", g.matter_id, g.template_id,
-                                                     g.output_docx_path, g.output_pdf_path, g.actor_profile_id);
-        if (!filed.ok()) std::fprintf(stderr, "[declarations] filing failed: %s\n", filed.error().message().c_str());
+        sda_documents().file(c, state, g);
     }
     documents::document_generated(c, {g.matter_id, kToolId, "generate", g.actor_profile_id});
 }
+
+}  // namespace
+
+Result<GeneratedDeclaration> produce_declaration(db::Connection& c, AppState& state,
+                                                 const GenerateDeclarationInput& input) {
+    TB_TRY(SdaDocSettings d, load_sda_doc_settings(c));
+    TB_TRY(GeneratedDeclaration g, generate_sda_declaration(c, state.data_dir(), d, input));
+    after_generation(c, state, g, true);
+    return g;
+}
+
+namespace {
 
 Result<nlohmann::json> sda_get_matter_fields(AppState& state, std::string matter_id) {
     return in_read(state, [&](C& c) -> Result<nlohmann::json> {
@@ -57,12 +67,7 @@ Result<PreviewResult> sda_preview_custom_blank(AppState& state, std::string matt
 }
 
 Result<GeneratedDeclaration> sda_generate_declaration(AppState& state, GenerateDeclarationInput input) {
-    return in_write(state, [&](C& c) -> Result<GeneratedDeclaration> {
-        TB_TRY(SdaDocSettings d, load_sda_doc_settings(c));
-        TB_TRY(GeneratedDeclaration g, generate_sda_declaration(c, state.data_dir(), d, input));
-        after_generation(c, state, g, true);
-        return g;
-    });
+    return in_write(state, [&](C& c) { return produce_declaration(c, state, input); });
 }
 
 // A custom blank is not a template's document: it is not filed among the
@@ -96,7 +101,7 @@ Result<SdaPreviewPage> sda_get_preview_html(AppState& state, std::string matter_
 Result<ExportResult> sda_export_declaration_file(AppState& state, std::string letter_id, std::string format,
                                                  std::optional<std::string> output_path) {
     return in_read(state, [&](C& c) -> Result<ExportResult> {
-        TB_TRY(GeneratedDeclaration g, get_sda_generated(c, letter_id));
+        TB_TRY(GeneratedDeclaration g, sda_documents().get(c, letter_id));
         return docgen::export_single_file(g.output_docx_path, g.output_pdf_path, format, output_path);
     });
 }
@@ -104,7 +109,7 @@ Result<ExportResult> sda_export_declaration_file(AppState& state, std::string le
 Result<ExportResult> sda_export_bundle(AppState& state, std::string matter_id) {
     return in_read(state, [&](C& c) -> Result<ExportResult> {
         TB_TRY(SdaDocSettings d, load_sda_doc_settings(c));
-        TB_TRY(auto declarations, list_sda_generated(c, matter_id));
+        TB_TRY(auto declarations, sda_documents().list(c, matter_id));
         TB_TRY(auto folder, sda_output_folder(c, state.data_dir(), d, matter_id));
         std::vector<docgen::StoredDocumentFiles> docs;
         for (const auto& g : declarations) docs.push_back({g.output_docx_path, g.output_pdf_path});

@@ -63,11 +63,11 @@ Result<std::vector<DeclarationSuggestion>> sda_suggest_declarations(AppState& st
 }
 
 Result<std::vector<GeneratedDeclaration>> sda_list_generated(AppState& state, std::string matter_id) {
-    return in_read(state, [&](C& c) { return list_sda_generated(c, matter_id); });
+    return in_read(state, [&](C& c) { return sda_documents().list(c, matter_id); });
 }
 
 Result<GeneratedDeclaration> sda_get_generated_declaration(AppState& state, std::string id) {
-    return in_read(state, [&](C& c) { return get_sda_generated(c, id); });
+    return in_read(state, [&](C& c) { return sda_documents().get(c, id); });
 }
 
 // Who views the archive is the signed-in profile: the viewer arguments the
@@ -78,11 +78,11 @@ Result<std::vector<ArchiveEntry>> sda_search_archive(AppState& state, ArchiveFil
     (void)viewer_is_master;
     const Session session = state.session();
     const bool master = session.is_master && session.profile_id.has_value();
-    return in_read(state, [&](C& c) { return search_sda_archive(c, filter, session.profile_id, master); });
+    return in_read(state, [&](C& c) { return sda_documents().search(c, filter, session.profile_id, master); });
 }
 
 Result<std::vector<AuditEntry>> sda_list_audit_log(AppState& state, std::string matter_id) {
-    return in_read(state, [&](C& c) { return list_sda_audit_log(c, matter_id); });
+    return in_read(state, [&](C& c) { return sda_documents().list_audit(c, matter_id); });
 }
 
 Result<std::optional<ExecutionRecord>> sda_get_execution(AppState& state, std::string declaration_id) {

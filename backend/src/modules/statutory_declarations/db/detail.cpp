@@ -68,7 +68,7 @@ Result<SdaMatterDetail> load_sda_detail(db::Connection& c, const std::string& ma
     d.meta.notes = row.notes;
     d.meta.last_generated_at = row.last_generated_at;
     d.meta.catalog_version = kCatalogVersion;
-    TB_TRY(d.recent_declarations, list_sda_generated(c, matter_id));
+    TB_TRY(d.recent_declarations, sda_documents().list(c, matter_id));
     d.suggestions = suggest_declaration_templates(c, matter_id);
     d.created_at = db::stored_utc(row.created_at);
     d.updated_at = db::stored_utc(row.updated_at);

@@ -106,33 +106,7 @@ Result<ExecutionRecord> save_sda_execution(db::Connection& c, const ExecutionRec
 }
 
 Result<void> insert_sda_audit_entry(db::Connection& c, const AuditInput& a) {
-    TB_TRY_VOID(c.execute(
-        "INSERT INTO sda_audit_log (id, matter_id, generated_declaration_id, template_id, action, actor_profile_id, "
-        "details_json, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-        db::new_uuid_v4(), a.matter_id, a.generated_declaration_id, a.template_id, a.action, a.actor_profile_id,
-        a.details_json, db::now_rfc3339()));
-    return {};
-}
-
-Result<std::vector<AuditEntry>> list_sda_audit_log(db::Connection& c, const std::string& matter_id) {
-    return db::read_rows<AuditEntry>(
-        c,
-        "SELECT id, matter_id, generated_declaration_id, template_id, action, actor_profile_id, details_json, "
-        "created_at FROM sda_audit_log WHERE matter_id = ?1 ORDER BY created_at DESC, rowid DESC LIMIT 200",
-        [](const db::Row& r) -> Result<AuditEntry> {
-            AuditEntry a;
-            TB_TRY(a.id, db::col_text(r, 0));
-            TB_TRY(a.matter_id, db::col_opt_text(r, 1));
-            TB_TRY(a.generated_declaration_id, db::col_opt_text(r, 2));
-            TB_TRY(a.template_id, db::col_opt_text(r, 3));
-            TB_TRY(a.action, db::col_text(r, 4));
-            TB_TRY(a.actor_profile_id, db::col_opt_text(r, 5));
-            TB_TRY(a.details_json, db::col_opt_text(r, 6));
-            TB_TRY(std::string created, db::col_text(r, 7));
-            a.created_at = db::stored_utc(created);
-            return a;
-        },
-        matter_id);
+    return sda_documents().write_audit(c, a);
 }
 
 }  // namespace tb::declarations

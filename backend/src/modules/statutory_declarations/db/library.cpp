@@ -9,10 +9,13 @@
 #include "modules/statutory_declarations/engine/builtins.hpp"
 #include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "modules/statutory_declarations/tool_id.hpp"
+#include "services/tool_templates/generated_store_impl.hpp"
 #include "services/tool_templates/matter_type_defaults.hpp"
 #include "services/tool_templates/template_library_impl.hpp"
 
 template class tb::tool_templates::TemplateLibrary<tb::declarations::SdaTool>;
+template class tb::tool_templates::GeneratedStore<tb::declarations::SdaTool, tb::declarations::ArchiveEntry,
+                                                  tb::declarations::AuditEntry>;
 
 namespace tb::declarations {
 
@@ -62,7 +65,7 @@ const tool_templates::TemplateLibrary<SdaTool>& sda_library() {
         .folder = kToolId,
         .map_field = map_field,
         .builtin = builtin,
-        .no_builtin_message = "No dodorer default for template key ",
+        .no_builtin_message = "No built-in default for template key ",
     });
     return library;
 }
@@ -165,6 +168,20 @@ Result<std::vector<SdaMatterTypeDefault>> list_sda_matter_type_defaults(db::Conn
     std::vector<SdaMatterTypeDefault> out;
     for (auto& r : rows) out.push_back({r.id, r.matter_type, stored_category(r.category), r.template_id});
     return out;
+}
+
+const SdaDocumentStore& sda_documents() {
+    static const SdaDocumentStore store({
+        .prefix = "sda",
+        .tool_id = kToolId,
+        .log_area = "declarations",
+        .documents_table = "sda_generated_declarations",
+        .audit_document_column = "generated_declaration_id",
+        .category = [](const std::string& stored) { return stored_category(stored); },
+        .restrict_archive = tool_templates::restricted_by_settings(get_sda_settings),
+        .failed_batch_keeps_results = false,
+    });
+    return store;
 }
 
 }  // namespace tb::declarations

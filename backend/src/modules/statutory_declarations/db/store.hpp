@@ -13,6 +13,7 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "modules/statutory_declarations/records/records.hpp"
+#include "services/tool_templates/generated_store.hpp"
 #include "services/tool_templates/template_library.hpp"
 
 namespace tb::declarations {
@@ -59,14 +60,11 @@ Result<std::vector<SdaMatterTypeDefault>> list_sda_matter_type_defaults(db::Conn
 // Never fails: what cannot be read gives fewer suggestions.
 std::vector<DeclarationSuggestion> suggest_declaration_templates(db::Connection& c, const std::string& matter_id);
 
-// ---- generated declarations and the archive ----
-Result<GeneratedDeclaration> get_sda_generated(db::Connection& c, const std::string& id);
-// The matter's 50 newest.
-Result<std::vector<GeneratedDeclaration>> list_sda_generated(db::Connection& c, const std::string& matter_id);
-// `viewer_profile_id` and `viewer_is_master` come from the signed-in session.
-Result<std::vector<ArchiveEntry>> search_sda_archive(db::Connection& c, const ArchiveFilter& filter,
-                                                     const std::optional<std::string>& viewer_profile_id,
-                                                     bool viewer_is_master);
+// ---- generated declarations, the archive and the audit log ----
+// The shared generated-document store over "sda_generated_declarations" and
+// "sda_audit_log".
+using SdaDocumentStore = tool_templates::GeneratedStore<SdaTool, ArchiveEntry, AuditEntry>;
+const SdaDocumentStore& sda_documents();
 
 // ---- execution records ----
 Result<std::optional<ExecutionRecord>> get_execution_by_declaration(db::Connection& c,
@@ -78,17 +76,8 @@ Result<ExecutionRecord> ensure_pending_execution(db::Connection& c, const std::s
 Result<ExecutionRecord> save_sda_execution(db::Connection& c, const ExecutionRecord& record);
 
 // ---- audit log ----
-struct AuditInput {
-    std::optional<std::string> matter_id;
-    std::optional<std::string> generated_declaration_id;
-    std::optional<std::string> template_id;
-    std::string action;
-    std::optional<std::string> actor_profile_id;
-    std::optional<std::string> details_json;
-};
+using AuditInput = tool_templates::AuditLine;
 Result<void> insert_sda_audit_entry(db::Connection& c, const AuditInput& entry);
-// The matter's 200 newest lines.
-Result<std::vector<AuditEntry>> list_sda_audit_log(db::Connection& c, const std::string& matter_id);
 
 // ---- matter detail ----
 // Creates the matter's meta row when missing, then composes the detail.

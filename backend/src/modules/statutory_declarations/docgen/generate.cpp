@@ -17,6 +17,7 @@
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/letters_context.hpp"
+#include "services/tool_templates/generation.hpp"
 
 namespace tb::declarations {
 
@@ -24,17 +25,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct MergeInputs {
-    settings::AppSettings settings;
-    RenderContext fields;
-};
+using MergeInputs = tool_templates::MergeInputs<RenderContext>;
 
 Result<MergeInputs> merge_inputs(db::Connection& c, const std::string& matter_id,
                                  DeclarationKind kind = DeclarationKind::statutory) {
-    TB_TRY(auto s, repo::read_settings(c));
-    TB_TRY(auto b, repo::read_branding(c));
-    auto fields = sda_render_context(c, matter_id, s, b, kind);
-    return MergeInputs{std::move(s), std::move(fields)};
+    return tool_templates::read_merge_inputs(
+        c, [&](const auto& s, const auto& b) { return sda_render_context(c, matter_id, s, b, kind); });
 }
 
 // The editor sends HTML ("<br>" for each line break); a template's draft is
@@ -85,33 +81,6 @@ Result<std::string> text_pdf(std::string_view title, std::string_view text, cons
     auto r = docgen::write_text_pdf(title, text, letterhead(d));
     if (!r.ok()) return AppError::other(r.error().detail());
     return r;
-}
-
-GeneratedDeclaration new_row(const std::string& matter_id, const RenderContext& fields,
-                             const std::optional<std::string>& actor) {
-    GeneratedDeclaration g;
-    g.id = db::new_uuid_v4();
-    g.matter_id = matter_id;
-    g.status = "generated";
-    g.review_status = "draft";
-    g.field_snapshot_hash = sda_field_snapshot_hash(fields);
-    g.actor_profile_id = actor;
-    g.created_at = db::now_rfc3339();
-    g.updated_at = g.created_at;
-    return g;
-}
-
-Result<void> insert_generated(db::Connection& c, const GeneratedDeclaration& g) {
-    TB_TRY_VOID(c.execute(
-        "INSERT INTO sda_generated_declarations (id, matter_id, template_id, template_version, category, title, "
-        "status, draft_html, merged_text, output_docx_path, output_pdf_path, field_snapshot_hash, "
-        "signature_placeholder, actor_profile_id, review_status, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, "
-        "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?16)",
-        g.id, g.matter_id, g.template_id, static_cast<std::int64_t>(g.template_version),
-        std::string(json::enum_name(g.category)), g.title, g.status, g.draft_html, g.merged_text, g.output_docx_path,
-        g.output_pdf_path, g.field_snapshot_hash, static_cast<std::int64_t>(g.signature_placeholder ? 1 : 0),
-        g.actor_profile_id, g.review_status, g.created_at));
-    return {};
 }
 
 Result<void> stamp_meta(db::Connection& c, const std::string& matter_id, const std::string& at) {
@@ -182,19 +151,7 @@ std::vector<FieldEntry> sda_available_fields(db::Connection& c, const std::strin
 // ---- documents ----
 
 Result<SdaDocSettings> load_sda_doc_settings(db::Connection& c) {
-    TB_TRY(auto s, repo::read_settings(c));
-    TB_TRY(auto b, repo::read_branding(c));
-    TB_TRY(SdaSettings sda, get_sda_settings(c));
-    return templates::build_doc_settings(s, b, std::move(sda));
-}
-
-std::string sda_template_body_text(const SdaTemplate& t) {
-    if (t.source_type != templates::TemplateSourceType::uploaded_docx) return t.body_template;
-    if (!t.file_path) return {};
-    auto bytes = files::read_file_whole(*t.file_path);
-    if (!bytes.ok()) return {};
-    auto text = docgen::extract_docx_text(bytes.value());
-    return text.ok() ? text.value() : std::string();
+    return tool_templates::read_doc_settings(c, get_sda_settings);
 }
 
 Result<PreviewResult> preview_sda_declaration(db::Connection& c, const std::string& matter_id,
@@ -202,7 +159,7 @@ Result<PreviewResult> preview_sda_declaration(db::Connection& c, const std::stri
                                               const std::optional<std::string>& draft_html) {
     TB_TRY(SdaTemplate t, load_sda_template(c, template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, matter_id, t.kind));
-    auto merged = render_sda_text(sda_template_body_text(t), m.fields, t.placeholder_map, draft_text(draft_html));
+    auto merged = render_sda_text(tool_templates::template_body_text(t), m.fields, t.placeholder_map, draft_text(draft_html));
     TB_TRY(SdaSettings sda, get_sda_settings(c));
     return PreviewResult{docgen::build_preview_page(merged.merged, m.settings.firm.firm_name, sda.disclaimer_text),
                          merged.merged, std::move(merged.unresolved)};
@@ -222,7 +179,7 @@ Result<GeneratedDeclaration> generate_sda_declaration(db::Connection& c, const f
                                                       const GenerateDeclarationInput& input) {
     TB_TRY(SdaTemplate t, load_sda_template(c, input.template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id, t.kind));
-    auto merged = render_sda_text(sda_template_body_text(t), m.fields, t.placeholder_map, draft_text(input.draft_html));
+    auto merged = render_sda_text(tool_templates::template_body_text(t), m.fields, t.placeholder_map, draft_text(input.draft_html));
     TB_TRY(fs::path folder, sda_output_folder(c, data_dir, d, input.matter_id));
 
     std::string docx;
@@ -242,23 +199,16 @@ Result<GeneratedDeclaration> generate_sda_declaration(db::Connection& c, const f
     TB_TRY(std::string pdf, text_pdf(t.title, text, d));
     TB_TRY(WrittenFiles written, write_declaration_files(folder, t.title, docx, pdf));
 
-    GeneratedDeclaration g = new_row(input.matter_id, m.fields, input.actor_profile_id);
-    g.template_id = input.template_id;
-    g.template_version = t.version_number;
-    g.category = t.category;
-    g.title = t.title;
-    g.draft_html = input.draft_html;
+    GeneratedDeclaration g = sda_documents().new_row(input, t);
+    g.field_snapshot_hash = sda_field_snapshot_hash(m.fields);
     g.merged_text = text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
     g.signature_placeholder = sda_signature_placeholder(text);
-    TB_TRY_VOID(insert_generated(c, g));
-    TB_TRY_VOID(c.execute("UPDATE sda_templates SET usage_count = usage_count + 1 WHERE id = ?1", input.template_id));
+    TB_TRY_VOID(sda_documents().record(c, g, true, "generate"));
     TB_TRY_VOID(stamp_meta(c, input.matter_id, g.created_at));
-    TB_TRY_VOID(insert_sda_audit_entry(
-        c, {input.matter_id, g.id, input.template_id, "generate", input.actor_profile_id, std::nullopt}));
     TB_TRY_VOID(ensure_pending_execution(c, g.id, m.fields));
-    return get_sda_generated(c, g.id);
+    return sda_documents().get(c, g.id);
 }
 
 Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const fs::path& data_dir, const SdaDocSettings& d,
@@ -276,45 +226,24 @@ Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const 
     TB_TRY(std::string pdf, text_pdf(title, text, d));
     TB_TRY(WrittenFiles written, write_declaration_files(folder, title, docx, pdf));
 
-    GeneratedDeclaration g = new_row(input.matter_id, m.fields, input.actor_profile_id);
-    g.template_id = slot;
-    g.template_version = 1;
-    g.category = DeclarationCategory::general_stat_dec;
-    g.title = title;
-    g.draft_html = input.draft_html;
+    GeneratedDeclaration g = sda_documents().new_row(input, slot, DeclarationCategory::general_stat_dec, title);
+    g.field_snapshot_hash = sda_field_snapshot_hash(m.fields);
     g.merged_text = text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
     g.signature_placeholder = sda_signature_placeholder(text);
-    TB_TRY_VOID(insert_generated(c, g));
+    TB_TRY_VOID(
+        sda_documents().record(c, g, false, "generate_custom_blank", nlohmann::json{{"title", title}}.dump()));
     TB_TRY_VOID(stamp_meta(c, input.matter_id, g.created_at));
-    TB_TRY_VOID(insert_sda_audit_entry(c, {input.matter_id, g.id, slot, "generate_custom_blank",
-                                           input.actor_profile_id, nlohmann::json{{"title", title}}.dump()}));
     TB_TRY_VOID(ensure_pending_execution(c, g.id, m.fields));
-    return get_sda_generated(c, g.id);
+    return sda_documents().get(c, g.id);
 }
 
 Result<BatchGenerateResult> run_sda_batch(db::Connection& c, const fs::path& data_dir, const SdaDocSettings& d,
                                           const BatchGenerateInput& input) {
-    BatchGenerateResult out;
-    out.job_id = db::new_uuid_v4();
-    TB_TRY_VOID(c.execute("INSERT INTO sda_batch_jobs (id, matter_id, status, template_ids_json, results_json, "
-                          "created_at) VALUES (?1, ?2, 'running', ?3, '[]', ?4)",
-                          out.job_id, input.matter_id, nlohmann::json(input.template_ids).dump(), db::now_rfc3339()));
-    for (const auto& id : input.template_ids) {
-        auto g = generate_sda_declaration(c, data_dir, d, {input.matter_id, id, std::nullopt, input.actor_profile_id});
-        if (!g.ok()) {
-            // A run that stopped says so, rather than staying "running" for good.
-            static_cast<void>(c.execute("UPDATE sda_batch_jobs SET status = 'failed', completed_at = ?1 WHERE id = ?2",
-                                        db::now_rfc3339(), out.job_id));
-            return g.error();
-        }
-        out.items.push_back(std::move(g).value());
-    }
-    TB_TRY_VOID(c.execute("UPDATE sda_batch_jobs SET status = 'completed', results_json = ?1, completed_at = ?2 "
-                          "WHERE id = ?3",
-                          json::to_text(out.items), db::now_rfc3339(), out.job_id));
-    return out;
+    return sda_documents().run_batch(c, input, [&](db::Connection& tx, const GenerateDeclarationInput& one) {
+        return generate_sda_declaration(tx, data_dir, d, one);
+    });
 }
 
 }  // namespace tb::declarations

@@ -41,9 +41,6 @@ std::string sda_field_group(std::string_view key);
 // ---- documents ----
 // settings, branding and the tool's settings; the first failing read is answered.
 Result<SdaDocSettings> load_sda_doc_settings(db::Connection& c);
-// The text a template is merged from: its body, or the text of its firm
-// Word file (empty when the file cannot be read).
-std::string sda_template_body_text(const SdaTemplate& t);
 
 Result<PreviewResult> preview_sda_declaration(db::Connection& c, const std::string& matter_id,
                                               const std::string& template_id,
@@ -59,8 +56,8 @@ Result<GeneratedDeclaration> generate_sda_declaration(db::Connection& c, const s
                                                       const SdaDocSettings& d, const GenerateDeclarationInput& input);
 Result<GeneratedDeclaration> generate_sda_custom_blank(db::Connection& c, const std::filesystem::path& data_dir,
                                                        const SdaDocSettings& d, const CustomBlankInput& input);
-// Marks its job "failed" when a declaration fails, then answers that error;
-// what was generated before stays.
+// Each declaration in a transaction of its own; one that fails marks the job
+// "failed", and its error is the answer; what was generated before stays.
 Result<BatchGenerateResult> run_sda_batch(db::Connection& c, const std::filesystem::path& data_dir,
                                           const SdaDocSettings& d, const BatchGenerateInput& input);
 

@@ -1,11 +1,11 @@
 #include "modules/time_billing/db/seeds.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "db/seed_rows.hpp"
 #include "db/seed_texts.hpp"
+#include "modules/time_billing/engine/auto_log.hpp"
+#include "modules/time_billing/engine/clock.hpp"
 
 namespace tb::billing {
 
@@ -13,31 +13,11 @@ using namespace db;
 using namespace db::seed;
 
 Result<void> seed_defaults(db::Connection& c) {
-    std::string now = now_rfc3339();
-    nlohmann::ordered_json rules = nlohmann::ordered_json::array();
-    for (auto [tool, action, minutes, category, description] :
-         std::initializer_list<std::tuple<const char*, const char*, int, const char*, const char*>>{
-             {"letters-notices", "generate", 15, "doc_generation", "Letter generated"},
-             {"requisitions-on-title", "generate", 20, "conveyancing", "Requisitions document generated"},
-             {"closing-statement", "generate", 25, "conveyancing", "Closing statement generated"},
-             {"contract-for-sale", "generate", 30, "conveyancing", "Contract for sale generated"},
-             {"statutory-declarations", "generate", 15, "doc_generation", "Statutory declaration generated"},
-             {"will-drafter", "generate", 45, "wills", "Will document generated"},
-             {"leasehold-mud", "generate", 30, "conveyancing", "Leasehold MUD generated"},
-             {"court-bundle", "generate", 40, "court", "Court bundle generated"},
-             {"inheritance-tax", "generate", 25, "probate", "Inheritance tax document generated"},
-             {"pra-builder", "generate", 20, "conveyancing", "PRA application generated"},
-             {"title-defects-resolver", "generate", 25, "conveyancing", "Title defects document generated"},
-             {"agricultural-farm", "generate", 30, "conveyancing", "Farm transaction document generated"},
-             {"family-law-separation", "generate", 45, "family", "Family law document generated"},
-             {"family-law-separation", "wizard_complete", 30, "family", "Separation wizard completed"},
-         })
-        rules.push_back({{"tool_id", tool}, {"action", action}, {"enabled", true}, {"duration_minutes", minutes},
-                         {"category", category}, {"description_template", description}});
+    const std::string now = trb_now_text();
     TB_TRY(Cols disclaimer, defaults_with_breaks(c, "trb_settings", {"disclaimer_text"}));
     TB_TRY_VOID(seed_settings_row(
         c, "trb_settings",
-        Cols{{"tool_enabled", 1}, {"auto_log_enabled", 1}, {"auto_log_rules_json", rules.dump()}, {"auto_attach_to_new_matters", 0},
+        Cols{{"tool_enabled", 1}, {"auto_log_enabled", 1}, {"auto_log_rules_json", json::to_text(default_auto_log_rules())}, {"auto_attach_to_new_matters", 0},
              {"restrict_reports_by_profile", 1}, {"default_hourly_rate_cents", 25000}, {"default_vat_rate", 23.0},
              {"invoice_prefix", "INV"}, {"invoice_next_sequence", 1}, {"payment_terms_days", 30},
              {"wip_alert_threshold_cents", 500000}, {"custom_categories_json", "[]"}, disclaimer.front(),

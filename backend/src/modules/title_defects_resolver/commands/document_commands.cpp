@@ -5,14 +5,15 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/title_defects_resolver/commands/commit.hpp"
+#include "modules/title_defects_resolver/commands/generation.hpp"
 #include "modules/title_defects_resolver/db/documents_store.hpp"
 #include "modules/title_defects_resolver/db/library.hpp"
+#include "modules/title_defects_resolver/db/store.hpp"
 #include "modules/title_defects_resolver/engine/catalogue.hpp"
 #include "modules/title_defects_resolver/engine/render.hpp"
 #include "modules/title_defects_resolver/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/document_events.hpp"
-#include "services/generated_documents.hpp"
 #include "services/matter_files.hpp"
 
 namespace tb::title {
@@ -63,23 +64,25 @@ Result<PreviewResult> tdr_preview_document(AppState& state, std::string matter_i
 
 // Both files go among the matter's documents; a failed filing is undone on
 // its own and never fails the generation.
-void file_generated(db::Connection& c, AppState& state, const GeneratedDocument& g) {
-    (void)db::in_contained_savepoint(c, "title_defects", [&](db::Connection& conn) {
-        return docgen::save_generated_document(conn, state, kToolId, "tdr_templates", g.matter_id, g.template_id,
-                                               g.output_docx_path, g.output_pdf_path, g.actor_profile_id);
-    });
+void file_generated(db::Connection& c, AppState& state, const GeneratedDocument& g) { tdr_documents().file(c, state, g); }
+
+}  // namespace
+
+Result<GeneratedDocument> produce_tdr_document(db::Connection& c, AppState& state,
+                                               const GenerateDocumentInput& input) {
+    TB_TRY(TdrDocSettings settings, load_tdr_doc_settings(c));
+    TB_TRY(GeneratedDocument g, generate_tdr_document(c, state.data_dir(), settings, input));
+    file_generated(c, state, g);
+    // Time billing's automatic entry listens here.
+    documents::document_generated(c, {g.matter_id, kToolId, "generate", input.actor_profile_id});
+    TB_TRY_VOID(announce_tdr_change(c, state, g.matter_id));
+    return g;
 }
 
+namespace {
+
 Result<GeneratedDocument> tdr_generate_document(AppState& state, GenerateDocumentInput input) {
-    return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {
-        TB_TRY(TdrDocSettings settings, load_tdr_doc_settings(c));
-        TB_TRY(GeneratedDocument g, generate_tdr_document(c, state.data_dir(), settings, input));
-        file_generated(c, state, g);
-        // Time billing's automatic entry listens here.
-        documents::document_generated(c, {g.matter_id, kToolId, "generate", input.actor_profile_id});
-        TB_TRY_VOID(announce_tdr_change(c, state, g.matter_id));
-        return g;
-    });
+    return in_write(state, [&](db::Connection& c) { return produce_tdr_document(c, state, input); });
 }
 
 Result<TdrBatchResult> tdr_batch_generate(AppState& state, BatchGenerateInput input) {

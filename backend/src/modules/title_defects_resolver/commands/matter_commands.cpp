@@ -7,6 +7,7 @@
 #include "modules/title_defects_resolver/db/pushes.hpp"
 #include "modules/title_defects_resolver/db/store.hpp"
 #include "modules/title_defects_resolver/tool_id.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::title {
 namespace {
@@ -37,12 +38,12 @@ Result<TdrVersion> tdr_save_version(AppState& state, std::string matter_id, std:
 }
 
 Result<std::vector<TdrVersion>> tdr_list_versions(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_tdr_versions(db.conn(), matter_id);
 }
 
 Result<std::vector<MatterContextImport>> tdr_get_matter_context(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return get_tdr_matter_context(db.conn(), matter_id);
 }
 
@@ -72,7 +73,7 @@ Result<TdrMatterDetail> tdr_load_sample_data(AppState& state, std::string matter
 
 Result<std::vector<PushAction>> tdr_list_push_actions(AppState& state, std::string matter_id,
                                                       std::optional<std::string> defect_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_tdr_push_actions(db.conn(), matter_id, defect_id);
 }
 

@@ -7,12 +7,13 @@
 #include "modules/title_defects_resolver/commands/commit.hpp"
 #include "modules/title_defects_resolver/db/store.hpp"
 #include "services/exports_folder.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::title {
 namespace {
 
 Result<TdrSettings> tdr_get_settings(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return get_tdr_settings(db.conn());
 }
 
@@ -25,7 +26,7 @@ Result<std::string> tdr_get_default_exports_path(AppState& state) {
 }
 
 Result<std::vector<TdrAuditEntry>> tdr_list_audit_log(AppState& state, std::optional<std::string> matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_tdr_audit_log(db.conn(), matter_id);
 }
 
@@ -38,7 +39,7 @@ Result<InvestigationItem> tdr_save_investigation_item(AppState& state, Investiga
 }
 
 Result<std::vector<InvestigationItem>> tdr_list_investigation_items(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_tdr_investigation_items(db.conn(), matter_id);
 }
 
@@ -59,7 +60,7 @@ Result<std::vector<InvestigationItem>> tdr_bulk_save_investigation_items(AppStat
 }
 
 Result<TitleDefect> tdr_get_defect(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return get_tdr_defect(db.conn(), id);
 }
 
@@ -72,7 +73,7 @@ Result<TitleDefect> tdr_save_defect(AppState& state, TitleDefect defect) {
 }
 
 Result<std::vector<TitleDefect>> tdr_list_defects(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_tdr_defects(db.conn(), matter_id);
 }
 
@@ -86,7 +87,7 @@ Result<void> tdr_delete_defect(AppState& state, std::string id) {
 }
 
 Result<std::vector<DefectEvent>> tdr_list_defect_events(AppState& state, std::string defect_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_tdr_defect_events(db.conn(), defect_id);
 }
 
@@ -99,12 +100,12 @@ Result<Resolution> tdr_save_resolution(AppState& state, Resolution resolution) {
 }
 
 Result<ResolutionPack> tdr_get_resolution_pack(AppState& state, std::string defect_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return get_tdr_resolution_pack(db.conn(), defect_id);
 }
 
 Result<std::vector<CommonLibraryEntry>> tdr_list_common_library(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_tdr_common_library(db.conn());
 }
 
@@ -117,7 +118,7 @@ Result<TdrScenario> tdr_save_scenario(AppState& state, TdrScenario scenario) {
 }
 
 Result<std::vector<TdrScenario>> tdr_list_scenarios(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_tdr_scenarios(db.conn(), matter_id);
 }
 
@@ -130,21 +131,21 @@ Result<ScenarioResult> tdr_run_scenario(AppState& state, std::string scenario_id
 }
 
 Result<std::vector<GeneratedDocument>> tdr_list_generated(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return list_tdr_generated(db.conn(), matter_id);
+    TB_TRY(auto db, read_db(state));
+    return tdr_documents().list(db.conn(), matter_id);
 }
 
 Result<GeneratedDocument> tdr_get_generated_document(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
-    return read_tdr_generated_document(db.conn(), id);
+    TB_TRY(auto db, read_db(state));
+    return tdr_documents().get(db.conn(), id);
 }
 
 // Who views the archive is the signed-in profile: the viewer arguments the
 // page sends are not trusted.
 Result<std::vector<ArchiveEntry>> tdr_search_archive(AppState& state, ArchiveFilter filter) {
     const Session session = state.session();
-    TB_TRY(auto db, state.lock_db());
-    return search_tdr_archive(db.conn(), filter, session.profile_id, session.is_master && session.profile_id);
+    TB_TRY(auto db, read_db(state));
+    return tdr_documents().search(db.conn(), filter, session.profile_id, session.is_master && session.profile_id);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "modules/title_defects_resolver/db/library.hpp"
 #include "modules/title_defects_resolver/records/records.hpp"
 #include "json/describe.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::title {
 
@@ -22,12 +23,12 @@ namespace {
 using templates::TemplateVersion;
 
 Result<std::vector<TdrTemplate>> tdr_list_templates(AppState& state, std::optional<std::string> profile_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return tdr_library().list_active(db.conn(), profile_id);
 }
 
 Result<TdrTemplate> tdr_get_template(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return tdr_library().get(db.conn(), id);
 }
 
@@ -53,7 +54,7 @@ Result<TemplateVersion> tdr_save_template_version(AppState& state, std::string t
 }
 
 Result<std::vector<TemplateVersion>> tdr_list_template_versions(AppState& state, std::string template_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return tdr_library().list_versions(db.conn(), template_id);
 }
 

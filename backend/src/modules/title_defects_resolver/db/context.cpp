@@ -71,7 +71,7 @@ Result<TdrMatterDetail> build_tdr_sample_data(db::Connection& c, const std::stri
         item.status = i < 5 ? InvestigationItemStatus::clear : InvestigationItemStatus::issue_found;
         TB_TRY_VOID(upsert_tdr_investigation_item(c, item));
     }
-    const std::string address = m.case_profile.property_address.value_or("12 Vuv Odider, Odorodozi, Ru. Vodadi");
+    const std::string address = m.case_profile.property_address.value_or("12 Oak Avenue, Ranelagh, Dublin 6");
     auto add = [&](std::string_view key, std::optional<std::string> notes) -> Result<void> {
         auto defect = build_defect_from_catalogue(matter_id, key, DefectSource::manual, std::nullopt);
         if (!defect) return {};

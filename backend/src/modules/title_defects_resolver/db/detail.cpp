@@ -82,7 +82,7 @@ Result<TdrMatterDetail> load_tdr_detail(db::Connection& c, const std::string& ma
     TB_TRY(d.defects, list_tdr_defects(c, matter_id));
     TB_TRY(std::int64_t drafts, defect_register::count_resolutions(c, kTables, matter_id, false));
     TB_TRY(std::int64_t pushed, defect_register::count_resolutions(c, kTables, matter_id, true));
-    TB_TRY(d.recent_documents, list_tdr_generated(c, matter_id));
+    TB_TRY(d.recent_documents, tdr_documents().list(c, matter_id));
     auto templates = tdr_library().list_active(c, std::nullopt);
     if (templates.ok()) d.suggestions = suggest_templates(templates.value(), d.defects);
     d.wip = compute_wip(d.investigation_items, d.defects, static_cast<std::int32_t>(drafts),

@@ -14,22 +14,19 @@
 #include "modules/title_defects_resolver/engine/severity.hpp"
 #include "modules/title_defects_resolver/engine/clock.hpp"
 #include "modules/title_defects_resolver/tool_id.hpp"
-#include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/firm_templates_fields.hpp"
+#include "services/tool_templates/generation.hpp"
 
 namespace tb::title {
 
 namespace fs = std::filesystem;
 
 Result<TdrDocSettings> load_tdr_doc_settings(db::Connection& c) {
-    TB_TRY(auto app, repo::read_settings(c));
-    TB_TRY(auto branding, repo::read_branding(c));
-    TB_TRY(TdrSettings tool, get_tdr_settings(c));
-    return templates::build_doc_settings(app, branding, std::move(tool));
+    return tool_templates::read_doc_settings(c, get_tdr_settings);
 }
 
 Result<fs::path> tdr_exports_dir(const fs::path& data_dir, const std::optional<std::string>& export_folder,
@@ -93,9 +90,10 @@ Result<MergedTemplate> merge_for_matter(db::Connection& c, const fs::path& data_
                                         const std::string& matter_id, const std::optional<std::string>& draft) {
     MergedTemplate m{t, {}, {}, {}, {}};
     TB_TRY(TdrMatterDetail detail, load_tdr_detail(c, matter_id));
-    TB_TRY(auto app, repo::read_settings(c));
-    TB_TRY(auto branding, repo::read_branding(c));
-    m.ctx = tdr_render_context(c, matter_id, app, branding, detail, load_resolution_texts(c, matter_id));
+    TB_TRY(auto inputs, tool_templates::read_merge_inputs(c, [&](const auto& app, const auto& branding) {
+               return tdr_render_context(c, matter_id, app, branding, detail, load_resolution_texts(c, matter_id));
+           }));
+    m.ctx = std::move(inputs.fields);
 
     const bool word_file = t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path &&
                            !t.file_path->empty() && (!draft || draft->empty());
@@ -162,26 +160,17 @@ Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const fs::pat
     TB_TRY_VOID(write_file(docx_path, docx));
     TB_TRY_VOID(write_file(pdf_path, pdf));
 
-    const std::string now = db::now_rfc3339();
-    const std::string id = db::new_uuid_v4();
-    TB_TRY_VOID(c.execute(
-        "INSERT INTO tdr_generated_documents (id, matter_id, template_id, template_version, category, title, status, "
-        "draft_html, merged_text, output_docx_path, output_pdf_path, field_snapshot_hash, actor_profile_id, "
-        "review_status, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'generated', ?7, ?8, ?9, ?10, ?11, "
-        "?12, 'draft', ?13, ?13)",
-        id, input.matter_id, t.id, t.version_number, std::string(json::enum_name(t.category)), t.title,
-        input.draft_html, m.merged_text, files::path_text(docx_path), files::path_text(pdf_path),
-        docgen::compute_field_snapshot_hash(m.ctx), input.actor_profile_id, now));
-    TB_TRY_VOID(c.execute("UPDATE tdr_templates SET usage_count = usage_count + 1 WHERE id = ?1", t.id));
+    GeneratedDocument g = tdr_documents().new_row(input, t);
+    g.merged_text = m.merged_text;
+    g.output_docx_path = files::path_text(docx_path);
+    g.output_pdf_path = files::path_text(pdf_path);
+    g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.ctx);
+    TB_TRY_VOID(tdr_documents().record(c, g, true, "generate"));
     nlohmann::json meta = nlohmann::json::object();
-    meta["last_generated_at"] = now;
+    meta["last_generated_at"] = g.created_at;
     TB_TRY_VOID(c.execute("UPDATE tdr_matter_meta SET data_json = ?1, updated_at = ?2 WHERE matter_id = ?3",
-                          meta.dump(), now, input.matter_id));
-    TB_TRY_VOID(c.execute(
-        "INSERT INTO tdr_audit_log (id, matter_id, generated_document_id, defect_id, template_id, action, "
-        "actor_profile_id, details_json, created_at) VALUES (?1, ?2, ?3, NULL, ?4, 'generate', ?5, NULL, ?6)",
-        db::new_uuid_v4(), input.matter_id, id, t.id, input.actor_profile_id, now));
-    return read_tdr_generated_document(c, id);
+                          meta.dump(), g.created_at, input.matter_id));
+    return tdr_documents().get(c, g.id);
 }
 
 Result<void> record_tdr_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
@@ -265,7 +254,7 @@ Result<ExportResult> build_tdr_export_bundle(db::Connection& c, const fs::path& 
                                              const std::string& matter_id,
                                              const std::optional<std::string>& export_folder) {
     TB_TRY(TdrDocSettings settings, load_tdr_doc_settings(c));
-    TB_TRY(auto generated, list_tdr_generated(c, matter_id));
+    TB_TRY(auto generated, tdr_documents().list(c, matter_id));
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
     TB_TRY(fs::path folder, tdr_exports_dir(data_dir, export_folder, matter_id, matter.title));
 

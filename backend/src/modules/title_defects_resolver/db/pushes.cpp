@@ -32,10 +32,10 @@ std::optional<published::RaisedRequisition> requisition_for(db::Connection& c, c
     published::RaisedRequisition r;
     r.key = *key;
     r.reply_text = text;
-    r.notes = "Auto-linked from title-defects-resolver: " + defect.title + " (" + defect.defect_key + ")";
+    r.notes = "Auto-linked from the Title Defects Resolver: " + defect.title;
     r.section = "title_defects";
     r.text = defect.title + ": " + text;
-    r.new_item_notes = "Linked from title-defects-resolver defect " + defect.id;
+    r.new_item_notes = "Linked from the Title Defects Resolver: " + defect.title;
     r.risk_level = "high";
     return r;
 }

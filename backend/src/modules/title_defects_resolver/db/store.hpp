@@ -11,6 +11,8 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "modules/title_defects_resolver/records/records.hpp"
+#include "modules/title_defects_resolver/records/templates.hpp"
+#include "services/tool_templates/generated_store.hpp"
 
 namespace tb::title {
 
@@ -60,12 +62,9 @@ Result<void> delete_tdr_scenario(db::Connection& c, const std::string& id);
 Result<ScenarioResult> run_tdr_scenario(db::Connection& c, const std::string& scenario_id);
 
 // ---- generated documents archive
-Result<GeneratedDocument> read_tdr_generated_document(db::Connection& c, const std::string& id);
-Result<std::vector<GeneratedDocument>> list_tdr_generated(db::Connection& c, const std::string& matter_id);
-// Restricted to the viewer's own matters when the settings say so and the
-// viewer is not the master.
-Result<std::vector<ArchiveEntry>> search_tdr_archive(db::Connection& c, const ArchiveFilter& filter,
-                                                     const std::optional<std::string>& viewer_profile_id,
-                                                     bool viewer_is_master);
+// The shared generated-document store over "tdr_generated_documents" and
+// "tdr_audit_log" (whose own listing, with the defect column, is above).
+using TdrDocumentStore = tool_templates::GeneratedStore<TdrTool, ArchiveEntry>;
+const TdrDocumentStore& tdr_documents();
 
 }  // namespace tb::title

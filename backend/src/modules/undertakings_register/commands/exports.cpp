@@ -17,6 +17,7 @@
 #include "modules/undertakings_register/db/library.hpp"
 #include "modules/undertakings_register/db/store.hpp"
 #include "modules/undertakings_register/docgen/documents.hpp"
+#include "modules/undertakings_register/engine/letters.hpp"
 #include "modules/undertakings_register/tool_id.hpp"
 #include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/branding.hpp"
@@ -84,6 +85,11 @@ Result<args::ExportResult> ur_export_document(AppState& state, std::string matte
         TB_TRY(UrDocumentSource s, load_source(c, state, matter_id));
         const UrExportType* type = find_ur_export_type(export_type);
         if (!type) return AppError::validation("Unknown export type: " + export_type);
+        // A chase letter with no undertaking to chase would ask the other side for nothing.
+        if (export_type.rfind("chase_letter", 0) == 0 && !has_outstanding_undertakings(s.detail))
+            return AppError::validation(
+                "Nothing to chase: this matter has no active or pending undertaking. Record one, or mark one active, "
+                "before writing a chase letter.");
         TB_TRY(std::string bytes, written(type->write(s)));
         TB_TRY(auto folder, matter_export_folder(s, matter_id));
         const std::string file_name(type->file_name);

@@ -13,10 +13,14 @@ UrViewer signed_in(const AppState& state) {
     return UrViewer{s.profile_id, s.is_master};
 }
 
-Result<std::vector<UrRegisterEntry>> ur_list_register(AppState& state, RegisterFilter filter,
-                                                      std::optional<std::string>, std::optional<bool>) {
-    TB_TRY(auto db, state.lock_db());
-    return search_ur_register(db.conn(), filter, signed_in(state));
+// The views only read: on a reader of their own they never hold up a save,
+// and the register is written as its rows are read.
+Result<args::WrittenJson> ur_list_register(AppState& state, RegisterFilter filter, std::optional<std::string>,
+                                           std::optional<bool>) {
+    TB_TRY(auto db, read_db(state));
+    args::WrittenJson answer;
+    TB_TRY_VOID(write_ur_register(db.conn(), filter, signed_in(state), answer.text));
+    return answer;
 }
 
 Result<UrRegisterStats> ur_get_register_stats(AppState& state, std::optional<std::string>, std::optional<bool>) {
@@ -26,7 +30,7 @@ Result<UrRegisterStats> ur_get_register_stats(AppState& state, std::optional<std
 
 Result<std::vector<UrCalendarEvent>> ur_list_calendar(AppState& state, CalendarFilter filter,
                                                       std::optional<std::string>, std::optional<bool>) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return list_ur_calendar(db.conn(), filter, signed_in(state));
 }
 

@@ -50,7 +50,7 @@ Result<std::vector<Undertaking>> ur_list_for_matter(AppState& state, std::string
 }
 
 Result<UndertakingEvaluation> ur_evaluate_undertaking(AppState& state, std::string id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     TB_TRY(Undertaking u, read_undertaking(db.conn(), id));
     return evaluate_undertaking(u);
 }

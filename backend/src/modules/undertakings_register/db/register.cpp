@@ -1,7 +1,9 @@
 #include "modules/undertakings_register/db/register.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
+#include "base/large_buffer.hpp"
 #include "base/text_trim.hpp"
 #include "db/row_readers.hpp"
 #include "modules/undertakings_register/db/library.hpp"
@@ -62,6 +64,36 @@ Result<void> run(db::Connection& c, const Query& q, F&& on_row) {
     }
 }
 
+// The property address of each listed matter, read and parsed once per
+// matter however many of its undertakings the list holds.
+// Every matter's document is read in one pass first, rather than one query
+// a matter; a read that fails part way leaves them to be read one by one.
+class PropertyAddresses {
+public:
+    explicit PropertyAddresses(db::Connection& c) : c_(c) {
+        auto r = c_.query("SELECT matter_id, data_json FROM ur_matter_meta WHERE deleted_at IS NULL",
+                          [&](const db::Row& row) -> Result<void> {
+                              TB_TRY(std::string id, db::col_text(row, 0));
+                              TB_TRY(std::optional<std::string> text, db::col_opt_text(row, 1));
+                              known_.emplace(std::move(id), text ? ur_property_address_in(*text) : std::nullopt);
+                              return {};
+                          });
+        complete_ = r.ok();
+        if (!complete_) known_.clear();
+    }
+    const std::optional<std::string>& of(const std::string& matter_id) {
+        auto it = known_.find(matter_id);
+        if (it == known_.end())
+            it = known_.emplace(matter_id, complete_ ? std::nullopt : read_ur_property_address(c_, matter_id)).first;
+        return it->second;
+    }
+
+private:
+    db::Connection& c_;
+    bool complete_ = false;
+    std::unordered_map<std::string, std::optional<std::string>> known_;
+};
+
 bool in_window(const std::string& date, const CalendarFilter& f) {
     auto d = parse_day(date);
     if (!d) return true;
@@ -72,10 +104,9 @@ bool in_window(const std::string& date, const CalendarFilter& f) {
     return true;
 }
 
-}  // namespace
-
-Result<std::vector<UrRegisterEntry>> search_ur_register(db::Connection& c, const RegisterFilter& f,
-                                                        const UrViewer& viewer) {
+// The register's entries, each handed to `on_entry` as its row is read.
+template <class F>
+Result<void> for_each_register_entry(db::Connection& c, const RegisterFilter& f, const UrViewer& viewer, F&& on_entry) {
     Query q;
     q.sql = std::string("SELECT ") + kUndertakingColumns +
             ", m.title, m.reference, m.profile_id, m.client_name FROM ur_undertakings u JOIN matters m ON m.id = "
@@ -103,23 +134,53 @@ Result<std::vector<UrRegisterEntry>> search_ur_register(db::Connection& c, const
     if (f.chase_required) q.add(*f.chase_required ? "u.chase_required = 1" : "u.chase_required = 0");
     if (f.profile_id && !text::is_blank_text(*f.profile_id)) q.add("m.profile_id = ?", *f.profile_id);
     q.sql += " ORDER BY u.due_date IS NULL, u.due_date, u.title";
-    std::vector<UrRegisterEntry> out;
-    TB_TRY_VOID(run(c, q, [&](const db::Row& r) -> Result<void> {
+    PropertyAddresses addresses(c);
+    return run(c, q, [&](const db::Row& r) -> Result<void> {
         UrRegisterEntry e;
         TB_TRY(e.undertaking, read_undertaking_row(r));
         TB_TRY(MatterFacts m, read_facts(r, true));
+        if (f.overdue && is_undertaking_overdue(e.undertaking) != *f.overdue) return {};
         e.matter_id = e.undertaking.matter_id;
         e.matter_title = std::move(m.title);
         e.matter_reference = std::move(m.reference);
         e.profile_id = std::move(m.profile_id);
         e.client_name = std::move(m.client_name);
-        out.push_back(std::move(e));
+        e.property_address = addresses.of(e.matter_id);
+        on_entry(e);
         return {};
-    }));
-    for (auto& e : out) e.property_address = read_ur_property_address(c, e.matter_id);
-    if (f.overdue)
-        std::erase_if(out, [&](const UrRegisterEntry& e) { return is_undertaking_overdue(e.undertaking) != *f.overdue; });
+    });
+}
+
+}  // namespace
+
+Result<std::vector<UrRegisterEntry>> search_ur_register(db::Connection& c, const RegisterFilter& f,
+                                                        const UrViewer& viewer) {
+    std::vector<UrRegisterEntry> out;
+    TB_TRY_VOID(for_each_register_entry(c, f, viewer, [&](UrRegisterEntry& e) { out.push_back(std::move(e)); }));
     return out;
+}
+
+Result<void> write_ur_register(db::Connection& c, const RegisterFilter& f, const UrViewer& viewer, std::string& out) {
+    // Room for the whole answer is set aside once the first entry shows its
+    // size (the live rows bound the count), so a long list is not copied
+    // as it grows.
+    std::size_t live = 0;
+    if (auto n = c.scalar_int("SELECT COUNT(*) FROM ur_undertakings WHERE deleted_at IS NULL"); n.ok() && n.value() > 0)
+        live = static_cast<std::size_t>(n.value());
+    out += '[';
+    bool first = true;
+    TB_TRY_VOID(for_each_register_entry(c, f, viewer, [&](const UrRegisterEntry& e) {
+        if (!first) out += ',';
+        const std::size_t before = out.size();
+        json::Codec<UrRegisterEntry>::write(out, e);
+        if (first && live > 1) {
+            const std::size_t each = out.size() - before + 1;
+            memory::reserve_large(out, out.size() + each * (live - 1) + each * live / 8);
+        }
+        first = false;
+    }));
+    out += ']';
+    return {};
 }
 
 Result<UrRegisterStats> compute_ur_register_stats(db::Connection& c, const UrViewer& viewer) {
@@ -160,7 +221,8 @@ Result<std::vector<UrCalendarEvent>> list_ur_calendar(db::Connection& c, const C
         if (f.include_reminders && u.reminder_date && in_window(*u.reminder_date, f)) event(*u.reminder_date, "reminder");
         return {};
     }));
-    for (auto& e : out) e.property_address = read_ur_property_address(c, e.matter_id);
+    PropertyAddresses addresses(c);
+    for (auto& e : out) e.property_address = addresses.of(e.matter_id);
     std::stable_sort(out.begin(), out.end(),
                      [](const UrCalendarEvent& a, const UrCalendarEvent& b) { return a.event_date < b.event_date; });
     return out;

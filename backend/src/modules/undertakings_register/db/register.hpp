@@ -21,6 +21,10 @@ struct UrViewer {
 
 Result<std::vector<UrRegisterEntry>> search_ur_register(db::Connection& c, const RegisterFilter& f,
                                                         const UrViewer& viewer);
+// Appends to `out` the JSON list `search_ur_register` gives, byte for byte
+// what writing its records gives, each entry written as its row is read. The
+// connection should be inside a read transaction.
+Result<void> write_ur_register(db::Connection& c, const RegisterFilter& f, const UrViewer& viewer, std::string& out);
 Result<UrRegisterStats> compute_ur_register_stats(db::Connection& c, const UrViewer& viewer);
 Result<std::vector<UrCalendarEvent>> list_ur_calendar(db::Connection& c, const CalendarFilter& f,
                                                       const UrViewer& viewer);

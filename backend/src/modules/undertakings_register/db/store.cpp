@@ -282,13 +282,17 @@ Result<UrMatterDetail> save_ur_detail(db::Connection& c, const UrMatterDetail& d
     return load_ur_detail(c, d.matter_id);
 }
 
+std::optional<std::string> ur_property_address_in(std::string_view data_json) {
+    auto stored = json::from_text<UrStoredMatterData>(data_json);
+    if (!stored.ok() || stored.value().property.address.empty()) return std::nullopt;
+    return stored.value().property.address;
+}
+
 std::optional<std::string> read_ur_property_address(db::Connection& c, const std::string& matter_id) {
     auto text = c.scalar_text("SELECT data_json FROM ur_matter_meta WHERE matter_id = ?1 AND deleted_at IS NULL",
                               matter_id);
     if (!text.ok() || !text.value()) return std::nullopt;
-    auto stored = json::from_text<UrStoredMatterData>(*text.value());
-    if (!stored.ok() || stored.value().property.address.empty()) return std::nullopt;
-    return stored.value().property.address;
+    return ur_property_address_in(*text.value());
 }
 
 // ---- versions ------------------------------------------------------------------------

@@ -48,6 +48,8 @@ Result<UrMatterDetail> load_ur_detail(db::Connection& c, const std::string& matt
 // or the times), rewrites the shared tool-data copy, answers the document as
 // loaded again.
 Result<UrMatterDetail> save_ur_detail(db::Connection& c, const UrMatterDetail& d);
+// The property address a stored matter document holds, if it reads.
+std::optional<std::string> ur_property_address_in(std::string_view data_json);
 // The property address of the stored document when not empty; none without
 // a row or a readable document.
 std::optional<std::string> read_ur_property_address(db::Connection& c, const std::string& matter_id);

@@ -11,8 +11,10 @@
 
 namespace tb::undertakings {
 
-// "- {title} ({status})" for each active or pending_fulfilment undertaking.
+// "- {title} ({status in words})" for each active or pending_fulfilment undertaking.
 std::string format_outstanding_undertakings(const UrMatterDetail& d);
+// Whether any undertaking is active or pending fulfilment: what a chase letter chases.
+bool has_outstanding_undertakings(const UrMatterDetail& d);
 // "- {title}" for each fulfilled undertaking.
 std::string format_fulfilled_undertakings(const UrMatterDetail& d);
 // "- {title}" for each discharged undertaking.

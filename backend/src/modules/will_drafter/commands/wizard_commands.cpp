@@ -3,6 +3,7 @@
 #include "lib/dispatch.hpp"
 #include "modules/will_drafter/commands/commit.hpp"
 #include "modules/will_drafter/db/store.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::wills {
 namespace {
@@ -41,7 +42,7 @@ Result<DraftVersion> wd_save_draft_version(AppState& state, std::string matter_i
 }
 
 Result<std::vector<DraftVersion>> wd_list_draft_versions(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto db, read_db(state));
     return will_store().list_versions(db.conn(), matter_id);
 }
 

@@ -2,6 +2,7 @@
 // newest first as the tool answers it, each entry's action in words with its
 // time, and what the tool adds of the entry.
 import type { ReactNode } from 'react'
+import { codeLabel } from '../../../lib/codeLabel'
 import { Card, CardContent, CardHeader, CardTitle } from '../../ui/card'
 
 /** The fields every tool's audit entry carries. */
@@ -29,7 +30,7 @@ export default function AuditTrail<E extends AuditEntry>({ entries, testId, deta
           <ul className="divide-y" data-testid={testId}>
             {entries.map((a) => (
               <li key={a.id} className="py-1.5 text-sm">
-                <span className="font-medium">{a.action.replace(/_/g, ' ')}</span> <span className="text-muted-foreground">{new Date(a.created_at).toLocaleString('en-IE')}</span>
+                <span className="font-medium">{codeLabel(a.action)}</span> <span className="text-muted-foreground">{new Date(a.created_at).toLocaleString('en-IE')}</span>
                 {detail?.(a)}
               </li>
             ))}
@@ -38,4 +39,31 @@ export default function AuditTrail<E extends AuditEntry>({ entries, testId, deta
       </CardContent>
     </Card>
   )
+}
+
+/**
+ * An entry's stored details (a JSON object) as a line a reader takes in:
+ * its title first, then each plain value under its name in words. Record
+ * ids and nested structures are left out: they mean nothing on a screen.
+ * A text that is not a JSON object is shown as it is.
+ */
+export function auditDetailsText(details: string | null | undefined): string {
+  if (!details?.trim()) return ''
+  let value: unknown
+  try {
+    value = JSON.parse(details)
+  } catch {
+    return details
+  }
+  if (!value || typeof value !== 'object' || Array.isArray(value)) return typeof value === 'string' ? value : ''
+  const parts: string[] = []
+  const record = value as Record<string, unknown>
+  if (typeof record.title === 'string' && record.title.trim()) parts.push(record.title.trim())
+  for (const [key, v] of Object.entries(record)) {
+    if (key === 'title' || key === 'id' || key.endsWith('_id') || key.endsWith('Id')) continue
+    if (typeof v === 'string' && v.trim()) parts.push(`${codeLabel(key)}: ${v.trim()}`)
+    else if (typeof v === 'number' && Number.isFinite(v)) parts.push(`${codeLabel(key)}: ${v}`)
+    else if (typeof v === 'boolean') parts.push(`${codeLabel(key)}: ${v ? 'yes' : 'no'}`)
+  }
+  return parts.join(' · ')
 }

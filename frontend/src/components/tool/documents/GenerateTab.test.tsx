@@ -6,6 +6,7 @@ import { act, useState } from 'react'
 import { createRoot, type Root } from 'react-dom/client'
 import { MemoryRouter } from 'react-router-dom'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { mountRoot, unmountRoot } from '../../../lib/testRoot'
 
 vi.mock('sonner', () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }))
 vi.mock('../../../api/showcase', () => ({ getShowcaseStatus: vi.fn(async () => null) }))
@@ -55,13 +56,10 @@ beforeEach(() => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
   kept = emptyDrafts
   preview.mockClear()
-  host = document.createElement('div')
-  document.body.appendChild(host)
-  root = createRoot(host)
+  ;({ root, host } = mountRoot())
 })
 afterEach(() => {
-  act(() => root.unmount())
-  host.remove()
+  unmountRoot(root, host)
   vi.useRealTimers()
 })
 

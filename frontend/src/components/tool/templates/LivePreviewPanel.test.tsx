@@ -1,20 +1,16 @@
 import { act } from 'react'
-import { createRoot, type Root } from 'react-dom/client'
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import type { Root } from 'react-dom/client'
+import { describe, expect, it } from 'vitest'
+import { mountEachTest } from '../../../lib/testRoot'
 import LivePreviewPanel from './LivePreviewPanel'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
 let root: Root
 let host: HTMLDivElement
-beforeEach(() => {
-  host = document.createElement('div')
-  document.body.appendChild(host)
-  root = createRoot(host)
-})
-afterEach(() => {
-  act(() => root.unmount())
-  host.remove()
+mountEachTest((r, h) => {
+  root = r
+  host = h
 })
 
 describe('LivePreviewPanel', () => {

@@ -1,6 +1,7 @@
 // The merge fields a tool's templates may use, with a how-to for firm Word
 // files. The catalogue is read once per showing; a matter's fields, when
 // given, add the value each field has on that case.
+import { datesInTextIE } from '../../../lib/dates'
 import { useEffect, useMemo, useState } from 'react'
 import { ChevronDown, ChevronRight } from 'lucide-react'
 import { toast } from 'sonner'
@@ -119,7 +120,7 @@ export function PlaceholderGuide({ loadCatalog, toolId, matterFields, compact = 
           <div className="space-y-1 rounded-md border border-amber-300 bg-amber-50 p-3 dark:bg-amber-950/40">
             <p className="font-medium">Your uploaded templates are saved</p>
             <p>
-              Firm DOCX files are stored on this computer under the app data folder (<code className="font-mono">{`templates/${toolId}/`}</code>), with metadata in the local database. They persist across sessions and apply to all cases until you restore the dodorer default or replace the file.
+              Firm DOCX files are stored on this computer under the app data folder (<code className="font-mono">{`templates/${toolId}/`}</code>), with metadata in the local database. They persist across sessions and apply to all cases until you restore the built-in default or replace the file.
             </p>
           </div>
         </CardContent>
@@ -127,7 +128,7 @@ export function PlaceholderGuide({ loadCatalog, toolId, matterFields, compact = 
       <Card>
         <CardHeader>
           <CardTitle className="text-base">All placeholders</CardTitle>
-          <CardDescription>Copy a token into Word. Values come from firm settings, the case, and attached dodorer tools.</CardDescription>
+          <CardDescription>Copy a token into Word. Values come from firm settings, the case, and attached tools.</CardDescription>
         </CardHeader>
         <CardContent className="space-y-4">
           {searchBox}
@@ -154,7 +155,7 @@ export function PlaceholderGuide({ loadCatalog, toolId, matterFields, compact = 
                           <td className="py-1 pr-2 font-mono">{`{{${e.key}}}`}</td>
                           <td className="py-1 pr-2">{e.label}</td>
                           <td className="py-1 pr-2">{e.source}</td>
-                          {values && <td className="py-1 pr-2">{values.get(e.key) || '—'}</td>}
+                          {values && <td className="py-1 pr-2">{datesInTextIE(values.get(e.key) || '—')}</td>}
                           <td className="py-1"><CopyButton token={`{{${e.key}}}`} /></td>
                         </tr>
                       ))}

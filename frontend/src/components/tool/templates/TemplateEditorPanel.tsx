@@ -78,7 +78,7 @@ export function TemplateEditorPanel<T extends LibraryTemplate>({ template, avail
           </>
         ) : (
           <div className="space-y-2">
-            <p className="text-sm text-muted-foreground">Customise the dodorer text for this letter type, or upload a DOCX to replace it entirely.</p>
+            <p className="text-sm text-muted-foreground">Customise the built-in text for this letter type, or upload a DOCX to replace it entirely.</p>
             <Textarea aria-label={`Text of ${template.title}`} rows={12} className="font-mono text-sm" value={body} onChange={(e) => setBody(e.target.value)} />
             <Button disabled={saving} onClick={() => void saveText()}>{saving ? 'Saving…' : 'Save text'}</Button>
           </div>

@@ -123,7 +123,7 @@ export function TemplateLibraryList<T extends LibraryTemplate>({ templates, cate
                     onClick={() => setBuiltInOpen((o) => !o)}
                   >
                     {builtInOpen ? <ChevronDown aria-hidden="true" className="size-4" /> : <ChevronRight aria-hidden="true" className="size-4" />}
-                    Dodorer defaults ({builtIn.length}) — expand to browse generic templates
+                    Built-in defaults ({builtIn.length}) — expand to browse generic templates
                   </button>
                 </h4>
                 {builtInOpen && builtIn.map((t) => row(t, true))}

@@ -1,6 +1,7 @@
 import { act } from 'react'
-import { createRoot, type Root } from 'react-dom/client'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import type { Root } from 'react-dom/client'
+import { describe, expect, it, vi } from 'vitest'
+import { mountEachTest } from '../../../lib/testRoot'
 
 const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }))
 const showcase = vi.hoisted(() => ({ getShowcaseStatus: vi.fn() }))
@@ -27,14 +28,9 @@ function tpl(id: string, over: Partial<LibraryTemplate> = {}): LibraryTemplate {
 
 let root: Root
 let host: HTMLDivElement
-beforeEach(() => {
-  host = document.createElement('div')
-  document.body.appendChild(host)
-  root = createRoot(host)
-})
-afterEach(() => {
-  act(() => root.unmount())
-  host.remove()
+mountEachTest((r, h) => {
+  root = r
+  host = h
 })
 const text = () => host.textContent ?? ''
 const button = (label: string) => [...host.querySelectorAll('button')].find((b) => b.textContent?.trim() === label || b.getAttribute('aria-label') === label)!
@@ -45,7 +41,7 @@ describe('TemplateLibraryList', () => {
   const odd = tpl('o', { category: 'wills_misc' })
 
   it.each([
-    ['demonstration files loaded', 2, [firm, tpl('b'), odd], ['Kesterby firm DOCX (1)', 'Dodorer defaults (2) — expand to browse generic templates'], ['Title f'], ['Title b']],
+    ['demonstration files loaded', 2, [firm, tpl('b'), odd], ['Kesterby firm DOCX (1)', 'Built-in defaults (2) — expand to browse generic templates'], ['Title f'], ['Title b']],
     ['no demonstration files', 0, [tpl('b'), firm], [], ['Title f', 'Title b'], []],
     ['demonstration files but no firm template', 3, [tpl('b'), odd], [], ['Title b', 'Title o'], []],
   ])('with %s', async (_name, demoCount, templates, headings, visible, hidden) => {

@@ -11,7 +11,7 @@ describe('template rules', () => {
   it('labels categories, customisation and firm templates', () => {
     expect(categoryLabelOf(categories, 'client_updates')).toBe('Client Letters & Updates')
     expect(categoryLabelOf(categories, 'wills_misc')).toBe('wills_misc')
-    expect([customisationLabel('firm_docx'), customisationLabel('firm_text'), customisationLabel('default'), customisationLabel(null)]).toEqual(['Firm DOCX template', 'Custom text', 'Dodorer default', 'Dodorer default'])
+    expect([customisationLabel('firm_docx'), customisationLabel('firm_text'), customisationLabel('default'), customisationLabel(null)]).toEqual(['Firm DOCX template', 'Custom text', 'Built-in default', 'Built-in default'])
     expect(isFirmTemplate(tpl('a', { source_type: 'uploaded_docx', customisation_status: 'default' }))).toBe(true)
     expect(isFirmTemplate(tpl('b', { customisation_status: 'firm_docx' }))).toBe(true)
     expect(isFirmTemplate(tpl('c', { customisation_status: 'firm_text' }))).toBe(false)

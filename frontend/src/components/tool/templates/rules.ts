@@ -63,7 +63,7 @@ export function isFirmTemplate(t: Pick<LibraryTemplate, 'source_type' | 'customi
 export function customisationLabel(status: string | null | undefined): string {
   if (status === 'firm_docx') return 'Firm DOCX template'
   if (status === 'firm_text') return 'Custom text'
-  return 'Dodorer default'
+  return 'Built-in default'
 }
 
 /** The templates of one category (all of them without a filter), firm ones and built-in ones apart, each in the given order. */

@@ -15,6 +15,7 @@ import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { Label, Select, Textarea } from '../../../components/ui/input'
 import { TabBar } from '../../../components/ui/tabs'
+import { downloadFile, downloadsThroughBrowser } from '../../../lib/browserDownload'
 import { errorText } from '../../../lib/errorText'
 import { chooseFile, dataUrlBase64 } from '../../../lib/fileChooser'
 import { matterDocumentCategories } from '../../../lib/matters'
@@ -27,6 +28,11 @@ const notesOf = (f: MatterFile) => (typeof f.notes === 'string' ? f.notes : '')
 const categoryLabel = (c: string) => matterDocumentCategories.find((x) => x.id === c)?.label ?? c
 
 async function openMatterFile(file: MatterFile) {
+  if (downloadsThroughBrowser()) {
+    downloadFile(file.file_path, file.file_name)
+    toast.success(`Downloading ${file.file_name}`)
+    return
+  }
   try {
     await openerApi.openPath(file.file_path)
   } catch (err) {
@@ -136,8 +142,13 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
     setBusy(true)
     try {
       const zip = await exportMatterDocumentsZip(matterId)
-      await openerApi.revealItemInDir(zip).catch(() => {})
-      toast.success('Documents ZIP created', { description: zip })
+      if (downloadsThroughBrowser()) {
+        downloadFile(zip)
+        toast.success('Documents ZIP downloaded', { description: zip })
+      } else {
+        await openerApi.revealItemInDir(zip).catch(() => {})
+        toast.success('Documents ZIP created', { description: zip })
+      }
     } catch (err) {
       toast.error(errorText(err, 'Download failed'))
     } finally {
@@ -290,7 +301,7 @@ function VersionHistory({ matterId, groupKey, file, onFailed, onPreview }: { mat
             {list.map((v) => (
               <li key={v.id} className="flex items-center gap-3">
                 <button type="button" className="text-primary hover:underline" onClick={() => onPreview(v)}>v{v.version} — {v.file_name}{v.is_current && ' (current)'}</button>
-                <span className="text-xs text-muted-foreground">{typeof v.created_at === 'string' ? new Date(v.created_at).toLocaleDateString() : ''}</span>
+                <span className="text-xs text-muted-foreground">{typeof v.created_at === 'string' ? new Date(v.created_at).toLocaleDateString('en-IE') : ''}</span>
               </li>
             ))}
           </ul>

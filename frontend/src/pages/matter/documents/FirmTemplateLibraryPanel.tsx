@@ -113,7 +113,7 @@ export function FirmTemplateGeneratePanel({ template, matterId, profileId, matte
       void refresh()
     } catch (err) {
       if (!force && isUnresolvedExportError(err)) {
-        const text = err instanceof Error ? err.message : String(err)
+        const text = errorText(err, 'The export needs confirming')
         if (window.confirm(`${text}\n\nExport anyway with unresolved tokens left in the document?`)) {
           setExporting(null)
           return exportAs(format, true)

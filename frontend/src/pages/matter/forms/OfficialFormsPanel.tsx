@@ -40,7 +40,7 @@ function safeStorage(): Pick<Storage, 'getItem' | 'setItem'> {
 
 function localDate(iso: string): string {
   const d = new Date(iso)
-  return Number.isNaN(d.getTime()) ? iso : d.toLocaleDateString()
+  return Number.isNaN(d.getTime()) ? iso : d.toLocaleDateString('en-IE')
 }
 
 function TierBadge({ tier }: { tier: string }) {

@@ -1,0 +1,123 @@
+// Commands of cloud sync through the shared folder: the sync state and its
+// switch, the sync run, finding a OneDrive folder, and one matter's drift from
+// the folder's copy and pulling that copy.
+//
+// The run moves files and talks to OneDrive without the database writer; it
+// takes the writer only for what it reads out and what it records (see
+// services/sync/sync_run.hpp).
+#include <filesystem>
+
+#include "base/file_names.hpp"
+#include "db/app_meta.hpp"
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "repositories/sqlite/matter_snapshot.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/record_change.hpp"
+#include "services/matter_files.hpp"
+#include "services/read_db.hpp"
+#include "services/sync/mirror.hpp"
+#include "services/sync/sync_run.hpp"
+
+namespace tb {
+namespace {
+
+using sync::MatterMirrorDrift;
+using sync::SyncState;
+
+void announce(AppState& state, const sync::SyncStateEvent& e) { state.sync_events().state_changed(json::to_text(e)); }
+
+Result<void> check_matter_id(const std::string& id) {
+    if (!repo::is_plain_record_id(id))
+        return AppError::validation("Invalid matter id: " + id.substr(0, 64) +
+                                    (id.size() > 64 ? " (" + std::to_string(id.size()) + " bytes)" : ""));
+    return {};
+}
+
+Result<SyncState> get_sync_state(AppState& state) {
+    TB_TRY(auto db, read_db(state));
+    return sync::build_state(db.conn());
+}
+
+Result<SyncState> set_sync_enabled(AppState& state, bool enabled) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto st, db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SyncState> {
+        TB_TRY(auto s, repo::read_settings(c));
+        s.cloud_sync_enabled = enabled;
+        TB_TRY(auto written, repo::write_settings(c, s));
+        const auto reduced = settings::reduce_graph_tokens(std::move(written));
+        TB_TRY_VOID(record_change(c, ChangeRecord{"settings", "default", "update", json::to_text(reduced)},
+                                  state.sync_events()));
+        return sync::build_state(c);
+    }));
+    announce(state, sync::event_of(st));
+    return st;
+}
+
+Result<SyncState> trigger_sync(AppState& state) {
+    auto run = sync::run_sync(state);
+    if (!run.ok()) {
+        if (run.error().kind() != AppError::Kind::CloudSyncDisabled) return run.error();
+        TB_TRY(auto db, read_db(state));
+        return sync::build_state(db.conn());
+    }
+    const sync::SyncImportSummary& n = run.value();
+    TB_TRY(auto db, state.lock_db());
+    const std::string now = db::now_rfc3339();
+    TB_TRY(auto st, db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SyncState> {
+        TB_TRY_VOID(db::set_app_meta(c, "last_synced_at", now));
+        return sync::build_state(c);
+    }));
+    auto event = sync::event_of(st);
+    if (n.matters_imported || n.matters_deleted || n.data_files_written || n.export_files_copied) event.status = "idle";
+    announce(state, event);
+    st.last_import_summary = n;
+    return st;
+}
+
+sync::OneDriveSyncFolder detect_onedrive_sync_folder() { return sync::detect_onedrive_folder(); }
+
+Result<MatterMirrorDrift> get_matter_mirror_drift(AppState& state, std::string matter_id) {
+    TB_TRY_VOID(check_matter_id(matter_id));
+    TB_TRY(auto db, read_db(state));
+    TB_TRY(auto s, repo::read_settings(db.conn()));
+    MatterMirrorDrift d;
+    const auto folder = files::configured_sync_folder(s.sync);
+    if (!s.cloud_sync_enabled) d.recommendation = "Cloud sync is disabled.";
+    else if (!folder) d.recommendation = "Set a sync folder in Settings → Sync.";
+    else return sync::compute_drift(db.conn(), std::filesystem::path(*folder), matter_id);
+    return d;
+}
+
+Result<bool> pull_matter_from_mirror(AppState& state, std::string matter_id) {
+    TB_TRY_VOID(check_matter_id(matter_id));
+    std::optional<std::string> folder;
+    {
+        TB_TRY(auto db, read_db(state));
+        TB_TRY(auto s, repo::read_settings(db.conn()));
+        folder = files::configured_sync_folder(s.sync);
+    }
+    if (!folder) return AppError::other("Cloud sync folder is not configured — set it in Settings → Sync.");
+    const auto file = sync::matter_snapshot_path(*folder, matter_id);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    TB_TRY(auto snap, sync::read_snapshot_of(*folder, matter_id));
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+        return sync::take_snapshot(c, snap, db::now_rfc3339());
+    }));
+    return true;
+}
+
+}  // namespace
+
+TB_COMMANDS(sync) {
+    reg.command("get_sync_state", get_sync_state);
+    reg.command("set_sync_enabled", set_sync_enabled, "enabled");
+    reg.command("trigger_sync", trigger_sync);
+    reg.command_without_state("detect_onedrive_sync_folder", detect_onedrive_sync_folder);
+    reg.command("get_matter_mirror_drift", get_matter_mirror_drift, "matterId");
+    reg.command("pull_matter_from_mirror", pull_matter_from_mirror, "matterId");
+}
+
+}  // namespace tb

@@ -1,0 +1,224 @@
+// A matter's client account leaving the system: the preview page, one
+// document, and the package of seven with its manifest. Files land in
+// "client-account_<title>_<matter id>" under the export folder, are audited
+// and filed among the matter's documents. Only a viewer who may see the
+// matter's account gets it; the practice figures are the viewer's.
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "base/iso_date.hpp"
+#include "db/app_meta.hpp"
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/client_account/commands/session_actor.hpp"
+#include "modules/client_account/db/ledger.hpp"
+#include "modules/client_account/db/statements.hpp"
+#include "modules/client_account/db/store.hpp"
+#include "modules/client_account/docgen/documents.hpp"
+#include "modules/client_account/tool_id.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/export_zip.hpp"
+#include "services/docgen/tool_exports.hpp"
+#include "services/exports_folder.hpp"
+#include "services/matter_files.hpp"
+#include "services/read_db.hpp"
+
+namespace tb::client_account {
+namespace {
+
+using Writer = Result<std::string> (*)(const CaDocumentInput&);
+
+template <CaDocument D>
+Result<std::string> pdf(const CaDocumentInput& in) { return write_ca_document_pdf(D, in); }
+template <CaDocument D>
+Result<std::string> docx(const CaDocumentInput& in) { return write_ca_document_docx(D, in); }
+
+struct ExportKind {
+    std::string_view export_type;
+    std::string_view file_name;
+    Writer make;
+};
+
+constexpr ExportKind kExportKinds[] = {
+    {"ledger", "Client_Ledger.pdf", pdf<CaDocument::ledger>},
+    {"ledger_pdf", "Client_Ledger.pdf", pdf<CaDocument::ledger>},
+    {"ledger_docx", "Client_Ledger.docx", docx<CaDocument::ledger>},
+    {"ledger_xlsx", "Client_Ledger.xlsx", write_ledger_xlsx},
+    {"voucher", "Client_Account_Voucher.pdf", pdf<CaDocument::voucher>},
+    {"voucher_pdf", "Client_Account_Voucher.pdf", pdf<CaDocument::voucher>},
+    {"voucher_docx", "Client_Account_Voucher.docx", docx<CaDocument::voucher>},
+    {"reconciliation_report", "Reconciliation_Report.pdf", pdf<CaDocument::reconciliation_report>},
+    {"reconciliation_report_pdf", "Reconciliation_Report.pdf", pdf<CaDocument::reconciliation_report>},
+    {"reconciliation_report_docx", "Reconciliation_Report.docx", docx<CaDocument::reconciliation_report>},
+    {"trust_summary", "Trust_Account_Summary.pdf", pdf<CaDocument::trust_summary>},
+    {"trust_summary_pdf", "Trust_Account_Summary.pdf", pdf<CaDocument::trust_summary>},
+    {"trust_summary_docx", "Trust_Account_Summary.docx", docx<CaDocument::trust_summary>},
+    {"year_end", "Year_End_Summary.xlsx", write_year_end_xlsx},
+    {"year_end_xlsx", "Year_End_Summary.xlsx", write_year_end_xlsx},
+    {"law_society_report", "Law_Society_Client_Account_Report.pdf", write_regulator_report_pdf},
+    {"law_society_report_pdf", "Law_Society_Client_Account_Report.pdf", write_regulator_report_pdf},
+    {"law_society_report_xlsx", "Law_Society_Client_Account_Report.xlsx", write_regulator_report_xlsx},
+};
+
+// The package, in entry order.
+constexpr std::string_view kPackage[] = {"ledger_pdf",  "ledger_docx",   "voucher_pdf", "reconciliation_report_pdf",
+                                         "trust_summary_pdf", "ledger_xlsx", "year_end_xlsx"};
+
+const ExportKind* kind_of(std::string_view export_type) {
+    for (const auto& k : kExportKinds)
+        if (k.export_type == export_type) return &k;
+    return nullptr;
+}
+
+struct Source {
+    CaDocumentInput in;
+    std::optional<std::string> owner;
+    std::filesystem::path base_folder;
+};
+
+std::string today_iso() { return db::now_rfc3339().substr(0, 10); }
+
+Result<Source> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
+    const Viewer viewer = session_viewer(state);
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    TB_TRY(bool visible, matter_in_view(c, viewer, matter_id));
+    if (!visible) return AppError::not_found("Matter not found: " + matter_id);
+    Source s;
+    CaDocumentInput& in = s.in;
+    TB_TRY(in.detail, load_ca_detail(c, matter_id));
+    TB_TRY(in.settings, load_ca_settings(c));
+    TB_TRY(auto app, repo::read_settings(c));
+    TB_TRY(auto branding, repo::read_branding(c));
+    in.firm_name = app.firm.firm_name;
+    in.primary_color = branding.primary_color;
+    in.letterhead_footer = branding.letterhead_footer;
+    in.matter_title = m.title;
+    in.matter_reference = m.reference;
+    in.client_name = m.client_name;
+    s.owner = m.profile_id;
+    in.today = today_iso();
+    TB_TRY(in.stats, dashboard_stats(c, viewer));
+    const auto today = dates::parse_iso_date(in.today);
+    const auto cutoff = dates::add_days(*today, -730);
+    TB_TRY(auto stale, stale_balances(c, viewer, dates::format_iso_date(cutoff ? *cutoff : *today)));
+    for (auto& b : stale) in.dormant.push_back({b.matter_title, b.client_name, b.balance_cents, b.last_movement});
+    if (in.detail.meta.default_bank_account_id) {
+        const std::string& account = *in.detail.meta.default_bank_account_id;
+        TB_TRY(auto latest, latest_reconciliation(c, account));
+        if (latest) {
+            TB_TRY(auto accounts, list_bank_accounts(c));
+            std::string name;
+            for (const auto& a : accounts)
+                if (a.id == account) name = a.name;
+            in.reconciliation = LatestReconciliation{*latest, name};
+        }
+    }
+    TB_TRY(auto base, exports::service_exports_folder(app, state.data_dir(), in.settings.default_exports_path));
+    s.base_folder = base;
+    return s;
+}
+
+Result<std::filesystem::path> export_folder(const Source& s) {
+    const auto folder = s.base_folder / docgen::tool_folder_name(kToolId, s.in.matter_title, s.in.detail.matter_id);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return AppError::io(ec.message() + ": " + folder.string());
+    return folder;
+}
+
+Result<void> write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return AppError::io("Could not write " + path.string());
+    return {};
+}
+
+std::string compact(const nlohmann::json& v) {
+    std::string out;
+    json::write_value(out, v);
+    return out;
+}
+
+// The audit row, then the filing among the matter's documents, which never
+// fails the export.
+Result<void> log_and_file(db::Connection& c, AppState& state, const Source& s, const std::string& export_type,
+                          const std::filesystem::path& path, const std::string& file_name, const std::string& manifest) {
+    const std::string& matter_id = s.in.detail.matter_id;
+    TB_TRY_VOID(insert_audit_entry(
+        c, matter_id, std::nullopt, "export", session_actor(state),
+        compact({{"export_type", export_type}, {"file_path", path.string()}, {"manifest", manifest}})));
+    TB_TRY_VOID(db::in_contained_savepoint(c, "client_account", [&](db::Connection& conn) -> Result<void> {
+        return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, export_type, path.string(),
+                                       file_name, s.owner);
+    }));
+    return {};
+}
+
+Result<CaPreview> ca_get_preview_html(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CaPreview> {
+        TB_TRY(Source s, load_source(c, state, matter_id));
+        return render_ca_preview(s.in);
+    });
+}
+
+// The page's viewer arguments are kept for the interface; the session decides.
+Result<docgen::ExportResult> ca_export_document(AppState& state, std::string matter_id, std::string export_type,
+                                                std::optional<std::string>, bool) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<docgen::ExportResult> {
+        TB_TRY(Source s, load_source(c, state, matter_id));
+        const ExportKind* kind = kind_of(export_type);
+        if (!kind) return AppError::validation("Unknown export type: " + export_type);
+        TB_TRY(std::string bytes, kind->make(s.in));
+        TB_TRY(auto folder, export_folder(s));
+        const std::string name(kind->file_name);
+        const auto path = folder / name;
+        TB_TRY_VOID(write_file(path, bytes));
+        const std::string manifest = compact({{"catalog_version", "2026.1"},
+                                              {"export_type", export_type},
+                                              {"filename", name},
+                                              {"matter_id", matter_id}});
+        TB_TRY_VOID(log_and_file(c, state, s, export_type, path, name, manifest));
+        return docgen::ExportResult{path.string(), {name}};
+    });
+}
+
+Result<docgen::ExportResult> ca_export_zip(AppState& state, std::string matter_id, std::optional<std::string>, bool) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<docgen::ExportResult> {
+        TB_TRY(Source s, load_source(c, state, matter_id));
+        docgen::ExportEntries entries;
+        for (std::string_view type : kPackage) {
+            const ExportKind* k = kind_of(type);
+            TB_TRY(std::string bytes, k->make(s.in));
+            entries.emplace_back(std::string(k->file_name), std::move(bytes));
+        }
+        const std::string manifest = docgen::build_export_manifest(matter_id, kToolId, entries);
+        TB_TRY(std::string zip, docgen::build_export_zip(entries, manifest));
+        TB_TRY(auto folder, export_folder(s));
+        const auto path = folder / "Client_Account_Export.zip";
+        TB_TRY_VOID(write_file(path, zip));
+        TB_TRY_VOID(log_and_file(c, state, s, "zip", path, "Client_Account_Export.zip", manifest));
+        docgen::ExportResult r{path.string(), {}};
+        for (const auto& e : entries) r.files.push_back(e.first);
+        r.files.push_back("manifest.json");
+        return r;
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(client_account_exports) {
+    reg.command("ca_get_preview_html", ca_get_preview_html, "matterId");
+    reg.command("ca_export_document", ca_export_document, "matterId", "exportType", "viewerProfileId",
+                "viewerIsMaster");
+    reg.command("ca_export_zip", ca_export_zip, "matterId", "viewerProfileId", "viewerIsMaster");
+}
+
+}  // namespace tb::client_account

@@ -1,0 +1,95 @@
+// Bank statements in, matched to the ledger, and reconciliations. An import
+// and an application of matches are each one transaction; every matter whose
+// rows were reconciled is stamped and announced with it.
+#include "base/utf8.hpp"
+#include "db/app_meta.hpp"
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/client_account/commands/commit.hpp"
+#include "modules/client_account/db/statements.hpp"
+#include "modules/client_account/engine/statements.hpp"
+#include "services/docgen/pdf_module.hpp"
+#include "services/read_db.hpp"
+#include "services/tool_templates/template_library.hpp"
+
+namespace tb::client_account {
+namespace {
+
+// The page sends a PDF's bytes as base64 (a data URL or bare); a PDF is read
+// through the PDF module, never as text.
+Result<std::optional<std::string>> pdf_bytes(const std::string& content) {
+    if (content.rfind("%PDF-", 0) == 0) return std::optional<std::string>(content);
+    std::string_view b64 = content;
+    if (b64.rfind("data:", 0) == 0) {
+        const auto comma = b64.find(',');
+        if (comma == std::string_view::npos) return AppError::validation("The statement file could not be read");
+        b64.remove_prefix(comma + 1);
+    }
+    if (b64.rfind("JVBERi0", 0) != 0) return std::optional<std::string>{};
+    TB_TRY(std::string bytes, tool_templates::decode_upload(b64));
+    return std::optional<std::string>(std::move(bytes));
+}
+
+Result<CsvPreview> ca_preview_csv_import(AppState&, std::string content) { return preview_csv(content); }
+
+Result<CsvPreview> ca_parse_pdf_statement(AppState&, std::string content) {
+    TB_TRY(std::optional<std::string> pdf, pdf_bytes(content));
+    if (!pdf) return pdf_text_preview(content);
+    TB_TRY(const pdf_module::Table* module, pdf_module::table());
+    std::string text, error;
+    if (!module->page_text(*pdf, &text, &error)) return AppError::validation("The PDF statement could not be read: " + error);
+    return pdf_text_preview(utf8::sanitize(text));
+}
+
+Result<BankImport> ca_import_csv(AppState& state, std::string bank_account_id, std::string content,
+                                 CsvColumnMap column_map) {
+    TB_TRY(std::vector<StatementLine> lines, csv_statement_lines(content, column_map));
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) {
+        return store_statement_import(c, bank_account_id, std::move(lines));
+    });
+}
+
+Result<std::vector<MatchSuggestion>> ca_suggest_matches(AppState& state, std::string import_id) {
+    TB_TRY(auto db, read_db(state));
+    return suggest_import_matches(db.conn(), import_id);
+}
+
+Result<AutoReconcileResult> ca_auto_reconcile_import(AppState& state, std::string import_id,
+                                                     std::optional<std::int32_t> min_confidence) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<AutoReconcileResult> {
+        TB_TRY(std::vector<MatchSuggestion> suggestions, suggest_import_matches(c, import_id));
+        TB_TRY(AppliedMatches applied, apply_import_matches(c, import_id, min_confidence.value_or(80)));
+        for (const auto& matter : applied.matter_ids)
+            TB_TRY_VOID(commit_ledger_change(c, state.sync_events(), matter));
+        return AutoReconcileResult{import_id, suggestions.size(), applied.applied};
+    });
+}
+
+Result<Reconciliation> ca_start_reconciliation(AppState& state, std::string bank_account_id, std::string period_start,
+                                               std::string period_end) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) {
+        return start_reconciliation(c, bank_account_id, period_start, period_end);
+    });
+}
+
+Result<std::vector<Reconciliation>> ca_list_reconciliations(AppState& state) {
+    TB_TRY(auto db, read_db(state));
+    return list_reconciliations(db.conn());
+}
+
+}  // namespace
+
+TB_COMMANDS(client_account_statements) {
+    reg.command("ca_preview_csv_import", ca_preview_csv_import, "content");
+    reg.command("ca_parse_pdf_statement", ca_parse_pdf_statement, "content");
+    reg.command("ca_import_csv", ca_import_csv, "bankAccountId", "content", "columnMap");
+    reg.command("ca_suggest_matches", ca_suggest_matches, "importId");
+    reg.command("ca_auto_reconcile_import", ca_auto_reconcile_import, "importId", "minConfidence");
+    reg.command("ca_start_reconciliation", ca_start_reconciliation, "bankAccountId", "periodStart", "periodEnd");
+    reg.command("ca_list_reconciliations", ca_list_reconciliations);
+}
+
+}  // namespace tb::client_account

@@ -1,0 +1,99 @@
+#include "modules/client_account/db/expected.hpp"
+
+#include <algorithm>
+
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "modules/client_account/db/store.hpp"
+#include "modules/client_account/engine/expected.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/published/context.hpp"
+
+namespace tb::client_account {
+
+namespace {
+
+// Another tool's trouble reading its own data means it offers nothing here.
+template <class T>
+std::optional<T> facts_of(Result<std::optional<published::Offer<T>>> r) {
+    auto offer = published::offered(std::move(r));
+    if (!offer) return std::nullopt;
+    return std::move(offer->facts);
+}
+
+Result<std::optional<std::string>> live_key_row(db::Connection& c, const std::string& matter_id,
+                                                const std::string& key) {
+    return c.scalar_text("SELECT id FROM ca_transactions WHERE matter_id = ?1 AND source_key = ?2 AND deleted_at IS "
+                         "NULL LIMIT 1",
+                         matter_id, key);
+}
+
+}  // namespace
+
+Result<std::vector<CaSuggestion>> suggest_for_matter(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    ExpectedSources s;
+    s.closing = facts_of(published::closing(c, matter_id));
+    s.duty = facts_of(published::duty(c, matter_id));
+    s.searches = facts_of(published::searches(c, matter_id));
+    return expected_entries(m, s);
+}
+
+Result<CaSyncResult> sync_expected_entries(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(std::vector<CaSuggestion> entries, suggest_for_matter(c, matter_id));
+    CaSyncResult out;
+    out.matter_id = matter_id;
+    for (const auto& e : entries) out.sources.push_back(e.source_tool);
+    std::sort(out.sources.begin(), out.sources.end());
+    out.sources.erase(std::unique(out.sources.begin(), out.sources.end()), out.sources.end());
+    TB_TRY(std::string account, default_client_bank_account(c));
+    const std::string now = db::now_rfc3339();
+    for (const auto& e : entries) {
+        TB_TRY(auto live, live_key_row(c, matter_id, e.source_key));
+        if (live) continue;
+        TB_TRY(std::int64_t dismissed,
+               c.scalar_int("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = ?1 AND source_key = ?2 AND "
+                            "deleted_at IS NOT NULL AND source_type = 'suggested'",
+                            matter_id, e.source_key));
+        if (dismissed > 0) continue;
+        Transaction t;
+        t.id = db::new_uuid_v4();
+        t.matter_id = matter_id;
+        t.bank_account_id = account;
+        t.transaction_date = e.transaction_date.value_or(now.substr(0, 10));
+        t.transaction_type = e.transaction_type;
+        t.category = e.category;
+        t.direction = e.direction;
+        t.amount_cents = t.net_amount_cents = e.amount_cents;
+        t.description = e.title;
+        t.status = TransactionStatus::pending;
+        t.source_type = SourceType::suggested;
+        t.source_tool = e.source_tool;
+        t.source_key = e.source_key;
+        t.notes = e.reason;
+        t.created_at = t.updated_at = db::stored_utc(now);
+        TB_TRY_VOID(insert_transaction(c, t));
+        ++out.suggested;
+    }
+    return out;
+}
+
+Result<std::vector<Transaction>> accept_suggestions(db::Connection& c, const std::string& matter_id,
+                                                    const std::vector<std::string>& keys,
+                                                    const std::optional<std::string>& actor) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    std::vector<Transaction> out;
+    for (const auto& key : keys) {
+        TB_TRY(auto id, live_key_row(c, matter_id, key));
+        if (!id) continue;
+        TB_TRY(int changed, c.execute("UPDATE ca_transactions SET source_type = 'manual', status = 'pending', "
+                                      "updated_at = ?1 WHERE id = ?2 AND source_type = 'suggested'",
+                                      db::now_rfc3339(), *id));
+        if (changed > 0) TB_TRY_VOID(insert_audit_entry(c, matter_id, *id, "accept", actor, std::nullopt));
+        TB_TRY(Transaction t, fetch_transaction(c, *id));
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+}  // namespace tb::client_account

@@ -1,0 +1,35 @@
+#pragma once
+// Expected entries: the money the matter's other tools published, kept in
+// the ledger as suggestions until the user accepts them. A suggestion counts
+// in nothing (balance, flags, light, firm figures) until it is accepted, and
+// one the user removed stays dismissed: a later sync never brings it back.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/client_account/records/ledger.hpp"
+#include "modules/client_account/records/results.hpp"
+
+namespace tb::client_account {
+
+// Computed afresh from the matter and what the other tools publish; nothing
+// is written. A matter that is not live: NotFound; another tool whose data
+// cannot be read offers nothing.
+Result<std::vector<CaSuggestion>> suggest_for_matter(db::Connection& c, const std::string& matter_id);
+
+// Stores, as suggested rows on the default client account, the entries the
+// ledger has not seen under their key (a live row, or a suggestion removed
+// by the user, holds the key). With no live bank account: Database "Query
+// returned no rows", nothing stored.
+Result<CaSyncResult> sync_expected_entries(db::Connection& c, const std::string& matter_id);
+
+// Each key's live suggestion becomes a manual pending row, audited "accept";
+// answers the live rows of the keys in key order (already manual ones too);
+// a key without a live row is passed over.
+Result<std::vector<Transaction>> accept_suggestions(db::Connection& c, const std::string& matter_id,
+                                                    const std::vector<std::string>& keys,
+                                                    const std::optional<std::string>& actor);
+
+}  // namespace tb::client_account

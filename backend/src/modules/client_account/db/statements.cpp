@@ -1,0 +1,267 @@
+#include "modules/client_account/db/statements.hpp"
+
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "modules/client_account/db/store.hpp"
+#include "modules/client_account/engine/matching.hpp"
+#include "modules/client_account/engine/statements.hpp"
+
+namespace tb::client_account {
+
+namespace {
+
+constexpr const char* kLineColumns =
+    "id, import_id, bank_account_id, line_date, description, reference, amount_cents, direction, match_status, "
+    "matched_transaction_id, match_confidence, match_reason";
+
+constexpr const char* kReconColumns =
+    "id, bank_account_id, period_start, period_end, statement_balance_cents, ledger_balance_cents, "
+    "difference_cents, status, outstanding_items_json, completed_at, completed_by_profile_id, notes, created_at, "
+    "updated_at";
+
+Result<StatementLine> read_line(const db::Row& r) {
+    StatementLine l;
+    TB_TRY(l.id, db::col_text(r, 0));
+    TB_TRY(l.import_id, db::col_text(r, 1));
+    TB_TRY(l.bank_account_id, db::col_text(r, 2));
+    TB_TRY(l.line_date, db::col_text(r, 3));
+    TB_TRY(l.description, db::col_text(r, 4));
+    TB_TRY(l.reference, db::col_opt_text(r, 5));
+    TB_TRY(l.amount_cents, db::col_int64(r, 6));
+    TB_TRY(std::string direction, db::col_text(r, 7));
+    l.direction = direction == "debit" ? TransactionDirection::debit : TransactionDirection::credit;
+    TB_TRY(l.match_status, db::col_text(r, 8));
+    TB_TRY(l.matched_transaction_id, db::col_opt_text(r, 9));
+    TB_TRY(l.match_confidence, db::col_int32(r, 10));
+    TB_TRY(l.match_reason, db::col_opt_text(r, 11));
+    return l;
+}
+
+Result<Reconciliation> read_reconciliation(const db::Row& r) {
+    Reconciliation x;
+    TB_TRY(x.id, db::col_text(r, 0));
+    TB_TRY(x.bank_account_id, db::col_text(r, 1));
+    TB_TRY(x.period_start, db::col_text(r, 2));
+    TB_TRY(x.period_end, db::col_text(r, 3));
+    TB_TRY(x.statement_balance_cents, db::col_int64(r, 4));
+    TB_TRY(x.ledger_balance_cents, db::col_int64(r, 5));
+    TB_TRY(x.difference_cents, db::col_int64(r, 6));
+    TB_TRY(x.status, db::col_text(r, 7));
+    TB_TRY(x.outstanding_items_json, db::col_text(r, 8));
+    TB_TRY(x.completed_at, db::col_opt_text(r, 9));
+    TB_TRY(x.completed_by_profile_id, db::col_opt_text(r, 10));
+    TB_TRY(x.notes, db::col_opt_text(r, 11));
+    TB_TRY(std::string created, db::col_text(r, 12));
+    TB_TRY(std::string updated, db::col_text(r, 13));
+    x.created_at = db::stored_utc(created);
+    x.updated_at = db::stored_utc(updated);
+    return x;
+}
+
+Result<BankAccount> live_account(db::Connection& c, const std::string& id) {
+    TB_TRY(std::vector<BankAccount> accounts, list_bank_accounts(c));
+    for (auto& a : accounts)
+        if (a.id == id) return std::move(a);
+    return AppError::not_found("Bank account not found: " + id);
+}
+
+bool same_lines(const std::vector<StatementLine>& a, const std::vector<StatementLine>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].line_date != b[i].line_date || a[i].description != b[i].description ||
+            a[i].reference != b[i].reference || a[i].amount_cents != b[i].amount_cents ||
+            a[i].direction != b[i].direction)
+            return false;
+    return true;
+}
+
+std::int64_t signed_cents(TransactionDirection d, std::int64_t cents) {
+    return d == TransactionDirection::debit ? -cents : cents;
+}
+
+}  // namespace
+
+Result<BankImport> store_statement_import(db::Connection& c, const std::string& bank_account_id,
+                                          std::vector<StatementLine> lines) {
+    TB_TRY_VOID(live_account(c, bank_account_id));
+    if (!lines.empty()) {
+        TB_TRY(auto earlier, db::read_rows<std::string>(
+                                 c,
+                                 "SELECT id FROM ca_bank_imports WHERE bank_account_id = ?1 AND row_count = ?2 AND "
+                                 "deleted_at IS NULL",
+                                 [](const db::Row& r) { return db::col_text(r, 0); }, bank_account_id,
+                                 static_cast<long long>(lines.size())));
+        for (const auto& id : earlier) {
+            TB_TRY(auto stored, list_import_lines(c, id));
+            if (same_lines(stored, lines))
+                return AppError::validation("This statement has already been imported into this bank account");
+        }
+    }
+    const std::string now = db::now_rfc3339();
+    BankImport imp;
+    imp.id = db::new_uuid_v4();
+    imp.bank_account_id = bank_account_id;
+    imp.import_date = now;
+    imp.row_count = static_cast<std::int32_t>(lines.size());
+    std::optional<dates::Day> first, last;
+    for (const auto& l : lines) {
+        if (auto d = statement_day(l.line_date)) {
+            if (!first || *d < *first) first = d;
+            if (!last || *d > *last) last = d;
+        }
+    }
+    if (first) imp.period_start = dates::format_iso_date(*first);
+    if (last) imp.period_end = dates::format_iso_date(*last);
+    imp.created_at = db::stored_utc(now);
+    imp.updated_at = imp.created_at;
+    TB_TRY_VOID(c.execute("INSERT INTO ca_bank_imports (id, bank_account_id, import_date, import_format, period_start, "
+                          "period_end, status, row_count, created_at, updated_at) VALUES (?1, ?2, ?3, 'csv', ?4, ?5, "
+                          "'parsed', ?6, ?3, ?3)",
+                          imp.id, imp.bank_account_id, now, imp.period_start, imp.period_end,
+                          static_cast<long long>(imp.row_count)));
+    for (auto& l : lines) {
+        TB_TRY_VOID(c.execute("INSERT INTO ca_bank_statement_lines (id, import_id, bank_account_id, line_date, "
+                              "description, reference, amount_cents, direction, match_status, match_confidence, "
+                              "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'unmatched', 0, ?9, ?9)",
+                              db::new_uuid_v4(), imp.id, bank_account_id, l.line_date, l.description, l.reference,
+                              static_cast<long long>(l.amount_cents), stored_text(l.direction), now));
+    }
+    return imp;
+}
+
+Result<std::vector<StatementLine>> list_import_lines(db::Connection& c, const std::string& import_id) {
+    return db::read_rows<StatementLine>(c,
+                                        std::string("SELECT ") + kLineColumns +
+                                            " FROM ca_bank_statement_lines WHERE import_id = ?1 AND deleted_at IS "
+                                            "NULL ORDER BY rowid",
+                                        read_line, import_id);
+}
+
+Result<std::vector<MatchSuggestion>> suggest_import_matches(db::Connection& c, const std::string& import_id) {
+    TB_TRY(std::vector<StatementLine> lines, list_import_lines(c, import_id));
+    if (lines.empty()) return std::vector<MatchSuggestion>{};
+    TB_TRY(std::vector<Transaction> txs, list_account_transactions(c, lines.front().bank_account_id));
+    TB_TRY(CaSettings s, load_ca_settings(c));
+    return match_statement_lines(lines, txs, s.reconciliation_tolerance_cents);
+}
+
+Result<AppliedMatches> apply_import_matches(db::Connection& c, const std::string& import_id,
+                                            std::int32_t min_confidence) {
+    TB_TRY(std::vector<MatchSuggestion> suggestions, suggest_import_matches(c, import_id));
+    AppliedMatches out;
+    const std::string now = db::now_rfc3339();
+    for (const auto& s : suggestions) {
+        if (s.confidence < min_confidence) continue;
+        TB_TRY(int changed, c.execute("UPDATE ca_bank_statement_lines SET match_status = 'matched', "
+                                      "matched_transaction_id = ?1, match_confidence = ?2, match_reason = ?3, "
+                                      "updated_at = ?4 WHERE id = ?5 AND match_status = 'unmatched' AND deleted_at "
+                                      "IS NULL",
+                                      s.transaction_id, s.confidence, s.reason, now, s.statement_line_id));
+        if (changed == 0) continue;
+        TB_TRY_VOID(c.execute("UPDATE ca_transactions SET bank_statement_line_id = ?1, status = 'reconciled', "
+                              "updated_at = ?2 WHERE id = ?3 AND deleted_at IS NULL",
+                              s.statement_line_id, now, s.transaction_id));
+        TB_TRY(Transaction t, fetch_transaction(c, s.transaction_id));
+        if (t.matter_id) out.matter_ids.insert(*t.matter_id);
+        ++out.applied;
+    }
+    if (out.applied > 0)
+        TB_TRY_VOID(c.execute("UPDATE ca_bank_imports SET status = 'matched', updated_at = ?1 WHERE id = ?2", now,
+                              import_id));
+    return out;
+}
+
+Result<Reconciliation> start_reconciliation(db::Connection& c, const std::string& bank_account_id,
+                                            const std::string& period_start, const std::string& period_end) {
+    const auto start = dates::parse_iso_date(period_start);
+    const auto end = dates::parse_iso_date(period_end);
+    if (!start || period_start.size() != 10) return AppError::validation("Period start is not a date: " + period_start);
+    if (!end || period_end.size() != 10) return AppError::validation("Period end is not a date: " + period_end);
+    if (*start > *end) return AppError::validation("The period ends before it starts");
+    TB_TRY(BankAccount account, live_account(c, bank_account_id));
+
+    std::vector<OutstandingItem> items;
+    std::int64_t ledger = account.opening_balance_cents;
+    TB_TRY(std::vector<Transaction> txs, list_account_transactions(c, bank_account_id));
+    for (const auto& t : txs) {
+        if (t.status == TransactionStatus::void_ || t.source_type == SourceType::suggested) continue;
+        const auto day = dates::parse_iso_date(t.transaction_date);
+        if (!day || *day > *end) continue;
+        ledger += signed_cents(t.direction, t.amount_cents);
+        if (!t.bank_statement_line_id)
+            items.push_back({"not_on_statement", t.id, t.transaction_date, t.description, t.amount_cents, t.direction});
+    }
+    std::int64_t statement = account.opening_balance_cents;
+    TB_TRY(auto lines, db::read_rows<StatementLine>(c,
+                                                    std::string("SELECT ") + kLineColumns +
+                                                        " FROM ca_bank_statement_lines WHERE bank_account_id = ?1 AND "
+                                                        "deleted_at IS NULL ORDER BY rowid",
+                                                    read_line, bank_account_id));
+    for (const auto& l : lines) {
+        const auto day = statement_day(l.line_date);
+        if (!day || *day > *end) continue;
+        statement += signed_cents(l.direction, l.amount_cents);
+        if (l.match_status != "matched")
+            items.push_back({"not_in_ledger", l.id, dates::format_iso_date(*day), l.description, l.amount_cents,
+                             l.direction});
+    }
+    Reconciliation r;
+    r.id = db::new_uuid_v4();
+    r.bank_account_id = bank_account_id;
+    r.period_start = period_start;
+    r.period_end = period_end;
+    r.statement_balance_cents = statement;
+    r.ledger_balance_cents = ledger;
+    r.difference_cents = statement - ledger;
+    r.outstanding_items_json = json::to_text(items);
+    const std::string now = db::now_rfc3339();
+    r.created_at = db::stored_utc(now);
+    r.updated_at = r.created_at;
+    TB_TRY_VOID(c.execute("INSERT INTO ca_reconciliations (id, bank_account_id, period_start, period_end, "
+                          "statement_balance_cents, ledger_balance_cents, difference_cents, status, "
+                          "outstanding_items_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+                          "'draft', ?8, ?9, ?9)",
+                          r.id, r.bank_account_id, r.period_start, r.period_end,
+                          static_cast<long long>(r.statement_balance_cents),
+                          static_cast<long long>(r.ledger_balance_cents), static_cast<long long>(r.difference_cents),
+                          r.outstanding_items_json, now));
+    return r;
+}
+
+Result<std::vector<Reconciliation>> list_reconciliations(db::Connection& c) {
+    return db::read_rows<Reconciliation>(c,
+                                         std::string("SELECT ") + kReconColumns +
+                                             " FROM ca_reconciliations WHERE deleted_at IS NULL ORDER BY period_end "
+                                             "DESC, created_at DESC",
+                                         read_reconciliation);
+}
+
+Result<std::optional<Reconciliation>> latest_reconciliation(db::Connection& c, const std::string& bank_account_id) {
+    return db::read_optional<Reconciliation>(c,
+                                             std::string("SELECT ") + kReconColumns +
+                                                 " FROM ca_reconciliations WHERE bank_account_id = ?1 AND deleted_at "
+                                                 "IS NULL ORDER BY period_end DESC, created_at DESC LIMIT 1",
+                                             read_reconciliation, bank_account_id);
+}
+
+Result<std::int32_t> count_open_reconciliations(db::Connection& c) {
+    TB_TRY(std::int64_t n, db::read_count(c, "SELECT COUNT(*) FROM ca_reconciliations WHERE deleted_at IS NULL AND "
+                                             "completed_at IS NULL AND difference_cents <> 0"));
+    return static_cast<std::int32_t>(n);
+}
+
+Result<bool> reconciliation_overdue(db::Connection& c, std::int32_t overdue_days, dates::Day today) {
+    const auto limit = dates::add_days(today, -static_cast<std::int64_t>(overdue_days));
+    if (!limit) return false;
+    TB_TRY(std::int64_t n,
+           db::read_count(c,
+                          "SELECT COUNT(*) FROM ca_bank_accounts a WHERE a.deleted_at IS NULL AND a.is_active = 1 AND "
+                          "EXISTS (SELECT 1 FROM ca_transactions t WHERE t.bank_account_id = a.id AND t.deleted_at IS "
+                          "NULL AND t.source_type <> 'suggested' AND t.status <> 'void' AND t.transaction_date < ?1) AND NOT EXISTS (SELECT 1 "
+                          "FROM ca_reconciliations r WHERE r.bank_account_id = a.id AND r.deleted_at IS NULL AND "
+                          "r.period_end >= ?1)",
+                          dates::format_iso_date(*limit)));
+    return n > 0;
+}
+
+}  // namespace tb::client_account

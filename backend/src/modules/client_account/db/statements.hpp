@@ -1,0 +1,55 @@
+#pragma once
+// The bank side's stores: imported statements and their lines, matches
+// applied to the ledger, and reconciliations with their figures. Callers
+// hold the database lock and own the transaction.
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "base/iso_date.hpp"
+#include "db/sqlite.hpp"
+#include "modules/client_account/records/statements.hpp"
+
+namespace tb::client_account {
+
+// Stores the lines as one import into the live account (NotFound "Bank
+// account not found: <id>"). The same lines already imported into that
+// account are refused (Validation), so one statement is never counted twice.
+Result<BankImport> store_statement_import(db::Connection& c, const std::string& bank_account_id,
+                                          std::vector<StatementLine> lines);
+// The import's live lines in statement order.
+Result<std::vector<StatementLine>> list_import_lines(db::Connection& c, const std::string& import_id);
+// The proposals for the import's lines among its account's ledger rows, with
+// the firm's tolerance; an unknown import has none.
+Result<std::vector<MatchSuggestion>> suggest_import_matches(db::Connection& c, const std::string& import_id);
+
+struct AppliedMatches {
+    std::int32_t applied = 0;
+    std::set<std::string> matter_ids;  // the matters whose rows were reconciled
+};
+// Ties each proposal of at least `min_confidence` to its line (still
+// unmatched) and marks the row reconciled; the import is "matched" once any is.
+Result<AppliedMatches> apply_import_matches(db::Connection& c, const std::string& import_id,
+                                            std::int32_t min_confidence);
+
+// The account's figures at the period's end: the ledger (opening balance and
+// the booked, live rows to that day), the statement (opening balance and the
+// imported lines to that day), their difference and what stands between
+// them. Periods are "%Y-%m-%d", the start not after the end (Validation).
+Result<Reconciliation> start_reconciliation(db::Connection& c, const std::string& bank_account_id,
+                                            const std::string& period_start, const std::string& period_end);
+// Every live reconciliation, latest period end first.
+Result<std::vector<Reconciliation>> list_reconciliations(db::Connection& c);
+
+// The account's reconciliation with the latest period end, if any.
+Result<std::optional<Reconciliation>> latest_reconciliation(db::Connection& c, const std::string& bank_account_id);
+// Reconciliations not completed whose two sides do not agree.
+Result<std::int32_t> count_open_reconciliations(db::Connection& c);
+// Whether an active account holding booked rows older than `overdue_days`
+// has no reconciliation whose period ended within those days of `today`.
+Result<bool> reconciliation_overdue(db::Connection& c, std::int32_t overdue_days, dates::Day today);
+
+}  // namespace tb::client_account

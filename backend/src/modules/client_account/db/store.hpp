@@ -1,0 +1,94 @@
+#pragma once
+// The client account's stores over its own tables: the settings row, the
+// bank accounts, the ledger with its audit trail, the per-matter meta row
+// and document, and saved versions. Callers hold the database lock and own
+// the transaction: every command that writes runs in one, so a ledger row,
+// its audit entry and the matter's stamp commit together or not at all.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/client_account/records/detail.hpp"
+#include "modules/client_account/records/ledger.hpp"
+#include "modules/client_account/records/settings.hpp"
+
+namespace tb::client_account {
+
+// ---- settings ---------------------------------------------------------------------
+// Row 'default'; none: Database "Query returned no rows".
+Result<CaSettings> load_ca_settings(db::Connection& c);
+// Rates must be finite percentages from 0 to 100 and the counts not negative
+// (Validation); the row is replaced whole, `updated_at` now; answers it reread.
+Result<CaSettings> save_ca_settings(db::Connection& c, const CaSettings& s);
+
+// ---- bank accounts -------------------------------------------------------------------
+Result<std::vector<BankAccount>> list_bank_accounts(db::Connection& c);
+// An empty id is a new account. The id of a removed account: Other "Bank
+// account not found after save", nothing written. Saving an account as the
+// default client account clears that mark on every other account.
+Result<BankAccount> save_bank_account(db::Connection& c, BankAccount a);
+// Marks the account removed; an unknown id changes nothing.
+Result<void> delete_bank_account(db::Connection& c, const std::string& id);
+// The live default client account, else any live account; none at all:
+// Database "Query returned no rows".
+Result<std::string> default_client_bank_account(db::Connection& c);
+
+// ---- the ledger ------------------------------------------------------------------------
+// Columns 0..26 of a row in the record's field order; stored enumerations
+// read leniently, stored times that do not read are the current time.
+Result<Transaction> read_transaction_row(const db::Row& r);
+// The live row; none: Database "Query returned no rows".
+Result<Transaction> fetch_transaction(db::Connection& c, const std::string& id);
+// Live rows of the matter by date, then sort order.
+Result<std::vector<Transaction>> list_matter_transactions(db::Connection& c, const std::string& matter_id);
+// Live rows of the bank account, suggestions included, by date, then the
+// order they were entered.
+Result<std::vector<Transaction>> list_account_transactions(db::Connection& c, const std::string& bank_account_id);
+// The row as it is, no derivation and no audit (suggestions use it).
+Result<void> insert_transaction(db::Connection& c, const Transaction& tx);
+// Splits VAT, fills a new id when empty and the times, inserts, audits
+// "create", answers the stored row. A negative amount or a row claiming to be
+// a suggestion is refused (Validation) before anything is written.
+Result<Transaction> create_transaction(db::Connection& c, Transaction tx, const std::optional<std::string>& actor);
+// The live row of the id and of the matter sent is rewritten (source and link
+// fields kept), audited "update"; an unallocated row may be given a matter.
+// Refused before any write: a suggested row (sent or stored) "Accept
+// suggested transaction before editing", an id not live "Query returned no
+// rows", another matter's row, a negative amount.
+Result<Transaction> update_transaction(db::Connection& c, Transaction tx, const std::optional<std::string>& actor);
+// Soft-deletes the live row, audits "delete", answers the row as it was.
+Result<Transaction> delete_transaction(db::Connection& c, const std::string& id,
+                                       const std::optional<std::string>& actor);
+
+// ---- audit trail --------------------------------------------------------------------------
+Result<void> insert_audit_entry(db::Connection& c, const std::optional<std::string>& matter_id,
+                                const std::optional<std::string>& transaction_id, const std::string& action,
+                                const std::optional<std::string>& actor,
+                                const std::optional<std::string>& details_json);
+// The matter's entries and those of no matter, newest first, at most 200.
+Result<std::vector<CaAuditEntry>> list_audit_log(db::Connection& c, const std::string& matter_id);
+
+// ---- the matter's document -------------------------------------------------------------------
+// Reads the matter (NotFound when it is not live), creates its meta row when
+// missing, and builds the document.
+Result<CaMatterDetail> load_ca_detail(db::Connection& c, const std::string& matter_id);
+// Stores the mode and the notes (the ledger changes only through its own
+// operations) and the summary in the shared tool data; answers the document
+// as loaded again.
+Result<CaMatterDetail> save_ca_detail(db::Connection& c, const CaMatterDetail& d);
+// The time of the last sync on the matter's meta row (made when missing).
+Result<void> stamp_last_synced(db::Connection& c, const std::string& matter_id);
+
+// ---- versions ------------------------------------------------------------------------------------
+Result<CaVersion> save_ca_version(db::Connection& c, const std::string& matter_id, const std::string& label);
+Result<std::vector<CaVersion>> list_ca_versions(db::Connection& c, const std::string& matter_id);
+
+// ---- sample data ----------------------------------------------------------------------------------
+// Three cleared rows on the default client account (funds received, a stamp
+// duty disbursement, a fee draw), each created and audited as by hand;
+// answers the document.
+Result<CaMatterDetail> load_ca_sample_data(db::Connection& c, const std::string& matter_id);
+
+}  // namespace tb::client_account

@@ -1,0 +1,464 @@
+#include "modules/client_account/docgen/documents.hpp"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+#include "base/iso_date.hpp"
+#include "json/json.hpp"
+#include "modules/client_account/tool_id.hpp"
+#include "services/docgen/escape.hpp"
+#include "services/docgen/export_footer.hpp"
+#include "services/docgen/minimal_docx.hpp"
+#include "services/docgen/text_pdf.hpp"
+#include "services/docgen/xlsx_book.hpp"
+
+namespace tb::client_account {
+
+namespace {
+
+constexpr std::string_view kCatalog = "2026.1";
+
+// "18/12/2026" from "2026-12-18"; any other text as it is.
+std::string irish_date(std::string_view iso) {
+    auto d = dates::parse_iso_date(iso);
+    if (!d || iso.size() != 10) return std::string(iso);
+    return std::string(iso.substr(8, 2)) + "/" + std::string(iso.substr(5, 2)) + "/" + std::string(iso.substr(0, 4));
+}
+
+std::string matter_line(const CaDocumentInput& in) {
+    if (in.matter_reference && !in.matter_reference->empty())
+        return in.matter_title + " (" + *in.matter_reference + ")";
+    return in.matter_title;
+}
+
+std::string closing_line(const CaDocumentInput& in) {
+    return in.settings.disclaimer_text + " | Catalog " + std::string(kCatalog) + " | " + in.letterhead_footer;
+}
+
+struct Sums {
+    std::int64_t receipts = 0, payments = 0;
+};
+// Void rows moved no money, so they add nothing.
+Sums sums_of(const CaMatterDetail& d) {
+    Sums s;
+    for (const auto& t : d.transactions) {
+        if (t.status == TransactionStatus::void_ || t.source_type == SourceType::suggested) continue;
+        (t.direction == TransactionDirection::debit ? s.payments : s.receipts) += t.amount_cents;
+    }
+    return s;
+}
+
+std::vector<OutstandingItem> outstanding_of(const CaDocumentInput& in) {
+    if (!in.reconciliation) return {};
+    auto items = json::from_text<std::vector<OutstandingItem>>(in.reconciliation->reconciliation.outstanding_items_json);
+    return items.ok() ? items.value() : std::vector<OutstandingItem>{};
+}
+
+std::string outstanding_lines(const CaDocumentInput& in) {
+    std::string out;
+    for (const auto& i : outstanding_of(in)) {
+        if (!out.empty()) out += "\n";
+        out += irish_date(i.date) + " | " +
+               (i.kind == "not_in_ledger" ? "On the statement, not in the ledger" : "In the ledger, not on the statement") +
+               " | " + (i.direction == TransactionDirection::debit ? "debit" : "credit") + " | " +
+               ca_money(i.amount_cents) + " | " + i.description;
+    }
+    return out;
+}
+
+std::string today_long(std::string_view iso) {
+    static constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",
+                                                            "May",     "June",     "July",      "August",
+                                                            "September", "October", "November", "December"};
+    if (iso.size() != 10) return std::string(iso);
+    const int month = std::stoi(std::string(iso.substr(5, 2)));
+    return std::string(iso.substr(8, 2)) + " " + kMonths[static_cast<std::size_t>(month - 1)] + " " +
+           std::string(iso.substr(0, 4));
+}
+
+struct DocumentKind {
+    const char* title;
+    std::string CaSettings::*tmpl;
+    bool trust;
+};
+DocumentKind kind_of(CaDocument d) {
+    switch (d) {
+        case CaDocument::ledger: return {"Client Ledger Statement", &CaSettings::ledger_template, false};
+        case CaDocument::voucher: return {"Client Account Voucher", &CaSettings::voucher_template, false};
+        case CaDocument::reconciliation_report:
+            return {"Reconciliation Report", &CaSettings::reconciliation_template, false};
+        case CaDocument::trust_summary: return {"Trust Account Summary", &CaSettings::trust_summary_template, true};
+    }
+    return {"", &CaSettings::ledger_template, false};
+}
+
+// The reconciliation's own figures, which the firm's template cannot lose:
+// the quarterly balancing statement, closed by the compliance partner's
+// written approval.
+std::vector<std::string> reconciliation_block(const CaDocumentInput& in) {
+    std::vector<std::string> out = {"", "BANK RECONCILIATION"};
+    if (!in.reconciliation) {
+        out.push_back("No reconciliation has been started for this bank account.");
+    } else {
+        const Reconciliation& r = in.reconciliation->reconciliation;
+        out.push_back("Bank account: " + in.reconciliation->bank_account_name);
+        out.push_back("Period: " + irish_date(r.period_start) + " to " + irish_date(r.period_end));
+        out.push_back("Balance per bank statement: " + ca_money(r.statement_balance_cents));
+        out.push_back("Balance per client ledger: " + ca_money(r.ledger_balance_cents));
+        out.push_back("Difference: " + ca_money(r.difference_cents));
+        out.push_back(r.difference_cents == 0 ? "Status: Balanced" : "Status: Not balanced");
+        const auto items = outstanding_of(in);
+        out.push_back(items.empty() ? "Outstanding items: none" : "Outstanding items:");
+        if (!items.empty()) {
+            const std::string lines = outstanding_lines(in);
+            std::size_t at = 0;
+            while (at <= lines.size()) {
+                const auto end = lines.find('\n', at);
+                out.push_back(lines.substr(at, end == std::string::npos ? std::string::npos : end - at));
+                if (end == std::string::npos) break;
+                at = end + 1;
+            }
+        }
+    }
+    out.push_back("");
+    out.push_back("Balancing statement under the Solicitors Accounts Regulations 2023 (S.I. No. 118 of 2023).");
+    out.push_back("Approved in writing by the compliance partner:");
+    out.push_back("Name: ______________________   Signature: ______________________   Date: ____________");
+    return out;
+}
+
+std::vector<std::string> body_lines(CaDocument doc, const CaDocumentInput& in) {
+    const DocumentKind k = kind_of(doc);
+    const std::string body = render_ca_template(in.settings.*k.tmpl, in, k.trust);
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < body.size()) {
+        auto end = body.find('\n', at);
+        if (end == std::string::npos) end = body.size();
+        std::string line = body.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        at = end + 1;
+    }
+    if (doc == CaDocument::reconciliation_report)
+        for (auto& l : reconciliation_block(in)) lines.push_back(std::move(l));
+    return lines;
+}
+
+bool blank(std::string_view s) { return s.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+docgen::PdfParagraph para(std::string text, double size = 12, bool bold = false) {
+    docgen::PdfParagraph p;
+    p.text = std::move(text);
+    p.size_pt = size;
+    p.bold = bold;
+    return p;
+}
+
+docgen::PdfParagraph table(std::vector<int> weights, std::vector<std::vector<std::string>> rows, bool header) {
+    docgen::PdfTable t;
+    t.weights = std::move(weights);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::vector<docgen::PdfParagraph> cells;
+        for (auto& c : rows[r]) cells.push_back(para(std::move(c), 10, header && r == 0));
+        t.rows.push_back(std::move(cells));
+    }
+    return docgen::pdf_table_element(std::move(t));
+}
+
+Result<std::string> finish_pdf(std::string title, std::vector<docgen::PdfParagraph> flow) {
+    docgen::PdfReport report;
+    report.title = std::move(title);
+    report.flow = std::move(flow);
+    docgen::add_pdf_export_footer(report, kToolId);
+    return docgen::render_pdf_report(report);
+}
+
+std::string direction_name(TransactionDirection d) { return d == TransactionDirection::debit ? "debit" : "credit"; }
+
+}  // namespace
+
+std::string ca_money(std::int64_t cents) {
+    const bool negative = cents < 0;
+    const std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+    const std::string whole = std::to_string(m / 100);
+    std::string grouped;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
+        grouped += whole[i];
+    }
+    char frac[4];
+    std::snprintf(frac, sizeof frac, ".%02u", static_cast<unsigned>(m % 100));
+    return std::string("\xE2\x82\xAC") + (negative ? "-" : "") + grouped + frac;
+}
+
+std::string ca_ledger_line(const Transaction& t) {
+    return t.transaction_date + " | " + stored_text(t.transaction_type) + " | " + stored_text(t.category) + " | " +
+           stored_text(t.direction) + " | " + ca_money(t.amount_cents) + " | " + t.description;
+}
+
+std::string css_colour(std::string_view s) {
+    const bool sized = s.size() == 4 || s.size() == 5 || s.size() == 7 || s.size() == 9;
+    bool hex = sized && s[0] == '#';
+    for (std::size_t i = 1; hex && i < s.size(); ++i) hex = std::isxdigit(static_cast<unsigned char>(s[i])) != 0;
+    return hex ? std::string(s) : "#1e3a5f";
+}
+
+CaPreview render_ca_preview(const CaDocumentInput& in) {
+    const CaMatterDetail& d = in.detail;
+    auto esc = [](std::string_view s) { return docgen::escape_html_keep_apostrophe(s); };
+    std::string rows;
+    for (const auto& t : d.transactions) {
+        rows += std::string("<tr") + (t.amount_cents < 0 ? " class=\"negative\"" : "") +
+                "><td>" + esc(irish_date(t.transaction_date)) + "</td><td>" + esc(stored_text(t.transaction_type)) +
+                "</td><td>" + esc(stored_text(t.category)) + "</td><td>" + esc(stored_text(t.direction)) +
+                "</td><td>" + esc(ca_money(t.amount_cents)) + "</td><td>" + esc(t.description) + "</td></tr>";
+    }
+    const std::string light = stored_text(d.traffic_light);
+    std::vector<std::string> lines = {
+        "<!DOCTYPE html>",
+        "<html lang=\"en-IE\"><head><meta charset=\"utf-8\"><title>Client Account Preview</title>",
+        "<style>",
+        "body { font-family: Georgia, serif; margin: 2rem; color: #222; }",
+        "h1 { color: " + css_colour(in.primary_color) + "; }",
+        "table { width: 100%; border-collapse: collapse; margin-top: 1rem; }",
+        "th, td { border: 1px solid #ccc; padding: 0.5rem; text-align: left; }",
+        "th { background: #f5f5f5; }",
+        ".balance { font-weight: bold; margin-top: 1rem; }",
+        ".balance.red { color: #b00020; }",
+        ".balance.amber { color: #b36b00; }",
+        ".balance.green { color: #1b5e20; }",
+        ".negative td { color: #b00020; }",
+        ".footer { margin-top: 2rem; font-size: 0.8rem; color: #666; }",
+        "</style></head><body>",
+        "<h1>" + esc(in.firm_name) + "</h1>",
+        "<h2>Client Account \xE2\x80\x94 " + esc(in.matter_title) + "</h2>",
+        in.matter_reference && !in.matter_reference->empty()
+            ? "<p><strong>Reference:</strong> " + esc(*in.matter_reference) + "</p>"
+            : "",
+        "<p class=\"balance " + light + "\">Balance: " + esc(ca_money(d.balance_cents)) + "</p>",
+        "<table>",
+        "<thead><tr><th>Date</th><th>Type</th><th>Category</th><th>Direction</th><th>Amount</th><th>Description</th>"
+        "</tr></thead>",
+        "<tbody>" + rows + "</tbody>",
+        "</table>",
+        "<p class=\"footer\">" + esc(closing_line(in)) + "</p>",
+        "</body></html>"};
+    CaPreview p;
+    for (std::size_t i = 0; i < lines.size(); ++i) p.html += (i ? "\n" : "") + lines[i];
+    p.stats.total_funds_cents = d.balance_cents;
+    p.stats.matter_count = 1;
+    p.stats.negative_balance_count = d.balance_cents < 0 ? 1 : 0;
+    for (const auto& f : d.compliance_flags) {
+        if (f.status != "open") continue;
+        ++p.stats.open_flags;
+        if (f.severity == FlagSeverity::red) ++p.stats.red_flags;
+    }
+    return p;
+}
+
+std::string render_ca_template(std::string_view tmpl, const CaDocumentInput& in, bool trust) {
+    const CaMatterDetail& d = in.detail;
+    const Sums sums = sums_of(d);
+    std::string ledger, alerts;
+    for (const auto& t : d.transactions) ledger += (ledger.empty() ? "" : "\n") + ca_ledger_line(t);
+    for (const auto& f : d.compliance_flags)
+        if (f.status == "open") alerts += (alerts.empty() ? "" : "\n") + ("- " + f.title + ": " + f.description);
+    const Transaction* first = d.transactions.empty() ? nullptr : &d.transactions.front();
+    const std::string today = today_long(in.today);
+    const Reconciliation* r = in.reconciliation ? &in.reconciliation->reconciliation : nullptr;
+    const auto& a = in.stats.accounts;
+    const std::map<std::string, std::string, std::less<>> values = {
+        {"matter_reference", in.matter_reference.value_or("")},
+        {"matter_title", in.matter_title},
+        {"client_name", trust ? "" : in.client_name.value_or("")},
+        {"date", today},
+        {"ledger_lines", ledger},
+        {"balance", ca_money(d.balance_cents)},
+        {"receipts", ca_money(sums.receipts)},
+        {"payments", ca_money(sums.payments)},
+        {"opening_balance", ca_money(0)},  // a matter's ledger opens at nothing
+        {"closing_balance", ca_money(d.balance_cents)},
+        {"outstanding_items", outstanding_lines(in)},
+        {"period", r ? irish_date(r->period_start) + " to " + irish_date(r->period_end) : today},
+        {"bank_account", in.reconciliation ? in.reconciliation->bank_account_name : ""},
+        {"amount", ca_money(first ? first->amount_cents : 0)},
+        {"type", first ? stored_text(first->transaction_type) : ""},
+        {"payee", first ? first->payee_payer.value_or("") : ""},
+        {"reference", first ? first->reference.value_or("") : ""},
+        {"total_funds", ca_money(trust ? a.total_funds_cents : d.balance_cents)},
+        {"matter_count", trust ? std::to_string(a.matter_count) : "1"},
+        {"summary", trust ? "Total funds: " + ca_money(a.total_funds_cents) + "\nMatters: " +
+                                std::to_string(a.matter_count) + "\nUnallocated: " + ca_money(a.unallocated_cents)
+                          : ""},
+        {"alerts", alerts},
+        {"disclaimer", in.settings.disclaimer_text},
+        {"period_start", r ? irish_date(r->period_start) : ""},
+        {"period_end", r ? irish_date(r->period_end) : ""},
+    };
+    std::string out;
+    std::size_t at = 0;
+    while (at < tmpl.size()) {
+        const auto open = tmpl.find("{{", at);
+        if (open == std::string_view::npos) break;
+        const auto close = tmpl.find("}}", open + 2);
+        if (close == std::string_view::npos) break;
+        out.append(tmpl.substr(at, open - at));
+        const auto it = values.find(tmpl.substr(open + 2, close - open - 2));
+        if (it != values.end()) {
+            out += it->second;
+            at = close + 2;
+        } else {
+            out += "{{";  // not a key: kept as written, the scan goes on after it
+            at = open + 2;
+        }
+    }
+    out.append(tmpl.substr(at < tmpl.size() ? at : tmpl.size()));
+    return out;
+}
+
+Result<std::string> write_ca_document_pdf(CaDocument doc, const CaDocumentInput& in) {
+    const DocumentKind k = kind_of(doc);
+    std::vector<docgen::PdfParagraph> flow = {para(in.firm_name, 16, true), para(""), para(k.title, 14, true),
+                                              para(matter_line(in)), para("")};
+    for (auto& line : body_lines(doc, in)) flow.push_back(blank(line) ? para("") : para(std::move(line)));
+    flow.push_back(para(""));
+    flow.push_back(para(""));
+    flow.push_back(para(closing_line(in), 8));
+    return finish_pdf(k.title, std::move(flow));
+}
+
+Result<std::string> write_ca_document_docx(CaDocument doc, const CaDocumentInput& in) {
+    const DocumentKind k = kind_of(doc);
+    std::vector<std::string> paras = {docgen::docx_xml_escape(in.firm_name, true),
+                                      docgen::docx_xml_escape(k.title, true),
+                                      docgen::docx_xml_escape(matter_line(in), false)};
+    for (const auto& line : body_lines(doc, in))
+        if (!blank(line)) paras.push_back(docgen::docx_xml_escape(line, false));
+    paras.push_back(docgen::docx_xml_escape(in.settings.disclaimer_text, false));
+    TB_TRY(std::string docx, docgen::write_minimal_docx_package(paras));
+    return docgen::add_docx_export_footer(docx, kToolId);
+}
+
+namespace {
+
+// The practice figures as computed for the viewer, in print order.
+std::vector<std::vector<std::string>> practice_rows(const DashboardStats& s) {
+    const auto& a = s.accounts;
+    return {{"Total client funds held", ca_money(a.total_funds_cents)},
+            {"Number of matters with balances", std::to_string(a.matter_count)},
+            {"Unallocated client funds", ca_money(a.unallocated_cents)},
+            {"Matters with negative balance", std::to_string(a.negative_balance_count)},
+            {"Open compliance flags", std::to_string(a.open_flags)},
+            {"Red flags", std::to_string(a.red_flags)},
+            {"Funds aged over 90 days", ca_money(s.aged_over_90_days_cents)},
+            {"Open reconciliations", std::to_string(a.open_reconciliations)},
+            {"Reconciliation overdue", s.recon_overdue ? "Yes" : "No"}};
+}
+
+std::vector<std::vector<std::string>> dormant_rows(const CaDocumentInput& in) {
+    std::vector<std::vector<std::string>> rows = {{"Matter", "Client", "Balance", "Last movement"}};
+    for (const auto& b : in.dormant)
+        rows.push_back({b.matter_title, b.client_name.value_or(""), ca_money(b.balance_cents), irish_date(b.last_movement)});
+    return rows;
+}
+
+}  // namespace
+
+Result<std::string> write_regulator_report_pdf(const CaDocumentInput& in) {
+    std::vector<docgen::PdfParagraph> flow = {para(in.firm_name, 16, true), para(""),
+                                              para("CLIENT ACCOUNT REPORT", 14, true),
+                                              para("Report date: " + today_long(in.today)), para(matter_line(in))};
+    if (in.client_name && !in.client_name->empty()) flow.push_back(para("Client: " + *in.client_name));
+    flow.push_back(para(""));
+    flow.push_back(para("1. PRACTICE SUMMARY", 12, true));
+    flow.push_back(table({1, 1}, practice_rows(in.stats), false));
+    flow.push_back(para(""));
+    flow.push_back(para("2. MATTER LEDGER", 12, true));
+    flow.push_back(para("Matter balance: " + ca_money(in.detail.balance_cents)));
+    std::vector<std::vector<std::string>> ledger = {{"Date", "Type", "Direction", "Amount", "Description"}};
+    for (const auto& t : in.detail.transactions)
+        ledger.push_back({irish_date(t.transaction_date), stored_text(t.transaction_type), direction_name(t.direction),
+                          ca_money(t.amount_cents), t.description});
+    flow.push_back(table({2, 2, 2, 2, 3}, std::move(ledger), true));
+    flow.push_back(para(""));
+    flow.push_back(para("3. CLIENT LEDGER BALANCES OUTSTANDING TWO YEARS OR MORE", 12, true));
+    if (in.dormant.empty()) flow.push_back(para("None."));
+    else flow.push_back(table({3, 3, 2, 2}, dormant_rows(in), true));
+    flow.push_back(para(""));
+    flow.push_back(para(""));
+    flow.push_back(para(in.settings.disclaimer_text, 8));
+    flow.push_back(para(closing_line(in), 8));
+    return finish_pdf("Law Society Client Account Report", std::move(flow));
+}
+
+Result<std::string> write_regulator_report_xlsx(const CaDocumentInput& in) {
+    docgen::XlsxSheet s{"Law Society Report", {}};
+    auto put = [&](int row, int col, std::string v, bool bold = false) { s.cells.push_back({row, col, std::move(v), bold}); };
+    put(0, 0, "Law Society Client Account Report", true);
+    put(1, 0, "Report date: " + today_long(in.today));
+    put(2, 0, matter_line(in));
+    if (in.client_name) put(3, 0, "Client: " + *in.client_name);
+    int row = 5;
+    for (auto& r : practice_rows(in.stats)) {
+        put(row, 0, r[0], true);
+        put(row++, 1, r[1]);
+    }
+    put(row, 0, "This matter balance", true);
+    put(row++, 1, ca_money(in.detail.balance_cents));
+    row += 2;
+    const char* heads[] = {"Date", "Type", "Direction", "Amount", "Description", "Reference"};
+    for (int c = 0; c < 6; ++c) put(row, c, heads[c], true);
+    for (const auto& t : in.detail.transactions) {
+        ++row;
+        put(row, 0, t.transaction_date);
+        put(row, 1, stored_text(t.transaction_type));
+        put(row, 2, direction_name(t.direction));
+        put(row, 3, ca_money(t.amount_cents));
+        put(row, 4, t.description);
+        put(row, 5, t.reference.value_or(""));
+    }
+    row += 2;
+    put(row++, 0, "Client ledger balances outstanding two years or more", true);
+    const auto dormant = dormant_rows(in);
+    for (std::size_t i = 0; i < dormant.size(); ++i, ++row)
+        for (int c = 0; c < 4; ++c) put(row, c, dormant[i][static_cast<std::size_t>(c)], i == 0);
+    return docgen::write_xlsx({s});
+}
+
+Result<std::string> write_ledger_xlsx(const CaDocumentInput& in) {
+    docgen::XlsxSheet s{"Ledger", {}};
+    auto put = [&](int row, int col, std::string v, bool bold = false) { s.cells.push_back({row, col, std::move(v), bold}); };
+    put(0, 0, "Matter", true);
+    put(0, 1, in.matter_title, true);
+    put(1, 0, "Balance", true);
+    put(1, 1, ca_money(in.detail.balance_cents));
+    const char* heads[] = {"Date", "Type", "Category", "Direction", "Amount", "Description", "Reference"};
+    for (int c = 0; c < 7; ++c) put(3, c, heads[c], true);
+    int row = 4;
+    for (const auto& t : in.detail.transactions) {
+        put(row, 0, t.transaction_date);
+        put(row, 1, stored_text(t.transaction_type));
+        put(row, 2, stored_text(t.category));
+        put(row, 3, direction_name(t.direction));
+        put(row, 4, ca_money(t.amount_cents));
+        put(row, 5, t.description);
+        put(row++, 6, t.reference.value_or(""));
+    }
+    return docgen::write_xlsx({s});
+}
+
+Result<std::string> write_year_end_xlsx(const CaDocumentInput& in) {
+    docgen::XlsxSheet s{"Year End", {}};
+    auto rows = practice_rows(in.stats);
+    rows.insert(rows.begin(), {"Matter / Scope", in.matter_title});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        s.cells.push_back({static_cast<int>(i), 0, rows[i][0], true});
+        s.cells.push_back({static_cast<int>(i), 1, rows[i][1], false});
+    }
+    return docgen::write_xlsx({s});
+}
+
+}  // namespace tb::client_account

@@ -1,0 +1,73 @@
+#pragma once
+// What leaves the client account on paper: the preview page, the four
+// documents made from the firm's templates (ledger statement, voucher,
+// reconciliation report, trust summary) as PDF and Word, the regulator's
+// report as PDF and workbook, and the ledger and year-end workbooks. Pure:
+// the export commands load the inputs and file the bytes.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.hpp"
+#include "modules/client_account/records/detail.hpp"
+#include "modules/client_account/records/results.hpp"
+#include "modules/client_account/records/settings.hpp"
+#include "modules/client_account/records/statements.hpp"
+
+namespace tb::client_account {
+
+// A matter ledger whose money has not moved for two years or more.
+struct DormantBalance {
+    std::string matter_title;
+    std::optional<std::string> client_name;
+    std::int64_t balance_cents = 0;
+    std::string last_movement;  // "%Y-%m-%d"
+};
+
+// The latest reconciliation of the matter's bank account, with its name.
+struct LatestReconciliation {
+    Reconciliation reconciliation;
+    std::string bank_account_name;
+};
+
+struct CaDocumentInput {
+    std::string firm_name;
+    std::string primary_color;  // as stored; only a hex colour reaches CSS
+    std::string letterhead_footer;
+    CaSettings settings;
+    CaMatterDetail detail;
+    std::string matter_title;
+    std::optional<std::string> matter_reference;
+    std::optional<std::string> client_name;
+    DashboardStats stats;  // for the viewer who exports
+    std::optional<LatestReconciliation> reconciliation;
+    std::vector<DormantBalance> dormant;  // firm-wide, for the viewer
+    std::string today;                    // "%Y-%m-%d"
+};
+
+// "€1,234.56", "€-2.50", "€0.00".
+std::string ca_money(std::int64_t cents);
+// "2025-01-02 | receipt | client_money | credit | €100.00 | Deposit".
+std::string ca_ledger_line(const Transaction& t);
+// The stored colour when it is "#" and 3, 4, 6 or 8 hex digits, else the house blue.
+std::string css_colour(std::string_view stored);
+
+CaPreview render_ca_preview(const CaDocumentInput& in);
+
+// Fills every "{{key}}" the template holds in one pass: a value is printed as
+// it is, so a title holding "{{client_name}}" prints those characters.
+// `trust` fills the practice figures and leaves the client out.
+std::string render_ca_template(std::string_view tmpl, const CaDocumentInput& in, bool trust);
+
+enum class CaDocument { ledger, voucher, reconciliation_report, trust_summary };
+Result<std::string> write_ca_document_pdf(CaDocument doc, const CaDocumentInput& in);
+Result<std::string> write_ca_document_docx(CaDocument doc, const CaDocumentInput& in);
+
+Result<std::string> write_regulator_report_pdf(const CaDocumentInput& in);
+Result<std::string> write_regulator_report_xlsx(const CaDocumentInput& in);
+Result<std::string> write_ledger_xlsx(const CaDocumentInput& in);
+Result<std::string> write_year_end_xlsx(const CaDocumentInput& in);
+
+}  // namespace tb::client_account

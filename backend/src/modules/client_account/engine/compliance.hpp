@@ -1,0 +1,36 @@
+#pragma once
+// The compliance rules over a matter's client money, the traffic light they
+// give, and the balance they are judged on.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "modules/client_account/records/detail.hpp"
+
+namespace tb::client_account {
+
+// Money on the books: every live row that is not void and not a suggestion
+// still waiting to be accepted (expected money is not held money).
+bool counts_in_balance(const Transaction& tx);
+std::int64_t ledger_balance(const std::vector<Transaction>& txs);
+// Office money among the counted rows.
+bool has_office_money(const std::vector<Transaction>& txs);
+
+struct ComplianceInput {
+    std::optional<std::string> matter_id;  // none: a firm-level check
+    std::int64_t balance_cents = 0;
+    std::int64_t unallocated_cents = 0;  // firm level only
+    bool office_money = false;
+    bool closed_with_balance = false;
+};
+
+// In this order: "negative_balance", "unallocated_funds" (firm level),
+// "mixed_funds", "stale_balance"; each open, new id, the current time.
+std::vector<ComplianceFlag> evaluate_compliance(const ComplianceInput& in);
+
+// Red with an open red flag or a debit balance, amber with an open amber
+// flag, else green.
+TrafficLight traffic_light(const std::vector<ComplianceFlag>& flags, std::int64_t balance_cents);
+
+}  // namespace tb::client_account

@@ -1,0 +1,68 @@
+#include "modules/client_account/engine/csv_reader.hpp"
+
+#include <csv.h>
+
+namespace tb::client_account {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+struct Collector {
+    std::vector<CsvRecord> records;
+    CsvRecord current;
+    int line = 0;
+};
+
+void on_cell(void* data, std::size_t len, void* out) {
+    auto* c = static_cast<Collector*>(out);
+    c->current.cells.emplace_back(trim(std::string_view(static_cast<const char*>(data), data ? len : 0)));
+}
+
+void on_record_end(int, void* out) {
+    auto* c = static_cast<Collector*>(out);
+    bool blank = true;
+    for (const auto& cell : c->current.cells) blank = blank && cell.empty();
+    c->current.line = c->line;
+    if (!blank) c->records.push_back(std::move(c->current));
+    c->current = CsvRecord{};
+}
+
+unsigned char separator_of(std::string_view text) {
+    const std::string_view first = text.substr(0, text.find('\n'));
+    return first.find(';') != std::string_view::npos && first.find(',') == std::string_view::npos ? ';' : ',';
+}
+
+}  // namespace
+
+Result<std::vector<CsvRecord>> read_csv_records(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
+    csv_parser p;
+    if (csv_init(&p, CSV_STRICT | CSV_STRICT_FINI) != 0) return AppError::other("CSV reader could not start");
+    csv_set_delim(&p, separator_of(text));
+    Collector c;
+    auto failed = [&]() -> AppError {
+        const std::string why = csv_strerror(csv_error(&p));
+        csv_free(&p);
+        return AppError::validation("Line " + std::to_string(c.line) + ": the file is not valid CSV (" + why + ")");
+    };
+    // Fed a line at a time so that a record knows the line it ends on.
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        ++c.line;
+        const std::string_view piece = text.substr(at, end - at);
+        if (csv_parse(&p, piece.data(), piece.size(), on_cell, on_record_end, &c) != piece.size()) return failed();
+        at = end;
+    }
+    if (csv_fini(&p, on_cell, on_record_end, &c) != 0) return failed();
+    csv_free(&p);
+    return std::move(c.records);
+}
+
+}  // namespace tb::client_account

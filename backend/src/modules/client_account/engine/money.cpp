@@ -1,0 +1,30 @@
+#include "modules/client_account/engine/money.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+namespace tb::client_account {
+
+std::optional<std::int64_t> cents_from_euros(double euros) {
+    if (!std::isfinite(euros)) return std::nullopt;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    // Far beyond any cent count: saturate before writing hundreds of digits.
+    if (std::fabs(euros) >= 1e17) return euros < 0 ? std::numeric_limits<std::int64_t>::min() : kMax;
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, euros, std::chars_format::fixed);
+    std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
+    bool negative = !s.empty() && s.front() == '-';
+    if (negative) s.remove_prefix(1);
+    const auto point = s.find('.');
+    std::string_view whole = s.substr(0, point);
+    std::string_view frac = point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
+    std::int64_t cents = 0;
+    for (char ch : whole) cents = cents * 10 + (ch - '0');  // below 1e17 euros: no overflow
+    for (int k = 0; k < 2; ++k) cents = cents * 10 + (k < static_cast<int>(frac.size()) ? frac[k] - '0' : 0);
+    if (frac.size() > 2 && frac[2] >= '5') ++cents;
+    return negative ? -cents : cents;
+}
+
+}  // namespace tb::client_account

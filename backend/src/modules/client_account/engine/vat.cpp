@@ -1,0 +1,21 @@
+#include "modules/client_account/engine/vat.hpp"
+
+#include <cmath>
+
+namespace tb::client_account {
+
+VatSplit split_vat(TransactionType type, TransactionCategory category, std::int64_t amount_cents, double rate_pct) {
+    const bool carries_vat = category == TransactionCategory::professional_fee || type == TransactionType::fee_draw;
+    if (!carries_vat || amount_cents < 1 || !(rate_pct > 0) || !std::isfinite(rate_pct)) return {0, amount_cents};
+    const double net = std::round(static_cast<double>(amount_cents) / (1.0 + rate_pct / 100.0));
+    const auto net_cents = static_cast<std::int64_t>(net);
+    return {amount_cents - net_cents, net_cents};
+}
+
+void apply_vat(Transaction& tx, double rate_pct) {
+    VatSplit s = split_vat(tx.transaction_type, tx.category, tx.amount_cents, rate_pct);
+    tx.vat_amount_cents = s.vat_cents;
+    tx.net_amount_cents = s.net_cents;
+}
+
+}  // namespace tb::client_account

@@ -1,0 +1,209 @@
+// The bundle leaving the tool: the compliance check, the scan of one PDF,
+// the single documents (merged bundle, index PDF, index workbook), the ZIP
+// package with its manifest, and the preview page.
+//
+// Every export works on the workspace as loaded with its index settled (it
+// counts the index document's own pages) and its compliance evaluated, in
+// memory. Files are written whole under a temporary name and renamed, and the
+// `cb_exports` row is written in the command's transaction after the file,
+// so a row never names a file that was not written and no half-made file or
+// package is ever left behind.
+#include <ctime>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "base/file_names.hpp"
+#include "db/sqlite.hpp"
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/court_bundle/commands/commit.hpp"
+#include "modules/court_bundle/db/store.hpp"
+#include "modules/court_bundle/engine/compliance.hpp"
+#include "modules/court_bundle/engine/documents.hpp"
+#include "modules/court_bundle/engine/output.hpp"
+#include "modules/court_bundle/tool_id.hpp"
+#include "records/settings/exports_folder.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/export_zip.hpp"
+#include "services/docgen/tool_exports.hpp"
+#include "services/document_events.hpp"
+#include "services/matter_files.hpp"
+#include "services/read_db.hpp"
+
+namespace tb::court_bundle {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The workspace ready for output, with what the documents print of the
+// matter and the firm.
+struct Source {
+    BundleWorkspaceDetail detail;
+    ComplianceReport report;
+    std::string index_pdf;
+    std::string title;
+    std::optional<std::string> reference;
+    std::string firm_name;
+    std::string exports_folder;
+    BundleSettings settings;
+};
+
+Result<Source> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
+    Source s;
+    TB_TRY(s.detail, load_bundle_detail(c, matter_id));
+    TB_TRY(s.settings, load_bundle_settings(c));
+    TB_TRY(auto app, repo::read_settings(c));
+    s.firm_name = app.firm.firm_name;
+    TB_TRY(s.exports_folder, exports::service_exports_folder(app, state.data_dir(), s.settings.export_folder_path));
+    TB_TRY(s.title, repo::get_matter_title(c, matter_id));
+    TB_TRY(s.reference, repo::get_matter_reference(c, matter_id));
+    TB_TRY(s.index_pdf, settle_bundle_index(s.detail, s.title, s.reference));
+    s.report = evaluate_bundle_compliance(s.detail);
+    return s;
+}
+
+// "court-bundle_<first 40 characters of the title, made safe>_<matter id>".
+Result<fs::path> matter_export_folder(const Source& s, const std::string& matter_id) {
+    const auto folder = fs::path(s.exports_folder) / docgen::tool_folder_name(kToolId, s.title, matter_id);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return AppError::io("Cannot create export folder " + folder.string() + ": " + ec.message());
+    return folder;
+}
+
+// The export details: compact, keys in alphabetical order.
+std::string export_details(const Source& s, const std::string& matter_id, const std::string& type,
+                           const std::optional<std::string>& file_name, const std::vector<std::string>& files) {
+    nlohmann::ordered_json m;
+    m["bundle_id"] = s.detail.active_bundle_id;
+    m["can_export"] = s.report.can_export;
+    m["catalog_version"] = s.detail.meta.catalog_version;
+    m["export_type"] = type;
+    if (file_name) m["filename"] = *file_name;
+    else m["files"] = files;
+    m["matter_id"] = matter_id;
+    return m.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// Files the export among the matter's documents and tells the listeners;
+// neither can fail the export.
+void file_export(db::Connection& c, AppState& state, const std::string& matter_id, const std::string& kind,
+                 const fs::path& path, const std::string& file_name) {
+    auto m = repo::read_matter(c, matter_id);
+    const std::optional<std::string> profile = m.ok() ? m.value().profile_id : std::nullopt;
+    (void)db::in_contained_savepoint(c, "court_bundle", [&](db::Connection& conn) -> Result<void> {
+        return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, kind, path.string(), file_name,
+                                       profile);
+    });
+    documents::document_generated(c, documents::DocumentGenerated{matter_id, kToolId, "generate", profile});
+}
+
+std::string today_text() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[64];
+    const std::size_t n = std::strftime(buf, sizeof buf, "%d %B %Y", &tm);
+    return std::string(buf, n);
+}
+
+Result<ComplianceReport> bundle_evaluate_compliance(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ComplianceReport> {
+        TB_TRY(BundleWorkspaceDetail d, load_bundle_detail(c, matter_id));
+        TB_TRY(std::string title, repo::get_matter_title(c, matter_id));
+        TB_TRY(auto reference, repo::get_matter_reference(c, matter_id));
+        TB_TRY_VOID(settle_bundle_index(d, title, reference));
+        ComplianceReport report = evaluate_bundle_compliance(d);
+        d.compliance = report;
+        TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
+        TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::none));
+        return report;
+    });
+}
+
+Result<PdfScanResult> bundle_scan_pdf(AppState&, std::string path) { return scan_pdf_file(path); }
+
+struct Made {
+    std::string file_name;
+    std::string bytes;
+};
+
+Result<Made> make_document(const Source& s, const std::string& type) {
+    if (type == "index_pdf") return Made{"Bundle_Index.pdf", s.index_pdf};
+    if (type == "bundle_pdf") {
+        TB_TRY(std::string pdf, build_merged_bundle_pdf(s.detail, s.index_pdf));
+        return Made{"Court_Bundle.pdf", std::move(pdf)};
+    }
+    if (type == "index_xlsx") {
+        TB_TRY(std::string book, write_bundle_index_workbook(s.detail, s.title));
+        return Made{"Bundle_Index.xlsx", std::move(book)};
+    }
+    return AppError::validation("Unknown export type: " + type);
+}
+
+Result<args::ExportResult> bundle_export_document(AppState& state, std::string matter_id, std::string export_type) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
+        TB_TRY(Source s, load_source(c, state, matter_id));
+        if (export_type == "bundle_pdf" && !s.report.can_export)
+            return AppError::validation("Bundle has compliance errors — resolve before exporting merged PDF");
+        TB_TRY(Made made, make_document(s, export_type));
+        TB_TRY(auto folder, matter_export_folder(s, matter_id));
+        const auto path = folder / made.file_name;
+        TB_TRY_VOID(files::write_file_replacing(path, made.bytes));
+        TB_TRY_VOID(insert_bundle_export(c, matter_id, s.detail.active_bundle_id, export_type, path.string(),
+                                         export_details(s, matter_id, export_type, made.file_name, {})));
+        file_export(c, state, matter_id, export_type, path, made.file_name);
+        return args::ExportResult{path.string(), {made.file_name}};
+    });
+}
+
+// Every part is made or the command fails with the part's error: a package
+// never leaves out a document silently.
+Result<args::ExportResult> bundle_export_zip(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
+        TB_TRY(Source s, load_source(c, state, matter_id));
+        docgen::ExportEntries entries;
+        std::vector<std::string> names;
+        for (const char* type : {"bundle_pdf", "index_pdf", "index_xlsx"}) {
+            TB_TRY(Made made, make_document(s, type));
+            names.push_back(made.file_name);
+            entries.emplace_back(std::move(made.file_name), std::move(made.bytes));
+        }
+        const std::string manifest = export_details(s, matter_id, "zip", std::nullopt, names);
+        auto zip = docgen::build_export_zip(entries, manifest);
+        if (!zip.ok()) return AppError::other(zip.error().message());
+        TB_TRY(auto folder, matter_export_folder(s, matter_id));
+        const std::string file_name = "Court_Bundle_Export.zip";
+        const auto path = folder / file_name;
+        TB_TRY_VOID(files::write_file_replacing(path, zip.value()));
+        TB_TRY_VOID(insert_bundle_export(c, matter_id, s.detail.active_bundle_id, "zip", path.string(), manifest));
+        file_export(c, state, matter_id, "zip", path, file_name);
+        return args::ExportResult{path.string(), {file_name}};
+    });
+}
+
+Result<BundlePreviewResult> bundle_get_preview_html(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, read_db(state));
+    TB_TRY(Source s, load_source(db.conn(), state, matter_id));
+    std::string html = render_bundle_preview_html(s.detail, s.report, s.firm_name, s.settings, s.title, s.reference,
+                                                  today_text());
+    return BundlePreviewResult{std::move(html), s.report, s.detail.index_rows};
+}
+
+}  // namespace
+
+TB_COMMANDS(court_bundle_exports) {
+    reg.command("bundle_evaluate_compliance", bundle_evaluate_compliance, "matterId");
+    reg.command("bundle_scan_pdf", bundle_scan_pdf, "path");
+    reg.command("bundle_export_document", bundle_export_document, "matterId", "exportType");
+    reg.command("bundle_export_zip", bundle_export_zip, "matterId");
+    reg.command("bundle_get_preview_html", bundle_get_preview_html, "matterId");
+}
+
+}  // namespace tb::court_bundle

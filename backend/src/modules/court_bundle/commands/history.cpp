@@ -1,0 +1,81 @@
+// Saved versions of the workspace, review comments on its items, and the
+// sample bundle.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/court_bundle/commands/commit.hpp"
+#include "modules/court_bundle/db/sample.hpp"
+#include "modules/court_bundle/db/store.hpp"
+#include "services/read_db.hpp"
+
+namespace tb::court_bundle {
+namespace {
+
+Result<BundleVersion> bundle_save_version(AppState& state, std::string matter_id, std::string label) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleVersion> {
+        TB_TRY(BundleWorkspaceDetail d, load_bundle_detail(c, matter_id));
+        return insert_bundle_version(c, matter_id, label, json::to_text(d));
+    });
+}
+
+Result<std::vector<BundleVersion>> bundle_list_versions(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, read_db(state));
+    return list_bundle_versions(db.conn(), matter_id);
+}
+
+// The snapshot goes back into the version's own matter, whatever it names.
+Result<BundleWorkspaceDetail> bundle_restore_version(AppState& state, std::string version_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleWorkspaceDetail> {
+        TB_TRY(BundleVersion v, read_bundle_version(c, version_id));
+        auto snapshot = json::from_text<BundleWorkspaceDetail>(v.snapshot_json);
+        if (!snapshot.ok()) return AppError::serialization(snapshot.error().message());
+        BundleWorkspaceDetail d = std::move(snapshot).value();
+        d.matter_id = v.matter_id;
+        TB_TRY(BundleWorkspaceDetail stored, save_bundle_detail(c, d));
+        TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::matter));
+        return stored;
+    });
+}
+
+Result<std::vector<BundleComment>> bundle_list_comments(AppState& state, std::string matter_id, std::string bundle_id) {
+    TB_TRY(auto db, read_db(state));
+    return list_bundle_comments(db.conn(), matter_id, bundle_id);
+}
+
+Result<BundleComment> bundle_add_comment(AppState& state, std::string matter_id, std::string bundle_id,
+                                         std::string item_id, std::string body, std::optional<std::string> profile_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) {
+        return insert_bundle_comment(c, matter_id, bundle_id, item_id, profile_id, body);
+    });
+}
+
+Result<BundleComment> bundle_resolve_comment(AppState& state, std::string comment_id, bool resolved) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(),
+                              [&](db::Connection& c) { return set_bundle_comment_resolved(c, comment_id, resolved); });
+}
+
+Result<BundleWorkspaceDetail> bundle_load_sample_data(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleWorkspaceDetail> {
+        TB_TRY(BundleWorkspaceDetail stored, load_bundle_sample_data(c, matter_id, utc_today()));
+        TB_TRY_VOID(commit_workspace(c, state, stored, Stamp::matter));
+        return stored;
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(court_bundle_history) {
+    reg.command("bundle_save_version", bundle_save_version, "matterId", "label");
+    reg.command("bundle_list_versions", bundle_list_versions, "matterId");
+    reg.command("bundle_restore_version", bundle_restore_version, "versionId");
+    reg.command("bundle_list_comments", bundle_list_comments, "matterId", "bundleId");
+    reg.command("bundle_add_comment", bundle_add_comment, "matterId", "bundleId", "itemId", "body", "profileId");
+    reg.command("bundle_resolve_comment", bundle_resolve_comment, "commentId", "resolved");
+    reg.command("bundle_load_sample_data", bundle_load_sample_data, "matterId");
+}
+
+}  // namespace tb::court_bundle

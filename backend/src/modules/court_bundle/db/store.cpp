@@ -1,0 +1,246 @@
+#include "modules/court_bundle/db/store.hpp"
+
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "modules/court_bundle/engine/documents.hpp"
+#include "modules/court_bundle/engine/output.hpp"
+#include "modules/court_bundle/engine/sections.hpp"
+#include "modules/court_bundle/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/tool_data.hpp"
+
+namespace tb::court_bundle {
+
+namespace {
+
+struct WorkspaceRow {
+    std::string data_json;
+    std::string created_at;
+    std::string updated_at;
+};
+
+Result<BundleVersion> read_version_row(const db::Row& r) {
+    BundleVersion v;
+    TB_TRY(v.id, db::col_text(r, 0));
+    TB_TRY(v.matter_id, db::col_text(r, 1));
+    TB_TRY(v.label, db::col_text(r, 2));
+    TB_TRY(v.snapshot_json, db::col_text(r, 3));
+    TB_TRY(std::string created, db::col_text(r, 4));
+    v.created_at = db::stored_utc(created);
+    return v;
+}
+
+Result<BundleComment> read_comment_row(const db::Row& r) {
+    BundleComment m;
+    TB_TRY(m.id, db::col_text(r, 0));
+    TB_TRY(m.bundle_id, db::col_text(r, 1));
+    TB_TRY(m.item_id, db::col_text(r, 2));
+    TB_TRY(m.profile_id, db::col_opt_text(r, 3));
+    TB_TRY(m.body, db::col_text(r, 4));
+    TB_TRY(m.resolved, db::col_flag(r, 5));
+    TB_TRY(m.created_at, db::col_text(r, 6));
+    TB_TRY(m.updated_at, db::col_text(r, 7));
+    return m;
+}
+
+constexpr const char* kCommentColumns =
+    "SELECT id, bundle_id, item_id, profile_id, body, resolved, created_at, updated_at FROM cb_comments ";
+
+BundleMode stored_mode(const std::string& text) { return text == "full" ? BundleMode::full : BundleMode::quick; }
+const char* mode_text(BundleMode m) { return m == BundleMode::full ? "full" : "quick"; }
+
+}  // namespace
+
+BundleWorkspaceDetail initial_workspace(const std::string& matter_id) {
+    BundleWorkspaceDetail d;
+    d.matter_id = matter_id;
+    BundleInstance b;
+    b.id = db::new_uuid_v4();
+    b.label = "Main bundle";
+    b.template_id = "book_of_pleadings";
+    b.version_label = "v1";
+    d.active_bundle_id = b.id;
+    d.bundles.push_back(std::move(b));
+    d.meta = initial_bundle_meta();
+    d.created_at = bundle_now();
+    d.updated_at = d.created_at;
+    return d;
+}
+
+Result<BundleWorkspaceDetail> load_bundle_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    TB_TRY(auto row, db::read_optional<WorkspaceRow>(
+                         c,
+                         "SELECT data_json, created_at, updated_at FROM cb_matter_data WHERE matter_id = ?1 AND "
+                         "deleted_at IS NULL",
+                         [](const db::Row& r) { return db::read_record<WorkspaceRow, std::string, std::string, std::string>(r); },
+                         matter_id));
+    BundleWorkspaceDetail d;
+    if (!row) {
+        d = initial_workspace(matter_id);
+    } else {
+        auto stored = json::from_text<StoredMatterData>(row->data_json);
+        if (!stored.ok()) return AppError::serialization(stored.error().message());
+        d = detail_form(std::move(stored).value(), matter_id, db::stored_utc(row->created_at),
+                        db::stored_utc(row->updated_at));
+    }
+    normalise_active_bundle(d);
+    return d;
+}
+
+std::string tool_data_copy(const BundleWorkspaceDetail& d) { return json::to_text_sorted(stored_form(d)); }
+
+Result<BundleWorkspaceDetail> save_bundle_detail(db::Connection& c, const BundleWorkspaceDetail& d) {
+    TB_TRY_VOID(repo::read_matter(c, d.matter_id));
+    TB_TRY_VOID(check_redactions(d));
+    const std::string now = db::now_rfc3339();
+    const std::string text = json::to_text(stored_form(d));
+    TB_TRY(std::int64_t rows, db::read_count(c, "SELECT COUNT(*) FROM cb_matter_data WHERE matter_id = ?1", d.matter_id));
+    if (rows > 0) {
+        TB_TRY_VOID(c.execute(
+            "UPDATE cb_matter_data SET data_json = ?1, updated_at = ?2, sync_version = sync_version + 1, "
+            "sync_status = 'local' WHERE matter_id = ?3",
+            text, now, d.matter_id));
+    } else {
+        TB_TRY_VOID(c.execute(
+            "INSERT INTO cb_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)",
+            d.matter_id, text, now));
+    }
+    TB_TRY_VOID(repo::save_tool_data(c, {d.matter_id, kToolId, tool_data_copy(d)}));
+    return load_bundle_detail(c, d.matter_id);
+}
+
+Result<BundleSettings> load_bundle_settings(db::Connection& c) {
+    TB_TRY(auto row, db::read_optional<BundleSettings>(
+                         c,
+                         "SELECT default_mode, export_folder_path, index_template, cover_template, disclaimer_text, "
+                         "updated_at FROM cb_settings WHERE id = 'default'",
+                         [](const db::Row& r) -> Result<BundleSettings> {
+                             BundleSettings s;
+                             TB_TRY(std::string mode, db::col_text(r, 0));
+                             s.default_mode = stored_mode(mode);
+                             TB_TRY(s.export_folder_path, db::col_opt_text(r, 1));
+                             TB_TRY(s.index_template, db::col_text(r, 2));
+                             TB_TRY(s.cover_template, db::col_text(r, 3));
+                             TB_TRY(s.disclaimer_text, db::col_text(r, 4));
+                             TB_TRY(std::string updated, db::col_text(r, 5));
+                             s.updated_at = db::stored_utc(updated);
+                             return s;
+                         }));
+    if (!row) return default_bundle_settings();
+    return std::move(*row);
+}
+
+Result<BundleSettings> save_bundle_settings(db::Connection& c, const BundleSettings& s) {
+    const std::string now = db::now_rfc3339();
+    TB_TRY(std::int64_t rows, db::read_count(c, "SELECT COUNT(*) FROM cb_settings WHERE id = 'default'"));
+    if (rows == 0) {
+        TB_TRY_VOID(c.execute(
+            "INSERT INTO cb_settings (id, default_mode, export_folder_path, index_template, cover_template, "
+            "disclaimer_text, updated_at) VALUES ('default', ?1, ?2, ?3, ?4, ?5, ?6)",
+            std::string(mode_text(s.default_mode)), s.export_folder_path, s.index_template, s.cover_template,
+            s.disclaimer_text, now));
+    } else {
+        TB_TRY_VOID(c.execute(
+            "UPDATE cb_settings SET default_mode = ?1, export_folder_path = ?2, index_template = ?3, "
+            "cover_template = ?4, disclaimer_text = ?5, updated_at = ?6, sync_version = sync_version + 1 "
+            "WHERE id = 'default'",
+            std::string(mode_text(s.default_mode)), s.export_folder_path, s.index_template, s.cover_template,
+            s.disclaimer_text, now));
+    }
+    return load_bundle_settings(c);
+}
+
+Result<std::vector<BundleTemplate>> load_bundle_templates(db::Connection& c) {
+    return db::read_rows<BundleTemplate>(
+        c,
+        "SELECT id, label, court_level, mode_default, sections_json, sort_order FROM cb_templates "
+        "ORDER BY sort_order, label",
+        [](const db::Row& r) -> Result<BundleTemplate> {
+            BundleTemplate t;
+            TB_TRY(t.id, db::col_text(r, 0));
+            TB_TRY(t.label, db::col_text(r, 1));
+            TB_TRY(t.court_level, db::col_text(r, 2));
+            TB_TRY(std::string mode, db::col_text(r, 3));
+            t.mode_default = stored_mode(mode);
+            TB_TRY(std::string sections, db::col_text(r, 4));
+            auto parsed = json::from_text<std::vector<TemplateSection>>(sections);
+            if (parsed.ok()) t.sections = std::move(parsed).value();
+            TB_TRY(t.sort_order, db::col_int32(r, 5));
+            return t;
+        });
+}
+
+Result<void> index_workspace(db::Connection& c, BundleWorkspaceDetail& d) {
+    TB_TRY(std::string title, repo::get_matter_title(c, d.matter_id));
+    TB_TRY(auto reference, repo::get_matter_reference(c, d.matter_id));
+    if (!settle_bundle_index(d, title, reference).ok()) compute_bundle_index_rows(d);
+    return {};
+}
+
+Result<void> insert_bundle_export(db::Connection& c, const std::string& matter_id, const std::string& bundle_id,
+                                  const std::string& export_type, const std::string& file_path,
+                                  const std::string& manifest_json) {
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO cb_exports (id, matter_id, bundle_id, export_type, file_path, manifest_json, "
+        "e_filing_metadata_json, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, NULL, ?7)",
+        db::new_uuid_v4(), matter_id, bundle_id, export_type, file_path, manifest_json, db::now_rfc3339()));
+    return {};
+}
+
+Result<BundleVersion> insert_bundle_version(db::Connection& c, const std::string& matter_id, const std::string& label,
+                                            const std::string& snapshot_json) {
+    BundleVersion v{db::new_uuid_v4(), matter_id, label, snapshot_json, {}};
+    const std::string now = db::now_rfc3339();
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO cb_versions (id, matter_id, label, snapshot_json, created_at) VALUES (?1, ?2, ?3, ?4, ?5)", v.id,
+        matter_id, label, snapshot_json, now));
+    v.created_at = db::stored_utc(now);
+    return v;
+}
+
+Result<std::vector<BundleVersion>> list_bundle_versions(db::Connection& c, const std::string& matter_id) {
+    return db::read_rows<BundleVersion>(
+        c,
+        "SELECT id, matter_id, label, snapshot_json, created_at FROM cb_versions WHERE matter_id = ?1 AND "
+        "deleted_at IS NULL ORDER BY created_at DESC, rowid DESC",
+        read_version_row, matter_id);
+}
+
+Result<BundleVersion> read_bundle_version(db::Connection& c, const std::string& version_id) {
+    return db::read_one<BundleVersion>(
+        c,
+        "SELECT id, matter_id, label, snapshot_json, created_at FROM cb_versions WHERE id = ?1 AND deleted_at IS NULL",
+        read_version_row, version_id);
+}
+
+Result<BundleComment> insert_bundle_comment(db::Connection& c, const std::string& matter_id,
+                                            const std::string& bundle_id, const std::string& item_id,
+                                            const std::optional<std::string>& profile_id, const std::string& body) {
+    BundleComment m{db::new_uuid_v4(), bundle_id, item_id, profile_id, body, false, db::now_rfc3339(), {}};
+    m.updated_at = m.created_at;
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO cb_comments (id, matter_id, bundle_id, item_id, profile_id, body, resolved, created_at, "
+        "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, ?7, ?8)",
+        m.id, matter_id, bundle_id, item_id, profile_id, body, m.created_at, m.updated_at));
+    return m;
+}
+
+Result<std::vector<BundleComment>> list_bundle_comments(db::Connection& c, const std::string& matter_id,
+                                                        const std::string& bundle_id) {
+    return db::read_rows<BundleComment>(
+        c,
+        std::string(kCommentColumns) +
+            "WHERE matter_id = ?1 AND bundle_id = ?2 AND deleted_at IS NULL ORDER BY created_at DESC, rowid DESC",
+        read_comment_row, matter_id, bundle_id);
+}
+
+Result<BundleComment> set_bundle_comment_resolved(db::Connection& c, const std::string& comment_id, bool resolved) {
+    TB_TRY_VOID(c.execute(
+        "UPDATE cb_comments SET resolved = ?1, updated_at = ?2, sync_version = sync_version + 1\nWHERE id = ?3",
+        std::int64_t{resolved ? 1 : 0}, db::now_rfc3339(), comment_id));
+    return db::read_one<BundleComment>(c, std::string(kCommentColumns) + "WHERE id = ?1", read_comment_row,
+                                       comment_id);
+}
+
+}  // namespace tb::court_bundle

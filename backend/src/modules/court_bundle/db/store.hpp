@@ -1,0 +1,59 @@
+#pragma once
+// The court bundle's stores over its own tables: each matter's workspace
+// (`cb_matter_data`, mirrored key-sorted into the matter's tool data), the
+// settings row, the template rows, saved versions and item comments.
+// Callers hold the database lock and own the transaction.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/court_bundle/records/bundle.hpp"
+
+namespace tb::court_bundle {
+
+// A new workspace, not stored: one "Main bundle" of the book of pleadings,
+// the initial meta, both times now.
+BundleWorkspaceDetail initial_workspace(const std::string& matter_id);
+
+// The stored workspace (or a new one) with the active bundle normalised. A
+// missing matter: NotFound "Matter not found: <id>"; a stored text that does
+// not read: Serialization.
+Result<BundleWorkspaceDetail> load_bundle_detail(db::Connection& c, const std::string& matter_id);
+// Refuses redaction areas off the page, stores the six document members,
+// rewrites the "court-bundle" tool-data copy and answers the workspace as
+// loaded again. Neither touches the matter nor announces the change.
+Result<BundleWorkspaceDetail> save_bundle_detail(db::Connection& c, const BundleWorkspaceDetail& d);
+// The key-sorted copy the tool data holds, as stored by the last save.
+std::string tool_data_copy(const BundleWorkspaceDetail& d);
+
+Result<BundleSettings> load_bundle_settings(db::Connection& c);
+Result<BundleSettings> save_bundle_settings(db::Connection& c, const BundleSettings& s);
+Result<std::vector<BundleTemplate>> load_bundle_templates(db::Connection& c);
+
+// Rebuilds the index with the index document's own pages counted, from the
+// matter's title and reference as the index document prints them; when that
+// document cannot be drawn the index is rebuilt as one page long. Errors:
+// the matter's read.
+Result<void> index_workspace(db::Connection& c, BundleWorkspaceDetail& d);
+
+// One row of the export log; rows are only ever inserted.
+Result<void> insert_bundle_export(db::Connection& c, const std::string& matter_id, const std::string& bundle_id,
+                                  const std::string& export_type, const std::string& file_path,
+                                  const std::string& manifest_json);
+
+Result<BundleVersion> insert_bundle_version(db::Connection& c, const std::string& matter_id, const std::string& label,
+                                            const std::string& snapshot_json);
+Result<std::vector<BundleVersion>> list_bundle_versions(db::Connection& c, const std::string& matter_id);
+// The live version; none: Database "Query returned no rows".
+Result<BundleVersion> read_bundle_version(db::Connection& c, const std::string& version_id);
+
+Result<BundleComment> insert_bundle_comment(db::Connection& c, const std::string& matter_id,
+                                            const std::string& bundle_id, const std::string& item_id,
+                                            const std::optional<std::string>& profile_id, const std::string& body);
+Result<std::vector<BundleComment>> list_bundle_comments(db::Connection& c, const std::string& matter_id,
+                                                        const std::string& bundle_id);
+Result<BundleComment> set_bundle_comment_resolved(db::Connection& c, const std::string& comment_id, bool resolved);
+
+}  // namespace tb::court_bundle

@@ -1,0 +1,144 @@
+#include "modules/court_bundle/engine/compliance.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+
+#include "modules/court_bundle/engine/documents.hpp"
+#include "modules/court_bundle/engine/sections.hpp"
+
+namespace tb::court_bundle {
+
+namespace {
+
+ComplianceIssue issue(std::string code, ComplianceSeverity severity, std::string message,
+                      std::optional<std::string> item_id = std::nullopt,
+                      std::optional<std::string> section_key = std::nullopt) {
+    return {std::move(code), severity, std::move(message), std::move(item_id), std::move(section_key)};
+}
+
+std::string trimmed(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n\f\v");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t\r\n\f\v") - b + 1);
+}
+
+// The path's last component as the user named it; empty for a path ending
+// in "..", ".", a separator, or nothing.
+std::string last_component(const std::string& path) {
+    const auto cut = path.find_last_of("/\\");
+    std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    if (name == "." || name == "..") return {};
+    return name;
+}
+
+bool poor_name(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto starts = [&](std::string_view p) { return lower.rfind(p, 0) == 0; };
+    const bool pdf = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".pdf") == 0;
+    return starts("img_") || starts("scan") || !pdf;
+}
+
+// The document's file against what the index makes of it: a file that is
+// gone, unreadable or no PDF, or whose pages differ from the index's count,
+// would make the merged bundle disagree with its own index.
+void check_file(const BundleItem& item, const std::string& section_key, std::vector<ComplianceIssue>& out) {
+    if (!item.file_path || item.file_path->empty()) {
+        out.push_back(issue("missing_file", ComplianceSeverity::error, "Document has no file: " + item.title,
+                            item.id, section_key));
+        return;
+    }
+    auto scan = scan_pdf_file(*item.file_path);
+    if (!scan.ok()) {
+        if (scan.error().kind() == AppError::Kind::Validation)
+            out.push_back(issue("file_not_found", ComplianceSeverity::error,
+                                "Document file not found: " + item.title, item.id, section_key));
+        else
+            out.push_back(issue("file_unreadable", ComplianceSeverity::error,
+                                "Document file is not a readable PDF: " + item.title, item.id, section_key));
+        return;
+    }
+    const std::uint32_t in_file = scan.value().page_count;
+    if (item.page_count && *item.page_count == 0) return;  // reported as having no pages
+    const std::uint32_t indexed = item.page_count.value_or(1);
+    if (in_file != indexed)
+        out.push_back(issue("page_count_mismatch", ComplianceSeverity::error,
+                            "Page count differs from the file: " + item.title + " (index " +
+                                std::to_string(indexed) + ", file " + std::to_string(in_file) + ")",
+                            item.id, section_key));
+}
+
+}  // namespace
+
+ComplianceReport evaluate_bundle_compliance(const BundleWorkspaceDetail& d) {
+    ComplianceReport r;
+    r.checked_at = json::format_date_time(bundle_now());
+    const BundleInstance* b = nullptr;
+    for (const auto& x : d.bundles)
+        if (x.id == d.active_bundle_id) {
+            b = &x;
+            break;
+        }
+    if (!b) {
+        r.issues.push_back(issue("no_active_bundle", ComplianceSeverity::error, "No active bundle selected"));
+        r.can_export = false;
+        return r;
+    }
+    for (const auto& t : template_section_catalogue(b->template_id)) {
+        if (!t.required || t.key == "index") continue;
+        const auto it = std::find_if(b->sections.begin(), b->sections.end(),
+                                     [&](const BundleSection& s) { return s.key == t.key; });
+        if (it == b->sections.end())
+            r.issues.push_back(issue("missing_section", ComplianceSeverity::error,
+                                     "Required section missing: " + t.label, std::nullopt, t.key));
+        else if (it->items.empty())
+            r.issues.push_back(issue("empty_section", ComplianceSeverity::error,
+                                     "Required section is empty: " + t.label, std::nullopt, t.key));
+    }
+    std::set<std::uint32_t> seen;
+    for (const auto& row : d.index_rows) {
+        if (row.page_end < row.page_start) continue;
+        for (std::uint32_t p = row.page_start; p <= row.page_end; ++p)
+            if (!seen.insert(p).second)
+                r.issues.push_back(issue("duplicate_page", ComplianceSeverity::error,
+                                         "Duplicate page number: " + std::to_string(p)));
+    }
+    std::vector<std::string> labels;
+    for (const auto& s : b->sections)
+        for (const auto& item : s.items) {
+            if (trimmed(item.title).empty())
+                r.issues.push_back(issue("missing_title", ComplianceSeverity::error, "Document item missing title",
+                                         item.id, s.key));
+            if (item.file_path) {
+                const std::string name = last_component(*item.file_path);
+                if (poor_name(name))
+                    r.issues.push_back(issue("poor_filename", ComplianceSeverity::warning,
+                                             "Poor filename for court bundle: " + name, item.id, s.key));
+            }
+            if (item.page_count && *item.page_count == 0)
+                r.issues.push_back(
+                    issue("zero_pages", ComplianceSeverity::error, "PDF has no pages: " + item.title, item.id, s.key));
+            if (s.key != "index") check_file(item, s.key, r.issues);
+            if (!item.redactions.empty())
+                r.issues.push_back(issue("has_redactions", ComplianceSeverity::info,
+                                         "Item has redactions: " + item.title, item.id, s.key));
+            if (item.exhibit_label) labels.push_back(*item.exhibit_label);
+        }
+    std::sort(labels.begin(), labels.end());
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        const std::string expected = std::string("Exhibit ") + static_cast<char>((65 + k) % 256);
+        if (labels[k] != expected && labels[k].rfind("Exhibit ", 0) == 0) {
+            r.issues.push_back(issue("exhibit_gap", ComplianceSeverity::warning,
+                                     "Exhibit sequence may have gap: expected " + expected + ", found " + labels[k],
+                                     std::nullopt, "exhibits"));
+            break;
+        }
+    }
+    r.can_export = std::none_of(r.issues.begin(), r.issues.end(),
+                                [](const ComplianceIssue& i) { return i.severity == ComplianceSeverity::error; });
+    return r;
+}
+
+}  // namespace tb::court_bundle

@@ -1,0 +1,76 @@
+#include "modules/court_bundle/engine/documents.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/file_names.hpp"
+#include "services/docgen/pdf_merge.hpp"
+
+namespace tb::court_bundle {
+
+namespace fs = std::filesystem;
+
+std::string file_name_of(std::string_view path) {
+    std::string p(path);
+    while (!p.empty() && (p.back() == '/' || p.back() == '\\')) p.pop_back();
+    const auto cut = p.find_last_of("/\\");
+    std::string name = cut == std::string::npos ? p : p.substr(cut + 1);
+    if (name.empty() || name == "." || name == "..") return "document.pdf";
+    return name;
+}
+
+Result<PdfScanResult> scan_pdf_file(const std::string& path) {
+    std::error_code ec;
+    const auto status = fs::status(fs::path(path), ec);
+    if (ec || !fs::exists(status)) return AppError::validation("File not found: " + path);
+    // A folder or a file that cannot be read is no PDF: the reader says why.
+    auto bytes = files::read_file_whole(fs::path(path));
+    if (!bytes.ok()) return AppError::other("PDF load failed: " + bytes.error().message());
+    auto pages = docgen::pdf_page_count(bytes.value());
+    if (!pages.ok()) {
+        std::string reason = pages.error().message();
+        const std::string prefix = "Merge load failed: ";
+        if (reason.rfind(prefix, 0) == 0) reason = reason.substr(prefix.size());
+        return AppError::other("PDF load failed: " + reason);
+    }
+    PdfScanResult r;
+    r.page_count = static_cast<std::uint32_t>(pages.value() < 0 ? 0 : pages.value());
+    std::string stem = fs::path(file_name_of(path)).stem().string();
+    if (!stem.empty()) {
+        for (auto& ch : stem)
+            if (ch == '_') ch = ' ';
+        r.title_hint = stem;
+    }
+    if (r.page_count == 0) r.warnings.push_back("PDF contains no pages");
+    return r;
+}
+
+namespace {
+
+bool fraction(double v) { return std::isfinite(v) && v >= 0.0 && v <= 1.0; }
+
+}  // namespace
+
+Result<void> check_redactions(const BundleWorkspaceDetail& d) {
+    constexpr double kSlack = 1e-9;
+    for (const auto& b : d.bundles)
+        for (const auto& s : b.sections)
+            for (const auto& item : s.items)
+                for (const auto& r : item.redactions) {
+                    const bool inside = fraction(r.x) && fraction(r.y) && fraction(r.w) && fraction(r.h) &&
+                                        r.w > 0 && r.h > 0 && r.x + r.w <= 1.0 + kSlack &&
+                                        r.y + r.h <= 1.0 + kSlack;
+                    if (!inside)
+                        return AppError::validation("Redaction area on \"" + item.title +
+                                                    "\" must lie within the page (fractions from 0 to 1)");
+                    if (item.page_count && r.page_index >= *item.page_count)
+                        return AppError::validation("Redaction on page " + std::to_string(r.page_index + 1) +
+                                                    " of \"" + item.title + "\", which has " +
+                                                    std::to_string(*item.page_count) + " pages");
+                }
+    return {};
+}
+
+}  // namespace tb::court_bundle

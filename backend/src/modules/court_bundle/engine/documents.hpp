@@ -1,0 +1,24 @@
+#pragma once
+// What the bundle learns from a document's file, and what it accepts as a
+// redaction area on it.
+#include <string>
+#include <string_view>
+
+#include "base/error.hpp"
+#include "modules/court_bundle/records/bundle.hpp"
+
+namespace tb::court_bundle {
+
+// Reads the file whole and counts its pages through the PDF module.
+// Errors: Validation "File not found: <path>", Other "PDF load failed: ...".
+Result<PdfScanResult> scan_pdf_file(const std::string& path);
+
+// The last component of a path, or "document.pdf" when it has none.
+std::string file_name_of(std::string_view path);
+
+// Every redaction area of every bundle must lie inside its page (fractions
+// 0 to 1, a size above nothing) and on a page the document has, when its
+// page count is known. Validation error naming the item otherwise.
+Result<void> check_redactions(const BundleWorkspaceDetail& d);
+
+}  // namespace tb::court_bundle

@@ -1,0 +1,46 @@
+#pragma once
+// What the bundle is handed out as: the index document (a PDF table), the
+// index rebuilt so that it counts the index document's own pages, the merged
+// bundle (index, then every document with its redactions really removed),
+// the "Bundle Index" workbook and the preview page. Files are read, nothing
+// is written or stored here.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "modules/court_bundle/records/bundle.hpp"
+
+namespace tb::court_bundle {
+
+// The index document: "COURT BUNDLE — INDEX", the title, the reference when
+// given, and a ruled table of the rows, in Liberation Serif (Times metrics).
+// Errors: Other with the writer's text.
+Result<std::string> write_bundle_index_pdf(const std::string& matter_title, const std::optional<std::string>& reference,
+                                           const std::vector<IndexRow>& rows);
+
+// Rebuilds the index until the index document's page count is the one its
+// opening row gives (a two-page index starts the documents at page 3) and
+// answers that document. Errors: those of the index document.
+Result<std::string> settle_bundle_index(BundleWorkspaceDetail& d, const std::string& matter_title,
+                                        const std::optional<std::string>& reference);
+
+// The merged bundle of a workspace settled by settle_bundle_index, whose
+// index document is given. Documents without a file are left out; a file
+// that cannot be read, merged or redacted ends the build with its error, and
+// so does a result whose pages are not those the index gives its documents.
+Result<std::string> build_merged_bundle_pdf(const BundleWorkspaceDetail& d, const std::string& index_pdf);
+
+// The workbook's bytes. Errors: Other with the workbook writer's text.
+Result<std::string> write_bundle_index_workbook(const BundleWorkspaceDetail& d, const std::string& matter_title);
+
+// The preview page's seventeen lines.
+std::string render_bundle_preview_html(const BundleWorkspaceDetail& d, const ComplianceReport& report,
+                                       const std::string& firm_name, const BundleSettings& settings,
+                                       const std::string& matter_title, const std::optional<std::string>& reference,
+                                       const std::string& today_text);
+
+// Replaces every "{{key}}" of the text by its value, pair by pair in order.
+std::string fill_text_placeholders(std::string text, const std::vector<std::pair<std::string, std::string>>& pairs);
+
+}  // namespace tb::court_bundle

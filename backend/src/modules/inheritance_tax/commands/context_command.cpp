@@ -1,0 +1,50 @@
+// What other sources know of the matter that an empty estate can start from:
+// the case profile, the intake, the contract for sale and the land registry
+// application (as those tools publish them), else the matter itself. Only
+// reads.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/inheritance_tax/records/records.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/published/context.hpp"
+
+namespace tb::inheritance {
+namespace {
+
+Result<std::vector<ItMatterContext>> it_get_matter_context(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    auto& c = db.conn();
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    std::vector<ItMatterContext> out;
+    const auto& cp = m.case_profile;
+    if (cp.property_address || cp.purchase_price) {
+        ItMatterContext x{"case-hub", std::nullopt, m.client_name, m.reference, cp.property_address, cp.purchase_price,
+                          cp.folios.empty() ? std::nullopt : std::optional(cp.folios.front()), {}};
+        if (cp.purchaser_name) x.beneficiaries.push_back(*cp.purchaser_name);
+        out.push_back(std::move(x));
+    }
+    // Another tool's trouble means it offers nothing here.
+    if (auto offer = published::offered(published::intake(c, matter_id))) {
+        const auto& f = offer->facts;
+        std::optional<std::string> first = f.clients.empty() ? std::nullopt : std::optional(f.clients.front());
+        out.push_back({offer->tool_id, first, first, std::nullopt, f.property_address, f.purchase_price, std::nullopt, {}});
+    }
+    if (auto offer = published::offered(published::contract(c, matter_id))) {
+        const auto& f = offer->facts;
+        out.push_back({offer->tool_id, std::nullopt, std::nullopt, std::nullopt, f.property_address, f.purchase_price,
+                       f.folios.empty() ? std::nullopt : std::optional(f.folios.front()), {}});
+    }
+    if (auto offer = published::offered(published::land_registry(c, matter_id))) {
+        out.push_back({offer->tool_id, std::nullopt, std::nullopt, std::nullopt, offer->facts.property_address,
+                       std::nullopt, std::nullopt, {}});
+    }
+    if (out.empty()) out.push_back({"core", std::nullopt, m.client_name, m.reference, std::nullopt, std::nullopt,
+                                    std::nullopt, {}});
+    return out;
+}
+
+}  // namespace
+
+TB_COMMANDS(inheritance_tax_context) { reg.command("it_get_matter_context", it_get_matter_context, "matterId"); }
+
+}  // namespace tb::inheritance

@@ -1,0 +1,122 @@
+// A matter's estate document: read (with the hub's facts filled in, and
+// recalculated), saved, versioned, restored and filled with the sample
+// estate; and the tool's settings. Each command is one transaction: a failure
+// part-way leaves the document as it was.
+#include <chrono>
+
+#include "db/app_meta.hpp"
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/inheritance_tax/db/store.hpp"
+#include "modules/inheritance_tax/engine/calculate.hpp"
+#include "modules/inheritance_tax/engine/fill.hpp"
+#include "modules/inheritance_tax/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
+#include "services/exports_folder.hpp"
+
+namespace tb::inheritance {
+namespace {
+
+json::UtcDateTime utc_now() {
+    return json::UtcDateTime::from_sys(
+        std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
+}
+
+Result<void> announce(db::Connection& c, AppState& state, const InheritanceTaxDetail& d) {
+    return record_tool_document_change(c, d.matter_id, kToolId, json::to_text(d), state.sync_events());
+}
+
+Result<InheritanceTaxDetail> it_get_detail(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<InheritanceTaxDetail> {
+        TB_TRY(InheritanceTaxDetail d, load_it_detail(c, matter_id));
+        TB_TRY(bool stored, it_detail_stored(c, matter_id));
+        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+        // The one way a read stores: the hub had a fact the document lacked.
+        if (apply_hub_to_inheritance_tax(d, m, stored) > 0) {
+            calculate_estate(d);
+            TB_TRY(d, save_it_detail(c, d));
+            TB_TRY_VOID(announce(c, state, d));
+        }
+        calculate_estate(d);
+        return d;
+    });
+}
+
+Result<InheritanceTaxDetail> it_save_detail(AppState& state, InheritanceTaxDetail detail) {
+    calculate_estate(detail);
+    detail.updated_at = utc_now();
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<InheritanceTaxDetail> {
+        TB_TRY(InheritanceTaxDetail stored, save_it_detail(c, detail));
+        TB_TRY_VOID(repo::touch_matter(c, stored.matter_id));
+        TB_TRY_VOID(announce(c, state, stored));
+        return stored;
+    });
+}
+
+Result<std::vector<InheritanceTaxVersion>> it_list_versions(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY_VOID(repo::read_matter(db.conn(), matter_id));
+    return list_it_versions(db.conn(), matter_id);
+}
+
+Result<InheritanceTaxVersion> it_save_version(AppState& state, std::string matter_id, std::string label) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return insert_it_version(c, matter_id, label); });
+}
+
+Result<InheritanceTaxDetail> it_restore_version(AppState& state, std::string version_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<InheritanceTaxDetail> {
+        TB_TRY(InheritanceTaxDetail d, restore_it_version(c, version_id));
+        TB_TRY_VOID(repo::touch_matter(c, d.matter_id));
+        TB_TRY_VOID(announce(c, state, d));
+        return d;
+    });
+}
+
+// The sample replaces the estate's people, assets and gifts: an estate the
+// user has begun is first kept as a version they can restore.
+Result<InheritanceTaxDetail> it_load_sample_data(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<InheritanceTaxDetail> {
+        TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+        TB_TRY(InheritanceTaxDetail d, load_it_detail(c, matter_id));
+        TB_TRY(bool stored, it_detail_stored(c, matter_id));
+        if (stored && has_estate_entries(d)) TB_TRY_VOID(insert_it_version(c, matter_id, "Before sample data"));
+        fill_sample_estate(d, m);
+        calculate_estate(d);
+        TB_TRY(InheritanceTaxDetail saved, save_it_detail(c, d));
+        TB_TRY_VOID(repo::touch_matter(c, matter_id));
+        TB_TRY_VOID(announce(c, state, saved));
+        return saved;
+    });
+}
+
+Result<InheritanceTaxSettings> it_get_settings(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    return read_it_settings(db.conn());
+}
+
+Result<InheritanceTaxSettings> it_save_settings(AppState& state, InheritanceTaxSettings settings) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) { return write_it_settings(c, settings); });
+}
+
+}  // namespace
+
+TB_COMMANDS(inheritance_tax_detail) {
+    reg.command("it_get_detail", it_get_detail, "matterId");
+    reg.command("it_save_detail", it_save_detail, "detail");
+    reg.command("it_get_settings", it_get_settings);
+    reg.command("it_save_settings", it_save_settings, "settings");
+    reg.command("it_get_default_exports_path", exports::resolve_default_exports_path);
+    reg.command("it_list_versions", it_list_versions, "matterId");
+    reg.command("it_save_version", it_save_version, "matterId", "label");
+    reg.command("it_restore_version", it_restore_version, "versionId");
+    reg.command("it_load_sample_data", it_load_sample_data, "matterId");
+}
+
+}  // namespace tb::inheritance

@@ -1,0 +1,181 @@
+#include "modules/inheritance_tax/db/store.hpp"
+
+#include <cctype>
+
+#include "base/file_names.hpp"
+#include "db/app_meta.hpp"
+#include "modules/inheritance_tax/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/tool_data.hpp"
+
+namespace tb::inheritance {
+
+namespace {
+
+constexpr const char* kGiftColumns =
+    "id, profile_id, donor_name, donor_id_hint, beneficiary_name, beneficiary_id_hint, gift_date, value, "
+    "small_gift_exemption_applied, source_matter_id, notes, created_at, updated_at";
+
+GiftRegisterEntry gift_row(const db::Row& r) {
+    GiftRegisterEntry e;
+    e.id = r.text(0);
+    e.profile_id = r.text(1);
+    e.donor_name = r.text(2);
+    e.donor_id_hint = r.opt_text(3);
+    e.beneficiary_name = r.text(4);
+    e.beneficiary_id_hint = r.opt_text(5);
+    e.gift_date = r.text(6);
+    e.value = r.real(7);
+    e.small_gift_exemption_applied = r.int64(8) != 0;
+    e.source_matter_id = r.opt_text(9);
+    e.notes = r.opt_text(10);
+    e.created_at = r.text(11);
+    e.updated_at = r.text(12);
+    return e;
+}
+
+std::string plain_id(const std::string& id) {
+    for (char ch : id)
+        if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_')) return files::folder_safe_name(id);
+    return id;
+}
+
+}  // namespace
+
+Result<InheritanceTaxDetail> load_it_detail(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    TB_TRY(InheritanceTaxDetail d, kStore.load(c, matter_id));
+    d.matter_id = matter_id;
+    return d;
+}
+
+Result<bool> it_detail_stored(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto text, repo::load_matter_document(c, kStore.table, matter_id));
+    return text.has_value();
+}
+
+Result<InheritanceTaxDetail> save_it_detail(db::Connection& c, const InheritanceTaxDetail& d) {
+    TB_TRY_VOID(repo::read_matter(c, d.matter_id));
+    const std::string text = json::to_text(d);
+    TB_TRY_VOID(repo::save_matter_document(c, kStore.table, d.matter_id, text));
+    TB_TRY_VOID(repo::save_tool_data(c, repo::UpsertToolDataInput{d.matter_id, kToolId, text}));
+    return load_it_detail(c, d.matter_id);
+}
+
+Result<InheritanceTaxSettings> read_it_settings(db::Connection& c) {
+    TB_TRY(auto row, c.query_opt<InheritanceTaxSettings>(
+                         "SELECT default_mode, disclaimer_text, executor_disclaimer_text, export_folder_path, "
+                         "payment_reference_template, updated_at FROM it_settings WHERE id = 'default'",
+                         [](const db::Row& r) {
+                             InheritanceTaxSettings s;
+                             s.default_mode = r.text(0) == "full" ? EstateMode::full : EstateMode::quick;
+                             s.disclaimer_text = r.text(1);
+                             s.executor_disclaimer_text = r.text(2);
+                             s.export_folder_path = r.opt_text(3);
+                             s.payment_reference_template = r.text(4);
+                             s.updated_at = db::stored_utc(r.text(5));
+                             return s;
+                         }));
+    if (!row) return default_it_settings();
+    return std::move(*row);
+}
+
+Result<InheritanceTaxSettings> write_it_settings(db::Connection& c, const InheritanceTaxSettings& s) {
+    const std::string now = db::now_rfc3339();
+    const std::string mode(json::enum_name(s.default_mode));
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO it_settings (id, default_mode, disclaimer_text, executor_disclaimer_text, export_folder_path, "
+        "payment_reference_template, updated_at) VALUES ('default', ?1, ?2, ?3, ?4, ?5, ?6) "
+        "ON CONFLICT(id) DO UPDATE SET default_mode = excluded.default_mode, disclaimer_text = excluded.disclaimer_text, "
+        "executor_disclaimer_text = excluded.executor_disclaimer_text, export_folder_path = excluded.export_folder_path, "
+        "payment_reference_template = excluded.payment_reference_template, updated_at = excluded.updated_at, "
+        "sync_version = sync_version + 1",
+        mode, s.disclaimer_text, s.executor_disclaimer_text, s.export_folder_path, s.payment_reference_template, now));
+    return read_it_settings(c);
+}
+
+Result<InheritanceTaxVersion> insert_it_version(db::Connection& c, const std::string& matter_id,
+                                                const std::string& label) {
+    TB_TRY(InheritanceTaxDetail d, load_it_detail(c, matter_id));
+    InheritanceTaxVersion v{db::new_uuid_v4(), matter_id, label, json::to_text(d), db::now_rfc3339()};
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO it_versions (id, matter_id, label, snapshot_json, created_at) VALUES (?1, ?2, ?3, ?4, ?5)", v.id,
+        v.matter_id, v.label, v.snapshot_json, v.created_at));
+    return v;
+}
+
+Result<std::vector<InheritanceTaxVersion>> list_it_versions(db::Connection& c, const std::string& matter_id) {
+    return c.query_all<InheritanceTaxVersion>(
+        "SELECT id, matter_id, label, snapshot_json, created_at FROM it_versions "
+        "WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY created_at DESC",
+        [](const db::Row& r) {
+            return InheritanceTaxVersion{r.text(0), r.text(1), r.text(2), r.text(3), r.text(4)};
+        },
+        matter_id);
+}
+
+Result<InheritanceTaxDetail> restore_it_version(db::Connection& c, const std::string& version_id) {
+    using Snapshot = std::pair<std::string, std::string>;
+    TB_TRY(auto row, c.query_opt<Snapshot>("SELECT matter_id, snapshot_json FROM it_versions WHERE id = ?1",
+                                           [](const db::Row& r) { return Snapshot{r.text(0), r.text(1)}; },
+                                           version_id));
+    if (!row) return AppError::database("Query returned no rows");
+    TB_TRY(InheritanceTaxDetail d, json::from_text<InheritanceTaxDetail>(row->second));
+    d.matter_id = row->first;
+    return save_it_detail(c, d);
+}
+
+Result<void> log_it_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
+                           const std::string& file_path, const std::optional<std::string>& manifest_json) {
+    TB_TRY_VOID(c.execute("INSERT INTO it_exports (id, matter_id, export_type, file_path, manifest_json, created_at) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                     db::new_uuid_v4(), matter_id, export_type, file_path, manifest_json, db::now_rfc3339()));
+    return ok();
+}
+
+Result<std::filesystem::path> make_it_export_folder(const std::filesystem::path& data_dir,
+                                                    const std::string& exports_folder, const std::string& matter_id,
+                                                    const std::string& title) {
+    const std::filesystem::path base =
+        exports_folder.empty() ? data_dir / "exports" : std::filesystem::path(exports_folder);
+    const auto folder = base / ("inheritance-tax_" + files::folder_safe_name(title, 40) + "_" + plain_id(matter_id));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return io_error_from_errno(ec.value(), folder.string());
+    return folder;
+}
+
+Result<std::vector<GiftRegisterEntry>> list_gifts(db::Connection& c, const std::string& profile_id) {
+    return c.query_all<GiftRegisterEntry>(std::string("SELECT ") + kGiftColumns +
+                                          " FROM it_gifts_register WHERE profile_id = ?1 ORDER BY gift_date DESC",
+                                      gift_row, profile_id);
+}
+
+Result<void> upsert_gift(db::Connection& c, const GiftRegisterEntry& e) {
+    const std::string now = db::now_rfc3339();
+    TB_TRY(auto owner, c.query_opt<std::string>("SELECT profile_id FROM it_gifts_register WHERE id = ?1",
+                                                [](const db::Row& r) { return r.text(0); }, e.id));
+    if (owner && *owner != e.profile_id) return AppError::validation("Gift belongs to another profile");
+    const int flag = e.small_gift_exemption_applied ? 1 : 0;
+    if (owner) {
+        TB_TRY_VOID(c.execute("UPDATE it_gifts_register SET donor_name = ?2, donor_id_hint = ?3, beneficiary_name = ?4, "
+                         "beneficiary_id_hint = ?5, gift_date = ?6, value = ?7, small_gift_exemption_applied = ?8, "
+                         "source_matter_id = ?9, notes = ?10, updated_at = ?11, sync_version = sync_version + 1 "
+                         "WHERE id = ?1",
+                         e.id, e.donor_name, e.donor_id_hint, e.beneficiary_name, e.beneficiary_id_hint, e.gift_date,
+                         e.value, flag, e.source_matter_id, e.notes, now));
+        return ok();
+    }
+    TB_TRY_VOID(c.execute(std::string("INSERT INTO it_gifts_register (") + kGiftColumns +
+                         ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?12)",
+                     e.id, e.profile_id, e.donor_name, e.donor_id_hint, e.beneficiary_name, e.beneficiary_id_hint,
+                     e.gift_date, e.value, flag, e.source_matter_id, e.notes, now));
+    return ok();
+}
+
+Result<void> delete_gift(db::Connection& c, const std::string& profile_id, const std::string& gift_id) {
+    TB_TRY_VOID(c.execute("DELETE FROM it_gifts_register WHERE id = ?1 AND profile_id = ?2", gift_id, profile_id));
+    return ok();
+}
+
+}  // namespace tb::inheritance

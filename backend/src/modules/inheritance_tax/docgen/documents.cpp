@@ -1,0 +1,213 @@
+#include "modules/inheritance_tax/docgen/documents.hpp"
+
+#include <cstdio>
+
+#include "modules/inheritance_tax/db/store.hpp"
+#include "records/settings/exports_folder.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/escape.hpp"
+#include "services/docgen/export_footer.hpp"
+#include "services/docgen/minimal_docx.hpp"
+#include "services/docgen/text_pdf.hpp"
+#include "services/docgen/xlsx_book.hpp"
+
+namespace tb::inheritance {
+
+namespace {
+
+constexpr std::string_view kTool = "inheritance-tax";
+const std::string kEuro = "\xE2\x82\xAC";
+const std::string kDash = " \xE2\x80\x94 ";
+
+Result<std::string> plain(Result<std::string> r) {
+    if (!r.ok()) return AppError::other(r.error().message());
+    return r;
+}
+
+}  // namespace
+
+std::string ItDocContext::matter_line() const {
+    if (matter_reference && !matter_reference->empty()) return matter_title + " (" + *matter_reference + ")";
+    return matter_title;
+}
+
+Result<ItDocContext> load_it_doc_context(db::Connection& c, const std::filesystem::path& data_dir,
+                                         const std::string& matter_id) {
+    TB_TRY(auto app, repo::read_settings(c));
+    TB_TRY(auto branding, repo::read_branding(c));
+    ItDocContext ctx;
+    TB_TRY(ctx.settings, read_it_settings(c));
+    ctx.firm_name = app.firm.firm_name;
+    ctx.primary_color = branding.primary_color;
+    ctx.letterhead_footer = branding.letterhead_footer;
+    TB_TRY(ctx.exports_folder, exports::service_exports_folder(app, data_dir, ctx.settings.export_folder_path));
+    TB_TRY(ctx.matter_title, repo::get_matter_title(c, matter_id));
+    TB_TRY(ctx.matter_reference, repo::get_matter_reference(c, matter_id));
+    return ctx;
+}
+
+std::string amount_text(double euros) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", euros);
+    std::string s = buf;
+    if (s == "-0.00") s = "0.00";
+    return s;
+}
+
+Result<std::string> write_it_summary_pdf(const InheritanceTaxDetail& d, const CatCalculationResult& calc,
+                                         const ItDocContext& ctx, const std::string& title) {
+    docgen::PdfReport r;
+    r.title = title;
+    r.margin_mm = 10;
+    auto line = [&](std::string text, double size = 12, bool bold = false) {
+        r.flow.push_back({std::move(text), size, bold});
+    };
+    line(ctx.firm_name, 16, true);
+    line("");
+    line(title, 14, true);
+    line(ctx.matter_line());
+    line("Deceased: " + d.deceased.full_name);
+    line("");
+    line("Gross estate: " + kEuro + amount_text(calc.gross_estate) + " | Total CAT: " + kEuro +
+         amount_text(calc.total_cat));
+    docgen::PdfTable table;
+    table.weights = {3, 2, 2, 2};
+    table.ruled = true;
+    table.rows.push_back({{"Beneficiary", 12, true}, {"Gross", 12, true}, {"Taxable", 12, true}, {"CAT", 12, true}});
+    for (const auto& b : calc.beneficiary_results)
+        table.rows.push_back({{b.beneficiary_name}, {kEuro + amount_text(b.gross_benefit)},
+                              {kEuro + amount_text(b.taxable_benefit)}, {kEuro + amount_text(b.cat_due)}});
+    r.flow.push_back(docgen::pdf_table_element(std::move(table)));
+    line("");
+    line("");
+    line(ctx.settings.disclaimer_text + " | Rules " + kRulesVersion + " | " + ctx.letterhead_footer, 8);
+    docgen::add_pdf_export_footer(r, kTool);
+    return plain(docgen::render_pdf_report(r));
+}
+
+Result<std::string> write_it_summary_docx(const InheritanceTaxDetail& d, const CatCalculationResult& calc,
+                                          const ItDocContext& ctx, const std::string& title) {
+    using docgen::docx_xml_escape;
+    std::vector<std::string> p;
+    p.push_back(docx_xml_escape(ctx.firm_name, true));
+    p.push_back(docx_xml_escape(title, true));
+    p.push_back(docx_xml_escape(ctx.matter_line(), false));
+    p.push_back(docx_xml_escape("Deceased: " + d.deceased.full_name, false));
+    p.push_back(docx_xml_escape("Gross estate: " + kEuro + amount_text(calc.gross_estate) + " | Total CAT: " + kEuro +
+                                    amount_text(calc.total_cat),
+                                false));
+    for (const auto& b : calc.beneficiary_results)
+        p.push_back(docx_xml_escape(b.beneficiary_name + kDash + "gross " + kEuro + amount_text(b.gross_benefit) +
+                                        ", CAT " + kEuro + amount_text(b.cat_due),
+                                    false));
+    p.push_back(docx_xml_escape(ctx.settings.disclaimer_text, false));
+    TB_TRY(std::string docx, plain(docgen::write_minimal_docx_package(p)));
+    return plain(docgen::add_docx_export_footer(docx, kTool));
+}
+
+Result<std::string> write_cat_breakdown_xlsx(const CatCalculationResult& calc, const std::string& matter_title) {
+    using docgen::XlsxCell;
+    docgen::XlsxSheet sheet{"CAT Breakdown", {}};
+    auto& c = sheet.cells;
+    c.push_back(XlsxCell{0, 0, matter_title, false});
+    int col = 0;
+    for (const char* h : {"Beneficiary", "Gross", "Taxable", "CAT"}) c.push_back(XlsxCell{1, col++, std::string(h), true});
+    int row = 2;
+    for (const auto& b : calc.beneficiary_results) {
+        c.push_back(XlsxCell{row, 0, b.beneficiary_name, false});
+        c.push_back(XlsxCell{row, 1, b.gross_benefit, false});
+        c.push_back(XlsxCell{row, 2, b.taxable_benefit, false});
+        c.push_back(XlsxCell{row, 3, b.cat_due, false});
+        ++row;
+    }
+    return plain(docgen::write_xlsx({sheet}));
+}
+
+CatReturnMapping build_cat_return_mapping(const InheritanceTaxDetail& d, const std::optional<std::string>& reference) {
+    CatReturnMapping m;
+    m.form_code = "IT38";
+    m.tax_year = "2026";
+    m.disclaimer = "Stub mapping for ROS IT38 preparation only \xE2\x80\x94 not a filed return.";
+    double gross = 0;
+    for (const auto& a : d.assets) gross += a.value;
+    const double total = d.calculation ? d.calculation->total_cat : 0.0;
+    auto& rows = m.mappings;
+    rows.push_back({"IT38_01", "Disponer name", d.deceased.full_name, "deceased.full_name", std::nullopt});
+    rows.push_back({"IT38_02", "Date of death", d.deceased.date_of_death.value_or(""), "deceased.date_of_death",
+                    std::nullopt});
+    rows.push_back({"IT38_03", "PPS number (disponer)", d.deceased.pps_number.value_or(""), "deceased.pps_number",
+                    "Verify against Revenue records"});
+    rows.push_back({"IT38_10", "Gross value of estate", amount_text(gross), "assets[].value (sum)", std::nullopt});
+    rows.push_back({"IT38_20", "Total CAT liability (estimate)", amount_text(total), "calculation.total_cat",
+                    "Stub mapping \xE2\x80\x94 confirm on ROS IT38"});
+    rows.push_back({"IT38_REF", "Matter reference", reference.value_or(""), "matter.reference", std::nullopt});
+    for (std::size_t i = 0; i < d.beneficiaries.size(); ++i) {
+        const auto& b = d.beneficiaries[i];
+        const std::string n = std::to_string(i + 1);
+        const std::string idx = std::to_string(i);
+        std::string cat;
+        if (d.calculation)
+            for (const auto& r : d.calculation->beneficiary_results)
+                if (r.beneficiary_id == b.id) {
+                    cat = amount_text(r.cat_due);
+                    break;
+                }
+        rows.push_back({"IT38_B" + n + "_NAME", "Beneficiary " + n + kDash + "name", b.full_name,
+                        "beneficiaries[" + idx + "].full_name", std::nullopt});
+        rows.push_back({"IT38_B" + n + "_GROUP", "Beneficiary " + n + kDash + "group", group_label(b.group),
+                        "beneficiaries[" + idx + "].group", std::nullopt});
+        rows.push_back({"IT38_B" + n + "_CAT", "Beneficiary " + n + kDash + "CAT due", cat,
+                        "calculation.beneficiary_results[" + idx + "].cat_due", std::nullopt});
+    }
+    return m;
+}
+
+Result<std::string> write_it38_mapping_xlsx(const CatReturnMapping& m, const std::string& matter_title) {
+    using docgen::XlsxCell;
+    docgen::XlsxSheet sheet{"IT38 Mapping", {}};
+    auto& c = sheet.cells;
+    c.push_back(XlsxCell{0, 0, matter_title, false});
+    c.push_back(XlsxCell{1, 0, "Form: " + m.form_code + " \xC2\xB7 Tax year: " + m.tax_year, false});
+    int col = 0;
+    for (const char* h : {"IT38 field", "Label", "Mapped value", "Source path", "Notes"})
+        c.push_back(XlsxCell{3, col++, std::string(h), true});
+    int row = 4;
+    for (const auto& r : m.mappings) {
+        c.push_back(XlsxCell{row, 0, r.it38_field, false});
+        c.push_back(XlsxCell{row, 1, r.label, false});
+        c.push_back(XlsxCell{row, 2, r.mapped_value, false});
+        c.push_back(XlsxCell{row, 3, r.source_path, false});
+        c.push_back(XlsxCell{row, 4, r.notes.value_or(""), false});
+        ++row;
+    }
+    return plain(docgen::write_xlsx({sheet}));
+}
+
+std::string it_preview_html(const InheritanceTaxDetail& d, const CatCalculationResult& calc, const ItDocContext& ctx) {
+    using docgen::html_escape;
+    std::string rows;
+    for (const auto& b : calc.beneficiary_results)
+        rows += "<tr><td>" + html_escape(b.beneficiary_name) + "</td><td>" + kEuro + amount_text(b.gross_benefit) +
+                "</td><td>" + kEuro + amount_text(b.taxable_benefit) + "</td><td>" + kEuro + amount_text(b.cat_due) +
+                "</td></tr>";
+    const std::string i = "\n        ";
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>" + i +
+           "body { font-family: Georgia, serif; margin: 2rem; color: #111; }" + i + "h1 { color: " +
+           html_escape(ctx.primary_color) + "; }" + i +
+           "table { width: 100%; border-collapse: collapse; margin-top: 1rem; }" + i +
+           "th, td { border: 1px solid #ccc; padding: 0.5rem; text-align: left; }" + i +
+           ".disclaimer { margin-top: 2rem; padding: 1rem; background: #fff8e6; border: 1px solid #e6c200; }" + i +
+           "</style></head><body>" + i + "<h1>" + html_escape(ctx.firm_name) + "</h1>" + i +
+           "<h2>CAT &amp; Probate Preview</h2>" + i + "<p><strong>Matter:</strong> " + html_escape(ctx.matter_line()) +
+           "</p>" + i + "<p><strong>Deceased:</strong> " + html_escape(d.deceased.full_name) + "</p>" + i +
+           "<p><strong>Gross estate:</strong> " + kEuro + amount_text(calc.gross_estate) +
+           " | <strong>Total CAT:</strong> " + kEuro + amount_text(calc.total_cat) + "</p>" + i +
+           "<table><thead><tr><th>Beneficiary</th><th>Gross</th><th>Taxable</th><th>CAT</th></tr></thead>" + i +
+           "<tbody>" + rows + "</tbody></table>" + i + "<div class=\"disclaimer\"><p>" +
+           html_escape(ctx.settings.disclaimer_text) + "</p><p>" + html_escape(ctx.settings.executor_disclaimer_text) +
+           "</p></div>" + i + "</body></html>";
+}
+
+}  // namespace tb::inheritance

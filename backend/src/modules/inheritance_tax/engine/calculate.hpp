@@ -1,0 +1,48 @@
+#pragma once
+// The capital acquisitions tax of an estate, beneficiary by beneficiary, from
+// the estate document alone: what each takes (assets given to them, their
+// legacy, their share of what is left), the reliefs, the earlier gifts and
+// the group threshold in force on the date of death (today when none is
+// given), from the core's dated CAT table. Amounts are euros, never rounded
+// here; rounding is the documents' business.
+#include <chrono>
+#include <string_view>
+#include <vector>
+
+#include "modules/inheritance_tax/records/detail.hpp"
+
+namespace tb::inheritance {
+
+// The date the thresholds are taken on: the date of death when it is a
+// calendar date, else today.
+std::chrono::year_month_day valuation_date(const InheritanceTaxDetail& d);
+
+// Whether an asset's jurisdiction lies in the State: none, "IE", "Ireland"
+// and "Republic of Ireland" (any case, surrounding blanks ignored).
+bool in_the_state(const std::optional<std::string>& jurisdiction);
+
+// A relationship that makes the beneficiary issue of the deceased for the
+// intestacy rules: a son, daughter, child or grandchild; a stepchild or a
+// child-in-law is not.
+bool is_issue(std::string_view relationship);
+
+std::vector<ReliefAdjustment> it_relief_lines(const Beneficiary& b, double gross_benefit,
+                                              const std::vector<EstateAsset>& assets);
+
+CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d);
+
+// Succession Act 1965 s.67 shares of an intestate estate.
+std::vector<IntestacyShare> suggest_intestacy_shares(const InheritanceTaxDetail& d);
+
+// Recalculates into the document: `calculation`, the first primary
+// scenario's result and, for an intestate estate, the suggested shares.
+void calculate_estate(InheritanceTaxDetail& d);
+
+// The stored calculation, else a fresh one (not stored).
+CatCalculationResult calculate_cat(const InheritanceTaxDetail& d);
+
+// Whether the estate may be exported, its warnings and how far the required
+// checklist steps are done (100 when none is required).
+EstateEvaluation evaluate_it_detail(const InheritanceTaxDetail& d);
+
+}  // namespace tb::inheritance

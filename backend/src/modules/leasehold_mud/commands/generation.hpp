@@ -1,0 +1,13 @@
+#pragma once
+// A leasehold document from the library written, archived, filed among the matter's
+// documents and timed: the generate command's work, and what the tool
+// publishes for its templates by key (plugin.cpp).
+#include "db/sqlite.hpp"
+#include "modules/leasehold_mud/records/templates.hpp"
+#include "services/app_state.hpp"
+
+namespace tb::leasehold {
+
+Result<GeneratedDocument> produce_lmud_document(db::Connection& c, AppState& state, const GenerateDocumentInput& input);
+
+}  // namespace tb::leasehold

@@ -1,0 +1,131 @@
+// The matter's letters meta and the letter suggestions.
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "modules/letters_notices/db/store.hpp"
+#include "modules/letters_notices/engine/catalogue.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/tool_data.hpp"
+#include "services/docgen/summary_lists.hpp"
+#include "services/letters_context.hpp"
+
+namespace tb::letters {
+
+namespace {
+
+// "residential_purchase" -> "residentialpurchase".
+std::string joined_name(std::string_view snake) {
+    std::string out;
+    for (char ch : snake)
+        if (ch != '_') out += ch;
+    return out;
+}
+
+void push_suggestion(std::vector<LetterSuggestion>& out, const std::vector<LngTemplate>& templates,
+                     std::string_view key, std::string reason, std::int32_t priority) {
+    auto t = std::find_if(templates.begin(), templates.end(), [&](const auto& x) { return x.template_key == key; });
+    if (t == templates.end()) return;
+    if (std::any_of(out.begin(), out.end(), [&](const auto& s) { return s.template_id == t->id; })) return;
+    out.push_back({t->id, t->template_key, t->title, t->category, std::move(reason), priority});
+}
+
+}  // namespace
+
+// ---- meta ---------------------------------------------------------------------
+
+Result<LngMatterDetail> load_lng_meta(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(repo::read_matter(c, matter_id));
+    const std::string now = db::now_rfc3339();
+    TB_TRY_VOID(c.execute("INSERT OR IGNORE INTO lng_matter_meta (matter_id, mode, data_json, created_at, updated_at) "
+                          "VALUES (?1, 'quick', '{}', ?2, ?2)",
+                          matter_id, now));
+    LngMatterDetail d;
+    d.matter_id = matter_id;
+    TB_TRY_VOID(db::read_one<bool>(
+        c, "SELECT mode, notes, last_generated_at, created_at, updated_at FROM lng_matter_meta WHERE matter_id = ?1",
+        [&](const db::Row& r) -> Result<bool> {
+            TB_TRY(std::string mode, db::col_text(r, 0));
+            d.meta.mode = mode == "full" ? LngMode::full : LngMode::quick;
+            TB_TRY(d.meta.notes, db::col_opt_text(r, 1));
+            TB_TRY(d.meta.last_generated_at, db::col_opt_text(r, 2));
+            TB_TRY(std::string created, db::col_text(r, 3));
+            TB_TRY(std::string updated, db::col_text(r, 4));
+            d.created_at = db::stored_utc(created);
+            d.updated_at = db::stored_utc(updated);
+            return true;
+        },
+        matter_id));
+    d.meta.catalog_version = std::string(kCatalogVersion);
+    TB_TRY(d.recent_letters, lng_documents().list(c, matter_id));
+    TB_TRY(d.suggestions, suggest_lng_letters(c, matter_id));
+    return d;
+}
+
+Result<LngMatterDetail> save_lng_detail(db::Connection& c, const LngMatterDetail& detail) {
+    TB_TRY_VOID(c.execute("UPDATE lng_matter_meta SET mode = ?1, notes = ?2, updated_at = ?3 WHERE matter_id = ?4",
+                          std::string(json::enum_name(detail.meta.mode)), detail.meta.notes, db::now_rfc3339(),
+                          detail.matter_id));
+    // The per-matter tool document: compact, keys in alphabetical order.
+    nlohmann::json meta{{"catalog_version", detail.meta.catalog_version},
+                        {"last_generated_at", detail.meta.last_generated_at ? nlohmann::json(*detail.meta.last_generated_at)
+                                                                            : nlohmann::json(nullptr)},
+                        {"mode", json::enum_name(detail.meta.mode)},
+                        {"notes", detail.meta.notes ? nlohmann::json(*detail.meta.notes) : nlohmann::json(nullptr)}};
+    nlohmann::json doc{{"meta", meta},
+                       {"recent_count", detail.recent_letters.size()},
+                       {"schema_version", detail.schema_version}};
+    TB_TRY_VOID(repo::save_tool_data(c, settings::UpsertToolDataInput{detail.matter_id, std::string(kToolId), doc.dump()}));
+    return load_lng_meta(c, detail.matter_id);
+}
+
+Result<void> stamp_last_generated(db::Connection& c, const std::string& matter_id, const std::string& when) {
+    TB_TRY_VOID(c.execute("UPDATE lng_matter_meta SET last_generated_at = ?1, updated_at = ?1 WHERE matter_id = ?2", when,
+                     matter_id));
+    return {};
+}
+
+// ---- suggestions ----------------------------------------------------------------
+
+Result<std::vector<LetterSuggestion>> suggest_lng_letters(db::Connection& c, const std::string& matter_id) {
+    std::vector<LetterSuggestion> out;
+    auto m = repo::read_matter(c, matter_id);
+    if (!m.ok()) return out;
+    auto listed = list_lng_templates(c, std::nullopt);
+    if (!listed.ok()) return out;
+    const auto& templates = listed.value();
+    if (auto u = letters_context::read_undertakings(c, matter_id))
+        if (std::any_of(u->begin(), u->end(),
+                        [](const auto& x) { return x.status != "fulfilled" && x.status != "discharged"; }))
+            push_suggestion(out, templates, "undertaking_chase", "Outstanding undertakings", 90);
+    if (auto d = letters_context::read_deadlines(c, matter_id))
+        if (std::any_of(d->begin(), d->end(), [](const auto& x) { return docgen::deadline_is_overdue(x); }))
+            push_suggestion(out, templates, "deadline_chase_client", "Overdue deadlines", 85);
+    if (auto r = letters_context::read_requisition_items(c, matter_id))
+        if (std::any_of(r->begin(), r->end(), [](const auto& x) { return x.status != "answered" && x.status != "na"; }))
+            push_suggestion(out, templates, "rejoinder_draft", "Outstanding requisition replies", 80);
+    const std::string stage = joined_name(json::enum_name(m.value().stage));
+    if (stage.find("completion") != std::string::npos) {
+        push_suggestion(out, templates, "completion_cover", "Approaching completion", 75);
+        push_suggestion(out, templates, "funds_statement", "Completion funds statement", 70);
+    }
+    const std::string type = joined_name(json::enum_name(m.value().matter_type));
+    if (type.find("litigation") != std::string::npos)
+        push_suggestion(out, templates, "pre_action_letter", "Litigation matter", 65);
+    if (auto defaults = list_lng_matter_type_defaults(c); defaults.ok()) {
+        for (const auto& row : defaults.value()) {
+            if (row.matter_type != type) continue;
+            auto t = std::find_if(templates.begin(), templates.end(), [&](const auto& x) { return x.id == row.template_id; });
+            if (t == templates.end()) continue;
+            if (std::any_of(out.begin(), out.end(), [&](const auto& s) { return s.template_id == t->id; })) continue;
+            out.push_back({t->id, t->template_key, t->title, t->category,
+                           "Default for " + type + " / " + std::string(json::enum_name(row.category)), 60});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.priority > b.priority; });
+    if (out.size() > 8) out.resize(8);
+    return out;
+}
+
+}  // namespace tb::letters

@@ -1,0 +1,22 @@
+#pragma once
+// Every change to a matter's billing rows ends here, inside the command's
+// transaction: the matter is touched and the billing document, as it now
+// stands, is announced to the data-safety vault and the sync outbox.
+#include <string>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "services/app_state.hpp"
+
+namespace tb::billing {
+
+inline constexpr const char* kToolId = "time-billing";
+
+Result<void> commit_billing_change(db::Connection& c, AppState& state, const std::string& matter_id);
+
+// The announcement alone, for rows written inside another tool's command
+// (an automatic entry) or the demonstration loader, whose callers tell the
+// page themselves.
+Result<void> announce_billing_document(db::Connection& c, const std::string& matter_id, SyncEventSink& sink);
+
+}  // namespace tb::billing

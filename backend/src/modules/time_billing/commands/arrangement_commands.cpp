@@ -1,0 +1,69 @@
+// A matter's billing arrangement, the fixed-fee templates and its disbursements.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/time_billing/db/arrangement_store.hpp"
+#include "modules/time_billing/engine/fixed_fees.hpp"
+#include "modules/time_billing/commands/announce.hpp"
+#include "services/read_db.hpp"
+
+namespace tb::billing {
+namespace {
+
+using Opt = std::optional<std::string>;
+
+Result<MatterBillingConfig> trb_save_matter_billing(AppState& state, MatterBillingConfig billing) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterBillingConfig> {
+        TB_TRY(MatterBillingConfig saved, save_matter_billing(c, billing));
+        TB_TRY_VOID(commit_billing_change(c, state, saved.matter_id));
+        return saved;
+    });
+}
+
+std::vector<FixedFeeTemplate> trb_list_fixed_fee_templates() { return fixed_fee_templates(); }
+
+Result<MatterBillingConfig> trb_apply_fixed_fee_template(AppState& state, std::string matter_id,
+                                                         std::string template_key) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterBillingConfig> {
+        TB_TRY(MatterBillingConfig saved, apply_fixed_fee_template(c, matter_id, template_key));
+        TB_TRY_VOID(commit_billing_change(c, state, matter_id));
+        return saved;
+    });
+}
+
+Result<std::vector<Disbursement>> trb_list_disbursements(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, read_db(state));
+    return list_disbursements(db.conn(), matter_id);
+}
+
+Result<Disbursement> trb_save_disbursement(AppState& state, Disbursement disbursement, Opt) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Disbursement> {
+        TB_TRY(Disbursement saved, upsert_trb_disbursement(c, disbursement));
+        TB_TRY_VOID(commit_billing_change(c, state, saved.matter_id));
+        return saved;
+    });
+}
+
+Result<void> trb_delete_disbursement(AppState& state, std::string id, Opt) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+        TB_TRY(auto matter, delete_trb_disbursement(c, id));
+        if (matter) TB_TRY_VOID(commit_billing_change(c, state, *matter));
+        return {};
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(time_billing_arrangements) {
+    reg.command("trb_save_matter_billing", trb_save_matter_billing, "billing");
+    reg.command_without_state("trb_list_fixed_fee_templates", trb_list_fixed_fee_templates);
+    reg.command("trb_apply_fixed_fee_template", trb_apply_fixed_fee_template, "matterId", "templateKey");
+    reg.command("trb_list_disbursements", trb_list_disbursements, "matterId");
+    reg.command("trb_save_disbursement", trb_save_disbursement, "disbursement", "actorProfileId");
+    reg.command("trb_delete_disbursement", trb_delete_disbursement, "id", "actorProfileId");
+}
+
+}  // namespace tb::billing

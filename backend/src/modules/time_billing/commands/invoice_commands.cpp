@@ -1,0 +1,173 @@
+// Invoices, the narrative preview, work in progress, the dashboard figures
+// and the matter's billing document.
+#include <nlohmann/json.hpp>
+
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/time_billing/commands/announce.hpp"
+#include "modules/time_billing/commands/session_scope.hpp"
+#include "modules/time_billing/db/hub_fill.hpp"
+#include "modules/time_billing/db/invoice_store.hpp"
+#include "modules/time_billing/db/library_store.hpp"
+#include "modules/time_billing/db/settings_store.hpp"
+#include "modules/time_billing/db/wip_store.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/read_db.hpp"
+
+namespace tb::billing {
+namespace {
+
+using Opt = std::optional<std::string>;
+
+// A matter outside the viewer's scope reads as no matter at all.
+Result<void> require_in_scope(db::Connection& c, const MatterScope& scope, const std::string& matter_id) {
+    TB_TRY(auto matter, repo::read_matter(c, matter_id));
+    if (!scope.every_matter && (!scope.profile_id || matter.profile_id != scope.profile_id))
+        return AppError::not_found("Matter not found: " + matter_id);
+    return {};
+}
+
+Result<MatterScope> scope_of(AppState& state, db::Connection& c) {
+    TB_TRY(TrbSettings settings, load_billing_settings(c));
+    return viewer_scope(state, settings);
+}
+
+// What an audit row notes of the invoice.
+std::optional<std::string> audit_details(const Invoice& inv) {
+    nlohmann::json d = {{"invoice_number", inv.invoice_number},
+                        {"status", std::string(json::enum_name(inv.status))},
+                        {"gross_cents", inv.gross_cents}};
+    return d.dump();
+}
+
+Result<std::vector<Invoice>> trb_list_invoices(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, read_db(state));
+    TB_TRY(MatterScope scope, scope_of(state, db.conn()));
+    TB_TRY_VOID(require_in_scope(db.conn(), scope, matter_id));
+    return list_invoices(db.conn(), matter_id);
+}
+
+Result<Invoice> trb_get_invoice(AppState& state, std::string invoice_id) {
+    TB_TRY(auto db, read_db(state));
+    TB_TRY(Invoice inv, read_invoice(db.conn(), invoice_id));
+    TB_TRY(MatterScope scope, scope_of(state, db.conn()));
+    if (!require_in_scope(db.conn(), scope, inv.matter_id).ok()) return AppError::not_found("Invoice");
+    return inv;
+}
+
+// The actor argument is the page's; the record carries its own.
+Result<Invoice> trb_save_invoice(AppState& state, Invoice invoice, Opt) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Invoice> {
+        TB_TRY(Invoice before, read_invoice(c, invoice.id));
+        TB_TRY(MatterScope scope, scope_of(state, c));
+        if (!require_in_scope(c, scope, before.matter_id).ok()) return AppError::not_found("Invoice");
+        TB_TRY(Invoice saved, save_invoice(c, invoice));
+        const bool voided = saved.status == InvoiceStatus::void_ && before.status != InvoiceStatus::void_;
+        TB_TRY_VOID(add_trb_audit(c, saved.matter_id, saved.id, voided ? "invoice_voided" : "invoice_updated",
+                                  saved.actor_profile_id, audit_details(saved)));
+        TB_TRY_VOID(commit_billing_change(c, state, saved.matter_id));
+        return saved;
+    });
+}
+
+// The number, the counter, the invoice and its billed rows commit together.
+Result<Invoice> trb_generate_invoice(AppState& state, InvoiceDraftInput input) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Invoice> {
+        TB_TRY(MatterScope scope, scope_of(state, c));
+        TB_TRY_VOID(require_in_scope(c, scope, input.matter_id));
+        TB_TRY(Invoice inv, generate_invoice(c, input));
+        TB_TRY_VOID(add_trb_audit(c, inv.matter_id, inv.id, "invoice_generated", inv.actor_profile_id,
+                                  audit_details(inv)));
+        TB_TRY_VOID(commit_billing_change(c, state, inv.matter_id));
+        return inv;
+    });
+}
+
+Result<void> trb_delete_invoice(AppState& state, std::string id, Opt actor) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+        auto before = read_invoice(c, id);
+        if (before.ok()) {
+            TB_TRY(MatterScope scope, scope_of(state, c));
+            if (!require_in_scope(c, scope, before.value().matter_id).ok()) return AppError::not_found("Invoice");
+        }
+        TB_TRY(auto matter, delete_invoice(c, id));
+        if (!matter) return {};
+        TB_TRY_VOID(add_trb_audit(c, *matter, id, "invoice_deleted", actor,
+                                  before.ok() ? audit_details(before.value()) : std::optional<std::string>{}));
+        TB_TRY_VOID(commit_billing_change(c, state, *matter));
+        return {};
+    });
+}
+
+// "block", "summarised" or "summary" (exactly); anything else is detailed.
+NarrativeMode mode_named(const std::string& name) {
+    if (name == "block") return NarrativeMode::block;
+    if (name == "summarised" || name == "summary") return NarrativeMode::summarised;
+    return NarrativeMode::detailed;
+}
+
+Result<NarrativePreview> trb_preview_narrative(AppState& state, std::string matter_id, std::string mode,
+                                               std::vector<std::string> time_entry_ids,
+                                               std::vector<std::string> disbursement_ids) {
+    TB_TRY(auto db, read_db(state));
+    TB_TRY(TrbSettings settings, load_billing_settings(db.conn()));
+    TB_TRY(InvoiceDraft d, build_invoice_draft(db.conn(), matter_id, mode_named(mode), time_entry_ids,
+                                               disbursement_ids, settings.default_vat_rate));
+    return NarrativePreview{d.narrative_text, {}};
+}
+
+Result<WipSummary> trb_get_matter_wip(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, read_db(state));
+    TB_TRY(TrbSettings settings, load_billing_settings(db.conn()));
+    TB_TRY_VOID(require_in_scope(db.conn(), viewer_scope(state, settings), matter_id));
+    return matter_wip(db.conn(), matter_id, settings);
+}
+
+// The viewer arguments are the page's; the session decides (session_scope.hpp).
+Result<std::vector<WipSummary>> trb_list_wip(AppState& state, Opt, bool) {
+    TB_TRY(auto db, read_db(state));
+    TB_TRY(TrbSettings settings, load_billing_settings(db.conn()));
+    return list_matter_wip(db.conn(), settings, viewer_scope(state, settings));
+}
+
+Result<TrbDashboardStats> trb_get_dashboard_stats(AppState& state, Opt, bool) {
+    TB_TRY(auto db, read_db(state));
+    TB_TRY(TrbSettings settings, load_billing_settings(db.conn()));
+    return trb_dashboard_stats(db.conn(), settings, viewer_scope(state, settings));
+}
+
+// The document with the hub's fee estimate applied to the arrangement (a
+// change is saved and announced).
+Result<TrbMatterDetail> trb_get_detail(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<TrbMatterDetail> {
+        TB_TRY(MatterScope scope, scope_of(state, c));
+        TB_TRY_VOID(require_in_scope(c, scope, matter_id));
+        TB_TRY(TrbMatterDetail d, load_matter_billing_context(c, matter_id));
+        TB_TRY(auto matter, repo::read_matter(c, matter_id));
+        TB_TRY(bool wrote, apply_hub_fee_estimate(c, matter, d.billing));
+        if (wrote) TB_TRY_VOID(commit_billing_change(c, state, matter_id));
+        return d;
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(time_billing_invoices) {
+    reg.command("trb_get_detail", trb_get_detail, "matterId");
+    reg.command("trb_list_invoices", trb_list_invoices, "matterId");
+    reg.command("trb_get_invoice", trb_get_invoice, "invoiceId");
+    reg.command("trb_save_invoice", trb_save_invoice, "invoice", "actorProfileId");
+    reg.command("trb_generate_invoice", trb_generate_invoice, "input");
+    reg.command("trb_delete_invoice", trb_delete_invoice, "id", "actorProfileId");
+    reg.command("trb_preview_narrative", trb_preview_narrative, "matterId", "narrativeMode", "timeEntryIds",
+                "disbursementIds");
+    reg.command("trb_get_matter_wip", trb_get_matter_wip, "matterId");
+    reg.command("trb_list_wip", trb_list_wip, "viewerProfileId", "viewerIsMaster");
+    reg.command("trb_get_dashboard_stats", trb_get_dashboard_stats, "viewerProfileId", "viewerIsMaster");
+}
+
+}  // namespace tb::billing

@@ -1,0 +1,84 @@
+// The billing document saved back from the workspace, the templates, the
+// invoice archive and the audit log.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/time_billing/commands/announce.hpp"
+#include "modules/time_billing/commands/session_scope.hpp"
+#include "modules/time_billing/db/arrangement_store.hpp"
+#include "modules/time_billing/db/library_store.hpp"
+#include "modules/time_billing/db/settings_store.hpp"
+#include "modules/time_billing/db/wip_store.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/tool_data.hpp"
+#include "services/read_db.hpp"
+
+namespace tb::billing {
+namespace {
+
+using Opt = std::optional<std::string>;
+
+// Of the document only the arrangement is kept (the rows change through
+// their own commands), with the matter's summary of entries and work in
+// progress as the database now holds them; answers the document reloaded.
+Result<TrbMatterDetail> trb_save_detail(AppState& state, TrbMatterDetail detail) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<TrbMatterDetail> {
+        MatterBillingConfig billing = detail.billing;
+        billing.matter_id = detail.matter_id;
+        TB_TRY_VOID(save_matter_billing(c, billing));
+        TB_TRY(TrbMatterDetail now, load_matter_billing_context(c, detail.matter_id));
+        const std::string summary = "{\"entry_count\":" + std::to_string(now.time_entries.size()) +
+                                    ",\"wip_cents\":" + std::to_string(now.wip.unbilled_total_cents) + "}";
+        TB_TRY_VOID(repo::save_tool_data(c, {detail.matter_id, kToolId, summary}));
+        TB_TRY_VOID(commit_billing_change(c, state, detail.matter_id));
+        return load_matter_billing_context(c, detail.matter_id);
+    });
+}
+
+Result<std::vector<TrbTemplate>> trb_list_templates(AppState& state, Opt) {
+    TB_TRY(auto db, read_db(state));
+    return list_trb_templates(db.conn());
+}
+
+Result<TrbTemplate> trb_get_template(AppState& state, std::string id) {
+    TB_TRY(auto db, read_db(state));
+    return read_trb_template(db.conn(), id);
+}
+
+// The templates are the firm's seeded texts; they are not edited here.
+Result<TrbTemplate> trb_save_template(TrbTemplate) {
+    return AppError::other("Template save not implemented in v1");
+}
+
+bool trb_toggle_favourite(std::string, std::string) { return false; }
+
+// The viewer arguments are the page's; the session decides (session_scope.hpp).
+Result<std::vector<InvoiceArchiveHit>> trb_search_archive(AppState& state, ArchiveFilter filter, Opt, bool) {
+    TB_TRY(auto db, read_db(state));
+    TB_TRY(TrbSettings settings, load_billing_settings(db.conn()));
+    return search_invoice_archive(db.conn(), filter, viewer_scope(state, settings));
+}
+
+Result<std::vector<TrbAuditEntry>> trb_list_audit_log(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, read_db(state));
+    TB_TRY(TrbSettings settings, load_billing_settings(db.conn()));
+    const MatterScope scope = viewer_scope(state, settings);
+    TB_TRY(auto matter, repo::read_matter(db.conn(), matter_id));
+    if (!scope.every_matter && (!scope.profile_id || matter.profile_id != scope.profile_id))
+        return AppError::not_found("Matter not found: " + matter_id);
+    return list_trb_audit_log(db.conn(), matter_id);
+}
+
+}  // namespace
+
+TB_COMMANDS(time_billing_library) {
+    reg.command("trb_save_detail", trb_save_detail, "detail");
+    reg.command("trb_list_templates", trb_list_templates, "profileId");
+    reg.command("trb_get_template", trb_get_template, "templateId");
+    reg.command_without_state("trb_save_template", trb_save_template, "template");
+    reg.command_without_state("trb_toggle_favourite", trb_toggle_favourite, "profileId", "templateId");
+    reg.command("trb_search_archive", trb_search_archive, "filter", "viewerProfileId", "viewerIsMaster");
+    reg.command("trb_list_audit_log", trb_list_audit_log, "matterId");
+}
+
+}  // namespace tb::billing

@@ -1,0 +1,29 @@
+#pragma once
+// What the tool's commands take from the signed-in session rather than from
+// the request: whose matters a list covers, and whose timer may be touched.
+#include <string>
+
+#include "base/error.hpp"
+#include "modules/time_billing/db/time_store.hpp"
+#include "modules/time_billing/records/settings.hpp"
+#include "services/app_state.hpp"
+#include "services/session.hpp"
+
+namespace tb::billing {
+
+// With "Restrict reports by profile" on, a solicitor sees their own
+// matters only, and nobody signed in sees none; the master sees every
+// matter. The viewer a request names widens nothing.
+inline MatterScope viewer_scope(const AppState& state, const TrbSettings& settings) {
+    const Session s = state.session();
+    if (!settings.restrict_reports_by_profile || (s.is_master && s.profile_id)) return MatterScope{};
+    return MatterScope{false, s.profile_id};
+}
+
+// A timer is its profile's: the master may run anyone's, a solicitor only
+// their own, and nobody signed in none.
+inline Result<void> require_timer_owner(const AppState& state, const std::string& profile_id) {
+    return session::check_viewer(state, profile_id, false);
+}
+
+}  // namespace tb::billing

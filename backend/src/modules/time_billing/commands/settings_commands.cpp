@@ -1,0 +1,34 @@
+// The tool's settings page: read and save the one settings row.
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/time_billing/db/settings_store.hpp"
+#include "services/read_db.hpp"
+#include "services/session.hpp"
+
+namespace tb::billing {
+namespace {
+
+Result<TrbSettings> trb_get_settings(AppState& state) {
+    TB_TRY(auto db, read_db(state));
+    return load_billing_settings(db.conn());
+}
+
+Result<TrbSettings> trb_save_settings(AppState& state, TrbSettings settings) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<TrbSettings> {
+        TB_TRY(TrbSettings stored, load_billing_settings(c));
+        // The restriction decides who sees whose time: a solicitor may not lift it.
+        if (stored.restrict_reports_by_profile != settings.restrict_reports_by_profile)
+            TB_TRY_VOID(session::require_master(state, "change \"Restrict reports by profile\""));
+        return write_trb_settings(c, settings);
+    });
+}
+
+}  // namespace
+
+TB_COMMANDS(time_billing_settings) {
+    reg.command("trb_get_settings", trb_get_settings);
+    reg.command("trb_save_settings", trb_save_settings, "settings");
+}
+
+}  // namespace tb::billing

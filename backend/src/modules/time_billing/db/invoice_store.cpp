@@ -1,0 +1,216 @@
+#include "modules/time_billing/db/invoice_store.hpp"
+
+#include <set>
+
+#include "db/app_meta.hpp"
+#include "modules/time_billing/db/arrangement_store.hpp"
+#include "modules/time_billing/db/rows.hpp"
+#include "modules/time_billing/db/settings_store.hpp"
+#include "modules/time_billing/db/time_store.hpp"
+#include "modules/time_billing/engine/clock.hpp"
+#include "modules/time_billing/engine/narrative.hpp"
+#include "repositories/sqlite/matters.hpp"
+
+namespace tb::billing {
+
+namespace {
+
+constexpr const char* kInvoiceColumns =
+    "SELECT id, matter_id, invoice_number, invoice_type, status, billing_period_from, billing_period_to, "
+    "net_fees_cents, disbursements_cents, vat_cents, gross_cents, narrative_mode, narrative_text, template_id, "
+    "output_docx_path, output_pdf_path, output_xlsx_path, issued_at, paid_at, time_entry_ids_json, "
+    "disbursement_ids_json, actor_profile_id, created_at, updated_at FROM trb_invoices ";
+
+// A damaged list column reads as no ids rather than failing the invoice.
+std::vector<std::string> id_list(std::string_view text) {
+    auto v = json::from_text<std::vector<std::string>>(text);
+    return v.ok() ? std::move(v.value()) : std::vector<std::string>{};
+}
+
+Result<Invoice> map_invoice(const db::Row& r) {
+    Invoice i;
+    TB_TRY(i.id, db::col_text(r, 0));
+    TB_TRY(i.matter_id, db::col_text(r, 1));
+    TB_TRY(i.invoice_number, db::col_text(r, 2));
+    TB_TRY(i.invoice_type, col_enum<InvoiceType>(r, 3));
+    TB_TRY(i.status, col_enum<InvoiceStatus>(r, 4));
+    TB_TRY(i.billing_period_from, db::col_opt_text(r, 5));
+    TB_TRY(i.billing_period_to, db::col_opt_text(r, 6));
+    TB_TRY(i.net_fees_cents, db::col_int64(r, 7));
+    TB_TRY(i.disbursements_cents, db::col_int64(r, 8));
+    TB_TRY(i.vat_cents, db::col_int64(r, 9));
+    TB_TRY(i.gross_cents, db::col_int64(r, 10));
+    TB_TRY(i.narrative_mode, col_enum<NarrativeMode>(r, 11));
+    TB_TRY(i.narrative_text, db::col_text(r, 12));
+    TB_TRY(i.template_id, db::col_opt_text(r, 13));
+    TB_TRY(i.output_docx_path, db::col_opt_text(r, 14));
+    TB_TRY(i.output_pdf_path, db::col_opt_text(r, 15));
+    TB_TRY(i.output_xlsx_path, db::col_opt_text(r, 16));
+    TB_TRY(i.issued_at, db::col_opt_text(r, 17));
+    TB_TRY(i.paid_at, db::col_opt_text(r, 18));
+    TB_TRY(std::string_view entries, db::col_text_view(r, 19));
+    i.time_entry_ids = id_list(entries);
+    TB_TRY(std::string_view disbursements, db::col_text_view(r, 20));
+    i.disbursement_ids = id_list(disbursements);
+    TB_TRY(i.actor_profile_id, db::col_opt_text(r, 21));
+    TB_TRY(i.created_at, col_time(r, 22));
+    TB_TRY(i.updated_at, col_time(r, 23));
+    return i;
+}
+
+// Each id once; `what` names the kind in the refusal.
+Result<void> require_distinct(const std::vector<std::string>& ids, std::string_view what) {
+    std::set<std::string> seen;
+    for (const auto& id : ids)
+        if (!seen.insert(id).second) return AppError::validation(std::string(what) + " named twice: " + id);
+    return {};
+}
+
+// The first id (in the order given) that is not among the rows found.
+template <class Row>
+std::optional<std::string> first_missing(const std::vector<std::string>& ids, const std::vector<Row>& rows) {
+    std::set<std::string> found;
+    for (const auto& r : rows) found.insert(r.id);
+    for (const auto& id : ids)
+        if (!found.count(id)) return id;
+    return std::nullopt;
+}
+
+Result<void> release_rows(db::Connection& c, const std::string& invoice_id, const std::string& now) {
+    TB_TRY_VOID(c.execute(
+        "UPDATE trb_time_entries SET billed = 0, invoice_id = NULL, updated_at = ?1 WHERE invoice_id = ?2",
+        now, invoice_id));
+    TB_TRY_VOID(c.execute(
+        "UPDATE trb_disbursements SET billed = 0, invoice_id = NULL, updated_at = ?1 WHERE invoice_id = ?2",
+        now, invoice_id));
+    return {};
+}
+
+}  // namespace
+
+Result<InvoiceDraft> build_invoice_draft(db::Connection& c, const std::string& matter_id, NarrativeMode mode,
+                                         const std::vector<std::string>& time_entry_ids,
+                                         const std::vector<std::string>& disbursement_ids, double default_vat_rate) {
+    InvoiceDraft d;
+    TB_TRY(d.entries, time_entries_in(c, matter_id, time_entry_ids));
+    TB_TRY(d.disbursements, disbursements_in(c, matter_id, disbursement_ids));
+    std::int64_t taxable_disbursements = 0;
+    for (const auto& e : d.entries) d.fees_cents += e.amount_cents;
+    for (const auto& x : d.disbursements) {
+        d.disbursements_cents += x.amount_cents;
+        if (x.vat_applicable) taxable_disbursements += x.amount_cents;
+    }
+    const double rate = load_matter_billing(c, matter_id).vat_rate_override.value_or(default_vat_rate);
+    d.vat_cents = vat_cents_for(d.fees_cents + taxable_disbursements, rate);
+    d.gross_cents = d.fees_cents + d.disbursements_cents + d.vat_cents;
+    d.narrative_text = render_invoice_narrative(mode, d.entries);
+    return d;
+}
+
+std::string invoice_number(const std::string& prefix, int year, std::int64_t sequence) {
+    std::string seq = std::to_string(sequence);
+    if (seq.size() < 4) seq.insert(0, 4 - seq.size(), '0');
+    return prefix + "-" + std::to_string(year) + "-" + seq;
+}
+
+Result<Invoice> generate_invoice(db::Connection& c, const InvoiceDraftInput& in) {
+    TB_TRY_VOID(repo::read_matter(c, in.matter_id));
+    TB_TRY_VOID(require_distinct(in.time_entry_ids, "Time entry"));
+    TB_TRY_VOID(require_distinct(in.disbursement_ids, "Disbursement"));
+    TB_TRY(TrbSettings settings, load_billing_settings(c));
+    TB_TRY(InvoiceDraft d, build_invoice_draft(c, in.matter_id, in.narrative_mode, in.time_entry_ids,
+                                               in.disbursement_ids, settings.default_vat_rate));
+    if (auto id = first_missing(in.time_entry_ids, d.entries))
+        return AppError::validation("Time entry " + *id + " is not recorded on this matter");
+    if (auto id = first_missing(in.disbursement_ids, d.disbursements))
+        return AppError::validation("Disbursement " + *id + " is not recorded on this matter");
+    for (const auto& e : d.entries)
+        if (e.billed) return AppError::validation("Time entry " + e.id + " is already billed");
+    for (const auto& x : d.disbursements)
+        if (x.billed) return AppError::validation("Disbursement " + x.id + " is already billed");
+
+    const db::Timestamp now = trb_now();
+    const int year = static_cast<int>(std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(now)}.year());
+    Invoice inv;
+    inv.id = db::new_uuid_v4();
+    inv.matter_id = in.matter_id;
+    inv.invoice_number = invoice_number(settings.invoice_prefix, year, settings.invoice_next_sequence);
+    inv.invoice_type = in.invoice_type;
+    inv.status = InvoiceStatus::draft;
+    inv.billing_period_from = in.billing_period_from;
+    inv.billing_period_to = in.billing_period_to;
+    inv.net_fees_cents = d.fees_cents;
+    inv.disbursements_cents = d.disbursements_cents;
+    inv.vat_cents = d.vat_cents;
+    inv.gross_cents = d.gross_cents;
+    inv.narrative_mode = in.narrative_mode;
+    inv.narrative_text = d.narrative_text;
+    inv.template_id = in.template_id;
+    inv.time_entry_ids = in.time_entry_ids;
+    inv.disbursement_ids = in.disbursement_ids;
+    inv.actor_profile_id = in.actor_profile_id;
+
+    settings.invoice_next_sequence += 1;
+    TB_TRY_VOID(write_trb_settings(c, settings));
+    const std::string at = trb_now_text();
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO trb_invoices (id, matter_id, invoice_number, invoice_type, status, billing_period_from, "
+        "billing_period_to, net_fees_cents, disbursements_cents, vat_cents, gross_cents, narrative_mode, "
+        "narrative_text, template_id, time_entry_ids_json, disbursement_ids_json, actor_profile_id, created_at, "
+        "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?18)",
+        inv.id, inv.matter_id, inv.invoice_number, std::string(json::enum_name(inv.invoice_type)),
+        std::string(json::enum_name(inv.status)), inv.billing_period_from, inv.billing_period_to, inv.net_fees_cents,
+        inv.disbursements_cents, inv.vat_cents, inv.gross_cents, std::string(json::enum_name(inv.narrative_mode)),
+        inv.narrative_text, inv.template_id, json::to_text(inv.time_entry_ids), json::to_text(inv.disbursement_ids),
+        inv.actor_profile_id, at));
+    for (const auto& id : inv.time_entry_ids)
+        TB_TRY_VOID(c.execute("UPDATE trb_time_entries SET billed = 1, invoice_id = ?1, updated_at = ?2 WHERE id = ?3",
+                              inv.id, at, id));
+    for (const auto& id : inv.disbursement_ids)
+        TB_TRY_VOID(c.execute(
+            "UPDATE trb_disbursements SET billed = 1, invoice_id = ?1, updated_at = ?2 WHERE id = ?3", inv.id, at, id));
+    return read_invoice(c, inv.id);
+}
+
+Result<Invoice> read_invoice(db::Connection& c, const std::string& id) {
+    TB_TRY(auto row, db::read_optional<Invoice>(
+                         c, std::string(kInvoiceColumns) + "WHERE id = ?1 AND deleted_at IS NULL", map_invoice, id));
+    if (!row) return AppError::not_found("Invoice");
+    return std::move(*row);
+}
+
+Result<std::vector<Invoice>> list_invoices(db::Connection& c, const std::string& matter_id) {
+    return db::read_rows<Invoice>(
+        c, std::string(kInvoiceColumns) + "WHERE matter_id = ?1 AND deleted_at IS NULL ORDER BY created_at DESC, rowid DESC",
+        map_invoice, matter_id);
+}
+
+Result<Invoice> save_invoice(db::Connection& c, const Invoice& in) {
+    TB_TRY(Invoice stored, read_invoice(c, in.id));
+    if (stored.status == InvoiceStatus::void_ && in.status != InvoiceStatus::void_)
+        return AppError::validation("A void invoice cannot be reopened");
+    const std::string now = trb_now_text();
+    TB_TRY_VOID(c.execute(
+        "UPDATE trb_invoices SET invoice_type = ?1, status = ?2, billing_period_from = ?3, billing_period_to = ?4, "
+        "narrative_mode = ?5, narrative_text = ?6, template_id = ?7, output_docx_path = ?8, output_pdf_path = ?9, "
+        "output_xlsx_path = ?10, issued_at = ?11, paid_at = ?12, actor_profile_id = ?13, updated_at = ?14 "
+        "WHERE id = ?15",
+        std::string(json::enum_name(in.invoice_type)), std::string(json::enum_name(in.status)),
+        in.billing_period_from, in.billing_period_to, std::string(json::enum_name(in.narrative_mode)),
+        in.narrative_text, in.template_id, in.output_docx_path, in.output_pdf_path, in.output_xlsx_path, in.issued_at,
+        in.paid_at, in.actor_profile_id, now, in.id));
+    if (in.status == InvoiceStatus::void_ && stored.status != InvoiceStatus::void_)
+        TB_TRY_VOID(release_rows(c, in.id, now));
+    return read_invoice(c, in.id);
+}
+
+Result<std::optional<std::string>> delete_invoice(db::Connection& c, const std::string& id) {
+    TB_TRY(auto matter, c.scalar_text("SELECT matter_id FROM trb_invoices WHERE id = ?1 AND deleted_at IS NULL", id));
+    if (!matter) return std::optional<std::string>{};
+    const std::string now = trb_now_text();
+    TB_TRY_VOID(c.execute("UPDATE trb_invoices SET deleted_at = ?1 WHERE id = ?2", now, id));
+    TB_TRY_VOID(release_rows(c, id, now));
+    return matter;
+}
+
+}  // namespace tb::billing

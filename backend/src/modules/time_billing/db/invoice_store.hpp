@@ -1,0 +1,55 @@
+#pragma once
+// Invoices (trb_invoices): the draft built from chosen time entries and
+// disbursements, generation with the firm's numbering, and the entries and
+// disbursements an invoice holds as billed until it is deleted or voided.
+// Every function expects the caller's transaction around it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/time_billing/records/invoice.hpp"
+
+namespace tb::billing {
+
+struct InvoiceDraft {
+    std::vector<TimeEntry> entries;              // the matter's live entries among the ids
+    std::vector<Disbursement> disbursements;     // the matter's live disbursements among the ids
+    std::int64_t fees_cents = 0;
+    std::int64_t disbursements_cents = 0;
+    std::int64_t vat_cents = 0;                  // on the fees and the VAT-bearing disbursements
+    std::int64_t gross_cents = 0;
+    std::string narrative_text;
+};
+
+// The VAT rate is the matter's override, else `default_vat_rate`. Ids that
+// name no live row of the matter add nothing (the preview shows what would
+// be billed); generation refuses them.
+Result<InvoiceDraft> build_invoice_draft(db::Connection& c, const std::string& matter_id, NarrativeMode mode,
+                                         const std::vector<std::string>& time_entry_ids,
+                                         const std::vector<std::string>& disbursement_ids, double default_vat_rate);
+
+// "INV-2026-0007": prefix, year, sequence padded to four digits.
+std::string invoice_number(const std::string& prefix, int year, std::int64_t sequence);
+
+// A draft invoice numbered from the settings (the counter moves on), its
+// entries and disbursements marked billed with its id. Refused before
+// anything is written (no number used): a matter that is not live, an id
+// named twice, or an id that is not a live, unbilled row of the matter.
+Result<Invoice> generate_invoice(db::Connection& c, const InvoiceDraftInput& input);
+
+// "Not found: Invoice" unless live.
+Result<Invoice> read_invoice(db::Connection& c, const std::string& id);
+// The matter's live invoices, newest first.
+Result<std::vector<Invoice>> list_invoices(db::Connection& c, const std::string& matter_id);
+// Updates a live invoice's type, status, period, narrative, template, file
+// paths, issue and payment times and actor. Its matter, number, totals and
+// the rows it bills are those of its generation and stay. Voiding it
+// releases its entries and disbursements; a void invoice stays void.
+Result<Invoice> save_invoice(db::Connection& c, const Invoice& invoice);
+// Soft delete releasing its rows; answers its matter, none when no live row matched.
+Result<std::optional<std::string>> delete_invoice(db::Connection& c, const std::string& id);
+
+}  // namespace tb::billing

@@ -1,0 +1,142 @@
+#include "modules/time_billing/db/library_store.hpp"
+
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "modules/time_billing/db/invoice_store.hpp"
+#include "modules/time_billing/db/rows.hpp"
+#include "modules/time_billing/engine/clock.hpp"
+
+namespace tb::billing {
+
+namespace {
+
+constexpr const char* kTemplateColumns =
+    "SELECT id, template_key, category, title, source_type, body_template, file_path, file_hash, "
+    "placeholder_map_json, detected_placeholders_json, matter_types_json, letterhead_override_json, is_system, "
+    "is_active, version_number, parent_template_id, sort_order, usage_count, created_at, updated_at "
+    "FROM trb_templates ";
+
+// A damaged JSON column reads as empty rather than failing the list.
+template <class T>
+T json_or_empty(std::string_view text) {
+    auto v = json::from_text<T>(text);
+    return v.ok() ? std::move(v.value()) : T{};
+}
+
+Result<TrbTemplate> map_template(const db::Row& r) {
+    TrbTemplate t;
+    TB_TRY(t.id, db::col_text(r, 0));
+    TB_TRY(t.template_key, db::col_text(r, 1));
+    TB_TRY(t.category, col_enum<TemplateCategory>(r, 2));
+    TB_TRY(t.title, db::col_text(r, 3));
+    TB_TRY(t.source_type, col_enum<TemplateSourceType>(r, 4));
+    TB_TRY(t.body_template, db::col_text(r, 5));
+    TB_TRY(t.file_path, db::col_opt_text(r, 6));
+    TB_TRY(t.file_hash, db::col_opt_text(r, 7));
+    TB_TRY(std::string_view map, db::col_text_view(r, 8));
+    t.placeholder_map = json_or_empty<docgen::PlaceholderMap>(map);
+    TB_TRY(std::string_view detected, db::col_text_view(r, 9));
+    t.detected_placeholders = json_or_empty<std::vector<matter::DetectedPlaceholder>>(detected);
+    TB_TRY(std::string_view types, db::col_text_view(r, 10));
+    t.matter_types = json_or_empty<std::vector<std::string>>(types);
+    TB_TRY(t.letterhead_override_json, db::col_text(r, 11));
+    TB_TRY(t.is_system, db::col_flag(r, 12));
+    TB_TRY(t.is_active, db::col_flag(r, 13));
+    TB_TRY(t.version_number, db::col_int32(r, 14));
+    TB_TRY(t.parent_template_id, db::col_opt_text(r, 15));
+    TB_TRY(t.sort_order, db::col_int32(r, 16));
+    TB_TRY(t.usage_count, db::col_int32(r, 17));
+    TB_TRY(t.created_at, col_time(r, 18));
+    TB_TRY(t.updated_at, col_time(r, 19));
+    return t;
+}
+
+bool given(const std::optional<std::string>& s) { return s && !s->empty(); }
+
+}  // namespace
+
+Result<std::vector<TrbTemplate>> list_trb_templates(db::Connection& c) {
+    return db::read_rows<TrbTemplate>(
+        c, std::string(kTemplateColumns) + "WHERE deleted_at IS NULL ORDER BY sort_order, title, id", map_template);
+}
+
+Result<TrbTemplate> read_trb_template(db::Connection& c, const std::string& id) {
+    TB_TRY(auto row, db::read_optional<TrbTemplate>(
+                         c, std::string(kTemplateColumns) + "WHERE id = ?1 AND deleted_at IS NULL", map_template, id));
+    if (!row) return AppError::not_found("Template");
+    return std::move(*row);
+}
+
+Result<std::vector<InvoiceArchiveHit>> search_invoice_archive(db::Connection& c, const ArchiveFilter& f,
+                                                              const MatterScope& scope) {
+    std::vector<InvoiceArchiveHit> out;
+    if (!scope.every_matter && !scope.profile_id) return out;
+    const auto none = std::optional<std::string>{};
+    const auto text = [](const std::optional<std::string>& s) { return given(s) ? s : std::nullopt; };
+    struct Row {
+        std::string id, title;
+        std::optional<std::string> reference, client, profile;
+    };
+    TB_TRY(auto rows,
+           db::read_rows<Row>(
+               c,
+               "SELECT i.id, m.title, m.reference, COALESCE(cl.display_name, m.client_name), m.profile_id "
+               "FROM trb_invoices i JOIN matters m ON m.id = i.matter_id AND m.deleted_at IS NULL "
+               "LEFT JOIN clients cl ON cl.id = m.client_id AND cl.deleted_at IS NULL "
+               "WHERE i.deleted_at IS NULL AND (?1 IS NULL OR m.profile_id = ?1) AND (?2 IS NULL OR i.matter_id = ?2) "
+               "AND (?3 IS NULL OR i.status = ?3) AND (?4 IS NULL OR substr(i.created_at, 1, 10) >= ?4) "
+               "AND (?5 IS NULL OR substr(i.created_at, 1, 10) <= ?5) AND (?6 IS NULL OR "
+               "instr(lower(i.invoice_number), lower(?6)) > 0 OR instr(lower(m.title), lower(?6)) > 0 OR "
+               "instr(lower(COALESCE(m.reference, '')), lower(?6)) > 0 OR "
+               "instr(lower(COALESCE(cl.display_name, m.client_name, '')), lower(?6)) > 0) "
+               "ORDER BY i.created_at DESC, i.rowid DESC LIMIT 500",
+               [](const db::Row& r) -> Result<Row> {
+                   Row x;
+                   TB_TRY(x.id, db::col_text(r, 0));
+                   TB_TRY(x.title, db::col_text(r, 1));
+                   TB_TRY(x.reference, db::col_opt_text(r, 2));
+                   TB_TRY(x.client, db::col_opt_text(r, 3));
+                   TB_TRY(x.profile, db::col_opt_text(r, 4));
+                   return x;
+               },
+               scope.every_matter ? none : scope.profile_id, text(f.matter_id), text(f.status), text(f.date_from),
+               text(f.date_to), text(f.search)));
+    for (auto& r : rows) {
+        TB_TRY(Invoice inv, read_invoice(c, r.id));
+        out.push_back({std::move(inv), std::move(r.title), std::move(r.reference), std::move(r.client),
+                       std::move(r.profile)});
+    }
+    return out;
+}
+
+Result<void> add_trb_audit(db::Connection& c, const std::string& matter_id, const std::optional<std::string>& invoice_id,
+                           const std::string& action, const std::optional<std::string>& actor,
+                           const std::optional<std::string>& details_json) {
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO trb_audit_log (id, matter_id, invoice_id, action, actor_profile_id, details_json, created_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        db::new_uuid_v4(), matter_id, invoice_id, action, actor, details_json, trb_now_text()));
+    return {};
+}
+
+Result<std::vector<TrbAuditEntry>> list_trb_audit_log(db::Connection& c, const std::string& matter_id) {
+    return db::read_rows<TrbAuditEntry>(
+        c,
+        "SELECT id, matter_id, invoice_id, time_entry_id, action, actor_profile_id, details_json, created_at "
+        "FROM trb_audit_log WHERE matter_id = ?1 ORDER BY created_at DESC, rowid DESC LIMIT 100",
+        [](const db::Row& r) -> Result<TrbAuditEntry> {
+            TrbAuditEntry e;
+            TB_TRY(e.id, db::col_text(r, 0));
+            TB_TRY(e.matter_id, db::col_opt_text(r, 1));
+            TB_TRY(e.invoice_id, db::col_opt_text(r, 2));
+            TB_TRY(e.time_entry_id, db::col_opt_text(r, 3));
+            TB_TRY(e.action, db::col_text(r, 4));
+            TB_TRY(e.actor_profile_id, db::col_opt_text(r, 5));
+            TB_TRY(e.details_json, db::col_opt_text(r, 6));
+            TB_TRY(e.created_at, col_time(r, 7));
+            return e;
+        },
+        matter_id);
+}
+
+}  // namespace tb::billing

@@ -1,0 +1,20 @@
+#pragma once
+// The settings row 'default' of trb_settings.
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/time_billing/records/settings.hpp"
+
+namespace tb::billing {
+
+// Without the row: "Database error: Query returned no rows".
+Result<TrbSettings> load_billing_settings(db::Connection& c);
+
+// Stores fields 1 to 16 and `updated_at` now (the record's own time is not
+// kept), then answers the row as read back. The invoice counter never goes
+// back: a number below the one already reached keeps the stored one, so a
+// page loaded before an invoice was numbered cannot hand its number out again.
+// Validation errors: a VAT rate outside 0 to 100, a next invoice number below
+// 1, negative payment terms, rate or threshold.
+Result<TrbSettings> write_trb_settings(db::Connection& c, const TrbSettings& settings);
+
+}  // namespace tb::billing

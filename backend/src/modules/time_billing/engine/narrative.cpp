@@ -1,0 +1,86 @@
+#include "modules/time_billing/engine/narrative.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+
+namespace tb::billing {
+
+namespace {
+
+// minutes / 60 with `places` decimals (1 or 2), rounded to the nearest with
+// an exact half going to the even digit, in whole numbers: 15 minutes read
+// 0.2, 45 minutes 0.8 and 10 minutes 0.17.
+std::string hours_text(std::int64_t minutes, int places) {
+    const std::int64_t scale = places == 1 ? 10 : 100;
+    const bool negative = minutes < 0;
+    const std::int64_t m = negative ? -minutes : minutes;
+    std::int64_t scaled = m * scale / 60;
+    const std::int64_t rest = m * scale % 60;
+    if (rest * 2 > 60 || (rest * 2 == 60 && scaled % 2 == 1)) ++scaled;
+    std::string frac = std::to_string(scaled % scale);
+    while (static_cast<int>(frac.size()) < places) frac.insert(frac.begin(), '0');
+    return std::string(negative && scaled ? "-" : "") + std::to_string(scaled / scale) + "." + frac;
+}
+
+}  // namespace
+
+std::string eur_text(std::int64_t cents) {
+    const bool negative = cents < 0;
+    // Through unsigned so that the lowest value has a magnitude too.
+    const std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+    std::string frac = std::to_string(m % 100);
+    if (frac.size() < 2) frac.insert(frac.begin(), '0');
+    return std::string("EUR ") + (negative ? "-" : "") + std::to_string(m / 100) + "." + frac;
+}
+
+std::string render_invoice_narrative(NarrativeMode mode, const std::vector<TimeEntry>& entries) {
+    std::string out;
+    auto line = [&](const std::string& l) {
+        if (!out.empty()) out += '\n';
+        out += l;
+    };
+    switch (mode) {
+        case NarrativeMode::detailed:
+            if (entries.empty()) return "No time entries selected.";
+            for (const auto& e : entries)
+                line(e.entry_date + " \u2014 " + e.description + " (" + hours_text(e.duration_minutes, 2) +
+                     " hrs @ " + eur_text(e.hourly_rate_cents) + ")");
+            return out;
+        case NarrativeMode::summarised: {
+            if (entries.empty()) return "Professional services rendered.";
+            struct Sum {
+                std::int64_t minutes = 0;
+                std::int64_t cents = 0;
+            };
+            std::map<std::string, Sum> by_category;  // std::string compares byte by byte
+            for (const auto& e : entries) {
+                auto& s = by_category[e.category];
+                s.minutes += e.duration_minutes;
+                s.cents += e.amount_cents;
+            }
+            for (const auto& [category, s] : by_category)
+                line(category + ": " + hours_text(s.minutes, 1) + " hours \u2014 " + eur_text(s.cents));
+            return out;
+        }
+        case NarrativeMode::block: {
+            std::int64_t total = 0;
+            for (const auto& e : entries) total += e.amount_cents;
+            const std::string sentence = "Professional services rendered in connection with the above matter";
+            if (total < 1) return sentence + ".";
+            return sentence + " \u2014 block fee " + eur_text(total);
+        }
+    }
+    return out;
+}
+
+std::int64_t vat_cents_for(std::int64_t taxable_cents, double rate_percent) {
+    const double v = std::round(static_cast<double>(taxable_cents) * rate_percent / 100.0);
+    if (std::isnan(v)) return 0;
+    if (v >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+    if (v < -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(v);
+}
+
+}  // namespace tb::billing

@@ -1,0 +1,66 @@
+#pragma once
+// What a tool that keeps a template library offers the rest of the program:
+// a firm's Word file put in place of its template of a key (as its own
+// replace command does), and one document generated for a matter from its
+// template of a key (as its own generate command does: written, archived,
+// filed among the matter's documents and timed). The demonstration pack
+// gives the demonstration firm its own paperwork through these. A tool
+// without a template library publishes nothing, and its entries are passed
+// over.
+//
+// Publishing, in a tool's plugin.cpp:
+//
+//     .template_tool = {.replace_with_firm_file = ..., .generate_from_key = ...},
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+
+namespace tb {
+class AppState;
+}
+
+namespace tb::published {
+
+// A tool template as it stands after a firm's file replaced it: what the
+// firm template library lists of it.
+struct TemplateMirror {
+    std::string id;
+    std::string file_path;
+    std::string source_type;
+    std::string detected_placeholders_json;
+    std::string placeholder_map_json;
+    std::int64_t version_number = 1;
+    std::string created_at;
+    std::string updated_at;
+};
+
+// The two files of one generated document.
+struct GeneratedFiles {
+    std::string docx_path;
+    std::string pdf_path;
+};
+
+// None: the tool has no live template of that key.
+using ReplaceWithFirmFile = std::function<Result<std::optional<TemplateMirror>>(
+    db::Connection&, const std::filesystem::path& data_dir, const std::string& template_key, const std::string& docx)>;
+using GenerateFromKey = std::function<Result<std::optional<GeneratedFiles>>(
+    db::Connection&, AppState&, const std::string& matter_id, const std::string& template_key,
+    const std::string& actor_profile_id)>;
+
+struct TemplateTool {
+    ReplaceWithFirmFile replace_with_firm_file;
+    GenerateFromKey generate_from_key;
+};
+
+// Called by `register_tool_plugin`.
+void register_template_tool(const std::string& tool_id, const TemplateTool& tool);
+
+// The tool's entry points; none (both empty) for a tool without a library.
+TemplateTool template_tool(const std::string& tool_id);
+
+}  // namespace tb::published

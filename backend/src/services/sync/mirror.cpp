@@ -1,0 +1,336 @@
+#include "services/sync/mirror.hpp"
+
+#include <iostream>
+#include <map>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "base/file_names.hpp"
+#include "base/text_fold.hpp"
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "json/pretty.hpp"
+#include "repositories/sqlite/matter_snapshot.hpp"
+
+namespace tb::sync {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::uintmax_t kMaxSnapshotBytes = 16u * 1024u * 1024u;
+
+// A time that does not read counts as the earliest of all.
+db::Timestamp instant(const std::optional<std::string>& text) {
+    if (text)
+        if (auto t = db::parse_rfc3339(*text)) return *t;
+    return db::Timestamp::min();
+}
+
+std::string shown(const fs::path& p) { return files::path_text(p); }
+
+void report(const std::string& what) { std::cerr << "[data_safety] " << what << "\n"; }
+
+std::string file_text_of(const db::PendingOutboxEntry& e, const std::string& mirrored_at) {
+    Json doc = Json::object();
+    doc["entity_id"] = e.entity_id;
+    doc["entity_type"] = e.entity_type;
+    doc["mirrored_at"] = mirrored_at;
+    doc["operation"] = e.operation;
+    Json payload;  // null unless the entry's payload reads
+    if (e.payload_json) {
+        payload = Json::parse(*e.payload_json, nullptr, false);
+        if (payload.is_discarded()) payload = nullptr;
+    }
+    doc["payload"] = std::move(payload);
+    // nlohmann keeps object members in byte order of their keys, nested ones too.
+    std::string compact;
+    tb::json::write_value(compact, doc);
+    return tb::json::pretty_text(compact);
+}
+
+bool same_instant(const std::string& a, const std::string& b) { return instant(a) == instant(b); }
+
+}  // namespace
+
+fs::path ChangeFile::relative_path() const { return fs::path(kDataFolder) / entity_type / (entity_id + ".json"); }
+
+fs::path matter_snapshot_path(const fs::path& root, const std::string& matter_id) {
+    return root / kDataFolder / "matter" / (matter_id + ".json");
+}
+
+Result<std::optional<MatterStamp>> matter_stamp(db::Connection& c, const std::string& matter_id) {
+    return c.query_opt<MatterStamp>(
+        "SELECT updated_at, sync_version, deleted_at FROM matters WHERE id = ?1",
+        [](const db::Row& r) {
+            return MatterStamp{r.text(0), r.int64(1), r.opt_text(2)};
+        },
+        matter_id);
+}
+
+Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const std::string& mirrored_at) {
+    TB_TRY(auto entries, db::list_pending_outbox_entries(c));
+    std::vector<ChangeFile> out;
+    std::map<std::pair<std::string, std::string>, std::size_t> at;  // record -> index in `out`
+    std::vector<std::string> unusable;
+    for (const auto& e : entries) {
+        if (!repo::is_plain_record_id(e.entity_type) || !repo::is_plain_record_id(e.entity_id)) {
+            unusable.push_back(e.entity_type.substr(0, 64) + "/" + e.entity_id.substr(0, 64));
+            continue;
+        }
+        auto key = std::make_pair(e.entity_type, e.entity_id);
+        auto it = at.find(key);
+        std::vector<std::string> ids;
+        if (it != at.end()) {
+            // A later change of the same record replaces the earlier file;
+            // the record moves to its latest place in the order.
+            ids = std::move(out[it->second].entry_ids);
+            out[it->second].entry_ids.clear();
+        }
+        ids.push_back(e.id);
+        ChangeFile f;
+        f.entity_type = e.entity_type;
+        f.entity_id = e.entity_id;
+        f.operation = e.operation;
+        f.entry_ids = std::move(ids);
+        f.text = file_text_of(e, mirrored_at);
+        if (f.is_matter()) {
+            if (text::lower_ascii(e.operation) == "delete") {
+                TB_TRY(f.local, matter_stamp(c, e.entity_id));
+            } else if (e.payload_json) {
+                auto m = tb::json::from_text<matter::Matter>(*e.payload_json);
+                if (m.ok() && m.value().id == e.entity_id) f.matter = std::move(m).value();
+            }
+        }
+        at[key] = out.size();
+        out.push_back(std::move(f));
+    }
+    std::erase_if(out, [](const ChangeFile& f) { return f.entry_ids.empty(); });
+    for (const auto& u : unusable) report("a pending change of " + u + " has no usable file name; it stays pending");
+    return out;
+}
+
+Result<void> mark_processed(db::Connection& c, const std::vector<std::string>& entry_ids, const std::string& at) {
+    for (const auto& id : entry_ids)
+        TB_TRY_VOID(c.execute(
+            "UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE id = ?2 AND status = 'pending'", at,
+            id));
+    return {};
+}
+
+Result<Snapshot> read_snapshot(const fs::path& file) {
+    // A matter's change file is a few kilobytes; anything far larger is not one.
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (!ec && size > kMaxSnapshotBytes)
+        return AppError::other("Invalid matter payload in " + shown(file) + ": the file holds " +
+                               std::to_string(size) + " bytes, more than a change file may");
+    TB_TRY(std::string text, files::read_file_whole(file));
+    Snapshot s;
+    s.path = file;
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return AppError::other("Invalid matter payload in " + shown(file) + ": not JSON");
+
+    Json payload;
+    std::optional<std::string> entity_id, operation;
+    auto text_member = [&](const char* k, std::optional<std::string>& slot) {
+        auto it = doc.find(k);
+        if (it == doc.end() || it->is_null()) return true;
+        if (!it->is_string()) return false;
+        slot = it->get<std::string>();
+        return true;
+    };
+    bool fits = doc.is_object();
+    if (fits) {
+        std::optional<std::string> type;
+        fits = text_member("entity_type", type) && text_member("entity_id", entity_id) &&
+               text_member("operation", operation) && text_member("mirrored_at", s.mirrored_at);
+    }
+    if (fits) {
+        if (auto it = doc.find("payload"); it != doc.end()) payload = *it;
+    } else {
+        // Not a change file's shape: the whole document is taken for the matter.
+        entity_id.reset();
+        operation.reset();
+        s.mirrored_at.reset();
+        payload = doc;
+    }
+
+    s.is_delete = operation && text::lower_ascii(*operation) == "delete";
+    if (s.is_delete) {
+        s.matter_id = entity_id ? *entity_id : files::path_text(file.stem());
+        if (!repo::is_plain_record_id(s.matter_id)) return AppError::other("Invalid delete snapshot: " + shown(file));
+        return s;
+    }
+    if (payload.is_null()) return AppError::other("Matter snapshot missing payload: " + shown(file));
+    auto m = tb::json::from_value<matter::Matter>(payload);
+    if (!m.ok()) return AppError::other("Invalid matter payload in " + shown(file) + ": " + m.error().message());
+    if (!repo::is_plain_record_id(m.value().id))
+        return AppError::other("Invalid matter payload in " + shown(file) + ": the matter id is not a plain id");
+    s.matter_id = m.value().id;
+    s.matter = std::move(m).value();
+    return s;
+}
+
+Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>& there) {
+    if (!change.is_matter() || !there) return Delivery::write;
+    if (change.matter) {
+        const auto& mine = *change.matter;
+        if (there->is_delete)
+            // A deletion pushed after this edit was made wins, as it does on import.
+            return instant(there->mirrored_at) >= instant(mine.updated_at) && there->mirrored_at
+                       ? Delivery::superseded
+                       : Delivery::write;
+        const auto& theirs = *there->matter;
+        if (theirs.sync_version > mine.sync_version) return Delivery::superseded;
+        if (theirs.sync_version == mine.sync_version && !same_instant(theirs.updated_at, mine.updated_at))
+            return Delivery::held;
+        return Delivery::write;
+    }
+    if (text::lower_ascii(change.operation) == "delete" && change.local && !there->is_delete &&
+        there->matter->sync_version > change.local->sync_version)
+        return Delivery::superseded;  // an edit made elsewhere after ours outlives the deletion
+    return Delivery::write;
+}
+
+Result<fs::path> write_change_file(const fs::path& data_folder, const ChangeFile& change) {
+    const fs::path target = data_folder / change.entity_type / (change.entity_id + ".json");
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) return AppError::io(shown(target.parent_path()) + ": " + ec.message());
+    TB_TRY_VOID(files::write_file_replacing(target, change.text));
+    return target;
+}
+
+Result<std::vector<Snapshot>> read_matter_snapshots(const fs::path& root) {
+    const fs::path folder = root / kDataFolder / "matter";
+    std::vector<Snapshot> out;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return out;
+    fs::directory_iterator it(folder, ec), end;
+    if (ec) return AppError::io(shown(folder) + ": " + ec.message());
+    for (; it != end; it.increment(ec)) {
+        if (ec) return AppError::io(shown(folder) + ": " + ec.message());
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || it->path().extension() != ".json") continue;
+        auto s = read_snapshot(it->path());
+        if (!s.ok()) {
+            report(s.error().message() + "; passed over");
+            continue;
+        }
+        out.push_back(std::move(s).value());
+    }
+    return out;
+}
+
+namespace {
+
+enum class Take { import, remove, skip };
+
+Take judge_snapshot(const Snapshot& s, const std::optional<MatterStamp>& local) {
+    if (s.is_delete) {
+        if (!local || local->deleted_at) return Take::skip;
+        if (!s.mirrored_at || s.mirrored_at->empty()) return Take::remove;
+        return instant(s.mirrored_at) < instant(local->updated_at) ? Take::skip : Take::remove;
+    }
+    if (!local) return Take::import;
+    // Only a newer version replaces the local row. The same version with
+    // another time was changed on both sides: the local row stays until the
+    // user picks (the drift reports it).
+    return s.matter->sync_version > local->sync_version ? Take::import : Take::skip;
+}
+
+Result<void> import_one(db::Connection& c, const matter::Matter& m) {
+    TB_TRY(auto owner, repo::choose_import_profile(c, m.profile_id));
+    return repo::import_matter_snapshot(c, m, owner);
+}
+
+}  // namespace
+
+Result<ImportCounts> apply_snapshots(db::Connection& c, const std::vector<Snapshot>& snapshots) {
+    ImportCounts n;
+    for (const auto& s : snapshots) {
+        TB_TRY(auto local, matter_stamp(c, s.matter_id));
+        switch (judge_snapshot(s, local)) {
+            case Take::skip: ++n.skipped; break;
+            case Take::remove:
+                TB_TRY_VOID(c.execute("UPDATE matters SET deleted_at = ?1, updated_at = ?1 WHERE id = ?2 AND "
+                                      "deleted_at IS NULL",
+                                      db::now_rfc3339(), s.matter_id));
+                ++n.deleted;
+                break;
+            case Take::import:
+                TB_TRY_VOID(import_one(c, *s.matter));
+                ++n.imported;
+                break;
+        }
+    }
+    return n;
+}
+
+Result<MatterMirrorDrift> compute_drift(db::Connection& c, const fs::path& root, const std::string& matter_id) {
+    MatterMirrorDrift d;
+    TB_TRY(auto local, matter_stamp(c, matter_id));
+    if (local) {
+        d.local_updated_at = local->updated_at;
+        d.local_sync_version = local->sync_version;
+    }
+    const fs::path file = matter_snapshot_path(root, matter_id);
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        d.recommendation = "No mirror copy — sync now to push local changes.";
+        return d;
+    }
+    TB_TRY(auto s, read_snapshot_of(root, matter_id));
+    d.has_mirror = true;
+    if (s.is_delete) {
+        // A deletion carries no matter: it wins exactly when the import would apply it.
+        d.mirror_would_win = judge_snapshot(s, local) == Take::remove;
+        d.recommendation = d.mirror_would_win ? "Mirror is newer — pull from mirror or sync now to merge."
+                                              : "Local and mirror are aligned.";
+        return d;
+    }
+    const auto& m = *s.matter;
+    d.mirror_updated_at = m.updated_at;
+    d.mirror_sync_version = m.sync_version;
+    if (!local) {
+        d.mirror_would_win = true;
+        d.recommendation = "Mirror is newer — pull from mirror or sync now to merge.";
+        return d;
+    }
+    d.mirror_would_win = m.sync_version > local->sync_version;
+    d.has_conflict = m.sync_version == local->sync_version && !same_instant(m.updated_at, local->updated_at);
+    if (d.mirror_would_win || (d.has_conflict && instant(m.updated_at) > instant(local->updated_at)))
+        d.recommendation = "Mirror is newer — pull from mirror or sync now to merge.";
+    else if (m.sync_version < local->sync_version || d.has_conflict)
+        d.recommendation = "Local is newer — sync now to push your changes to the folder.";
+    else
+        d.recommendation = "Local and mirror are aligned.";
+    return d;
+}
+
+Result<Snapshot> read_snapshot_of(const fs::path& root, const std::string& matter_id) {
+    const fs::path file = matter_snapshot_path(root, matter_id);
+    TB_TRY(auto s, read_snapshot(file));
+    // The file is named after one matter; what it holds must be that matter.
+    if (s.matter_id != matter_id)
+        return AppError::validation("The mirror copy " + shown(file) + " holds another matter (" + s.matter_id +
+                                    "); nothing was changed.");
+    return s;
+}
+
+Result<void> take_snapshot(db::Connection& c, const Snapshot& s, const std::string& at) {
+    if (s.is_delete) {
+        TB_TRY_VOID(c.execute("UPDATE matters SET deleted_at = ?1, updated_at = ?1 WHERE id = ?2 AND deleted_at IS NULL",
+                              at, s.matter_id));
+    } else {
+        TB_TRY_VOID(import_one(c, *s.matter));
+    }
+    TB_TRY_VOID(c.execute("UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE entity_type = 'matter' "
+                          "AND entity_id = ?2 AND status = 'pending'",
+                          at, s.matter_id));
+    return {};
+}
+
+}  // namespace tb::sync

@@ -1,0 +1,121 @@
+#pragma once
+// The change files installations exchange ("qbr-data/<entity type>/<entity
+// id>.json" under a sync folder or the OneDrive staging folder), and the rules
+// that decide, file by file, what crosses: which of this installation's
+// pending changes may be written over what the destination already holds, and
+// which matter snapshots found there replace, delete or leave the local row.
+//
+// Reading and writing files never needs the database; the callers read what
+// they need first, move the files without the writer, and then apply the
+// outcome under the writer in one transaction.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "records/matter/matter.hpp"
+#include "services/sync/records.hpp"
+
+namespace tb::sync {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* kDataFolder = "qbr-data";
+
+// The local row's place in the version history.
+struct MatterStamp {
+    std::string updated_at;
+    std::int64_t sync_version = 1;
+    std::optional<std::string> deleted_at;
+};
+// Deleted rows are found too; no row gives nothing.
+Result<std::optional<MatterStamp>> matter_stamp(db::Connection& c, const std::string& matter_id);
+
+// One record's change as it goes out: the latest of its pending entries,
+// standing for all of them.
+struct ChangeFile {
+    std::string entity_type;
+    std::string entity_id;
+    std::string operation;
+    std::vector<std::string> entry_ids;  // every pending entry of the record, oldest first
+    std::string text;                    // the file's content
+    // A matter update whose payload reads as a matter.
+    std::optional<matter::Matter> matter;
+    // A matter delete: the local row as it stands.
+    std::optional<MatterStamp> local;
+    bool is_matter() const { return entity_type == "matter"; }
+    // "qbr-data/<entity type>/<entity id>.json"
+    fs::path relative_path() const;
+};
+
+// The pending outbox entries grouped by record, in the order of each
+// record's latest entry, each with the file it becomes (stamped `mirrored_at`).
+// Records whose type or id is not a plain id are reported on standard error
+// and left pending: they can never name a file.
+Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const std::string& mirrored_at);
+
+// Marks the entries delivered ('processed' at `at`), leaving alone any that
+// is no longer pending.
+Result<void> mark_processed(db::Connection& c, const std::vector<std::string>& entry_ids, const std::string& at);
+
+// One matter change file as read from a destination.
+struct Snapshot {
+    fs::path path;
+    bool is_delete = false;
+    std::string matter_id;
+    std::optional<std::string> mirrored_at;
+    std::optional<matter::Matter> matter;  // an update's payload
+};
+
+// Reads one matter change file. Other "Matter snapshot missing payload: …",
+// "Invalid matter payload in …: …", "Invalid delete snapshot: …" for a file
+// that cannot be used; a matter id that is not plain is refused the same way.
+Result<Snapshot> read_snapshot(const fs::path& file);
+
+// What may happen to one pending change, given what the destination holds.
+enum class Delivery {
+    write,       // the destination holds nothing newer: write it
+    superseded,  // the destination holds a newer copy, which the import brings in: done without writing
+    held,        // the same version with another time: a conflict the user settles; stays pending
+};
+Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>& there);
+
+// Writes the change under `data_folder` (the destination's "qbr-data") and
+// answers where it went.
+Result<fs::path> write_change_file(const fs::path& data_folder, const ChangeFile& change);
+
+// The matter snapshots under "<root>/qbr-data/matter", in listing order. A
+// file that cannot be read or used is reported ("[data_safety] …") and passed
+// over; only failing to list the folder is an error.
+Result<std::vector<Snapshot>> read_matter_snapshots(const fs::path& root);
+
+struct ImportCounts {
+    std::uint64_t imported = 0;
+    std::uint64_t skipped = 0;
+    std::uint64_t deleted = 0;
+};
+
+// Applies the snapshots under the writer: a newer version is imported, a
+// deletion applies when it was pushed no earlier than the local row's last
+// change, anything else (the same copy, an older one, a conflict) is skipped.
+Result<ImportCounts> apply_snapshots(db::Connection& c, const std::vector<Snapshot>& snapshots);
+
+// The snapshot file of one matter, read; Validation when it holds another
+// matter than the one it is named after.
+Result<Snapshot> read_snapshot_of(const fs::path& root, const std::string& matter_id);
+
+// How the local row and the destination's copy of one matter differ.
+Result<MatterMirrorDrift> compute_drift(db::Connection& c, const fs::path& root, const std::string& matter_id);
+
+// The snapshot file of one matter under a root.
+fs::path matter_snapshot_path(const fs::path& root, const std::string& matter_id);
+
+// Writes the snapshot's matter in place of the local row, whatever the
+// versions, and settles the matter's pending changes (they are replaced by the
+// copy the user chose). Under the writer, in the caller's transaction.
+Result<void> take_snapshot(db::Connection& c, const Snapshot& s, const std::string& at);
+
+}  // namespace tb::sync

@@ -1,0 +1,232 @@
+#include "services/sync/sync_run.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include "base/file_names.hpp"
+#include "db/app_meta.hpp"
+#include "records/settings/exports_folder.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/remote_backup.hpp"
+#include "services/matter_files.hpp"
+#include "services/read_db.hpp"
+#include "services/sync/graph.hpp"
+#include "services/sync/mirror.hpp"
+
+namespace tb::sync {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One run at a time per process: two runs would judge the same pending
+// changes against the same files.
+std::mutex g_run_mutex;
+
+std::string shown(const fs::path& p) { return files::path_text(p); }
+
+bool graph_connected(const settings::AppSettings& s) {
+    return s.sync.graph_enabled && s.sync.graph_tokens && !s.sync.graph_tokens->access_token.empty();
+}
+
+// What a folder push delivered before it stopped.
+struct Pushed {
+    std::vector<std::string> delivered;  // entry ids: written, or settled by a newer copy there
+    std::uint64_t files_written = 0;
+};
+
+// Writes each pending change the folder holds nothing newer for. Stops at the
+// first failure, answering it beside what went before.
+std::optional<AppError> push_changes(const std::vector<ChangeFile>& changes, const fs::path& folder, Pushed& out) {
+    const fs::path data = folder / kDataFolder;
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    if (ec) return AppError::io(shown(data) + ": " + ec.message());
+    for (const auto& change : changes) {
+        std::optional<Snapshot> there;
+        if (change.is_matter()) {
+            const fs::path existing = folder / change.relative_path();
+            if (fs::is_regular_file(existing, ec))
+                if (auto s = read_snapshot(existing); s.ok()) there = std::move(s).value();
+        }
+        switch (judge_delivery(change, there)) {
+            case Delivery::held: continue;
+            case Delivery::superseded: break;
+            case Delivery::write: {
+                auto written = write_change_file(data, change);
+                if (!written.ok()) return written.error();
+                ++out.files_written;
+                break;
+            }
+        }
+        out.delivered.insert(out.delivered.end(), change.entry_ids.begin(), change.entry_ids.end());
+    }
+    return std::nullopt;
+}
+
+Result<std::uint64_t> copy_missing(const fs::path& from, const fs::path& to) {
+    std::uint64_t n = 0;
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    if (ec) return AppError::io(shown(to) + ": " + ec.message());
+    fs::directory_iterator it(from, ec), end;
+    if (ec) return AppError::io(shown(from) + ": " + ec.message());
+    for (; it != end; it.increment(ec)) {
+        if (ec) return AppError::io(shown(from) + ": " + ec.message());
+        const fs::path target = to / it->path().filename();
+        std::error_code kind;
+        if (it->is_symlink(kind)) continue;  // only what lies in the export folder itself travels
+        if (it->is_directory(kind)) {
+            TB_TRY(auto inner, copy_missing(it->path(), target));
+            n += inner;
+        } else if (it->is_regular_file(kind)) {
+            if (fs::exists(fs::symlink_status(target, kind))) continue;
+            fs::copy_file(it->path(), target, fs::copy_options::none, ec);
+            if (ec) return AppError::io(shown(target) + ": " + ec.message());
+            ++n;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+Result<SyncState> build_state(db::Connection& c) {
+    TB_TRY(auto s, repo::read_settings(c));
+    SyncState st;
+    st.enabled = s.cloud_sync_enabled;
+    TB_TRY(st.pending_changes, c.scalar_int("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"));
+    st.last_synced_at = db::get_app_meta(c, "last_synced_at");
+    st.status = !st.enabled ? "disabled" : st.pending_changes > 0 ? "syncing" : "idle";
+    return st;
+}
+
+SyncStateEvent event_of(const SyncState& s) {
+    return SyncStateEvent{s.enabled, s.status, s.last_synced_at, s.pending_changes, s.error_message};
+}
+
+Result<std::uint64_t> copy_exports_to_folder(const settings::AppSettings& settings, const fs::path& folder) {
+    if (!settings.sync.auto_push_exports) return std::uint64_t{0};
+    const fs::path source = exports::usable_exports_folder(settings);
+    std::error_code ec;
+    if (!fs::is_directory(source, ec)) return std::uint64_t{0};
+    return copy_missing(source, folder / "qbr-exports");
+}
+
+Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSettings& settings,
+                                          const fs::path& folder, bool settle) {
+    // What goes out, read from a snapshot of the committed data.
+    const std::string mirrored_at = db::now_rfc3339();
+    std::vector<ChangeFile> changes;
+    {
+        TB_TRY(auto db, read_db(state));
+        TB_TRY(changes, pending_change_files(db.conn(), mirrored_at));
+    }
+
+    // The files move without the writer.
+    SyncImportSummary summary;
+    Pushed pushed;
+    std::optional<AppError> failure = push_changes(changes, folder, pushed);
+    summary.data_files_written = pushed.files_written;
+    std::vector<Snapshot> snapshots;
+    if (!failure) {
+        auto copied = copy_exports_to_folder(settings, folder);
+        if (copied.ok()) summary.export_files_copied = copied.value();
+        else failure = copied.error();
+    }
+    if (!failure) {
+        auto read = read_matter_snapshots(folder);
+        if (read.ok()) snapshots = std::move(read).value();
+        else failure = read.error();
+    }
+
+    // What arrived, and what was delivered, in one transaction.
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto counts, db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ImportCounts> {
+        if (settle) TB_TRY_VOID(mark_processed(c, pushed.delivered, mirrored_at));
+        return apply_snapshots(c, snapshots);
+    }));
+    if (failure) return *failure;
+    summary.matters_imported = counts.imported;
+    summary.matters_skipped = counts.skipped;
+    summary.matters_deleted = counts.deleted;
+    TB_TRY_VOID(data_safety::remote_backup_stub(db.conn(), state.data_dir(), settings, folder));
+    return summary;
+}
+
+Result<SyncImportSummary> run_sync(AppState& state) {
+    std::lock_guard run(g_run_mutex);
+    settings::AppSettings settings;
+    std::int64_t pending = 0;
+    {
+        TB_TRY(auto db, read_db(state));
+        TB_TRY(settings, repo::read_settings(db.conn()));
+        TB_TRY(pending, db.conn().scalar_int("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"));
+    }
+    if (!settings.cloud_sync_enabled) return AppError::cloud_sync_disabled();
+    const auto folder = files::configured_sync_folder(settings.sync);
+    if (!folder && !graph_connected(settings))
+        return AppError::other("Nothing to sync to — set a sync folder in Settings → Sync or connect Microsoft 365. " +
+                               std::to_string(pending) + (pending == 1 ? " change stays" : " changes stay") +
+                               " in the outbox.");
+    SyncImportSummary summary;
+    const bool drive = graph_connected(settings);
+    // With both, a change is settled once the drive has it too (the folder
+    // copy is simply written again by the next run).
+    if (folder) {
+        TB_TRY(summary, run_folder_sync(state, settings, fs::path(*folder), !drive));
+    }
+    // The drive's counts are its own (graph_sync_now reports them); a failure ends the run.
+    if (drive) TB_TRY_VOID(run_graph_sync(state, settings));
+    return summary;
+}
+
+OneDriveSyncFolder detect_onedrive_folder() {
+    auto found = [](const fs::path& root, const char* source) {
+        return OneDriveSyncFolder{shown(root), shown(root / "Tollbrae"), std::string(source)};
+    };
+    auto trimmed_folder = [](const char* name) -> std::optional<fs::path> {
+        const char* v = std::getenv(name);
+        if (!v) return std::nullopt;
+        std::string s = v;
+        const char* ws = " \t\r\n\f\v";
+        auto a = s.find_first_not_of(ws);
+        if (a == std::string::npos) return std::nullopt;
+        fs::path p = s.substr(a, s.find_last_not_of(ws) - a + 1);
+        std::error_code ec;
+        if (!fs::is_directory(p, ec)) return std::nullopt;
+        return p;
+    };
+    if (auto p = trimmed_folder("OneDrive")) return found(*p, "env_onedrive");
+    if (auto p = trimmed_folder("OneDriveCommercial")) return found(*p, "env_onedrive_commercial");
+
+    std::optional<fs::path> profile;
+    for (const char* k : {"USERPROFILE", "HOME"}) {
+        const char* v = std::getenv(k);
+        std::error_code ec;
+        if (v && *v && fs::is_directory(v, ec)) {
+            profile = fs::path(v);
+            break;
+        }
+    }
+    if (!profile) return {};
+    std::vector<fs::path> candidates;
+    std::error_code ec;
+    fs::directory_iterator it(*profile, ec), end;
+    if (ec) return {};
+    for (; it != end; it.increment(ec)) {
+        if (ec) return {};
+        std::error_code kind;
+        if (it->is_directory(kind) && it->path().filename().string().starts_with("OneDrive"))
+            candidates.push_back(it->path());
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const auto& c : candidates)
+        if (fs::is_directory(c, ec)) return found(c, "profile_scan");
+    return {};
+}
+
+}  // namespace tb::sync

@@ -1,0 +1,50 @@
+#pragma once
+// The sync switch and the sync run: this installation's pending changes go
+// out as change files (into the shared sync folder, and through OneDrive when
+// Microsoft 365 is connected), new exports are copied into the folder, and the
+// other installations' matter snapshots come back in.
+//
+// The outbox is the retry queue: an entry is marked processed only once its
+// file reached a destination, so a failed run, or one with nowhere to go,
+// leaves it pending for the next. Files and network transfers move without
+// the database writer; the writer is taken only to read what goes out and to
+// record what arrived, each time in one transaction.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "records/settings/settings.hpp"
+#include "services/app_state.hpp"
+#include "services/sync/records.hpp"
+
+namespace tb::sync {
+
+// The state on a connection the caller holds: the switch, the pending count,
+// the last completed run; no summary.
+Result<SyncState> build_state(db::Connection& c);
+SyncStateEvent event_of(const SyncState& s);
+
+// One run. CloudSyncDisabled when cloud sync is off; Other "Nothing to sync
+// to — …" when neither a sync folder nor Microsoft 365 is set up (nothing
+// moves). The first failure ends the run; what was delivered before it stays
+// delivered, everything else stays pending.
+Result<SyncImportSummary> run_sync(AppState& state);
+
+// The folder steps alone (push, export copy, snapshot import, remote backup).
+// With `settle` false the changes are written but stay pending: another
+// destination (the drive) still has to receive them.
+Result<SyncImportSummary> run_folder_sync(AppState& state, const settings::AppSettings& settings,
+                                          const std::filesystem::path& folder, bool settle = true);
+
+// Copies what the export folder holds and the sync folder's "qbr-exports"
+// lacks (presence alone decides); the number of files copied.
+Result<std::uint64_t> copy_exports_to_folder(const settings::AppSettings& settings,
+                                             const std::filesystem::path& folder);
+
+// Looks for the OneDrive folder of this user: $OneDrive, $OneDriveCommercial,
+// else the first folder named "OneDrive…" in the profile folder.
+OneDriveSyncFolder detect_onedrive_folder();
+
+}  // namespace tb::sync

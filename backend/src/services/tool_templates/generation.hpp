@@ -1,0 +1,61 @@
+#pragma once
+// What every tool's generator reads before it merges: the firm's settings
+// and branding with the tool's merge fields of the matter, the document
+// settings (firm part, output folder and the tool's own settings), and the
+// text a template is merged from.
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "records/settings/branding.hpp"
+#include "records/settings/settings.hpp"
+#include "records/templates/template_records.hpp"
+
+namespace tb::tool_templates {
+
+Result<settings::AppSettings> read_firm_settings(db::Connection& c);
+Result<settings::BrandingSettings> read_firm_branding(db::Connection& c);
+
+template <class Fields>
+struct MergeInputs {
+    settings::AppSettings settings;
+    settings::BrandingSettings branding;
+    Fields fields;
+};
+
+// Settings, then branding (the first failing read is answered), then the
+// tool's fields: `fields(settings, branding)`, which never fails.
+template <class FieldsOf>
+auto read_merge_inputs(db::Connection& c, FieldsOf fields)
+    -> Result<MergeInputs<decltype(fields(std::declval<const settings::AppSettings&>(),
+                                          std::declval<const settings::BrandingSettings&>()))>> {
+    TB_TRY(auto s, read_firm_settings(c));
+    TB_TRY(auto b, read_firm_branding(c));
+    auto f = fields(s, b);
+    return MergeInputs<decltype(f)>{std::move(s), std::move(b), std::move(f)};
+}
+
+// Settings, branding and the tool's settings (`tool_settings(c)`); the first
+// failing read is answered.
+template <class ReadToolSettings>
+auto read_doc_settings(db::Connection& c, ReadToolSettings tool_settings)
+    -> Result<templates::DocSettings<std::decay_t<decltype(tool_settings(c).value())>>> {
+    TB_TRY(auto s, read_firm_settings(c));
+    TB_TRY(auto b, read_firm_branding(c));
+    TB_TRY(auto tool, tool_settings(c));
+    return templates::build_doc_settings(s, b, std::move(tool));
+}
+
+// The body a template keeps, or the text of its firm Word file; empty when
+// that file is missing or cannot be read.
+std::string template_body_text(templates::TemplateSourceType source, const std::string& body,
+                               const std::optional<std::string>& file_path);
+template <class Tool>
+std::string template_body_text(const templates::ToolTemplate<Tool>& t) {
+    return template_body_text(t.source_type, t.body_template, t.file_path);
+}
+
+}  // namespace tb::tool_templates

@@ -1,0 +1,217 @@
+// Expected entries: what the hub and the other tools publish, recorded as
+// suggestions that count for nothing until the user accepts them.
+#include "client_account/ca_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class CaExpected : public CaFixture {
+protected:
+    void hub(const std::string& m, double fee, const std::string& instructed) {
+        ok("update_matter", {{"input",
+                              {{"id", m},
+                               {"case_profile", {{"fee_estimate_eur", fee}, {"folios", json::array()}}},
+                               {"key_dates", {{"instruction_date", instructed}}}}}});
+    }
+    void closing(const std::string& m, const json& doc) {
+        exec("INSERT INTO cs_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 'x', 'x') "
+             "ON CONFLICT(matter_id) DO UPDATE SET data_json = ?2",
+             m, doc.dump());
+    }
+    void searches(const std::string& m, const json& doc) {
+        exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 'x', 'x')", m,
+             doc.dump());
+    }
+    void duty(const std::string& m, const json& doc) {
+        exec("INSERT INTO sd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 'x', 'x')", m,
+             doc.dump());
+    }
+    json suggest(const std::string& m) { return ok("ca_suggest_for_matter", {{"matterId", m}}); }
+    json sync(const std::string& m) { return ok("ca_sync_matter", {{"matterId", m}}); }
+    static json by_key(const json& list, const std::string& key) {
+        for (const auto& s : list)
+            if (s["source_key"] == key) return s;
+        return json();
+    }
+};
+
+TEST_F(CaExpected, EntriesFromEachSource) {
+    hub(matter_id_, 1500.00, "2026-01-15");
+    closing(matter_id_, {{"meta", {{"completion_date", "2026-04-30"}}},
+                         {"statement", {{"balance_due", 0.02}}},
+                         {"purchase", {{"deposit_paid", 25000.00}}},
+                         {"mortgages", json::array({{{"lender", "AIB"}, {"redemption_figure", 0}},
+                                                    {{"lender", "Bank of Ireland"}, {"redemption_figure", 120000.00}},
+                                                    {{"lender", "PTSB"}, {"redemption_figure", 5000.50}}})}});
+    searches(matter_id_, {{"searches", json::array({{{"key", "lr"}, {"title", "Land Registry"}, {"cost_eur", 35.125},
+                                                     {"ordered_date", "2026-02-01"}},
+                                                    {{"key", "free"}, {"title", "Planning"}, {"cost_eur", 0}}})}});
+    duty(matter_id_, {{"scenarios", json::array({{{"is_primary", true},
+                                                  {"result", {{"total_duty", 4500.0},
+                                                              {"payment_deadline", "2026-05-30"}}}}})}});
+    json list = suggest(matter_id_);
+    struct Case {
+        std::string key, tool, title, type, category, direction;
+        std::int64_t cents;
+        json date;
+    } cases[] = {
+        {"hub:fee_estimate", "case_hub", "Professional fee estimate", "receipt", "professional_fee", "credit", 150000,
+         "2026-01-15"},
+        {"cs:balance_due", "closing-statement", "Completion balance due", "payment", "client_money", "debit", 2,
+         "2026-04-30"},
+        {"cs:deposit", "closing-statement", "Deposit paid", "receipt", "client_money", "credit", 2500000, nullptr},
+        {"cs:mortgage:1", "closing-statement", "Mortgage redemption — Bank of Ireland", "disbursement", "disbursement",
+         "debit", 12000000, "2026-04-30"},
+        {"cs:mortgage:2", "closing-statement", "Mortgage redemption — PTSB", "disbursement", "disbursement", "debit",
+         500050, "2026-04-30"},
+        {"stamp:total_duty", "stamp-duty", "Stamp duty", "disbursement", "stamp_duty", "debit", 450000, "2026-05-30"},
+        {"sdd:search:lr", "searches-due-diligence", "Search — Land Registry", "disbursement", "search_fee", "debit",
+         3513, "2026-02-01"},
+    };
+    ASSERT_EQ(list.size(), std::size(cases)) << list.dump();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& k = cases[i];
+        const json& s = list[i];
+        EXPECT_EQ(s["source_key"], k.key);
+        EXPECT_EQ(s["source_tool"], k.tool) << k.key;
+        EXPECT_EQ(s["title"], k.title) << k.key;
+        EXPECT_EQ(s["transaction_type"], k.type) << k.key;
+        EXPECT_EQ(s["category"], k.category) << k.key;
+        EXPECT_EQ(s["direction"], k.direction) << k.key;
+        EXPECT_EQ(s["amount_cents"], k.cents) << k.key;
+        EXPECT_EQ(s["transaction_date"], k.date) << k.key;
+    }
+    EXPECT_EQ(by_key(list, "cs:deposit")["reason"], "Closing statement deposit");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions"), 0);  // listing stores nothing
+}
+
+TEST_F(CaExpected, BalanceDueEdgesAndNegativeFigures) {
+    struct Case {
+        double due;
+        json cents, direction, type;
+    } cases[] = {
+        {0.01, nullptr, nullptr, nullptr},
+        {0.02, 2, "debit", "payment"},
+        {-250.00, 25000, "credit", "receipt"},
+    };
+    for (const auto& k : cases) {
+        const std::string m = new_matter("Due " + std::to_string(k.due));
+        closing(m, {{"statement", {{"balance_due", k.due}}}});
+        json s = by_key(suggest(m), "cs:balance_due");
+        EXPECT_EQ(s.is_null() ? json(nullptr) : s["amount_cents"], k.cents) << k.due;
+        if (!s.is_null()) {
+            EXPECT_EQ(s["direction"], k.direction) << k.due;
+            EXPECT_EQ(s["transaction_type"], k.type) << k.due;
+        }
+    }
+    // A statement not yet calculated has no balance due.
+    const std::string m = new_matter("Uncalculated");
+    closing(m, {{"purchase", {{"deposit_paid", 0}}}});
+    EXPECT_TRUE(suggest(m).empty());
+    EXPECT_EQ(fail("ca_suggest_for_matter", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+TEST_F(CaExpected, SyncAcceptAndDismiss) {
+    hub(matter_id_, 1500.00, "2026-01-15");
+    closing(matter_id_, {{"purchase", {{"deposit_paid", 25000.00}}}});
+    json first = sync(matter_id_);
+    EXPECT_EQ(first["suggested"], 2);
+    EXPECT_EQ(first["sources"], json::array({"case_hub", "closing-statement"}));
+    json again = sync(matter_id_);
+    EXPECT_EQ(again["suggested"], 0);
+    EXPECT_EQ(again["sources"], first["sources"]);
+
+    // Expected money is not held money: no balance, flag, light or figure.
+    json d = detail();
+    ASSERT_EQ(d["transactions"].size(), 2u);
+    EXPECT_EQ(d["balance_cents"], 0);
+    EXPECT_EQ(d["traffic_light"], "green");
+    EXPECT_NE(d["meta"]["last_synced_at"], nullptr);
+    as_master();
+    EXPECT_EQ(stats(true)["total_funds_cents"], 0);
+    EXPECT_EQ(stats(true)["matter_count"], 0);
+    json filter = {{"unallocated_only", false}};
+    EXPECT_TRUE(ok("ca_list_ledger", {{"filter", filter}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}})
+                    .empty());
+    json deposit;
+    for (const auto& t : d["transactions"])
+        if (t["source_key"] == "cs:deposit") deposit = t;
+    EXPECT_EQ(deposit["amount_cents"], 2500000);
+    EXPECT_EQ(deposit["source_type"], "suggested");
+    EXPECT_EQ(deposit["notes"], "Closing statement deposit");
+    EXPECT_EQ(deposit["description"], "Deposit paid");
+    EXPECT_EQ(fail("ca_update_transaction", {{"transaction", deposit}}),
+              "Validation error: Accept suggested transaction before editing");
+
+    json accepted = ok("ca_accept_suggestions", {{"matterId", matter_id_}, {"sourceKeys", {"cs:deposit", "never"}}});
+    ASSERT_EQ(accepted.size(), 1u);
+    EXPECT_EQ(accepted[0]["source_type"], "manual");
+    EXPECT_EQ(accepted[0]["status"], "pending");
+    EXPECT_EQ(detail()["balance_cents"], 2500000);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'accept'"), 1);
+    json twice = ok("ca_accept_suggestions", {{"matterId", matter_id_}, {"sourceKeys", {"cs:deposit"}}});
+    EXPECT_EQ(twice[0], accepted[0]);
+
+    // The fee suggestion removed by the user stays dismissed.
+    json fee, now = detail();
+    for (const auto& t : now["transactions"])
+        if (t["source_key"] == "hub:fee_estimate") fee = t;
+    ok("ca_delete_transaction", {{"id", fee["id"]}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(sync(matter_id_)["suggested"], 0);
+    EXPECT_EQ(detail()["transactions"].size(), 1u);
+    // An accepted entry removed later is expected again.
+    ok("ca_delete_transaction", {{"id", accepted[0]["id"]}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(sync(matter_id_)["suggested"], 1);
+}
+
+// A sync stores all its entries or none, and an accept with its audit entry
+// and the matter's stamp is one write too.
+TEST_F(CaExpected, SyncAndAcceptAreOneTransactionEach) {
+    hub(matter_id_, 1500.00, "2026-01-15");
+    closing(matter_id_, {{"purchase", {{"deposit_paid", 25000.00}}}});
+    exec("CREATE TRIGGER refuse_deposit BEFORE INSERT ON ca_transactions WHEN NEW.source_key = 'cs:deposit' "
+         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    EXPECT_NE(fail("ca_sync_matter", {{"matterId", matter_id_}}), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_matter_meta WHERE last_synced_at IS NOT NULL"), 0);
+    exec("DROP TRIGGER refuse_deposit");
+    EXPECT_EQ(sync(matter_id_)["suggested"], 2);
+
+    const std::string stamp = text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'");
+    break_inserts("ca_audit_log");
+    EXPECT_NE(fail("ca_accept_suggestions", {{"matterId", matter_id_}, {"sourceKeys", {"hub:fee_estimate"}}}), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE source_type = 'suggested'"), 2);
+    EXPECT_EQ(text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'"), stamp);
+}
+
+TEST_F(CaExpected, OpeningAndTheHubRecordThem) {
+    hub(matter_id_, 1500.00, "2026-01-15");
+    json d = detail();
+    ASSERT_EQ(d["transactions"].size(), 1u);
+    EXPECT_EQ(d["transactions"][0]["source_key"], "hub:fee_estimate");
+    EXPECT_EQ(d["transactions"][0]["transaction_date"], "2026-01-15");
+    EXPECT_EQ(d["meta"]["last_synced_at"], nullptr);
+
+    // The firm switches the tool on: new conveyancing matters then get it.
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"client-account\"', json('true')) "
+         "WHERE id = 'default'");
+    const std::string m = new_matter("Through the hub");
+    hub(m, 800.00, "2026-02-01");
+    json r = ok("matter_apply_hub_autofill", {{"matterId", m}});
+    EXPECT_NE(std::find(r["tools_updated"].begin(), r["tools_updated"].end(), "client-account"),
+              r["tools_updated"].end())
+        << r.dump();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + m +
+                    "' AND source_type = 'suggested' AND amount_cents = 80000"),
+              1);
+
+    // No live bank account: the sync, and so the opening, fails and stores nothing.
+    const std::string bare = new_matter("No account");
+    hub(bare, 100.0, "2026-02-01");
+    exec("UPDATE ca_bank_accounts SET deleted_at = 'x'");
+    EXPECT_EQ(fail("ca_get_detail", {{"matterId", bare}}), "Database error: Query returned no rows");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + bare + "'"), 0);
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,244 @@
+// The preview, the documents and the package: pages and templates against
+// tables of cases, exports through the dispatcher read back (qpdf for PDFs,
+// the ZIP reader for Word, workbooks and the package).
+#include <filesystem>
+
+#include "base/iso_date.hpp"
+#include "client_account/ca_fixture.hpp"
+#include "modules/client_account/docgen/documents.hpp"
+#include "services/docgen/docx_fill.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "support/docx_files.hpp"
+#include "support/pdf_text.hpp"
+
+namespace tbtest {
+namespace {
+
+using namespace tb::client_account;
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+Transaction row(std::int64_t cents, std::string date, std::string description,
+                TransactionDirection dir = TransactionDirection::credit) {
+    Transaction t;
+    t.amount_cents = cents;
+    t.transaction_date = std::move(date);
+    t.description = std::move(description);
+    t.direction = dir;
+    return t;
+}
+
+TEST(CaDocumentText, PreviewPage) {
+    struct Case {
+        std::string name;
+        CaDocumentInput in;
+        std::vector<std::string> present, absent;
+    };
+    CaDocumentInput base;
+    base.firm_name = "Smith's & Co";
+    base.matter_title = "Byrne <Walsh>";
+    base.primary_color = "#1b5e20";
+    CaDocumentInput negative = base;
+    negative.detail.transactions = {row(-250, "2025-01-02", "Odd")};
+    negative.detail.balance_cents = -250;
+    CaDocumentInput referenced = base;
+    referenced.matter_reference = "A<1>";
+    CaDocumentInput hostile = base;
+    hostile.primary_color = "red; } body { display: none";
+    Case cases[] = {
+        {"empty", base,
+         {"Balance: \xE2\x82\xAC" "0.00", "<h1>Smith's &amp; Co</h1>", "Byrne &lt;Walsh&gt;", "<tbody></tbody>",
+          "h1 { color: #1b5e20; }"},
+         {"Reference:"}},
+        {"negative", negative, {" class=\"negative\"", "\xE2\x82\xAC-2.50", "02/01/2025"}, {}},
+        {"reference", referenced, {"<p><strong>Reference:</strong> A&lt;1&gt;</p>"}, {"A<1>"}},
+        {"colour", hostile, {"h1 { color: #1e3a5f; }"}, {"display: none"}},
+    };
+    for (const auto& k : cases) {
+        const CaPreview p = render_ca_preview(k.in);
+        for (const auto& s : k.present) EXPECT_TRUE(has(p.html, s)) << k.name << ": " << s;
+        for (const auto& s : k.absent) EXPECT_FALSE(has(p.html, s)) << k.name << ": " << s;
+    }
+    EXPECT_EQ(render_ca_preview(base).stats.matter_count, 1);
+    EXPECT_EQ(render_ca_preview(negative).stats.negative_balance_count, 1);
+    EXPECT_EQ(ca_ledger_line(row(10000, "2025-01-02", "Deposit")),
+              "2025-01-02 | receipt | client_money | credit | \xE2\x82\xAC" "100.00 | Deposit");
+    struct Money {
+        std::int64_t cents;
+        std::string text;
+    } money[] = {{0, "\xE2\x82\xAC" "0.00"}, {-5, "\xE2\x82\xAC-0.05"}, {123456, "\xE2\x82\xAC" "1,234.56"},
+                 {48500000, "\xE2\x82\xAC" "485,000.00"}};
+    for (const auto& m : money) EXPECT_EQ(ca_money(m.cents), m.text);
+}
+
+TEST(CaDocumentText, TemplatesFillInOnePass) {
+    CaDocumentInput in;
+    in.matter_title = "Sale of {{client_name}}";
+    in.client_name = "Aoife {{matter_title}}";
+    in.matter_reference = "R-1";
+    in.today = "2026-12-18";
+    in.settings.disclaimer_text = "Check it.";
+    Transaction voided = row(99900, "2026-01-03", "Bounced");
+    voided.status = TransactionStatus::void_;
+    in.detail.transactions = {row(50000, "2026-01-02", "Deposit"), voided,
+                              row(2000, "2026-01-04", "Search", TransactionDirection::debit)};
+    in.detail.balance_cents = 48000;
+    in.stats.accounts.total_funds_cents = 700000;
+    in.stats.accounts.matter_count = 4;
+    struct Case {
+        std::string tmpl;
+        bool trust;
+        std::string out;
+    } cases[] = {
+        {"{{matter_title}} / {{client_name}}", false, "Sale of {{client_name}} / Aoife {{matter_title}}"},
+        {"{{ client_name }} {CLIENT_NAME} {{Client_Name}} {{nope}}", false,
+         "{{ client_name }} {CLIENT_NAME} {{Client_Name}} {{nope}}"},
+        {"{{balance}} {{balance}}", false, "\xE2\x82\xAC" "480.00 \xE2\x82\xAC" "480.00"},
+        {"{{receipts}} less {{payments}}", false, "\xE2\x82\xAC" "500.00 less \xE2\x82\xAC" "20.00"},
+        {"{{{{matter_reference}}}}", false, "{{R-1}}"},
+        {"{{date}}: {{amount}} {{type}}", false, "18 December 2026: \xE2\x82\xAC" "500.00 receipt"},
+        {"{{total_funds}} in {{matter_count}}; {{client_name}}.", true, "\xE2\x82\xAC" "7,000.00 in 4; ."},
+        {"{{total_funds}} in {{matter_count}}", false, "\xE2\x82\xAC" "480.00 in 1"},
+        {"{{disclaimer}}{{", false, "Check it.{{"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(render_ca_template(k.tmpl, in, k.trust), k.out) << k.tmpl;
+}
+
+class CaExports : public CaFixture {
+protected:
+    void SetUp() override {
+        CaFixture::SetUp();
+        as_master();
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', 'Byrne Solicitors')");
+        sale_ = new_matter("Smith & Jones: Sale");
+    }
+    json export_doc(const std::string& type, const std::string& matter = "") {
+        return ok("ca_export_document", {{"matterId", matter.empty() ? sale_ : matter},
+                                         {"exportType", type},
+                                         {"viewerProfileId", nullptr},
+                                         {"viewerIsMaster", false}});
+    }
+    json dated(std::int64_t cents, const std::string& matter, const std::string& date,
+               const std::string& direction = "credit") {
+        json t = tx(cents, direction, direction == "debit" ? "payment" : "receipt", "client_money", "pending", matter);
+        t["transaction_date"] = date;
+        return create(t);
+    }
+    std::string sale_;
+};
+
+TEST_F(CaExports, DocumentsByTypeIntoTheMattersFolder) {
+    dated(10000, sale_, "2025-01-02");
+    const std::string folder = "client-account_Smith___Jones__Sale_" + sale_;
+    for (const std::string type : {"ledger", "ledger_pdf"}) {
+        json r = export_doc(type);
+        EXPECT_EQ(r["files"], json::array({"Client_Ledger.pdf"})) << type;
+        const std::filesystem::path p = r["path"].get<std::string>();
+        EXPECT_EQ(p.filename(), "Client_Ledger.pdf");
+        EXPECT_EQ(p.parent_path().filename(), folder);
+        const std::string text = pdf_text(read_bytes(p));
+        EXPECT_TRUE(has(text, "Client Ledger Statement")) << text;
+        EXPECT_TRUE(has(text, "2025-01-02 | receipt | client_money | credit | \xE2\x82\xAC" "100.00 | Entry")) << text;
+        EXPECT_TRUE(has(text, "Exported from Tollbrae \xC2\xB7 tool: client-account")) << text;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export' AND json_extract(details_json, "
+                    "'$.export_type') = 'ledger_pdf'"),
+              1);
+    for (const std::string type : {"LEDGER_PDF", "ledger.pdf", "pdf", ""})
+        EXPECT_EQ(fail("ca_export_document", {{"matterId", sale_}, {"exportType", type}, {"viewerProfileId", nullptr},
+                                              {"viewerIsMaster", false}}),
+                  "Validation error: Unknown export type: " + type);
+    EXPECT_EQ(fail("ca_export_document", {{"matterId", "nope"}, {"exportType", "LEDGER_PDF"},
+                                          {"viewerProfileId", nullptr}, {"viewerIsMaster", false}}),
+              "Not found: Matter not found: nope");
+    json docx = export_doc("voucher_docx");
+    const std::string words = docx_text(read_bytes(docx["path"].get<std::string>()));
+    EXPECT_TRUE(has(words, "Client Account Voucher")) << words;
+    EXPECT_TRUE(has(words, "Exported from Tollbrae")) << words;
+
+    // Another fee earner's matter is not theirs to print, whatever the page claims.
+    tb::session::sign_in_profile(*state_, "profile-other");
+    EXPECT_EQ(fail("ca_export_document", {{"matterId", sale_}, {"exportType", "ledger"}, {"viewerProfileId", nullptr},
+                                          {"viewerIsMaster", true}}),
+              "Not found: Matter not found: " + sale_);
+    EXPECT_EQ(fail("ca_get_preview_html", {{"matterId", sale_}}), "Not found: Matter not found: " + sale_);
+}
+
+TEST_F(CaExports, PackageOfSevenThenTheManifest) {
+    dated(10000, sale_, "2025-01-02");
+    json r = ok("ca_export_zip", {{"matterId", sale_}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}});
+    const json names = {"Client_Ledger.pdf",       "Client_Ledger.docx",        "Client_Account_Voucher.pdf",
+                        "Reconciliation_Report.pdf", "Trust_Account_Summary.pdf", "Client_Ledger.xlsx",
+                        "Year_End_Summary.xlsx",   "manifest.json"};
+    EXPECT_EQ(r["files"], names);
+    auto entries = tb::docgen::read_zip(read_bytes(r["path"].get<std::string>()));
+    ASSERT_TRUE(entries.ok());
+    ASSERT_EQ(entries.value().size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(entries.value()[i].name, names[i]);
+    const std::string manifest = entries.value()[7].data;
+    EXPECT_EQ(manifest.rfind("{\"catalog_version\":\"2026.1\",\"files\":[\"Client_Ledger.pdf\",", 0), 0u) << manifest;
+    EXPECT_TRUE(has(manifest, "\"matter_id\":\"" + sale_ + "\",\"tool\":\"client-account\"}"));
+    for (std::size_t i : {0u, 2u, 3u, 4u})
+        EXPECT_TRUE(has(pdf_text(entries.value()[i].data), "Exported from Tollbrae \xC2\xB7 tool: client-account"))
+            << names[i];
+    auto strings = [&](std::size_t i) {
+        auto book = tb::docgen::read_zip(entries.value()[i].data);
+        if (!book.ok()) return std::string("<unreadable>");
+        for (const auto& e : book.value())
+            if (e.name == "xl/sharedStrings.xml") return e.data;
+        return std::string("<missing>");
+    };
+    EXPECT_TRUE(has(strings(5), "Client_Ledger") || has(strings(5), "Smith &amp; Jones: Sale"));
+    EXPECT_TRUE(has(strings(6), "Reconciliation overdue"));
+    EXPECT_TRUE(has(strings(6), "Funds aged over 90 days"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export' AND json_extract(details_json, "
+                    "'$.export_type') = 'zip'"),
+              1);
+}
+
+TEST_F(CaExports, ReconciliationReportAndRegulatorsReport) {
+    dated(10000, sale_, "2024-03-02");
+    auto report = [&] { return pdf_text(read_bytes(export_doc("reconciliation_report")["path"].get<std::string>())); };
+    EXPECT_TRUE(has(report(), "No reconciliation has been started for this bank account."));
+    ok("ca_start_reconciliation", {{"bankAccountId", account_id_}, {"periodStart", "2024-03-01"},
+                                   {"periodEnd", "2024-03-31"}});
+    std::string text = report();
+    EXPECT_TRUE(has(text, "Period: 01/03/2024 to 31/03/2024")) << text;
+    EXPECT_TRUE(has(text, "Balance per client ledger: \xE2\x82\xAC" "100.00")) << text;
+    EXPECT_TRUE(has(text, "Status: Not balanced")) << text;
+    EXPECT_TRUE(has(text, "Approved in writing by the compliance partner:")) << text;
+    EXPECT_TRUE(has(text, "Name: ")) << text;
+    ok("ca_import_csv", {{"bankAccountId", account_id_},
+                         {"content", "Date,Description,Amount\n02/03/2024,Deposit,100.00\n"},
+                         {"columnMap", json::object()}});
+    ok("ca_start_reconciliation", {{"bankAccountId", account_id_}, {"periodStart", "2024-04-01"},
+                                   {"periodEnd", "2024-04-30"}});
+    text = report();
+    EXPECT_TRUE(has(text, "Status: Balanced")) << text;
+
+    // Two years and more without a movement: listed; moved since: not.
+    const std::string dormant = new_matter("Dormant estate");
+    dated(31000, dormant, "2019-06-01");
+    const std::string busy = new_matter("Busy purchase");
+    dated(5000, busy, "2019-06-01");
+    dated(100, busy, tb::dates::format_iso_date(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())));
+    text = pdf_text(read_bytes(export_doc("law_society_report")["path"].get<std::string>()));
+    const auto section = text.find("3. CLIENT LEDGER BALANCES OUTSTANDING TWO YEARS OR MORE");
+    ASSERT_NE(section, std::string::npos) << text;
+    const std::string listed = text.substr(section);
+    EXPECT_TRUE(has(listed, "Dormant estate")) << listed;
+    EXPECT_TRUE(has(listed, "01/06/2019")) << listed;
+    EXPECT_FALSE(has(listed, "Busy purchase")) << listed;
+    EXPECT_TRUE(has(text, "Reconciliation overdue")) << text;
+}
+
+TEST_F(CaExports, PreviewThroughTheDispatcher) {
+    json p = ok("ca_get_preview_html", {{"matterId", sale_}});
+    EXPECT_TRUE(has(p["html"], "Balance: \xE2\x82\xAC" "0.00"));
+    EXPECT_EQ(p["stats"]["matter_count"], 1);
+    EXPECT_EQ(p["stats"]["total_funds_cents"], 0);
+    EXPECT_EQ(fail("ca_get_preview_html", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,357 @@
+// The matter's ledger through the dispatcher on a real database file: the
+// VAT split, balances, flags and light, the sample, the writes refused
+// before anything is stored, bank accounts and the settings' disclaimer.
+#include "client_account/ca_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class CaLedger : public CaFixture {};
+
+TEST_F(CaLedger, VatSplitReplacesWhateverWasSent) {
+    struct Case {
+        std::string type, category;
+        std::int64_t amount;
+        double rate;
+        std::int64_t net, vat;
+    } cases[] = {
+        {"receipt", "professional_fee", 12300, 23.0, 10000, 2300},
+        {"receipt", "professional_fee", 61, 23.0, 50, 11},
+        {"receipt", "professional_fee", 1, 23.0, 1, 0},
+        {"fee_draw", "client_money", 50000, 23.0, 40650, 9350},
+        {"receipt", "client_money", 12300, 23.0, 12300, 0},  // sent VAT 999, net 1
+        {"payment", "vat", 2300, 23.0, 2300, 0},
+        {"fee_draw", "professional_fee", 12300, 0.0, 12300, 0},
+        {"fee_draw", "client_money", 0, 23.0, 0, 0},
+    };
+    for (const auto& k : cases) {
+        save_settings({{"default_vat_rate", k.rate}});
+        json t = create(tx(k.amount, "credit", k.type, k.category));
+        EXPECT_EQ(t["net_amount_cents"], k.net) << k.type << " " << k.category << " " << k.amount;
+        EXPECT_EQ(t["vat_amount_cents"], k.vat) << k.type << " " << k.category << " " << k.amount;
+        EXPECT_NE(t["created_at"], "2001-01-01T00:00:00Z");
+    }
+    // The update derives it again from the amount now sent.
+    save_settings({{"default_vat_rate", 23.0}});
+    json t = create(tx(100, "credit", "receipt", "professional_fee"));
+    t["amount_cents"] = 12300;
+    json u = ok("ca_update_transaction", {{"transaction", t}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(u["net_amount_cents"], 10000);
+    EXPECT_EQ(u["vat_amount_cents"], 2300);
+}
+
+TEST_F(CaLedger, BalanceFlagsAndLight) {
+    struct Row {
+        std::int64_t cents;
+        std::string direction, category, status;
+    };
+    struct Case {
+        std::string name;
+        std::vector<Row> rows;
+        std::string matter_status;
+        std::int64_t balance;
+        std::string light;
+        std::vector<std::string> flags;
+    } cases[] = {
+        {"debit ledger", {{5000, "credit", "client_money", "cleared"}, {7000, "debit", "client_money", "pending"}},
+         "active", -2000, "red", {"negative_balance"}},
+        {"void debit", {{500, "debit", "client_money", "void"}, {1000, "credit", "client_money", "pending"}}, "active",
+         1000, "green", {}},
+        {"office money", {{100, "credit", "office_money", "pending"}}, "active", 100, "red", {"mixed_funds"}},
+        {"void office money", {{100, "credit", "office_money", "void"}}, "active", 0, "green", {}},
+        {"archived at +1", {{1, "credit", "client_money", "cleared"}}, "archived", 1, "amber", {"stale_balance"}},
+        {"completed at -1", {{1, "debit", "client_money", "cleared"}}, "completed", -1, "red",
+         {"negative_balance", "stale_balance"}},
+        {"all three", {{1, "debit", "office_money", "cleared"}}, "completed", -1, "red",
+         {"negative_balance", "mixed_funds", "stale_balance"}},
+        {"active at +1", {{1, "credit", "client_money", "cleared"}}, "active", 1, "green", {}},
+        {"empty", {}, "active", 0, "green", {}},
+    };
+    for (const auto& k : cases) {
+        const std::string m = new_matter(k.name);
+        for (const auto& r : k.rows) create(tx(r.cents, r.direction, "receipt", r.category, r.status, m));
+        exec("UPDATE matters SET status = ?1 WHERE id = ?2", k.matter_status, m);
+        json d = detail(m);
+        EXPECT_EQ(d["balance_cents"], k.balance) << k.name;
+        EXPECT_EQ(d["traffic_light"], k.light) << k.name;
+        std::vector<std::string> types;
+        for (const auto& f : d["compliance_flags"]) types.push_back(f["flag_type"]);
+        EXPECT_EQ(types, k.flags) << k.name;
+    }
+}
+
+TEST_F(CaLedger, NegativeBalanceCitesThe2023Regulations) {
+    create(tx(5000));
+    create(tx(7000, "debit", "payment"));
+    json f = detail()["compliance_flags"][0];
+    EXPECT_EQ(f["title"], "Negative client balance");
+    EXPECT_EQ(f["severity"], "red");
+    EXPECT_EQ(f["status"], "open");
+    EXPECT_EQ(f["description"],
+              "Client ledger shows a negative balance — a breach of the Solicitors Accounts Regulations 2023.");
+    EXPECT_EQ(f["suggested_action"],
+              "Restore the balance immediately; a deficit not rectified within 7 days must be reported to the Law "
+              "Society.");
+    EXPECT_NE(detail()["compliance_flags"][0]["id"], f["id"]);  // made afresh on every read
+}
+
+TEST_F(CaLedger, SampleOnAnEmptyLedger) {
+    json d = ok("ca_load_sample_data", {{"matterId", matter_id_}});
+    ASSERT_EQ(d["transactions"].size(), 3u);
+    for (const auto& t : d["transactions"]) EXPECT_EQ(t["status"], "cleared");
+    EXPECT_EQ(d["balance_cents"], 50000);
+    EXPECT_EQ(d["traffic_light"], "green");
+    json draw;
+    for (const auto& t : d["transactions"])
+        if (t["transaction_type"] == "fee_draw") draw = t;
+    EXPECT_EQ(draw["vat_amount_cents"], 9350);
+    EXPECT_EQ(draw["net_amount_cents"], 40650);
+    json log = ok("ca_list_audit_log", {{"matterId", matter_id_}});
+    EXPECT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0]["action"], "create");
+    EXPECT_EQ(ok("ca_load_sample_data", {{"matterId", matter_id_}})["balance_cents"], 100000);
+}
+
+TEST_F(CaLedger, WritesRefusedBeforeAnythingIsStored) {
+    const std::int64_t audits = count("SELECT COUNT(*) FROM ca_audit_log");
+    const std::string stamp = text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'");
+    json kept = create(tx(1000));
+    json other_matter = kept;
+    other_matter["matter_id"] = new_matter("Elsewhere");
+    json negative = kept;
+    negative["amount_cents"] = -250;
+    exec("INSERT INTO ca_transactions (id, matter_id, bank_account_id, transaction_date, amount_cents, source_type, "
+         "source_key, created_at, updated_at) VALUES ('sug', ?1, ?2, '2026-03-02', 100, 'suggested', 'hub:x', 'x', 'x')",
+         matter_id_, account_id_);
+    json suggested = kept;
+    suggested["id"] = "sug";  // sent as manual, stored as a suggestion
+    json claims_suggested = kept;
+    claims_suggested["source_type"] = "suggested";
+    json gone = kept;
+    gone["id"] = "no-such-row";
+    json unallocated = kept;
+    unallocated["matter_id"] = nullptr;
+    struct Case {
+        std::string name, command;
+        json args;
+        std::string error;
+    } cases[] = {
+        {"stored suggestion", "ca_update_transaction", {{"transaction", suggested}},
+         "Validation error: Accept suggested transaction before editing"},
+        {"sent suggestion", "ca_update_transaction", {{"transaction", claims_suggested}},
+         "Validation error: Accept suggested transaction before editing"},
+        {"another matter", "ca_update_transaction", {{"transaction", other_matter}},
+         "Validation error: Transaction " + kept["id"].get<std::string>() +
+             " belongs to another matter: it cannot be moved by editing it"},
+        {"back to none", "ca_update_transaction", {{"transaction", unallocated}},
+         "Validation error: Transaction " + kept["id"].get<std::string>() +
+             " belongs to another matter: it cannot be moved by editing it"},
+        {"not live", "ca_update_transaction", {{"transaction", gone}}, "Database error: Query returned no rows"},
+        {"negative update", "ca_update_transaction", {{"transaction", negative}},
+         "Validation error: Amount must not be negative: the direction says which way the money moves"},
+        {"negative create", "ca_create_transaction", {{"transaction", tx(-250)}},
+         "Validation error: Amount must not be negative: the direction says which way the money moves"},
+        {"unknown matter", "ca_create_transaction", {{"transaction", tx(5, "credit", "receipt", "client_money",
+                                                                          "pending", std::string("nope"))}},
+         "Database error: FOREIGN KEY constraint failed"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(fail(k.command, k.args), k.error) << k.name;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log"), audits + 1);  // the one create that stood
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE amount_cents = 1000 AND updated_at = created_at"), 1);
+
+    ok("ca_delete_transaction", {{"id", kept["id"]}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(fail("ca_delete_transaction", {{"id", kept["id"]}}), "Database error: Query returned no rows");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'delete'"), 1);
+    EXPECT_NE(text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'"), stamp);
+}
+
+// Money received before anyone knew whose it was is allocated by editing it:
+// the trail and the stamp go to the matter it now belongs to.
+TEST_F(CaLedger, UnallocatedMoneyIsAllocated) {
+    json t = create(tx(2500, "credit", "receipt", "client_money", "pending", std::string()));
+    const std::string stamp = text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'");
+    t["matter_id"] = "nope";
+    EXPECT_EQ(fail("ca_update_transaction", {{"transaction", t}}), "Not found: Matter not found: nope");
+    t["matter_id"] = matter_id_;
+    EXPECT_EQ(ok("ca_update_transaction", {{"transaction", t}, {"actorProfileId", nullptr}})["matter_id"], matter_id_);
+    EXPECT_EQ(detail()["balance_cents"], 2500);
+    EXPECT_NE(text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'"), stamp);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'update' AND matter_id = '" + matter_id_ + "'"), 1);
+}
+
+// A failing audit entry undoes the ledger row and the matter's stamp with it.
+TEST_F(CaLedger, RowAuditAndStampAreOneTransaction) {
+    const std::string stamp = text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'");
+    break_inserts("ca_audit_log");
+    EXPECT_NE(fail("ca_create_transaction", {{"transaction", tx(1000)}, {"actorProfileId", nullptr}}), "");
+    EXPECT_NE(fail("ca_load_sample_data", {{"matterId", matter_id_}}), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions"), 0);
+    EXPECT_EQ(text("SELECT sync_version FROM matters WHERE id = '" + matter_id_ + "'"), stamp);
+}
+
+// Stored rows read leniently: a text that names no value is the first value
+// of its list; a number of the wrong kind is an error, not a guess.
+TEST_F(CaLedger, StoredTextsReadLeniently) {
+    exec("INSERT INTO ca_transactions (id, matter_id, bank_account_id, transaction_date, transaction_type, category, "
+         "direction, amount_cents, status, source_type, created_at, updated_at) VALUES ('odd', ?1, ?2, '2026-03-02', "
+         "'Refund', 'Office_Money', 'DEBIT', 700, 'VOID', 'Suggested', 'not a time', '2026-03-18 09:30:00+01:00')",
+         matter_id_, account_id_);
+    exec("UPDATE ca_bank_accounts SET account_type = 'savings', is_active = 2");
+    json t = detail()["transactions"][0];
+    EXPECT_EQ(t["transaction_type"], "receipt");
+    EXPECT_EQ(t["category"], "client_money");
+    EXPECT_EQ(t["direction"], "credit");
+    EXPECT_EQ(t["status"], "pending");
+    EXPECT_EQ(t["source_type"], "manual");
+    EXPECT_EQ(t["updated_at"], "2026-03-18T08:30:00Z");
+    EXPECT_EQ(detail()["balance_cents"], 700);
+    EXPECT_EQ(detail()["traffic_light"], "green");
+    json a = ok("ca_list_bank_accounts")[0];
+    EXPECT_EQ(a["account_type"], "client");
+    EXPECT_EQ(a["is_active"], true);
+    exec("UPDATE ca_settings SET recon_overdue_days = 30.5");
+    EXPECT_EQ(fail("ca_get_settings").rfind("Database error: ", 0), 0u);
+}
+
+TEST_F(CaLedger, BankAccounts) {
+    json a = ok("ca_list_bank_accounts")[0];
+    EXPECT_EQ(a["name"], "Client Account");
+    EXPECT_EQ(a["is_default_client_account"], true);
+    json office = a;
+    office["id"] = "";
+    office["name"] = "Office";
+    office["account_type"] = "office";
+    office["is_default_client_account"] = false;
+    office["sort_order"] = 1;
+    json saved = ok("ca_save_bank_account", {{"account", office}});
+    EXPECT_NE(saved["id"], "");
+    // Saving another account as the default takes the mark off the first.
+    saved["is_default_client_account"] = true;
+    ok("ca_save_bank_account", {{"account", saved}});
+    json list = ok("ca_list_bank_accounts");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["is_default_client_account"], false);
+    EXPECT_EQ(list[1]["is_default_client_account"], true);
+    EXPECT_EQ(detail()["meta"]["default_bank_account_id"], saved["id"]);
+
+    ok("ca_delete_bank_account", {{"id", saved["id"]}});
+    EXPECT_EQ(ok("ca_list_bank_accounts").size(), 1u);
+    saved["name"] = "Revived?";
+    EXPECT_EQ(fail("ca_save_bank_account", {{"account", saved}}), "Bank account not found after save");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_accounts WHERE name = 'Revived?'"), 0);
+    office.erase("currency");
+    EXPECT_EQ(fail("ca_save_bank_account", {{"account", office}}),
+              "invalid args `account` for command `ca_save_bank_account`: missing field `currency`");
+}
+
+TEST_F(CaLedger, SettingsReadAndRefused) {
+    json s = settings();
+    EXPECT_EQ(s["disclaimer_text"],
+              "This tool assists with client account reconciliation and record-keeping only. It does not replace "
+              "professional accounting judgment, statutory audit, or formal compliance with the Solicitors Accounts "
+              "Regulations 2023 (S.I. No. 118 of 2023). All figures must be verified against bank statements and your "
+              "practice accounting records.");
+    EXPECT_EQ(s["disclaimer_text"].get<std::string>().size(), 330u);
+    s["default_vat_rate"] = 23;
+    s["id"] = "ignored";
+    auto a = call("ca_save_settings", {{"settings", s}});
+    ASSERT_TRUE(a.ok) << a.error_text();
+    EXPECT_NE(a.json.find("\"default_vat_rate\":23.0"), std::string::npos) << a.json;
+    struct Case {
+        std::string key;
+        json value;
+        std::string error;
+    } cases[] = {
+        {"reconciliation_tolerance_cents", 1.5, "invalid type: floating point `1.5`, expected i64"},
+        {"recon_overdue_days", 3000000000LL, "invalid value: integer `3000000000`, expected i32"},
+        {"default_vat_rate", 123.0, ""},
+    };
+    for (const auto& k : cases) {
+        json bad = settings();
+        bad[k.key] = k.value;
+        std::string e = fail("ca_save_settings", {{"settings", bad}});
+        if (k.error.empty()) EXPECT_EQ(e, "Validation error: Default VAT rate must be a percentage from 0 to 100");
+        else EXPECT_EQ(e, "invalid args `settings` for command `ca_save_settings`: " + k.error) << k.key;
+    }
+}
+
+// An installation made before 2023's Regulations: the text the tool once
+// seeded is replaced at the next start, a text the firm wrote is kept.
+TEST_F(CaLedger, DisclaimerOf2014IsMigratedUnlessEdited) {
+    const std::string old_text =
+        "This tool assists with client account reconciliation and record-keeping only. It does not replace "
+        "professional accounting judgment, statutory audit, or formal compliance with the Solicitors Accounts "
+        "Regulations 2014 (as amended). All figures must be verified against bank statements and your practice "
+        "accounting records.";
+    const std::string edited = "Our own wording, citing the Regulations of 2014.";
+    for (const std::string& before : {old_text, edited}) {
+        exec("UPDATE ca_settings SET disclaimer_text = ?1", before);
+        exec("DELETE FROM schema_migrations WHERE version = '016_client_account_regulations_2023'");
+        state_.reset();
+        ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+        const std::string after = settings()["disclaimer_text"];
+        if (before == edited) EXPECT_EQ(after, edited);
+        else EXPECT_NE(after.find("Solicitors Accounts Regulations 2023 (S.I. No. 118 of 2023)"), std::string::npos);
+    }
+}
+
+TEST_F(CaLedger, DetailSaveAndVersions) {
+    cloud_sync_on();
+    json d = detail();
+    EXPECT_EQ(d["schema_version"], 1);
+    EXPECT_EQ(d["meta"]["catalog_version"], "2026.1");
+    d["meta"]["mode"] = "full";
+    d["meta"]["notes"] = "Funds due on closing";
+    d["transactions"] = json::array({tx(99)});  // the ledger changes only through its own commands
+    json saved = ok("ca_save_detail", {{"detail", d}});
+    EXPECT_EQ(saved["meta"]["mode"], "full");
+    EXPECT_EQ(saved["meta"]["notes"], "Funds due on closing");
+    EXPECT_TRUE(saved["transactions"].empty());
+    EXPECT_EQ(saved["updated_at"], detail()["updated_at"]);
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + matter_id_ +
+                   "' AND tool_id = 'client-account'"),
+              "{\"balance_cents\":0,\"meta\":{\"catalog_version\":\"2026.1\",\"default_bank_account_id\":\"" +
+                  account_id_ + "\",\"last_synced_at\":null,\"mode\":\"full\",\"notes\":\"Funds due on closing\"},"
+                  "\"schema_version\":1,\"transaction_count\":0}");
+    // Announced to the vault and the outbox as the matter's tool document.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id = '" + matter_id_ + "__client-account'"), 1);
+    create(tx(5));
+    create(tx(5, "credit", "receipt", "client_money", "pending", std::string()));  // no matter: nothing to announce
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_id LIKE '%__client-account'"), 2);
+    exec("UPDATE ca_matter_meta SET mode = 'FULL'");
+    EXPECT_EQ(detail()["meta"]["mode"], "quick");
+
+    ok("ca_save_version", {{"matterId", matter_id_}, {"label", "Before completion"}});
+    create(tx(1000));
+    ok("ca_save_version", {{"matterId", matter_id_}, {"label", ""}});
+    json versions = ok("ca_list_versions", {{"matterId", matter_id_}});
+    ASSERT_EQ(versions.size(), 2u);
+    EXPECT_EQ(versions[0]["label"], "");
+    EXPECT_EQ(json::parse(versions[0]["snapshot_json"].get<std::string>())["balance_cents"], 1005);
+    EXPECT_EQ(fail("ca_get_detail", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+    EXPECT_EQ(ok("ca_get_default_exports_path"), ok("get_default_exports_path"));
+}
+
+// The matter's trail holds its own entries and those of unallocated money,
+// newest first, at most 200.
+TEST_F(CaLedger, AuditTrail) {
+    json unallocated = create(tx(100, "credit", "receipt", "client_money", "pending", std::string()));
+    create(tx(100, "credit", "receipt", "client_money", "pending", new_matter("Elsewhere")));
+    json mine = create(tx(100));
+    json log = ok("ca_list_audit_log", {{"matterId", matter_id_}});
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0]["transaction_id"], mine["id"]);
+    EXPECT_EQ(log[1]["transaction_id"], unallocated["id"]);
+    EXPECT_EQ(log[1]["matter_id"], nullptr);
+    EXPECT_EQ(log[1]["details_json"], nullptr);
+    for (int i = 0; i < 210; ++i)
+        exec("INSERT INTO ca_audit_log (id, matter_id, action, created_at) VALUES (?1, ?2, 'update', "
+             "'2026-01-01T00:00:00Z')",
+             "a" + std::to_string(i), matter_id_);
+    log = ok("ca_list_audit_log", {{"matterId", matter_id_}});
+    EXPECT_EQ(log.size(), 200u);
+    EXPECT_EQ(log[0]["transaction_id"], mine["id"]);
+}
+
+}  // namespace
+}  // namespace tbtest

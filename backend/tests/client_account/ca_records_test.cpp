@@ -1,0 +1,65 @@
+// The record readers' cases that differ from the generic rules, and the
+// engines against worked figures.
+#include "client_account/ca_fixture.hpp"
+#include "modules/client_account/engine/money.hpp"
+#include "modules/client_account/engine/vat.hpp"
+#include "modules/client_account/records/settings.hpp"
+
+namespace tbtest {
+namespace {
+
+using namespace tb::client_account;
+
+TEST(CaRecords, ColumnMapAndFilterForms) {
+    struct Case {
+        std::string name;
+        json value;
+        std::string error;  // empty: accepted
+    } maps[] = {
+        {"all null", json::object(), ""},
+        {"array of six", json::array({0, 1, 2, nullptr, nullptr, 3}), ""},
+        {"array of four", json::array({0, 1, 2, nullptr}),
+         "invalid length 4, expected struct CsvColumnMap with 6 elements"},
+        {"negative", {{"date_col", -1}}, "invalid value: integer `-1`, expected u64"},
+    };
+    for (const auto& k : maps) {
+        auto r = tb::json::from_value<CsvColumnMap>(k.value);
+        if (k.error.empty()) {
+            EXPECT_TRUE(r.ok()) << k.name;
+        } else {
+            ASSERT_FALSE(r.ok()) << k.name;
+            EXPECT_EQ(r.error().detail(), k.error) << k.name;
+        }
+    }
+    auto six = tb::json::from_value<CsvColumnMap>(json::array({0, 1, 2, nullptr, nullptr, 3}));
+    ASSERT_TRUE(six.ok());
+    EXPECT_EQ(*six->amount_col, 2u);
+    EXPECT_FALSE(six->reference_col);
+    EXPECT_EQ(*six->credit_col, 3u);
+    EXPECT_TRUE(tb::json::from_value<AccountsFilter>(json{{"unallocated_only", false}}).ok());
+    EXPECT_FALSE(tb::json::from_value<AccountsFilter>(json{{"unallocated_only", false}, {"status", 3}}).ok());
+}
+
+TEST(CaEngine, CentsFromTheDecimalDigits) {
+    struct Case {
+        double euros;
+        std::int64_t cents;
+    } cases[] = {{35.125, 3513}, {1.005, 101}, {1500.0, 150000}, {0.01, 1}, {-250.0, -25000}, {5000.5, 500050},
+                 {0.004, 0},     {-0.005, -1}, {1e18, INT64_MAX}};
+    for (const auto& k : cases) EXPECT_EQ(cents_from_euros(k.euros), k.cents) << k.euros;
+    EXPECT_FALSE(cents_from_euros(std::nan("")));
+}
+
+TEST(CaEngine, VatAtTwentyThree) {
+    struct Case {
+        std::int64_t gross, net;
+    } cases[] = {{12300, 10000}, {61, 50}, {1, 1}, {123, 100}, {50000, 40650}};
+    for (const auto& k : cases) {
+        auto s = split_vat(TransactionType::receipt, TransactionCategory::professional_fee, k.gross, 23.0);
+        EXPECT_EQ(s.net_cents, k.net) << k.gross;
+        EXPECT_EQ(s.vat_cents, k.gross - k.net) << k.gross;
+    }
+}
+
+}  // namespace
+}  // namespace tbtest

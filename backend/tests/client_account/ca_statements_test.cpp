@@ -1,0 +1,409 @@
+// Bank statements read, stored, matched and reconciled: the readers against
+// tables of cases, the commands through the dispatcher on a real file.
+#include "base/file_names.hpp"
+#include "client_account/ca_fixture.hpp"
+#include "modules/client_account/engine/matching.hpp"
+#include "modules/client_account/engine/statements.hpp"
+#include "services/docgen/pdf_module.hpp"
+
+namespace tbtest {
+namespace {
+
+using namespace tb::client_account;
+
+json map_of(json date, json description, json amount, json reference = nullptr, json debit = nullptr,
+            json credit = nullptr) {
+    return {{"date_col", date},           {"description_col", description}, {"amount_col", amount},
+            {"reference_col", reference}, {"debit_col", debit},             {"credit_col", credit}};
+}
+const json kNoMap = map_of(nullptr, nullptr, nullptr);
+
+class CaStatements : public CaFixture {
+protected:
+    json import(const std::string& content, const json& map = kNoMap) {
+        return ok("ca_import_csv", {{"bankAccountId", account_id_}, {"content", content}, {"columnMap", map}});
+    }
+    std::string import_fails(const std::string& content, const json& map = kNoMap) {
+        return fail("ca_import_csv", {{"bankAccountId", account_id_}, {"content", content}, {"columnMap", map}});
+    }
+    json booked(std::int64_t cents, const std::string& direction, const std::string& date,
+                const std::string& status = "pending", std::optional<std::string> reference = std::nullopt) {
+        json t = tx(cents, direction, direction == "debit" ? "payment" : "receipt", "client_money", status);
+        t["transaction_date"] = date;
+        if (reference) t["reference"] = *reference;
+        return create(t);
+    }
+    std::string line_of(const std::string& import_id, const std::string& column) {
+        return text("SELECT group_concat(v, '|') FROM (SELECT " + column +
+                    " AS v FROM ca_bank_statement_lines WHERE import_id = '" + import_id + "' ORDER BY rowid)");
+    }
+};
+
+TEST_F(CaStatements, ColumnsRecognisedFromTheHeader) {
+    struct Case {
+        std::string content;
+        json detected;
+        std::vector<std::string> first_row;
+    } cases[] = {
+        {"Date,Details,Debit,Credit,Balance\n01/03/2024,Fee,45.10,,954.90",
+         map_of(0, 1, nullptr, nullptr, 2, 3), {"01/03/2024", "Fee", "45.10", "", "954.90"}},
+        {"Posted;Narrative;Value;Ref\n01/02/2024;Fee, final;-10,00;R1", map_of(0, 1, 2, 3),
+         {"01/02/2024", "Fee, final", "-10,00", "R1"}},
+        {"Reference Date,Narrative,Amount\n2024-03-01,Rent,5.00", map_of(0, 1, 2, 0), {"2024-03-01", "Rent", "5.00"}},
+        {"Date,Description,Amount\r\n2024-03-01,\"Smith, J \"\"Jnr\"\"\",\"1,250.00\"\r\n\r\n",
+         map_of(0, 1, 2), {"2024-03-01", "Smith, J \"Jnr\"", "1,250.00"}},
+        {"  \n\n", kNoMap, {}},
+    };
+    for (const auto& k : cases) {
+        json p = ok("ca_preview_csv_import", {{"content", k.content}});
+        EXPECT_EQ(p["detected_columns"], k.detected) << k.content;
+        if (k.first_row.empty()) {
+            EXPECT_EQ(p["rows"], json::array()) << k.content;
+            EXPECT_EQ(p["headers"], json::array()) << k.content;
+        } else {
+            ASSERT_EQ(p["rows"].size(), 1u) << k.content;
+            EXPECT_EQ(p["rows"][0], json(k.first_row)) << k.content;
+        }
+    }
+    EXPECT_EQ(fail("ca_preview_csv_import", {{"content", "Date,Details\n2024-03-01,\"open"}}),
+              "Validation error: Line 2: the file is not valid CSV (error parsing data while strict checking "
+              "enabled)");
+}
+
+TEST(CaStatementEngine, AmountsReadFromTheirDigits) {
+    struct Case {
+        std::string text;
+        std::optional<std::int64_t> cents;
+    } cases[] = {{"1,250.00", 125000}, {"-45.10", -4510}, {"45.10", 4510}, {"12.345", 1235}, {"-0.005", -1},
+                 {"\xE2\x82\xAC" "99", 9900}, {"+7", 700}, {"1234567.8", 123456780},
+                 {"(12.00)", std::nullopt}, {"EUR 5", std::nullopt}, {"12,50", std::nullopt},
+                 {"", std::nullopt}, {"1,25,000", std::nullopt}, {"5.", std::nullopt}, {"50.00-", std::nullopt},
+                 {"1e3", std::nullopt}, {"99999999999999999999", std::nullopt}};
+    for (const auto& k : cases) EXPECT_EQ(parse_statement_amount(k.text), k.cents) << k.text;
+    for (const char* d : {"2024-03-15", "15/03/2024", "15-03-2024", "15.03.2024", "2024-03-15T10:00:00Z"})
+        EXPECT_EQ(statement_day(d), tb::dates::parse_iso_date("2024-03-15")) << d;
+    for (const char* d : {"03/15/2024", "Page", "31/02/2024", "15/03/24", ""}) EXPECT_FALSE(statement_day(d)) << d;
+}
+
+TEST_F(CaStatements, ImportKeepsEachDirectionAndRefusesWhatDoesNotRead) {
+    json a = import("Date,Details,Debit,Credit,Balance\n01/03/2024,Search fee,45.10,,954.90\n"
+                    "02/03/2024,\"Deposit, Byrne\",,\"1,250.00\",2204.90\n,Closing balance,,,2204.90\n");
+    EXPECT_EQ(a["row_count"], 2);
+    EXPECT_EQ(a["status"], "parsed");
+    EXPECT_EQ(a["period_start"], "2024-03-01");
+    EXPECT_EQ(a["period_end"], "2024-03-02");
+    const std::string id = a["id"];
+    EXPECT_EQ(line_of(id, "direction"), "debit|credit");
+    EXPECT_EQ(line_of(id, "amount_cents"), "4510|125000");
+    EXPECT_EQ(line_of(id, "description"), "Search fee|Deposit, Byrne");
+
+    json b = import("Date,Description,Amount,Reference\n2024-03-05,Refund,-45.10,\n2024-03-06,Fee,12.345,F1\n");
+    EXPECT_EQ(line_of(b["id"], "direction"), "debit|credit");
+    EXPECT_EQ(line_of(b["id"], "amount_cents"), "4510|1235");
+    EXPECT_EQ(line_of(b["id"], "coalesce(reference, '-')"), "-|F1");
+
+    const std::string head = "Date,Description,Amount\n2024-03-05,Opening,1.00\n";
+    struct Case {
+        std::string content;
+        json map;
+        std::string error;
+    } refused[] = {
+        {head + "2024-03-06,Bad,(12.00)\n", kNoMap,
+         "Validation error: Line 3: the amount \"(12.00)\" does not read as an amount"},
+        {head + "2024-03-06,Bad,EUR 5\n", kNoMap,
+         "Validation error: Line 3: the amount \"EUR 5\" does not read as an amount"},
+        {"Date;Description;Amount\n2024-03-06;Bad;12,50\n", kNoMap,
+         "Validation error: Line 2: the amount \"12,50\" does not read as an amount"},
+        {head + "Page 2,Bad,3.00\n", kNoMap, "Validation error: Line 3: the date \"Page 2\" does not read as a date"},
+        {"Date,Details,Debit,Credit\n2024-03-06,Both,1.00,2.00\n", kNoMap,
+         "Validation error: Line 2: the line has both a debit and a credit"},
+        {"Details,Amount\nx,1\n", kNoMap, "Validation error: Date column not mapped"},
+        {"Date,Amount\n2024-03-06,1\n", kNoMap, "Validation error: Description column not mapped"},
+        {"Date,Details\n2024-03-06,x\n", kNoMap, "Validation error: Amount column not mapped"},
+        {"", kNoMap, "Validation error: Date column not mapped"},
+    };
+    for (const auto& k : refused) EXPECT_EQ(import_fails(k.content, k.map), k.error) << k.content;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_imports"), 2);
+
+    // The page's map wins over the header.
+    json mapped = import("A,B,C\n2024-04-01,Mapped,7.00\n", map_of(0, 1, 2));
+    EXPECT_EQ(mapped["row_count"], 1);
+
+    // The same statement twice into one account is refused; a changed one is not.
+    EXPECT_EQ(import_fails("A,B,C\n2024-04-01,Mapped,7.00\n", map_of(0, 1, 2)),
+              "Validation error: This statement has already been imported into this bank account");
+    EXPECT_EQ(import("A,B,C\n2024-04-01,Mapped,7.01\n", map_of(0, 1, 2))["row_count"], 1);
+
+    // One transaction: a failing line leaves no import behind.
+    const auto before = count("SELECT COUNT(*) FROM ca_bank_imports");
+    exec("CREATE TRIGGER fail_second_line BEFORE INSERT ON ca_bank_statement_lines WHEN NEW.description = 'Two' "
+         "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    EXPECT_NE(import_fails("Date,Details,Amount\n2024-05-01,One,1.00\n2024-05-02,Two,2.00\n").find("refused by test"),
+              std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_imports"), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_bank_statement_lines WHERE description = 'One'"), 0);
+
+    EXPECT_EQ(fail("ca_import_csv", {{"bankAccountId", "nope"}, {"content", head}, {"columnMap", kNoMap}}),
+              "Not found: Bank account not found: nope");
+}
+
+TEST_F(CaStatements, PdfStatementRows) {
+    const std::string page = "Client Account Statement\n12/03/2024 Transfer from J Smith 1,250.00\n"
+                             "14/03/2024 Bank charge -5.00\nPage 1 of 3\nBalance 1,245.00 CR\n13/03/2024 Overdrawn 9.00DR\n";
+    const json expected = json::array({json::array({"12/03/2024", "Transfer from J Smith", "1,250.00"}),
+                                       json::array({"14/03/2024", "Bank charge", "-5.00"})});
+    json from_text = ok("ca_parse_pdf_statement", {{"content", page}});
+    EXPECT_EQ(from_text["rows"], expected);
+    EXPECT_EQ(from_text["headers"], json::array({"Date", "Description", "Amount"}));
+    EXPECT_EQ(from_text["detected_columns"], map_of(0, 1, 2));
+
+    // A real PDF goes through the PDF module, whatever form the page sends.
+    auto module = tb::pdf_module::table();
+    ASSERT_TRUE(module.ok()) << module.error().message();
+    std::vector<tb::pdf_module::TextLine> lines;
+    std::size_t at = 0;
+    while (at < page.size()) {
+        const std::size_t end = page.find('\n', at);
+        lines.push_back({page.substr(at, end - at)});
+        at = end + 1;
+    }
+    std::string pdf, error;
+    ASSERT_TRUE(module.value()->text_page(lines, &pdf, &error)) << error;
+    const std::string b64 = tb::files::base64_encode(pdf);
+    for (const std::string& content : {b64, "data:application/pdf;base64," + b64})
+        EXPECT_EQ(ok("ca_parse_pdf_statement", {{"content", content}})["rows"], expected);
+    EXPECT_EQ(fail("ca_parse_pdf_statement", {{"content", "JVBERi0xLjUKbm90IGEgcGRm"}}).rfind(
+                  "Validation error: The PDF statement could not be read: ", 0),
+              0u);
+}
+
+// ---- matching -------------------------------------------------------------------------
+
+StatementLine line(std::string id, std::int64_t cents, std::string date, std::optional<std::string> ref = {},
+                   TransactionDirection dir = TransactionDirection::credit) {
+    StatementLine l;
+    l.id = std::move(id);
+    l.amount_cents = cents;
+    l.line_date = std::move(date);
+    l.reference = std::move(ref);
+    l.direction = dir;
+    return l;
+}
+Transaction ledger_row(std::string id, std::int64_t cents, std::string date, std::optional<std::string> ref = {},
+                       TransactionDirection dir = TransactionDirection::credit) {
+    Transaction t;
+    t.id = std::move(id);
+    t.amount_cents = cents;
+    t.transaction_date = std::move(date);
+    t.reference = std::move(ref);
+    t.direction = dir;
+    return t;
+}
+
+TEST(CaMatchingEngine, ScoresAndRefusals) {
+    using D = TransactionDirection;
+    auto voided = ledger_row("t", 10000, "2024-03-05");
+    voided.status = TransactionStatus::void_;
+    auto waiting = ledger_row("t", 10000, "2024-03-05");
+    waiting.source_type = SourceType::suggested;
+    auto linked = ledger_row("t", 10000, "2024-03-05");
+    linked.bank_statement_line_id = "";
+    struct Case {
+        std::string name;
+        StatementLine l;
+        Transaction t;
+        std::int64_t tolerance;
+        int confidence;  // 0: no suggestion
+        std::string reason = "";
+    } cases[] = {
+        {"within tolerance", line("l", 10000, "2024-03-05"), ledger_row("t", 10499, "2024-03-05"), 500, 80,
+         "Amount match (499c diff), date/reference"},
+        {"tolerance edge", line("l", 10000, "2024-03-05"), ledger_row("t", 10500, "2024-03-05"), 500, 80},
+        {"beyond tolerance", line("l", 10000, "2024-03-05"), ledger_row("t", 10501, "2024-03-05"), 500, 0},
+        {"150c", line("l", 10150, "2024-03-05"), ledger_row("t", 10000, "2024-03-06"), 500, 80,
+         "Amount match (150c diff), date/reference"},
+        {"three days", line("l", 10000, "2024-03-05"), ledger_row("t", 10000, "2024-03-08"), 0, 80,
+         "Amount match (0c diff), date/reference"},
+        {"four days", line("l", 10000, "2024-03-05"), ledger_row("t", 10000, "2024-03-09"), 0, 0},
+        {"four days, references", line("l", 10000, "2024-03-05", "Payment inv-123 thanks"),
+         ledger_row("t", 10000, "2024-03-09", "INV-123"), 0, 70},
+        {"same day, references", line("l", 10000, "2024-03-05", "INV-123"),
+         ledger_row("t", 10000, "2024-03-05", "payment inv-123 thanks"), 0, 100},
+        {"Irish date", line("l", 10000, "05/03/2024"), ledger_row("t", 10000, "2024-03-06"), 0, 80},
+        {"empty reference is none", line("l", 10000, "2024-03-05", ""), ledger_row("t", 10000, "2024-03-20", "X"),
+         0, 0},
+        {"debit line, receipt", line("l", 10000, "2024-03-05", {}, D::debit), ledger_row("t", 10000, "2024-03-05"),
+         0, 0},
+        {"debit both", line("l", 10000, "2024-03-05", {}, D::debit),
+         ledger_row("t", 10000, "2024-03-05", {}, D::debit), 0, 80},
+        {"void", line("l", 10000, "2024-03-05"), voided, 0, 0},
+        {"suggested", line("l", 10000, "2024-03-05"), waiting, 0, 0},
+        {"already linked", line("l", 10000, "2024-03-05"), linked, 0, 0},
+    };
+    for (const auto& k : cases) {
+        auto s = match_statement_lines({k.l}, {k.t}, k.tolerance);
+        if (k.confidence == 0) {
+            EXPECT_TRUE(s.empty()) << k.name;
+            continue;
+        }
+        ASSERT_EQ(s.size(), 1u) << k.name;
+        EXPECT_EQ(s[0].confidence, k.confidence) << k.name;
+        if (!k.reason.empty()) {
+            EXPECT_EQ(s[0].reason, k.reason) << k.name;
+        }
+    }
+    // One row to one line; the better row wins, the earlier on a tie.
+    auto twice = match_statement_lines({line("a", 500, "2024-03-05"), line("b", 500, "2024-03-05")},
+                                       {ledger_row("t", 500, "2024-03-05")}, 0);
+    ASSERT_EQ(twice.size(), 1u);
+    EXPECT_EQ(twice[0].statement_line_id, "a");
+    auto best = match_statement_lines({line("a", 500, "2024-03-05", "R9")},
+                                      {ledger_row("x", 500, "2024-03-20", "r9"), ledger_row("y", 500, "2024-03-05"),
+                                       ledger_row("z", 500, "2024-03-05")},
+                                      0);
+    ASSERT_EQ(best.size(), 1u);
+    EXPECT_EQ(best[0].transaction_id, "y");
+    auto matched = line("a", 500, "2024-03-05");
+    matched.match_status = "matched";
+    EXPECT_TRUE(match_statement_lines({matched}, {ledger_row("t", 500, "2024-03-05")}, 0).empty());
+}
+
+TEST_F(CaStatements, AutoReconcileAppliesFromTheMinimum) {
+    json exact = booked(10000, "credit", "2024-03-05");
+    json by_ref = booked(2000, "credit", "2024-03-01", "pending", "INV-7");
+    const std::string content = "Date,Description,Amount,Reference\n2024-03-06,Receipt,100.00,\n"
+                                "2024-03-20,Payment,20.00,inv-7 thanks\n2024-03-21,Unknown,3.00,\n";
+    struct Case {
+        json min;
+        std::string error;  // empty: accepted
+        int applied;
+    } cases[] = {
+        {nullptr, "", 1},
+        {55.5, "invalid args `minConfidence` for command `ca_auto_reconcile_import`: invalid type: floating point "
+               "`55.5`, expected i32", 0},
+        {3000000000LL, "invalid args `minConfidence` for command `ca_auto_reconcile_import`: invalid value: "
+                       "integer `3000000000`, expected i32", 0},
+        {-5, "", 2},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        // Each accepted case on a fresh statement of the same lines.
+        exec("UPDATE ca_transactions SET status = 'pending', bank_statement_line_id = NULL");
+        exec("DELETE FROM ca_bank_statement_lines");
+        exec("DELETE FROM ca_bank_imports");
+        json imp = import(content);
+        ++n;
+        const json args = {{"importId", imp["id"]}, {"minConfidence", k.min}};
+        if (!k.error.empty()) {
+            EXPECT_EQ(fail("ca_auto_reconcile_import", args), k.error) << k.min.dump();
+            continue;
+        }
+        json suggestions = ok("ca_suggest_matches", {{"importId", imp["id"]}});
+        ASSERT_EQ(suggestions.size(), 2u);
+        EXPECT_EQ(suggestions[0]["transaction_id"], exact["id"]);
+        EXPECT_EQ(suggestions[0]["confidence"], 80);
+        EXPECT_EQ(suggestions[1]["confidence"], 70);
+        json r = ok("ca_auto_reconcile_import", args);
+        EXPECT_EQ(r, json({{"import_id", imp["id"]}, {"suggestions", 2}, {"applied", k.applied}})) << k.min.dump();
+        EXPECT_EQ(text("SELECT status FROM ca_bank_imports"), "matched");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE status = 'reconciled' AND "
+                        "bank_statement_line_id IS NOT NULL"),
+                  k.applied);
+        // Nothing is matched twice.
+        EXPECT_EQ(ok("ca_auto_reconcile_import", args)["applied"], 0);
+        EXPECT_EQ(ok("ca_suggest_matches", {{"importId", imp["id"]}}).size(), 2u - k.applied);
+    }
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(ok("ca_auto_reconcile_import", {{"importId", "none"}, {"minConfidence", nullptr}}),
+              json({{"import_id", "none"}, {"suggestions", 0}, {"applied", 0}}));
+    EXPECT_EQ(ok("ca_suggest_matches", {{"importId", "none"}}), json::array());
+}
+
+// ---- reconciliation -----------------------------------------------------------------------
+
+TEST_F(CaStatements, ReconciliationFiguresByHand) {
+    json account = ok("ca_list_bank_accounts")[0];
+    account["opening_balance_cents"] = 100000;
+    ok("ca_save_bank_account", {{"account", account}});
+    booked(50000, "credit", "2024-03-02");                  // on the statement, matched
+    json unpresented = booked(20000, "debit", "2024-03-10");  // not yet on the statement
+    booked(99900, "credit", "2024-03-11", "void");          // void: no money
+    booked(30000, "credit", "2024-04-02");                  // after the period
+    json imp = import("Date,Description,Amount\n03/03/2024,Deposit,500.00\n15/03/2024,Bank charge,-12.50\n"
+                      "01/04/2024,Interest,1.00\n");
+    EXPECT_EQ(ok("ca_auto_reconcile_import", {{"importId", imp["id"]}, {"minConfidence", nullptr}})["applied"], 1);
+
+    json r = ok("ca_start_reconciliation",
+                {{"bankAccountId", account_id_}, {"periodStart", "2024-03-01"}, {"periodEnd", "2024-03-31"}});
+    EXPECT_EQ(r["ledger_balance_cents"], 130000);     // 1,000.00 + 500.00 - 200.00
+    EXPECT_EQ(r["statement_balance_cents"], 148750);  // 1,000.00 + 500.00 - 12.50
+    EXPECT_EQ(r["difference_cents"], 18750);
+    EXPECT_EQ(r["status"], "draft");
+    const json items = json::parse(r["outstanding_items_json"].get<std::string>());
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]["kind"], "not_on_statement");
+    EXPECT_EQ(items[0]["id"], unpresented["id"]);
+    EXPECT_EQ(items[0]["amount_cents"], 20000);
+    EXPECT_EQ(items[1]["kind"], "not_in_ledger");
+    EXPECT_EQ(items[1]["date"], "2024-03-15");
+    EXPECT_EQ(items[1]["amount_cents"], 1250);
+    EXPECT_EQ(items[1]["direction"], "debit");
+
+    json april = ok("ca_start_reconciliation",
+                    {{"bankAccountId", account_id_}, {"periodStart", "2024-04-01"}, {"periodEnd", "2024-04-30"}});
+    EXPECT_EQ(april["ledger_balance_cents"], 160000);
+    EXPECT_EQ(april["statement_balance_cents"], 148850);
+    json listed = ok("ca_list_reconciliations");
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["id"], april["id"]);
+    EXPECT_EQ(listed[1], r);
+
+    struct Case {
+        std::string account, start, end, error;
+    } refused[] = {
+        {account_id_, "2024-02-30", "2024-03-31", "Validation error: Period start is not a date: 2024-02-30"},
+        {account_id_, "2024-03-01", "31/03/2024", "Validation error: Period end is not a date: 31/03/2024"},
+        {account_id_, "2024-04-01", "2024-03-31", "Validation error: The period ends before it starts"},
+        {"nope", "2024-03-01", "2024-03-31", "Not found: Bank account not found: nope"},
+    };
+    for (const auto& k : refused)
+        EXPECT_EQ(fail("ca_start_reconciliation",
+                       {{"bankAccountId", k.account}, {"periodStart", k.start}, {"periodEnd", k.end}}),
+                  k.error);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_reconciliations"), 2);
+}
+
+TEST_F(CaStatements, DashboardFiguresAreComputed) {
+    as_master();
+    auto dash = [&] { return ok("ca_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}); };
+    json empty = dash();
+    EXPECT_EQ(empty["aged_over_90_days_cents"], 0);
+    EXPECT_EQ(empty["recon_overdue"], false);
+    EXPECT_EQ(empty["accounts"]["open_reconciliations"], 0);
+
+    booked(40000, "credit", "2020-01-10");  // held, untouched, for years
+    const std::string recent = new_matter("Recent");
+    json t = tx(7000);
+    t["matter_id"] = recent;
+    t["transaction_date"] = "2020-01-10";
+    create(t);
+    t["transaction_date"] = tb::dates::format_iso_date(std::chrono::floor<std::chrono::days>(
+        std::chrono::system_clock::now()));
+    t["amount_cents"] = 100;
+    create(t);  // moved today
+    json d = dash();
+    EXPECT_EQ(d["aged_over_90_days_cents"], 40000);
+    EXPECT_EQ(d["recon_overdue"], true);
+
+    ok("ca_start_reconciliation", {{"bankAccountId", account_id_}, {"periodStart", "2020-01-01"},
+                                   {"periodEnd", "2020-01-31"}});
+    EXPECT_EQ(dash()["recon_overdue"], true);  // long ago
+    EXPECT_EQ(dash()["accounts"]["open_reconciliations"], 1);  // 470.00 not on any statement
+    ok("ca_start_reconciliation", {{"bankAccountId", account_id_}, {"periodStart", "2020-02-01"},
+                                   {"periodEnd", t["transaction_date"]}});
+    EXPECT_EQ(dash()["recon_overdue"], false);
+    EXPECT_EQ(dash()["accounts"]["open_reconciliations"], 2);
+}
+
+}  // namespace
+}  // namespace tbtest

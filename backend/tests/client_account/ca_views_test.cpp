@@ -1,0 +1,122 @@
+// The firm ledger and the practice figures: the viewer is the signed-in
+// session, whatever the page claims; every filter applies; the running
+// balance is real.
+#include "client_account/ca_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class CaViews : public CaFixture {
+protected:
+    json ledger(const json& filter, bool claims_master = false) {
+        json f = {{"matter_id", nullptr}, {"bank_account_id", nullptr}, {"status", nullptr}, {"category", nullptr},
+                  {"date_from", nullptr}, {"date_to", nullptr}, {"search", nullptr}, {"unallocated_only", false}};
+        if (filter.is_object()) f.update(filter);
+        return ok("ca_list_ledger", {{"filter", f}, {"viewerProfileId", "profile-master"},
+                                     {"viewerIsMaster", claims_master}});
+    }
+};
+
+TEST_F(CaViews, FiguresAndTheViewerRule) {
+    create(tx(100000));
+    create(tx(30000, "debit", "payment"));
+    create(tx(5000, "credit", "receipt", "client_money", "void"));
+    create(tx(2500, "credit", "receipt", "client_money", "void", std::string()));  // unallocated
+
+    as_master();
+    json all = stats(true);
+    EXPECT_EQ(all["total_funds_cents"], 70000);
+    EXPECT_EQ(all["matter_count"], 1);
+    EXPECT_EQ(all["unallocated_cents"], 2500);
+    EXPECT_EQ(all["negative_balance_count"], 0);
+    EXPECT_EQ(all["open_flags"], 0);
+
+    // Nobody signed in: restricted, no profile, so no matter, whatever is claimed.
+    tb::session::sign_out(*state_);
+    for (bool claim : {true, false}) {
+        json s = stats(claim);
+        EXPECT_EQ(s["total_funds_cents"], 0) << claim;
+        EXPECT_EQ(s["matter_count"], 0) << claim;
+        EXPECT_EQ(s["unallocated_cents"], 2500) << claim;
+        json lines = ledger({}, claim);
+        ASSERT_EQ(lines.size(), 1u) << claim;
+        EXPECT_EQ(lines[0]["matter_title"], "Unallocated");
+        EXPECT_EQ(lines[0]["matter_reference"], nullptr);
+    }
+    // A fee earner sees their own matters; with the setting off, everything.
+    tb::session::sign_in_profile(*state_, "profile-master");
+    EXPECT_EQ(stats(true)["total_funds_cents"], 70000);
+    const std::string other = new_matter("Another's");
+    exec("UPDATE matters SET profile_id = NULL WHERE id = ?1", other);
+    create(tx(400, "credit", "receipt", "client_money", "pending", other));
+    EXPECT_EQ(stats()["total_funds_cents"], 70000);
+    save_settings({{"restrict_accounts_by_profile", false}});
+    EXPECT_EQ(stats()["total_funds_cents"], 70400);
+    EXPECT_EQ(stats()["matter_count"], 2);
+    EXPECT_EQ(ok("ca_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", false}})["accounts"],
+              stats());
+    EXPECT_EQ(fail("ca_list_ledger", {{"filter", {{"unallocated_only", false}}}, {"viewerProfileId", nullptr}}),
+              "invalid args `viewerIsMaster` for command `ca_list_ledger`: command ca_list_ledger missing required "
+              "key viewerIsMaster");
+}
+
+TEST_F(CaViews, FlagCountsAreComputed) {
+    as_master();
+    create(tx(500, "debit", "payment"));  // negative: red
+    const std::string closed = new_matter("Closed with money");
+    create(tx(100, "credit", "receipt", "office_money", "pending", closed));  // mixed funds: red
+    exec("UPDATE matters SET status = 'completed' WHERE id = ?1", closed);  // stale: amber
+    create(tx(900, "credit", "receipt", "client_money", "pending", std::string()));  // unallocated: red
+    json s = stats(true);
+    EXPECT_EQ(s["negative_balance_count"], 1);
+    EXPECT_EQ(s["open_flags"], 4);
+    EXPECT_EQ(s["red_flags"], 3);
+}
+
+TEST_F(CaViews, FiltersAndRunningBalance) {
+    as_master();
+    json a = create(tx(10000));
+    json b = tx(2500, "debit", "payment", "search_fee");
+    b["transaction_date"] = "2026-03-05";
+    b["description"] = "Land Registry search";
+    create(b);
+    json v = tx(700, "debit", "payment", "client_money", "void");
+    v["transaction_date"] = "2026-03-06";
+    create(v);
+    json c = tx(1000, "credit", "receipt", "client_money", "cleared", new_matter("Second"));
+    c["transaction_date"] = "2026-03-07";
+    create(c);
+
+    json lines = ledger({}, true);
+    ASSERT_EQ(lines.size(), 4u);
+    std::vector<std::int64_t> running;
+    for (const auto& l : lines) running.push_back(l["running_balance_cents"]);
+    EXPECT_EQ(running, (std::vector<std::int64_t>{8500, 7500, 7500, 10000}));  // newest first; void adds nothing
+    EXPECT_EQ(lines[3]["transaction"]["id"], a["id"]);
+    EXPECT_EQ(lines[3]["matter_title"], "Byrne / Walsh: Purchase");
+
+    struct Case {
+        std::string name;
+        json filter;
+        std::size_t lines;
+    } cases[] = {
+        {"matter", {{"matter_id", matter_id_}}, 3},
+        {"unallocated with a matter", {{"matter_id", matter_id_}, {"unallocated_only", true}}, 0},
+        {"status", {{"status", "void"}}, 1},
+        {"category", {{"category", "search_fee"}}, 1},
+        {"from", {{"date_from", "2026-03-05"}}, 3},
+        {"to", {{"date_to", "2026-03-05"}}, 2},
+        {"search description", {{"search", "land REGISTRY"}}, 1},
+        {"search matter", {{"search", "second"}}, 1},
+        {"search quote", {{"search", "' OR 1=1 --"}}, 0},
+        {"bank account", {{"bank_account_id", "other"}}, 0},
+    };
+    for (const auto& k : cases) EXPECT_EQ(ledger(k.filter, true).size(), k.lines) << k.name;
+    EXPECT_EQ(ledger({{"matter_id", matter_id_}}, true)[0]["running_balance_cents"], 7500);
+    EXPECT_EQ(fail("ca_list_ledger", {{"filter", json::object()}, {"viewerProfileId", nullptr},
+                                      {"viewerIsMaster", true}}),
+              "invalid args `filter` for command `ca_list_ledger`: missing field `unallocated_only`");
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,300 @@
+// The court bundle's commands through the dispatcher on a real database
+// file: the workspace and its templates, the hub's facts, imports of PDFs
+// written for the test, suggestions, redaction areas, versions, comments and
+// the sample.
+#include <algorithm>
+
+#include "court_bundle/cb_fixture.hpp"
+#include "modules/court_bundle/db/sample.hpp"
+
+namespace tbtest {
+namespace {
+
+using namespace std::chrono;
+
+class CbCommands : public CbFixture {};
+
+TEST_F(CbCommands, AMatterWithNothingToFillOpensOnTheMainBundleAndStoresNothing) {
+    json d = detail();
+    ASSERT_EQ(d["bundles"].size(), 1u);
+    const json& b = d["bundles"][0];
+    EXPECT_EQ(b["label"], "Main bundle");
+    EXPECT_EQ(b["template_id"], "book_of_pleadings");
+    EXPECT_EQ(b["status"], "draft");
+    EXPECT_EQ(b["version_label"], "v1");
+    EXPECT_EQ(d["active_bundle_id"], b["id"]);
+    EXPECT_EQ(keys_of(b["sections"]), (std::vector<std::string>{"index", "pleadings"}));
+    EXPECT_EQ(b["sections"][1]["sort_order"], 1);
+    EXPECT_EQ(d["index_rows"], json::parse(R"([{"tab":"A","section":"Index","title":"Table of Contents","exhibit":null,"page_start":1,"page_end":1,"date":null,"notes":null}])"));
+    EXPECT_EQ(b["total_pages"], 1);
+    EXPECT_EQ(b["estimated_sheets"], 1);
+    EXPECT_EQ(d["meta"], json::parse(R"({"mode":"quick","catalog_version":"2026.1","simple_view":false,"court_view":false,"hearing_date":null,"filing_deadline":null,"court_name":null,"list_type":null,"finalize_acknowledged":false})"));
+    EXPECT_NE(detail()["active_bundle_id"], d["active_bundle_id"]);  // nothing kept between opens
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_matter_data"), 0);
+    EXPECT_EQ(fail("bundle_get_detail", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+TEST_F(CbCommands, SettingsAreSeededOnceAndSavedInPlace) {
+    json s = ok("bundle_get_settings");
+    EXPECT_EQ(s["default_mode"], "quick");
+    EXPECT_EQ(s["export_folder_path"], nullptr);
+    EXPECT_EQ(s["disclaimer_text"].get<std::string>().size(), 114u);
+    s["default_mode"] = "full";
+    s["export_folder_path"] = "/srv/bundles";
+    json saved = ok("bundle_save_settings", {{"settings", s}});
+    EXPECT_EQ(saved["default_mode"], "full");
+    EXPECT_EQ(saved["export_folder_path"], "/srv/bundles");
+    EXPECT_EQ(text("SELECT sync_version FROM cb_settings"), "2");
+    open_installation(dir_.path());  // a restart seeds nothing over it
+    EXPECT_EQ(ok("bundle_get_settings")["default_mode"], "full");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_templates"), 9);
+    s["default_mode"] = "Full";
+    EXPECT_EQ(fail("bundle_save_settings", {{"settings", s}}),
+              "invalid args `settings` for command `bundle_save_settings`: unknown variant `Full`, expected `quick` or `full`");
+    EXPECT_FALSE(ok("bundle_get_default_exports_path").get<std::string>().empty());
+}
+
+TEST_F(CbCommands, TemplatesBundlesAndTheSaveMirror) {
+    ASSERT_EQ(ok("bundle_list_templates").size(), 9u);
+    EXPECT_EQ(ok("bundle_list_templates")[6]["sections"].dump(),
+              R"([{"key":"index","label":"Index","required":true},{"key":"core_documents","label":"Core Documents","required":true}])");
+    const auto before = matter_version();
+    json d = ok("bundle_apply_template", {{"matterId", matter_id_}, {"templateId", "judicial_review"}});
+    EXPECT_EQ(d["meta"]["mode"], "full");
+    EXPECT_EQ(keys_of(stored()["bundles"][0]["sections"]),
+              (std::vector<std::string>{"index", "statement_of_grounds", "applicant_affidavit", "core_documents", "authorities"}));
+    EXPECT_EQ(matter_version(), before + 1);
+    for (const char* quick : {"core_bundle", "district_court", "motion_interlocutory"})
+        EXPECT_EQ(ok("bundle_apply_template", {{"matterId", matter_id_}, {"templateId", quick}})["meta"]["mode"], "quick")
+            << quick;
+
+    EXPECT_EQ(fail("bundle_set_active", {{"matterId", matter_id_}, {"bundleId", "missing"}}),
+              "Validation error: Bundle not found");
+    json two = ok("bundle_create_bundle", {{"matterId", matter_id_}, {"label", "Supplementary"}, {"templateId", "supplementary_bundle"}});
+    ASSERT_EQ(two["bundles"].size(), 2u);
+    EXPECT_EQ(two["bundles"][1]["version_label"], "v2");
+    EXPECT_EQ(two["active_bundle_id"], two["bundles"][1]["id"]);
+    const auto stamped = matter_version();
+    json back = ok("bundle_set_active", {{"matterId", matter_id_}, {"bundleId", two["bundles"][0]["id"]}});
+    EXPECT_EQ(back["active_bundle_id"], two["bundles"][0]["id"]);
+    EXPECT_EQ(matter_version(), stamped);  // choosing a bundle is no change to the matter
+
+    // The save answers the stored workspace and mirrors it, keys sorted.
+    back["meta"]["court_name"] = "High Court";
+    json saved = ok("bundle_save_detail", {{"detail", back}});
+    EXPECT_EQ(saved["meta"]["court_name"], "High Court");
+    EXPECT_EQ(matter_version(), stamped + 1);
+    const std::string mirror =
+        text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + matter_id_ + "' AND tool_id = 'court-bundle'");
+    EXPECT_EQ(mirror.rfind(R"({"active_bundle_id":)", 0), 0u) << mirror;
+    EXPECT_EQ(json::parse(mirror), stored());
+    EXPECT_EQ(ok("bundle_compute_index", {{"matterId", matter_id_}, {"save", false}})["total_pages"], 1);
+}
+
+TEST_F(CbCommands, TheHubFillsOnlyEmptyFieldsAndKeepsWhatTheUserSaved) {
+    const std::string lit = new_matter("Doyle v. Nash", "KB-2", "litigation_general");
+    const std::string fam = new_matter("In re Walsh", "KB-3", "family_law");
+    ok("update_matter", {{"input", {{"id", fam}, {"case_profile", {{"case_subject", "Judicial Review of the decision"}, {"folios", json::array()}}},
+                                    {"key_dates", {{"completion", "2026-05-04"}, {"instruction_date", "2026-01-10"}}}}}});
+    EXPECT_EQ(detail(lit)["meta"]["court_name"], "High Court");
+    json f = detail(fam);
+    EXPECT_EQ(f["meta"]["court_name"], "Circuit Court");
+    EXPECT_EQ(f["meta"]["list_type"], "Judicial Review — Motion");
+    EXPECT_EQ(f["meta"]["hearing_date"], "2026-05-04");
+    EXPECT_EQ(f["meta"]["filing_deadline"], "2026-01-10");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_matter_data WHERE matter_id = '" + fam + "'"), 1);
+    f["meta"]["court_name"] = "Court of Appeal";
+    f["meta"]["hearing_date"] = "2026-06-01";
+    ok("bundle_save_detail", {{"detail", f}});
+    json again = detail(fam);
+    EXPECT_EQ(again["meta"]["court_name"], "Court of Appeal");
+    EXPECT_EQ(again["meta"]["hearing_date"], "2026-06-01");
+}
+
+TEST_F(CbCommands, TheHubPassFillsTheBundleOnceAndLeavesTheUsersCourt) {
+    // The tool is off until the firm switches it on; only then does a matter take it.
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"court-bundle\"', json('true')) WHERE id = 'default'");
+    json m = ok("create_matter", {{"input", {{"title", "In re Walsh"}, {"reference", "KB-4"}, {"profile_id", "profile-master"},
+                                             {"matter_type", "family_law"}, {"tool_ids", {"court-bundle"}}}}});
+    const std::string id = m["id"];
+    json first = ok("matter_apply_hub_autofill", {{"matterId", id}});
+    EXPECT_NE(std::find(first["tools_updated"].begin(), first["tools_updated"].end(), "court-bundle"), first["tools_updated"].end())
+        << first.dump();
+    EXPECT_EQ(stored(id)["meta"]["court_name"], "Circuit Court");
+    json d = detail(id);
+    d["meta"]["court_name"] = "Court of Appeal";
+    ok("bundle_save_detail", {{"detail", d}});
+    json again = ok("matter_apply_hub_autofill", {{"matterId", id}});
+    EXPECT_EQ(std::find(again["tools_updated"].begin(), again["tools_updated"].end(), "court-bundle"), again["tools_updated"].end())
+        << again.dump();
+    EXPECT_EQ(stored(id)["meta"]["court_name"], "Court of Appeal");
+}
+
+TEST_F(CbCommands, ImportsCountPagesAndAreAllOrNothing) {
+    const std::string three = write_pdf("Affidavit_of_Service.pdf", 3);
+    const std::string none = write_pdf("Blank.pdf", 0);
+    const std::string damaged = write_file("Torn_Page.pdf", "%PDF-1.4 this is not a whole file");
+    json d = ok("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {three, none, damaged}}});
+    auto items = d["bundles"][0]["sections"][1]["items"];
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]["title"], "Affidavit of Service");
+    EXPECT_EQ(items[0]["page_count"], 3);
+    EXPECT_EQ(items[0]["source_type"], "upload");
+    EXPECT_EQ(items[0]["file_path"], three);
+    EXPECT_EQ(items[1]["page_count"], 0);
+    EXPECT_EQ(items[2]["title"], "Torn_Page.pdf");
+    EXPECT_EQ(items[2]["page_count"], nullptr);
+    EXPECT_EQ(d["bundles"][0]["total_pages"], 6);  // index, 3, one for the empty file, one for the damaged one
+
+    // Archived: filed as matter documents and counted from the copy.
+    json a = ok("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {three}},
+                                        {"archiveToDocumentRoom", true}, {"profileId", "profile-master"}});
+    const json& filed = a["bundles"][0]["sections"][1]["items"][3];
+    EXPECT_EQ(filed["source_type"], "matter_file");
+    EXPECT_EQ(filed["page_count"], 3);
+    EXPECT_NE(filed["file_path"], three);
+    EXPECT_TRUE(std::filesystem::exists(filed["file_path"].get<std::string>()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE category = 'court_bundle'"), 1);
+
+    // A missing third path leaves nothing: no row, no copy, no item.
+    const std::string before = text("SELECT data_json FROM cb_matter_data");
+    const auto files_before = count("SELECT COUNT(*) FROM matter_files");
+    const std::string gone = (dir_.path() / "incoming" / "Gone.pdf").string();
+    const std::string other = write_pdf("Order.pdf", 2);
+    EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {other, three, gone}},
+                                           {"archiveToDocumentRoom", true}}),
+              "Not found: File not found: " + gone);
+    EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files"), files_before);
+    std::size_t copies = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path() / "matters")) copies += e.is_regular_file();
+    EXPECT_EQ(copies, 1u);
+    // Not archived either: a bundle never holds a document with no file.
+    EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {gone}}}),
+              "Not found: File not found: " + gone);
+    EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), before);
+    EXPECT_EQ(fail("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "exhibits"}, {"paths", {three}}}),
+              "Validation error: Section not found: exhibits");
+
+    // The matter's own documents, by id.
+    const std::string file_id = filed["matter_file_id"];
+    json m = ok("bundle_import_matter_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"matterFileIds", {file_id}}});
+    const json& again = m["bundles"][0]["sections"][1]["items"][4];
+    EXPECT_EQ(again["section_label"], "pleadings");
+    EXPECT_EQ(again["page_count"], 3);
+    EXPECT_EQ(fail("bundle_import_matter_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"matterFileIds", {"nope"}}}),
+              "Database error: Query returned no rows");
+
+    // A template without a pleadings section keeps the five documents in
+    // their own section, after its own, and numbers their pages on.
+    json core = ok("bundle_apply_template", {{"matterId", matter_id_}, {"templateId", "core_bundle"}});
+    EXPECT_EQ(keys_of(core["bundles"][0]["sections"]), (std::vector<std::string>{"index", "core_documents", "pleadings"}));
+    EXPECT_EQ(core["bundles"][0]["sections"][2]["items"].size(), 5u);
+    EXPECT_EQ(core["bundles"][0]["total_pages"], 12);
+}
+
+TEST_F(CbCommands, SuggestionsFollowTheKeywordRulesAndSkipWhatIsInABundle) {
+    auto upload = [&](const std::string& name, const std::string& category) {
+        const std::string path = write_pdf(name, 1);
+        return ok("upload_matter_file", {{"input", {{"matter_id", matter_id_}, {"source_path", path}, {"category", category}}}})["id"]
+            .get<std::string>();
+    };
+    const std::string grounding = upload("Grounding Affidavit.pdf", "general");
+    upload("Recorder notes.pdf", "general");
+    upload("scan001.pdf", "general");
+    json s = ok("bundle_suggest_documents", {{"matterId", matter_id_}});
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0]["file_name"], "Grounding Affidavit.pdf");
+    EXPECT_EQ(s[0]["section_key"], "affidavits");
+    EXPECT_EQ(s[0]["score"], 0.9);
+    EXPECT_EQ(s[0]["match_reason"], "Filename/category matches 'affidavit'");
+    EXPECT_EQ(s[1]["section_key"], "orders");
+    EXPECT_EQ(s[1]["score"], 0.75);
+    EXPECT_EQ(s[2]["section_key"], "core_documents");
+    EXPECT_EQ(s[2]["score"], 0.3);
+    EXPECT_EQ(s[2]["match_reason"], "PDF in document room");
+
+    ok("bundle_import_matter_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"matterFileIds", {grounding}}});
+    EXPECT_EQ(ok("bundle_suggest_documents", {{"matterId", matter_id_}}).size(), 2u);
+    for (int i = 0; i < 25; ++i) upload("Exhibit " + std::to_string(i) + ".pdf", "general");
+    json many = ok("bundle_suggest_documents", {{"matterId", matter_id_}});
+    EXPECT_EQ(many.size(), 25u);
+    EXPECT_EQ(many[0]["section_key"], "exhibits");
+}
+
+TEST_F(CbCommands, RedactionAreasMustLieOnThePage) {
+    const std::string three = write_pdf("Statement.pdf", 3);
+    json d = ok("bundle_import_files", {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {three}}});
+    json& item = d["bundles"][0]["sections"][1]["items"][0];
+    const std::string before = text("SELECT data_json FROM cb_matter_data");
+    struct Case {
+        json rect;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {{{"page_index", 0}, {"x", 0}, {"y", 0}, {"w", 100}, {"h", 20}}, "Validation error: Redaction area on \"Statement\" must lie within the page (fractions from 0 to 1)"},
+        {{{"page_index", 0}, {"x", -0.1}, {"y", 0.1}, {"w", 0.2}, {"h", 0.2}}, "Validation error: Redaction area on \"Statement\" must lie within the page (fractions from 0 to 1)"},
+        {{{"page_index", 0}, {"x", 0.9}, {"y", 0.1}, {"w", 0.2}, {"h", 0.2}}, "Validation error: Redaction area on \"Statement\" must lie within the page (fractions from 0 to 1)"},
+        {{{"page_index", 3}, {"x", 0.1}, {"y", 0.1}, {"w", 0.2}, {"h", 0.2}}, "Validation error: Redaction on page 4 of \"Statement\", which has 3 pages"},
+    };
+    for (const auto& c : cases) {
+        item["redactions"] = json::array({c.rect});
+        EXPECT_EQ(fail("bundle_save_detail", {{"detail", d}}), c.error) << c.rect.dump();
+    }
+    EXPECT_EQ(text("SELECT data_json FROM cb_matter_data"), before);
+    item["redactions"] = json::array({{{"page_index", 2}, {"x", 0}, {"y", 0}, {"w", 1}, {"h", 1}, {"reason", "Medical details"}}});
+    json saved = ok("bundle_save_detail", {{"detail", d}});
+    EXPECT_EQ(saved["bundles"][0]["sections"][1]["items"][0]["redactions"][0]["reason"], "Medical details");
+    EXPECT_NE(text("SELECT data_json FROM cb_matter_data").find(R"("x":0.0,"y":0.0,"w":1.0,"h":1.0)"), std::string::npos);
+}
+
+TEST_F(CbCommands, VersionsCommentsAndTheSample) {
+    ok("bundle_save_detail", {{"detail", detail()}});
+    json v = ok("bundle_save_version", {{"matterId", matter_id_}, {"label", "Before filing"}});
+    ASSERT_TRUE(v["snapshot_json"].is_string());
+    EXPECT_EQ(json::parse(v["snapshot_json"].get<std::string>()).size(), 9u);
+    ok("bundle_apply_template", {{"matterId", matter_id_}, {"templateId", "core_bundle"}});
+    const auto row_version = std::stoll(text("SELECT sync_version FROM cb_matter_data"));
+    const auto before = matter_version();
+    json restored = ok("bundle_restore_version", {{"versionId", v["id"]}});
+    EXPECT_EQ(restored["bundles"][0]["template_id"], "book_of_pleadings");
+    EXPECT_EQ(std::stoll(text("SELECT sync_version FROM cb_matter_data")), row_version + 1);
+    EXPECT_EQ(matter_version(), before + 1);
+    EXPECT_EQ(ok("bundle_list_versions", {{"matterId", matter_id_}}).size(), 1u);
+    EXPECT_EQ(fail("bundle_restore_version", {{"versionId", "nope"}}), "Database error: Query returned no rows");
+
+    const std::string bundle = restored["active_bundle_id"];
+    json c = ok("bundle_add_comment", {{"matterId", matter_id_}, {"bundleId", bundle}, {"itemId", "i1"}, {"body", "Check page 3"}});
+    EXPECT_EQ(c["resolved"], false);
+    EXPECT_EQ(c["profile_id"], nullptr);
+    ok("bundle_resolve_comment", {{"commentId", c["id"]}, {"resolved", true}});
+    json reopened = ok("bundle_resolve_comment", {{"commentId", c["id"]}, {"resolved", false}});
+    EXPECT_EQ(reopened["resolved"], false);
+    EXPECT_EQ(text("SELECT sync_version FROM cb_comments"), "3");
+    EXPECT_EQ(ok("bundle_list_comments", {{"matterId", matter_id_}, {"bundleId", bundle}}).size(), 1u);
+    EXPECT_EQ(ok("bundle_list_comments", {{"matterId", matter_id_}, {"bundleId", "other"}}).size(), 0u);
+
+    // The sample: dates from the day it is loaded, the judicial review set
+    // for a demonstration matter.
+    const std::string other = new_matter("Sample", "KB-9", "other");
+    {
+        auto db = state_->lock_db();
+        auto s = tb::court_bundle::load_bundle_sample_data(db.value().conn(), other, sys_days{year{2024} / 1 / 10});
+        ASSERT_TRUE(s.ok()) << s.error().message();
+        EXPECT_EQ(s.value().meta.hearing_date, "2024-02-21");
+        EXPECT_EQ(s.value().meta.filing_deadline, "2024-02-07");
+        EXPECT_EQ(s.value().bundles[0].template_id, "motion_interlocutory");
+    }
+    const std::string demo = new_matter("Review", "DEMO-08-1", "other");
+    json sample = ok("bundle_load_sample_data", {{"matterId", demo}});
+    EXPECT_EQ(sample["bundles"][0]["label"], "Judicial Review Bundle — sample");
+    std::vector<int> pages;
+    for (const auto& s : sample["bundles"][0]["sections"])
+        for (const auto& i : s["items"]) pages.push_back(i["page_count"]);
+    EXPECT_EQ(pages, (std::vector<int>{12, 8, 24, 16}));
+    EXPECT_EQ(sample["bundles"][0]["sections"][2]["items"][0]["title"], "Affidavit of Aoife Byrne");
+    EXPECT_EQ(ok("bundle_load_sample_data", {{"matterId", demo}})["bundles"], sample["bundles"]);  // once only
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,116 @@
+// The bundle engine against worked figures: sections from templates (no
+// document ever dropped), the continuous page index and the quick mode's
+// exhibit letters.
+#include <gtest/gtest.h>
+
+#include "modules/court_bundle/engine/sections.hpp"
+
+namespace tbtest {
+namespace {
+
+using namespace tb::court_bundle;
+
+BundleItem item(const std::string& title, std::optional<std::uint32_t> pages) {
+    BundleItem i;
+    i.id = title;
+    i.title = title;
+    i.page_count = pages;
+    return i;
+}
+
+BundleWorkspaceDetail workspace(const std::string& template_id, BundleMode mode) {
+    BundleWorkspaceDetail d;
+    d.meta.mode = mode;
+    BundleInstance b;
+    b.id = "b1";
+    b.template_id = template_id;
+    d.active_bundle_id = "b1";
+    b.sections = build_sections_from_template(template_id, mode, {});
+    d.bundles.push_back(b);
+    return d;
+}
+
+BundleSection& section(BundleWorkspaceDetail& d, const std::string& key) {
+    for (auto& s : d.bundles[0].sections)
+        if (s.key == key) return s;
+    throw std::runtime_error("no section " + key);
+}
+
+std::string rows_text(const BundleWorkspaceDetail& d) {
+    std::string out;
+    for (const auto& r : d.index_rows)
+        out += r.tab + " " + std::to_string(r.page_start) + "-" + std::to_string(r.page_end) + (r.exhibit ? " " + *r.exhibit : "") + "; ";
+    return out;
+}
+
+TEST(CbIndex, PagesRunOnFromTheIndexAndAnItemWithoutPagesTakesOne) {
+    struct Case {
+        const char* what;
+        std::vector<std::optional<std::uint32_t>> pleadings;
+        std::vector<std::optional<std::uint32_t>> exhibits;
+        std::string rows;
+        std::uint32_t total, sheets;
+    };
+    const std::vector<Case> cases{
+        {"nothing but the index", {}, {}, "A 1-1; ", 1, 1},
+        {"3, none and 0 pages, then an exhibit of 5", {3, std::nullopt, 0}, {5}, "A 1-1; B 2-4; B 5-5; B 6-6; D 7-11; ", 11, 6},
+        {"an even total", {1}, {}, "A 1-1; B 2-2; ", 2, 1},
+    };
+    for (const auto& c : cases) {
+        auto d = workspace("book_of_pleadings", BundleMode::full);
+        for (auto p : c.pleadings) section(d, "pleadings").items.push_back(item("p", p));
+        for (auto p : c.exhibits) section(d, "exhibits").items.push_back(item("e", p));
+        compute_bundle_index_rows(d);
+        EXPECT_EQ(rows_text(d), c.rows) << c.what;
+        EXPECT_EQ(d.bundles[0].total_pages, c.total) << c.what;
+        EXPECT_EQ(d.bundles[0].estimated_sheets, c.sheets) << c.what;
+    }
+    // No active bundle: no rows and no totals.
+    auto d = workspace("book_of_pleadings", BundleMode::full);
+    d.active_bundle_id = "B1";
+    compute_bundle_index_rows(d);
+    EXPECT_TRUE(d.index_rows.empty());
+    EXPECT_FALSE(d.bundles[0].total_pages);
+}
+
+TEST(CbIndex, QuickModeLettersUnlabelledExhibitsThenNumbersThem) {
+    auto d = workspace("circuit_court", BundleMode::quick);
+    for (int i = 0; i < 28; ++i) section(d, "exhibits").items.push_back(item("e" + std::to_string(i), 1));
+    section(d, "exhibits").items[1].exhibit_label = "Tab 7";  // the user's label stays and takes no number
+    normalise_active_bundle(d);
+    const auto& items = section(d, "exhibits").items;
+    EXPECT_EQ(items[0].exhibit_label, "Exhibit A");
+    EXPECT_EQ(items[1].exhibit_label, "Tab 7");
+    EXPECT_EQ(items[2].exhibit_label, "Exhibit B");
+    EXPECT_EQ(items[26].exhibit_label, "Exhibit Z");
+    EXPECT_EQ(items[27].exhibit_label, "Exhibit 27");
+    compute_bundle_index_rows(d);
+    EXPECT_EQ(d.index_rows[1].exhibit, "Exhibit A");
+    // Full mode labels nothing.
+    auto full = workspace("circuit_court", BundleMode::full);
+    section(full, "exhibits").items.push_back(item("e", 1));
+    normalise_active_bundle(full);
+    EXPECT_FALSE(section(full, "exhibits").items[0].exhibit_label);
+}
+
+TEST(CbIndex, AChangeOfTemplateOrModeKeepsEveryDocument) {
+    auto d = workspace("book_of_pleadings", BundleMode::full);
+    section(d, "pleadings").items.push_back(item("Defence", 3));
+    section(d, "correspondence").items.push_back(item("Letter", 2));
+    // Quick mode hides the optional sections, but not one holding a document.
+    auto quick = build_sections_from_template("book_of_pleadings", BundleMode::quick, d.bundles[0].sections);
+    std::vector<std::string> keys;
+    for (const auto& s : quick) keys.push_back(s.key + ":" + std::to_string(s.sort_order));
+    EXPECT_EQ(keys, (std::vector<std::string>{"index:0", "pleadings:1", "correspondence:6"}));
+    // A template without those sections keeps them after its own.
+    auto core = build_sections_from_template("core_bundle", BundleMode::quick, d.bundles[0].sections);
+    keys.clear();
+    for (const auto& s : core) keys.push_back(s.key + ":" + std::to_string(s.items.size()));
+    EXPECT_EQ(keys, (std::vector<std::string>{"index:0", "core_documents:0", "pleadings:1", "correspondence:1"}));
+    // An unknown template is the book of pleadings.
+    EXPECT_EQ(template_section_catalogue("nonesuch").size(), 6u);
+    EXPECT_EQ(automatic_exhibit_label(26), "Exhibit Z");
+}
+
+}  // namespace
+}  // namespace tbtest

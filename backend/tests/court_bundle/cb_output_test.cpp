@@ -1,0 +1,390 @@
+// The bundle leaving the tool, through the dispatcher: the compliance check
+// (one table of cases), the scan of one PDF, redaction that really removes
+// what it covers in the exported merged file, the merged PDF agreeing with
+// its index (the index counting its own pages), the package with its
+// manifest, the workbook read back from its XML, and the preview page.
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+
+#include <pugixml.hpp>
+
+#include "court_bundle/cb_fixture.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "support/docx_files.hpp"
+#include "support/handmade_pdf.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string zip_entry(const std::string& zip, const std::string& name) {
+    auto r = tb::docgen::read_zip(zip);
+    if (!r.ok()) return "<unreadable>";
+    for (auto& e : r.value())
+        if (e.name == name) return e.data;
+    return "<missing>";
+}
+
+std::vector<std::string> zip_names(const std::string& zip) {
+    std::vector<std::string> out;
+    auto r = tb::docgen::read_zip(zip);
+    if (r.ok())
+        for (auto& e : r.value()) out.push_back(e.name);
+    return out;
+}
+
+class CbOutput : public CbFixture {
+protected:
+    void SetUp() override {
+        CbFixture::SetUp();
+        export_dir_ = (dir_.path() / "out").string();
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" + export_dir_ +
+             "', '$.case_hub.auto_archive_exports', json('true'), '$.firm.firm_name', 'Kilbride & Co') WHERE id = "
+             "'default'");
+    }
+
+    json import(const std::vector<std::string>& paths, const std::string& matter = "") {
+        return ok("bundle_import_files", {{"matterId", matter.empty() ? matter_id_ : matter},
+                                          {"sectionKey", "pleadings"},
+                                          {"paths", paths}});
+    }
+    // The workspace saved after `change` edits the pleadings' items.
+    void edit_items(const std::string& matter, const std::function<void(json&)>& change) {
+        json d = detail(matter);
+        for (auto& s : d["bundles"][0]["sections"])
+            if (s["key"] == "pleadings") change(s["items"]);
+        ok("bundle_save_detail", {{"detail", d}});
+    }
+    json compliance(const std::string& matter = "") {
+        return ok("bundle_evaluate_compliance", {{"matterId", matter.empty() ? matter_id_ : matter}});
+    }
+    json export_doc(const std::string& type, const std::string& matter = "") {
+        return ok("bundle_export_document", {{"matterId", matter.empty() ? matter_id_ : matter}, {"exportType", type}});
+    }
+
+    std::string run(const std::string& cmd) { return std::system(cmd.c_str()) == 0 ? "ok" : "failed"; }
+    std::string text_of(const std::string& pdf_path) {
+        const std::string out = pdf_path + ".txt";
+        if (run("pdftotext -enc UTF-8 '" + pdf_path + "' '" + out + "'") != "ok") return "<pdftotext failed>";
+        return read_bytes(out);
+    }
+    std::string uncompressed(const std::string& pdf_path) {
+        const std::string out = pdf_path + ".qdf";
+        const int rc = std::system(("qpdf --qdf --object-streams=disable '" + pdf_path + "' '" + out + "'").c_str());
+        return rc == 0 || WEXITSTATUS(rc) == 3 ? read_bytes(out) : "<qpdf failed>";
+    }
+    int pages_of(const std::string& pdf_path) {
+        auto n = tb::docgen::pdf_page_count(read_bytes(pdf_path));
+        return n.ok() ? n.value() : -1;
+    }
+
+    std::string export_dir_;
+};
+
+std::vector<std::string> issue_lines(const json& report) {
+    std::vector<std::string> out;
+    for (const auto& i : report["issues"])
+        out.push_back(i["code"].get<std::string>() + "|" + i["severity"].get<std::string>() + "|" +
+                      i["message"].get<std::string>() + "|" + i.value("section_key", json()).dump());
+    return out;
+}
+
+TEST_F(CbOutput, ComplianceCases) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& matter)> setup;
+        std::vector<std::string> issues;
+        bool can_export;
+    };
+    const std::vector<Case> cases = {
+        {"a fresh book of pleadings", [](const std::string&) {},
+         {"empty_section|error|Required section is empty: Pleadings|\"pleadings\""}, false},
+        {"no active bundle",
+         [this](const std::string& m) {
+             json d = detail(m);
+             d["active_bundle_id"] = "gone";
+             ok("bundle_save_detail", {{"detail", d}});
+         },
+         {"no_active_bundle|error|No active bundle selected|null"}, false},
+        {"one PDF in the pleadings", [this](const std::string& m) { import({write_pdf("Defence.pdf", 2)}, m); },
+         {}, true},
+        {"file names",
+         [this](const std::string& m) {
+             import({write_pdf("Scan01.PDF", 1), write_pdf("IMG_2.pdf", 1), write_pdf("x.PDF", 1),
+                       write_file("a.docx", "PK\x03\x04 no PDF")},
+                      m);
+         },
+         {"poor_filename|warning|Poor filename for court bundle: Scan01.PDF|\"pleadings\"",
+          "poor_filename|warning|Poor filename for court bundle: IMG_2.pdf|\"pleadings\"",
+          "poor_filename|warning|Poor filename for court bundle: a.docx|\"pleadings\"",
+          "file_unreadable|error|Document file is not a readable PDF: a.docx|\"pleadings\""},
+         false},
+        {"an exhibit gap",
+         [this](const std::string& m) {
+             import({write_pdf("Affidavit.pdf", 1), write_pdf("Reply.pdf", 1)}, m);
+             edit_items(m, [](json& items) {
+                 items[0]["exhibit_label"] = "Exhibit A";
+                 items[1]["exhibit_label"] = "Exhibit C";
+             });
+         },
+         {"exhibit_gap|warning|Exhibit sequence may have gap: expected Exhibit B, found Exhibit C|\"exhibits\""},
+         true},
+        {"a zero-page item", [this](const std::string& m) { import({write_pdf("Blank.pdf", 0)}, m); },
+         {"zero_pages|error|PDF has no pages: Blank|\"pleadings\""}, false},
+        {"a deleted file",
+         [this](const std::string& m) {
+             const std::string p = write_pdf("Gone.pdf", 1);
+             import({p}, m);
+             fs::remove(p);
+         },
+         {"file_not_found|error|Document file not found: Gone|\"pleadings\""}, false},
+        {"a page count that differs from the file",
+         [this](const std::string& m) {
+             import({write_pdf("Notice.pdf", 3)}, m);
+             edit_items(m, [](json& items) { items[0]["page_count"] = 2; });
+         },
+         {"page_count_mismatch|error|Page count differs from the file: Notice (index 2, file 3)|\"pleadings\""}, false},
+        {"an item without a file",
+         [this](const std::string& m) {
+             edit_items(m, [](json& items) {
+                 items.push_back({{"id", "item-1"}, {"title", "Order"}, {"source_type", "upload"}, {"redactions", json::array()},
+                             {"include_in_index", true}, {"searchable", true}});
+             });
+         },
+         {"missing_file|error|Document has no file: Order|\"pleadings\""}, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string k = std::to_string(++n);
+        const std::string m = new_matter("Case " + k, "R-" + k, "other");
+        c.setup(m);
+        json r = compliance(m);
+        EXPECT_EQ(issue_lines(r), c.issues) << c.what;
+        EXPECT_EQ(r["can_export"], c.can_export) << c.what;
+        EXPECT_EQ(stored(m)["compliance"], r) << c.what;
+        if (c.can_export) {
+            EXPECT_EQ(export_doc("bundle_pdf", m)["files"], json::array({"Court_Bundle.pdf"})) << c.what;
+        }
+    }
+    json r = compliance();
+    EXPECT_EQ(stored()["index_rows"].size(), 1u);
+    EXPECT_EQ(fail("bundle_export_document", {{"matterId", matter_id_}, {"exportType", "bundle_pdf"}}),
+              "Validation error: Bundle has compliance errors — resolve before exporting merged PDF");
+    EXPECT_EQ(fail("bundle_export_document", {{"matterId", matter_id_}, {"exportType", "INDEX_PDF"}}),
+              "Validation error: Unknown export type: INDEX_PDF");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports WHERE matter_id = '" + matter_id_ + "'"), 0);
+}
+
+TEST_F(CbOutput, ScanOfOnePdf) {
+    EXPECT_EQ(ok("bundle_scan_pdf", {{"path", write_pdf("Affidavit_of_Service.pdf", 3)}}).dump(),
+              R"({"page_count":3,"title_hint":"Affidavit of Service","warnings":[]})");
+    EXPECT_EQ(ok("bundle_scan_pdf", {{"path", write_pdf("Empty.pdf", 0)}}).dump(),
+              R"({"page_count":0,"title_hint":"Empty","warnings":["PDF contains no pages"]})");
+    const std::string missing = (dir_.path() / "nowhere.pdf").string();
+    EXPECT_EQ(fail("bundle_scan_pdf", {{"path", missing}}), "Validation error: File not found: " + missing);
+    EXPECT_EQ(fail("bundle_scan_pdf", {{"path", dir_.path().string()}}).rfind("PDF load failed: ", 0), 0u)
+        << fail("bundle_scan_pdf", {{"path", dir_.path().string()}});
+}
+
+TEST_F(CbOutput, RedactionRemovesTheCoveredWordsFromTheExportedBundle) {
+    struct Case {
+        const char* what;
+        std::string page_extra, pages_extra, secret_at, box;
+    };
+    const std::vector<Case> cases = {
+        {"an A4 page", "/MediaBox [0 0 595 842]", "", "100 700", "59.5 673.6 297.5 84.2"},
+        {"an inherited MediaBox", "", "/MediaBox [0 0 595 842]", "100 700", "59.5 673.6 297.5 84.2"},
+        {"a box not starting at 0 0", "/MediaBox [100 200 695 1042]", "", "200 900", "159.5 873.6 297.5 84.2"},
+        {"/Rotate 90", "/MediaBox [0 0 595 842] /Rotate 90", "", "70 300", "59.5 84.2 59.5 421"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string k = std::to_string(++n);
+        const std::string m = new_matter("Redaction " + k, "RD-" + k, "other");
+        const std::string pdf = one_page("BT /F1 12 Tf " + c.secret_at +
+                                             " Td (CLIENTSECRET) Tj ET\nBT /F1 12 Tf 300 300 Td (PLAINWORDS) Tj ET\n",
+                                         c.page_extra, c.pages_extra);
+        import({write_file("Witness_Statement.pdf", pdf)}, m);
+        edit_items(m, [](json& items) {
+            items[0]["redactions"] = json::array({{{"page_index", 0}, {"x", 0.1}, {"y", 0.8}, {"w", 0.5}, {"h", 0.1}}});
+        });
+        ASSERT_TRUE(compliance(m)["can_export"]) << c.what;
+        const std::string out = export_doc("bundle_pdf", m)["path"];
+        EXPECT_EQ(run("qpdf --check '" + out + "' > /dev/null"), "ok") << c.what;
+        EXPECT_EQ(pages_of(out), 2) << c.what;
+        const std::string raw = uncompressed(out), shown = text_of(out);
+        EXPECT_EQ(raw.find("CLIENTSECRET"), std::string::npos) << c.what;
+        EXPECT_EQ(shown.find("CLIENTSECRET"), std::string::npos) << c.what;
+        EXPECT_NE(shown.find("PLAINWORDS"), std::string::npos) << c.what;
+        EXPECT_NE(raw.find(c.box + " re f"), std::string::npos) << c.what;
+    }
+    // An area the document's page cannot hold fails the export, and no file is written.
+    const std::string m = new_matter("Redaction off the page", "RD-9", "other");
+    import({write_file("Short.pdf", one_page("BT /F1 12 Tf 100 700 Td (WORDS) Tj ET\n"))}, m);
+    edit_items(m, [](json& items) {
+        items[0]["page_count"] = 2;  // claims a page the file lacks
+        items[0]["redactions"] = json::array({{{"page_index", 1}, {"x", 0.1}, {"y", 0.1}, {"w", 0.2}, {"h", 0.2}}});
+    });
+    EXPECT_NE(fail("bundle_export_zip", {{"matterId", m}}).find("Redaction of \"Short\" failed: "), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports WHERE matter_id = '" + m + "'"), 0);
+}
+
+TEST_F(CbOutput, TheMergedPdfHasThePagesOfItsIndexAndTheIndexCountsItsOwnPages) {
+    import({write_pdf("Statement_of_Claim.pdf", 3), write_pdf("Defence.pdf", 2)});
+    json r = compliance();
+    ASSERT_TRUE(r["can_export"]) << r.dump();
+    json out = export_doc("bundle_pdf");
+    EXPECT_EQ(fs::path(out["path"].get<std::string>()).filename(), "Court_Bundle.pdf");
+    EXPECT_EQ(run("qpdf --check '" + out["path"].get<std::string>() + "' > /dev/null"), "ok");
+    EXPECT_EQ(pages_of(out["path"]), 6);
+    EXPECT_EQ(stored()["bundles"][0]["total_pages"], 6);
+    EXPECT_NE(text_of(out["path"]).find("COURT BUNDLE — INDEX"), std::string::npos);
+
+    // Seventy one-page documents need an index of more than one page.
+    const std::string big = new_matter("Long bundle", "LB-1", "other");
+    std::vector<std::string> paths;
+    for (int i = 0; i < 70; ++i) paths.push_back(write_pdf("Letter_" + std::to_string(i) + ".pdf", 1));
+    const json imported = import(paths, big);
+    ASSERT_TRUE(compliance(big)["can_export"]);
+    const json rows = stored(big)["index_rows"];
+    const int index_pages = rows[0]["page_end"];
+    EXPECT_GE(index_pages, 2);
+    EXPECT_EQ(rows[1]["page_start"], index_pages + 1);
+    // The workspace as the screen reads and saves it numbers the same way.
+    EXPECT_EQ(imported["index_rows"], rows);
+    EXPECT_EQ(detail(big)["index_rows"], rows);
+    EXPECT_EQ(ok("bundle_save_detail", {{"detail", detail(big)}})["index_rows"], rows);
+    const std::string index_pdf = export_doc("index_pdf", big)["path"];
+    EXPECT_EQ(pages_of(index_pdf), index_pages);
+    const std::string merged = export_doc("bundle_pdf", big)["path"];
+    EXPECT_EQ(pages_of(merged), index_pages + 70);
+    EXPECT_EQ(stored(big)["bundles"][0]["total_pages"], index_pages + 70);
+}
+
+TEST_F(CbOutput, ThePackageHoldsEveryPartWithItsManifestAndIsLoggedAndFiled) {
+    edit_items(matter_id_, [](json& items) {
+        items.push_back({{"id", "item-1"}, {"title", "Order"}, {"source_type", "upload"}, {"redactions", json::array()},
+                             {"include_in_index", true}, {"searchable", true}});
+    });
+    json r = ok("bundle_export_zip", {{"matterId", matter_id_}});
+    EXPECT_EQ(r["files"], json::array({"Court_Bundle_Export.zip"}));
+    const fs::path path = r["path"].get<std::string>();
+    EXPECT_EQ(path.parent_path().filename(), "court-bundle_Byrne_v__Kilduff_" + matter_id_);
+    const std::string zip = read_bytes(path);
+    EXPECT_EQ(zip_names(zip),
+              (std::vector<std::string>{"Court_Bundle.pdf", "Bundle_Index.pdf", "Bundle_Index.xlsx", "manifest.json"}));
+    const std::string bundle_id = stored()["active_bundle_id"];
+    const std::string manifest = "{\"bundle_id\":\"" + bundle_id +
+                                 "\",\"can_export\":false,\"catalog_version\":\"2026.1\",\"export_type\":\"zip\","
+                                 "\"files\":[\"Court_Bundle.pdf\",\"Bundle_Index.pdf\",\"Bundle_Index.xlsx\"],"
+                                 "\"matter_id\":\"" + matter_id_ + "\"}";
+    EXPECT_EQ(zip_entry(zip, "manifest.json"), manifest);
+    auto merged = tb::docgen::pdf_page_count(zip_entry(zip, "Court_Bundle.pdf"));
+    ASSERT_TRUE(merged.ok());
+    EXPECT_EQ(merged.value(), 1);  // the index only
+    EXPECT_EQ(text("SELECT manifest_json FROM cb_exports WHERE export_type = 'zip'"), manifest);
+    EXPECT_EQ(text("SELECT bundle_id FROM cb_exports WHERE export_type = 'zip'"), bundle_id);
+
+    export_doc("index_pdf");
+    export_doc("index_pdf");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports WHERE export_type = 'index_pdf'"), 2);
+    EXPECT_EQ(text("SELECT manifest_json FROM cb_exports WHERE export_type = 'index_pdf' LIMIT 1"),
+              "{\"bundle_id\":\"" + bundle_id +
+                  "\",\"can_export\":false,\"catalog_version\":\"2026.1\",\"export_type\":\"index_pdf\","
+                  "\"filename\":\"Bundle_Index.pdf\",\"matter_id\":\"" + matter_id_ + "\"}");
+    EXPECT_GE(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "' AND deleted_at IS NULL"),
+              2);
+
+    // A document whose file has gone: the package fails with the reason and
+    // neither a package nor a row is left.
+    const std::string m = new_matter("Broken package", "BP-1", "other");
+    const std::string p = write_pdf("Gone.pdf", 1);
+    import({p}, m);
+    fs::remove(p);
+    EXPECT_EQ(fail("bundle_export_zip", {{"matterId", m}}).rfind("Read PDF failed: ", 0), 0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_exports WHERE matter_id = '" + m + "'"), 0);
+    EXPECT_FALSE(fs::exists(fs::path(export_dir_) / ("court-bundle_Broken_package_" + m) / "Court_Bundle_Export.zip"));
+}
+
+TEST_F(CbOutput, TheWorkbookHoldsTheIndexRows) {
+    import({write_pdf("Claim.pdf", 3), write_pdf("Reply.pdf", 1)});
+    edit_items(matter_id_, [](json& items) { items[1]["notes"] = "Filed late"; });
+    const std::string xlsx = read_bytes(export_doc("index_xlsx")["path"].get<std::string>());
+    EXPECT_NE(zip_entry(xlsx, "xl/workbook.xml").find("name=\"Bundle Index\""), std::string::npos);
+    pugi::xml_document strings, sheet;
+    const std::string ss = zip_entry(xlsx, "xl/sharedStrings.xml"), sh = zip_entry(xlsx, "xl/worksheets/sheet1.xml");
+    ASSERT_TRUE(strings.load_buffer(ss.data(), ss.size()));
+    ASSERT_TRUE(sheet.load_buffer(sh.data(), sh.size()));
+    std::vector<std::string> shared;
+    for (auto si : strings.child("sst").children("si")) shared.push_back(si.child("t").text().as_string());
+    // "ref=value" per cell, "*" after a bold one, "#" before a number.
+    std::map<int, std::string> rows;
+    for (auto r : sheet.child("worksheet").child("sheetData").children("row"))
+        for (auto c : r.children("c")) {
+            std::string v = c.attribute("t").as_string() == std::string("s")
+                                ? shared.at(static_cast<std::size_t>(c.child("v").text().as_int()))
+                                : "#" + std::string(c.child("v").text().as_string());
+            rows[r.attribute("r").as_int()] += std::string(c.attribute("r").as_string()) + "=" + v +
+                                              (c.attribute("s").as_int() ? "*" : "") + " ";
+        }
+    EXPECT_EQ(rows[1], "A1=Court Bundle Index* ");
+    EXPECT_EQ(rows[2], "A2=Byrne v. Kilduff ");
+    EXPECT_EQ(rows[4], "A4=Tab* B4=Document* C4=Section* D4=Exhibit* E4=From* F4=To* G4=Notes* ");
+    EXPECT_EQ(rows[5], "A5=A B5=Table of Contents C5=Index E5=#1 F5=#1 ");
+    EXPECT_EQ(rows[6], "A6=B B6=Claim C6=Pleadings E6=#2 F6=#4 ");
+    EXPECT_EQ(rows[7], "A7=B B7=Reply C7=Pleadings E7=#5 F7=#5 G7=Filed late ");
+    EXPECT_EQ(rows.count(8), 0u);
+}
+
+TEST_F(CbOutput, ThePreviewPage) {
+    const std::string m = new_matter("Byrne & Co <Ltd>", "", "other");
+    exec("UPDATE matters SET reference = NULL WHERE id = '" + m + "'");
+    json p = ok("bundle_get_preview_html", {{"matterId", m}});
+    const std::string html = p["html"];
+    std::vector<std::string> lines;
+    for (std::size_t at = 0;;) {
+        const auto nl = html.find('\n', at);
+        lines.push_back(html.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+        if (nl == std::string::npos) break;
+        at = nl + 1;
+    }
+    EXPECT_EQ(lines.size(), 23u);  // 17 lines, the cover's seven lines making six more
+    EXPECT_EQ(lines[0], "<div class=\"cb-preview\" style=\"font-family: Georgia, serif;\">");
+    EXPECT_EQ(lines[2], "<p><strong>Firm:</strong> Kilbride &amp; Co</p>");
+    EXPECT_EQ(lines[3], "<p><strong>Matter:</strong> Byrne &amp; Co &lt;Ltd&gt;</p>");
+    EXPECT_EQ(lines[4], "<p><strong>Reference:</strong> —</p>");
+    EXPECT_EQ(lines[5], "<p><strong>Bundle:</strong> Main bundle</p>");
+    EXPECT_EQ(lines[6], "<p><strong>Total pages:</strong> 1</p>");
+    EXPECT_EQ(lines[7], "<p><strong>Can export:</strong> No</p>");
+    EXPECT_EQ(lines[9], "<pre>COURT BUNDLE");
+    EXPECT_EQ(lines[10], "");
+    EXPECT_EQ(lines[11], "Byrne &amp; Co &lt;Ltd&gt;");
+    EXPECT_EQ(lines[12], "Reference: —");
+    EXPECT_EQ(lines[13], "");
+    EXPECT_EQ(lines[14], "Prepared by Kilbride &amp; Co");
+    EXPECT_TRUE(std::regex_match(lines[15], std::regex("[0-3][0-9] [A-Z][a-z]+ 20[0-9][0-9]</pre>"))) << lines[15];
+    EXPECT_EQ(lines[17], "<table><thead><tr><th>Code</th><th>Message</th><th>Section</th></tr></thead><tbody>"
+                         "<tr class=\"error\"><td>empty_section</td><td>Required section is empty: Pleadings</td>"
+                         "<td>pleadings</td></tr></tbody></table>");
+    EXPECT_EQ(lines.back(), "</div>");
+    EXPECT_EQ(p["compliance"]["can_export"], false);
+    EXPECT_EQ(p["index_rows"].size(), 1u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_matter_data WHERE matter_id = '" + m + "'"), 0);  // nothing stored
+
+    // Without an active bundle: no bundle, no total, one error row and no index rows.
+    json d = detail();
+    d["active_bundle_id"] = "gone";
+    ok("bundle_save_detail", {{"detail", d}});
+    const std::string none = ok("bundle_get_preview_html", {{"matterId", matter_id_}})["html"];
+    EXPECT_NE(none.find("\n<p><strong>Bundle:</strong> —</p>\n<p><strong>Total pages:</strong> —</p>\n"), std::string::npos);
+    EXPECT_NE(none.find("<tbody><tr class=\"error\"><td>no_active_bundle</td><td>No active bundle selected</td><td>—</td></tr></tbody>"),
+              std::string::npos);
+    EXPECT_NE(none.find("<th>To</th></tr></thead><tbody></tbody></table>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tbtest

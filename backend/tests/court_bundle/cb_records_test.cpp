@@ -1,0 +1,97 @@
+// The bundle's records as JSON: the cases that differ from the generic
+// rules, one table, read from a parsed value and from stored text.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "modules/court_bundle/records/bundle.hpp"
+
+namespace tbtest {
+namespace {
+
+using namespace tb::court_bundle;
+
+const char* kItem =
+    R"({"id":"d1","title":"Statement of Grounds","source_type":"upload","redactions":[],"include_in_index":true,"searchable":true})";
+
+std::string with(const std::string& base, const std::string& key, const std::string& value) {
+    auto j = nlohmann::json::parse(base);
+    j[key] = nlohmann::json::parse(value);
+    return j.dump();
+}
+
+std::string item_with(const std::string& key, const std::string& value) {
+    auto j = nlohmann::json::parse(kItem);
+    j[key] = nlohmann::json::parse(value);
+    return j.dump();
+}
+
+struct Case {
+    const char* what;
+    std::string (*read)(const std::string&);  // "" on success, else the error
+    std::string input;
+    std::string expected;  // the error, or the text written back
+};
+
+std::string strip(std::string m) {
+    const std::string prefix = "Serialization error: ";
+    return m.rfind(prefix, 0) == 0 ? m.substr(prefix.size()) : m;
+}
+
+template <class T>
+std::string read_value(const std::string& text) {
+    auto r = tb::json::from_value<T>(nlohmann::json::parse(text));
+    return r.ok() ? tb::json::to_text(r.value()) : "error: " + strip(r.error().message());
+}
+template <class T>
+std::string read_text(const std::string& text) {
+    auto r = tb::json::from_text<T>(text);
+    return r.ok() ? tb::json::to_text(r.value()) : "error: " + strip(r.error().message());
+}
+
+TEST(CbRecords, TheFormsThatDifferFromTheGenericRules) {
+    const std::string bundle =
+        R"({"id":"b1","label":"Main bundle","template_id":"book_of_pleadings","status":"draft","version_label":"v1","sections":[]})";
+    const std::vector<Case> cases{
+        {"status by its lower-case name only", read_value<BundleInstance>,
+         with(bundle, "status", "\"Ready\""),
+         "error: unknown variant `Ready`, expected one of `draft`, `ready`, `exported`, `archived`"},
+        {"an absent total is written null", read_value<BundleInstance>, bundle,
+         R"({"id":"b1","label":"Main bundle","template_id":"book_of_pleadings","status":"draft","version_label":"v1","sections":[],"total_pages":null,"estimated_sheets":null})"},
+        {"a page count beyond u32", read_value<BundleItem>, item_with("page_count", "4294967296"),
+         "error: invalid value: integer `4294967296`, expected u32"},
+        {"a page count with a fraction", read_text<BundleItem>, item_with("page_count", "3.0"),
+         "error: invalid type: floating point `3.0`, expected u32 at line 1 column 51"},
+        {"the source type's names", read_value<BundleItem>, item_with("source_type", "\"Matter_File\""),
+         "error: unknown variant `Matter_File`, expected one of `upload`, `matter_file`, `generated`"},
+        {"no default for the flags", read_value<BundleItem>,
+         R"({"id":"d1","title":"t","source_type":"upload","redactions":[],"include_in_index":true})",
+         "error: missing field `searchable`"},
+        {"integer coordinates are reals", read_value<RedactionRect>, R"({"page_index":0,"x":0,"y":0,"w":1,"h":1})",
+         R"({"page_index":0,"x":0.0,"y":0.0,"w":1.0,"h":1.0,"reason":null})"},
+        {"a negative page index", read_value<RedactionRect>, R"({"page_index":-1,"x":0,"y":0,"w":1,"h":1})",
+         "error: invalid value: integer `-1`, expected u32"},
+        {"a section in array form", read_value<BundleSection>, R"(["exhibits","Exhibits",false,3,[]])",
+         R"({"key":"exhibits","label":"Exhibits","required":false,"sort_order":3,"items":[]})"},
+        {"a short section array", read_value<BundleSection>, R"(["exhibits","Exhibits",false,3])",
+         "error: invalid length 4, expected struct BundleSection with 5 elements"},
+        {"a stored document keeps no detail keys", read_text<StoredMatterData>,
+         R"({"schema_version":1,"matter_id":"m1","active_bundle_id":"b1","bundles":[],"meta":{"mode":"quick","catalog_version":"2026.1","simple_view":false,"court_view":false,"finalize_acknowledged":false},"index_rows":[],"created_at":"2026-03-02T09:15:00Z"})",
+         R"({"schema_version":1,"active_bundle_id":"b1","bundles":[],"meta":{"mode":"quick","catalog_version":"2026.1","simple_view":false,"court_view":false,"hearing_date":null,"filing_deadline":null,"court_name":null,"list_type":null,"finalize_acknowledged":false},"compliance":null,"index_rows":[]})"},
+        {"index rows are required", read_text<StoredMatterData>,
+         R"({"schema_version":1,"active_bundle_id":"b1","bundles":[],"meta":{"mode":"quick","catalog_version":"2026.1","simple_view":false,"court_view":false,"finalize_acknowledged":false}})",
+         "error: missing field `index_rows` at line 1 column 177"},
+        {"a repeated key in stored text", read_text<BundleSection>,
+         R"({"key":"a","label":"A","label":"B","required":true,"sort_order":0,"items":[]})",
+         "error: duplicate field `label` at line 1 column 30"},
+        {"a detail's times in UTC", read_value<BundleWorkspaceDetail>,
+         R"({"schema_version":1,"matter_id":"m1","active_bundle_id":"b1","bundles":[],"meta":{"mode":"full","catalog_version":"2026.1","simple_view":false,"court_view":false,"finalize_acknowledged":false},"index_rows":[],"created_at":"2026-03-02T10:15:00+01:00","updated_at":"2026-03-02T09:15:00.250Z"})",
+         R"({"schema_version":1,"matter_id":"m1","active_bundle_id":"b1","bundles":[],"meta":{"mode":"full","catalog_version":"2026.1","simple_view":false,"court_view":false,"hearing_date":null,"filing_deadline":null,"court_name":null,"list_type":null,"finalize_acknowledged":false},"compliance":null,"index_rows":[],"created_at":"2026-03-02T09:15:00Z","updated_at":"2026-03-02T09:15:00.250Z"})"},
+        {"the severity's names", read_value<ComplianceIssue>, R"({"code":"x","severity":"critical","message":"m"})",
+         "error: unknown variant `critical`, expected one of `error`, `warning`, `info`"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.what;
+}
+
+}  // namespace
+}  // namespace tbtest

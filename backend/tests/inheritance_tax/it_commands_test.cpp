@@ -1,0 +1,218 @@
+// The commands around the calculation and the sample estate: evaluation,
+// stored calculation, comparison, intestacy, the two sample variants (and a
+// begun estate kept as a version first), the gifts register and the context.
+#include <limits>
+
+#include "inheritance_tax/it_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+using ItCommands = InheritanceFixture;
+
+TEST_F(ItCommands, TheEvaluationCountsRequiredStepsAndWantsTheReview) {
+    const std::string id = make_matter();
+    json e = ok("it_evaluate", {{"matterId", id}});
+    EXPECT_EQ(e["can_export"], false);
+    EXPECT_EQ(e["checklist_complete_pct"], 0.0);
+    EXPECT_EQ(e["warnings"][1]["code"], "no_beneficiaries");
+
+    json d = get_detail(id);
+    d["beneficiaries"] = json::array({beneficiary("b1", "Aoife Walsh")});
+    int done = 0;
+    for (auto& item : d["checklist"])
+        if (item["required"] == true && done < 5) {
+            item["completed"] = true;
+            ++done;
+        }
+    save_detail(d);
+    e = ok("it_evaluate", {{"matterId", id}});
+    EXPECT_EQ(e["checklist_complete_pct"], 50.0);
+    EXPECT_EQ(e["can_export"], false);
+    EXPECT_EQ(ok("it_calculate", {{"matterId", id}})["can_export"], true);
+    d = get_detail(id);
+    d["meta"]["professional_review_acknowledged"] = true;
+    save_detail(d);
+    EXPECT_EQ(ok("it_evaluate", {{"matterId", id}})["can_export"], true);
+}
+
+TEST_F(ItCommands, CalculateStoresWhatCompareAndIntestacyOnlyShow) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    d["deceased"]["date_of_death"] = "2025-03-01";
+    d["meta"]["estate_type"] = "intestate";
+    d["surviving_spouse"] = "Mary";
+    d["beneficiaries"] = json::array({beneficiary("b1", "Mary", "group_a", {{"relationship", "Spouse"}}),
+                                      beneficiary("b2", "Cian", "group_a", {{"relationship", "Grandchild"}})});
+    d["assets"].push_back(asset("c1", 500000));
+    save_detail(d);
+    json shares = ok("it_suggest_intestacy", {{"matterId", id}});
+    EXPECT_EQ(shares, json::parse(R"J([{"beneficiary_label":"Mary","share_pct":66.67,"notes":"Two-thirds to the surviving spouse or civil partner (Succession Act 1965, s.67(2)) — confirm the facts"},
+        {"beneficiary_label":"Children (per stirpes)","share_pct":33.33,"notes":"One-third to the issue, equally or per stirpes (Succession Act 1965, s.67(2))"}])J"));
+    EXPECT_EQ(stored(id)["intestacy_suggestion"], shares);
+
+    json calc = ok("it_calculate", {{"matterId", id}});
+    EXPECT_EQ(calc["gross_estate"], 500000.0);
+    EXPECT_EQ(stored(id)["calculation"], calc);
+    EXPECT_EQ(stored(id)["scenarios"][0]["result"], calc);
+    EXPECT_EQ(ok("it_compare_scenarios", {{"matterId", id}}), json::array({calc}));
+
+    d = get_detail(id);
+    d["meta"]["estate_type"] = "testate";
+    save_detail(d);
+    EXPECT_EQ(ok("it_suggest_intestacy", {{"matterId", id}}), json::array());
+}
+
+struct SampleCase {
+    const char* type;
+    std::optional<std::string> client;
+    const char* address;
+    double house, cash;
+    std::vector<std::pair<std::string, double>> cat;  // name, CAT due
+};
+
+TEST_F(ItCommands, TheSampleEstateHasItsTwoVariants) {
+    const SampleCase cases[] = {
+        {"probate_administration", std::nullopt, "The Bungalow, Main Street, Ennis, Co. Clare", 310000, 45000,
+         {{"Siobhán Byrne", 0}}},
+        {"residential_purchase", std::string("Eoin Kelly"), "14 Merrion Square, Dublin 2", 850000, 120000,
+         {{"Mary Byrne", 0}, {"Conor Byrne", 28050}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string id = make_matter(std::string("Sample ") + c.type, json(), c.type, c.client);
+        json d = ok("it_load_sample_data", {{"matterId", id}});
+        EXPECT_EQ(d["deceased"]["date_of_death"], "2026-01-15");
+        EXPECT_EQ(d["deceased"]["full_name"], c.client.value_or("Patrick Byrne"));
+        ASSERT_EQ(d["assets"].size(), 2u);
+        EXPECT_EQ(d["assets"][0]["description"], c.address);
+        EXPECT_EQ(d["assets"][0]["value"], c.house);
+        EXPECT_EQ(d["assets"][1]["value"], c.cash);
+        const json& results = d["calculation"]["beneficiary_results"];
+        ASSERT_EQ(results.size(), c.cat.size());
+        double total = 0;
+        for (std::size_t i = 0; i < c.cat.size(); ++i) {
+            EXPECT_EQ(results[i]["beneficiary_name"], c.cat[i].first);
+            EXPECT_NEAR(results[i]["cat_due"].get<double>(), c.cat[i].second, 1e-6);
+            total += c.cat[i].second;
+        }
+        EXPECT_NEAR(d["calculation"]["total_cat"].get<double>(), total, 1e-6);
+        EXPECT_EQ(d["lifetime_gifts"][0]["beneficiary_id"], d["beneficiaries"].back()["id"]);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM it_versions WHERE matter_id = '" + id + "'"), 0);
+    }
+    const std::string other = make_matter("Other", json(), "residential_purchase");
+    json d = ok("it_load_sample_data", {{"matterId", other}});
+    EXPECT_EQ(d["surviving_spouse"], "Mary Byrne");
+    EXPECT_EQ(d["beneficiaries"][0]["relief_answers"]["spouse_inheritance"], true);
+    EXPECT_EQ(d["calculation"]["beneficiary_results"][1]["gross_benefit"], 485000.0);
+}
+
+TEST_F(ItCommands, TheSampleKeepsABegunEstateAsAVersionFirst) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    d["beneficiaries"] = json::array({beneficiary("b1", "My own")});
+    save_detail(d);
+    ok("it_load_sample_data", {{"matterId", id}});
+    json versions = ok("it_list_versions", {{"matterId", id}});
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0]["label"], "Before sample data");
+    json kept = ok("it_restore_version", {{"versionId", versions[0]["id"]}});
+    EXPECT_EQ(kept["beneficiaries"][0]["full_name"], "My own");
+}
+
+class ItGifts : public InheritanceFixture {
+protected:
+    void SetUp() override {
+        InheritanceFixture::SetUp();
+        state_->set_session(tb::Session{"profile-a", false});
+    }
+    json entry(const std::string& id, const std::string& profile, const std::string& date, double value) {
+        return {{"id", id},           {"profile_id", profile}, {"donor_name", "Áine"},
+                {"beneficiary_name", "Liam"}, {"gift_date", date},  {"value", value},
+                {"small_gift_exemption_applied", true}, {"created_at", "x"}, {"updated_at", "x"}};
+    }
+};
+
+TEST_F(ItGifts, TheRegisterKeepsToTheSignedInProfile) {
+    ok("it_add_gift", {{"entry", entry("g1", "profile-a", "2023-05-01", 2000)}});
+    json answer = ok("it_add_gift", {{"entry", entry("g2", "profile-a", "2024-02-10", 1500)}});
+    EXPECT_EQ(answer["created_at"], "x");  // answered as sent, stored with the time of storing
+    json list = ok("it_list_gifts", {{"profileId", "profile-a"}});
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["id"], "g2");
+    EXPECT_NE(list[0]["created_at"], "x");
+    EXPECT_EQ(list[0]["donor_id_hint"], nullptr);
+
+    // Another profile's register is out of reach.
+    EXPECT_EQ(fail("it_add_gift", {{"entry", entry("g3", "profile-b", "2024-01-01", 1)}}),
+              "Validation error: Signed in as a different profile.");
+    EXPECT_EQ(fail("it_list_gifts", {{"profileId", "profile-b"}}), "Validation error: Signed in as a different profile.");
+    exec("INSERT INTO it_gifts_register (id, profile_id, gift_date, created_at, updated_at) "
+         "VALUES ('theirs', 'profile-b', '2024-01-01', 't', 't')");
+    EXPECT_EQ(fail("it_add_gift", {{"entry", entry("theirs", "profile-a", "2024-01-01", 1)}}),
+              "Validation error: Gift belongs to another profile");
+    EXPECT_EQ(ok("it_delete_gift", {{"giftId", "theirs"}}), nullptr);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register WHERE id = 'theirs' AND value = 0"), 1);
+    EXPECT_EQ(ok("it_delete_gift", {{"giftId", "g1"}}), nullptr);
+    EXPECT_EQ(ok("it_list_gifts", {{"profileId", "profile-a"}}).size(), 1u);
+
+    // An update keeps the first creation time and raises the version.
+    ok("it_add_gift", {{"entry", entry("g2", "profile-a", "2024-02-10", 1600)}});
+    EXPECT_EQ(count("SELECT sync_version FROM it_gifts_register WHERE id = 'g2'"), 2);
+
+    json bad = entry("g4", "profile-a", "2024-01-01", 1);
+    bad["value"] = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_NE(fail("it_add_gift", {{"entry", bad}}).find("expected a finite number"), std::string::npos);
+    bad = entry("g4", "profile-a", "2024-01-01", 1);
+    bad.erase("small_gift_exemption_applied");
+    EXPECT_EQ(fail("it_add_gift", {{"entry", bad}}),
+              "invalid args `entry` for command `it_add_gift`: missing field `small_gift_exemption_applied`");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register WHERE id = 'g4'"), 0);
+
+    state_->set_session(tb::Session{});
+    EXPECT_EQ(fail("it_delete_gift", {{"giftId", "g2"}}), "Validation error: Nobody is signed in. Choose a profile first.");
+}
+
+TEST_F(ItGifts, AnImportCopiesTheMattersGiftsInOneGo) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    d["lifetime_gifts"] = json::parse(R"([
+        {"id":"l1","donor_name":"Seán","beneficiary_id":"b1","beneficiary_name":"Aoife","gift_date":"2024-01-05","value":2000,"small_gift_exemption_applied":true},
+        {"id":"l2","donor_name":"Seán","beneficiary_name":"Aoife","gift_date":"2024-06-05","value":1500,"small_gift_exemption_applied":false,"notes":"Birthday"}])");
+    save_detail(d);
+    json imported = ok("it_import_gifts_from_matter", {{"profileId", "profile-a"}, {"sourceMatterId", id}});
+    ASSERT_EQ(imported.size(), 2u);
+    EXPECT_EQ(imported[0]["beneficiary_id_hint"], "b1");
+    EXPECT_EQ(imported[1]["source_matter_id"], id);
+    EXPECT_NE(imported[0]["id"], "l1");
+
+    // A failing row leaves none of the import behind.
+    exec("CREATE TRIGGER second_fails BEFORE INSERT ON it_gifts_register WHEN NEW.value = 1500 "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_NE(fail("it_import_gifts_from_matter", {{"profileId", "profile-a"}, {"sourceMatterId", id}}).find("refused"),
+              std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_gifts_register"), 2);
+    EXPECT_EQ(fail("it_import_gifts_from_matter", {{"profileId", "profile-a"}, {"sourceMatterId", "nope"}}),
+              "Not found: Matter not found: nope");
+}
+
+TEST_F(ItCommands, TheContextOffersTheCaseProfileElseTheMatter) {
+    const std::string bare = make_matter("Bare");
+    json core = ok("it_get_matter_context", {{"matterId", bare}});
+    ASSERT_EQ(core.size(), 1u);
+    EXPECT_EQ(core[0]["source_tool"], "core");
+    EXPECT_EQ(core[0]["client_name"], "Seán Walsh");
+
+    const std::string hub = make_matter("Hub", {{"property_address", "2 Mill Lane, Kells"}, {"purchase_price", 275000},
+                                                {"purchaser_name", "Orla Walsh"}});
+    json ctx = ok("it_get_matter_context", {{"matterId", hub}});
+    ASSERT_EQ(ctx.size(), 1u);
+    EXPECT_EQ(ctx[0]["source_tool"], "case-hub");
+    EXPECT_EQ(ctx[0]["property_address"], "2 Mill Lane, Kells");
+    EXPECT_EQ(ctx[0]["property_value"], 275000.0);
+    EXPECT_EQ(ctx[0]["beneficiaries"], json::array({"Orla Walsh"}));
+    EXPECT_EQ(fail("it_get_matter_context", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+}  // namespace
+}  // namespace tbtest

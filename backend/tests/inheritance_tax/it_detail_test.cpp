@@ -1,0 +1,218 @@
+// A matter's estate document through the commands: the first read and the
+// hub's property asset, saves and their mirror (the tool record the will
+// drafter reads), versions, settings, and what bad input leaves behind.
+#include <limits>
+
+#include "inheritance_tax/it_fixture.hpp"
+#include "services/intake_prefill.hpp"
+
+namespace tbtest {
+namespace {
+
+using ItDetail = InheritanceFixture;
+
+TEST_F(ItDetail, TheFirstReadStoresOnePropertyAssetWithoutTouchingTheMatter) {
+    const std::string id = make_matter();
+    const std::int64_t before = matter_version(id);
+    json d = get_detail(id);
+    EXPECT_EQ(d["schema_version"], 1);
+    EXPECT_EQ(d["deceased"]["full_name"], "Seán Walsh");
+    EXPECT_EQ(d["deceased"]["domicile"], "Ireland");
+    ASSERT_EQ(d["assets"].size(), 1u);
+    EXPECT_EQ(d["assets"][0]["asset_type"], "property");
+    EXPECT_EQ(d["assets"][0]["value"], 0.0);
+    EXPECT_EQ(d["assets"][0]["jurisdiction"], "Ireland");
+    EXPECT_EQ(d["checklist"].size(), 14u);
+    EXPECT_EQ(d["checklist"][0], json::parse(R"({"key":"death_cert","label":"Obtain death certificate",
+        "section":"initial","required":true,"completed":false,"notes":null,"due_date":null})"));
+    EXPECT_EQ(d["scenarios"][0]["name"], "Primary");
+    EXPECT_EQ(d["meta"], json::parse(R"({"mode":"quick","estate_type":"testate","executor_view":false,
+        "wizard_completed":false,"professional_review_acknowledged":false,"foreign_assets_notes":null,"notes":null,
+        "catalog_version":"2026.1"})"));
+    EXPECT_EQ(stored_rows(id), 1);
+    EXPECT_EQ(matter_version(id), before);
+    // "Ireland" is in the State: no foreign assets warning.
+    for (const auto& w : d["calculation"]["warnings"]) EXPECT_NE(w["code"], "foreign_assets");
+
+    // Nothing changed since: the next read stores nothing.
+    json again = get_detail(id);
+    EXPECT_EQ(again["assets"], d["assets"]);
+    EXPECT_EQ(row_version(id), 1);
+
+    // With a price on the case profile, a new matter's asset takes it.
+    const std::string priced = make_matter("Estate of Nuala Ryan", {{"purchase_price", 450000},
+                                                                    {"property_address", "3 Quay Street, Galway"}});
+    json p = get_detail(priced);
+    ASSERT_EQ(p["assets"].size(), 1u);
+    EXPECT_EQ(p["assets"][0]["value"], 450000.0);
+    EXPECT_EQ(p["assets"][0]["description"], "3 Quay Street, Galway");
+}
+
+TEST_F(ItDetail, TheHubPassFillsTheEstateAndRecalculatesIt) {
+    const std::string id = make_matter("Hub", {{"property_address", "4 Pier Road, Howth"}, {"folios", {"DN4455F"}},
+                                               {"purchase_price", 410000}});
+    json r = ok("matter_apply_hub_autofill", {{"matterId", id}});
+    EXPECT_EQ(r["tools_updated"], json::array({"deadline-diary", "inheritance-tax"}));  // the diary joins every matter
+    json d = stored(id);
+    ASSERT_EQ(d["assets"].size(), 1u);
+    EXPECT_EQ(d["assets"][0]["description"], "4 Pier Road, Howth");
+    EXPECT_EQ(d["assets"][0]["folio_number"], "DN4455F");
+    EXPECT_EQ(d["calculation"]["gross_estate"], 410000.0);
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + id +
+                   "' AND tool_id = 'inheritance-tax'"),
+              text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"));
+    EXPECT_EQ(ok("matter_apply_hub_autofill", {{"matterId", id}})["tools_updated"], json::array());
+}
+
+TEST_F(ItDetail, AnIntakeGivesANewEstateItsDeceasedAndItsProperty) {
+    const std::string id = make_matter("From intake", json(), "probate_administration", std::nullopt);
+    auto rule = tb::prefill::find_intake_prefill("inheritance-tax");
+    ASSERT_TRUE(rule && rule->apply);
+    tb::prefill::IntakeFacts facts;
+    facts.client_names = {"Bríd Nolan"};
+    facts.property = tb::prefill::IntakeProperty{"Main Street, Kinvara", std::string("Co. Galway"), {"GY77F"}, 290000.0};
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto r = rule->apply(db.value().conn(), facts, id);
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+    json d = stored(id);
+    EXPECT_EQ(d["deceased"]["full_name"], "Bríd Nolan");
+    ASSERT_EQ(d["assets"].size(), 1u);
+    EXPECT_EQ(d["assets"][0]["description"], "Main Street, Kinvara, Co. Galway");
+    EXPECT_EQ(d["assets"][0]["value"], 290000.0);
+    EXPECT_EQ(d["assets"][0]["folio_number"], "GY77F");
+    EXPECT_EQ(d["calculation"]["gross_estate"], 290000.0);
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + id + "' AND tool_id = 'inheritance-tax'"),
+              text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"));
+}
+
+TEST_F(ItDetail, ARemovedPropertyAssetStaysRemoved) {
+    const std::string id = make_matter("Removed", {{"purchase_price", 300000}});
+    json d = get_detail(id);
+    d["assets"] = json::array({asset("c1", 5000)});
+    save_detail(d);
+    json again = get_detail(id);
+    ASSERT_EQ(again["assets"].size(), 1u);
+    EXPECT_EQ(again["assets"][0]["id"], "c1");
+}
+
+TEST_F(ItDetail, TwoSavesGiveVersionTwoAndTheMirrorHoldsTheStoredText) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    EXPECT_EQ(row_version(id), 1);  // stored by the first read
+    const std::int64_t before = matter_version(id);
+    d["beneficiaries"] = json::array({beneficiary("b1", "Aoife Walsh")});
+    d["assets"].push_back(asset("c1", 500000));
+    json saved = save_detail(d);
+    saved = save_detail(saved);
+    EXPECT_EQ(row_version(id), 3);
+    EXPECT_EQ(matter_version(id), before + 2);
+    EXPECT_EQ(saved["calculation"]["gross_estate"], 500000.0);
+    const std::string data = text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'");
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + id +
+                   "' AND tool_id = 'inheritance-tax'"),
+              data);
+    EXPECT_EQ(json::parse(data)["calculation"]["total_cat"], saved["calculation"]["total_cat"]);
+
+    // A matter saved twice from a document never read before: version 2.
+    const std::string fresh = make_matter("Fresh");
+    json doc = ok("it_get_checklist", {{"matterId", fresh}});  // reads without storing
+    EXPECT_EQ(stored_rows(fresh), 0);
+    EXPECT_EQ(doc.size(), 14u);
+    json first = get_detail(fresh);
+    exec("DELETE FROM it_matter_data WHERE matter_id = ?1", fresh);
+    save_detail(first);
+    save_detail(first);
+    EXPECT_EQ(row_version(fresh), 2);
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE matter_id = '" + fresh +
+                   "' AND tool_id = 'inheritance-tax'"),
+              text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + fresh + "'"));
+}
+
+TEST_F(ItDetail, TheWillDrafterShowsTheStoredCalculation) {
+    const std::string id = make_matter("Will and estate");
+    json d = get_detail(id);
+    d["deceased"]["date_of_death"] = "2025-05-01";
+    d["beneficiaries"] = json::array({beneficiary("b1", "Aoife Walsh")});
+    d["assets"].push_back(asset("c1", 500000));
+    save_detail(d);
+    json estimate = ok("wd_get_detail", {{"matterId", id}})["cat_estimate"];
+    EXPECT_EQ(estimate["source"], "inheritance_tax_tool");
+    EXPECT_EQ(estimate["estimated_estate_value"], 500000.0);
+    EXPECT_NEAR(estimate["estimated_cat_liability"].get<double>(), 33000, 1e-6);
+}
+
+TEST_F(ItDetail, BadDocumentsAreRefusedAndNothingIsStored) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    const std::string stored_text = text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'");
+
+    json missing = d;
+    missing.erase("intestacy_suggestion");
+    EXPECT_EQ(fail("it_save_detail", {{"detail", missing}}),
+              "invalid args `detail` for command `it_save_detail`: missing field `intestacy_suggestion`");
+    json bad_group = d;
+    bad_group["beneficiaries"] = json::array({beneficiary("b1", "A", "Group A")});
+    EXPECT_NE(fail("it_save_detail", {{"detail", bad_group}}).find("unknown variant `Group A`"), std::string::npos);
+    json infinite = d;
+    infinite["lifetime_gifts"] = json::array({{{"id", "g1"}, {"donor_name", "S"}, {"beneficiary_name", "A"},
+                                               {"gift_date", "2024-01-01"}, {"value", 1.0},
+                                               {"small_gift_exemption_applied", false}}});
+    infinite["lifetime_gifts"][0]["value"] = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(fail("it_save_detail", {{"detail", infinite}}),
+              "invalid args `detail` for command `it_save_detail`: invalid value: floating point `inf`, expected a "
+              "finite number");
+    json elsewhere = d;
+    elsewhere["matter_id"] = "no-such-matter";
+    EXPECT_EQ(fail("it_save_detail", {{"detail", elsewhere}}), "Not found: Matter not found: no-such-matter");
+    EXPECT_EQ(fail("it_get_detail", {{"matterId", "no-such-matter"}}), "Not found: Matter not found: no-such-matter");
+    EXPECT_EQ(text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"), stored_text);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_matter_data"), 1);
+
+    // A mirror write that fails takes the document's save with it.
+    d["deceased"]["full_name"] = "Changed";
+    exec("CREATE TRIGGER refuse_mirror BEFORE UPDATE ON matter_tool_data BEGIN SELECT RAISE(ABORT, 'no mirror'); END");
+    EXPECT_NE(fail("it_save_detail", {{"detail", d}}).find("no mirror"), std::string::npos);
+    EXPECT_EQ(text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"), stored_text);
+}
+
+TEST_F(ItDetail, VersionsSnapshotTheStoredDocumentAndRestoreIt) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    d["deceased"]["full_name"] = "Before";
+    save_detail(d);
+    json v = ok("it_save_version", {{"matterId", id}, {"label", "First draft"}});
+    EXPECT_EQ(v["label"], "First draft");
+    EXPECT_EQ(json::parse(v["snapshot_json"].get<std::string>())["deceased"]["full_name"], "Before");
+    d["deceased"]["full_name"] = "After";
+    save_detail(d);
+    json list = ok("it_list_versions", {{"matterId", id}});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["id"], v["id"]);
+    json restored = ok("it_restore_version", {{"versionId", v["id"]}});
+    EXPECT_EQ(restored["deceased"]["full_name"], "Before");
+    EXPECT_EQ(stored(id)["deceased"]["full_name"], "Before");
+    EXPECT_EQ(fail("it_restore_version", {{"versionId", "nope"}}), "Database error: Query returned no rows");
+}
+
+TEST_F(ItDetail, SettingsStartFromTheDefaultsAndStoreTheTimeOfWriting) {
+    json s = ok("it_get_settings");
+    EXPECT_EQ(s["default_mode"], "quick");
+    EXPECT_EQ(s["payment_reference_template"], "{{matter_reference}} \xE2\x80\x94 CAT");
+    EXPECT_EQ(s["disclaimer_text"].get<std::string>().size(), 123u);
+    json without = s;
+    without.erase("updated_at");
+    EXPECT_EQ(fail("it_save_settings", {{"settings", without}}),
+              "invalid args `settings` for command `it_save_settings`: missing field `updated_at`");
+    s["default_mode"] = "full";
+    s["updated_at"] = "2020-01-01T00:00:00Z";
+    json saved = ok("it_save_settings", {{"settings", s}});
+    EXPECT_EQ(saved["default_mode"], "full");
+    EXPECT_NE(saved["updated_at"], "2020-01-01T00:00:00Z");
+    EXPECT_EQ(ok("it_get_settings")["default_mode"], "full");
+}
+
+}  // namespace
+}  // namespace tbtest

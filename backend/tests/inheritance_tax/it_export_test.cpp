@@ -1,0 +1,210 @@
+// The estate's files: refused keys and calculations, the package's entries
+// and exact manifest, the PDFs read back with qpdf, the Word file's
+// paragraphs, the workbooks' cells, the IT38 mapping, the preview, and the
+// export log and filing.
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <pugixml.hpp>
+
+#include "inheritance_tax/it_fixture.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "support/pdf_text.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+using tb::docgen::ZipEntry;
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<ZipEntry> unzip(const std::string& bytes) {
+    auto r = tb::docgen::read_zip(bytes);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+    return r.ok() ? r.value() : std::vector<ZipEntry>{};
+}
+
+std::string entry(const std::vector<ZipEntry>& zip, const std::string& name) {
+    for (const auto& e : zip)
+        if (e.name == name) return e.data;
+    ADD_FAILURE() << "no entry " << name;
+    return {};
+}
+
+std::vector<std::string> docx_paragraphs(const std::string& docx) {
+    std::string xml = entry(unzip(docx), "word/document.xml");
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+    std::vector<std::string> out;
+    for (auto p : doc.child("w:document").child("w:body").children("w:p")) {
+        std::string t;
+        for (auto r : p.children("w:r")) t += r.child("w:t").text().get();
+        out.push_back(t);
+    }
+    return out;
+}
+
+// The first sheet's cells by reference, shared strings resolved.
+std::map<std::string, std::string> sheet_cells(const std::string& xlsx, std::string* sheet_name = nullptr) {
+    auto book = unzip(xlsx);
+    pugi::xml_document wb;
+    const std::string wb_xml = entry(book, "xl/workbook.xml");
+    wb.load_buffer(wb_xml.data(), wb_xml.size());
+    if (sheet_name) *sheet_name = wb.child("workbook").child("sheets").child("sheet").attribute("name").value();
+    std::vector<std::string> strings;
+    pugi::xml_document ss;
+    const std::string ss_xml = entry(book, "xl/sharedStrings.xml");
+    ss.load_buffer(ss_xml.data(), ss_xml.size());
+    for (auto si : ss.child("sst").children("si")) strings.push_back(si.child("t").text().get());
+    std::map<std::string, std::string> out;
+    pugi::xml_document x;
+    const std::string xml = entry(book, "xl/worksheets/sheet1.xml");
+    x.load_buffer(xml.data(), xml.size());
+    for (auto row : x.child("worksheet").child("sheetData").children("row"))
+        for (auto c : row.children("c")) {
+            std::string v = c.child("v").text().get();
+            if (std::string(c.attribute("t").value()) == "s") v = strings.at(std::stoul(v));
+            out[c.attribute("r").value()] = v;
+        }
+    return out;
+}
+
+class ItExport : public InheritanceFixture {
+protected:
+    // Two beneficiaries, the firm's name, a reference and an estate of 1234.5 besides the house.
+    std::string estate_matter(const std::string& title = "Estate of A/B") {
+        const std::string id = make_matter(title, {{"purchase_price", 500000}});
+        exec("UPDATE matters SET reference = 'R-7' WHERE id = ?1", id);
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.firm.firm_name', ?1) WHERE id = 'default'",
+             std::string("Ó Súilleabháin & Co"));
+        json d = get_detail(id);
+        d["deceased"]["date_of_death"] = "2025-02-01";
+        d["beneficiaries"] = json::array({beneficiary("b1", "Róisín <Walsh>", "group_a", {{"residue_pct", 50}}),
+                                          beneficiary("b2", "Dara Walsh", "group_b", {{"residue_pct", 50}})});
+        d["assets"].push_back(asset("c1", 1234.5));
+        save_detail(d);
+        return id;
+    }
+};
+
+TEST_F(ItExport, UnknownKeysAndUncleanCalculationsAreRefused) {
+    const std::string id = make_matter();
+    EXPECT_EQ(fail("it_export_document", {{"matterId", id}, {"exportType", "CAT_SUMMARY"}}),
+              "Validation error: Unknown export type: CAT_SUMMARY");
+    for (const char* key : {"cat_summary", "cat_summary_pdf", "it15_style_docx"})
+        EXPECT_EQ(fail("it_export_document", {{"matterId", id}, {"exportType", key}}),
+                  "Validation error: Resolve calculation errors before exporting CAT documents")
+            << key;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports"), 0);
+    json grant = ok("it_export_document", {{"matterId", id}, {"exportType", "grant_support_pdf"}});
+    EXPECT_EQ(grant["files"], json::array({"Grant_Application_Support.pdf"}));
+    EXPECT_EQ(fail("it_export_zip", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+TEST_F(ItExport, ThePackageHoldsFiveDocumentsAndItsManifest) {
+    const std::string id = estate_matter();
+    json r = ok("it_export_zip", {{"matterId", id}});
+    const std::vector<std::string> names = {"CAT_Summary.pdf", "CAT_Summary.docx", "Grant_Application_Support.pdf",
+                                            "Executor_Letter_Beneficiaries.pdf", "CAT_Breakdown.xlsx"};
+    std::vector<std::string> all = names;
+    all.push_back("manifest.json");
+    EXPECT_EQ(r["files"], json(all));
+    const fs::path path = r["path"].get<std::string>();
+    EXPECT_EQ(path.filename(), "Inheritance_Tax_Export.zip");
+    EXPECT_EQ(path.parent_path().filename(), "inheritance-tax_Estate_of_A_B_" + id);
+    auto zip = unzip(read_file(path));
+    std::vector<std::string> got;
+    for (auto& e : zip) got.push_back(e.name);
+    EXPECT_EQ(got, all);
+    const std::string manifest = entry(zip, "manifest.json");
+    EXPECT_EQ(manifest, json({{"files", names}, {"matter_id", id}, {"rules_version", "2026.1"},
+                              {"tool", "inheritance-tax"}})
+                            .dump());
+    EXPECT_EQ(text("SELECT manifest_json FROM it_exports WHERE export_type = 'zip'"), manifest);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL"), 1);
+
+    // The PDFs, read back: title, figures, names as typed.
+    const std::string pdf = entry(zip, "Grant_Application_Support.pdf");
+    EXPECT_EQ(pdf_title(pdf), "Grant Application Support");
+    const std::string shown = pdf_text(pdf);
+    for (const std::string phrase : {"Ó Súilleabháin & Co", "Estate of A/B (R-7)", "Deceased: Seán Walsh",
+                                     "Gross estate: €501234.50", "Róisín <Walsh>", "€250617.25", "Rules 2026.1"})
+        EXPECT_NE(shown.find(phrase), std::string::npos) << phrase << " in " << shown;
+
+    // The Word file's paragraphs.
+    auto paragraphs = docx_paragraphs(entry(zip, "CAT_Summary.docx"));
+    ASSERT_GE(paragraphs.size(), 7u);
+    EXPECT_EQ(paragraphs[1], "CAT Summary");
+    EXPECT_EQ(paragraphs[4], "Gross estate: €501234.50 | Total CAT: €69503.69");
+    EXPECT_EQ(paragraphs[6], "Dara Walsh — gross €250617.25, CAT €69503.69");
+
+    // The breakdown's numbers stay unrounded numbers.
+    std::string sheet;
+    auto cells = sheet_cells(entry(zip, "CAT_Breakdown.xlsx"), &sheet);
+    EXPECT_EQ(sheet, "CAT Breakdown");
+    EXPECT_EQ(cells["A1"], "Estate of A/B");
+    EXPECT_EQ(cells["A2"], "Beneficiary");
+    EXPECT_EQ(cells["A4"], "Dara Walsh");
+    EXPECT_EQ(std::stod(cells["B4"]), 250617.25);
+
+    // Again: replaced, logged twice.
+    EXPECT_EQ(ok("it_export_zip", {{"matterId", id}})["path"], r["path"]);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports WHERE export_type = 'zip'"), 2);
+}
+
+TEST_F(ItExport, OneDocumentIsWrittenLoggedAndFiled) {
+    const std::string id = estate_matter("Single");
+    json r = ok("it_export_document", {{"matterId", id}, {"exportType", "executor_letter"}});
+    EXPECT_EQ(r["files"], json::array({"Executor_Letter_Beneficiaries.pdf"}));
+    EXPECT_EQ(pdf_title(read_file(r["path"].get<std::string>())), "Executor Letter to Beneficiaries");
+    EXPECT_EQ(json::parse(text("SELECT manifest_json FROM it_exports WHERE export_type = 'executor_letter'")),
+              json({{"can_export", true}, {"export_type", "executor_letter"},
+                    {"filename", "Executor_Letter_Beneficiaries.pdf"}, {"matter_id", id}, {"rules_version", "2026.1"}}));
+    json docx = ok("it_export_document", {{"matterId", id}, {"exportType", "cat_summary_docx"}});
+    EXPECT_EQ(docx_paragraphs(read_file(docx["path"].get<std::string>()))[1], "CAT Summary");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL"), 2);
+    // The stored document is left as it was.
+    EXPECT_EQ(row_version(id), 2);
+}
+
+TEST_F(ItExport, TheIt38MappingHasSixRowsAndThreePerBeneficiary) {
+    const std::string id = estate_matter("Mapping");
+    json m = ok("it_get_cat_return_mapping", {{"matterId", id}});
+    EXPECT_EQ(m["form_code"], "IT38");
+    ASSERT_EQ(m["mappings"].size(), 12u);
+    EXPECT_EQ(m["mappings"][3], json::parse(R"J({"it38_field":"IT38_10","label":"Gross value of estate",
+        "mapped_value":"501234.50","source_path":"assets[].value (sum)","notes":null})J"));
+    EXPECT_EQ(m["mappings"][5]["mapped_value"], "R-7");
+    EXPECT_EQ(m["mappings"][10], json::parse(R"({"it38_field":"IT38_B2_GROUP","label":"Beneficiary 2 — group",
+        "mapped_value":"Group B","source_path":"beneficiaries[1].group","notes":null})"));
+    EXPECT_EQ(m["mappings"][11]["mapped_value"], "69503.69");
+
+    json r = ok("it_export_cat_return_mapping", {{"matterId", id}});
+    EXPECT_EQ(r["files"], json::array({"IT38_CAT_Return_Mapping.xlsx"}));
+    std::string sheet;
+    auto cells = sheet_cells(read_file(r["path"].get<std::string>()), &sheet);
+    EXPECT_EQ(sheet, "IT38 Mapping");
+    EXPECT_EQ(cells["A2"], "Form: IT38 · Tax year: 2026");
+    EXPECT_EQ(cells["A4"], "IT38 field");
+    EXPECT_EQ(cells["A5"], "IT38_01");
+    EXPECT_EQ(cells["C16"], "69503.69");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM it_exports WHERE export_type = 'it38_mapping_xlsx' AND manifest_json IS NULL"), 1);
+}
+
+TEST_F(ItExport, ThePreviewEscapesWhatItShows) {
+    const std::string id = estate_matter("Preview");
+    json p = ok("it_get_preview_html", {{"matterId", id}});
+    const std::string html = p["html"];
+    EXPECT_NE(html.find("<td>Róisín &lt;Walsh&gt;</td><td>€250617.25</td>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<h1>Ó Súilleabháin &amp; Co</h1>"), std::string::npos);
+    EXPECT_NE(html.find("<strong>Matter:</strong> Preview (R-7)"), std::string::npos);
+    EXPECT_EQ(p["calculation"]["gross_estate"], 501234.5);
+}
+
+}  // namespace
+}  // namespace tbtest

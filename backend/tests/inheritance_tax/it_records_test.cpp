@@ -1,0 +1,79 @@
+// The estate document's JSON form where it differs from the generic rules:
+// its record names and sizes in the messages, the one-key form of its
+// enumerations, times taken to UTC, and a stored text that no longer reads.
+#include "inheritance_tax/it_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+using ItRecords = InheritanceFixture;
+
+struct Case {
+    const char* what;
+    std::function<void(json&)> change;
+    const char* message;  // empty: accepted
+};
+
+TEST_F(ItRecords, TheDetailArgumentReadsByTheRecordsOwnRules) {
+    const std::string id = make_matter();
+    const json base = get_detail(id);
+    const std::string refused = "invalid args `detail` for command `it_save_detail`: ";
+    const Case cases[] = {
+        {"mode as a one-key object", [](json& d) { d["meta"]["mode"] = {{"full", nullptr}}; }, ""},
+        {"mode with a capital", [](json& d) { d["meta"]["mode"] = "Full"; }, "unknown variant `Full`, expected `quick` or `full`"},
+        {"meta as its eight values", [](json& d) { d["meta"] = json::parse(R"(["quick","intestate",false,false,false,null,null,"2026.1"])"); }, ""},
+        {"meta short by one", [](json& d) { d["meta"] = json::parse(R"(["quick","intestate",false,false,false,null,null])"); },
+         "invalid length 7, expected struct EstateMeta with 8 elements"},
+        {"deceased name then domicile only", [](json& d) { d["deceased"] = json::parse(R"(["A","Ireland"])"); },
+         "invalid length 2, expected struct DeceasedInfo with 5 elements"},
+        {"a fractional schema version", [](json& d) { d["schema_version"] = 1.0; }, "invalid type"},
+        {"a group outside the three", [](json& d) { d["beneficiaries"] = json::array({beneficiary("b", "B", "group_d")}); },
+         "unknown variant `group_d`, expected one of `group_a`, `group_b`, `group_c`"},
+        {"an asset of eight values", [](json& d) { d["assets"] = json::parse(R"([["a","cash","x",1,null,null,null,null]])"); },
+         "invalid length 8, expected struct EstateAsset with 9 elements"},
+        {"a required checklist flag as text", [](json& d) { d["checklist"][0]["required"] = "true"; }, "invalid type: string \"true\", expected a boolean"},
+        {"a relief amount under another name",
+         [](json& d) { d["calculation"]["beneficiary_results"] = json::parse(R"([{"beneficiary_id":"b","beneficiary_name":"B",
+             "group":"group_a","gross_benefit":0,"prior_gifts":0,"reliefs":[{"relief_id":"business","description":"x","amount_saved":1}],
+             "taxable_benefit":0,"threshold":0,"threshold_used":0,"cat_due":0,"effective_rate_pct":0}])"); },
+         "missing field `amount_reduced`"},
+        {"a null intestacy suggestion", [](json& d) { d["intestacy_suggestion"] = nullptr; }, "invalid type: null"},
+        {"an extra key anywhere", [](json& d) { d["extra"] = {{"a", json::array({1, 2})}}; d["meta"]["x"] = 1; }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json d = base;
+        c.change(d);
+        auto answer = call("it_save_detail", {{"detail", d}});
+        if (std::string(c.message).empty()) {
+            EXPECT_TRUE(answer.ok) << answer.error_text();
+            continue;
+        }
+        ASSERT_FALSE(answer.ok);
+        const std::string error = fail("it_save_detail", {{"detail", d}});
+        EXPECT_EQ(error.rfind(refused, 0), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    json written = stored(id);
+    EXPECT_FALSE(written.contains("extra"));
+    EXPECT_FALSE(written["meta"].contains("x"));
+    EXPECT_EQ(written["surviving_spouse"], nullptr);  // absent optional values are written as null
+}
+
+TEST_F(ItRecords, TimesAreKeptInUtcAndAStoredTextThatDoesNotReadIsAnError) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    d["created_at"] = "2026-03-01T10:00:00+01:00";
+    save_detail(d);
+    EXPECT_EQ(stored(id)["created_at"], "2026-03-01T09:00:00Z");
+    d["created_at"] = "2026-03-01";
+    const std::string bare_date = fail("it_save_detail", {{"detail", d}});
+    EXPECT_EQ(bare_date.rfind("invalid args `detail` for command `it_save_detail`: ", 0), 0u) << bare_date;
+
+    exec("UPDATE it_matter_data SET data_json = '{}' WHERE matter_id = ?1", id);
+    EXPECT_EQ(fail("it_get_detail", {{"matterId", id}}).rfind("Serialization error: missing field `schema_version`", 0), 0u);
+    EXPECT_EQ(text("SELECT data_json FROM it_matter_data WHERE matter_id = '" + id + "'"), "{}");
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,235 @@
+// The sync run through a shared folder: two installations exchanging edits and
+// deletions, conflicts kept apart, the sync state and its event, and the outbox
+// as the retry queue.
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "lib/bridge_server.hpp"
+
+#include "sync/sync_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class FolderSync : public SyncFixture {};
+
+TEST_F(FolderSync, TwoInstallationsExchangeAnEditAndADelete) {
+    sync_to_folder(*state_, folder_.string());
+    auto& b = second();
+    const std::string id = create_matter_on(*state_, "Sale of 4 Quay Street");
+    ok("trigger_sync");
+    EXPECT_TRUE(fs::is_regular_file(folder_ / "qbr-data/matter" / (id + ".json")));
+
+    auto got = ok_on(b, "trigger_sync");
+    EXPECT_EQ(got["last_import_summary"]["matters_imported"], 1);
+    EXPECT_EQ(matter_on(b, id)["title"], "Sale of 4 Quay Street");
+    EXPECT_EQ(pending_on(b), 0);  // what arrived is not sent back out
+
+    ok_on(b, "update_matter", {{"input", {{"id", id}, {"title", "Sale of 4 Quay Street, Cobh"}}}});
+    ok_on(b, "trigger_sync");
+    auto back = ok("trigger_sync");
+    EXPECT_EQ(back["last_import_summary"]["matters_imported"], 1);
+    EXPECT_EQ(matter_on(*state_, id)["title"], "Sale of 4 Quay Street, Cobh");
+
+    ok("delete_matter", {{"id", id}});
+    ok("trigger_sync");
+    auto gone = ok_on(b, "trigger_sync");
+    EXPECT_EQ(gone["last_import_summary"]["matters_deleted"], 1);
+    auto db = b.lock_db();
+    EXPECT_TRUE(db.value().conn().scalar_text("SELECT deleted_at FROM matters WHERE id = ?1", id).value().has_value());
+}
+
+TEST_F(FolderSync, AConcurrentEditIsAConflictAndNeitherSideIsOverwritten) {
+    sync_to_folder(*state_, folder_.string());
+    auto& b = second();
+    const std::string id = create_matter_on(*state_, "Lease of Unit 7");
+    ok("trigger_sync");
+    ok_on(b, "trigger_sync");
+
+    ok("update_matter", {{"input", {{"id", id}, {"title", "Lease of Unit 7 (A)"}}}});
+    ok_on(b, "update_matter", {{"input", {{"id", id}, {"title", "Lease of Unit 7 (B)"}}}});
+    ok("trigger_sync");
+    auto b_run = ok_on(b, "trigger_sync");
+    EXPECT_EQ(b_run["last_import_summary"]["matters_imported"], 0);
+    EXPECT_EQ(b_run["last_import_summary"]["matters_skipped"], 1);
+    ok("trigger_sync");
+
+    EXPECT_EQ(matter_on(*state_, id)["title"], "Lease of Unit 7 (A)");
+    EXPECT_EQ(matter_on(b, id)["title"], "Lease of Unit 7 (B)");
+    // B's change waits for the user; A's copy stays in the folder.
+    EXPECT_EQ(pending_on(b), 1);
+    EXPECT_NE(read(folder_ / "qbr-data/matter" / (id + ".json")).find("(A)"), std::string::npos);
+    auto drift = ok_on(b, "get_matter_mirror_drift", {{"matterId", id}});
+    EXPECT_TRUE(drift["has_conflict"]);
+    EXPECT_FALSE(drift["mirror_would_win"]);
+    EXPECT_EQ(drift["local_sync_version"], drift["mirror_sync_version"]);
+
+    // B picks the folder's copy: its own change is settled, not sent later.
+    EXPECT_EQ(ok_on(b, "pull_matter_from_mirror", {{"matterId", id}}), true);
+    EXPECT_EQ(matter_on(b, id)["title"], "Lease of Unit 7 (A)");
+    EXPECT_EQ(pending_on(b), 0);
+    EXPECT_EQ(ok_on(b, "get_matter_mirror_drift", {{"matterId", id}})["recommendation"],
+              "Local and mirror are aligned.");
+}
+
+TEST_F(FolderSync, StateSwitchRunAndEvent) {
+    // Off: nothing runs, nothing is stored or announced.
+    exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+         "('e1', 'matter', 'm1', 'update', '{\"title\":\"First\",\"id\":\"m1\"}', '2025-01-01T00:00:01Z'), "
+         "('e2', 'matter', 'm1', 'update', '{\"title\":\"Second\",\"id\":\"m1\"}', '2025-01-01T00:00:02Z'), "
+         "('e3', 'matter', 'm2', 'delete', NULL, '2025-01-01T00:00:03Z')");
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', ?1) WHERE id = 'default'",
+         folder_.string());
+    auto off = ok("trigger_sync");
+    EXPECT_EQ(off["status"], "disabled");
+    EXPECT_TRUE(off["last_import_summary"].is_null());
+    EXPECT_TRUE(off["last_synced_at"].is_null());
+    EXPECT_TRUE(a_heard_.empty());
+
+    auto on = ok("set_sync_enabled", {{"enabled", true}});
+    EXPECT_EQ(on["status"], "syncing");
+    ASSERT_EQ(a_heard_.size(), 1u);
+    const auto heard_on = json::parse(a_heard_[0]);
+    EXPECT_EQ(heard_on["enabled"], true);
+    EXPECT_FALSE(heard_on.contains("last_import_summary"));
+    // Switching on is itself a settings change: the three entries and that one.
+    EXPECT_EQ(on["pending_changes"], 4);
+
+    auto run = ok("trigger_sync");
+    EXPECT_EQ(run["status"], "idle");
+    EXPECT_EQ(run["pending_changes"], 0);
+    EXPECT_FALSE(run["last_synced_at"].is_null());
+    EXPECT_EQ(run["last_import_summary"]["data_files_written"], 3);  // m1 once, m2, the settings
+    ASSERT_EQ(a_heard_.size(), 2u);
+    EXPECT_EQ(json::parse(a_heard_[1])["status"], "idle");
+
+    const std::string m1 = read(folder_ / "qbr-data/matter/m1.json");
+    EXPECT_NE(m1.find("Second"), std::string::npos);
+    EXPECT_LT(m1.find("\"id\""), m1.find("\"title\""));  // the payload's keys in byte order
+    EXPECT_EQ(m1.substr(0, 21), "{\n  \"entity_id\": \"m1\"");
+    EXPECT_EQ(json::parse(read(folder_ / "qbr-data/matter/m2.json"))["payload"], nullptr);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT processed_at) FROM sync_outbox WHERE id IN ('e1', 'e2')"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'processed'"), 4);
+
+    auto off_again = ok("set_sync_enabled", {{"enabled", false}});
+    EXPECT_EQ(off_again["status"], "disabled");
+    EXPECT_EQ(ok("trigger_sync")["last_synced_at"], run["last_synced_at"]);
+}
+
+TEST_F(FolderSync, TheStateReachesThePageThroughEvents) {
+    sync_to_folder(*state_, folder_.string());
+    tb::BridgeServer server(state_.get(), "secret-token");
+    auto port = server.start();
+    ASSERT_TRUE(port.ok());
+    std::string stream;
+    std::mutex m;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        httplib::Client c("127.0.0.1", port.value());
+        c.Get("/events", {{"X-Tollbrae-Token", "secret-token"}}, [&](const char* data, size_t n) {
+            std::lock_guard lk(m);
+            stream.append(data, n);
+            return !done.load();
+        });
+    });
+    auto seen = [&] {
+        std::lock_guard lk(m);
+        return stream.find("event: sync-state-changed") != std::string::npos;
+    };
+    // The stream may open after the first run: run until the page hears one.
+    for (int i = 0; i < 100 && !seen(); ++i) {
+        ok("trigger_sync");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    done = true;
+    ok("trigger_sync");  // wakes the stream so it notices
+    server.stop();
+    reader.join();
+    std::lock_guard lk(m);
+    const std::string head = "event: sync-state-changed\ndata: ";
+    const auto at = stream.find(head);
+    ASSERT_NE(at, std::string::npos) << stream;
+    EXPECT_EQ(stream.substr(at + head.size(), 26), R"({"enabled":true,"status":")");
+}
+
+TEST_F(FolderSync, EntriesStayPendingUntilTheyReachAFolder) {
+    cloud_sync_on();
+    exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+         "('e1', 'matter_file', 'f1', 'create', '{}', '2025-01-01T00:00:01Z')");
+    // No folder and no Microsoft 365: nowhere to go, and the run says so.
+    EXPECT_EQ(fail("trigger_sync"),
+              "Nothing to sync to — set a sync folder in Settings → Sync or connect Microsoft 365. 1 change stays in "
+              "the outbox.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"), 1);
+    EXPECT_EQ(text("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), "0");
+
+    // A folder that cannot be written (a file stands in its way).
+    put_file("blocked", "not a folder");
+    sync_to_folder(*state_, (folder_ / "blocked").string());
+    EXPECT_NE(fail("trigger_sync").find("IO error"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"), 1);
+
+    sync_to_folder(*state_, "  " + folder_.string() + "  ");  // trimmed
+    EXPECT_EQ(ok("trigger_sync")["pending_changes"], 0);
+    EXPECT_TRUE(fs::is_regular_file(folder_ / "qbr-data/matter_file/f1.json"));
+}
+
+TEST_F(FolderSync, UnusableNamesNeverBecomePaths) {
+    sync_to_folder(*state_, folder_.string());
+    exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+         "('e1', 'matter', '../../escape', 'update', '{}', '2025-01-01T00:00:01Z')");
+    ok("trigger_sync");
+    EXPECT_FALSE(fs::exists(dir_.path() / "escape.json"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE id = 'e1' AND status = 'pending'"), 1);
+    EXPECT_NE(fail("pull_matter_from_mirror", {{"matterId", "../x"}}).find("Invalid matter id"), std::string::npos);
+}
+
+TEST_F(FolderSync, ExportsAreCopiedOnce) {
+    sync_to_folder(*state_, folder_.string());
+    const fs::path exports = dir_.path() / "exports";
+    fs::create_directories(exports / "letters");
+    std::ofstream(exports / "a.pdf") << "A";
+    std::ofstream(exports / "letters" / "b.docx") << "B";
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+         exports.string());
+    put_file("qbr-exports/a.pdf", "already here");
+    EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["export_files_copied"], 1);
+    EXPECT_EQ(read(folder_ / "qbr-exports/a.pdf"), "already here");
+    EXPECT_EQ(read(folder_ / "qbr-exports/letters/b.docx"), "B");
+    EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["export_files_copied"], 0);
+}
+
+TEST_F(FolderSync, DetectsTheOneDriveFolderNamedInTheEnvironment) {
+    const fs::path drive = dir_.path() / "OneDrive - Firm";
+    fs::create_directories(drive);
+    struct Env {
+        const char* name;
+        std::optional<std::string> old;
+        explicit Env(const char* n) : name(n) {
+            if (const char* v = std::getenv(n)) old = v;
+        }
+        ~Env() {
+            if (old) ::setenv(name, old->c_str(), 1);
+            else ::unsetenv(name);
+        }
+    } one("OneDrive"), commercial("OneDriveCommercial"), home("HOME");
+    ::setenv("OneDrive", (dir_.path() / "missing").c_str(), 1);  // not a folder: passed over
+    ::setenv("OneDriveCommercial", (" " + drive.string() + " ").c_str(), 1);
+    auto found = ok("detect_onedrive_sync_folder");
+    EXPECT_EQ(found["onedrive_root"], drive.string());
+    EXPECT_EQ(found["default_sync_folder"], (drive / "Tollbrae").string());
+    EXPECT_EQ(found["source"], "env_onedrive_commercial");
+
+    ::unsetenv("OneDrive");
+    ::unsetenv("OneDriveCommercial");
+    ::setenv("HOME", (dir_.path() / "shared").c_str(), 1);  // no OneDrive folder in it
+    EXPECT_EQ(ok("detect_onedrive_sync_folder"),
+              json({{"onedrive_root", nullptr}, {"default_sync_folder", nullptr}, {"source", nullptr}}));
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,444 @@
+// The Microsoft 365 connection against a stand-in on 127.0.0.1: the device-code
+// sign-in, token renewal, and the OneDrive run between two installations.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+
+#include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/clock.hpp"
+#include "sync/graph_stand_in.hpp"
+#include "sync/sync_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+using namespace std::chrono;
+
+constexpr const char* kClientId = "6f1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
+
+class Graph : public SyncFixture {
+protected:
+    void SetUp() override {
+        SyncFixture::SetUp();
+        configure(*state_);
+        ok("graph_disconnect");  // no sign-in left over from another test
+        stand_in_.token_answers.clear();
+    }
+
+    void configure(tb::AppState& s) {
+        auto db = s.lock_db();
+        auto r = db.value().conn().execute(
+            "UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_client_id', ?1, "
+            "'$.sync.graph_login_base', ?2, '$.sync.graph_api_base', ?2) WHERE id = 'default'",
+            kClientId, stand_in_.base());
+        ASSERT_TRUE(r.ok());
+    }
+    // Stores a connection as a sign-in would (the settings writer seals it).
+    void connect(tb::AppState& s, const std::string& access, std::optional<std::string> refresh,
+                 std::optional<std::string> expires_at) {
+        auto db = s.lock_db();
+        auto st = tb::repo::read_settings(db.value().conn()).value();
+        st.sync.graph_enabled = true;
+        st.sync.graph_tokens = tb::settings::GraphTokens{access, refresh, expires_at, "ann@firm.ie"};
+        ASSERT_TRUE(tb::repo::write_settings(db.value().conn(), st).ok());
+    }
+    static std::string in(seconds from_now) {
+        return tb::db::format_rfc3339(tb::data_safety::now() + from_now);
+    }
+    // Every file under a folder, the database included, holds none of the texts.
+    void expect_nowhere(const fs::path& folder, const std::vector<std::string>& secrets) {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (!it->is_regular_file()) continue;
+            const std::string content = read(it->path());
+            for (const auto& s : secrets) EXPECT_EQ(content.find(s), std::string::npos) << s << " in " << it->path();
+        }
+    }
+
+    GraphStandIn stand_in_;
+};
+
+TEST_F(Graph, DeviceCodeSignInStoresSealedTokensAndTheEmail) {
+    EXPECT_EQ(ok("graph_poll_device_login"),
+              json({{"status", "no_pending"},
+                    {"account_email", nullptr},
+                    {"error_message", "No device login in progress — click Connect first."}}));
+
+    auto info = ok("graph_start_device_login");
+    EXPECT_EQ(info["user_code"], "ABCD-1234");
+    EXPECT_EQ(info["interval"], 5);
+    auto asked = stand_in_.seen_at("/common/oauth2/v2.0/devicecode");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].body, std::string("client_id=") + kClientId + "&scope=Files.ReadWrite%20offline_access%20User.Read");
+    EXPECT_EQ(asked[0].content_type, "application/x-www-form-urlencoded");
+
+    struct Step {
+        json answer;
+        json expected;
+    };
+    const Step steps[] = {
+        {{{"error", "authorization_pending"}}, {{"status", "pending"}, {"account_email", nullptr}, {"error_message", nullptr}}},
+        {{{"error", "slow_down"}},
+         {{"status", "pending"}, {"account_email", nullptr}, {"error_message", "Waiting for sign-in — try again shortly."}}},
+        {{{"token_type", "Bearer"}, {"scope", "Files.ReadWrite User.Read"}, {"access_token", "AT-1"},
+          {"refresh_token", "RT-1"}, {"expires_in", 3600}, {"ext_expires_in", 3600}},
+         {{"status", "success"}, {"account_email", "ann@firm.ie"}, {"error_message", nullptr}}},
+    };
+    for (const auto& s : steps) {
+        stand_in_.token_answers = {s.answer};
+        EXPECT_EQ(ok("graph_poll_device_login"), s.expected) << s.answer.dump();
+    }
+    auto polls = stand_in_.seen_at("/common/oauth2/v2.0/token");
+    ASSERT_EQ(polls.size(), 3u);
+    EXPECT_EQ(polls[0].body, std::string("grant_type=urn%3Aietf%3Aparams%3Aoauth%3Agrant-type%3Adevice_code&client_id=") +
+                                 kClientId + "&device_code=DEV-1");
+    auto me = stand_in_.seen_at("/v1.0/me");
+    ASSERT_EQ(me.size(), 1u);
+    EXPECT_EQ(me[0].authorization, "Bearer AT-1");
+
+    // Stored sealed; the page sees the connection, never a token.
+    const std::string raw = text("SELECT data_json FROM settings WHERE id = 'default'");
+    EXPECT_EQ(raw.find("AT-1"), std::string::npos);
+    EXPECT_EQ(raw.find("RT-1"), std::string::npos);
+    EXPECT_NE(raw.find("tbp1:"), std::string::npos);
+    auto status = ok("graph_get_status");
+    EXPECT_EQ(status, json({{"enabled", true},
+                            {"connected", true},
+                            {"account_email", "ann@firm.ie"},
+                            {"last_synced_at", nullptr},
+                            {"remote_path", "Tollbrae/qbr-data"}}));
+    const std::string page = call("get_settings").json;
+    EXPECT_EQ(page.find("AT-1"), std::string::npos);
+    EXPECT_EQ(page.find("RT-1"), std::string::npos);
+    EXPECT_EQ(ok("graph_poll_device_login")["status"], "no_pending");
+
+    auto gone = ok("graph_disconnect");
+    EXPECT_FALSE(gone["connected"]);
+    EXPECT_FALSE(gone["enabled"]);
+}
+
+TEST_F(Graph, PollOutcomesIntervalsAndExpiry) {
+    for (const auto& [given, answered] : {std::pair{0, 5}, {1, 5}, {5, 5}, {7, 7}}) {
+        stand_in_.device_answer["interval"] = given;
+        EXPECT_EQ(ok("graph_start_device_login")["interval"], answered) << given;
+    }
+    // Without `mail` the principal name is the account's e-mail.
+    stand_in_.profile = {{"mail", nullptr}, {"userPrincipalName", "ann@firm.onmicrosoft.com"}};
+    stand_in_.token_answers = {{{"access_token", "AT-1"}}};
+    EXPECT_EQ(ok("graph_poll_device_login")["account_email"], "ann@firm.onmicrosoft.com");
+
+    ok("graph_start_device_login");
+    stand_in_.token_answers = {{{"error", "access_denied"}, {"error_description", "The user declined."}}};
+    EXPECT_EQ(ok("graph_poll_device_login")["error_message"], "The user declined.");
+
+    tb::data_safety::FixedClock clock(tb::data_safety::now());
+    stand_in_.device_answer["expires_in"] = 900;
+    ok("graph_start_device_login");
+    clock.advance(seconds(901));
+    EXPECT_EQ(ok("graph_poll_device_login"),
+              json({{"status", "expired"},
+                    {"account_email", nullptr},
+                    {"error_message", "Device code expired — start a new login."}}));
+    EXPECT_EQ(ok("graph_poll_device_login")["status"], "no_pending");
+}
+
+TEST_F(Graph, AServiceDownOrRefusingGivesItsErrorText) {
+    stand_in_.device_status = 500;
+    EXPECT_EQ(fail("graph_start_device_login"), "Microsoft device login failed: service refused");
+    EXPECT_EQ(ok("graph_poll_device_login")["status"], "no_pending");  // nothing was started
+    stand_in_.stop();
+    EXPECT_EQ(fail("graph_start_device_login").rfind("Device login request failed: ", 0), 0u);
+
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_client_id', NULL) WHERE id = 'default'");
+    EXPECT_EQ(fail("graph_start_device_login"),
+              "Microsoft 365 is not set up: enter the firm's application (client) ID in Settings → Sync.");
+}
+
+TEST_F(Graph, TokensAreRenewedAt300SecondsToExpiry) {
+    cloud_sync_on();
+    tb::data_safety::FixedClock clock(tb::data_safety::now());
+    struct Case {
+        seconds left;
+        bool renews;
+    };
+    for (const auto& c : {Case{seconds(301), false}, Case{seconds(300), true}}) {
+        connect(*state_, "AT-1", "RT-1", in(c.left));
+        stand_in_.token_answers = {{{"access_token", "AT-1"}, {"refresh_token", "RT-2"}, {"expires_in", 3600}}};
+        const auto before = stand_in_.seen_at("/common/oauth2/v2.0/token").size();
+        ok("graph_sync_now");
+        auto after = stand_in_.seen_at("/common/oauth2/v2.0/token");
+        EXPECT_EQ(after.size() - before, c.renews ? 1u : 0u) << c.left.count();
+        if (c.renews) {
+            EXPECT_EQ(after.back().body, std::string("grant_type=refresh_token&client_id=") + kClientId +
+                                             "&refresh_token=RT-1&scope=Files.ReadWrite%20offline_access%20User.Read");
+        }
+    }
+    connect(*state_, "AT-1", std::nullopt, in(seconds(10)));
+    EXPECT_EQ(fail("graph_sync_now"), "Microsoft 365 session expired — reconnect in Settings → Sync.");
+}
+
+TEST_F(Graph, APlainStoredTokenIsSealedWhenRead) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_enabled', json('true'), "
+         "'$.sync.graph_tokens', json('{\"access_token\":\"PLAIN-AT\",\"refresh_token\":\"PLAIN-RT\","
+         "\"expires_at\":null,\"account_email\":\"ann@firm.ie\"}')) WHERE id = 'default'");
+    EXPECT_TRUE(ok("graph_get_status")["connected"]);
+    const std::string raw = text("SELECT data_json FROM settings WHERE id = 'default'");
+    EXPECT_EQ(raw.find("PLAIN-"), std::string::npos);
+    stand_in_.access_token = "PLAIN-AT";
+    EXPECT_EQ(ok("graph_sync_now")["files_downloaded"], 0);  // opened again for use
+}
+
+TEST_F(Graph, TheRunRefusesWhenOffOrNotConnected) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_enabled', json('false')) "
+         "WHERE id = 'default'");
+    EXPECT_EQ(fail("graph_sync_now"), "Microsoft 365 sync is not enabled.");
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_enabled', json('true')) "
+         "WHERE id = 'default'");
+    EXPECT_EQ(fail("graph_sync_now"), "Microsoft 365 is not connected.");
+}
+
+TEST_F(Graph, ListingsArePagedQuotesDoubledAndAMissingFolderIsEmpty) {
+    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    auto none = ok("graph_sync_now");
+    EXPECT_EQ(none["files_downloaded"], 0);
+    EXPECT_EQ(none["remote_path"], "Tollbrae/qbr-data");
+
+    stand_in_.drive["Tollbrae/qbr-data/notes/a.json"] = "A";
+    stand_in_.drive["Tollbrae/qbr-data/notes/b.json"] = "B";
+    stand_in_.drive["Tollbrae/qbr-data/notes/c.json"] = "C";
+    stand_in_.drive["Tollbrae/qbr-data/O'Brien files/d.json"] = "D";
+    // Names that would leave the staging folder, or name a drive, are passed over.
+    stand_in_.drive["Tollbrae/qbr-data/../escaped.json"] = "E";
+    stand_in_.drive["Tollbrae/qbr-data/c:\\x.json"] = "F";
+    EXPECT_EQ(ok("graph_sync_now")["files_downloaded"], 4);
+    EXPECT_FALSE(fs::exists(dir_.path() / "graph-sync/escaped.json"));
+    EXPECT_EQ(read(dir_.path() / "graph-sync/qbr-data/notes/c.json"), "C");
+    EXPECT_EQ(read(dir_.path() / "graph-sync/qbr-data/O'Brien files/d.json"), "D");
+    EXPECT_FALSE(stand_in_.seen_at("/v1.0/me/drive/root:/Tollbrae/qbr-data/O''Brien%20files:/children").empty());
+    EXPECT_FALSE(stand_in_.seen_at("/v1.0/me/drive/next/").empty());
+    EXPECT_TRUE(stand_in_.faults.empty()) << stand_in_.faults.front();
+}
+
+TEST_F(Graph, AMatterMovesBetweenTwoInstallationsThroughTheDrive) {
+    cloud_sync_on();
+    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    auto& b = second();
+    {  // B uses the drive alone
+        auto db = b.lock_db();
+        ASSERT_TRUE(db.value().conn().execute("UPDATE settings SET data_json = json_set(data_json, "
+                                              "'$.sync.folder_path', NULL) WHERE id = 'default'").ok());
+    }
+    configure(b);
+    connect(b, "AT-1", "RT-1", std::nullopt);
+
+    const std::string id = create_matter_on(*state_, "Purchase of Ard Na Mara");
+    testing::internal::CaptureStderr();
+    auto a_run = ok("graph_sync_now");
+    EXPECT_GE(a_run["files_uploaded"], 1);
+    EXPECT_EQ(pending_on(*state_), 0);
+    const std::string item = "Tollbrae/qbr-data/matter/" + id + ".json";
+    ASSERT_TRUE(stand_in_.drive.count(item));
+    // Each upload carries the staged file's exact bytes.
+    EXPECT_EQ(stand_in_.drive[item], read(dir_.path() / "graph-sync/qbr-data/matter" / (id + ".json")));
+
+    auto b_run = ok_on(b, "graph_sync_now");
+    EXPECT_EQ(b_run["matters_imported"], 1);
+    EXPECT_EQ(matter_on(b, id)["title"], "Purchase of Ard Na Mara");
+
+    // B's edit goes back; A's stale staging copy never overwrites it.
+    ok_on(b, "update_matter", {{"input", {{"id", id}, {"title", "Purchase of Ard Na Mara, Kinsale"}}}});
+    ok_on(b, "trigger_sync");
+    EXPECT_EQ(ok("graph_sync_now")["matters_imported"], 1);
+    EXPECT_EQ(matter_on(*state_, id)["title"], "Purchase of Ard Na Mara, Kinsale");
+    EXPECT_NE(stand_in_.drive[item].find("Kinsale"), std::string::npos);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    // No token text anywhere it must not be.
+    EXPECT_TRUE(stand_in_.faults.empty()) << stand_in_.faults.front();
+    const std::vector<std::string> secrets = {"AT-1", "RT-1"};
+    for (const auto& s : secrets) EXPECT_EQ(said.find(s), std::string::npos);
+    expect_nowhere(dir_.path(), secrets);
+    expect_nowhere(fs::path(std::getenv("HOME")) / "Documents", secrets);
+    for (const auto& s : stand_in_.seen_at("/"))  // no sign-in or renewal took place here: every request
+        for (const auto& t : secrets) EXPECT_EQ(s.body.find(t), std::string::npos) << s.target;
+    for (const auto& s : secrets) EXPECT_EQ(call("get_settings").json.find(s), std::string::npos);
+}
+
+TEST_F(Graph, AStaleChangeNeverOverwritesTheDrivesNewerCopy) {
+    cloud_sync_on();
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");
+    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    const auto newer = matter("m1", 3, "2025-03-01T10:00:00Z", "Newer elsewhere");
+    const std::string item = "Tollbrae/qbr-data/matter/m1.json";
+    stand_in_.drive[item] = json{{"entity_id", "m1"}, {"operation", "update"},
+                                 {"payload", json::parse(tb::json::to_text_sorted(newer))}}
+                                .dump();
+    const std::string before = stand_in_.drive[item];
+    exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+         "('old', 'matter', 'm1', 'update', ?1, '2025-01-01T00:00:01Z')",
+         tb::json::to_text_sorted(matter("m1", 2, "2025-02-01T10:00:00Z", "Stale here")));
+    auto run = ok("graph_sync_now");
+    EXPECT_EQ(run["files_uploaded"], 0);
+    EXPECT_EQ(run["matters_imported"], 1);
+    EXPECT_EQ(stand_in_.drive[item], before);
+    EXPECT_EQ(text("SELECT title FROM matters WHERE id = 'm1'"), "Newer elsewhere");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"), 0);  // settled by the newer copy
+}
+
+TEST_F(Graph, PointingTheConnectionElsewhereSignsOut) {
+    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    auto s = ok("get_settings");
+    s["sync"]["graph_api_base"] = "https://graph.example.net";
+    ok("save_settings", {{"settings", s}});
+    EXPECT_FALSE(ok("graph_get_status")["connected"]);
+    EXPECT_EQ(text("SELECT data_json FROM settings WHERE id = 'default'").find("tbp1:"), std::string::npos);
+
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_api_base', 'http://192.0.2.1:80') "
+         "WHERE id = 'default'");
+    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    EXPECT_EQ(fail("graph_sync_now"), "The Microsoft 365 address must start with https:// (http://192.0.2.1:80)");
+}
+
+TEST_F(Graph, WithAFolderAndTheDriveAChangeIsSettledOnceBothHaveIt) {
+    sync_to_folder(*state_, folder_.string());
+    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    const std::string id = create_matter_on(*state_, "Transfer of 2 Mill Lane");
+    stand_in_.upload_status = 503;
+    EXPECT_EQ(fail("trigger_sync").rfind("OneDrive upload failed for ", 0), 0u);
+    EXPECT_TRUE(fs::is_regular_file(folder_ / "qbr-data/matter" / (id + ".json")));  // the folder steps ran first
+    EXPECT_GT(pending_on(*state_), 0);
+    EXPECT_EQ(text("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), "0");
+
+    stand_in_.upload_status = 201;
+    auto run = ok("trigger_sync");
+    EXPECT_EQ(run["pending_changes"], 0);
+    EXPECT_TRUE(stand_in_.drive.count("Tollbrae/qbr-data/matter/" + id + ".json"));
+}
+
+TEST_F(Graph, OtherWorkGoesOnWhileTheDriveAnswers) {
+    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    const std::string id = create_matter_on(*state_, "Sale of Lot 9");
+    bool finished = false;
+    stand_in_.on_list = [&] {
+        // A save made while the run waits for the drive: it must not wait for the run.
+        auto save = std::async(std::launch::async, [&] {
+            return tb::Registry::global()
+                .invoke(state_.get(), "update_matter", json{{"input", {{"id", id}, {"title", "Sale of Lot 9A"}}}})
+                ->ok;
+        });
+        finished = save.wait_for(seconds(10)) == std::future_status::ready && save.get();
+    };
+    ok("graph_sync_now");
+    stand_in_.on_list = nullptr;
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(matter_on(*state_, id)["title"], "Sale of Lot 9A");
+}
+
+TEST_F(Graph, AFailedRunLosesNothingAndTheNextDelivers) {
+    cloud_sync_on();
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");
+    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    create_matter_on(*state_, "Probate of J. Walsh");
+    const auto waiting = pending_on(*state_);
+    ASSERT_GT(waiting, 0);
+
+    stand_in_.graph_status = 500;
+    EXPECT_EQ(fail("trigger_sync"), "OneDrive list failed for Tollbrae/qbr-data: stand-in refused");
+    EXPECT_EQ(pending_on(*state_), waiting);
+    EXPECT_EQ(text("SELECT COUNT(*) FROM app_meta WHERE key = 'last_synced_at'"), "0");
+
+    stand_in_.stop();
+    EXPECT_EQ(fail("graph_sync_now").rfind("List children failed: ", 0), 0u);
+    EXPECT_EQ(pending_on(*state_), waiting);
+
+    // The service back (at another address): the next run delivers them all.
+    GraphStandIn again;
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_api_base', ?1) WHERE id = 'default'",
+         again.base());
+    auto run = ok("trigger_sync");
+    EXPECT_EQ(run["pending_changes"], 0);
+    EXPECT_FALSE(run["last_synced_at"].is_null());
+    EXPECT_FALSE(again.drive.empty());
+}
+
+// A drive that answers listings (an empty folder) but drops the connection
+// of every upload without a word.
+class DroppingDrive {
+public:
+    DroppingDrive() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd_, 8);
+        socklen_t n = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                int c = ::accept(fd_, nullptr, nullptr);
+                if (c < 0) return;
+                char buf[4096];
+                const auto got = ::recv(c, buf, sizeof buf, 0);
+                if (got > 0 && std::string(buf, static_cast<std::size_t>(got)).rfind("GET ", 0) == 0) {
+                    const std::string answer = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                    ::send(c, answer.data(), answer.size(), 0);
+                }
+                ::close(c);
+            }
+        });
+    }
+    ~DroppingDrive() {
+        stop_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST_F(Graph, AnUploadCutOffKeepsItsEntryPending) {
+    cloud_sync_on();
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");
+    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+         "('e1', 'matter_file', 'f1', 'create', '{}', '2025-01-01T00:00:01Z')");
+    DroppingDrive drive;
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_api_base', ?1) WHERE id = 'default'",
+         drive.base());
+    const std::string said = fail("graph_sync_now");
+    EXPECT_EQ(said.rfind("Upload failed for Tollbrae/qbr-data/matter_file/f1.json: ", 0), 0u) << said;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE id = 'e1' AND status = 'pending'"), 1);
+}
+
+TEST_F(Graph, AnUploadRefusedKeepsItsEntryPending) {
+    cloud_sync_on();
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");
+    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
+         "('e1', 'matter_file', 'f1', 'create', '{}', '2025-01-01T00:00:01Z')");
+    stand_in_.upload_status = 507;
+    EXPECT_EQ(fail("graph_sync_now"), "OneDrive upload failed for Tollbrae/qbr-data/matter_file/f1.json: quota full");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE id = 'e1' AND status = 'pending'"), 1);
+    EXPECT_TRUE(text("SELECT data_json FROM settings WHERE id = 'default'").find("graph_last_synced_at\":null") !=
+                std::string::npos);
+    stand_in_.upload_status = 201;
+    EXPECT_EQ(ok("graph_sync_now")["files_uploaded"], 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE id = 'e1' AND status = 'processed'"), 1);
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,174 @@
+// Matter snapshots read back from the sync folder: which copy wins, what the
+// drift says, and pulling one matter's copy.
+#include "repositories/sqlite/matter_snapshot.hpp"
+#include "sync/sync_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class Snapshots : public SyncFixture {
+protected:
+    void SetUp() override {
+        SyncFixture::SetUp();
+        sync_to_folder(*state_, folder_.string());
+    }
+    std::string title(const std::string& id) { return text("SELECT title FROM matters WHERE id = ?1", id).value_or("<none>"); }
+    bool deleted(const std::string& id) {
+        return text("SELECT deleted_at FROM matters WHERE id = ?1", id).has_value();
+    }
+};
+
+TEST_F(Snapshots, TheNewerVersionWinsAndAConflictKeepsTheLocalRow) {
+    struct Case {
+        const char* id;
+        std::int64_t local_v;
+        const char* local_at;
+        std::int64_t mirror_v;
+        const char* mirror_at;
+        bool imported;
+    };
+    const Case cases[] = {
+        {"newer-version-older-time", 4, "2025-02-01T10:00:00Z", 5, "2025-01-01T10:00:00Z", true},
+        {"same-version-same-time", 3, "2025-02-01T10:00:00Z", 3, "2025-02-01T10:00:00+00:00", false},
+        {"same-version-later-time", 3, "2025-02-01T10:00:00Z", 3, "2025-02-01T10:00:01Z", false},
+        {"older-version", 6, "2025-01-01T10:00:00Z", 5, "2025-03-01T10:00:00Z", false},
+    };
+    for (const auto& c : cases) {
+        local_matter(c.id, c.local_v, c.local_at);
+        put_update(matter(c.id, c.mirror_v, c.mirror_at));
+    }
+    put_update(matter("only-in-folder", 1, "2025-01-01T00:00:00Z"));
+    auto n = ok("trigger_sync")["last_import_summary"];
+    EXPECT_EQ(n["matters_imported"], 2);
+    EXPECT_EQ(n["matters_skipped"], 3);
+    for (const auto& c : cases) EXPECT_EQ(title(c.id), c.imported ? "Mirror copy" : "Local copy") << c.id;
+    EXPECT_EQ(title("only-in-folder"), "Mirror copy");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox"), 0);  // arrivals are not queued again
+
+    auto drift = ok("get_matter_mirror_drift", {{"matterId", "same-version-later-time"}});
+    EXPECT_TRUE(drift["has_conflict"]);
+    EXPECT_FALSE(drift["mirror_would_win"]);
+}
+
+TEST_F(Snapshots, ADeletionAppliesWhenPushedNoEarlierThanTheLocalChange) {
+    local_matter("pushed-at-change", 2, "2025-02-01T10:00:00Z");
+    put_delete("pushed-at-change", "2025-02-01T10:00:00Z");
+    local_matter("pushed-before-change", 2, "2025-02-01T10:00:00Z");
+    put_delete("pushed-before-change", "2025-02-01T09:59:59Z");
+    local_matter("already-gone", 2, "2025-02-01T10:00:00Z", "2025-02-01T10:00:00Z");
+    put_delete("already-gone", "2025-03-01T00:00:00Z");
+    put_file("qbr-data/matter/no-entity-id.json", R"({"operation":"DELETE","mirrored_at":"2030-01-01T00:00:00Z"})");
+    local_matter("no-entity-id", 1, "2025-01-01T00:00:00Z");
+
+    auto n = ok("trigger_sync")["last_import_summary"];
+    EXPECT_EQ(n["matters_deleted"], 2);
+    EXPECT_EQ(n["matters_skipped"], 2);
+    EXPECT_TRUE(deleted("pushed-at-change"));
+    EXPECT_FALSE(deleted("pushed-before-change"));
+    EXPECT_TRUE(deleted("no-entity-id"));
+}
+
+TEST_F(Snapshots, AnInvalidFileIsPassedOverAndTheRunGoesOn) {
+    auto bad = matter("bad-status", 9, "2025-01-01T00:00:00Z");
+    put_update(bad);
+    std::string text = read(folder_ / "qbr-data/matter/bad-status.json");
+    text.replace(text.find("\"active\""), 8, "\"shredded\"");
+    put_file("qbr-data/matter/bad-status.json", text);
+    put_file("qbr-data/matter/not-json.json", "{ nope");
+    put_file("qbr-data/matter/notes.txt", "ignored");
+    put_file("qbr-data/matter/CAPS.JSON", "ignored");
+    auto escaping = matter("../../x", 1, "2025-01-01T00:00:00Z");
+    put_file("qbr-data/matter/escape.json", tb::json::to_text_sorted(escaping));
+    put_update(matter("good", 1, "2025-01-01T00:00:00Z"));
+    put_file("qbr-data/matter/huge.json", "{}");
+    fs::resize_file(folder_ / "qbr-data/matter/huge.json", 17u * 1024u * 1024u);
+
+    testing::internal::CaptureStderr();
+    auto n = ok("trigger_sync")["last_import_summary"];
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(n["matters_imported"], 1);
+    EXPECT_EQ(title("good"), "Mirror copy");
+    EXPECT_NE(said.find("[data_safety] Invalid matter payload in "), std::string::npos);
+    EXPECT_NE(said.find("; passed over"), std::string::npos);
+    EXPECT_NE(said.find("unknown variant `shredded`"), std::string::npos);
+    EXPECT_NE(said.find("huge.json: the file holds 17825792 bytes"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id LIKE '%x'"), 0);
+}
+
+TEST_F(Snapshots, OnlyAPlainIdIsWrittenAsAMattersId) {
+    auto db = state_->lock_db();
+    for (const char* bad : {"../m", "", "m 1", "m/1", "m\\1", "m:1", "m\n"}) {
+        auto r = tb::repo::import_matter_snapshot(db.value().conn(), matter(bad, 1, "2025-01-01T00:00:00Z"),
+                                                  "profile-master");
+        ASSERT_FALSE(r.ok()) << bad;
+        EXPECT_EQ(r.error().message().rfind("Validation error: Invalid matter id: ", 0), 0u) << r.error().message();
+    }
+    for (const char* good : {"m-1_A", "6f1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"})
+        EXPECT_TRUE(tb::repo::import_matter_snapshot(db.value().conn(), matter(good, 1, "2025-01-01T00:00:00Z"),
+                                                     "profile-master")
+                        .ok())
+            << good;
+}
+
+TEST_F(Snapshots, EachDriftTextForItsCase) {
+    local_matter("aligned", 2, "2025-02-01T10:00:00Z");
+    put_update(matter("aligned", 2, "2025-02-01T10:00:00Z"));
+    local_matter("mirror-newer", 2, "2025-02-01T10:00:00Z");
+    put_update(matter("mirror-newer", 3, "2025-01-01T10:00:00Z"));
+    local_matter("local-newer", 4, "2025-02-01T10:00:00Z");
+    put_update(matter("local-newer", 3, "2025-03-01T10:00:00Z"));
+    local_matter("no-mirror", 1, "2025-02-01T10:00:00Z");
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"no-mirror", "No mirror copy — sync now to push local changes."},
+        {"mirror-newer", "Mirror is newer — pull from mirror or sync now to merge."},
+        {"local-newer", "Local is newer — sync now to push your changes to the folder."},
+        {"aligned", "Local and mirror are aligned."},
+    };
+    for (const auto& [id, said] : cases)
+        EXPECT_EQ(ok("get_matter_mirror_drift", {{"matterId", id}})["recommendation"], said) << id;
+    auto newer = ok("get_matter_mirror_drift", {{"matterId", "mirror-newer"}});
+    EXPECT_EQ(newer["mirror_sync_version"], 3);
+    EXPECT_EQ(newer["local_sync_version"], 2);
+    EXPECT_TRUE(newer["mirror_would_win"]);
+    EXPECT_FALSE(newer["has_conflict"]);
+
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', '   ') WHERE id = 'default'");
+    EXPECT_EQ(ok("get_matter_mirror_drift", {{"matterId", "aligned"}})["recommendation"],
+              "Set a sync folder in Settings → Sync.");
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.cloud_sync_enabled', json('false')) "
+         "WHERE id = 'default'");
+    auto off = ok("get_matter_mirror_drift", {{"matterId", "aligned"}});
+    EXPECT_EQ(off["recommendation"], "Cloud sync is disabled.");
+    EXPECT_FALSE(off["has_mirror"]);
+}
+
+TEST_F(Snapshots, PullTakesTheCopyOfTheMatterAskedForOnly) {
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.cloud_sync_enabled', json('false')) "
+         "WHERE id = 'default'");  // the switch plays no part in a pull
+    local_matter("m1", 7, "2025-02-01T10:00:00Z");
+    put_update(matter("m1", 2, "2025-01-01T10:00:00Z"));
+    EXPECT_EQ(ok("pull_matter_from_mirror", {{"matterId", "m1"}}), true);
+    EXPECT_EQ(title("m1"), "Mirror copy");
+    EXPECT_EQ(text("SELECT sync_version FROM matters WHERE id = 'm1'"), "2");
+
+    EXPECT_EQ(ok("pull_matter_from_mirror", {{"matterId", "none-here"}}), false);
+
+    // A file named after one matter but holding another changes nothing.
+    local_matter("m2", 1, "2025-02-01T10:00:00Z");
+    put_file("qbr-data/matter/m2.json", read(folder_ / "qbr-data/matter/m1.json"));
+    exec("UPDATE matters SET title = 'Kept' WHERE id = 'm1'");
+    EXPECT_NE(fail("pull_matter_from_mirror", {{"matterId", "m2"}}).find("holds another matter (m1)"),
+              std::string::npos);
+    EXPECT_EQ(title("m1"), "Kept");
+    cloud_sync_on();
+    EXPECT_NE(fail("get_matter_mirror_drift", {{"matterId", "m2"}}).find("holds another matter (m1)"),
+              std::string::npos);
+
+    exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");
+    EXPECT_EQ(fail("pull_matter_from_mirror", {{"matterId", "m1"}}),
+              "Cloud sync folder is not configured — set it in Settings → Sync.");
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,186 @@
+// A matter's billing arrangement, the four fixed-fee templates and the
+// matter's disbursements through the dispatcher.
+#include <gtest/gtest.h>
+
+#include "modules/time_billing/db/arrangement_store.hpp"
+#include "time_billing/trb_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class TrbArrangements : public TrbFixture {};
+
+TEST_F(TrbArrangements, TheFourFixedFeeTemplates) {
+    const json t = ok("trb_list_fixed_fee_templates");
+    ASSERT_EQ(t.size(), 4u);
+    struct Case {
+        std::string key, title, matter_type;
+        std::int64_t fee;
+        std::string model, narrative, milestones;
+    };
+    const std::vector<Case> cases{
+        {"conveyancing_purchase", "Residential purchase \u2014 fixed fee", "residential_purchase", 250000, "fixed",
+         "block",
+         R"([{"amount_cents":75000,"label":"Instruction & contract"},{"amount_cents":75000,"label":"Requisitions & searches"},{"amount_cents":100000,"label":"Completion"}])"},
+        {"conveyancing_sale", "Residential sale \u2014 fixed fee", "residential_sale", 195000, "fixed", "block",
+         R"([{"amount_cents":65000,"label":"Instruction & contract"},{"amount_cents":65000,"label":"Requisitions replies"},{"amount_cents":65000,"label":"Completion"}])"},
+        {"probate_grant", "Probate \u2014 grant extraction", "probate_estate_sale", 350000, "staged", "summarised",
+         R"([{"amount_cents":120000,"label":"Initial papers & Revenue affidavit"},{"amount_cents":150000,"label":"Grant application"},{"amount_cents":80000,"label":"Estate administration close"}])"},
+        {"remortgage", "Remortgage / transfer \u2014 fixed fee", "remortgage_transfer", 125000, "fixed", "block",
+         R"([{"amount_cents":62500,"label":"Instruction & PRA"},{"amount_cents":62500,"label":"Completion"}])"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(t[i]["template_key"], c.key);
+        EXPECT_EQ(t[i]["title"], c.title);
+        EXPECT_EQ(t[i]["matter_type"], c.matter_type);
+        EXPECT_EQ(t[i]["fixed_fee_cents"], c.fee);
+        EXPECT_EQ(t[i]["billing_model"], c.model);
+        EXPECT_EQ(t[i]["narrative_mode"], c.narrative);
+        EXPECT_EQ(t[i]["milestones_json"], c.milestones) << c.key;
+        EXPECT_EQ(t[i].size(), 8u);
+    }
+    EXPECT_EQ(t[0]["description"], "Standard residential purchase fixed fee (excl. VAT & disbursements).");
+    // Answered without a database.
+    auto bare = tb::Registry::global().invoke(nullptr, "trb_list_fixed_fee_templates", json::object());
+    ASSERT_TRUE(bare && bare->ok);
+    EXPECT_EQ(json::parse(bare->json), t);
+}
+
+TEST_F(TrbArrangements, ApplyingATemplateSetsTheFeeAndKeepsTheRest) {
+    json b = billing(purchase_);
+    b["cap_cents"] = 300000;
+    b["vat_rate_override"] = 13.5;
+    b["notes"] = "Old notes";
+    b["data_json"] = R"({"x":1})";
+    ok("trb_save_matter_billing", {{"billing", b}});
+    clock_.advance(std::chrono::minutes{1});
+
+    json a = ok("trb_apply_fixed_fee_template", {{"matterId", purchase_}, {"templateKey", "conveyancing_purchase"}});
+    EXPECT_EQ(a["billing_model"], "fixed");
+    EXPECT_EQ(a["narrative_mode"], "block");
+    EXPECT_EQ(a["fixed_fee_cents"], 250000);
+    EXPECT_EQ(a["cap_cents"], 300000);
+    EXPECT_EQ(a["vat_rate_override"], 13.5);
+    EXPECT_TRUE(a["blended_rate_cents"].is_null());
+    EXPECT_EQ(a["notes"],
+              "Applied template: Residential purchase \u2014 fixed fee \u2014 Standard residential purchase fixed fee "
+              "(excl. VAT & disbursements).");
+    ASSERT_TRUE(a["arrangement_json"].is_string());
+    EXPECT_EQ(a["arrangement_json"], ok("trb_list_fixed_fee_templates")[0]["milestones_json"]);
+    EXPECT_EQ(a["data_json"], R"({"fixed_fee_template_key":"conveyancing_purchase","matter_type":"residential_purchase"})");
+    EXPECT_EQ(a["created_at"], "2026-03-05T10:00:00Z");
+    EXPECT_EQ(a["updated_at"], "2026-03-05T10:01:00Z");
+
+    // A second template replaces the first's texts wholly.
+    json r = ok("trb_apply_fixed_fee_template", {{"matterId", purchase_}, {"templateKey", "remortgage"}});
+    EXPECT_EQ(r["data_json"], R"({"fixed_fee_template_key":"remortgage","matter_type":"remortgage_transfer"})");
+    EXPECT_EQ(r["arrangement_json"], ok("trb_list_fixed_fee_templates")[3]["milestones_json"]);
+    EXPECT_EQ(r["notes"], "Applied template: Remortgage / transfer \u2014 fixed fee \u2014 Remortgage or internal transfer fixed fee.");
+
+    const std::string stored = text("SELECT notes || updated_at FROM trb_matter_billing WHERE matter_id = '" + purchase_ + "'");
+    struct Case {
+        std::string matter, key, error;
+    };
+    const std::vector<Case> refused{
+        {purchase_, "Remortgage", "Not found: Fixed-fee template: Remortgage"},
+        {sale_, "probate", "Not found: Fixed-fee template: probate"},
+        {"gone", "remortgage", "Not found: Matter not found: gone"},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(fail("trb_apply_fixed_fee_template", {{"matterId", c.matter}, {"templateKey", c.key}}), c.error);
+    EXPECT_EQ(text("SELECT notes || updated_at FROM trb_matter_billing WHERE matter_id = '" + purchase_ + "'"), stored);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_matter_billing"), 1);
+}
+
+TEST_F(TrbArrangements, AnArrangementIsSavedAsSentWithTheStoresTimes) {
+    json b = billing(sale_);
+    b["billing_model"] = "block";
+    b["arrangement_json"] = "{}";
+    json saved = ok("trb_save_matter_billing", {{"billing", b}});
+    EXPECT_EQ(saved, json({{"matter_id", sale_}, {"billing_model", "block"}, {"arrangement_json", "{}"},
+                           {"fixed_fee_cents", nullptr}, {"cap_cents", nullptr}, {"blended_rate_cents", nullptr},
+                           {"vat_rate_override", nullptr}, {"narrative_mode", "detailed"}, {"notes", nullptr},
+                           {"data_json", "{}"}, {"created_at", "2026-03-05T10:00:00Z"},
+                           {"updated_at", "2026-03-05T10:00:00Z"}}));
+    clock_.advance(std::chrono::minutes{2});
+    b["vat_rate_override"] = 101;
+    EXPECT_EQ(fail("trb_save_matter_billing", {{"billing", b}}), "Validation error: VAT rate must be between 0 and 100");
+    b["matter_id"] = "gone";
+    b["vat_rate_override"] = nullptr;
+    EXPECT_EQ(fail("trb_save_matter_billing", {{"billing", b}}), "Not found: Matter not found: gone");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_matter_billing"), 1);
+    b["matter_id"] = sale_;
+    b["notes"] = "Agreed by phone";
+    saved = ok("trb_save_matter_billing", {{"billing", b}});
+    EXPECT_EQ(saved["created_at"], "2026-03-05T10:00:00Z");
+    EXPECT_EQ(saved["updated_at"], "2026-03-05T10:02:00Z");
+    EXPECT_EQ(saved["notes"], "Agreed by phone");
+
+    // Stored texts that name no variant read as the first one ("summary" is
+    // a reading of the page's, not a stored name); a matter without a row has
+    // the default arrangement, not stored.
+    exec("UPDATE trb_matter_billing SET billing_model = 'Fixed', narrative_mode = 'summary'");
+    auto db = state_->lock_db();
+    const auto stored = tb::billing::load_matter_billing(db.value().conn(), sale_);
+    EXPECT_EQ(stored.billing_model, tb::billing::BillingModel::hourly);
+    EXPECT_EQ(stored.narrative_mode, tb::billing::NarrativeMode::detailed);
+    const auto fresh = tb::billing::load_matter_billing(db.value().conn(), purchase_);
+    EXPECT_EQ(tb::json::to_text(fresh),
+              "{\"matter_id\":\"" + purchase_ +
+                  "\",\"billing_model\":\"hourly\",\"arrangement_json\":\"{}\",\"fixed_fee_cents\":null,"
+                  "\"cap_cents\":null,\"blended_rate_cents\":null,\"vat_rate_override\":null,"
+                  "\"narrative_mode\":\"detailed\",\"notes\":null,\"data_json\":\"{}\","
+                  "\"created_at\":\"2026-03-05T10:02:00Z\",\"updated_at\":\"2026-03-05T10:02:00Z\"}");
+}
+
+TEST_F(TrbArrangements, DisbursementsAreSavedListedAndRefusedWhenNotTheirs) {
+    json d1 = disbursement("d1", purchase_, "2026-03-01");
+    d1["supplier"] = "";
+    json saved = ok("trb_save_disbursement", {{"disbursement", d1}, {"actorProfileId", "profile-master"}});
+    EXPECT_EQ(saved, json({{"id", "d1"}, {"matter_id", purchase_}, {"description", "Land Registry search"},
+                           {"amount_cents", 4000}, {"vat_applicable", false}, {"ca_transaction_id", nullptr},
+                           {"supplier", ""}, {"receipt_ref", nullptr}, {"disbursement_date", "2026-03-01"},
+                           {"billed", false}, {"invoice_id", nullptr}, {"notes", nullptr},
+                           {"created_at", "2026-03-05T10:00:00Z"}, {"updated_at", "2026-03-05T10:00:00Z"}}));
+    clock_.advance(std::chrono::minutes{3});
+    ok("trb_save_disbursement", {{"disbursement", disbursement("d2", purchase_, "2026-03-05")}});
+    ok("trb_save_disbursement", {{"disbursement", disbursement("d3", purchase_, "2026-03-01")}});
+    ok("trb_save_disbursement", {{"disbursement", disbursement("d-sale", sale_)}});
+    d1["amount_cents"] = 4500;
+    saved = ok("trb_save_disbursement", {{"disbursement", d1}});
+    EXPECT_EQ(saved["amount_cents"], 4500);
+    EXPECT_EQ(saved["created_at"], "2026-03-05T10:00:00Z");
+    EXPECT_EQ(saved["updated_at"], "2026-03-05T10:03:00Z");
+
+    json listed = ok("trb_list_disbursements", {{"matterId", purchase_}});
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0]["id"], "d2");
+    EXPECT_EQ(ok("trb_list_disbursements", {{"matterId", "nobody"}}), json::array());
+
+    ok("trb_delete_disbursement", {{"id", "d3"}, {"actorProfileId", nullptr}});
+    EXPECT_TRUE(ok("trb_delete_disbursement", {{"id", "nobody"}}).is_null());
+    const auto rows = [&] {
+        return text("SELECT group_concat(id || matter_id || amount_cents || updated_at || ifnull(deleted_at, '-'), '|') "
+                    "FROM trb_disbursements");
+    };
+    const std::string before = rows();
+    json bad_date = disbursement("d4", purchase_, "1 March 2026");
+    struct Case {
+        json d;
+        std::string error;
+    };
+    const std::vector<Case> refused{
+        {disbursement("d1", sale_), "Not found: Disbursement"},       // another matter's row
+        {disbursement("d3", purchase_), "Not found: Disbursement"},   // deleted
+        {disbursement("d4", "gone"), "Not found: Matter not found: gone"},
+        {bad_date, "Validation error: Disbursement date must be a date (YYYY-MM-DD)"},
+    };
+    for (const auto& c : refused) EXPECT_EQ(fail("trb_save_disbursement", {{"disbursement", c.d}}), c.error);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(ok("trb_list_disbursements", {{"matterId", purchase_}}).size(), 2u);
+    EXPECT_EQ(count("SELECT MAX(sync_version) FROM trb_disbursements"), 1);
+}
+
+}  // namespace
+}  // namespace tbtest

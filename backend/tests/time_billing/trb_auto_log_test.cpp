@@ -1,0 +1,182 @@
+// Automatic time entries left by real document generation in three tools
+// (a letter, a leasehold document, a title-defects batch), and each switch
+// that stops them: the tool in the application settings, its own switch,
+// auto-logging, the rule, an empty rule list.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+#include "modules/time_billing/engine/auto_log.hpp"
+#include "time_billing/trb_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class TrbAutoLog : public TrbFixture {
+protected:
+    std::optional<std::string> old_soffice_;
+
+    void SetUp() override {
+        // No office suite: the documents are written without a PDF conversion.
+        if (const char* v = std::getenv("TOLLBRAE_SOFFICE")) old_soffice_ = v;
+        ::setenv("TOLLBRAE_SOFFICE", "/nonexistent/soffice", 1);
+        TrbFixture::SetUp();
+        if (HasFatalFailure()) return;
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" +
+             (dir_.path() / "exports").string() +
+             "', '$.firm.firm_name', 'Kesterby & Partners', '$.tools.enabled.\"time-billing\"', json('true')) "
+             "WHERE id = 'default'");
+    }
+    void TearDown() override {
+        if (old_soffice_) ::setenv("TOLLBRAE_SOFFICE", old_soffice_->c_str(), 1);
+        else ::unsetenv("TOLLBRAE_SOFFICE");
+    }
+
+    json letter(const json& actor = "profile-master") {
+        return ok("lng_generate_letter",
+                  {{"input",
+                    {{"matter_id", purchase_},
+                     {"template_id", text("SELECT id FROM lng_templates WHERE template_key = 'general_chase'")},
+                     {"draft_html", nullptr},
+                     {"actor_profile_id", actor}}}});
+    }
+    json automatic() {
+        return ok("trb_list_time_entries", {{"filter", {{"matter_id", purchase_}}}, {"viewerProfileId", nullptr},
+                                            {"viewerIsMaster", true}});
+    }
+    void rules(const std::vector<tb::billing::AutoLogRule>& list) {
+        exec("UPDATE trb_settings SET auto_log_rules_json = ?1", tb::json::to_text(list));
+    }
+};
+
+TEST_F(TrbAutoLog, ALetterLeavesOneAutomaticEntry) {
+    cloud_sync_on();
+    const json g = letter();
+    // The entry is announced with the matter's billing document.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter_tool_data' AND entity_id = '" +
+                    purchase_ + "__time-billing'"),
+              1);
+    EXPECT_EQ(g["status"], "generated");
+    const json entries = automatic();
+    ASSERT_EQ(entries.size(), 1u);
+    const json& e = entries[0];
+    EXPECT_EQ(e["duration_minutes"], 15);
+    EXPECT_EQ(e["hourly_rate_cents"], 25000);
+    EXPECT_EQ(e["amount_cents"], 6250);
+    EXPECT_EQ(e["category"], "doc_generation");
+    EXPECT_EQ(e["description"], "Letter generated");
+    EXPECT_EQ(e["source"], "auto_log");
+    EXPECT_EQ(e["source_tool_id"], "letters-notices");
+    EXPECT_EQ(e["source_action"], "generate");
+    EXPECT_EQ(e["staff_id"], master_staff_);
+    EXPECT_EQ(e["actor_profile_id"], "profile-master");
+    EXPECT_EQ(e["entry_date"], "2026-03-05");
+    EXPECT_TRUE(e["started_at"].is_null() && e["ended_at"].is_null());
+    EXPECT_EQ(text("SELECT source FROM trb_time_entries"), "auto_tool");
+
+    // Without a profile the first active member by sort order records it; a
+    // profile with no member of its own records nothing.
+    clock_.advance(std::chrono::seconds{1});
+    letter(nullptr);
+    EXPECT_EQ(automatic()[0]["staff_id"], master_staff_);
+    EXPECT_TRUE(automatic()[0]["actor_profile_id"].is_null());
+    letter("profile-nobody");
+    EXPECT_EQ(automatic().size(), 2u);
+}
+
+TEST_F(TrbAutoLog, LeaseholdDocumentsAndATitleDefectsBatchLogByTheirRules) {
+    ok("lmud_generate_document",
+       {{"input",
+         {{"matter_id", purchase_},
+          {"template_id", text("SELECT id FROM lmud_templates WHERE template_key = 'general_leasehold'")},
+          {"draft_html", nullptr},
+          {"actor_profile_id", "profile-master"}}}});
+    json entries = automatic();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]["duration_minutes"], 30);
+    EXPECT_EQ(entries[0]["amount_cents"], 12500);
+    EXPECT_EQ(entries[0]["description"], "Leasehold MUD generated");
+    EXPECT_EQ(entries[0]["source_tool_id"], "leasehold-mud");
+
+    json five = json::array();
+    for (int i = 0; i < 5; ++i)
+        five.push_back(text("SELECT id FROM tdr_templates WHERE deleted_at IS NULL ORDER BY sort_order, template_key "
+                            "LIMIT 1 OFFSET " + std::to_string(i)));
+    json batch = ok("tdr_batch_generate",
+                    {{"input", {{"matter_id", purchase_}, {"template_ids", five}, {"actor_profile_id", "profile-master"}}}});
+    EXPECT_EQ(batch["items"].size(), 5u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'title-defects-resolver'"), 1);
+    entries = automatic();
+    ASSERT_EQ(entries.size(), 2u);
+    const json& tdr = entries[0]["source_tool_id"] == "title-defects-resolver" ? entries[0] : entries[1];
+    EXPECT_EQ(tdr["duration_minutes"], 25);
+    EXPECT_EQ(tdr["amount_cents"], 10417);
+    EXPECT_EQ(tdr["description"], "Title defects document generated");
+}
+
+TEST_F(TrbAutoLog, EachSwitchOffWritesNothing) {
+    using tb::billing::AutoLogRule;
+    auto letter_rule_off = tb::billing::default_auto_log_rules();
+    letter_rule_off[0].enabled = false;
+    struct Case {
+        std::string what;
+        std::function<void()> off, on;
+    };
+    const std::vector<Case> cases{
+        {"time billing off in the application settings",
+         [&] {
+             exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"time-billing\"', "
+                  "json('false')) WHERE id = 'default'");
+         },
+         [&] {
+             exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"time-billing\"', "
+                  "json('true')) WHERE id = 'default'");
+         }},
+        {"the tool's own switch", [&] { exec("UPDATE trb_settings SET tool_enabled = 0"); },
+         [&] { exec("UPDATE trb_settings SET tool_enabled = 1"); }},
+        {"auto-logging", [&] { exec("UPDATE trb_settings SET auto_log_enabled = 0"); },
+         [&] { exec("UPDATE trb_settings SET auto_log_enabled = 1"); }},
+        {"the letter's rule", [&] { rules(letter_rule_off); }, [&] { rules(tb::billing::default_auto_log_rules()); }},
+        {"no rules", [&] { exec("UPDATE trb_settings SET auto_log_rules_json = '[]'"); },
+         [&] { exec("UPDATE trb_settings SET auto_log_rules_json = '{}'"); }},
+    };
+    for (const auto& c : cases) {
+        c.off();
+        letter();
+        EXPECT_EQ(automatic().size(), 0u) << c.what;
+        c.on();
+    }
+    // All back on (with "{}": the built-in rules) a letter logs again.
+    letter();
+    EXPECT_EQ(automatic().size(), 1u);
+}
+
+TEST_F(TrbAutoLog, TheFirstEnabledRuleDecidesAndAFailedEntryLeavesTheLetter) {
+    rules({{"letters-notices", "generate", 5, "x", "disabled", false},
+           {"letters-notices", "generate", 9, "letters", "{tool} did {action} ({tool})", true},
+           {"letters-notices", "generate", 99, "y", "later", true}});
+    letter();
+    json e = automatic();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0]["duration_minutes"], 9);
+    EXPECT_EQ(e[0]["amount_cents"], 3750);
+    EXPECT_EQ(e[0]["description"], "letters-notices did generate (letters-notices)");
+    // A text that is no rule list falls back on the built-in rules.
+    exec("UPDATE trb_settings SET auto_log_rules_json = '{ }'");
+    clock_.advance(std::chrono::seconds{1});  // listed first
+    letter();
+    EXPECT_EQ(automatic()[0]["duration_minutes"], 15);
+
+    // The entry cannot be written: the letter is still generated and filed.
+    break_inserts("trb_time_entries");
+    const auto letters = count("SELECT COUNT(*) FROM lng_generated_letters");
+    const json g = letter();
+    EXPECT_EQ(g["status"], "generated");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_generated_letters"), letters + 1);
+    EXPECT_EQ(automatic().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tbtest

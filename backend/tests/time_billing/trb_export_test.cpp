@@ -1,0 +1,128 @@
+// Invoice exports through the dispatcher: the PDF read back with qpdf, the
+// Word and Excel files unzipped, all showing the same figures; the bundle's
+// entries with the manifest last; the paths each export keeps on its
+// invoice; and the ids and formats refused before any path is built.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "docgen/docgen_test_util.hpp"
+#include "support/pdf_text.hpp"
+#include "time_billing/trb_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+std::string zip_entry(const std::string& zip, const std::string& name) { return tb::docgen::testing::entry(zip, name); }
+using tb::docgen::testing::entry_names;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class TrbExport : public TrbFixture {
+protected:
+    void SetUp() override {
+        TrbFixture::SetUp();
+        if (HasFatalFailure()) return;
+        exec("UPDATE matters SET client_name = 'Aoife Brennan', reference = 'QS-101' WHERE id = ?1", purchase_);
+        save_entry(entry("a", purchase_, master_staff_, 60, 25000, 25000));
+        json e = entry("b", purchase_, master_staff_, 30, 25000, 12345);
+        e["description"] = "Drafting contract";
+        save_entry(e);
+        json d = disbursement("d", purchase_);
+        d["amount_cents"] = 1235;
+        ok("trb_save_disbursement", {{"disbursement", d}, {"actorProfileId", nullptr}});
+        invoice_ = ok("trb_generate_invoice", {{"input",
+                                                 {{"matter_id", purchase_},
+                                                  {"invoice_type", "standard"},
+                                                  {"narrative_mode", "detailed"},
+                                                  {"time_entry_ids", {"a", "b"}},
+                                                  {"disbursement_ids", {"d"}}}}});
+    }
+    tb::Answer export_as(const json& id, const std::string& format, json out = nullptr) {
+        return call("trb_export_invoice", {{"invoiceId", id}, {"format", format}, {"outputPath", out}});
+    }
+    json invoice_;
+};
+
+TEST_F(TrbExport, EachFormatShowsTheNumberAndTheFigures) {
+    // 37345 net, VAT 8589 (85.8935 rounded), disbursement 1235: gross 47169.
+    EXPECT_EQ(invoice_["gross_cents"], 47169);
+    const std::string id = invoice_["id"];
+    auto pdf = export_as(id, "pdf");
+    ASSERT_TRUE(pdf.ok) << pdf.error_text();
+    const json r = json::parse(pdf.json);
+    const std::string path = r["path"];
+    EXPECT_EQ(fs::path(path).filename(), "Invoice_INV_2026_0001.pdf");
+    EXPECT_EQ(r["files"], json::array({path}));
+    const std::string shown = pdf_text(slurp(path));
+    for (const std::string want : {"INV-2026-0001", "Purchase of 4 Quay St (QS-101)", "Aoife Brennan",
+                                   "Drafting contract", "Land Registry search", "\u20AC373.45", "\u20AC85.89",
+                                   "\u20AC12.35", "\u20AC471.69", "05/03/2026", "Exported from Tollbrae"})
+        EXPECT_NE(shown.find(want), std::string::npos) << want << "\n" << shown;
+    EXPECT_EQ(text("SELECT output_pdf_path FROM trb_invoices WHERE id = ?1", id), path);
+
+    const json docx = ok("trb_export_invoice", {{"invoiceId", id}, {"format", "docx"}, {"outputPath", nullptr}});
+    const std::string body = zip_entry(slurp(docx["path"]), "word/document.xml");
+    for (const std::string want : {"INV-2026-0001", "Total due: \u20AC471.69", "VAT: \u20AC85.89", "Aoife Brennan"})
+        EXPECT_NE(body.find(want), std::string::npos) << want;
+
+    const std::string out = (dir_.path() / "chosen").string();
+    const json xlsx = ok("trb_export_invoice", {{"invoiceId", id}, {"format", "xlsx"}, {"outputPath", out}});
+    EXPECT_EQ(fs::path(xlsx["path"].get<std::string>()).parent_path(), fs::path(out));
+    const std::string book = slurp(xlsx["path"]);
+    const std::string strings = zip_entry(book, "xl/sharedStrings.xml");
+    const std::string sheet = zip_entry(book, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(strings.find("INV-2026-0001"), std::string::npos);
+    EXPECT_NE(strings.find("Total due"), std::string::npos);
+    EXPECT_NE(sheet.find("<v>471.69</v>"), std::string::npos);
+    EXPECT_NE(sheet.find("<v>85.89</v>"), std::string::npos);
+    EXPECT_EQ(text("SELECT output_xlsx_path FROM trb_invoices WHERE id = ?1", id), xlsx["path"].get<std::string>());
+}
+
+TEST_F(TrbExport, TheBundleHoldsTheMattersInvoicesWithTheManifestLast) {
+    const json r = ok("trb_export_bundle", {{"matterId", purchase_}});
+    const std::string zip = slurp(r["path"]);
+    const std::vector<std::string> names{"Invoice_INV_2026_0001.pdf", "Invoice_INV_2026_0001.docx",
+                                         "Invoice_INV_2026_0001.xlsx", "manifest.json"};
+    EXPECT_EQ(entry_names(zip), names);
+    EXPECT_EQ(r["files"], json(names));
+    EXPECT_NE(pdf_text(zip_entry(zip, "Invoice_INV_2026_0001.pdf")).find("\u20AC471.69"), std::string::npos);
+    const json manifest = json::parse(zip_entry(zip, "manifest.json"));
+    EXPECT_EQ(manifest["tool"], "time-billing");
+    EXPECT_EQ(manifest["matter_id"], purchase_);
+}
+
+TEST_F(TrbExport, BadIdsAndFormatsAreRefusedBeforeAnyPath) {
+    struct Case {
+        json id;
+        std::string format;
+        json out;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {"../x", "pdf", nullptr, "Validation error: Invalid invoice id"},
+        {"a/b", "pdf", nullptr, "Validation error: Invalid invoice id"},
+        {"a\\b", "pdf", nullptr, "Validation error: Invalid invoice id"},
+        {"", "pdf", nullptr, "Validation error: Invalid invoice id"},
+        {"no-such-invoice", "pdf", nullptr, "Not found: Invoice"},
+        {invoice_["id"], "PDF", nullptr, "Validation error: Unknown export format: PDF. Use pdf, docx or xlsx."},
+        {invoice_["id"], "pdf", "relative/folder", "Validation error: Export folder must be a full path"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(export_as(c.id, c.format, c.out).error_text(), c.error) << c.id;
+    EXPECT_EQ(fail("trb_export_bundle", {{"matterId", "../x"}}), "Validation error: Invalid matter id");
+    EXPECT_EQ(fail("trb_export_bundle", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+    EXPECT_FALSE(fs::exists(dir_.path() / "exports"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "x"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices WHERE output_pdf_path IS NOT NULL"), 0);
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,301 @@
+// Invoices through the dispatcher: the firm's numbering across years, the
+// totals with VAT, the narrative in its three styles, the entries an invoice
+// holds as billed (and releases when deleted or voided), the refusals that
+// leave nothing written and no number used, and the announcement of each
+// change.
+#include <gtest/gtest.h>
+
+#include "modules/time_billing/engine/narrative.hpp"
+#include "time_billing/trb_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+using tb::billing::NarrativeMode;
+using tb::billing::TimeEntry;
+
+class TrbInvoice : public TrbFixture {
+protected:
+    std::string add_entry(const std::string& id, const std::string& matter, std::int64_t amount, int minutes = 6) {
+        save_entry(entry(id, matter, master_staff_, minutes, 25000, amount));
+        return id;
+    }
+    std::string add_disbursement(const std::string& id, const std::string& matter, std::int64_t amount,
+                                 bool vat = false) {
+        json d = disbursement(id, matter);
+        d["amount_cents"] = amount;
+        d["vat_applicable"] = vat;
+        ok("trb_save_disbursement", {{"disbursement", d}, {"actorProfileId", nullptr}});
+        return id;
+    }
+    json input(const std::string& matter, json entries = json::array(), json disbursements = json::array(),
+               const std::string& mode = "detailed") const {
+        return {{"matter_id", matter},      {"invoice_type", "standard"},         {"narrative_mode", mode},
+                {"time_entry_ids", entries}, {"disbursement_ids", disbursements}, {"actor_profile_id", "profile-master"}};
+    }
+    tb::Answer generate(const json& in) { return call("trb_generate_invoice", {{"input", in}}); }
+    json generated(const json& in) {
+        auto a = generate(in);
+        EXPECT_TRUE(a.ok) << a.error_text();
+        return a.ok ? json::parse(a.json) : json();
+    }
+    json wip(const std::string& matter) { return ok("trb_get_matter_wip", {{"matterId", matter}}); }
+    std::int64_t sequence() { return count("SELECT invoice_next_sequence FROM trb_settings"); }
+};
+
+TEST_F(TrbInvoice, NumbersRunOnAcrossYearsFromTheSettings) {
+    struct Case {
+        int year;
+        std::string prefix;  // empty: as it stands
+        std::int64_t set_sequence;  // 0: as it stands
+        std::string number;
+        std::int64_t next;
+    };
+    const std::vector<Case> cases{{2026, "", 0, "INV-2026-0001", 2},
+                                  {2026, "", 0, "INV-2026-0002", 3},
+                                  {2027, "", 0, "INV-2027-0003", 4},
+                                  {2026, "FN", 7, "FN-2026-0007", 8},
+                                  {2026, "FN", 10000, "FN-2026-10000", 10001}};
+    for (const auto& c : cases) {
+        clock_.set(utc(c.year, 6, 1, 12));
+        if (!c.prefix.empty()) exec("UPDATE trb_settings SET invoice_prefix = ?1", c.prefix);
+        if (c.set_sequence) exec("UPDATE trb_settings SET invoice_next_sequence = ?1", c.set_sequence);
+        const json inv = generated(input(purchase_));
+        EXPECT_EQ(inv["invoice_number"], c.number);
+        EXPECT_EQ(inv["status"], "draft");
+        EXPECT_EQ(inv["net_fees_cents"], 0);
+        EXPECT_TRUE(inv["issued_at"].is_null());
+        EXPECT_EQ(inv["time_entry_ids"], json::array());
+        EXPECT_EQ(sequence(), c.next) << c.number;
+    }
+}
+
+TEST_F(TrbInvoice, TotalsCarryVatOnFeesAndOnVatBearingDisbursements) {
+    struct Case {
+        std::string name;
+        std::vector<std::int64_t> fees;
+        std::vector<std::pair<std::int64_t, bool>> disbursements;  // amount, VAT applies
+        double default_rate;
+        std::optional<double> override_rate;
+        std::int64_t net, disb, vat, gross;
+    };
+    const std::vector<Case> cases{
+        {"default rate", {100, 50}, {{200, false}}, 23.0, std::nullopt, 150, 200, 35, 385},
+        {"override 0", {100, 50}, {{200, false}}, 23.0, 0.0, 150, 200, 0, 350},
+        {"1234 at 23", {1234}, {}, 23.0, std::nullopt, 1234, 0, 284, 1518},
+        {"50 at 13.5", {50}, {}, 13.5, std::nullopt, 50, 0, 7, 57},
+        {"large", {100000}, {{5000, false}}, 23.0, std::nullopt, 100000, 5000, 23000, 128000},
+        {"vat-bearing disbursement", {1000}, {{2000, true}, {500, false}}, 23.0, std::nullopt, 1000, 2500, 690, 4190},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string m = new_matter("Matter " + c.name, "profile-master", "residential_purchase");
+        exec("UPDATE trb_settings SET default_vat_rate = ?1", c.default_rate);
+        if (c.override_rate) {
+            json b = billing(m);
+            b["vat_rate_override"] = *c.override_rate;
+            ok("trb_save_matter_billing", {{"billing", b}});
+        }
+        json entries = json::array(), disbursements = json::array();
+        for (auto f : c.fees) entries.push_back(add_entry("e" + std::to_string(++n), m, f));
+        for (auto [amount, vat] : c.disbursements)
+            disbursements.push_back(add_disbursement("d" + std::to_string(++n), m, amount, vat));
+        const json inv = generated(input(m, entries, disbursements));
+        EXPECT_EQ(inv["net_fees_cents"], c.net) << c.name;
+        EXPECT_EQ(inv["disbursements_cents"], c.disb) << c.name;
+        EXPECT_EQ(inv["vat_cents"], c.vat) << c.name;
+        EXPECT_EQ(inv["gross_cents"], c.gross) << c.name;
+    }
+}
+
+TimeEntry te(std::string date, int minutes, std::int64_t rate, std::int64_t amount, std::string category,
+             std::string description = "") {
+    TimeEntry e;
+    e.entry_date = std::move(date);
+    e.duration_minutes = minutes;
+    e.hourly_rate_cents = rate;
+    e.amount_cents = amount;
+    e.category = std::move(category);
+    e.description = std::move(description);
+    return e;
+}
+
+TEST(TrbNarrative, EachStyleWritesItsLines) {
+    struct Case {
+        NarrativeMode mode;
+        std::vector<TimeEntry> entries;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {NarrativeMode::detailed,
+         {te("2026-02-03", 90, 25000, 37500, "drafting", "Drafting contract")},
+         "2026-02-03 \u2014 Drafting contract (1.50 hrs @ EUR 250.00)"},
+        {NarrativeMode::detailed,
+         {te("2026-02-03", 10, 25000, 4167, "general", "Call")},
+         "2026-02-03 \u2014 Call (0.17 hrs @ EUR 250.00)"},
+        {NarrativeMode::summarised,
+         {te("2026-02-03", 60, 25000, 25000, "general"), te("2026-02-04", 90, 25000, 37500, "general"),
+          te("2026-02-05", 30, 20000, 10000, "advice")},
+         "advice: 0.5 hours \u2014 EUR 100.00\ngeneral: 2.5 hours \u2014 EUR 625.00"},
+        {NarrativeMode::summarised,
+         {te("2026-02-03", 30, 25000, 12500, "drafting"), te("2026-02-03", 15, 25000, 6250, "drafting"),
+          te("2026-02-03", 60, 25000, 25000, "court")},
+         "court: 1.0 hours \u2014 EUR 250.00\ndrafting: 0.8 hours \u2014 EUR 187.50"},
+        {NarrativeMode::summarised,
+         {te("2026-02-03", 15, 20000, 5000, "research"), te("2026-02-03", 3, 20000, 1000, "admin")},
+         "admin: 0.0 hours \u2014 EUR 10.00\nresearch: 0.2 hours \u2014 EUR 50.00"},
+        {NarrativeMode::block,
+         {te("2026-02-03", 1, 100, 1, "general")},
+         "Professional services rendered in connection with the above matter \u2014 block fee EUR 0.01"},
+        {NarrativeMode::block,
+         {te("2026-02-03", 1, 0, 0, "general")},
+         "Professional services rendered in connection with the above matter."},
+        {NarrativeMode::detailed, {}, "No time entries selected."},
+        {NarrativeMode::summarised, {}, "Professional services rendered."},
+        {NarrativeMode::block, {}, "Professional services rendered in connection with the above matter."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tb::billing::render_invoice_narrative(c.mode, c.entries), c.text);
+    EXPECT_EQ(tb::billing::eur_text(-50), "EUR -0.50");
+    EXPECT_EQ(tb::billing::eur_text(123456789), "EUR 1234567.89");
+}
+
+TEST_F(TrbInvoice, ThePreviewReadsTheModeExactlyAndWritesNothing) {
+    add_entry("a", purchase_, 12500, 30);
+    const json ids = {"a", "missing"};
+    auto preview = [&](const std::string& mode) {
+        return ok("trb_preview_narrative",
+                  {{"matterId", purchase_}, {"narrativeMode", mode}, {"timeEntryIds", ids}, {"disbursementIds", json::array()}});
+    };
+    EXPECT_EQ(preview("summary")["narrative_text"], "general: 0.5 hours \u2014 EUR 125.00");
+    EXPECT_EQ(preview("Block")["narrative_text"], "2026-03-05 \u2014  (0.50 hrs @ EUR 250.00)");
+    EXPECT_EQ(preview("block")["unresolved_items"], json::array());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices"), 0);
+    EXPECT_EQ(sequence(), 1);
+}
+
+TEST_F(TrbInvoice, AnInvoiceHoldsItsEntriesBilledUntilDeletedOrVoided) {
+    add_entry("a", purchase_, 10000);
+    add_entry("b", purchase_, 5000);
+    add_entry("c", purchase_, 700);
+    add_disbursement("d", purchase_, 4000);
+    EXPECT_EQ(wip(purchase_)["unbilled_total_cents"], 19700);
+
+    const json inv = generated(input(purchase_, {"a", "b"}, {"d"}));
+    const std::string id = inv["id"];
+    EXPECT_EQ(inv["time_entry_ids"], json({"a", "b"}));
+    for (const std::string row : {"a", "b"}) {
+        EXPECT_EQ(count("SELECT billed FROM trb_time_entries WHERE id = '" + row + "'"), 1);
+        EXPECT_EQ(text("SELECT invoice_id FROM trb_time_entries WHERE id = ?1", row), id);
+    }
+    EXPECT_EQ(text("SELECT invoice_id FROM trb_disbursements WHERE id = 'd'"), id);
+    EXPECT_EQ(count("SELECT billed FROM trb_time_entries WHERE id = 'c'"), 0);
+    EXPECT_EQ(wip(purchase_)["unbilled_total_cents"], 700);
+
+    // Named again, they refuse the second invoice: nothing written, no number used.
+    EXPECT_EQ(generate(input(purchase_, {"c", "a"})).error_text(), "Validation error: Time entry a is already billed");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices"), 1);
+    EXPECT_EQ(sequence(), 2);
+    EXPECT_EQ(count("SELECT billed FROM trb_time_entries WHERE id = 'c'"), 0);
+
+    ok("trb_delete_invoice", {{"id", id}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE billed = 1 OR invoice_id IS NOT NULL"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_disbursements WHERE billed = 1 OR invoice_id IS NOT NULL"), 0);
+    EXPECT_EQ(wip(purchase_)["unbilled_total_cents"], 19700);
+    EXPECT_EQ(fail("trb_get_invoice", {{"invoiceId", id}}), "Not found: Invoice");
+    EXPECT_TRUE(ok("trb_delete_invoice", {{"id", id}, {"actorProfileId", nullptr}}).is_null());
+
+    // Voiding releases them too, and a void invoice stays void.
+    json again = generated(input(purchase_, {"a"}));
+    EXPECT_EQ(again["invoice_number"], "INV-2026-0002");
+    again["status"] = "void";
+    again["matter_id"] = sale_;
+    again["net_fees_cents"] = 1;
+    const json voided = ok("trb_save_invoice", {{"invoice", again}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(voided["status"], "void");
+    EXPECT_EQ(voided["matter_id"], purchase_);
+    EXPECT_EQ(voided["net_fees_cents"], 10000);
+    EXPECT_EQ(count("SELECT billed FROM trb_time_entries WHERE id = 'a'"), 0);
+    again["status"] = "issued";
+    EXPECT_EQ(fail("trb_save_invoice", {{"invoice", again}, {"actorProfileId", nullptr}}),
+              "Validation error: A void invoice cannot be reopened");
+    again["id"] = "no-such-invoice";
+    EXPECT_EQ(fail("trb_save_invoice", {{"invoice", again}, {"actorProfileId", nullptr}}), "Not found: Invoice");
+}
+
+TEST_F(TrbInvoice, AStalePageCannotReleaseOrDeleteWhatAnInvoiceHolds) {
+    add_entry("a", purchase_, 1000);
+    const json e = entry("a", purchase_, master_staff_, 6, 25000, 1000);
+    const json d = disbursement("d", purchase_);
+    ok("trb_save_disbursement", {{"disbursement", d}, {"actorProfileId", nullptr}});
+    const json inv = generated(input(purchase_, {"a"}, {"d"}));
+    // The copies the page loaded before the invoice: unbilled.
+    json stale = e;
+    stale["description"] = "Edited later";
+    const json saved = save_entry(stale);
+    EXPECT_EQ(saved["description"], "Edited later");
+    EXPECT_EQ(saved["billed"], true);
+    EXPECT_EQ(saved["invoice_id"], inv["id"]);
+    const json saved_d = ok("trb_save_disbursement", {{"disbursement", d}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(saved_d["billed"], true);
+    EXPECT_EQ(saved_d["invoice_id"], inv["id"]);
+    EXPECT_EQ(fail("trb_delete_time_entry", {{"id", "a"}, {"actorProfileId", nullptr}}),
+              "Validation error: Time entry is billed on invoice INV-2026-0001; void or delete the invoice first");
+    EXPECT_EQ(fail("trb_delete_disbursement", {{"id", "d"}, {"actorProfileId", nullptr}}),
+              "Validation error: Disbursement is billed on invoice INV-2026-0001; void or delete the invoice first");
+    // Once the invoice is void the rows are free again.
+    json v = inv;
+    v["status"] = "void";
+    ok("trb_save_invoice", {{"invoice", v}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(save_entry(stale)["billed"], false);
+    EXPECT_TRUE(ok("trb_delete_time_entry", {{"id", "a"}, {"actorProfileId", nullptr}}).is_null());
+}
+
+TEST_F(TrbInvoice, OnlyLiveUnbilledRowsOfItsOwnMatterMayBeNamed) {
+    add_entry("mine", purchase_, 1000);
+    add_entry("theirs", sale_, 1000);
+    add_entry("gone", purchase_, 1000);
+    ok("trb_delete_time_entry", {{"id", "gone"}, {"actorProfileId", nullptr}});
+    add_disbursement("their-d", sale_, 300);
+    struct Case {
+        json entries, disbursements;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {{"mine", "theirs"}, json::array(), "Validation error: Time entry theirs is not recorded on this matter"},
+        {{"gone"}, json::array(), "Validation error: Time entry gone is not recorded on this matter"},
+        {{"mine", "mine"}, json::array(), "Validation error: Time entry named twice: mine"},
+        {{"mine"}, {"their-d"}, "Validation error: Disbursement their-d is not recorded on this matter"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(generate(input(purchase_, c.entries, c.disbursements)).error_text(), c.error);
+    EXPECT_EQ(generate(input("no-such-matter")).error_text(), "Not found: Matter not found: no-such-matter");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE billed = 1"), 0);
+    EXPECT_EQ(sequence(), 1);
+    EXPECT_EQ(generated(input(purchase_, {"mine"}))["invoice_number"], "INV-2026-0001");
+}
+
+TEST_F(TrbInvoice, EachChangeAnnouncesTheBillingDocument) {
+    cloud_sync_on();
+    const std::string key = purchase_ + "__time-billing";
+    auto announced = [&] {
+        return count("SELECT COUNT(*) FROM sync_outbox WHERE entity_type = 'matter_tool_data' AND entity_id = '" + key +
+                     "'");
+    };
+    add_entry("a", purchase_, 1000);
+    EXPECT_EQ(announced(), 1);
+    const json inv = generated(input(purchase_, {"a"}));
+    EXPECT_EQ(announced(), 2);
+    const std::string payload = text("SELECT payload_json FROM sync_outbox WHERE entity_id = '" + key +
+                                     "' ORDER BY rowid DESC LIMIT 1");
+    const json doc = json::parse(payload);
+    EXPECT_EQ(doc["invoices"][0]["invoice_number"], "INV-2026-0001");
+    EXPECT_EQ(doc["time_entries"][0]["billed"], true);
+    ok("trb_delete_invoice", {{"id", inv["id"]}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(announced(), 3);
+    // A refused invoice announces nothing.
+    generate(input(purchase_, {"nope"}));
+    EXPECT_EQ(announced(), 3);
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,118 @@
+// The billing document saved back, the seeded templates, the invoice archive
+// (its text, status and date conditions and the owner rule) and the audit
+// log of a matter's invoices, through the dispatcher.
+#include <gtest/gtest.h>
+
+#include "services/session.hpp"
+#include "time_billing/trb_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class TrbLibrary : public TrbFixture {
+protected:
+    json generate(const std::string& matter, json ids = json::array()) {
+        return ok("trb_generate_invoice", {{"input",
+                                             {{"matter_id", matter},
+                                              {"invoice_type", "standard"},
+                                              {"narrative_mode", "detailed"},
+                                              {"time_entry_ids", ids},
+                                              {"disbursement_ids", json::array()},
+                                              {"actor_profile_id", "profile-master"}}}});
+    }
+    json search(json filter) {
+        return ok("trb_search_archive", {{"filter", filter}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}});
+    }
+    std::vector<std::string> numbers(const json& hits) {
+        std::vector<std::string> out;
+        for (const auto& h : hits) out.push_back(h["invoice"]["invoice_number"]);
+        return out;
+    }
+};
+
+TEST_F(TrbLibrary, SavingTheDocumentKeepsTheArrangementAndTheSummary) {
+    save_entry(entry("a", purchase_, master_staff_, 60, 25000, 25000));
+    json doc = ok("trb_get_detail", {{"matterId", purchase_}});
+    doc["billing"]["billing_model"] = "fixed";
+    doc["billing"]["fixed_fee_cents"] = 150000;
+    doc["time_entries"] = json::array();  // what the page sends is not what is kept
+    doc["wip"]["unbilled_total_cents"] = 1;
+    const json saved = ok("trb_save_detail", {{"detail", doc}});
+    EXPECT_EQ(saved["billing"]["billing_model"], "fixed");
+    EXPECT_EQ(saved["billing"]["fixed_fee_cents"], 150000);
+    EXPECT_EQ(saved["time_entries"].size(), 1u);
+    EXPECT_EQ(text("SELECT data_json FROM matter_tool_data WHERE matter_id = ?1 AND tool_id = 'time-billing'", purchase_),
+              R"({"entry_count":1,"wip_cents":25000})");
+    doc.erase("created_at");
+    EXPECT_NE(fail("trb_save_detail", {{"detail", doc}}).find("created_at"), std::string::npos);
+}
+
+TEST_F(TrbLibrary, TheSeededTemplatesAreListedAndFound) {
+    const json list = ok("trb_list_templates", {{"profileId", nullptr}});
+    ASSERT_GE(list.size(), 7u);
+    std::vector<std::string> keys;
+    for (const auto& t : list) keys.push_back(t["template_key"]);
+    for (const std::string k : {"invoice_standard", "fee_note_detailed", "credit_note", "custom_blank"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
+    const json one = ok("trb_get_template", {{"templateId", list[0]["id"]}});
+    EXPECT_EQ(one["title"], list[0]["title"]);
+    EXPECT_EQ(one["is_favourite"], false);
+    EXPECT_EQ(fail("trb_get_template", {{"templateId", "nope"}}), "Not found: Template");
+    EXPECT_EQ(fail("trb_save_template", {{"template", one}}), "Template save not implemented in v1");
+    EXPECT_EQ(ok("trb_toggle_favourite", {{"profileId", "profile-master"}, {"templateId", one["id"]}}), false);
+}
+
+TEST_F(TrbLibrary, TheArchiveFindsInvoicesByTextStatusAndDateWithinTheOwnerRule) {
+    exec("UPDATE matters SET client_name = 'Niamh Duggan', reference = 'QS-7' WHERE id = ?1", purchase_);
+    generate(purchase_);                       // INV-2026-0001
+    clock_.set(utc(2026, 4, 2, 9));
+    json issued = generate(sale_);             // INV-2026-0002
+    issued["status"] = "issued";
+    ok("trb_save_invoice", {{"invoice", issued}, {"actorProfileId", nullptr}});
+    using V = std::vector<std::string>;
+    struct Case {
+        json filter;
+        V found;
+    };
+    const std::vector<Case> cases{
+        {json::object(), {"INV-2026-0002", "INV-2026-0001"}},
+        {{{"search", nullptr}}, {"INV-2026-0002", "INV-2026-0001"}},
+        {{{"search", "inv-2026-0001"}}, {"INV-2026-0001"}},
+        {{{"search", "mill lane"}}, {"INV-2026-0002"}},
+        {{{"search", "duggan"}}, {"INV-2026-0001"}},
+        {{{"search", "qs-7"}}, {"INV-2026-0001"}},
+        {{{"status", "issued"}}, {"INV-2026-0002"}},
+        {{{"date_from", "2026-04-01"}}, {"INV-2026-0002"}},
+        {{{"date_to", "2026-03-31"}}, {"INV-2026-0001"}},
+        {{{"matter_id", purchase_}}, {"INV-2026-0001"}},
+        {{{"search", "nothing like it"}}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(numbers(search(c.filter)), c.found) << c.filter.dump();
+    const json hit = search({{"search", "duggan"}})[0];
+    EXPECT_EQ(hit["matter_title"], "Purchase of 4 Quay St");
+    EXPECT_EQ(hit["client_name"], "Niamh Duggan");
+    EXPECT_EQ(hit["profile_id"], "profile-master");
+    tb::session::sign_in_profile(*state_, "profile-velmor");
+    EXPECT_EQ(numbers(search(json::object())), V{"INV-2026-0002"});
+    EXPECT_EQ(numbers(search({{"matter_id", purchase_}})), V{});
+}
+
+TEST_F(TrbLibrary, TheAuditLogFollowsTheInvoice) {
+    save_entry(entry("a", purchase_, master_staff_, 60, 25000, 25000));
+    json inv = generate(purchase_, {"a"});
+    inv["status"] = "void";
+    ok("trb_save_invoice", {{"invoice", inv}, {"actorProfileId", nullptr}});
+    ok("trb_delete_invoice", {{"id", inv["id"]}, {"actorProfileId", "profile-master"}});
+    const json log = ok("trb_list_audit_log", {{"matterId", purchase_}});
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0]["action"], "invoice_deleted");
+    EXPECT_EQ(log[1]["action"], "invoice_voided");
+    EXPECT_EQ(log[2]["action"], "invoice_generated");
+    EXPECT_EQ(log[2]["invoice_id"], inv["id"]);
+    EXPECT_EQ(log[2]["actor_profile_id"], "profile-master");
+    EXPECT_EQ(json::parse(log[2]["details_json"].get<std::string>())["invoice_number"], "INV-2026-0001");
+    EXPECT_EQ(ok("trb_list_audit_log", {{"matterId", sale_}}).size(), 0u);
+}
+
+}  // namespace
+}  // namespace tbtest

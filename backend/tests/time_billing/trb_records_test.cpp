@@ -1,0 +1,222 @@
+// The time-billing records as the page sends them: what each refuses and
+// with which words (through the dispatcher, so the argument wrapper's own
+// words too), what reads, and how the answers are written. Only the cases
+// that differ from the record layer's general rules.
+#include <gtest/gtest.h>
+
+#include "json/json.hpp"
+#include "modules/time_billing/engine/auto_log.hpp"
+#include "modules/time_billing/records/staff.hpp"
+#include "time_billing/trb_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class TrbRecords : public TrbFixture {};
+
+json with(json base, const std::string& key, json value) {
+    base[key] = std::move(value);
+    return base;
+}
+json without(json base, const std::string& key) {
+    base.erase(key);
+    return base;
+}
+// The record's values in declared order, as its array form takes them.
+json as_array(const json& object, const std::vector<std::string>& keys) {
+    json a = json::array();
+    for (const auto& k : keys) a.push_back(object.value(k, json()));
+    return a;
+}
+
+const std::vector<std::string> kEntryKeys = {
+    "id", "matter_id", "staff_id", "entry_date", "started_at", "ended_at", "duration_minutes", "description",
+    "category", "subcategory", "billable", "billed", "invoice_id", "hourly_rate_cents", "amount_cents", "source",
+    "source_tool_id", "source_action", "actor_profile_id", "created_at", "updated_at"};
+
+TEST_F(TrbRecords, RefusedArgumentsNameTheirFault) {
+    const json e = entry("e1", purchase_, master_staff_);
+    json twenty = as_array(e, kEntryKeys);
+    twenty.erase(twenty.size() - 1);
+    json twenty_two = as_array(e, kEntryKeys);
+    twenty_two.push_back(nullptr);
+    const json settings = ok("trb_get_settings");
+    const json rule = this->rule("r1", nullptr, "residential_purchase", 26000);
+    json rule_array = json::array({"r1", "L", nullptr, nullptr, "hourly", nullptr, nullptr, nullptr, nullptr});
+    json staff = this->staff("s9", "Niamh");
+    json staff_array = as_array(staff, {"id", "display_name", "role", "profile_id", "default_hourly_rate_cents",
+                                        "cost_rate_cents", "is_active", "sort_order", "notes", "created_at"});
+    json d = disbursement("d1", purchase_);
+    json d_array = as_array(d, {"id", "matter_id", "description", "amount_cents", "vat_applicable",
+                                "ca_transaction_id", "supplier", "receipt_ref", "disbursement_date", "billed",
+                                "invoice_id", "notes", "created_at"});
+    const json b = billing(purchase_);
+    json b_array = as_array(b, {"matter_id", "billing_model", "arrangement_json", "fixed_fee_cents", "cap_cents",
+                                "blended_rate_cents", "vat_rate_override", "narrative_mode", "notes", "data_json",
+                                "created_at"});
+    const json start = {{"profile_id", "profile-master"}, {"matter_id", purchase_}, {"staff_id", master_staff_}};
+    const json list_args = {{"filter", json::object()}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}};
+
+    struct Case {
+        std::string command;
+        json args;
+        std::string error;
+    };
+    const std::string entry_err = "invalid args `entry` for command `trb_save_time_entry`: ";
+    const std::string billing_err = "invalid args `billing` for command `trb_save_matter_billing`: ";
+    const std::vector<Case> cases{
+        {"trb_save_time_entry", {{"entry", with(e, "source", "auto_tool")}},
+         entry_err + "unknown variant `auto_tool`, expected one of `manual`, `timer`, `auto_log`, `import`"},
+        {"trb_save_time_entry", {{"entry", with(e, "source", "Manual")}},
+         entry_err + "unknown variant `Manual`, expected one of `manual`, `timer`, `auto_log`, `import`"},
+        {"trb_save_time_entry", {{"entry", twenty}}, entry_err + "invalid length 20, expected struct TimeEntry with 21 elements"},
+        {"trb_save_time_entry", {{"entry", twenty_two}}, entry_err + "invalid length 22, expected fewer elements in array"},
+        {"trb_save_time_entry", {{"entry", without(e, "source")}}, entry_err + "missing field `source`"},
+        {"trb_save_time_entry", {{"entry", without(without(e, "category"), "staff_id")}},
+         entry_err + "missing field `staff_id`"},
+        {"trb_save_time_entry", {{"entry", with(e, "duration_minutes", 90.0)}},
+         entry_err + "invalid type: floating point `90.0`, expected i32"},
+        {"trb_save_time_entry", {{"entry", with(with(e, "amount_cents", "1"), "billable", 1)}},
+         entry_err + "invalid type: string \"1\", expected i64"},
+        {"trb_save_time_entry", {{"entry", with(e, "created_at", "2025-03-01")}}, entry_err + "premature end of input"},
+        {"trb_save_time_entry", {{"entry", json::array({1})}}, entry_err + "invalid type: integer `1`, expected a string"},
+        {"trb_save_time_entry", {{"entry", "e1"}}, entry_err + "invalid type: string \"e1\", expected struct TimeEntry"},
+        {"trb_save_time_entry", {{"actorProfileId", nullptr}}, entry_err + "command trb_save_time_entry missing required key entry"},
+        {"trb_save_matter_billing", {{"billing", with(b, "narrative_mode", "Summary")}},
+         billing_err + "unknown variant `Summary`, expected one of `detailed`, `summarised`, `summary`, `block`"},
+        {"trb_save_matter_billing", {{"billing", with(b, "billing_model", "retainer")}},
+         billing_err + "unknown variant `retainer`, expected one of `hourly`, `fixed`, `blended`, `capped`, `staged`, "
+                       "`block`"},
+        {"trb_save_matter_billing", {{"billing", with(b, "arrangement_json", json::object())}},
+         billing_err + "invalid type: map, expected a string"},
+        {"trb_save_matter_billing", {{"billing", with(b, "fixed_fee_cents", 1.5)}},
+         billing_err + "invalid type: floating point `1.5`, expected i64"},
+        {"trb_save_matter_billing", {{"billing", without(without(b, "data_json"), "billing_model")}},
+         billing_err + "missing field `billing_model`"},
+        {"trb_save_matter_billing", {{"billing", b_array}},
+         billing_err + "invalid length 11, expected struct MatterBillingConfig with 12 elements"},
+        {"trb_save_staff", {{"staff", with(staff, "role", "paralegal")}},
+         "invalid args `staff` for command `trb_save_staff`: unknown variant `paralegal`, expected one of `solicitor`, "
+         "`partner`, `trainee`, `legal_executive`, `secretary`, `other`"},
+        {"trb_save_staff", {{"staff", with(staff, "sort_order", 3000000000LL)}},
+         "invalid args `staff` for command `trb_save_staff`: invalid value: integer `3000000000`, expected i32"},
+        {"trb_save_staff", {{"staff", with(staff, "cost_rate_cents", 1200.0)}},
+         "invalid args `staff` for command `trb_save_staff`: invalid type: floating point `1200.0`, expected i64"},
+        {"trb_save_staff", {{"staff", staff_array}},
+         "invalid args `staff` for command `trb_save_staff`: invalid length 10, expected struct StaffMember with 11 "
+         "elements"},
+        {"trb_save_rate_rule", {{"rule", rule_array}},
+         "invalid args `rule` for command `trb_save_rate_rule`: invalid length 11, expected struct RateRule with 17 "
+         "elements"},
+        {"trb_save_rate_rule", {{"rule", with(rule, "staged_milestones", nullptr)}},
+         "invalid args `rule` for command `trb_save_rate_rule`: invalid type: null, expected a sequence"},
+        {"trb_save_rate_rule", {{"rule", with(rule, "staged_milestones_json", nullptr)}},
+         "invalid args `rule` for command `trb_save_rate_rule`: invalid type: null, expected a string"},
+        {"trb_save_rate_rule",
+         {{"rule", with(rule, "staged_milestones", json::array({{{"label", "Completion"}, {"amount_cents", 1}}}))}},
+         "invalid args `rule` for command `trb_save_rate_rule`: missing field `completed`"},
+        {"trb_start_timer", {{"input", json::array({"profile-master", purchase_})}},
+         "invalid args `input` for command `trb_start_timer`: invalid length 2, expected struct StartTimerInput with 5 "
+         "elements"},
+        {"trb_start_timer", {{"input", with(start, "description_draft", nullptr)}},
+         "invalid args `input` for command `trb_start_timer`: invalid type: null, expected a string"},
+        {"trb_start_timer", {{"input", json::object()}},
+         "invalid args `input` for command `trb_start_timer`: missing field `profile_id`"},
+        {"trb_stop_timer", {{"input", json::array({"profile-master", nullptr, nullptr})}},
+         "invalid args `input` for command `trb_stop_timer`: invalid length 3, expected struct StopTimerInput with 4 "
+         "elements"},
+        {"trb_save_settings", {{"settings", json::object()}},
+         "invalid args `settings` for command `trb_save_settings`: missing field `tool_enabled`"},
+        {"trb_save_settings", {{"settings", without(settings, "updated_at")}},
+         "invalid args `settings` for command `trb_save_settings`: missing field `updated_at`"},
+        {"trb_save_settings", {{"settings", with(settings, "invoice_next_sequence", 2147483648LL)}},
+         "invalid args `settings` for command `trb_save_settings`: invalid value: integer `2147483648`, expected i32"},
+        {"trb_save_disbursement", {{"disbursement", without(without(d, "billed"), "description")}},
+         "invalid args `disbursement` for command `trb_save_disbursement`: missing field `description`"},
+        {"trb_save_disbursement", {{"disbursement", with(d, "vat_applicable", 1)}},
+         "invalid args `disbursement` for command `trb_save_disbursement`: invalid type: integer `1`, expected a boolean"},
+        {"trb_save_disbursement", {{"disbursement", d_array}},
+         "invalid args `disbursement` for command `trb_save_disbursement`: invalid length 13, expected struct "
+         "Disbursement with 14 elements"},
+        {"trb_list_time_entries", with(list_args, "filter", {{"billable_only", "yes"}}),
+         "invalid args `filter` for command `trb_list_time_entries`: invalid type: string \"yes\", expected a boolean"},
+        {"trb_list_time_entries", without(list_args, "viewerIsMaster"),
+         "invalid args `viewerIsMaster` for command `trb_list_time_entries`: command trb_list_time_entries missing "
+         "required key viewerIsMaster"},
+    };
+    const auto before = count("SELECT (SELECT COUNT(*) FROM trb_time_entries) + (SELECT COUNT(*) FROM trb_matter_billing)"
+                              " + (SELECT COUNT(*) FROM trb_staff_members) + (SELECT COUNT(*) FROM trb_rate_rules)"
+                              " + (SELECT COUNT(*) FROM trb_active_timers) + (SELECT COUNT(*) FROM trb_disbursements)");
+    for (const auto& c : cases) EXPECT_EQ(fail(c.command, c.args), c.error) << c.command << " " << c.args.dump();
+    EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM trb_time_entries) + (SELECT COUNT(*) FROM trb_matter_billing)"
+                    " + (SELECT COUNT(*) FROM trb_staff_members) + (SELECT COUNT(*) FROM trb_rate_rules)"
+                    " + (SELECT COUNT(*) FROM trb_active_timers) + (SELECT COUNT(*) FROM trb_disbursements)"),
+              before);
+}
+
+TEST_F(TrbRecords, WhatReadsAndHowAnswersAreWritten) {
+    // The page's new entry (fourteen keys) answers all 21, the optional ones
+    // null, with the store's own times.
+    auto saved = call("trb_save_time_entry", {{"entry", entry("e1", purchase_, master_staff_)}});
+    ASSERT_TRUE(saved.ok) << saved.error_text();
+    EXPECT_EQ(saved.json,
+              "{\"id\":\"e1\",\"matter_id\":\"" + purchase_ + "\",\"staff_id\":\"" + master_staff_ +
+                  "\",\"entry_date\":\"2026-03-05\",\"started_at\":null,\"ended_at\":null,\"duration_minutes\":6,"
+                  "\"description\":\"\",\"category\":\"general\",\"subcategory\":null,\"billable\":true,"
+                  "\"billed\":false,\"invoice_id\":null,\"hourly_rate_cents\":25000,\"amount_cents\":2500,"
+                  "\"source\":\"manual\",\"source_tool_id\":null,\"source_action\":null,\"actor_profile_id\":null,"
+                  "\"created_at\":\"2026-03-05T10:00:00Z\",\"updated_at\":\"2026-03-05T10:00:00Z\"}");
+    // The array form in declared order reads like the object; a source given
+    // as a one-member object reads as that variant; unknown keys are skipped.
+    json e2 = entry("e2", purchase_, master_staff_);
+    e2["source"] = {{"timer", nullptr}};
+    e2["sync_version"] = 9;
+    e2["started_at"] = "not a time";
+    EXPECT_EQ(save_entry(as_array(e2, kEntryKeys))["source"], "timer");
+    EXPECT_EQ(save_entry(e2)["started_at"], "not a time");
+
+    // "summary" reads as summarised and is written "summarised"; 23 is written 23.0.
+    json b = billing(purchase_);
+    b["narrative_mode"] = "summary";
+    b["vat_rate_override"] = 23;
+    auto arrangement = call("trb_save_matter_billing", {{"billing", b}});
+    ASSERT_TRUE(arrangement.ok) << arrangement.error_text();
+    EXPECT_NE(arrangement.json.find("\"vat_rate_override\":23.0,\"narrative_mode\":\"summarised\""), std::string::npos)
+        << arrangement.json;
+    b["narrative_mode"] = {{"block", nullptr}};
+    EXPECT_EQ(ok("trb_save_matter_billing", {{"billing", b}})["narrative_mode"], "block");
+
+    // Three keys are a whole start: the drafts take "" and "general".
+    auto timer = ok("trb_start_timer",
+                    {{"input", json::array({"profile-master", purchase_, master_staff_})}});
+    EXPECT_EQ(timer["description_draft"], "");
+    EXPECT_EQ(timer["category_draft"], "general");
+    EXPECT_EQ(timer["started_at"], "2026-03-05T10:00:00Z");
+    EXPECT_EQ(timer.size(), 9u);
+}
+
+TEST(TrbRecordForms, RateRuleMilestonesAndTheRuleList) {
+    using namespace tb::billing;
+    // A rule without either milestone key reads with neither and is written
+    // with 16 keys: the list as [] and no text.
+    auto r = tb::json::from_value<RateRule>(nlohmann::json::parse(
+        R"({"id":"r","label":"L","rate_type":{"staged":null},"is_active":true,"sort_order":-1,
+            "created_at":"2025-01-31T10:00:00+01:00","updated_at":"2025-01-31 10:00:00Z","extra":1})"));
+    ASSERT_TRUE(r.ok()) << r.error().detail();
+    EXPECT_EQ(tb::json::to_text(r.value()),
+              R"({"id":"r","label":"L","staff_id":null,"matter_type":null,"rate_type":"staged",)"
+              R"("hourly_rate_cents":null,"fixed_fee_cents":null,"cap_cents":null,"blended_rate_cents":null,)"
+              R"("staged_milestones":[],"effective_from":null,"effective_to":null,"is_active":true,"sort_order":-1,)"
+              R"("created_at":"2025-01-31T09:00:00Z","updated_at":"2025-01-31T10:00:00Z"})");
+    // Written as JSON and read back, the built-in rules come back whole, in
+    // the writer's key order.
+    const std::string text = tb::json::to_text(default_auto_log_rules());
+    EXPECT_EQ(text.rfind(R"([{"tool_id":"letters-notices","action":"generate","duration_minutes":15,)"
+                         R"("category":"doc_generation","description_template":"Letter generated","enabled":true},)",
+                         0),
+              0u);
+    EXPECT_EQ(read_auto_log_rules(text).value(), default_auto_log_rules());
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,143 @@
+// The firm's reports through the dispatcher: minutes per fee earner, issued
+// and paid invoices per matter with what is still outstanding, net fees
+// against the cost of the time billed, the period's inclusive bounds, and
+// whose matters a solicitor's session covers.
+#include <gtest/gtest.h>
+
+#include "services/session.hpp"
+#include "time_billing/trb_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class TrbReport : public TrbFixture {
+protected:
+    void add(const std::string& id, const std::string& matter, const std::string& staff, int minutes,
+             std::int64_t amount, bool billable = true, const std::string& date = "2026-03-05") {
+        json e = entry(id, matter, staff, minutes, 25000, amount);
+        e["billable"] = billable;
+        e["entry_date"] = date;
+        save_entry(e);
+    }
+    json invoice(const std::string& matter, json ids, const std::string& status = "", const std::string& issued = "") {
+        json inv = ok("trb_generate_invoice", {{"input",
+                                                 {{"matter_id", matter},
+                                                  {"invoice_type", "standard"},
+                                                  {"narrative_mode", "detailed"},
+                                                  {"time_entry_ids", ids},
+                                                  {"disbursement_ids", json::array()}}}});
+        if (!status.empty()) {
+            inv["status"] = status;
+            inv["issued_at"] = issued;
+            inv = ok("trb_save_invoice", {{"invoice", inv}, {"actorProfileId", nullptr}});
+        }
+        return inv;
+    }
+    json report(const std::string& name, const std::string& from = "2026-03-01", const std::string& to = "2026-03-31") {
+        return ok(name, {{"periodFrom", from}, {"periodTo", to}, {"viewerProfileId", nullptr}, {"viewerIsMaster", true}});
+    }
+};
+
+TEST_F(TrbReport, TimePerFeeEarnerWithinTheInclusivePeriod) {
+    add("b1", purchase_, velmor_staff_, 60, 25000);
+    add("b2", purchase_, velmor_staff_, 60, 25000);
+    add("nb", purchase_, velmor_staff_, 30, 12500, false);
+    add("last-day", sale_, master_staff_, 15, 100, true, "2026-03-31");
+    add("after", sale_, master_staff_, 15, 100, true, "2026-04-01");
+    add("gone", sale_, master_staff_, 15, 100);
+    ok("trb_delete_time_entry", {{"id", "gone"}, {"actorProfileId", nullptr}});
+    invoice(purchase_, {"b1"});
+    const json r = report("trb_get_time_report");
+    EXPECT_EQ(r["period_from"], "2026-03-01");
+    ASSERT_EQ(r["rows"].size(), 2u);
+    // By display name.
+    const std::string first = text("SELECT display_name FROM trb_staff_members WHERE id = '" + master_staff_ + "'");
+    const std::string second = text("SELECT display_name FROM trb_staff_members WHERE id = '" + velmor_staff_ + "'");
+    const json v = first < second ? r["rows"][1] : r["rows"][0];
+    EXPECT_EQ(v["staff_id"], velmor_staff_);
+    EXPECT_EQ(v["billable_minutes"], 120);
+    EXPECT_EQ(v["non_billable_minutes"], 30);
+    EXPECT_EQ(v["total_minutes"], 150);
+    EXPECT_EQ(v["amount_cents"], 25000);
+    EXPECT_EQ(r["total_billable_minutes"], 135);
+    EXPECT_EQ(r["total_amount_cents"], 25000);
+    EXPECT_EQ(report("trb_get_time_report", "2026-04-01", "2026-03-01")["rows"].size(), 0u);
+}
+
+TEST_F(TrbReport, BillingCountsIssuedAndPaidInvoicesByIssueDate) {
+    add("a", purchase_, master_staff_, 60, 10000);
+    add("b", purchase_, master_staff_, 60, 20000);
+    add("c", purchase_, master_staff_, 60, 5000);
+    add("d", purchase_, master_staff_, 60, 7000);
+    add("e", purchase_, master_staff_, 60, 9000);
+    invoice(purchase_, {"a"}, "issued", "2026-03-31T23:30:00Z");
+    invoice(purchase_, {"b"}, "paid", "2026-03-10T09:00:00Z");
+    invoice(purchase_, {"c"});                                        // draft
+    invoice(purchase_, {"d"}, "void", "2026-03-10T09:00:00Z");
+    invoice(purchase_, {"e"}, "issued", "2026-04-01T00:10:00Z");     // the day after
+    const json r = report("trb_get_billing_report");
+    ASSERT_EQ(r["rows"].size(), 1u);
+    EXPECT_EQ(r["rows"][0]["matter_title"], "Purchase of 4 Quay St");
+    EXPECT_EQ(r["rows"][0]["invoices_issued"], 2);
+    EXPECT_EQ(r["rows"][0]["fees_cents"], 30000);
+    EXPECT_EQ(r["rows"][0]["vat_cents"], 6900);
+    EXPECT_EQ(r["rows"][0]["gross_cents"], 36900);
+    EXPECT_EQ(r["rows"][0]["outstanding_cents"], 12300);  // the issued one, unpaid
+    EXPECT_EQ(r["total_gross_cents"], 36900);
+    EXPECT_EQ(r["total_outstanding_cents"], 12300);
+    EXPECT_EQ(report("trb_get_billing_report", "not a date", "2026-03-31")["rows"].size(), 0u);
+}
+
+TEST_F(TrbReport, ProfitabilitySumsNetFeesLessTheCostOfTheTimeBilled) {
+    exec("UPDATE trb_staff_members SET cost_rate_cents = 6000 WHERE id = ?1", master_staff_);
+    add("a", purchase_, master_staff_, 60, 100000);
+    add("wip", purchase_, master_staff_, 30, 400);
+    json d = disbursement("x", purchase_);
+    d["amount_cents"] = 5000;
+    ok("trb_save_disbursement", {{"disbursement", d}, {"actorProfileId", nullptr}});
+    const json inv = ok("trb_generate_invoice", {{"input",
+                                                  {{"matter_id", purchase_},
+                                                   {"invoice_type", "standard"},
+                                                   {"narrative_mode", "detailed"},
+                                                   {"time_entry_ids", {"a"}},
+                                                   {"disbursement_ids", {"x"}}}}});
+    json issued = inv;
+    issued["status"] = "issued";
+    issued["issued_at"] = "2026-03-06T10:00:00Z";
+    ok("trb_save_invoice", {{"invoice", issued}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(inv["gross_cents"], 128000);
+    const json r = report("trb_get_profitability_report");
+    ASSERT_EQ(r["rows"].size(), 1u);
+    const json row = r["rows"][0];
+    EXPECT_EQ(row["fees_billed_cents"], 100000);
+    EXPECT_EQ(row["disbursements_cents"], 5000);
+    EXPECT_EQ(row["fees_wip_cents"], 400);
+    EXPECT_EQ(row["cost_cents"], 6000);
+    EXPECT_EQ(row["margin_cents"], 94000);
+    EXPECT_DOUBLE_EQ(row["margin_percent"].get<double>(), 94.0);
+    EXPECT_EQ(r["total_fees_billed_cents"], 100000);
+    EXPECT_EQ(r["total_margin_cents"], 94000);
+    EXPECT_EQ(r["total_wip_cents"], 400);
+    EXPECT_EQ(report("trb_get_profitability_report", "2026-01-01", "2026-01-31")["total_fees_billed_cents"], 0);
+}
+
+TEST_F(TrbReport, ASolicitorsReportsCoverTheirOwnMatters) {
+    add("m", purchase_, master_staff_, 60, 1000);
+    add("v", sale_, velmor_staff_, 30, 1000);
+    invoice(purchase_, {"m"}, "issued", "2026-03-06T10:00:00Z");
+    invoice(sale_, {"v"}, "issued", "2026-03-06T10:00:00Z");
+    EXPECT_EQ(report("trb_get_billing_report")["rows"].size(), 2u);
+    tb::session::sign_in_profile(*state_, "profile-velmor");
+    const json b = report("trb_get_billing_report");
+    ASSERT_EQ(b["rows"].size(), 1u);
+    EXPECT_EQ(b["rows"][0]["matter_id"], sale_);
+    EXPECT_EQ(report("trb_get_profitability_report")["rows"].size(), 1u);
+    const json t = report("trb_get_time_report");
+    ASSERT_EQ(t["rows"].size(), 1u);
+    EXPECT_EQ(t["rows"][0]["staff_id"], velmor_staff_);
+    tb::session::sign_out(*state_);
+    EXPECT_EQ(report("trb_get_time_report")["rows"].size(), 0u);
+}
+
+}  // namespace
+}  // namespace tbtest

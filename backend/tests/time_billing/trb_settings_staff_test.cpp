@@ -1,0 +1,312 @@
+// The tool's settings, its staff and rate rules through the dispatcher: a
+// fresh data folder's defaults and seeded staff, a second start that writes
+// nothing, the invoice counter that never goes back, and the rate each rule
+// (or none) gives a saved entry.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "modules/time_billing/engine/auto_log.hpp"
+#include "time_billing/trb_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class TrbSettingsStaff : public TrbFixture {
+protected:
+    // Everything the seeding could write, with its times.
+    std::string seeded_rows() {
+        return text("SELECT group_concat(x, '|') FROM (SELECT updated_at || auto_log_rules_json || "
+                    "invoice_next_sequence AS x FROM trb_settings UNION ALL SELECT id || display_name || updated_at "
+                    "FROM trb_staff_members UNION ALL SELECT id || template_key || updated_at FROM trb_templates "
+                    "ORDER BY 1)");
+    }
+    // The rate a new entry of `minutes` by the staff member on the matter gets.
+    json priced(const std::string& matter, const std::string& staff, int minutes = 60) {
+        static int n = 0;
+        return save_entry(entry("rate-" + std::to_string(++n), matter, staff, minutes, 0, 0));
+    }
+};
+
+TEST_F(TrbSettingsStaff, AFreshFolderAnswersTheDefaultsAndOneSolicitorPerProfile) {
+    const json s = ok("trb_get_settings");
+    EXPECT_EQ(s, json({{"tool_enabled", true},
+                       {"auto_log_enabled", true},
+                       {"auto_log_rules_json", tb::json::to_text(tb::billing::default_auto_log_rules())},
+                       {"auto_attach_to_new_matters", false},
+                       {"restrict_reports_by_profile", true},
+                       {"default_hourly_rate_cents", 25000},
+                       {"default_vat_rate", 23.0},
+                       {"vat_registration_number", nullptr},
+                       {"invoice_prefix", "INV"},
+                       {"invoice_next_sequence", 1},
+                       {"payment_terms_days", 30},
+                       {"wip_alert_threshold_cents", 500000},
+                       {"custom_categories_json", "[]"},
+                       {"default_exports_path", nullptr},
+                       {"disclaimer_text", std::string(tb::billing::kTrbDisclaimer)},
+                       {"permissions_json", "{}"},
+                       {"updated_at", "2026-03-05T10:00:00Z"}}));
+    EXPECT_EQ(s["disclaimer_text"].get<std::string>().size(), 252u);
+    EXPECT_EQ(json::parse(s["auto_log_rules_json"].get<std::string>()).size(), 14u);
+    // Written in declared order: 23 as 23.0.
+    EXPECT_NE(call("trb_get_settings").json.find("\"default_hourly_rate_cents\":25000,\"default_vat_rate\":23.0,"),
+              std::string::npos);
+
+    const json staff = ok("trb_list_staff");
+    ASSERT_EQ(staff.size(), 2u);
+    EXPECT_EQ(staff[0]["display_name"], "Master");
+    EXPECT_EQ(staff[0]["profile_id"], "profile-master");
+    EXPECT_EQ(staff[1]["display_name"], "Velmor");
+    for (const auto& m : staff) {
+        EXPECT_EQ(m["role"], "solicitor");
+        EXPECT_EQ(m["default_hourly_rate_cents"], 25000);
+        EXPECT_EQ(m["is_active"], true);
+        EXPECT_EQ(m.size(), 11u);
+    }
+
+    // A second start, an hour later, writes nothing.
+    const std::string before = seeded_rows();
+    clock_.advance(std::chrono::hours{1});
+    state_.reset();
+    ASSERT_NO_FATAL_FAILURE(open_installation(dir_.path()));
+    EXPECT_EQ(seeded_rows(), before);
+}
+
+TEST_F(TrbSettingsStaff, SavingSettingsKeepsTheInvoiceCounterAndChecksItsValues) {
+    json s = ok("trb_get_settings");
+    clock_.advance(std::chrono::minutes{5});
+    s["updated_at"] = "2025-01-01T00:00:00Z";
+    s["vat_registration_number"] = "";
+    s["auto_log_rules_json"] = "not json";
+    s["payment_terms_days"] = 14;
+    json saved = ok("trb_save_settings", {{"settings", s}});
+    EXPECT_EQ(saved["updated_at"], "2026-03-05T10:05:00Z");
+    EXPECT_EQ(saved["vat_registration_number"], "");
+    EXPECT_EQ(saved["auto_log_rules_json"], "not json");
+    EXPECT_EQ(saved["payment_terms_days"], 14);
+
+    // An invoice took number 7 after the page was loaded: the page's 1 does not set it back.
+    exec("UPDATE trb_settings SET invoice_next_sequence = 7");
+    EXPECT_EQ(ok("trb_save_settings", {{"settings", s}})["invoice_next_sequence"], 7);
+    s["invoice_next_sequence"] = 9;
+    EXPECT_EQ(ok("trb_save_settings", {{"settings", s}})["invoice_next_sequence"], 9);
+
+    struct Case {
+        const char* key;
+        json value;
+        std::string error;
+    };
+    const std::vector<Case> refused{
+        {"default_vat_rate", 123.0, "Validation error: Default VAT rate must be between 0 and 100"},
+        {"default_vat_rate", -1, "Validation error: Default VAT rate must be between 0 and 100"},
+        {"invoice_next_sequence", 0, "Validation error: Next invoice number must be at least 1"},
+        {"payment_terms_days", -1, "Validation error: Payment terms must not be negative"},
+        {"default_hourly_rate_cents", -1, "Validation error: Default hourly rate must not be negative"},
+    };
+    const json stored = ok("trb_get_settings");
+    for (const auto& c : refused) {
+        json bad = s;
+        bad[c.key] = c.value;
+        EXPECT_EQ(fail("trb_save_settings", {{"settings", bad}}), c.error) << c.key;
+    }
+    EXPECT_EQ(ok("trb_get_settings"), stored);
+
+    // Who sees whose time is the master's to change.
+    tb::session::sign_in_profile(*state_, "profile-velmor");
+    json lifted = stored;
+    lifted["restrict_reports_by_profile"] = false;
+    EXPECT_EQ(fail("trb_save_settings", {{"settings", lifted}}),
+              "Validation error: Master access is required to change \"Restrict reports by profile\". Sign in as "
+              "Master.");
+    EXPECT_EQ(ok("trb_save_settings", {{"settings", stored}})["restrict_reports_by_profile"], true);
+    tb::session::sign_in_master(*state_, "profile-master");
+    EXPECT_EQ(ok("trb_save_settings", {{"settings", lifted}})["restrict_reports_by_profile"], false);
+
+    exec("DELETE FROM trb_settings");
+    EXPECT_EQ(fail("trb_get_settings"), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("trb_save_settings", {{"settings", stored}}), "Database error: Query returned no rows");
+}
+
+TEST_F(TrbSettingsStaff, StaffMembersAreSavedListedAndDeleted) {
+    json niamh = staff("s-niamh", "Niamh Daly", 30000);
+    niamh["role"] = "legal_executive";
+    niamh["sort_order"] = -1;
+    json saved = ok("trb_save_staff", {{"staff", niamh}});
+    EXPECT_EQ(saved["created_at"], "2026-03-05T10:00:00Z");  // the store's time, not 2020
+    EXPECT_EQ(saved["updated_at"], "2026-03-05T10:00:00Z");
+    EXPECT_EQ(saved["role"], "legal_executive");
+    EXPECT_TRUE(saved["profile_id"].is_null() && saved["cost_rate_cents"].is_null() && saved["notes"].is_null());
+    clock_.advance(std::chrono::minutes{1});
+    niamh["display_name"] = "Niamh Daly-Byrne";
+    saved = ok("trb_save_staff", {{"staff", niamh}});
+    EXPECT_EQ(saved["created_at"], "2026-03-05T10:00:00Z");
+    EXPECT_EQ(saved["updated_at"], "2026-03-05T10:01:00Z");
+
+    json list = ok("trb_list_staff");
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0]["display_name"], "Niamh Daly-Byrne");  // sort order -1 first, then by name
+    exec("UPDATE trb_staff_members SET role = 'Partner' WHERE id = 's-niamh'");
+    EXPECT_EQ(ok("trb_list_staff")[0]["role"], "solicitor");
+
+    struct Case {
+        json staff;
+        std::string error;
+    };
+    json blank = niamh;
+    blank["display_name"] = "  ";
+    json control = niamh;
+    control["display_name"] = std::string("Niamh\x01");
+    ok("trb_delete_staff", {{"id", "s-niamh"}});
+    const std::string row = text("SELECT display_name || updated_at || deleted_at FROM trb_staff_members WHERE id = 's-niamh'");
+    const std::vector<Case> refused{
+        {niamh, "Not found: Staff member"},  // deleted: not brought back
+        {blank, "Validation error: Display name is required"},
+        {control, "Validation error: Display name must not contain control characters"},
+    };
+    for (const auto& c : refused) EXPECT_EQ(fail("trb_save_staff", {{"staff", c.staff}}), c.error);
+    EXPECT_EQ(text("SELECT display_name || updated_at || deleted_at FROM trb_staff_members WHERE id = 's-niamh'"), row);
+    EXPECT_EQ(ok("trb_list_staff").size(), 2u);
+    EXPECT_TRUE(ok("trb_delete_staff", {{"id", "nobody"}}).is_null());
+}
+
+TEST_F(TrbSettingsStaff, RateRulesKeepTheirMilestonesAndRefuseWhatIsGone) {
+    json r = rule("r-staged", nullptr, "probate_estate_sale", nullptr);
+    r["rate_type"] = "staged";
+    r["staged_milestones"] = json::array({{{"label", "Grant"}, {"amount_cents", 150000}, {"completed", false}},
+                                          json::array({"Close", 80000, true})});
+    json saved = ok("trb_save_rate_rule", {{"rule", r}});
+    EXPECT_EQ(saved["staged_milestones_json"],
+              R"([{"label":"Grant","amount_cents":150000,"completed":false},{"label":"Close","amount_cents":80000,"completed":true}])");
+    EXPECT_EQ(saved["staged_milestones"].size(), 2u);
+    EXPECT_EQ(saved["created_at"], "2026-03-05T10:00:00Z");
+    // The text, when sent, is what is kept.
+    r["staged_milestones_json"] = "[]";
+    EXPECT_EQ(ok("trb_save_rate_rule", {{"rule", r}})["staged_milestones"], json::array());
+    exec("UPDATE trb_rate_rules SET staged_milestones_json = 'not json', rate_type = 'Hourly' WHERE id = 'r-staged'");
+    json listed = ok("trb_list_rate_rules");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["staged_milestones"], json::array());
+    EXPECT_EQ(listed[0]["staged_milestones_json"], "not json");
+    EXPECT_EQ(listed[0]["rate_type"], "hourly");
+
+    r["is_active"] = false;
+    EXPECT_EQ(ok("trb_save_rate_rule", {{"rule", r}})["is_active"], false);
+    EXPECT_EQ(ok("trb_list_rate_rules").size(), 1u);  // inactive rules are listed
+
+    ok("trb_delete_staff", {{"id", velmor_staff_}});
+    struct Case {
+        json rule;
+        std::string error;
+    };
+    json blank = rule("r-blank", nullptr, nullptr, 1);
+    blank["label"] = "";
+    const std::vector<Case> refused{
+        {rule("r-gone-staff", velmor_staff_, nullptr, 28000), "Not found: Staff member"},
+        {rule("r-nobody", "nobody", nullptr, 28000), "Not found: Staff member"},
+        {blank, "Validation error: Label is required"},
+    };
+    for (const auto& c : refused) EXPECT_EQ(fail("trb_save_rate_rule", {{"rule", c.rule}}), c.error);
+    ok("trb_delete_rate_rule", {{"id", "r-staged"}});
+    const std::string row = text("SELECT label || updated_at || deleted_at FROM trb_rate_rules WHERE id = 'r-staged'");
+    EXPECT_EQ(fail("trb_save_rate_rule", {{"rule", r}}), "Not found: Rate rule");
+    EXPECT_EQ(text("SELECT label || updated_at || deleted_at FROM trb_rate_rules WHERE id = 'r-staged'"), row);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_rate_rules"), 1);
+    EXPECT_EQ(ok("trb_list_rate_rules"), json::array());
+    EXPECT_TRUE(ok("trb_delete_rate_rule", {{"id", "nobody"}}).is_null());
+}
+
+TEST_F(TrbSettingsStaff, TheRateARuleOrNoneGivesAnEntry) {
+    const std::string s = master_staff_;
+    // Rate x minutes / 60, halves away from zero.
+    struct Money {
+        int minutes;
+        std::int64_t rate, amount;
+    };
+    int n = 0;
+    for (const auto& m : std::vector<Money>{{90, 25000, 37500}, {1, 25000, 417}, {7, 150, 18}, {45, 20000, 15000},
+                                            {10, 25000, 4167}}) {
+        json e = save_entry(entry("money-" + std::to_string(++n), purchase_, s, m.minutes, m.rate, 0));
+        EXPECT_EQ(e["amount_cents"], m.amount) << m.minutes << " min at " << m.rate;
+    }
+    // A rate and an amount both given are kept as sent.
+    EXPECT_EQ(save_entry(entry("as-sent", purchase_, s, 60, 100, 7))["amount_cents"], 7);
+
+    struct Step {
+        std::string what;
+        std::function<void()> change;
+        std::int64_t rate;
+    };
+    const std::vector<Step> steps{
+        {"staff member's own rate", [] {}, 25000},
+        {"a firm-wide rule without a type never applies",
+         [&] { ok("trb_save_rate_rule", {{"rule", rule("firm", nullptr, nullptr, 99999, 0)}}); }, 25000},
+        {"(any staff, type)",
+         [&] { ok("trb_save_rate_rule", {{"rule", rule("type", nullptr, "residential_purchase", 26000, 3)}}); }, 26000},
+        {"(staff, any type)", [&] { ok("trb_save_rate_rule", {{"rule", rule("staff", s, nullptr, 28000, 2)}}); }, 28000},
+        {"(staff, type)",
+         [&] { ok("trb_save_rate_rule", {{"rule", rule("both", s, "residential_purchase", 30000, 1)}}); }, 30000},
+        {"delete (staff, type)", [&] { ok("trb_delete_rate_rule", {{"id", "both"}}); }, 28000},
+        {"deactivate (staff, any type)",
+         [&] {
+             json r = rule("staff", s, nullptr, 28000, 2);
+             r["is_active"] = false;
+             ok("trb_save_rate_rule", {{"rule", r}});
+         },
+         26000},
+        {"a first rule of a kind with no rate decides its kind",
+         [&] {
+             json r = rule("type-fixed", nullptr, "residential_purchase", nullptr, 3);
+             r["created_at"] = "2000-01-01T00:00:00Z";  // not kept: created now, after "type"
+             r["sort_order"] = 0;
+             r["fixed_fee_cents"] = 100000;
+             ok("trb_save_rate_rule", {{"rule", r}});
+         },
+         25000},
+        {"a blended rate when the rule has no hourly rate",
+         [&] {
+             json r = rule("type-fixed", nullptr, "residential_purchase", nullptr, 0);
+             r["blended_rate_cents"] = 20000;
+             ok("trb_save_rate_rule", {{"rule", r}});
+         },
+         20000},
+        {"an hourly rate of 0 yields nothing, whatever the blended rate",
+         [&] {
+             json r = rule("type-fixed", nullptr, "residential_purchase", 0, 0);
+             r["blended_rate_cents"] = 20000;
+             ok("trb_save_rate_rule", {{"rule", r}});
+         },
+         25000},
+        {"the arrangement's blended rate before the staff member's own",
+         [&] {
+             ok("trb_delete_rate_rule", {{"id", "type-fixed"}});
+             ok("trb_delete_rate_rule", {{"id", "type"}});
+             json b = billing(purchase_);
+             b["blended_rate_cents"] = 21000;
+             ok("trb_save_matter_billing", {{"billing", b}});
+         },
+         21000},
+        {"the firm's default when the member has none",
+         [&] {
+             ok("trb_save_matter_billing", {{"billing", billing(purchase_)}});
+             json m = ok("trb_list_staff")[0];
+             m["default_hourly_rate_cents"] = 0;
+             ok("trb_save_staff", {{"staff", m}});
+             json st = ok("trb_get_settings");
+             st["default_hourly_rate_cents"] = 19000;
+             ok("trb_save_settings", {{"settings", st}});
+         },
+         19000},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        json e = priced(purchase_, s, 90);
+        EXPECT_EQ(e["hourly_rate_cents"], step.rate) << step.what;
+        EXPECT_EQ(e["amount_cents"], step.rate * 3 / 2) << step.what;
+    }
+    // A rule for another type does not reach the sale.
+    EXPECT_EQ(priced(sale_, velmor_staff_)["hourly_rate_cents"], 25000);
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,169 @@
+// Work in progress, the dashboard figures and the billing document through
+// the dispatcher: the settings' threshold on every figure, what counts as
+// unbilled, the year's billed figure from issued invoices, and whose matters
+// a solicitor's session sees.
+#include <gtest/gtest.h>
+
+#include "records/matter/matter.hpp"
+#include "services/session.hpp"
+#include "time_billing/trb_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class TrbWip : public TrbFixture {
+protected:
+    void add(const std::string& id, const std::string& matter, std::int64_t amount, int minutes = 6,
+             json extra = json::object()) {
+        json e = entry(id, matter, master_staff_, minutes, 25000, amount);
+        e.update(extra);
+        save_entry(e);
+    }
+    json dashboard() { return ok("trb_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}); }
+    json list() { return ok("trb_list_wip", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}); }
+};
+
+TEST_F(TrbWip, TheSettingsThresholdFlagsEveryFigure) {
+    struct Case {
+        std::int64_t threshold, total;
+        bool over;
+    };
+    const std::vector<Case> cases{{500000, 500000, false}, {500000, 500001, true}, {100000, 200000, true},
+                                  {0, 1, true}, {0, 0, false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        exec("UPDATE trb_time_entries SET deleted_at = 'x'");
+        exec("UPDATE trb_settings SET wip_alert_threshold_cents = ?1", c.threshold);
+        if (c.total) add("e" + std::to_string(++n), purchase_, c.total);
+        const json w = ok("trb_get_matter_wip", {{"matterId", purchase_}});
+        EXPECT_EQ(w["alert_threshold_cents"], c.threshold);
+        EXPECT_EQ(w["over_threshold"], c.over) << c.threshold << " " << c.total;
+        EXPECT_EQ(w["matter_title"], "Purchase of 4 Quay St");
+        const json l = list();
+        if (c.total) {
+            ASSERT_EQ(l.size(), 1u);
+            EXPECT_EQ(l[0]["over_threshold"], c.over);
+        } else {
+            EXPECT_EQ(l.size(), 0u);
+        }
+        EXPECT_EQ(dashboard()["matters_over_threshold"], c.over ? 1 : 0);
+        EXPECT_EQ(ok("trb_get_detail", {{"matterId", purchase_}})["wip"]["over_threshold"], c.over);
+    }
+}
+
+TEST_F(TrbWip, OnlyLiveBillableUnbilledRowsCount) {
+    add("a", purchase_, 1000, 40, {{"entry_date", "2026-03-02"}});
+    add("b", purchase_, 2000, 60, {{"entry_date", "2026-01-10"}});
+    add("nb", purchase_, 9000, 30, {{"billable", false}, {"entry_date", "2025-12-01"}});
+    add("gone", purchase_, 9000, 30, {{"entry_date", "2025-11-01"}});
+    ok("trb_delete_time_entry", {{"id", "gone"}, {"actorProfileId", nullptr}});
+    json d = disbursement("d", purchase_);
+    d["amount_cents"] = 500;
+    ok("trb_save_disbursement", {{"disbursement", d}, {"actorProfileId", nullptr}});
+    const json w = ok("trb_get_matter_wip", {{"matterId", purchase_}});
+    EXPECT_EQ(w["unbilled_fees_cents"], 3000);
+    EXPECT_EQ(w["unbilled_disbursements_cents"], 500);
+    EXPECT_EQ(w["unbilled_total_cents"], 3500);
+    EXPECT_EQ(w["unbilled_minutes"], 100);
+    EXPECT_EQ(w["last_entry_date"], "2026-01-10");
+    const json s = dashboard();
+    EXPECT_EQ(s["total_wip_cents"], 3000);  // time only
+    EXPECT_DOUBLE_EQ(s["unbilled_hours"].get<double>(), 1.6666666666666667);
+    EXPECT_EQ(s["recent_entries"].size(), 3u);
+    EXPECT_EQ(s["draft_invoices"], 0);
+
+    const json empty = ok("trb_get_matter_wip", {{"matterId", sale_}});
+    EXPECT_EQ(empty["unbilled_total_cents"], 0);
+    EXPECT_TRUE(empty["last_entry_date"].is_null());
+    EXPECT_EQ(fail("trb_get_matter_wip", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+TEST_F(TrbWip, BilledThisYearIsTheGrossOfIssuedAndPaidInvoices) {
+    add("a", purchase_, 10000);
+    add("b", purchase_, 20000);
+    add("c", purchase_, 500);
+    auto gen = [&](json ids) {
+        return ok("trb_generate_invoice", {{"input",
+                                            {{"matter_id", purchase_},
+                                             {"invoice_type", "standard"},
+                                             {"narrative_mode", "detailed"},
+                                             {"time_entry_ids", ids},
+                                             {"disbursement_ids", json::array()}}}});
+    };
+    json one = gen({"a"}), two = gen({"b"}), draft = gen({"c"});
+    one["status"] = "issued";
+    one["issued_at"] = "2026-02-01T10:00:00Z";
+    two["status"] = "paid";
+    two["issued_at"] = "2026-02-10T10:00:00Z";
+    ok("trb_save_invoice", {{"invoice", one}, {"actorProfileId", nullptr}});
+    ok("trb_save_invoice", {{"invoice", two}, {"actorProfileId", nullptr}});
+    EXPECT_EQ(ok("trb_get_matter_wip", {{"matterId", purchase_}})["billed_ytd_cents"], 12300 + 24600);
+    EXPECT_EQ(dashboard()["draft_invoices"], 1);
+    const json doc = ok("trb_get_detail", {{"matterId", purchase_}});
+    EXPECT_EQ(doc["invoices"].size(), 3u);
+    EXPECT_TRUE(doc["meta"]["last_invoice_at"].is_null());  // the newest is a draft
+    EXPECT_EQ(doc["meta"]["catalog_version"], "2026.1");
+    EXPECT_EQ(doc["wip"]["unbilled_total_cents"], 0);
+}
+
+TEST_F(TrbWip, ASolicitorSeesOnlyTheirOwnMatters) {
+    add("m", purchase_, 1000);
+    add("v", sale_, 2000);
+    const json inv = ok("trb_generate_invoice", {{"input",
+                                                  {{"matter_id", purchase_},
+                                                   {"invoice_type", "standard"},
+                                                   {"narrative_mode", "detailed"},
+                                                   {"time_entry_ids", json::array()},
+                                                   {"disbursement_ids", json::array()}}}});
+    EXPECT_EQ(list().size(), 2u);
+    tb::session::sign_in_profile(*state_, "profile-velmor");
+    // The page's claim to be the master widens nothing.
+    const json seen = ok("trb_list_wip", {{"viewerProfileId", "profile-master"}, {"viewerIsMaster", true}});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0]["matter_id"], sale_);
+    EXPECT_EQ(dashboard()["total_wip_cents"], 2000);
+    EXPECT_EQ(fail("trb_get_matter_wip", {{"matterId", purchase_}}), "Not found: Matter not found: " + purchase_);
+    EXPECT_EQ(fail("trb_list_invoices", {{"matterId", purchase_}}), "Not found: Matter not found: " + purchase_);
+    EXPECT_EQ(fail("trb_get_invoice", {{"invoiceId", inv["id"]}}), "Not found: Invoice");
+    EXPECT_EQ(fail("trb_get_detail", {{"matterId", purchase_}}), "Not found: Matter not found: " + purchase_);
+    EXPECT_EQ(ok("trb_list_invoices", {{"matterId", sale_}}).size(), 0u);
+    // Nor does the solicitor write to the other matter's invoices.
+    EXPECT_EQ(fail("trb_generate_invoice", {{"input",
+                                            {{"matter_id", purchase_},
+                                             {"invoice_type", "standard"},
+                                             {"narrative_mode", "detailed"},
+                                             {"time_entry_ids", {"m"}},
+                                             {"disbursement_ids", json::array()}}}}),
+              "Not found: Matter not found: " + purchase_);
+    json changed = inv;
+    changed["status"] = "void";
+    EXPECT_EQ(fail("trb_save_invoice", {{"invoice", changed}, {"actorProfileId", nullptr}}), "Not found: Invoice");
+    EXPECT_EQ(fail("trb_delete_invoice", {{"id", inv["id"]}, {"actorProfileId", nullptr}}), "Not found: Invoice");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices WHERE deleted_at IS NULL AND status = 'draft'"), 1);
+    EXPECT_EQ(count("SELECT billed FROM trb_time_entries WHERE id = 'm'"), 0);
+    exec("UPDATE trb_settings SET restrict_reports_by_profile = 0");
+    EXPECT_EQ(list().size(), 2u);
+}
+
+TEST_F(TrbWip, TheHubFeeEstimateBecomesTheFixedFee) {
+    struct Case {
+        json estimate;
+        json fixed;  // null: none stored
+    };
+    const std::vector<Case> cases{{nullptr, nullptr}, {0, nullptr}, {-5, nullptr}, {1234.567, 123457}, {0.125, 13}};
+    for (const auto& c : cases) {
+        tb::matter::CaseProfile profile;
+        if (!c.estimate.is_null()) profile.fee_estimate_eur = c.estimate.get<double>();
+        exec("UPDATE matters SET case_profile_json = ?1 WHERE id = ?2", tb::json::to_text(profile), purchase_);
+        const json doc = ok("trb_get_detail", {{"matterId", purchase_}});
+        EXPECT_EQ(doc["billing"]["fixed_fee_cents"], c.fixed) << c.estimate.dump();
+        if (c.fixed.is_null())
+            EXPECT_EQ(count("SELECT COUNT(*) FROM trb_matter_billing"), 0) << c.estimate.dump();
+        else
+            EXPECT_EQ(count("SELECT fixed_fee_cents FROM trb_matter_billing WHERE matter_id = '" + purchase_ + "'"),
+                      c.fixed.get<std::int64_t>());
+    }
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,137 @@
+#pragma once
+// What the benches that start the program share: starting a process and
+// timing it, `tollbrae --serve` on a data folder, a kept-alive client of its
+// bridge and timed calls (the pairing of two sides is support/paired.hpp).
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "paired.hpp"
+
+extern char** environ;
+
+namespace tbbench {
+
+namespace fs = std::filesystem;
+
+// Starts a program and waits for it; answers the wall time in ms, or a
+// negative number when it failed. Its output goes to /dev/null, or, with
+// `out`, is read whole into it through a pipe (as a client of the bridge
+// reads an answer), the reading timed with the rest.
+inline double run_process(const std::vector<std::string>& argv, std::string* out = nullptr) {
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int pipe_fds[2] = {-1, -1};
+    if (out && pipe(pipe_fds) != 0) return -1;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    if (out) {
+        posix_spawn_file_actions_adddup2(&fa, pipe_fds[1], 1);
+        posix_spawn_file_actions_addclose(&fa, pipe_fds[0]);
+    } else {
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    auto t = Clock::now();
+    int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (out) {
+        close(pipe_fds[1]);
+        out->clear();
+        char buf[1 << 16];
+        for (ssize_t n; rc == 0 && (n = read(pipe_fds[0], buf, sizeof buf)) > 0;) out->append(buf, static_cast<std::size_t>(n));
+        close(pipe_fds[0]);
+    }
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    double ms = ms_since(t);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+inline long status_kb(pid_t pid, const char* field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field) + 1);
+    return -1;
+}
+
+// `tollbrae --serve` on the book's folder, as the user starts it.
+struct Served {
+    pid_t pid = -1;
+    int port = 0;
+    std::string token;
+};
+
+inline Served serve(const fs::path& program, const fs::path& data_dir) {
+    Served s;
+    int out[2];
+    if (pipe(out) != 0) return s;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    std::string prog = program.string(), dir = data_dir.string();
+    char* argv[] = {prog.data(), const_cast<char*>("--serve"), const_cast<char*>("--data-dir"), dir.data(), nullptr};
+    if (posix_spawn(&s.pid, prog.c_str(), &fa, nullptr, argv, environ) != 0) s.pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    std::string line;
+    char ch;
+    while (s.pid > 0 && read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
+    close(out[0]);
+    // http://127.0.0.1:<port>/?token=<token>
+    auto colon = line.rfind(':');
+    auto slash = line.find('/', colon);
+    auto tok = line.find("token=");
+    if (colon == std::string::npos || slash == std::string::npos || tok == std::string::npos) return s;
+    s.port = std::atoi(line.substr(colon + 1, slash - colon - 1).c_str());
+    s.token = line.substr(tok + 6);
+    return s;
+}
+
+inline std::unique_ptr<httplib::Client> client(const Served& s) {
+    auto c = std::make_unique<httplib::Client>("127.0.0.1", s.port);
+    c->set_keep_alive(true);
+    c->set_tcp_nodelay(true);
+    c->set_read_timeout(60);
+    c->set_default_headers({{"X-Tollbrae-Token", s.token}});
+    return c;
+}
+
+// One command over the connection; the time in ms, negative on failure.
+inline double timed_call(httplib::Client& c, const std::string& command, const std::string& body, std::size_t* bytes = nullptr) {
+    auto t = Clock::now();
+    auto r = c.Post(("/invoke/" + command).c_str(), body, "application/json");
+    double ms = ms_since(t);
+    if (!r) {
+        std::fprintf(stderr, "[bench] %s: no answer (%s)\n", command.c_str(), httplib::to_string(r.error()).c_str());
+        return -1;
+    }
+    if (r->status != 200) {
+        std::fprintf(stderr, "[bench] %s: HTTP %d %.200s\n", command.c_str(), r->status, r->body.c_str());
+        return -1;
+    }
+    if (bytes) *bytes = r->body.size();
+    return ms;
+}
+
+}  // namespace tbbench

@@ -1,0 +1,339 @@
+#!/usr/bin/env node
+// Browser test of the court bundle on a fresh data folder: a bundle case is
+// created on the landing page; PDFs come in through the browser's file
+// dialog and through the window's own dialog, each previewed page by page;
+// documents are reordered by drag and drop (keyboard) and their titles and
+// exhibit labels edited; a redaction area is marked inside the page and one
+// off the page is refused; a comment is added and resolved; a burst of typing
+// is saved once, 600 ms after it ends; the compliance check lists its issues,
+// the preview shows the cover and index, the merged PDF waits for a passing
+// report, the merged PDF, the index and the package are exported and read
+// back; a version is saved and restored.
+// Every screen is checked with axe.
+// Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/court-bundle.mjs
+import { execFileSync } from 'node:child_process'
+import { existsSync, writeFileSync } from 'node:fs'
+import path from 'node:path'
+import { axeViolations } from './support/axe.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('court-bundle', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
+const TOOL = 'court-bundle'
+
+// A small valid PDF of `pages` pages, each page saying its number.
+function pdf(pages) {
+  const objects = ['<< /Type /Catalog /Pages 2 0 R >>', '']
+  const kids = []
+  for (let i = 0; i < pages; i++) {
+    const page = objects.length + 1
+    kids.push(`${page} 0 R`)
+    const text = `BT /F1 24 Tf 72 720 Td (Page ${i + 1}) Tj ET`
+    objects.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 ${3 + pages * 2} 0 R >> >> /Contents ${page + 1} 0 R >>`)
+    objects.push(`<< /Length ${text.length} >>\nstream\n${text}\nendstream`)
+  }
+  objects[1] = `<< /Type /Pages /Kids [${kids.join(' ')}] /Count ${pages} >>`
+  objects.push('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>')
+  let out = '%PDF-1.4\n'
+  const offsets = []
+  objects.forEach((o, i) => { offsets.push(out.length); out += `${i + 1} 0 obj\n${o}\nendobj\n` })
+  const xref = out.length
+  out += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n${offsets.map((o) => `${String(o).padStart(10, '0')} 00000 n \n`).join('')}`
+  out += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`
+  return Buffer.from(out, 'latin1')
+}
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInMaster()
+  const missing = await h.commandsMissing(['bundle_get_detail', 'bundle_save_detail', 'bundle_import_files', 'bundle_add_comment'])
+  if (missing.length) {
+    h.skip('court bundle', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+  // The court bundle is off until the firm switches it on.
+  const settings = (await h.invoke('get_settings', {})).value
+  const on = await h.invoke('save_settings', { settings: { ...settings, tools: { ...settings.tools, enabled: { ...(settings.tools?.enabled ?? {}), [TOOL]: true } } } })
+  h.record('the court bundle is switched on', on.ok, on.error ?? '')
+  await page.reload()
+  await h.signInIfAsked()
+
+  const sent = []
+  page.on('request', (r) => {
+    const m = /\/invoke\/([^?]+)/.exec(r.url())
+    if (m) sent.push({ name: decodeURIComponent(m[1]), at: Date.now(), body: r.postData() ?? '' })
+  })
+  const sentOf = (name, since = 0) => sent.filter((s) => s.name === name && s.at >= since)
+
+  const affidavit = path.join(h.workDir, 'Grounding_Affidavit.pdf')
+  const motion = path.join(h.workDir, 'Notice of Motion.pdf')
+  writeFileSync(affidavit, pdf(3))
+  writeFileSync(motion, pdf(2))
+
+  const workspace = page.getByTestId('cb-workspace')
+  const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+  const noAxeFailures = async (where, selector) => {
+    const failures = await axeViolations(page, selector)
+    if (failures.length) throw new Error(`axe on ${where}: ${failures.join(' | ')}`)
+  }
+  let matterId = null
+  const stored = async () => (await h.invoke('bundle_get_detail', { matterId })).value
+  const pleadings = () => workspace.locator('[data-testid="cb-section"][data-key="pleadings"]')
+  const titles = async () => (await stored()).bundles[0].sections.find((s) => s.key === 'pleadings').items.map((i) => i.title)
+
+  await h.check('the landing page creates a bundle case on the chosen template and mode', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const landing = page.getByTestId('cb-landing')
+    await landing.getByTestId('cb-template-tile').nth(8).waitFor()
+    await noAxeFailures('the landing page', '[data-testid="cb-landing"]')
+    await landing.getByLabel('Case title').fill('Murphy v Walsh — Motion')
+    await landing.getByLabel('Reference (optional)').fill('HD-2026-14')
+    await landing.getByTestId('cb-template-tile').filter({ hasText: 'Book of Pleadings' }).click()
+    await landing.getByRole('button', { name: 'Quick mode' }).click()
+    await landing.getByRole('button', { name: 'Open bundle workspace' }).click()
+    await workspace.getByTestId('cb-overview').waitFor()
+    matterId = /\/matters\/([^/?]+)/.exec(page.url())?.[1]
+    const d = await stored()
+    if (d.bundles[0].template_id !== 'book_of_pleadings' || d.meta.mode !== 'quick') throw new Error(`stored ${d.bundles[0].template_id} ${d.meta.mode}`)
+    await workspace.getByText('Reference: HD-2026-14 · Main bundle (v1)').waitFor()
+    await noAxeFailures('the overview', '[data-testid="cb-workspace"]')
+    return true
+  })
+
+  await h.check('the court the hub gives is shown, and a burst of typing is saved once, 600 ms after the last key', async () => {
+    const before = Date.now()
+    // The hub filled the court of a general litigation matter.
+    const court = await workspace.getByLabel('Court name').inputValue()
+    if (court !== 'High Court') throw new Error(`the court name reads "${court}"`)
+    const field = workspace.getByLabel('List type')
+    await field.pressSequentially('Chancery Motio', { delay: 60 })
+    await field.press('n')
+    const typed = Date.now()
+    await waitFor(async () => sentOf('bundle_save_detail', before).length > 0, 'the save', 10_000)
+    const first = sentOf('bundle_save_detail', before)[0]
+    const delay = first.at - typed
+    if (delay < 550) throw new Error(`saved ${delay} ms after the last key`)
+    await page.waitForTimeout(1500)
+    const saves = sentOf('bundle_save_detail', before).length
+    if (saves !== 1) throw new Error(`${saves} saves for one burst`)
+    if ((await stored()).meta.list_type !== 'Chancery Motion') throw new Error('the list type is not stored')
+    return { pass: true, detail: `one save, ${delay} ms after the last key` }
+  })
+
+  await h.check('PDFs come in through the browser\'s file dialog and are previewed page by page', async () => {
+    await tab('Builder').click()
+    await workspace.getByTestId('cb-builder').waitFor()
+    await h.chooseFiles(() => pleadings().getByRole('button', { name: 'Upload PDF to Pleadings' }).click(), [affidavit])
+    await h.toast('File imported').waitFor()
+    await pleadings().getByTestId('cb-item').first().getByText('3 pp').waitFor()
+    await h.chooseFiles(() => pleadings().getByRole('button', { name: 'Upload PDF to Pleadings' }).click(), [motion])
+    await pleadings().getByTestId('cb-item').nth(1).getByText('2 pp').waitFor()
+    await pleadings().getByTestId('cb-item-details').first().click()
+    await waitFor(async () => (await workspace.getByTestId('cb-preview-page').count()) === 3, 'three drawn pages', 15_000)
+    const d = await stored()
+    if (d.bundles[0].total_pages !== 6) throw new Error(`total pages ${d.bundles[0].total_pages}`)
+    await noAxeFailures('the builder', '[data-testid="cb-workspace"]')
+    await h.shot('cb-builder')
+    return true
+  })
+
+  await h.check('the window\'s own dialog imports by path and the preview draws the same', async () => {
+    h.setDialogAnswers([motion])
+    await h.actAsWindow(true)
+    await page.reload()
+    await h.signInIfAsked()
+    await workspace.getByTestId('cb-builder').waitFor()
+    await pleadings().getByRole('button', { name: 'Upload PDF to Pleadings' }).click()
+    await h.toast('File imported').waitFor()
+    await pleadings().getByTestId('cb-item').nth(2).getByText('2 pp').waitFor()
+    await pleadings().getByTestId('cb-item-details').nth(2).click()
+    await waitFor(async () => (await workspace.getByTestId('cb-preview-page').count()) === 2, 'two drawn pages', 15_000)
+    await h.actAsWindow(false)
+    const item = (await stored()).bundles[0].sections.find((s) => s.key === 'pleadings').items[2]
+    if (item.file_path === motion || !item.matter_file_id) throw new Error('the upload was not archived into the document room')
+    return true
+  })
+
+  await h.check('documents are reordered by drag and drop and their titles and exhibit labels edited', async () => {
+    await page.reload()
+    await h.signInIfAsked()
+    await workspace.getByTestId('cb-builder').waitFor()
+    const before = await titles()
+    const handle = pleadings().getByTestId('cb-item-handle').nth(1)
+    await handle.focus()
+    await page.keyboard.press('Space')
+    await page.waitForTimeout(200)
+    await page.keyboard.press('ArrowUp')
+    await page.waitForTimeout(200)
+    await page.keyboard.press('Space')
+    await waitFor(async () => (await titles())[0] === before[1], 'the new order to be stored', 10_000)
+    const row = pleadings().getByTestId('cb-item').first()
+    await row.getByLabel('Title').fill('Notice of Motion (issued)')
+    await row.getByLabel('Exhibit label').fill('NM1')
+    await waitFor(async () => {
+      const item = (await stored()).bundles[0].sections.find((s) => s.key === 'pleadings').items[0]
+      return item.title === 'Notice of Motion (issued)' && item.exhibit_label === 'NM1'
+    }, 'the title and label to be stored', 10_000)
+    const index = (await stored()).index_rows
+    if (index[1]?.title !== 'Notice of Motion (issued)' || index[1]?.exhibit !== 'NM1') throw new Error(`index row ${JSON.stringify(index[1])}`)
+    return true
+  })
+
+  await h.check('a redaction area is marked inside the page and one off the page is refused', async () => {
+    const row = pleadings().getByTestId('cb-item').filter({ hasText: '3 pp' })
+    await row.getByTestId('cb-item-details').click()
+    const editor = workspace.getByTestId('cb-redactions')
+    await editor.getByRole('button', { name: 'Add rect' }).click()
+    await editor.getByLabel('Reason').fill('Medical details')
+    const rect = async () => (await stored()).bundles[0].sections.find((s) => s.key === 'pleadings').items.find((i) => i.page_count === 3).redactions
+    await waitFor(async () => (await rect())[0]?.reason === 'Medical details', 'the area to be stored', 10_000)
+    const r = (await rect())[0]
+    if (![r.x, r.y, r.w, r.h].every((v) => v >= 0 && v <= 1) || r.x + r.w > 1 || r.y + r.h > 1 || r.w >= 1) throw new Error(`area ${JSON.stringify(r)} is not inside the page`)
+    await editor.getByLabel('W', { exact: true }).fill('2')
+    await editor.getByTestId('cb-rect-problem').filter({ hasText: 'fraction of the page' }).waitFor()
+    await h.toast('Save failed').waitFor()
+    if ((await rect())[0].w !== r.w) throw new Error('an area off the page was stored')
+    await editor.getByLabel('W', { exact: true }).fill('0.5')
+    await waitFor(async () => (await rect())[0].w === 0.5, 'the mended area to be stored', 10_000)
+    await noAxeFailures('the redaction editor', '[data-testid="cb-redactions"]')
+    return true
+  })
+
+  await h.check('a comment is added to the document and resolved', async () => {
+    const panel = workspace.getByTestId('cb-comments')
+    await panel.getByRole('button', { name: 'Add comment' }).click()
+    await h.toast('Comment cannot be empty').waitFor()
+    await panel.getByLabel('Review comment').fill('Check the exhibit references on page 2')
+    await panel.getByRole('button', { name: 'Add comment' }).click()
+    await h.toast('Comment added').waitFor()
+    const comment = panel.getByTestId('cb-comment').filter({ hasText: 'Check the exhibit references on page 2' })
+    await comment.getByRole('button', { name: 'Resolve' }).click()
+    await comment.getByText('Resolved').waitFor()
+    const d = await stored()
+    const listed = (await h.invoke('bundle_list_comments', { matterId, bundleId: d.active_bundle_id })).value
+    if (listed.length !== 1 || !listed[0].resolved) throw new Error(`comments ${JSON.stringify(listed)}`)
+    await noAxeFailures('the comments', '[data-testid="cb-comments"]')
+    await h.shot('cb-comments')
+    return true
+  })
+
+  await h.check('the export tab holds the merged-PDF tile back until a report allows it', async () => {
+    await tab('Export').click()
+    const panel = workspace.getByTestId('cb-export')
+    await panel.waitFor()
+    const tile = (type) => panel.locator(`[data-testid="cb-export-tile"][data-type="${type}"]`).getByRole('button')
+    await panel.getByText('Merged PDF export requires a passing compliance check.', { exact: false }).waitFor()
+    await panel.getByText('Export blocked').waitFor()
+    if (!(await tile('bundle_pdf').isDisabled())) throw new Error('the merged PDF can be exported without a report')
+    if (await tile('index_pdf').isDisabled() || await tile('index_xlsx').isDisabled()) throw new Error('an index tile is disabled')
+    if (await panel.getByRole('button', { name: 'Export ZIP' }).isDisabled()) throw new Error('Export ZIP is disabled')
+    await noAxeFailures('the export tab', '[data-testid="cb-workspace"]')
+    return true
+  })
+
+  await h.check('the check tab runs the check and lists its issues', async () => {
+    await tab('Compliance').click()
+    const panel = workspace.getByTestId('cb-compliance')
+    await panel.waitFor()
+    await panel.getByText('No issues recorded. Run a compliance check to validate the bundle.').waitFor()
+    await panel.getByRole('button', { name: 'Run compliance check' }).click()
+    await h.toast('Compliance check passed — ready to export').waitFor()
+    await panel.getByText('Ready to export').waitFor()
+    await panel.getByText('1 info').waitFor()
+    const issue = panel.getByTestId('cb-issue').filter({ hasText: 'Item has redactions: ' })
+    await issue.getByText('Info', { exact: true }).waitFor()
+    await issue.getByText(/^Section: pleadings · Item: .{8}…$/).waitFor()
+    await panel.getByText(/^Last checked: /).waitFor()
+    await waitFor(async () => (await stored()).compliance?.can_export === true, 'the report to be stored', 10_000)
+    await noAxeFailures('the compliance tab', '[data-testid="cb-workspace"]')
+    await h.shot('cb-compliance')
+    return true
+  })
+
+  await h.check('the preview tab shows the cover and index page of the bundle', async () => {
+    await tab('Preview').click()
+    const panel = workspace.getByTestId('cb-preview')
+    await panel.waitFor()
+    const frame = panel.frameLocator('iframe[title="Court bundle preview"]')
+    await frame.getByRole('heading', { name: 'Court Bundle Preview' }).waitFor()
+    const body = await frame.locator('body').innerText()
+    for (const want of ['Matter: Murphy v Walsh — Motion', 'Reference: HD-2026-14', 'Can export: Yes', 'COURT BUNDLE', 'Table of Contents'])
+      if (!body.includes(want)) throw new Error(`the preview lacks "${want}"`)
+    await panel.getByTestId('cb-compliance-panel').getByText('Ready to export').waitFor()
+    await noAxeFailures('the preview tab', '[data-testid="cb-workspace"]')
+    return true
+  })
+
+  await h.check('the merged PDF, the index and the package are exported', async () => {
+    await tab('Export').click()
+    const panel = workspace.getByTestId('cb-export')
+    await panel.getByText('Ready to export').waitFor()
+    // The path the success toast names, once a toast names a file of that name.
+    const exported = async (button, prefix, name) => {
+      await button.click()
+      const toast = page.locator('[data-sonner-toast]').filter({ hasText: prefix }).filter({ hasText: name }).first()
+      await toast.waitFor()
+      const text = (await toast.innerText()).trim()
+      const file = text.slice(text.indexOf(prefix) + prefix.length).split('\n')[0].trim()
+      if (path.basename(file) !== name || !existsSync(file)) throw new Error(`no ${name} at ${file}`)
+      return file
+    }
+    const tile = (type) => panel.locator(`[data-testid="cb-export-tile"][data-type="${type}"]`).getByRole('button')
+    const merged = await exported(tile('bundle_pdf'), 'Exported to ', 'Court_Bundle.pdf')
+    const pages = Number(execFileSync('qpdf', ['--show-npages', merged]).toString().trim())
+    const total = (await stored()).bundles[0].total_pages
+    if (pages !== total) throw new Error(`${merged}: ${pages} pages, the index counts ${total}`)
+    const index = await exported(tile('index_pdf'), 'Exported to ', 'Bundle_Index.pdf')
+    if (Number(execFileSync('qpdf', ['--show-npages', index]).toString().trim()) !== 1) throw new Error('the index is not one page')
+    await exported(tile('index_xlsx'), 'Exported to ', 'Bundle_Index.xlsx')
+    const zip = await exported(panel.getByRole('button', { name: 'Export ZIP' }), 'Exported bundle to ', 'Court_Bundle_Export.zip')
+    const entries = execFileSync('unzip', ['-Z1', zip]).toString().trim().split('\n')
+    if (entries.join(',') !== 'Court_Bundle.pdf,Bundle_Index.pdf,Bundle_Index.xlsx,manifest.json') throw new Error(`package ${entries}`)
+    return { pass: true, detail: `${pages} pages merged; package ${entries.length} entries` }
+  })
+
+  await h.check('the history tab saves a version and restores it', async () => {
+    await tab('History').click()
+    await workspace.getByTestId('cb-history').waitFor()
+    await workspace.getByRole('button', { name: 'Save version' }).click()
+    await h.toast('Version label is required').waitFor()
+    await workspace.getByLabel('Version label').fill('Before filing')
+    await workspace.getByRole('button', { name: 'Save version' }).click()
+    await h.toast('Version snapshot saved').waitFor()
+    const row = workspace.getByTestId('cb-version').filter({ hasText: 'Before filing' })
+    await row.waitFor()
+    await noAxeFailures('the history tab', '[data-testid="cb-workspace"]')
+    // A change after the snapshot, then the snapshot restored.
+    await tab('Overview').click()
+    await workspace.getByLabel('List type').fill('Common Law Motion')
+    await waitFor(async () => (await stored()).meta.list_type === 'Common Law Motion', 'the change to be stored', 10_000)
+    await tab('History').click()
+    await row.getByRole('button', { name: 'Restore' }).click()
+    await h.toast('Version restored').waitFor()
+    if ((await stored()).meta.list_type !== 'Chancery Motion') throw new Error(`list type after the restore: ${(await stored()).meta.list_type}`)
+    await tab('Overview').click()
+    await waitFor(async () => (await workspace.getByLabel('List type').inputValue()) === 'Chancery Motion', 'the restored list type on the screen', 10_000)
+    return true
+  })
+
+  await h.check('a bundle case is duplicated, then deleted from the landing page after a confirmation', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const landing = page.getByTestId('cb-landing')
+    await landing.getByRole('button', { name: 'Duplicate Murphy v Walsh — Motion' }).click()
+    await h.toast('Case duplicated').waitFor()
+    await waitFor(async () => (await landing.getByTestId('cb-case').count()) === 2, 'two bundle cases', 10_000)
+    await landing.getByRole('button', { name: 'Delete Murphy v Walsh — Motion' }).first().click()
+    const dialog = page.getByRole('dialog')
+    await dialog.getByText('This case will be archived.').waitFor()
+    await dialog.getByRole('button', { name: 'Delete' }).click()
+    await h.toast('Case archived').waitFor()
+    const archived = async () => ((await h.invoke('list_matters', { query: { include_all_profiles: true } })).value ?? [])
+      .filter((m) => m.title.startsWith('Murphy v Walsh') && m.status === 'archived').length
+    await waitFor(async () => (await archived()) === 1, 'one bundle case archived', 10_000)
+    return true
+  })
+
+  h.recordPageErrors()
+})

@@ -1,0 +1,203 @@
+#!/usr/bin/env node
+// Browser test of the inheritance tax tool on a fresh data folder: "Start
+// estate case" opens a probate matter on its workspace; a beneficiary and an
+// asset typed on the Estate tab are saved and the CAT tab shows the stored
+// calculation; two 2024 gifts of €2,000 and €1,500 use the whole €3,000
+// exemption on the tracker; the probate checklist counts a ticked step; the
+// quick calculator saves and calculates; the export tab writes the ZIP; a
+// snapshot is saved on the History tab; a case is deleted from the hub only
+// once confirmed; the quick calculator fits a phone. Every
+// screen is checked with axe.
+// Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/inheritance-tax.mjs
+import { existsSync } from 'node:fs'
+import { axeViolations } from './support/axe.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('inheritance-tax', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
+const TOOL = 'inheritance-tax'
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInMaster()
+  const missing = await h.commandsMissing(['it_get_detail', 'it_save_detail', 'it_calculate', 'it_export_zip', 'it_save_version'])
+  if (missing.length) {
+    h.skip('inheritance tax', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+  // The tool is off until the firm switches it on; the page reads the settings when it starts.
+  const settings = (await h.invoke('get_settings', {})).value
+  const on = await h.invoke('save_settings', { settings: { ...settings, tools: { ...settings.tools, enabled: { ...(settings.tools?.enabled ?? {}), [TOOL]: true } } } })
+  h.record('the inheritance tax tool is switched on', on.ok, on.error ?? '')
+  await page.reload()
+  await h.signInIfAsked()
+
+  const noAxeFailures = async (where, selector = '[data-testid="it-workspace"]') => {
+    const failures = await axeViolations(page, selector)
+    if (failures.length) throw new Error(`axe on ${where}: ${failures.join(' | ')}`)
+  }
+  const workspace = page.getByTestId('it-workspace')
+  const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+  let matterId = null
+  const stored = async () => (await h.invoke('it_get_detail', { matterId })).value
+
+  await h.check('"Start estate case" opens a probate matter on its workspace', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('it-hub')
+    await hub.waitFor()
+    await noAxeFailures('the hub', '[data-testid="it-hub"]')
+    await hub.getByLabel('Case title').fill('Estate of Máire Ní Bhriain')
+    await hub.getByLabel('Deceased / client name').fill('Máire Ní Bhriain')
+    await hub.getByRole('button', { name: 'Start estate case' }).click()
+    await workspace.getByTestId('it-overview').waitFor()
+    matterId = /\/matters\/([^/?]+)/.exec(page.url())?.[1] ?? null
+    if (!matterId) throw new Error(`no matter in ${page.url()}`)
+    const m = (await h.invoke('get_matter', { id: matterId })).value
+    if (m.matter_type !== 'probate_administration') throw new Error(`matter type ${m.matter_type}`)
+    await workspace.getByTestId('it-deceased').filter({ hasText: 'Máire Ní Bhriain' }).waitFor()
+    await noAxeFailures('the overview')
+    return true
+  })
+
+  await h.check('a beneficiary and an asset are saved and the CAT tab shows their calculation', async () => {
+    await tab('Estate').click()
+    const form = workspace.getByTestId('it-estate-form')
+    await form.waitFor()
+    await form.getByRole('button', { name: 'Add beneficiary' }).click()
+    await form.getByLabel('Name', { exact: true }).fill('Ciarán Ó Briain')
+    await form.getByLabel('Relationship').fill('Son')
+    await form.getByRole('button', { name: 'Add asset' }).click()
+    const rows = form.getByTestId('it-asset-row')
+    await rows.last().getByLabel('Description').fill('Savings, Credit Union')
+    await rows.last().getByLabel('Value (€)').fill('500000')
+    await noAxeFailures('the estate tab')
+    await waitFor(async () => (await stored())?.calculation?.gross_estate === 500000, 'the estate to be stored', 15_000)
+    await tab('CAT').click()
+    const cat = workspace.getByTestId('it-cat')
+    await cat.getByTestId('it-gross-estate').filter({ hasText: '€500,000.00' }).waitFor()
+    const total = await cat.getByTestId('it-total-cat').innerText()
+    const expected = (await stored()).calculation.total_cat
+    const shown = Number(total.replace(/[^0-9.]/g, ''))
+    if (Math.abs(shown - expected) > 0.005) throw new Error(`CAT shown ${total}, stored ${expected}`)
+    await cat.getByTestId('it-result-row').filter({ hasText: 'Ciarán Ó Briain' }).waitFor()
+    await noAxeFailures('the CAT tab')
+    return { pass: true, detail: `total ${total}` }
+  })
+
+  await h.check('two 2024 gifts of €2,000 and €1,500 use the whole exemption on the tracker', async () => {
+    await tab('Estate').click()
+    const form = workspace.getByTestId('it-estate-form')
+    for (const [date, value] of [['2024-03-01', '2000'], ['2024-09-01', '1500']]) {
+      await form.getByRole('button', { name: 'Add gift' }).click()
+      const gift = form.getByTestId('it-gift-row').last()
+      await gift.getByLabel('Beneficiary').fill('Ciarán Ó Briain')
+      await gift.getByLabel('Date').fill(date)
+      await gift.getByLabel('Value (€)').fill(value)
+      await gift.getByLabel('Apply €3,000 small gift exemption').check()
+    }
+    await waitFor(async () => (await stored())?.lifetime_gifts?.length === 2, 'the gifts to be stored', 15_000)
+    await tab('Overview').click()
+    const row = workspace.getByTestId('it-tracker-row').filter({ hasText: 'Tax year 2024' })
+    await row.waitFor()
+    const text = await row.innerText()
+    for (const part of ['Gifts €3,500.00', 'Exemption used €3,000.00', 'Remaining €0.00'])
+      if (!text.includes(part)) throw new Error(`tracker shows "${text}", not "${part}"`)
+    if (await workspace.getByTestId('it-tracker-row').count() !== 1) throw new Error('more than one tracker row')
+    await noAxeFailures('the overview with gifts')
+    return true
+  })
+
+  await h.check('the probate checklist counts a ticked step and stores it', async () => {
+    await tab('Probate').click()
+    const probate = workspace.getByTestId('it-probate')
+    await probate.getByLabel('Obtain death certificate (required)').check()
+    await probate.getByTestId('it-checklist-progress').filter({ hasText: '1 of 14 complete (7%)' }).waitFor()
+    await waitFor(async () => (await stored())?.checklist?.[0]?.completed === true, 'the step to be stored', 15_000)
+    await noAxeFailures('the probate tab')
+    return true
+  })
+
+  await h.check('the quick calculator saves the case and calculates it', async () => {
+    await h.goto(`/inheritance-tax/calculator?matterId=${matterId}`)
+    const quick = page.getByTestId('it-quick')
+    await quick.getByTestId('it-estate-form').waitFor()
+    await quick.getByTestId('it-asset-row').last().getByLabel('Value (€)').fill('600000')
+    await quick.getByRole('button', { name: 'Calculate CAT' }).click()
+    await h.toast('Calculation complete').waitFor()
+    await quick.getByTestId('it-gross-estate').filter({ hasText: '€600,000.00' }).waitFor()
+    const d = await stored()
+    if (d.calculation.gross_estate !== 600000) throw new Error(`stored gross ${d.calculation.gross_estate}`)
+    await noAxeFailures('the quick calculator', '[data-testid="it-quick"]')
+    return true
+  })
+
+  await h.check('the export tab writes the ZIP package', async () => {
+    await h.goto(`/matters/${matterId}/export?tool=${TOOL}`)
+    await workspace.getByRole('button', { name: 'Export ZIP package' }).waitFor()
+    await noAxeFailures('the export tab')
+    await workspace.getByRole('button', { name: 'Export ZIP package' }).click()
+    const toast = h.toast('Exported to')
+    await toast.waitFor()
+    const path = (await toast.innerText()).replace(/^.*Exported to\s*/s, '').trim()
+    if (!path.endsWith('Inheritance_Tax_Export.zip')) throw new Error(`exported ${path}`)
+    if (!existsSync(path)) throw new Error(`no file at ${path}`)
+    return { pass: true, detail: path }
+  })
+
+  await h.check('a snapshot is saved on the History tab', async () => {
+    await tab('History').click()
+    const history = workspace.getByTestId('it-versions')
+    await history.waitFor()
+    await history.getByRole('button', { name: /Save/ }).first().click()
+    await history.getByTestId('it-version').first().waitFor()
+    const versions = (await h.invoke('it_list_versions', { matterId })).value
+    if (versions.length !== 1 || versions[0].label !== 'Snapshot') throw new Error(JSON.stringify(versions.map((v) => v.label)))
+    await noAxeFailures('the history tab')
+    return true
+  })
+
+  await h.check('a case deleted from the hub goes only after its confirmation', async () => {
+    const me = (await h.invoke('get_current_session')).value
+    const spare = await h.invoke('create_matter', {
+      input: { title: 'Estate of Spare Case', profile_id: me?.profileId, matter_type: 'probate_administration', tool_ids: [TOOL], primary_tool_id: TOOL },
+    })
+    if (!spare.ok) throw new Error(spare.error)
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('it-hub')
+    const row = hub.getByTestId('it-hub-case').filter({ hasText: 'Estate of Spare Case' })
+    await row.waitFor()
+    await row.getByRole('button', { name: 'Delete Estate of Spare Case' }).click()
+    const dialog = page.getByRole('dialog', { name: 'Delete case?' })
+    await dialog.getByText('This case will be archived.').waitFor()
+    const failures = await axeViolations(page, '[role="dialog"]')
+    if (failures.length) throw new Error(`axe on the dialog: ${failures.join(' | ')}`)
+    await dialog.getByRole('button', { name: 'Cancel' }).click()
+    if (!(await h.invoke('get_matter', { id: spare.value.id })).ok) throw new Error('cancelled, yet the case went')
+    await row.getByRole('button', { name: 'Delete Estate of Spare Case' }).click()
+    await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
+    await row.waitFor({ state: 'detached' })
+    if ((await h.invoke('get_matter', { id: spare.value.id })).ok) throw new Error('the case is still live')
+    if (await hub.getByTestId('it-hub-case').filter({ hasText: 'Estate of Máire Ní Bhriain' }).count() !== 1) throw new Error('the other case went too')
+    return true
+  })
+
+  // The matter workspace is a desktop screen (the shell says so on a phone);
+  // the quick calculator is a page of its own and must fit one.
+  await h.check('the quick calculator works at a phone width', async () => {
+    await page.setViewportSize({ width: 390, height: 844 })
+    try {
+      await h.goto(`/inheritance-tax/calculator?matterId=${matterId}`)
+      await page.getByTestId('it-quick').getByTestId('it-estate-form').waitFor()
+      await noAxeFailures('the quick calculator at a phone width', '[data-testid="it-quick"]')
+      const overflow = await page.evaluate(() => document.querySelector('[data-testid="it-estate-form"]').scrollWidth - window.innerWidth)
+      if (overflow > 1) throw new Error(`the form is ${overflow}px wider than the screen`)
+      return true
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 800 })
+    }
+  })
+
+  h.recordPageErrors()
+})

@@ -1,0 +1,238 @@
+#!/usr/bin/env node
+// Browser test of time recording and billing on a fresh data folder: a
+// the master switches the tool on, runs the timer on a matter (the frame's
+// badge runs with it), adds an entry, applies a fixed-fee template, records a
+// disbursement typed with three decimals, generates an invoice from the two
+// entries and sees them billed, exports it and the bundle, adds a fee earner
+// (the form offers the six roles), issues the invoice and finds it in the
+// hub's report beside the matter's work in progress, and changes a rate on
+// the settings page.
+// Each step checks the back end too, and axe checks each screen. Ends with
+// `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/time-billing.mjs
+import { existsSync } from 'node:fs'
+import { axeViolations } from './support/axe.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('time-billing', { totalLimitMs: 300_000 })
+const TOOL = 'time-billing'
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInMaster()
+  const me = (await h.invoke('get_current_session')).value
+  const missing = await h.commandsMissing(['trb_get_detail', 'trb_generate_invoice', 'trb_export_invoice', 'trb_export_bundle', 'trb_list_wip'])
+  if (missing.length) {
+    h.skip('time billing', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+  // The tool is off until the firm switches it on.
+  const settings = (await h.invoke('get_settings', {})).value
+  const on = await h.invoke('save_settings', { settings: { ...settings, tools: { ...settings.tools, enabled: { ...(settings.tools?.enabled ?? {}), [TOOL]: true } } } })
+  h.record('time billing is switched on', on.ok, on.error ?? '')
+  await page.reload()
+  await h.signInIfAsked()
+
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Purchase of 12 Harbour View', reference: 'TB-1', client_name: 'Orla Keane', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+  })
+  h.record('a matter with time billing exists', created.ok, created.error ?? '')
+  const matterId = created.value?.id
+  const stored = async () => (await h.invoke('trb_get_detail', { matterId })).value
+  const workspace = page.getByTestId('trb-workspace')
+  const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+  const badge = page.getByTestId('trb-timer-badge')
+  const axeOn = async (selector) => {
+    await page.locator(selector).waitFor()
+    const found = await axeViolations(page, selector)
+    return { pass: found.length === 0, detail: found.join(' | ') }
+  }
+
+  await h.check('the timer starts, the badge runs, and stopping saves an entry', async () => {
+    await h.goto(`/matters/${matterId}/timer?tool=${TOOL}`)
+    await workspace.getByRole('heading', { name: 'Time recorder' }).waitFor()
+    await workspace.getByLabel('Description (saved when you stop)').fill('Call with the vendor\'s solicitor')
+    await workspace.getByRole('button', { name: 'Start' }).click()
+    await h.toast('Timer started').waitFor()
+    await badge.waitFor()
+    const first = await page.getByTestId('trb-timer-badge-time').innerText()
+    await waitFor(async () => (await page.getByTestId('trb-timer-badge-time').innerText()) !== first, 'the badge to tick')
+    await badge.getByRole('link', { name: 'Open timer' }).waitFor()
+    await workspace.getByRole('button', { name: 'Stop' }).click()
+    await h.toast('Timer stopped — time entry saved').waitFor()
+    await badge.waitFor({ state: 'detached' })
+    const d = await stored()
+    if (d.time_entries.length !== 1 || d.time_entries[0].source !== 'timer') throw new Error(JSON.stringify(d.time_entries))
+    return true
+  })
+
+  await h.check('the timer tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
+
+  await h.check('an entry is added on the Time tab', async () => {
+    await tab('Time').click()
+    await workspace.getByRole('button', { name: 'Add entry' }).click()
+    await workspace.getByLabel('Description').fill('Drafting contract')
+    await workspace.getByLabel('Minutes').fill('30')
+    await workspace.getByRole('button', { name: 'Save entry' }).click()
+    await h.toast('Time entry saved').waitFor()
+    await workspace.getByTestId('trb-time-table').getByText('Drafting contract').waitFor()
+    const d = await stored()
+    const e = d.time_entries.find((x) => x.description === 'Drafting contract')
+    if (!e || e.duration_minutes !== 30) throw new Error(JSON.stringify(e))
+    return true
+  })
+
+  await h.check('the time tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
+
+  await h.check('a fixed-fee template is applied to the matter', async () => {
+    await tab('Billing').click()
+    await workspace.getByRole('heading', { name: 'Fixed-fee templates' }).waitFor()
+    await workspace.getByRole('button', { name: /^Apply to matter: / }).first().click()
+    await h.toast('Fixed-fee template applied').waitFor()
+    await waitFor(async () => (await stored())?.billing.fixed_fee_cents > 0, 'the fixed fee to be stored')
+    return true
+  })
+
+  await h.check('the billing tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
+
+  await h.check('a disbursement typed 12.345 is stored as 1235 cents', async () => {
+    await tab('Disbursements').click()
+    await workspace.getByRole('button', { name: 'Add', exact: true }).click()
+    await workspace.getByLabel('Description').fill('Land Registry search')
+    await workspace.getByLabel('Amount (€)').fill('12.345')
+    await workspace.getByRole('button', { name: 'Save', exact: true }).click()
+    await h.toast('Disbursement saved').waitFor()
+    await workspace.getByTestId('trb-disbursement-table').getByText('€12.35').waitFor()
+    const d = await stored()
+    if (d.disbursements[0]?.amount_cents !== 1235) throw new Error(JSON.stringify(d.disbursements))
+    return true
+  })
+
+  await h.check('the disbursements tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
+
+  let invoice = null
+  await h.check('an invoice from the two entries marks them billed', async () => {
+    await tab('Invoices').click()
+    await workspace.getByRole('heading', { name: 'Invoice options' }).waitFor()
+    await workspace.getByRole('checkbox', { name: /Land Registry search/ }).uncheck()
+    await workspace.getByRole('button', { name: 'Preview narrative' }).click()
+    await workspace.getByTestId('trb-narrative').getByText(/Drafting contract \(0\.50 hrs @ EUR /).waitFor()
+    await workspace.getByRole('button', { name: 'Generate invoice' }).click()
+    await h.toast(/Invoice INV-\d{4}-0001 created/).waitFor()
+    const d = await stored()
+    invoice = d.invoices[0]
+    if (!invoice || invoice.time_entry_ids.length !== 2 || invoice.disbursement_ids.length !== 0) throw new Error(JSON.stringify(invoice))
+    if (!d.time_entries.every((e) => e.billed && e.invoice_id === invoice.id)) throw new Error('entries not billed')
+    await tab('Time').click()
+    const rows = workspace.getByTestId('trb-time-table').getByRole('row')
+    await waitFor(async () => (await rows.filter({ hasText: 'Billed' }).count()) === 2, 'both entries to read Billed')
+    return true
+  })
+
+  await h.check('the invoices tab passes axe', async () => {
+    await tab('Invoices').click()
+    await workspace.getByRole('heading', { name: 'Invoice options' }).waitFor()
+    return axeOn('[data-testid="trb-workspace"]')
+  })
+
+  await h.check('the invoice and the bundle are exported', async () => {
+    await tab('Export').click()
+    await workspace.getByRole('button', { name: `Export ${invoice.invoice_number} as PDF` }).click()
+    const pdf = h.toast('Exported to ')
+    await pdf.waitFor()
+    const pdfPath = (await pdf.innerText()).replace(/^.*Exported to /s, '').trim()
+    if (!pdfPath.endsWith('.pdf') || !existsSync(pdfPath)) throw new Error(`no PDF at ${pdfPath}`)
+    await workspace.getByRole('button', { name: 'Export billing bundle (ZIP)' }).click()
+    const zip = h.toast('.zip')
+    await zip.waitFor()
+    const zipPath = (await zip.innerText()).replace(/^.*Exported to /s, '').trim()
+    if (!existsSync(zipPath)) throw new Error(`no ZIP at ${zipPath}`)
+    return true
+  })
+
+  await h.check('the export tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
+
+  await h.check('the staff form offers exactly the six roles the back end accepts', async () => {
+    await tab('Staff & Rates').click()
+    await workspace.getByRole('button', { name: 'Add staff member' }).click()
+    const role = workspace.getByLabel('Role')
+    const labels = await role.locator('option').allInnerTexts()
+    const want = ['Solicitor', 'Partner', 'Trainee solicitor', 'Legal executive', 'Secretary', 'Other']
+    if (JSON.stringify(labels) !== JSON.stringify(want)) throw new Error(labels.join(', '))
+    await workspace.getByLabel('Name').fill('Ciara Walsh')
+    await role.selectOption({ label: 'Legal executive' })
+    await workspace.getByLabel('Hourly rate (€)').fill('120.5')
+    await workspace.getByRole('button', { name: 'Save', exact: true }).click()
+    await h.toast('Staff member saved').waitFor()
+    const staff = (await h.invoke('trb_list_staff', {})).value ?? []
+    const c = staff.find((s) => s.display_name === 'Ciara Walsh')
+    if (c?.role !== 'legal_executive' || c?.default_hourly_rate_cents !== 12050) throw new Error(JSON.stringify(c))
+    await workspace.getByTestId('trb-staff-table').getByText('Ciara Walsh').waitFor()
+    return true
+  })
+
+  await h.check('the staff tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
+
+  await h.check('an issued invoice counts in the hub\'s billing report', async () => {
+    await tab('Invoices').click()
+    await workspace.getByRole('tab', { name: /^Existing/ }).click()
+    await workspace.getByRole('button', { name: `Mark issued: ${invoice.invoice_number}` }).click()
+    await h.toast(`Invoice ${invoice.invoice_number} issued`).waitFor()
+    await h.goto(`/tools/${TOOL}`)
+    const report = page.getByTestId('trb-reports')
+    await report.getByRole('region', { name: 'Invoices issued' }).getByRole('row').filter({ hasText: 'Purchase of 12 Harbour View' }).waitFor()
+    const issued = (await stored()).invoices[0]
+    if (issued.status !== 'issued' || !issued.issued_at) throw new Error(JSON.stringify(issued))
+    return true
+  })
+
+  await h.check('the Archive tab finds the invoice by its number and its client', async () => {
+    await h.goto(`/matters/${matterId}/archive?tool=${TOOL}`)
+    const box = workspace.getByLabel('Search invoices')
+    const list = workspace.getByTestId('trb-archive')
+    for (const q of [invoice.invoice_number.toLowerCase(), 'orla keane']) {
+      await box.fill(q)
+      await list.getByText(invoice.invoice_number).waitFor()
+    }
+    await box.fill('no such invoice')
+    await workspace.getByText('No invoices found.').waitFor()
+    return true
+  })
+
+  await h.check('the archive tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
+
+  await h.check('the templates tab lists the firm\'s texts and passes axe', async () => {
+    await tab('Templates').click()
+    const t = workspace.getByTestId('trb-templates')
+    await t.getByText('Standard invoice', { exact: true }).waitFor()
+    await t.getByRole('button', { name: 'Show text of Standard invoice' }).click()
+    await t.getByRole('button', { name: 'Hide text of Standard invoice' }).waitFor()
+    return axeOn('[data-testid="trb-workspace"]')
+  })
+
+  await h.check('the firm hub shows the matter\'s work in progress', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('trb-hub')
+    const row = hub.getByTestId('trb-hub-wip').getByRole('row').filter({ hasText: 'Purchase of 12 Harbour View' })
+    await row.getByText('€12.35').waitFor()
+    await hub.getByTestId('trb-archive').getByText(invoice.invoice_number).waitFor()
+    return true
+  })
+
+  await h.check('the firm hub passes axe', () => axeOn('[data-testid="trb-hub"]'))
+
+  await h.check('a rate typed 80.5 is stored as 8050 and the change is saved', async () => {
+    await h.goto(`/${TOOL}/settings`)
+    const s = page.getByTestId('trb-settings')
+    await s.getByLabel('Default hourly rate (€)').fill('80.5')
+    await h.toast('Settings saved').waitFor()
+    await waitFor(async () => (await h.invoke('trb_get_settings', {})).value?.default_hourly_rate_cents === 8050, 'the rate to be stored as 8050')
+    return true
+  })
+
+  await h.check('the settings page passes axe', () => axeOn('[data-testid="trb-settings"]'))
+
+  h.recordPageErrors()
+})

@@ -1,0 +1,120 @@
+// Cloud sync: the sync state and its switch, the sync run, one matter's drift
+// from the shared folder's copy and pulling that copy, and the Microsoft 365
+// connection (device-code sign-in, status, disconnecting, a OneDrive run).
+// The page sees whether an account is connected and its e-mail, never a token.
+// (Finding a OneDrive folder is declared with the data-safety commands.)
+import { command, noArgs } from './command'
+
+export interface SyncImportSummary {
+  matters_imported: number
+  matters_skipped: number
+  matters_deleted: number
+  data_files_written: number
+  export_files_copied: number
+}
+
+export interface SyncState {
+  enabled: boolean
+  status: 'disabled' | 'syncing' | 'idle'
+  last_synced_at: string | null
+  pending_changes: number
+  error_message: string | null
+  last_import_summary: SyncImportSummary | null
+}
+
+export interface MatterMirrorDrift {
+  has_mirror: boolean
+  has_conflict: boolean
+  local_updated_at: string | null
+  mirror_updated_at: string | null
+  local_sync_version: number | null
+  mirror_sync_version: number | null
+  mirror_would_win: boolean
+  recommendation: string
+}
+
+export interface DeviceLoginInfo {
+  user_code: string
+  verification_uri: string
+  message: string
+  expires_in: number
+  interval: number
+}
+
+export interface DeviceLoginPollResult {
+  status: 'success' | 'pending' | 'expired' | 'error' | 'no_pending'
+  account_email: string | null
+  error_message: string | null
+}
+
+export interface GraphStatus {
+  enabled: boolean
+  connected: boolean
+  account_email: string | null
+  last_synced_at: string | null
+  remote_path: string
+}
+
+export interface GraphSyncResult {
+  files_uploaded: number
+  files_downloaded: number
+  matters_imported: number
+  matters_skipped: number
+  matters_deleted: number
+  remote_path: string
+}
+
+const commands = {
+  getState: command('get_sync_state'),
+  setEnabled: command('set_sync_enabled', ['enabled']),
+  trigger: command('trigger_sync'),
+  drift: command('get_matter_mirror_drift', ['matterId']),
+  pull: command('pull_matter_from_mirror', ['matterId']),
+  startLogin: command('graph_start_device_login'),
+  pollLogin: command('graph_poll_device_login'),
+  graphStatus: command('graph_get_status'),
+  graphDisconnect: command('graph_disconnect'),
+  graphSyncNow: command('graph_sync_now'),
+}
+
+export function getSyncState(): Promise<SyncState> {
+  return commands.getState(noArgs)
+}
+
+export function setSyncEnabled(enabled: boolean): Promise<SyncState> {
+  return commands.setEnabled({ enabled })
+}
+
+/** One run; `last_import_summary` is filled when a run took place. */
+export function triggerSync(): Promise<SyncState> {
+  return commands.trigger(noArgs)
+}
+
+export function getMatterMirrorDrift(matterId: string): Promise<MatterMirrorDrift> {
+  return commands.drift({ matterId })
+}
+
+/** Takes the folder's copy of the matter; false when there is none. */
+export function pullMatterFromMirror(matterId: string): Promise<boolean> {
+  return commands.pull({ matterId })
+}
+
+export function graphStartDeviceLogin(): Promise<DeviceLoginInfo> {
+  return commands.startLogin(noArgs)
+}
+
+export function graphPollDeviceLogin(): Promise<DeviceLoginPollResult> {
+  return commands.pollLogin(noArgs)
+}
+
+export function graphGetStatus(): Promise<GraphStatus> {
+  return commands.graphStatus(noArgs)
+}
+
+export function graphDisconnect(): Promise<GraphStatus> {
+  return commands.graphDisconnect(noArgs)
+}
+
+export function graphSyncNow(): Promise<GraphSyncResult> {
+  return commands.graphSyncNow(noArgs)
+}

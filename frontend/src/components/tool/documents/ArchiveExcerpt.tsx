@@ -1,0 +1,17 @@
+// The start of a generated document's text in an archive list: a scrolling
+// box that the keyboard can reach (a region that scrolls must take focus to
+// be read without a mouse), named by the document it belongs to.
+export const ARCHIVE_EXCERPT_LENGTH = 500
+
+export function archiveExcerptText(text: string | null | undefined): string {
+  const t = text ?? ''
+  return t.length > ARCHIVE_EXCERPT_LENGTH ? `${t.slice(0, ARCHIVE_EXCERPT_LENGTH)}…` : t
+}
+
+export default function ArchiveExcerpt({ text, title }: { text: string | null | undefined; title: string }) {
+  return (
+    <pre tabIndex={0} aria-label={`Text of ${title}`} className="max-h-40 overflow-auto whitespace-pre-wrap rounded bg-muted p-2 text-xs focus-visible:outline focus-visible:outline-2 focus-visible:outline-ring">
+      {archiveExcerptText(text)}
+    </pre>
+  )
+}

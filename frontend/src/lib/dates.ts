@@ -1,0 +1,30 @@
+// Dates as an Irish reader writes them: "18/12/2026", and with a time
+// "18/12/2026, 14:05" in local time. Stored dates stay "%Y-%m-%d" and times
+// RFC 3339; only the screen's text is written this way.
+
+const ISO_DATE = /^(\d{4})-(\d{2})-(\d{2})$/
+
+/** "%Y-%m-%d" (or the date of an RFC 3339 time) as "DD/MM/YYYY"; "—" for none; other text unchanged. */
+export function dateIE(value: string | null | undefined): string {
+  if (!value) return '—'
+  const m = ISO_DATE.exec(value.trim())
+  if (m) return `${m[3]}/${m[2]}/${m[1]}`
+  if (/^\d{4}-\d{2}-\d{2}T/.test(value)) {
+    const t = new Date(value)
+    if (!Number.isNaN(t.getTime())) return t.toLocaleDateString('en-IE', { day: '2-digit', month: '2-digit', year: 'numeric' })
+  }
+  return value
+}
+
+/** An RFC 3339 time as "DD/MM/YYYY, HH:MM" in local time; "—" for none; other text unchanged. */
+export function dateTimeIE(value: string | null | undefined): string {
+  if (!value) return '—'
+  const t = new Date(value)
+  if (Number.isNaN(t.getTime()) || ISO_DATE.test(value.trim())) return dateIE(value)
+  return t.toLocaleString('en-IE', { day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit' })
+}
+
+/** Every "%Y-%m-%d" inside a text (a stored message, say) written as "DD/MM/YYYY". */
+export function datesInTextIE(text: string): string {
+  return text.replace(/\b(\d{4})-(\d{2})-(\d{2})\b/g, (_, y, m, d) => `${d}/${m}/${y}`)
+}

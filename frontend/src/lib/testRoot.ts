@@ -1,0 +1,40 @@
+// A React root in an element of its own on the page, for the screen tests:
+// mounted before each test and taken down after it, so that nothing one test
+// rendered is left for the next.
+import { act } from 'react'
+import { createRoot, type Root } from 'react-dom/client'
+import { useLocation } from 'react-router-dom'
+import { afterEach, beforeEach } from 'vitest'
+
+export function mountRoot(): { root: Root; host: HTMLDivElement } {
+  const host = document.createElement('div')
+  document.body.appendChild(host)
+  return { root: createRoot(host), host }
+}
+
+export function unmountRoot(root: Root, host: HTMLElement) {
+  act(() => root.unmount())
+  host.remove()
+}
+
+// The same around every test of a file; `set` receives each test's root.
+export function mountEachTest(set: (root: Root, host: HTMLDivElement) => void) {
+  let mounted: { root: Root; host: HTMLDivElement } | null = null
+  beforeEach(() => {
+    mounted = mountRoot()
+    set(mounted.root, mounted.host)
+  })
+  afterEach(() => {
+    if (mounted) unmountRoot(mounted.root, mounted.host)
+    mounted = null
+  })
+}
+
+// A component that tells `seen` the router's path and query each time it renders.
+export function locationProbe(seen: (location: string) => void) {
+  return function Where() {
+    const l = useLocation()
+    seen(l.pathname + l.search)
+    return null
+  }
+}

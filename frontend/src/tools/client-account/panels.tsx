@@ -1,0 +1,251 @@
+// The bank side, shown on the firm's accounts page and in a matter alike:
+// the firm's bank accounts, importing a statement, and reconciliations.
+import { useState } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input, Select } from '../../components/ui/input'
+import { errorText } from '../../lib/errorText'
+import { caApi, type BankAccount, type CsvPreview, type OutstandingItem } from './api'
+import { centsFromText, irishDate, money, newBankAccount, readStatementFile, rowsToCsv } from './model'
+
+export const accountsKey = ['client-account-bank-accounts'] as const
+export const reconciliationsKey = ['client-account-reconciliations'] as const
+
+export function useBankAccounts() {
+  return useQuery({ queryKey: accountsKey, queryFn: caApi.listBankAccounts })
+}
+
+function fail(err: unknown, fallback: string) {
+  toast.error(errorText(err, fallback))
+}
+
+export function BankAccountsPanel() {
+  const accounts = useBankAccounts()
+  const queryClient = useQueryClient()
+  const [editing, setEditing] = useState<BankAccount | null>(null)
+  const [opening, setOpening] = useState('')
+  const [saving, setSaving] = useState(false)
+  const list = accounts.data ?? []
+
+  async function save() {
+    if (!editing) return
+    if (!editing.name.trim()) return void toast.error('Account name is required')
+    const cents = centsFromText(opening)
+    if (cents === null) return void toast.error('Invalid opening balance')
+    setSaving(true)
+    try {
+      await caApi.saveBankAccount({ ...editing, name: editing.name.trim(), opening_balance_cents: cents })
+      await queryClient.invalidateQueries({ queryKey: accountsKey })
+      toast.success('Bank account saved')
+      setEditing(null)
+    } catch (err) {
+      fail(err, 'Failed to save account')
+    } finally {
+      setSaving(false)
+    }
+  }
+
+  const text = (key: 'bank_name' | 'sort_code' | 'account_number') => (e: React.ChangeEvent<HTMLInputElement>) =>
+    setEditing({ ...editing!, [key]: e.target.value.trim() === '' ? null : e.target.value })
+
+  return (
+    <Card data-testid="ca-bank-accounts">
+      <CardHeader className="flex flex-row items-start justify-between gap-2">
+        <div><CardTitle className="text-base">Bank accounts</CardTitle><CardDescription>The firm's client, office and designated accounts.</CardDescription></div>
+        <Button variant="outline" onClick={() => { setEditing({ ...newBankAccount(), id: '' }); setOpening('') }}>Add account</Button>
+      </CardHeader>
+      <CardContent className="space-y-3">
+        {list.length === 0 ? <p className="text-sm text-muted-foreground">No bank accounts configured.</p> : (
+          <ul className="divide-y rounded-md border">
+            {list.map((a) => (
+              <li key={a.id} className="flex flex-wrap items-center justify-between gap-2 p-2 text-sm">
+                <span>
+                  <strong>{a.name}</strong> · {a.account_type === 'client' ? 'Client' : a.account_type === 'office' ? 'Office' : 'Designated'}
+                  {a.is_default_client_account ? ' · Default client' : ''}{a.is_active ? '' : ' · Inactive'}
+                  <span className="block text-muted-foreground">{a.bank_name ?? '—'}{a.sort_code ? ` · ${a.sort_code}` : ''}{a.account_number ? ` ${a.account_number}` : ''} · Opening balance {money(a.opening_balance_cents)}</span>
+                </span>
+                <Button variant="outline" size="sm" aria-label={`Edit ${a.name}`} onClick={() => { setEditing(a); setOpening((a.opening_balance_cents / 100).toFixed(2)) }}>Edit</Button>
+              </li>
+            ))}
+          </ul>
+        )}
+        {editing && (
+          <div className="space-y-3 rounded-md border p-3" data-testid="ca-account-editor">
+            <h3 className="font-medium">{editing.id ? 'Edit bank account' : 'New bank account'}</h3>
+            <div className="grid gap-3 sm:grid-cols-2">
+              <Field id="ca-acc-name" label="Name"><Input id="ca-acc-name" value={editing.name} onChange={(e) => setEditing({ ...editing, name: e.target.value })} /></Field>
+              <Field id="ca-acc-type" label="Account type">
+                <Select id="ca-acc-type" value={editing.account_type} onChange={(e) => setEditing({ ...editing, account_type: e.target.value as BankAccount['account_type'] })}>
+                  <option value="client">Client</option><option value="office">Office</option><option value="designated">Designated</option>
+                </Select>
+              </Field>
+              <Field id="ca-acc-bank" label="Bank name"><Input id="ca-acc-bank" value={editing.bank_name ?? ''} onChange={text('bank_name')} /></Field>
+              <Field id="ca-acc-sort" label="Sort code"><Input id="ca-acc-sort" value={editing.sort_code ?? ''} onChange={text('sort_code')} /></Field>
+              <Field id="ca-acc-number" label="Account number"><Input id="ca-acc-number" value={editing.account_number ?? ''} onChange={text('account_number')} /></Field>
+              <Field id="ca-acc-opening" label="Opening balance (€)"><Input id="ca-acc-opening" inputMode="decimal" value={opening} onChange={(e) => setOpening(e.target.value)} /></Field>
+            </div>
+            <label className="flex items-center gap-2 text-sm"><input type="checkbox" checked={editing.is_default_client_account} onChange={(e) => setEditing({ ...editing, is_default_client_account: e.target.checked })} /> Default client account</label>
+            <label className="flex items-center gap-2 text-sm"><input type="checkbox" checked={editing.is_active} onChange={(e) => setEditing({ ...editing, is_active: e.target.checked })} /> Active</label>
+            <div className="flex gap-2">
+              <Button onClick={save} disabled={saving}>{saving ? 'Saving…' : 'Save'}</Button>
+              <Button variant="outline" onClick={() => setEditing(null)}>Cancel</Button>
+            </div>
+          </div>
+        )}
+      </CardContent>
+    </Card>
+  )
+}
+
+function AccountSelect({ id, value, onChange, accounts }: { id: string; value: string; onChange: (v: string) => void; accounts: BankAccount[] }) {
+  return (
+    <Field id={id} label="Bank account">
+      <Select id={id} value={value} onChange={(e) => onChange(e.target.value)}>
+        {accounts.length === 0 && <option value="">No bank accounts</option>}
+        {accounts.map((a) => <option key={a.id} value={a.id}>{a.name}</option>)}
+      </Select>
+    </Field>
+  )
+}
+
+export function BankImportPanel({ onImported }: { onImported?: () => void }) {
+  const accounts = useBankAccounts().data ?? []
+  const [format, setFormat] = useState<'csv' | 'pdf'>('csv')
+  const [accountId, setAccountId] = useState('')
+  const [content, setContent] = useState('')
+  const [preview, setPreview] = useState<CsvPreview | null>(null)
+  const [busy, setBusy] = useState(false)
+  const [result, setResult] = useState('')
+  const account = accountId || accounts[0]?.id || ''
+
+  async function choose(file: File | undefined) {
+    setResult('')
+    if (!file) return
+    try {
+      const text = await readStatementFile(file)
+      const p = format === 'csv' ? await caApi.previewCsvImport(text) : await caApi.parsePdfStatement(text)
+      setPreview(p)
+      // A PDF's rows go on as CSV with the columns the reading found.
+      setContent(format === 'csv' ? text : rowsToCsv(p.headers, p.rows))
+    } catch (err) {
+      setPreview(null)
+      fail(err, 'Failed to parse file')
+    }
+  }
+
+  async function runImport() {
+    if (!account || !preview) return void toast.error('Select an account and upload a file first')
+    setBusy(true)
+    try {
+      const imported = await caApi.importCsv(account, content, preview.detected_columns)
+      const matched = await caApi.autoReconcileImport(imported.id, null)
+      const text = `Imported ${imported.row_count} lines — ${matched.applied} auto-matched to ledger`
+      setResult(text)
+      toast.success(text)
+      setPreview(null)
+      onImported?.()
+    } catch (err) {
+      fail(err, 'Import failed')
+    } finally {
+      setBusy(false)
+    }
+  }
+
+  return (
+    <Card data-testid="ca-bank-import">
+      <CardHeader><CardTitle className="text-base">Import a bank statement</CardTitle><CardDescription>CSV files, or PDF statements read through their page text. Lines are matched to the ledger at once.</CardDescription></CardHeader>
+      <CardContent className="space-y-3">
+        <div className="grid gap-3 sm:grid-cols-3">
+          <Field id="ca-imp-format" label="Format">
+            <Select id="ca-imp-format" value={format} onChange={(e) => { setFormat(e.target.value as 'csv' | 'pdf'); setPreview(null) }}>
+              <option value="csv">CSV</option><option value="pdf">PDF statement</option>
+            </Select>
+          </Field>
+          <AccountSelect id="ca-imp-account" value={account} onChange={setAccountId} accounts={accounts} />
+          <Field id="ca-imp-file" label="Statement file">
+            <Input id="ca-imp-file" type="file" accept={format === 'csv' ? '.csv,text/csv' : '.pdf,.txt'} onChange={(e) => void choose(e.target.files?.[0])} />
+          </Field>
+        </div>
+        {preview && (
+          <div className="space-y-2">
+            <p className="text-sm">{preview.rows.length} rows detected</p>
+            <div className="overflow-x-auto">
+              <table className="w-full text-left text-sm">
+                <thead><tr>{preview.headers.map((h, i) => <th key={i} scope="col" className="border-b p-1">{h || `Col ${i + 1}`}</th>)}</tr></thead>
+                <tbody>{preview.rows.slice(0, 8).map((r, i) => <tr key={i}>{r.map((c, j) => <td key={j} className="border-b p-1">{c}</td>)}</tr>)}</tbody>
+              </table>
+            </div>
+            {preview.rows.length > 8 && <p className="text-sm text-muted-foreground">Showing first 8 of {preview.rows.length} rows</p>}
+            <Button onClick={runImport} disabled={busy}>{busy ? 'Importing…' : 'Import statement lines'}</Button>
+          </div>
+        )}
+        {result && <p role="status" className="text-sm font-medium">{result}</p>}
+      </CardContent>
+    </Card>
+  )
+}
+
+export function ReconciliationPanel() {
+  const accounts = useBankAccounts().data ?? []
+  const queryClient = useQueryClient()
+  const list = useQuery({ queryKey: reconciliationsKey, queryFn: caApi.listReconciliations })
+  const [accountId, setAccountId] = useState('')
+  const [start, setStart] = useState('')
+  const [end, setEnd] = useState('')
+  const [busy, setBusy] = useState(false)
+  const account = accountId || accounts[0]?.id || ''
+  const nameOf = (id: string) => accounts.find((a) => a.id === id)?.name ?? 'Bank account'
+
+  async function begin() {
+    if (!account || !start || !end) return void toast.error('Select account and period dates')
+    setBusy(true)
+    try {
+      await caApi.startReconciliation(account, start, end)
+      toast.success('Reconciliation started')
+      await Promise.all([
+        queryClient.invalidateQueries({ queryKey: reconciliationsKey }),
+        queryClient.invalidateQueries({ queryKey: ['client-account-stats'] }),
+      ])
+    } catch (err) {
+      fail(err, 'Failed to start reconciliation')
+    } finally {
+      setBusy(false)
+    }
+  }
+
+  return (
+    <Card data-testid="ca-reconciliation">
+      <CardHeader><CardTitle className="text-base">Reconciliation</CardTitle><CardDescription>The ledger against the bank statement at the period's end.</CardDescription></CardHeader>
+      <CardContent className="space-y-3">
+        <div className="grid gap-3 sm:grid-cols-4">
+          <AccountSelect id="ca-rec-account" value={account} onChange={setAccountId} accounts={accounts} />
+          <Field id="ca-rec-start" label="Period start"><Input id="ca-rec-start" type="date" value={start} onChange={(e) => setStart(e.target.value)} /></Field>
+          <Field id="ca-rec-end" label="Period end"><Input id="ca-rec-end" type="date" value={end} onChange={(e) => setEnd(e.target.value)} /></Field>
+          <div className="flex items-end"><Button onClick={begin} disabled={busy}>{busy ? 'Starting…' : 'Start reconciliation'}</Button></div>
+        </div>
+        <h3 className="font-medium">Reconciliation history</h3>
+        {(list.data ?? []).length === 0 ? <p className="text-sm text-muted-foreground">No reconciliations yet.</p> : (
+          <ul className="space-y-2">
+            {(list.data ?? []).map((r) => {
+              let items: OutstandingItem[] = []
+              try { items = JSON.parse(r.outstanding_items_json) as OutstandingItem[] } catch { items = [] }
+              return (
+                <li key={r.id} className="rounded-md border p-2 text-sm" data-testid="ca-reconciliation-row">
+                  <p><strong>{nameOf(r.bank_account_id)}</strong> · {irishDate(r.period_start)} — {irishDate(r.period_end)} · <span className={r.difference_cents === 0 ? 'text-green-800' : 'text-red-800'}>{r.difference_cents === 0 ? 'Balanced' : 'Difference'}</span></p>
+                  <p>Ledger {money(r.ledger_balance_cents)} · Statement {money(r.statement_balance_cents)} · Diff {money(r.difference_cents)}</p>
+                  {items.length > 0 && (
+                    <ul className="mt-1 list-disc pl-5 text-muted-foreground">
+                      {items.map((i) => <li key={i.id}>{irishDate(i.date)} · {i.kind === 'not_in_ledger' ? 'On the statement, not in the ledger' : 'In the ledger, not on the statement'} · {i.description || 'No description'} · {money(i.direction === 'debit' ? -i.amount_cents : i.amount_cents)}</li>)}
+                    </ul>
+                  )}
+                </li>
+              )
+            })}
+          </ul>
+        )}
+      </CardContent>
+    </Card>
+  )
+}

@@ -1,0 +1,12 @@
+// The bundle's History tab: labelled snapshots of the stored workspace, any
+// of them restored.
+import { VersionHistory, type VersionHistorySetup } from '../../components/tool/documents'
+import { courtBundleApi } from './api'
+import { bundleKeys, useBundle } from './BundleContext'
+
+const setup: VersionHistorySetup = { tabTestId: 'cb-history', testId: 'cb-version', description: 'Save snapshots before hearings and restore previous bundle states.', placeholder: 'e.g. Before hearing bundle' }
+
+export default function HistoryTab() {
+  const { matterId, refreshDetail } = useBundle()
+  return <VersionHistory matterId={matterId} versions={courtBundleApi} queryKey={[...bundleKeys.versions(matterId)]} onRestored={() => refreshDetail()} setup={setup} />
+}

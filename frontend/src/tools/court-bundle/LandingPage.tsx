@@ -1,0 +1,165 @@
+// The tool's page at /tools/court-bundle: new bundle cases from a template in
+// quick or full mode, the sample, and the bundle cases there are.
+import { useEffect, useMemo, useState } from 'react'
+import { Link, useNavigate } from 'react-router-dom'
+import { AlertTriangle } from 'lucide-react'
+import { toast } from 'sonner'
+import { ConfirmDialog, SearchInput } from '../../components/common'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input } from '../../components/ui/input'
+import { failToast } from '../../lib/failToast'
+import { useMatters } from '../../lib/useMatters'
+import { useProfile } from '../../providers/ProfileProvider'
+import { courtBundleApi, type BundleMode, type BundleTemplate } from './api'
+import { courtLevelLabel, TOOL_ID } from './model'
+
+export default function LandingPage() {
+  const { session, solicitorProfiles } = useProfile()
+  const navigate = useNavigate()
+  const { matters, createMatter, duplicateMatter, exportMatter, archiveMatter } = useMatters()
+  const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
+  const [templates, setTemplates] = useState<BundleTemplate[]>([])
+  const [chosen, setChosen] = useState<string | null>(null)
+  const [mode, setMode] = useState<BundleMode>('quick')
+  const [title, setTitle] = useState('')
+  const [reference, setReference] = useState('')
+  const [client, setClient] = useState('')
+  const [search, setSearch] = useState('')
+  const [creating, setCreating] = useState(false)
+  const [loadingSample, setLoadingSample] = useState(false)
+  const [toDelete, setToDelete] = useState<{ id: string; title: string } | null>(null)
+
+  useEffect(() => {
+    let live = true
+    courtBundleApi.listTemplates().then((list) => {
+      if (!live) return
+      setTemplates(list)
+      if (list.length) {
+        setChosen((c) => c ?? list[0].id)
+        setMode((m) => (chosen ? m : list[0].mode_default))
+      }
+    }, (err) => failToast('Failed to load bundle templates', err))
+    return () => { live = false }
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [])
+
+  const choose = (t: BundleTemplate) => { setChosen(t.id); setMode(t.mode_default) }
+  const open = (id: string) => navigate(`/matters/${id}/overview?tool=${TOOL_ID}`)
+
+  async function create() {
+    if (!title.trim() || !session || !chosen) { toast.error('Case title and template are required'); return }
+    setCreating(true)
+    try {
+      const profile = session.isMaster ? solicitorProfiles[0]?.id ?? session.profileId : session.profileId
+      const m = await createMatter({
+        title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: profile,
+        matter_type: 'litigation_general', tool_ids: [TOOL_ID], primary_tool_id: TOOL_ID,
+      })
+      const d = await courtBundleApi.getDetail(m.id)
+      await courtBundleApi.saveDetail({ ...d, meta: { ...d.meta, mode } })
+      const applied = await courtBundleApi.applyTemplate(m.id, chosen)
+      if (applied.meta.mode !== mode) await courtBundleApi.saveDetail({ ...applied, meta: { ...applied.meta, mode } })
+      setTitle(''); setReference(''); setClient('')
+      open(m.id)
+    } catch (err) {
+      failToast('Failed to create bundle case', err)
+    } finally {
+      setCreating(false)
+    }
+  }
+
+  const sampleTarget = cases.find((m) => (m.reference ?? '').startsWith('DEMO-')) ?? cases[0] ?? null
+  async function loadSample() {
+    if (!sampleTarget) return
+    setLoadingSample(true)
+    try {
+      await courtBundleApi.loadSampleData(sampleTarget.id)
+      toast.success(`Sample bundle loaded for ${sampleTarget.title}`)
+      open(sampleTarget.id)
+    } catch (err) {
+      failToast('Failed to load sample data', err)
+    } finally {
+      setLoadingSample(false)
+    }
+  }
+
+  const needle = search.trim().toLowerCase()
+  const shown = needle ? cases.filter((m) => `${m.title} ${m.reference ?? ''} ${m.client_name ?? ''}`.toLowerCase().includes(needle)) : cases
+  const chosenTemplate = templates.find((t) => t.id === chosen)
+
+  return (
+    <div className="space-y-4 p-4" data-testid="cb-landing">
+      <div className="flex flex-wrap items-start justify-between gap-2">
+        <div>
+          <p className="text-xs uppercase text-muted-foreground">Court Bundle Builder</p>
+          <h1 className="text-2xl font-semibold">Assemble a court bundle</h1>
+          <p className="text-sm text-muted-foreground">Pick a template, import PDFs, build your index and keep each document's pages, exhibit labels and redactions in order. Multiple bundles per matter (core, supplementary, authorities).</p>
+        </div>
+        <Button variant="outline" disabled={loadingSample || !sampleTarget} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample (DEMO-08)'}</Button>
+      </div>
+      <p className="flex items-start gap-2 rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900">
+        <AlertTriangle className="mt-0.5 h-4 w-4 shrink-0" aria-hidden />
+        This tool assists with court bundle assembly and indexing only. Verify pagination, exhibit references, and court-specific requirements before filing. Personal data is stored locally on this device.
+      </p>
+      <div className="grid gap-2 sm:grid-cols-3">
+        <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Bundle cases</p><p className="text-2xl font-semibold" data-testid="cb-count-cases">{cases.length}</p></CardContent></Card>
+        <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Active</p><p className="text-2xl font-semibold">{cases.filter((m) => m.status === 'active').length}</p></CardContent></Card>
+        <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Templates</p><p className="text-2xl font-semibold">{templates.length}</p></CardContent></Card>
+      </div>
+      <Card>
+        <CardHeader><CardTitle className="text-base">New bundle case</CardTitle></CardHeader>
+        <CardContent className="space-y-3">
+          <div className="grid gap-3 sm:grid-cols-3">
+            <Field id="cb-new-title" label="Case title"><Input id="cb-new-title" placeholder="e.g. Murphy v Walsh — Motion" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
+            <Field id="cb-new-ref" label="Reference (optional)"><Input id="cb-new-ref" value={reference} onChange={(e) => setReference(e.target.value)} /></Field>
+            <Field id="cb-new-client" label="Client name (optional)"><Input id="cb-new-client" value={client} onChange={(e) => setClient(e.target.value)} /></Field>
+          </div>
+          <div className="flex gap-2" role="group" aria-label="Mode">
+            <Button variant={mode === 'quick' ? 'default' : 'outline'} aria-pressed={mode === 'quick'} onClick={() => setMode('quick')}>Quick mode</Button>
+            <Button variant={mode === 'full' ? 'default' : 'outline'} aria-pressed={mode === 'full'} onClick={() => setMode('full')}>Full mode</Button>
+          </div>
+          <div className="grid gap-2 sm:grid-cols-3" role="group" aria-label="Template">
+            {templates.map((t) => (
+              <button key={t.id} type="button" aria-pressed={chosen === t.id} onClick={() => choose(t)} data-testid="cb-template-tile"
+                className={`rounded-md border p-3 text-left text-sm hover:bg-accent focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring ${chosen === t.id ? 'border-primary ring-2 ring-primary' : ''}`}>
+                <span className="block font-medium">{t.label}</span>
+                <span className="block text-xs text-muted-foreground">{courtLevelLabel(t.court_level)} · {t.sections.filter((s) => s.required).length} required sections</span>
+              </button>
+            ))}
+          </div>
+          {chosenTemplate && <p className="text-xs text-muted-foreground">{mode === 'quick' ? 'Quick mode includes required sections only.' : 'Full mode includes all template sections.'}</p>}
+          <Button disabled={creating || !chosen || !title.trim()} onClick={() => void create()}>{creating ? 'Creating…' : 'Open bundle workspace'}</Button>
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader>
+          <CardTitle className="text-base">Existing bundle cases</CardTitle>
+          <CardDescription>Open cases linked to Court Bundle</CardDescription>
+        </CardHeader>
+        <CardContent className="space-y-2">
+          <SearchInput value={search} onChange={setSearch} placeholder="Search cases…" label="Search cases" />
+          {!shown.length ? <p className="text-sm text-muted-foreground">No bundle cases yet.</p> : (
+            <ul className="divide-y">
+              {shown.map((m) => (
+                <li key={m.id} className="flex flex-wrap items-center justify-between gap-2 py-2 text-sm" data-testid="cb-case">
+                  <span>
+                    <Link className="font-medium hover:underline" to={`/matters/${m.id}/overview?tool=${TOOL_ID}`}>{m.title}</Link>
+                    <span className="ml-2 text-muted-foreground">{m.reference ?? ''}</span>
+                  </span>
+                  <span className="flex gap-1">
+                    <Button size="sm" variant="ghost" aria-label={`Duplicate ${m.title}`} onClick={() => void duplicateMatter(m.id).catch((err) => failToast('Failed to duplicate case', err))}>Duplicate</Button>
+                    <Button size="sm" variant="ghost" aria-label={`Export ${m.title}`} onClick={() => void exportMatter(m.id)}>Export</Button>
+                    <Button size="sm" variant="ghost" aria-label={`Delete ${m.title}`} onClick={() => setToDelete({ id: m.id, title: m.title })}>Delete</Button>
+                  </span>
+                </li>
+              ))}
+            </ul>
+          )}
+        </CardContent>
+      </Card>
+      <ConfirmDialog open={!!toDelete} onOpenChange={(v) => { if (!v) setToDelete(null) }} title="Delete case?" description="This case will be archived." confirmLabel="Delete" destructive
+        onConfirm={() => { const id = toDelete?.id; setToDelete(null); if (id) void archiveMatter(id).catch(() => {}) }} />
+    </div>
+  )
+}

@@ -1,0 +1,38 @@
+import { describe, expect, it } from 'vitest'
+import type { BundleSection } from './api'
+import { itemDragId, newRedaction, redactionProblem, reorderAfterDrag, sectionDragId, splitItemDragId } from './model'
+
+const item = (id: string) => ({ id, title: id, source_type: 'upload' as const, file_path: null, matter_file_id: null, exhibit_label: null, section_label: null, page_start: null, page_count: 1, redactions: [], include_in_index: true, searchable: true, notes: null })
+const sections = (): BundleSection[] => ['a', 'b', 'c', 'd', 'e'].map((k, i) => ({ key: k, label: k.toUpperCase(), required: false, sort_order: i * 10, items: k === 'b' ? [item('1'), item('2'), item('3')] : k === 'c' ? [item('x::y')] : [] }))
+
+describe('reordering after a drag', () => {
+  it('moves the third of five sections first and renumbers them all', () => {
+    const out = reorderAfterDrag(sections(), sectionDragId('c'), sectionDragId('a'))!
+    expect(out.map((s) => `${s.key}${s.sort_order}`)).toEqual(['c0', 'a1', 'b2', 'd3', 'e4'])
+  })
+  it('moves an item within its section only', () => {
+    const out = reorderAfterDrag(sections(), itemDragId('b', '3'), itemDragId('b', '1'))!
+    expect(out[1].items.map((i) => i.id)).toEqual(['3', '1', '2'])
+    expect(reorderAfterDrag(sections(), itemDragId('b', '1'), itemDragId('c', 'x::y'))).toBeNull()
+    expect(reorderAfterDrag(sections(), itemDragId('b', '1'), sectionDragId('b'))).toBeNull()
+    expect(reorderAfterDrag(sections(), itemDragId('b', '1'), null)).toBeNull()
+  })
+  it('splits an item id at its last separator', () => {
+    expect(splitItemDragId('item::pleadings::abc')).toEqual({ sectionKey: 'pleadings', itemId: 'abc' })
+    expect(splitItemDragId('section-pleadings')).toBeNull()
+  })
+})
+
+describe('redaction areas', () => {
+  it('makes a new area inside the page', () => {
+    expect(redactionProblem(newRedaction(), 1)).toBeNull()
+  })
+  it.each([
+    [{ x: 0, y: 0, w: 100, h: 20 }, null, 'Each value is a fraction of the page, from 0 to 1'],
+    [{ x: 0.9, y: 0, w: 0.2, h: 0.1 }, null, 'The area must lie within the page'],
+    [{ x: 0.1, y: 0.1, w: 0, h: 0.1 }, null, 'The width and height must be above 0'],
+    [{ page_index: 3 }, 3, 'The document has 3 pages'],
+  ])('refuses %o on %s pages', (patch, pages, problem) => {
+    expect(redactionProblem({ ...newRedaction(), ...patch }, pages)).toBe(problem)
+  })
+})

@@ -1,0 +1,122 @@
+// The tool's page at /tools/inheritance-tax: what it is for, a form that
+// opens a probate matter with the tool attached, and the estate cases. The
+// sample estate is loaded from inside a case, on that case, never here.
+import { useMemo, useState } from 'react'
+import { Link, useNavigate } from 'react-router-dom'
+import { Copy, Landmark, Play, Trash2 } from 'lucide-react'
+import { toast } from 'sonner'
+import { ConfirmDialog } from '../../components/common'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input, Select } from '../../components/ui/input'
+import { failToast } from '../../lib/failToast'
+import { useMatters } from '../../lib/useMatters'
+import { useProfile } from '../../providers/ProfileProvider'
+import { itApi, type EstateMode } from './api'
+import { TOOL_ID } from './model'
+import { Disclaimer } from './parts'
+
+export default function HubPage() {
+  const { session, solicitorProfiles } = useProfile()
+  const navigate = useNavigate()
+  const { matters, createMatter, duplicateMatter, deleteMatter } = useMatters()
+  const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
+  const [mode, setMode] = useState<EstateMode>('quick')
+  const [title, setTitle] = useState('')
+  const [reference, setReference] = useState('')
+  const [client, setClient] = useState('')
+  const [creating, setCreating] = useState(false)
+  const [search, setSearch] = useState('')
+  const [deleting, setDeleting] = useState<{ id: string; busy: boolean } | null>(null)
+
+  async function start() {
+    if (!title.trim()) { toast.error('Case title is required'); return }
+    setCreating(true)
+    try {
+      const profile = session?.isMaster ? solicitorProfiles[0]?.id ?? session.profileId : session?.profileId
+      const m = await createMatter({
+        title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: profile ?? null,
+        matter_type: 'probate_administration', tool_ids: [TOOL_ID], primary_tool_id: TOOL_ID,
+      })
+      if (mode !== 'quick') {
+        const d = await itApi.getDetail(m.id)
+        await itApi.saveDetail({ ...d, meta: { ...d.meta, mode } })
+      }
+      navigate(`/matters/${m.id}/overview?tool=${TOOL_ID}`)
+    } catch (err) {
+      failToast('Failed to create case', err)
+    } finally {
+      setCreating(false)
+    }
+  }
+
+  const needle = search.trim().toLowerCase()
+  const shown = cases.filter((c) => !needle || `${c.title} ${c.reference ?? ''} ${c.client_name ?? ''}`.toLowerCase().includes(needle))
+  return (
+    <div className="space-y-4 p-4" data-testid="it-hub">
+      <Card>
+        <CardHeader>
+          <div className="flex items-start gap-3">
+            <Landmark aria-hidden className="mt-1 h-6 w-6" />
+            <div>
+              <p className="text-xs uppercase text-muted-foreground">CAT &amp; Probate Assistant</p>
+              <h1 className="text-2xl font-semibold">Inheritance Tax Calculator</h1>
+              <p className="text-sm text-muted-foreground">Calculate Irish CAT, track probate steps, and generate grant and beneficiary documents for estate administration matters.</p>
+            </div>
+          </div>
+        </CardHeader>
+        <CardContent><Disclaimer /></CardContent>
+      </Card>
+      <div className="grid gap-4 md:grid-cols-[22rem_1fr]">
+        <Card>
+          <CardHeader><CardTitle className="text-base">Start new estate case</CardTitle><CardDescription>Create a probate matter with CAT calculator and checklist pre-attached.</CardDescription></CardHeader>
+          <CardContent className="space-y-2">
+            <Field id="it-new-mode" label="Mode">
+              <Select id="it-new-mode" value={mode} onChange={(e) => setMode(e.target.value as EstateMode)}>
+                <option value="quick">Quick — essential fields</option>
+                <option value="full">Full — detailed estate &amp; reliefs</option>
+              </Select>
+            </Field>
+            <Field id="it-new-title" label="Case title"><Input id="it-new-title" placeholder="Estate of Máire Ní Bhriain" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
+            <Field id="it-new-ref" label="Reference"><Input id="it-new-ref" value={reference} onChange={(e) => setReference(e.target.value)} /></Field>
+            <Field id="it-new-client" label="Deceased / client name"><Input id="it-new-client" value={client} onChange={(e) => setClient(e.target.value)} /></Field>
+            <Button size="lg" className="w-full" disabled={creating} onClick={() => void start()}><Play aria-hidden /> {creating ? 'Creating…' : 'Start estate case'}</Button>
+          </CardContent>
+        </Card>
+        <div className="space-y-3">
+          <div className="grid gap-3 sm:grid-cols-2">
+            <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Estate cases</p><p className="text-2xl font-semibold">{cases.length}</p></CardContent></Card>
+            <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Active</p><p className="text-2xl font-semibold">{cases.filter((c) => c.status === 'active').length}</p></CardContent></Card>
+          </div>
+          <h2 className="text-lg font-semibold">Your estate cases</h2>
+          <Input aria-label="Search cases" placeholder="Search cases…" value={search} onChange={(e) => setSearch(e.target.value)} />
+          {shown.length === 0 && <p className="text-sm text-muted-foreground">No estate cases yet.</p>}
+          {shown.map((c) => (
+            <div key={c.id} className="flex items-center gap-1 rounded-md border p-1 text-sm" data-testid="it-hub-case">
+              <Link to={`/matters/${c.id}/overview?tool=${TOOL_ID}`} className="flex-1 rounded-md p-2 hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
+                <span className="font-medium">{c.title}</span> <span className="text-muted-foreground">{c.reference ?? ''}{c.client_name ? ` · ${c.client_name}` : ''}</span>
+              </Link>
+              <Button variant="ghost" size="icon" aria-label={`Duplicate ${c.title}`} onClick={() => void duplicateMatter(c.id).catch((err) => failToast('Failed to duplicate case', err))}><Copy aria-hidden /></Button>
+              <Button variant="ghost" size="icon" aria-label={`Delete ${c.title}`} onClick={() => setDeleting({ id: c.id, busy: false })}><Trash2 aria-hidden /></Button>
+            </div>
+          ))}
+        </div>
+      </div>
+      <ConfirmDialog
+        open={!!deleting}
+        onOpenChange={(open) => { if (!open) setDeleting(null) }}
+        title="Delete case?"
+        description="This case will be archived."
+        confirmLabel="Delete"
+        destructive
+        loading={deleting?.busy ?? false}
+        onConfirm={() => {
+          if (!deleting) return
+          setDeleting({ ...deleting, busy: true })
+          // A failure is toasted by the matters hook.
+          void deleteMatter(deleting.id).catch(() => undefined).finally(() => setDeleting(null))
+        }}
+      />
+    </div>
+  )
+}

@@ -1,0 +1,84 @@
+// The quick CAT calculator for one estate case: the estate form on the
+// page's own copy, saved and calculated only when asked.
+import { useEffect, useState } from 'react'
+import { Link, useSearchParams } from 'react-router-dom'
+import { ArrowLeft, Calculator } from 'lucide-react'
+import { toast } from 'sonner'
+import { Button } from '../../components/ui/button'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { failToast } from '../../lib/failToast'
+import { itApi, type InheritanceTaxDetail } from './api'
+import { TOOL_ID } from './model'
+import { CalculationSummary, Disclaimer, EstateForm, WarningsList } from './parts'
+
+export default function QuickCalculator() {
+  const [params] = useSearchParams()
+  const matterId = params.get('matterId')
+  const [copy, setCopy] = useState<InheritanceTaxDetail | null>(null)
+  const [loading, setLoading] = useState(false)
+  const [calculating, setCalculating] = useState(false)
+
+  useEffect(() => {
+    if (!matterId) return
+    let live = true
+    setLoading(true)
+    itApi.getDetail(matterId)
+      .then((d) => { if (live) setCopy(d) })
+      .catch((err) => failToast('Failed to load case', err))
+      .finally(() => { if (live) setLoading(false) })
+    return () => { live = false }
+  }, [matterId])
+
+  if (!matterId) {
+    return (
+      <div className="space-y-4 p-4" data-testid="it-quick">
+        <h1 className="text-2xl font-semibold">Quick CAT calculator</h1>
+        <Disclaimer />
+        <Card><CardContent className="space-y-3 pt-4 text-sm">
+          <p>Open this calculator from an estate case workspace, or create a new case from the tool hub.</p>
+          <Link className={outlineLinkClass} to={`/tools/${TOOL_ID}`}>Go to tool hub</Link>
+        </CardContent></Card>
+      </div>
+    )
+  }
+
+  const calculate = async () => {
+    if (!copy) return
+    setCalculating(true)
+    try {
+      const saved = await itApi.saveDetail(copy)
+      const calculation = await itApi.calculate(matterId)
+      setCopy({ ...saved, calculation })
+      toast.success('Calculation complete')
+    } catch (err) {
+      failToast('Calculation failed', err)
+    } finally {
+      setCalculating(false)
+    }
+  }
+  return (
+    <div className="space-y-4 p-4" data-testid="it-quick">
+      <div className="flex flex-wrap items-center gap-2">
+        <Link className={outlineLinkClass} to={`/matters/${matterId}?tool=${TOOL_ID}`}><ArrowLeft aria-hidden className="h-4 w-4" /> Back to case</Link>
+        <h1 className="text-2xl font-semibold">Quick CAT calculator</h1>
+      </div>
+      <Disclaimer />
+      {loading || !copy ? <p className="text-sm text-muted-foreground">Loading case…</p> : (
+        <>
+          <EstateForm detail={copy} onChange={(change) => setCopy((d) => (d ? change(d) : d))} />
+          <Card>
+            <CardHeader className="flex flex-row items-center justify-between space-y-0">
+              <CardTitle className="text-base">Calculate</CardTitle>
+              <Button disabled={calculating} onClick={() => void calculate()}><Calculator aria-hidden /> {calculating ? 'Calculating…' : 'Calculate CAT'}</Button>
+            </CardHeader>
+            <CardContent className="space-y-3">
+              {copy.calculation ? (<><WarningsList warnings={copy.calculation.warnings} /><CalculationSummary result={copy.calculation} /></>)
+                : <p className="text-sm text-muted-foreground">Enter estate details and calculate.</p>}
+            </CardContent>
+          </Card>
+        </>
+      )}
+    </div>
+  )
+}

@@ -1,0 +1,36 @@
+import { describe, expect, it } from 'vitest'
+import type { LifetimeGift } from './api'
+import { amountFromText, checklistProgress, formatMoney, giftTracker } from './model'
+
+const gift = (name: string, date: string, value: number, exempt: boolean): LifetimeGift => ({
+  id: `${name}${date}${value}`, donor_name: 'D', beneficiary_name: name, gift_date: date, value, small_gift_exemption_applied: exempt,
+})
+
+describe('the small gift exemption tracker', () => {
+  it('caps the exemption at 3,000 a beneficiary a year', () => {
+    expect(giftTracker([gift('Liam', '2024-02-01', 2000, true), gift('Liam', '2024-07-01', 1500, true)]))
+      .toEqual([{ beneficiary: 'Liam', year: '2024', total: 3500, exemptApplied: 3000, remaining: 0 }])
+  })
+  it('counts an unexempted gift in the total only, and an undated one under "unknown"', () => {
+    expect(giftTracker([gift('Liam', '2024-02-01', 2000, false), gift('Orla', '', 500, true)])).toEqual([
+      { beneficiary: 'Liam', year: '2024', total: 2000, exemptApplied: 0, remaining: 3000 },
+      { beneficiary: 'Orla', year: 'unknown', total: 500, exemptApplied: 500, remaining: 2500 },
+    ])
+  })
+})
+
+describe('figures', () => {
+  it('shows euros in the Irish way', () => {
+    expect(formatMoney(1234.5)).toBe('€1,234.50')
+    expect(formatMoney(485000)).toBe('€485,000.00')
+  })
+  it('reads typed amounts, 0 when they do not read', () => {
+    expect(amountFromText('250000.5')).toBe(250000.5)
+    expect(amountFromText('')).toBe(0)
+  })
+  it('rounds the checklist share over all items', () => {
+    const item = (completed: boolean) => ({ key: 'k', label: 'l', section: 's', required: false, completed })
+    expect(checklistProgress([item(true), item(false), item(false)])).toEqual({ done: 1, all: 3, pct: 33 })
+    expect(checklistProgress([])).toEqual({ done: 0, all: 0, pct: 0 })
+  })
+})

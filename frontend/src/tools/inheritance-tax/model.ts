@@ -1,0 +1,131 @@
+// The inheritance tax tool's rules on the page: its tabs, words and formats,
+// the small gift exemption tracker and the new rows the estate form adds.
+import { newId } from '../../lib/ids'
+import type { Beneficiary, EstateAsset, EstateType, InheritanceTaxDetail, LifetimeGift, ProbateChecklistItem, RelationshipGroup } from './api'
+
+export const TOOL_ID = 'inheritance-tax'
+export const RULES_VERSION = '2026.1'
+export const AUTOSAVE_MS = 600
+export const SMALL_GIFT_EXEMPTION = 3000
+
+export const workspaceTabs = [
+  { id: 'overview', label: 'Overview' },
+  { id: 'estate', label: 'Estate' },
+  { id: 'cat', label: 'CAT' },
+  { id: 'probate', label: 'Probate' },
+  { id: 'export', label: 'Export' },
+  { id: 'history', label: 'History' },
+] as const
+export type WorkspaceTab = (typeof workspaceTabs)[number]['id']
+
+export const disclaimerText =
+  'This tool assists with CAT and probate preparation only. Verify all calculations with Revenue and seek professional advice before filing returns or applying for a grant.'
+
+// The group thresholds in force for deaths from 2 October 2024 (the back end
+// takes each estate's from its date of death).
+export const currentThresholds: Record<RelationshipGroup, number> = { group_a: 400000, group_b: 40000, group_c: 20000 }
+export const CAT_RATE_PCT = 33
+
+export const groupOptions: ReadonlyArray<{ id: RelationshipGroup; label: string }> = [
+  { id: 'group_a', label: 'Group A (child / minor child of deceased child)' },
+  { id: 'group_b', label: 'Group B (sibling, niece/nephew, grandchild)' },
+  { id: 'group_c', label: 'Group C (other)' },
+]
+export const groupShort: Record<RelationshipGroup, string> = { group_a: 'Group A', group_b: 'Group B', group_c: 'Group C' }
+export function groupLabel(g: string): string {
+  return groupOptions.find((o) => o.id === g)?.label ?? g
+}
+
+export const estateTypeOptions: ReadonlyArray<{ id: EstateType; label: string }> = [
+  { id: 'testate', label: 'Testate (will)' },
+  { id: 'intestate', label: 'Intestate' },
+  { id: 'lifetime_gifts_only', label: 'Lifetime gifts only' },
+]
+export function estateTypeLabel(t: string): string {
+  return estateTypeOptions.find((o) => o.id === t)?.label ?? t
+}
+
+export const exportDocuments: ReadonlyArray<{ id: string; label: string; extension: string }> = [
+  { id: 'cat_summary_pdf', label: 'CAT Summary', extension: 'pdf' },
+  { id: 'cat_summary_docx', label: 'CAT Summary', extension: 'docx' },
+  { id: 'it15_style_pdf', label: 'CAT Return Schedule', extension: 'pdf' },
+  { id: 'it38_mapping_xlsx', label: 'IT38 CAT Return Mapping', extension: 'xlsx' },
+  { id: 'grant_support_pdf', label: 'Grant Application Support', extension: 'pdf' },
+  { id: 'executor_letter_pdf', label: 'Executor Letter', extension: 'pdf' },
+  { id: 'breakdown_xlsx', label: 'CAT Breakdown', extension: 'xlsx' },
+]
+
+const money = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 2, maximumFractionDigits: 2 })
+/** "€1,234.50". */
+export function formatMoney(euros: number | null | undefined): string {
+  return money.format(Number.isFinite(euros) ? (euros as number) : 0)
+}
+/** "€400,000" (thresholds). */
+export function formatWholeEuros(euros: number): string {
+  return `€${euros.toLocaleString('en-IE', { maximumFractionDigits: 0 })}`
+}
+
+export interface TrackerRow {
+  beneficiary: string
+  year: string
+  total: number
+  exemptApplied: number
+  remaining: number
+}
+
+/** The small gift exemption used per beneficiary and year, in the order first seen. */
+export function giftTracker(gifts: readonly LifetimeGift[]): TrackerRow[] {
+  const rows = new Map<string, { beneficiary: string; year: string; total: number; flagged: number }>()
+  for (const g of gifts) {
+    const year = g.gift_date.slice(0, 4) || 'unknown'
+    const key = `${g.beneficiary_name}\u0000${year}`
+    const row = rows.get(key) ?? { beneficiary: g.beneficiary_name, year, total: 0, flagged: 0 }
+    row.total += g.value
+    if (g.small_gift_exemption_applied) row.flagged += g.value
+    rows.set(key, row)
+  }
+  return [...rows.values()].map((r) => {
+    const exemptApplied = Math.min(SMALL_GIFT_EXEMPTION, r.flagged)
+    return { beneficiary: r.beneficiary, year: r.year, total: r.total, exemptApplied, remaining: SMALL_GIFT_EXEMPTION - exemptApplied }
+  })
+}
+
+/** "n of m complete (p%)" figures over every checklist item. */
+export function checklistProgress(items: readonly ProbateChecklistItem[]): { done: number; all: number; pct: number } {
+  const done = items.filter((i) => i.completed).length
+  return { done, all: items.length, pct: items.length === 0 ? 0 : Math.round((done / items.length) * 100) }
+}
+
+/** The checklist's sections in the order they first appear, each with its items. */
+export function checklistSections(items: readonly ProbateChecklistItem[]): Array<{ section: string; items: ProbateChecklistItem[] }> {
+  const out: Array<{ section: string; items: ProbateChecklistItem[] }> = []
+  for (const item of items) {
+    let s = out.find((x) => x.section === item.section)
+    if (!s) out.push((s = { section: item.section, items: [] }))
+    s.items.push(item)
+  }
+  return out
+}
+
+export const sectionLabels: Record<string, string> = {
+  initial: 'Initial steps', grant: 'Grant of representation', assets: 'Assets and debts', tax: 'Tax', distribution: 'Distribution',
+}
+
+export function newBeneficiary(): Beneficiary {
+  return { id: newId(), full_name: '', relationship: '', group: 'group_a', is_minor: false, reliefs: [], relief_answers: {} }
+}
+export function newAsset(): EstateAsset {
+  return { id: newId(), asset_type: 'property', description: '', value: 0 }
+}
+export function newGift(d: InheritanceTaxDetail): LifetimeGift {
+  return {
+    id: newId(), donor_name: d.deceased.full_name, beneficiary_name: '', gift_date: new Date().toISOString().slice(0, 10),
+    value: 0, small_gift_exemption_applied: false,
+  }
+}
+
+/** A typed amount: its decimal value, 0 when it does not read as one. */
+export function amountFromText(text: string): number {
+  const n = Number.parseFloat(text)
+  return Number.isFinite(n) ? n : 0
+}

@@ -1,0 +1,192 @@
+// The pieces the workspace and the quick calculator share: the disclaimer
+// box, the estate form (every change handed back as a function of the
+// document), the calculation summary and the warnings list. None calls a
+// command.
+import { AlertCircle, AlertTriangle, Info, Plus, Trash2 } from 'lucide-react'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input, Select } from '../../components/ui/input'
+import { cn } from '../../lib/cn'
+import type { CalculationWarning, CatCalculationResult, EstateType, InheritanceTaxDetail, RelationshipGroup } from './api'
+import { amountFromText, disclaimerText, estateTypeOptions, formatMoney, groupLabel, groupOptions, newAsset, newBeneficiary, newGift } from './model'
+
+type Change = (change: (d: InheritanceTaxDetail) => InheritanceTaxDetail) => void
+
+export function Disclaimer() {
+  return (
+    <div role="note" className="flex gap-2 rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-950">
+      <AlertTriangle aria-hidden className="mt-0.5 h-4 w-4 shrink-0" />
+      <p>{disclaimerText}</p>
+    </div>
+  )
+}
+
+function AmountInput({ id, value, onChange, label }: { id: string; value: number; onChange: (v: number) => void; label: string }) {
+  return (
+    <Field id={id} label={label}>
+      <Input id={id} type="number" min={0} step="0.01" inputMode="decimal" value={value === 0 ? '' : String(value)} onChange={(e) => onChange(amountFromText(e.target.value))} />
+    </Field>
+  )
+}
+
+function RemoveButton({ label, onClick }: { label: string; onClick: () => void }) {
+  return <Button variant="ghost" size="icon" aria-label={label} onClick={onClick}><Trash2 aria-hidden /></Button>
+}
+
+export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail; onChange: Change }) {
+  const set = (f: (d: InheritanceTaxDetail) => InheritanceTaxDetail) => onChange(f)
+  return (
+    <div className="space-y-4" data-testid="it-estate-form">
+      <Card>
+        <CardHeader><CardTitle className="text-base">Deceased</CardTitle></CardHeader>
+        <CardContent className="grid gap-3 sm:grid-cols-2">
+          <Field id="it-deceased-name" label="Full name">
+            <Input id="it-deceased-name" value={detail.deceased.full_name} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, deceased: { ...d.deceased, full_name: v } })) }} />
+          </Field>
+          <Field id="it-date-of-death" label="Date of death">
+            <Input id="it-date-of-death" type="date" value={detail.deceased.date_of_death ?? ''} onChange={(e) => {
+              const v = e.target.value
+              set((d) => { const deceased = { ...d.deceased }; if (v) deceased.date_of_death = v; else delete deceased.date_of_death; return { ...d, deceased } })
+            }} />
+          </Field>
+          <Field id="it-spouse" label="Surviving spouse (optional)">
+            <Input id="it-spouse" value={detail.surviving_spouse ?? ''} onChange={(e) => {
+              const v = e.target.value
+              set((d) => { const next = { ...d }; if (v) next.surviving_spouse = v; else delete next.surviving_spouse; return next })
+            }} />
+          </Field>
+          <Field id="it-estate-type" label="Estate type">
+            <Select id="it-estate-type" value={detail.meta.estate_type} onChange={(e) => { const v = e.target.value as EstateType; set((d) => ({ ...d, meta: { ...d.meta, estate_type: v } })) }}>
+              {estateTypeOptions.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}
+            </Select>
+          </Field>
+        </CardContent>
+      </Card>
+
+      <Card>
+        <CardHeader className="flex flex-row items-center justify-between space-y-0">
+          <CardTitle className="text-base">Beneficiaries</CardTitle>
+          <Button size="sm" variant="outline" onClick={() => set((d) => ({ ...d, beneficiaries: [...d.beneficiaries, newBeneficiary()] }))}><Plus aria-hidden /> Add<span className="sr-only"> beneficiary</span></Button>
+        </CardHeader>
+        <CardContent className="space-y-3">
+          {detail.beneficiaries.length === 0 && <p className="text-sm text-muted-foreground">Add at least one beneficiary.</p>}
+          {detail.beneficiaries.map((b, i) => (
+            <div key={b.id} className="grid items-end gap-2 sm:grid-cols-[1fr_1fr_1fr_auto]" data-testid="it-beneficiary-row">
+              <Field id={`it-b-name-${i}`} label="Name">
+                <Input id={`it-b-name-${i}`} value={b.full_name} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, beneficiaries: d.beneficiaries.map((x, j) => (j === i ? { ...x, full_name: v } : x)) })) }} />
+              </Field>
+              <Field id={`it-b-rel-${i}`} label="Relationship">
+                <Input id={`it-b-rel-${i}`} value={b.relationship} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, beneficiaries: d.beneficiaries.map((x, j) => (j === i ? { ...x, relationship: v } : x)) })) }} />
+              </Field>
+              <Field id={`it-b-group-${i}`} label="CAT group">
+                <Select id={`it-b-group-${i}`} value={b.group} onChange={(e) => { const v = e.target.value as RelationshipGroup; set((d) => ({ ...d, beneficiaries: d.beneficiaries.map((x, j) => (j === i ? { ...x, group: v } : x)) })) }}>
+                  {groupOptions.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}
+                </Select>
+              </Field>
+              <RemoveButton label={`Remove beneficiary ${b.full_name || i + 1}`} onClick={() => set((d) => ({ ...d, beneficiaries: d.beneficiaries.filter((x) => x.id !== b.id) }))} />
+            </div>
+          ))}
+        </CardContent>
+      </Card>
+
+      <Card>
+        <CardHeader className="flex flex-row items-center justify-between space-y-0">
+          <CardTitle className="text-base">Assets</CardTitle>
+          <Button size="sm" variant="outline" onClick={() => set((d) => ({ ...d, assets: [...d.assets, newAsset()] }))}><Plus aria-hidden /> Add<span className="sr-only"> asset</span></Button>
+        </CardHeader>
+        <CardContent className="space-y-3">
+          {detail.assets.map((a, i) => (
+            <div key={a.id} className="grid items-end gap-2 sm:grid-cols-[2fr_1fr_auto]" data-testid="it-asset-row">
+              <Field id={`it-a-desc-${i}`} label="Description">
+                <Input id={`it-a-desc-${i}`} value={a.description} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, assets: d.assets.map((x, j) => (j === i ? { ...x, description: v } : x)) })) }} />
+              </Field>
+              <AmountInput id={`it-a-value-${i}`} label="Value (€)" value={a.value} onChange={(v) => set((d) => ({ ...d, assets: d.assets.map((x, j) => (j === i ? { ...x, value: v } : x)) }))} />
+              <RemoveButton label={`Remove asset ${a.description || i + 1}`} onClick={() => set((d) => ({ ...d, assets: d.assets.filter((x) => x.id !== a.id) }))} />
+            </div>
+          ))}
+        </CardContent>
+      </Card>
+
+      <Card>
+        <CardHeader className="flex flex-row items-center justify-between space-y-0">
+          <CardTitle className="text-base">Lifetime gifts</CardTitle>
+          <Button size="sm" variant="outline" onClick={() => set((d) => ({ ...d, lifetime_gifts: [...d.lifetime_gifts, newGift(d)] }))}><Plus aria-hidden /> Add gift</Button>
+        </CardHeader>
+        <CardContent className="space-y-3">
+          {detail.lifetime_gifts.length === 0 && <p className="text-sm text-muted-foreground">No lifetime gifts recorded.</p>}
+          {detail.lifetime_gifts.map((g, i) => (
+            <div key={g.id} className="grid items-end gap-2 sm:grid-cols-[2fr_1fr_1fr_auto_auto]" data-testid="it-gift-row">
+              <Field id={`it-g-name-${i}`} label="Beneficiary">
+                <Input id={`it-g-name-${i}`} value={g.beneficiary_name} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, beneficiary_name: v } : x)) })) }} />
+              </Field>
+              <Field id={`it-g-date-${i}`} label="Date">
+                <Input id={`it-g-date-${i}`} type="date" value={g.gift_date} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, gift_date: v } : x)) })) }} />
+              </Field>
+              <AmountInput id={`it-g-value-${i}`} label="Value (€)" value={g.value} onChange={(v) => set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, value: v } : x)) }))} />
+              <label className="flex items-center gap-2 pb-2 text-sm" htmlFor={`it-g-exempt-${i}`}>
+                <input id={`it-g-exempt-${i}`} type="checkbox" className="h-4 w-4" checked={g.small_gift_exemption_applied} onChange={(e) => { const v = e.target.checked; set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, small_gift_exemption_applied: v } : x)) })) }} />
+                Apply €3,000 small gift exemption
+              </label>
+              <RemoveButton label={`Remove gift ${i + 1}`} onClick={() => set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.filter((x) => x.id !== g.id) }))} />
+            </div>
+          ))}
+        </CardContent>
+      </Card>
+    </div>
+  )
+}
+
+export function CalculationSummary({ result }: { result: CatCalculationResult }) {
+  return (
+    <div className="space-y-3" data-testid="it-calculation">
+      <div className="grid gap-3 sm:grid-cols-2">
+        <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Gross estate</p><p className="text-2xl font-semibold" data-testid="it-gross-estate">{formatMoney(result.gross_estate)}</p></CardContent></Card>
+        <Card><CardContent className="pt-4"><p className="text-xs text-muted-foreground">Total CAT due</p><p className="text-2xl font-semibold text-primary" data-testid="it-total-cat">{formatMoney(result.total_cat)}</p></CardContent></Card>
+      </div>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Beneficiary breakdown</CardTitle></CardHeader>
+        <CardContent>
+          <table className="w-full text-sm">
+            <thead className="hidden sm:table-header-group"><tr className="text-left text-muted-foreground">
+              <th scope="col" className="py-1 font-medium">Beneficiary</th><th scope="col" className="py-1 font-medium">Group</th>
+              <th scope="col" className="py-1 text-right font-medium">Gross</th><th scope="col" className="py-1 text-right font-medium">Taxable</th><th scope="col" className="py-1 text-right font-medium">CAT</th>
+            </tr></thead>
+            <tbody>
+              {result.beneficiary_results.map((b) => (
+                <tr key={b.beneficiary_id} className="border-t" data-testid="it-result-row">
+                  <td className="py-1">{b.beneficiary_name}</td><td className="py-1">{groupLabel(b.group)}</td>
+                  <td className="py-1 text-right">{formatMoney(b.gross_benefit)}</td><td className="py-1 text-right">{formatMoney(b.taxable_benefit)}</td>
+                  <td className="py-1 text-right font-semibold">{formatMoney(b.cat_due)}</td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        </CardContent>
+      </Card>
+    </div>
+  )
+}
+
+const warningLook: Record<string, { icon: typeof Info; className: string }> = {
+  error: { icon: AlertCircle, className: 'border-red-300 bg-red-50 text-red-950' },
+  warning: { icon: AlertTriangle, className: 'border-amber-300 bg-amber-50 text-amber-950' },
+  info: { icon: Info, className: 'border-blue-300 bg-blue-50 text-blue-950' },
+}
+
+export function WarningsList({ warnings }: { warnings: readonly CalculationWarning[] }) {
+  if (warnings.length === 0) return null
+  return (
+    <ul className="space-y-2" data-testid="it-warnings">
+      {warnings.map((w, i) => {
+        const look = warningLook[w.severity] ?? { icon: Info, className: '' }
+        const Icon = look.icon
+        return (
+          <li key={`${w.code}-${i}`} className={cn('flex gap-2 rounded-md border p-3 text-sm', look.className)} data-code={w.code}>
+            <Icon aria-hidden className="mt-0.5 h-4 w-4 shrink-0" />
+            <div><p className="font-semibold">{w.message}</p><p>{w.plain_language}</p></div>
+          </li>
+        )
+      })}
+    </ul>
+  )
+}

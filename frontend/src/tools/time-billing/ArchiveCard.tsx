@@ -1,0 +1,36 @@
+// The invoice archive: every invoice the viewer may see, found by its
+// number, the matter's title or reference, or the client.
+import { useState } from 'react'
+import { useQuery } from '@tanstack/react-query'
+import type { Viewer } from '../../api/session'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input } from '../../components/ui/input'
+import { trbApi } from './api'
+import { formatDate, invoiceStatusLabel, money } from './model'
+
+export default function ArchiveCard({ viewer }: { viewer: Viewer }) {
+  const [search, setSearch] = useState('')
+  const archive = useQuery({
+    queryKey: ['time-billing-archive', search, viewer.viewerProfileId, viewer.viewerIsMaster],
+    queryFn: () => trbApi.searchArchive(search.trim() || null, viewer),
+  })
+  return (
+    <Card>
+      <CardHeader><CardTitle>Invoice archive</CardTitle></CardHeader>
+      <CardContent className="space-y-3">
+        <Field id="trb-archive-search" label="Search invoices"><Input id="trb-archive-search" placeholder="Invoice number, matter or client…" value={search} onChange={(e) => setSearch(e.target.value)} /></Field>
+        {archive.data && archive.data.length === 0 ? <p className="text-sm text-muted-foreground">No invoices found.</p> : (
+          <ul className="space-y-1 text-sm" data-testid="trb-archive">
+            {(archive.data ?? []).map((h) => (
+              <li key={h.invoice.id} className="flex flex-wrap gap-2 border-t pt-1">
+                <span className="font-medium">{h.invoice.invoice_number}</span>
+                <span>{h.matter_title}</span>
+                <span className="text-muted-foreground">{h.client_name || '—'} · {formatDate(h.invoice.created_at)} · {invoiceStatusLabel(h.invoice.status)} · {money(h.invoice.gross_cents)}</span>
+              </li>
+            ))}
+          </ul>
+        )}
+      </CardContent>
+    </Card>
+  )
+}

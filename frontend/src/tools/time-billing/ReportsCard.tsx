@@ -1,0 +1,66 @@
+// The firm's reports over a period: time per fee earner, invoices issued per
+// matter with what is outstanding, and the margin on the fees billed.
+import { useState } from 'react'
+import { useQuery } from '@tanstack/react-query'
+import type { Viewer } from '../../api/session'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input } from '../../components/ui/input'
+import { errorText } from '../../lib/errorText'
+import { trbApi } from './api'
+import { formatDuration, money, todayIso } from './model'
+
+export default function ReportsCard({ viewer }: { viewer: Viewer }) {
+  const today = todayIso()
+  const [from, setFrom] = useState(`${today.slice(0, 4)}-01-01`)
+  const [to, setTo] = useState(today)
+  const key = [from, to, viewer.viewerProfileId, viewer.viewerIsMaster]
+  const time = useQuery({ queryKey: ['time-billing-time-report', ...key], queryFn: () => trbApi.timeReport(from, to, viewer) })
+  const billing = useQuery({ queryKey: ['time-billing-billing-report', ...key], queryFn: () => trbApi.billingReport(from, to, viewer) })
+  const profit = useQuery({ queryKey: ['time-billing-profitability', ...key], queryFn: () => trbApi.profitabilityReport(from, to, viewer) })
+  const failed = time.error ?? billing.error ?? profit.error
+  return (
+    <Card data-testid="trb-reports">
+      <CardHeader><CardTitle>Reports</CardTitle></CardHeader>
+      <CardContent className="space-y-4 text-sm">
+        <div className="flex flex-wrap gap-3">
+          <Field id="trb-report-from" label="From"><Input id="trb-report-from" type="date" value={from} onChange={(e) => setFrom(e.target.value)} /></Field>
+          <Field id="trb-report-to" label="To"><Input id="trb-report-to" type="date" value={to} onChange={(e) => setTo(e.target.value)} /></Field>
+        </div>
+        {failed ? <p role="alert" className="text-destructive">{errorText(failed, 'Failed to load reports')}</p> : null}
+        <section aria-labelledby="trb-report-time">
+          <h3 id="trb-report-time" className="font-medium">Time by fee earner</h3>
+          {time.data?.rows.length ? (
+            <table className="w-full">
+              <thead><tr className="text-left"><th>Fee earner</th><th>Billable</th><th>Non-billable</th><th>Total</th><th>Billed</th></tr></thead>
+              <tbody>{time.data.rows.map((r) => (
+                <tr key={r.staff_id} className="border-t"><td>{r.staff_name}</td><td>{formatDuration(r.billable_minutes)}</td><td>{formatDuration(r.non_billable_minutes)}</td><td>{formatDuration(r.total_minutes)}</td><td>{money(r.amount_cents)}</td></tr>
+              ))}</tbody>
+            </table>
+          ) : <p className="text-muted-foreground">No time recorded in this period.</p>}
+        </section>
+        <section aria-labelledby="trb-report-billing">
+          <h3 id="trb-report-billing" className="font-medium">Invoices issued</h3>
+          {billing.data?.rows.length ? (
+            <table className="w-full">
+              <thead><tr className="text-left"><th>Matter</th><th>Invoices</th><th>Fees</th><th>VAT</th><th>Gross</th><th>Outstanding</th></tr></thead>
+              <tbody>{billing.data.rows.map((r) => (
+                <tr key={r.matter_id} className="border-t"><td>{r.matter_title}</td><td>{r.invoices_issued}</td><td>{money(r.fees_cents)}</td><td>{money(r.vat_cents)}</td><td>{money(r.gross_cents)}</td><td>{money(r.outstanding_cents)}</td></tr>
+              ))}</tbody>
+            </table>
+          ) : <p className="text-muted-foreground">No invoices issued in this period.</p>}
+        </section>
+        <section aria-labelledby="trb-report-profit">
+          <h3 id="trb-report-profit" className="font-medium">Profitability</h3>
+          {profit.data?.rows.length ? (
+            <table className="w-full">
+              <thead><tr className="text-left"><th>Matter</th><th>Fees billed</th><th>Cost of time</th><th>Margin</th><th>Unbilled time</th></tr></thead>
+              <tbody>{profit.data.rows.map((r) => (
+                <tr key={r.matter_id} className="border-t"><td>{r.matter_title}</td><td>{money(r.fees_billed_cents)}</td><td>{money(r.cost_cents)}</td><td>{money(r.margin_cents)} ({r.margin_percent.toFixed(1)}%)</td><td>{money(r.fees_wip_cents)}</td></tr>
+              ))}</tbody>
+            </table>
+          ) : <p className="text-muted-foreground">Nothing billed in this period.</p>}
+        </section>
+      </CardContent>
+    </Card>
+  )
+}

@@ -1,0 +1,61 @@
+// The firm's billing settings: rates, VAT, invoice numbering, payment terms
+// and the work-in-progress alert, saved as they are changed.
+import { useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input } from '../../components/ui/input'
+import { Switch } from '../../components/ui/switch'
+import { failToast } from '../../lib/failToast'
+import { useAutosave } from '../../lib/useAutosave'
+import { trbApi, type TrbSettings } from './api'
+import CentsField from './CentsField'
+import { tbKeys, useTbSettings } from './TbContext'
+
+export default function SettingsPage() {
+  const queryClient = useQueryClient()
+  const stored = useTbSettings()
+  const { value, edit, status } = useAutosave<TrbSettings>(async (s) => {
+    const saved = await trbApi.saveSettings(s)
+    queryClient.setQueryData(tbKeys.settings, saved)
+    toast.success('Settings saved')
+    return saved
+  }, { source: stored.data ?? null, delayMs: 800, onError: (err) => failToast('Save failed', err) })
+  if (!value) return <p className="p-4 text-sm text-muted-foreground">Loading…</p>
+  const set = (patch: Partial<TrbSettings>) => edit((v) => ({ ...v, ...patch }))
+  return (
+    <div className="space-y-4 p-4" data-testid="trb-settings">
+      <h1 className="text-2xl font-semibold">Time &amp; Billing settings</h1>
+      <p className="text-sm text-muted-foreground" aria-live="polite">{status === 'saving' ? 'Saving…' : status === 'error' ? 'Save failed' : status === 'pending' ? 'Unsaved changes' : 'All changes saved'}</p>
+      <Card>
+        <CardHeader><CardTitle>Rates and VAT</CardTitle></CardHeader>
+        <CardContent className="grid gap-3 sm:grid-cols-2">
+          <CentsField id="trb-set-rate" label="Default hourly rate (€)" cents={value.default_hourly_rate_cents} onCents={(c) => set({ default_hourly_rate_cents: c })} />
+          <Field id="trb-set-vat" label="Default VAT rate (%)">
+            <Input id="trb-set-vat" type="number" min={0} max={100} step="0.5" value={value.default_vat_rate} onChange={(e) => {
+              const v = Number(e.target.value)
+              if (Number.isFinite(v) && v >= 0 && v <= 100) set({ default_vat_rate: v })
+            }} />
+          </Field>
+          <Field id="trb-set-vat-no" label="VAT registration number"><Input id="trb-set-vat-no" value={value.vat_registration_number ?? ''} onChange={(e) => set({ vat_registration_number: e.target.value || null })} /></Field>
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader><CardTitle>Invoices</CardTitle></CardHeader>
+        <CardContent className="grid gap-3 sm:grid-cols-2">
+          <Field id="trb-set-prefix" label="Invoice prefix"><Input id="trb-set-prefix" value={value.invoice_prefix} onChange={(e) => set({ invoice_prefix: e.target.value })} /></Field>
+          <Field id="trb-set-terms" label="Payment terms (days)">
+            <Input id="trb-set-terms" type="number" min={0} value={value.payment_terms_days} onChange={(e) => set({ payment_terms_days: Math.max(0, Math.floor(Number(e.target.value) || 0)) })} />
+          </Field>
+          <CentsField id="trb-set-threshold" label="WIP alert threshold (€)" cents={value.wip_alert_threshold_cents} onCents={(c) => set({ wip_alert_threshold_cents: c })} />
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader><CardTitle>Recording</CardTitle></CardHeader>
+        <CardContent className="space-y-3">
+          <Switch id="trb-set-autolog" label="Record time automatically when documents are generated" checked={value.auto_log_enabled} onCheckedChange={(v) => set({ auto_log_enabled: v })} />
+          <Switch id="trb-set-restrict" label="Solicitors see only their own matters in reports" checked={value.restrict_reports_by_profile} onCheckedChange={(v) => set({ restrict_reports_by_profile: v })} />
+        </CardContent>
+      </Card>
+    </div>
+  )
+}

@@ -1,0 +1,63 @@
+// The billing workspace's state: the matter's billing document with its
+// autosave (only the arrangement is kept from it), the staff and settings
+// the tabs share, and the profile that acts.
+import { createContext, useCallback, useContext, useMemo, type ReactNode } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toolDocumentKeys, useToolDocument, type ToolDocument } from '../../components/tool/useToolDocument'
+import { useSession } from '../../providers/ProfileProvider'
+import { trbApi, type StaffMember, type TrbMatterDetail, type TrbSettings } from './api'
+import { TOOL_ID } from './model'
+
+export interface TbState extends ToolDocument<TrbMatterDetail, never> {
+  actor: string | null
+  isMaster: boolean
+  staff: StaffMember[]
+  settings: TrbSettings | null
+  /** After a command changed the matter's rows: the document and every WIP figure are read again. */
+  refreshAll: () => Promise<void>
+}
+
+const Ctx = createContext<TbState | null>(null)
+
+export function useTb(): TbState {
+  const state = useContext(Ctx)
+  if (!state) throw new Error('useTb must be used within TbProvider')
+  return state
+}
+
+export const tbKeys = {
+  ...toolDocumentKeys(TOOL_ID),
+  settings: ['time-billing-settings'] as const,
+  staff: ['time-billing-staff'] as const,
+  timer: (profileId: string) => ['time-billing-active-timer', profileId] as const,
+  wip: ['time-billing-wip'] as const,
+  dashboard: ['time-billing-dashboard'] as const,
+}
+
+export function useTbSettings() {
+  return useQuery({ queryKey: tbKeys.settings, queryFn: trbApi.getSettings })
+}
+
+export function useTbStaff() {
+  return useQuery({ queryKey: tbKeys.staff, queryFn: trbApi.listStaff })
+}
+
+export function TbProvider({ matterId, children }: { matterId: string; children: ReactNode }) {
+  const queryClient = useQueryClient()
+  const session = useSession()
+  const doc = useToolDocument({ keyRoot: TOOL_ID, matterId, read: trbApi.getDetail, save: trbApi.saveDetail, delayMs: 1500 })
+  const staff = useTbStaff().data ?? []
+  const settings = useTbSettings().data ?? null
+  const { refreshDetail } = doc
+  const refreshAll = useCallback(async () => {
+    await refreshDetail()
+    await Promise.all([
+      queryClient.invalidateQueries({ queryKey: tbKeys.wip }),
+      queryClient.invalidateQueries({ queryKey: tbKeys.dashboard }),
+    ])
+  }, [refreshDetail, queryClient])
+  const actor = session?.profileId ?? null
+  const isMaster = session?.isMaster ?? false
+  const value = useMemo<TbState>(() => ({ ...doc, actor, isMaster, staff, settings, refreshAll }), [doc, actor, isMaster, staff, settings, refreshAll])
+  return <Ctx.Provider value={value}>{children}</Ctx.Provider>
+}

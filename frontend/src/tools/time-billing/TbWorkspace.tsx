@@ -1,0 +1,130 @@
+// The billing workspace of a matter: its tabs with the save status, and the
+// overview and export tabs.
+import { useState } from 'react'
+import { Link } from 'react-router-dom'
+import { toast } from 'sonner'
+import { LegalDisclaimer, PageSkeleton } from '../../components/common'
+import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
+import { Button } from '../../components/ui/button'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { failToast } from '../../lib/failToast'
+import type { WorkspaceProps } from '../../lib/toolDefinition'
+import { trbApi } from './api'
+import { TOOL_ID, invoiceStatusLabel, modelLabel, money, workspaceTabs, type WorkspaceTab } from './model'
+import { TbProvider, useTb } from './TbContext'
+import { DisbursementsTab, TimeEntriesTab, TimerTab } from './TimeTabs'
+import { BillingTab, InvoicesTab } from './InvoiceTabs'
+import ArchiveCard from './ArchiveCard'
+import StaffTab from './StaffTab'
+import TemplatesTab from './TemplatesTab'
+import WipCard from './WipCard'
+
+const sections = workspaceTabs.map((t) => t.id) as WorkspaceTab[]
+
+export default function TbWorkspace({ matterId }: WorkspaceProps) {
+  return (
+    <TbProvider matterId={matterId}>
+      <Frame />
+    </TbProvider>
+  )
+}
+
+function Frame() {
+  const { matterId, detail, loading, error, saveStatus } = useTb()
+  const tab = useToolSection(matterId, sections)
+  return (
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={saveStatus} testId="trb-workspace">
+      {loading ? <PageSkeleton />
+        : error ? <p role="alert" className="rounded-md border border-dashed p-6 text-sm text-destructive">{error}</p>
+        : !detail ? <p className="text-sm text-muted-foreground">Matter not found.</p>
+        : (
+          <div className="space-y-4">
+            {tab === 'timer' ? <TimerTab />
+              : tab === 'time-entries' ? <TimeEntriesTab />
+              : tab === 'billing' ? <BillingTab />
+              : tab === 'disbursements' ? <DisbursementsTab />
+              : tab === 'invoices' ? <InvoicesTab />
+              : tab === 'staff-rates' ? <StaffTab />
+              : tab === 'templates' ? <TemplatesTab />
+              : tab === 'archive' ? <ArchiveTab />
+              : tab === 'export' ? <ExportTab />
+              : <OverviewTab />}
+          </div>
+        )}
+    </ToolWorkspaceFrame>
+  )
+}
+
+function OverviewTab() {
+  const { matterId, detail, matter, settings } = useTb()
+  if (!detail) return null
+  const unbilled = detail.time_entries.filter((e) => e.billable && !e.billed).length
+  return (
+    <>
+      <LegalDisclaimer text={settings?.disclaimer_text || undefined} />
+      <div className="flex flex-wrap items-end justify-between gap-2">
+        <div>
+          <h2 className="text-xl font-semibold">Billing overview</h2>
+          <p className="text-sm text-muted-foreground">{matter?.client_name || 'Client'} · {modelLabel(detail.billing.billing_model)} billing</p>
+        </div>
+        <Link className={outlineLinkClass} to={`/matters/${matterId}/timer?tool=${TOOL_ID}`}>Start timer</Link>
+      </div>
+      <WipCard wip={detail.wip} />
+      <div className="grid gap-3 sm:grid-cols-3">
+        <Card><CardHeader><CardTitle className="text-base">Time entries</CardTitle></CardHeader><CardContent className="text-sm">{detail.time_entries.length} recorded, {unbilled} unbilled</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Disbursements</CardTitle></CardHeader><CardContent className="text-sm">{detail.disbursements.length} recorded</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Invoices</CardTitle></CardHeader><CardContent className="text-sm">{detail.invoices.length} raised</CardContent></Card>
+      </div>
+    </>
+  )
+}
+
+function ExportTab() {
+  const { matterId, detail, refreshAll } = useTb()
+  const [busy, setBusy] = useState<string | null>(null)
+  if (!detail) return null
+  const run = async (key: string, work: () => Promise<{ path: string }>) => {
+    setBusy(key)
+    try {
+      const r = await work()
+      toast.success(`Exported to ${r.path}`)
+      await refreshAll()
+    } catch (err) {
+      failToast('Export failed', err)
+    } finally {
+      setBusy(null)
+    }
+  }
+  return (
+    <Card>
+      <CardHeader><CardTitle>Export</CardTitle></CardHeader>
+      <CardContent className="space-y-4 text-sm">
+        {detail.invoices.length === 0 ? <p className="text-muted-foreground">No invoices yet.</p> : (
+          <ul className="space-y-2" aria-label="Invoices to export">
+            {detail.invoices.map((inv) => (
+              <li key={inv.id} className="flex flex-wrap items-center gap-2">
+                <span className="font-medium">{inv.invoice_number}</span>
+                <span className="text-muted-foreground">{invoiceStatusLabel(inv.status)} · {money(inv.gross_cents)}</span>
+                {(['pdf', 'docx', 'xlsx'] as const).map((f) => (
+                  <Button key={f} size="sm" variant="outline" disabled={busy !== null} aria-label={`Export ${inv.invoice_number} as ${f === 'pdf' ? 'PDF' : f === 'docx' ? 'Word' : 'Excel'}`}
+                    onClick={() => void run(`${inv.id}-${f}`, () => trbApi.exportInvoice(inv.id, f))}>
+                    {f === 'pdf' ? 'PDF' : f === 'docx' ? 'Word' : 'Excel'}
+                  </Button>
+                ))}
+              </li>
+            ))}
+          </ul>
+        )}
+        <Button disabled={busy !== null} onClick={() => void run('bundle', () => trbApi.exportBundle(matterId))}>
+          {busy === 'bundle' ? 'Exporting…' : 'Export billing bundle (ZIP)'}
+        </Button>
+      </CardContent>
+    </Card>
+  )
+}
+
+function ArchiveTab() {
+  const { actor, isMaster } = useTb()
+  return <ArchiveCard viewer={{ viewerProfileId: actor ?? '', viewerIsMaster: isMaster }} />
+}

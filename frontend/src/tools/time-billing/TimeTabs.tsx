@@ -1,0 +1,347 @@
+// Recording on a matter: the timer, the time entries and the disbursements.
+import { useEffect, useMemo, useState } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { Pause, Pencil, Play, Trash2 } from 'lucide-react'
+import { toast } from 'sonner'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { Switch } from '../../components/ui/switch'
+import { failToast } from '../../lib/failToast'
+import { newId } from '../../lib/ids'
+import { readEuroCents } from '../../lib/money'
+import { trbApi, type Disbursement, type TimeEntry } from './api'
+import { amountFor, categoryLabel, entryStatus, formatDate, formatDuration, formatElapsed, money, timeCategories, todayIso } from './model'
+import { tbKeys, useTb } from './TbContext'
+
+export function useActiveTimer(profileId: string | null) {
+  return useQuery({
+    queryKey: tbKeys.timer(profileId ?? ''),
+    queryFn: () => trbApi.getActiveTimer(profileId!),
+    enabled: !!profileId,
+    refetchInterval: 30000,
+  })
+}
+
+export function useNow(active: boolean): number {
+  const [now, setNow] = useState(() => Date.now())
+  useEffect(() => {
+    if (!active) return
+    const t = setInterval(() => setNow(Date.now()), 1000)
+    return () => clearInterval(t)
+  }, [active])
+  return now
+}
+
+export function TimerTab() {
+  const { matterId, detail, actor, staff, refreshAll } = useTb()
+  const queryClient = useQueryClient()
+  const timer = useActiveTimer(actor).data ?? null
+  const active = staff.filter((s) => s.is_active)
+  const here = timer?.matter_id === matterId
+  const elsewhere = !!timer && !here
+  const [staffId, setStaffId] = useState('')
+  const [category, setCategory] = useState('general')
+  const [description, setDescription] = useState('')
+  const [busy, setBusy] = useState(false)
+  const now = useNow(here)
+  useEffect(() => {
+    if (here && timer) {
+      setStaffId(timer.staff_id)
+      setCategory(timer.category_draft || 'general')
+      setDescription(timer.description_draft)
+    }
+  }, [here, timer])
+  useEffect(() => {
+    if (!staffId && active.length) setStaffId(active[0].id)
+  }, [active, staffId])
+
+  const press = async () => {
+    if (!actor) return
+    setBusy(true)
+    try {
+      if (here) {
+        await trbApi.stopTimer({ profile_id: actor, description, category, actor_profile_id: actor })
+        toast.success('Timer stopped — time entry saved')
+        await refreshAll()
+      } else {
+        if (!staffId) {
+          toast.error('Select a staff member')
+          return
+        }
+        await trbApi.startTimer({ profile_id: actor, matter_id: matterId, staff_id: staffId, description_draft: description, category_draft: category })
+        toast.success('Timer started')
+      }
+      await queryClient.invalidateQueries({ queryKey: tbKeys.timer(actor) })
+    } catch (err) {
+      failToast(here ? 'Failed to stop timer' : 'Failed to start timer', err)
+    } finally {
+      setBusy(false)
+    }
+  }
+  return (
+    <Card>
+      <CardHeader>
+        <CardTitle>Time recorder</CardTitle>
+        <CardDescription>Start and stop the timer for this matter. Elapsed time is saved as a billable entry when you stop.</CardDescription>
+      </CardHeader>
+      <CardContent className="space-y-4">
+        {elsewhere ? <p role="status" className="text-sm text-amber-800">A timer is running on another matter. Stop it before starting here.</p> : null}
+        <div className="flex items-center gap-4">
+          <span className="font-mono text-3xl tabular-nums" data-testid="trb-timer-clock" aria-live="off">{here && timer ? formatElapsed(timer.started_at, now) : '0:00'}</span>
+          <Button className="rounded-full" disabled={busy || elsewhere} onClick={() => void press()}>
+            {here ? <><Pause aria-hidden="true" className="mr-1 size-4" />Stop</> : <><Play aria-hidden="true" className="mr-1 size-4" />Start</>}
+          </Button>
+        </div>
+        <div className="grid gap-3 sm:grid-cols-2">
+          <Field id="trb-timer-staff" label="Staff member">
+            <Select id="trb-timer-staff" value={staffId} disabled={here} onChange={(e) => setStaffId(e.target.value)}>
+              <option value="">Select staff</option>
+              {active.map((s) => <option key={s.id} value={s.id}>{s.display_name}</option>)}
+            </Select>
+          </Field>
+          <Field id="trb-timer-category" label="Category">
+            <Select id="trb-timer-category" value={category} onChange={(e) => setCategory(e.target.value)}>
+              {timeCategories.map((c) => <option key={c.value} value={c.value}>{c.label}</option>)}
+            </Select>
+          </Field>
+          <Field id="trb-timer-description" label="Description (saved when you stop)" className="sm:col-span-2">
+            <Textarea id="trb-timer-description" rows={3} placeholder="What are you working on?" value={description} onChange={(e) => setDescription(e.target.value)} />
+          </Field>
+          <Field id="trb-timer-matter" label="Matter">
+            <Input id="trb-timer-matter" readOnly value={detail?.wip.matter_title || matterId} />
+          </Field>
+        </div>
+      </CardContent>
+    </Card>
+  )
+}
+
+function staffName(staff: { id: string; display_name: string }[], id: string): string {
+  return staff.find((s) => s.id === id)?.display_name ?? id.slice(0, 8)
+}
+
+export function TimeEntriesTab() {
+  const { matterId, detail, actor, staff, refreshAll } = useTb()
+  const [search, setSearch] = useState('')
+  const [staffFilter, setStaffFilter] = useState('')
+  const [unbilledOnly, setUnbilledOnly] = useState(false)
+  const [editing, setEditing] = useState<TimeEntry | null>(null)
+  const [saving, setSaving] = useState(false)
+  const entries = useMemo(() => (detail?.time_entries ?? []).filter((e) => {
+    const q = search.trim().toLowerCase()
+    if (q && !e.description.toLowerCase().includes(q) && !e.category.toLowerCase().includes(q)) return false
+    if (staffFilter && e.staff_id !== staffFilter) return false
+    return !(unbilledOnly && e.billed)
+  }), [detail, search, staffFilter, unbilledOnly])
+
+  const fresh = (): TimeEntry => {
+    const first = staff.find((s) => s.is_active) ?? staff[0]
+    const rate = first?.default_hourly_rate_cents ?? 25000
+    const now = new Date().toISOString()
+    return {
+      id: newId(), matter_id: matterId, staff_id: first?.id ?? '', entry_date: todayIso(), duration_minutes: 6, description: '',
+      category: 'general', billable: true, billed: false, hourly_rate_cents: rate, amount_cents: amountFor(rate, 6), source: 'manual',
+      created_at: now, updated_at: now,
+    }
+  }
+  const save = async () => {
+    if (!editing) return
+    setSaving(true)
+    try {
+      await trbApi.saveTimeEntry(editing, actor)
+      toast.success('Time entry saved')
+      setEditing(null)
+      await refreshAll()
+    } catch (err) {
+      failToast('Save failed', err)
+    } finally {
+      setSaving(false)
+    }
+  }
+  const remove = async (id: string) => {
+    try {
+      await trbApi.deleteTimeEntry(id, actor)
+      toast.success('Entry deleted')
+      await refreshAll()
+    } catch (err) {
+      failToast('Delete failed', err)
+    }
+  }
+  const set = (patch: Partial<TimeEntry>) => setEditing((e) => (e ? { ...e, ...patch } : e))
+  return (
+    <Card>
+      <CardHeader className="flex flex-row flex-wrap items-start justify-between gap-2">
+        <div>
+          <CardTitle>Time entries</CardTitle>
+          <CardDescription>Record, edit and filter time for this matter.</CardDescription>
+        </div>
+        <Button onClick={() => setEditing(fresh())}>Add entry</Button>
+      </CardHeader>
+      <CardContent className="space-y-4">
+        {editing ? (
+          <form className="grid gap-3 rounded-md border p-3 sm:grid-cols-3" aria-label="Time entry" onSubmit={(e) => { e.preventDefault(); void save() }}>
+            <Field id="trb-entry-date" label="Date"><Input id="trb-entry-date" type="date" value={editing.entry_date} onChange={(e) => set({ entry_date: e.target.value })} /></Field>
+            <Field id="trb-entry-staff" label="Staff">
+              <Select id="trb-entry-staff" value={editing.staff_id} onChange={(e) => {
+                const member = staff.find((s) => s.id === e.target.value)
+                const rate = member?.default_hourly_rate_cents ?? editing.hourly_rate_cents
+                set({ staff_id: e.target.value, hourly_rate_cents: rate, amount_cents: amountFor(rate, editing.duration_minutes) })
+              }}>
+                {staff.map((s) => <option key={s.id} value={s.id}>{s.display_name}</option>)}
+              </Select>
+            </Field>
+            <Field id="trb-entry-category" label="Category">
+              <Select id="trb-entry-category" value={editing.category} onChange={(e) => set({ category: e.target.value })}>
+                {timeCategories.map((c) => <option key={c.value} value={c.value}>{c.label}</option>)}
+              </Select>
+            </Field>
+            <Field id="trb-entry-description" label="Description" className="sm:col-span-2"><Input id="trb-entry-description" value={editing.description} onChange={(e) => set({ description: e.target.value })} /></Field>
+            <Field id="trb-entry-minutes" label="Minutes">
+              <Input id="trb-entry-minutes" type="number" min={1} value={editing.duration_minutes} onChange={(e) => {
+                const m = Math.max(1, Math.floor(Number(e.target.value) || 1))
+                set({ duration_minutes: m, amount_cents: amountFor(editing.hourly_rate_cents, m) })
+              }} />
+            </Field>
+            <Switch id="trb-entry-billable" label="Billable" checked={editing.billable} onCheckedChange={(v) => set({ billable: v })} />
+            <p className="text-sm text-muted-foreground sm:col-span-2">Amount {money(editing.amount_cents)} at {money(editing.hourly_rate_cents)} an hour</p>
+            <div className="flex gap-2 sm:col-span-3">
+              <Button type="submit" disabled={saving}>{saving ? 'Saving…' : 'Save entry'}</Button>
+              <Button variant="outline" onClick={() => setEditing(null)}>Cancel</Button>
+            </div>
+          </form>
+        ) : null}
+        <div className="flex flex-wrap items-end gap-3">
+          <Field id="trb-entry-search" label="Search"><Input id="trb-entry-search" placeholder="Description or category…" value={search} onChange={(e) => setSearch(e.target.value)} /></Field>
+          <Field id="trb-entry-staff-filter" label="Staff">
+            <Select id="trb-entry-staff-filter" value={staffFilter} onChange={(e) => setStaffFilter(e.target.value)}>
+              <option value="">All staff</option>
+              {staff.map((s) => <option key={s.id} value={s.id}>{s.display_name}</option>)}
+            </Select>
+          </Field>
+          <Switch id="trb-entry-unbilled" label="Unbilled only" checked={unbilledOnly} onCheckedChange={setUnbilledOnly} />
+        </div>
+        {entries.length === 0 ? <p className="text-sm text-muted-foreground">No time entries match your filters.</p> : (
+          <table className="w-full text-sm" data-testid="trb-time-table">
+            <thead><tr className="text-left"><th>Date</th><th>Staff</th><th>Description</th><th>Category</th><th>Duration</th><th>Amount</th><th>Status</th><th><span className="sr-only">Actions</span></th></tr></thead>
+            <tbody>
+              {entries.map((e) => (
+                <tr key={e.id} className="border-t">
+                  <td>{formatDate(e.entry_date)}</td>
+                  <td>{staffName(staff, e.staff_id)}</td>
+                  <td>{e.description || '—'}</td>
+                  <td>{categoryLabel(e.category)}</td>
+                  <td>{formatDuration(e.duration_minutes)}</td>
+                  <td>{money(e.amount_cents)}</td>
+                  <td>{entryStatus(e)}</td>
+                  <td className="whitespace-nowrap">
+                    <Button size="icon" variant="ghost" aria-label={`Edit entry ${e.description || formatDate(e.entry_date)}`} onClick={() => setEditing(e)}><Pencil aria-hidden="true" className="size-4" /></Button>
+                    <Button size="icon" variant="ghost" disabled={e.billed} aria-label={`Delete entry ${e.description || formatDate(e.entry_date)}`} onClick={() => void remove(e.id)}><Trash2 aria-hidden="true" className="size-4" /></Button>
+                  </td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        )}
+      </CardContent>
+    </Card>
+  )
+}
+
+export function DisbursementsTab() {
+  const { matterId, detail, actor, refreshAll } = useTb()
+  const [editing, setEditing] = useState<Disbursement | null>(null)
+  const [amountText, setAmountText] = useState('')
+  const [saving, setSaving] = useState(false)
+  const open = (d: Disbursement) => {
+    setEditing(d)
+    setAmountText((d.amount_cents / 100).toFixed(2))
+  }
+  const fresh = (): Disbursement => {
+    const now = new Date().toISOString()
+    return { id: newId(), matter_id: matterId, description: '', amount_cents: 0, vat_applicable: false, disbursement_date: todayIso(), billed: false, created_at: now, updated_at: now }
+  }
+  const reading = readEuroCents(amountText)
+  const save = async () => {
+    if (!editing) return
+    if (!editing.description.trim()) {
+      toast.error('Description is required')
+      return
+    }
+    if (!reading.ok) {
+      toast.error(reading.error)
+      return
+    }
+    setSaving(true)
+    try {
+      await trbApi.saveDisbursement({ ...editing, amount_cents: reading.cents }, actor)
+      toast.success('Disbursement saved')
+      setEditing(null)
+      await refreshAll()
+    } catch (err) {
+      failToast('Save failed', err)
+    } finally {
+      setSaving(false)
+    }
+  }
+  const remove = async (id: string) => {
+    try {
+      await trbApi.deleteDisbursement(id, actor)
+      await refreshAll()
+    } catch (err) {
+      failToast('Delete failed', err)
+    }
+  }
+  const set = (patch: Partial<Disbursement>) => setEditing((d) => (d ? { ...d, ...patch } : d))
+  const rows = detail?.disbursements ?? []
+  return (
+    <Card>
+      <CardHeader className="flex flex-row flex-wrap items-start justify-between gap-2">
+        <div>
+          <CardTitle>Disbursements</CardTitle>
+          <CardDescription>Out-of-pocket costs and third-party charges for this matter.</CardDescription>
+        </div>
+        <Button onClick={() => open(fresh())}>Add</Button>
+      </CardHeader>
+      <CardContent className="space-y-4">
+        {editing ? (
+          <form className="grid gap-3 rounded-md border p-3 sm:grid-cols-3" aria-label="Disbursement" onSubmit={(e) => { e.preventDefault(); void save() }}>
+            <Field id="trb-disb-description" label="Description" className="sm:col-span-2"><Input id="trb-disb-description" value={editing.description} onChange={(e) => set({ description: e.target.value })} /></Field>
+            <Field id="trb-disb-date" label="Date"><Input id="trb-disb-date" type="date" value={editing.disbursement_date} onChange={(e) => set({ disbursement_date: e.target.value })} /></Field>
+            <Field id="trb-disb-amount" label="Amount (€)">
+              <Input id="trb-disb-amount" inputMode="decimal" value={amountText} aria-invalid={reading.ok ? undefined : true} onChange={(e) => setAmountText(e.target.value)} />
+            </Field>
+            <Field id="trb-disb-supplier" label="Supplier"><Input id="trb-disb-supplier" value={editing.supplier ?? ''} onChange={(e) => set({ supplier: e.target.value || null })} /></Field>
+            <Field id="trb-disb-receipt" label="Receipt ref"><Input id="trb-disb-receipt" value={editing.receipt_ref ?? ''} onChange={(e) => set({ receipt_ref: e.target.value || null })} /></Field>
+            <Switch id="trb-disb-vat" label="VAT applicable" checked={editing.vat_applicable} onCheckedChange={(v) => set({ vat_applicable: v })} />
+            <div className="flex gap-2 sm:col-span-3">
+              <Button type="submit" disabled={saving}>{saving ? 'Saving…' : 'Save'}</Button>
+              <Button variant="outline" onClick={() => setEditing(null)}>Cancel</Button>
+            </div>
+          </form>
+        ) : null}
+        {rows.length === 0 ? <p className="text-sm text-muted-foreground">No disbursements recorded.</p> : (
+          <table className="w-full text-sm" data-testid="trb-disbursement-table">
+            <thead><tr className="text-left"><th>Date</th><th>Description</th><th>Supplier</th><th>Amount</th><th>VAT</th><th>Status</th><th><span className="sr-only">Actions</span></th></tr></thead>
+            <tbody>
+              {rows.map((d) => (
+                <tr key={d.id} className="border-t">
+                  <td>{formatDate(d.disbursement_date)}</td>
+                  <td>{d.description}</td>
+                  <td>{d.supplier || '—'}</td>
+                  <td>{money(d.amount_cents)}</td>
+                  <td>{d.vat_applicable ? 'Yes' : 'No'}</td>
+                  <td>{d.billed ? 'Billed' : 'WIP'}</td>
+                  <td className="whitespace-nowrap">
+                    <Button size="sm" variant="ghost" aria-label={`Edit ${d.description}`} onClick={() => open(d)}>Edit</Button>
+                    {d.billed ? null : <Button size="icon" variant="ghost" aria-label={`Delete ${d.description}`} onClick={() => void remove(d.id)}><Trash2 aria-hidden="true" className="size-4" /></Button>}
+                  </td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        )}
+      </CardContent>
+    </Card>
+  )
+}

@@ -1,0 +1,29 @@
+import { describe, expect, it } from 'vitest'
+import { amountFor, builderTotals, formatDuration, formatElapsed, formatDate, invoiceStatusLabel, staffRoles } from './model'
+
+describe('billing screen rules', () => {
+  it.each([[90, '1h 30m'], [60, '1h'], [45, '45m'], [0, '0m']])('shows %d minutes as %s', (m, text) => {
+    expect(formatDuration(m)).toBe(text)
+  })
+  it('shows a running timer', () => {
+    const start = '2026-03-05T10:00:00Z'
+    expect(formatElapsed(start, Date.parse(start) + 3725_000)).toBe('1:02:05')
+    expect(formatElapsed(start, Date.parse(start) + 65_000)).toBe('1:05')
+    expect(formatElapsed(start, Date.parse(start) - 5_000)).toBe('0:00')
+  })
+  it('prices minutes', () => {
+    expect(amountFor(25000, 6)).toBe(2500)
+    expect(amountFor(25000, 45)).toBe(18750)
+  })
+  it('totals an invoice as generation does', () => {
+    expect(builderTotals([{ amount_cents: 100000 }], [{ amount_cents: 20000, vat_applicable: false }], 23)).toEqual({ fees: 100000, disbursements: 20000, vat: 23000, gross: 143000 })
+    expect(builderTotals([{ amount_cents: 100 }, { amount_cents: 50 }], [{ amount_cents: 200, vat_applicable: false }], 23).vat).toBe(35)
+    expect(builderTotals([], [{ amount_cents: 1000, vat_applicable: true }], 23).vat).toBe(230)
+  })
+  it('labels what it shows', () => {
+    expect(formatDate('2026-12-18')).toBe('18/12/2026')
+    expect(formatDate(null)).toBe('—')
+    expect(invoiceStatusLabel('void')).toBe('Void')
+    expect(staffRoles.map((r) => r.value)).toEqual(['solicitor', 'partner', 'trainee', 'legal_executive', 'secretary', 'other'])
+  })
+})

@@ -1,0 +1,137 @@
+// The billing screens' pure rules: labels, formats and the figures the
+// invoice builder shows before anything is generated.
+import { formatEuroCents } from '../../lib/shellRules'
+import type { Invoice, InvoiceStatus, StaffRole, TimeEntry, Disbursement, NarrativeMode, InvoiceType } from './api'
+
+export const TOOL_ID = 'time-billing'
+
+export const workspaceTabs = [
+  { id: 'overview', label: 'Overview' },
+  { id: 'timer', label: 'Timer' },
+  { id: 'time-entries', label: 'Time' },
+  { id: 'billing', label: 'Billing' },
+  { id: 'disbursements', label: 'Disbursements' },
+  { id: 'invoices', label: 'Invoices' },
+  { id: 'staff-rates', label: 'Staff & Rates' },
+  { id: 'templates', label: 'Templates' },
+  { id: 'archive', label: 'Archive' },
+  { id: 'export', label: 'Export' },
+] as const
+export type WorkspaceTab = (typeof workspaceTabs)[number]['id']
+
+export const timeCategories = [
+  { value: 'general', label: 'General' },
+  { value: 'attendance', label: 'Attendance' },
+  { value: 'correspondence', label: 'Correspondence' },
+  { value: 'drafting', label: 'Drafting' },
+  { value: 'research', label: 'Research' },
+  { value: 'court', label: 'Court' },
+  { value: 'travel', label: 'Travel' },
+  { value: 'admin', label: 'Admin' },
+  { value: 'other', label: 'Other' },
+] as const
+
+/** Exactly the roles the back end accepts. */
+export const staffRoles: readonly { value: StaffRole; label: string }[] = [
+  { value: 'solicitor', label: 'Solicitor' },
+  { value: 'partner', label: 'Partner' },
+  { value: 'trainee', label: 'Trainee solicitor' },
+  { value: 'legal_executive', label: 'Legal executive' },
+  { value: 'secretary', label: 'Secretary' },
+  { value: 'other', label: 'Other' },
+]
+
+export const billingModels = [
+  { value: 'hourly', label: 'Hourly' },
+  { value: 'fixed', label: 'Fixed fee' },
+  { value: 'capped', label: 'Capped' },
+  { value: 'blended', label: 'Blended rate' },
+  { value: 'staged', label: 'Staged / milestones' },
+  { value: 'block', label: 'Block fee' },
+] as const
+
+export const narrativeModes: readonly { value: NarrativeMode; label: string }[] = [
+  { value: 'detailed', label: 'Detailed' },
+  { value: 'summarised', label: 'Summarised' },
+  { value: 'block', label: 'Block' },
+]
+
+export const invoiceTypes: readonly { value: InvoiceType; label: string }[] = [
+  { value: 'standard', label: 'Standard' },
+  { value: 'interim', label: 'Interim' },
+  { value: 'final', label: 'Final' },
+  { value: 'credit', label: 'Credit' },
+]
+
+const statusLabels: Record<InvoiceStatus, string> = { draft: 'Draft', issued: 'Issued', paid: 'Paid', void: 'Void' }
+export function invoiceStatusLabel(status: string): string {
+  return statusLabels[status as InvoiceStatus] ?? status
+}
+
+export function categoryLabel(value: string): string {
+  return timeCategories.find((c) => c.value === value)?.label ?? value
+}
+
+export function modelLabel(value: string): string {
+  return billingModels.find((m) => m.value === value)?.label ?? value
+}
+
+export const money = formatEuroCents
+
+/** "45m", "1h", "1h 30m". */
+export function formatDuration(minutes: number): string {
+  const h = Math.floor(minutes / 60)
+  const m = minutes % 60
+  if (h === 0) return `${m}m`
+  return m === 0 ? `${h}h` : `${h}h ${m}m`
+}
+
+/** The running time of a timer: "1:02:05" from an hour on, else "1:05". */
+export function formatElapsed(startedAt: string, now: number): string {
+  const s = Math.max(0, Math.floor((now - Date.parse(startedAt)) / 1000))
+  const h = Math.floor(s / 3600)
+  const m = Math.floor((s % 3600) / 60)
+  const sec = String(s % 60).padStart(2, '0')
+  return h > 0 ? `${h}:${String(m).padStart(2, '0')}:${sec}` : `${m}:${sec}`
+}
+
+/** "2026-03-05" as "05/03/2026"; "—" when empty. */
+export function formatDate(iso: string | null | undefined): string {
+  if (!iso) return '—'
+  const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(iso)
+  return m ? `${m[3]}/${m[2]}/${m[1]}` : iso
+}
+
+/** The charge of some minutes at an hourly rate, to the nearest cent. */
+export function amountFor(rateCents: number, minutes: number): number {
+  return Math.round((rateCents * minutes) / 60)
+}
+
+export function entryStatus(e: Pick<TimeEntry, 'billed' | 'billable'>): string {
+  return e.billed ? 'Billed' : e.billable ? 'WIP' : 'Non-billable'
+}
+
+export interface BuilderTotals {
+  fees: number
+  disbursements: number
+  vat: number
+  gross: number
+}
+
+/** As generation computes them: VAT on the fees and on disbursements that bear it. */
+export function builderTotals(entries: readonly Pick<TimeEntry, 'amount_cents'>[], disbursements: readonly Pick<Disbursement, 'amount_cents' | 'vat_applicable'>[], ratePercent: number): BuilderTotals {
+  const fees = entries.reduce((s, e) => s + e.amount_cents, 0)
+  const disb = disbursements.reduce((s, d) => s + d.amount_cents, 0)
+  const taxable = fees + disbursements.filter((d) => d.vat_applicable).reduce((s, d) => s + d.amount_cents, 0)
+  const raw = (taxable * ratePercent) / 100
+  const vat = Math.sign(raw) * Math.round(Math.abs(raw))
+  return { fees, disbursements: disb, vat, gross: fees + disb + vat }
+}
+
+export function invoiceLine(inv: Pick<Invoice, 'created_at' | 'gross_cents'>): string {
+  return `${formatDate(inv.created_at)} · ${money(inv.gross_cents)} gross`
+}
+
+export function todayIso(now: Date = new Date()): string {
+  return now.toISOString().slice(0, 10)
+}
