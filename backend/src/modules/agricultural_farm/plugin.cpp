@@ -1,6 +1,7 @@
 // The agricultural and farm transactions tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
 #include "db/seed_texts.hpp"
+#include "modules/agricultural_farm/db/library.hpp"
 #include "modules/agricultural_farm/db/seeds.hpp"
 #include "modules/agricultural_farm/db/work.hpp"
 #include "modules/agricultural_farm/engine/catalogue.hpp"
@@ -35,6 +36,16 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
 }
 
+// The firm's own Word file in place of a template, by key
+// (services/published/template_tools.hpp).
+published::TemplateTool template_tool() {
+    return {
+        .replace_with_firm_file =
+            [](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
+               const std::string& docx) { return aft_library().replace_by_key(c, data_dir, key, docx); },
+    };
+}
+
 }  // namespace
 
 TB_TOOL_PLUGIN(agricultural_farm) {
@@ -50,6 +61,7 @@ TB_TOOL_PLUGIN(agricultural_farm) {
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
         .sample_loader = load_sample,
         .firm_template_scope_order = 60,
+        .template_tool = template_tool(),
     };
 }
 

@@ -1,5 +1,6 @@
 #include "modules/agricultural_farm/engine/catalogue.hpp"
 
+#include <tuple>
 #include <utility>
 
 #include "db/app_meta.hpp"
@@ -213,6 +214,38 @@ std::optional<std::string_view> template_body(std::string_view template_key) {
     };
     for (const auto& [key, body] : bodies)
         if (key == template_key) return body;
+    return std::nullopt;
+}
+
+std::optional<AftTemplate> builtin_template_record(std::string_view template_key) {
+    using C = TemplateCategory;
+    static const std::tuple<std::string_view, C, std::string_view> rows[] = {
+        {"investigation_report", C::investigation, "Farm transaction investigation report"},
+        {"investigation_summary", C::investigation, "Investigation summary (internal)"},
+        {"targeted_requisitions", C::resolution, "Targeted requisitions schedule"},
+        {"defect_resolution_letter", C::resolution, "Defect resolution letter"},
+        {"risk_advice_client", C::client_advice, "Client risk advice letter"},
+        {"title_indemnity_memo", C::client_advice, "Title indemnity memo"},
+        {"partner_review_note", C::internal, "Partner review note"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const auto& [key, category, title] = rows[i];
+        if (key != template_key) continue;
+        AftTemplate t;
+        t.id = db::new_uuid_v4();
+        t.template_key = std::string(key);
+        t.title = std::string(title);
+        t.body_template = std::string(*template_body(key));
+        t.category = category;
+        t.source_type = templates::TemplateSourceType::builtin_text;
+        t.version_number = 1;
+        t.sort_order = static_cast<std::int32_t>(i);
+        t.is_system = true;
+        t.is_active = true;
+        t.created_at = json::format_date_time(db::stored_utc(db::now_rfc3339()));
+        t.updated_at = t.created_at;
+        return t;
+    }
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modules/agricultural_farm/records/records.hpp"
+#include "modules/agricultural_farm/records/templates.hpp"
 #include "services/defect_register/detection.hpp"
 
 namespace tb::farm {
@@ -50,6 +51,10 @@ const std::vector<defect_register::DetectionRule>& search_defect_map();
 
 // The body of a built-in template, by its key.
 std::optional<std::string_view> template_body(std::string_view template_key);
+
+// A fresh record of the built-in template of exactly that key (new id, sort
+// order its place among the seven), or none.
+std::optional<AftTemplate> builtin_template_record(std::string_view template_key);
 
 // The body of a built-in library entry, by its key.
 std::optional<std::string_view> library_body(std::string_view library_key);
