@@ -229,23 +229,24 @@ TEST_F(Showcase, MattersAnEarlierReleaseLoadedAreMarkedOnUpgrade) {
 }
 
 // The demonstration firm's paperwork: its Word files in place of the
-// template tools' templates (letters, declarations, leasehold and title
-// defects are the template tools built in: 21 of the pack's 29 entries name
-// a template they have), listed in the firm template library with their
-// approval, and the documents generated from them for the matters (17 of
-// the 21 entries are of those tools).
+// template tools' templates (letters, declarations, leasehold, title
+// defects and the farm tool take a firm's file by key: 23 of the pack's 29
+// entries name a template they have), listed in the firm template library
+// with their approval, and the documents generated from them for the
+// matters (17 entries are of the tools that also generate by key).
 TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
     sign_in_master();
     exec("INSERT INTO firm_templates (id, template_key, display_name, filename, file_path, created_at, updated_at) "
          "VALUES ('user-tpl', 'uploaded_user', 'Our own letter', 'own.docx', '/tmp/own.docx', "
          "'2025-05-01T10:00:00+00:00', '2025-05-02T10:00:00+00:00')");
     json r = ok("showcase_load_pack");
-    EXPECT_EQ(r["firm_templates_installed"], 21) << r["errors"];
+    EXPECT_EQ(r["firm_templates_installed"], 23) << r["errors"];
     EXPECT_EQ(r["demo_documents_generated"], 17) << r["errors"];
     EXPECT_EQ(r["errors"], json::array());
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%' AND approved_at IS NOT "
                     "NULL AND deleted_at IS NULL"),
-              21);
+              23);
+    EXPECT_EQ(text("SELECT source_type FROM aft_templates WHERE template_key = 'risk_advice_client'"), "uploaded_docx");
     EXPECT_EQ(text("SELECT approved_at FROM firm_templates WHERE id = 'user-tpl'"), "2025-05-02T10:00:00+00:00");
     // The letters tool's template is the firm's Word file now.
     EXPECT_EQ(text("SELECT source_type FROM lng_templates WHERE template_key = 'retainer_followup'"), "uploaded_docx");
@@ -261,8 +262,8 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
 
     // Again: the same rows, their first approval kept.
     json again = ok("showcase_load_pack");
-    EXPECT_EQ(again["firm_templates_installed"], 21);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 21);
+    EXPECT_EQ(again["firm_templates_installed"], 23);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 23);
     EXPECT_EQ(text("SELECT approved_at FROM firm_templates WHERE template_key = 'section_150_notice'"), approved);
     EXPECT_EQ(count("SELECT MIN(sync_version) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 2);
 
@@ -270,7 +271,7 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
     exec("UPDATE lng_templates SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE template_key = "
          "'client_progress_update'");
     json without = ok("showcase_load_pack");
-    EXPECT_EQ(without["firm_templates_installed"], 20);
+    EXPECT_EQ(without["firm_templates_installed"], 22);
     EXPECT_EQ(without["demo_documents_generated"], 12);
     EXPECT_EQ(without["errors"], json::array());
 }

@@ -1,20 +1,67 @@
 // The agricultural and farm transactions tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "db/seed_texts.hpp"
+#include "modules/agricultural_farm/db/library.hpp"
 #include "modules/agricultural_farm/db/seeds.hpp"
+#include "modules/agricultural_farm/db/work.hpp"
+#include "modules/agricultural_farm/engine/catalogue.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
+#include "services/defect_register/placeholders.hpp"
 #include "services/tool_plugin.hpp"
+#include "services/tool_templates/template_library.hpp"
 
 namespace tb::farm {
 
+namespace {
+
+// The built-in templates' texts, with the placeholders their bodies hold.
+std::optional<db::BuiltinText> template_text(std::string_view key) {
+    auto body = template_body(key);
+    if (!body) return std::nullopt;
+    auto detected = tool_templates::detect_text_placeholders(*body, defect_register::placeholder_field);
+    return db::BuiltinText{std::string(*body), json::to_text(detected), {}};
+}
+
+std::optional<db::BuiltinText> library_text(std::string_view key) {
+    if (auto body = library_body(key)) return db::BuiltinText{std::string(*body), "[]", {}};
+    return std::nullopt;
+}
+
+// The demonstration pack's farm: announced like any change, the pack telling
+// the page once it is done.
+Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(AftMatterDetail d, load_aft_sample(c, matter_id));
+    TB_TRY_VOID(repo::touch_matter(c, matter_id));
+    return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
+}
+
+// The firm's own Word file in place of a template, by key
+// (services/published/template_tools.hpp).
+published::TemplateTool template_tool() {
+    return {
+        .replace_with_firm_file =
+            [](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
+               const std::string& docx) { return aft_library().replace_by_key(c, data_dir, key, docx); },
+    };
+}
+
+}  // namespace
+
 TB_TOOL_PLUGIN(agricultural_farm) {
     return {
-        .id = "agricultural-farm",
+        .id = kToolId,
         .registry_order = 180,
         .enabled_by_default = false,
         .sample_order = 140,
         .seed_order = 190,
         .seed = seed_defaults,
+        .text_catalogues = {{std::string(db::catalogue::farm_templates), template_text},
+                            {std::string(db::catalogue::farm_library), library_text}},
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
+        .sample_loader = load_sample,
         .firm_template_scope_order = 60,
+        .template_tool = template_tool(),
     };
 }
 

@@ -1,5 +1,6 @@
-// Not built yet: until its screens arrive, the shell shows placeholders in
-// their places.
+// The agricultural and farm transactions tool: the matter workspace
+// (overview with the holding's parcels and entitlements, investigation
+// checklist, defect register). This file is all the shell reads of it.
 import { Tractor } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -10,7 +11,8 @@ export default defineTool({
   icon: Tractor,
   order: 20,
   enablement: { defaultOn: false, order: 4 },
-  subPages: ['checklist', 'trackers', 'queries', 'generate', 'templates', 'export'],
+  subPages: ['investigation', 'defects'],
+  workspace: () => import('./FarmWorkspace'),
   hub: {},
   settingsPage: { disabledMessage: 'Agricultural Land & Farm Transactions Suite is disabled in Settings → Tools.' },
   firmTemplateScope: { label: 'Agricultural & Farm', order: 6 },

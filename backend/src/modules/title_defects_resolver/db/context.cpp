@@ -12,131 +12,25 @@
 #include "modules/title_defects_resolver/tool_id.hpp"
 #include "records/templates/tool_record_utils.hpp"
 #include "repositories/sqlite/matters.hpp"
+#include "services/defect_register/context_impl.hpp"
 #include "services/published/context.hpp"
 
 namespace tb::title {
 
-namespace {
-
-std::optional<std::string> non_empty(std::string s) {
-    return s.empty() ? std::nullopt : std::optional<std::string>(std::move(s));
-}
-
-MatterContextImport from_case_hub(const matter::Matter& m, const char* source) {
-    MatterContextImport e;
-    e.source_tool = source;
-    e.client_name = m.client_name;
-    e.reference = m.reference;
-    e.property_address = m.case_profile.property_address;
-    e.folios = m.case_profile.folios;
-    if (m.case_profile.purchaser_name) e.buyers = {*m.case_profile.purchaser_name};
-    if (m.case_profile.vendor_name) e.sellers = {*m.case_profile.vendor_name};
-    e.completion_date = m.key_dates.completion;
-    return e;
-}
-
-// Search keys whose findings become catalogue defects on import.
-std::optional<std::string_view> import_defect_key(std::string_view search_key) {
-    for (const auto& rule : detection_rules())
-        if (rule.pattern == search_key) return rule.defect_key;
-    return std::nullopt;
-}
-
-}  // namespace
-
 Result<std::vector<MatterContextImport>> get_tdr_matter_context(db::Connection& c, const std::string& matter_id) {
-    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
-    std::vector<MatterContextImport> out;
-    if (m.case_profile.property_address || !m.case_profile.folios.empty()) out.push_back(from_case_hub(m, "case-hub"));
-
-    if (auto offer = published::offered(published::searches(c, matter_id))) {
-        const published::SearchFacts& d = offer->facts;
-        MatterContextImport e;
-        e.source_tool = offer->tool_id;
-        for (const auto& f : d.findings)
-            e.findings.push_back({f.id, f.search_key.value_or(""), f.title.value_or(""), f.description.value_or(""),
-                                  f.risk.value_or(""), f.status.value_or("")});
-        const std::string address = d.property_address.value_or("");
-        if (!e.findings.empty() || !address.empty()) {
-            if (!d.buyers.empty()) e.client_name = d.buyers.front();
-            e.property_address = non_empty(address);
-            e.property_type = d.property_type;
-            e.tenure = d.tenure;
-            e.county = d.county;
-            e.folios = d.folios;
-            e.buyers = d.buyers;
-            e.sellers = d.sellers;
-            e.completion_date = d.completion_date;
-            out.push_back(std::move(e));
-        }
-    }
-
-    if (auto offer = published::offered(published::requisitions(c, matter_id))) {
-        const published::RequisitionFacts& d = offer->facts;
-        std::vector<templates::RequisitionView> views;
-        for (const auto& i : d.items) {
-            std::string status = i.status.value_or("");
-            std::string display = status.empty() ? status : std::string(1, static_cast<char>(std::toupper(status[0]))) + status.substr(1);
-            views.push_back({i.key.value_or(""), i.section.value_or(""), i.text.value_or(""), i.raised, display});
-        }
-        auto raised = templates::collect_raised_requisitions(views);
-        if (!raised.empty()) {
-            MatterContextImport e;
-            e.source_tool = offer->tool_id;
-            e.property_address = non_empty(d.property_address.value_or(""));
-            e.property_type = d.property_type;
-            e.tenure = d.tenure;
-            e.county = d.county;
-            e.folios = d.folios;
-            e.buyers = d.buyers;
-            e.sellers = d.sellers;
-            e.checklist_items = std::move(raised);
-            out.push_back(std::move(e));
-        }
-    }
-
-    if (auto offer = published::offered(published::contract(c, matter_id))) {
-        const published::ContractFacts& k = offer->facts;
-        MatterContextImport e;
-        e.source_tool = offer->tool_id;
-        e.property_address = k.property_address;
-        e.property_type = k.property_type;
-        e.tenure = k.tenure;
-        e.county = k.county;
-        e.folios = k.folios;
-        e.buyers = k.buyers;
-        e.sellers = k.sellers;
-        e.completion_date = k.completion_date;
-        out.push_back(std::move(e));
-    }
-    if (out.empty()) out.push_back(from_case_hub(m, "core"));
-    return out;
+    return defect_register::gather_context<MatterContextImport>(c, matter_id);
 }
 
 Result<TdrMatterDetail> apply_tdr_context(db::Connection& c, const std::string& matter_id,
                                           const MatterContextImport& import) {
     TB_TRY(TdrMatterDetail d, load_tdr_detail(c, matter_id));
-    for (const auto& f : import.findings) {
-        auto key = import_defect_key(f.search_key);
-        if (!key) continue;
-        if (std::any_of(d.defects.begin(), d.defects.end(), [&](const auto& x) { return x.defect_key == *key; })) continue;
-        auto defect = build_defect_from_catalogue(matter_id, *key, DefectSource::context_import, f.finding_id);
-        if (!defect) continue;
-        defect->description += "\n\n" + f.description;
-        TB_TRY(TitleDefect stored, upsert_tdr_defect(c, std::move(*defect)));
-        d.defects.push_back(std::move(stored));
-    }
-    for (const auto& ci : import.checklist_items) {
-        auto item = std::find_if(d.investigation_items.begin(), d.investigation_items.end(),
-                                 [&](const auto& i) { return i.item_key == ci.item_key; });
-        if (item == d.investigation_items.end() || item->status != InvestigationItemStatus::pending) continue;
-        item->status = ci.status == "clear"            ? InvestigationItemStatus::clear
-                       : ci.status == "not_applicable" ? InvestigationItemStatus::not_applicable
-                       : ci.status == "in_progress"    ? InvestigationItemStatus::in_progress
-                       : ci.status == "issue_found"    ? InvestigationItemStatus::issue_found
-                                                       : InvestigationItemStatus::pending;
-        TB_TRY(*item, upsert_tdr_investigation_item(c, *item));
-    }
+    auto build = [&](std::string_view key, const ImportedFinding& f) {
+        return build_defect_from_catalogue(matter_id, key, DefectSource::context_import, f.finding_id);
+    };
+    auto save_defect = [&](TitleDefect defect) { return upsert_tdr_defect(c, std::move(defect)); };
+    auto save_item = [&](const InvestigationItem& item) { return upsert_tdr_investigation_item(c, item); };
+    TB_TRY_VOID(defect_register::apply_import(import, detection_rules(), d.defects, d.investigation_items, build,
+                                              save_defect, save_item));
     if (d.meta.investigation_status == InvestigationStatus::not_started) {
         d.meta.investigation_status = InvestigationStatus::in_progress;
         TB_TRY_VOID(save_tdr_detail(c, d));

@@ -3,6 +3,7 @@
 
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "services/defect_register/rows_impl.hpp"
 #include "modules/title_defects_resolver/db/library.hpp"
 #include "modules/title_defects_resolver/db/store.hpp"
 #include "modules/title_defects_resolver/engine/catalogue.hpp"
@@ -21,12 +22,7 @@ struct MetaRow {
     std::string data_json, created_at, updated_at;
 };
 
-Result<std::int64_t> count_resolutions(db::Connection& c, const std::string& matter_id, const char* condition) {
-    return db::read_count(c,
-                          std::string("SELECT COUNT(*) FROM tdr_resolutions WHERE matter_id = ?1 AND deleted_at IS NULL "
-                                      "AND ") + condition,
-                          matter_id);
-}
+const defect_register::Tables kTables{"tdr"};
 
 }  // namespace
 
@@ -46,14 +42,8 @@ Result<void> ensure_tdr_meta(db::Connection& c, const std::string& matter_id) {
             "INSERT INTO tdr_matter_meta (matter_id, investigation_status, mode, data_json, created_at, updated_at) "
             "VALUES (?1, 'not_started', ?2, '{}', ?3, ?3)",
             matter_id, std::string(json::enum_name(settings.default_mode)), now));
-        for (const auto& item : default_investigation_items(settings.default_mode, db::stored_utc(now))) {
-            TB_TRY_VOID(conn.execute(
-                "INSERT INTO tdr_investigation_items (id, matter_id, item_key, section, title, status, risk_level, notes, "
-                "linked_defect_ids_json, sort_order, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, 'pending', ?6, "
-                "NULL, '[]', ?7, ?8, ?8)",
-                db::new_uuid_v4(), matter_id, item.item_key, item.section, item.title,
-                std::string(json::enum_name(item.risk_level)), item.sort_order, now));
-        }
+        TB_TRY_VOID(defect_register::insert_checklist(
+            conn, kTables, matter_id, default_investigation_items(settings.default_mode, db::stored_utc(now)), now));
         return {};
     });
 }
@@ -90,8 +80,8 @@ Result<TdrMatterDetail> load_tdr_detail(db::Connection& c, const std::string& ma
     TB_TRY(auto stored, list_tdr_investigation_items(c, matter_id));
     d.investigation_items = build_checklist_view(d.meta.mode, matter_id, stored);
     TB_TRY(d.defects, list_tdr_defects(c, matter_id));
-    TB_TRY(std::int64_t drafts, count_resolutions(c, matter_id, "status = 'draft'"));
-    TB_TRY(std::int64_t pushed, count_resolutions(c, matter_id, "pushed_to_tool IS NOT NULL"));
+    TB_TRY(std::int64_t drafts, defect_register::count_resolutions(c, kTables, matter_id, false));
+    TB_TRY(std::int64_t pushed, defect_register::count_resolutions(c, kTables, matter_id, true));
     TB_TRY(d.recent_documents, tdr_documents().list(c, matter_id));
     auto templates = tdr_library().list_active(c, std::nullopt);
     if (templates.ok()) d.suggestions = suggest_templates(templates.value(), d.defects);

@@ -6,6 +6,7 @@
 #include "modules/title_defects_resolver/engine/catalogue.hpp"
 #include "modules/title_defects_resolver/tool_id.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/defect_register/pushes.hpp"
 #include "services/published/entry_points.hpp"
 
 namespace tb::title {
@@ -16,25 +17,7 @@ Result<PushResult> pushed(std::string target, std::optional<std::string> referen
     return PushResult{true, std::move(target), std::move(reference), std::move(message)};
 }
 
-struct ResolutionRow {
-    std::string id, defect_id, matter_id, title, body_text;
-};
-
-Result<ResolutionRow> read_live_resolution(db::Connection& c, const std::string& id) {
-    return db::read_one<ResolutionRow>(
-        c,
-        "SELECT id, defect_id, matter_id, title, body_text FROM tdr_resolutions WHERE id = ?1 AND deleted_at IS NULL",
-        [](const db::Row& r) -> Result<ResolutionRow> {
-            ResolutionRow x;
-            TB_TRY(x.id, db::col_text(r, 0));
-            TB_TRY(x.defect_id, db::col_text(r, 1));
-            TB_TRY(x.matter_id, db::col_text(r, 2));
-            TB_TRY(x.title, db::col_text(r, 3));
-            TB_TRY(x.body_text, db::col_text(r, 4));
-            return x;
-        },
-        id);
-}
+const defect_register::Tables kTables{"tdr"};
 
 // The requisition an open defect raises: its mapped checklist item, worded
 // by its newest resolution (else the defect itself); none when the defect is
@@ -133,7 +116,7 @@ Result<PushResult> tdr_push_defect_to_rot(db::Connection& c, const std::string& 
 }
 
 Result<PushResult> tdr_push_resolution_undertaking(db::Connection& c, const std::string& resolution_id) {
-    TB_TRY(ResolutionRow r, read_live_resolution(c, resolution_id));
+    TB_TRY(defect_register::ResolutionRef r, defect_register::read_resolution_ref(c, kTables, resolution_id, std::nullopt));
     // The undertaking belongs to the resolution's own matter, whatever matter
     // the screen had open.
     published::DraftUndertaking draft;
@@ -144,18 +127,16 @@ Result<PushResult> tdr_push_resolution_undertaking(db::Connection& c, const std:
     draft.source_tool = kToolId;
     draft.source_ref = r.defect_id;
     TB_TRY(std::string id, published::add_undertaking(c, r.matter_id, draft, no_page_events()));
-    TB_TRY_VOID(c.execute("UPDATE tdr_resolutions SET pushed_to_tool = ?1, pushed_ref = ?2, status = 'pushed', "
-                          "updated_at = ?3 WHERE id = ?4",
-                          std::string(kUndertakingsToolId), id, db::now_rfc3339(), resolution_id));
+    TB_TRY_VOID(defect_register::mark_resolution_pushed(c, kTables, resolution_id, kUndertakingsToolId, id));
     return pushed(kUndertakingsToolId, id, "Undertaking draft created in Undertakings Register");
 }
 
 Result<PushResult> tdr_push_resolution_condition(db::Connection& c, const std::string& matter_id,
                                                  const std::string& resolution_id) {
-    TB_TRY(ResolutionRow r, read_live_resolution(c, resolution_id));
+    TB_TRY(defect_register::ResolutionRef r, defect_register::read_resolution_ref(c, kTables, resolution_id, std::nullopt));
     TB_TRY_VOID(published::add_contract_condition(c, matter_id, {r.title, r.body_text}, no_page_events()));
-    TB_TRY_VOID(c.execute("UPDATE tdr_resolutions SET pushed_to_tool = ?1, status = 'pushed', updated_at = ?2 WHERE id = ?3",
-                          std::string(kContractToolId), db::now_rfc3339(), resolution_id));
+    TB_TRY_VOID(
+        defect_register::mark_resolution_pushed(c, kTables, resolution_id, kContractToolId, std::nullopt));
     return pushed(kContractToolId, resolution_id, "Special condition added to Contract for Sale data");
 }
 

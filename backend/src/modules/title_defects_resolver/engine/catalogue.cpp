@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "db/app_meta.hpp"
+#include "services/defect_register/placeholders.hpp"
+#include "services/defect_register/rules_impl.hpp"
 
 namespace tb::title {
 
@@ -60,46 +62,13 @@ const std::vector<ItemDefinition>& investigation_catalogue() {
 
 bool in_mode(const ItemDefinition& d, TdrMode mode) { return mode == TdrMode::full || d.quick; }
 
-namespace {
-InvestigationItem fresh_item(const ItemDefinition& d, std::int32_t position, const UtcDateTime& now) {
-    InvestigationItem item;
-    item.id = db::new_uuid_v4();
-    item.item_key = d.item_key;
-    item.section = d.section;
-    item.title = d.title;
-    item.status = InvestigationItemStatus::pending;
-    item.risk_level = d.risk_level;
-    item.sort_order = position;
-    item.created_at = now;
-    item.updated_at = now;
-    return item;
-}
-}  // namespace
-
 std::vector<InvestigationItem> default_investigation_items(TdrMode mode, const UtcDateTime& now) {
-    std::vector<InvestigationItem> out;
-    const auto& rows = investigation_catalogue();
-    for (std::size_t n = 0; n < rows.size(); ++n)
-        if (in_mode(rows[n], mode)) out.push_back(fresh_item(rows[n], static_cast<std::int32_t>(n), now));
-    return out;
+    return defect_register::default_items<InvestigationItem>(investigation_catalogue(), mode == TdrMode::full, now);
 }
 
 std::vector<InvestigationItem> build_checklist_view(TdrMode mode, const std::string& matter_id,
                                                     const std::vector<InvestigationItem>& stored) {
-    const UtcDateTime now = db::stored_utc(db::now_rfc3339());
-    const auto& rows = investigation_catalogue();
-    std::vector<InvestigationItem> out;
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-        if (!in_mode(rows[n], mode)) continue;
-        const auto position = static_cast<std::int32_t>(n);
-        auto it = std::find_if(stored.begin(), stored.end(),
-                               [&](const InvestigationItem& s) { return s.item_key == rows[n].item_key; });
-        InvestigationItem item = it != stored.end() ? *it : fresh_item(rows[n], position, now);
-        item.matter_id = matter_id;
-        item.sort_order = position;
-        out.push_back(std::move(item));
-    }
-    return out;
+    return defect_register::merge_checklist(investigation_catalogue(), mode == TdrMode::full, matter_id, stored);
 }
 
 const std::vector<DefectDefinition>& defect_catalogue() {
@@ -333,23 +302,7 @@ const std::vector<LibraryDefinition>& library_catalogue() {
 }
 
 std::optional<std::string> map_placeholder_to_field(const std::string& normalised_key) {
-    std::string k;
-    for (char ch : normalised_key) k += ch == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    static const std::vector<std::pair<std::string_view, std::string_view>> table = {
-        {"date", "date"}, {"today", "date"}, {"firm", "firm_name"}, {"firm_name", "firm_name"},
-        {"client", "client_name"}, {"client_name", "client_name"}, {"address", "property_address"},
-        {"property", "property_address"}, {"property_address", "property_address"},
-        {"reference", "matter_reference"}, {"matter_ref", "matter_reference"},
-        {"matter_reference", "matter_reference"}, {"defects", "defects_list"}, {"defects_list", "defects_list"},
-        {"defect_title", "defect_title"}, {"resolution", "resolution_text"}, {"resolution_text", "resolution_text"},
-        {"requisitions", "requisitions_text"}, {"requisitions_text", "requisitions_text"},
-        {"risk_level", "risk_level"}, {"open_defect_count", "open_defect_count"},
-        {"critical_defect_count", "critical_defect_count"}, {"recommended_actions", "recommended_actions"},
-        {"investigation_status", "investigation_status"}, {"investigation_summary", "investigation_summary"},
-    };
-    for (const auto& [from, to] : table)
-        if (from == k) return std::string(to);
-    return std::nullopt;
+    return defect_register::placeholder_field(normalised_key);
 }
 
 }  // namespace tb::title

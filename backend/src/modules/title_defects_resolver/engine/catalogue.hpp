@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "modules/title_defects_resolver/records/records.hpp"
+#include "services/defect_register/detection.hpp"
 
 namespace tb::title {
 
@@ -49,11 +50,7 @@ std::optional<TitleDefect> build_defect_from_catalogue(const std::string& matter
                                                        DefectSource source,
                                                        const std::optional<std::string>& finding_id);
 
-struct DetectionRule {
-    std::string_view pattern;  // a search key, also looked for in a finding's text
-    std::string_view defect_key;
-    std::string_view item_key;
-};
+using DetectionRule = defect_register::DetectionRule;
 const std::vector<DetectionRule>& detection_rules();
 
 struct BuiltinTemplateDefinition {

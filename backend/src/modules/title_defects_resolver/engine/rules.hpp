@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modules/title_defects_resolver/records/records.hpp"
+#include "services/defect_register/detection.hpp"
 #include "services/published/context.hpp"
 
 namespace tb::title {
@@ -25,11 +26,7 @@ std::vector<CommonLibraryEntry> suggested_library_entries(const std::vector<Comm
 
 ScenarioResult run_scenario(const TdrScenario& scenario, const std::vector<TitleDefect>& defects);
 
-struct Finding {
-    std::string search_key;
-    std::string title;
-    std::string description;
-};
+using Finding = defect_register::Finding;
 // Findings the searches tool publishes (its findings, then its searches with
 // status "issues_found").
 std::vector<Finding> collect_findings(const published::SearchFacts& searches);

@@ -1,0 +1,49 @@
+#pragma once
+// What the farm tool does with the other tools: defects detected from the
+// matter's search findings, the cure of a defect handed on to requisitions,
+// the undertakings register and the contract for sale, and the demonstration
+// sample farm.
+#include <string>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/agricultural_farm/records/records.hpp"
+
+namespace tb {
+class SyncEventSink;
+}
+
+namespace tb::farm {
+
+struct PushResult {
+    bool success = true;
+    std::string target_tool;
+    std::optional<std::string> reference;
+    std::string message;
+    bool operator==(const PushResult&) const = default;
+};
+TB_JSON_RECORD(PushResult)
+
+// The context candidates of the matter, in source order, and the
+// application of one: its findings become defects, its checklist entries
+// set pending items, and the investigation is marked started.
+Result<std::vector<MatterContextImport>> get_aft_matter_context(db::Connection& c, const std::string& matter_id);
+Result<AftMatterDetail> apply_aft_context(db::Connection& c, const std::string& matter_id,
+                                          const MatterContextImport& import);
+
+Result<DetectionResult> run_aft_detection(db::Connection& c, const std::string& matter_id);
+
+// Each loads the defect or resolution within `matter_id` (another matter's
+// is not found, and nothing is written) and writes through the receiving
+// tool's published entry point.
+Result<PushResult> push_aft_defect_to_rot(db::Connection& c, const std::string& matter_id,
+                                          const std::string& defect_id, SyncEventSink& sink);
+Result<PushResult> push_aft_undertaking(db::Connection& c, const std::string& matter_id,
+                                        const std::string& resolution_id, SyncEventSink& sink);
+Result<PushResult> push_aft_special_condition(db::Connection& c, const std::string& matter_id,
+                                              const std::string& resolution_id, SyncEventSink& sink);
+
+// The sample farm, once per matter (a matter that has defects is left alone).
+Result<AftMatterDetail> load_aft_sample(db::Connection& c, const std::string& matter_id);
+
+}  // namespace tb::farm

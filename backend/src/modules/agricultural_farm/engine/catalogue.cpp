@@ -1,0 +1,301 @@
+#include "modules/agricultural_farm/engine/catalogue.hpp"
+
+#include <tuple>
+#include <utility>
+
+#include "db/app_meta.hpp"
+#include "services/defect_register/rules_impl.hpp"
+
+namespace tb::farm {
+
+namespace {
+using R = DefectRiskLevel;
+constexpr bool Q = true;   // quick and full
+constexpr bool F = false;  // full only
+}  // namespace
+
+const std::vector<ItemDefinition>& investigation_catalogue() {
+    static const std::vector<ItemDefinition> rows = {
+        {"ent_lpis_parcel_match", "entitlements", "LPIS parcel references match folio / contract", Q, R::critical},
+        {"ent_bps_payment_ids", "entitlements", "BPS / CAP payment IDs and entitlements", Q, R::high},
+        {"ent_hectare_reconciliation", "entitlements", "Hectare reconciliation (LPIS vs folio vs contract)", Q, R::high},
+        {"ent_single_farm_payment", "entitlements", "Single Farm Payment / ANC eligibility", Q, R::medium},
+        {"ent_greening_requirements", "entitlements", "Greening and cross-compliance obligations", Q, R::medium},
+        {"ent_nitrates_directive", "entitlements", "Nitrates directive band and storage capacity", Q, R::high},
+        {"ent_forestry_licence", "forestry", "Forestry licence / felling permission status", Q, R::high},
+        {"ent_forestry_felling", "forestry", "Recent or planned felling — licence compliance", Q, R::critical},
+        {"ent_roadside_trees", "forestry", "Roadside trees and REPS / environmental schemes", F, R::medium},
+        {"root_deed_chain", "root_of_title", "Root of title deed chain", Q, R::high},
+        {"root_15_year_chain", "root_of_title", "15-year title chain verification", Q, R::high},
+        {"root_identity_vendor", "root_of_title", "Vendor identity and capacity", Q, R::high},
+        {"root_capacity_vendor", "root_of_title", "Vendor authority to sell", Q, R::medium},
+        {"reg_folio_match", "registration", "Folio matches contract property", Q, R::critical},
+        {"reg_burdens_review", "registration", "Registered burdens and rights review", Q, R::high},
+        {"reg_pending_apps", "registration", "Pending Land Registry applications", Q, R::high},
+        {"reg_unregistered_title", "registration", "Unregistered title / Registry of Deeds chain", Q, R::high},
+        {"eas_rights_of_way", "easements", "Rights of way and access", Q, R::medium},
+        {"eas_services_easements", "easements", "Services easements (water, ESB, telecoms)", Q, R::medium},
+        {"eas_right_to_light", "easements", "Rights of light / support / air", F, R::medium},
+        {"eas_drainage", "easements", "Drainage and sewerage rights", Q, R::medium},
+        {"cov_restrictive_review", "covenants", "Restrictive covenants review", Q, R::high},
+        {"cov_positive_obligations", "covenants", "Positive covenants and maintenance", Q, R::medium},
+        {"cov_breach_history", "covenants", "Covenant breach history", F, R::high},
+        {"cov_enforcement_risk", "covenants", "Covenant enforcement risk", Q, R::medium},
+        {"bnd_physical_match", "boundaries", "Physical boundaries match folio", Q, R::high},
+        {"bnd_folio_plan", "boundaries", "Folio plan / mapping accuracy", Q, R::medium},
+        {"bnd_adverse_possession", "boundaries", "Adverse possession / encroachment", F, R::critical},
+        {"bnd_party_wall", "boundaries", "Party wall / shared boundary issues", F, R::medium},
+        {"plan_permission_status", "planning", "Planning permission status", Q, R::high},
+        {"plan_enforcement_notices", "planning", "Planning enforcement / warning notices", Q, R::critical},
+        {"plan_unauthorised_works", "planning", "Unauthorised works / retention", Q, R::high},
+        {"plan_section_150", "planning", "Section 150 planning replies", Q, R::high},
+        {"fh_spousal_consent", "family_home", "Spousal / civil partner consent", Q, R::critical},
+        {"fh_family_home_declaration", "family_home", "Family Home Protection Act declarations", Q, R::high},
+        {"fh_judgment_family_home", "family_home", "Judgment / lis pendens affecting family home", Q, R::critical},
+        {"fh_separation_agreement", "family_home", "Separation / consent orders", F, R::high},
+        {"lh_lease_term", "leasehold", "Lease term and ground rent", Q, R::high},
+        {"lh_service_charge", "leasehold", "Service charge arrears / estimates", Q, R::medium},
+        {"lh_management_company", "leasehold", "Management company / MUD status", Q, R::medium},
+        {"lh_consent_to_assign", "leasehold", "Landlord consent to assignment", Q, R::high},
+        {"env_contamination", "environmental", "Contamination / EPA liability", Q, R::high},
+        {"env_flood_risk", "environmental", "Flood risk assessment", Q, R::medium},
+        {"env_nama_bond", "environmental", "NAMA / receiver encumbrances", F, R::high},
+        {"env_radon", "environmental", "Radon risk mitigation", F, R::low},
+        {"comp_title_insurance", "completion", "Title insurance requirements", Q, R::medium},
+        {"comp_indemnity_cover", "completion", "Indemnity cover assessment", Q, R::medium},
+        {"comp_certificate_compliance", "completion", "Compliance certificates (BER, fire, etc.)", Q, R::medium},
+        {"comp_lender_requirements", "completion", "Lender certificate of title requirements", Q, R::high},
+    };
+    return rows;
+}
+
+std::vector<InvestigationItem> default_investigation_items(AftMode mode, const UtcDateTime& now) {
+    return defect_register::default_items<InvestigationItem>(investigation_catalogue(), mode == AftMode::full, now);
+}
+
+std::vector<InvestigationItem> merge_checklist(AftMode mode, const std::string& matter_id,
+                                               const std::vector<InvestigationItem>& stored) {
+    return defect_register::merge_checklist(investigation_catalogue(), mode == AftMode::full, matter_id, stored);
+}
+
+namespace {
+
+const std::vector<DefectDefinition>& defect_catalogue() {
+    static const std::vector<DefectDefinition> rows = {
+        {"defect_lpis_mismatch", "LPIS parcel mismatch",
+         "LPIS parcel references do not align with the folio plan or contract acreage.", "ent_lpis_parcel_match",
+         R::critical},
+        {"defect_bps_entitlement_gap", "BPS entitlement gap",
+         "BPS payment entitlements do not cover the declared agricultural area or transfer is restricted.",
+         "ent_bps_payment_ids", R::high},
+        {"defect_forestry_licence", "Forestry licence required",
+         "Forestry or felling activity identified without a valid Department licence.", "ent_forestry_licence",
+         R::high},
+        {"defect_nitrates_breach", "Nitrates directive concern",
+         "Nitrates band or storage capacity may not comply with SI 605/2017 requirements.", "ent_nitrates_directive",
+         R::high},
+        {"defect_missing_root", "Missing root of title deed",
+         "The root of title deed identified in the contract is not available or does not support a 15-year chain.",
+         "root_deed_chain", R::critical},
+        {"defect_folio_mismatch", "Folio / property mismatch",
+         "The folio description does not match the property being sold.", "reg_folio_match", R::critical},
+        {"defect_pending_registration", "Pending registration application",
+         "A pending Land Registry application affects the title.", "reg_pending_apps", R::high},
+        {"defect_judgment_lrm", "Judgment / LRM affecting vendor",
+         "A judgment or LRM search reveals an entry affecting the vendor.", "root_identity_vendor", R::high},
+        {"defect_bankruptcy", "Bankruptcy / insolvency",
+         "Bankruptcy or insolvency search reveals an issue affecting capacity to sell.", "root_capacity_vendor",
+         R::critical},
+        {"defect_lis_pendens", "Lis pendens / pending action",
+         "A pending action is registered against the property or vendor.", "reg_pending_apps", R::critical},
+        {"defect_planning_breach", "Planning breach / unauthorised works",
+         "Planning search or inspection reveals unauthorised development.", "plan_unauthorised_works", R::high},
+        {"defect_planning_enforcement", "Planning enforcement notice",
+         "An enforcement or warning notice affects the property.", "plan_enforcement_notices", R::critical},
+        {"defect_restrictive_covenant", "Restrictive covenant breach",
+         "A restrictive covenant may be breached or affects intended use.", "cov_restrictive_review", R::high},
+        {"defect_right_of_way", "Rights of way defect", "Rights of way are not properly granted or are disputed.",
+         "eas_rights_of_way", R::medium},
+        {"defect_boundary_discrepancy", "Boundary discrepancy", "Physical boundaries do not match the folio plan.",
+         "bnd_physical_match", R::high},
+        {"defect_family_home", "Family home consent required",
+         "Spousal or civil partner consent may be required under the Family Home Protection Act.",
+         "fh_spousal_consent", R::critical},
+        {"defect_lease_short", "Short lease term", "The lease term may be insufficient for lending or marketability.",
+         "lh_lease_term", R::high},
+        {"defect_mud_arrears", "Management company arrears",
+         "Service charge or management company arrears affect the property.", "lh_management_company", R::medium},
+        {"defect_environmental", "Environmental contamination",
+         "Environmental search reveals potential contamination liability.", "env_contamination", R::high},
+        {"defect_flood_risk", "Flood risk",
+         "Flood risk search indicates elevated risk requiring further investigation.", "env_flood_risk", R::medium},
+    };
+    return rows;
+}
+
+}  // namespace
+
+const DefectDefinition* defect_definition_for_key(std::string_view defect_key) {
+    for (const auto& d : defect_catalogue())
+        if (d.defect_key == defect_key) return &d;
+    return nullptr;
+}
+
+std::optional<FarmTrans> new_defect_from_definition(const std::string& matter_id, std::string_view defect_key,
+                                                    DefectSource source,
+                                                    const std::optional<std::string>& finding_id) {
+    const DefectDefinition* d = defect_definition_for_key(defect_key);
+    if (!d) return std::nullopt;
+    FarmTrans t;
+    t.id = db::new_uuid_v4();
+    t.matter_id = matter_id;
+    t.defect_key = d->defect_key;
+    t.title = d->title;
+    t.description = d->description;
+    t.risk_level = d->risk_level;
+    t.investigation_item_key = std::string(d->investigation_item_key);
+    t.sdd_finding_id = finding_id;
+    t.source = source;
+    t.status = DefectStatus::open;
+    t.created_at = db::stored_utc(db::now_rfc3339());
+    t.updated_at = t.created_at;
+    return t;
+}
+
+const std::vector<defect_register::DetectionRule>& search_defect_map() {
+    static const std::vector<defect_register::DetectionRule> rows = {
+        {"land_registry_folio", "defect_folio_mismatch", "reg_folio_match"},
+        {"land_direct_ldi", "defect_pending_registration", "reg_pending_apps"},
+        {"registry_of_deeds", "defect_missing_root", "reg_unregistered_title"},
+        {"lis_pendens", "defect_lis_pendens", "reg_pending_apps"},
+        {"judgment_search", "defect_judgment_lrm", "root_identity_vendor"},
+        {"bankruptcy_search", "defect_bankruptcy", "root_capacity_vendor"},
+        {"planning_search", "defect_planning_breach", "plan_permission_status"},
+        {"planning_enforcement", "defect_planning_enforcement", "plan_enforcement_notices"},
+        {"building_compliance", "defect_planning_breach", "plan_unauthorised_works"},
+        {"environmental_search", "defect_environmental", "env_contamination"},
+        {"flood_risk", "defect_flood_risk", "env_flood_risk"},
+        {"mud_search", "defect_mud_arrears", "lh_management_company"},
+        {"management_company", "defect_mud_arrears", "lh_management_company"},
+    };
+    return rows;
+}
+
+std::optional<std::string_view> template_body(std::string_view template_key) {
+    static const std::pair<std::string_view, std::string_view> bodies[] = {
+        {"investigation_report",
+         "FARM TRANSACTION INVESTIGATION REPORT\n\nMatter: {{matter_reference}}\nProperty: {{property_address}}\nDate: "
+         "{{date}}\n\nInvestigation status: {{investigation_status}}\n\nENTITLEMENTS SUMMARY\n{{entitlements_summary}}\n\n"
+         "SUMMARY\n{{investigation_summary}}\n\nDEFECTS IDENTIFIED\n{{defects_list}}\n\nRECOMMENDED ACTIONS\n"
+         "{{recommended_actions}}\n\nPrepared by {{firm_name}}"},
+        {"investigation_summary",
+         "INTERNAL INVESTIGATION SUMMARY\n\nMatter: {{matter_reference}}\nProperty: {{property_address}}\n\nOpen defects: "
+         "{{open_defect_count}}\nCritical defects: {{critical_defect_count}}\n\n{{defects_list}}\n\nNext steps: "
+         "{{recommended_actions}}"},
+        {"targeted_requisitions",
+         "Dear Sirs,\n\nRe: {{matter_reference}} — {{property_address}}\n\nFurther to our title investigation, we raise the "
+         "following requisitions:\n\n{{requisitions_text}}\n\nYours faithfully,\n\n{{firm_name}}"},
+        {"defect_resolution_letter",
+         "Dear Sirs,\n\nRe: {{matter_reference}} — {{property_address}}\n\nWe refer to the following title defect: "
+         "{{defect_title}}\n\nProposed resolution:\n{{resolution_text}}\n\nYours faithfully,\n\n{{firm_name}}"},
+        {"risk_advice_client",
+         "Dear {{client_name}},\n\nRe: {{matter_reference}} — {{property_address}}\n\nWe write to advise you of the following "
+         "title issues identified during our investigation:\n\n{{defects_list}}\n\nOur recommended approach:\n"
+         "{{recommended_actions}}\n\nPlease contact us to discuss.\n\nYours faithfully,\n\n{{firm_name}}"},
+        {"title_indemnity_memo",
+         "TITLE INDEMNITY MEMORANDUM\n\nMatter: {{matter_reference}}\nProperty: {{property_address}}\n\nDefect: "
+         "{{defect_title}}\n\nRecommended cover: {{resolution_text}}\n\nRisk level: {{risk_level}}\n\nPrepared by "
+         "{{firm_name}}"},
+        {"partner_review_note",
+         "PARTNER REVIEW NOTE\n\nMatter: {{matter_reference}}\nProperty: {{property_address}}\nDate: {{date}}\n\n"
+         "Investigation status: {{investigation_status}}\nOpen defects: {{open_defect_count}} | Critical: "
+         "{{critical_defect_count}}\n\n{{defects_list}}\n\nProposed resolutions:\n{{requisitions_text}}\n\nReviewer: "
+         "___________________"},
+    };
+    for (const auto& [key, body] : bodies)
+        if (key == template_key) return body;
+    return std::nullopt;
+}
+
+std::optional<AftTemplate> builtin_template_record(std::string_view template_key) {
+    using C = TemplateCategory;
+    static const std::tuple<std::string_view, C, std::string_view> rows[] = {
+        {"investigation_report", C::investigation, "Farm transaction investigation report"},
+        {"investigation_summary", C::investigation, "Investigation summary (internal)"},
+        {"targeted_requisitions", C::resolution, "Targeted requisitions schedule"},
+        {"defect_resolution_letter", C::resolution, "Defect resolution letter"},
+        {"risk_advice_client", C::client_advice, "Client risk advice letter"},
+        {"title_indemnity_memo", C::client_advice, "Title indemnity memo"},
+        {"partner_review_note", C::internal, "Partner review note"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const auto& [key, category, title] = rows[i];
+        if (key != template_key) continue;
+        AftTemplate t;
+        t.id = db::new_uuid_v4();
+        t.template_key = std::string(key);
+        t.title = std::string(title);
+        t.body_template = std::string(*template_body(key));
+        t.category = category;
+        t.source_type = templates::TemplateSourceType::builtin_text;
+        t.version_number = 1;
+        t.sort_order = static_cast<std::int32_t>(i);
+        t.is_system = true;
+        t.is_active = true;
+        t.created_at = json::format_date_time(db::stored_utc(db::now_rfc3339()));
+        t.updated_at = t.created_at;
+        return t;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> library_body(std::string_view library_key) {
+    static const std::pair<std::string_view, std::string_view> bodies[] = {
+        {"req_root_deed",
+         "Please furnish copies of the root of title deed and all intermediate title deeds forming a continuous "
+         "15-year chain to the date of the root."},
+        {"req_folio_plan",
+         "Please provide a copy of the folio plan and confirm that the property on the ground corresponds with the "
+         "folio description."},
+        {"req_pending_app",
+         "Please confirm the status of the pending Land Registry application and provide copies of all related "
+         "correspondence."},
+        {"req_planning_compliance",
+         "Please provide copies of all planning permissions, compliance certificates and evidence that all works have "
+         "been carried out in accordance with planning permission."},
+        {"sc_covenant_release",
+         "The Vendor shall procure the release or modification of the restrictive covenant dated [DATE] in favour of "
+         "[BENEFICIARY] prior to completion."},
+        {"sc_family_home_consent",
+         "The Vendor shall procure spousal/civil partner consent in the prescribed form under the Family Home "
+         "Protection Act 1976 prior to completion."},
+        {"und_discharge_judgment",
+         "We undertake to procure the discharge of the judgment registered at [REFERENCE] and to provide evidence of "
+         "discharge prior to completion."},
+        {"und_planning_regularisation",
+         "We undertake to apply for retention planning permission for the unauthorised works and to complete all "
+         "necessary regularisation prior to completion."},
+        {"ind_boundary",
+         "The Purchaser shall accept title subject to a boundary indemnity policy in the sum of EUR [AMOUNT] covering "
+         "the discrepancy between the folio plan and the physical boundaries."},
+        {"ind_covenant",
+         "The Purchaser shall accept title subject to an indemnity policy covering breach of the restrictive covenant "
+         "in favour of [BENEFICIARY]."},
+        {"ins_farm_trans",
+         "We recommend that the Purchaser obtain a title indemnity policy in respect of [DEFECT DESCRIPTION] in the "
+         "sum of EUR [AMOUNT]."},
+        {"ins_environmental",
+         "We recommend environmental indemnity cover in respect of potential contamination at the property."},
+        {"ins_flood",
+         "We recommend flood risk indemnity cover given the elevated flood risk identified in the search results."},
+        {"req_lease_extension",
+         "Please provide evidence of the lease term, ground rent and any deed of extension or variation."},
+        {"req_mud_clearance",
+         "Please provide a management company clearance certificate confirming no arrears of service charge."},
+    };
+    for (const auto& [key, body] : bodies)
+        if (key == library_key) return body;
+    return std::nullopt;
+}
+
+}  // namespace tb::farm

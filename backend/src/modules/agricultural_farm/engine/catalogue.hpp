@@ -1,0 +1,62 @@
+#pragma once
+// The farm tool's built-in tables: the forty-nine points of its
+// investigation checklist, the twenty defects it knows, the thirteen search
+// keys that raise defects and the wording of its resolution library.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modules/agricultural_farm/records/records.hpp"
+#include "modules/agricultural_farm/records/templates.hpp"
+#include "services/defect_register/detection.hpp"
+
+namespace tb::farm {
+
+inline constexpr const char* kToolId = "agricultural-farm";
+inline constexpr const char* kCatalogVersion = "2026.1";
+
+struct ItemDefinition {
+    std::string_view item_key;
+    std::string_view section;
+    std::string_view title;
+    bool quick;  // in the quick checklist too (every row is in the full one)
+    DefectRiskLevel risk_level;
+};
+// The forty-nine rows; a row's position is its items' sort order.
+const std::vector<ItemDefinition>& investigation_catalogue();
+
+// The default checklist of a mode: 41 items in quick, 49 in full, each new
+// (random id, no matter, pending) and stamped with `now`.
+std::vector<InvestigationItem> default_investigation_items(AftMode mode, const UtcDateTime& now);
+// The checklist a matter shows over its stored items.
+std::vector<InvestigationItem> merge_checklist(AftMode mode, const std::string& matter_id,
+                                               const std::vector<InvestigationItem>& stored);
+
+struct DefectDefinition {
+    std::string_view defect_key;
+    std::string_view title;
+    std::string_view description;
+    std::string_view investigation_item_key;
+    DefectRiskLevel risk_level;
+};
+const DefectDefinition* defect_definition_for_key(std::string_view defect_key);
+// A new open defect of the catalogue (not yet stored), or none for an
+// unknown key.
+std::optional<FarmTrans> new_defect_from_definition(const std::string& matter_id, std::string_view defect_key,
+                                                    DefectSource source,
+                                                    const std::optional<std::string>& finding_id);
+
+const std::vector<defect_register::DetectionRule>& search_defect_map();
+
+// The body of a built-in template, by its key.
+std::optional<std::string_view> template_body(std::string_view template_key);
+
+// A fresh record of the built-in template of exactly that key (new id, sort
+// order its place among the seven), or none.
+std::optional<AftTemplate> builtin_template_record(std::string_view template_key);
+
+// The body of a built-in library entry, by its key.
+std::optional<std::string_view> library_body(std::string_view library_key);
+
+}  // namespace tb::farm

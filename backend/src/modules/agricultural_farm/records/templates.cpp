@@ -1,0 +1,6 @@
+// The one place the tool's template machinery records are compiled.
+#include "modules/agricultural_farm/records/templates.hpp"
+
+#include "records/templates/template_records_impl.hpp"
+
+TB_TEMPLATE_MACHINERY_RECORDS(tb::farm::AftTool)

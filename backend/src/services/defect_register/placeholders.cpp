@@ -1,0 +1,30 @@
+#include "services/defect_register/placeholders.hpp"
+
+#include <cctype>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tb::defect_register {
+
+std::optional<std::string> placeholder_field(const std::string& placeholder) {
+    std::string k;
+    for (char ch : placeholder) k += ch == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    static const std::vector<std::pair<std::string_view, std::string_view>> table = {
+        {"date", "date"}, {"today", "date"}, {"firm", "firm_name"}, {"firm_name", "firm_name"},
+        {"client", "client_name"}, {"client_name", "client_name"}, {"address", "property_address"},
+        {"property", "property_address"}, {"property_address", "property_address"},
+        {"reference", "matter_reference"}, {"matter_ref", "matter_reference"},
+        {"matter_reference", "matter_reference"}, {"defects", "defects_list"}, {"defects_list", "defects_list"},
+        {"defect_title", "defect_title"}, {"resolution", "resolution_text"}, {"resolution_text", "resolution_text"},
+        {"requisitions", "requisitions_text"}, {"requisitions_text", "requisitions_text"},
+        {"risk_level", "risk_level"}, {"open_defect_count", "open_defect_count"},
+        {"critical_defect_count", "critical_defect_count"}, {"recommended_actions", "recommended_actions"},
+        {"investigation_status", "investigation_status"}, {"investigation_summary", "investigation_summary"},
+    };
+    for (const auto& [from, to] : table)
+        if (from == k) return std::string(to);
+    return std::nullopt;
+}
+
+}  // namespace tb::defect_register

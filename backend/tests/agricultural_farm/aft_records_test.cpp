@@ -1,0 +1,141 @@
+// The farm tool's records where they differ from the generic rules, and the
+// checks of a holding's parcels and entitlements against worked figures.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "modules/agricultural_farm/engine/entitlements.hpp"
+#include "modules/agricultural_farm/records/records.hpp"
+
+namespace {
+
+using namespace tb::farm;
+using nlohmann::json;
+
+template <class T>
+std::string read_error(const std::string& input) {
+    auto r = tb::json::from_value<T>(json::parse(input));
+    return r.ok() ? "" : r.error().detail();
+}
+
+const json kItem = json::parse(R"({"id":"i1","matter_id":"m1","item_key":"root_deed_chain","section":"root_of_title",
+    "title":"Root","status":"pending","risk_level":"high","notes":null,"linked_defect_ids":[],"sort_order":9,
+    "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"})");
+
+TEST(AftRecords, ReadsAsTheWorkspaceSendsThem) {
+    json medium = kItem;
+    medium["risk_level"] = "Medium";
+    EXPECT_EQ(read_error<InvestigationItem>(medium.dump()),
+              "unknown variant `Medium`, expected one of `low`, `medium`, `high`, `critical`");
+    json tagged = kItem;
+    tagged["risk_level"] = json::parse(R"({"high":null})");
+    auto item = tb::json::from_value<InvestigationItem>(tagged);
+    ASSERT_TRUE(item.ok()) << item.error().detail();
+    EXPECT_EQ(item->risk_level, DefectRiskLevel::high);
+
+    EXPECT_EQ(read_error<BpsEntitlement>(R"({"payment_id":"IE-1","scheme_year":2026,"hectares_claimed":1.0})"),
+              "invalid type: integer `2026`, expected a string");
+    EXPECT_EQ(read_error<EntitlementsInfo>(R"({"total_hectares_declared":1,"lpis_parcels":[],"bps_entitlements":[]})"),
+              "missing field `forestry_present`");
+    // The optional members may be left out.
+    auto e = tb::json::from_value<EntitlementsInfo>(
+        json::parse(R"({"total_hectares_declared":1,"lpis_parcels":[{"parcel_id":"P-001","hectares":1}],)"
+                    R"("bps_entitlements":[],"forestry_present":false})"));
+    ASSERT_TRUE(e.ok()) << e.error().detail();
+    EXPECT_FALSE(e->total_hectares_folio.has_value());
+    EXPECT_FALSE(e->lpis_parcels[0].land_use.has_value());
+
+    // A detail given as the array of its members must give all eleven.
+    json members = json::array();
+    const auto written = nlohmann::ordered_json::parse(tb::json::to_text(AftMatterDetail{}));
+    for (const auto& [key, value] : written.items()) members.push_back(json::parse(value.dump()));
+    ASSERT_EQ(members.size(), 11u);
+    EXPECT_EQ(read_error<AftMatterDetail>(members.dump()), "");
+    members.erase(members.end() - 1);
+    EXPECT_EQ(read_error<AftMatterDetail>(members.dump()),
+              "invalid length 10, expected struct AftMatterDetail with 11 elements");
+    EXPECT_EQ(read_error<AftSettings>(R"({"default_mode":"quick","auto_attach_to_new_matters":true,
+        "auto_detect_enabled":true,"restrict_archive_by_profile":true,"permissions_json":"{}",
+        "updated_at":"2026-01-01T10:00:00Z"})"),
+              "missing field `disclaimer_text`");
+}
+
+EntitlementsInfo holding(double declared, std::vector<LpisParcel> parcels, std::vector<BpsEntitlement> bps = {}) {
+    EntitlementsInfo e;
+    e.total_hectares_declared = declared;
+    e.lpis_parcels = std::move(parcels);
+    e.bps_entitlements = std::move(bps);
+    e.nitrates_zone = "Band 2";
+    return e;
+}
+
+// The codes and messages of a record's issues, in rule order.
+std::vector<std::string> issues(const EntitlementValidation& v) {
+    std::vector<std::string> out;
+    for (const auto& i : v.issues) out.push_back(i.code + " " + i.severity + ": " + i.message);
+    return out;
+}
+
+TEST(AftEntitlements, RulesAgainstWorkedFigures) {
+    using V = std::vector<std::string>;
+    EntitlementValidation empty = validate_entitlements(EntitlementsInfo{});
+    EXPECT_TRUE(empty.valid);
+    EXPECT_EQ(issues(empty),
+              V{"ent_empty warning: No LPIS parcels or BPS entitlements recorded — add field data before completion."});
+    EXPECT_EQ(empty.hectare_variance, 0);
+
+    auto over = validate_entitlements(holding(100, {{"P-0001", 60.26}, {"P-0002", 40.25}}));
+    EXPECT_FALSE(over.valid);
+    EXPECT_EQ(issues(over), V{"ha_declared_lpis_mismatch error: Declared hectares (100.00 ha) differ from LPIS parcel "
+                              "total (100.51 ha) by 0.51 ha."});
+    auto edge = validate_entitlements(holding(100, {{"P-0001", 60.25}, {"P-0002", 40.25}}));
+    EXPECT_TRUE(edge.valid);
+    EXPECT_TRUE(edge.issues.empty());
+    EXPECT_DOUBLE_EQ(edge.hectare_variance, 0.5);
+
+    EntitlementsInfo twenty = holding(20, {{"P-0001", 20}});
+    twenty.nitrates_zone = " ";
+    auto nitrates = validate_entitlements(twenty);
+    EXPECT_EQ(issues(nitrates),
+              V{"nitrates_zone_unset info: Holding ≥ 20 ha — confirm nitrates directive zone and record band."});
+    EXPECT_TRUE(nitrates.valid);
+    twenty.total_hectares_declared = 19.99;
+    twenty.lpis_parcels[0].hectares = 19.99;
+    EXPECT_TRUE(validate_entitlements(twenty).issues.empty());
+
+    EXPECT_EQ(issues(validate_entitlements(holding(0, {{"AB1", 1}, {"  AB-1  ", 1}, {"AB 12", 1}, {"ÁB12", 1}}))),
+              (V{"lpis_id_format warning: LPIS parcel 1 — ID 'AB1' should be alphanumeric (min 4 chars).",
+                 "lpis_id_format warning: LPIS parcel 3 — ID 'AB 12' should be alphanumeric (min 4 chars).",
+                 "lpis_id_format warning: LPIS parcel 4 — ID 'ÁB12' should be alphanumeric (min 4 chars)."}));
+
+    EntitlementsInfo bps = holding(0, {}, {{"IE-", "2026", 1}, {"12345", "26", 1}, {"ie-12", " 2026", 1},
+                                           {"123456", "２０２６", 1}});
+    bps.single_farm_payment_ref = "SFP-1";
+    EXPECT_EQ(issues(validate_entitlements(bps)),
+              (V{"bps_id_format warning: BPS entitlement 2 — payment ID '12345' should follow Revenue format (e.g. "
+                 "IE-BPS-2026-001234).",
+                 "bps_year_format warning: BPS entitlement 2 — scheme year must be a four-digit year.",
+                 "bps_id_format warning: BPS entitlement 3 — payment ID 'ie-12' should follow Revenue format (e.g. "
+                 "IE-BPS-2026-001234).",
+                 "bps_year_format warning: BPS entitlement 3 — scheme year must be a four-digit year.",
+                 "bps_year_format warning: BPS entitlement 4 — scheme year must be a four-digit year."}));
+
+    // Every fault at once comes out parcel by parcel, then the entitlement,
+    // then the whole-record rules.
+    EntitlementsInfo all = holding(30, {{"", 0}, {"P-0002", 10}}, {{"", "2026", 10.6}});
+    all.total_hectares_folio = 12;
+    all.forestry_present = true;
+    all.forestry_licence_ref = "   ";
+    all.nitrates_zone.reset();
+    auto v = validate_entitlements(all);
+    EXPECT_FALSE(v.valid);
+    std::vector<std::string> codes;
+    for (const auto& i : v.issues) codes.push_back(i.code + "@" + i.field.value_or("-"));
+    EXPECT_EQ(codes, (V{"lpis_id_empty@lpis_parcels[0].parcel_id", "lpis_ha_invalid@lpis_parcels[0].hectares",
+                        "bps_id_empty@bps_entitlements[0].payment_id", "ha_declared_lpis_mismatch@total_hectares_declared",
+                        "ha_folio_lpis_mismatch@total_hectares_folio", "bps_exceeds_lpis@bps_entitlements",
+                        "sfp_ref_missing@single_farm_payment_ref", "forestry_licence_missing@forestry_licence_ref",
+                        "nitrates_zone_unset@nitrates_zone"}));
+}
+
+}  // namespace

@@ -1,0 +1,341 @@
+// The farm tool through the dispatcher on a real database file: the matter
+// record and its checklist, entitlements, defects with their history,
+// resolutions and packs, scenarios, detection, the pushes and the sample.
+#include <set>
+
+#include "agricultural_farm/aft_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+using Aft = AftFixture;
+
+TEST_F(Aft, AFirstReadSetsUpTheChecklistOfTheDefaultMode) {
+    json d = detail();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_matter_meta"), 1);
+    ASSERT_EQ(d["investigation_items"].size(), 41u);
+    std::set<int> positions;
+    for (const auto& i : d["investigation_items"]) {
+        positions.insert(i["sort_order"].get<int>());
+        EXPECT_EQ(i["status"], "pending");
+    }
+    for (int absent : {8, 19, 23, 27, 28, 36, 43, 44}) EXPECT_EQ(positions.count(absent), 0u) << absent;
+    EXPECT_EQ(d["wip"]["total_investigation_items"], 41);
+    EXPECT_EQ(d["meta"]["catalog_version"], "2026.1");
+    EXPECT_EQ(d["entitlements"]["lpis_parcels"], json::array());
+    EXPECT_EQ(detail()["investigation_items"], d["investigation_items"]);  // a second read adds nothing
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_investigation_items"), 41);
+
+    json s = ok("aft_get_settings");
+    s["default_mode"] = "full";
+    EXPECT_EQ(ok("aft_save_settings", {{"settings", s}})["default_mode"], "full");
+    std::string other = new_matter("Second farm", "KB-0002");
+    EXPECT_EQ(detail(other)["investigation_items"].size(), 49u);
+    EXPECT_EQ(fail("aft_get_detail", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+TEST_F(Aft, WorkInProgressCountsOpenAndCriticalDefects) {
+    for (auto [status, risk] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"open", "critical"}, {"resolved", "critical"}, {"waived", "high"}, {"escalated", "critical"}})
+        save_defect(defect(matter_id_, "defect_flood_risk", status, risk));
+    json d = detail();
+    EXPECT_EQ(d["wip"]["total_defects"], 4);
+    EXPECT_EQ(d["wip"]["open_defects"], 2);
+    EXPECT_EQ(d["wip"]["critical_defects"], 2);
+    // Open critical defects suggest the partner's note first.
+    std::vector<std::string> suggested;
+    for (const auto& s : d["suggestions"]) suggested.push_back(s["template_key"].get<std::string>() + " " + s["reason"].get<std::string>());
+    EXPECT_EQ(suggested, (std::vector<std::string>{"partner_review_note Critical defects require partner review",
+                                                   "investigation_report Open Agricultural Farm require investigation report",
+                                                   "risk_advice_client Critical defects — advise client",
+                                                   "targeted_requisitions Open defects may require requisitions"}));
+}
+
+TEST_F(Aft, EntitlementsAreKeptInTheRecordAndValidated) {
+    json v = ok("aft_validate_entitlements", {{"matterId", matter_id_}});
+    EXPECT_TRUE(v["valid"].get<bool>());
+    ASSERT_EQ(v["issues"].size(), 1u);
+    EXPECT_EQ(v["issues"][0]["message"],
+              "No LPIS parcels or BPS entitlements recorded — add field data before completion.");
+
+    json e = {{"total_hectares_declared", 100},
+              {"lpis_parcels", {{{"parcel_id", "P-0001"}, {"hectares", 60.26}}, {{"parcel_id", "P-0002"}, {"hectares", 40.25}}}},
+              {"bps_entitlements", json::array()},
+              {"forestry_present", false}};
+    ok("aft_save_entitlements", {{"matterId", matter_id_}, {"entitlements", e}});
+    v = ok("aft_validate_entitlements", {{"matterId", matter_id_}});
+    EXPECT_FALSE(v["valid"].get<bool>());
+    EXPECT_EQ(v["issues"][0]["message"],
+              "Declared hectares (100.00 ha) differ from LPIS parcel total (100.51 ha) by 0.51 ha.");
+    EXPECT_EQ(detail()["entitlements"]["lpis_parcels"][1]["parcel_id"], "P-0002");
+    EXPECT_EQ(fail("aft_save_entitlements", {{"matterId", matter_id_}, {"entitlements", {{"lpis_parcels", json::array()}}}}),
+              "invalid args `entitlements` for command `aft_save_entitlements`: missing field `total_hectares_declared`");
+
+    // Stored entitlements that do not read show as empty and are kept when
+    // the record is saved over them.
+    exec("UPDATE aft_matter_meta SET data_json = '{\"entitlements\":{\"lpis_parcels\":7},\"extra\":1}'");
+    json d = detail();
+    EXPECT_EQ(d["entitlements"]["lpis_parcels"], json::array());
+    EXPECT_EQ(json::parse(text("SELECT data_json FROM aft_matter_meta"))["entitlements"]["lpis_parcels"], 7);
+    ok("aft_save_detail", {{"detail", d}});
+    json stored = json::parse(text("SELECT data_json FROM aft_matter_meta"));
+    EXPECT_EQ(stored["entitlements_unreadable"]["lpis_parcels"], 7);
+    EXPECT_EQ(stored["extra"], 1);
+    EXPECT_EQ(stored["catalog_version"], "2026.1");
+
+    // A stored document that is no object is kept: saves over it fail.
+    exec("UPDATE aft_matter_meta SET data_json = '[1,2]'");
+    EXPECT_EQ(detail()["entitlements"]["lpis_parcels"], json::array());
+    const std::string refused = "Validation error: The farm data stored for matter " + matter_id_ +
+                                " cannot be read; it was left unchanged and nothing was saved";
+    EXPECT_EQ(fail("aft_save_detail", {{"detail", d}}), refused);
+    EXPECT_EQ(fail("aft_save_entitlements", {{"matterId", matter_id_}, {"entitlements", e}}), refused);
+    EXPECT_EQ(text("SELECT data_json FROM aft_matter_meta"), "[1,2]");
+}
+
+TEST_F(Aft, DefectsKeepTheirHistoryAndStayInTheirMatter) {
+    json d = save_defect(defect(matter_id_, "defect_missing_root"));
+    const std::string id = d["id"];
+    EXPECT_EQ(id.size(), 36u);
+    json events = ok("aft_list_defect_events", {{"defectId", id}});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["event_type"], "created");
+    d["title"] = "Root deed missing";
+    EXPECT_EQ(save_defect(d)["title"], "Root deed missing");
+    EXPECT_EQ(ok("aft_list_defect_events", {{"defectId", id}}).size(), 1u);
+
+    // Another matter's id is refused whichever record names it.
+    std::string other = new_matter("Other farm", "KB-0002");
+    json stolen = d;
+    stolen["matter_id"] = other;
+    stolen["title"] = "Taken";
+    EXPECT_EQ(fail("aft_save_defect", {{"defect", stolen}}), "Validation error: Defect " + id + " belongs to another matter");
+    json item = detail()["investigation_items"][0];
+    item["matter_id"] = other;
+    EXPECT_EQ(fail("aft_save_investigation_item", {{"item", item}}),
+              "Validation error: Investigation item " + item["id"].get<std::string>() + " belongs to another matter");
+    json r = resolution(d, "requisition", "Root", "Please furnish");
+    r["matter_id"] = other;
+    EXPECT_EQ(fail("aft_save_resolution", {{"resolution", r}}), "Validation error: Defect " + id + " not found in this matter");
+    json sc = ok("aft_save_scenario", {{"scenario", {{"id", ""}, {"matter_id", matter_id_}, {"label", "A"}, {"input_json", "{}"},
+                                                    {"result_json", ""}, {"created_at", "2026-01-01T10:00:00Z"},
+                                                    {"updated_at", "2026-01-01T10:00:00Z"}}}});
+    sc["matter_id"] = other;
+    EXPECT_EQ(fail("aft_save_scenario", {{"scenario", sc}}),
+              "Validation error: Scenario " + sc["id"].get<std::string>() + " belongs to another matter");
+    EXPECT_EQ(text("SELECT title FROM aft_defects"), "Root deed missing");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_investigation_items WHERE matter_id = '" + other + "'"), 0);
+
+    // A bulk save is one transaction: a refused item leaves none saved.
+    json good = detail()["investigation_items"][1];
+    good["status"] = "clear";
+    EXPECT_NE(fail("aft_bulk_save_investigation_items", {{"items", {good, item}}}), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_investigation_items WHERE status = 'clear'"), 0);
+
+    ok("aft_delete_defect", {{"id", id}});
+    EXPECT_TRUE(ok("aft_list_defects", {{"matterId", matter_id_}}).empty());
+    EXPECT_EQ(ok("aft_list_defect_events", {{"defectId", id}}).size(), 1u);
+    EXPECT_EQ(fail("aft_get_defect", {{"id", id}}), "Database error: Query returned no rows");
+}
+
+TEST_F(Aft, PacksSuggestTheLibraryEntriesOfTheDefect) {
+    EXPECT_EQ(ok("aft_list_common_library").size(), 15u);
+    struct Case {
+        const char* key;
+        std::vector<std::string> suggested;
+    };
+    for (const Case& c : std::vector<Case>{{"defect_boundary_discrepancy", {"req_folio_plan", "ind_boundary"}},
+                                           {"defect_missing_root", {"req_root_deed", "ins_farm_trans"}},
+                                           {"no_such_defect", {}}}) {
+        SCOPED_TRACE(c.key);
+        json d = save_defect(defect(matter_id_, c.key));
+        json pack = ok("aft_get_resolution_pack", {{"defectId", d["id"]}, {"matterId", "ignored"}});
+        std::vector<std::string> keys;
+        for (const auto& e : pack["suggested_library_entries"]) keys.push_back(e["library_key"]);
+        EXPECT_EQ(keys, c.suggested);
+    }
+    // The built-in templates carry their texts, each of its known length.
+    for (auto [key, bytes] : std::initializer_list<std::pair<const char*, std::int64_t>>{
+             {"investigation_report", 352}, {"investigation_summary", 227}, {"targeted_requisitions", 192},
+             {"defect_resolution_letter", 195}, {"risk_advice_client", 297}, {"title_indemnity_memo", 208},
+             {"partner_review_note", 311}})
+        EXPECT_EQ(count("SELECT length(CAST(body_template AS BLOB)) FROM aft_templates WHERE template_key = '" + std::string(key) + "'"),
+                  bytes) << key;
+    json entry = ok("aft_list_common_library")[0];
+    EXPECT_EQ(entry["body_template"],
+              "Please furnish copies of the root of title deed and all intermediate title deeds forming a continuous "
+              "15-year chain to the date of the root.");
+}
+
+TEST_F(Aft, ScenariosRateTheRegister) {
+    auto run = [&](const std::string& matter, const std::string& input) {
+        json s = ok("aft_save_scenario", {{"scenario", {{"id", ""}, {"matter_id", matter}, {"label", "What if"},
+                                                       {"input_json", input}, {"result_json", ""},
+                                                       {"created_at", "2026-01-01T10:00:00Z"},
+                                                       {"updated_at", "2026-01-01T10:00:00Z"}}}});
+        return ok("aft_run_scenario", {{"scenarioId", s["id"]}});
+    };
+    struct Case {
+        int open;
+        const char* risk;
+        const char* input;
+        const char* rating;
+    };
+    int n = 0;
+    for (const Case& c : std::vector<Case>{{5, "high", "{}", "high"},
+                                           {3, "medium", "{}", "medium"},
+                                           {1, "critical", "{}", "critical"},
+                                           {10, "critical", R"({"simulate_all_resolved":true})", "low"}}) {
+        std::string m = new_matter("Scenario " + std::to_string(n), "KB-S" + std::to_string(n));
+        ++n;
+        for (int i = 0; i < c.open; ++i) save_defect(defect(m, "defect_flood_risk", "open", c.risk));
+        json r = run(m, c.input);
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(r["estimated_completion_risk"], c.rating);
+        EXPECT_EQ(r["defect_count"], c.open);
+        if (std::string(c.rating) == "low") {
+            EXPECT_EQ(r["risk_summary"], "0 open defects, 0 critical after scenario adjustments");
+        }
+    }
+    json d = defect(matter_id_, "defect_missing_root");
+    d["title"] = "Missing root deed";
+    save_defect(d);
+    EXPECT_EQ(run(matter_id_, "not json")["recommended_actions"],
+              json({"Address Missing root deed [high]: requires resolution"}));
+}
+
+TEST_F(Aft, DetectionRaisesDefectsFromSearchFindings) {
+    exec("UPDATE aft_settings SET auto_detect_enabled = 0");
+    EXPECT_EQ(ok("aft_run_detection", {{"matterId", matter_id_}}).dump(),
+              R"({"new_defects":[],"updated_items":[],"warnings":["Auto-detect is disabled in settings"]})");
+    exec("UPDATE aft_settings SET auto_detect_enabled = 1");
+    exec("INSERT INTO sdd_matter_data (matter_id, data_json, created_at, updated_at) VALUES (?1, ?2, 't', 't')", matter_id_,
+         std::string(R"({"findings":[{"id":"f1","search_key":"planning_search","title":"P","description":"Extension"},)"
+                     R"({"id":"f2","search_key":"building_compliance","title":"B","description":"No cert"},)"
+                     R"({"id":"f3","search_key":"odd","title":"Odd","description":"x"}]})"));
+    json r = ok("aft_run_detection", {{"matterId", matter_id_}});
+    ASSERT_EQ(r["new_defects"].size(), 1u);
+    EXPECT_EQ(r["new_defects"][0]["defect_key"], "defect_planning_breach");
+    EXPECT_EQ(r["new_defects"][0]["sdd_finding_id"], nullptr);
+    EXPECT_EQ(r["new_defects"][0]["source"], "auto_detect");
+    EXPECT_EQ(r["warnings"], json({"Unmapped SDD finding: odd (Odd)"}));
+    std::vector<std::string> items;
+    for (const auto& i : r["updated_items"]) items.push_back(i["item_key"]);
+    // The second finding's row names a defect already raised: its item is left alone.
+    EXPECT_EQ(items, (std::vector<std::string>{"plan_permission_status"}));
+    EXPECT_TRUE(ok("aft_run_detection", {{"matterId", matter_id_}})["new_defects"].empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_defects"), 1);
+}
+
+TEST_F(Aft, ContextFromTheOtherToolsBecomesDefectsAndChecklistResults) {
+    json core = ok("aft_get_matter_context", {{"matterId", matter_id_}});
+    ASSERT_EQ(core.size(), 1u);
+    EXPECT_EQ(core[0]["source_tool"], "core");
+    EXPECT_EQ(core[0]["reference"], "KB-0001");
+    EXPECT_EQ(fail("aft_apply_context", {{"matterId", matter_id_}}),
+              "invalid args `import` for command `aft_apply_context`: command aft_apply_context missing required key import");
+
+    json import = core[0];
+    import["findings"] = {{{"finding_id", "f1"}, {"search_key", "planning_search"}, {"title", "P"},
+                           {"description", "Extension"}, {"risk", "amber"}, {"status", "open"}},
+                          {{"finding_id", "f2"}, {"search_key", "building_compliance"}, {"title", "B"},
+                           {"description", "No cert"}, {"risk", "red"}, {"status", "open"}},
+                          {{"finding_id", "f3"}, {"search_key", "planning_search_extra"}, {"title", "X"},
+                           {"description", "x"}, {"risk", "green"}, {"status", "open"}}};
+    import["checklist_items"] = {{{"item_key", "reg_folio_match"}, {"title", "Folio"}, {"status", "clear"},
+                                  {"section", "registration"}}};
+    json d = ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}});
+    ASSERT_EQ(d["defects"].size(), 1u);
+    EXPECT_EQ(d["defects"][0]["defect_key"], "defect_planning_breach");
+    EXPECT_EQ(d["defects"][0]["sdd_finding_id"], "f1");
+    EXPECT_EQ(d["defects"][0]["source"], "context_import");
+    EXPECT_EQ(d["defects"][0]["description"],
+              "Planning search or inspection reveals unauthorised development.\n\nExtension");
+    EXPECT_EQ(d["meta"]["investigation_status"], "in_progress");
+    for (const auto& i : d["investigation_items"])
+        if (i["item_key"] == "reg_folio_match") {
+            EXPECT_EQ(i["status"], "clear");
+        }
+    EXPECT_EQ(ok("aft_apply_context", {{"matterId", matter_id_}, {"import", import}})["defects"].size(), 1u);
+}
+
+TEST_F(Aft, PushesWriteThroughTheReceivingToolsWithinTheMatter) {
+    json d = save_defect(defect(matter_id_, "defect_right_of_way"));
+    json r = save_resolution(resolution(d, "undertaking", "Right of way", "We undertake to procure a deed of grant."));
+    std::string other = new_matter("Other farm", "KB-0002");
+    const std::string other_refusal = "Not found: Defect not found in this matter: " + d["id"].get<std::string>();
+    EXPECT_EQ(fail("aft_push_to_rot", {{"matterId", other}, {"defectId", d["id"]}}), other_refusal);
+    EXPECT_EQ(fail("aft_push_undertaking", {{"matterId", other}, {"resolutionId", r["id"]}}),
+              "Not found: Resolution not found in this matter: " + r["id"].get<std::string>());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings"), 0);
+
+    ok("rot_save_detail", {{"detail", ok("rot_get_detail", {{"matterId", matter_id_}})}});
+    json pushed = ok("aft_push_to_rot", {{"matterId", matter_id_}, {"defectId", d["id"]}});
+    EXPECT_EQ(pushed["reference"], "aft_defect_right_of_way");
+    auto rot_item = [&]() {
+        const json rot = ok("rot_get_detail", {{"matterId", matter_id_}});
+        for (const auto& i : rot["checklist_items"])
+            if (i["key"] == "aft_defect_right_of_way") return i;
+        return json();
+    };
+    json item = rot_item();
+    ASSERT_FALSE(item.is_null());
+    EXPECT_EQ(item["section"], "farm_transs");
+    EXPECT_EQ(item["notes"], "Pushed from agricultural-farm defect " + d["id"].get<std::string>());
+    EXPECT_EQ(item["risk_level"], "high");
+    EXPECT_EQ(item["status"], "raised");
+
+    // An answered requisition is never raised again nor its reply replaced.
+    json rot = ok("rot_get_detail", {{"matterId", matter_id_}});
+    for (auto& i : rot["checklist_items"])
+        if (i["key"] == "aft_defect_right_of_way") {
+            i["status"] = "answered";
+            i["reply_text"] = "Deed of grant enclosed.";
+        }
+    ok("rot_save_detail", {{"detail", rot}});
+    pushed = ok("aft_push_to_rot", {{"matterId", matter_id_}, {"defectId", d["id"]}});
+    EXPECT_EQ(pushed["message"], "Requisition already answered in Requisitions on Title — left unchanged, not raised again");
+    EXPECT_EQ(rot_item()["status"], "answered");
+    EXPECT_EQ(rot_item()["reply_text"], "Deed of grant enclosed.");
+
+    pushed = ok("aft_push_undertaking", {{"matterId", matter_id_}, {"resolutionId", r["id"]}});
+    EXPECT_EQ(text("SELECT title || '|' || direction || '|' || priority || '|' || risk_level || '|' || status || '|' || "
+                   "source_tool || '|' || source_ref FROM ur_undertakings"),
+              "Right of way|given|normal|medium|draft|agricultural-farm|" + d["id"].get<std::string>());
+    EXPECT_EQ(text("SELECT pushed_to_tool || '|' || status FROM aft_resolutions"), "undertakings-register|pushed");
+
+    json sc = save_resolution(resolution(d, "special_condition", "Access", "The Vendor shall grant a right of way."));
+    EXPECT_EQ(fail("aft_push_special_condition", {{"matterId", matter_id_}, {"resolutionId", sc["id"]}}),
+              "Validation error: Contract for Sale data not found for matter");
+    EXPECT_EQ(text("SELECT status FROM aft_resolutions WHERE id = '" + sc["id"].get<std::string>() + "'"), "draft");
+    ok("cfs_load_sample_data", {{"matterId", matter_id_}});
+    ok("aft_push_special_condition", {{"matterId", matter_id_}, {"resolutionId", sc["id"]}});
+    const json contract = ok("cfs_get_matter", {{"matterId", matter_id_}});
+    const json& selected = contract["data"]["specialConditions"]["selected"];
+    EXPECT_EQ(selected.back()["title"], "Access");
+    EXPECT_EQ(selected.back()["isCustom"], true);
+}
+
+TEST_F(Aft, TheSampleFarm) {
+    std::string farm = new_matter("Demonstration", "DEMO-10");
+    json d = ok("aft_load_sample_data", {{"matterId", farm}});
+    EXPECT_EQ(d["entitlements"]["total_hectares_declared"], 48.56);
+    EXPECT_EQ(d["entitlements"]["lpis_parcels"][0]["parcel_id"], "OFF-2847193");
+    EXPECT_EQ(d["entitlements"]["lpis_parcels"][0]["hectares"], 32.14);
+    EXPECT_EQ(d["entitlements"]["lpis_parcels"][1]["parcel_id"], "OFF-2847194");
+    EXPECT_EQ(d["entitlements"]["lpis_parcels"][1]["hectares"], 16.42);
+    EXPECT_EQ(d["entitlements"]["bps_entitlements"][0]["payment_id"], "IE-BPS-2026-004821");
+    EXPECT_EQ(d["entitlements"]["nitrates_zone"], "Band 3 — 170 kg N/ha");
+    std::vector<std::string> keys;
+    for (const auto& x : d["defects"]) keys.push_back(x["defect_key"]);
+    EXPECT_EQ(keys, (std::vector<std::string>{"defect_forestry_licence", "defect_right_of_way"}));
+    for (const auto& i : d["investigation_items"])
+        if (i["item_key"] == "ent_forestry_licence") {
+            EXPECT_EQ(i["status"], "issue_found");
+        }
+    EXPECT_EQ(ok("aft_load_sample_data", {{"matterId", farm}})["defects"].size(), 2u);
+    EXPECT_EQ(ok("aft_validate_entitlements", {{"matterId", farm}})["valid"], true);
+}
+
+}  // namespace
+}  // namespace tbtest

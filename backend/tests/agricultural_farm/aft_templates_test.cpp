@@ -1,0 +1,148 @@
+// The farm tool's template library (the shared library over its tables), its
+// Word uploads and the firm's file put in place of a template by key.
+#include <filesystem>
+#include <fstream>
+
+#include "agricultural_farm/aft_fixture.hpp"
+#include "json/siphash.hpp"
+#include "services/branding_files.hpp"
+#include "services/published/template_tools.hpp"
+#include "support/docx_files.hpp"
+
+namespace tbtest {
+namespace {
+
+class AftTemplates : public AftFixture {
+protected:
+    std::string template_id(const std::string& key) {
+        return text("SELECT id FROM aft_templates WHERE template_key = '" + key + "'");
+    }
+    std::filesystem::path folder() { return state_->data_dir() / "templates" / "agricultural-farm"; }
+    static std::string b64(const std::string& bytes) { return tb::branding::base64_encode(bytes); }
+};
+
+TEST_F(AftTemplates, TheSevenBuiltInsAreListedInOrderWithTheirBodies) {
+    const struct {
+        const char* key;
+        const char* title;
+        const char* category;
+        std::size_t bytes;
+    } rows[] = {
+        {"investigation_report", "Farm transaction investigation report", "investigation", 352},
+        {"investigation_summary", "Investigation summary (internal)", "investigation", 227},
+        {"targeted_requisitions", "Targeted requisitions schedule", "resolution", 192},
+        {"defect_resolution_letter", "Defect resolution letter", "resolution", 195},
+        {"risk_advice_client", "Client risk advice letter", "client_advice", 297},
+        {"title_indemnity_memo", "Title indemnity memo", "client_advice", 208},
+        {"partner_review_note", "Partner review note", "internal", 311},
+    };
+    json list = ok("aft_list_templates", {{"profileId", nullptr}});
+    ASSERT_EQ(list.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].key);
+        EXPECT_EQ(list[i]["template_key"], rows[i].key);
+        EXPECT_EQ(list[i]["title"], rows[i].title);
+        EXPECT_EQ(list[i]["category"], rows[i].category);
+        EXPECT_EQ(list[i]["body_template"].get<std::string>().size(), rows[i].bytes);
+        EXPECT_EQ(list[i]["sort_order"], static_cast<int>(i));
+        EXPECT_EQ(list[i]["is_system"], true);
+    }
+}
+
+TEST_F(AftTemplates, TheLibraryRefusesWhatItMustNotDo) {
+    EXPECT_EQ(fail("aft_delete_template", {{"id", template_id("partner_review_note")}}),
+              "Validation error: Cannot delete system templates");
+    json up = ok("aft_upload_docx_template", {{"fileName", "firm.docx"},
+                                              {"contentBase64", b64(docx_of({"Dear {{Client Name}},"}))},
+                                              {"title", "Firm letter"},
+                                              {"category", "client_advice"}});
+    const json& t = up["template"];
+    EXPECT_EQ(t["template_key"], "uploaded_" + t["id"].get<std::string>().substr(0, 8));
+    EXPECT_EQ(t["sort_order"], 999);
+    EXPECT_EQ(t["version_number"], 1);
+    EXPECT_EQ(t["category"], "client_advice");
+    EXPECT_EQ(t["source_type"], "uploaded_docx");
+    ASSERT_FALSE(up["detected"].empty());
+    EXPECT_EQ(up["detected"][0]["raw_token"], "{{Client Name}}");
+    EXPECT_EQ(up["detected"][0]["mapped_field_key"], "client_name");
+    EXPECT_EQ(up["detected"][0]["confidence"], 90);
+    EXPECT_TRUE(std::filesystem::exists(folder() / (t["id"].get<std::string>() + ".docx")));
+    EXPECT_EQ(fail("aft_update_template_body", {{"templateId", t["id"]}, {"body", "x"}}),
+              "Validation error: This template uses a firm DOCX file. Restore default or replace the DOCX.");
+    EXPECT_EQ(fail("aft_restore_template_default", {{"templateId", t["id"]}}),
+              "Validation error: Only built-in templates can be restored");
+    for (const char* bad : {"aGVsbG8", "aGV!bG8="}) {
+        std::string err = fail("aft_upload_docx_template",
+                               {{"fileName", "a.docx"}, {"contentBase64", bad}, {"title", "T"}, {"category", "internal"}});
+        EXPECT_EQ(err.rfind("Validation error: Invalid base64: ", 0), 0u) << err;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_templates"), 8);
+}
+
+TEST_F(AftTemplates, AnUpsertKeepsTheStoredFileAndOnlyTheFolderIsEverDeleted) {
+    const std::string id = template_id("partner_review_note");
+    const std::string docx = docx_of({"Firm note"});
+    json r = ok("aft_replace_template_docx", {{"templateId", id}, {"fileName", "x.docx"}, {"contentBase64", b64(docx)}});
+    const std::string path = r["template"]["file_path"];
+    EXPECT_EQ(std::filesystem::path(path), folder() / (id + ".docx"));
+    EXPECT_EQ(r["template"]["file_hash"], tb::json::hash_hex(tb::json::template_file_hash(docx)));
+
+    // The page's file fields are never taken: the stored ones stay.
+    const std::filesystem::path outside = dir_.path() / "precious.docx";
+    { std::ofstream(outside) << "keep me"; }
+    json page = r["template"];
+    page["file_path"] = outside.string();
+    page["file_hash"] = "0000";
+    page["title"] = "Partner note";
+    json stored = ok("aft_upsert_template", {{"template", page}});
+    EXPECT_EQ(stored["title"], "Partner note");
+    EXPECT_EQ(stored["file_path"], path);
+    EXPECT_EQ(stored["file_hash"], r["template"]["file_hash"]);
+
+    // A path written behind the library's back is not followed out of the folder.
+    exec("UPDATE aft_templates SET file_path = ?1 WHERE id = ?2", outside.string(), id);
+    ok("aft_restore_template_default", {{"templateId", id}});
+    EXPECT_TRUE(std::filesystem::exists(outside));
+}
+
+TEST_F(AftTemplates, TheFirmFileTakesTheTemplateOfAKey) {
+    const std::string id = template_id("risk_advice_client");
+    auto tool = tb::published::template_tool("agricultural-farm");
+    ASSERT_TRUE(tool.replace_with_firm_file);
+    std::optional<tb::published::TemplateMirror> none, mirror;
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto a = tool.replace_with_firm_file(db.value().conn(), state_->data_dir(), "no_such_key", docx_of({"x"}));
+        ASSERT_TRUE(a.ok());
+        none = a.value();
+        auto b = tool.replace_with_firm_file(db.value().conn(), state_->data_dir(), "risk_advice_client",
+                                             docx_of({"Dear {{client_name}},"}));
+        ASSERT_TRUE(b.ok()) << b.error().message();
+        mirror = b.value();
+    }
+    EXPECT_FALSE(none.has_value());
+    ASSERT_TRUE(mirror.has_value());
+    EXPECT_EQ(mirror->id, id);
+    EXPECT_EQ(mirror->source_type, "uploaded_docx");
+    EXPECT_TRUE(std::filesystem::exists(mirror->file_path));
+    EXPECT_EQ(text("SELECT source_type FROM aft_templates WHERE id = '" + id + "'"), "uploaded_docx");
+}
+
+TEST_F(AftTemplates, FavouritesVersionsAndBodyEdits) {
+    const std::string id = template_id("investigation_report");
+    EXPECT_TRUE(ok("aft_toggle_favourite", {{"profileId", "p1"}, {"templateId", id}}).get<bool>());
+    EXPECT_TRUE(ok("aft_list_templates", {{"profileId", "p1"}})[0]["is_favourite"].get<bool>());
+    json edited = ok("aft_update_template_body", {{"templateId", id}, {"body", "Dear {{Client Name}},"}});
+    EXPECT_EQ(edited["version_number"], 2);
+    EXPECT_EQ(edited["placeholder_map"]["{{Client Name}}"]["field_key"], "client_name");
+    json versions = ok("aft_list_template_versions", {{"templateId", id}});
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0]["label"], "tollbrae_default");
+    json restored = ok("aft_restore_template_default", {{"templateId", id}});
+    EXPECT_EQ(restored["body_template"].get<std::string>().size(), 352u);
+    EXPECT_EQ(ok("aft_save_template_version", {{"templateId", id}, {"label", "Mine"}})["label"], "Mine");
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,130 @@
+#!/usr/bin/env node
+// Browser test of the farm tool on a fresh data folder: the user enters the
+// holding's parcels and sees the validation issues, works the checklist,
+// adds a defect (stored through its own save before the record's, found
+// again after a reload) and runs detection over the matter's search
+// findings; axe checks each screen. Each step checks the back end too. Ends
+// with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/agricultural-farm.mjs
+import { axeViolations } from './support/axe.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('agricultural-farm', { totalLimitMs: 240_000, pageLimitMs: 20_000 })
+const TOOL = 'agricultural-farm'
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInMaster()
+  const me = (await h.invoke('get_current_session')).value
+  const missing = await h.commandsMissing(['aft_get_detail', 'aft_save_detail', 'aft_save_defect', 'aft_validate_entitlements', 'aft_run_detection'])
+  if (missing.length) {
+    h.skip('farm transactions', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+  // The farm tool is off until the firm switches it on.
+  const settings = (await h.invoke('get_settings', {})).value
+  const on = await h.invoke('save_settings', { settings: { ...settings, tools: { ...settings.tools, enabled: { ...(settings.tools?.enabled ?? {}), [TOOL]: true } } } })
+  h.record('the farm tool is switched on', on.ok, on.error ?? '')
+  await page.reload()
+  await h.signInIfAsked()
+
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Sale of lands at Kilbride', reference: 'AF-1', client_name: 'Pádraig Ó Murchú', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+  })
+  h.record('a farm matter exists', created.ok, created.error ?? '')
+  const matterId = created.value?.id
+  const stored = async () => (await h.invoke('aft_get_detail', { matterId })).value
+
+  const sent = []
+  page.on('request', (r) => {
+    const m = /\/invoke\/([^?]+)/.exec(r.url())
+    if (m) sent.push(decodeURIComponent(m[1]))
+  })
+
+  const workspace = page.getByTestId('aft-workspace')
+  const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+  const axeOn = async (selector) => {
+    await page.locator(selector).waitFor()
+    const found = await axeViolations(page, selector)
+    return { pass: found.length === 0, detail: found.join(' | ') }
+  }
+
+  await h.check('parcels entered on the overview show the validation issues', async () => {
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    const panel = workspace.getByTestId('aft-entitlements')
+    await panel.getByLabel('Declared hectares').fill('100')
+    await panel.getByLabel('Nitrates zone').fill('Band 2')
+    for (const [id, ha] of [['P-0001', '60.26'], ['P-0002', '40.25']]) {
+      await panel.getByRole('button', { name: 'Add parcel' }).click()
+      const row = panel.getByTestId('aft-parcel').last()
+      await row.getByPlaceholder('Parcel ID').fill(id)
+      await row.getByPlaceholder('Hectares').fill(ha)
+    }
+    await panel.getByLabel('LPIS total (computed)').and(page.locator('[value="100.51"]')).waitFor()
+    await panel.getByRole('button', { name: 'Validate LPIS / BPS' }).click()
+    await h.toast('1 validation issue(s) found').waitFor()
+    const box = panel.getByTestId('aft-validation')
+    await box.getByText('Validation — LPIS 100.51 ha · BPS 0.00 ha · variance 0.51 ha').waitFor()
+    await box.getByTestId('aft-issue').filter({ hasText: 'Declared hectares (100.00 ha) differ from LPIS parcel total (100.51 ha) by 0.51 ha.' }).waitFor()
+    const e = (await h.invoke('aft_get_entitlements', { matterId })).value
+    return { pass: e?.lpis_parcels?.length === 2 && e.lpis_parcels[1].parcel_id === 'P-0002', detail: JSON.stringify(e) }
+  })
+
+  await h.check('the overview has no accessibility failures', () => axeOn('[data-testid="aft-overview"]'))
+
+  await h.check('working the checklist saves the item and counts it', async () => {
+    await tab('Investigation').click()
+    const list = workspace.getByTestId('aft-investigation')
+    await list.getByText('0 of 41 items complete').waitFor()
+    await list.getByLabel('Status of Root of title deed chain').selectOption('complete')
+    await list.getByText('1 of 41 items complete').waitFor()
+    await workspace.getByText('All changes saved').waitFor()
+    const item = (await stored()).investigation_items.find((i) => i.item_key === 'root_deed_chain')
+    return { pass: item?.status === 'clear', detail: JSON.stringify(item) }
+  })
+
+  await h.check('the investigation tab has no accessibility failures', () => axeOn('[data-testid="aft-investigation"]'))
+
+  await h.check('a defect added is stored through its own save first and found after a reload', async () => {
+    await tab('Defects').click()
+    const register = workspace.getByTestId('aft-defects')
+    sent.length = 0
+    await register.getByRole('button', { name: 'Add defect' }).click()
+    const detailPanel = workspace.getByTestId('aft-defect-detail')
+    await detailPanel.getByLabel('Title').fill('Access lane not in folio')
+    await detailPanel.getByLabel('Risk level').selectOption('high')
+    await workspace.getByText('All changes saved').waitFor()
+    const order = sent.filter((n) => n === 'aft_save_defect' || n === 'aft_save_detail')
+    if (order[0] !== 'aft_save_defect' || !order.includes('aft_save_detail') || order.indexOf('aft_save_defect') > order.indexOf('aft_save_detail'))
+      throw new Error(`saves went out as ${order.join(', ')}`)
+    await page.reload()
+    await h.signInIfAsked()
+    const card = workspace.getByTestId('aft-defect').filter({ hasText: 'Access lane not in folio' })
+    await card.waitFor()
+    await card.getByText('High').waitFor()
+    const d = (await stored()).defects.find((x) => x.title === 'Access lane not in folio')
+    return { pass: d?.risk_level === 'high', detail: JSON.stringify(d) }
+  })
+
+  await h.check('the defects tab has no accessibility failures', async () => {
+    await workspace.getByTestId('aft-defect').first().click()
+    await workspace.getByTestId('aft-defect-detail').waitFor()
+    return axeOn('[data-testid="aft-defects"]')
+  })
+
+  await h.check('detection raises the defects the matter\u2019s searches found', async () => {
+    const up = await h.invoke('upsert_tool_data', { input: { matter_id: matterId, tool_id: 'searches-due-diligence',
+      data_json: JSON.stringify({ findings: [{ id: 'f1', search_key: 'flood_risk', title: 'Flood map', description: 'Fluvial flood zone A', risk: 'red', status: 'open' }] }) } })
+    if (!up.ok) throw new Error(up.error)
+    await tab('Overview').click()
+    await workspace.getByRole('button', { name: 'Auto-detect farm risks' }).click()
+    await h.toast('Detected 1 defect').waitFor()
+    await workspace.getByTestId('aft-tile').filter({ hasText: 'Open defects' }).getByText('2', { exact: true }).waitFor()
+    await tab('Defects').click()
+    await workspace.getByTestId('aft-defect').filter({ hasText: 'Flood risk' }).waitFor()
+    const keys = (await stored()).defects.map((d) => d.defect_key)
+    return { pass: keys.includes('defect_flood_risk'), detail: keys.join(', ') }
+  })
+})

@@ -1,0 +1,142 @@
+// The farm workspace's pure rules: the screens' own status vocabularies
+// mapped to and from the stored values, labels, the counts the overview
+// shows, new records, and which defects a save must store first.
+import { format as formatDate, isValid, parseISO } from 'date-fns'
+import { newId } from '../../lib/ids'
+import type { AftDetail, DefectStatus, EntitlementsInfo, FarmDefect, InvestigationItem, InvestigationStatus, ItemStatus, RiskLevel } from './api'
+
+export const TOOL_ID = 'agricultural-farm'
+export const DEFAULT_DISCLAIMER =
+  'This tool assists with farm transaction preparation and drafting only. Tax relief eligibility must be verified with Revenue. All outputs must be reviewed by a qualified solicitor. Generated content does not constitute legal or tax advice.'
+export const NEW_SCHEME_YEAR = '2026'
+
+export const workspaceTabs = ['overview', 'investigation', 'defects'] as const
+export type WorkspaceTab = (typeof workspaceTabs)[number]
+export const tabLabels: Record<WorkspaceTab, string> = { overview: 'Overview', investigation: 'Investigation', defects: 'Defects' }
+
+// ---- the matter's status
+export type MatterShown = 'draft' | 'investigating' | 'resolving' | 'review' | 'complete'
+export const matterStatuses: [MatterShown, string, InvestigationStatus][] = [
+  ['draft', 'Draft', 'not_started'], ['investigating', 'Investigating', 'in_progress'], ['resolving', 'Resolving', 'in_progress'],
+  ['review', 'Review', 'under_review'], ['complete', 'Complete', 'resolved'],
+]
+export function shownMatterStatus(s: InvestigationStatus): MatterShown {
+  if (s === 'in_progress' || s === 'awaiting_documents') return 'investigating'
+  if (s === 'under_review') return 'review'
+  if (s === 'resolved') return 'complete'
+  if (s === 'escalated') return 'resolving'
+  return 'draft'
+}
+export const storedMatterStatus = (s: MatterShown): InvestigationStatus => matterStatuses.find(([v]) => v === s)?.[2] ?? 'not_started'
+
+// ---- a checklist item's status
+export type ItemShown = 'pending' | 'in_progress' | 'complete' | 'na' | 'blocked'
+export const itemStatuses: [ItemShown, string, ItemStatus][] = [
+  ['pending', 'Pending', 'pending'], ['in_progress', 'In progress', 'in_progress'], ['complete', 'Complete', 'clear'],
+  ['na', 'N/A', 'not_applicable'], ['blocked', 'Blocked', 'pending'],
+]
+export function shownItemStatus(s: ItemStatus): ItemShown {
+  if (s === 'in_progress' || s === 'issue_found') return 'in_progress'
+  if (s === 'clear') return 'complete'
+  if (s === 'not_applicable') return 'na'
+  return 'pending'
+}
+export const storedItemStatus = (s: ItemShown): ItemStatus => itemStatuses.find(([v]) => v === s)?.[2] ?? 'pending'
+
+// ---- a defect's status
+export type DefectShown = 'open' | 'investigating' | 'resolved' | 'accepted' | 'waived'
+export const defectStatuses: [DefectShown, string, DefectStatus][] = [
+  ['open', 'Open', 'open'], ['investigating', 'Investigating', 'investigating'], ['resolved', 'Resolved', 'resolved'],
+  ['accepted', 'Accepted', 'resolved'], ['waived', 'Waived', 'waived'],
+]
+export function shownDefectStatus(s: DefectStatus): DefectShown {
+  if (s === 'investigating' || s === 'proposed_resolution' || s === 'escalated') return 'investigating'
+  if (s === 'resolved') return 'resolved'
+  if (s === 'waived') return 'waived'
+  return 'open'
+}
+export const defectStatusLabel = (s: DefectStatus) => defectStatuses.find(([v]) => v === shownDefectStatus(s))?.[1] ?? 'Open'
+export const storedDefectStatus = (s: DefectShown): DefectStatus => defectStatuses.find(([v]) => v === s)?.[2] ?? 'open'
+
+// ---- risk
+export const riskLevels: [RiskLevel, string][] = [['critical', 'Critical'], ['high', 'High'], ['medium', 'Medium'], ['low', 'Low']]
+export const riskOf = (r: string): RiskLevel => (r === 'critical' || r === 'high' || r === 'low' ? r : 'medium')
+export const riskLabel = (r: string) => riskLevels.find(([v]) => v === riskOf(r))?.[1] ?? 'Medium'
+export const riskBadgeClass: Record<RiskLevel, string> = {
+  critical: 'bg-red-700 text-white', high: 'bg-orange-700 text-white', medium: 'bg-amber-700 text-white', low: 'bg-green-700 text-white',
+}
+export const riskCardClass: Record<RiskLevel, string> = {
+  critical: 'border-red-600 bg-red-50', high: 'border-orange-500 bg-orange-50', medium: 'border-amber-500 bg-amber-50', low: 'border-green-600 bg-green-50',
+}
+export const riskColour: Record<RiskLevel, string> = { critical: '#dc2626', high: '#f97316', medium: '#f59e0b', low: '#16a34a' }
+
+const sourceLabels: Record<string, string> = {
+  manual: 'Manual', auto_detect: 'Detected from searches', sdd_finding: 'Searches finding', rot_checklist: 'Requisitions', context_import: 'Imported',
+}
+export const sourceLabel = (s: string) => sourceLabels[s] ?? s
+export const sectionLabel = (s: string) => s.replace(/_/g, ' ').replace(/^./, (c) => c.toUpperCase())
+
+/** A stored time as an Irish date ("18/12/2026"); nothing gives "—", an unreadable text is shown as it is. */
+export function displayDate(value: string | null | undefined): string {
+  if (!value) return '—'
+  const parsed = parseISO(value)
+  return isValid(parsed) ? formatDate(parsed, 'dd/MM/yyyy') : value
+}
+export const hectares = (v: number) => (Number.isFinite(v) ? v : 0).toFixed(2)
+export const plural = (n: number, word: string) => `${n} ${word}${n === 1 ? '' : 's'}`
+
+/** Resolved and waived defects are closed; every other status is open. */
+export const isOpen = (d: Pick<FarmDefect, 'status'>) => d.status !== 'resolved' && d.status !== 'waived'
+const itemDone = (i: Pick<InvestigationItem, 'status'>) => i.status === 'clear' || i.status === 'not_applicable'
+
+export interface Counts {
+  open: number
+  byRisk: Record<RiskLevel, number>
+  itemsComplete: number
+  itemsTotal: number
+  investigationPct: number
+  readinessPct: number
+}
+
+export function counts(d: Pick<AftDetail, 'defects' | 'investigation_items'>): Counts {
+  const byRisk: Record<RiskLevel, number> = { critical: 0, high: 0, medium: 0, low: 0 }
+  for (const x of d.defects) byRisk[riskOf(x.risk_level)] += 1
+  const itemsComplete = d.investigation_items.filter(itemDone).length
+  const total = d.investigation_items.length || 1
+  return {
+    open: d.defects.filter(isOpen).length,
+    byRisk,
+    itemsComplete,
+    itemsTotal: d.investigation_items.length,
+    investigationPct: Math.round((itemsComplete / total) * 100),
+    readinessPct: Math.max(0, 100 - 25 * byRisk.critical - 10 * byRisk.high),
+  }
+}
+
+export function newDefect(matterId: string, position: number): FarmDefect {
+  const id = newId()
+  const now = new Date().toISOString()
+  return {
+    id, matter_id: matterId, defect_key: `manual_${id}`, title: 'New defect', description: '', risk_level: 'medium', status: 'open',
+    source: 'manual', investigation_item_key: null, sdd_finding_id: null, rot_item_key: null, links: {}, notes: null,
+    sort_order: position, created_at: now, updated_at: now,
+  }
+}
+
+export const emptyEntitlements = (): EntitlementsInfo => ({
+  total_hectares_declared: 0, total_hectares_folio: null, lpis_parcels: [], bps_entitlements: [], single_farm_payment_ref: null,
+  nitrates_zone: null, forestry_present: false, forestry_licence_ref: null, notes: null,
+})
+
+/** A typed number, 0 when it does not read as one. */
+export const numberOr0 = (text: string) => {
+  const v = Number.parseFloat(text)
+  return Number.isFinite(v) ? v : 0
+}
+export const textOrNull = (text: string) => (text === '' ? null : text)
+
+/** The defects of `next` that are new or differ from the copy last stored: each is saved before the record. */
+export function changedDefects(stored: readonly FarmDefect[], next: readonly FarmDefect[]): FarmDefect[] {
+  const before = new Map(stored.map((d) => [d.id, JSON.stringify(d)]))
+  return next.filter((d) => before.get(d.id) !== JSON.stringify(d))
+}
