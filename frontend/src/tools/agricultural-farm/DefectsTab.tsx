@@ -59,7 +59,7 @@ export function DefectsTab({ matterId, detail, edit, reload }: TabProps) {
                 className={`w-full rounded-md border-l-4 border p-3 text-left ${riskCardClass[riskOf(d.risk_level)]} ${d.id === selectedId ? 'ring-2 ring-primary' : ''}`}>
                 <span className="flex items-center justify-between gap-2"><span className="font-medium">{d.title}</span><RiskBadge risk={d.risk_level} /></span>
                 <span className="mt-1 flex flex-wrap gap-1">
-                  <Badge variant="outline">{d.source === 'manual' && d.defect_key.startsWith('manual_') ? 'manual' : d.defect_key || 'manual'}</Badge>
+                  <Badge variant="outline">{d.source === 'manual' && (!d.defect_key || d.defect_key.startsWith('manual_')) ? 'Entered by hand' : 'From the defect catalogue'}</Badge>
                   <Badge variant="outline">{defectStatusLabel(d.status)}</Badge>
                 </span>
                 {d.description && <span className="mt-1 block text-sm">{d.description}</span>}
