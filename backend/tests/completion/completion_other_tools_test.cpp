@@ -1,24 +1,12 @@
-// Completion and drift cases that need the client account ledger, time
-// recording and invoicing, and the court bundle to register their readiness
-// facts and drift comparisons through their plugins. Until a tool does, its
-// cases are skipped with a message naming what is missing; once it does, they
-// run. The tool commands below follow the command catalogue; their argument
-// records are the tools' own.
+// Completion and drift cases of the client account ledger, time recording
+// and invoicing, and the court bundle: the readiness facts and drift
+// comparisons each registers through its plugin, driven by the tools' own
+// commands.
 #include "completion/completion_fixture.hpp"
-#include "services/completion/readiness_facts.hpp"
-#include "services/matter_autofill/tool_rows.hpp"
+#include "services/session.hpp"
 
 namespace tbtest {
 namespace {
-
-
-
-bool has_drift(const std::string& tool_id) {
-    for (const auto& row : tb::autofill::drift_comparisons())
-        if (row.tool_id == tool_id) return true;
-    return false;
-}
-
 
 class CompletionOtherTools : public CompletionFixture {
 protected:
@@ -26,22 +14,46 @@ protected:
         exec("UPDATE settings SET data_json = json_set(data_json, '$.tools.enabled.\"" + tool_id +
              "\"', json('true')) WHERE id = 'default'");
     }
-    // A client-account receipt for the matter, cleared or only suggested.
-    void receipt(const std::string& id, std::int64_t cents, bool cleared) {
-        ok("ca_create_transaction", {{"input",
-                                      {{"matter_id", id},
-                                       {"transaction_type", "receipt"},
-                                       {"direction", "credit"},
-                                       {"amount_cents", cents},
-                                       {"description", "Funds from client"},
-                                       {"transaction_date", "2026-02-20"},
-                                       {"status", cleared ? "cleared" : "suggested"}}}});
+    // A 1 cent receipt for the matter: entered by hand and cleared, or only
+    // suggested by the ledger from a hub fee estimate of one cent.
+    void receipt_of_one_cent(const std::string& id, bool cleared) {
+        if (!cleared) {
+            update(id, {{"case_profile", {{"fee_estimate_eur", 0.01}, {"folios", json::array()}}}});
+            EXPECT_EQ(ok("ca_sync_matter", {{"matterId", id}})["suggested"], 1);
+            return;
+        }
+        const json tx = {{"id", ""},
+                         {"matter_id", id},
+                         {"bank_account_id", ok("ca_list_bank_accounts")[0]["id"]},
+                         {"transaction_date", "2026-02-20"},
+                         {"value_date", nullptr},
+                         {"transaction_type", "receipt"},
+                         {"category", "client_money"},
+                         {"direction", "credit"},
+                         {"amount_cents", 1},
+                         {"vat_amount_cents", 0},
+                         {"net_amount_cents", 1},
+                         {"description", "Funds from client"},
+                         {"reference", nullptr},
+                         {"payee_payer", nullptr},
+                         {"status", "cleared"},
+                         {"source_type", "manual"},
+                         {"source_tool", "manual"},
+                         {"source_ref", nullptr},
+                         {"source_key", nullptr},
+                         {"reconciliation_id", nullptr},
+                         {"bank_statement_line_id", nullptr},
+                         {"matched_transaction_id", nullptr},
+                         {"assigned_profile_id", nullptr},
+                         {"notes", nullptr},
+                         {"sort_order", 0},
+                         {"created_at", "2026-02-20T09:00:00Z"},
+                         {"updated_at", "2026-02-20T09:00:00Z"}};
+        ok("ca_create_transaction", {{"transaction", tx}, {"actorProfileId", nullptr}});
     }
 };
 
 TEST_F(CompletionOtherTools, ACleared1CentReceiptPutsTheFundsInASuggestedOneDoesNot) {
-    if (!tb::completion::has_readiness_source("client-account"))
-        GTEST_SKIP() << "needs the client account's readiness facts (ToolPlugin::readiness)";
     enable("client-account");
     struct Case {
         bool cleared;
@@ -49,7 +61,7 @@ TEST_F(CompletionOtherTools, ACleared1CentReceiptPutsTheFundsInASuggestedOneDoes
     };
     for (const Case& c : {Case{true, "green"}, Case{false, "pending"}}) {
         const std::string id = matter({{"tool_ids", {"client-account"}}});
-        receipt(id, 1, c.cleared);
+        receipt_of_one_cent(id, c.cleared);
         json d = dashboard(id);
         EXPECT_EQ(stage(d, "funds_in")["status"], c.funds_in) << c.cleared;
         EXPECT_EQ(check(d, "search_fees")["met"], c.cleared);
@@ -57,11 +69,13 @@ TEST_F(CompletionOtherTools, ACleared1CentReceiptPutsTheFundsInASuggestedOneDoes
 }
 
 TEST_F(CompletionOtherTools, TheTimeBillingRowComparesTheFeeEstimateWithTheFixedFee) {
-    if (!has_drift("time-billing")) GTEST_SKIP() << "needs the time billing tool's drift comparison";
     enable("time-billing");
     const std::string id = matter({{"primary_tool_id", "time-billing"}, {"tool_ids", {"time-billing"}}});
     update(id, {{"case_profile", {{"fee_estimate_eur", 2500}, {"folios", json::array()}}}});
+    // The billing commands keep to the signed-in solicitor's matters.
+    tb::session::sign_in_master(*state_, "profile-master");
     json billing = ok("trb_get_detail", {{"matterId", id}})["billing"];
+    billing["matter_id"] = id;
     billing["billing_model"] = "fixed";
     billing["fixed_fee_cents"] = 300000;
     ok("trb_save_matter_billing", {{"billing", billing}});
@@ -74,7 +88,6 @@ TEST_F(CompletionOtherTools, TheTimeBillingRowComparesTheFeeEstimateWithTheFixed
 }
 
 TEST_F(CompletionOtherTools, TheClientAccountRowCountsTheHubSuggestions) {
-    if (!has_drift("client-account")) GTEST_SKIP() << "needs the client account's drift comparison";
     enable("client-account");
     const std::string id = matter({{"primary_tool_id", "client-account"}, {"tool_ids", {"client-account"}}});
     update(id, {{"case_profile", {{"fee_estimate_eur", 2500}, {"folios", json::array()}}}});
@@ -101,7 +114,6 @@ TEST_F(CompletionOtherTools, TheClientAccountRowCountsTheHubSuggestions) {
 }
 
 TEST_F(CompletionOtherTools, ACourtBundlesHearingDateIsComparedWithTheCompletionDate) {
-    if (!has_drift("court-bundle")) GTEST_SKIP() << "needs the court bundle's drift comparison";
     enable("court-bundle");
     const std::string id = matter({{"matter_type", "family_law"}, {"primary_tool_id", "court-bundle"},
                                    {"tool_ids", {"court-bundle"}}});

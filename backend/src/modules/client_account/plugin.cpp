@@ -1,6 +1,7 @@
 // The client account tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
 #include "modules/client_account/commands/commit.hpp"
+#include "modules/client_account/db/completion_facts.hpp"
 #include "modules/client_account/db/expected.hpp"
 #include "modules/client_account/db/seeds.hpp"
 #include "modules/client_account/db/store.hpp"
@@ -54,6 +55,9 @@ TB_TOOL_PLUGIN(client_account) {
         .sample_loader = load_sample,
         .hub_autofill_order = 110,
         .from_hub = fill_from_hub(),
+        .drift_order = 120,
+        .drift = compare_with_hub,
+        .readiness = {.role = completion::ReadinessRole::client_money, .read = read_readiness_facts},
     };
 }
 

@@ -1,5 +1,6 @@
 // The court bundle tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/court_bundle/db/completion_facts.hpp"
 #include "modules/court_bundle/db/publication.hpp"
 #include "modules/court_bundle/db/sample.hpp"
 #include "modules/court_bundle/db/seeds.hpp"
@@ -47,6 +48,8 @@ TB_TOOL_PLUGIN(court_bundle) {
         .sample_loader = load_sample,
         .hub_autofill_order = 100,
         .from_hub = court_bundle_fill_from_hub(),
+        .drift_order = 100,
+        .drift = compare_with_hub,
         .dated_facts_order = 70,
         .dated_facts = {.label = "Court Bundle", .read = read_bundle_dated_facts, .changed_since = bundles_changed_since},
     };

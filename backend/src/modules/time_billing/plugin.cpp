@@ -2,6 +2,7 @@
 // commands (see services/tool_plugin.hpp).
 #include "modules/time_billing/commands/announce.hpp"
 #include "modules/time_billing/db/arrangement_store.hpp"
+#include "modules/time_billing/db/completion_facts.hpp"
 #include "modules/time_billing/db/hub_fill.hpp"
 #include "modules/time_billing/db/publication.hpp"
 #include "modules/time_billing/db/wip_store.hpp"
@@ -52,6 +53,8 @@ TB_TOOL_PLUGIN(time_billing) {
         .sample_loader = load_sample,
         .hub_autofill_order = 120,
         .from_hub = fill_from_hub,
+        .drift_order = 110,
+        .drift = compare_with_hub,
         .on_document_generated = log_generation,
         .dated_facts_order = 130,
         .dated_facts = {.label = "Time & Billing", .read = read_invoice_dated_facts, .changed_since = invoices_changed_since},
