@@ -14,7 +14,8 @@ import { existsSync } from 'node:fs'
 import { accessibilityFailures } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
-const h = new Harness('closing-statement', { totalLimitMs: 300_000 })
+// A page wait allows for a machine busy with other suites.
+const h = new Harness('closing-statement', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 
 await h.main(async () => {
   const page = await h.open()

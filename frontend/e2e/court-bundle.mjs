@@ -113,8 +113,12 @@ await h.main(async () => {
     const typed = Date.now()
     await waitFor(async () => sentOf('bundle_save_detail', before).length > 0, 'the save', 10_000)
     const first = sentOf('bundle_save_detail', before)[0]
+    // `typed` is read once the last key press has returned, which a busy
+    // machine delays after the key itself: the gap measured is the autosave's
+    // 600 ms less that delay, so it is held to 450 ms (an autosave of 100 or
+    // 300 ms still fails it).
     const delay = first.at - typed
-    if (delay < 550) throw new Error(`saved ${delay} ms after the last key`)
+    if (delay < 450) throw new Error(`saved ${delay} ms after the last key`)
     await page.waitForTimeout(1500)
     const saves = sentOf('bundle_save_detail', before).length
     if (saves !== 1) throw new Error(`${saves} saves for one burst`)
