@@ -13,12 +13,19 @@ await h.main(async () => {
   const address = await h.startServer(dataDir)
   const page = await h.openBrowser()
 
+  // Each answer is noted as it arrives and its headers read alongside; the
+  // checks wait for every read, or an answer whose headers came late would be
+  // missing from them.
   const seen = []
-  page.on('response', async (r) => {
+  const reading = []
+  page.on('response', (r) => {
     const url = new URL(r.url())
-    seen.push({ path: url.pathname, status: r.status(), headers: await r.allHeaders().catch(() => ({})), fromCache: false })
+    reading.push(r.allHeaders().catch(() => ({})).then((headers) => {
+      seen.push({ path: url.pathname, status: r.status(), headers, fromCache: false })
+    }))
   })
   const first = await page.goto(address, { waitUntil: 'load' })
+  await Promise.all(reading)
   await h.check('page loads', () => ({ pass: first?.ok() === true, detail: `HTTP ${first?.status()}` }))
 
   const assets = seen.filter((s) => s.path.startsWith('/assets/'))
