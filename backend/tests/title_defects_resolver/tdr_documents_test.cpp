@@ -176,12 +176,14 @@ TEST_F(TdrDocuments, GenerationWritesFilesRowsAuditUsageAndTime) {
               std::string::npos);
     EXPECT_NE(again["id"], g["id"]);
 
-    // A batch: none gives an empty answer; a missing template stops it after
-    // the documents before it.
+    // A batch: none gives an empty answer and bills no time; a missing
+    // template stops it after the documents before it.
+    const auto entries = count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'title-defects-resolver'");
     json none = ok("tdr_batch_generate", {{"input", {{"matter_id", matter_id_}, {"template_ids", json::array()}}}});
     EXPECT_EQ(none["items"], json::array());
     EXPECT_TRUE(none["zip_path"].is_null());
     EXPECT_FALSE(none["job_id"].get<std::string>().empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'title-defects-resolver'"), entries);
     const auto before = count("SELECT COUNT(*) FROM tdr_generated_documents");
     json two = ok("tdr_batch_generate",
                   {{"input", {{"matter_id", matter_id_},

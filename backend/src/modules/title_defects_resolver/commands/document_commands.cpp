@@ -96,9 +96,11 @@ Result<TdrBatchResult> tdr_batch_generate(AppState& state, BatchGenerateInput in
             out.items.push_back(std::move(g));
         }
         // One entry for the whole batch; its documents stay in the archive
-        // without being filed one by one.
+        // without being filed one by one. A batch that made nothing bills
+        // no time.
+        if (out.items.empty()) return out;
         documents::document_generated(c, {input.matter_id, kToolId, "generate", input.actor_profile_id});
-        if (!out.items.empty()) TB_TRY_VOID(announce_tdr_change(c, state, input.matter_id));
+        TB_TRY_VOID(announce_tdr_change(c, state, input.matter_id));
         return out;
     });
 }
