@@ -86,8 +86,8 @@ TEST_F(Graph, DeviceCodeSignInStoresSealedTokensAndTheEmail) {
         {{{"error", "authorization_pending"}}, {{"status", "pending"}, {"account_email", nullptr}, {"error_message", nullptr}}},
         {{{"error", "slow_down"}},
          {{"status", "pending"}, {"account_email", nullptr}, {"error_message", "Waiting for sign-in — try again shortly."}}},
-        {{{"token_type", "Bearer"}, {"scope", "Files.ReadWrite User.Read"}, {"access_token", "AT-1"},
-          {"refresh_token", "RT-1"}, {"expires_in", 3600}, {"ext_expires_in", 3600}},
+        {{{"token_type", "Bearer"}, {"scope", "Files.ReadWrite User.Read"}, {"access_token", "access-token-4b8e2d9f61a7"},
+          {"refresh_token", "refresh-token-c7a15e03b8d2"}, {"expires_in", 3600}, {"ext_expires_in", 3600}},
          {{"status", "success"}, {"account_email", "ann@firm.ie"}, {"error_message", nullptr}}},
     };
     for (const auto& s : steps) {
@@ -100,12 +100,12 @@ TEST_F(Graph, DeviceCodeSignInStoresSealedTokensAndTheEmail) {
                                  kClientId + "&device_code=DEV-1");
     auto me = stand_in_.seen_at("/v1.0/me");
     ASSERT_EQ(me.size(), 1u);
-    EXPECT_EQ(me[0].authorization, "Bearer AT-1");
+    EXPECT_EQ(me[0].authorization, "Bearer access-token-4b8e2d9f61a7");
 
     // Stored sealed; the page sees the connection, never a token.
     const std::string raw = text("SELECT data_json FROM settings WHERE id = 'default'");
-    EXPECT_EQ(raw.find("AT-1"), std::string::npos);
-    EXPECT_EQ(raw.find("RT-1"), std::string::npos);
+    EXPECT_EQ(raw.find("access-token-4b8e2d9f61a7"), std::string::npos);
+    EXPECT_EQ(raw.find("refresh-token-c7a15e03b8d2"), std::string::npos);
     EXPECT_NE(raw.find("tbp1:"), std::string::npos);
     auto status = ok("graph_get_status");
     EXPECT_EQ(status, json({{"enabled", true},
@@ -114,8 +114,8 @@ TEST_F(Graph, DeviceCodeSignInStoresSealedTokensAndTheEmail) {
                             {"last_synced_at", nullptr},
                             {"remote_path", "Tollbrae/qbr-data"}}));
     const std::string page = call("get_settings").json;
-    EXPECT_EQ(page.find("AT-1"), std::string::npos);
-    EXPECT_EQ(page.find("RT-1"), std::string::npos);
+    EXPECT_EQ(page.find("access-token-4b8e2d9f61a7"), std::string::npos);
+    EXPECT_EQ(page.find("refresh-token-c7a15e03b8d2"), std::string::npos);
     EXPECT_EQ(ok("graph_poll_device_login")["status"], "no_pending");
 
     auto gone = ok("graph_disconnect");
@@ -130,7 +130,7 @@ TEST_F(Graph, PollOutcomesIntervalsAndExpiry) {
     }
     // Without `mail` the principal name is the account's e-mail.
     stand_in_.profile = {{"mail", nullptr}, {"userPrincipalName", "ann@firm.onmicrosoft.com"}};
-    stand_in_.token_answers = {{{"access_token", "AT-1"}}};
+    stand_in_.token_answers = {{{"access_token", "access-token-4b8e2d9f61a7"}}};
     EXPECT_EQ(ok("graph_poll_device_login")["account_email"], "ann@firm.onmicrosoft.com");
 
     ok("graph_start_device_login");
@@ -168,18 +168,18 @@ TEST_F(Graph, TokensAreRenewedAt300SecondsToExpiry) {
         bool renews;
     };
     for (const auto& c : {Case{seconds(301), false}, Case{seconds(300), true}}) {
-        connect(*state_, "AT-1", "RT-1", in(c.left));
-        stand_in_.token_answers = {{{"access_token", "AT-1"}, {"refresh_token", "RT-2"}, {"expires_in", 3600}}};
+        connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", in(c.left));
+        stand_in_.token_answers = {{{"access_token", "access-token-4b8e2d9f61a7"}, {"refresh_token", "RT-2"}, {"expires_in", 3600}}};
         const auto before = stand_in_.seen_at("/common/oauth2/v2.0/token").size();
         ok("graph_sync_now");
         auto after = stand_in_.seen_at("/common/oauth2/v2.0/token");
         EXPECT_EQ(after.size() - before, c.renews ? 1u : 0u) << c.left.count();
         if (c.renews) {
             EXPECT_EQ(after.back().body, std::string("grant_type=refresh_token&client_id=") + kClientId +
-                                             "&refresh_token=RT-1&scope=Files.ReadWrite%20offline_access%20User.Read");
+                                             "&refresh_token=refresh-token-c7a15e03b8d2&scope=Files.ReadWrite%20offline_access%20User.Read");
         }
     }
-    connect(*state_, "AT-1", std::nullopt, in(seconds(10)));
+    connect(*state_, "access-token-4b8e2d9f61a7", std::nullopt, in(seconds(10)));
     EXPECT_EQ(fail("graph_sync_now"), "Microsoft 365 session expired — reconnect in Settings → Sync.");
 }
 
@@ -204,7 +204,7 @@ TEST_F(Graph, TheRunRefusesWhenOffOrNotConnected) {
 }
 
 TEST_F(Graph, ListingsArePagedQuotesDoubledAndAMissingFolderIsEmpty) {
-    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
     auto none = ok("graph_sync_now");
     EXPECT_EQ(none["files_downloaded"], 0);
     EXPECT_EQ(none["remote_path"], "Tollbrae/qbr-data");
@@ -227,7 +227,7 @@ TEST_F(Graph, ListingsArePagedQuotesDoubledAndAMissingFolderIsEmpty) {
 
 TEST_F(Graph, AMatterMovesBetweenTwoInstallationsThroughTheDrive) {
     cloud_sync_on();
-    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
     auto& b = second();
     {  // B uses the drive alone
         auto db = b.lock_db();
@@ -235,7 +235,7 @@ TEST_F(Graph, AMatterMovesBetweenTwoInstallationsThroughTheDrive) {
                                               "'$.sync.folder_path', NULL) WHERE id = 'default'").ok());
     }
     configure(b);
-    connect(b, "AT-1", "RT-1", std::nullopt);
+    connect(b, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
 
     const std::string id = create_matter_on(*state_, "Purchase of Ard Na Mara");
     testing::internal::CaptureStderr();
@@ -261,7 +261,7 @@ TEST_F(Graph, AMatterMovesBetweenTwoInstallationsThroughTheDrive) {
 
     // No token text anywhere it must not be.
     EXPECT_TRUE(stand_in_.faults.empty()) << stand_in_.faults.front();
-    const std::vector<std::string> secrets = {"AT-1", "RT-1"};
+    const std::vector<std::string> secrets = {"access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2"};
     for (const auto& s : secrets) EXPECT_EQ(said.find(s), std::string::npos);
     expect_nowhere(dir_.path(), secrets);
     expect_nowhere(fs::path(std::getenv("HOME")) / "Documents", secrets);
@@ -273,7 +273,7 @@ TEST_F(Graph, AMatterMovesBetweenTwoInstallationsThroughTheDrive) {
 TEST_F(Graph, AStaleChangeNeverOverwritesTheDrivesNewerCopy) {
     cloud_sync_on();
     exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");
-    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
     const auto newer = matter("m1", 3, "2025-03-01T10:00:00Z", "Newer elsewhere");
     const std::string item = "Tollbrae/qbr-data/matter/m1.json";
     stand_in_.drive[item] = json{{"entity_id", "m1"}, {"operation", "update"},
@@ -292,7 +292,7 @@ TEST_F(Graph, AStaleChangeNeverOverwritesTheDrivesNewerCopy) {
 }
 
 TEST_F(Graph, PointingTheConnectionElsewhereSignsOut) {
-    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
     auto s = ok("get_settings");
     s["sync"]["graph_api_base"] = "https://graph.example.net";
     ok("save_settings", {{"settings", s}});
@@ -301,13 +301,13 @@ TEST_F(Graph, PointingTheConnectionElsewhereSignsOut) {
 
     exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.graph_api_base', 'http://192.0.2.1:80') "
          "WHERE id = 'default'");
-    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
     EXPECT_EQ(fail("graph_sync_now"), "The Microsoft 365 address must start with https:// (http://192.0.2.1:80)");
 }
 
 TEST_F(Graph, WithAFolderAndTheDriveAChangeIsSettledOnceBothHaveIt) {
     sync_to_folder(*state_, folder_.string());
-    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
     const std::string id = create_matter_on(*state_, "Transfer of 2 Mill Lane");
     stand_in_.upload_status = 503;
     EXPECT_EQ(fail("trigger_sync").rfind("OneDrive upload failed for ", 0), 0u);
@@ -322,7 +322,7 @@ TEST_F(Graph, WithAFolderAndTheDriveAChangeIsSettledOnceBothHaveIt) {
 }
 
 TEST_F(Graph, OtherWorkGoesOnWhileTheDriveAnswers) {
-    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
     const std::string id = create_matter_on(*state_, "Sale of Lot 9");
     bool finished = false;
     stand_in_.on_list = [&] {
@@ -343,7 +343,7 @@ TEST_F(Graph, OtherWorkGoesOnWhileTheDriveAnswers) {
 TEST_F(Graph, AFailedRunLosesNothingAndTheNextDelivers) {
     cloud_sync_on();
     exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");
-    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
     create_matter_on(*state_, "Probate of J. Walsh");
     const auto waiting = pending_on(*state_);
     ASSERT_GT(waiting, 0);
@@ -413,7 +413,7 @@ private:
 TEST_F(Graph, AnUploadCutOffKeepsItsEntryPending) {
     cloud_sync_on();
     exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");
-    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
     exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
          "('e1', 'matter_file', 'f1', 'create', '{}', '2025-01-01T00:00:01Z')");
     DroppingDrive drive;
@@ -427,7 +427,7 @@ TEST_F(Graph, AnUploadCutOffKeepsItsEntryPending) {
 TEST_F(Graph, AnUploadRefusedKeepsItsEntryPending) {
     cloud_sync_on();
     exec("UPDATE settings SET data_json = json_set(data_json, '$.sync.folder_path', NULL) WHERE id = 'default'");
-    connect(*state_, "AT-1", "RT-1", std::nullopt);
+    connect(*state_, "access-token-4b8e2d9f61a7", "refresh-token-c7a15e03b8d2", std::nullopt);
     exec("INSERT INTO sync_outbox (id, entity_type, entity_id, operation, payload_json, created_at) VALUES "
          "('e1', 'matter_file', 'f1', 'create', '{}', '2025-01-01T00:00:01Z')");
     stand_in_.upload_status = 507;
