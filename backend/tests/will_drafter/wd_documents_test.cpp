@@ -5,6 +5,7 @@
 // ZIP bundle with its manifest, the archive's viewer rule and suggestions.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -12,6 +13,7 @@
 #include "docgen/docgen_test_util.hpp"
 #include "json/siphash.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/clock.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
@@ -132,26 +134,53 @@ TEST_F(WdDocuments, DetectionAndRenderingOfPlaceholders) {
     json found = ok("wd_detect_placeholders", {{"templateId", id}});
     std::vector<std::string> tokens;
     for (const auto& p : found) tokens.push_back(p["raw_token"]);
-    // The one tokeniser of the system: a double-brace token is not reported
-    // a second time in a broken single-brace form.
-    EXPECT_EQ(tokens, (std::vector<std::string>{"{{client}}", "{x y}", "[Reference]", "<<Date>>"}));
-    EXPECT_EQ(found[0]["mapped_field_key"], "testator_name");
-    EXPECT_EQ(found[1]["normalised_key"], "x_y");
+    // Each notation scans the whole text, so the single-brace one also finds
+    // "{{client}" inside "{{client}}".
+    EXPECT_EQ(tokens, (std::vector<std::string>{"{{client}}", "{{client}", "{x y}", "[Reference]", "<<Date>>"}));
+    for (int i : {0, 1}) {
+        EXPECT_EQ(found[i]["normalised_key"], "client");
+        EXPECT_EQ(found[i]["mapped_field_key"], "testator_name");
+        EXPECT_EQ(found[i]["confidence"], 90);
+    }
+    EXPECT_EQ(found[2]["normalised_key"], "x_y");
+    EXPECT_TRUE(found[2]["mapped_field_key"].is_null());
+    EXPECT_EQ(found[2]["confidence"], 40);
+    EXPECT_EQ(found[3]["mapped_field_key"], "matter_reference");
+    EXPECT_EQ(found[4]["mapped_field_key"], "date");
+
+    // The space a stripped brace uncovers stays: "{{ Testator Name }" has the key "_testator_name".
+    ok("wd_update_template_body", {{"templateId", id}, {"body", "{{ Testator Name }} and {{}}"}});
+    found = ok("wd_detect_placeholders", {{"templateId", id}});
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0]["normalised_key"], "testator_name");
+    EXPECT_EQ(found[1]["raw_token"], "{{ Testator Name }");
+    EXPECT_EQ(found[1]["normalised_key"], "_testator_name");
     EXPECT_EQ(found[1]["confidence"], 40);
+    EXPECT_EQ(found[2]["raw_token"], "{{}");
+    EXPECT_EQ(found[2]["normalised_key"], "");
 
     ok("wd_update_template_body", {{"templateId", id}, {"body", "Dear {{client}}"}});
     json p = ok("wd_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
     EXPECT_EQ(p["merged_text"], "Dear ");
-    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{client}}"}));
+    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{client}}", "{{client}"}));
     EXPECT_TRUE(contains(p["html"], "Byrne &amp; Co"));
     EXPECT_EQ(ok("wd_get_preview_html", {{"matterId", "m1"}, {"templateId", id}})["html"], p["html"]);
+
+    // With the testator named, the whole token takes the name and its short
+    // form finds nothing left to replace.
+    write_will();
+    p = ok("wd_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
+    EXPECT_EQ(p["merged_text"], "Dear Se\xC3\xA1n Byrne");
+    EXPECT_EQ(p["unresolved_placeholders"], json::array());
 }
 
 TEST_F(WdDocuments, SimpleWillWithFilesRowAuditUsageFilingAndTime) {
     write_will();
     const std::string id = template_id("simple_will");
+    using namespace std::chrono;
+    tb::data_safety::FixedClock clock(sys_days{2026y / March / 3d} + 10h);
     json g = generate(id);
-    const std::string name = stem("Simple_will___single_testator");
+    const std::string name = "Letter_Simple_will___single_testator_20260303";
     EXPECT_EQ(g["output_docx_path"], (folder() / (name + ".docx")).string());
     EXPECT_EQ(g["output_pdf_path"], (folder() / (name + ".pdf")).string());
     EXPECT_EQ(g["category"], "simple_will");

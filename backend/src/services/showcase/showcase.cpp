@@ -188,8 +188,10 @@ std::optional<std::string> install_house_style_shell(db::Connection& c, AppState
 // entry's Word file put in place of its tool's template of the key, as the
 // tool's own replace does, and listed in the firm template library keyed by
 // the tool template's id (so a second load updates the same rows and keeps
-// their first approval). An entry whose tool is not built in, or has no
-// template of that key, is passed over. Answers how many were put in place.
+// their first approval); then the tools' own samples kept as the firm's and
+// the firm's bodies of text templates. An entry whose tool is not built in,
+// or has no template of that key, is passed over. Answers how many templates
+// and samples were put in place.
 Result<std::uint64_t> install_demo_firm_templates(db::Connection& c, AppState& state, const DemoPack& pack) {
     std::uint64_t installed = 0;
     for (const auto& e : pack.firm_templates) {
@@ -216,6 +218,22 @@ Result<std::uint64_t> install_demo_firm_templates(db::Connection& c, AppState& s
             mirror->file_path, mirror->detected_placeholders_json, mirror->placeholder_map_json,
             static_cast<long long>(mirror->version_number), "showcase:" + e.tool_id + ":" + e.template_key,
             db::now_rfc3339(), mirror->created_at, mirror->updated_at));
+    }
+    // The tools' own samples kept as the firm's (the contract template), each
+    // counted like a replaced template.
+    for (const auto& e : pack.tool_samples) {
+        const published::TemplateTool tool = published::template_tool(e.tool_id);
+        if (!tool.install_own_sample) continue;
+        TB_TRY(bool kept, tool.install_own_sample(c, state.data_dir(), e.template_key));
+        if (kept) ++installed;
+    }
+    // Text templates given the firm's own heading (the billing documents); not counted.
+    for (const auto& e : pack.template_bodies) {
+        const published::TemplateTool tool = published::template_tool(e.tool_id);
+        if (!tool.replace_body_text) continue;
+        std::string body;
+        for (std::size_t i = 0; i < e.lines.size(); ++i) body += (i ? "\n" : "") + e.lines[i];
+        TB_TRY_VOID(tool.replace_body_text(c, e.template_key, body));
     }
     // Every live firm template shows an approval, the pack's and the firm's own.
     TB_TRY_VOID(c.execute("UPDATE firm_templates SET approved_at = COALESCE(approved_at, updated_at), "
