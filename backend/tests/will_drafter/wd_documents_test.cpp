@@ -17,6 +17,7 @@
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/published/template_tools.hpp"
 #include "services/session.hpp"
 #include "support/docx_files.hpp"
 #include "will_drafter/wd_fixture.hpp"
@@ -214,6 +215,43 @@ TEST_F(WdDocuments, SimpleWillWithFilesRowAuditUsageFilingAndTime) {
 
     EXPECT_EQ(fail("wd_generate_document", {{"input", {{"matter_id", "m1"}, {"template_id", "nope"}}}}),
               "Database error: Query returned no rows");
+}
+
+// What the tool publishes by key: a firm's Word file in place of a template
+// (kept in the tool's folder) and one document from it, generated as the
+// generate command makes it (filed and timed); a key the library lacks is
+// no template.
+TEST_F(WdDocuments, TemplatesByKeyForTheFirmsPaperwork) {
+    write_will();
+    const tb::published::TemplateTool tool = tb::published::template_tool("will-drafter");
+    ASSERT_TRUE(tool.replace_with_firm_file && tool.generate_from_key);
+    const std::string docx = docx_of({"Codicil for {{testator_name}}"});
+    const std::string codicil = template_id("codicil");
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto& c = db.value().conn();
+
+        auto none = tool.replace_with_firm_file(c, state_->data_dir(), "no_such_key", docx);
+        ASSERT_TRUE(none.ok());
+        EXPECT_FALSE(none.value());
+        auto mirror = tool.replace_with_firm_file(c, state_->data_dir(), "codicil", docx);
+        ASSERT_TRUE(mirror.ok() && mirror.value()) << (mirror.ok() ? "none" : mirror.error().message());
+        EXPECT_EQ(mirror.value()->id, codicil);
+        EXPECT_EQ(mirror.value()->source_type, "uploaded_docx");
+        EXPECT_EQ(fs::path(mirror.value()->file_path).parent_path(), state_->data_dir() / "templates" / "will-drafter");
+
+        auto nothing = tool.generate_from_key(c, *state_, "m1", "no_such_key", "profile-master");
+        ASSERT_TRUE(nothing.ok());
+        EXPECT_FALSE(nothing.value());
+        auto files = tool.generate_from_key(c, *state_, "m1", "codicil", "profile-master");
+        ASSERT_TRUE(files.ok() && files.value()) << (files.ok() ? "none" : files.error().message());
+        EXPECT_TRUE(contains(docx_text(read_bytes(files.value()->docx_path)), "Codicil for Se\xC3\xA1n Byrne"));
+        EXPECT_TRUE(fs::exists(files.value()->pdf_path));
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND deleted_at IS NULL"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'will-drafter'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_audit_log WHERE action = 'generate'"), 1);
 }
 
 TEST_F(WdDocuments, FirmWordFileIsFilledAcrossSplitRuns) {
