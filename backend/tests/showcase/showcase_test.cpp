@@ -268,23 +268,24 @@ TEST_F(Showcase, MattersAnEarlierReleaseLoadedAreMarkedOnUpgrade) {
 // The demonstration firm's paperwork: its Word files in place of the
 // template tools' templates (letters, the will drafter, declarations,
 // leasehold, title defects and the farm tool take a firm's file by key: 26
-// of the pack's 29 entries name a template they have), listed in the firm
-// template library with their approval, the contract tool's sample kept as
-// the firm's contract template (counted with them), the billing templates'
-// bodies, and the documents generated for the matters (19 entries are of
-// the tools that also generate by key).
+// of the pack's 29 entries name a template they have) and the payment
+// instruction letter, which the letters tool keeps no template of, all
+// listed in the firm template library with their approval; the contract
+// tool's sample kept as the firm's contract template (counted with them),
+// the billing templates' bodies, and the documents generated for the
+// matters (19 entries are of the tools that also generate by key).
 TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
     sign_in_master();
     exec("INSERT INTO firm_templates (id, template_key, display_name, filename, file_path, created_at, updated_at) "
          "VALUES ('user-tpl', 'uploaded_user', 'Our own letter', 'own.docx', '/tmp/own.docx', "
          "'2025-05-01T10:00:00+00:00', '2025-05-02T10:00:00+00:00')");
     json r = ok("showcase_load_pack");
-    EXPECT_EQ(r["firm_templates_installed"], 27) << r["errors"];
+    EXPECT_EQ(r["firm_templates_installed"], 28) << r["errors"];
     EXPECT_EQ(r["demo_documents_generated"], 19) << r["errors"];
     EXPECT_EQ(r["errors"], json::array());
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%' AND approved_at IS NOT "
                     "NULL AND deleted_at IS NULL"),
-              26);
+              27);
     EXPECT_EQ(text("SELECT source_type FROM aft_templates WHERE template_key = 'risk_advice_client'"), "uploaded_docx");
     EXPECT_EQ(text("SELECT approved_at FROM firm_templates WHERE id = 'user-tpl'"), "2025-05-02T10:00:00+00:00");
     // The letters tool's template is the firm's Word file now.
@@ -298,6 +299,20 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
                     "' AND notes = 'firm_template:retainer_followup' AND deleted_at IS NULL"),
               1);
     const std::string approved = text("SELECT approved_at FROM firm_templates WHERE template_key = 'section_150_notice'");
+
+    // The payment instruction letter is in the library alone, under the
+    // letters tool's scope and in its folder, where payment requests find it.
+    const std::string payment = text("SELECT id || '|' || tool_scope || '|' || source_type || '|' || file_path FROM "
+                                     "firm_templates WHERE template_key = 'payment_instruction' AND deleted_at IS NULL");
+    const std::string payment_id = payment.substr(0, payment.find('|'));
+    const std::string payment_file = payment.substr(payment.rfind('|') + 1);
+    EXPECT_EQ(payment.substr(payment.find('|')), "|letters-notices|uploaded_docx|" + payment_file);
+    EXPECT_EQ(std::filesystem::path(payment_file).parent_path().filename(), "letters-notices");
+    EXPECT_TRUE(std::filesystem::exists(payment_file));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_templates WHERE template_key = 'payment_instruction'"), 0);
+    EXPECT_NE(text("SELECT detected_placeholders_json FROM firm_templates WHERE id = '" + payment_id + "'")
+                  .find("{{payment_amount}}"),
+              std::string::npos);
 
     // The will drafter's templates are the firm's files, and DEMO-05's letter
     // of advice was generated from one, filed and listed in its archive.
@@ -329,16 +344,21 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
 
     // Again: the same rows, their first approval kept.
     json again = ok("showcase_load_pack");
-    EXPECT_EQ(again["firm_templates_installed"], 27);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 26);
+    EXPECT_EQ(again["firm_templates_installed"], 28);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 27);
+    EXPECT_EQ(text("SELECT id FROM firm_templates WHERE template_key = 'payment_instruction'"), payment_id);
     EXPECT_EQ(text("SELECT approved_at FROM firm_templates WHERE template_key = 'section_150_notice'"), approved);
     EXPECT_EQ(count("SELECT MIN(sync_version) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 2);
 
     // A template the firm removed is passed over with the documents made from it.
     exec("UPDATE lng_templates SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE template_key = "
          "'client_progress_update'");
+    exec("UPDATE firm_templates SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE id = '" + payment_id + "'");
     json without = ok("showcase_load_pack");
     EXPECT_EQ(without["firm_templates_installed"], 26);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE template_key = 'payment_instruction' AND deleted_at "
+                    "IS NULL"),
+              0);
     EXPECT_EQ(without["demo_documents_generated"], 14);
     EXPECT_EQ(without["errors"], json::array());
 }

@@ -37,6 +37,9 @@ struct DemoFirmTemplate {
     std::string title;
     bool letterhead = false;  // document style
     std::vector<std::string> lines;
+    // Listed in the firm template library alone, for a key its tool keeps no
+    // template of.
+    bool library_only = false;
     bool operator==(const DemoFirmTemplate&) const = default;
 };
 TB_JSON_RECORD(DemoFirmTemplate)
