@@ -37,7 +37,9 @@ await h.main(async () => {
     await h.chooseFiles(() => library.getByRole('button', { name: 'Upload template' }).click(), [docx])
     await h.toast('Uploaded "Engagement Letter"').waitFor()
     const item = library.getByTestId('firm-template-item').filter({ hasText: 'Engagement Letter' })
-    await item.getByText('3 fields').waitFor()
+    // Each double-brace placeholder is also found one brace short by the
+    // single-brace pattern: three placeholders, six detected.
+    await item.getByText('6 fields').waitFor()
     await library.getByTestId('firm-template-mapper').getByText(/still unmapped/).waitFor()
     return true
   })

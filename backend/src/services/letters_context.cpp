@@ -1,11 +1,8 @@
 #include "services/letters_context.hpp"
 
-#include <re2/re2.h>
-
 #include <cctype>
 #include <cstring>
 #include <cstdio>
-#include <set>
 
 #include "base/text_fold.hpp"
 #include "base/text_trim.hpp"
@@ -210,45 +207,9 @@ std::optional<std::string> placeholder_field_alias(std::string_view name) {
     return it->second;
 }
 
-namespace {
-// Trimmed of white space, then of the bracket characters at both ends (no
-// second trim), lower-cased, spaces as underscores: "{ Client Name " gives
-// "_client_name".
-std::string letter_key(std::string_view inner) {
-    std::string t = text::trim_ascii_space(inner);
-    std::size_t b = 0, e = t.size();
-    auto bracket = [](char ch) { return std::strchr("{}[]<>", ch) != nullptr && ch != '\0'; };
-    while (b < e && bracket(t[b])) ++b;
-    while (e > b && bracket(t[e - 1])) --e;
-    std::string out = text::lower_unicode(std::string_view(t).substr(b, e - b));
-    for (char& ch : out)
-        if (ch == ' ') ch = '_';
-    return out;
-}
-}  // namespace
-
-// Each notation scans the whole text on its own, so "{{key}}" is also found
-// as "{{key}" by the single-brace notation; each raw token is listed once.
+// The shared tokeniser with the letters' field aliases.
 std::vector<docgen::DetectedPlaceholder> letter_placeholders(std::string_view text) {
-    static const RE2 p1(R"((\{\{([^}]+)\}\}))"), p2(R"((\{([^}]+)\}))"), p3(R"((\[([^\]]+)\]))"),
-        p4(R"((<<([^>]+)>>))");
-    std::vector<docgen::DetectedPlaceholder> out;
-    std::set<std::string> seen;
-    for (const RE2* re : {&p1, &p2, &p3, &p4}) {
-        re2::StringPiece input(text.data(), text.size());
-        re2::StringPiece whole, inner;
-        while (RE2::FindAndConsume(&input, *re, &whole, &inner)) {
-            std::string raw(whole.data(), whole.size());
-            if (!seen.insert(raw).second) continue;
-            docgen::DetectedPlaceholder d;
-            d.raw_token = raw;
-            d.normalised_key = letter_key(std::string_view(inner.data(), inner.size()));
-            d.mapped_field_key = placeholder_field_alias(d.normalised_key);
-            d.confidence = d.mapped_field_key ? 90 : 40;
-            out.push_back(std::move(d));
-        }
-    }
-    return out;
+    return docgen::placeholder_patterns(text, [](const std::string& key) { return placeholder_field_alias(key); });
 }
 
 std::vector<matter::DetectedPlaceholder> letter_placeholder_records(std::string_view text) {

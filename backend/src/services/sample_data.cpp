@@ -38,6 +38,8 @@ bool register_sample_data_loader(std::string_view tool_id, Loader loader) {
     return true;
 }
 
+bool has_sample_data_loader(std::string_view tool_id) { return loaders().find(tool_id).has_value(); }
+
 Result<bool> load_tool_sample_data(db::Connection& c, const std::string& matter_id, const std::string& tool_id) {
     // The registry lock is not held while the tool works: a loader may itself
     // ask for another tool's sample data.

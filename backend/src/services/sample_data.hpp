@@ -25,6 +25,9 @@ std::vector<std::string> sample_data_tool_ids();
 // installs nothing, for an id that is not one of them.
 bool register_sample_data_loader(std::string_view tool_id, Loader loader);
 
+// Whether the tool has registered its loader.
+bool has_sample_data_loader(std::string_view tool_id);
+
 // Runs the tool's loader for the matter. Answers true when the loader ran and
 // succeeded; false, doing nothing, when the id (compared exactly, case
 // included) names none of those tools or the tool has no loader yet; the

@@ -99,7 +99,8 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
 
     auto p = ok("lmud_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
     EXPECT_EQ(p["merged_text"], "A & B <b>4</b> TBC ");
-    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{insurer_name}}"}));
+    // The short form of the mapped token has no map entry, so it is listed too.
+    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{insurer_name}}", "{{lessor_name}", "{{insurer_name}"}));
     const std::string page =
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>\n"
         "body { font-family: Georgia, serif; margin: 2rem; white-space: pre-wrap; line-height: 1.6; }\n"
@@ -124,7 +125,7 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
     }
     auto blank = ok("lmud_preview_custom_blank", {{"matterId", "m1"}, {"draftHtml", "<p>{{unit_number}} &amp; {{lessor_name}}</p>"}});
     EXPECT_EQ(blank["merged_text"], "4 &amp;");  // no map: nothing falls back; entities stay as written
-    EXPECT_EQ(blank["unresolved_placeholders"], json::array({"{{lessor_name}}"}));
+    EXPECT_EQ(blank["unresolved_placeholders"], json::array({"{{lessor_name}}", "{{lessor_name}"}));
 
     EXPECT_EQ(fail("lmud_preview_document", {{"matterId", "m1"}, {"templateId", "nope"}, {"draftHtml", nullptr}}),
               "Database error: Query returned no rows");

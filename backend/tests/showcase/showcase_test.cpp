@@ -9,6 +9,8 @@
 #include <string>
 
 #include "matters/matters_fixture.hpp"
+#include "services/sample_data.hpp"
+#include "services/showcase/showcase.hpp"
 
 namespace tbtest {
 namespace {
@@ -109,6 +111,41 @@ TEST_F(Showcase, FirstLoadCreatesTheDemonstrationMatters) {
     EXPECT_EQ(s["demo_matter_count"], 11);
     EXPECT_EQ(s["demo_primary_matter_id"], r["matters"][0]["matter_id"]);
     EXPECT_EQ(s["matters"][0]["samples_loaded"], json::array());
+}
+
+// Every tool a definition lists loads its own sample data, letters included
+// (its matter record made sure of): the count is the sum of the eleven lists,
+// 56, less the entries of a tool that keeps no sample data in this build.
+TEST_F(Showcase, EveryToolOfADefinitionLoadsItsSample) {
+    sign_in_master();
+    json r = ok("showcase_load_pack");
+    auto pack = tb::showcase::demo_pack();
+    ASSERT_TRUE(pack.ok());
+    ASSERT_EQ(r["matters"].size(), pack.value().matters.size());
+    std::size_t listed = 0, expected = 0;
+    std::set<std::string> without_loader;
+    for (std::size_t i = 0; i < pack.value().matters.size(); ++i) {
+        const auto& spec = pack.value().matters[i];
+        listed += spec.attached_tool_ids.size();
+        json want = json::array();
+        for (const auto& tool : spec.attached_tool_ids) {
+            if (tb::sample_data::has_sample_data_loader(tool)) want.push_back(tool);
+            else without_loader.insert(tool);
+        }
+        expected += want.size();
+        EXPECT_EQ(r["matters"][i]["samples_loaded"], want) << spec.reference;
+    }
+    EXPECT_EQ(listed, 56u);
+    EXPECT_EQ(r["samples_loaded"], expected);
+    // Only the family law tool has yet to bring its sample data.
+    EXPECT_TRUE(without_loader.empty() || without_loader == std::set<std::string>{"family-law-separation"})
+        << json(without_loader).dump();
+    for (const auto& line : r["matters"]) {
+        if (line["reference"] != "DEMO-09") continue;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM lng_matter_meta WHERE matter_id = '" +
+                        line["matter_id"].get<std::string>() + "'"),
+                  1);
+    }
 }
 
 TEST_F(Showcase, LoadingAgainUpdatesInsteadOfDuplicating) {
@@ -229,23 +266,26 @@ TEST_F(Showcase, MattersAnEarlierReleaseLoadedAreMarkedOnUpgrade) {
 }
 
 // The demonstration firm's paperwork: its Word files in place of the
-// template tools' templates (letters, declarations, leasehold, title
-// defects and the farm tool take a firm's file by key: 23 of the pack's 29
-// entries name a template they have), listed in the firm template library
-// with their approval, and the documents generated from them for the
-// matters (17 entries are of the tools that also generate by key).
+// template tools' templates (letters, the will drafter, declarations,
+// leasehold, title defects and the farm tool take a firm's file by key: 26
+// of the pack's 29 entries name a template they have) and the payment
+// instruction letter, which the letters tool keeps no template of, all
+// listed in the firm template library with their approval; the contract
+// tool's sample kept as the firm's contract template (counted with them),
+// the billing templates' bodies, and the documents generated for the
+// matters (19 entries are of the tools that also generate by key).
 TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
     sign_in_master();
     exec("INSERT INTO firm_templates (id, template_key, display_name, filename, file_path, created_at, updated_at) "
          "VALUES ('user-tpl', 'uploaded_user', 'Our own letter', 'own.docx', '/tmp/own.docx', "
          "'2025-05-01T10:00:00+00:00', '2025-05-02T10:00:00+00:00')");
     json r = ok("showcase_load_pack");
-    EXPECT_EQ(r["firm_templates_installed"], 23) << r["errors"];
-    EXPECT_EQ(r["demo_documents_generated"], 17) << r["errors"];
+    EXPECT_EQ(r["firm_templates_installed"], 28) << r["errors"];
+    EXPECT_EQ(r["demo_documents_generated"], 19) << r["errors"];
     EXPECT_EQ(r["errors"], json::array());
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%' AND approved_at IS NOT "
                     "NULL AND deleted_at IS NULL"),
-              23);
+              27);
     EXPECT_EQ(text("SELECT source_type FROM aft_templates WHERE template_key = 'risk_advice_client'"), "uploaded_docx");
     EXPECT_EQ(text("SELECT approved_at FROM firm_templates WHERE id = 'user-tpl'"), "2025-05-02T10:00:00+00:00");
     // The letters tool's template is the firm's Word file now.
@@ -260,19 +300,66 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
               1);
     const std::string approved = text("SELECT approved_at FROM firm_templates WHERE template_key = 'section_150_notice'");
 
+    // The payment instruction letter is in the library alone, under the
+    // letters tool's scope and in its folder, where payment requests find it.
+    const std::string payment = text("SELECT id || '|' || tool_scope || '|' || source_type || '|' || file_path FROM "
+                                     "firm_templates WHERE template_key = 'payment_instruction' AND deleted_at IS NULL");
+    const std::string payment_id = payment.substr(0, payment.find('|'));
+    const std::string payment_file = payment.substr(payment.rfind('|') + 1);
+    EXPECT_EQ(payment.substr(payment.find('|')), "|letters-notices|uploaded_docx|" + payment_file);
+    EXPECT_EQ(std::filesystem::path(payment_file).parent_path().filename(), "letters-notices");
+    EXPECT_TRUE(std::filesystem::exists(payment_file));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lng_templates WHERE template_key = 'payment_instruction'"), 0);
+    EXPECT_NE(text("SELECT detected_placeholders_json FROM firm_templates WHERE id = '" + payment_id + "'")
+                  .find("{{payment_amount}}"),
+              std::string::npos);
+
+    // The will drafter's templates are the firm's files, and DEMO-05's letter
+    // of advice was generated from one, filed and listed in its archive.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_templates WHERE template_key IN ('simple_will', 'letter_of_advice', "
+                    "'executor_pack') AND source_type = 'uploaded_docx' AND deleted_at IS NULL"),
+              3);
+    const std::string demo5 = text("SELECT matter_id FROM demonstration_matters WHERE reference = 'DEMO-05'");
+    const std::string advice = text("SELECT output_docx_path FROM wd_generated_documents WHERE matter_id = '" + demo5 + "'");
+    EXPECT_TRUE(std::filesystem::exists(advice)) << advice;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + demo5 +
+                    "' AND source_tool = 'will-drafter' AND deleted_at IS NULL"),
+              2);
+
+    // The contract template is the contract tool's own sample, stored and registered.
+    const std::string contract = ok("cfs_get_contract_template_path");
+    EXPECT_EQ(std::filesystem::path(contract).filename(), "kesterby_contract_template.docx");
+    EXPECT_EQ(std::filesystem::path(contract).parent_path().filename(), "templates");
+    EXPECT_TRUE(std::filesystem::exists(contract));
+
+    // The three billing templates carry the firm's heading as text, one version on.
+    EXPECT_EQ(text("SELECT substr(body_template, 1, 44) || '|' || source_type || '|' || version_number FROM "
+                   "trb_templates WHERE template_key = 'invoice_standard'"),
+              "KESTERBY & PARTNERS \xE2\x80\x94 INVOICE\n\n{{firm_name}}|builtin_text|2");
+    EXPECT_TRUE(text("SELECT body_template FROM trb_templates WHERE template_key = 'fee_note_detailed'")
+                    .ends_with("\n\nTotal professional fees: {{net_fees}}"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_templates WHERE template_key IN ('invoice_standard', 'final_bill', "
+                    "'fee_note_detailed') AND version_number = 2"),
+              3);
+
     // Again: the same rows, their first approval kept.
     json again = ok("showcase_load_pack");
-    EXPECT_EQ(again["firm_templates_installed"], 23);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 23);
+    EXPECT_EQ(again["firm_templates_installed"], 28);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 27);
+    EXPECT_EQ(text("SELECT id FROM firm_templates WHERE template_key = 'payment_instruction'"), payment_id);
     EXPECT_EQ(text("SELECT approved_at FROM firm_templates WHERE template_key = 'section_150_notice'"), approved);
     EXPECT_EQ(count("SELECT MIN(sync_version) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 2);
 
     // A template the firm removed is passed over with the documents made from it.
     exec("UPDATE lng_templates SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE template_key = "
          "'client_progress_update'");
+    exec("UPDATE firm_templates SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE id = '" + payment_id + "'");
     json without = ok("showcase_load_pack");
-    EXPECT_EQ(without["firm_templates_installed"], 22);
-    EXPECT_EQ(without["demo_documents_generated"], 12);
+    EXPECT_EQ(without["firm_templates_installed"], 26);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE template_key = 'payment_instruction' AND deleted_at "
+                    "IS NULL"),
+              0);
+    EXPECT_EQ(without["demo_documents_generated"], 14);
     EXPECT_EQ(without["errors"], json::array());
 }
 

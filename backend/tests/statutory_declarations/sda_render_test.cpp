@@ -28,10 +28,12 @@ TEST(SdaRender, PlaceholdersTakeTheirFieldThenTheFallbackElseAreReported) {
     const std::vector<Case> cases{
         {"I, {declarant_name}, at {place} this <<Today>>", {}, std::nullopt, "I, Siobhán Ó Briain, at ,  this 05 March 2026", {}},
         {"Dear {{client name}}", {}, std::nullopt, "Dear Siobhán Ó Briain", {}},
-        // An empty value counts as missing; the token disappears and is reported.
-        {"Ref {{matter_reference}}.", {}, std::nullopt, "Ref .", {"{{matter_reference}}"}},
+        // An empty value counts as missing; the token disappears and is
+        // reported, with the short form the single-brace pattern also found.
+        {"Ref {{matter_reference}}.", {}, std::nullopt, "Ref .", {"{{matter_reference}}", "{{matter_reference}"}},
+        // The fallback fills the whole token; the short form has no map entry of its own.
         {"Ref {{matter_reference}}.", {{"{{matter_reference}}", {"matter_reference", "TBC", "plain"}}}, std::nullopt,
-         "Ref TBC.", {}},
+         "Ref TBC.", {"{{matter_reference}"}},
         {"[Property] for [Client]", {{"[Client]", {"declarant_name", "", "plain"}}}, std::nullopt,
          "4 Elm Row for Siobhán Ó Briain", {}},
         // A map key that is no placeholder pattern is applied where it stands.

@@ -5,6 +5,7 @@
 // ZIP bundle with its manifest, the archive's viewer rule and suggestions.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -12,9 +13,11 @@
 #include "docgen/docgen_test_util.hpp"
 #include "json/siphash.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/data_safety/clock.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/published/template_tools.hpp"
 #include "services/session.hpp"
 #include "support/docx_files.hpp"
 #include "will_drafter/wd_fixture.hpp"
@@ -132,26 +135,53 @@ TEST_F(WdDocuments, DetectionAndRenderingOfPlaceholders) {
     json found = ok("wd_detect_placeholders", {{"templateId", id}});
     std::vector<std::string> tokens;
     for (const auto& p : found) tokens.push_back(p["raw_token"]);
-    // The one tokeniser of the system: a double-brace token is not reported
-    // a second time in a broken single-brace form.
-    EXPECT_EQ(tokens, (std::vector<std::string>{"{{client}}", "{x y}", "[Reference]", "<<Date>>"}));
-    EXPECT_EQ(found[0]["mapped_field_key"], "testator_name");
-    EXPECT_EQ(found[1]["normalised_key"], "x_y");
+    // Each notation scans the whole text, so the single-brace one also finds
+    // "{{client}" inside "{{client}}".
+    EXPECT_EQ(tokens, (std::vector<std::string>{"{{client}}", "{{client}", "{x y}", "[Reference]", "<<Date>>"}));
+    for (int i : {0, 1}) {
+        EXPECT_EQ(found[i]["normalised_key"], "client");
+        EXPECT_EQ(found[i]["mapped_field_key"], "testator_name");
+        EXPECT_EQ(found[i]["confidence"], 90);
+    }
+    EXPECT_EQ(found[2]["normalised_key"], "x_y");
+    EXPECT_TRUE(found[2]["mapped_field_key"].is_null());
+    EXPECT_EQ(found[2]["confidence"], 40);
+    EXPECT_EQ(found[3]["mapped_field_key"], "matter_reference");
+    EXPECT_EQ(found[4]["mapped_field_key"], "date");
+
+    // The space a stripped brace uncovers stays: "{{ Testator Name }" has the key "_testator_name".
+    ok("wd_update_template_body", {{"templateId", id}, {"body", "{{ Testator Name }} and {{}}"}});
+    found = ok("wd_detect_placeholders", {{"templateId", id}});
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0]["normalised_key"], "testator_name");
+    EXPECT_EQ(found[1]["raw_token"], "{{ Testator Name }");
+    EXPECT_EQ(found[1]["normalised_key"], "_testator_name");
     EXPECT_EQ(found[1]["confidence"], 40);
+    EXPECT_EQ(found[2]["raw_token"], "{{}");
+    EXPECT_EQ(found[2]["normalised_key"], "");
 
     ok("wd_update_template_body", {{"templateId", id}, {"body", "Dear {{client}}"}});
     json p = ok("wd_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
     EXPECT_EQ(p["merged_text"], "Dear ");
-    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{client}}"}));
+    EXPECT_EQ(p["unresolved_placeholders"], json::array({"{{client}}", "{{client}"}));
     EXPECT_TRUE(contains(p["html"], "Byrne &amp; Co"));
     EXPECT_EQ(ok("wd_get_preview_html", {{"matterId", "m1"}, {"templateId", id}})["html"], p["html"]);
+
+    // With the testator named, the whole token takes the name and its short
+    // form finds nothing left to replace.
+    write_will();
+    p = ok("wd_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", nullptr}});
+    EXPECT_EQ(p["merged_text"], "Dear Se\xC3\xA1n Byrne");
+    EXPECT_EQ(p["unresolved_placeholders"], json::array());
 }
 
 TEST_F(WdDocuments, SimpleWillWithFilesRowAuditUsageFilingAndTime) {
     write_will();
     const std::string id = template_id("simple_will");
+    using namespace std::chrono;
+    tb::data_safety::FixedClock clock(sys_days{2026y / March / 3d} + 10h);
     json g = generate(id);
-    const std::string name = stem("Simple_will___single_testator");
+    const std::string name = "Letter_Simple_will___single_testator_20260303";
     EXPECT_EQ(g["output_docx_path"], (folder() / (name + ".docx")).string());
     EXPECT_EQ(g["output_pdf_path"], (folder() / (name + ".pdf")).string());
     EXPECT_EQ(g["category"], "simple_will");
@@ -185,6 +215,43 @@ TEST_F(WdDocuments, SimpleWillWithFilesRowAuditUsageFilingAndTime) {
 
     EXPECT_EQ(fail("wd_generate_document", {{"input", {{"matter_id", "m1"}, {"template_id", "nope"}}}}),
               "Database error: Query returned no rows");
+}
+
+// What the tool publishes by key: a firm's Word file in place of a template
+// (kept in the tool's folder) and one document from it, generated as the
+// generate command makes it (filed and timed); a key the library lacks is
+// no template.
+TEST_F(WdDocuments, TemplatesByKeyForTheFirmsPaperwork) {
+    write_will();
+    const tb::published::TemplateTool tool = tb::published::template_tool("will-drafter");
+    ASSERT_TRUE(tool.replace_with_firm_file && tool.generate_from_key);
+    const std::string docx = docx_of({"Codicil for {{testator_name}}"});
+    const std::string codicil = template_id("codicil");
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto& c = db.value().conn();
+
+        auto none = tool.replace_with_firm_file(c, state_->data_dir(), "no_such_key", docx);
+        ASSERT_TRUE(none.ok());
+        EXPECT_FALSE(none.value());
+        auto mirror = tool.replace_with_firm_file(c, state_->data_dir(), "codicil", docx);
+        ASSERT_TRUE(mirror.ok() && mirror.value()) << (mirror.ok() ? "none" : mirror.error().message());
+        EXPECT_EQ(mirror.value()->id, codicil);
+        EXPECT_EQ(mirror.value()->source_type, "uploaded_docx");
+        EXPECT_EQ(fs::path(mirror.value()->file_path).parent_path(), state_->data_dir() / "templates" / "will-drafter");
+
+        auto nothing = tool.generate_from_key(c, *state_, "m1", "no_such_key", "profile-master");
+        ASSERT_TRUE(nothing.ok());
+        EXPECT_FALSE(nothing.value());
+        auto files = tool.generate_from_key(c, *state_, "m1", "codicil", "profile-master");
+        ASSERT_TRUE(files.ok() && files.value()) << (files.ok() ? "none" : files.error().message());
+        EXPECT_TRUE(contains(docx_text(read_bytes(files.value()->docx_path)), "Codicil for Se\xC3\xA1n Byrne"));
+        EXPECT_TRUE(fs::exists(files.value()->pdf_path));
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1' AND deleted_at IS NULL"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'will-drafter'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_audit_log WHERE action = 'generate'"), 1);
 }
 
 TEST_F(WdDocuments, FirmWordFileIsFilledAcrossSplitRuns) {

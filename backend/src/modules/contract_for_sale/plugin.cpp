@@ -3,6 +3,7 @@
 #include "modules/contract_for_sale/db/contract_store.hpp"
 #include "modules/contract_for_sale/db/publication.hpp"
 #include "modules/contract_for_sale/db/seeds.hpp"
+#include "modules/contract_for_sale/db/template_tool.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "modules/contract_for_sale/db/completion_facts.hpp"
 #include "services/tool_plugin.hpp"
@@ -56,6 +57,7 @@ TB_TOOL_PLUGIN(contract_for_sale) {
                         .read = read_contract_dated_facts,
                         .changed_since = contracts_changed_since},
         .entry_points = {.add_contract_condition = add_contract_condition},
+        .template_tool = contract_template_tool(),
     };
 }
 

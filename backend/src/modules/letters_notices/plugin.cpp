@@ -56,6 +56,14 @@ const bool kFieldSource = [] {
 }();
 
 
+// The demonstration pack's sample for a matter: its letters record made sure
+// of, so the letters workspace opens on it as on a matter already worked.
+// The letters themselves come from the firm's templates.
+Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+    TB_TRY_VOID(load_lng_meta(c, matter_id));
+    return {};
+}
+
 // The firm's own Word file in place of a template, and one document from a
 // template, both by key (services/published/template_tools.hpp).
 published::TemplateTool template_tool() {
@@ -89,6 +97,7 @@ TB_TOOL_PLUGIN(letters_notices) {
         .auto_attach_order = 30,
         .auto_attach = attaches_to_new_matters,
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
+        .sample_loader = load_sample,
         .firm_template_scope_order = 10,
         .firm_template_output = firm_templates::TemplateOutput{"letters-notices", template_output_settings},
         .template_tool = template_tool(),

@@ -7,6 +7,7 @@
 #include "modules/time_billing/db/publication.hpp"
 #include "modules/time_billing/db/wip_store.hpp"
 #include "modules/time_billing/db/seeds.hpp"
+#include "modules/time_billing/db/template_tool.hpp"
 #include "modules/time_billing/db/time_store.hpp"
 #include "modules/time_billing/engine/auto_log.hpp"
 #include "services/data_safety/record_change.hpp"
@@ -58,6 +59,7 @@ TB_TOOL_PLUGIN(time_billing) {
         .on_document_generated = log_generation,
         .dated_facts_order = 130,
         .dated_facts = {.label = "Time & Billing", .read = read_invoice_dated_facts, .changed_since = invoices_changed_since},
+        .template_tool = billing_template_tool(),
     };
 }
 

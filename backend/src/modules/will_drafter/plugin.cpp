@@ -1,5 +1,7 @@
 // The will drafter tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
+#include "modules/will_drafter/commands/generation.hpp"
+#include "modules/will_drafter/db/library.hpp"
 #include "modules/will_drafter/db/sample.hpp"
 #include "modules/will_drafter/db/seeds.hpp"
 #include "modules/will_drafter/docgen/documents.hpp"
@@ -8,6 +10,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
+#include "services/tool_templates/template_library.hpp"
 
 namespace tb::wills {
 
@@ -28,6 +31,24 @@ std::optional<firm_templates::FieldValues> scope_fields(db::Connection& c, const
     return will_fill_context(c, matter_id, s, b);
 }
 
+// The firm's own Word file in place of a template, and one document from a
+// template, both by key (services/published/template_tools.hpp).
+published::TemplateTool template_tool() {
+    return {
+        .replace_with_firm_file =
+            [](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
+               const std::string& docx) { return wd_library().replace_by_key(c, data_dir, key, docx); },
+        .generate_from_key =
+            [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
+               const std::string& actor) {
+                return tool_templates::generate_from_key(c, wd_library(), matter_id, key, actor,
+                                                         [&](const GenerateDocumentInput& in) {
+                                                             return produce_will_document(c, state, in);
+                                                         });
+            },
+    };
+}
+
 }  // namespace
 
 TB_TOOL_PLUGIN(will_drafter) {
@@ -43,6 +64,7 @@ TB_TOOL_PLUGIN(will_drafter) {
         .sample_loader = load_sample,
         .firm_template_scope_order = 20,
         .merge_fields = scope_fields,
+        .template_tool = template_tool(),
     };
 }
 

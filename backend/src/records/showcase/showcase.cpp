@@ -9,13 +9,21 @@ TB_JSON_RECORD_IMPL(DemoMatterSpec, ::tb::json::RecordOptions().object_only().de
                     TB_F(attached_tool_ids), TB_F(case_profile).with_default(), TB_F(key_dates).with_default())
 
 TB_JSON_RECORD_IMPL(DemoFirmTemplate, ::tb::json::RecordOptions().object_only().deny_unknown(), TB_F(tool_id),
-                    TB_F(template_key), TB_F(title), TB_F(letterhead), TB_F(lines))
+                    TB_F(template_key), TB_F(title), TB_F(letterhead), TB_F(lines),
+                    TB_F(library_only).with_default())
 
 TB_JSON_RECORD_IMPL(DemoDocumentSpec, ::tb::json::RecordOptions().object_only().deny_unknown(), TB_F(reference),
                     TB_F(tool_id), TB_F(template_key))
 
+TB_JSON_RECORD_IMPL(DemoToolSample, ::tb::json::RecordOptions().object_only().deny_unknown(), TB_F(tool_id),
+                    TB_F(template_key))
+
+TB_JSON_RECORD_IMPL(DemoTemplateBody, ::tb::json::RecordOptions().object_only().deny_unknown(), TB_F(tool_id),
+                    TB_F(template_key), TB_F(lines))
+
 TB_JSON_RECORD_IMPL(DemoPack, ::tb::json::RecordOptions().object_only().deny_unknown(), TB_F(matters),
-                    TB_F(firm_templates).with_default(), TB_F(documents).with_default())
+                    TB_F(firm_templates).with_default(), TB_F(tool_samples).with_default(),
+                    TB_F(template_bodies).with_default(), TB_F(documents).with_default())
 
 TB_JSON_RECORD_IMPL(DemoMatterReport, ::tb::json::RecordOptions(), TB_F(reference), TB_F(title), TB_F(matter_id),
                     TB_F(tools_attached), TB_F(samples_loaded), TB_F(sample_errors))

@@ -37,6 +37,9 @@ struct DemoFirmTemplate {
     std::string title;
     bool letterhead = false;  // document style
     std::vector<std::string> lines;
+    // Listed in the firm template library alone, for a key its tool keeps no
+    // template of.
+    bool library_only = false;
     bool operator==(const DemoFirmTemplate&) const = default;
 };
 TB_JSON_RECORD(DemoFirmTemplate)
@@ -51,10 +54,31 @@ struct DemoDocumentSpec {
 };
 TB_JSON_RECORD(DemoDocumentSpec)
 
+// A template tool's own sample template, kept as the demonstration firm's
+// template of this key (the contract tool's sample contract).
+struct DemoToolSample {
+    std::string tool_id;
+    std::string template_key;
+    bool operator==(const DemoToolSample&) const = default;
+};
+TB_JSON_RECORD(DemoToolSample)
+
+// A text template of a tool given the demonstration firm's own body, one
+// line per entry (joined by line feeds).
+struct DemoTemplateBody {
+    std::string tool_id;
+    std::string template_key;
+    std::vector<std::string> lines;
+    bool operator==(const DemoTemplateBody&) const = default;
+};
+TB_JSON_RECORD(DemoTemplateBody)
+
 // The pack's data file.
 struct DemoPack {
     std::vector<DemoMatterSpec> matters;
     std::vector<DemoFirmTemplate> firm_templates;  // in installation order
+    std::vector<DemoToolSample> tool_samples;      // after the firm templates
+    std::vector<DemoTemplateBody> template_bodies;  // after the samples
     std::vector<DemoDocumentSpec> documents;        // in generation order
     bool operator==(const DemoPack&) const = default;
 };

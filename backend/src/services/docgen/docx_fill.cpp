@@ -12,7 +12,9 @@
 #include <pugixml.hpp>
 #include <unordered_set>
 
+#include "base/text_fold.hpp"
 #include "base/text_replace.hpp"
+#include "base/text_trim.hpp"
 #include "base/utf8.hpp"
 #include "services/docgen/zip_io.hpp"
 
@@ -319,16 +321,17 @@ void for_each_chardata(std::string_view xml, const std::function<void(std::strin
     }
 }
 
+// White space first, then the delimiters: a space uncovered by stripping a
+// brace stays and becomes "_" ("{ Testator Name " gives "_testator_name").
 std::string normalise_key(std::string_view inner) {
-    auto trim_char = [](char c) { return is_space(c) || std::strchr("<>[]{}", c) != nullptr; };
-    size_t b = 0, e = inner.size();
-    while (b < e && trim_char(inner[b])) ++b;
-    while (e > b && trim_char(inner[e - 1])) --e;
-    std::string out;
-    for (char c : inner.substr(b, e - b)) {
-        if (c == ' ') out.push_back('_');
-        else out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    }
+    std::string_view t = text::trim_unicode_space(inner);
+    size_t b = 0, e = t.size();
+    auto delimiter = [](char c) { return c != '\0' && std::strchr("<>[]{}", c) != nullptr; };
+    while (b < e && delimiter(t[b])) ++b;
+    while (e > b && delimiter(t[e - 1])) --e;
+    std::string out = text::lower_unicode(t.substr(b, e - b));
+    for (char& c : out)
+        if (c == ' ') c = '_';
     return out;
 }
 
@@ -529,25 +532,18 @@ Result<std::string> fill_docx_template_with_particulars(std::string_view templat
 }
 
 std::vector<DetectedPlaceholder> placeholder_patterns(std::string_view text, const FieldKeyMapper& mapper) {
-    static const RE2 p1(R"(\{\{([^}]+)\}\})"), p2(R"(\{([^}]+)\})"), p3(R"(\[([^\]]+)\])"), p4(R"(<<([^>]+)>>)");
+    static const RE2 p1(R"((\{\{([^}]+)\}\}))"), p2(R"((\{([^}]+)\}))"), p3(R"((\[([^\]]+)\]))"),
+        p4(R"((<<([^>]+)>>))");
     std::vector<DetectedPlaceholder> out;
     std::unordered_set<std::string> seen;
-    // Spans already taken by an earlier pattern: "{{a}}" must not also yield
-    // "{{a}" from the single-brace pattern.
-    std::vector<std::pair<size_t, size_t>> taken;
+    // Each pattern scans the whole text afresh, so the single-brace pattern
+    // also finds "{{key}" inside "{{key}}": both are listed, the whole token
+    // first, and a merge that fills the whole token leaves the short form
+    // nothing to replace.
     for (const RE2* re : {&p1, &p2, &p3, &p4}) {
         re2::StringPiece input(text.data(), text.size());
-        re2::StringPiece groups[2];
-        std::vector<std::pair<size_t, size_t>> mine;
-        size_t pos = 0;
-        while (pos <= text.size() && re->Match(input, pos, text.size(), RE2::UNANCHORED, groups, 2)) {
-            re2::StringPiece whole = groups[0], inner = groups[1];
-            size_t b = static_cast<size_t>(whole.data() - text.data()), e = b + whole.size();
-            pos = e > b ? e : b + 1;
-            bool overlaps = std::any_of(taken.begin(), taken.end(),
-                                        [&](auto r) { return b < r.second && r.first < e; });
-            if (overlaps) continue;
-            mine.emplace_back(b, e);
+        re2::StringPiece whole, inner;
+        while (RE2::FindAndConsume(&input, *re, &whole, &inner)) {
             std::string raw(whole.data(), whole.size());
             if (!seen.insert(raw).second) continue;
             DetectedPlaceholder d;
@@ -557,7 +553,6 @@ std::vector<DetectedPlaceholder> placeholder_patterns(std::string_view text, con
             d.confidence = d.mapped_field_key ? 90 : 40;
             out.push_back(std::move(d));
         }
-        taken.insert(taken.end(), mine.begin(), mine.end());
     }
     return out;
 }

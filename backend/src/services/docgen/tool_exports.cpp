@@ -1,11 +1,11 @@
 #include "services/docgen/tool_exports.hpp"
 
-#include <ctime>
 #include <set>
 #include <system_error>
 
 #include "base/file_names.hpp"
 #include "base/text_trim.hpp"
+#include "services/data_safety/clock.hpp"
 #include "services/docgen/export_zip.hpp"
 
 namespace tb::docgen {
@@ -40,14 +40,8 @@ Result<fs::path> tool_exports_dir(const fs::path& data_dir, std::string_view exp
     return dir;
 }
 
-std::string utc_day_stamp() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
-    return buf;
-}
+// The program's clock, which tests fix, so a file's name is exact.
+std::string utc_day_stamp() { return data_safety::file_stamp(data_safety::now()).substr(0, 8); }
 
 std::string unique_document_stem(const fs::path& folder, std::string_view prefix, std::string_view title,
                                  std::string_view yyyymmdd, const std::vector<std::string>& extensions) {

@@ -12,7 +12,8 @@ RegistryOf<TemplateTool>& tools() {
 }  // namespace
 
 void register_template_tool(const std::string& tool_id, const TemplateTool& tool) {
-    if (tool.replace_with_firm_file || tool.generate_from_key) tools().put(tool_id, tool);
+    if (tool.replace_with_firm_file || tool.generate_from_key || tool.replace_body_text || tool.install_own_sample)
+        tools().put(tool_id, tool);
 }
 
 TemplateTool template_tool(const std::string& tool_id) {

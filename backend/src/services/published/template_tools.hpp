@@ -1,16 +1,19 @@
 #pragma once
 // What a tool that keeps a template library offers the rest of the program:
 // a firm's Word file put in place of its template of a key (as its own
-// replace command does), and one document generated for a matter from its
+// replace command does), one document generated for a matter from its
 // template of a key (as its own generate command does: written, archived,
-// filed among the matter's documents and timed). The demonstration pack
-// gives the demonstration firm its own paperwork through these. A tool
-// without a template library publishes nothing, and its entries are passed
-// over.
+// filed among the matter's documents and timed), a text in place of a
+// template's body, and the tool's own sample template kept as the firm's.
+// The demonstration pack gives the demonstration firm its own paperwork
+// through these. A tool without a template library publishes nothing, and
+// its entries are passed over.
 //
 // Publishing, in a tool's plugin.cpp:
 //
 //     .template_tool = {.replace_with_firm_file = ..., .generate_from_key = ...},
+//
+// each member optional.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -52,15 +55,27 @@ using GenerateFromKey = std::function<Result<std::optional<GeneratedFiles>>(
     db::Connection&, AppState&, const std::string& matter_id, const std::string& template_key,
     const std::string& actor_profile_id)>;
 
+// A text in place of the body of the tool's template of a key, as a firm
+// that rewrites it would; false: the tool has no live template of that key.
+using ReplaceBodyText = std::function<Result<bool>(db::Connection&, const std::string& template_key,
+                                                   const std::string& body)>;
+// The tool's own sample template stored as the firm's template of that key,
+// as a firm that starts from the sample would; false: the tool has no sample
+// of that key.
+using InstallOwnSample = std::function<Result<bool>(db::Connection&, const std::filesystem::path& data_dir,
+                                                    const std::string& template_key)>;
+
 struct TemplateTool {
     ReplaceWithFirmFile replace_with_firm_file;
     GenerateFromKey generate_from_key;
+    ReplaceBodyText replace_body_text;
+    InstallOwnSample install_own_sample;
 };
 
 // Called by `register_tool_plugin`.
 void register_template_tool(const std::string& tool_id, const TemplateTool& tool);
 
-// The tool's entry points; none (both empty) for a tool without a library.
+// The tool's entry points; none (all empty) for a tool without a library.
 TemplateTool template_tool(const std::string& tool_id);
 
 }  // namespace tb::published

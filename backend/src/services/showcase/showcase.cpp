@@ -17,6 +17,7 @@
 #include "services/branding_files.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/docgen/docx_build.hpp"
+#include "services/firm_templates.hpp"
 #include "services/published/template_tools.hpp"
 #include "services/sample_data.hpp"
 
@@ -184,12 +185,74 @@ std::optional<std::string> install_house_style_shell(db::Connection& c, AppState
     return std::nullopt;
 }
 
+// One firm-template row the pack writes, keyed by its id: a second load
+// updates the same row and keeps its first approval.
+struct DemoLibraryRow {
+    std::string id, tool_id, template_key, title, source_type, file_path, detected_json, map_json;
+    std::int64_t version_number = 1;
+    std::string created_at, updated_at;
+};
+
+Result<void> upsert_demo_library_row(db::Connection& c, const DemoLibraryRow& r) {
+    TB_TRY_VOID(c.execute(
+        "INSERT INTO firm_templates (id, tool_scope, template_key, display_name, filename, source_type, file_path, "
+        "detected_placeholders_json, placeholder_map_json, version_number, migrated_from, approved_at, "
+        "effective_date, created_at, updated_at, deleted_at, sync_version) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, date(?13), ?13, ?14, NULL, 1) "
+        "ON CONFLICT(id) DO UPDATE SET file_path = excluded.file_path, display_name = excluded.display_name, "
+        "detected_placeholders_json = excluded.detected_placeholders_json, "
+        "placeholder_map_json = excluded.placeholder_map_json, version_number = excluded.version_number, "
+        "approved_at = COALESCE(firm_templates.approved_at, excluded.approved_at), "
+        "effective_date = COALESCE(firm_templates.effective_date, excluded.effective_date), "
+        "updated_at = excluded.updated_at, deleted_at = NULL, sync_version = firm_templates.sync_version + 1",
+        r.id, r.tool_id, r.template_key, r.title, r.id + ".docx", r.source_type, r.file_path, r.detected_json,
+        r.map_json, static_cast<long long>(r.version_number), "showcase:" + r.tool_id + ":" + r.template_key,
+        db::now_rfc3339(), r.created_at, r.updated_at));
+    return {};
+}
+
+// A firm letter of a key its tool keeps no template of (the payment
+// instruction letter that payment requests look for): the Word file goes
+// into the firm template library itself, scoped to the tool, in the tool's
+// folder of "templates". A row the firm has since removed stays removed.
+// Answers whether it was put in place.
+Result<bool> install_library_only(db::Connection& c, const std::filesystem::path& data_dir, const DemoFirmTemplate& e,
+                                  const std::string& bytes) {
+    using Found = std::pair<std::string, bool>;
+    TB_TRY(auto found, c.query_opt<Found>(
+                           "SELECT id, deleted_at IS NOT NULL FROM firm_templates WHERE migrated_from = ?1 LIMIT 1",
+                           [](const db::Row& r) { return Found{r.text(0), r.int64(1) != 0}; },
+                           "showcase:" + e.tool_id + ":" + e.template_key));
+    if (found && found->second) return false;
+    DemoLibraryRow row;
+    row.id = found ? found->first : db::new_uuid_v4();
+    const auto folder = data_dir / "templates" / e.tool_id;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return AppError::io(ec.message() + ": " + files::path_text(folder));
+    const auto file = folder / (row.id + ".docx");
+    TB_TRY_VOID(files::write_file_replacing(file, bytes));
+    row.tool_id = e.tool_id;
+    row.template_key = e.template_key;
+    row.title = e.title;
+    row.source_type = "uploaded_docx";
+    row.file_path = files::path_text(file);
+    row.detected_json = json::to_text(firm_templates::detected_placeholders_of(bytes));
+    row.map_json = "{}";
+    row.created_at = row.updated_at = db::now_rfc3339();
+    TB_TRY_VOID(upsert_demo_library_row(c, row));
+    return true;
+}
+
 // The demonstration firm's own templates, before the matters load: each
 // entry's Word file put in place of its tool's template of the key, as the
 // tool's own replace does, and listed in the firm template library keyed by
 // the tool template's id (so a second load updates the same rows and keeps
-// their first approval). An entry whose tool is not built in, or has no
-// template of that key, is passed over. Answers how many were put in place.
+// their first approval); an entry marked for the library alone goes there
+// only. Then the tools' own samples kept as the firm's and the firm's
+// bodies of text templates. An entry whose tool is not built in, or has no
+// template of that key, is passed over. Answers how many templates and
+// samples were put in place.
 Result<std::uint64_t> install_demo_firm_templates(db::Connection& c, AppState& state, const DemoPack& pack) {
     std::uint64_t installed = 0;
     for (const auto& e : pack.firm_templates) {
@@ -198,24 +261,34 @@ Result<std::uint64_t> install_demo_firm_templates(db::Connection& c, AppState& s
         auto bytes = e.letterhead ? docgen::build_demo_document_docx(e.title, e.lines)
                                   : docgen::build_demo_letter_docx(e.title, e.lines);
         if (!bytes.ok()) return AppError::other(bytes.error().message());
+        if (e.library_only) {
+            TB_TRY(bool put, install_library_only(c, state.data_dir(), e, bytes.value()));
+            if (put) ++installed;
+            continue;
+        }
         TB_TRY(auto mirror, tool.replace_with_firm_file(c, state.data_dir(), e.template_key, bytes.value()));
         if (!mirror) continue;
         ++installed;
-        TB_TRY_VOID(c.execute(
-            "INSERT INTO firm_templates (id, tool_scope, template_key, display_name, filename, source_type, file_path, "
-            "detected_placeholders_json, placeholder_map_json, version_number, migrated_from, approved_at, "
-            "effective_date, created_at, updated_at, deleted_at, sync_version) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, date(?13), ?13, ?14, NULL, 1) "
-            "ON CONFLICT(id) DO UPDATE SET file_path = excluded.file_path, display_name = excluded.display_name, "
-            "detected_placeholders_json = excluded.detected_placeholders_json, "
-            "placeholder_map_json = excluded.placeholder_map_json, version_number = excluded.version_number, "
-            "approved_at = COALESCE(firm_templates.approved_at, excluded.approved_at), "
-            "effective_date = COALESCE(firm_templates.effective_date, excluded.effective_date), "
-            "updated_at = excluded.updated_at, deleted_at = NULL, sync_version = firm_templates.sync_version + 1",
-            mirror->id, e.tool_id, e.template_key, e.title, mirror->id + ".docx", mirror->source_type,
-            mirror->file_path, mirror->detected_placeholders_json, mirror->placeholder_map_json,
-            static_cast<long long>(mirror->version_number), "showcase:" + e.tool_id + ":" + e.template_key,
-            db::now_rfc3339(), mirror->created_at, mirror->updated_at));
+        TB_TRY_VOID(upsert_demo_library_row(
+            c, DemoLibraryRow{mirror->id, e.tool_id, e.template_key, e.title, mirror->source_type, mirror->file_path,
+                              mirror->detected_placeholders_json, mirror->placeholder_map_json,
+                              mirror->version_number, mirror->created_at, mirror->updated_at}));
+    }
+    // The tools' own samples kept as the firm's (the contract template), each
+    // counted like a replaced template.
+    for (const auto& e : pack.tool_samples) {
+        const published::TemplateTool tool = published::template_tool(e.tool_id);
+        if (!tool.install_own_sample) continue;
+        TB_TRY(bool kept, tool.install_own_sample(c, state.data_dir(), e.template_key));
+        if (kept) ++installed;
+    }
+    // Text templates given the firm's own heading (the billing documents); not counted.
+    for (const auto& e : pack.template_bodies) {
+        const published::TemplateTool tool = published::template_tool(e.tool_id);
+        if (!tool.replace_body_text) continue;
+        std::string body;
+        for (std::size_t i = 0; i < e.lines.size(); ++i) body += (i ? "\n" : "") + e.lines[i];
+        TB_TRY_VOID(tool.replace_body_text(c, e.template_key, body));
     }
     // Every live firm template shows an approval, the pack's and the firm's own.
     TB_TRY_VOID(c.execute("UPDATE firm_templates SET approved_at = COALESCE(approved_at, updated_at), "

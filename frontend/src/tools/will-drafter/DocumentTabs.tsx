@@ -6,6 +6,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import { AuditTrail } from '../../components/tool/documents'
+import ArchiveExcerpt from '../../components/tool/documents/ArchiveExcerpt'
 import { displayDateTime, PlaceholderGuide, TemplateLibraryList, toastFailure } from '../../components/tool/templates'
 import TemplateCustomizerShell from '../../components/tool/TemplateCustomizerShell'
 import { Button } from '../../components/ui/button'
@@ -86,7 +87,7 @@ export function ArchiveTab() {
             <p className="font-medium">{g.title}</p>
             <p className="text-xs text-muted-foreground">{displayDateTime(g.created_at)}</p>
             <DocumentExportButtons document={g} />
-            <pre className="max-h-40 overflow-auto whitespace-pre-wrap rounded bg-muted p-2 text-xs">{g.merged_text.length > 500 ? `${g.merged_text.slice(0, 500)}…` : g.merged_text}</pre>
+            <ArchiveExcerpt text={g.merged_text} title={g.title} />
           </div>
         ))}
       </CardContent>

@@ -5,6 +5,7 @@
 
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "modules/contract_for_sale/db/contract_template_file.hpp"
 #include "modules/contract_for_sale/db/exports_store.hpp"
 #include "modules/contract_for_sale/docgen/contract_documents.hpp"
 #include "modules/contract_for_sale/engine/export_naming.hpp"
@@ -20,10 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kTemplateFile = "kesterby_contract_template.docx";
 constexpr const char* kSampleFile = "Contract_Template_Sample.docx";
-
-fs::path templates_folder(const AppState& state) { return state.data_dir() / "templates"; }
 
 // A Word package: a ZIP archive with a main document part.
 bool is_word_package(std::string_view bytes) {
@@ -43,21 +41,14 @@ Result<std::string> cfs_save_contract_template(AppState& state, std::string file
     if (ext != "docx" || !is_word_package(content))
         return AppError::validation("Contract template must be a .docx file");
     TB_TRY(auto db, state.lock_db());
-    std::error_code ec;
-    fs::create_directories(templates_folder(state), ec);
-    if (ec) return io_error_from_errno(ec.value());
-    const fs::path target = templates_folder(state) / kTemplateFile;
-    TB_TRY_VOID(files::write_file_replacing(target, content));
-    const std::string path = files::path_text(target);
-    TB_TRY_VOID(register_contract_template(db.conn(), path));
-    return path;
+    return store_contract_template(db.conn(), state.data_dir(), content);
 }
 
 Result<void> cfs_clear_contract_template(AppState& state) {
     TB_TRY(auto db, state.lock_db());
     TB_TRY(auto path, contract_template_path(db.conn()));
     // Only the stored copy is ever removed, whatever the registration names.
-    if (path && files::path_is_inside(templates_folder(state), fs::path(*path))) {
+    if (path && files::path_is_inside(contract_templates_folder(state.data_dir()), fs::path(*path))) {
         std::error_code ec;
         fs::remove(*path, ec);
     }

@@ -5,6 +5,7 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/will_drafter/commands/commit.hpp"
+#include "modules/will_drafter/commands/generation.hpp"
 #include "modules/will_drafter/docgen/documents.hpp"
 #include "modules/will_drafter/engine/fields.hpp"
 #include "modules/will_drafter/tool_id.hpp"
@@ -13,6 +14,17 @@
 #include "services/tool_templates/generation.hpp"
 
 namespace tb::wills {
+
+// Filing among the matter's documents and the time entry never fail a
+// document that was written.
+Result<GeneratedDocument> produce_will_document(db::Connection& c, AppState& state,
+                                                const GenerateDocumentInput& input) {
+    TB_TRY(WdDocSettings d, load_wd_doc_settings(c));
+    TB_TRY(GeneratedDocument g, generate_will_document(c, state.data_dir(), d, input));
+    wd_documents().file(c, state, g);
+    documents::document_generated(c, {input.matter_id, kToolId, "generate", input.actor_profile_id});
+    return g;
+}
 
 namespace {
 
@@ -49,16 +61,8 @@ Result<templates::HtmlPreview> wd_get_preview_html(AppState& state, std::string 
     return templates::HtmlPreview{std::move(p.html)};
 }
 
-// Filing among the matter's documents and the time entry never fail a
-// document that was written.
 Result<GeneratedDocument> wd_generate_document(AppState& state, GenerateDocumentInput input) {
-    return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {
-        TB_TRY(WdDocSettings d, load_wd_doc_settings(c));
-        TB_TRY(GeneratedDocument g, generate_will_document(c, state.data_dir(), d, input));
-        wd_documents().file(c, state, g);
-        documents::document_generated(c, {input.matter_id, kToolId, "generate", input.actor_profile_id});
-        return g;
-    });
+    return in_write(state, [&](db::Connection& c) { return produce_will_document(c, state, input); });
 }
 
 Result<GeneratedDocument> wd_generate_custom_blank(AppState& state, CustomBlankInput input) {

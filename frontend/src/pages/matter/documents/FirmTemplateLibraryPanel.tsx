@@ -33,8 +33,9 @@ export function FirmTemplateListItem({ template, selected, onSelect, ownerLabel 
   const unmapped = unmappedCount(template)
   return (
     <button type="button" onClick={onSelect} aria-pressed={selected} data-testid="firm-template-item"
-      className={cn('flex w-full items-center gap-3 rounded-md border p-3 text-left', selected && 'border-primary bg-primary/5')}>
-      <span className="min-w-0 flex-1">
+      className={cn('flex w-full flex-wrap items-center gap-3 rounded-md border p-3 text-left', selected && 'border-primary bg-primary/5')}>
+      {/* The name keeps room of its own: in a narrow column the badges go below it. */}
+      <span className="min-w-40 flex-1">
         <span className="block truncate font-medium">{template.display_name}</span>
         <span className="block truncate text-xs text-muted-foreground">{template.filename}</span>
       </span>
