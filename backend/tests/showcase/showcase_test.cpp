@@ -233,7 +233,7 @@ TEST_F(Showcase, MattersAnEarlierReleaseLoadedAreMarkedOnUpgrade) {
 // defects and the farm tool take a firm's file by key: 23 of the pack's 29
 // entries name a template they have), listed in the firm template library
 // with their approval, and the documents generated from them for the
-// matters (17 entries are of the tools that also generate by key).
+// matters (18 entries are of the tools that also generate by key).
 TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
     sign_in_master();
     exec("INSERT INTO firm_templates (id, template_key, display_name, filename, file_path, created_at, updated_at) "
@@ -241,7 +241,7 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
          "'2025-05-01T10:00:00+00:00', '2025-05-02T10:00:00+00:00')");
     json r = ok("showcase_load_pack");
     EXPECT_EQ(r["firm_templates_installed"], 23) << r["errors"];
-    EXPECT_EQ(r["demo_documents_generated"], 17) << r["errors"];
+    EXPECT_EQ(r["demo_documents_generated"], 18) << r["errors"];
     EXPECT_EQ(r["errors"], json::array());
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%' AND approved_at IS NOT "
                     "NULL AND deleted_at IS NULL"),
@@ -258,6 +258,10 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
     EXPECT_GE(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + demo11 +
                     "' AND notes = 'firm_template:retainer_followup' AND deleted_at IS NULL"),
               1);
+    // DEMO-10, the farm, holds its investigation report from the firm's own file.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents g JOIN demonstration_matters d ON d.matter_id = "
+                    "g.matter_id WHERE d.reference = 'DEMO-10' AND g.title = 'Farm transaction investigation report'"),
+              1);
     const std::string approved = text("SELECT approved_at FROM firm_templates WHERE template_key = 'section_150_notice'");
 
     // Again: the same rows, their first approval kept.
@@ -272,7 +276,7 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
          "'client_progress_update'");
     json without = ok("showcase_load_pack");
     EXPECT_EQ(without["firm_templates_installed"], 22);
-    EXPECT_EQ(without["demo_documents_generated"], 12);
+    EXPECT_EQ(without["demo_documents_generated"], 13);
     EXPECT_EQ(without["errors"], json::array());
 }
 
