@@ -116,7 +116,9 @@ await h.main(async () => {
     await h.toast('Document generated').waitFor()
     const docs = (await h.invoke('aft_list_generated', { matterId })).value
     const doc = docs[0]
-    return { pass: docs.length === 1 && existsSync(doc.output_docx_path) && existsSync(doc.output_pdf_path) && doc.merged_text.startsWith('Dear Siobhán Ní Cheallaigh,'), detail: JSON.stringify(docs) }
+    // The draft typed, not the template's own text, is what was merged and kept.
+    const merged = doc.merged_text.startsWith('Dear Siobhán Ní Cheallaigh,\nDeclared area: ') && doc.draft_html.endsWith('{{mystery}}')
+    return { pass: docs.length === 1 && existsSync(doc.output_docx_path) && existsSync(doc.output_pdf_path) && merged, detail: JSON.stringify(docs) }
   })
 
   await h.check('the generate tab has no accessibility failures', () => axeOn('[data-testid="aft-generate"]'))
