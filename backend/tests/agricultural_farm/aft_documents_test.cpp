@@ -174,6 +174,26 @@ TEST_F(AftDocuments, TheMergeFieldsOfAMatter) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents"), 0) << "a preview stores nothing";
 }
 
+// A firm template scoped to the farm tool is filled with the farm's fields
+// (the holding's entitlements among them) over the letters fields.
+TEST_F(AftDocuments, AFirmTemplateOfTheToolTakesItsMergeFields) {
+    save_defect(defect(matter_id_, "boundary", "open", "critical"));
+    json t = ok("ft_upload_template", {{"fileName", "farm.docx"},
+                                       {"contentBase64", tb::branding::base64_encode(docx_of(
+                                                             {"{{client_name}}", "{{entitlements_summary}}", "{{defects_list}}"}))},
+                                       {"displayName", "Farm cover letter"},
+                                       {"toolScope", "agricultural-farm"},
+                                       {"ownerProfileId", nullptr},
+                                       {"approvedByProfileId", nullptr},
+                                       {"effectiveDate", nullptr}});
+    exec("UPDATE matters SET client_name = 'Nóra Ní Bhriain' WHERE id = '" + matter_id_ + "'");
+    json p = ok("ft_generate_preview", {{"input", {{"template_id", t["template"]["id"]}, {"matter_id", matter_id_}}}});
+    EXPECT_EQ(p["unresolved_placeholders"], json::array());
+    const std::string text = p["preview_text"];
+    EXPECT_NE(text.find("Declared area: 0.00 ha"), std::string::npos) << text;
+    EXPECT_NE(text.find("1. Defect boundary [critical] — About boundary"), std::string::npos) << text;
+}
+
 TEST_F(AftDocuments, FileNamesTakeTheTitleAndTheDay) {
     EXPECT_EQ(tb::farm::aft_file_name("Partner review note", "pdf"), "aft_Partner_review_note_20260305.pdf");
     tb::docgen::ScopedDocumentDay new_year{year{2026} / January / 1};
@@ -372,6 +392,18 @@ TEST_F(AftDocuments, TheRiskWorkbook) {
               "Title|Risk|Status|Defect key");
     EXPECT_TRUE(defects[0][0].styled);
     EXPECT_EQ(defects[2][2].text, "resolved");
+}
+
+TEST_F(AftDocuments, TheSummaryPage) {
+    auto html = [&] { return ok("aft_get_preview_html", {{"matterId", matter_id_}})["html"].get<std::string>(); };
+    EXPECT_NE(html().find("Agricultural Farm Investigation — " + matter_id_ + "\n\nOpen defects: 0\nCritical: 0\n\n<"),
+              std::string::npos)
+        << html();
+    json d = defect(matter_id_, "boundary", "open", "critical");
+    d["title"] = "Lane <unmapped>";
+    save_defect(d);
+    EXPECT_NE(html().find("- Lane &lt;unmapped&gt; [Critical]"), std::string::npos) << html();
+    EXPECT_NE(fail("aft_get_preview_html", {{"matterId", "gone"}}).find("Matter not found: gone"), std::string::npos);
 }
 
 TEST_F(AftDocuments, ExportsAndTheBundle) {
