@@ -13,7 +13,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/defect_register/placeholders.hpp"
 #include "services/document_events.hpp"
-#include "services/matter_files.hpp"
+#include "services/tool_templates/generation.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::farm {
@@ -35,13 +35,7 @@ Viewer viewer_of(AppState& state) {
 Result<std::vector<templates::DetectedPlaceholder>> aft_detect_placeholders(AppState& state, std::string template_id) {
     TB_TRY(auto db, read_db(state));
     TB_TRY(AftTemplate t, aft_library().get(db.conn(), template_id));
-    if (t.file_path && !t.file_path->empty()) {
-        // A file that cannot be read falls back to the stored text.
-        auto bytes = aft_library().read_file(state.data_dir(), *t.file_path);
-        if (bytes.ok())
-            return tool_templates::detect_file_placeholders(bytes.value(), defect_register::placeholder_field);
-    }
-    return tool_templates::detect_text_placeholders(t.body_template, defect_register::placeholder_field);
+    return aft_library().detect_placeholders(state.data_dir(), t);
 }
 
 Result<AftTemplate> aft_save_placeholder_map(AppState& state, std::string template_id, templates::PlaceholderMap map) {
@@ -89,13 +83,10 @@ Result<AftGeneratedDocument> aft_generate_document(AppState& state, AftGenerateD
 Result<AftBatchResult> aft_batch_generate(AppState& state, templates::BatchGenerateInput input) {
     return in_write(state, [&](db::Connection& c) -> Result<AftBatchResult> {
         TB_TRY(AftDocSettings settings, load_aft_doc_settings(c));
-        AftBatchResult out;
-        out.job_id = db::new_uuid_v4();
-        for (const auto& template_id : input.template_ids) {
-            AftGenerateDocumentInput one{input.matter_id, template_id, std::nullopt, input.actor_profile_id};
-            TB_TRY(AftGeneratedDocument g, generate_aft_document(c, state.data_dir(), settings, one));
-            out.items.push_back(std::move(g));
-        }
+        TB_TRY(AftBatchResult out, tool_templates::generate_batch<AftTool>(
+                                       input, db::new_uuid_v4(), [&](const AftGenerateDocumentInput& one) {
+                                           return generate_aft_document(c, state.data_dir(), settings, one);
+                                       }));
         // One entry for the whole batch; its documents stay in the archive
         // without being filed one by one.
         documents::document_generated(c, {input.matter_id, kToolId, "generate", input.actor_profile_id});
@@ -136,14 +127,7 @@ Result<ExportResult> aft_export_document(AppState& state, std::string matter_id,
     return in_write(state, [&](db::Connection& c) -> Result<ExportResult> {
         TB_TRY(AftDocSettings settings, load_aft_doc_settings(c));
         TB_TRY(ExportResult r, export_aft_document(c, state.data_dir(), settings, matter_id, export_type));
-        if (!r.files.empty()) {
-            auto m = repo::read_matter(c, matter_id);
-            const std::optional<std::string> profile = m.ok() ? m.value().profile_id : std::nullopt;
-            (void)db::in_contained_savepoint(c, "farm", [&](db::Connection& conn) {
-                return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, export_type, r.path,
-                                               r.files.front(), profile);
-            });
-        }
+        tool_templates::file_export(c, state.data_dir(), "farm", kToolId, matter_id, export_type, r);
         return r;
     });
 }

@@ -121,11 +121,8 @@ Result<defect_register::Merged> merge_for_matter(db::Connection& c, const fs::pa
     TB_TRY(auto inputs, tool_templates::read_merge_inputs(c, [&](const auto& app, const auto& branding) {
                return aft_render_context(c, matter_id, app, branding, detail, aft_resolution_texts(c, matter_id));
            }));
-    std::optional<std::string> word_file;
-    if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path && !t.file_path->empty() &&
-        (!draft || draft->empty()))
-        if (auto bytes = aft_library().read_file(data_dir, *t.file_path); bytes.ok()) word_file = std::move(bytes).value();
-    return defect_register::merge_template(std::move(inputs.fields), word_file, t.body_template, draft,
+    return defect_register::merge_template(std::move(inputs.fields), aft_library().word_file(data_dir, t, draft),
+                                           t.body_template, draft,
                                            t.placeholder_map, defect_register::placeholder_field);
 }
 

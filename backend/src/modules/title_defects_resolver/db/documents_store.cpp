@@ -67,11 +67,8 @@ Result<MergedTemplate> merge_for_matter(db::Connection& c, const fs::path& data_
     TB_TRY(auto inputs, tool_templates::read_merge_inputs(c, [&](const auto& app, const auto& branding) {
                return tdr_render_context(c, matter_id, app, branding, detail, load_resolution_texts(c, matter_id));
            }));
-    std::optional<std::string> word_file;
-    if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path && !t.file_path->empty() &&
-        (!draft || draft->empty()))
-        if (auto bytes = tdr_library().read_file(data_dir, *t.file_path); bytes.ok()) word_file = std::move(bytes).value();
-    return defect_register::merge_template(std::move(inputs.fields), word_file, t.body_template, draft,
+    return defect_register::merge_template(std::move(inputs.fields), tdr_library().word_file(data_dir, t, draft),
+                                           t.body_template, draft,
                                            t.placeholder_map, map_placeholder_to_field);
 }
 
