@@ -273,7 +273,7 @@ TEST_F(Showcase, MattersAnEarlierReleaseLoadedAreMarkedOnUpgrade) {
 // listed in the firm template library with their approval; the contract
 // tool's sample kept as the firm's contract template (counted with them),
 // the billing templates' bodies, and the documents generated for the
-// matters (19 entries are of the tools that also generate by key).
+// matters (20 entries are of the tools that also generate by key).
 TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
     sign_in_master();
     exec("INSERT INTO firm_templates (id, template_key, display_name, filename, file_path, created_at, updated_at) "
@@ -281,7 +281,7 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
          "'2025-05-01T10:00:00+00:00', '2025-05-02T10:00:00+00:00')");
     json r = ok("showcase_load_pack");
     EXPECT_EQ(r["firm_templates_installed"], 28) << r["errors"];
-    EXPECT_EQ(r["demo_documents_generated"], 19) << r["errors"];
+    EXPECT_EQ(r["demo_documents_generated"], 20) << r["errors"];
     EXPECT_EQ(r["errors"], json::array());
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%' AND approved_at IS NOT "
                     "NULL AND deleted_at IS NULL"),
@@ -297,6 +297,10 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
                                     "WHERE d.reference = 'DEMO-11'");
     EXPECT_GE(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + demo11 +
                     "' AND notes = 'firm_template:retainer_followup' AND deleted_at IS NULL"),
+              1);
+    // DEMO-10, the farm, holds its investigation report from the firm's own file.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents g JOIN demonstration_matters d ON d.matter_id = "
+                    "g.matter_id WHERE d.reference = 'DEMO-10' AND g.title = 'Farm transaction investigation report'"),
               1);
     const std::string approved = text("SELECT approved_at FROM firm_templates WHERE template_key = 'section_150_notice'");
 
@@ -359,7 +363,7 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE template_key = 'payment_instruction' AND deleted_at "
                     "IS NULL"),
               0);
-    EXPECT_EQ(without["demo_documents_generated"], 14);
+    EXPECT_EQ(without["demo_documents_generated"], 15);
     EXPECT_EQ(without["errors"], json::array());
 }
 

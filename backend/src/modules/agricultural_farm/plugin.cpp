@@ -1,13 +1,18 @@
 // The agricultural and farm transactions tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
 #include "db/seed_texts.hpp"
+#include "db/row_readers.hpp"
+#include "modules/agricultural_farm/commands/generation.hpp"
+#include "modules/agricultural_farm/db/documents_store.hpp"
 #include "modules/agricultural_farm/db/library.hpp"
+#include "modules/agricultural_farm/db/store.hpp"
 #include "modules/agricultural_farm/db/seeds.hpp"
 #include "modules/agricultural_farm/db/work.hpp"
 #include "modules/agricultural_farm/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/defect_register/placeholders.hpp"
+#include "services/firm_templates_fields.hpp"
 #include "services/tool_plugin.hpp"
 #include "services/tool_templates/template_library.hpp"
 
@@ -36,13 +41,41 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
     return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
 }
 
-// The firm's own Word file in place of a template, by key
-// (services/published/template_tools.hpp).
+// A firm template scoped to this tool: the letters fields with the tool's
+// own on top. A matter the tool has not yet seen is read as one without
+// defects; reading never sets up its record.
+std::optional<firm_templates::FieldValues> firm_template_fields(db::Connection& c, const std::string& matter_id,
+                                                                const settings::AppSettings& s,
+                                                                const settings::BrandingSettings& b) {
+    firm_templates::FieldValues values = firm_templates::letters_render_context(c, matter_id, s, b);
+    AftMatterDetail detail;
+    detail.matter_id = matter_id;
+    auto seen = db::read_single(c, "SELECT COUNT(*) > 0 FROM aft_matter_meta WHERE matter_id = ?1 AND deleted_at IS NULL",
+                                db::col_flag, matter_id);
+    if (seen.ok() && seen.value()) {
+        auto loaded = load_aft_detail(c, matter_id);
+        if (loaded.ok()) detail = std::move(loaded).value();
+    }
+    for (auto& [key, value] : aft_render_context(c, matter_id, s, b, detail, aft_resolution_texts(c, matter_id)))
+        values[key] = std::move(value);
+    return values;
+}
+
+// The firm's own Word file in place of a template, and one document from a
+// template, both by key (services/published/template_tools.hpp).
 published::TemplateTool template_tool() {
     return {
         .replace_with_firm_file =
             [](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
                const std::string& docx) { return aft_library().replace_by_key(c, data_dir, key, docx); },
+        .generate_from_key =
+            [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
+               const std::string& actor) {
+                return tool_templates::generate_from_key(c, aft_library(), matter_id, key, actor,
+                                                         [&](const AftGenerateDocumentInput& in) {
+                                                             return produce_aft_document(c, state, in);
+                                                         });
+            },
     };
 }
 
@@ -61,6 +94,7 @@ TB_TOOL_PLUGIN(agricultural_farm) {
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
         .sample_loader = load_sample,
         .firm_template_scope_order = 60,
+        .merge_fields = firm_template_fields,
         .template_tool = template_tool(),
     };
 }

@@ -3,8 +3,10 @@
 // and branding with the tool's merge fields of the matter, the document
 // settings (firm part, output folder and the tool's own settings), and the
 // text a template is merged from.
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -48,6 +50,29 @@ auto read_doc_settings(db::Connection& c, ReadToolSettings tool_settings)
     TB_TRY(auto tool, tool_settings(c));
     return templates::build_doc_settings(s, b, std::move(tool));
 }
+
+// A batch in one go: each template of the input in turn, without a draft, by
+// `generate_one(input)`; the first failure ends it and is answered. Nothing
+// is filed or timed here: the tool does that once for the whole batch.
+template <class Tool, class GenerateOne>
+Result<templates::ToolBatchGenerateResult<Tool>> generate_batch(const templates::BatchGenerateInput& input,
+                                                                const std::string& job_id, GenerateOne generate_one) {
+    templates::ToolBatchGenerateResult<Tool> out;
+    out.job_id = job_id;
+    for (const auto& template_id : input.template_ids) {
+        TB_TRY(auto g, generate_one(templates::ToolGenerateInput<Tool>{input.matter_id, template_id, std::nullopt,
+                                                                       input.actor_profile_id}));
+        out.items.push_back(std::move(g));
+    }
+    return out;
+}
+
+// Files a tool's single export (its first file) among the matter's documents
+// under the matter's owner. A failure is undone on its own, reported under
+// `log_area` on standard error, and never fails the export.
+void file_export(db::Connection& c, const std::filesystem::path& data_dir, std::string_view log_area,
+                 const std::string& tool_id, const std::string& matter_id, const std::string& export_type,
+                 const templates::ExportResult& r);
 
 // The body a template keeps, or the text of its firm Word file; empty when
 // that file is missing or cannot be read.

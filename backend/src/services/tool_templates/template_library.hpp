@@ -122,6 +122,13 @@ public:
     std::filesystem::path folder(const std::filesystem::path& data_dir) const;
     // The bytes of a template's file, only when it lies inside the folder.
     Result<std::string> read_file(const std::filesystem::path& data_dir, const std::string& path) const;
+    // The placeholders the template holds: its file's, else (no file, or one
+    // that cannot be read) its text's, with this tool's fields.
+    std::vector<DetectedPlaceholder> detect_placeholders(const std::filesystem::path& data_dir, const Template& t) const;
+    // The firm's Word file a merge fills: the template's file when it is an
+    // uploaded one, readable, and no draft (or an empty one) is typed over it.
+    std::optional<std::string> word_file(const std::filesystem::path& data_dir, const Template& t,
+                                         const std::optional<std::string>& draft) const;
 
 private:
     Result<Template> read_row(const db::Row& r) const;

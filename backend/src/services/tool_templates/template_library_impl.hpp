@@ -284,6 +284,26 @@ Result<std::string> TemplateLibrary<Tool>::read_file(const std::filesystem::path
 }
 
 template <class Tool>
+std::vector<DetectedPlaceholder> TemplateLibrary<Tool>::detect_placeholders(const std::filesystem::path& data_dir,
+                                                                            const Template& t) const {
+    if (t.file_path && !t.file_path->empty())
+        if (auto bytes = read_file(data_dir, *t.file_path); bytes.ok())
+            return detect_file_placeholders(bytes.value(), cfg_.map_field);
+    return detect_text_placeholders(t.body_template, cfg_.map_field);
+}
+
+template <class Tool>
+std::optional<std::string> TemplateLibrary<Tool>::word_file(const std::filesystem::path& data_dir, const Template& t,
+                                                            const std::optional<std::string>& draft) const {
+    if (t.source_type != templates::TemplateSourceType::uploaded_docx || !t.file_path || t.file_path->empty() ||
+        (draft && !draft->empty()))
+        return std::nullopt;
+    auto bytes = read_file(data_dir, *t.file_path);
+    if (!bytes.ok()) return std::nullopt;
+    return std::move(bytes).value();
+}
+
+template <class Tool>
 Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::update_body(
     db::Connection& c, const std::filesystem::path& data_dir, const std::string& id, const std::string& body) const {
     TB_TRY(Template t, get(c, id));

@@ -1,6 +1,8 @@
 // A matter's farm transaction: the overview (with the holding's parcels and
 // entitlements and the facts other tools offer), the investigation
-// checklist and the defect register, over the matter's record. The record is
+// checklist, the defect register, the resolver and scenarios, and the
+// documents (generate, templates, guide, archive, export), over the
+// matter's record. The record is
 // kept with the one autosave (1.5 s after the last change): the defects
 // added or changed since the last save are stored first, then the record,
 // and "saved" shows only once both went through.
@@ -13,8 +15,12 @@ import { useStoredDocument } from '../../components/tool/useToolDocument'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { aftApi, type AftDetail } from './api'
 import { DefectsTab } from './DefectsTab'
+import { GenerateTab, TemplatesTab } from './DocumentTabs'
+import { ArchiveTab, ExportTab, GuideTab } from './GuideArchiveExport'
 import { InvestigationTab } from './InvestigationTab'
 import { OverviewTab } from './OverviewTab'
+import { ResolverTab } from './ResolverTab'
+import { ScenariosTab } from './ScenariosTab'
 import { changedDefects, tabLabels, TOOL_ID, workspaceTabs } from './rules'
 import type { TabProps } from './tabs'
 
@@ -46,6 +52,13 @@ export default function FarmWorkspace({ matterId }: WorkspaceProps) {
         <PageSkeleton />
       ) : tab === 'investigation' ? <InvestigationTab {...props} />
         : tab === 'defects' ? <DefectsTab {...props} />
+        : tab === 'resolver' ? <ResolverTab {...props} />
+        : tab === 'scenarios' ? <ScenariosTab {...props} />
+        : tab === 'generate' ? <GenerateTab {...props} />
+        : tab === 'templates' ? <TemplatesTab {...props} />
+        : tab === 'guide' ? <GuideTab />
+        : tab === 'archive' ? <ArchiveTab />
+        : tab === 'export' ? <ExportTab matterId={matterId} />
         : <OverviewTab {...props} />}
     </ToolWorkspaceFrame>
   )

@@ -1,6 +1,7 @@
 // The agricultural and farm transactions tool: the matter workspace
 // (overview with the holding's parcels and entitlements, investigation
-// checklist, defect register). This file is all the shell reads of it.
+// checklist, defect register, resolver, scenarios and the documents), the
+// firm hub page and the settings page. This file is all the shell reads of it.
 import { Tractor } from 'lucide-react'
 import { defineTool } from '../../lib/toolDefinition'
 
@@ -11,9 +12,9 @@ export default defineTool({
   icon: Tractor,
   order: 20,
   enablement: { defaultOn: false, order: 4 },
-  subPages: ['investigation', 'defects'],
+  subPages: ['investigation', 'defects', 'resolver', 'scenarios', 'generate', 'templates', 'guide', 'archive', 'export'],
   workspace: () => import('./FarmWorkspace'),
-  hub: {},
-  settingsPage: { disabledMessage: 'Agricultural Land & Farm Transactions Suite is disabled in Settings → Tools.' },
+  hub: { load: () => import('./HubPage') },
+  settingsPage: { load: () => import('./SettingsPage'), disabledMessage: 'Agricultural Land & Farm Transactions Suite is disabled in Settings → Tools.' },
   firmTemplateScope: { label: 'Agricultural & Farm', order: 6 },
 })

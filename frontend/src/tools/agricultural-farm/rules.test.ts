@@ -1,6 +1,9 @@
 import { describe, expect, it } from 'vitest'
-import type { FarmDefect, InvestigationItem } from './api'
-import { changedDefects, counts, newDefect, shownDefectStatus, shownItemStatus, shownMatterStatus, storedDefectStatus, storedItemStatus, storedMatterStatus } from './rules'
+import type { FarmDefect, InvestigationItem, LibraryEntry, Resolution, ResolutionPack } from './api'
+import {
+  changedDefects, counts, newDefect, newScenario, optionCards, resolutionFromEntry, shownDefectStatus, shownItemStatus, shownMatterStatus, storedDefectStatus,
+  storedItemStatus, storedMatterStatus, storedResult, strategyLabel, strategyOf,
+} from './rules'
 
 const item = (status: InvestigationItem['status']) => ({ status }) as InvestigationItem
 const defect = (risk_level: FarmDefect['risk_level'], status: FarmDefect['status']) => ({ risk_level, status }) as FarmDefect
@@ -45,5 +48,36 @@ describe('what a save stores first', () => {
     const added = newDefect('m', 2)
     expect(changedDefects([a, b], [a, changed, added]).map((d) => d.id)).toEqual([b.id, added.id])
     expect(added.defect_key).toBe(`manual_${added.id}`)
+  })
+})
+
+describe('resolution options and scenarios', () => {
+  const lib = (id: string, type: string, body: string) => ({ id, resolution_type: type, title: `Entry ${id}`, description: `About ${id}`, body_template: body }) as unknown as LibraryEntry
+  const res = (id: string, type: string, body: string) => ({ id, resolution_type: type, title: `Res ${id}`, body_text: body }) as unknown as Resolution
+  const defectOf = { id: 'd1', matter_id: 'm1', risk_level: 'high' } as FarmDefect
+
+  it('map resolution types to the strategies the cards show', () => {
+    expect([strategyOf('abatement'), strategyOf('retention'), strategyOf('insurance'), strategyOf('undertaking'), strategyOf('special_condition')])
+      .toEqual(['price_adjustment', 'price_adjustment', 'insurance', 'other', 'other'])
+    expect(strategyLabel('insurance')).toBe('Title insurance')
+  })
+
+  it('take the stored resolutions first, else the library, the first recommended', () => {
+    const pack = { defect: defectOf, resolutions: [res('r1', 'indemnity', ' a \n\n b '), res('r2', 'insurance', '')], suggested_library_entries: [lib('e1', 'requisition', 'x')] } as ResolutionPack
+    const cards = optionCards(pack)
+    expect(cards.map((c) => [c.id, c.recommended, c.steps])).toEqual([['r1', true, ['a', 'b']], ['r2', false, []]])
+    const fromLibrary = optionCards({ ...pack, resolutions: [] })
+    expect(fromLibrary[0]).toMatchObject({ id: 'e1', resolution: null, strategy: 'requisition', summary: 'About e1', steps: ['x'] })
+    const steps = optionCards({ ...pack, resolutions: [], suggested_library_entries: [lib('e2', 'abatement', '1\n2\n3\n4\n5\n6\n7')] })[0].steps
+    expect(steps).toHaveLength(6)
+    expect(resolutionFromEntry(defectOf, lib('e3', 'undertaking', ''))).toMatchObject({ id: '', defect_id: 'd1', matter_id: 'm1', body_text: 'About e3', library_entry_id: 'e3', status: 'draft' })
+  })
+
+  it('save the analyser form as a scenario and read stored results leniently', () => {
+    const s = newScenario('m1', '  Farm plan  ', ['defect_a'], false)
+    expect(s.label).toBe('Farm plan')
+    expect(JSON.parse(s.input_json)).toEqual({ waive_defect_keys: ['defect_a'], simulate_all_resolved: false })
+    expect(storedResult(s)).toBeNull()
+    expect(storedResult({ ...s, result_json: '{"risk_summary":"0 open","estimated_completion_risk":"low"}' })?.risk_summary).toBe('0 open')
   })
 })

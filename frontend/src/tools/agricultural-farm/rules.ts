@@ -3,16 +3,91 @@
 // shows, new records, and which defects a save must store first.
 import { format as formatDate, isValid, parseISO } from 'date-fns'
 import { newId } from '../../lib/ids'
-import type { AftDetail, DefectStatus, EntitlementsInfo, FarmDefect, InvestigationItem, InvestigationStatus, ItemStatus, RiskLevel } from './api'
+import type { AftDetail, AftScenario, DefectStatus, EntitlementsInfo, FarmDefect, InvestigationItem, InvestigationStatus, ItemStatus, LibraryEntry, Resolution, ResolutionPack, RiskLevel, ScenarioResult } from './api'
 
 export const TOOL_ID = 'agricultural-farm'
 export const DEFAULT_DISCLAIMER =
   'This tool assists with farm transaction preparation and drafting only. Tax relief eligibility must be verified with Revenue. All outputs must be reviewed by a qualified solicitor. Generated content does not constitute legal or tax advice.'
 export const NEW_SCHEME_YEAR = '2026'
 
-export const workspaceTabs = ['overview', 'investigation', 'defects'] as const
+export const workspaceTabs = ['overview', 'investigation', 'defects', 'resolver', 'scenarios', 'generate', 'templates', 'guide', 'archive', 'export'] as const
 export type WorkspaceTab = (typeof workspaceTabs)[number]
-export const tabLabels: Record<WorkspaceTab, string> = { overview: 'Overview', investigation: 'Investigation', defects: 'Defects' }
+export const tabLabels: Record<WorkspaceTab, string> = {
+  overview: 'Overview', investigation: 'Investigation', defects: 'Defects', resolver: 'Resolver', scenarios: 'Scenarios',
+  generate: 'Generate', templates: 'Templates', guide: 'Guide', archive: 'Archive', export: 'Export',
+}
+
+// ---- resolution options
+export type Strategy = 'indemnity' | 'insurance' | 'requisition' | 'price_adjustment' | 'other'
+const strategyLabels: Record<Strategy, string> = {
+  indemnity: 'Indemnity', insurance: 'Title insurance', requisition: 'Requisition', price_adjustment: 'Price adjustment', other: 'Other',
+}
+export function strategyOf(type: string): Strategy {
+  if (type === 'indemnity' || type === 'insurance' || type === 'requisition') return type
+  if (type === 'abatement' || type === 'retention') return 'price_adjustment'
+  return 'other'
+}
+export const strategyLabel = (s: Strategy) => strategyLabels[s]
+
+export interface OptionCard {
+  id: string
+  /** The stored resolution the card shows; none for a library suggestion not yet taken up. */
+  resolution: Resolution | null
+  entry: LibraryEntry | null
+  strategy: Strategy
+  title: string
+  summary: string
+  steps: string[]
+  recommended: boolean
+}
+const stepsOf = (text: string, max: number) => text.split('\n').map((l) => l.trim()).filter(Boolean).slice(0, max)
+/** The pack's resolutions as cards, else its suggested library entries; the first is the recommended one. */
+export function optionCards(pack: ResolutionPack): OptionCard[] {
+  if (pack.resolutions.length)
+    return pack.resolutions.map((r, i) => ({ id: r.id, resolution: r, entry: null, strategy: strategyOf(r.resolution_type), title: r.title, summary: r.body_text, steps: stepsOf(r.body_text, 8), recommended: i === 0 }))
+  return pack.suggested_library_entries.map((e, i) => ({ id: e.id, resolution: null, entry: e, strategy: strategyOf(e.resolution_type), title: e.title, summary: e.description, steps: stepsOf(e.body_template, 6), recommended: i === 0 }))
+}
+/** A library entry taken up as a draft resolution of the defect. */
+export function resolutionFromEntry(defect: FarmDefect, e: LibraryEntry): Resolution {
+  const now = new Date().toISOString()
+  return {
+    id: '', defect_id: defect.id, matter_id: defect.matter_id, resolution_type: e.resolution_type, title: e.title, body_text: e.body_template || e.description,
+    library_entry_id: e.id, status: 'draft', pushed_to_tool: null, pushed_ref: null, created_at: now, updated_at: now,
+  }
+}
+
+/** A new scenario of the analyser's form, saved before it is run. */
+export function newScenario(matterId: string, label: string, waived: string[], allResolved: boolean): AftScenario {
+  const now = new Date().toISOString()
+  return { id: newId(), matter_id: matterId, label: label.trim(), input_json: JSON.stringify({ waive_defect_keys: waived, simulate_all_resolved: allResolved }), result_json: '', created_at: now, updated_at: now }
+}
+export function storedResult(s: AftScenario): ScenarioResult | null {
+  try {
+    const r = JSON.parse(s.result_json) as ScenarioResult
+    return r && typeof r.risk_summary === 'string' ? r : null
+  } catch {
+    return null
+  }
+}
+
+// ---- documents
+export const exportTypes: [string, string, string][] = [
+  ['investigation_report_pdf', 'Investigation Report (PDF)', 'pdf'],
+  ['investigation_report_docx', 'Investigation Report (Word)', 'docx'],
+  ['resolution_pack_pdf', 'Resolution Pack (PDF)', 'pdf'],
+  ['resolution_pack_docx', 'Resolution Pack (Word)', 'docx'],
+  ['client_update_pdf', 'Client Update (PDF)', 'pdf'],
+  ['client_update_docx', 'Client Update (Word)', 'docx'],
+  ['forestry_checklist_pdf', 'Forestry Licence Checklist (PDF)', 'pdf'],
+  ['forestry_checklist_docx', 'Forestry Licence Checklist (Word)', 'docx'],
+  ['risk_summary_xlsx', 'Risk Summary (Excel)', 'xlsx'],
+]
+/** The farm templates' own categories (the filter offers these, "All categories" first). */
+export const templateCategories: { id: string; label: string }[] = [
+  { id: 'investigation', label: 'Investigation' }, { id: 'resolution', label: 'Resolution' },
+  { id: 'client_advice', label: 'Client advice' }, { id: 'internal', label: 'Internal' },
+]
+export const categoryLabel = (c: string) => templateCategories.find((x) => x.id === c)?.label ?? c.replace(/_/g, ' ')
 
 // ---- the matter's status
 export type MatterShown = 'draft' | 'investigating' | 'resolving' | 'review' | 'complete'

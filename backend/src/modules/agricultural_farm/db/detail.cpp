@@ -114,6 +114,29 @@ Result<std::vector<TemplateRow>> list_templates(db::Connection& c) {
         });
 }
 
+// The matter's twenty newest generated documents, with their template's key.
+Result<std::vector<AftRecentDocument>> recent_documents(db::Connection& c, const std::string& matter_id) {
+    return db::read_rows<AftRecentDocument>(
+        c,
+        "SELECT g.id, g.matter_id, g.template_id, COALESCE(t.template_key, ''), g.title, g.output_docx_path, "
+        "g.created_at FROM aft_generated_documents g LEFT JOIN aft_templates t ON t.id = g.template_id WHERE "
+        "g.matter_id = ?1 AND g.deleted_at IS NULL ORDER BY g.created_at DESC, g.rowid DESC LIMIT 20",
+        [](const db::Row& r) -> Result<AftRecentDocument> {
+            AftRecentDocument d;
+            TB_TRY(d.id, db::col_text(r, 0));
+            TB_TRY(d.matter_id, db::col_text(r, 1));
+            TB_TRY(auto template_id, db::col_opt_text(r, 2));
+            d.template_id = template_id.value_or("");
+            TB_TRY(d.template_key, db::col_text(r, 3));
+            TB_TRY(d.title, db::col_text(r, 4));
+            TB_TRY(d.file_path, db::col_opt_text(r, 5));
+            TB_TRY(std::string created, db::col_text(r, 6));
+            d.created_at = db::stored_utc(created);
+            return d;
+        },
+        matter_id);
+}
+
 Result<void> write_data(db::Connection& c, const std::string& matter_id, const nlohmann::json& doc) {
     std::string text;
     json::write_value(text, doc);
@@ -163,6 +186,7 @@ Result<AftMatterDetail> load_aft_detail(db::Connection& c, const std::string& ma
     TB_TRY(auto stored, list_aft_investigation_items(c, matter_id));
     d.investigation_items = merge_checklist(d.meta.mode, matter_id, stored);
     TB_TRY(d.defects, list_aft_defects(c, matter_id));
+    TB_TRY(d.recent_documents, recent_documents(c, matter_id));
     TB_TRY(std::int64_t drafts, defect_register::count_resolutions(c, kTables, matter_id, false));
     TB_TRY(std::int64_t pushed, defect_register::count_resolutions(c, kTables, matter_id, true));
     // Suggestions are a courtesy: templates that cannot be listed suggest nothing.

@@ -15,6 +15,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/document_events.hpp"
 #include "services/matter_files.hpp"
+#include "services/tool_templates/generation.hpp"
 
 namespace tb::title {
 
@@ -32,12 +33,7 @@ Result<std::vector<templates::DetectedPlaceholder>> tdr_detect_placeholders(AppS
                                                                             std::string template_id) {
     TB_TRY(auto db, state.lock_db());
     TB_TRY(TdrTemplate t, tdr_library().get(db.conn(), template_id));
-    if (t.file_path && !t.file_path->empty()) {
-        // A file that cannot be read falls back to the stored text.
-        auto bytes = tdr_library().read_file(state.data_dir(), *t.file_path);
-        if (bytes.ok()) return tool_templates::detect_file_placeholders(bytes.value(), map_placeholder_to_field);
-    }
-    return tdr_detect_text_placeholders(t.body_template);
+    return tdr_library().detect_placeholders(state.data_dir(), t);
 }
 
 Result<TdrTemplate> tdr_save_placeholder_map(AppState& state, std::string template_id,
@@ -88,13 +84,10 @@ Result<GeneratedDocument> tdr_generate_document(AppState& state, GenerateDocumen
 Result<TdrBatchResult> tdr_batch_generate(AppState& state, BatchGenerateInput input) {
     return in_write(state, [&](db::Connection& c) -> Result<TdrBatchResult> {
         TB_TRY(TdrDocSettings settings, load_tdr_doc_settings(c));
-        TdrBatchResult out;
-        out.job_id = db::new_uuid_v4();
-        for (const auto& template_id : input.template_ids) {
-            GenerateDocumentInput one{input.matter_id, template_id, std::nullopt, input.actor_profile_id};
-            TB_TRY(GeneratedDocument g, generate_tdr_document(c, state.data_dir(), settings, one));
-            out.items.push_back(std::move(g));
-        }
+        TB_TRY(TdrBatchResult out, tool_templates::generate_batch<TdrTool>(
+                                       input, db::new_uuid_v4(), [&](const GenerateDocumentInput& one) {
+                                           return generate_tdr_document(c, state.data_dir(), settings, one);
+                                       }));
         // One entry for the whole batch; its documents stay in the archive
         // without being filed one by one. A batch that made nothing bills
         // no time.
@@ -109,14 +102,7 @@ Result<ExportResult> tdr_export_document(AppState& state, std::string matter_id,
     return in_write(state, [&](db::Connection& c) -> Result<ExportResult> {
         TB_TRY(TdrDocSettings settings, load_tdr_doc_settings(c));
         TB_TRY(ExportResult r, export_tdr_document(c, state.data_dir(), settings, matter_id, export_type));
-        if (!r.files.empty()) {
-            auto m = repo::read_matter(c, matter_id);
-            const std::optional<std::string> profile = m.ok() ? m.value().profile_id : std::nullopt;
-            (void)db::in_contained_savepoint(c, "title_defects", [&](db::Connection& conn) {
-                return files::file_tool_export(conn, state.data_dir(), matter_id, kToolId, export_type, r.path,
-                                               r.files.front(), profile);
-            });
-        }
+        tool_templates::file_export(c, state.data_dir(), "title_defects", kToolId, matter_id, export_type, r);
         return r;
     });
 }

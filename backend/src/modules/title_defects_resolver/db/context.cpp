@@ -13,6 +13,7 @@
 #include "records/templates/tool_record_utils.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/defect_register/context_impl.hpp"
+#include "services/defect_register/documents.hpp"
 #include "services/published/context.hpp"
 
 namespace tb::title {
@@ -94,42 +95,9 @@ Result<TdrMatterDetail> build_tdr_sample_data(db::Connection& c, const std::stri
 RenderContext tdr_render_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
                                  const settings::BrandingSettings& b, const TdrMatterDetail& detail,
                                  const std::string& resolution_text) {
-    RenderContext ctx;
-    const auto& f = s.firm;
-    ctx["firm_name"] = f.firm_name;
-    ctx["address_line1"] = f.address_line1;
-    ctx["city"] = f.city;
-    ctx["county"] = f.county;
-    ctx["eircode"] = f.eircode;
-    ctx["phone"] = f.phone;
-    ctx["email"] = f.email;
-    ctx["letterhead_footer"] = b.letterhead_footer;
-    ctx["date"] = tdr_today_text("%d %B %Y");
-    ctx["investigation_status"] = std::string(::tb::json::enum_name(detail.meta.investigation_status));
-    if (auto m = repo::read_matter(c, matter_id); m.ok()) {
-        const auto& mt = m.value();
-        ctx["matter_title"] = mt.title;
-        ctx["matter_reference"] = mt.reference.value_or("");
-        ctx["client_name"] = mt.client_name.value_or("");
-        if (mt.case_profile.property_address) ctx["property_address"] = *mt.case_profile.property_address;
-    }
-    // The first non-empty address wins; a source that has the member but
-    // leaves it empty still makes the field present.
-    auto address_missing = [&] {
-        auto it = ctx.find("property_address");
-        return it == ctx.end() || it->second.empty();
-    };
-    if (auto offer = published::offered(published::searches(c, matter_id)))
-        if (offer->facts.property_address && address_missing()) ctx["property_address"] = *offer->facts.property_address;
-    if (auto offer = published::offered(published::requisitions(c, matter_id))) {
-        const std::string a = offer->facts.property_address.value_or("");
-        if (!a.empty() && address_missing()) ctx["property_address"] = a;
-    }
-    if (auto offer = published::offered(published::contract(c, matter_id)))
-        if (offer->facts.property_address && address_missing()) ctx["property_address"] = *offer->facts.property_address;
-    add_defect_fields(ctx, detail.defects);
-    ctx["requisitions_text"] = resolution_text;
-    ctx["resolution_text"] = resolution_text;
+    RenderContext ctx = defect_register::matter_fields(c, matter_id, s, b, tdr_today_text("%d %B %Y"),
+                                                       std::string(::tb::json::enum_name(detail.meta.investigation_status)));
+    defect_register::add_defect_fields(ctx, defect_register::defect_lines(detail.defects), resolution_text, "");
     return ctx;
 }
 

@@ -17,6 +17,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/defect_register/documents.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/tool_templates/generation.hpp"
@@ -31,13 +32,7 @@ Result<TdrDocSettings> load_tdr_doc_settings(db::Connection& c) {
 
 Result<fs::path> tdr_exports_dir(const fs::path& data_dir, const std::optional<std::string>& export_folder,
                                  const std::string& matter_id, const std::string& matter_title) {
-    const fs::path base = export_folder && !export_folder->empty() ? fs::path(*export_folder)
-                                                                   : data_dir / "exports" / kToolId;
-    const fs::path folder = base / (matter_id + "_" + files::folder_safe_name(matter_title));
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return AppError::io(ec.message());
-    return folder;
+    return defect_register::matter_exports_dir(data_dir, export_folder, kToolId, matter_id, matter_title);
 }
 
 std::string tdr_output_file_name(const std::string& title, const std::string& extension) {
@@ -50,25 +45,11 @@ std::string load_resolution_texts(db::Connection& c, const std::string& matter_i
 
 namespace {
 
-bool taken(const fs::path& p) {
-    std::error_code ec;
-    return fs::exists(p, ec) || ec;
-}
-
-// The day's names of a template's outputs, one per extension, numbered
-// "(2)", "(3)", ... until none of them is taken: a second document of the
-// same template on the same day never replaces the first one's files.
+// The day's names of a template's outputs, numbered until none is taken.
 std::vector<std::string> free_output_names(const fs::path& folder, const std::string& title,
                                            const std::vector<std::string>& extensions) {
-    for (int n = 1;; ++n) {
-        std::vector<std::string> names;
-        bool clash = false;
-        for (const auto& ext : extensions) {
-            names.push_back(files::numbered_file_name(tdr_output_file_name(title, ext), n));
-            clash = clash || taken(folder / names.back());
-        }
-        if (!clash || n >= 100000) return names;
-    }
+    return defect_register::free_output_names(
+        folder, [&](const std::string& ext) { return tdr_output_file_name(title, ext); }, extensions);
 }
 
 Result<std::string> rendered(Result<std::string> bytes) {
@@ -76,58 +57,23 @@ Result<std::string> rendered(Result<std::string> bytes) {
     return bytes;
 }
 
-// A template merged for the matter: its text, and for a firm Word template
-// used as it stands (no draft typed over it) the filled Word file itself.
-struct MergedTemplate {
-    TdrTemplate t;
-    RenderContext ctx;
-    std::string merged_text;
-    std::vector<std::string> unresolved;
-    std::optional<std::string> filled_docx;
-};
+using MergedTemplate = defect_register::Merged;
 
+// A firm Word template used as it stands (no draft typed over it) is filled
+// as a Word file; any other is merged as text.
 Result<MergedTemplate> merge_for_matter(db::Connection& c, const fs::path& data_dir, const TdrTemplate& t,
                                         const std::string& matter_id, const std::optional<std::string>& draft) {
-    MergedTemplate m{t, {}, {}, {}, {}};
     TB_TRY(TdrMatterDetail detail, load_tdr_detail(c, matter_id));
     TB_TRY(auto inputs, tool_templates::read_merge_inputs(c, [&](const auto& app, const auto& branding) {
                return tdr_render_context(c, matter_id, app, branding, detail, load_resolution_texts(c, matter_id));
            }));
-    m.ctx = std::move(inputs.fields);
-
-    const bool word_file = t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path &&
-                           !t.file_path->empty() && (!draft || draft->empty());
-    if (word_file) {
-        auto bytes = tdr_library().read_file(data_dir, *t.file_path);
-        if (bytes.ok()) {
-            auto detected = tool_templates::detect_file_placeholders(bytes.value(), map_placeholder_to_field);
-            docgen::TokenMap tokens = docx_tokens(m.ctx, t.placeholder_map, detected);
-            TB_TRY(std::string filled, rendered(docgen::fill_docx_template(bytes.value(), tokens)));
-            auto text = docgen::extract_docx_text(filled);
-            m.merged_text = text.ok() ? text.value() : std::string();
-            for (const auto& d : detected)
-                if (tokens[d.raw_token].empty()) m.unresolved.push_back(d.raw_token);
-            m.filled_docx = std::move(filled);
-            return m;
-        }
-    }
-    RenderResult r = merge_template_text(t.body_template, draft, m.ctx, t.placeholder_map);
-    m.merged_text = std::move(r.text);
-    m.unresolved = std::move(r.unresolved);
-    return m;
+    return defect_register::merge_template(std::move(inputs.fields), tdr_library().word_file(data_dir, t, draft),
+                                           t.body_template, draft,
+                                           t.placeholder_map, map_placeholder_to_field);
 }
 
 Result<void> write_file(const fs::path& path, const std::string& bytes) {
     return files::write_file_replacing(path, bytes);
-}
-
-std::string template_manifest(const std::string& export_type, const std::string& matter_id,
-                              const std::string& template_key) {
-    nlohmann::json m = nlohmann::json::object();  // keys kept in alphabetical order
-    m["export_type"] = export_type;
-    m["matter_id"] = matter_id;
-    m["template_key"] = template_key;
-    return m.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -215,7 +161,7 @@ Result<ExportResult> render_tdr_export_template(db::Connection& c, const fs::pat
     const fs::path path = folder / name;
     TB_TRY_VOID(write_file(path, bytes));
     TB_TRY_VOID(record_tdr_export(c, matter.id, type.type, files::path_text(path),
-                                  template_manifest(type.type, matter.id, type.template_key)));
+                                  defect_register::template_manifest(type.type, matter.id, type.template_key)));
     return ExportResult{files::path_text(path), {name}};
 }
 
@@ -258,26 +204,15 @@ Result<ExportResult> build_tdr_export_bundle(db::Connection& c, const fs::path& 
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
     TB_TRY(fs::path folder, tdr_exports_dir(data_dir, export_folder, matter_id, matter.title));
 
-    docgen::ExportEntries entries;
-    std::vector<std::string> names;
     // Entries keep their file's name; a name already in the package (the same
     // template twice in a day, by an earlier build) is numbered instead of
     // failing the whole package.
-    auto add = [&](std::string name, std::string bytes) {
-        std::string unique = name;
-        for (int n = 2; std::find(names.begin(), names.end(), unique) != names.end() || unique == "manifest.json"; ++n)
-            unique = files::numbered_file_name(name, n);
-        names.push_back(unique);
-        entries.emplace_back(std::move(unique), std::move(bytes));
-    };
+    defect_register::PackageEntries package;
     for (const auto& g : generated) {
         if (!g.output_docx_path) continue;
         auto bytes = files::read_file_whole(*g.output_docx_path);
         if (!bytes.ok()) continue;
-        const fs::path p(*g.output_docx_path);
-        std::string name = p.has_filename() ? files::path_text(p.filename()) : std::string();
-        if (name.empty() || name != p.filename().string()) name = "doc.docx";
-        add(std::move(name), std::move(bytes).value());
+        package.add(defect_register::entry_name_of(*g.output_docx_path), std::move(bytes).value());
     }
     for (const char* type : {"severity_report_pdf", "risk_summary_xlsx"}) {
         // A report that cannot be written is left out of the package; its
@@ -291,10 +226,11 @@ Result<ExportResult> build_tdr_export_bundle(db::Connection& c, const fs::path& 
         if (!out || out->files.empty()) continue;
         auto bytes = files::read_file_whole(out->path);
         if (!bytes.ok()) continue;
-        add(out->files.front(), std::move(bytes).value());
+        package.add(out->files.front(), std::move(bytes).value());
     }
+    std::vector<std::string> names = package.names();
     const std::string manifest = tdr_bundle_manifest(matter_id, names);
-    auto zip = docgen::build_export_zip(entries, manifest);
+    auto zip = docgen::build_export_zip(package.entries(), manifest);
     if (!zip.ok()) return AppError::other(zip.error().detail());
     const fs::path path = folder / "TDR_Export_Bundle.zip";
     TB_TRY_VOID(write_file(path, zip.value()));

@@ -1,50 +1,9 @@
 #include "modules/title_defects_resolver/engine/clock.hpp"
 
-#include <ctime>
-#include <mutex>
-
 namespace tb::title {
 
-namespace {
-std::mutex& fixed_mutex() {
-    static std::mutex m;
-    return m;
-}
-std::optional<std::chrono::sys_days>& fixed_day() {
-    static std::optional<std::chrono::sys_days> d;
-    return d;
-}
-}  // namespace
+std::chrono::sys_days tdr_today() { return docgen::document_day(); }
 
-std::chrono::sys_days tdr_today() {
-    {
-        std::lock_guard lock(fixed_mutex());
-        if (fixed_day()) return *fixed_day();
-    }
-    return std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-}
-
-std::string tdr_today_text(const char* format) {
-    const std::chrono::year_month_day ymd{tdr_today()};
-    std::tm tm{};
-    tm.tm_year = static_cast<int>(ymd.year()) - 1900;
-    tm.tm_mon = static_cast<int>(static_cast<unsigned>(ymd.month())) - 1;
-    tm.tm_mday = static_cast<int>(static_cast<unsigned>(ymd.day()));
-    char buf[64];
-    // Month names are the C locale's English ones whatever the machine's locale.
-    std::size_t n = std::strftime(buf, sizeof buf, format, &tm);
-    return std::string(buf, n);
-}
-
-ScopedTdrToday::ScopedTdrToday(std::chrono::year_month_day day) {
-    std::lock_guard lock(fixed_mutex());
-    previous_ = fixed_day();
-    fixed_day() = std::chrono::sys_days(day);
-}
-
-ScopedTdrToday::~ScopedTdrToday() {
-    std::lock_guard lock(fixed_mutex());
-    fixed_day() = previous_;
-}
+std::string tdr_today_text(const char* format) { return docgen::document_day_text(format); }
 
 }  // namespace tb::title

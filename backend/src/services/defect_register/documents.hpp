@@ -1,0 +1,121 @@
+#pragma once
+// What a defect register's documents share, whichever tool keeps the
+// register: the merge fields of the matter (firm, date, investigation
+// status, the matter and its property address as the matter or another tool
+// gives it, the open defects and the resolutions), a template merged into
+// text or into the firm's own Word file, the export folder of a matter, the
+// day's output names that never replace another document's files, the
+// manifest of a template export, and an export package's entries under
+// names it holds once. Pure but for the reads the merge fields make.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "json/json.hpp"
+#include "records/settings/branding.hpp"
+#include "records/settings/settings.hpp"
+#include "records/templates/template_records.hpp"
+#include "services/docgen/export_zip.hpp"
+#include "services/docgen/text_render.hpp"
+
+namespace tb::defect_register {
+
+using RenderContext = docgen::ValueMap;  // field key -> value
+using FieldMapper = std::function<std::optional<std::string>(const std::string& normalised_key)>;
+
+// The firm's fields, the branding footer, `date`, the investigation status,
+// the matter's title, reference and client, and its property address: the
+// matter's own, else the first non-empty one the searches, the requisitions
+// or the contract publish. A read that fails only leaves its fields out.
+RenderContext matter_fields(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
+                            const settings::BrandingSettings& b, std::string date, std::string investigation_status);
+
+// One defect as the defect fields see it.
+struct DefectLine {
+    bool open = true;
+    bool critical = false;
+    std::string title, description, risk, status;
+};
+
+// The open defects' counts, list ("1. <title> [<risk>] — <description>")
+// and actions ("<lead>Resolve: <title> (<status>)"; the farm's lines lead
+// with a tab, the title register's with nothing), and the first open
+// defect's title and risk level (absent without an open defect); the
+// resolutions' text as both `resolution_text` and `requisitions_text`.
+void add_defect_fields(RenderContext& ctx, const std::vector<DefectLine>& defects, const std::string& resolution_text,
+                       std::string_view action_lead);
+
+template <class Defect>
+std::vector<DefectLine> defect_lines(const std::vector<Defect>& defects) {
+    using Status = decltype(Defect{}.status);
+    using Risk = decltype(Defect{}.risk_level);
+    std::vector<DefectLine> out;
+    for (const auto& d : defects)
+        out.push_back({d.status != Status::resolved && d.status != Status::waived, d.risk_level == Risk::critical,
+                       d.title, d.description, std::string(json::enum_name(d.risk_level)),
+                       std::string(json::enum_name(d.status))});
+    return out;
+}
+
+// The Word tokens that fill a firm's template: every field under its
+// "{{key}}" form, each placeholder the file holds from its mapped field (else
+// the field its name stands for; an unknown one is emptied), and each mapped
+// token from its field, else its fallback.
+docgen::TokenMap docx_tokens(const RenderContext& ctx, const templates::PlaceholderMap& map,
+                             const std::vector<templates::DetectedPlaceholder>& detected);
+
+// A template merged for a matter. `word_file`: the firm's Word file of the
+// template, when it is one and no draft is typed over it; it is then filled
+// (its text read back as the merged text), else the body (or the draft, even
+// empty) is merged as text.
+struct Merged {
+    RenderContext ctx;
+    std::string merged_text;
+    std::vector<std::string> unresolved;
+    std::optional<std::string> filled_docx;
+};
+Result<Merged> merge_template(RenderContext ctx, const std::optional<std::string>& word_file, std::string_view body,
+                              const std::optional<std::string>& draft, const templates::PlaceholderMap& map,
+                              const FieldMapper& map_field);
+
+// "<base>/<matter id>_<title, each non-alphanumeric as _>", created; the base
+// is the export folder, or "exports/<tool id>" under the data folder.
+Result<std::filesystem::path> matter_exports_dir(const std::filesystem::path& data_dir,
+                                                 const std::optional<std::string>& export_folder,
+                                                 const std::string& tool_id, const std::string& matter_id,
+                                                 const std::string& matter_title);
+
+// `name_of(extension)` for each extension, numbered "(2)", "(3)", ... until
+// none is taken in the folder, so that no generation replaces another
+// document's files.
+std::vector<std::string> free_output_names(const std::filesystem::path& folder,
+                                           const std::function<std::string(const std::string&)>& name_of,
+                                           const std::vector<std::string>& extensions);
+
+// {"export_type","matter_id","template_key"}, compact.
+std::string template_manifest(const std::string& export_type, const std::string& matter_id,
+                              const std::string& template_key);
+
+// An export package's entries: a name already in it (or "manifest.json") is
+// numbered, so the package never holds two entries of one name.
+class PackageEntries {
+public:
+    void add(std::string name, std::string bytes);
+    const docgen::ExportEntries& entries() const { return entries_; }
+    const std::vector<std::string>& names() const { return names_; }
+
+private:
+    docgen::ExportEntries entries_;
+    std::vector<std::string> names_;
+};
+
+// The file name an entry takes from a stored path ("doc.docx" when it has
+// none that reads as text).
+std::string entry_name_of(const std::string& path);
+
+}  // namespace tb::defect_register

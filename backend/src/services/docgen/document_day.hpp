@@ -1,0 +1,28 @@
+#pragma once
+// The day a tool's documents are dated with: today in UTC (the "date" merge
+// field, the date in output file names, a checklist's date line). Tests hold
+// it at a fixed day with `ScopedDocumentDay`, so dated names and texts are
+// predictable.
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace tb::docgen {
+
+std::chrono::sys_days document_day();
+// The day written with a strftime format ("%d %B %Y", "%Y%m%d"), with the
+// English month names whatever the machine's locale.
+std::string document_day_text(const char* format);
+
+class ScopedDocumentDay {
+public:
+    explicit ScopedDocumentDay(std::chrono::year_month_day day);
+    ~ScopedDocumentDay();
+    ScopedDocumentDay(const ScopedDocumentDay&) = delete;
+    ScopedDocumentDay& operator=(const ScopedDocumentDay&) = delete;
+
+private:
+    std::optional<std::chrono::sys_days> previous_;
+};
+
+}  // namespace tb::docgen

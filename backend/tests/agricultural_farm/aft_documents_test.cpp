@@ -1,0 +1,453 @@
+// The farm tool's documents: suggestions, merge fields, previews and
+// generations (text and firm Word templates), the archive and audit log
+// seen by the signed-in profile, the forestry licence checklist, the risk
+// workbook, the typed exports and the bundle.
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <map>
+
+#include "agricultural_farm/aft_fixture.hpp"
+#include "modules/agricultural_farm/db/documents_store.hpp"
+#include "modules/agricultural_farm/docgen/documents.hpp"
+#include "services/branding_files.hpp"
+#include "services/defect_register/placeholders.hpp"
+#include "services/docgen/document_day.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "support/docx_files.hpp"
+#include "support/pdf_text.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+std::map<std::string, std::string> zip_entries(const std::string& zip) {
+    std::map<std::string, std::string> out;
+    auto r = tb::docgen::read_zip(zip);
+    if (r.ok())
+        for (auto& e : r.value()) out[e.name] = e.data;
+    return out;
+}
+std::vector<std::string> zip_names(const std::string& zip) {
+    std::vector<std::string> out;
+    auto r = tb::docgen::read_zip(zip);
+    if (r.ok())
+        for (auto& e : r.value()) out.push_back(e.name);
+    return out;
+}
+
+// One worksheet as rows of cell texts (numbers as written, shared strings
+// resolved), with whether each cell is bold (style index above 0).
+struct Cell {
+    std::string text;
+    bool styled = false;
+    bool number = false;
+};
+std::vector<std::vector<Cell>> sheet_rows(const std::string& xlsx, int sheet) {
+    auto files = zip_entries(xlsx);
+    pugi::xml_document strings, doc;
+    const std::string& ss = files["xl/sharedStrings.xml"];
+    const std::string& sh = files["xl/worksheets/sheet" + std::to_string(sheet) + ".xml"];
+    strings.load_buffer(ss.data(), ss.size());
+    doc.load_buffer(sh.data(), sh.size());
+    std::vector<std::string> shared;
+    for (auto si : strings.child("sst").children("si")) shared.push_back(si.child("t").text().as_string());
+    std::vector<std::vector<Cell>> rows;
+    for (auto r : doc.child("worksheet").child("sheetData").children("row")) {
+        const auto at = static_cast<std::size_t>(r.attribute("r").as_int());
+        if (rows.size() < at) rows.resize(at);
+        for (auto c : r.children("c")) {
+            const std::string v = c.child("v").text().as_string();
+            const bool s = std::string(c.attribute("t").as_string()) == "s";
+            rows[at - 1].push_back({s ? shared.at(std::stoul(v)) : v, c.attribute("s").as_int() > 0, !s});
+        }
+    }
+    return rows;
+}
+
+class AftDocuments : public AftFixture {
+protected:
+    void SetUp() override {
+        AftFixture::SetUp();
+        out_ = dir_.path() / "out";
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', '" + out_.string() +
+             "', '$.firm.firm_name', 'Ó Briain & Co', '$.case_hub.auto_archive_exports', json('true'), "
+             "'$.tools.enabled.\"time-billing\"', json('true')) WHERE id = 'default'");
+        state_->set_session(tb::Session{"profile-master", true});
+    }
+    fs::path folder() const { return out_ / (matter_id_ + "_Sale_of_lands_at_Kilbride"); }
+    std::string template_id(const std::string& key) {
+        return text("SELECT id FROM aft_templates WHERE template_key = '" + key + "'");
+    }
+    json generate(const std::string& key, const json& draft = nullptr) {
+        return ok("aft_generate_document", {{"input",
+                                             {{"matter_id", matter_id_},
+                                              {"template_id", template_id(key)},
+                                              {"draft_html", draft},
+                                              {"defect_id", nullptr},
+                                              {"actor_profile_id", "profile-master"}}}});
+    }
+
+    tb::docgen::ScopedDocumentDay today_{year{2026} / March / 5};
+    fs::path out_;
+};
+
+TEST_F(AftDocuments, SuggestionsFollowTheOpenDefects) {
+    using S = std::vector<std::pair<std::string, int>>;
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> defects;  // status, risk
+        S expected;
+    };
+    const Case cases[] = {
+        {{{"open", "critical"}, {"investigating", "low"}, {"open", "high"}},
+         {{"partner_review_note", 100},
+          {"investigation_report", 95},
+          {"risk_advice_client", 92},
+          {"targeted_requisitions", 90},
+          {"title_indemnity_memo", 80}}},
+        {{{"open", "high"}, {"escalated", "medium"}}, {{"investigation_report", 95}, {"targeted_requisitions", 90}}},
+        {{{"resolved", "critical"}, {"waived", "high"}}, {{"investigation_summary", 70}}},
+        {{}, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        const std::string m = new_matter("Case " + std::to_string(n), "S-" + std::to_string(n));
+        int k = 0;
+        for (const auto& [status, risk] : c.defects) save_defect(defect(m, "d" + std::to_string(++k), status, risk));
+        const json d = detail(m);
+        S got;
+        for (const auto& s : d["suggestions"]) got.emplace_back(s["template_key"], s["priority"]);
+        EXPECT_EQ(got, c.expected) << "case " << n;
+        if (n == 3) {
+            EXPECT_EQ(detail(m)["suggestions"][0]["reason"], "All defects resolved — internal summary");
+        }
+    }
+}
+
+TEST_F(AftDocuments, TheMergeFieldsOfAMatter) {
+    json fields = ok("aft_list_available_fields");
+    ASSERT_EQ(fields.size(), 15u);
+    EXPECT_EQ(fields[0], json({{"key", "firm_name"}, {"label", "Firm name"}, {"value", ""}, {"source", "Settings"},
+                               {"group", "Firm"}}));
+    EXPECT_EQ(fields[14]["key"], "entitlements_summary");
+    EXPECT_EQ(fields[14]["group"], "Entitlements");
+    for (const auto& f : fields) EXPECT_EQ(f["value"], "");
+
+    // The mapper: spaces and case are folded, nothing is trimmed.
+    using tb::defect_register::placeholder_field;
+    EXPECT_EQ(placeholder_field("Client Name"), "client_name");
+    EXPECT_EQ(placeholder_field("TODAY"), "date");
+    EXPECT_EQ(placeholder_field(" date"), std::nullopt);
+    EXPECT_EQ(placeholder_field("entitlements_summary"), std::nullopt);
+
+    // The entitlements summary, by default and with forestry but no licence.
+    tb::farm::EntitlementsInfo e;
+    EXPECT_EQ(tb::farm::entitlements_summary(e),
+              "Declared area: 0.00 ha\nLPIS parcels: 0 (0.00 ha total)\nBPS entitlements: 0 (0.00 ha claimed)");
+    e.forestry_present = true;
+    e.total_hectares_declared = 41.255;
+    e.lpis_parcels = {{"P-1", 20.5, std::nullopt}, {"P-2", 20.75, std::nullopt}};
+    e.nitrates_zone = "B";
+    EXPECT_EQ(tb::farm::entitlements_summary(e),
+              "Declared area: 41.26 ha\nLPIS parcels: 2 (41.25 ha total)\nBPS entitlements: 0 (0.00 ha claimed)\n"
+              "Nitrates zone: B\nForestry present — licence ref: not recorded");
+    e.forestry_present = false;
+    e.forestry_licence_ref = "FL-9";
+    EXPECT_EQ(tb::farm::entitlements_summary(e).find("FL-9"), std::string::npos);
+
+    // A preview merges the matter's values into the draft.
+    save_defect(defect(matter_id_, "boundary", "open", "critical"));
+    exec("UPDATE matters SET client_name = 'Nóra Ní Bhriain' WHERE id = '" + matter_id_ + "'");
+    json p = ok("aft_preview_document",
+                {{"matterId", matter_id_},
+                 {"templateId", template_id("risk_advice_client")},
+                 {"draftHtml", "{{client_name}} | {{date}} | {{open_defect_count}} | {{recommended_actions}} | "
+                               "{{entitlements_summary}} | {{nothing_here}}"}});
+    EXPECT_EQ(p["merged_text"],
+              "Nóra Ní Bhriain | 05 March 2026 | 1 | \tResolve: Defect boundary (open) | Declared area: 0.00 ha\nLPIS "
+              "parcels: 0 (0.00 ha total)\nBPS entitlements: 0 (0.00 ha claimed) | ");
+    EXPECT_EQ(p["unresolved_placeholders"].front(), "{{nothing_here}}");
+    EXPECT_NE(p["html"].get<std::string>().find("Ó Briain &amp; Co"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents"), 0) << "a preview stores nothing";
+}
+
+// A firm template scoped to the farm tool is filled with the farm's fields
+// (the holding's entitlements among them) over the letters fields.
+TEST_F(AftDocuments, AFirmTemplateOfTheToolTakesItsMergeFields) {
+    save_defect(defect(matter_id_, "boundary", "open", "critical"));
+    json t = ok("ft_upload_template", {{"fileName", "farm.docx"},
+                                       {"contentBase64", tb::branding::base64_encode(docx_of(
+                                                             {"{{client_name}}", "{{entitlements_summary}}", "{{defects_list}}"}))},
+                                       {"displayName", "Farm cover letter"},
+                                       {"toolScope", "agricultural-farm"},
+                                       {"ownerProfileId", nullptr},
+                                       {"approvedByProfileId", nullptr},
+                                       {"effectiveDate", nullptr}});
+    exec("UPDATE matters SET client_name = 'Nóra Ní Bhriain' WHERE id = '" + matter_id_ + "'");
+    json p = ok("ft_generate_preview", {{"input", {{"template_id", t["template"]["id"]}, {"matter_id", matter_id_}}}});
+    EXPECT_EQ(p["unresolved_placeholders"], json::array());
+    const std::string text = p["preview_text"];
+    EXPECT_NE(text.find("Declared area: 0.00 ha"), std::string::npos) << text;
+    EXPECT_NE(text.find("1. Defect boundary [critical] — About boundary"), std::string::npos) << text;
+}
+
+TEST_F(AftDocuments, FileNamesTakeTheTitleAndTheDay) {
+    EXPECT_EQ(tb::farm::aft_file_name("Partner review note", "pdf"), "aft_Partner_review_note_20260305.pdf");
+    tb::docgen::ScopedDocumentDay new_year{year{2026} / January / 1};
+    EXPECT_EQ(tb::farm::aft_file_name("Title / Risk (A)", "docx"), "aft_Title___Risk__A__20260101.docx");
+    EXPECT_EQ(tb::farm::aft_file_name("Páirc 7", "pdf"), "aft_Páirc_7_20260101.pdf");
+}
+
+TEST_F(AftDocuments, GenerationWritesFilesRowsAuditFilingAndTime) {
+    save_defect(defect(matter_id_, "boundary", "open", "critical"));
+    ok("aft_save_entitlements", {{"matterId", matter_id_},
+                                 {"entitlements",
+                                  {{"total_hectares_declared", 12.5},
+                                   {"total_hectares_folio", nullptr},
+                                   {"lpis_parcels", json::array()},
+                                   {"bps_entitlements", json::array()},
+                                   {"single_farm_payment_ref", nullptr},
+                                   {"nitrates_zone", nullptr},
+                                   {"forestry_present", false},
+                                   {"forestry_licence_ref", nullptr},
+                                   {"notes", nullptr}}}});
+    json g = generate("partner_review_note");
+    const fs::path docx = folder() / "aft_Partner_review_note_20260305.docx";
+    const fs::path pdf = folder() / "aft_Partner_review_note_20260305.pdf";
+    EXPECT_EQ(g["output_docx_path"], docx.string());
+    EXPECT_EQ(g["output_pdf_path"], pdf.string());
+    EXPECT_EQ(g["category"], "internal");
+    EXPECT_EQ(g["title"], "Partner review note");
+    EXPECT_FALSE(g["field_snapshot_hash"].get<std::string>().empty());
+    EXPECT_FALSE(g.contains("signature_placeholder"));
+    EXPECT_NE(docx_text(read_bytes(docx)).find("Defect boundary [critical]"), std::string::npos);
+    EXPECT_NE(docx_text(read_bytes(docx)).find("Ó Briain & Co"), std::string::npos);
+    EXPECT_NE(pdf_text(read_bytes(pdf)).find("PARTNER REVIEW NOTE"), std::string::npos);
+    EXPECT_EQ(text("SELECT action || '|' || generated_document_id || '|' || actor_profile_id FROM aft_audit_log"),
+              "generate|" + g["id"].get<std::string>() + "|profile-master");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'agricultural-farm'"), 1);
+    EXPECT_EQ(std::stoi(text("SELECT usage_count FROM aft_templates WHERE template_key = 'partner_review_note'")), 1);
+    json d = detail();
+    EXPECT_EQ(d["meta"]["last_generated_at"], g["created_at"]);
+    EXPECT_EQ(d["entitlements"]["total_hectares_declared"], 12.5) << "the data document keeps its other keys";
+    ASSERT_EQ(d["recent_documents"].size(), 1u);
+    EXPECT_EQ(d["recent_documents"][0]["template_key"], "partner_review_note");
+    EXPECT_EQ(ok("aft_get_generated_document", {{"id", g["id"]}}), g);
+
+    // The same template again that day never replaces the first files.
+    const std::string first = read_bytes(docx);
+    json again = generate("partner_review_note", "Second draft");
+    EXPECT_EQ(again["output_docx_path"], (folder() / "aft_Partner_review_note_20260305 (2).docx").string());
+    EXPECT_EQ(read_bytes(docx), first);
+    EXPECT_EQ(again["draft_html"], "Second draft");
+    EXPECT_EQ(ok("aft_list_generated", {{"matterId", matter_id_}}).size(), 2u);
+
+    // A batch: no filing, one time entry; a missing template stops it.
+    json two = ok("aft_batch_generate", {{"input",
+                                          {{"matter_id", matter_id_},
+                                           {"template_ids", {template_id("risk_advice_client"),
+                                                             template_id("investigation_report")}},
+                                           {"actor_profile_id", "profile-master"}}}});
+    ASSERT_EQ(two["items"].size(), 2u);
+    EXPECT_TRUE(two["zip_path"].is_null());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE source_tool_id = 'agricultural-farm'"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 4);
+    const auto rows = count("SELECT COUNT(*) FROM aft_generated_documents");
+    EXPECT_EQ(fail("aft_batch_generate",
+                   {{"input", {{"matter_id", matter_id_}, {"template_ids", {template_id("risk_advice_client"), "gone"}}}}}),
+              "Database error: Query returned no rows");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents"), rows) << "one transaction: nothing kept";
+    EXPECT_NE(fail("aft_batch_generate", {{"matterId", matter_id_}, {"templateIds", json::array()}}).find("input"),
+              std::string::npos);
+    EXPECT_EQ(fail("aft_generate_document",
+                   {{"input", {{"matter_id", "no-such-matter"}, {"template_id", template_id("risk_advice_client")}}}}),
+              "Not found: Matter not found: no-such-matter");
+}
+
+TEST_F(AftDocuments, AFirmWordTemplateIsFilledWithTheClientsName) {
+    json up = ok("aft_upload_docx_template",
+                 {{"fileName", "firm.docx"},
+                  {"contentBase64", tb::branding::base64_encode(docx_of({"Dear {{client_name}}", "Re %REF% for {{firm}}"}))},
+                  {"title", "Firm letter"},
+                  {"category", "client_advice"}});
+    const std::string id = up["template"]["id"];
+    ok("aft_save_placeholder_map",
+       {{"templateId", id},
+        {"map", {{"%REF%", {{"field_key", "matter_reference"}, {"fallback", ""}, {"format", "plain"}}}}}});
+    exec("UPDATE matters SET client_name = 'Séamus Ó Dónaill' WHERE id = '" + matter_id_ + "'");
+    json detected = ok("aft_detect_placeholders", {{"templateId", id}});
+    ASSERT_FALSE(detected.empty());
+    EXPECT_EQ(detected[0]["raw_token"], "{{client_name}}");
+    json g = ok("aft_generate_document", {{"input", {{"matter_id", matter_id_}, {"template_id", id}}}});
+    const std::string body = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
+    EXPECT_EQ(body, "Dear Séamus Ó Dónaill\nRe KB-0001 for Ó Briain & Co");
+    EXPECT_EQ(g["merged_text"], body);
+    EXPECT_NE(pdf_text(read_bytes(g["output_pdf_path"].get<std::string>())).find("Séamus Ó Dónaill"),
+              std::string::npos);
+}
+
+TEST_F(AftDocuments, TheArchiveAndTheLogSeeTheSignedInProfile) {
+    exec("INSERT INTO profiles (id, name, display_name, is_master, signature_block, created_at, updated_at) VALUES "
+         "('profile-b', 'b', 'B', 0, '', '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')");
+    const std::string theirs = new_matter("Their farm", "KB-0002");
+    exec("UPDATE matters SET profile_id = 'profile-b' WHERE id = ?1", theirs);
+    generate("partner_review_note");
+    ok("aft_generate_document",
+       {{"input", {{"matter_id", theirs}, {"template_id", template_id("investigation_report")}}}});
+
+    auto titles = [&](const json& filter, const json& viewer, const json& master) {
+        std::vector<std::string> out;
+        for (const auto& h : ok("aft_search_archive",
+                                {{"filter", filter}, {"viewerProfileId", viewer}, {"viewerIsMaster", master}}))
+            out.push_back(h["document"]["title"]);
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(titles(json::object(), nullptr, false),
+              (V{"Farm transaction investigation report", "Partner review note"}));
+    EXPECT_EQ(titles({{"matter_id", matter_id_}}, nullptr, false), V{"Partner review note"});
+    EXPECT_EQ(titles({{"search", "REVIEW"}}, nullptr, false), V{"Partner review note"});
+    EXPECT_EQ(titles({{"category", "internal"}}, nullptr, false), V{"Partner review note"});
+
+    // Another profile, signed in: only its own matters, whatever the page claims.
+    state_->set_session(tb::Session{"profile-b", false});
+    EXPECT_EQ(titles(json::object(), "profile-master", true), V{"Farm transaction investigation report"});
+    EXPECT_EQ(ok("aft_list_audit_log", {{"matterId", nullptr}}).size(), 1u);
+    EXPECT_EQ(ok("aft_list_audit_log", {{"matterId", matter_id_}}).size(), 0u);
+    // Nobody signed in: nothing.
+    state_->set_session(tb::Session{});
+    EXPECT_EQ(titles(json::object(), "profile-master", true), V{});
+    EXPECT_EQ(ok("aft_list_audit_log", json::object()).size(), 0u);
+    // The master sees every matter's entries, newest first.
+    state_->set_session(tb::Session{"profile-master", true});
+    json log = ok("aft_list_audit_log", json::object());
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0]["matter_id"], theirs);
+    EXPECT_TRUE(log[0]["defect_id"].is_null());
+}
+
+TEST_F(AftDocuments, TheForestryChecklist) {
+    std::vector<tb::farm::InvestigationItem> items(3);
+    items[0].item_key = "ent_forestry_licence";
+    items[0].status = tb::farm::InvestigationItemStatus::issue_found;
+    items[0].notes = "Licence lapsed 2024";
+    items[1].item_key = "ent_forestry_licence";  // the first of a key decides
+    items[1].status = tb::farm::InvestigationItemStatus::clear;
+    items[2].item_key = "ent_roadside_trees";
+    items[2].status = tb::farm::InvestigationItemStatus::not_applicable;
+    const auto lines = tb::farm::forestry_checklist_body("FORESTRY LICENCE CHECKLIST", items, std::nullopt, std::nullopt);
+    ASSERT_EQ(lines.size(), 38u);
+    EXPECT_EQ(lines[2], "Matter: —");
+    EXPECT_EQ(lines[3], "Property: —");
+    EXPECT_EQ(lines[4], "Date: 05 March 2026");
+    auto status_of = [&](int entry) { return lines[6 + (entry - 1) * 4 + 2]; };
+    EXPECT_EQ(lines[6], "1. Forestry present on holding confirmed");
+    EXPECT_EQ(status_of(1), "   Status: Issue found — Licence lapsed 2024");
+    EXPECT_EQ(status_of(2), "   Status: Not in checklist");
+    EXPECT_EQ(status_of(3), "   Status: Issue found — Licence lapsed 2024");
+    EXPECT_EQ(status_of(5), "   Status: N/A");
+    for (int entry : {4, 7, 8}) EXPECT_EQ(status_of(entry), "   Status: Manual check");
+
+    json r = ok("aft_export_document", {{"matterId", matter_id_}, {"exportType", "forestry_checklist_pdf"}});
+    EXPECT_EQ(r["files"], json({"Forestry_Licence_Checklist.pdf"}));
+    const std::string pdf = pdf_text(read_bytes(r["path"].get<std::string>()));
+    EXPECT_NE(pdf.find("FORESTRY LICENCE CHECKLIST"), std::string::npos);
+    EXPECT_NE(pdf.find("Matter: KB-0001"), std::string::npos);
+    json w = ok("aft_export_document", {{"matterId", matter_id_}, {"exportType", "forestry_checklist_docx"}});
+    const std::string docx = docx_text(read_bytes(w["path"].get<std::string>()));
+    EXPECT_NE(docx.find("8. Client advised on forestry findings"), std::string::npos);
+}
+
+TEST_F(AftDocuments, TheRiskWorkbook) {
+    save_defect(defect(matter_id_, "boundary", "open", "critical"));
+    save_defect(defect(matter_id_, "wayleave", "resolved", "low"));
+    json r = ok("aft_export_document", {{"matterId", matter_id_}, {"exportType", "risk_summary_xlsx"}});
+    EXPECT_EQ(r["files"], json({"Farm_Transaction_Risk_Summary.xlsx"}));
+    const std::string book = read_bytes(r["path"].get<std::string>());
+    const std::string wb = zip_entries(book)["xl/workbook.xml"];
+    EXPECT_LT(wb.find("name=\"Summary\""), wb.find("name=\"Defects\""));
+    auto summary = sheet_rows(book, 1);
+    ASSERT_GE(summary.size(), 8u);
+    EXPECT_EQ(summary[0][0].text, "Farm Transaction Risk Summary");
+    EXPECT_TRUE(summary[0][0].styled);
+    EXPECT_EQ(summary[1][0].text, "Sale of lands at Kilbride");
+    const std::pair<const char*, const char*> figures[] = {{"Open defects", "1"},
+                                                           {"Critical open", "1"},
+                                                           {"Investigation items", "41"},
+                                                           {"LPIS hectares", "0"},
+                                                           {"Open (recalculated)", "1"}};
+    for (std::size_t i = 0; i < std::size(figures); ++i) {
+        ASSERT_EQ(summary[3 + i].size(), 2u);
+        EXPECT_EQ(summary[3 + i][0].text, figures[i].first);
+        EXPECT_EQ(summary[3 + i][1].text, figures[i].second);
+        EXPECT_TRUE(summary[3 + i][1].number);
+    }
+    auto defects = sheet_rows(book, 2);
+    ASSERT_EQ(defects.size(), 3u);
+    EXPECT_EQ(defects[0][0].text + "|" + defects[0][1].text + "|" + defects[0][2].text + "|" + defects[0][3].text,
+              "Title|Risk|Status|Defect key");
+    EXPECT_TRUE(defects[0][0].styled);
+    EXPECT_EQ(defects[2][2].text, "resolved");
+}
+
+TEST_F(AftDocuments, TheSummaryPage) {
+    auto html = [&] { return ok("aft_get_preview_html", {{"matterId", matter_id_}})["html"].get<std::string>(); };
+    EXPECT_NE(html().find("Agricultural Farm Investigation — " + matter_id_ + "\n\nOpen defects: 0\nCritical: 0\n\n<"),
+              std::string::npos)
+        << html();
+    json d = defect(matter_id_, "boundary", "open", "critical");
+    d["title"] = "Lane <unmapped>";
+    save_defect(d);
+    EXPECT_NE(html().find("- Lane &lt;unmapped&gt; [Critical]"), std::string::npos) << html();
+    EXPECT_NE(fail("aft_get_preview_html", {{"matterId", "gone"}}).find("Matter not found: gone"), std::string::npos);
+}
+
+TEST_F(AftDocuments, ExportsAndTheBundle) {
+    json r = ok("aft_export_document", {{"matterId", matter_id_}, {"exportType", "client_update_pdf"}});
+    EXPECT_EQ(r["files"], json({"aft_Client_risk_advice_letter_20260305.pdf"}));
+    EXPECT_EQ(r["path"], (folder() / "aft_Client_risk_advice_letter_20260305.pdf").string());
+    EXPECT_EQ(text("SELECT manifest_json FROM aft_exports WHERE export_type = 'client_update_pdf'"),
+              "{\"export_type\":\"client_update_pdf\",\"matter_id\":\"" + matter_id_ +
+                  "\",\"template_key\":\"risk_advice_client\"}");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + matter_id_ + "'"), 1);
+    for (const char* bad : {"CLIENT_UPDATE_PDF", "client_update"})
+        EXPECT_EQ(fail("aft_export_document", {{"matterId", matter_id_}, {"exportType", bad}}),
+                  std::string("Validation error: Unknown export type: ") + bad);
+
+    json b = ok("aft_export_bundle", {{"matterId", matter_id_}});
+    EXPECT_EQ(b["files"], json({"Forestry_Licence_Checklist.pdf", "Farm_Transaction_Risk_Summary.xlsx", "manifest.json"}));
+    EXPECT_EQ(b["path"], (folder() / "aft_Export_Bundle.zip").string());
+    const std::string zip = read_bytes(b["path"].get<std::string>());
+    EXPECT_EQ(zip_names(zip), (std::vector<std::string>{"Forestry_Licence_Checklist.pdf",
+                                                        "Farm_Transaction_Risk_Summary.xlsx", "manifest.json"}));
+    EXPECT_EQ(zip_entries(zip)["manifest.json"],
+              "{\"catalog_version\":\"2026.1\",\"files\":[\"Forestry_Licence_Checklist.pdf\","
+              "\"Farm_Transaction_Risk_Summary.xlsx\"],\"matter_id\":\"" +
+                  matter_id_ + "\",\"tool\":\"agricultural-farm\"}");
+
+    // Generated documents join it; two files of one name never meet in it,
+    // and a file gone from disk is left out.
+    json g1 = generate("partner_review_note");
+    json g2 = generate("partner_review_note");
+    json g3 = generate("investigation_summary");
+    fs::remove(g3["output_docx_path"].get<std::string>());
+    // The second document's file kept elsewhere under the first one's name
+    // (as another folder of another day would give).
+    const fs::path elsewhere = out_ / "elsewhere" / "aft_Partner_review_note_20260305.docx";
+    fs::create_directories(elsewhere.parent_path());
+    fs::copy_file(g2["output_docx_path"].get<std::string>(), elsewhere);
+    exec("UPDATE aft_generated_documents SET output_docx_path = ?1 WHERE id = ?2", elsewhere.string(),
+         g2["id"].get<std::string>());
+    json with = ok("aft_export_bundle", {{"matterId", matter_id_}});
+    EXPECT_EQ(with["files"], json({"aft_Partner_review_note_20260305.docx", "aft_Partner_review_note_20260305 (2).docx",
+                                   "Forestry_Licence_Checklist.pdf", "Farm_Transaction_Risk_Summary.xlsx",
+                                   "manifest.json"}));
+    EXPECT_EQ(zip_names(read_bytes(with["path"].get<std::string>())).size(), 5u);
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,205 @@
+#!/usr/bin/env node
+// Browser test of the farm tool's documents on a fresh data folder: the hub
+// loads the sample farm, a resolution option is pushed to the undertakings
+// register, a what-if scenario runs, a document is generated, a firm Word
+// template is uploaded, mapped and generated from, the archive finds it, the
+// bundle is exported and the settings page's fields are changed; axe checks
+// each screen. Each step checks the back end too. Ends with
+// `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/agricultural-farm-documents.mjs
+import { existsSync } from 'node:fs'
+import path from 'node:path'
+import { writeDocx } from './support/docx.mjs'
+import { axeViolations } from './support/axe.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('agricultural-farm-documents', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
+const TOOL = 'agricultural-farm'
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInMaster()
+  const me = (await h.invoke('get_current_session')).value
+  const missing = await h.commandsMissing(['aft_generate_document', 'aft_search_archive', 'aft_export_bundle', 'aft_push_undertaking'])
+  if (missing.length) {
+    h.skip('farm documents', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+  const settings = (await h.invoke('get_settings', {})).value
+  const on = await h.invoke('save_settings', { settings: { ...settings, tools: { ...settings.tools, enabled: { ...(settings.tools?.enabled ?? {}), [TOOL]: true } } } })
+  h.record('the farm tool is switched on', on.ok, on.error ?? '')
+  await page.reload()
+  await h.signInIfAsked()
+
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Sale of Ardvane Farm', reference: 'AF-7', client_name: 'Siobhán Ní Cheallaigh', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
+  })
+  h.record('a farm matter exists', created.ok, created.error ?? '')
+  const matterId = created.value?.id
+  const stored = async () => (await h.invoke('aft_get_detail', { matterId })).value
+
+  const workspace = page.getByTestId('aft-workspace')
+  const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
+  const axeOn = async (selector) => {
+    await page.locator(selector).waitFor()
+    const found = await axeViolations(page, selector)
+    return { pass: found.length === 0, detail: found.join(' | ') }
+  }
+
+  await h.check('the hub loads the sample farm into the first case', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const hub = page.getByTestId('aft-hub')
+    await hub.getByTestId('aft-hub-case').filter({ hasText: 'Sale of Ardvane Farm' }).waitFor()
+    await hub.getByRole('button', { name: 'Load sample' }).click()
+    await h.toast('Sample data loaded').waitFor()
+    await workspace.waitFor()
+    const d = await stored()
+    return { pass: d.defects.length >= 2, detail: d.defects.map((x) => x.defect_key).join(', ') }
+  })
+
+  await h.check('the hub has no accessibility failures', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    await page.getByTestId('aft-hub-tile').filter({ hasText: 'Open defects' }).getByText(/^\d+$/).waitFor()
+    return axeOn('[data-testid="aft-hub"]')
+  })
+
+  await h.check('a resolution option is pushed to the undertakings register', async () => {
+    await h.goto(`/matters/${matterId}/resolver?tool=${TOOL}`)
+    const resolver = workspace.getByTestId('aft-resolver')
+    const defect = (await stored()).defects.find((d) => d.defect_key === 'defect_right_of_way')
+    await resolver.getByLabel('Select defect').selectOption(defect.id)
+    await resolver.getByRole('button', { name: 'Generate options' }).click()
+    await h.toast('Resolution options generated').waitFor()
+    const option = resolver.getByTestId('aft-option').first()
+    const title = (await option.locator('p').first().innerText()).split('\n')[0].replace(/Recommended.*$/, '').trim()
+    await option.getByRole('button', { name: 'Push to Undertakings Register' }).click()
+    await h.toast('Undertaking draft created in Undertakings Register').waitFor()
+    const undertakings = (await h.invoke('ur_get_detail', { matterId })).value?.undertakings ?? []
+    const found = undertakings.find((u) => u.source_tool === TOOL)
+    return { pass: !!found && found.title.length > 0 && title.length > 0, detail: JSON.stringify(undertakings.map((u) => [u.title, u.source_tool])) }
+  })
+
+  await h.check('the resolver has no accessibility failures', () => axeOn('[data-testid="aft-resolver"]'))
+
+  await h.check('a what-if scenario runs and is saved', async () => {
+    await tab('Scenarios').click()
+    const sc = workspace.getByTestId('aft-scenarios')
+    await sc.getByLabel('Scenario label').fill('   ')
+    await sc.getByRole('button', { name: 'Run scenario' }).click()
+    await h.toast('Enter a scenario label').waitFor()
+    await sc.getByLabel('Scenario label').fill('Waive the right of way')
+    await sc.getByRole('checkbox', { name: /Rights of way/i }).first().check()
+    await sc.getByRole('button', { name: 'Run scenario' }).click()
+    const result = sc.getByTestId('aft-scenario-result')
+    await result.getByText('Waive the right of way').waitFor()
+    await result.getByText(/^Open risks: \d+ of \d+/).waitFor()
+    await sc.getByTestId('aft-saved-scenario').filter({ hasText: 'Waive the right of way' }).waitFor()
+    const list = (await h.invoke('aft_list_scenarios', { matterId })).value
+    const s = list.find((x) => x.label === 'Waive the right of way')
+    return { pass: !!s && JSON.parse(s.input_json).waive_defect_keys.includes('defect_right_of_way') && s.result_json.includes('risk_summary'), detail: JSON.stringify(s) }
+  })
+
+  await h.check('the scenarios tab has no accessibility failures', () => axeOn('[data-testid="aft-scenarios"]'))
+
+  await h.check('a document is previewed and generated', async () => {
+    await tab('Generate').click()
+    const gen = workspace.getByTestId('aft-generate')
+    await gen.getByRole('button', { name: /Client risk advice letter/ }).click()
+    await gen.getByText('Run preview to see output.').waitFor()
+    await gen.getByLabel('Draft content').fill('Dear {{client_name}},\n{{entitlements_summary}}\n{{mystery}}')
+    await gen.getByRole('button', { name: 'Preview', exact: true }).click()
+    await gen.getByText('Unresolved placeholders: {{mystery}}').waitFor()
+    await gen.frameLocator('iframe[title="Document preview"]').getByText('Dear Siobhán Ní Cheallaigh,').waitFor()
+    await gen.getByRole('button', { name: 'Generate', exact: true }).click()
+    await h.toast('Document generated').waitFor()
+    const docs = (await h.invoke('aft_list_generated', { matterId })).value
+    const doc = docs[0]
+    // The draft typed, not the template's own text, is what was merged and kept.
+    const merged = doc.merged_text.startsWith('Dear Siobhán Ní Cheallaigh,\nDeclared area: ') && doc.draft_html.endsWith('{{mystery}}')
+    return { pass: docs.length === 1 && existsSync(doc.output_docx_path) && existsSync(doc.output_pdf_path) && merged, detail: JSON.stringify(docs) }
+  })
+
+  await h.check('the generate tab has no accessibility failures', () => axeOn('[data-testid="aft-generate"]'))
+
+  await h.check('a firm Word template is uploaded, mapped and generated from', async () => {
+    await tab('Templates').click()
+    const tpl = workspace.getByTestId('aft-templates')
+    await tpl.getByLabel('Title', { exact: true }).fill('Firm farm letter')
+    const file = path.join(h.workDir, 'Farm letter.docx')
+    writeDocx(file, ['Dear {{client_name}}', 'Our ref: [Our Ref]'])
+    await h.chooseFiles(() => tpl.getByRole('button', { name: 'Upload DOCX' }).click(), [file])
+    await h.toast('Firm template uploaded').waitFor()
+    await tpl.getByLabel('[Our Ref]').selectOption('matter_reference')
+    await tpl.getByRole('button', { name: 'Save mapping' }).click()
+    await h.toast('Placeholder map saved').waitFor()
+    const t = (await h.invoke('aft_list_templates', { profileId: null })).value.find((x) => x.title === 'Firm farm letter')
+    if (t?.source_type !== 'uploaded_docx' || t.placeholder_map['[Our Ref]']?.field_key !== 'matter_reference') throw new Error(JSON.stringify(t))
+    await tpl.getByRole('link', { name: 'Use in Generate' }).click()
+    const gen = workspace.getByTestId('aft-generate')
+    await gen.getByLabel('Draft content').waitFor()
+    await gen.getByRole('button', { name: 'Generate', exact: true }).click()
+    // The first document's notice may still be up: the row itself is awaited.
+    const firm = async () => (await h.invoke('aft_list_generated', { matterId })).value.find((d) => d.title === 'Firm farm letter')
+    await waitFor(async () => !!(await firm()), 'the firm letter to be generated', 15_000)
+    const doc = await firm()
+    return { pass: doc?.merged_text === 'Dear Siobhán Ní Cheallaigh\nOur ref: AF-7', detail: JSON.stringify(doc) }
+  })
+
+  await h.check('the templates tab has no accessibility failures', async () => {
+    await tab('Templates').click()
+    return axeOn('[data-testid="aft-templates"]')
+  })
+
+  await h.check('the archive finds the firm letter', async () => {
+    await tab('Archive').click()
+    const archive = workspace.getByTestId('aft-archive')
+    await archive.getByTestId('aft-archive-hit').nth(1).waitFor()
+    await archive.getByLabel('Search archive').fill('Our ref')
+    await archive.getByTestId('aft-archive-hit').filter({ hasText: 'Firm farm letter' }).getByText('Sale of Ardvane Farm (AF-7)').waitFor()
+    const hits = await archive.getByTestId('aft-archive-hit').count()
+    return { pass: hits === 1, detail: `${hits} hits` }
+  })
+
+  await h.check('the archive has no accessibility failures', () => axeOn('[data-testid="aft-archive"]'))
+
+  await h.check('the bundle is exported with the matter\u2019s Word files', async () => {
+    await tab('Export').click()
+    const ex = workspace.getByTestId('aft-export')
+    await ex.getByRole('button', { name: 'Export .xlsx Risk Summary (Excel)' }).click()
+    const toast = h.toast('Exported to ')
+    await toast.waitFor()
+    const file = (await toast.innerText()).split('Exported to ')[1]?.trim()
+    if (!file?.endsWith('Farm_Transaction_Risk_Summary.xlsx') || !existsSync(file)) throw new Error(`no file at ${file}`)
+    await ex.getByRole('button', { name: 'Export complete bundle' }).click()
+    await h.toast('Bundle exported (5 files)').waitFor()
+    const rows = (await h.invoke('aft_list_generated', { matterId })).value
+    return { pass: rows.length === 2, detail: JSON.stringify(rows.map((r) => r.output_docx_path)) }
+  })
+
+  await h.check('the export tab has no accessibility failures', () => axeOn('[data-testid="aft-export"]'))
+
+  await h.check('the settings page saves its fields and keeps the others', async () => {
+    const before = (await h.invoke('aft_get_settings')).value
+    await h.goto(`/${TOOL}/settings`)
+    const s = page.getByTestId('aft-settings')
+    await s.getByLabel('Disclaimer text').fill('Farm outputs need a solicitor\u2019s review.')
+    await s.getByLabel('Default exports folder').fill(path.join(h.workDir, 'farm-out'))
+    await s.getByRole('switch', { name: 'Auto-detect defects on context import' }).click()
+    await s.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast('Settings saved').waitFor()
+    const after = (await h.invoke('aft_get_settings')).value
+    const kept = after.default_mode === before.default_mode && after.restrict_archive_by_profile === before.restrict_archive_by_profile && after.permissions_json === before.permissions_json
+    await s.getByLabel('Default exports folder').fill('')
+    await s.getByRole('button', { name: 'Save settings' }).click()
+    await waitFor(async () => (await h.invoke('aft_get_settings')).value.default_exports_path === null, 'the cleared folder to be saved', 15_000)
+    const cleared = (await h.invoke('aft_get_settings')).value
+    return {
+      pass: kept && after.disclaimer_text === 'Farm outputs need a solicitor\u2019s review.' && after.auto_detect_enabled === !before.auto_detect_enabled && cleared.default_exports_path === null,
+      detail: JSON.stringify({ before, after, cleared }),
+    }
+  })
+
+  await h.check('the settings page has no accessibility failures', () => axeOn('[data-testid="aft-settings"]'))
+})

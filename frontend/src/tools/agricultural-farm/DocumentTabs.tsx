@@ -1,0 +1,221 @@
+// Documents from the farm template library: the generate tab (a draft merged
+// with the matter's fields, previewed on asking, then written as Word and
+// PDF) and the template library (text, the firm's own Word files, the
+// placeholder mapping, restore).
+import { useEffect, useState } from 'react'
+import { Link, useSearchParams } from 'react-router-dom'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { LivePreviewPanel, TemplateLibraryList } from '../../components/tool/templates'
+import TemplateCustomizerShell from '../../components/tool/TemplateCustomizerShell'
+import { dataUrlBase64 } from '../../components/tool/toolPage'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { chooseFile } from '../../lib/fileChooser'
+import { failToast } from '../../lib/failToast'
+import { useSession } from '../../providers/ProfileProvider'
+import { aftApi, type AftTemplate, type PreviewResult } from './api'
+import { tabHref } from './parts'
+import { categoryLabel, templateCategories } from './rules'
+import type { TabProps } from './tabs'
+
+export type TemplateView = AftTemplate & { is_customised: boolean; customisation_status: string | null }
+export const view = (t: AftTemplate): TemplateView => ({
+  ...t, is_customised: t.source_type !== 'builtin_text' || t.version_number > 1, customisation_status: t.source_type === 'uploaded_docx' ? 'firm_docx' : null,
+})
+
+export function useAftTemplates() {
+  const session = useSession()
+  const profileId = session?.profileId ?? null
+  const key = ['aft-templates', profileId]
+  return { key, query: useQuery({ queryKey: key, queryFn: () => aftApi.listTemplates(profileId) }) }
+}
+
+export function GenerateTab({ matterId, detail }: TabProps) {
+  const [params] = useSearchParams()
+  const session = useSession()
+  const { query: templates } = useAftTemplates()
+  const list = (templates.data ?? []).map(view)
+  const [templateId, setTemplateId] = useState<string | null>(null)
+  const [defectId, setDefectId] = useState('__none__')
+  const [draft, setDraft] = useState('')
+  const [preview, setPreview] = useState<PreviewResult | null>(null)
+  const [previewing, setPreviewing] = useState(false)
+  const [generating, setGenerating] = useState(false)
+  const template = list.find((t) => t.id === templateId) ?? null
+
+  function choose(t: TemplateView) {
+    setTemplateId(t.id)
+    setDraft(t.body_template)
+    setPreview(null)
+  }
+  // The page's `template` names the one to open once the list has loaded.
+  const asked = params.get('template')
+  useEffect(() => {
+    const t = list.find((x) => x.id === asked)
+    if (t && templateId === null) choose(t)
+  }, [asked, list.length]) // eslint-disable-line react-hooks/exhaustive-deps
+
+  async function runPreview() {
+    if (!template) return
+    setPreviewing(true)
+    try {
+      setPreview(await aftApi.previewDocument(matterId, template.id, draft ? draft : null))
+    } catch (err) {
+      failToast('Preview failed', err)
+    } finally {
+      setPreviewing(false)
+    }
+  }
+
+  async function generate() {
+    if (!template) return
+    setGenerating(true)
+    try {
+      await aftApi.generateDocument({
+        matter_id: matterId, template_id: template.id, draft_html: draft ? draft : null,
+        defect_id: defectId === '__none__' ? null : defectId, actor_profile_id: session?.profileId ?? null,
+      })
+      toast.success('Document generated')
+    } catch (err) {
+      failToast('Generate failed', err)
+    } finally {
+      setGenerating(false)
+    }
+  }
+
+  return (
+    <div className="space-y-4" data-testid="aft-generate">
+      <div>
+        <h2 className="text-xl font-semibold">Generate documents</h2>
+        <p className="text-sm text-muted-foreground">Create investigation reports, client updates and resolution packs from templates.</p>
+      </div>
+      <TemplateLibraryList templates={list} categories={templateCategories} selectedId={templateId} onSelect={choose} categoryFilter={null} title="Templates" />
+      {template && (
+        <div className="grid gap-4 lg:grid-cols-2">
+          <Card>
+            <CardContent className="space-y-3 pt-4">
+              {detail.defects.length > 0 && (
+                <Field id="aft-gen-defect" label="Link to defect (optional)">
+                  <Select id="aft-gen-defect" value={defectId} onChange={(e) => setDefectId(e.target.value)}>
+                    <option value="__none__">None</option>
+                    {detail.defects.map((d) => <option key={d.id} value={d.id}>{d.title}</option>)}
+                  </Select>
+                </Field>
+              )}
+              <Field id="aft-gen-draft" label="Draft content">
+                <Textarea id="aft-gen-draft" rows={12} className="font-mono text-sm" value={draft} onChange={(e) => setDraft(e.target.value)} />
+              </Field>
+              <div className="flex gap-2">
+                <Button variant="outline" disabled={previewing} onClick={() => void runPreview()}>{previewing ? 'Previewing…' : 'Preview'}</Button>
+                <Button disabled={generating} onClick={() => void generate()}>{generating ? 'Generating…' : 'Generate'}</Button>
+              </div>
+            </CardContent>
+          </Card>
+          <div className="space-y-2">
+            {preview && preview.unresolved_placeholders.length > 0 && (
+              <p className="text-sm text-amber-800">Unresolved placeholders: {preview.unresolved_placeholders.join(', ')}</p>
+            )}
+            {previewing ? <p className="text-sm text-muted-foreground">Generating preview…</p>
+              : preview ? <LivePreviewPanel html={preview.html} loading={false} />
+              : <p className="rounded-md border border-dashed p-4 text-sm text-muted-foreground">Run preview to see output.</p>}
+          </div>
+        </div>
+      )}
+    </div>
+  )
+}
+
+export function TemplatesTab({ matterId }: TabProps) {
+  const queryClient = useQueryClient()
+  const { key, query: templates } = useAftTemplates()
+  const fields = useQuery({ queryKey: ['aft-fields'], queryFn: aftApi.listAvailableFields, staleTime: Infinity })
+  const [category, setCategory] = useState('')
+  const [chosenId, setChosenId] = useState<string | null>(null)
+  const shown = (templates.data ?? []).filter((t) => !category || t.category === category).map(view)
+  const chosen = (templates.data ?? []).find((t) => t.id === chosenId) ?? null
+  const [title, setTitle] = useState('')
+  const [uploadCategory, setUploadCategory] = useState('client_advice')
+  const [uploading, setUploading] = useState(false)
+
+  const updated = (t: AftTemplate): TemplateView => {
+    queryClient.setQueryData<AftTemplate[]>(key, (old) => (old ?? []).map((x) => (x.id === t.id ? t : x)))
+    void queryClient.invalidateQueries({ queryKey: ['aft-templates'] })
+    return view(t)
+  }
+
+  async function choose(id: string) {
+    setChosenId(id)
+    try {
+      await queryClient.fetchQuery({ queryKey: ['aft-fields'], queryFn: aftApi.listAvailableFields })
+    } catch {
+      toast.error('Failed to load fields')
+    }
+  }
+
+  async function upload() {
+    if (!title.trim()) { toast.error('Enter a title for the firm template'); return }
+    setUploading(true)
+    try {
+      const file = await chooseFile(['docx'])
+      if (!file) return
+      const r = await aftApi.uploadDocxTemplate(file.name, dataUrlBase64(await file.dataUrl()), title.trim(), uploadCategory)
+      await queryClient.invalidateQueries({ queryKey: ['aft-templates'] })
+      setChosenId(r.template.id)
+      setTitle('')
+      toast.success('Firm template uploaded')
+    } catch (err) {
+      failToast('Upload failed', err)
+    } finally {
+      setUploading(false)
+    }
+  }
+
+  return (
+    <div className="space-y-4" data-testid="aft-templates">
+      <div>
+        <h2 className="text-xl font-semibold">Template library</h2>
+        <p className="text-sm text-muted-foreground">Customise farm transaction templates for your firm. Upload a DOCX or edit text — changes apply across all matters.</p>
+      </div>
+      <Field id="aft-tpl-category" label="Category">
+        <Select id="aft-tpl-category" value={category} onChange={(e) => setCategory(e.target.value)}>
+          <option value="">All categories</option>
+          {templateCategories.map((c) => <option key={c.id} value={c.id}>{c.label}</option>)}
+        </Select>
+      </Field>
+      {shown.length === 0 ? <p className="text-sm text-muted-foreground">No templates found.</p>
+        : <TemplateLibraryList templates={shown} categories={templateCategories} selectedId={chosenId} onSelect={(t) => void choose(t.id)} categoryFilter={null} />}
+      <Card>
+        <CardHeader><CardTitle className="text-base">Upload a firm DOCX</CardTitle></CardHeader>
+        <CardContent className="grid gap-3 sm:grid-cols-3 sm:items-end">
+          <Field id="aft-up-title" label="Title"><Input id="aft-up-title" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
+          <Field id="aft-up-category" label="Filed under">
+            <Select id="aft-up-category" value={uploadCategory} onChange={(e) => setUploadCategory(e.target.value)}>
+              {templateCategories.map((c) => <option key={c.id} value={c.id}>{c.label}</option>)}
+            </Select>
+          </Field>
+          <Button disabled={uploading} onClick={() => void upload()}>{uploading ? 'Uploading…' : 'Upload DOCX'}</Button>
+        </CardContent>
+      </Card>
+      {chosen && (
+        <TemplateCustomizerShell<TemplateView>
+          template={view(chosen)}
+          fields={fields.data ?? []}
+          categoryLabel={categoryLabel(chosen.category)}
+          matterId={matterId}
+          uploadViaHub={false}
+          onUpdated={(t) => setChosenId(t.id)}
+          actions={{
+            replaceDocx: async (fileName, base64) => updated((await aftApi.replaceTemplateDocx(chosen.id, fileName, base64)).template),
+            saveBody: async (body) => updated(await aftApi.updateTemplateBody(chosen.id, body)),
+            restoreDefault: async () => updated(await aftApi.restoreTemplateDefault(chosen.id)),
+            savePlaceholderMap: async (map) => updated(await aftApi.savePlaceholderMap(chosen.id, map)),
+          }}
+          footer={<Link className="text-sm underline" to={`${tabHref(matterId, 'generate')}&template=${encodeURIComponent(chosen.id)}`}>Use in Generate</Link>}
+        />
+      )}
+      {templates.error && <p role="alert">Failed to load templates</p>}
+    </div>
+  )
+}
