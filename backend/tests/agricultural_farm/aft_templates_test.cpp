@@ -62,10 +62,14 @@ TEST_F(AftTemplates, TheLibraryRefusesWhatItMustNotDo) {
     EXPECT_EQ(t["version_number"], 1);
     EXPECT_EQ(t["category"], "client_advice");
     EXPECT_EQ(t["source_type"], "uploaded_docx");
-    ASSERT_FALSE(up["detected"].empty());
+    // The whole token first, then its broken single-brace copy, both mapped.
+    ASSERT_EQ(up["detected"].size(), 2u);
     EXPECT_EQ(up["detected"][0]["raw_token"], "{{Client Name}}");
-    EXPECT_EQ(up["detected"][0]["mapped_field_key"], "client_name");
-    EXPECT_EQ(up["detected"][0]["confidence"], 90);
+    EXPECT_EQ(up["detected"][1]["raw_token"], "{{Client Name}");
+    for (const auto& d : up["detected"]) {
+        EXPECT_EQ(d["mapped_field_key"], "client_name");
+        EXPECT_EQ(d["confidence"], 90);
+    }
     EXPECT_TRUE(std::filesystem::exists(folder() / (t["id"].get<std::string>() + ".docx")));
     EXPECT_EQ(fail("aft_update_template_body", {{"templateId", t["id"]}, {"body", "x"}}),
               "Validation error: This template uses a firm DOCX file. Restore default or replace the DOCX.");
