@@ -230,22 +230,22 @@ TEST_F(Showcase, MattersAnEarlierReleaseLoadedAreMarkedOnUpgrade) {
 
 // The demonstration firm's paperwork: its Word files in place of the
 // template tools' templates (letters, declarations, leasehold, title
-// defects and the farm tool take a firm's file by key: 23 of the pack's 29
-// entries name a template they have), listed in the firm template library
-// with their approval, and the documents generated from them for the
-// matters (17 entries are of the tools that also generate by key).
+// defects, family law and the farm tool take a firm's file by key: 25 of the
+// pack's 29 entries name a template they have), listed in the firm template
+// library with their approval, and the documents generated from them for the
+// matters (18 entries are of the tools that also generate by key).
 TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
     sign_in_master();
     exec("INSERT INTO firm_templates (id, template_key, display_name, filename, file_path, created_at, updated_at) "
          "VALUES ('user-tpl', 'uploaded_user', 'Our own letter', 'own.docx', '/tmp/own.docx', "
          "'2025-05-01T10:00:00+00:00', '2025-05-02T10:00:00+00:00')");
     json r = ok("showcase_load_pack");
-    EXPECT_EQ(r["firm_templates_installed"], 23) << r["errors"];
-    EXPECT_EQ(r["demo_documents_generated"], 17) << r["errors"];
+    EXPECT_EQ(r["firm_templates_installed"], 25) << r["errors"];
+    EXPECT_EQ(r["demo_documents_generated"], 18) << r["errors"];
     EXPECT_EQ(r["errors"], json::array());
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%' AND approved_at IS NOT "
                     "NULL AND deleted_at IS NULL"),
-              23);
+              25);
     EXPECT_EQ(text("SELECT source_type FROM aft_templates WHERE template_key = 'risk_advice_client'"), "uploaded_docx");
     EXPECT_EQ(text("SELECT approved_at FROM firm_templates WHERE id = 'user-tpl'"), "2025-05-02T10:00:00+00:00");
     // The letters tool's template is the firm's Word file now.
@@ -258,12 +258,20 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
     EXPECT_GE(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + demo11 +
                     "' AND notes = 'firm_template:retainer_followup' AND deleted_at IS NULL"),
               1);
+    // The separation tool's letter of advice is the firm's file, and DEMO-07 holds the letter made from it.
+    EXPECT_EQ(text("SELECT source_type FROM fls_templates WHERE template_key = 'letter_of_advice'"), "uploaded_docx");
+    const std::string demo07 = text("SELECT m.id FROM matters m JOIN demonstration_matters d ON d.matter_id = m.id "
+                                    "WHERE d.reference = 'DEMO-07'");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_generated_documents WHERE matter_id = '" + demo07 + "'"), 1);
+    EXPECT_GE(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + demo07 +
+                    "' AND notes = 'firm_template:letter_of_advice' AND deleted_at IS NULL"),
+              1);
     const std::string approved = text("SELECT approved_at FROM firm_templates WHERE template_key = 'section_150_notice'");
 
     // Again: the same rows, their first approval kept.
     json again = ok("showcase_load_pack");
-    EXPECT_EQ(again["firm_templates_installed"], 23);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 23);
+    EXPECT_EQ(again["firm_templates_installed"], 25);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 25);
     EXPECT_EQ(text("SELECT approved_at FROM firm_templates WHERE template_key = 'section_150_notice'"), approved);
     EXPECT_EQ(count("SELECT MIN(sync_version) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 2);
 
@@ -271,8 +279,8 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
     exec("UPDATE lng_templates SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE template_key = "
          "'client_progress_update'");
     json without = ok("showcase_load_pack");
-    EXPECT_EQ(without["firm_templates_installed"], 22);
-    EXPECT_EQ(without["demo_documents_generated"], 12);
+    EXPECT_EQ(without["firm_templates_installed"], 24);
+    EXPECT_EQ(without["demo_documents_generated"], 13);
     EXPECT_EQ(without["errors"], json::array());
 }
 
