@@ -118,6 +118,11 @@ TEST_F(FlsDocuments, ALibraryDocumentIsNamedByTitleAndDayNeverOverwritesAndThePa
                                     t["title"] = "Letter of advice";
                                     return t;
                                 }()}});
+    // The names as a day gives them: the title's every other character as "_".
+    EXPECT_EQ(tb::docgen::tool_folder_name("family-law-separation", "Smith v Smith (2024)", "m1"),
+              "family-law-separation_Smith_v_Smith__2024__m1");
+    EXPECT_EQ(tb::docgen::unique_document_stem(exports_ / "none", "Letter", "Letter of advice", "20250307"),
+              "Letter_Letter_of_advice_20250307");
     json g = generate(id);
     const std::string stem = "Letter_Letter_of_advice_" + tb::docgen::utc_day_stamp();
     EXPECT_EQ(g["output_docx_path"], (folder() / (stem + ".docx")).string());
