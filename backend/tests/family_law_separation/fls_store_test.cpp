@@ -141,6 +141,15 @@ TEST_F(FlsStore, TheSeparationSampleOnAFamilyLawMatterAndTheWillSampleElsewhere)
     EXPECT_EQ(s["guardians"][0]["full_name"], "Shared guardianship \xE2\x80\x94 both parents");
     EXPECT_EQ(s["meta"]["notes"], "Sample separation / consent order data loaded.");
     EXPECT_EQ(s["meta"]["mode"], "full_planning");
+    // Full planning on a family law matter: the mode's suggestions and the codicil, highest first.
+    std::vector<std::string> suggested;
+    for (const auto& x : ok("fls_suggest_documents", {{"matterId", "m1"}}))
+        suggested.push_back(x["template_key"].get<std::string>() + ":" + std::to_string(x["priority"].get<int>()));
+    EXPECT_EQ(suggested, (std::vector<std::string>{"simple_will:90", "asset_summary:89", "discretionary_trust_schedule:87",
+                                                   "life_interest_trust_schedule:86", "letter_of_advice:85", "codicil:60"}));
+    EXPECT_EQ(s["suggestions"].size(), suggested.size());
+    // Suggestions never fail: a matter that does not exist has none.
+    EXPECT_EQ(ok("fls_suggest_documents", {{"matterId", "nobody"}}), json::array());
     // A second load replaces the parts again.
     json again = ok("fls_load_sample_data", {{"matterId", "m1"}});
     EXPECT_EQ(again["executors"].size(), 2u);
