@@ -182,6 +182,23 @@ TEST_F(FlsDocuments, TheArchiveFiltersAnEmptyMatterIdAndTheFieldsNameTheTool) {
                          "Changed footer"));
 }
 
+TEST_F(FlsDocuments, TheMergeFieldsKeepEveryResiduaryBeneficiaryAndTheSeparatedStatus) {
+    json d = detail();
+    d["testator"]["full_name"] = "Elin Tessary";
+    d["marital_status"] = "separated";
+    d["residuary"]["primary_beneficiaries"] = json::array({"A", "B", "C"});
+    d["residuary"]["shares"] = json::array({"50%", "50%"});
+    save(d);
+    json f = ok("fls_get_matter_fields", {{"matterId", "m1"}});
+    EXPECT_EQ(f["residuary_clause"], "A (50%), B (50%), C");
+    EXPECT_EQ(f["marital_status"], "separated");
+    EXPECT_EQ(f["testator_name"], "Elin Tessary");
+    EXPECT_EQ(f["matter_type"], "Family law");
+    json fields = ok("fls_list_available_fields", {{"matterId", "m1"}});
+    EXPECT_EQ(fields[9]["value"], "Elin Tessary");
+    EXPECT_EQ(fields[9]["source"], "Family Law Separation");
+}
+
 TEST_F(FlsDocuments, TheLibraryListsNineTextsRestoresThemAndRefusesTheSlot) {
     json listed = ok("fls_list_templates", {{"profileId", nullptr}});
     ASSERT_EQ(listed.size(), 9u);
