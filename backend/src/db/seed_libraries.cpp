@@ -4,6 +4,21 @@
 
 namespace tb::db::seed {
 
+const std::vector<std::pair<std::string, std::string>>& will_library_entries() {
+    static const std::vector<std::pair<std::string, std::string>> entries{
+        {"simple_will", "Simple will \xE2\x80\x94 single testator"},
+        {"mirror_will_a", "Mirror will \xE2\x80\x94 testator A"},
+        {"mirror_will_b", "Mirror will \xE2\x80\x94 testator B"},
+        {"codicil", "Codicil to existing will"},
+        {"letter_of_advice", "Letter of advice \xE2\x80\x94 estate planning"},
+        {"executor_pack", "Executor pack \xE2\x80\x94 guidance checklist"},
+        {"discretionary_trust_schedule", "Discretionary trust schedule"},
+        {"life_interest_trust_schedule", "Life interest trust schedule"},
+        {"asset_summary", "Asset summary schedule"},
+    };
+    return entries;
+}
+
 Result<void> seed_will_library(Connection& c, const std::string& prefix, Cols settings, std::string_view catalogue) {
     std::string now = now_rfc3339();
     TB_TRY_VOID(seed_settings_row(c, prefix + "_settings", std::move(settings), now));
@@ -11,17 +26,7 @@ Result<void> seed_will_library(Connection& c, const std::string& prefix, Cols se
     TB_TRY(bool no_system, no_rows(c, "SELECT COUNT(*) FROM " + table + " WHERE is_system = 1 AND deleted_at IS NULL"));
     if (no_system) {
         std::vector<Cols> entries;
-        for (auto [key, title] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"simple_will", "Simple will \xE2\x80\x94 single testator"},
-                 {"mirror_will_a", "Mirror will \xE2\x80\x94 testator A"},
-                 {"mirror_will_b", "Mirror will \xE2\x80\x94 testator B"},
-                 {"codicil", "Codicil to existing will"},
-                 {"letter_of_advice", "Letter of advice \xE2\x80\x94 estate planning"},
-                 {"executor_pack", "Executor pack \xE2\x80\x94 guidance checklist"},
-                 {"discretionary_trust_schedule", "Discretionary trust schedule"},
-                 {"life_interest_trust_schedule", "Life interest trust schedule"},
-                 {"asset_summary", "Asset summary schedule"},
-             })
+        for (const auto& [key, title] : will_library_entries())
             entries.push_back(Cols{{"template_key", key}, {"title", title}});
         TB_TRY_VOID(seed_templates(c, table, catalogue, entries, now));
     }

@@ -13,6 +13,8 @@ namespace tb::db::seed {
 // texts of `catalogue` in "<prefix>_templates" and its "custom_blank" slot
 // (kind letter, category custom_blank).
 Result<void> seed_will_library(Connection& c, const std::string& prefix, Cols settings, std::string_view catalogue);
+// The nine will texts' keys and titles, in library order (the position is the seeded sort order).
+const std::vector<std::pair<std::string, std::string>>& will_library_entries();
 
 // The title-defect library: "<p>_settings" with `settings`, the seven
 // investigation templates (the first titled `first_title`) and the fifteen

@@ -1,6 +1,8 @@
 // The drafting checks as both drafting tools answer them: one table of cases
 // sent through the will drafter's and the separation tool's commands alike,
 // which share the engine; the names in their reading errors are each tool's own.
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "will_drafter/wd_fixture.hpp"
@@ -78,6 +80,49 @@ TEST_F(DraftingChecksBothTools, SummaryHandOverAndExecutionStubs) {
                   "Push to Inheritance Tax cancelled.")
             << p;
         EXPECT_EQ(ok(p + "_get_execution", {{"documentId", "d"}}), nullptr) << p;
+    }
+}
+
+// The stored record through both tools: the same wizard, versions and
+// audit, and the switches where the tools differ, one row per tool.
+TEST_F(DraftingChecksBothTools, TheStoredRecordAlikeAndEachToolsOwnSwitches) {
+    struct Switches {
+        std::string prefix;
+        std::int64_t slot_active;     // the once-off slot among the seeded rows
+        std::string catalogue_source;  // the document fields' source in the placeholder catalogue
+        std::string sample_testator;   // a will matter's sample without a client
+        std::string package;           // the export package's name
+    };
+    const std::vector<Switches> rows = {
+        {"wd", 1, "Will Drafter", "Se\xC3\xA1n Byrne", "WillDrafter_Export.zip"},
+        {"fls", 0, "Family Law Separation", "Owen Vellamy", "FamilyLawSeparation_Export.zip"},
+    };
+    for (const auto& r : rows) {
+        const std::string p = r.prefix;
+        const std::string m = new_matter("Both tools " + p);
+        EXPECT_EQ(count("SELECT is_active FROM " + p + "_templates WHERE template_key = 'custom_blank'"), r.slot_active) << p;
+        EXPECT_EQ(ok(p + "_list_placeholder_catalog")[9]["source"], r.catalogue_source) << p;
+
+        json d = ok(p + "_get_detail", {{"matterId", m}});
+        json w = ok(p + "_advance_wizard", {{"matterId", m}, {"detail", d}});
+        EXPECT_EQ(w["current_step"], "testator") << p;
+        EXPECT_EQ(w["step_valid"]["testator"], false) << p;
+        const std::string saved_at = w["last_saved_at"];
+        EXPECT_EQ(saved_at.substr(saved_at.size() - 6), "+00:00") << p;
+        for (int i = 1; i <= 4; ++i)
+            ok(p + "_save_draft_version", {{"matterId", m}, {"label", "v"}, {"detail", d}, {"actorProfileId", nullptr}});
+        EXPECT_EQ(text("SELECT details_json FROM " + p + "_audit_log WHERE matter_id = '" + m +
+                       "' AND action = 'save_draft_version' ORDER BY created_at DESC, rowid DESC LIMIT 1"),
+                  "{\"label\":\"v\",\"version\":4}")
+            << p;
+        EXPECT_EQ(fail(p + "_restore_draft_version", {{"versionId", "none"}}), "Database error: Query returned no rows")
+            << p;
+
+        json sample = ok(p + "_load_sample_data", {{"matterId", m}});
+        EXPECT_EQ(sample["testator"]["full_name"], r.sample_testator) << p;
+        EXPECT_EQ(sample["meta"]["notes"], "Sample will / estate planning data loaded.") << p;
+        const std::string package = ok(p + "_export_bundle", {{"matterId", m}})["path"];
+        EXPECT_EQ(std::filesystem::path(package).filename().string(), r.package) << p;
     }
 }
 

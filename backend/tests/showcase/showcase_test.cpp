@@ -267,25 +267,25 @@ TEST_F(Showcase, MattersAnEarlierReleaseLoadedAreMarkedOnUpgrade) {
 
 // The demonstration firm's paperwork: its Word files in place of the
 // template tools' templates (letters, the will drafter, declarations,
-// leasehold, title defects and the farm tool take a firm's file by key: 26
-// of the pack's 29 entries name a template they have) and the payment
+// leasehold, title defects, family law and the farm tool take a firm's file
+// by key: 28 of the pack's 29 entries name a template they have) and the payment
 // instruction letter, which the letters tool keeps no template of, all
 // listed in the firm template library with their approval; the contract
 // tool's sample kept as the firm's contract template (counted with them),
 // the billing templates' bodies, and the documents generated for the
-// matters (20 entries are of the tools that also generate by key).
+// matters (21 entries are of the tools that also generate by key).
 TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
     sign_in_master();
     exec("INSERT INTO firm_templates (id, template_key, display_name, filename, file_path, created_at, updated_at) "
          "VALUES ('user-tpl', 'uploaded_user', 'Our own letter', 'own.docx', '/tmp/own.docx', "
          "'2025-05-01T10:00:00+00:00', '2025-05-02T10:00:00+00:00')");
     json r = ok("showcase_load_pack");
-    EXPECT_EQ(r["firm_templates_installed"], 28) << r["errors"];
-    EXPECT_EQ(r["demo_documents_generated"], 20) << r["errors"];
+    EXPECT_EQ(r["firm_templates_installed"], 30) << r["errors"];
+    EXPECT_EQ(r["demo_documents_generated"], 21) << r["errors"];
     EXPECT_EQ(r["errors"], json::array());
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%' AND approved_at IS NOT "
                     "NULL AND deleted_at IS NULL"),
-              27);
+              29);
     EXPECT_EQ(text("SELECT source_type FROM aft_templates WHERE template_key = 'risk_advice_client'"), "uploaded_docx");
     EXPECT_EQ(text("SELECT approved_at FROM firm_templates WHERE id = 'user-tpl'"), "2025-05-02T10:00:00+00:00");
     // The letters tool's template is the firm's Word file now.
@@ -301,6 +301,14 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
     // DEMO-10, the farm, holds its investigation report from the firm's own file.
     EXPECT_EQ(count("SELECT COUNT(*) FROM aft_generated_documents g JOIN demonstration_matters d ON d.matter_id = "
                     "g.matter_id WHERE d.reference = 'DEMO-10' AND g.title = 'Farm transaction investigation report'"),
+              1);
+    // The separation tool's letter of advice is the firm's file, and DEMO-07 holds the letter made from it.
+    EXPECT_EQ(text("SELECT source_type FROM fls_templates WHERE template_key = 'letter_of_advice'"), "uploaded_docx");
+    const std::string demo07 = text("SELECT m.id FROM matters m JOIN demonstration_matters d ON d.matter_id = m.id "
+                                    "WHERE d.reference = 'DEMO-07'");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_generated_documents WHERE matter_id = '" + demo07 + "'"), 1);
+    EXPECT_GE(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + demo07 +
+                    "' AND notes = 'firm_template:letter_of_advice' AND deleted_at IS NULL"),
               1);
     const std::string approved = text("SELECT approved_at FROM firm_templates WHERE template_key = 'section_150_notice'");
 
@@ -348,8 +356,8 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
 
     // Again: the same rows, their first approval kept.
     json again = ok("showcase_load_pack");
-    EXPECT_EQ(again["firm_templates_installed"], 28);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 27);
+    EXPECT_EQ(again["firm_templates_installed"], 30);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 29);
     EXPECT_EQ(text("SELECT id FROM firm_templates WHERE template_key = 'payment_instruction'"), payment_id);
     EXPECT_EQ(text("SELECT approved_at FROM firm_templates WHERE template_key = 'section_150_notice'"), approved);
     EXPECT_EQ(count("SELECT MIN(sync_version) FROM firm_templates WHERE migrated_from LIKE 'showcase:%'"), 2);
@@ -359,11 +367,11 @@ TEST_F(Showcase, TheFirmsTemplatesAndDocumentsComeFromItsOwnWordFiles) {
          "'client_progress_update'");
     exec("UPDATE firm_templates SET deleted_at = '2026-01-01T00:00:00+00:00' WHERE id = '" + payment_id + "'");
     json without = ok("showcase_load_pack");
-    EXPECT_EQ(without["firm_templates_installed"], 26);
+    EXPECT_EQ(without["firm_templates_installed"], 28);
     EXPECT_EQ(count("SELECT COUNT(*) FROM firm_templates WHERE template_key = 'payment_instruction' AND deleted_at "
                     "IS NULL"),
               0);
-    EXPECT_EQ(without["demo_documents_generated"], 15);
+    EXPECT_EQ(without["demo_documents_generated"], 16);
     EXPECT_EQ(without["errors"], json::array());
 }
 

@@ -1,20 +1,66 @@
-// The family law separation tool in the core: everything it registers besides its
-// commands (see services/tool_plugin.hpp).
+// The family law separation tool in the core: everything it registers besides
+// its commands (see services/tool_plugin.hpp).
+#include "modules/family_law_separation/db/library.hpp"
+#include "modules/family_law_separation/db/sample.hpp"
 #include "modules/family_law_separation/db/seeds.hpp"
+#include "modules/family_law_separation/docgen/documents.hpp"
+#include "modules/family_law_separation/tool_id.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
 #include "services/tool_plugin.hpp"
 
 namespace tb::family_law {
 
+namespace {
+
+// The demonstration pack's separation: announced like any change, the pack
+// telling the page once it is done.
+Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(FlsMatterDetail d, load_fls_sample_data(c, matter_id));
+    TB_TRY_VOID(repo::touch_matter(c, matter_id));
+    return record_tool_document_change(c, matter_id, kToolId, json::to_text(d), no_page_events());
+}
+
+// A firm template filed under the tool fills with the separation record's fields.
+std::optional<firm_templates::FieldValues> scope_fields(db::Connection& c, const std::string& matter_id,
+                                                        const settings::AppSettings& s,
+                                                        const settings::BrandingSettings& b) {
+    return fls_docs().fill_context(c, matter_id, s, b);
+}
+
+// A firm's Word file in place of a library template, and one document from a
+// template, both by key (services/published/template_tools.hpp).
+published::TemplateTool template_tool() {
+    return {
+        .replace_with_firm_file =
+            [](db::Connection& c, const std::filesystem::path& data_dir, const std::string& key,
+               const std::string& docx) { return fls_library().replace_by_key(c, data_dir, key, docx); },
+        .generate_from_key =
+            [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
+               const std::string& actor) {
+                return tool_templates::generate_from_key(c, fls_library(), matter_id, key, actor,
+                                                         [&](const GenerateDocumentInput& in) {
+                                                             return produce_fls_document(c, state, in);
+                                                         });
+            },
+    };
+}
+
+}  // namespace
+
 TB_TOOL_PLUGIN(family_law_separation) {
     return {
-        .id = "family-law-separation",
+        .id = kToolId,
         .registry_order = 160,
         .enabled_by_default = false,
         .sample_order = 160,
         .seed_order = 200,
         .seed = seed_defaults,
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
+        .sample_loader = load_sample,
         .firm_template_scope_order = 70,
+        .merge_fields = scope_fields,
+        .template_tool = template_tool(),
     };
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/templates/template_records.hpp"
+
 namespace tb::tool_templates {
 
 struct Customisation {
@@ -28,6 +30,34 @@ void apply_customisation(Template& t, const std::optional<std::string_view>& bui
                               blank_slot_key);
     t.is_customised = c.is_customised;
     t.customisation_status = std::move(c.status);
+}
+
+// The status of a library that keeps no record of which built-in text a
+// stored body started from (the drafting tools'): a text template counts as
+// the firm's own once it holds any text, so the seeded texts report
+// "firm_text" too and only an empty text is "default"; a firm Word file is
+// "firm_docx".
+template <class Template>
+void derive_text_customisation(Template& t) {
+    using S = templates::TemplateSourceType;
+    switch (t.source_type) {
+        case S::uploaded_docx:
+            t.is_customised = true;
+            t.customisation_status = "firm_docx";
+            return;
+        case S::builtin_docx:
+            t.is_customised = false;
+            t.customisation_status = "default";
+            return;
+        case S::builtin_text:
+            if (t.is_customised || !t.body_template.empty()) {
+                t.is_customised = true;
+                t.customisation_status = t.file_path ? "firm_docx" : "firm_text";
+            } else {
+                t.customisation_status = "default";
+            }
+            return;
+    }
 }
 
 }  // namespace tb::tool_templates

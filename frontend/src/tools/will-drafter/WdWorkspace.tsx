@@ -1,51 +1,8 @@
-// A matter's will draft: its sections and its documents as tabs with the
-// save status, and the active section, all over one working copy of the draft.
-import { PageSkeleton } from '../../components/common'
-import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
+// A matter's will draft: the drafting tools' workspace for the will drafter.
+import DraftWorkspace from '../../components/drafting/DraftWorkspace'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
-import { TOOL_ID, workspaceTabs } from './model'
-import { WdProvider, useWd } from './WdContext'
-import OverviewTab from './OverviewTab'
-import WizardTab from './WizardTab'
-import AssetsTab from './AssetsTab'
-import PlanningTab from './PlanningTab'
-import IntestacyTab from './IntestacyTab'
-import ExecutionTab from './ExecutionTab'
-import VersionsTab from './VersionsTab'
-import GenerateTab from './GenerateTab'
-import { ArchiveTab, AuditTab, ExportTab, GuideTab, TemplatesTab } from './DocumentTabs'
+import { willDrafter } from './tool'
 
-const sections = workspaceTabs.map((t) => t.id)
-
-export default function WdWorkspace({ matterId }: WorkspaceProps) {
-  return (
-    <WdProvider matterId={matterId}>
-      <Frame />
-    </WdProvider>
-  )
-}
-
-function Frame() {
-  const { matterId, detail, loading, error, saveStatus } = useWd()
-  const tab = useToolSection(matterId, sections)
-  return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={saveStatus} testId="wd-workspace">
-      {loading ? <PageSkeleton />
-        : error ? <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{error}</p>
-        : !detail ? <p className="text-sm text-muted-foreground">Case not found.</p>
-        : tab === 'wizard' ? <WizardTab />
-        : tab === 'assets' ? <AssetsTab />
-        : tab === 'planning' ? <PlanningTab />
-        : tab === 'intestacy' ? <IntestacyTab />
-        : tab === 'execution' ? <ExecutionTab />
-        : tab === 'history' ? <VersionsTab />
-        : tab === 'generate' ? <GenerateTab />
-        : tab === 'templates' ? <TemplatesTab />
-        : tab === 'guide' ? <GuideTab />
-        : tab === 'archive' ? <ArchiveTab />
-        : tab === 'export' ? <ExportTab />
-        : tab === 'audit' ? <AuditTab />
-        : <OverviewTab />}
-    </ToolWorkspaceFrame>
-  )
+export default function WdWorkspace(props: WorkspaceProps) {
+  return <DraftWorkspace {...props} tool={willDrafter} />
 }

@@ -3,14 +3,12 @@
 #include "db/app_meta.hpp"
 #include "db/seed_libraries.hpp"
 #include "db/seed_rows.hpp"
+#include "modules/family_law_separation/tool_id.hpp"
 
 namespace tb::family_law {
 
 using namespace db;
 using namespace db::seed;
-
-// The will drafter's nine will texts, which this tool shares.
-constexpr std::string_view kWillTexts = "will_texts";
 
 Result<void> seed_defaults(db::Connection& c) {
     TB_TRY_VOID(seed_will_library(

@@ -7,6 +7,7 @@
 #include "modules/will_drafter/commands/commit.hpp"
 #include "modules/will_drafter/db/library.hpp"
 #include "modules/will_drafter/engine/fields.hpp"
+#include "services/drafting/library_rules.hpp"
 #include "services/exports_folder.hpp"
 
 namespace tb::wills {
@@ -58,10 +59,7 @@ Result<bool> wd_toggle_favourite(AppState& state, std::string profile_id, std::s
 Result<WdTemplate> wd_update_template_body(AppState& state, std::string template_id, std::string body) {
     return in_write(state, [&](db::Connection& c) -> Result<WdTemplate> {
         TB_TRY(WdTemplate t, wd_library().get(c, template_id));
-        if (t.template_key == kCustomBlankKey) return AppError::validation("Cannot edit the once-off letter slot");
-        if (t.source_type == templates::TemplateSourceType::uploaded_docx)
-            return AppError::validation(
-                "This letter type uses a firm DOCX template. Restore default or replace the DOCX file.");
+        TB_TRY_VOID(drafting::check_body_edit(t));
         return wd_library().update_body(c, state.data_dir(), template_id, body);
     });
 }
@@ -69,7 +67,7 @@ Result<WdTemplate> wd_update_template_body(AppState& state, std::string template
 Result<WdTemplate> wd_restore_template_default(AppState& state, std::string template_id) {
     return in_write(state, [&](db::Connection& c) -> Result<WdTemplate> {
         TB_TRY(WdTemplate t, wd_library().get(c, template_id));
-        if (!t.is_system) return AppError::validation("Only built-in letter types can be restored");
+        TB_TRY_VOID(drafting::check_restore(t));
         return wd_library().restore_default(c, state.data_dir(), template_id);
     });
 }
@@ -91,7 +89,7 @@ Result<WdTemplateUploadResult> wd_replace_template_docx(AppState& state, std::st
     TB_TRY(auto file, wd_library().read_upload(content_base64));
     return in_write(state, [&](db::Connection& c) -> Result<WdTemplateUploadResult> {
         TB_TRY(WdTemplate t, wd_library().get(c, template_id));
-        if (t.template_key == kCustomBlankKey) return AppError::validation("Cannot replace the once-off letter slot");
+        TB_TRY_VOID(drafting::check_replacement(t));
         TB_TRY(auto up, wd_library().replace(c, state.data_dir(), template_id, file));
         return WdTemplateUploadResult{std::move(up.template_), std::move(up.detected)};
     });

@@ -6,6 +6,7 @@
 #include "modules/will_drafter/engine/texts.hpp"
 #include "modules/will_drafter/tool_id.hpp"
 #include "services/drafting/settings.hpp"
+#include "services/tool_templates/customisation.hpp"
 #include "services/tool_templates/generated_store_impl.hpp"
 #include "services/tool_templates/template_library_impl.hpp"
 
@@ -39,31 +40,8 @@ std::optional<WdTemplate> wd_template_from_builtin(std::string_view template_key
     return t;
 }
 
-// A text template counts as the firm's own once it holds any text: the
-// library has no record of which built-in text a stored body started from,
-// so the nine seeded texts report "firm_text" too, and only the empty slot
-// is "default".
-void derive_wd_customisation(WdTemplate& t) {
-    using S = templates::TemplateSourceType;
-    switch (t.source_type) {
-        case S::uploaded_docx:
-            t.is_customised = true;
-            t.customisation_status = "firm_docx";
-            return;
-        case S::builtin_docx:
-            t.is_customised = false;
-            t.customisation_status = "default";
-            return;
-        case S::builtin_text:
-            if (t.is_customised || !t.body_template.empty()) {
-                t.is_customised = true;
-                t.customisation_status = t.file_path ? "firm_docx" : "firm_text";
-            } else {
-                t.customisation_status = "default";
-            }
-            return;
-    }
-}
+// The drafting tools' shared rule (tool_templates::derive_text_customisation).
+void derive_wd_customisation(WdTemplate& t) { tool_templates::derive_text_customisation(t); }
 
 const tool_templates::TemplateLibrary<WdTool>& wd_library() {
     static const tool_templates::TemplateLibrary<WdTool> library({
@@ -79,11 +57,6 @@ const tool_templates::TemplateLibrary<WdTool>& wd_library() {
                           "(parent_template_id IS NULL OR parent_template_id = ''))",
     });
     return library;
-}
-
-Result<std::string> custom_blank_slot_id(db::Connection& c) {
-    return db::read_single(c, "SELECT id FROM wd_templates WHERE template_key = ?1 AND deleted_at IS NULL",
-                           db::col_text, std::string(kCustomBlankKey));
 }
 
 const WdDocumentStore& wd_documents() {

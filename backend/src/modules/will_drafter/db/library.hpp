@@ -29,8 +29,6 @@ const tool_templates::TemplateLibrary<WdTool>& wd_library();
 std::optional<WdTemplate> wd_template_from_builtin(std::string_view template_key, std::int32_t sort_order);
 // The record's `is_customised` and `customisation_status`, as every read reports them.
 void derive_wd_customisation(WdTemplate& t);
-// The id of the hidden once-off slot.
-Result<std::string> custom_blank_slot_id(db::Connection& c);
 
 // ---- generated documents ------------------------------------------------------------
 using WdDocumentStore = tool_templates::GeneratedStore<WdTool, WdArchiveEntry, WdAuditEntry>;

@@ -1,15 +1,15 @@
 // The comparison with the shares on intestacy under the Succession Act 1965.
 import { useEffect, useRef, useState } from 'react'
 import { toast } from 'sonner'
-import { Button } from '../../components/ui/button'
-import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Button } from '../ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { errorText } from '../../lib/errorText'
-import { wdApi } from './api'
 import { formatPercent } from './model'
-import { useWd } from './WdContext'
+import { useDraftTool, useWd } from './DraftContext'
 
 export default function IntestacyTab() {
   const { matterId, detail, updateDetail } = useWd()
+  const tool = useDraftTool()
   const [busy, setBusy] = useState(false)
   const opened = useRef<string | null>(null)
 
@@ -17,7 +17,7 @@ export default function IntestacyTab() {
     if (!detail) return
     setBusy(true)
     try {
-      const rows = await wdApi.compareIntestacy(detail)
+      const rows = await tool.api.compareIntestacy(detail)
       updateDetail((d) => ({ ...d, intestacy_comparison: rows }))
     } catch (err) {
       toast.error(errorText(err, 'Could not compute intestacy'))

@@ -1,11 +1,10 @@
-// The will drafter's rules on the page: its tabs, labels and formats, the
+// A drafting tool's rules on the page: its tabs, labels and formats, the
 // completion of a draft that comes from the back end, the wizard's moves and
 // the tests a step passes before "Continue" leaves it.
 import type {
   ExecutionChecklistItem, ExecutionStepStatus, MaritalStatus, WdMode, WillDraftDetail, WizardState, WizardStep,
-} from './api'
+} from './records'
 
-export const TOOL_ID = 'will-drafter'
 export const CATALOG_VERSION = '2026.1'
 export const AUTOSAVE_MS = 1500
 
@@ -25,9 +24,6 @@ export const workspaceTabs = [
   { id: 'audit', label: 'Audit trail' },
 ] as const
 export type WorkspaceTab = (typeof workspaceTabs)[number]['id']
-
-export const disclaimerText =
-  'This tool assists with will drafting and estate planning under Irish law for educational purposes only. All documents, planning notes and calculations must be reviewed by a qualified solicitor. Generated content does not constitute legal advice and is not a substitute for professional wills and estate planning advice.'
 
 export const templateCategories: ReadonlyArray<{ id: string; label: string }> = [
   { id: 'simple_will', label: 'Simple will' },
@@ -244,6 +240,6 @@ export function newId(): string {
 }
 
 /** The matters the will drafter works on: its own, and those it is attached to. */
-export function mattersUsingWills<M extends { primary_tool_id?: string | null; attached_tool_ids?: string[] | null }>(matters: M[]): M[] {
-  return matters.filter((m) => m.primary_tool_id === TOOL_ID || (m.attached_tool_ids ?? []).includes(TOOL_ID))
+export function mattersUsingTool<M extends { primary_tool_id?: string | null; attached_tool_ids?: string[] | null }>(matters: M[], toolId: string): M[] {
+  return matters.filter((m) => m.primary_tool_id === toolId || (m.attached_tool_ids ?? []).includes(toolId))
 }

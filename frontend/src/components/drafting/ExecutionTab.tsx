@@ -1,10 +1,10 @@
 // Signing the will: the attestation rules and the execution checklist.
-import { Badge } from '../../components/ui/badge'
-import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input, Select } from '../../components/ui/input'
-import type { ExecutionChecklistItem, ExecutionStepStatus } from './api'
+import { Badge } from '../ui/badge'
+import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
+import { Field, Input, Select } from '../ui/input'
+import type { ExecutionChecklistItem, ExecutionStepStatus } from './records'
 import { checklistComplete, executionStatusOptions, optionalText, todayIso } from './model'
-import { useWd } from './WdContext'
+import { useWd } from './DraftContext'
 
 const attestation = [
   'Testator must have testamentary capacity at the time of signing.',

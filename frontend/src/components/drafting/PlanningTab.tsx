@@ -5,17 +5,17 @@ import { useEffect, useState } from 'react'
 import { useQuery } from '@tanstack/react-query'
 import { RefreshCw, Trash2 } from 'lucide-react'
 import { toast } from 'sonner'
-import { Badge } from '../../components/ui/badge'
-import { Button } from '../../components/ui/button'
-import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input, Textarea } from '../../components/ui/input'
-import { MoneyField } from '../../components/ui/moneyField'
-import { Switch } from '../../components/ui/switch'
+import { Badge } from '../ui/badge'
+import { Button } from '../ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
+import { Field, Input, Textarea } from '../ui/input'
+import { MoneyField } from '../ui/moneyField'
+import { Switch } from '../ui/switch'
 import { errorText } from '../../lib/errorText'
-import { wdApi, type LifetimeGift, type TrustConfig, type WillDraftDetail } from './api'
+import { type LifetimeGift, type TrustConfig, type WillDraftDetail } from './records'
 import { formatMoney, newId, optionalText } from './model'
 import { ListField } from './parts'
-import { useWd, wdKeys } from './WdContext'
+import { useDraftKeys, useDraftTool, useWd } from './DraftContext'
 
 // The summary is asked for once the draft has been still for a moment.
 function useSettled<T>(value: T, ms: number): T {
@@ -29,11 +29,13 @@ function useSettled<T>(value: T, ms: number): T {
 
 export default function PlanningTab() {
   const { matterId, detail, updateDetail } = useWd()
+  const tool = useDraftTool()
+  const wdKeys = useDraftKeys()
   const draft = useSettled(detail, 400)
   const key = JSON.stringify(draft ? { a: draft.assets, g: draft.lifetime_gifts, t: draft.trusts, c: draft.cat_estimate } : null)
   const summary = useQuery({
     queryKey: wdKeys.planning(matterId, key),
-    queryFn: () => wdApi.getPlanningSummary(draft as WillDraftDetail),
+    queryFn: () => tool.api.getPlanningSummary(draft as WillDraftDetail),
     enabled: !!draft,
     placeholderData: (previous) => previous,
     retry: false,

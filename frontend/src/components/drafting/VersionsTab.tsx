@@ -1,10 +1,10 @@
 // Labelled snapshots of the will draft: saved as it stands on screen, listed
 // newest first, and restored as the matter's draft.
 import { useQueryClient } from '@tanstack/react-query'
-import { VersionHistory, type VersionCommands, type VersionHistorySetup } from '../../components/tool/documents'
-import { wdApi, type WillDraftDetail } from './api'
+import { VersionHistory, type VersionCommands, type VersionHistorySetup } from '../tool/documents'
+import { type WillDraftDetail } from './records'
 import { completeDraft } from './model'
-import { useWd, wdKeys } from './WdContext'
+import { useDraftKeys, useDraftTool, useWd } from './DraftContext'
 
 const setup: VersionHistorySetup = {
   tabTestId: 'wd-versions',
@@ -15,13 +15,15 @@ const setup: VersionHistorySetup = {
 
 export default function VersionsTab() {
   const { matterId, detail, actor, refreshDetail } = useWd()
+  const tool = useDraftTool()
+  const wdKeys = useDraftKeys()
   const queryClient = useQueryClient()
   if (!detail) return null
   // The draft as it stands on screen is what a version keeps.
   const versions: VersionCommands<WillDraftDetail> = {
-    listVersions: (id) => wdApi.listDraftVersions(id),
-    saveVersion: (id, label) => wdApi.saveDraftVersion(id, label, detail, actor),
-    restoreVersion: (versionId) => wdApi.restoreDraftVersion(versionId),
+    listVersions: (id) => tool.api.listDraftVersions(id),
+    saveVersion: (id, label) => tool.api.saveDraftVersion(id, label, detail, actor),
+    restoreVersion: (versionId) => tool.api.restoreDraftVersion(versionId),
   }
   return (
     <VersionHistory<WillDraftDetail>

@@ -4,28 +4,31 @@
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { useSession } from '../../providers/ProfileProvider'
-import { wdApi, type WdTemplate } from './api'
-import { templateCategories, TOOL_ID } from './model'
+import type { WdTemplate } from './records'
+import { templateCategories } from './model'
+import { useDraftTool } from './DraftContext'
 
 export const categories = templateCategories.map(({ id, label }) => ({ id, label }))
 
-export const templatesKey = (profileId: string | null) => [TOOL_ID, 'templates', profileId]
+export const templatesKey = (toolId: string, profileId: string | null) => [toolId, 'templates', profileId]
 
 export function useWdTemplates() {
   const session = useSession()
+  const { api, id } = useDraftTool()
   const profileId = session?.profileId ?? null
-  const query = useQuery({ queryKey: templatesKey(profileId), queryFn: () => wdApi.listTemplates(profileId) })
-  return { profileId, query, key: templatesKey(profileId) }
+  const query = useQuery({ queryKey: templatesKey(id, profileId), queryFn: () => api.listTemplates(profileId) })
+  return { profileId, query, key: templatesKey(id, profileId) }
 }
 
 /** Starring is for a signed-in profile only; the list is read again after. */
 export function useFavourite() {
   const queryClient = useQueryClient()
+  const { api } = useDraftTool()
   const { key, profileId } = useWdTemplates()
   return async (t: WdTemplate) => {
     if (!profileId) return
     try {
-      await wdApi.toggleFavourite(profileId, t.id)
+      await api.toggleFavourite(profileId, t.id)
       await queryClient.invalidateQueries({ queryKey: key })
     } catch (e) {
       toast.error(e instanceof Error ? e.message : String(e))
@@ -34,26 +37,27 @@ export function useFavourite() {
 }
 
 export function useMatterFields(matterId: string | null | undefined) {
+  const { api, id } = useDraftTool()
   return useQuery({
-    queryKey: [TOOL_ID, 'fields', matterId],
-    queryFn: () => wdApi.listAvailableFields(matterId!),
+    queryKey: [id, 'fields', matterId],
+    queryFn: () => api.listAvailableFields(matterId!),
     enabled: !!matterId,
     retry: false,
   })
 }
 
-export const generatedKey = (matterId: string) => [TOOL_ID, 'generated', matterId]
+export const generatedKey = (toolId: string, matterId: string) => [toolId, 'generated', matterId]
 
-export const editorClient = {
-  updateTemplateBody: wdApi.updateTemplateBody,
-  savePlaceholderMap: wdApi.savePlaceholderMap,
-  listPlaceholderCatalog: wdApi.listPlaceholderCatalog,
+export function useEditorClient() {
+  const { api } = useDraftTool()
+  return { updateTemplateBody: api.updateTemplateBody, savePlaceholderMap: api.savePlaceholderMap, listPlaceholderCatalog: api.listPlaceholderCatalog }
 }
 
 /** An editor left empty sends no draft: the template's own text is used. */
 export const sentDraft = (html: string) => (html === '' || html === '<br>' ? null : html)
 
-export const CUSTOM_BLANK_START = [
-  '<p><strong>WILL AND ESTATE DOCUMENT</strong></p>', '<p><br></p>', '<p>Testator: {{testator_name}}</p>',
+/** The once-off editor's first text, under the tool's heading and with its name for the person. */
+export const customBlankStart = (heading: string, person: string) => [
+  `<p><strong>${heading}</strong></p>`, '<p><br></p>', `<p>${person}: {{testator_name}}</p>`,
   '<p>Address: {{testator_address}}</p>', '<p>Matter: {{matter_reference}}</p>', '<p><br></p>', '<p>{{signature_block}}</p>',
 ].join('')

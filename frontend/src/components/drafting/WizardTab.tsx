@@ -4,25 +4,26 @@ import type { ReactNode } from 'react'
 import { Link } from 'react-router-dom'
 import { Trash2 } from 'lucide-react'
 import { toast } from 'sonner'
-import { LegalDisclaimer } from '../../components/common'
-import { Button } from '../../components/ui/button'
-import { outlineLinkClass } from '../../components/ui/buttonLink'
-import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input, Select, Textarea } from '../../components/ui/input'
-import { Switch } from '../../components/ui/switch'
-import type { ExecutorEntry, GuardianEntry, SpecificGift, TestatorInfo, WillDraftDetail } from './api'
+import { LegalDisclaimer } from '../common'
+import { Button } from '../ui/button'
+import { outlineLinkClass } from '../ui/buttonLink'
+import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
+import { Field, Input, Select, Textarea } from '../ui/input'
+import { Switch } from '../ui/switch'
+import type { ExecutorEntry, GuardianEntry, SpecificGift, TestatorInfo, WillDraftDetail } from './records'
 import {
-  continueProblem, disclaimerText, funeralChoices, maritalLabel, maritalOptions, modeLabel, modeOptions, moveWizard, newId,
-  optionalText, stepIndex, TOOL_ID, wizardSteps,
+  continueProblem, funeralChoices, maritalLabel, maritalOptions, modeLabel, modeOptions, moveWizard, newId,
+  optionalText, stepIndex, wizardSteps,
 } from './model'
 import { ListField } from './parts'
 import WarningsCard from './WarningsCard'
-import { useWd } from './WdContext'
+import { useDraftTool, useWd } from './DraftContext'
 
 type Edit = (change: (d: WillDraftDetail) => WillDraftDetail) => void
 
 export default function WizardTab() {
   const { matterId, detail, updateDetail } = useWd()
+  const tool = useDraftTool()
   if (!detail) return null
   const step = detail.wizard_state.current_step
   const index = stepIndex(step)
@@ -47,7 +48,7 @@ export default function WizardTab() {
 
   return (
     <div className="space-y-4" data-testid="wd-wizard">
-      <LegalDisclaimer text={disclaimerText} />
+      <LegalDisclaimer text={tool.disclaimer} />
       <div className="space-y-2">
         <div className="flex items-center justify-between text-sm">
           <span className="font-medium">Step {index + 1} of {wizardSteps.length}</span>
@@ -346,6 +347,7 @@ function AdditionalStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
 }
 
 function ReviewStep({ d, matterId }: { d: WillDraftDetail; matterId: string }) {
+  const tool = useDraftTool()
   const t = d.testator
   const residue = d.residuary.primary_beneficiaries.map((b, i) => (d.residuary.shares[i] ? `${b} (${d.residuary.shares[i]})` : b)).join('; ')
   return (
@@ -360,7 +362,7 @@ function ReviewStep({ d, matterId }: { d: WillDraftDetail; matterId: string }) {
         </div>
       </Section>
       <WarningsCard />
-      <Link className={outlineLinkClass} to={`/matters/${matterId}?tool=${TOOL_ID}`}>Back to overview</Link>
+      <Link className={outlineLinkClass} to={`/matters/${matterId}?tool=${tool.id}`}>Back to overview</Link>
     </div>
   )
 }

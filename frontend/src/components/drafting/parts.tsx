@@ -1,6 +1,6 @@
 // Small pieces the will drafter's tabs share.
 import { useEffect, useState } from 'react'
-import { Field, Input } from '../../components/ui/input'
+import { Field, Input } from '../ui/input'
 import { splitList } from './model'
 
 /**

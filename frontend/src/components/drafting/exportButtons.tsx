@@ -1,10 +1,11 @@
 // The export buttons of one will document: the shared buttons over the
 // tool's single-file export.
-import { ExportButtons } from '../../components/tool/templates'
-import { wdApi, type GeneratedDocument } from './api'
-
-const exportFile = (id: string, format: 'docx' | 'pdf', outputPath: string) => wdApi.exportDocumentFile(id, format, outputPath)
+import { ExportButtons } from '../tool/templates'
+import type { GeneratedDocument } from './records'
+import { useDraftTool } from './DraftContext'
 
 export function DocumentExportButtons({ document, compact }: { document: GeneratedDocument; compact?: boolean }) {
+  const { api } = useDraftTool()
+  const exportFile = (id: string, format: 'docx' | 'pdf', outputPath: string) => api.exportDocumentFile(id, format, outputPath)
   return <ExportButtons document={document} exportFile={exportFile} compact={compact} />
 }

@@ -2,12 +2,12 @@
 // steps; the testator; counts of executors, gifts and assets; the warnings;
 // suggested and recent documents.
 import { Link } from 'react-router-dom'
-import { LegalDisclaimer } from '../../components/common'
-import { outlineLinkClass } from '../../components/ui/buttonLink'
-import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { assetsTotal, checklistSettled, disclaimerText, formatDateTime, formatMoney, modeLabel, templateCategoryLabels, TOOL_ID, wizardProgress } from './model'
+import { LegalDisclaimer } from '../common'
+import { outlineLinkClass } from '../ui/buttonLink'
+import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
+import { assetsTotal, checklistSettled, formatDateTime, formatMoney, modeLabel, templateCategoryLabels, wizardProgress } from './model'
 import WarningsCard from './WarningsCard'
-import { useWd } from './WdContext'
+import { useDraftTool, useWd } from './DraftContext'
 
 function Stat({ title, value, testId }: { title: string; value: string; testId?: string }) {
   return (
@@ -20,13 +20,14 @@ function Stat({ title, value, testId }: { title: string; value: string; testId?:
 
 export default function OverviewTab() {
   const { matterId, detail } = useWd()
+  const tool = useDraftTool()
   if (!detail) return null
   const openWarnings = detail.warnings.filter((w) => !w.mitigated).length
   const t = detail.testator
-  const wizardLink = `/matters/${matterId}/wizard?tool=${TOOL_ID}`
+  const wizardLink = `/matters/${matterId}/wizard?tool=${tool.id}`
   return (
     <div className="space-y-4" data-testid="wd-overview">
-      <LegalDisclaimer text={disclaimerText} />
+      <LegalDisclaimer text={tool.disclaimer} />
       <div className="grid gap-4 sm:grid-cols-2 lg:grid-cols-4">
         <Stat title="Mode" value={modeLabel(detail.meta.mode)} />
         <Stat title="Wizard progress" value={`${wizardProgress(detail.wizard_state)}%`} testId="wd-progress" />

@@ -4,14 +4,14 @@
 import { useState } from 'react'
 import { AlertCircle, AlertTriangle, Info } from 'lucide-react'
 import { toast } from 'sonner'
-import { Button } from '../../components/ui/button'
-import { Badge } from '../../components/ui/badge'
-import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { Switch } from '../../components/ui/switch'
+import { Button } from '../ui/button'
+import { Badge } from '../ui/badge'
+import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
+import { Switch } from '../ui/switch'
 import { errorText } from '../../lib/errorText'
-import { wdApi, type WillWarning } from './api'
+import { type WillWarning } from './records'
 import { severityLabels } from './model'
-import { useWd } from './WdContext'
+import { useDraftTool, useWd } from './DraftContext'
 
 const severityStyle: Record<string, string> = {
   critical: 'border-red-300 bg-red-50 text-red-900',
@@ -27,6 +27,7 @@ function SeverityIcon({ severity }: { severity: string }) {
 
 export default function WarningsCard() {
   const { detail, updateDetail } = useWd()
+  const tool = useDraftTool()
   const [busy, setBusy] = useState(false)
   if (!detail) return null
   const open = detail.warnings.filter((w) => !w.mitigated).length
@@ -35,7 +36,7 @@ export default function WarningsCard() {
     if (!detail) return
     setBusy(true)
     try {
-      const warnings = await wdApi.recomputeWarnings(detail)
+      const warnings = await tool.api.recomputeWarnings(detail)
       updateDetail((d) => ({ ...d, warnings }))
       toast.success('Warnings updated')
     } catch (err) {

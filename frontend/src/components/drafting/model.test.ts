@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import type { WillDraftDetail, WizardState } from './api'
+import type { WillDraftDetail, WizardState } from './records'
 import {
   checklistComplete, checklistSettled, completeDraft, continueProblem, defaultExecutionChecklist, formatMoney, formatPercent,
   modeLabel, moveWizard, splitList, wizardProgress,

@@ -4,23 +4,24 @@
 import { useMemo, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import ExportPageLayout from '../../components/tool/ExportPageLayout'
-import { AuditTrail } from '../../components/tool/documents'
-import ArchiveExcerpt from '../../components/tool/documents/ArchiveExcerpt'
-import { displayDateTime, PlaceholderGuide, TemplateLibraryList, toastFailure } from '../../components/tool/templates'
-import TemplateCustomizerShell from '../../components/tool/TemplateCustomizerShell'
-import { Button } from '../../components/ui/button'
-import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { wdApi, type WdTemplate } from './api'
+import ExportPageLayout from '../tool/ExportPageLayout'
+import { AuditTrail } from '../tool/documents'
+import ArchiveExcerpt from '../tool/documents/ArchiveExcerpt'
+import { displayDateTime, PlaceholderGuide, TemplateLibraryList, toastFailure } from '../tool/templates'
+import TemplateCustomizerShell from '../tool/TemplateCustomizerShell'
+import { Button } from '../ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
+import type { WdTemplate } from './records'
 import { categories, generatedKey, useFavourite, useMatterFields, useWdTemplates } from './documents'
 import { DocumentExportButtons } from './exportButtons'
-import { actionLabel, templateCategories, TOOL_ID } from './model'
-import { useWd } from './WdContext'
+import { actionLabel, templateCategories } from './model'
+import { useDraftTool, useWd } from './DraftContext'
 
 const categoryLabel = (id: string) => templateCategories.find((c) => c.id === id)?.label ?? id
 
 export function TemplatesTab() {
   const { matterId } = useWd()
+  const tool = useDraftTool()
   const queryClient = useQueryClient()
   const { query, key } = useWdTemplates()
   const favourite = useFavourite()
@@ -48,10 +49,10 @@ export function TemplatesTab() {
             uploadViaHub={false}
             onUpdated={() => undefined}
             actions={{
-              replaceDocx: async (fileName, base64) => updated((await wdApi.replaceTemplateDocx(chosen.id, fileName, base64)).template),
-              saveBody: async (body) => updated(await wdApi.updateTemplateBody(chosen.id, body)),
-              restoreDefault: async () => updated(await wdApi.restoreTemplateDefault(chosen.id)),
-              savePlaceholderMap: async (map) => updated(await wdApi.savePlaceholderMap(chosen.id, map)),
+              replaceDocx: async (fileName, base64) => updated((await tool.api.replaceTemplateDocx(chosen.id, fileName, base64)).template),
+              saveBody: async (body) => updated(await tool.api.updateTemplateBody(chosen.id, body)),
+              restoreDefault: async () => updated(await tool.api.restoreTemplateDefault(chosen.id)),
+              savePlaceholderMap: async (map) => updated(await tool.api.savePlaceholderMap(chosen.id, map)),
             }}
           />
         ) : (
@@ -65,12 +66,13 @@ export function TemplatesTab() {
 
 export function GuideTab() {
   const { matterId } = useWd()
+  const tool = useDraftTool()
   const fields = useMatterFields(matterId)
   return (
     <div className="space-y-4" data-testid="wd-guide">
       <h2 className="text-xl font-semibold">Template guide</h2>
       <p className="text-sm text-muted-foreground">How to use firm Word templates, and every merge field the will documents offer.</p>
-      <PlaceholderGuide loadCatalog={wdApi.listPlaceholderCatalog} toolId={TOOL_ID} matterFields={fields.data ?? undefined} />
+      <PlaceholderGuide loadCatalog={tool.api.listPlaceholderCatalog} toolId={tool.id} matterFields={fields.data ?? undefined} />
     </div>
   )
 }
@@ -97,13 +99,14 @@ export function ArchiveTab() {
 
 export function ExportTab() {
   const { matterId } = useWd()
-  const docs = useQuery({ queryKey: generatedKey(matterId), queryFn: () => wdApi.listGenerated(matterId) })
+  const tool = useDraftTool()
+  const docs = useQuery({ queryKey: generatedKey(tool.id, matterId), queryFn: () => tool.api.listGenerated(matterId) })
   const [busy, setBusy] = useState(false)
   const list = useMemo(() => docs.data ?? [], [docs.data])
   async function bundle() {
     setBusy(true)
     try {
-      const r = await wdApi.exportBundle(matterId)
+      const r = await tool.api.exportBundle(matterId)
       toast.success(`ZIP saved to ${r.path}`)
     } catch (err) {
       toastFailure(err, 'Export failed')
@@ -114,6 +117,7 @@ export function ExportTab() {
   return (
     <ExportPageLayout>
       <div className="space-y-4" data-testid="wd-export">
+        {tool.ExportExtras && <tool.ExportExtras matterId={matterId} />}
         {docs.isPending ? <p className="text-sm text-muted-foreground">Loading exports…</p> : (
           <>
             <h2 className="text-xl font-semibold">Export documents</h2>
@@ -124,7 +128,7 @@ export function ExportTab() {
                 <CardContent><DocumentExportButtons document={g} /></CardContent>
               </Card>
             ))}
-            <Button disabled={busy || list.length === 0} onClick={() => void bundle()}>{busy ? 'Building ZIP…' : 'Download ZIP bundle'}</Button>
+            <Button disabled={busy || (list.length === 0 && !tool.emptyPackage)} onClick={() => void bundle()}>{busy ? 'Building ZIP…' : 'Download ZIP bundle'}</Button>
           </>
         )}
       </div>
@@ -134,6 +138,7 @@ export function ExportTab() {
 
 export function AuditTab() {
   const { matterId } = useWd()
-  const log = useQuery({ queryKey: [TOOL_ID, 'audit', matterId], queryFn: () => wdApi.listAuditLog(matterId) })
+  const tool = useDraftTool()
+  const log = useQuery({ queryKey: [tool.id, 'audit', matterId], queryFn: () => tool.api.listAuditLog(matterId) })
   return <AuditTrail entries={(log.data ?? []).map((e) => ({ ...e, action: actionLabel(e.action) }))} testId="wd-audit" />
 }

@@ -1,12 +1,12 @@
 // The asset inventory: what the estate holds, with estimated values.
 import { Trash2 } from 'lucide-react'
-import { Button } from '../../components/ui/button'
-import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input, Select } from '../../components/ui/input'
-import { MoneyField } from '../../components/ui/moneyField'
-import type { AssetEntry } from './api'
+import { Button } from '../ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
+import { Field, Input, Select } from '../ui/input'
+import { MoneyField } from '../ui/moneyField'
+import type { AssetEntry } from './records'
 import { assetsTotal, assetTypeLabel, assetTypes, formatMoney, newId, optionalText } from './model'
-import { useWd } from './WdContext'
+import { useWd } from './DraftContext'
 
 export default function AssetsTab() {
   const { detail, updateDetail } = useWd()

@@ -1,0 +1,163 @@
+// The separation tool's documents: merge fields, previews, generation
+// (single, custom blank, batch), the generated documents and their archive,
+// the audit log, the suggestions, the court documents and the exports.
+#include <nlohmann/json.hpp>
+
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "modules/family_law_separation/commands/commit.hpp"
+#include "modules/family_law_separation/db/library.hpp"
+#include "modules/family_law_separation/db/store.hpp"
+#include "modules/family_law_separation/docgen/documents.hpp"
+#include "services/docgen/tool_exports.hpp"
+#include "services/drafting/suggestions.hpp"
+#include "services/tool_templates/generation.hpp"
+
+namespace tb::family_law {
+
+namespace {
+
+using templates::BatchGenerateInput;
+using templates::ExportResult;
+using templates::PreviewResult;
+using FlsBatchResult = templates::ToolBatchGenerateResult<FlsTool>;
+
+Result<nlohmann::json> fls_get_matter_fields(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    auto& c = db.conn();
+    TB_TRY(auto s, tool_templates::read_firm_settings(c));
+    TB_TRY(auto b, tool_templates::read_firm_branding(c));
+    return nlohmann::json(fls_docs().fill_context(c, matter_id, s, b));
+}
+
+Result<std::vector<firm_templates::FieldCatalogEntry>> fls_list_available_fields(AppState& state,
+                                                                                 std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return fls_docs().available_fields(db.conn(), matter_id);
+}
+
+std::vector<firm_templates::FieldCatalogEntry> fls_list_placeholder_catalog() { return fls_docs().catalogue(); }
+
+Result<PreviewResult> fls_preview_document(AppState& state, std::string matter_id, std::string template_id,
+                                           std::optional<std::string> draft_html) {
+    TB_TRY(auto db, state.lock_db());
+    return fls_docs().preview(db.conn(), matter_id, template_id, draft_html);
+}
+
+Result<PreviewResult> fls_preview_custom_blank(AppState& state, std::string matter_id, std::string draft_html) {
+    TB_TRY(auto db, state.lock_db());
+    return fls_docs().preview_custom_blank(db.conn(), matter_id, draft_html);
+}
+
+Result<templates::HtmlPreview> fls_get_preview_html(AppState& state, std::string matter_id, std::string template_id) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(PreviewResult p, fls_docs().preview(db.conn(), matter_id, template_id, std::nullopt));
+    return templates::HtmlPreview{std::move(p.html)};
+}
+
+// Filing among the matter's documents and the time entry never fail a
+// document that was written.
+Result<GeneratedDocument> fls_generate_document(AppState& state, GenerateDocumentInput input) {
+    return in_write(state, [&](db::Connection& c) { return produce_fls_document(c, state, input); });
+}
+
+Result<GeneratedDocument> fls_generate_custom_blank(AppState& state, CustomBlankInput input) {
+    return in_write(state, [&](db::Connection& c) -> Result<GeneratedDocument> {
+        TB_TRY(FlsDocSettings d, fls_docs().doc_settings(c));
+        return fls_docs().generate_custom_blank(c, state.data_dir(), d, input);
+    });
+}
+
+// No transaction around the run: the job row must outlive a failed document.
+Result<FlsBatchResult> fls_batch_generate(AppState& state, BatchGenerateInput input) {
+    TB_TRY(auto db, state.lock_db());
+    auto& c = db.conn();
+    TB_TRY(FlsDocSettings d, fls_docs().doc_settings(c));
+    return fls_docs().run_batch(c, state.data_dir(), d, input);
+}
+
+Result<ExportResult> fls_export_document_file(AppState& state, std::string letter_id, std::string format,
+                                              std::optional<std::string> output_path) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(GeneratedDocument g, fls_documents().get(db.conn(), letter_id));
+    return docgen::export_single_file(g.output_docx_path, g.output_pdf_path, format, output_path);
+}
+
+Result<ExportResult> fls_export_bundle(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return fls_docs().export_bundle(db.conn(), state.data_dir(), matter_id);
+}
+
+Result<ExportResult> fls_export_court_document(AppState& state, std::string matter_id, std::string export_type) {
+    return in_write(state, [&](db::Connection& c) {
+        return export_court_document(c, state.data_dir(), matter_id, export_type);
+    });
+}
+
+Result<std::vector<GeneratedDocument>> fls_list_generated(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return fls_documents().list(db.conn(), matter_id);
+}
+
+Result<GeneratedDocument> fls_get_generated_document(AppState& state, std::string id) {
+    TB_TRY(auto db, state.lock_db());
+    return fls_documents().get(db.conn(), id);
+}
+
+// Who views the archive is the signed-in profile: the viewer the page names
+// is read (the page always sends it) and never trusted.
+Result<std::vector<FlsArchiveSearchHit>> fls_search_archive(AppState& state, ArchiveFilter filter,
+                                                            std::optional<std::string> viewer_profile_id,
+                                                            bool viewer_is_master) {
+    (void)viewer_profile_id;
+    (void)viewer_is_master;
+    const Session session = state.session();
+    TB_TRY(auto db, state.lock_db());
+    return fls_documents().search(db.conn(), filter, session.profile_id, session.is_master && session.profile_id);
+}
+
+Result<std::vector<FlsAuditLogEntry>> fls_list_audit_log(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return fls_documents().list_audit(db.conn(), matter_id);
+}
+
+// By the record's stored mode and trusts; a record never opened is a simple
+// one without trusts.
+Result<std::vector<FlsDocumentSuggestion>> fls_suggest_documents(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    auto& c = db.conn();
+    auto m = drafting::read_draft_matter(c, matter_id);
+    if (!m.ok()) return std::vector<FlsDocumentSuggestion>{};
+    drafting::DraftMode mode = drafting::DraftMode::simple;
+    drafting::TrustConfig trusts;
+    if (auto row = drafting::read_meta_row(c, fls_tables(), matter_id); row.ok() && row.value()) {
+        if (row.value()->mode == "mirror") mode = drafting::DraftMode::mirror;
+        if (row.value()->mode == "full_planning") mode = drafting::DraftMode::full_planning;
+        trusts = drafting::stored_payload_of(fls_tables(), matter_id, *row.value()).trusts;
+    }
+    return drafting::suggest_draft_documents<FlsTool>(c, fls_tables(), m.value(), mode, trusts);
+}
+
+}  // namespace
+
+TB_COMMANDS(family_law_separation_documents) {
+    reg.command("fls_get_matter_fields", fls_get_matter_fields, "matterId");
+    reg.command("fls_list_available_fields", fls_list_available_fields, "matterId");
+    reg.command_without_state("fls_list_placeholder_catalog", fls_list_placeholder_catalog);
+    reg.command("fls_preview_document", fls_preview_document, "matterId", "templateId", "draftHtml");
+    reg.command("fls_preview_custom_blank", fls_preview_custom_blank, "matterId", "draftHtml");
+    reg.command("fls_get_preview_html", fls_get_preview_html, "matterId", "templateId");
+    reg.command("fls_generate_document", fls_generate_document, "input");
+    reg.command("fls_generate_custom_blank", fls_generate_custom_blank, "input");
+    reg.command("fls_batch_generate", fls_batch_generate, "input");
+    reg.command("fls_export_document_file", fls_export_document_file, "letterId", "format", "outputPath");
+    reg.command("fls_export_bundle", fls_export_bundle, "matterId");
+    reg.command("fls_export_court_document", fls_export_court_document, "matterId", "exportType");
+    reg.command("fls_list_generated", fls_list_generated, "matterId");
+    reg.command("fls_get_generated_document", fls_get_generated_document, "letterId");
+    reg.command("fls_search_archive", fls_search_archive, "filter", "viewerProfileId", "viewerIsMaster");
+    reg.command("fls_list_audit_log", fls_list_audit_log, "matterId");
+    reg.command("fls_suggest_documents", fls_suggest_documents, "matterId");
+}
+
+}  // namespace tb::family_law

@@ -1,0 +1,51 @@
+#include "modules/family_law_separation/db/library.hpp"
+
+#include "modules/family_law_separation/tool_id.hpp"
+#include "services/drafting/field_names.hpp"
+#include "services/drafting/settings.hpp"
+#include "services/drafting/will_texts.hpp"
+#include "services/tool_templates/customisation.hpp"
+#include "services/tool_templates/generated_store_impl.hpp"
+#include "services/tool_templates/template_library_impl.hpp"
+
+template class tb::tool_templates::TemplateLibrary<tb::family_law::FlsTool>;
+template class tb::tool_templates::GeneratedStore<tb::family_law::FlsTool, tb::family_law::FlsArchiveSearchHit,
+                                                  tb::family_law::FlsAuditLogEntry>;
+
+namespace tb::family_law {
+
+const tool_templates::TemplateLibrary<FlsTool>& fls_library() {
+    static const tool_templates::TemplateLibrary<FlsTool> library({
+        .prefix = "fls",
+        .folder = kToolId,
+        .map_field = [](const std::string& k) { return drafting::draft_field_for_placeholder(k); },
+        .builtin = [](std::string_view key) { return drafting::will_text_template<FlsTemplate>(kWillTexts, key); },
+        .no_builtin_message = "No built-in text for template key ",
+        .on_read = [](FlsTemplate& t) { tool_templates::derive_text_customisation(t); },
+        // The once-off slot and the firm's stand-alone Word uploads are read
+        // by id only, never listed.
+        .list_condition = "template_key <> 'custom_blank' AND NOT (template_key LIKE 'uploaded_%' AND "
+                          "(parent_template_id IS NULL OR parent_template_id = ''))",
+    });
+    return library;
+}
+
+const FlsDocumentStore& fls_documents() {
+    static const FlsDocumentStore store({
+        .prefix = "fls",
+        .tool_id = kToolId,
+        .log_area = "family_law",
+        .documents_table = "fls_generated_documents",
+        .category = [](const std::string& stored) { return drafting::category_from_text(stored); },
+        .signature = tool_templates::SignatureFlag::derived,
+        .restrict_archive = tool_templates::restricted_by_settings(
+            [](db::Connection& c) { return drafting::get_draft_settings(c, "fls"); }),
+        // The archive searches the matter's title and reads no day filters;
+        // a document of a binned matter is still found.
+        .date_filters = false,
+        .rows_of_binned_matters = true,
+    });
+    return store;
+}
+
+}  // namespace tb::family_law

@@ -1,0 +1,35 @@
+#include "modules/family_law_separation/db/store.hpp"
+
+#include "modules/family_law_separation/db/library.hpp"
+#include "modules/family_law_separation/tool_id.hpp"
+#include "services/drafting/draft_store_impl.hpp"
+#include "services/drafting/suggestions.hpp"
+
+template class tb::drafting::DraftStore<tb::family_law::FlsTool>;
+
+namespace tb::family_law {
+
+const drafting::DraftTables& fls_tables() {
+    static const drafting::DraftTables tables{
+        .prefix = "fls", .tool_id = kToolId, .log_area = "family_law", .catalog_version = kCatalogVersion};
+    return tables;
+}
+
+const FlsStore& fls_store() {
+    static const FlsStore store({
+        .tables = fls_tables(),
+        .suggestions =
+            [](db::Connection& c, const matter::Matter& m, drafting::DraftMode mode, const drafting::TrustConfig& t) {
+                return drafting::suggest_draft_documents<FlsTool>(c, fls_tables(), m, mode, t);
+            },
+        .recent_documents = [](db::Connection& c, const std::string& matter_id) {
+            return fls_documents().list(c, matter_id);
+        },
+        // The separation record's estimate is its own: no inheritance tax
+        // calculation stands in for it.
+        .calculated_tax = {},
+    });
+    return store;
+}
+
+}  // namespace tb::family_law

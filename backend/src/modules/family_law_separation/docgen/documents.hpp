@@ -1,0 +1,36 @@
+#pragma once
+// The separation tool's documents: the drafting tools' shared machinery over
+// its library and archive (merge fields, previews, generation, batches, the
+// package), and its two court documents written as PDF or Word files.
+#include <filesystem>
+#include <string>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "modules/family_law_separation/db/library.hpp"
+#include "services/drafting/draft_documents.hpp"
+
+namespace tb {
+class AppState;
+}
+
+namespace tb::family_law {
+
+using FlsDocuments = drafting::DraftDocuments<FlsTool, FlsArchiveSearchHit, FlsAuditLogEntry>;
+using FlsDocSettings = FlsDocuments::Settings;
+
+const FlsDocuments& fls_docs();
+
+// One document from a library template, as the generate command makes it:
+// written, archived, filed among the matter's documents and announced to
+// the listeners of generated documents (the time entry).
+Result<GeneratedDocument> produce_fls_document(db::Connection& c, AppState& state, const GenerateDocumentInput& input);
+
+// "consent_order_pdf", "consent_order_docx", "mediation_referral_pdf" or
+// "mediation_referral_docx" (exactly), written into the matter's folder
+// (replacing an earlier one of the name) and filed among the matter's
+// documents; any other type: "Unknown export type: <type>".
+Result<templates::ExportResult> export_court_document(db::Connection& c, const std::filesystem::path& data_dir,
+                                                      const std::string& matter_id, const std::string& export_type);
+
+}  // namespace tb::family_law

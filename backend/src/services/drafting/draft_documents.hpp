@@ -1,0 +1,102 @@
+#pragma once
+// The documents of a drafted document's templates, written once for every
+// tool that drafts one (the wills and the separation agreements): the merge
+// fields of the matter, previews, generation into the matter's folder (a
+// Word file and a PDF, recorded in the archive, counted and audited), the
+// once-off document typed from blank, batches, and the package of what was
+// generated. Each tool instantiates it for its traits in one .cpp:
+//     #include "services/drafting/draft_documents_impl.hpp"
+//     template class tb::drafting::DraftDocuments<MyTool, MyArchiveHit, MyAuditEntry>;
+// Every operation takes the connection of a command that holds the lock.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "records/drafting/draft_records.hpp"
+#include "records/firm_templates/firm_templates.hpp"
+#include "records/templates/template_records.hpp"
+#include "services/docgen/text_render.hpp"
+#include "services/drafting/draft_rows.hpp"
+#include "services/firm_templates_fields.hpp"
+#include "services/tool_templates/generated_store.hpp"
+#include "services/tool_templates/template_library.hpp"
+
+namespace tb::drafting {
+
+template <class Tool, class Hit, class Audit>
+struct DraftDocumentsConfig {
+    const DraftTables& tables;  // the stored draft the fields are read from; its prefix names the tool's tables
+    const tool_templates::TemplateLibrary<Tool>& library;
+    const tool_templates::GeneratedStore<Tool, Hit, Audit>& documents;
+    std::string catalogue_source;  // the tool's name in the placeholder catalogue ("Will Drafter")
+    std::string package_name;      // the export package's file name ("WillDrafter_Export.zip")
+};
+
+template <class Tool, class Hit, class Audit>
+class DraftDocuments {
+public:
+    using Template = templates::ToolTemplate<Tool>;
+    using Generated = templates::ToolGeneratedDocument<Tool>;
+    using GenerateInput = templates::ToolGenerateInput<Tool>;
+    using BlankInput = templates::ToolCustomBlankInput<Tool>;
+    using BatchResult = templates::ToolBatchGenerateResult<Tool>;
+    using Settings = templates::DocSettings<DraftSettings>;
+    using FieldValues = firm_templates::FieldValues;
+
+    explicit DraftDocuments(DraftDocumentsConfig<Tool, Hit, Audit> config) : cfg_(std::move(config)) {}
+
+    // The merge fields of the matter's draft (firm, today, matter, the draft).
+    FieldValues fill_context(db::Connection& c, const std::string& matter_id, const settings::AppSettings& s,
+                             const settings::BrandingSettings& b) const;
+    // The catalogue (values empty), named for the tool.
+    std::vector<firm_templates::FieldCatalogEntry> catalogue() const;
+    // The catalogue with the matter's values, then the fields it lacks; the
+    // values are empty when the settings or the branding cannot be read.
+    std::vector<firm_templates::FieldCatalogEntry> available_fields(db::Connection& c,
+                                                                    const std::string& matter_id) const;
+    Result<Settings> doc_settings(db::Connection& c) const;
+
+    // The draft when given (an empty one included), else the body, merged
+    // through the drafting vocabulary and the template's map.
+    static docgen::RenderResult render(std::string_view body, const FieldValues& values,
+                                       const templates::PlaceholderMap& map, const std::optional<std::string>& draft);
+
+    // A template's preview renders the draft as typed: only the once-off
+    // editor sends markup, and its preview reads it as text.
+    Result<templates::PreviewResult> preview(db::Connection& c, const std::string& matter_id,
+                                             const std::string& template_id,
+                                             const std::optional<std::string>& draft_html) const;
+    Result<templates::PreviewResult> preview_custom_blank(db::Connection& c, const std::string& matter_id,
+                                                          const std::string& draft_html) const;
+
+    // "<tool id>_<title40>_<matter id>" under the export root, created with its parents.
+    Result<std::filesystem::path> output_folder(db::Connection& c, const std::filesystem::path& data_dir,
+                                                const Settings& d, const std::string& matter_id) const;
+
+    // "Letter_<title>_<YYYYMMDD>.docx" and ".pdf", the next free name when
+    // those are taken: a document never overwrites another's files.
+    Result<Generated> generate(db::Connection& c, const std::filesystem::path& data_dir, const Settings& d,
+                               const GenerateInput& input) const;
+    Result<Generated> generate_custom_blank(db::Connection& c, const std::filesystem::path& data_dir,
+                                            const Settings& d, const BlankInput& input) const;
+    // Each document in its own transaction; the job row outside them, so a
+    // failed run is left marked "failed" with the documents made before it.
+    Result<BatchResult> run_batch(db::Connection& c, const std::filesystem::path& data_dir, const Settings& d,
+                                  const templates::BatchGenerateInput& input) const;
+
+    // The matter's newest 50 documents, Word then PDF each, and
+    // "manifest.json" last, as the package in the matter's folder.
+    Result<templates::ExportResult> export_bundle(db::Connection& c, const std::filesystem::path& data_dir,
+                                                  const std::string& matter_id) const;
+
+    // The id of the hidden once-off slot ("Query returned no rows" without one).
+    Result<std::string> custom_blank_slot_id(db::Connection& c) const;
+
+private:
+    DraftDocumentsConfig<Tool, Hit, Audit> cfg_;
+};
+
+}  // namespace tb::drafting

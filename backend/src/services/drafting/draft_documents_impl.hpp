@@ -1,0 +1,238 @@
+#pragma once
+// DraftDocuments' definitions. Include only in the one .cpp of a tool that
+// instantiates it for its traits.
+#include <nlohmann/json.hpp>
+
+#include "base/file_names.hpp"
+#include "db/row_readers.hpp"
+#include "repositories/sqlite/branding.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/docgen/docx_build.hpp"
+#include "services/docgen/docx_fill.hpp"
+#include "services/docgen/text_pdf.hpp"
+#include "services/docgen/tool_exports.hpp"
+#include "services/drafting/draft_documents.hpp"
+#include "services/drafting/field_names.hpp"
+#include "services/drafting/fill_context.hpp"
+#include "services/drafting/settings.hpp"
+#include "services/letters_context.hpp"
+#include "services/tool_templates/generation.hpp"
+
+namespace tb::drafting {
+
+namespace draft_documents_detail {
+
+// The writers' own messages are the whole error text.
+inline Result<std::string> writer_output(Result<std::string> r) {
+    if (!r.ok()) return AppError::other(r.error().detail());
+    return r;
+}
+
+struct WrittenFiles {
+    std::string docx_path;
+    std::string pdf_path;
+};
+
+// Word first, then the PDF.
+inline Result<WrittenFiles> write_pair(const std::filesystem::path& folder, const std::string& stem,
+                                       std::string_view docx, std::string_view pdf) {
+    const std::filesystem::path docx_path = folder / (stem + ".docx");
+    const std::filesystem::path pdf_path = folder / (stem + ".pdf");
+    TB_TRY_VOID(files::write_file_replacing(docx_path, docx));
+    TB_TRY_VOID(files::write_file_replacing(pdf_path, pdf));
+    return WrittenFiles{files::path_text(docx_path), files::path_text(pdf_path)};
+}
+
+inline std::string trimmed(std::string_view s) {
+    const auto* ws = " \t\r\n\f\v";
+    const auto first = s.find_first_not_of(ws);
+    if (first == std::string_view::npos) return {};
+    return std::string(s.substr(first, s.find_last_not_of(ws) - first + 1));
+}
+
+// A matter whose draft was never opened has no row: nothing to stamp.
+inline Result<void> stamp_last_generated(db::Connection& c, const DraftTables& t, const std::string& matter_id,
+                                         const std::string& at) {
+    TB_TRY_VOID(c.execute("UPDATE " + t.table("_matter_meta") +
+                              " SET last_generated_at = ?1, updated_at = ?1 WHERE matter_id = ?2",
+                          at, matter_id));
+    return {};
+}
+
+}  // namespace draft_documents_detail
+
+template <class Tool, class Hit, class Audit>
+auto DraftDocuments<Tool, Hit, Audit>::fill_context(db::Connection& c, const std::string& matter_id,
+                                                    const settings::AppSettings& s,
+                                                    const settings::BrandingSettings& b) const -> FieldValues {
+    return draft_fill_context(c, cfg_.tables, matter_id, s, b);
+}
+
+template <class Tool, class Hit, class Audit>
+std::vector<firm_templates::FieldCatalogEntry> DraftDocuments<Tool, Hit, Audit>::catalogue() const {
+    return draft_placeholder_catalog(cfg_.catalogue_source);
+}
+
+template <class Tool, class Hit, class Audit>
+std::vector<firm_templates::FieldCatalogEntry> DraftDocuments<Tool, Hit, Audit>::available_fields(
+    db::Connection& c, const std::string& matter_id) const {
+    FieldValues values;
+    auto s = repo::read_settings(c);
+    auto b = repo::read_branding(c);
+    if (s.ok() && b.ok()) values = fill_context(c, matter_id, s.value(), b.value());
+    return firm_templates::catalogue_with_values(catalogue(), std::move(values));
+}
+
+template <class Tool, class Hit, class Audit>
+auto DraftDocuments<Tool, Hit, Audit>::doc_settings(db::Connection& c) const -> Result<Settings> {
+    const std::string prefix = cfg_.tables.prefix;
+    return tool_templates::read_doc_settings(c, [&](db::Connection& cc) { return get_draft_settings(cc, prefix); });
+}
+
+template <class Tool, class Hit, class Audit>
+docgen::RenderResult DraftDocuments<Tool, Hit, Audit>::render(std::string_view body, const FieldValues& values,
+                                                              const templates::PlaceholderMap& map,
+                                                              const std::optional<std::string>& draft) {
+    static const docgen::Tokeniser tokeniser = [](std::string_view text) {
+        return docgen::placeholder_patterns(text, [](const std::string& k) { return draft_field_for_placeholder(k); });
+    };
+    return docgen::render_placeholders(body, values, map, draft, tokeniser);
+}
+
+template <class Tool, class Hit, class Audit>
+Result<templates::PreviewResult> DraftDocuments<Tool, Hit, Audit>::preview(
+    db::Connection& c, const std::string& matter_id, const std::string& template_id,
+    const std::optional<std::string>& draft_html) const {
+    TB_TRY(Template t, cfg_.library.get(c, template_id));
+    TB_TRY(auto m, tool_templates::read_merge_inputs(
+                       c, [&](const auto& s, const auto& b) { return fill_context(c, matter_id, s, b); }));
+    auto merged = render(tool_templates::template_body_text(t), m.fields, t.placeholder_map, draft_html);
+    // The footer is the tool's disclaimer as its settings hold it now.
+    TB_TRY(DraftSettings tool, get_draft_settings(c, cfg_.tables.prefix));
+    return templates::PreviewResult{
+        docgen::build_preview_page(merged.text, m.settings.firm.firm_name, tool.disclaimer_text),
+        std::move(merged.text), std::move(merged.unresolved)};
+}
+
+template <class Tool, class Hit, class Audit>
+Result<templates::PreviewResult> DraftDocuments<Tool, Hit, Audit>::preview_custom_blank(
+    db::Connection& c, const std::string& matter_id, const std::string& draft_html) const {
+    TB_TRY(auto m, tool_templates::read_merge_inputs(
+                       c, [&](const auto& s, const auto& b) { return fill_context(c, matter_id, s, b); }));
+    auto merged = render({}, m.fields, {}, draft_html);
+    std::string text = docgen::html_to_text(merged.text);
+    TB_TRY(DraftSettings tool, get_draft_settings(c, cfg_.tables.prefix));
+    return templates::PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text),
+                                    std::move(text), std::move(merged.unresolved)};
+}
+
+template <class Tool, class Hit, class Audit>
+Result<std::filesystem::path> DraftDocuments<Tool, Hit, Audit>::output_folder(db::Connection& c,
+                                                                              const std::filesystem::path& data_dir,
+                                                                              const Settings& d,
+                                                                              const std::string& matter_id) const {
+    TB_TRY(auto matter, repo::read_matter(c, matter_id));
+    return docgen::tool_exports_dir(data_dir, d.output_folder, matter_id, matter.title, cfg_.tables.tool_id);
+}
+
+template <class Tool, class Hit, class Audit>
+Result<std::string> DraftDocuments<Tool, Hit, Audit>::custom_blank_slot_id(db::Connection& c) const {
+    return db::read_single(c,
+                           "SELECT id FROM " + cfg_.tables.table("_templates") +
+                               " WHERE template_key = 'custom_blank' AND deleted_at IS NULL",
+                           db::col_text);
+}
+
+template <class Tool, class Hit, class Audit>
+auto DraftDocuments<Tool, Hit, Audit>::generate(db::Connection& c, const std::filesystem::path& data_dir,
+                                                const Settings& d, const GenerateInput& input) const
+    -> Result<Generated> {
+    using namespace draft_documents_detail;
+    TB_TRY(Template t, cfg_.library.get(c, input.template_id));
+    TB_TRY(auto m, tool_templates::read_merge_inputs(
+                       c, [&](const auto& s, const auto& b) { return fill_context(c, input.matter_id, s, b); }));
+    auto merged =
+        render(tool_templates::template_body_text(t), m.fields, t.placeholder_map, input.draft_html);
+    TB_TRY(std::filesystem::path folder, output_folder(c, data_dir, d, input.matter_id));
+    // A second document of the same title on the same day takes the next
+    // free name: every archive row keeps the files it names.
+    const std::string stem = docgen::unique_document_stem(folder, "Letter", t.title, docgen::utc_day_stamp());
+    const auto head = docgen::letterhead_of(d, d.settings.disclaimer_text);
+
+    std::string docx;
+    std::string doc_text = merged.text;
+    if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path) {
+        auto bytes = cfg_.library.read_file(data_dir, *t.file_path);
+        if (!bytes.ok()) return AppError::io(bytes.error().detail());
+        TB_TRY(docx, writer_output(docgen::fill_docx_template(
+                         bytes.value(), letters_context::apply_field_overrides(t.placeholder_map, m.fields))));
+        if (auto extracted = docgen::extract_docx_text(docx); extracted.ok() && !extracted.value().empty())
+            doc_text = extracted.value();
+    } else {
+        TB_TRY(docx, writer_output(docgen::build_text_docx(t.title, merged.text, head)));
+    }
+    TB_TRY(std::string pdf, writer_output(docgen::write_text_pdf(t.title, doc_text, head)));
+    TB_TRY(WrittenFiles written, write_pair(folder, stem, docx, pdf));
+
+    Generated g = cfg_.documents.new_row(input, t);
+    g.merged_text = doc_text;
+    g.output_docx_path = written.docx_path;
+    g.output_pdf_path = written.pdf_path;
+    g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
+    TB_TRY_VOID(cfg_.documents.record(c, g, true, "generate"));
+    TB_TRY_VOID(stamp_last_generated(c, cfg_.tables, input.matter_id, g.created_at));
+    return cfg_.documents.get(c, g.id);
+}
+
+template <class Tool, class Hit, class Audit>
+auto DraftDocuments<Tool, Hit, Audit>::generate_custom_blank(db::Connection& c, const std::filesystem::path& data_dir,
+                                                             const Settings& d, const BlankInput& input) const
+    -> Result<Generated> {
+    using namespace draft_documents_detail;
+    TB_TRY(std::string slot, custom_blank_slot_id(c));
+    TB_TRY(auto m, tool_templates::read_merge_inputs(
+                       c, [&](const auto& s, const auto& b) { return fill_context(c, input.matter_id, s, b); }));
+    auto merged = render({}, m.fields, {}, input.draft_html);
+    const std::string text = docgen::html_to_text(merged.text);
+    std::string title = trimmed(input.title);
+    if (title.empty()) title = "Custom document";
+    TB_TRY(std::filesystem::path folder, output_folder(c, data_dir, d, input.matter_id));
+    const std::string stem = docgen::unique_document_stem(folder, "Letter", title, docgen::utc_day_stamp());
+    const auto head = docgen::letterhead_of(d, d.settings.disclaimer_text);
+    TB_TRY(std::string docx, writer_output(docgen::build_text_docx(title, text, head)));
+    TB_TRY(std::string pdf, writer_output(docgen::write_text_pdf(title, text, head)));
+    TB_TRY(WrittenFiles written, write_pair(folder, stem, docx, pdf));
+
+    Generated g = cfg_.documents.new_row(input, slot, Tool::Category::custom_blank, title);
+    g.merged_text = text;
+    g.output_docx_path = written.docx_path;
+    g.output_pdf_path = written.pdf_path;
+    g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
+    TB_TRY_VOID(cfg_.documents.record(c, g, false, "generate_custom_blank", nlohmann::json{{"title", title}}.dump()));
+    TB_TRY_VOID(stamp_last_generated(c, cfg_.tables, input.matter_id, g.created_at));
+    return cfg_.documents.get(c, g.id);
+}
+
+template <class Tool, class Hit, class Audit>
+auto DraftDocuments<Tool, Hit, Audit>::run_batch(db::Connection& c, const std::filesystem::path& data_dir,
+                                                 const Settings& d, const templates::BatchGenerateInput& input) const
+    -> Result<BatchResult> {
+    return cfg_.documents.run_batch(c, input, [&](db::Connection& tx, const GenerateInput& one) {
+        return generate(tx, data_dir, d, one);
+    });
+}
+
+template <class Tool, class Hit, class Audit>
+Result<templates::ExportResult> DraftDocuments<Tool, Hit, Audit>::export_bundle(db::Connection& c,
+                                                                               const std::filesystem::path& data_dir,
+                                                                               const std::string& matter_id) const {
+    TB_TRY(Settings d, doc_settings(c));
+    TB_TRY(auto documents, cfg_.documents.list(c, matter_id));
+    std::vector<docgen::StoredDocumentFiles> files;
+    for (const auto& g : documents) files.push_back({g.output_docx_path, g.output_pdf_path});
+    TB_TRY(auto folder, output_folder(c, data_dir, d, matter_id));
+    return docgen::export_bundle(files, matter_id, cfg_.tables.tool_id, folder, cfg_.package_name);
+}
+
+}  // namespace tb::drafting

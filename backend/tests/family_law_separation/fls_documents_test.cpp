@@ -1,0 +1,233 @@
+// The separation tool's documents read back: the consent order and the
+// mediation referral (PDF and Word, into the matter's folder, filed), a
+// library template generated without ever overwriting another document's
+// files, the package with its manifest last, the archive and the merge fields.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "docgen/docgen_test_util.hpp"
+#include "family_law_separation/fls_fixture.hpp"
+#include "services/data_safety/clock.hpp"
+#include "services/docgen/tool_exports.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "services/session.hpp"
+#include "support/docx_files.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+class FlsDocuments : public FlsFixture {
+protected:
+    json court(const std::string& type) { return ok("fls_export_court_document", {{"matterId", "m1"}, {"exportType", type}}); }
+    std::string court_text(const std::string& type) {
+        json r = court(type);
+        const std::string path = r["path"];
+        return docx_text(read_bytes(path));
+    }
+    json generate(const std::string& id) {
+        return ok("fls_generate_document", {{"input", {{"matter_id", "m1"}, {"template_id", id}, {"draft_html", nullptr},
+                                                      {"actor_profile_id", "profile-master"}}}});
+    }
+};
+
+TEST_F(FlsDocuments, AnEmptyRecordsConsentOrderAndReferralCarryTheirStandInTexts) {
+    json d = detail();
+    d["testator"]["full_name"] = "Elin Tessary";
+    save(d);
+    const std::string order = court_text("consent_order_docx");
+    for (const char* line :
+         {"Reference: [Reference]", "Elin Tessary", "[Respondent]", "Joint custody arrangements as agreed between the parties.",
+          "Periodic maintenance and spousal support as agreed between the parties.",
+          "Property adjustment order \xE2\x80\x94 terms to be agreed and inserted.",
+          "Prepared by Byrne & Co \xE2\x80\x94 educational draft only; review before filing."})
+        EXPECT_TRUE(contains(order, line)) << line;
+    // The order's last line is the educational note (the disclaimer follows it in the file).
+    const auto note = order.find("Prepared by Byrne & Co");
+    ASSERT_NE(note, std::string::npos);
+    EXPECT_EQ(order.find("Prepared by", note + 1), std::string::npos);
+
+    const std::string referral = court_text("mediation_referral_docx");
+    EXPECT_TRUE(contains(referral, "Our ref: [Reference]"));
+    EXPECT_TRUE(contains(referral, "Parties: Elin Tessary and [Other party]"));
+    EXPECT_TRUE(contains(referral, "Re: Mediation referral \xE2\x80\x94 Smith v Smith (2024)"));
+
+    EXPECT_EQ(fail("fls_export_court_document", {{"matterId", "m1"}, {"exportType", "Consent_order_pdf"}}),
+              "Validation error: Unknown export type: Consent_order_pdf");
+    EXPECT_EQ(fail("fls_export_court_document", {{"matterId", "none"}, {"exportType", "consent_order_pdf"}}),
+              "Not found: Matter not found: none");
+}
+
+TEST_F(FlsDocuments, EachCourtDocumentIsWrittenAsPdfAndWordIntoTheMattersFolderAndFiled) {
+    json d = detail();
+    d["testator"]["spouse_name"] = "Niall Tessary";
+    d["guardians"] = json::array({{{"id", "g1"}, {"full_name", "Ann"}, {"address", ""}, {"relationship", nullptr},
+                                    {"for_minor_names", json::array()}},
+                                   {{"id", "g2"}, {"full_name", "Bob"}, {"address", ""}, {"relationship", nullptr},
+                                    {"for_minor_names", json::array()}}});
+    d["assets"] = json::array({{{"id", "a1"}, {"description", "Family home"}, {"asset_type", "property"},
+                                {"estimated_value", 350000}, {"ownership", "joint"}, {"notes", nullptr}},
+                               {{"id", "a2"}, {"description", "Pension"}, {"asset_type", "pension"},
+                                {"estimated_value", nullptr}, {"ownership", "sole"}, {"notes", nullptr}},
+                               {{"id", "a3"}, {"description", "Car"}, {"asset_type", "vehicle"},
+                                {"estimated_value", 1234.5}, {"ownership", "sole"}, {"notes", nullptr}}});
+    save(d);
+    for (const std::string type : {"consent_order_pdf", "consent_order_docx", "mediation_referral_pdf",
+                                   "mediation_referral_docx"}) {
+        json r = court(type);
+        const fs::path path = r["path"].get<std::string>();
+        EXPECT_EQ(path.parent_path(), folder()) << type;
+        EXPECT_EQ(r["files"], json::array({path.filename().string()})) << type;
+        EXPECT_TRUE(fs::exists(path)) << type;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 4);
+    const std::string order = docx_text(read_bytes(folder() / "Consent_Order.docx"));
+    EXPECT_TRUE(contains(order, "Property adjustment:"));
+    EXPECT_TRUE(contains(order, "- Family home (EUR 350000.00)"));
+    EXPECT_TRUE(contains(order, "- Pension (TBC)"));
+    EXPECT_TRUE(contains(order, "- Car (EUR 1234.50)"));
+    EXPECT_TRUE(contains(order, "Guardians / carers: Ann, Bob"));
+    EXPECT_TRUE(contains(order, "Niall Tessary"));
+    if (auto pdf = tb::docgen::testing::pdf_text(read_bytes(folder() / "Consent_Order.pdf"))) {
+        EXPECT_TRUE(contains(*pdf, "CONSENT ORDER"));
+        EXPECT_TRUE(contains(*pdf, "Family home (EUR 350000.00)"));
+    }
+    // A second export replaces the file of its name.
+    court("consent_order_pdf");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator{}), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_generated_documents"), 0);
+}
+
+TEST_F(FlsDocuments, ALibraryDocumentIsNamedByTitleAndDayNeverOverwritesAndThePackageEndsWithItsManifest) {
+    // With no documents the package is the manifest alone.
+    json empty = ok("fls_export_bundle", {{"matterId", "m1"}});
+    EXPECT_EQ(empty["path"], (folder() / "FamilyLawSeparation_Export.zip").string());
+    EXPECT_EQ(empty["files"], json::array({"manifest.json"}));
+    auto entries = tb::docgen::read_zip(read_bytes(empty["path"].get<std::string>()));
+    ASSERT_TRUE(entries.ok());
+    ASSERT_EQ(entries.value().size(), 1u);
+    EXPECT_EQ(entries.value()[0].data,
+              "{\"catalog_version\":\"2026.1\",\"files\":[],\"matter_id\":\"m1\",\"tool\":\"family-law-separation\"}");
+
+    const std::string id = template_id("letter_of_advice");
+    ok("fls_upsert_template", {{"template", [&] {
+                                    json t = ok("fls_get_template", {{"templateId", id}});
+                                    t["title"] = "Letter of advice";
+                                    return t;
+                                }()}});
+    // The names as a day gives them: the title's every other character as "_".
+    EXPECT_EQ(tb::docgen::tool_folder_name("family-law-separation", "Smith v Smith (2024)", "m1"),
+              "family-law-separation_Smith_v_Smith__2024__m1");
+    EXPECT_EQ(tb::docgen::unique_document_stem(exports_ / "none", "Letter", "Letter of advice", "20250307"),
+              "Letter_Letter_of_advice_20250307");
+    using namespace std::chrono;
+    tb::data_safety::FixedClock clock(sys_days{2025y / March / 7d} + 10h);
+    json g = generate(id);
+    const std::string stem = "Letter_Letter_of_advice_20250307";
+    EXPECT_EQ(folder().filename(), "family-law-separation_Smith_v_Smith__2024__m1");
+    EXPECT_EQ(g["output_docx_path"], (folder() / (stem + ".docx")).string());
+    EXPECT_EQ(g["output_pdf_path"], (folder() / (stem + ".pdf")).string());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = 'm1'"), 2);
+    EXPECT_EQ(count("SELECT usage_count FROM fls_templates WHERE id = '" + id + "'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_audit_log WHERE action = 'generate'"), 1);
+    // The same title on the same day takes the next free name.
+    json again = generate(id);
+    EXPECT_NE(again["output_docx_path"], g["output_docx_path"]);
+    EXPECT_TRUE(fs::exists(g["output_docx_path"].get<std::string>()));
+
+    json bundle = ok("fls_export_bundle", {{"matterId", "m1"}});
+    auto zip = tb::docgen::read_zip(read_bytes(bundle["path"].get<std::string>()));
+    ASSERT_TRUE(zip.ok());
+    std::vector<std::string> names;
+    for (const auto& e : zip.value()) names.push_back(e.name);
+    const std::string again_stem = fs::path(again["output_docx_path"].get<std::string>()).stem().string();
+    EXPECT_EQ(names, (std::vector<std::string>{again_stem + ".docx", again_stem + ".pdf", stem + ".docx",
+                                               stem + ".pdf", "manifest.json"}));
+    EXPECT_EQ(zip.value().back().data,
+              "{\"catalog_version\":\"2026.1\",\"files\":[\"" + again_stem + ".docx\",\"" + again_stem + ".pdf\",\"" +
+                  stem + ".docx\",\"" + stem + ".pdf\"],\"matter_id\":\"m1\",\"tool\":\"family-law-separation\"}");
+    EXPECT_EQ(bundle["files"].back(), "manifest.json");
+}
+
+TEST_F(FlsDocuments, TheArchiveFiltersAnEmptyMatterIdAndTheFieldsNameTheTool) {
+    generate(template_id("codicil"));
+    // The archive is restricted to the viewer's matters: nobody signed in sees none.
+    EXPECT_EQ(ok("fls_search_archive", {{"filter", json::object()}, {"viewerProfileId", "profile-master"},
+                                        {"viewerIsMaster", true}}),
+              json::array());
+    tb::session::sign_in_profile(*state_, "profile-master");
+    EXPECT_EQ(ok("fls_search_archive", {{"filter", json::object()}, {"viewerProfileId", nullptr},
+                                        {"viewerIsMaster", false}}).size(),
+              1u);
+    EXPECT_EQ(ok("fls_search_archive", {{"filter", {{"matter_id", ""}}}, {"viewerProfileId", nullptr},
+                                        {"viewerIsMaster", false}}),
+              json::array());
+    EXPECT_EQ(ok("fls_search_archive", {{"filter", {{"search", "smith"}}}, {"viewerProfileId", nullptr},
+                                        {"viewerIsMaster", false}}).size(),
+              1u);
+    EXPECT_EQ(ok("fls_list_generated", {{"matterId", "m1"}}).size(), 1u);
+    EXPECT_EQ(ok("fls_list_audit_log", {{"matterId", "m1"}}).size(), 1u);
+    json catalogue = ok("fls_list_placeholder_catalog");
+    ASSERT_EQ(catalogue.size(), 28u);
+    EXPECT_EQ(catalogue[9]["source"], "Family Law Separation");
+    EXPECT_EQ(ok("wd_list_placeholder_catalog")[9]["source"], "Will Drafter");
+
+    json p = ok("fls_preview_document", {{"matterId", "m1"}, {"templateId", template_id("codicil")}, {"draftHtml", nullptr}});
+    EXPECT_TRUE(contains(p["html"].get<std::string>(), "separation agreements"));  // the tool's disclaimer
+    // The preview reads the settings again: a changed disclaimer shows at once.
+    json s = ok("fls_get_settings");
+    s["disclaimer_text"] = "Changed footer";
+    ok("fls_save_settings", {{"settings", s}});
+    EXPECT_TRUE(contains(ok("fls_get_preview_html", {{"matterId", "m1"}, {"templateId", template_id("codicil")}})["html"],
+                         "Changed footer"));
+}
+
+TEST_F(FlsDocuments, TheMergeFieldsKeepEveryResiduaryBeneficiaryAndTheSeparatedStatus) {
+    json d = detail();
+    d["testator"]["full_name"] = "Elin Tessary";
+    d["marital_status"] = "separated";
+    d["residuary"]["primary_beneficiaries"] = json::array({"A", "B", "C"});
+    d["residuary"]["shares"] = json::array({"50%", "50%"});
+    save(d);
+    json f = ok("fls_get_matter_fields", {{"matterId", "m1"}});
+    EXPECT_EQ(f["residuary_clause"], "A (50%), B (50%), C");
+    EXPECT_EQ(f["marital_status"], "separated");
+    EXPECT_EQ(f["testator_name"], "Elin Tessary");
+    EXPECT_EQ(f["matter_type"], "Family law");
+    json fields = ok("fls_list_available_fields", {{"matterId", "m1"}});
+    EXPECT_EQ(fields[9]["value"], "Elin Tessary");
+    EXPECT_EQ(fields[9]["source"], "Family Law Separation");
+}
+
+TEST_F(FlsDocuments, TheLibraryListsNineTextsRestoresThemAndRefusesTheSlot) {
+    json listed = ok("fls_list_templates", {{"profileId", nullptr}});
+    ASSERT_EQ(listed.size(), 9u);
+    EXPECT_EQ(listed[0]["template_key"], "simple_will");
+    EXPECT_EQ(listed[0]["title"], "Simple will \xE2\x80\x94 single testator");
+    const std::string id = template_id("codicil");
+    json edited = ok("fls_update_template_body", {{"templateId", id}, {"body", "Dear {{client}}"}});
+    EXPECT_EQ(edited["version_number"], 2);
+    json restored = ok("fls_restore_template_default", {{"templateId", id}});
+    EXPECT_EQ(restored["title"], "Codicil to existing will");
+    EXPECT_EQ(restored["body_template"], text("SELECT body_template FROM wd_templates WHERE template_key = 'codicil'"));
+    EXPECT_EQ(restored["doc_kind"], "codicil");
+    EXPECT_EQ(restored["version_number"], 3);
+    const std::string slot = template_id("custom_blank");
+    EXPECT_EQ(fail("fls_update_template_body", {{"templateId", slot}, {"body", "x"}}),
+              "Validation error: Cannot edit the once-off letter slot");
+    EXPECT_EQ(fail("fls_restore_template_default", {{"templateId", slot}}),
+              "Validation error: No built-in text for template key custom_blank");
+    // The slot stays out of the list but still takes a once-off document.
+    json blank = ok("fls_generate_custom_blank",
+                    {{"input", {{"matter_id", "m1"}, {"title", "  "}, {"draft_html", "<p>Hello</p>"}, {"actor_profile_id", nullptr}}}});
+    EXPECT_EQ(blank["category"], "custom_blank");
+    EXPECT_EQ(fs::path(blank["output_docx_path"].get<std::string>()).filename().string(),
+              "Letter_Custom_document_" + tb::docgen::utc_day_stamp() + ".docx");
+}
+
+}  // namespace
+}  // namespace tbtest

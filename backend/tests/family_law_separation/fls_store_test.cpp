@@ -1,0 +1,170 @@
+// The separation record through the dispatcher on a real database: its row
+// made on first read, saves with the summary, unreadable stored text kept,
+// the wizard (a failed check leaves its step not valid), numbered versions
+// and restores, and the two samples.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "family_law_separation/fls_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class FlsStore : public FlsFixture {};
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST_F(FlsStore, TheFirstReadMakesOneRowAndASaveKeepsTheSixMemberSummary) {
+    json d = detail();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_matter_meta WHERE matter_id = 'm1'"), 1);
+    EXPECT_EQ(d["schema_version"], 1);
+    EXPECT_EQ(d["meta"]["mode"], "simple");
+    EXPECT_EQ(d["meta"]["catalog_version"], "2026.1");
+    EXPECT_EQ(d["testator"]["full_name"], "");
+    EXPECT_EQ(d["execution_checklist"].size(), 9u);
+    EXPECT_EQ(d["wizard_state"]["current_step"], "testator");
+    detail();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_matter_meta WHERE matter_id = 'm1'"), 1);
+
+    d["testator"]["full_name"] = "Elin Tessary";
+    d["executors"] = json::array({{{"id", "e1"}, {"full_name", "A"}, {"address", "B"}, {"relationship", nullptr},
+                                    {"is_primary", true}, {"is_substitute", false}, {"is_professional", false}}});
+    d["meta"]["catalog_version"] = "1999.1";
+    json saved = save(d);
+    EXPECT_EQ(saved["testator"]["full_name"], "Elin Tessary");
+    EXPECT_EQ(saved["meta"]["catalog_version"], "2026.1");
+    json summary = json::parse(text("SELECT data_json FROM matter_tool_data WHERE matter_id = 'm1' AND tool_id = "
+                                    "'family-law-separation'"));
+    std::vector<std::string> keys;
+    for (auto it = summary.begin(); it != summary.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"executor_count", "gift_count", "meta", "recent_count", "schema_version",
+                                              "testator"}));
+    EXPECT_EQ(summary["executor_count"], 1);
+    EXPECT_EQ(summary["testator"], "Elin Tessary");
+    // The will drafter's own record of the matter is untouched.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_matter_meta WHERE matter_id = 'm1'"), 0);
+
+    EXPECT_EQ(fail("fls_get_detail", {{"matterId", "nobody"}}), "Not found: Matter not found: nobody");
+}
+
+TEST_F(FlsStore, UnreadableStoredTextIsKeptAsideAndAnAmountThatIsNoNumberIsRefused) {
+    detail();
+    exec("UPDATE fls_matter_meta SET data_json = '{\"testator\": 5' WHERE matter_id = 'm1'");
+    json d = detail();
+    EXPECT_EQ(d["execution_checklist"].size(), 9u);  // the default part stands in
+    save(d);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_audit_log WHERE matter_id = 'm1' AND action = 'kept_unreadable_text' "
+                    "AND details_json LIKE '%testator%'"),
+              1);
+    // A save for a matter whose row was never made inserts it.
+    add_matter("m2", "Second");
+    json other = d;
+    other["matter_id"] = "m2";
+    other["testator"]["full_name"] = "Second client";
+    EXPECT_EQ(save(other)["testator"]["full_name"], "Second client");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_matter_meta WHERE matter_id = 'm2'"), 1);
+}
+
+TEST_F(FlsStore, TheWizardMovesOnlyOnAPassingCheckAndAFailedCheckIsNotValid) {
+    json d = detail();
+    d["testator"]["full_name"] = "   ";
+    d["testator"]["address"] = "1 Main St";
+    json w = ok("fls_advance_wizard", {{"matterId", "m1"}, {"detail", d}});
+    EXPECT_EQ(w["current_step"], "testator");
+    EXPECT_EQ(w["completed_steps"], json::array());
+    EXPECT_EQ(w["step_valid"]["testator"], false);
+    EXPECT_TRUE(ends_with(w["last_saved_at"].get<std::string>(), "+00:00")) << w["last_saved_at"];
+
+    d["testator"]["full_name"] = "Elin Tessary";
+    w = ok("fls_advance_wizard", {{"matterId", "m1"}, {"detail", d}});
+    EXPECT_EQ(w["current_step"], "executors");
+    EXPECT_EQ(w["completed_steps"], json::array({"testator"}));
+    EXPECT_EQ(w["step_valid"]["testator"], true);
+    EXPECT_EQ(ok("fls_get_wizard_state", {{"matterId", "m1"}}), w);
+
+    json stepped = ok("fls_save_wizard_step", {{"matterId", "m1"}, {"step", "specific_gifts"}, {"wizardState", w}});
+    EXPECT_EQ(stepped["current_step"], "specific_gifts");
+    EXPECT_EQ(stepped["step_valid"]["specificgifts"], true);
+    EXPECT_EQ(stepped["completed_steps"], w["completed_steps"]);
+    EXPECT_NE(fail("fls_save_wizard_step", {{"matterId", "m1"}, {"step", "Review"}, {"wizardState", w}}), "");
+}
+
+TEST_F(FlsStore, VersionsNumberOnPerMatterAndARestoreWritesTheVersionsOwnMatter) {
+    json d = detail();
+    for (int i = 1; i <= 4; ++i) {
+        d["testator"]["full_name"] = "Name " + std::to_string(i);
+        json v = ok("fls_save_draft_version",
+                    {{"matterId", "m1"}, {"label", "Draft " + std::to_string(i)}, {"detail", d}, {"actorProfileId", nullptr}});
+        EXPECT_EQ(v["version_number"], i);
+        EXPECT_TRUE(ends_with(v["created_at"].get<std::string>(), "Z") ||
+                    ends_with(v["created_at"].get<std::string>(), "+00:00"));
+    }
+    EXPECT_EQ(text("SELECT details_json FROM fls_audit_log WHERE matter_id = 'm1' AND action = 'save_draft_version' "
+                   "ORDER BY created_at DESC, rowid DESC LIMIT 1"),
+              "{\"label\":\"Draft 4\",\"version\":4}");
+    add_matter("m2", "Other");
+    EXPECT_EQ(ok("fls_save_draft_version", {{"matterId", "m2"}, {"label", ""}, {"detail", detail("m2")},
+                                            {"actorProfileId", nullptr}})["version_number"],
+              1);
+
+    json listed = ok("fls_list_draft_versions", {{"matterId", "m1"}});
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(listed[0]["version_number"], 4);
+    const std::string second = listed[2]["id"];
+    // A snapshot naming another matter still restores into its own.
+    exec("UPDATE fls_draft_versions SET snapshot_json = json_set(snapshot_json, '$.matter_id', 'm2') WHERE id = ?1",
+         second);
+    json restored = ok("fls_restore_draft_version", {{"versionId", second}});
+    EXPECT_EQ(restored["matter_id"], "m1");
+    EXPECT_EQ(restored["testator"]["full_name"], "Name 2");
+    EXPECT_EQ(detail()["draft_versions"].size(), 4u);
+    // Numbers go on from the highest, also after a restore.
+    EXPECT_EQ(ok("fls_save_draft_version",
+                 {{"matterId", "m1"}, {"label", "after"}, {"detail", restored}, {"actorProfileId", nullptr}})["version_number"],
+              5);
+    EXPECT_EQ(fail("fls_restore_draft_version", {{"versionId", "none"}}), "Database error: Query returned no rows");
+}
+
+TEST_F(FlsStore, TheSeparationSampleOnAFamilyLawMatterAndTheWillSampleElsewhere) {
+    json s = ok("fls_load_sample_data", {{"matterId", "m1"}});
+    EXPECT_EQ(s["testator"]["full_name"], "Elin Tessary");
+    EXPECT_EQ(s["marital_status"], "separated");
+    EXPECT_EQ(s["testator"]["spouse_name"], "Niall Tessary");
+    ASSERT_EQ(s["assets"].size(), 1u);
+    EXPECT_EQ(s["assets"][0]["description"], "Family home \xE2\x80\x94 8 Birch Lane");
+    EXPECT_EQ(s["assets"][0]["estimated_value"], 485000.0);
+    EXPECT_EQ(s["assets"][0]["ownership"], "joint");
+    ASSERT_EQ(s["guardians"].size(), 1u);
+    EXPECT_EQ(s["guardians"][0]["full_name"], "Shared guardianship \xE2\x80\x94 both parents");
+    EXPECT_EQ(s["meta"]["notes"], "Sample separation / consent order data loaded.");
+    EXPECT_EQ(s["meta"]["mode"], "full_planning");
+    // Full planning on a family law matter: the mode's suggestions and the codicil, highest first.
+    std::vector<std::string> suggested;
+    for (const auto& x : ok("fls_suggest_documents", {{"matterId", "m1"}}))
+        suggested.push_back(x["template_key"].get<std::string>() + ":" + std::to_string(x["priority"].get<int>()));
+    EXPECT_EQ(suggested, (std::vector<std::string>{"simple_will:90", "asset_summary:89", "discretionary_trust_schedule:87",
+                                                   "life_interest_trust_schedule:86", "letter_of_advice:85", "codicil:60"}));
+    EXPECT_EQ(s["suggestions"].size(), suggested.size());
+    // Suggestions never fail: a matter that does not exist has none.
+    EXPECT_EQ(ok("fls_suggest_documents", {{"matterId", "nobody"}}), json::array());
+    // A second load replaces the parts again.
+    json again = ok("fls_load_sample_data", {{"matterId", "m1"}});
+    EXPECT_EQ(again["executors"].size(), 2u);
+    EXPECT_NE(again["executors"][0]["id"], s["executors"][0]["id"]);
+
+    add_matter("m2", "Opposed", "family_law", R"({"opposing_party":"Ruth Kane","folios":[]})");
+    EXPECT_EQ(ok("fls_load_sample_data", {{"matterId", "m2"}})["testator"]["spouse_name"], "Ruth Kane");
+    add_matter("m3", "Estate", "probate_administration", R"({"case_subject":"Judicial SEPARATION","folios":[]})");
+    EXPECT_EQ(ok("fls_load_sample_data", {{"matterId", "m3"}})["marital_status"], "separated");
+    add_matter("m4", "Will", "will_estate_planning");
+    json will = ok("fls_load_sample_data", {{"matterId", "m4"}});
+    EXPECT_EQ(will["testator"]["full_name"], "Owen Vellamy");
+    EXPECT_EQ(will["marital_status"], "married");
+    EXPECT_EQ(will["guardians"], json::array());
+}
+
+}  // namespace
+}  // namespace tbtest

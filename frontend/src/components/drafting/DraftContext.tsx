@@ -1,0 +1,77 @@
+// A drafting tool's screens (the will drafter's and the separation tool's)
+// over one working copy of the matter's drafted document, autosaved 1.5 s
+// after the last edit, with the signed-in profile that acts; and the tool
+// they are shown for: its id, name, command wrappers and texts.
+import { createContext, useContext, useMemo, type ComponentType, type ReactNode } from 'react'
+import type { LucideIcon } from 'lucide-react'
+import { toolDocumentKeys, useToolDocument, type ToolDocument, workspaceContext } from '../tool/useToolDocument'
+import { useSession } from '../../providers/ProfileProvider'
+import type { DraftingApi, WillDraftDetail } from './records'
+import { AUTOSAVE_MS, completeDraft } from './model'
+
+export interface DraftingTool {
+  /** The tool id ("will-drafter"). */
+  id: string
+  /** The tool's name as its pages head it ("Will Drafter"). */
+  name: string
+  /** Its element ids and test ids begin with this ("wd"). */
+  idPrefix: string
+  api: DraftingApi
+  /** Its page's heading icon and the line under the heading. */
+  icon: LucideIcon
+  hubText: string
+  /** The heading of a once-off document's first text and the name it gives the person drafted for. */
+  customBlank: { heading: string; person: string }
+  /** The disclaimer its settings start from. */
+  disclaimer: string
+  /** What the tool's export tab offers besides the generated documents. */
+  ExportExtras?: ComponentType<{ matterId: string }>
+  /** Whether its package may be made before any document is generated (the manifest alone). */
+  emptyPackage?: boolean
+}
+
+const ToolContext = createContext<DraftingTool | null>(null)
+
+export function DraftToolProvider({ tool, children }: { tool: DraftingTool; children: ReactNode }) {
+  return <ToolContext.Provider value={tool}>{children}</ToolContext.Provider>
+}
+
+export function useDraftTool(): DraftingTool {
+  const tool = useContext(ToolContext)
+  if (!tool) throw new Error('useDraftTool must be used within DraftToolProvider')
+  return tool
+}
+
+export interface WdState extends ToolDocument<WillDraftDetail, null> {
+  actor: string | null
+}
+
+const workspace = workspaceContext<WdState>('useWd', 'WdProvider')
+export const useWd = workspace.useWorkspace
+
+export function draftKeys(toolId: string) {
+  return {
+    ...toolDocumentKeys(toolId),
+    versions: (matterId: string) => [`${toolId}-versions`, matterId] as const,
+    planning: (matterId: string, draft: string) => [`${toolId}-planning`, matterId, draft] as const,
+  }
+}
+
+export function useDraftKeys() {
+  const { id } = useDraftTool()
+  return useMemo(() => draftKeys(id), [id])
+}
+
+// The draft carries everything it is judged by; there is nothing further to read.
+const evaluate = async () => null
+
+export function WdProvider({ matterId, children }: { matterId: string; children: ReactNode }) {
+  const tool = useDraftTool()
+  const session = useSession()
+  const read = useMemo(() => async (id: string) => completeDraft(await tool.api.getDetail(id)), [tool])
+  const save = useMemo(() => async (d: WillDraftDetail) => completeDraft(await tool.api.saveDetail(d)), [tool])
+  const doc = useToolDocument({ keyRoot: tool.id, matterId, read, save, evaluate, delayMs: AUTOSAVE_MS })
+  const actor = session?.profileId ?? null
+  const value = useMemo<WdState>(() => ({ ...doc, actor }), [doc, actor])
+  return <workspace.Provider value={value}>{children}</workspace.Provider>
+}

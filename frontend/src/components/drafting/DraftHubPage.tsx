@@ -1,0 +1,110 @@
+// A drafting tool's page at /tools/<tool>: its library (all and
+// favourites), the merge-field guide, the archive search across the cases
+// the signed-in profile may see, and the cases that use the tool.
+import { useMemo, useState } from 'react'
+import { useNavigate } from 'react-router-dom'
+import { useQuery } from '@tanstack/react-query'
+import { Star } from 'lucide-react'
+import { DisclaimerBanner, displayDateTime, PlaceholderGuide, TemplateLibraryList } from '../tool/templates'
+import { Button } from '../ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
+import { Input } from '../ui/input'
+import { TabBar } from '../ui/tabs'
+import { useMatters } from '../../lib/useMatters'
+import { useSession } from '../../providers/ProfileProvider'
+import type { WdTemplate } from './records'
+import { categories, useFavourite, useWdTemplates } from './documents'
+import { mattersUsingTool } from './model'
+import { DraftToolProvider, useDraftTool, type DraftingTool } from './DraftContext'
+
+type HubTab = 'library' | 'favourites' | 'guide' | 'archive' | 'matters'
+
+function Library({ templates }: { templates: WdTemplate[] }) {
+  const favourite = useFavourite()
+  const [category, setCategory] = useState<string | null>(null)
+  return (
+    <TemplateLibraryList templates={templates} categories={categories} selectedId={null} onSelect={() => undefined}
+      onFavourite={(t) => void favourite(t)} categoryFilter={category} onCategoryChange={setCategory} />
+  )
+}
+
+function Archive() {
+  const session = useSession()
+  const tool = useDraftTool()
+  const [search, setSearch] = useState('')
+  const hits = useQuery({
+    queryKey: [tool.id, 'archive', search],
+    queryFn: () => tool.api.searchArchive({ search: search || null }),
+    enabled: !!session,
+  })
+  return (
+    <div className="space-y-3">
+      <Input aria-label="Search documents" placeholder="Search documents…" value={search} onChange={(e) => setSearch(e.target.value)} />
+      {(hits.data ?? []).length === 0 ? <p className="text-sm text-muted-foreground">No documents found.</p> : (
+        <ul className="space-y-2">
+          {hits.data!.map((h) => (
+            <li key={h.document.id} className="rounded-md border p-2 text-sm" data-testid="wd-archive-hit">
+              <p className="font-medium">{h.document.title}</p>
+              <p className="text-muted-foreground">{`${h.matter_title} · ${displayDateTime(h.document.created_at)}`}</p>
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  )
+}
+
+export default function DraftHubPage({ tool }: { tool: DraftingTool }) {
+  return (
+    <DraftToolProvider tool={tool}>
+      <Hub />
+    </DraftToolProvider>
+  )
+}
+
+function Hub() {
+  const tool = useDraftTool()
+  const navigate = useNavigate()
+  const { query } = useWdTemplates()
+  const { matters } = useMatters()
+  const cases = useMemo(() => mattersUsingTool(matters, tool.id), [matters, tool.id])
+  const [tab, setTab] = useState<HubTab>('library')
+  const templates = query.data ?? []
+  const favourites = templates.filter((t) => t.is_favourite)
+  return (
+    <div className="space-y-4 p-4" data-testid="wd-hub">
+      <div className="flex flex-wrap items-start justify-between gap-3">
+        <div className="flex gap-3">
+          <tool.icon aria-hidden="true" className="mt-1 size-8" />
+          <div>
+            <h1 className="text-2xl font-semibold">{tool.name}</h1>
+            <p className="text-sm text-muted-foreground">{tool.hubText}</p>
+          </div>
+        </div>
+        <Button variant="outline" onClick={() => navigate(`/${tool.id}/settings`)}>Settings</Button>
+      </div>
+      <DisclaimerBanner defaultText={tool.disclaimer} />
+      <TabBar<HubTab>
+        items={[{ id: 'library', label: 'Template library' }, { id: 'favourites', label: 'Favourites', icon: Star }, { id: 'guide', label: 'Guide' }, { id: 'archive', label: 'Archive' }, { id: 'matters', label: 'Matters' }]}
+        active={tab} onSelect={setTab} label={tool.name} idPrefix={`${tool.idPrefix}-hub`}
+      />
+      {tab === 'library' && <Library templates={templates} />}
+      {tab === 'favourites' && (favourites.length === 0 ? <p className="text-sm text-muted-foreground">Star templates to add favourites.</p> : <Library templates={favourites} />)}
+      {tab === 'guide' && <PlaceholderGuide loadCatalog={tool.api.listPlaceholderCatalog} toolId={tool.id} />}
+      {tab === 'archive' && <Archive />}
+      {tab === 'matters' && (
+        cases.length === 0 ? <p className="text-sm text-muted-foreground">No cases use this tool yet.</p> : (
+          <div className="grid gap-3 sm:grid-cols-2">
+            {cases.map((m) => (
+              <Card key={m.id} role="button" tabIndex={0} className="cursor-pointer" data-testid="wd-hub-matter"
+                onClick={() => navigate(`/matters/${m.id}?tool=${tool.id}`)} onKeyDown={(e) => { if (e.key === 'Enter') navigate(`/matters/${m.id}?tool=${tool.id}`) }}>
+                <CardHeader><CardTitle className="text-base">{m.title}</CardTitle></CardHeader>
+                <CardContent className="text-sm text-muted-foreground">{m.reference || m.client_name}</CardContent>
+              </Card>
+            ))}
+          </div>
+        )
+      )}
+    </div>
+  )
+}

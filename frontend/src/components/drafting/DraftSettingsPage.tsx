@@ -1,0 +1,71 @@
+// The will drafter's settings at /will-drafter/settings: the default
+// workspace mode, attaching to new cases, who sees the archive, the tool's
+// own export folder and the disclaimer text.
+import { useEffect, useState } from 'react'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { DisclaimerBanner, toastFailure } from '../tool/templates'
+import { Button } from '../ui/button'
+import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
+import { Field, Input, Select, Textarea } from '../ui/input'
+import { Switch } from '../ui/switch'
+import type { WdMode, WdSettings } from './records'
+import { modeOptions } from './model'
+import type { DraftingTool } from './DraftContext'
+
+export const settingsKey = (toolId: string) => [toolId, 'settings']
+
+export default function DraftSettingsPage({ tool }: { tool: DraftingTool }) {
+  const queryClient = useQueryClient()
+  const stored = useQuery({ queryKey: settingsKey(tool.id), queryFn: tool.api.getSettings })
+  const [s, setS] = useState<WdSettings | null>(null)
+  const [saving, setSaving] = useState(false)
+  useEffect(() => { if (stored.data && !s) setS(stored.data) }, [stored.data, s])
+  if (stored.error && !s) return <p role="alert" className="p-4 text-sm">{String(stored.error)}</p>
+  if (!s) return <p className="p-4 text-sm text-muted-foreground">Loading…</p>
+
+  async function save() {
+    setSaving(true)
+    try {
+      const saved = await tool.api.saveSettings(s!)
+      queryClient.setQueryData(settingsKey(tool.id), saved)
+      setS(saved)
+      toast.success('Settings saved')
+    } catch (err) {
+      toastFailure(err, 'Save failed')
+    } finally {
+      setSaving(false)
+    }
+  }
+
+  return (
+    <div className="space-y-4 p-4" data-testid="wd-settings">
+      <DisclaimerBanner text={s.disclaimer_text} defaultText={tool.disclaimer} />
+      <Card>
+        <CardHeader><CardTitle className="text-lg">{tool.name} settings</CardTitle></CardHeader>
+        <CardContent className="space-y-3">
+          <Field id="wd-s-mode" label="Default workspace mode">
+            <Select id="wd-s-mode" value={s.default_mode} onChange={(e) => setS({ ...s, default_mode: e.target.value as WdMode })}>
+              {modeOptions.map((m) => <option key={m.id} value={m.id}>{m.label}</option>)}
+            </Select>
+          </Field>
+          <label className="flex items-center gap-2 text-sm">
+            <Switch checked={s.auto_attach_to_new_matters} onCheckedChange={(v) => setS({ ...s, auto_attach_to_new_matters: v })} label="Auto-attach to new cases" />
+            <span>Auto-attach to new cases</span>
+          </label>
+          <label className="flex items-center gap-2 text-sm">
+            <Switch checked={s.restrict_archive_by_profile} onCheckedChange={(v) => setS({ ...s, restrict_archive_by_profile: v })} label="Restrict archive by profile" />
+            <span>Restrict archive by profile</span>
+          </label>
+          <Field id="wd-s-folder" label="Documents folder (when the firm sets none)">
+            <Input id="wd-s-folder" value={s.default_exports_path ?? ''} onChange={(e) => setS({ ...s, default_exports_path: e.target.value || null })} />
+          </Field>
+          <Field id="wd-s-disclaimer" label="Disclaimer text">
+            <Textarea id="wd-s-disclaimer" rows={4} value={s.disclaimer_text} onChange={(e) => setS({ ...s, disclaimer_text: e.target.value })} />
+          </Field>
+          <Button disabled={saving} onClick={() => void save()}>{saving ? 'Saving…' : 'Save settings'}</Button>
+        </CardContent>
+      </Card>
+    </div>
+  )
+}

@@ -1,0 +1,56 @@
+// The will Generate tab: the shared one, given the will drafter's commands
+// and words. The draft is stored first: the documents are merged from it.
+import { useQueryClient } from '@tanstack/react-query'
+import { GenerateTab as DocumentGenerateTab, type GenerateTabProps } from '../tool/documents'
+import type { GeneratedDocument } from './records'
+import { categories, customBlankStart, generatedKey, sentDraft, useFavourite, useMatterFields, useWdTemplates } from './documents'
+import { DocumentExportButtons } from './exportButtons'
+import { useDraftTool, useWd } from './DraftContext'
+
+const words: GenerateTabProps<never, never>['words'] = {
+  noun: 'document',
+  templateEditorLabel: 'Draft',
+  customTab: 'Custom blank',
+  customTitleLabel: 'Document title',
+  customTitlePlaceholder: 'e.g. Letter to executors',
+  customEditorLabel: 'Custom document',
+  customGenerateLabel: 'Generate custom document',
+}
+
+export default function GenerateTab() {
+  const { matterId, actor, saveNow, refreshDetail } = useWd()
+  const tool = useDraftTool()
+  const queryClient = useQueryClient()
+  const { query } = useWdTemplates()
+  const favourite = useFavourite()
+  const fields = useMatterFields(matterId)
+  const generated = async () => {
+    await queryClient.invalidateQueries({ queryKey: generatedKey(tool.id, matterId) })
+    await refreshDetail()
+  }
+  return (
+    <DocumentGenerateTab
+      toolId={tool.id}
+      prefix={tool.idPrefix}
+      words={words}
+      library={{ templates: query.data ?? [], categories, onFavourite: (t) => void favourite(t), savePlaceholderMap: tool.api.savePlaceholderMap, onTemplateSaved: () => void query.refetch() }}
+      fields={fields.data ?? []}
+      previewTemplate={(templateId, draftHtml) => tool.api.previewDocument(matterId, templateId, sentDraft(draftHtml))}
+      generateFromTemplate={async (templateId, draftHtml) => {
+        await saveNow()
+        return tool.api.generateDocument({ matter_id: matterId, template_id: templateId, draft_html: sentDraft(draftHtml), actor_profile_id: actor })
+      }}
+      custom={{
+        startDraft: customBlankStart(tool.customBlank.heading, tool.customBlank.person),
+        defaultTitle: 'Custom document',
+        preview: (draftHtml) => tool.api.previewCustomBlank(matterId, draftHtml),
+        generate: async (title, draftHtml) => {
+          await saveNow()
+          return tool.api.generateCustomBlank({ matter_id: matterId, title, draft_html: draftHtml, actor_profile_id: actor })
+        },
+      }}
+      onGenerated={generated}
+      renderGenerated={(document: GeneratedDocument) => <DocumentExportButtons document={document} />}
+    />
+  )
+}

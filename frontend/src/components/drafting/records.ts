@@ -1,0 +1,394 @@
+// The records of a drafted document's tools (the will drafter and the
+// separation tool), as the back end writes them, and the shape of their
+// command wrappers (each tool's own api.ts declares its commands).
+import { noArgs, type Command } from '../../api/command'
+import type { DetectedPlaceholder, PlaceholderMap } from '../tool/toolPage'
+import type { ArchiveFilter, ArchiveRecord, ExportResult, MergedPreview, SignedGeneratedRecord } from '../tool/documents/records'
+import type { CustomisableTemplateRecord } from '../tool/templates/records'
+
+export type { ArchiveFilter, ExportResult }
+export type PreviewResult = MergedPreview
+
+export type WdMode = 'simple' | 'mirror' | 'full_planning'
+export type WizardStep = 'testator' | 'executors' | 'guardians' | 'specific_gifts' | 'residuary' | 'funeral' | 'additional' | 'review'
+export type MaritalStatus = 'single' | 'married' | 'civil_partnership' | 'widowed' | 'divorced' | 'separated'
+export type WarningSeverity = 'info' | 'warning' | 'error' | 'critical'
+export type ExecutionStepStatus = 'pending' | 'complete' | 'na'
+
+export interface TestatorInfo {
+  full_name: string
+  address: string
+  date_of_birth?: string | null
+  occupation?: string | null
+  pps_number_hint?: string | null
+  is_married: boolean
+  spouse_name?: string | null
+}
+
+export interface ExecutorEntry {
+  id: string
+  full_name: string
+  address: string
+  relationship?: string | null
+  is_primary: boolean
+  is_substitute: boolean
+  is_professional: boolean
+}
+
+export interface GuardianEntry {
+  id: string
+  full_name: string
+  address: string
+  relationship?: string | null
+  for_minor_names: string[]
+}
+
+export interface SpecificGift {
+  id: string
+  description: string
+  beneficiary_name: string
+  beneficiary_address?: string | null
+  fails_if_predeceases: boolean
+  notes?: string | null
+}
+
+export interface ResiduaryClause {
+  primary_beneficiaries: string[]
+  shares: string[]
+  substitute_clause?: string | null
+  per_stirpes: boolean
+  notes?: string | null
+}
+
+export interface FuneralWishes {
+  burial_or_cremation?: string | null
+  location_preference?: string | null
+  service_wishes?: string | null
+  organ_donation?: boolean | null
+  prepaid_plan_reference?: string | null
+}
+
+export interface TrustConfig {
+  discretionary_trust_enabled: boolean
+  discretionary_trust_beneficiaries: string[]
+  discretionary_trust_trustees: string[]
+  life_interest_enabled: boolean
+  life_tenant_name?: string | null
+  remainder_beneficiaries: string[]
+  trust_duration_years?: number | null
+  notes?: string | null
+}
+
+export interface AssetEntry {
+  id: string
+  description: string
+  asset_type: string
+  estimated_value?: number | null
+  ownership?: string | null
+  notes?: string | null
+}
+
+export interface LifetimeGift {
+  id: string
+  recipient_name: string
+  gift_date?: string | null
+  amount?: number | null
+  description?: string | null
+  uses_small_gift_exemption: boolean
+  notes?: string | null
+}
+
+export interface CatEstimate {
+  estimated_estate_value: number
+  estimated_taxable_gifts: number
+  estimated_cat_liability: number
+  small_gift_exemption_used: number
+  source: string
+  notes: string | null
+}
+
+export interface IntestacyShare {
+  beneficiary_label: string
+  relationship: string
+  share_fraction: string
+  share_percent: number
+  notes: string | null
+}
+
+export interface WillWarning {
+  key: string
+  label: string
+  severity: WarningSeverity
+  description: string
+  mitigated: boolean
+  notes?: string | null
+}
+
+export interface ExecutionChecklistItem {
+  key: string
+  label: string
+  status: ExecutionStepStatus
+  responsible_party?: string | null
+  completed_at?: string | null
+  notes?: string | null
+}
+
+export interface WdMeta {
+  mode: WdMode
+  notes: string | null
+  last_generated_at: string | null
+  catalog_version: string
+}
+
+export interface WizardState {
+  current_step: WizardStep
+  completed_steps: WizardStep[]
+  step_valid: Record<string, boolean>
+  last_saved_at?: string | null
+}
+
+export interface DraftVersionSummary {
+  id: string
+  version_number: number
+  label: string
+  wizard_step: WizardStep | null
+  created_at: string
+  actor_profile_id: string | null
+}
+
+export interface DraftVersion extends DraftVersionSummary {
+  matter_id: string
+  snapshot_json: string
+}
+
+export type GeneratedDocument = SignedGeneratedRecord<string>
+
+export interface WdDocumentSuggestion {
+  template_id: string
+  template_key: string
+  title: string
+  category: string
+  reason: string
+  priority: number
+}
+
+export interface WillDraftDetail {
+  schema_version: number
+  matter_id: string
+  meta: WdMeta
+  testator: TestatorInfo
+  mirror_testator: TestatorInfo | null
+  marital_status: MaritalStatus
+  executors: ExecutorEntry[]
+  guardians: GuardianEntry[]
+  specific_gifts: SpecificGift[]
+  residuary: ResiduaryClause
+  funeral_wishes: FuneralWishes
+  additional_clauses: string[]
+  assets: AssetEntry[]
+  lifetime_gifts: LifetimeGift[]
+  trusts: TrustConfig
+  planning_notes: string | null
+  intestacy_comparison: IntestacyShare[]
+  cat_estimate: CatEstimate | null
+  warnings: WillWarning[]
+  execution_checklist: ExecutionChecklistItem[]
+  wizard_state: WizardState
+  draft_versions: DraftVersionSummary[]
+  recent_documents: GeneratedDocument[]
+  suggestions: WdDocumentSuggestion[]
+  created_at: string
+  updated_at: string
+}
+
+export interface GiftCalculation {
+  gifts: LifetimeGift[]
+  total_exemption_used: number
+  annual_limit: number
+  notes: string[]
+}
+
+export interface PlanningSummary {
+  total_assets: number
+  total_lifetime_gifts: number
+  small_gift_exemption_total: number
+  net_estate_estimate: number
+  trust_clauses_preview: string
+  notes: string[]
+}
+
+export interface ExecutionRecord {
+  id: string
+  generated_document_id: string
+  executing_party_name: string
+  executing_party_address: string
+  counterpart_party_name: string
+  signed_at: string | null
+  signed_place: string
+  witness_name: string
+  witness_address: string
+  witness_occupation: string
+  authorised_signatory: string
+  document_executed_at: string | null
+  notes: string
+  status: 'pending' | 'signed' | 'witnessed' | 'registered' | 'complete'
+  created_at: string
+  updated_at: string
+}
+
+export interface WdSettings {
+  default_mode: WdMode
+  restrict_archive_by_profile: boolean
+  auto_attach_to_new_matters: boolean
+  default_exports_path: string | null
+  disclaimer_text: string
+  default_closing_checklist_json: string
+  default_letterhead_mode: string
+  permissions_json: string
+  updated_at: string
+}
+
+export type WdTemplate = CustomisableTemplateRecord<string> & { doc_kind: string }
+
+export interface WdField {
+  key: string
+  label: string
+  value: string
+  source: string
+  group: string
+}
+
+export interface TemplateUploadResult {
+  template: WdTemplate
+  detected: DetectedPlaceholder[]
+}
+
+export interface BatchResult {
+  job_id: string
+  items: GeneratedDocument[]
+  zip_path: string | null
+}
+
+export type ArchiveHit = ArchiveRecord<'document', GeneratedDocument>
+
+export interface AuditEntry {
+  id: string
+  matter_id: string | null
+  generated_document_id: string | null
+  template_id: string | null
+  action: string
+  actor_profile_id: string | null
+  details_json: string | null
+  created_at: string
+}
+
+export interface GenerateInput {
+  matter_id: string
+  template_id: string
+  draft_html: string | null
+  actor_profile_id: string | null
+}
+
+export interface CustomBlankInput {
+  matter_id: string
+  title: string
+  draft_html: string
+  actor_profile_id: string | null
+}
+
+/** A drafting tool's commands, as its api.ts declares them (same names and keys, its own prefix). */
+export interface DraftingCommands {
+  getSettings: Command<never>
+  saveSettings: Command<'settings'>
+  listTemplates: Command<'profileId'>
+  toggleFavourite: Command<'profileId' | 'templateId'>
+  updateTemplateBody: Command<'templateId' | 'body'>
+  restoreTemplateDefault: Command<'templateId'>
+  uploadDocxTemplate: Command<'fileName' | 'contentBase64' | 'title' | 'category'>
+  replaceTemplateDocx: Command<'templateId' | 'fileName' | 'contentBase64'>
+  savePlaceholderMap: Command<'templateId' | 'map'>
+  listAvailableFields: Command<'matterId'>
+  listPlaceholderCatalog: Command<never>
+  previewDocument: Command<'matterId' | 'templateId' | 'draftHtml'>
+  previewCustomBlank: Command<'matterId' | 'draftHtml'>
+  generateDocument: Command<'input'>
+  generateCustomBlank: Command<'input'>
+  batchGenerate: Command<'input'>
+  listGenerated: Command<'matterId'>
+  searchArchive: Command<'filter' | 'viewerProfileId' | 'viewerIsMaster'>
+  listAuditLog: Command<'matterId'>
+  exportDocumentFile: Command<'letterId' | 'format' | 'outputPath'>
+  exportBundle: Command<'matterId'>
+  getDetail: Command<'matterId'>
+  saveDetail: Command<'detail'>
+  loadSampleData: Command<'matterId'>
+  recomputeWarnings: Command<'detail'>
+  compareIntestacy: Command<'detail'>
+  calculateGifts: Command<'giftsList'>
+  getPlanningSummary: Command<'detail'>
+  getWizardState: Command<'matterId'>
+  saveWizardStep: Command<'matterId' | 'step' | 'wizardState'>
+  advanceWizard: Command<'matterId' | 'detail'>
+  saveDraftVersion: Command<'matterId' | 'label' | 'detail' | 'actorProfileId'>
+  listDraftVersions: Command<'matterId'>
+  restoreDraftVersion: Command<'versionId'>
+  pushToInheritanceTax: Command<'matterId' | 'confirm'>
+  getExecution: Command<'documentId'>
+  saveExecution: Command<'record'>
+}
+
+
+/** The typed wrappers over a drafting tool's commands. */
+export function draftingApi(commands: DraftingCommands) {
+  return {
+  getSettings: (): Promise<WdSettings> => commands.getSettings(noArgs),
+  saveSettings: (settings: WdSettings): Promise<WdSettings> => commands.saveSettings({ settings }),
+  listTemplates: (profileId: string | null): Promise<WdTemplate[]> => commands.listTemplates({ profileId }),
+  toggleFavourite: (profileId: string, templateId: string): Promise<boolean> => commands.toggleFavourite({ profileId, templateId }),
+  updateTemplateBody: (templateId: string, body: string): Promise<WdTemplate> => commands.updateTemplateBody({ templateId, body }),
+  restoreTemplateDefault: (templateId: string): Promise<WdTemplate> => commands.restoreTemplateDefault({ templateId }),
+  uploadDocxTemplate: (fileName: string, contentBase64: string, title: string, category: string): Promise<TemplateUploadResult> =>
+    commands.uploadDocxTemplate({ fileName, contentBase64, title, category }),
+  replaceTemplateDocx: (templateId: string, fileName: string, contentBase64: string): Promise<TemplateUploadResult> =>
+    commands.replaceTemplateDocx({ templateId, fileName, contentBase64 }),
+  savePlaceholderMap: (templateId: string, map: PlaceholderMap): Promise<WdTemplate> => commands.savePlaceholderMap({ templateId, map }),
+  listAvailableFields: (matterId: string): Promise<WdField[]> => commands.listAvailableFields({ matterId }),
+  listPlaceholderCatalog: (): Promise<WdField[]> => commands.listPlaceholderCatalog(noArgs),
+  previewDocument: (matterId: string, templateId: string, draftHtml: string | null): Promise<PreviewResult> =>
+    commands.previewDocument({ matterId, templateId, draftHtml }),
+  previewCustomBlank: (matterId: string, draftHtml: string): Promise<PreviewResult> => commands.previewCustomBlank({ matterId, draftHtml }),
+  generateDocument: (input: GenerateInput): Promise<GeneratedDocument> => commands.generateDocument({ input }),
+  generateCustomBlank: (input: CustomBlankInput): Promise<GeneratedDocument> => commands.generateCustomBlank({ input }),
+  batchGenerate: (input: { matter_id: string; template_ids: string[]; actor_profile_id: string | null }): Promise<BatchResult> =>
+    commands.batchGenerate({ input }),
+  listGenerated: (matterId: string): Promise<GeneratedDocument[]> => commands.listGenerated({ matterId }),
+  /** The back end takes the viewer from the signed-in session; these two are only carried. */
+  searchArchive: (filter: ArchiveFilter): Promise<ArchiveHit[]> =>
+    commands.searchArchive({ filter, viewerProfileId: null, viewerIsMaster: false }),
+  listAuditLog: (matterId: string): Promise<AuditEntry[]> => commands.listAuditLog({ matterId }),
+  exportDocumentFile: (letterId: string, format: 'docx' | 'pdf', outputPath: string | null): Promise<ExportResult> =>
+    commands.exportDocumentFile({ letterId, format, outputPath }),
+  exportBundle: (matterId: string): Promise<ExportResult> => commands.exportBundle({ matterId }),
+  getDetail: (matterId: string): Promise<WillDraftDetail> => commands.getDetail({ matterId }),
+  saveDetail: (detail: WillDraftDetail): Promise<WillDraftDetail> => commands.saveDetail({ detail }),
+  loadSampleData: (matterId: string): Promise<WillDraftDetail> => commands.loadSampleData({ matterId }),
+  recomputeWarnings: (detail: WillDraftDetail): Promise<WillWarning[]> => commands.recomputeWarnings({ detail }),
+  compareIntestacy: (detail: WillDraftDetail): Promise<IntestacyShare[]> => commands.compareIntestacy({ detail }),
+  calculateGifts: (giftsList: LifetimeGift[]): Promise<GiftCalculation> => commands.calculateGifts({ giftsList }),
+  getPlanningSummary: (detail: WillDraftDetail): Promise<PlanningSummary> => commands.getPlanningSummary({ detail }),
+  getWizardState: (matterId: string): Promise<WizardState> => commands.getWizardState({ matterId }),
+  saveWizardStep: (matterId: string, step: WizardStep, wizardState: WizardState): Promise<WizardState> =>
+    commands.saveWizardStep({ matterId, step, wizardState }),
+  advanceWizard: (matterId: string, detail: WillDraftDetail): Promise<WizardState> => commands.advanceWizard({ matterId, detail }),
+  saveDraftVersion: (matterId: string, label: string, detail: WillDraftDetail, actorProfileId: string | null): Promise<DraftVersion> =>
+    commands.saveDraftVersion({ matterId, label, detail, actorProfileId }),
+  listDraftVersions: (matterId: string): Promise<DraftVersion[]> => commands.listDraftVersions({ matterId }),
+  restoreDraftVersion: (versionId: string): Promise<WillDraftDetail> => commands.restoreDraftVersion({ versionId }),
+  pushToInheritanceTax: (matterId: string, confirm: boolean): Promise<{ success: boolean; message: string }> =>
+    commands.pushToInheritanceTax({ matterId, confirm }),
+  getExecution: (documentId: string): Promise<ExecutionRecord | null> => commands.getExecution({ documentId }),
+  saveExecution: (record: ExecutionRecord): Promise<ExecutionRecord> => commands.saveExecution({ record }),
+}
+}
+
+export type DraftingApi = ReturnType<typeof draftingApi>

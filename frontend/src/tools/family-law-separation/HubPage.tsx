@@ -1,0 +1,7 @@
+// The tool's page at /tools/family-law-separation: the drafting tools' page for the separation tool.
+import DraftHubPage from '../../components/drafting/DraftHubPage'
+import { familyLaw } from './tool'
+
+export default function HubPage() {
+  return <DraftHubPage tool={familyLaw} />
+}
