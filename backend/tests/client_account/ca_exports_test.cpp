@@ -215,6 +215,12 @@ TEST_F(CaExports, ReconciliationReportAndRegulatorsReport) {
                                    {"periodEnd", "2024-04-30"}});
     text = report();
     EXPECT_TRUE(has(text, "Status: Balanced")) << text;
+    EXPECT_FALSE(has(text, "Marked complete")) << text;
+    ok("ca_complete_reconciliation", {{"reconciliationId", ok("ca_list_reconciliations")[0]["id"]}});
+    const std::string today = tb::dates::format_iso_date(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+    text = report();
+    EXPECT_TRUE(has(text, "Marked complete: " + today.substr(8, 2) + "/" + today.substr(5, 2) + "/" + today.substr(0, 4)))
+        << text;
 
     // Two years and more without a movement: listed; moved since: not.
     const std::string dormant = new_matter("Dormant estate");

@@ -109,6 +109,7 @@ std::vector<std::string> reconciliation_block(const CaDocumentInput& in) {
         out.push_back("Balance per client ledger: " + ca_money(r.ledger_balance_cents));
         out.push_back("Difference: " + ca_money(r.difference_cents));
         out.push_back(r.difference_cents == 0 ? "Status: Balanced" : "Status: Not balanced");
+        if (r.completed_at) out.push_back("Marked complete: " + irish_date(r.completed_at->substr(0, 10)));
         const auto items = outstanding_of(in);
         out.push_back(items.empty() ? "Outstanding items: none" : "Outstanding items:");
         if (!items.empty()) {
