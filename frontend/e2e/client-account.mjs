@@ -442,5 +442,23 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('a case is archived from the accounts page only once the deletion is confirmed', async () => {
+    const row = hub.getByTestId('ca-case').filter({ hasText: 'Sale of 9 Elm Park' })
+    const status = async () => (await h.invoke('get_matter', { id: caseId })).value?.status
+    await row.getByRole('button', { name: 'Delete Sale of 9 Elm Park' }).click()
+    const ask = page.getByRole('dialog')
+    await ask.getByText('Delete case?').waitFor()
+    await ask.getByText('This case will be archived.').waitFor()
+    await noViolations(page, '[role="dialog"]')
+    await ask.getByRole('button', { name: 'Cancel' }).click()
+    await ask.waitFor({ state: 'detached' })
+    if ((await status()) !== 'active') throw new Error('archived before the confirmation')
+    await row.getByRole('button', { name: 'Delete Sale of 9 Elm Park' }).click()
+    await page.getByRole('dialog').getByRole('button', { name: 'Delete' }).click()
+    await h.toast('Case archived').waitFor()
+    await waitFor(async () => (await status()) === 'archived', 'the case to be archived')
+    return true
+  })
+
   h.recordPageErrors()
 })
