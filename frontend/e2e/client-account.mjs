@@ -337,6 +337,9 @@ await h.main(async () => {
     await h.goto(`/matters/${matterId}/export?tool=${TOOL}`)
     const frame = page.frameLocator('iframe[title="Client ledger preview"]')
     await frame.getByText('Booking deposit', { exact: false }).first().waitFor()
+    // Read on screen, so in words: "Client money", not its stored code.
+    await frame.getByRole('cell', { name: 'Client money', exact: true }).first().waitFor()
+    if (await frame.getByRole('cell', { name: 'client_money', exact: true }).count()) throw new Error('the preview shows stored codes')
     await frame.getByText('Balance: -€7.65', { exact: false }).or(frame.getByText('Balance: €-7.65', { exact: false })).first().waitFor()
     await workspace.getByTestId('ca-export').getByText(`Matter exports — ${matterId.slice(0, 8)}…`).waitFor()
     await noViolations(page, '[data-testid="ca-workspace"]')

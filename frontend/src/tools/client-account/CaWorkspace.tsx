@@ -144,7 +144,7 @@ function OverviewTab({ detail, status, onEdit }: { detail: CaMatterDetail; statu
             <ul className="divide-y text-sm">
               {recent.map((t) => (
                 <li key={t.id} className="flex justify-between gap-2 py-1">
-                  <span>{irishDate(t.transaction_date)} · {t.description || 'Untitled transaction'}</span>
+                  <span>{irishDate(t.transaction_date)} · {t.description || 'Untitled transaction'}{t.source_type === 'suggested' ? ' · Suggested' : ''}</span>
                   <span className="font-medium">{t.direction === 'debit' ? '−' : '+'}{money(t.amount_cents)}</span>
                 </li>
               ))}
@@ -376,7 +376,7 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
           {detail.transactions.map((t) => (
             <li key={t.id}>
               <button type="button" className="flex w-full flex-wrap justify-between gap-2 p-2 text-left text-sm hover:bg-accent focus-visible:outline focus-visible:outline-2" onClick={() => open(t)}>
-                <span>{irishDate(t.transaction_date)} · {labelOf(typeOptions, t.transaction_type)} · {t.description || 'Untitled transaction'} · {labelOf(statusOptions, t.status)}</span>
+                <span>{irishDate(t.transaction_date)} · {labelOf(typeOptions, t.transaction_type)} · {t.description || 'Untitled transaction'} · {t.source_type === 'suggested' ? 'Suggested, not yet accepted' : labelOf(statusOptions, t.status)}</span>
                 <span className="font-medium">{t.direction === 'debit' ? '−' : '+'}{money(t.amount_cents)}</span>
               </button>
             </li>

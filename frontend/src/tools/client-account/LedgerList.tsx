@@ -21,7 +21,7 @@ export function LedgerList({ rows, empty }: { rows: LedgerListRow[]; empty: stri
         <li key={t.id} className="flex flex-wrap items-center justify-between gap-2 p-2 text-sm" data-testid="ca-ledger-row">
           <span>
             <span className="flex flex-wrap items-center gap-1">
-              <Badge variant="outline">{labelOf(statusOptions, t.status)}</Badge>
+              <Badge variant="outline">{t.source_type === 'suggested' ? 'Suggested' : labelOf(statusOptions, t.status)}</Badge>
               <span className="text-xs uppercase text-muted-foreground">{labelOf(typeOptions, t.transaction_type)}</span>
               <strong>{t.description || 'Untitled transaction'}</strong>
             </span>
