@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import type { CaMatterDetail, ComplianceFlag } from './api'
+import { completeDetail, type CaMatterDetail, type ComplianceFlag } from './api'
 import {
   balanceAfter, centsFromText, irishDate, isDemonstrationMatter, lightOf, money, newTransaction, overdueDaysFromText, rateFromText,
   rowsToCsv, syncedText, wholeFromText, withRunningBalance,
@@ -60,5 +60,14 @@ describe('client account screen rules', () => {
       r('s', '2025-01-20', 50, 'credit', { source_type: 'suggested' }), r('b', '2025-02-01', 200, 'credit', { sort_order: -1 }),
     ])
     expect(rows.map((x) => `${x.transaction.id}:${x.balance_cents}`)).toEqual(['a:1000', 'v:1000', 's:1000', 'b:1200', 'c:900'])
+  })
+  it('completes a stored document that predates a field', () => {
+    const old = { schema_version: 1, matter_id: 'm', meta: { mode: undefined, catalog_version: '' }, transactions: [{ id: 't', description: undefined, source_tool: undefined, sort_order: undefined }] } as unknown as CaMatterDetail
+    const d = completeDetail(old)
+    expect(d.meta.mode).toBe('quick')
+    expect(d.meta.catalog_version).toBe('2026.1')
+    expect(d.compliance_flags).toEqual([])
+    expect([d.balance_cents, d.traffic_light]).toEqual([0, 'green'])
+    expect(d.transactions[0]).toMatchObject({ matter_id: null, description: '', source_tool: 'manual', sort_order: 0 })
   })
 })
