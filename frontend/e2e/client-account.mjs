@@ -1,12 +1,15 @@
 #!/usr/bin/env node
 // Browser test of the client account on a fresh data folder: the master
 // (who switches the tool on) is asked before sample entries go into a
-// matter, sees the matter's notes autosaved, adds a bank account on the accounts page,
+// matter, sees the matter's notes autosaved, syncs the matter's tools, adds a bank account
+// and starts a case on the accounts page, accepts the fee estimate the case hub implies,
 // records a receipt typed as "12.345" (1235 cents), is stopped by the breach warning before an
-// overdrawing payment and confirms it, imports a 20-row statement (preview of
-// 8, then the auto-matched count), starts a reconciliation and reads its
-// figures, exports the package and finds it in the history. axe runs on each screen; each step checks
-// the back end too. Ends with `N passed, N failed`.
+// overdrawing payment and confirms it, deletes an entry only once confirmed, imports a 20-row
+// statement (preview of 8, then the auto-matched count), starts a reconciliation and reads its
+// figures, marks a balanced one complete, narrows the firm ledger by every filter, sees the
+// ledger preview and exports the package, finds it in the history, saves every setting, loads
+// sample data from the accounts page once confirmed and removes a bank account once confirmed.
+// axe runs on each screen; each step checks the back end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/client-account.mjs
 import { existsSync } from 'node:fs'
@@ -41,7 +44,7 @@ await h.main(async () => {
   })
   h.record('a matter exists', created.ok, created.error ?? '')
   const matterId = created.value?.id
-  const detail = async () => (await h.invoke('ca_get_detail', { matterId })).value
+  const detail = async (id = matterId) => (await h.invoke('ca_get_detail', { matterId: id })).value
   const accounts = async () => (await h.invoke('ca_list_bank_accounts')).value ?? []
   const hub = page.getByTestId('ca-hub')
 
@@ -66,6 +69,16 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the overview syncs the matter\'s tools and reports that none had anything', async () => {
+    const card = page.getByTestId('ca-suggestions')
+    await card.getByText('No pending suggestions. Sync from attached tools to pull receipts and payments.').waitFor()
+    await card.getByRole('button', { name: 'Sync from tools' }).click()
+    await h.toast('Synced 0 suggestion(s) from tools').waitFor()
+    if ((await detail()).transactions.length !== 0) throw new Error('the sync recorded entries')
+    await noViolations(page, '[data-testid="ca-suggestions"]')
+    return true
+  })
+
   await h.check('a bank account is added on the accounts page', async () => {
     await h.goto(`/tools/${TOOL}`)
     await hub.waitFor()
@@ -77,9 +90,52 @@ await h.main(async () => {
     await editor.getByLabel('Opening balance (€)').fill('0')
     await editor.getByRole('button', { name: 'Save' }).click()
     await h.toast('Bank account saved').waitFor()
-    await hub.getByText('AIB Client Account').first().waitFor()
+    await hub.getByTestId('ca-bank-account-row').filter({ hasText: 'AIB Client Account' }).waitFor()
     await waitFor(async () => (await accounts()).some((a) => a.name === 'AIB Client Account' && a.bank_name === 'AIB'), 'the account to be stored')
     await noViolations(page, '[data-testid="ca-hub"]')
+    return true
+  })
+
+  let caseId = null
+  await h.check('a client account case is started on the accounts page', async () => {
+    const card = hub.getByTestId('ca-new-case')
+    await card.getByRole('button', { name: 'Start case' }).click()
+    await h.toast('Case title is required').waitFor()
+    await card.getByLabel('Case title').fill('Sale of 9 Elm Park')
+    await card.getByLabel('Reference').fill('CA-2')
+    await card.getByLabel('Client name').fill('Ciarán Ó Sé')
+    await noViolations(page, '[data-testid="ca-hub"]')
+    await card.getByRole('button', { name: 'Start case' }).click()
+    await waitFor(async () => /\/matters\/[^/]+\/overview/.test(page.url()), 'the new case to open')
+    const list = (await h.invoke('list_matters', { query: { include_all_profiles: true } })).value ?? []
+    const made = list.find((m) => m.title === 'Sale of 9 Elm Park')
+    caseId = made?.id ?? null
+    if (!made || made.reference !== 'CA-2' || made.client_name !== 'Ciarán Ó Sé' || !made.attached_tool_ids?.includes(TOOL)) throw new Error(JSON.stringify(made))
+    if (!page.url().includes(made.id)) throw new Error(`opened ${page.url()}`)
+    return true
+  })
+
+  await h.check('the fee estimate the case hub holds is accepted into the ledger from the overview', async () => {
+    const m = (await h.invoke('get_matter', { id: caseId })).value
+    const updated = await h.invoke('update_matter', { input: { id: caseId, case_profile: { ...m.case_profile, fee_estimate_eur: 1500 } } })
+    if (!updated.ok) throw new Error(updated.error)
+    // Back to the case from elsewhere, as after changing the estimate in the case hub.
+    await h.goto('/')
+    await h.goto(`/matters/${caseId}/overview?tool=${TOOL}`)
+    const card = page.getByTestId('ca-suggestions')
+    const row = card.getByTestId('ca-suggestion').filter({ hasText: 'Professional fee estimate' })
+    await row.waitFor()
+    await row.getByText('Case hub', { exact: true }).waitFor()
+    await row.getByText('+€1,500.00', { exact: false }).waitFor()
+    const accept = card.getByRole('button', { name: 'Accept selected' })
+    if (!(await accept.isDisabled())) throw new Error('"Accept selected" is enabled with nothing ticked')
+    await card.getByRole('button', { name: 'Re-sync' }).click()
+    await h.toast(/Synced \d suggestion\(s\) from Case hub/).waitFor()
+    await noViolations(page, '[data-testid="ca-suggestions"]')
+    await row.getByRole('checkbox').check()
+    await accept.click()
+    await h.toast('Suggestions accepted').waitFor()
+    await waitFor(async () => (await detail(caseId))?.transactions.some((t) => t.source_key === 'hub:fee_estimate' && t.source_type === 'manual' && t.amount_cents === 150000), 'the accepted fee estimate')
     return true
   })
 
@@ -118,6 +174,44 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('an entry leaves the ledger only once its deletion is confirmed', async () => {
+    await workspace.getByRole('button', { name: 'New transaction' }).click()
+    await editor.getByLabel('Amount (€)').fill('5.00')
+    await editor.getByLabel('Description').fill('Entered twice')
+    await editor.getByRole('button', { name: 'Save transaction' }).click()
+    await h.toast('Transaction saved').waitFor()
+    await waitFor(async () => (await detail()).transactions.length === 3, 'the third entry')
+    await workspace.getByRole('button', { name: /Entered twice/ }).click()
+    await editor.getByRole('heading', { name: 'Edit transaction' }).waitFor()
+    await editor.getByRole('button', { name: 'Delete' }).click()
+    const ask = page.getByRole('dialog')
+    await ask.getByText('Delete transaction?').waitFor()
+    await ask.getByText(/“Entered twice” of €5\.00/).waitFor()
+    await noViolations(page, '[role="dialog"]')
+    await ask.getByRole('button', { name: 'Cancel' }).click()
+    await ask.waitFor({ state: 'detached' })
+    if ((await detail()).transactions.length !== 3) throw new Error('the entry went before the deletion was confirmed')
+    await editor.getByRole('button', { name: 'Delete' }).click()
+    await page.getByRole('dialog').getByRole('button', { name: 'Delete' }).click()
+    await h.toast('Transaction deleted').waitFor()
+    await waitFor(async () => (await detail()).transactions.length === 2 && (await detail()).balance_cents === -765, 'the entry to be gone')
+    return true
+  })
+
+  await h.check('the overdrawn matter is red and its compliance tab lists the breach', async () => {
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    await workspace.getByTestId('ca-light').getByText('Action required').waitFor()
+    await h.goto(`/matters/${matterId}/compliance?tool=${TOOL}`)
+    const flags = workspace.getByTestId('ca-flags')
+    await flags.getByText('All compliance flags').waitFor()
+    const open = ((await detail()).compliance_flags ?? []).filter((f) => f.status !== 'resolved' && f.status !== 'dismissed')
+    if (!open.some((f) => f.severity === 'red')) throw new Error('no red flag stored')
+    await flags.getByText(`${open.length} open`).waitFor()
+    await flags.getByText('Critical', { exact: false }).first().waitFor()
+    await noViolations(page, '[data-testid="ca-workspace"]')
+    return true
+  })
+
   await h.check('the firm ledger finds the payment by its description', async () => {
     await h.goto(`/tools/${TOOL}`)
     const ledger = hub.getByTestId('ca-firm-ledger')
@@ -140,7 +234,7 @@ await h.main(async () => {
     await hub.waitFor()
     const panel = hub.getByTestId('ca-bank-import')
     await panel.getByLabel('Bank account').selectOption({ label: 'Client Account' })
-    await panel.getByLabel('Statement file').setInputFiles({ name: 'statement.csv', mimeType: 'text/csv', buffer: Buffer.from(lines.join('\n')) })
+    await panel.getByLabel('Upload file').setInputFiles({ name: 'statement.csv', mimeType: 'text/csv', buffer: Buffer.from(lines.join('\n')) })
     await panel.getByText('20 rows detected').waitFor()
     await panel.getByText('Showing first 8 of 20 rows').waitFor()
     const shown = await panel.locator('tbody tr').count()
@@ -161,12 +255,94 @@ await h.main(async () => {
     await panel.getByRole('button', { name: 'Start reconciliation' }).click()
     await h.toast('Reconciliation started').waitFor()
     const row = panel.getByTestId('ca-reconciliation-row').first()
-    // Ledger 12.35 - 20.00; statement 12.35 - (2 + ... + 20 = 209.00).
-    await row.getByText('Ledger -€7.65 · Statement -€196.65 · Diff -€189.00').waitFor()
+    // Ledger 12.35 - 20.00 + the accepted fee estimate of 1,500.00 on the
+    // other case; statement 12.35 - (2 + ... + 20 = 209.00).
+    await row.getByText('Ledger €1,492.35 · Statement -€196.65 · Diff -€1,689.00').waitFor()
     await row.getByText('Difference', { exact: true }).waitFor()
     const stored = (await h.invoke('ca_list_reconciliations')).value[0]
-    if (stored.ledger_balance_cents !== -765 || stored.statement_balance_cents !== -19665) throw new Error(JSON.stringify(stored))
+    if (stored.ledger_balance_cents !== 149235 || stored.statement_balance_cents !== -19665) throw new Error(JSON.stringify(stored))
     await noViolations(page, '[data-testid="ca-reconciliation"]')
+    return true
+  })
+
+  await h.check('a balanced reconciliation is marked complete; one with a difference cannot be', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    const panel = hub.getByTestId('ca-reconciliation')
+    const unbalanced = panel.getByTestId('ca-reconciliation-row').filter({ hasText: 'Diff -€1,689.00' })
+    await unbalanced.waitFor()
+    if (await unbalanced.getByRole('button', { name: /Mark complete/ }).count()) throw new Error('an unbalanced reconciliation offers completion')
+    await panel.getByLabel('Bank account').selectOption({ label: 'AIB Client Account' })
+    await panel.getByLabel('Period start').fill('2024-01-01')
+    await panel.getByLabel('Period end').fill('2024-12-31')
+    await panel.getByRole('button', { name: 'Start reconciliation' }).click()
+    const row = panel.getByTestId('ca-reconciliation-row').filter({ hasText: 'AIB Client Account' })
+    await row.getByText('Balanced', { exact: true }).waitFor()
+    await row.getByText('Draft', { exact: true }).waitFor()
+    await row.getByRole('button', { name: /Mark complete/ }).click()
+    const ask = page.getByRole('dialog')
+    await ask.getByText('Mark reconciliation complete?').waitFor()
+    await noViolations(page, '[role="dialog"]')
+    await ask.getByRole('button', { name: 'Mark complete' }).click()
+    await h.toast('Reconciliation marked complete').waitFor()
+    await row.getByText('Completed', { exact: true }).waitFor()
+    await row.getByText(/Marked complete \d\d\/\d\d\/\d{4}/).waitFor()
+    const aib = (await accounts()).find((a) => a.name === 'AIB Client Account')
+    const stored = ((await h.invoke('ca_list_reconciliations')).value ?? []).find((r) => r.bank_account_id === aib.id)
+    if (stored?.status !== 'completed' || stored.completed_by_profile_id !== me.profileId || !stored.completed_at) throw new Error(JSON.stringify(stored))
+    await noViolations(page, '[data-testid="ca-reconciliation"]')
+    return true
+  })
+
+  await h.check('the firm ledger narrows by status, category, dates, bank account and unallocated money', async () => {
+    const def = (await accounts()).find((a) => a.is_default_client_account)
+    const loose = await h.invoke('ca_create_transaction', { transaction: { ...(await detail()).transactions[0], id: '', matter_id: null, bank_account_id: def.id, description: 'Unidentified lodgement', amount_cents: 300, direction: 'credit', transaction_type: 'receipt', status: 'pending', reference: null, bank_statement_line_id: null }, actorProfileId: null })
+    if (!loose.ok) throw new Error(loose.error)
+    await h.goto(`/tools/${TOOL}`)
+    const ledger = hub.getByTestId('ca-firm-ledger')
+    const rows = ledger.getByTestId('ca-ledger-row')
+    await ledger.getByLabel('Search').fill('')
+    const shows = async (what, names) => {
+      await waitFor(async () => {
+        const texts = await rows.allInnerTexts()
+        return texts.length === names.length && names.every((n) => texts.some((t) => t.includes(n)))
+      }, `${what}: ${names.join(', ') || 'no rows'}`)
+      if (names.length === 0) await ledger.getByText('No transactions match the current filters.').waitFor()
+    }
+    await shows('everything', ['Booking deposit', 'Search fees', 'Unidentified lodgement', 'Professional fee estimate'])
+    await ledger.getByLabel('Status').selectOption({ label: 'Reconciled' })
+    await shows('reconciled', ['Booking deposit'])
+    await ledger.getByLabel('Status').selectOption({ label: 'All statuses' })
+    await ledger.getByLabel('Category').selectOption({ label: 'Professional fee' })
+    await shows('professional fees', ['Professional fee estimate'])
+    await ledger.getByLabel('Category').selectOption({ label: 'All categories' })
+    await ledger.getByLabel('Date to').fill('2024-01-01')
+    await shows('to 1 January 2024', [])
+    await ledger.getByLabel('Date to').fill('')
+    await ledger.getByLabel('Date from').fill(new Date().toISOString().slice(0, 10))
+    await shows('from today', ['Booking deposit', 'Search fees', 'Unidentified lodgement', 'Professional fee estimate'])
+    await ledger.getByLabel('Date from').fill('')
+    await ledger.getByLabel('Bank account').selectOption({ label: 'AIB Client Account' })
+    await shows('the AIB account', [])
+    await ledger.getByLabel('Bank account').selectOption({ label: 'All accounts' })
+    await ledger.getByRole('switch', { name: 'Unallocated only' }).click()
+    await shows('unallocated', ['Unidentified lodgement'])
+    const row = rows.first()
+    await row.getByText('Unallocated', { exact: true }).waitFor()
+    if (await row.getByRole('link', { name: /Open case/ }).count()) throw new Error('an unallocated row offers a case')
+    await noViolations(page, '[data-testid="ca-firm-ledger"]')
+    return true
+  })
+
+  await h.check('the export tab previews the matter\'s ledger', async () => {
+    await h.goto(`/matters/${matterId}/export?tool=${TOOL}`)
+    const frame = page.frameLocator('iframe[title="Client ledger preview"]')
+    await frame.getByText('Booking deposit', { exact: false }).first().waitFor()
+    // Read on screen, so in words: "Client money", not its stored code.
+    await frame.getByRole('cell', { name: 'Client money', exact: true }).first().waitFor()
+    if (await frame.getByRole('cell', { name: 'client_money', exact: true }).count()) throw new Error('the preview shows stored codes')
+    await frame.getByText('Balance: -€7.65', { exact: false }).or(frame.getByText('Balance: €-7.65', { exact: false })).first().waitFor()
+    await workspace.getByTestId('ca-export').getByText(`Matter exports — ${matterId.slice(0, 8)}…`).waitFor()
+    await noViolations(page, '[data-testid="ca-workspace"]')
     return true
   })
 
@@ -196,12 +372,94 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the settings page opens from the accounts page', async () => {
+  await h.check('the settings page saves every field it shows', async () => {
     await h.goto(`/tools/${TOOL}`)
     await hub.getByRole('link', { name: 'Settings' }).click()
     const s = page.getByTestId('ca-settings')
-    await s.getByLabel('Reconciliation overdue after (days)').waitFor()
+    await s.getByLabel('Recon overdue (days)').waitFor()
+    const before = (await h.invoke('ca_get_settings')).value
+    await s.getByRole('note').getByText(before.disclaimer_text).waitFor()
+    await s.getByLabel('Default mode').selectOption({ label: 'Full' })
+    await s.getByRole('switch', { name: 'Restrict ledger by profile' }).click()
+    await s.getByRole('switch', { name: 'Auto-attach to new conveyancing cases' }).click()
+    await s.getByLabel('Default VAT rate (%)').fill('13.5')
+    await s.getByLabel('VAT registration number').fill('IE1234567T')
+    await s.getByRole('switch', { name: 'Interest accrual enabled' }).click()
+    await s.getByLabel('Annual interest rate (%)').fill('1.25')
+    await s.getByLabel('Tolerance (cents)').fill('250')
+    await s.getByLabel('Recon overdue (days)').fill('')
+    await s.getByLabel('Disclaimer text').fill('Figures to be checked against the bank statements.')
+    await s.getByLabel('Default exports path').fill('   ')
     await noViolations(page, '[data-testid="ca-settings"]')
+    await s.getByRole('button', { name: 'Save settings' }).click()
+    await h.toast('Settings saved').waitFor()
+    const after = (await h.invoke('ca_get_settings')).value
+    const want = {
+      default_mode: 'full', restrict_accounts_by_profile: !before.restrict_accounts_by_profile, auto_attach_to_new_matters: !before.auto_attach_to_new_matters,
+      default_vat_rate: 13.5, vat_registration_number: 'IE1234567T', interest_enabled: !before.interest_enabled, interest_rate_annual: 1.25,
+      reconciliation_tolerance_cents: 250, recon_overdue_days: 30, disclaimer_text: 'Figures to be checked against the bank statements.',
+      default_exports_path: null, reconciliation_template: before.reconciliation_template, permissions_json: before.permissions_json,
+    }
+    for (const [k, v] of Object.entries(want)) if (after[k] !== v) throw new Error(`${k}: ${JSON.stringify(after[k])}, wanted ${JSON.stringify(v)}`)
+    await s.getByRole('note').getByText('Figures to be checked against the bank statements.', { exact: true }).waitFor()
+    return true
+  })
+
+  await h.check('the accounts page loads sample data into the first case once its name is confirmed', async () => {
+    await h.goto(`/tools/${TOOL}`)
+    await hub.getByTestId('ca-case').first().waitFor()
+    const first = (await hub.getByTestId('ca-case').first().getByRole('link').innerText()).trim()
+    const list = (await h.invoke('list_matters', { query: { include_all_profiles: true } })).value ?? []
+    const target = list.find((m) => m.title === first)
+    const count = async () => (await detail(target.id)).transactions.length
+    const before = await count()
+    await hub.getByRole('button', { name: 'Load sample data' }).click()
+    const ask = page.getByRole('dialog')
+    await ask.getByText(`Three sample ledger entries are added to “${first}”.`, { exact: false }).waitFor()
+    await noViolations(page, '[role="dialog"]')
+    await ask.getByRole('button', { name: 'Cancel' }).click()
+    await ask.waitFor({ state: 'detached' })
+    if ((await count()) !== before) throw new Error('sample entries went in before the confirmation')
+    await hub.getByRole('button', { name: 'Load sample data' }).click()
+    await page.getByRole('dialog').getByRole('button', { name: 'Add sample entries' }).click()
+    await h.toast('Sample data loaded').waitFor()
+    await waitFor(async () => (await count()) === before + 3, 'three sample entries')
+    return true
+  })
+
+  await h.check('a bank account is removed only once the removal is confirmed', async () => {
+    const row = hub.getByTestId('ca-bank-account-row').filter({ hasText: 'AIB Client Account' })
+    await row.getByRole('button', { name: 'Delete AIB Client Account' }).click()
+    const ask = page.getByRole('dialog')
+    await ask.getByText('Remove bank account?').waitFor()
+    await ask.getByText('“AIB Client Account” is removed', { exact: false }).waitFor()
+    await noViolations(page, '[role="dialog"]')
+    await ask.getByRole('button', { name: 'Cancel' }).click()
+    await ask.waitFor({ state: 'detached' })
+    if (!(await accounts()).some((a) => a.name === 'AIB Client Account')) throw new Error('removed before the confirmation')
+    await row.getByRole('button', { name: 'Delete AIB Client Account' }).click()
+    await page.getByRole('dialog').getByRole('button', { name: 'Remove' }).click()
+    await h.toast('Bank account removed').waitFor()
+    await waitFor(async () => !(await accounts()).some((a) => a.name === 'AIB Client Account'), 'the account to be gone')
+    await row.waitFor({ state: 'detached' })
+    return true
+  })
+
+  await h.check('a case is archived from the accounts page only once the deletion is confirmed', async () => {
+    const row = hub.getByTestId('ca-case').filter({ hasText: 'Sale of 9 Elm Park' })
+    const status = async () => (await h.invoke('get_matter', { id: caseId })).value?.status
+    await row.getByRole('button', { name: 'Delete Sale of 9 Elm Park' }).click()
+    const ask = page.getByRole('dialog')
+    await ask.getByText('Delete case?').waitFor()
+    await ask.getByText('This case will be archived.').waitFor()
+    await noViolations(page, '[role="dialog"]')
+    await ask.getByRole('button', { name: 'Cancel' }).click()
+    await ask.waitFor({ state: 'detached' })
+    if ((await status()) !== 'active') throw new Error('archived before the confirmation')
+    await row.getByRole('button', { name: 'Delete Sale of 9 Elm Park' }).click()
+    await page.getByRole('dialog').getByRole('button', { name: 'Delete' }).click()
+    await h.toast('Case archived').waitFor()
+    await waitFor(async () => (await status()) === 'archived', 'the case to be archived')
     return true
   })
 

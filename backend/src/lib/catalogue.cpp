@@ -676,6 +676,7 @@ const CatalogueEntry entries[] = {
     {"aft_validate_entitlements", 40, 0},
     {"ca_accept_suggestions", 41, 0},
     {"ca_auto_reconcile_import", 41, 0},
+    {"ca_complete_reconciliation", 41, kAddedHere},
     {"ca_create_transaction", 41, 0},
     {"ca_delete_bank_account", 41, 0},
     {"ca_delete_transaction", 41, 0},

@@ -43,15 +43,29 @@ TEST(CaDocumentText, PreviewPage) {
     negative.detail.balance_cents = -250;
     CaDocumentInput referenced = base;
     referenced.matter_reference = "A<1>";
+    CaDocumentInput worded = base;
+    worded.letterhead_footer = "Byrne & Co, Main St";
+    worded.detail.transactions = {row(12300, "2025-01-03", "Fee"), row(500, "2025-01-04", "Expected"),
+                                  row(700, "2025-01-05", "Bounced")};
+    worded.detail.transactions[0].transaction_type = TransactionType::fee_draw;
+    worded.detail.transactions[0].category = TransactionCategory::professional_fee;
+    worded.detail.transactions[0].direction = TransactionDirection::debit;
+    worded.detail.transactions[1].source_type = SourceType::suggested;
+    worded.detail.transactions[2].status = TransactionStatus::void_;
     CaDocumentInput hostile = base;
     hostile.primary_color = "red; } body { display: none";
     Case cases[] = {
         {"empty", base,
          {"Balance: \xE2\x82\xAC" "0.00", "<h1>Smith's &amp; Co</h1>", "Byrne &lt;Walsh&gt;", "<tbody></tbody>",
-          "h1 { color: #1b5e20; }"},
-         {"Reference:"}},
+          "h1 { color: #1b5e20; }", "Catalog 2026.1</p>"},
+         {"Reference:", "2026.1 | "}},
         {"negative", negative, {" class=\"negative\"", "\xE2\x82\xAC-2.50", "02/01/2025"}, {}},
         {"reference", referenced, {"<p><strong>Reference:</strong> A&lt;1&gt;</p>"}, {"A<1>"}},
+        {"words, not codes", worded,
+         {"<td>Fee draw</td><td>Professional fee</td><td>Debit</td>", "<td>Receipt</td><td>Client money</td><td>Credit</td>",
+          "<td>Expected (suggested, not yet accepted)</td>", "<td>Bounced (void)</td>",
+          "Catalog 2026.1 | Byrne &amp; Co, Main St</p>"},
+         {"fee_draw", "client_money", "professional_fee", ">credit<"}},
         {"colour", hostile, {"h1 { color: #1e3a5f; }"}, {"display: none"}},
     };
     for (const auto& k : cases) {
@@ -215,6 +229,12 @@ TEST_F(CaExports, ReconciliationReportAndRegulatorsReport) {
                                    {"periodEnd", "2024-04-30"}});
     text = report();
     EXPECT_TRUE(has(text, "Status: Balanced")) << text;
+    EXPECT_FALSE(has(text, "Marked complete")) << text;
+    ok("ca_complete_reconciliation", {{"reconciliationId", ok("ca_list_reconciliations")[0]["id"]}});
+    const std::string today = tb::dates::format_iso_date(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+    text = report();
+    EXPECT_TRUE(has(text, "Marked complete: " + today.substr(8, 2) + "/" + today.substr(5, 2) + "/" + today.substr(0, 4)))
+        << text;
 
     // Two years and more without a movement: listed; moved since: not.
     const std::string dormant = new_matter("Dormant estate");

@@ -373,6 +373,40 @@ TEST_F(CaStatements, ReconciliationFiguresByHand) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_reconciliations"), 2);
 }
 
+TEST_F(CaStatements, OnlyABalancedReconciliationIsCompleted) {
+    as_master();
+    booked(50000, "credit", "2024-03-02");
+    json imp = import("Date,Description,Amount\n03/03/2024,Deposit,500.00\n20/04/2024,Bank charge,-0.01\n");
+    ok("ca_auto_reconcile_import", {{"importId", imp["id"]}, {"minConfidence", nullptr}});
+    auto start = [&](const std::string& from, const std::string& to) {
+        return ok("ca_start_reconciliation", {{"bankAccountId", account_id_}, {"periodStart", from}, {"periodEnd", to}});
+    };
+    auto complete = [&](const json& id) { return ok("ca_complete_reconciliation", {{"reconciliationId", id}}); };
+    auto refused = [&](const json& id) { return fail("ca_complete_reconciliation", {{"reconciliationId", id}}); };
+
+    json march = start("2024-03-01", "2024-03-31");
+    ASSERT_EQ(march["difference_cents"], 0);
+    json april = start("2024-04-01", "2024-04-30");  // one cent short on the statement
+    ASSERT_EQ(april["difference_cents"], -1);
+
+    EXPECT_EQ(refused(april["id"]), "Validation error: Only a balanced reconciliation can be completed: the "
+                                    "difference is \xE2\x82\xAC-0.01");
+    json done = complete(march["id"]);
+    EXPECT_EQ(done["status"], "completed");
+    EXPECT_EQ(done["completed_by_profile_id"], "profile-master");
+    EXPECT_TRUE(done["completed_at"].is_string());
+    EXPECT_EQ(done["ledger_balance_cents"], march["ledger_balance_cents"]);
+    EXPECT_EQ(refused(march["id"]), "Validation error: This reconciliation is already completed");
+    EXPECT_EQ(refused("nope"), "Not found: Reconciliation not found: nope");
+
+    // What is stored is what was answered; the refused one is still a draft.
+    json listed = ok("ca_list_reconciliations");
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[1], done);
+    EXPECT_EQ(listed[0]["status"], "draft");
+    EXPECT_TRUE(listed[0]["completed_at"].is_null());
+}
+
 TEST_F(CaStatements, DashboardFiguresAreComputed) {
     as_master();
     auto dash = [&] { return ok("ca_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}); };

@@ -1,75 +1,106 @@
-// A matter's client account: its ledger and figures, entering receipts and
-// payments (a payment that would overdraw the matter is saved only once the
-// user has seen the resulting balance and confirmed), statements, the
-// reconciliation and the documents.
-import { useState } from 'react'
+// A matter's client account: its ledger and figures, what the other tools
+// expect to pass through it, entering receipts and payments (a payment that
+// would overdraw the matter is saved only once the user has seen the
+// resulting balance and confirmed), statements, the reconciliation, the
+// preview and the documents.
+import { useCallback, useState, type ReactNode } from 'react'
+import { Link } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import { PageSkeleton } from '../../components/common'
+import { ConfirmDialog, LegalDisclaimer, PageSkeleton } from '../../components/common'
 import ExportPageLayout from '../../components/tool/ExportPageLayout'
 import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWorkspaceFrame'
+import { usePreviewLoader } from '../../components/tool/toolActions'
+import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
 import { useMatterRecord } from '../../lib/matterQueries'
-import { useAutosave } from '../../lib/useAutosave'
+import { useAutosave, type SaveStatus } from '../../lib/useAutosave'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { useShowcaseStatus } from '../../lib/useShowcase'
 import { useSession } from '../../providers/ProfileProvider'
-import { caApi, type CaExportType, type CaMatterDetail, type Transaction } from './api'
-import { BankImportPanel, ReconciliationPanel, useBankAccounts } from './panels'
+import { caApi, type CaExportType, type CaMatterDetail, type CaPreview, type Transaction } from './api'
+import { LedgerList } from './LedgerList'
+import { BankImportPanel, ReconciliationPanel, useBankAccounts, useCaDisclaimer } from './panels'
 import {
-  TOOL_ID, balanceAfter, categoryOptions, centsFromText, defaultAccountId, directionOptions, irishDate, labelOf, money,
-  newTransaction, statusOptions, typeOptions, workspaceTabs,
+  TOOL_ID, balanceAfter, categoryOptions, centsFromText, defaultAccountId, directionOptions, irishDate,
+  irishDateTime, isDemonstrationMatter, labelOf, lightLabels, lightOf, money, newTransaction, openFlags, severityLabels,
+  sourceToolLabel, spaced, statusOptions, syncedText, typeOptions, withRunningBalance, workspaceTabs,
 } from './model'
 
 const sections = workspaceTabs.map((t) => t.id)
 const detailKey = (matterId: string) => ['client-account', matterId]
 
-const exportTypes: { id: CaExportType; label: string }[] = [
-  { id: 'ledger_pdf', label: 'Client Ledger (PDF)' },
-  { id: 'ledger_docx', label: 'Client Ledger (Word)' },
-  { id: 'reconciliation_report_pdf', label: 'Reconciliation Report (PDF)' },
-  { id: 'voucher_pdf', label: 'Voucher (PDF)' },
-  { id: 'trust_summary_pdf', label: 'Trust Summary (PDF)' },
-  { id: 'law_society_report_pdf', label: 'Law Society Client Account Report (PDF)' },
-  { id: 'law_society_report_xlsx', label: 'Law Society Client Account Report (Excel)' },
-  { id: 'ledger_xlsx', label: 'Ledger Spreadsheet (Excel)' },
+const exportTypes: { id: CaExportType; label: string; ext: string }[] = [
+  { id: 'ledger_pdf', label: 'Client Ledger (PDF)', ext: 'pdf' },
+  { id: 'ledger_docx', label: 'Client Ledger (Word)', ext: 'docx' },
+  { id: 'reconciliation_report_pdf', label: 'Reconciliation Report (PDF)', ext: 'pdf' },
+  { id: 'voucher_pdf', label: 'Voucher (PDF)', ext: 'pdf' },
+  { id: 'trust_summary_pdf', label: 'Trust Summary (PDF)', ext: 'pdf' },
+  { id: 'law_society_report_pdf', label: 'Law Society Client Account Report (PDF)', ext: 'pdf' },
+  { id: 'law_society_report_xlsx', label: 'Law Society Client Account Report (Excel)', ext: 'xlsx' },
+  { id: 'ledger_xlsx', label: 'Ledger Spreadsheet (Excel)', ext: 'xlsx' },
 ]
 
 export default function CaWorkspace({ matterId }: WorkspaceProps) {
+  const queryClient = useQueryClient()
   const detail = useQuery({ queryKey: detailKey(matterId), queryFn: () => caApi.getDetail(matterId) })
   const tab = useToolSection(matterId, sections)
+  // Mode and notes are saved as they are typed; the stored copy is read back.
+  const doc = useAutosave<CaMatterDetail>(async (d) => {
+    await caApi.saveDetail(d)
+    const fresh = await caApi.getDetail(d.matter_id)
+    queryClient.setQueryData(detailKey(d.matter_id), fresh)
+    return fresh
+  }, { source: detail.data, delayMs: 600 })
+  const d = doc.value ?? detail.data
   return (
-    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} testId="ca-workspace">
+    <ToolWorkspaceFrame matterId={matterId} toolId={TOOL_ID} tabs={[...workspaceTabs]} saveStatus={doc.status} testId="ca-workspace">
       {detail.isLoading ? <PageSkeleton />
         : detail.error ? <p role="alert" className="rounded-md border border-dashed p-6 text-sm">{errorText(detail.error, 'Failed to load matter')}</p>
-        : !detail.data ? <p className="text-sm text-muted-foreground">Client account matter not found.</p>
-        : tab === 'transactions' ? <TransactionsTab detail={detail.data} />
-        : tab === 'ledger' ? <LedgerTab detail={detail.data} />
-        : tab === 'bank-import' ? <BankImportPanel onImported={() => void detail.refetch()} />
-        : tab === 'reconciliation' ? <ReconciliationPanel />
-        : tab === 'reports' ? <FlagsCard detail={detail.data} />
+        : !d ? <p className="text-sm text-muted-foreground">Client account matter not found.</p>
+        : tab === 'transactions' ? <TransactionsTab detail={d} />
+        : tab === 'ledger' ? <LedgerTab detail={d} />
+        : tab === 'bank-import' ? <Section title="Bank import" text="Import CSV or PDF bank statements for matching and reconciliation."><BankImportPanel onImported={() => void detail.refetch()} /></Section>
+        : tab === 'reconciliation' ? <Section title="Reconciliation" text="Reconcile bank statement balances against the client account ledger."><ReconciliationPanel /></Section>
+        : tab === 'compliance' ? <Section title="Compliance" text="Automated checks against Solicitors Accounts Regulations requirements."><FlagsCard detail={d} all /></Section>
         : tab === 'export' ? <ExportTab matterId={matterId} />
         : tab === 'history' ? <HistoryTab matterId={matterId} />
-        : <OverviewTab detail={detail.data} />}
+        : <OverviewTab detail={d} status={doc.status} onEdit={doc.edit} />}
     </ToolWorkspaceFrame>
   )
 }
 
-function lightLabel(d: CaMatterDetail): string {
-  return d.traffic_light === 'red' ? 'Action required' : d.traffic_light === 'amber' ? 'Review required' : 'In balance'
+function Section({ title, text, children }: { title: string; text: string; children: ReactNode }) {
+  return (
+    <div className="space-y-4">
+      <div><h2 className="text-lg font-semibold">{title}</h2><p className="text-sm text-muted-foreground">{text}</p></div>
+      {children}
+    </div>
+  )
 }
 
-function OverviewTab({ detail }: { detail: CaMatterDetail }) {
+const lightDots = { green: 'bg-emerald-600', amber: 'bg-amber-500', red: 'bg-red-600' } as const
+const severityDots = { info: 'bg-blue-600', amber: 'bg-amber-500', red: 'bg-red-600' } as const
+
+type Edit = (change: (d: CaMatterDetail) => CaMatterDetail) => void
+
+function OverviewTab({ detail, status, onEdit }: { detail: CaMatterDetail; status: SaveStatus; onEdit: Edit }) {
   const matter = useMatterRecord(detail.matter_id)
   const showcase = useShowcaseStatus()
+  const disclaimer = useCaDisclaimer()
   const queryClient = useQueryClient()
   const [asking, setAsking] = useState(false)
   const [loading, setLoading] = useState(false)
-  const title = matter.data?.title ?? 'this matter'
-  const isDemo = showcase.data?.demo_primary_matter_id === detail.matter_id
+  const title = matter.data?.title || 'Client Account'
+  const isDemo = isDemonstrationMatter(showcase.data, detail.matter_id)
+  const light = lightOf(detail)
+  const open = openFlags(detail.compliance_flags)
+  const recent = [...detail.transactions].sort((a, b) => b.transaction_date.localeCompare(a.transaction_date)).slice(0, 5)
+  const tabPath = (t: string) => `/matters/${detail.matter_id}/${t}?tool=${TOOL_ID}`
 
   async function loadSample() {
     setLoading(true)
@@ -87,19 +118,51 @@ function OverviewTab({ detail }: { detail: CaMatterDetail }) {
 
   return (
     <div className="space-y-4" data-testid="ca-overview">
-      <div className="grid gap-3 sm:grid-cols-3">
-        <Card><CardHeader><CardDescription>Client balance</CardDescription><CardTitle className={detail.balance_cents < 0 ? 'text-red-800' : ''} data-testid="ca-balance">{money(detail.balance_cents)}</CardTitle></CardHeader></Card>
-        <Card><CardHeader><CardDescription>Status</CardDescription><CardTitle>{lightLabel(detail)}</CardTitle></CardHeader></Card>
-        <Card><CardHeader><CardDescription>Transactions</CardDescription><CardTitle>{detail.transactions.length}</CardTitle></CardHeader></Card>
+      <div className="flex flex-wrap items-start justify-between gap-2">
+        <div>
+          <h2 className="text-xl font-semibold">{title}</h2>
+          <p className="text-sm text-muted-foreground">Reference: {matter.data?.reference || '—'}</p>
+        </div>
+        <div className="flex gap-2">
+          <Link className={outlineLinkClass} to={tabPath('transactions')}>View transactions</Link>
+          <Link className={outlineLinkClass} to={tabPath('ledger')}>Ledger</Link>
+        </div>
       </div>
-      <FlagsCard detail={detail} />
-      <MatterSettingsCard detail={detail} />
+      <LegalDisclaimer text={disclaimer} />
+      <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
+        <Card><CardHeader><CardDescription>Client balance</CardDescription><CardTitle className={detail.balance_cents < 0 ? 'text-red-800' : ''} data-testid="ca-balance">{money(detail.balance_cents)}</CardTitle></CardHeader></Card>
+        <Card><CardHeader><CardDescription>Status</CardDescription><CardTitle className="flex items-center gap-2" data-testid="ca-light"><span aria-hidden="true" className={`inline-block size-3 rounded-full ${lightDots[light]}`} />{lightLabels[light]}</CardTitle></CardHeader></Card>
+        <Card><CardHeader><CardDescription>Transactions</CardDescription><CardTitle>{detail.transactions.length}</CardTitle></CardHeader></Card>
+        <Card><CardHeader><CardDescription>Open flags</CardDescription><CardTitle className={open.length > 0 ? 'text-red-800' : ''}>{open.length}</CardTitle></CardHeader></Card>
+      </div>
+      {open.length > 0 && <FlagsCard detail={detail} />}
+      <SuggestionsCard matterId={detail.matter_id} />
+      {recent.length > 0 && (
+        <Card>
+          <CardHeader><CardTitle className="text-base">Recent transactions</CardTitle></CardHeader>
+          <CardContent>
+            <ul className="divide-y text-sm">
+              {recent.map((t) => (
+                <li key={t.id} className="flex justify-between gap-2 py-1">
+                  <span>{irishDate(t.transaction_date)} · {t.description || 'Untitled transaction'}{t.source_type === 'suggested' ? ' · Suggested' : ''}</span>
+                  <span className="font-medium">{t.direction === 'debit' ? '−' : '+'}{money(t.amount_cents)}</span>
+                </li>
+              ))}
+            </ul>
+          </CardContent>
+        </Card>
+      )}
+      <MatterSettingsCard detail={detail} status={status} onEdit={onEdit} />
+      <div className="flex gap-4 text-sm">
+        <Link className="underline" to={tabPath('compliance')}>Compliance →</Link>
+        <Link className="underline" to={tabPath('export')}>Export →</Link>
+      </div>
       <div className="space-y-2">
         {!asking ? (
           <Button variant="outline" disabled={loading} onClick={() => (isDemo ? void loadSample() : setAsking(true))}>{loading ? 'Loading…' : 'Load sample data'}</Button>
         ) : (
           <div role="alertdialog" aria-labelledby="ca-sample-q" className="space-y-2 rounded-md border p-3">
-            <p id="ca-sample-q" className="text-sm">Add three sample ledger entries to “{title}”? They are recorded as real entries on this matter.</p>
+            <p id="ca-sample-q" className="text-sm">Add three sample ledger entries to “{matter.data?.title ?? 'this matter'}”? They are recorded as real entries on this matter.</p>
             <div className="flex gap-2">
               <Button onClick={() => void loadSample()} disabled={loading}>Add sample entries</Button>
               <Button variant="outline" onClick={() => setAsking(false)}>Cancel</Button>
@@ -111,42 +174,130 @@ function OverviewTab({ detail }: { detail: CaMatterDetail }) {
   )
 }
 
-// The matter's mode and notes, saved as they are typed.
-function MatterSettingsCard({ detail }: { detail: CaMatterDetail }) {
+// What the matter's other tools say will pass through client account, to be
+// taken into the ledger once a person has looked at each.
+function SuggestionsCard({ matterId }: { matterId: string }) {
   const queryClient = useQueryClient()
-  const doc = useAutosave<CaMatterDetail>(async (d) => {
-    const saved = await caApi.saveDetail(d)
-    queryClient.setQueryData(detailKey(d.matter_id), saved)
-    return saved
-  }, { source: detail, delayMs: 600 })
-  const d = doc.value ?? detail
+  const key = ['client-account-suggestions', matterId]
+  // The other tools' figures change on their own screens: read them afresh each time.
+  const suggestions = useQuery({ queryKey: key, queryFn: () => caApi.suggestForMatter(matterId), refetchOnMount: 'always' })
+  const [chosen, setChosen] = useState<string[]>([])
+  const [busy, setBusy] = useState<'accept' | 'sync' | null>(null)
+  const list = suggestions.data ?? []
+  const reload = () => Promise.all([
+    queryClient.invalidateQueries({ queryKey: detailKey(matterId) }),
+    queryClient.invalidateQueries({ queryKey: key }),
+  ])
+
+  async function accept() {
+    if (chosen.length === 0) return void toast.error('Select at least one suggestion')
+    setBusy('accept')
+    try {
+      await caApi.acceptSuggestions(matterId, chosen)
+      toast.success('Suggestions accepted')
+      setChosen([])
+      await reload()
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to accept suggestions'))
+    } finally {
+      setBusy(null)
+    }
+  }
+  async function sync() {
+    setBusy('sync')
+    try {
+      const r = await caApi.syncMatter(matterId)
+      toast.success(syncedText(r.suggested, r.sources))
+      await reload()
+    } catch (err) {
+      toast.error(errorText(err, 'Sync failed'))
+    } finally {
+      setBusy(null)
+    }
+  }
+
+  return (
+    <Card data-testid="ca-suggestions">
+      <CardHeader className="flex flex-row items-center justify-between gap-2">
+        <CardTitle className="text-base">Suggested transactions</CardTitle>
+        {list.length > 0 && <Badge variant="secondary">{list.length}</Badge>}
+      </CardHeader>
+      <CardContent className="space-y-3">
+        {list.length === 0 ? (
+          <>
+            <p className="text-sm text-muted-foreground">No pending suggestions. Sync from attached tools to pull receipts and payments.</p>
+            <Button variant="outline" disabled={busy !== null} onClick={() => void sync()}>{busy === 'sync' ? 'Syncing…' : 'Sync from tools'}</Button>
+          </>
+        ) : (
+          <>
+            <ul className="divide-y rounded-md border">
+              {list.map((s) => {
+                const id = `ca-sug-${s.source_key.replace(/[^A-Za-z0-9_-]/g, '_')}`
+                return (
+                  <li key={s.source_key} className="flex items-start gap-3 p-2 text-sm" data-testid="ca-suggestion">
+                    <input id={id} type="checkbox" className="mt-1" checked={chosen.includes(s.source_key)}
+                      onChange={(e) => { const on = e.target.checked; setChosen((c) => (on ? [...c, s.source_key] : c.filter((k) => k !== s.source_key))) }} />
+                    <label htmlFor={id} className="flex-1">
+                      <span className="flex flex-wrap items-center gap-1"><strong>{s.title}</strong><Badge variant="outline">{sourceToolLabel(s.source_tool)}</Badge></span>
+                      <span className="block text-muted-foreground">{s.description} · {s.reason}</span>
+                      <span className="block">{s.direction === 'debit' ? '−' : '+'}{money(s.amount_cents)}{s.transaction_date ? ` · ${irishDate(s.transaction_date)}` : ''}</span>
+                    </label>
+                  </li>
+                )
+              })}
+            </ul>
+            <div className="flex gap-2">
+              <Button disabled={chosen.length === 0 || busy !== null} onClick={() => void accept()}>{busy === 'accept' ? 'Accepting…' : 'Accept selected'}</Button>
+              <Button variant="outline" disabled={busy !== null} onClick={() => void sync()}>{busy === 'sync' ? 'Syncing…' : 'Re-sync'}</Button>
+            </div>
+          </>
+        )}
+      </CardContent>
+    </Card>
+  )
+}
+
+// The matter's mode and notes, saved as they are typed.
+function MatterSettingsCard({ detail, status, onEdit }: { detail: CaMatterDetail; status: SaveStatus; onEdit: Edit }) {
   return (
     <Card data-testid="ca-matter-settings">
-      <CardHeader><CardTitle className="text-base">Matter settings</CardTitle><CardDescription>{doc.status === 'saving' ? 'Saving…' : doc.status === 'pending' ? 'Unsaved changes' : doc.status === 'error' ? 'Not saved' : 'Saved'}</CardDescription></CardHeader>
+      <CardHeader><CardTitle className="text-base">Matter settings</CardTitle><CardDescription>{status === 'saving' ? 'Saving…' : status === 'pending' ? 'Unsaved changes' : status === 'error' ? 'Not saved' : 'Saved'}</CardDescription></CardHeader>
       <CardContent className="grid gap-3 sm:grid-cols-2">
         <Field id="ca-meta-mode" label="Mode">
-          <Select id="ca-meta-mode" value={d.meta.mode} onChange={(e) => doc.edit((v) => ({ ...v, meta: { ...v.meta, mode: e.target.value as CaMatterDetail['meta']['mode'] } }))}>
+          <Select id="ca-meta-mode" value={detail.meta.mode} onChange={(e) => { const mode = e.target.value as CaMatterDetail['meta']['mode']; onEdit((v) => ({ ...v, meta: { ...v.meta, mode } })) }}>
             <option value="quick">Quick</option><option value="full">Full</option>
           </Select>
         </Field>
         <Field id="ca-meta-notes" label="Notes">
-          <Textarea id="ca-meta-notes" rows={3} value={d.meta.notes ?? ''} onChange={(e) => { const notes = e.target.value; doc.edit((v) => ({ ...v, meta: { ...v.meta, notes: notes.trim() ? notes : null } })) }} />
+          <Textarea id="ca-meta-notes" rows={3} value={detail.meta.notes ?? ''} onChange={(e) => { const notes = e.target.value; onEdit((v) => ({ ...v, meta: { ...v.meta, notes: notes.trim() ? notes : null } })) }} />
         </Field>
       </CardContent>
     </Card>
   )
 }
 
-function FlagsCard({ detail }: { detail: CaMatterDetail }) {
-  const open = detail.compliance_flags.filter((f) => f.status !== 'resolved' && f.status !== 'dismissed')
+function FlagsCard({ detail, all = false }: { detail: CaMatterDetail; all?: boolean }) {
+  const open = openFlags(detail.compliance_flags)
+  const anyRed = open.some((f) => f.severity === 'red')
   return (
     <Card data-testid="ca-flags">
-      <CardHeader><CardTitle className="text-base">Compliance flags</CardTitle><CardDescription>{open.length} open</CardDescription></CardHeader>
+      <CardHeader className="flex flex-row items-center justify-between gap-2">
+        <CardTitle className="text-base">{all ? 'All compliance flags' : 'Compliance flags'}</CardTitle>
+        <Badge variant={anyRed ? 'destructive' : 'outline'}>{open.length} open</Badge>
+      </CardHeader>
       <CardContent>
         {open.length === 0 ? <p className="text-sm text-muted-foreground">No open compliance flags.</p> : (
-          <ul className="space-y-2 text-sm">
+          <ul className="space-y-3 text-sm">
             {open.map((f) => (
-              <li key={f.id}><strong>{f.title}</strong> · {f.severity === 'red' ? 'Critical' : f.severity === 'amber' ? 'Warning' : 'Info'}<span className="block">{f.description}</span>{f.suggested_action && <span className="block text-muted-foreground">Suggested action: {f.suggested_action}</span>}</li>
+              <li key={f.id} className="flex gap-2">
+                <span aria-hidden="true" className={`mt-1.5 inline-block size-2.5 shrink-0 rounded-full ${severityDots[f.severity]}`} />
+                <span>
+                  <strong>{f.title}</strong> · {severityLabels[f.severity]} · <span className="capitalize">{spaced(f.flag_type)}</span>
+                  <span className="block">{f.description}</span>
+                  {f.suggested_action && <span className="block text-muted-foreground">Suggested action: {f.suggested_action}</span>}
+                  <span className="block text-xs text-muted-foreground">Detected {irishDateTime(f.detected_at)}</span>
+                </span>
+              </li>
             ))}
           </ul>
         )}
@@ -163,6 +314,8 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
   const [amount, setAmount] = useState('')
   const [confirming, setConfirming] = useState<number | null>(null)
   const [saving, setSaving] = useState(false)
+  const [removing, setRemoving] = useState(false)
+  const [deleting, setDeleting] = useState(false)
 
   function open(t: Transaction) {
     setEditing(t)
@@ -194,6 +347,22 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
     }
   }
 
+  async function remove() {
+    if (!editing?.id) return
+    setDeleting(true)
+    try {
+      await caApi.deleteTransaction(editing.id, session?.profileId ?? null)
+      await queryClient.invalidateQueries({ queryKey: detailKey(detail.matter_id) })
+      toast.success('Transaction deleted')
+      setRemoving(false)
+      setEditing(null)
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to delete transaction'))
+    } finally {
+      setDeleting(false)
+    }
+  }
+
   const set = (patch: Partial<Transaction>) => { setEditing({ ...editing!, ...patch }); setConfirming(null) }
 
   return (
@@ -207,7 +376,7 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
           {detail.transactions.map((t) => (
             <li key={t.id}>
               <button type="button" className="flex w-full flex-wrap justify-between gap-2 p-2 text-left text-sm hover:bg-accent focus-visible:outline focus-visible:outline-2" onClick={() => open(t)}>
-                <span>{irishDate(t.transaction_date)} · {labelOf(typeOptions, t.transaction_type)} · {t.description || 'Untitled transaction'} · {labelOf(statusOptions, t.status)}</span>
+                <span>{irishDate(t.transaction_date)} · {labelOf(typeOptions, t.transaction_type)} · {t.description || 'Untitled transaction'} · {t.source_type === 'suggested' ? 'Suggested, not yet accepted' : labelOf(statusOptions, t.status)}</span>
                 <span className="font-medium">{t.direction === 'debit' ? '−' : '+'}{money(t.amount_cents)}</span>
               </button>
             </li>
@@ -230,6 +399,7 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
               <Field id="ca-tx-reference" label="Reference"><Input id="ca-tx-reference" value={editing.reference ?? ''} onChange={(e) => set({ reference: e.target.value.trim() ? e.target.value : null })} /></Field>
               <Field id="ca-tx-payee" label="Payee / payer"><Input id="ca-tx-payee" value={editing.payee_payer ?? ''} onChange={(e) => set({ payee_payer: e.target.value.trim() ? e.target.value : null })} /></Field>
             </div>
+            <Field id="ca-tx-notes" label="Notes"><Textarea id="ca-tx-notes" rows={2} value={editing.notes ?? ''} onChange={(e) => set({ notes: e.target.value.trim() ? e.target.value : null })} /></Field>
             {confirming !== null ? (
               <div role="alertdialog" aria-labelledby="ca-breach-title" className="space-y-2 rounded-md border border-red-700 p-3" data-testid="ca-breach">
                 <p id="ca-breach-title" className="font-medium text-red-800">This payment overdraws the matter's client ledger</p>
@@ -243,8 +413,12 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
               <div className="flex gap-2">
                 <Button onClick={() => void save(false)} disabled={saving}>{saving ? 'Saving…' : 'Save transaction'}</Button>
                 <Button variant="outline" onClick={() => setEditing(null)}>Cancel</Button>
+                {editing.id && <Button variant="destructive" className="ml-auto" disabled={saving || deleting} onClick={() => setRemoving(true)}>Delete</Button>}
               </div>
             )}
+            <ConfirmDialog open={removing} onOpenChange={setRemoving} title="Delete transaction?"
+              description={`“${editing.description || 'Untitled transaction'}” of ${money(editing.amount_cents)} on ${irishDate(editing.transaction_date)} leaves this matter's ledger and its balance. The audit trail keeps a record of the removal.`}
+              confirmLabel="Delete" destructive loading={deleting} onConfirm={() => void remove()} />
           </CardContent>
         </Card>
       )}
@@ -253,22 +427,31 @@ function TransactionsTab({ detail }: { detail: CaMatterDetail }) {
 }
 
 function LedgerTab({ detail }: { detail: CaMatterDetail }) {
-  let running = 0
-  const rows = [...detail.transactions].sort((a, b) => a.transaction_date.localeCompare(b.transaction_date) || a.sort_order - b.sort_order)
   return (
     <div className="space-y-3" data-testid="ca-ledger">
-      <h2 className="text-lg font-semibold">Matter ledger</h2>
-      <p className="text-sm">Closing balance: <strong>{money(detail.balance_cents)}</strong></p>
-      <table className="w-full text-left text-sm">
-        <thead><tr><th scope="col">Date</th><th scope="col">Description</th><th scope="col">Amount</th><th scope="col">Balance</th></tr></thead>
-        <tbody>
-          {rows.map((t) => {
-            if (t.status !== 'void' && t.source_type !== 'suggested') running += t.direction === 'debit' ? -t.amount_cents : t.amount_cents
-            return <tr key={t.id} className="border-t"><td>{irishDate(t.transaction_date)}</td><td>{t.description || 'Untitled transaction'}</td><td>{t.direction === 'debit' ? '−' : '+'}{money(t.amount_cents)}</td><td>{money(running)}</td></tr>
-          })}
-        </tbody>
-      </table>
+      <div><h2 className="text-lg font-semibold">Matter ledger</h2><p className="text-sm text-muted-foreground">Running balance for all transactions on this matter.</p></div>
+      <Card className="max-w-xs"><CardHeader><CardDescription>Closing balance</CardDescription><CardTitle className={detail.balance_cents < 0 ? 'text-red-800' : ''}>{money(detail.balance_cents)}</CardTitle></CardHeader></Card>
+      <LedgerList rows={withRunningBalance(detail.transactions)} empty="No transactions recorded yet." />
     </div>
+  )
+}
+
+// The preview page comes from the back end and is shown in a frame with every
+// permission withheld, so nothing in it can run or reach the app.
+function PreviewCard({ matterId }: { matterId: string }) {
+  const fetch = useCallback(() => caApi.getPreviewHtml(matterId), [matterId])
+  const { preview, loading, refresh } = usePreviewLoader<CaPreview>(fetch, 'Failed to load preview')
+  return (
+    <Card data-testid="ca-preview">
+      <CardHeader className="flex flex-row items-start justify-between gap-2">
+        <div><CardTitle className="text-base">Ledger preview</CardTitle><CardDescription>The matter's ledger as the documents print it.</CardDescription></div>
+        <Button variant="outline" size="sm" disabled={loading} onClick={refresh}>Refresh</Button>
+      </CardHeader>
+      <CardContent>
+        {preview ? <iframe title="Client ledger preview" sandbox="" srcDoc={preview.html} className="h-[50vh] w-full rounded-md border bg-white" />
+          : <p className="text-sm text-muted-foreground">{loading ? 'Loading preview…' : 'No preview available'}</p>}
+      </CardContent>
+    </Card>
   )
 }
 
@@ -276,11 +459,11 @@ function ExportTab({ matterId }: { matterId: string }) {
   const session = useSession()
   const [busy, setBusy] = useState('')
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
-  async function run(id: string, fn: () => Promise<{ path: string }>) {
+  async function run(id: string, fn: () => Promise<{ path: string }>, done: string) {
     setBusy(id)
     try {
       const r = await fn()
-      toast.success(`Exported to ${r.path}`)
+      toast.success(`${done}${r.path}`)
     } catch (err) {
       toast.error(errorText(err, 'Export failed'))
     } finally {
@@ -289,14 +472,15 @@ function ExportTab({ matterId }: { matterId: string }) {
   }
   return (
     <ExportPageLayout>
+      <PreviewCard matterId={matterId} />
       <Card data-testid="ca-export">
-        <CardHeader><CardTitle className="text-base">Matter exports</CardTitle></CardHeader>
+        <CardHeader><CardTitle className="text-base">Matter exports — {matterId.slice(0, 8)}…</CardTitle></CardHeader>
         <CardContent>
           <ul className="divide-y">
             {exportTypes.map((t) => (
               <li key={t.id} className="flex items-center justify-between gap-2 py-2 text-sm">
-                <span>{t.label}</span>
-                <Button size="sm" variant="outline" aria-label={`Export ${t.label}`} disabled={busy !== ''} onClick={() => void run(t.id, () => caApi.exportDocument(matterId, t.id, viewer))}>{busy === t.id ? 'Exporting…' : 'Export'}</Button>
+                <span className="flex items-center gap-2">{t.label}<Badge variant="outline">{t.ext.toUpperCase()}</Badge></span>
+                <Button size="sm" variant="outline" aria-label={`Export ${t.label}`} disabled={busy !== ''} onClick={() => void run(t.id, () => caApi.exportDocument(matterId, t.id, viewer), 'Exported to ')}>{busy === t.id ? 'Exporting…' : 'Export'}</Button>
               </li>
             ))}
           </ul>
@@ -304,7 +488,7 @@ function ExportTab({ matterId }: { matterId: string }) {
       </Card>
       <Card>
         <CardHeader><CardTitle className="text-base">Full package</CardTitle></CardHeader>
-        <CardContent><Button disabled={busy !== ''} onClick={() => void run('zip', () => caApi.exportZip(matterId, viewer))}>{busy === 'zip' ? 'Exporting…' : 'Export ZIP package'}</Button></CardContent>
+        <CardContent><Button disabled={busy !== ''} onClick={() => void run('zip', () => caApi.exportZip(matterId, viewer), 'Exported package to ')}>{busy === 'zip' ? 'Exporting…' : 'Export ZIP package'}</Button></CardContent>
       </Card>
     </ExportPageLayout>
   )
@@ -328,7 +512,7 @@ function HistoryTab({ matterId }: { matterId: string }) {
     try {
       await caApi.saveVersion(matterId, label.trim() || 'Snapshot')
       setLabel('')
-      toast.success('Snapshot saved')
+      toast.success('Version saved')
       await queryClient.invalidateQueries({ queryKey: ['client-account-versions', matterId] })
     } catch (err) {
       toast.error(errorText(err, 'Failed to save version'))
@@ -365,7 +549,8 @@ function HistoryTab({ matterId }: { matterId: string }) {
             <Field id="ca-ver-label" label="Version label (optional)"><Input id="ca-ver-label" value={label} onChange={(e) => setLabel(e.target.value)} /></Field>
             <Button onClick={() => void snapshot()} disabled={saving}>{saving ? 'Saving…' : 'Save snapshot'}</Button>
           </div>
-          {(versions.data ?? []).length === 0 ? <p className="text-sm text-muted-foreground">No saved versions yet.</p> : (
+          {versions.error ? <p role="alert" className="text-sm text-red-800">{errorText(versions.error, 'Failed to load versions')}</p>
+            : (versions.data ?? []).length === 0 ? <p className="text-sm text-muted-foreground">No saved versions yet.</p> : (
             <ul className="divide-y text-sm">{(versions.data ?? []).map((v) => <li key={v.id} className="py-1">{v.label || 'Snapshot'} · {when(v.created_at)}</li>)}</ul>
           )}
         </CardContent>

@@ -1,58 +1,203 @@
 // The firm's client account at /tools/client-account: the practice figures
 // and the firm ledger for the signed-in viewer, the bank accounts,
-// statements in, and reconciliations.
-import { useState } from 'react'
-import { Link } from 'react-router-dom'
-import { useQuery } from '@tanstack/react-query'
+// statements in, reconciliations, and the matters that keep a client account.
+import { useMemo, useState } from 'react'
+import { Link, useNavigate } from 'react-router-dom'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { ConfirmDialog, LegalDisclaimer, SearchInput } from '../../components/common'
+import { Button } from '../../components/ui/button'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
-import { Field, Input } from '../../components/ui/input'
+import { Field, Input, Select } from '../../components/ui/input'
+import { Switch } from '../../components/ui/switch'
 import type { Viewer } from '../../api/session'
-import { useSession } from '../../providers/ProfileProvider'
-import { caApi, type AccountsFilter } from './api'
-import { BankAccountsPanel, BankImportPanel, ReconciliationPanel } from './panels'
-import { TOOL_ID, irishDate, labelOf, money, statusOptions } from './model'
+import type { Matter } from '../../api/matters'
+import { errorText } from '../../lib/errorText'
+import { useMatters } from '../../lib/useMatters'
+import { useShowcaseStatus } from '../../lib/useShowcase'
+import { useProfile } from '../../providers/ProfileProvider'
+import { caApi, type AccountsFilter, type TransactionCategory, type TransactionStatus } from './api'
+import { LedgerList } from './LedgerList'
+import { BankAccountsPanel, BankImportPanel, ReconciliationPanel, useBankAccounts, useCaDisclaimer } from './panels'
+import { TOOL_ID, categoryOptions, isDemonstrationMatter, money, statusOptions } from './model'
 
 const emptyFilter: AccountsFilter = { matter_id: null, bank_account_id: null, status: null, category: null, date_from: null, date_to: null, search: null, unallocated_only: false }
+const ledgerKey = ['client-account-ledger']
 
 function FirmLedger({ viewer }: { viewer: Viewer }) {
   const [filter, setFilter] = useState(emptyFilter)
-  const ledger = useQuery({ queryKey: ['client-account-ledger', viewer.viewerProfileId, viewer.viewerIsMaster, filter], queryFn: () => caApi.listLedger(filter, viewer), enabled: viewer.viewerProfileId !== '' })
-  const rows = ledger.data ?? []
+  const accounts = useBankAccounts().data ?? []
+  const ledger = useQuery({ queryKey: [...ledgerKey, viewer.viewerProfileId, viewer.viewerIsMaster, filter], queryFn: () => caApi.listLedger(filter, viewer), enabled: viewer.viewerProfileId !== '' })
+  const rows = (ledger.data ?? []).map((e) => ({
+    transaction: e.transaction,
+    balance_cents: e.running_balance_cents,
+    matter: { id: e.matter_id, title: e.matter_title, reference: e.matter_reference, client_name: e.client_name },
+  }))
+  // An emptied box or "all" sends nothing for that field.
+  const set = (patch: Partial<AccountsFilter>) => setFilter((f) => ({ ...f, ...patch }))
+  const orNull = (v: string) => (v.trim() ? v : null)
   return (
     <Card data-testid="ca-firm-ledger">
       <CardHeader><CardTitle className="text-base">Firm ledger</CardTitle><CardDescription>Every matter's entries you may see, newest first.</CardDescription></CardHeader>
       <CardContent className="space-y-3">
-        <div className="grid gap-3 sm:grid-cols-3">
-          <Field id="ca-led-search" label="Search"><Input id="ca-led-search" placeholder="Matter, description, reference…" value={filter.search ?? ''} onChange={(e) => setFilter({ ...filter, search: e.target.value.trim() ? e.target.value : null })} /></Field>
-          <label className="flex items-end gap-2 pb-2 text-sm"><input type="checkbox" checked={filter.unallocated_only} onChange={(e) => setFilter({ ...filter, unallocated_only: e.target.checked })} /> Unallocated only</label>
+        <div className="grid gap-3 sm:grid-cols-3 lg:grid-cols-6" data-testid="ca-ledger-filters">
+          <Field id="ca-led-search" label="Search" className="sm:col-span-2"><Input id="ca-led-search" placeholder="Matter, description, reference…" value={filter.search ?? ''} onChange={(e) => set({ search: orNull(e.target.value) })} /></Field>
+          <Field id="ca-led-from" label="Date from"><Input id="ca-led-from" type="date" value={filter.date_from ?? ''} onChange={(e) => set({ date_from: orNull(e.target.value) })} /></Field>
+          <Field id="ca-led-to" label="Date to"><Input id="ca-led-to" type="date" value={filter.date_to ?? ''} onChange={(e) => set({ date_to: orNull(e.target.value) })} /></Field>
+          <Field id="ca-led-status" label="Status">
+            <Select id="ca-led-status" value={filter.status ?? 'all'} onChange={(e) => set({ status: e.target.value === 'all' ? null : (e.target.value as TransactionStatus) })}>
+              <option value="all">All statuses</option>
+              {statusOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
+            </Select>
+          </Field>
+          <Field id="ca-led-category" label="Category">
+            <Select id="ca-led-category" value={filter.category ?? 'all'} onChange={(e) => set({ category: e.target.value === 'all' ? null : (e.target.value as TransactionCategory) })}>
+              <option value="all">All categories</option>
+              {categoryOptions.map((o) => <option key={o.value} value={o.value}>{o.label}</option>)}
+            </Select>
+          </Field>
+          {accounts.length > 0 && (
+            <Field id="ca-led-account" label="Bank account">
+              <Select id="ca-led-account" value={filter.bank_account_id ?? 'all'} onChange={(e) => set({ bank_account_id: e.target.value === 'all' ? null : e.target.value })}>
+                <option value="all">All accounts</option>
+                {accounts.map((a) => <option key={a.id} value={a.id}>{a.name}</option>)}
+              </Select>
+            </Field>
+          )}
+          <label htmlFor="ca-led-unallocated" className="flex items-end gap-2 pb-2 text-sm">
+            <Switch id="ca-led-unallocated" checked={filter.unallocated_only} onCheckedChange={(v) => set({ unallocated_only: v })} /> Unallocated only
+          </label>
         </div>
-        {rows.length === 0 ? <p className="text-sm text-muted-foreground">No ledger entries match.</p> : (
-          <ul className="divide-y rounded-md border">
-            {rows.map((e) => (
-              <li key={e.transaction.id} className="flex flex-wrap items-center justify-between gap-2 p-2 text-sm" data-testid="ca-ledger-row">
-                <span>
-                  <strong>{e.transaction.description || 'Untitled transaction'}</strong> · {labelOf(statusOptions, e.transaction.status)}
-                  <span className="block text-muted-foreground">{e.matter_title}{e.matter_reference ? ` (${e.matter_reference})` : ''}{e.client_name ? ` · ${e.client_name}` : ''} · {irishDate(e.transaction.transaction_date)}{e.transaction.reference ? ` · Ref ${e.transaction.reference}` : ''}</span>
-                </span>
-                <span className="text-right">
-                  <span className="block font-medium">{e.transaction.direction === 'debit' ? '−' : '+'}{money(e.transaction.amount_cents)}</span>
-                  <span className="block text-muted-foreground">Balance {money(e.running_balance_cents)}</span>
-                  {e.matter_id && <Link className="underline" to={`/matters/${e.matter_id}/overview?tool=${TOOL_ID}`}>Open case</Link>}
-                </span>
-              </li>
-            ))}
-          </ul>
-        )}
+        <LedgerList rows={rows} empty="No transactions match the current filters." />
       </CardContent>
     </Card>
   )
 }
 
+// A new matter that keeps a client account, and the ones there are.
+function Cases({ cases, onOpen }: { cases: Matter[]; onOpen: (id: string) => void }) {
+  const { session, solicitorProfiles } = useProfile()
+  const { createMatter, duplicateMatter, exportMatter, archiveMatter } = useMatters()
+  const [title, setTitle] = useState('')
+  const [reference, setReference] = useState('')
+  const [client, setClient] = useState('')
+  const [creating, setCreating] = useState(false)
+  const [search, setSearch] = useState('')
+  const [toDelete, setToDelete] = useState<Matter | null>(null)
+
+  async function start() {
+    if (!title.trim() || !session) return void toast.error('Case title is required')
+    setCreating(true)
+    try {
+      const owner = session.isMaster ? solicitorProfiles[0]?.id ?? session.profileId : session.profileId
+      const m = await createMatter({
+        title: title.trim(), reference: reference.trim() || undefined, client_name: client.trim() || null, profile_id: owner,
+        matter_type: 'residential_purchase', tool_ids: [TOOL_ID],
+      })
+      setTitle(''); setReference(''); setClient('')
+      onOpen(m.id)
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to create case'))
+    } finally {
+      setCreating(false)
+    }
+  }
+
+  const needle = search.trim().toLowerCase()
+  const shown = needle ? cases.filter((m) => `${m.title} ${m.reference ?? ''} ${m.client_name ?? ''}`.toLowerCase().includes(needle)) : cases
+  return (
+    <>
+      <Card data-testid="ca-new-case">
+        <CardHeader><CardTitle className="text-base">Start new client account case</CardTitle><CardDescription>Create a matter to record client money transactions and monitor balance.</CardDescription></CardHeader>
+        <CardContent className="space-y-3">
+          <div className="grid gap-3 sm:grid-cols-3">
+            <Field id="ca-new-title" label="Case title"><Input id="ca-new-title" placeholder="12 Main Street — client account" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
+            <Field id="ca-new-ref" label="Reference"><Input id="ca-new-ref" value={reference} onChange={(e) => setReference(e.target.value)} /></Field>
+            <Field id="ca-new-client" label="Client name"><Input id="ca-new-client" value={client} onChange={(e) => setClient(e.target.value)} /></Field>
+          </div>
+          <Button disabled={creating} onClick={() => void start()}>{creating ? 'Creating…' : 'Start case'}</Button>
+        </CardContent>
+      </Card>
+      <div className="grid gap-3 sm:grid-cols-2">
+        <Card><CardHeader><CardDescription>Client account cases</CardDescription><CardTitle data-testid="ca-case-count">{cases.length}</CardTitle></CardHeader></Card>
+        <Card><CardHeader><CardDescription>Active</CardDescription><CardTitle>{cases.filter((m) => m.status === 'active').length}</CardTitle></CardHeader></Card>
+      </div>
+      <Card data-testid="ca-cases">
+        <CardHeader><CardTitle className="text-base">Cases</CardTitle></CardHeader>
+        <CardContent className="space-y-2">
+          <SearchInput value={search} onChange={setSearch} placeholder="Search cases…" label="Search cases" />
+          {shown.length === 0 ? <p className="text-sm text-muted-foreground">No client account cases yet.</p> : (
+            <ul className="divide-y">
+              {shown.map((m) => (
+                <li key={m.id} className="flex flex-wrap items-center justify-between gap-2 py-2 text-sm" data-testid="ca-case">
+                  <span>
+                    <Link className="font-medium hover:underline" to={`/matters/${m.id}/overview?tool=${TOOL_ID}`}>{m.title}</Link>
+                    {m.reference && <span className="ml-2 text-muted-foreground">{m.reference}</span>}
+                    {m.client_name && <span className="ml-2 text-muted-foreground">· {m.client_name}</span>}
+                  </span>
+                  <span className="flex gap-1">
+                    <Button size="sm" variant="ghost" aria-label={`Open ${m.title}`} onClick={() => onOpen(m.id)}>Open</Button>
+                    <Button size="sm" variant="ghost" aria-label={`Duplicate ${m.title}`} onClick={() => void duplicateMatter(m.id).catch((err) => toast.error(errorText(err, 'Failed to duplicate case')))}>Duplicate</Button>
+                    <Button size="sm" variant="ghost" aria-label={`Export ${m.title}`} onClick={() => void exportMatter(m.id)}>Export</Button>
+                    <Button size="sm" variant="ghost" aria-label={`Delete ${m.title}`} onClick={() => setToDelete(m)}>Delete</Button>
+                  </span>
+                </li>
+              ))}
+            </ul>
+          )}
+        </CardContent>
+      </Card>
+      <ConfirmDialog open={!!toDelete} onOpenChange={(v) => { if (!v) setToDelete(null) }} title="Delete case?" description="This case will be archived." confirmLabel="Delete" destructive
+        onConfirm={() => { const id = toDelete?.id; setToDelete(null); if (id) void archiveMatter(id).catch(() => {}) }} />
+    </>
+  )
+}
+
 export default function HubPage() {
-  const session = useSession()
+  const { session } = useProfile()
+  const navigate = useNavigate()
+  const queryClient = useQueryClient()
+  const showcase = useShowcaseStatus()
+  const disclaimer = useCaDisclaimer()
+  const { matters } = useMatters()
+  const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
   const stats = useQuery({ queryKey: ['client-account-stats', viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => caApi.dashboardStats(viewer), enabled: !!session })
+  const [asking, setAsking] = useState(false)
+  const [loading, setLoading] = useState(false)
   const s = stats.data
+  const target = cases[0] ?? null
+  const open = (id: string) => navigate(`/matters/${id}/overview?tool=${TOOL_ID}`)
+  const refreshAll = () => Promise.all([
+    queryClient.invalidateQueries({ queryKey: ledgerKey }),
+    queryClient.invalidateQueries({ queryKey: ['client-account-stats'] }),
+    queryClient.invalidateQueries({ queryKey: ['client-account-bank-accounts'] }),
+  ])
+
+  // Sample entries are real ledger rows: a user's own matter is named and
+  // confirmed first; a demonstration matter is only ever sample data.
+  function askSample() {
+    if (!target) return void toast.error('Create a client account case first')
+    if (isDemonstrationMatter(showcase.data, target.id)) void loadSample()
+    else setAsking(true)
+  }
+  async function loadSample() {
+    if (!target) return
+    setLoading(true)
+    try {
+      const d = await caApi.loadSampleData(target.id)
+      queryClient.setQueryData(['client-account', target.id], d)
+      await refreshAll()
+      toast.success('Sample data loaded')
+      setAsking(false)
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to load sample data'))
+    } finally {
+      setLoading(false)
+    }
+  }
+
   const card = (label: string, value: string, alert = false) => (
     <Card key={label}><CardHeader><CardDescription>{label}</CardDescription><CardTitle className={alert ? 'text-red-800' : ''}>{value}</CardTitle></CardHeader></Card>
   )
@@ -64,13 +209,21 @@ export default function HubPage() {
           <h1 className="text-2xl font-semibold">Client Account</h1>
           <p className="text-sm text-muted-foreground">Firm-wide client account ledger, bank reconciliation and compliance monitoring across all matters.</p>
         </div>
-        <Link className="text-sm underline" to={`/${TOOL_ID}/settings`}>Settings</Link>
+        <div className="flex gap-2">
+          <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}>Settings</Link>
+          <Button variant="outline" disabled={loading} onClick={askSample}>{loading ? 'Loading…' : 'Load sample data'}</Button>
+        </div>
       </div>
+      <ConfirmDialog open={asking} onOpenChange={setAsking} title="Load sample data?"
+        description={`Three sample ledger entries are added to “${target?.title ?? ''}”. They are recorded as real entries on this matter.`}
+        confirmLabel="Add sample entries" loading={loading} onConfirm={() => void loadSample()} />
+      <LegalDisclaimer text={disclaimer} />
       {s && (
-        <div className="grid gap-3 sm:grid-cols-3 lg:grid-cols-6" data-testid="ca-figures">
+        <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4" data-testid="ca-figures">
           {card('Total client funds', money(s.accounts.total_funds_cents))}
           {card('Matters with funds', String(s.accounts.matter_count))}
           {card('Negative balances', String(s.accounts.negative_balance_count), s.accounts.negative_balance_count > 0)}
+          {card('Unallocated', money(s.accounts.unallocated_cents))}
           {card('Red flags', String(s.accounts.red_flags), s.accounts.red_flags > 0)}
           {card('Held over 90 days', money(s.aged_over_90_days_cents), s.aged_over_90_days_cents > 0)}
           {card('Reconciliation', s.recon_overdue ? 'Overdue' : `${s.accounts.open_reconciliations} open`, s.recon_overdue)}
@@ -78,8 +231,9 @@ export default function HubPage() {
       )}
       <FirmLedger viewer={viewer} />
       <BankAccountsPanel />
-      <BankImportPanel onImported={() => void stats.refetch()} />
+      <BankImportPanel onImported={() => void refreshAll()} />
       <ReconciliationPanel />
+      <Cases cases={cases} onOpen={open} />
     </div>
   )
 }

@@ -1,27 +1,58 @@
-// The client account's firm-wide settings at /client-account/settings.
+// The client account's firm-wide settings at /client-account/settings. The
+// number boxes keep what is typed and are read only on "Save settings"; the
+// document templates and permissions are not edited here and go back as read.
 import { useEffect, useState } from 'react'
 import { Link } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import { LegalDisclaimer } from '../../components/common'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select, Textarea } from '../../components/ui/input'
+import { Switch } from '../../components/ui/switch'
 import { errorText } from '../../lib/errorText'
 import { caApi, type CaSettings } from './api'
-import { TOOL_ID, centsFromText } from './model'
+import { settingsKey as key } from './panels'
+import { TOOL_ID, defaultCaDisclaimer, overdueDaysFromText, rateFromText, wholeFromText } from './model'
 
-const key = ['client-account-settings']
+
+interface Numbers {
+  vat: string
+  interest: string
+  tolerance: string
+  overdue: string
+}
+
+const numbersOf = (s: CaSettings): Numbers => ({
+  vat: String(s.default_vat_rate),
+  interest: String(s.interest_rate_annual),
+  tolerance: String(s.reconciliation_tolerance_cents),
+  overdue: String(s.recon_overdue_days),
+})
+
+/** The record as it is saved: the typed numbers read, emptied optional texts as nothing. */
+function settingsToSave(s: CaSettings, n: Numbers): CaSettings {
+  return {
+    ...s,
+    default_vat_rate: rateFromText(n.vat),
+    interest_rate_annual: rateFromText(n.interest),
+    reconciliation_tolerance_cents: wholeFromText(n.tolerance),
+    recon_overdue_days: overdueDaysFromText(n.overdue),
+    vat_registration_number: s.vat_registration_number?.trim() ? s.vat_registration_number : null,
+    default_exports_path: s.default_exports_path?.trim() ? s.default_exports_path : null,
+  }
+}
 
 export default function SettingsPage() {
   const stored = useQuery({ queryKey: key, queryFn: caApi.getSettings })
   const queryClient = useQueryClient()
   const [s, setS] = useState<CaSettings | null>(null)
-  const [tolerance, setTolerance] = useState('')
+  const [n, setN] = useState<Numbers>({ vat: '', interest: '', tolerance: '', overdue: '' })
   const [saving, setSaving] = useState(false)
   useEffect(() => {
     if (stored.data) {
       setS(stored.data)
-      setTolerance((stored.data.reconciliation_tolerance_cents / 100).toFixed(2))
+      setN(numbersOf(stored.data))
     }
   }, [stored.data])
 
@@ -29,12 +60,12 @@ export default function SettingsPage() {
   if (stored.error || !s) return <p role="alert" className="p-4 text-sm text-red-700">{errorText(stored.error, 'Failed to load settings')}</p>
 
   async function save() {
-    const cents = centsFromText(tolerance)
-    if (cents === null) return void toast.error('Invalid tolerance')
     setSaving(true)
     try {
-      const saved = await caApi.saveSettings({ ...s!, reconciliation_tolerance_cents: cents })
+      const saved = await caApi.saveSettings(settingsToSave(s!, n))
       queryClient.setQueryData(key, saved)
+      setS(saved)
+      setN(numbersOf(saved))
       toast.success('Settings saved')
     } catch (err) {
       toast.error(errorText(err, 'Failed to save settings'))
@@ -43,6 +74,7 @@ export default function SettingsPage() {
     }
   }
 
+  const number = (k: keyof Numbers) => (e: React.ChangeEvent<HTMLInputElement>) => { const v = e.target.value; setN((c) => ({ ...c, [k]: v })) }
   return (
     <div className="space-y-4 p-4" data-testid="ca-settings">
       <div>
@@ -50,30 +82,40 @@ export default function SettingsPage() {
         <p className="text-sm text-muted-foreground">Firm-wide defaults for client account reconciliation and exports.</p>
         <Link className="text-sm underline" to={`/tools/${TOOL_ID}`}>Back to accounts hub</Link>
       </div>
+      <LegalDisclaimer text={s.disclaimer_text.trim() ? s.disclaimer_text : defaultCaDisclaimer} />
       <Card>
-        <CardHeader><CardTitle className="text-base">Defaults</CardTitle><CardDescription>Applied to new cases and practice-wide views.</CardDescription></CardHeader>
+        <CardHeader><CardTitle className="text-base">Defaults</CardTitle><CardDescription>Applied to new cases and practice-wide views</CardDescription></CardHeader>
         <CardContent className="grid gap-3 sm:grid-cols-2">
           <Field id="ca-s-mode" label="Default mode">
             <Select id="ca-s-mode" value={s.default_mode} onChange={(e) => setS({ ...s, default_mode: e.target.value as CaSettings['default_mode'] })}><option value="quick">Quick</option><option value="full">Full</option></Select>
           </Field>
-          <label className="flex items-center gap-2 text-sm"><input type="checkbox" checked={s.restrict_accounts_by_profile} onChange={(e) => setS({ ...s, restrict_accounts_by_profile: e.target.checked })} /> Restrict ledger by profile</label>
-          <label className="flex items-center gap-2 text-sm"><input type="checkbox" checked={s.auto_attach_to_new_matters} onChange={(e) => setS({ ...s, auto_attach_to_new_matters: e.target.checked })} /> Auto-attach to new conveyancing cases</label>
+          <div className="space-y-2">
+            <label htmlFor="ca-s-restrict" className="flex items-center gap-2 text-sm"><Switch id="ca-s-restrict" checked={s.restrict_accounts_by_profile} onCheckedChange={(v) => setS({ ...s, restrict_accounts_by_profile: v })} /> Restrict ledger by profile</label>
+            <label htmlFor="ca-s-attach" className="flex items-center gap-2 text-sm"><Switch id="ca-s-attach" checked={s.auto_attach_to_new_matters} onCheckedChange={(v) => setS({ ...s, auto_attach_to_new_matters: v })} /> Auto-attach to new conveyancing cases</label>
+          </div>
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader><CardTitle className="text-base">VAT &amp; interest</CardTitle></CardHeader>
+        <CardContent className="grid gap-3 sm:grid-cols-2">
+          <Field id="ca-s-vat" label="Default VAT rate (%)"><Input id="ca-s-vat" type="number" step={0.1} value={n.vat} onChange={number('vat')} /></Field>
+          <Field id="ca-s-vatno" label="VAT registration number"><Input id="ca-s-vatno" value={s.vat_registration_number ?? ''} onChange={(e) => setS({ ...s, vat_registration_number: e.target.value })} /></Field>
+          <label htmlFor="ca-s-interest-on" className="flex items-center gap-2 text-sm"><Switch id="ca-s-interest-on" checked={s.interest_enabled} onCheckedChange={(v) => setS({ ...s, interest_enabled: v })} /> Interest accrual enabled</label>
+          <Field id="ca-s-interest" label="Annual interest rate (%)"><Input id="ca-s-interest" type="number" step={0.01} value={n.interest} onChange={number('interest')} /></Field>
         </CardContent>
       </Card>
       <Card>
         <CardHeader><CardTitle className="text-base">Reconciliation</CardTitle></CardHeader>
         <CardContent className="grid gap-3 sm:grid-cols-2">
-          <Field id="ca-s-tolerance" label="Matching tolerance (€)"><Input id="ca-s-tolerance" inputMode="decimal" value={tolerance} onChange={(e) => setTolerance(e.target.value)} /></Field>
-          <Field id="ca-s-overdue" label="Reconciliation overdue after (days)"><Input id="ca-s-overdue" type="number" min={0} value={s.recon_overdue_days} onChange={(e) => setS({ ...s, recon_overdue_days: Math.max(0, Math.trunc(Number(e.target.value) || 0)) })} /></Field>
-          <Field id="ca-s-vat" label="Default VAT rate (%)"><Input id="ca-s-vat" type="number" step={0.1} min={0} max={100} value={s.default_vat_rate} onChange={(e) => setS({ ...s, default_vat_rate: Number(e.target.value) || 0 })} /></Field>
-          <Field id="ca-s-vatno" label="VAT registration number"><Input id="ca-s-vatno" value={s.vat_registration_number ?? ''} onChange={(e) => setS({ ...s, vat_registration_number: e.target.value.trim() ? e.target.value : null })} /></Field>
+          <Field id="ca-s-tolerance" label="Tolerance (cents)"><Input id="ca-s-tolerance" type="number" step={1} value={n.tolerance} onChange={number('tolerance')} /></Field>
+          <Field id="ca-s-overdue" label="Recon overdue (days)"><Input id="ca-s-overdue" type="number" step={1} value={n.overdue} onChange={number('overdue')} /></Field>
         </CardContent>
       </Card>
       <Card>
-        <CardHeader><CardTitle className="text-base">Documents</CardTitle></CardHeader>
+        <CardHeader><CardTitle className="text-base">Disclaimer &amp; exports</CardTitle></CardHeader>
         <CardContent className="space-y-3">
-          <Field id="ca-s-disclaimer" label="Disclaimer"><Textarea id="ca-s-disclaimer" rows={3} value={s.disclaimer_text} onChange={(e) => setS({ ...s, disclaimer_text: e.target.value })} /></Field>
-          <Field id="ca-s-recon" label="Reconciliation report template"><Textarea id="ca-s-recon" rows={4} value={s.reconciliation_template} onChange={(e) => setS({ ...s, reconciliation_template: e.target.value })} /></Field>
+          <Field id="ca-s-disclaimer" label="Disclaimer text"><Textarea id="ca-s-disclaimer" rows={4} value={s.disclaimer_text} onChange={(e) => setS({ ...s, disclaimer_text: e.target.value })} /></Field>
+          <Field id="ca-s-exports" label="Default exports path"><Input id="ca-s-exports" placeholder="Leave blank for app default" value={s.default_exports_path ?? ''} onChange={(e) => setS({ ...s, default_exports_path: e.target.value })} /></Field>
         </CardContent>
       </Card>
       <Button onClick={() => void save()} disabled={saving}>{saving ? 'Saving…' : 'Save settings'}</Button>

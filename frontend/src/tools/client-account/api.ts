@@ -334,16 +334,29 @@ const commands = {
   autoReconcileImport: command('ca_auto_reconcile_import', ['importId', 'minConfidence']),
   startReconciliation: command('ca_start_reconciliation', ['bankAccountId', 'periodStart', 'periodEnd']),
   listReconciliations: command('ca_list_reconciliations'),
+  completeReconciliation: command('ca_complete_reconciliation', ['reconciliationId']),
   getPreviewHtml: command('ca_get_preview_html', ['matterId']),
   exportDocument: command('ca_export_document', ['matterId', 'exportType', 'viewerProfileId', 'viewerIsMaster']),
   exportZip: command('ca_export_zip', ['matterId', 'viewerProfileId', 'viewerIsMaster']),
 }
 
+// A stored document may predate a field; every screen reads it completed.
+export function completeDetail(d: CaMatterDetail): CaMatterDetail {
+  return {
+    ...d,
+    meta: { ...d.meta, catalog_version: d.meta?.catalog_version || '2026.1', mode: d.meta?.mode ?? 'quick' },
+    transactions: (d.transactions ?? []).map((t) => ({ ...t, matter_id: t.matter_id ?? null, description: t.description ?? '', source_tool: t.source_tool ?? 'manual', sort_order: t.sort_order ?? 0 })),
+    compliance_flags: d.compliance_flags ?? [],
+    balance_cents: d.balance_cents ?? 0,
+    traffic_light: d.traffic_light ?? 'green',
+  }
+}
+
 // The back end takes the acting and viewing profile from the signed-in
 // session; the arguments are sent because the interface carries them.
 export const caApi = Object.freeze({
-  getDetail: (matterId: string) => commands.getDetail<CaMatterDetail>({ matterId }),
-  saveDetail: (detail: CaMatterDetail) => commands.saveDetail<CaMatterDetail>({ detail }),
+  getDetail: (matterId: string) => commands.getDetail<CaMatterDetail>({ matterId }).then(completeDetail),
+  saveDetail: (detail: CaMatterDetail) => commands.saveDetail<CaMatterDetail>({ detail }).then(completeDetail),
   getSettings: () => commands.getSettings<CaSettings>(noArgs),
   saveSettings: (settings: CaSettings) => commands.saveSettings<CaSettings>({ settings }),
   getDefaultExportsPath: () => commands.getDefaultExportsPath<string>(noArgs),
@@ -365,7 +378,7 @@ export const caApi = Object.freeze({
   listAuditLog: (matterId: string) => commands.listAuditLog<CaAuditEntry[]>({ matterId }),
   listVersions: (matterId: string) => commands.listVersions<CaVersion[]>({ matterId }),
   saveVersion: (matterId: string, label: string) => commands.saveVersion<CaVersion>({ matterId, label }),
-  loadSampleData: (matterId: string) => commands.loadSampleData<CaMatterDetail>({ matterId }),
+  loadSampleData: (matterId: string) => commands.loadSampleData<CaMatterDetail>({ matterId }).then(completeDetail),
   previewCsvImport: (content: string) => commands.previewCsvImport<CsvPreview>({ content }),
   // `content` is the statement's page text, or a PDF as base64 (a data URL or bare).
   parsePdfStatement: (content: string) => commands.parsePdfStatement<CsvPreview>({ content }),
@@ -377,6 +390,8 @@ export const caApi = Object.freeze({
   startReconciliation: (bankAccountId: string, periodStart: string, periodEnd: string) =>
     commands.startReconciliation<Reconciliation>({ bankAccountId, periodStart, periodEnd }),
   listReconciliations: () => commands.listReconciliations<Reconciliation[]>(noArgs),
+  // Only a balanced draft is completed; the signed-in profile completes it.
+  completeReconciliation: (reconciliationId: string) => commands.completeReconciliation<Reconciliation>({ reconciliationId }),
   getPreviewHtml: (matterId: string) => commands.getPreviewHtml<CaPreview>({ matterId }),
   exportDocument: (matterId: string, exportType: CaExportType, viewer: Viewer) =>
     commands.exportDocument<ExportResult>({ matterId, exportType, ...viewer }),

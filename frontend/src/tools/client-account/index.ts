@@ -13,7 +13,7 @@ export default defineTool({
   order: 13,
   nav: { group: 'accounts', order: 4 },
   enablement: { defaultOn: false, order: 5 },
-  subPages: ['transactions', 'ledger', 'bank-import', 'reconciliation', 'reports', 'export', 'history'],
+  subPages: ['transactions', 'ledger', 'bank-import', 'reconciliation', 'compliance', 'export', 'history'],
   workspace: () => import('./CaWorkspace'),
   hub: { load: () => import('./HubPage') },
   settingsPage: { load: () => import('./SettingsPage') },

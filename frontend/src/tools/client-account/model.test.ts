@@ -1,5 +1,9 @@
 import { describe, expect, it } from 'vitest'
-import { balanceAfter, centsFromText, irishDate, money, newTransaction, rowsToCsv } from './model'
+import { completeDetail, type CaMatterDetail, type ComplianceFlag } from './api'
+import {
+  balanceAfter, centsFromText, irishDate, isDemonstrationMatter, lightOf, money, newTransaction, overdueDaysFromText, rateFromText,
+  rowsToCsv, syncedText, wholeFromText, withRunningBalance,
+} from './model'
 
 describe('client account screen rules', () => {
   it('reads amounts from their digits', () => {
@@ -21,5 +25,49 @@ describe('client account screen rules', () => {
   })
   it('quotes CSV cells that need it', () => {
     expect(rowsToCsv(['Date', 'Description', 'Amount'], [['12/03/2024', 'Smith, J', '1,250.00']])).toBe('Date,Description,Amount\n12/03/2024,"Smith, J","1,250.00"')
+  })
+  it('lights an overdrawn matter red whatever it stored, and counts only open flags', () => {
+    const flag = (severity: ComplianceFlag['severity'], status = 'open') => ({ id: severity + status, severity, status }) as ComplianceFlag
+    const d = (balance: number, flags: ComplianceFlag[], stored: CaMatterDetail['traffic_light'] = 'green') =>
+      ({ balance_cents: balance, compliance_flags: flags, traffic_light: stored }) as CaMatterDetail
+    const cases: [CaMatterDetail, string][] = [
+      [d(-1, []), 'red'],
+      [d(0, [flag('red')]), 'red'],
+      [d(0, [flag('red', 'resolved'), flag('red', 'dismissed')]), 'green'],
+      [d(0, [flag('amber'), flag('info')]), 'amber'],
+      [d(500, [], 'amber'), 'amber'],
+    ]
+    for (const [detail, light] of cases) expect(lightOf(detail)).toBe(light)
+  })
+  it('reads the settings numbers as the page saves them', () => {
+    expect(['', 'abc', '0', '-3', '45'].map(overdueDaysFromText)).toEqual([30, 30, 30, 30, 45])
+    expect(['', 'x', '23', '13.5'].map(rateFromText)).toEqual([0, 0, 23, 13.5])
+    expect(['', '1.5', '500', '-2'].map(wholeFromText)).toEqual([0, 0, 500, -2])
+  })
+  it('reports a sync by the tools it read, or "tools" when none', () => {
+    expect(syncedText(0, [])).toBe('Synced 0 suggestion(s) from tools')
+    expect(syncedText(2, ['closing-statement', 'stamp-duty'])).toBe('Synced 2 suggestion(s) from Closing Statement, Stamp Duty')
+  })
+  it('knows a demonstration matter by the pack status', () => {
+    const status = { demo_matter_count: 2, firm_documents_archived: 0, demo_primary_matter_id: 'p', matters: [{ matter_id: 'q', reference: 'DEMO-02', title: 'x', tools_attached: [] }] }
+    expect(['p', 'q', 'mine'].map((id) => isDemonstrationMatter(status, id))).toEqual([true, true, false])
+    expect(isDemonstrationMatter(null, 'p')).toBe(false)
+  })
+  it('runs the matter ledger by date then order, void and unaccepted rows moving nothing', () => {
+    const r = (id: string, date: string, cents: number, direction: 'credit' | 'debit', extra = {}) => ({ ...newTransaction('m', 'a'), id, transaction_date: date, amount_cents: cents, direction, ...extra })
+    const rows = withRunningBalance([
+      r('c', '2025-02-01', 300, 'debit'), r('a', '2025-01-01', 1000, 'credit'), r('v', '2025-01-15', 999, 'credit', { status: 'void' }),
+      r('s', '2025-01-20', 50, 'credit', { source_type: 'suggested' }), r('b', '2025-02-01', 200, 'credit', { sort_order: -1 }),
+    ])
+    expect(rows.map((x) => `${x.transaction.id}:${x.balance_cents}`)).toEqual(['a:1000', 'v:1000', 's:1000', 'b:1200', 'c:900'])
+  })
+  it('completes a stored document that predates a field', () => {
+    const old = { schema_version: 1, matter_id: 'm', meta: { mode: undefined, catalog_version: '' }, transactions: [{ id: 't', description: undefined, source_tool: undefined, sort_order: undefined }] } as unknown as CaMatterDetail
+    const d = completeDetail(old)
+    expect(d.meta.mode).toBe('quick')
+    expect(d.meta.catalog_version).toBe('2026.1')
+    expect(d.compliance_flags).toEqual([])
+    expect([d.balance_cents, d.traffic_light]).toEqual([0, 'green'])
+    expect(d.transactions[0]).toMatchObject({ matter_id: null, description: '', source_tool: 'manual', sort_order: 0 })
   })
 })

@@ -1,7 +1,11 @@
 // The client account's screen rules: labels for its vocabularies, money and
 // dates as an Irish reader expects them, amounts read from their decimal
 // digits, and the balance a payment would leave.
-import type { BankAccount, CsvColumnMap, Transaction, TransactionCategory, TransactionDirection, TransactionStatus, TransactionType } from './api'
+import type { ShowcaseStatus } from '../../api/showcase'
+import type {
+  AccountType, BankAccount, CaMatterDetail, ComplianceFlag, CsvColumnMap, FlagSeverity, TrafficLight, Transaction, TransactionCategory,
+  TransactionDirection, TransactionStatus, TransactionType,
+} from './api'
 
 export const TOOL_ID = 'client-account'
 
@@ -11,7 +15,7 @@ export const workspaceTabs = [
   { id: 'ledger', label: 'Ledger' },
   { id: 'bank-import', label: 'Bank import' },
   { id: 'reconciliation', label: 'Reconciliation' },
-  { id: 'reports', label: 'Compliance' },
+  { id: 'compliance', label: 'Compliance' },
   { id: 'export', label: 'Export' },
   { id: 'history', label: 'History' },
 ] as const
@@ -44,9 +48,69 @@ export const statusOptions: { value: TransactionStatus; label: string }[] = [
   { value: 'void', label: 'Void' },
 ]
 export const directionOptions: { value: TransactionDirection; label: string }[] = [
-  { value: 'credit', label: 'Credit (money in)' },
-  { value: 'debit', label: 'Debit (money out)' },
+  { value: 'credit', label: 'Credit' },
+  { value: 'debit', label: 'Debit' },
 ]
+export const accountTypeOptions: { value: AccountType; label: string }[] = [
+  { value: 'client', label: 'Client' },
+  { value: 'office', label: 'Office' },
+  { value: 'designated', label: 'Designated' },
+]
+
+/** The tool's own disclaimer, shown where its settings hold none (the back end seeds the same text). */
+export const defaultCaDisclaimer =
+  'This tool assists with client account reconciliation and record-keeping only. It does not replace professional accounting judgment, statutory audit, or formal compliance with the Solicitors Accounts Regulations 2023 (S.I. No. 118 of 2023). All figures must be verified against bank statements and your practice accounting records.'
+
+/** Flags still to be dealt with: neither resolved nor dismissed. */
+export function openFlags(flags: ComplianceFlag[]): ComplianceFlag[] {
+  return flags.filter((f) => f.status !== 'resolved' && f.status !== 'dismissed')
+}
+
+/** An overdrawn matter is red whatever the stored light says; then its open flags decide. */
+export function lightOf(d: CaMatterDetail): TrafficLight {
+  const open = openFlags(d.compliance_flags)
+  if (d.balance_cents < 0 || open.some((f) => f.severity === 'red')) return 'red'
+  if (open.some((f) => f.severity === 'amber')) return 'amber'
+  return d.traffic_light ?? 'green'
+}
+
+export const lightLabels: Record<TrafficLight, string> = { green: 'In balance', amber: 'Review required', red: 'Action required' }
+export const severityLabels: Record<FlagSeverity, string> = { info: 'Info', amber: 'Warning', red: 'Critical' }
+
+/** "a_code" as "a code", for flag types and statuses the back end names. */
+export function spaced(code: string): string {
+  return code.replace(/_/g, ' ')
+}
+
+/** A stored time in Irish date and time; "—" when there is none. */
+export function irishDateTime(rfc3339: string | null | undefined): string {
+  if (!rfc3339) return '—'
+  const d = new Date(rfc3339)
+  return Number.isNaN(d.getTime()) ? rfc3339 : d.toLocaleString('en-IE', { day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit' })
+}
+
+/** A rate typed in a settings box: what does not read is 0. */
+export function rateFromText(text: string): number {
+  const n = Number(text.trim())
+  return text.trim() !== '' && Number.isFinite(n) ? n : 0
+}
+
+/** Whole cents typed in a settings box: what does not read as a whole number is 0. */
+export function wholeFromText(text: string): number {
+  return /^-?\d+$/.test(text.trim()) ? Number(text.trim()) : 0
+}
+
+/** Days before a reconciliation is overdue: what does not read, or reads as 0, is 30. */
+export function overdueDaysFromText(text: string): number {
+  const n = /^\d+$/.test(text.trim()) ? Number(text.trim()) : 0
+  return n > 0 ? n : 30
+}
+
+/** Whether the matter is one the demonstration pack made. */
+export function isDemonstrationMatter(status: ShowcaseStatus | null | undefined, matterId: string): boolean {
+  if (!status) return false
+  return status.demo_primary_matter_id === matterId || (status.matters ?? []).some((m) => m.matter_id === matterId)
+}
 
 export function labelOf<T extends string>(options: { value: T; label: string }[], value: T): string {
   return options.find((o) => o.value === value)?.label ?? value
@@ -54,9 +118,14 @@ export function labelOf<T extends string>(options: { value: T; label: string }[]
 
 const euro = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR', minimumFractionDigits: 2, maximumFractionDigits: 2 })
 
-/** "€485,000.00", "-€2.50". */
-export function money(cents: number): string {
-  return euro.format(cents / 100)
+/** "€485,000.00", "-€2.50"; another currency when the account keeps one. */
+export function money(cents: number, currency = 'EUR'): string {
+  if (currency === 'EUR' || !/^[A-Z]{3}$/.test(currency)) return euro.format(cents / 100)
+  try {
+    return new Intl.NumberFormat('en-IE', { style: 'currency', currency, minimumFractionDigits: 2, maximumFractionDigits: 2 }).format(cents / 100)
+  } catch {
+    return euro.format(cents / 100)
+  }
 }
 
 /** "18/12/2026" from "2026-12-18"; other text as it is. */
@@ -139,4 +208,35 @@ export function readStatementFile(file: File): Promise<string> {
     if (file.name.toLowerCase().endsWith('.pdf')) reader.readAsDataURL(file)
     else reader.readAsText(file)
   })
+}
+
+const sourceToolLabels: Record<string, string> = {
+  case_hub: 'Case hub',
+  'closing-statement': 'Closing Statement',
+  'stamp-duty': 'Stamp Duty',
+  'searches-due-diligence': 'Searches & Due Diligence',
+  manual: 'Entered by hand',
+}
+
+/** The tool an expected entry comes from, by its name. */
+export function sourceToolLabel(tool: string): string {
+  if (sourceToolLabels[tool]) return sourceToolLabels[tool]
+  const words = tool.replace(/[-_]+/g, ' ').trim()
+  return words ? words[0].toUpperCase() + words.slice(1) : 'Another tool'
+}
+
+/** What a sync reports: how many were added and from which tools ("tools" when none). */
+export function syncedText(suggested: number, sources: string[]): string {
+  return `Synced ${suggested} suggestion(s) from ${sources.length ? sources.map(sourceToolLabel).join(', ') : 'tools'}`
+}
+
+/** The matter's rows oldest first (by date, then their order), each with the balance after it; void and unaccepted rows move nothing. */
+export function withRunningBalance(transactions: Transaction[]): { transaction: Transaction; balance_cents: number }[] {
+  let running = 0
+  return [...transactions]
+    .sort((a, b) => a.transaction_date.localeCompare(b.transaction_date) || a.sort_order - b.sort_order)
+    .map((t) => {
+      if (t.status !== 'void' && t.source_type !== 'suggested') running += t.direction === 'debit' ? -t.amount_cents : t.amount_cents
+      return { transaction: t, balance_cents: running }
+    })
 }

@@ -3,15 +3,26 @@
 import { useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import { ConfirmDialog } from '../../components/common'
+import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
-import { caApi, type BankAccount, type CsvPreview, type OutstandingItem } from './api'
-import { centsFromText, irishDate, money, newBankAccount, readStatementFile, rowsToCsv } from './model'
+import { Switch } from '../../components/ui/switch'
+import { caApi, type BankAccount, type CsvPreview, type OutstandingItem, type Reconciliation } from './api'
+import { accountTypeOptions, centsFromText, defaultCaDisclaimer, irishDate, irishDateTime, labelOf, money, newBankAccount, readStatementFile, rowsToCsv } from './model'
 
 export const accountsKey = ['client-account-bank-accounts'] as const
 export const reconciliationsKey = ['client-account-reconciliations'] as const
+
+export const settingsKey = ['client-account-settings'] as const
+
+/** The firm's disclaimer for the tool as its settings hold it, else the default. */
+export function useCaDisclaimer(): string {
+  const settings = useQuery({ queryKey: settingsKey, queryFn: caApi.getSettings })
+  return settings.data?.disclaimer_text.trim() ? settings.data.disclaimer_text : defaultCaDisclaimer
+}
 
 export function useBankAccounts() {
   return useQuery({ queryKey: accountsKey, queryFn: caApi.listBankAccounts })
@@ -27,7 +38,25 @@ export function BankAccountsPanel() {
   const [editing, setEditing] = useState<BankAccount | null>(null)
   const [opening, setOpening] = useState('')
   const [saving, setSaving] = useState(false)
+  const [removing, setRemoving] = useState<BankAccount | null>(null)
+  const [deleting, setDeleting] = useState(false)
   const list = accounts.data ?? []
+
+  async function remove() {
+    if (!removing) return
+    setDeleting(true)
+    try {
+      await caApi.deleteBankAccount(removing.id)
+      await queryClient.invalidateQueries({ queryKey: accountsKey })
+      toast.success('Bank account removed')
+      if (editing?.id === removing.id) setEditing(null)
+      setRemoving(null)
+    } catch (err) {
+      fail(err, 'Failed to delete account')
+    } finally {
+      setDeleting(false)
+    }
+  }
 
   async function save() {
     if (!editing) return
@@ -36,7 +65,7 @@ export function BankAccountsPanel() {
     if (cents === null) return void toast.error('Invalid opening balance')
     setSaving(true)
     try {
-      await caApi.saveBankAccount({ ...editing, name: editing.name.trim(), opening_balance_cents: cents })
+      await caApi.saveBankAccount({ ...editing, name: editing.name.trim(), currency: editing.currency.trim().toUpperCase() || 'EUR', opening_balance_cents: cents })
       await queryClient.invalidateQueries({ queryKey: accountsKey })
       toast.success('Bank account saved')
       setEditing(null)
@@ -60,13 +89,20 @@ export function BankAccountsPanel() {
         {list.length === 0 ? <p className="text-sm text-muted-foreground">No bank accounts configured.</p> : (
           <ul className="divide-y rounded-md border">
             {list.map((a) => (
-              <li key={a.id} className="flex flex-wrap items-center justify-between gap-2 p-2 text-sm">
+              <li key={a.id} className="flex flex-wrap items-center justify-between gap-2 p-2 text-sm" data-testid="ca-bank-account-row">
                 <span>
-                  <strong>{a.name}</strong> · {a.account_type === 'client' ? 'Client' : a.account_type === 'office' ? 'Office' : 'Designated'}
-                  {a.is_default_client_account ? ' · Default client' : ''}{a.is_active ? '' : ' · Inactive'}
-                  <span className="block text-muted-foreground">{a.bank_name ?? '—'}{a.sort_code ? ` · ${a.sort_code}` : ''}{a.account_number ? ` ${a.account_number}` : ''} · Opening balance {money(a.opening_balance_cents)}</span>
+                  <span className="flex flex-wrap items-center gap-1">
+                    <strong>{a.name}</strong>
+                    <Badge variant="outline">{labelOf(accountTypeOptions, a.account_type)}</Badge>
+                    {a.is_default_client_account && <Badge variant="secondary">Default client</Badge>}
+                    {!a.is_active && <Badge variant="outline">Inactive</Badge>}
+                  </span>
+                  <span className="block text-muted-foreground">{a.bank_name ?? '—'}{a.sort_code ? ` · ${a.sort_code}` : ''}{a.account_number ? ` · ${a.account_number}` : ''} · Opening balance {money(a.opening_balance_cents, a.currency)}</span>
                 </span>
-                <Button variant="outline" size="sm" aria-label={`Edit ${a.name}`} onClick={() => { setEditing(a); setOpening((a.opening_balance_cents / 100).toFixed(2)) }}>Edit</Button>
+                <span className="flex gap-1">
+                  <Button variant="outline" size="sm" aria-label={`Edit ${a.name}`} onClick={() => { setEditing(a); setOpening((a.opening_balance_cents / 100).toFixed(2)) }}>Edit</Button>
+                  <Button variant="outline" size="sm" aria-label={`Delete ${a.name}`} onClick={() => setRemoving(a)}>Delete</Button>
+                </span>
               </li>
             ))}
           </ul>
@@ -84,16 +120,22 @@ export function BankAccountsPanel() {
               <Field id="ca-acc-bank" label="Bank name"><Input id="ca-acc-bank" value={editing.bank_name ?? ''} onChange={text('bank_name')} /></Field>
               <Field id="ca-acc-sort" label="Sort code"><Input id="ca-acc-sort" value={editing.sort_code ?? ''} onChange={text('sort_code')} /></Field>
               <Field id="ca-acc-number" label="Account number"><Input id="ca-acc-number" value={editing.account_number ?? ''} onChange={text('account_number')} /></Field>
+              <Field id="ca-acc-currency" label="Currency"><Input id="ca-acc-currency" maxLength={3} value={editing.currency} onChange={(e) => setEditing({ ...editing, currency: e.target.value })} /></Field>
               <Field id="ca-acc-opening" label="Opening balance (€)"><Input id="ca-acc-opening" inputMode="decimal" value={opening} onChange={(e) => setOpening(e.target.value)} /></Field>
             </div>
-            <label className="flex items-center gap-2 text-sm"><input type="checkbox" checked={editing.is_default_client_account} onChange={(e) => setEditing({ ...editing, is_default_client_account: e.target.checked })} /> Default client account</label>
-            <label className="flex items-center gap-2 text-sm"><input type="checkbox" checked={editing.is_active} onChange={(e) => setEditing({ ...editing, is_active: e.target.checked })} /> Active</label>
+            <div className="flex flex-wrap gap-6">
+              <label htmlFor="ca-acc-default" className="flex items-center gap-2 text-sm"><Switch id="ca-acc-default" checked={editing.is_default_client_account} onCheckedChange={(v) => setEditing({ ...editing, is_default_client_account: v })} /> Default client account</label>
+              <label htmlFor="ca-acc-active" className="flex items-center gap-2 text-sm"><Switch id="ca-acc-active" checked={editing.is_active} onCheckedChange={(v) => setEditing({ ...editing, is_active: v })} /> Active</label>
+            </div>
             <div className="flex gap-2">
               <Button onClick={save} disabled={saving}>{saving ? 'Saving…' : 'Save'}</Button>
               <Button variant="outline" onClick={() => setEditing(null)}>Cancel</Button>
             </div>
           </div>
         )}
+        <ConfirmDialog open={!!removing} onOpenChange={(v) => { if (!v) setRemoving(null) }} title="Remove bank account?"
+          description={`“${removing?.name ?? ''}” is removed from the firm's bank accounts. Its ledger entries, statements and reconciliations stay on record.`}
+          confirmLabel="Remove" destructive loading={deleting} onConfirm={() => void remove()} />
       </CardContent>
     </Card>
   )
@@ -155,16 +197,16 @@ export function BankImportPanel({ onImported }: { onImported?: () => void }) {
 
   return (
     <Card data-testid="ca-bank-import">
-      <CardHeader><CardTitle className="text-base">Import a bank statement</CardTitle><CardDescription>CSV files, or PDF statements read through their page text. Lines are matched to the ledger at once.</CardDescription></CardHeader>
+      <CardHeader><CardTitle className="text-base">Import bank statement</CardTitle><CardDescription>CSV files, or PDF statements read through their page text. Lines are matched to the ledger at once.</CardDescription></CardHeader>
       <CardContent className="space-y-3">
         <div className="grid gap-3 sm:grid-cols-3">
           <Field id="ca-imp-format" label="Format">
             <Select id="ca-imp-format" value={format} onChange={(e) => { setFormat(e.target.value as 'csv' | 'pdf'); setPreview(null) }}>
-              <option value="csv">CSV</option><option value="pdf">PDF statement</option>
+              <option value="csv">CSV</option><option value="pdf">PDF (text extract)</option>
             </Select>
           </Field>
           <AccountSelect id="ca-imp-account" value={account} onChange={setAccountId} accounts={accounts} />
-          <Field id="ca-imp-file" label="Statement file">
+          <Field id="ca-imp-file" label="Upload file">
             <Input id="ca-imp-file" type="file" accept={format === 'csv' ? '.csv,text/csv' : '.pdf,.txt'} onChange={(e) => void choose(e.target.files?.[0])} />
           </Field>
         </div>
@@ -178,7 +220,7 @@ export function BankImportPanel({ onImported }: { onImported?: () => void }) {
               </table>
             </div>
             {preview.rows.length > 8 && <p className="text-sm text-muted-foreground">Showing first 8 of {preview.rows.length} rows</p>}
-            <Button onClick={runImport} disabled={busy}>{busy ? 'Importing…' : 'Import statement lines'}</Button>
+            <Button onClick={runImport} disabled={busy}>{busy ? 'Processing…' : 'Import statement lines'}</Button>
           </div>
         )}
         {result && <p role="status" className="text-sm font-medium">{result}</p>}
@@ -195,8 +237,14 @@ export function ReconciliationPanel() {
   const [start, setStart] = useState('')
   const [end, setEnd] = useState('')
   const [busy, setBusy] = useState(false)
+  const [completing, setCompleting] = useState<Reconciliation | null>(null)
+  const [closing, setClosing] = useState(false)
   const account = accountId || accounts[0]?.id || ''
   const nameOf = (id: string) => accounts.find((a) => a.id === id)?.name ?? 'Bank account'
+  const refresh = () => Promise.all([
+    queryClient.invalidateQueries({ queryKey: reconciliationsKey }),
+    queryClient.invalidateQueries({ queryKey: ['client-account-stats'] }),
+  ])
 
   async function begin() {
     if (!account || !start || !end) return void toast.error('Select account and period dates')
@@ -204,10 +252,7 @@ export function ReconciliationPanel() {
     try {
       await caApi.startReconciliation(account, start, end)
       toast.success('Reconciliation started')
-      await Promise.all([
-        queryClient.invalidateQueries({ queryKey: reconciliationsKey }),
-        queryClient.invalidateQueries({ queryKey: ['client-account-stats'] }),
-      ])
+      await refresh()
     } catch (err) {
       fail(err, 'Failed to start reconciliation')
     } finally {
@@ -215,9 +260,24 @@ export function ReconciliationPanel() {
     }
   }
 
+  async function complete() {
+    if (!completing) return
+    setClosing(true)
+    try {
+      await caApi.completeReconciliation(completing.id)
+      toast.success('Reconciliation marked complete')
+      setCompleting(null)
+      await refresh()
+    } catch (err) {
+      fail(err, 'Failed to complete reconciliation')
+    } finally {
+      setClosing(false)
+    }
+  }
+
   return (
     <Card data-testid="ca-reconciliation">
-      <CardHeader><CardTitle className="text-base">Reconciliation</CardTitle><CardDescription>The ledger against the bank statement at the period's end.</CardDescription></CardHeader>
+      <CardHeader><CardTitle className="text-base">Start reconciliation</CardTitle><CardDescription>The ledger against the bank statement at the period's end.</CardDescription></CardHeader>
       <CardContent className="space-y-3">
         <div className="grid gap-3 sm:grid-cols-4">
           <AccountSelect id="ca-rec-account" value={account} onChange={setAccountId} accounts={accounts} />
@@ -231,10 +291,20 @@ export function ReconciliationPanel() {
             {(list.data ?? []).map((r) => {
               let items: OutstandingItem[] = []
               try { items = JSON.parse(r.outstanding_items_json) as OutstandingItem[] } catch { items = [] }
+              const balanced = r.difference_cents === 0
+              const done = r.status === 'completed'
               return (
                 <li key={r.id} className="rounded-md border p-2 text-sm" data-testid="ca-reconciliation-row">
-                  <p><strong>{nameOf(r.bank_account_id)}</strong> · {irishDate(r.period_start)} — {irishDate(r.period_end)} · <span className={r.difference_cents === 0 ? 'text-green-800' : 'text-red-800'}>{r.difference_cents === 0 ? 'Balanced' : 'Difference'}</span></p>
+                  <p className="flex flex-wrap items-center gap-1">
+                    <strong>{nameOf(r.bank_account_id)}</strong>
+                    <Badge variant={done ? 'secondary' : 'outline'}>{done ? 'Completed' : 'Draft'}</Badge>
+                    · {irishDate(r.period_start)} — {irishDate(r.period_end)} · <span className={balanced ? 'text-green-800' : 'text-red-800'}>{balanced ? 'Balanced' : 'Difference'}</span>
+                  </p>
                   <p>Ledger {money(r.ledger_balance_cents)} · Statement {money(r.statement_balance_cents)} · Diff {money(r.difference_cents)}</p>
+                  {done && <p className="text-muted-foreground">Marked complete {irishDateTime(r.completed_at)}</p>}
+                  {!done && balanced && (
+                    <Button className="mt-1" size="sm" variant="outline" aria-label={`Mark complete: ${nameOf(r.bank_account_id)}, ${irishDate(r.period_start)} — ${irishDate(r.period_end)}`} onClick={() => setCompleting(r)}>Mark complete</Button>
+                  )}
                   {items.length > 0 && (
                     <ul className="mt-1 list-disc pl-5 text-muted-foreground">
                       {items.map((i) => <li key={i.id}>{irishDate(i.date)} · {i.kind === 'not_in_ledger' ? 'On the statement, not in the ledger' : 'In the ledger, not on the statement'} · {i.description || 'No description'} · {money(i.direction === 'debit' ? -i.amount_cents : i.amount_cents)}</li>)}
@@ -245,6 +315,9 @@ export function ReconciliationPanel() {
             })}
           </ul>
         )}
+        <ConfirmDialog open={!!completing} onOpenChange={(v) => { if (!v) setCompleting(null) }} title="Mark reconciliation complete?"
+          description={completing ? `${nameOf(completing.bank_account_id)}, ${irishDate(completing.period_start)} — ${irishDate(completing.period_end)}: the ledger and the statement agree at ${money(completing.ledger_balance_cents)}. The printed report still needs the compliance partner's written approval.` : ''}
+          confirmLabel="Mark complete" loading={closing} onConfirm={() => void complete()} />
       </CardContent>
     </Card>
   )

@@ -6,6 +6,7 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/client_account/commands/commit.hpp"
+#include "modules/client_account/commands/session_actor.hpp"
 #include "modules/client_account/db/statements.hpp"
 #include "modules/client_account/engine/statements.hpp"
 #include "services/docgen/pdf_module.hpp"
@@ -75,6 +76,14 @@ Result<Reconciliation> ca_start_reconciliation(AppState& state, std::string bank
     });
 }
 
+// The signed-in profile completes it; a page cannot name someone else.
+Result<Reconciliation> ca_complete_reconciliation(AppState& state, std::string reconciliation_id) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) {
+        return complete_reconciliation(c, reconciliation_id, session_actor(state));
+    });
+}
+
 Result<std::vector<Reconciliation>> ca_list_reconciliations(AppState& state) {
     TB_TRY(auto db, read_db(state));
     return list_reconciliations(db.conn());
@@ -89,6 +98,7 @@ TB_COMMANDS(client_account_statements) {
     reg.command("ca_suggest_matches", ca_suggest_matches, "importId");
     reg.command("ca_auto_reconcile_import", ca_auto_reconcile_import, "importId", "minConfidence");
     reg.command("ca_start_reconciliation", ca_start_reconciliation, "bankAccountId", "periodStart", "periodEnd");
+    reg.command("ca_complete_reconciliation", ca_complete_reconciliation, "reconciliationId");
     reg.command("ca_list_reconciliations", ca_list_reconciliations);
 }
 

@@ -3,6 +3,7 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "modules/client_account/db/store.hpp"
+#include "modules/client_account/docgen/documents.hpp"
 #include "modules/client_account/engine/matching.hpp"
 #include "modules/client_account/engine/statements.hpp"
 
@@ -226,6 +227,24 @@ Result<Reconciliation> start_reconciliation(db::Connection& c, const std::string
                           static_cast<long long>(r.ledger_balance_cents), static_cast<long long>(r.difference_cents),
                           r.outstanding_items_json, now));
     return r;
+}
+
+Result<Reconciliation> complete_reconciliation(db::Connection& c, const std::string& id,
+                                               const std::optional<std::string>& actor) {
+    const std::string select =
+        std::string("SELECT ") + kReconColumns + " FROM ca_reconciliations WHERE id = ?1 AND deleted_at IS NULL";
+    TB_TRY(std::optional<Reconciliation> found, db::read_optional<Reconciliation>(c, select, read_reconciliation, id));
+    if (!found) return AppError::not_found("Reconciliation not found: " + id);
+    if (found->status == "completed" || found->completed_at)
+        return AppError::validation("This reconciliation is already completed");
+    if (found->difference_cents != 0)
+        return AppError::validation("Only a balanced reconciliation can be completed: the difference is " +
+                                    ca_money(found->difference_cents));
+    const std::string now = db::now_rfc3339();
+    TB_TRY_VOID(c.execute("UPDATE ca_reconciliations SET status = 'completed', completed_at = ?1, "
+                          "completed_by_profile_id = ?2, updated_at = ?1 WHERE id = ?3 AND deleted_at IS NULL",
+                          now, actor, id));
+    return db::read_one<Reconciliation>(c, select, read_reconciliation, id);
 }
 
 Result<std::vector<Reconciliation>> list_reconciliations(db::Connection& c) {

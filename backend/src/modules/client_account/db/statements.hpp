@@ -41,6 +41,11 @@ Result<AppliedMatches> apply_import_matches(db::Connection& c, const std::string
 // them. Periods are "%Y-%m-%d", the start not after the end (Validation).
 Result<Reconciliation> start_reconciliation(db::Connection& c, const std::string& bank_account_id,
                                             const std::string& period_start, const std::string& period_end);
+// Marks a balanced draft complete by `actor` (the compliance partner's sign-off
+// stays on the printed report): NotFound for an unknown id, Validation for one
+// already completed or whose two sides differ by anything at all.
+Result<Reconciliation> complete_reconciliation(db::Connection& c, const std::string& id,
+                                               const std::optional<std::string>& actor);
 // Every live reconciliation, latest period end first.
 Result<std::vector<Reconciliation>> list_reconciliations(db::Connection& c);
 

@@ -33,8 +33,48 @@ std::string matter_line(const CaDocumentInput& in) {
     return in.matter_title;
 }
 
+// A firm without a letterhead footer gets no empty last part.
 std::string closing_line(const CaDocumentInput& in) {
-    return in.settings.disclaimer_text + " | Catalog " + std::string(kCatalog) + " | " + in.letterhead_footer;
+    std::string line = in.settings.disclaimer_text + " | Catalog " + std::string(kCatalog);
+    if (!in.letterhead_footer.empty()) line += " | " + in.letterhead_footer;
+    return line;
+}
+
+// The preview is read on screen: its vocabularies in words, as the page names them.
+std::string_view label_of(TransactionType t) {
+    switch (t) {
+        case TransactionType::receipt: return "Receipt";
+        case TransactionType::payment: return "Payment";
+        case TransactionType::transfer_in: return "Transfer in";
+        case TransactionType::transfer_out: return "Transfer out";
+        case TransactionType::fee_draw: return "Fee draw";
+        case TransactionType::disbursement: return "Disbursement";
+        case TransactionType::adjustment: return "Adjustment";
+        case TransactionType::interest: return "Interest";
+    }
+    return "Receipt";
+}
+std::string_view label_of(TransactionCategory c) {
+    switch (c) {
+        case TransactionCategory::client_money: return "Client money";
+        case TransactionCategory::office_money: return "Office money";
+        case TransactionCategory::disbursement: return "Disbursement";
+        case TransactionCategory::professional_fee: return "Professional fee";
+        case TransactionCategory::vat: return "VAT";
+        case TransactionCategory::stamp_duty: return "Stamp duty";
+        case TransactionCategory::search_fee: return "Search fee";
+        case TransactionCategory::registration: return "Registration";
+        case TransactionCategory::other: return "Other";
+    }
+    return "Client money";
+}
+std::string_view label_of(TransactionDirection d) { return d == TransactionDirection::debit ? "Debit" : "Credit"; }
+
+// Rows that move no money are listed, and say so.
+std::string preview_description(const Transaction& t) {
+    if (t.source_type == SourceType::suggested) return t.description + " (suggested, not yet accepted)";
+    if (t.status == TransactionStatus::void_) return t.description + " (void)";
+    return t.description;
 }
 
 struct Sums {
@@ -109,6 +149,7 @@ std::vector<std::string> reconciliation_block(const CaDocumentInput& in) {
         out.push_back("Balance per client ledger: " + ca_money(r.ledger_balance_cents));
         out.push_back("Difference: " + ca_money(r.difference_cents));
         out.push_back(r.difference_cents == 0 ? "Status: Balanced" : "Status: Not balanced");
+        if (r.completed_at) out.push_back("Marked complete: " + irish_date(r.completed_at->substr(0, 10)));
         const auto items = outstanding_of(in);
         out.push_back(items.empty() ? "Outstanding items: none" : "Outstanding items:");
         if (!items.empty()) {
@@ -212,9 +253,9 @@ CaPreview render_ca_preview(const CaDocumentInput& in) {
     std::string rows;
     for (const auto& t : d.transactions) {
         rows += std::string("<tr") + (t.amount_cents < 0 ? " class=\"negative\"" : "") +
-                "><td>" + esc(irish_date(t.transaction_date)) + "</td><td>" + esc(stored_text(t.transaction_type)) +
-                "</td><td>" + esc(stored_text(t.category)) + "</td><td>" + esc(stored_text(t.direction)) +
-                "</td><td>" + esc(ca_money(t.amount_cents)) + "</td><td>" + esc(t.description) + "</td></tr>";
+                "><td>" + esc(irish_date(t.transaction_date)) + "</td><td>" + esc(label_of(t.transaction_type)) +
+                "</td><td>" + esc(label_of(t.category)) + "</td><td>" + esc(label_of(t.direction)) +
+                "</td><td>" + esc(ca_money(t.amount_cents)) + "</td><td>" + esc(preview_description(t)) + "</td></tr>";
     }
     const std::string light = stored_text(d.traffic_light);
     std::vector<std::string> lines = {
