@@ -49,11 +49,18 @@ bool is_portal_page(std::string_view path) {
     std::string_view rest = path.substr(kPortalPage.size());
     return !rest.empty() && rest.find('/') == std::string_view::npos;
 }
+// The page names its files relative to itself, so the portal page at
+// "/portal/<token>" asks for "/portal/assets/..." and "/portal/favicon.svg":
+// the same files as "/assets/..." and "/favicon.svg".
+std::string served_file_path(const std::string& path) {
+    if (path.rfind("/portal/assets/", 0) == 0 || path == "/portal/favicon.svg") return path.substr(7);
+    return path;
+}
 // The portal page's own scripts and styles: the front end's build, which
 // holds no secret of the installation.
 bool is_public_asset(const httplib::Request& req) {
-    return (req.method == "GET" || req.method == "HEAD") &&
-           (req.path.rfind("/assets/", 0) == 0 || req.path == "/favicon.svg");
+    const std::string path = served_file_path(req.path);
+    return (req.method == "GET" || req.method == "HEAD") && (path.rfind("/assets/", 0) == 0 || path == "/favicon.svg");
 }
 std::string html_escaped(std::string_view s) {
     std::string out;
@@ -297,7 +304,7 @@ int BridgeServer::gate(const httplib::Request& req, httplib::Response& res) cons
     }
     // The client's portal pages and calls carry a portal link, never the
     // bridge secret (and are never handed it).
-    if (req.path.rfind(kPortalCall, 0) == 0 || is_portal_page(req.path)) {
+    if (req.path.rfind(kPortalCall, 0) == 0 || (is_portal_page(req.path) && !is_public_asset(req))) {
         if (int refused = portal_gate(req, res)) return refused;
         bridge::GuardedServer::start_body_deadline();
         return 0;
@@ -583,7 +590,7 @@ void BridgeServer::install_routes() {
     // router can show its own page.
     s.Get(R"(/.*)", [token](const httplib::Request& req, httplib::Response& res) {
         auto table = embedded_assets();
-        std::string path = req.path;
+        std::string path = served_file_path(req.path);
         const EmbeddedFile* f = nullptr;
         if (path == "/" || path.empty()) f = find_embedded(table, "/index.html");
         if (!f) f = find_embedded(table, path);

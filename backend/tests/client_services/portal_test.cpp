@@ -93,6 +93,9 @@ TEST_F(Portal, AMatterWithAnEngagementLetterGetsItQueuedForSignature) {
     EXPECT_EQ(summary["revoked"], false);
     ok("portal_revoke_token", {{"tokenId", a["token_id"]}});
     EXPECT_EQ(ok("portal_get_matter_summary", {{"matterId", with}}), nullptr);
+    // A second link offers the same waiting letter, not another copy.
+    link(with);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_esign_pending WHERE matter_id = '" + with + "'"), 1);
 }
 
 TEST_F(Portal, TheStatusPageListsWhatIsOutstandingAndShortensTheAddress) {

@@ -76,9 +76,12 @@ TEST_F(BridgePortal, ThePageOpensOnlyForALiveLinkAndNeverCarriesTheSecret) {
     EXPECT_EQ(revoked->status, 403);
     EXPECT_NE(revoked->body.find("Portal link has been revoked"), std::string::npos);
     // The page's scripts are the build's, open to the portal page; the rest still needs the secret.
-    auto asset = c.Get("/assets/none.js");
-    ASSERT_TRUE(asset);
-    EXPECT_NE(asset->status, 401);
+    for (const char* path : {"/assets/none.js", "/portal/assets/none.js", "/portal/favicon.svg"}) {
+        auto asset = c.Get(path);
+        ASSERT_TRUE(asset);
+        EXPECT_NE(asset->status, 401) << path;
+        EXPECT_NE(asset->status, 403) << path;
+    }
     auto home = c.Get("/");
     ASSERT_TRUE(home);
     EXPECT_EQ(home->status, 401);

@@ -69,6 +69,11 @@ Result<PortalTokenCreated> create_portal_token(db::Connection& c, const PortalCr
         if (!path) return {};
         std::error_code ec;
         if (!fs::is_regular_file(*path, ec)) return {};
+        // A further link offers the letter still waiting, not a second copy of it.
+        TB_TRY(std::int64_t open, conn.scalar_int("SELECT COUNT(*) FROM client_portal_esign_pending WHERE matter_id = ?1 "
+                                                  "AND source_file_path = ?2 AND signed_at IS NULL",
+                                                  m.id, *path));
+        if (open > 0) return {};
         EsignQueueInput q{m.id, *path, std::string("Engagement letter")};
         TB_TRY_VOID(queue_esign_document(conn, q, out.token_id));
         return {};

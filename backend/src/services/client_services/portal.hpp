@@ -29,7 +29,7 @@ std::string sha256_hex(std::string_view text);
 
 // A new link for a live matter (NotFound otherwise); the matter's newest
 // engagement letter among its documents is queued for signature with it
-// (a failure there is passed over).
+// unless it already waits for one (a failure there is passed over).
 Result<PortalTokenCreated> create_portal_token(db::Connection& c, const PortalCreateTokenInput& in);
 // Validation "Invalid or expired portal link" (no link has that digest),
 // "Portal link has been revoked" (checked first), "Portal link has expired"
