@@ -3,6 +3,7 @@
 // name, and the record of the last build.
 #include "client_services/client_services_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "support/docx_files.hpp"
 
 namespace tbtest {
 namespace {
@@ -80,6 +81,51 @@ TEST_F(ClientPack, WhatIsOutstandingIsListedAndChosenDocumentsKeepTheirPlaces) {
     r = ok("client_pack_build", {{"input", {{"matter_id", id}, {"file_ids", json::array()}}}});
     for (const auto& [name, _] : entries_of(r["zip_path"])) EXPECT_NE(name.rfind("documents/", 0), 0u) << name;
     EXPECT_EQ(fail("client_pack_build", {{"input", {{"matter_id", "nope"}}}}), "Not found: Matter not found: nope");
+}
+
+}  // namespace
+}  // namespace tbtest
+
+namespace tbtest {
+namespace {
+
+// The firm's own cover letter and payment instruction, kept in the firm
+// template library under their keys, are used instead of the built-in ones.
+TEST_F(ClientPack, TheFirmsOwnLettersAreUsedWhenItKeepsThem) {
+    // The program's own PDF writer, for speed; the office suite setting comes back after.
+    struct NoOfficeSuite {
+        std::optional<std::string> old;
+        NoOfficeSuite() {
+            if (const char* v = std::getenv("TOLLBRAE_SOFFICE")) old = v;
+            ::setenv("TOLLBRAE_SOFFICE", "/nonexistent/soffice", 1);
+        }
+        ~NoOfficeSuite() {
+            if (old) ::setenv("TOLLBRAE_SOFFICE", old->c_str(), 1);
+            else ::unsetenv("TOLLBRAE_SOFFICE");
+        }
+    } no_office_suite;
+    const std::string id = matter({{"reference", "2025/7"}});
+    for (const char* key : {"client_progress_update", "payment_instruction"}) {
+        json t = ok("ft_upload_template",
+                    {{"fileName", std::string(key) + ".docx"},
+                     {"contentBase64", tb::files::base64_encode(docx_of({"Dear {{client_name}},", key}))},
+                     {"displayName", key}, {"toolScope", "letters-notices"}, {"ownerProfileId", nullptr},
+                     {"approvedByProfileId", nullptr}, {"effectiveDate", nullptr}})["template"];
+        exec("UPDATE firm_templates SET template_key = ?1 WHERE id = ?2", std::string(key), t["id"].get<std::string>());
+    }
+    json r = ok("client_pack_build", {{"input", {{"matter_id", id}, {"file_ids", json::array()}}}});
+    EXPECT_EQ(r["items_included"][0], "Cover letter (client progress update)");
+    auto e = entries_of(r["zip_path"]);
+    EXPECT_EQ(e.count("01_cover_letter_MISSING.txt"), 0u);
+    EXPECT_EQ(e["01_cover_letter.pdf"].rfind("%PDF", 0), 0u);
+
+    json p = ok("payment_request_create", {{"input", {{"matter_id", id}, {"purpose", "custom"}, {"amount_cents", 5000}}}});
+    const std::string letter = read_file(p["pdf_path"].get<std::string>());
+    EXPECT_EQ(letter.rfind("%PDF", 0), 0u);
+    const std::string firm_pdf = *text("SELECT file_path FROM matter_files WHERE matter_id = ?1 AND file_name LIKE "
+                                       "'%payment_instruction%.pdf' ORDER BY created_at DESC LIMIT 1",
+                                       id);
+    EXPECT_EQ(letter, read_file(firm_pdf));
 }
 
 }  // namespace

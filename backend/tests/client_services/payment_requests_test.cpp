@@ -67,6 +67,8 @@ TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBala
 
     const json ledger_before = ok("ca_get_detail", {{"matterId", id}});
     const json funds_before = ok("completion_get_dashboard", {{"matterId", id}})["funds_checks"];
+    auto firm = [&] { return ok("ca_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}); };
+    const json firm_before = firm();
     json r = ok("payment_request_create", create(id, "completion_funds"));
     EXPECT_EQ(r["request"]["amount_cents"], 1013);
     const std::string tx = r["request"]["ca_transaction_id"];
@@ -79,6 +81,7 @@ TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBala
     EXPECT_EQ(ledger_after["traffic_light"], ledger_before["traffic_light"]);
     EXPECT_EQ(ledger_after["compliance_flags"], ledger_before["compliance_flags"]);
     EXPECT_EQ(ok("completion_get_dashboard", {{"matterId", id}})["funds_checks"], funds_before);
+    EXPECT_EQ(firm(), firm_before);
     s = ok("payment_request_balance_summary", {{"matterId", id}});
     EXPECT_EQ(s["ca_balance_cents"], before["ca_balance_cents"]);
     EXPECT_EQ(s["ca_cleared_credits_cents"], 0);
