@@ -3,6 +3,9 @@
 // runs in one transaction on the writer, so a refused or failed call leaves
 // no row behind; the services remove the files they wrote when a later step
 // fails.
+#include <filesystem>
+#include <system_error>
+
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "records/client_services/client_services.hpp"
@@ -20,6 +23,23 @@ template <class F>
 auto locked_transaction(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), body);
+}
+
+// The same for a command that writes a file: when the transaction cannot
+// commit, the file its rows would have named is removed again.
+template <class F, class P>
+auto written_in_transaction(AppState& state, F&& body, P&& written_file)
+    -> decltype(body(std::declval<db::Connection&>())) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto tx, db::Transaction::begin(db.conn()));
+    auto r = body(db.conn());
+    if (!r.ok()) return r;
+    if (auto committed = tx.commit(); !committed.ok()) {
+        std::error_code ec;
+        std::filesystem::remove(written_file(r.value()), ec);
+        return committed.error();
+    }
+    return r;
 }
 
 Result<cs::PortalTokenCreated> portal_create_token(AppState& state, cs::PortalCreateTokenInput in) {
@@ -40,8 +60,9 @@ Result<std::optional<cs::PortalMatterSummary>> portal_get_matter_summary(AppStat
 }
 
 Result<std::string> portal_upload(AppState& state, cs::PortalUploadInput in) {
-    return locked_transaction(state,
-                              [&](db::Connection& c) { return cs::store_portal_upload(c, state.data_dir(), in); });
+    return written_in_transaction(
+        state, [&](db::Connection& c) { return cs::store_portal_upload(c, state.data_dir(), in); },
+        [](const std::string& stored) { return std::filesystem::path(stored); });
 }
 
 Result<std::string> esign_queue_document(AppState& state, cs::EsignQueueInput in) {
@@ -49,13 +70,15 @@ Result<std::string> esign_queue_document(AppState& state, cs::EsignQueueInput in
 }
 
 Result<cs::EsignApplyResult> esign_apply_signature(AppState& state, cs::EsignApplyInput in) {
-    return locked_transaction(state,
-                              [&](db::Connection& c) { return cs::apply_esign_signature(c, state.data_dir(), in); });
+    return written_in_transaction(
+        state, [&](db::Connection& c) { return cs::apply_esign_signature(c, state.data_dir(), in); },
+        [](const cs::EsignApplyResult& r) { return std::filesystem::path(r.signed_file_path); });
 }
 
 Result<cs::PaymentRequestCreated> payment_request_create(AppState& state, cs::PaymentRequestCreateInput in) {
-    return locked_transaction(state,
-                              [&](db::Connection& c) { return cs::create_payment_request(c, state.data_dir(), in); });
+    return written_in_transaction(
+        state, [&](db::Connection& c) { return cs::create_payment_request(c, state.data_dir(), in); },
+        [](const cs::PaymentRequestCreated& r) { return std::filesystem::path(r.pdf_path); });
 }
 
 Result<std::vector<cs::PaymentRequest>> payment_request_list(AppState& state, std::string matter_id) {
