@@ -8,15 +8,28 @@ import './index.css'
 import { bridgeToken } from './api/bridge'
 import { queryClient } from './lib/queryClient'
 import App from './App'
+import { PortalApp, servedPortalToken } from './pages/portal/PortalApp'
 
-// Pick the access token up (and clear it from the address bar) before
-// anything renders or calls the back end.
-bridgeToken()
+// A client's portal link opens the portal alone: it never holds or asks for
+// the program's access token.
+const portalToken = servedPortalToken(window.location.pathname)
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <QueryClientProvider client={queryClient}>
-      <App />
-    </QueryClientProvider>
-  </StrictMode>,
-)
+if (portalToken) {
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      <PortalApp token={portalToken} />
+    </StrictMode>,
+  )
+} else {
+  // Pick the access token up (and clear it from the address bar) before
+  // anything renders or calls the back end.
+  bridgeToken()
+
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      <QueryClientProvider client={queryClient}>
+        <App />
+      </QueryClientProvider>
+    </StrictMode>,
+  )
+}

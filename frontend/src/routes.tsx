@@ -12,6 +12,7 @@ import { MatterListPage } from './pages/MatterListPage'
 import { MatterHubPage } from './pages/matter/MatterHubPage'
 import { MatterPage, MatterToolRoute } from './pages/matter/MatterPage'
 import { NotFoundPage, NotYetAvailablePage } from './pages/simplePages'
+import { PortalRoute } from './pages/portal/PortalPages'
 import { ToolSettingsGuard } from './components/ToolSettingsGuard'
 import { AppSettingsPage } from './pages/settings/SettingsPage'
 import { ToolHubPage, ToolsPage } from './pages/tools/ToolsPage'
@@ -46,7 +47,14 @@ const toolSettingsRoutes: RouteObject[] = toolRegistry.flatMap((tool) => {
 })
 
 export const appRoutes: RouteObject[] = [
-  { path: '/portal/:token', element: later('Client portal') },
+  {
+    path: '/portal/:token',
+    children: [
+      { index: true, element: <PortalRoute page="status" /> },
+      { path: 'upload', element: <PortalRoute page="upload" /> },
+      { path: 'sign/:docId', element: <PortalRoute page="sign" /> },
+    ],
+  },
   {
     path: '/',
     element: <AppLayout />,

@@ -24,6 +24,7 @@
 #include "lib/platform.hpp"
 #include "records/settings/exports_folder.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/client_services/portal.hpp"
 #include "services/data_safety/vault.hpp"
 #include "services/read_db.hpp"
 
@@ -34,6 +35,46 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kTokenHeader = "X-Tollbrae-Token";
+// The client portal's link, sent by the portal page with each of its calls.
+constexpr const char* kPortalHeader = "X-Portal-Token";
+constexpr std::string_view kPortalPage = "/portal/";
+constexpr std::string_view kPortalCall = "/portal-api/";
+// The only commands a portal link reaches; each checks the link itself too.
+bool is_portal_command(std::string_view name) {
+    return name == "portal_get_status" || name == "portal_upload" || name == "esign_apply_signature";
+}
+// "/portal/<token>": one path segment after the prefix.
+bool is_portal_page(std::string_view path) {
+    if (path.rfind(kPortalPage, 0) != 0) return false;
+    std::string_view rest = path.substr(kPortalPage.size());
+    return !rest.empty() && rest.find('/') == std::string_view::npos;
+}
+// The page names its files relative to itself, so the portal page at
+// "/portal/<token>" asks for "/portal/assets/..." and "/portal/favicon.svg":
+// the same files as "/assets/..." and "/favicon.svg".
+std::string served_file_path(const std::string& path) {
+    if (path.rfind("/portal/assets/", 0) == 0 || path == "/portal/favicon.svg") return path.substr(7);
+    return path;
+}
+// The portal page's own scripts and styles: the front end's build, which
+// holds no secret of the installation.
+bool is_public_asset(const httplib::Request& req) {
+    const std::string path = served_file_path(req.path);
+    return (req.method == "GET" || req.method == "HEAD") && (path.rfind("/assets/", 0) == 0 || path == "/favicon.svg");
+}
+std::string html_escaped(std::string_view s) {
+    std::string out;
+    for (char ch : s) {
+        switch (ch) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += ch;
+        }
+    }
+    return out;
+}
 constexpr const char* kCookieName = "tollbrae_token";
 constexpr const char* kCsp =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
@@ -261,6 +302,17 @@ int BridgeServer::gate(const httplib::Request& req, httplib::Response& res) cons
         if (origin != "http://127.0.0.1:" + p && origin != "http://localhost:" + p)
             return refuse(403, "Forbidden: origin not allowed");
     }
+    // The client's portal pages and calls carry a portal link, never the
+    // bridge secret (and are never handed it).
+    if (req.path.rfind(kPortalCall, 0) == 0 || (is_portal_page(req.path) && !is_public_asset(req))) {
+        if (int refused = portal_gate(req, res)) return refused;
+        bridge::GuardedServer::start_body_deadline();
+        return 0;
+    }
+    if (is_public_asset(req)) {
+        bridge::GuardedServer::start_body_deadline();
+        return 0;
+    }
     const bool changes_things = req.method != "GET" && req.method != "HEAD";
     std::string presented = req.get_header_value(kTokenHeader);
     if (presented.empty() && !changes_things) {
@@ -269,6 +321,46 @@ int BridgeServer::gate(const httplib::Request& req, httplib::Response& res) cons
     if (!platform::secrets_equal(presented, token_)) return refuse(401, "Unauthorized: missing or wrong bridge token");
     if (auto refused = body_refusal(req, body_limit(req.path))) return refuse(refused->first, refused->second);
     bridge::GuardedServer::start_body_deadline();
+    return 0;
+}
+
+std::optional<std::string> BridgeServer::portal_link_refusal(std::string_view plain_token) const {
+    if (!state_) return std::string("Validation error: Invalid or expired portal link");
+    auto db = read_db(*state_);
+    if (!db.ok()) return db.error().message();
+    auto found = client_services::find_portal_token(db.value().conn(), plain_token);
+    if (!found.ok()) return found.error().message();
+    return std::nullopt;
+}
+
+int BridgeServer::portal_gate(const httplib::Request& req, httplib::Response& res) const {
+    auto refuse = [&](int status, const std::string& text) {
+        answer_json_string(res, status, text);
+        bridge::GuardedServer::close_after_answer();
+        return status;
+    };
+    if (is_portal_page(req.path)) {
+        if (req.method != "GET" && req.method != "HEAD") return refuse(405, "Method Not Allowed");
+        const std::string plain = req.path.substr(kPortalPage.size());
+        if (auto refused = portal_link_refusal(plain)) {
+            // The client reads this page: the reason in words, no script.
+            res.status = 403;
+            res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+            res.set_content("<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Client portal</title>"
+                            "</head><body><main><h1>Client portal</h1><p role=\"alert\">" +
+                                html_escaped(*refused) + "</p></main></body></html>",
+                            "text/html; charset=utf-8");
+            bridge::GuardedServer::close_after_answer();
+            return 403;
+        }
+        return 0;
+    }
+    const std::string name = req.path.substr(kPortalCall.size());
+    if (req.method != "POST" || !is_portal_command(name)) return refuse(404, "Not found: no such portal call");
+    const std::string plain = req.get_header_value(kPortalHeader);
+    if (plain.empty()) return refuse(401, "Validation error: Invalid or expired portal link");
+    if (auto refused = portal_link_refusal(plain)) return refuse(403, *refused);
+    if (auto refused = body_refusal(req, limits_.json_body_max)) return refuse(refused->first, refused->second);
     return 0;
 }
 
@@ -344,6 +436,35 @@ void BridgeServer::install_routes() {
         const bool ok = answer->ok;
         send_shared(res, std::make_shared<const std::string>(std::move(answer->json)), "application/json");
         if (on_answered) on_answered(name, ok);
+    });
+
+    // The portal page's calls: the link the gate checked must be the link
+    // the call is made with, so one live link never acts for another.
+    s.Post(R"(/portal-api/([a-z_]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string name = req.matches[1];
+        auto parsed = nlohmann::json::parse(req.body.empty() ? std::string("{}") : req.body, nullptr, false);
+        if (parsed.is_discarded() || !parsed.is_object()) {
+            answer_json_string(res, 400, "invalid request body: expected a JSON object of arguments");
+            return;
+        }
+        const std::string presented = req.get_header_value(kPortalHeader);
+        std::string sent;
+        if (auto it = parsed.find("plainToken"); it != parsed.end() && it->is_string()) sent = it->get<std::string>();
+        if (auto in = parsed.find("input"); in != parsed.end() && in->is_object())
+            if (auto it = in->find("plain_token"); it != in->end() && it->is_string()) sent = it->get<std::string>();
+        if (!platform::secrets_equal(sent, presented)) {
+            answer_json_string(res, 403, "Validation error: Invalid or expired portal link");
+            return;
+        }
+        CallArgs call;
+        call.object = &parsed;
+        std::optional<Answer> answer = registry_.invoke(state_, name, call);
+        if (!answer) {
+            answer_json_string(res, 404, "Not found: no such portal call");
+            return;
+        }
+        res.status = answer->ok ? 200 : 400;
+        send_shared(res, std::make_shared<const std::string>(std::move(answer->json)), "application/json");
     });
 
     s.Post(R"(/plugin/([a-z\-]+)/([a-z_\-]+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -469,7 +590,7 @@ void BridgeServer::install_routes() {
     // router can show its own page.
     s.Get(R"(/.*)", [token](const httplib::Request& req, httplib::Response& res) {
         auto table = embedded_assets();
-        std::string path = req.path;
+        std::string path = served_file_path(req.path);
         const EmbeddedFile* f = nullptr;
         if (path == "/" || path.empty()) f = find_embedded(table, "/index.html");
         if (!f) f = find_embedded(table, path);
@@ -484,8 +605,10 @@ void BridgeServer::install_routes() {
         if (mime == "text/html") {
             mime += "; charset=utf-8";
             res.set_header("Content-Security-Policy", kCsp);
-            // Hands the secret to the page's later requests (scripts, events, previews).
-            res.set_header("Set-Cookie", std::string(kCookieName) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
+            // Hands the secret to the page's later requests (scripts, events,
+            // previews); the client's portal page is never given it.
+            if (!is_portal_page(path))
+                res.set_header("Set-Cookie", std::string(kCookieName) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
         }
         // Only a file found under its own name is cached: the page that
         // stands in for an unknown path is not that path's content.

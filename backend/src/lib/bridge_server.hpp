@@ -71,6 +71,11 @@ private:
     // Host, Origin, token and body size, checked before any body is read:
     // 0 when the request may go on, else the status it was answered with.
     int gate(const httplib::Request& req, httplib::Response& res) const;
+    // The client portal's own requests, which carry a portal link instead of
+    // the bridge secret: 0 when the request may go on.
+    int portal_gate(const httplib::Request& req, httplib::Response& res) const;
+    // Why a presented portal link is refused; none while it is live.
+    std::optional<std::string> portal_link_refusal(std::string_view plain_token) const;
     // The largest body `path` may carry.
     std::size_t body_limit(const std::string& path) const;
     // Whether the local file `p` lies where previews and the opener may reach.

@@ -348,9 +348,17 @@ Result<FirmExportResult> export_firm_template_by_key(db::Connection& c, const fs
                                                      const std::optional<std::string>& profile_id,
                                                      SyncEventSink* sink) {
     TB_TRY(auto id, repo::find_firm_template_id_by_key(c, template_key, tool_scope));
-    if (!id) return AppError::not_found("Template " + template_key + "/" + tool_scope + " not found");
+    if (!id) return AppError::not_found("Template " + tool_scope + "/" + template_key + " not found");
     FtExportDocumentInput in{*id, matter_id, format, profile_id, false};
     return export_firm_template(c, data_dir, in, sink);
+}
+
+Result<FirmExportResult> export_firm_letter_by_key(db::Connection& c, const fs::path& data_dir,
+                                                   const std::string& matter_id, const std::string& template_key,
+                                                   const std::string& format,
+                                                   const std::optional<std::string>& profile_id) {
+    return export_firm_template_by_key(c, data_dir, matter_id, template_key, template_output().letter_scope, format,
+                                       profile_id);
 }
 
 }  // namespace tb::firm_templates

@@ -84,12 +84,19 @@ Result<OutputPlace> matter_output_folder(db::Connection& c, const settings::AppS
 docgen::DocLetterhead output_letterhead(const settings::AppSettings& s, const TemplateOutputSettings& out);
 
 // The live template with this key in this scope, exported without accepting
-// unresolved tokens. NotFound "Template <key>/<scope> not found".
+// unresolved tokens. NotFound "Template <scope>/<key> not found".
 Result<FirmExportResult> export_firm_template_by_key(db::Connection& c, const std::filesystem::path& data_dir,
                                                      const std::string& matter_id, const std::string& template_key,
                                                      const std::string& tool_scope, const std::string& format,
                                                      const std::optional<std::string>& profile_id,
                                                      SyncEventSink* sink = nullptr);
+
+// The firm's own letter with this key, in the scope of the registered
+// `template_output()`: as export_firm_template_by_key.
+Result<FirmExportResult> export_firm_letter_by_key(db::Connection& c, const std::filesystem::path& data_dir,
+                                                   const std::string& matter_id, const std::string& template_key,
+                                                   const std::string& format,
+                                                   const std::optional<std::string>& profile_id);
 
 // The double-brace tokens still present in a filled DOCX, each once.
 std::vector<std::string> collect_unresolved_tokens(std::string_view filled_docx);

@@ -48,6 +48,10 @@ struct TemplateOutputSettings {
 struct TemplateOutput {
     std::string folder_prefix;
     std::function<Result<TemplateOutputSettings>(db::Connection&)> settings;
+    // The scope the firm's own letters are kept under (the cover letters and
+    // instructions the core sends in the firm's words); empty while no tool
+    // keeps them.
+    std::string letter_scope;
 };
 // Installed by the tool that keeps the firm's letters; until then the
 // exports go to "firm-template-hub_..." folders with no disclaimer.

@@ -11,6 +11,7 @@ import * as matters from './matters'
 import { pickFile } from './files'
 import * as session from './session'
 import * as sync from './sync'
+import * as clientServices from './clientServices'
 
 beforeEach(() => {
   invoke.mockReset()
@@ -47,6 +48,11 @@ describe('wrappers send the exact argument objects', () => {
     ['pullMatterFromMirror', () => sync.pullMatterFromMirror('m'), 'pull_matter_from_mirror', { matterId: 'm' }],
     ['graphPollDeviceLogin', () => sync.graphPollDeviceLogin(), 'graph_poll_device_login', {}],
     ['updateClient', () => matters.updateClient({ id: 'c1', email: '' }), 'update_client', { input: { id: 'c1', email: '' } }],
+    ['portalCreateToken', () => clientServices.portalCreateToken('m', 'p1'), 'portal_create_token', { input: { matter_id: 'm', profile_id: 'p1' } }],
+    ['portalRevokeToken', () => clientServices.portalRevokeToken('t'), 'portal_revoke_token', { tokenId: 't' }],
+    ['paymentRequestCreate', () => clientServices.paymentRequestCreate('m', 'search_money', null), 'payment_request_create',
+      { input: { matter_id: 'm', purpose: 'search_money', profile_id: null } }],
+    ['clientPackBuild', () => clientServices.clientPackBuild('m', 'p1'), 'client_pack_build', { input: { matter_id: 'm', profile_id: 'p1' } }],
   ])('%s', async (_name, call, command, args) => {
     await call()
     expect(invoke).toHaveBeenCalledTimes(1)

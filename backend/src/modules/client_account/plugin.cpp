@@ -3,6 +3,7 @@
 #include "modules/client_account/commands/commit.hpp"
 #include "modules/client_account/db/completion_facts.hpp"
 #include "modules/client_account/db/expected.hpp"
+#include "modules/client_account/db/requested_money.hpp"
 #include "modules/client_account/db/seeds.hpp"
 #include "modules/client_account/db/store.hpp"
 #include "modules/client_account/tool_id.hpp"
@@ -42,6 +43,7 @@ autofill::ToolFill fill_from_hub() {
 }  // namespace
 
 TB_TOOL_PLUGIN(client_account) {
+    client_services::set_ledger(ledger_for_client_services());
     return {
         .id = kToolId,
         .registry_order = 190,

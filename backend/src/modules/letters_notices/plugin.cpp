@@ -99,7 +99,7 @@ TB_TOOL_PLUGIN(letters_notices) {
         .export_category = [](std::string_view) -> std::string { return "correspondence"; },
         .sample_loader = load_sample,
         .firm_template_scope_order = 10,
-        .firm_template_output = firm_templates::TemplateOutput{"letters-notices", template_output_settings},
+        .firm_template_output = firm_templates::TemplateOutput{"letters-notices", template_output_settings, "letters-notices"},
         .template_tool = template_tool(),
     };
 }

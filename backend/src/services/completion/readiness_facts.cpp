@@ -1,5 +1,8 @@
 #include "services/completion/readiness_facts.hpp"
 
+#include <cmath>
+#include <limits>
+
 #include "base/registry.hpp"
 
 namespace tb::completion {
@@ -19,5 +22,33 @@ void register_readiness_source(std::string tool_id, ReadinessSource source) {
 std::vector<RegisteredReadinessSource> readiness_sources() { return sources().all(); }
 
 bool has_readiness_source(std::string_view tool_id) { return sources().find(tool_id).has_value(); }
+
+std::int64_t cents_of_euros(double euros) {
+    if (std::isnan(euros)) return 0;
+    const double cents = std::round(euros * 100.0);
+    if (cents >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+    if (cents <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(cents);
+}
+
+ReadinessFacts facts_of_role(db::Connection& c, const std::string& matter_id, ReadinessRole role) {
+    ReadinessFacts out;
+    auto add = [](std::optional<std::int64_t>& sum, const std::optional<std::int64_t>& v) {
+        if (v) sum = sum.value_or(0) + *v;
+    };
+    for (const auto& s : readiness_sources()) {
+        if (s.source.role != role || !s.source.read) continue;
+        auto facts = s.source.read(c, matter_id);
+        if (!facts.ok()) continue;
+        const ReadinessFacts& f = facts.value();
+        out.document_present = out.document_present || f.document_present;
+        out.list_non_empty = out.list_non_empty || f.list_non_empty;
+        out.lender_named = out.lender_named || f.lender_named;
+        add(out.accepted_balance_cents, f.accepted_balance_cents);
+        add(out.fees_cents, f.fees_cents);
+        add(out.balance_due_cents, f.balance_due_cents);
+    }
+    return out;
+}
 
 }  // namespace tb::completion

@@ -34,7 +34,17 @@ struct ReadinessFacts {
     // The client balance of money accepted (cleared) for the matter, in cents;
     // none when the tool keeps no such balance.
     std::optional<std::int64_t> accepted_balance_cents;
+    // The fees of the searches ordered or back and not yet reviewed, in cents
+    // (the money to ask the client for); none when the tool keeps no fees.
+    std::optional<std::int64_t> fees_cents;
+    // The balance due from the client on completion as last calculated, in
+    // cents; none while nothing is calculated.
+    std::optional<std::int64_t> balance_due_cents;
 };
+
+// Euros held as a real in cents: rounded half away from zero, held to the
+// 64-bit range; not a number counts as 0.
+std::int64_t cents_of_euros(double euros);
 
 // Reads the facts of one matter; an error counts as "nothing known".
 using ReadinessFactsReader = std::function<Result<ReadinessFacts>(db::Connection&, const std::string& matter_id)>;
@@ -51,5 +61,10 @@ struct RegisteredReadinessSource {
 void register_readiness_source(std::string tool_id, ReadinessSource source);
 std::vector<RegisteredReadinessSource> readiness_sources();
 bool has_readiness_source(std::string_view tool_id);
+
+// The facts of every tool playing `role` for the matter, added together (the
+// flags or-ed, the amounts summed where any tool gives one); a tool whose
+// facts cannot be read tells nothing.
+ReadinessFacts facts_of_role(db::Connection& c, const std::string& matter_id, ReadinessRole role);
 
 }  // namespace tb::completion

@@ -17,6 +17,7 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { DatesTab, DetailsTab } from './DetailsTabs'
 import { MatterFilePanel } from './MatterFilePanel'
 import type { HubEditing, IdentityDrafts, SaveOutcome } from './hubEditing'
+import { ClientServicesPanel } from './ClientServicesPanel'
 import { LinkedCasesPanel, ToolsTab } from './HubPanels'
 import { useMatterContext } from './MatterPage'
 import { DocumentsTab } from './documents/DocumentRoom'
@@ -267,6 +268,7 @@ export function MatterHubPage() {
             ) : (
               <MatterFilePanel matter={matter} hub={hub} editing={editing} onGoTab={setTab} hasLetters={toolOnMatter('letters-notices')} forceEssentialsOpen={params.get('setup') === '1'} />
             )}
+            {!companion && isCompletionMatterType(hub.matter_type) && <ClientServicesPanel matterId={matter.id} profileId={session?.profileId ?? null} showConveyancing />}
             {!companion && toolRegistry.map(({ id, HubPanel }) => HubPanel && (
               <Suspense key={id} fallback={null}>
                 <HubPanel matterId={matter.id} matterType={hub.matter_type} attached={toolOnMatter(id)} />

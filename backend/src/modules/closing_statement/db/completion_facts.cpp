@@ -11,6 +11,9 @@ Result<completion::ReadinessFacts> read_readiness_facts(db::Connection& c, const
     TB_TRY(auto rows, c.scalar_int("SELECT COUNT(*) FROM cs_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL",
                                    matter_id));
     f.document_present = rows > 0;
+    if (!f.document_present) return f;
+    TB_TRY(CsDetail d, load_cs_detail(c, matter_id));
+    if (d.statement) f.balance_due_cents = completion::cents_of_euros(d.statement->balance_due);
     return f;
 }
 

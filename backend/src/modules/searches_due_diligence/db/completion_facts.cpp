@@ -14,10 +14,17 @@ Result<completion::ReadinessFacts> read_readiness_facts(db::Connection& c, const
     // Every document carries the whole catalogue of searches; the searches
     // count as back once one of them has come in.
     TB_TRY(SddDetail d, load_sdd_detail(c, matter_id));
-    for (const auto& s : d.searches)
+    std::int64_t fees = 0;
+    for (const auto& s : d.searches) {
         if (s.status == SearchStatus::received || s.status == SearchStatus::reviewed ||
             s.status == SearchStatus::issues_found)
             f.list_non_empty = true;
+        // The client pays for a search once it is ordered; one reviewed is settled.
+        const bool chargeable = s.status == SearchStatus::ordered || s.status == SearchStatus::received ||
+                                s.status == SearchStatus::issues_found;
+        if (chargeable && s.cost_eur && *s.cost_eur > 0) fees += completion::cents_of_euros(*s.cost_eur);
+    }
+    f.fees_cents = fees;
     return f;
 }
 

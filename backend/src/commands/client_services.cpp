@@ -1,0 +1,118 @@
+// The client services: portal links, the portal's own calls (status page,
+// uploads, signing), payment requests and the client pack. Every command
+// runs in one transaction on the writer, so a refused or failed call leaves
+// no row behind; the services remove the files they wrote when a later step
+// fails.
+#include <filesystem>
+#include <system_error>
+
+#include "json/dispatch_bridge.hpp"
+#include "lib/dispatch.hpp"
+#include "records/client_services/client_services.hpp"
+#include "services/client_services/client_pack.hpp"
+#include "services/client_services/esign.hpp"
+#include "services/client_services/payment_requests.hpp"
+#include "services/client_services/portal.hpp"
+
+namespace tb {
+namespace {
+
+namespace cs = client_services;
+
+template <class F>
+auto locked_transaction(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), body);
+}
+
+// The same for a command that writes a file: when the transaction cannot
+// commit, the file its rows would have named is removed again.
+template <class F, class P>
+auto written_in_transaction(AppState& state, F&& body, P&& written_file)
+    -> decltype(body(std::declval<db::Connection&>())) {
+    TB_TRY(auto db, state.lock_db());
+    TB_TRY(auto tx, db::Transaction::begin(db.conn()));
+    auto r = body(db.conn());
+    if (!r.ok()) return r;
+    if (auto committed = tx.commit(); !committed.ok()) {
+        std::error_code ec;
+        std::filesystem::remove(written_file(r.value()), ec);
+        return committed.error();
+    }
+    return r;
+}
+
+Result<cs::PortalTokenCreated> portal_create_token(AppState& state, cs::PortalCreateTokenInput in) {
+    return locked_transaction(state, [&](db::Connection& c) { return cs::create_portal_token(c, in); });
+}
+
+Result<void> portal_revoke_token(AppState& state, std::string token_id) {
+    return locked_transaction(state, [&](db::Connection& c) { return cs::revoke_portal_token(c, token_id); });
+}
+
+Result<cs::PortalStatus> portal_get_status(AppState& state, std::string plain_token) {
+    return locked_transaction(state, [&](db::Connection& c) { return cs::portal_status(c, plain_token); });
+}
+
+Result<std::optional<cs::PortalMatterSummary>> portal_get_matter_summary(AppState& state, std::string matter_id) {
+    TB_TRY(auto db, state.lock_db());
+    return cs::portal_matter_summary(db.conn(), matter_id);
+}
+
+Result<std::string> portal_upload(AppState& state, cs::PortalUploadInput in) {
+    return written_in_transaction(
+        state, [&](db::Connection& c) { return cs::store_portal_upload(c, state.data_dir(), in); },
+        [](const std::string& stored) { return std::filesystem::path(stored); });
+}
+
+Result<std::string> esign_queue_document(AppState& state, cs::EsignQueueInput in) {
+    return locked_transaction(state, [&](db::Connection& c) { return cs::queue_esign_document(c, in, std::nullopt); });
+}
+
+Result<cs::EsignApplyResult> esign_apply_signature(AppState& state, cs::EsignApplyInput in) {
+    return written_in_transaction(
+        state, [&](db::Connection& c) { return cs::apply_esign_signature(c, state.data_dir(), in); },
+        [](const cs::EsignApplyResult& r) { return std::filesystem::path(r.signed_file_path); });
+}
+
+Result<cs::PaymentRequestCreated> payment_request_create(AppState& state, cs::PaymentRequestCreateInput in) {
+    return written_in_transaction(
+        state, [&](db::Connection& c) { return cs::create_payment_request(c, state.data_dir(), in); },
+        [](const cs::PaymentRequestCreated& r) { return std::filesystem::path(r.pdf_path); });
+}
+
+Result<std::vector<cs::PaymentRequest>> payment_request_list(AppState& state, std::string matter_id) {
+    return locked_transaction(state, [&](db::Connection& c) { return cs::list_payment_requests(c, matter_id); });
+}
+
+Result<cs::PaymentBalanceSummary> payment_request_balance_summary(AppState& state, std::string matter_id) {
+    return locked_transaction(state, [&](db::Connection& c) { return cs::payment_balance_summary(c, matter_id); });
+}
+
+Result<cs::ClientPackBuildResult> client_pack_build(AppState& state, cs::ClientPackBuildInput in) {
+    return locked_transaction(state,
+                              [&](db::Connection& c) { return cs::build_client_pack(c, state.data_dir(), in); });
+}
+
+Result<std::optional<cs::ClientPackMeta>> client_pack_get_meta(AppState& state, std::string matter_id) {
+    return locked_transaction(state, [&](db::Connection& c) { return cs::client_pack_meta(c, matter_id); });
+}
+
+}  // namespace
+
+TB_COMMANDS(client_services) {
+    reg.command("portal_create_token", portal_create_token, "input");
+    reg.command("portal_revoke_token", portal_revoke_token, "tokenId");
+    reg.command("portal_get_status", portal_get_status, "plainToken");
+    reg.command("portal_get_matter_summary", portal_get_matter_summary, "matterId");
+    reg.command("portal_upload", portal_upload, "input");
+    reg.command("esign_queue_document", esign_queue_document, "input");
+    reg.command("esign_apply_signature", esign_apply_signature, "input");
+    reg.command("payment_request_create", payment_request_create, "input");
+    reg.command("payment_request_list", payment_request_list, "matterId");
+    reg.command("payment_request_balance_summary", payment_request_balance_summary, "matterId");
+    reg.command("client_pack_build", client_pack_build, "input");
+    reg.command("client_pack_get_meta", client_pack_get_meta, "matterId");
+}
+
+}  // namespace tb

@@ -1,0 +1,71 @@
+#include "modules/client_account/db/requested_money.hpp"
+
+#include "db/app_meta.hpp"
+#include "modules/client_account/commands/commit.hpp"
+#include "modules/client_account/db/store.hpp"
+#include "services/data_safety/record_change.hpp"
+
+namespace tb::client_account {
+
+namespace {
+
+Result<client_services::LedgerFigures> figures(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(CaMatterDetail d, load_ca_detail(c, matter_id));
+    client_services::LedgerFigures f;
+    f.balance_cents = d.balance_cents;
+    for (const auto& tx : d.transactions)
+        if (tx.source_type != SourceType::suggested && tx.direction == TransactionDirection::credit &&
+            (tx.status == TransactionStatus::cleared || tx.status == TransactionStatus::reconciled))
+            f.cleared_credits_cents += tx.amount_cents;
+    return f;
+}
+
+Result<std::optional<client_services::ClientBankDetails>> client_bank(db::Connection& c) {
+    TB_TRY(std::vector<BankAccount> accounts, list_bank_accounts(c));
+    if (accounts.empty()) return std::optional<client_services::ClientBankDetails>{};
+    const BankAccount* chosen = &accounts.front();
+    for (const auto& a : accounts)
+        if (a.is_default_client_account) {
+            chosen = &a;
+            break;
+        }
+    return std::optional<client_services::ClientBankDetails>(client_services::ClientBankDetails{
+        chosen->bank_name.value_or(""), chosen->sort_code.value_or(""), chosen->account_number.value_or(""),
+        chosen->iban.value_or("")});
+}
+
+// Kept as the ledger's own suggestions are: it counts in nothing until the
+// user accepts it and records the money as received.
+Result<std::string> open_expected_receipt(db::Connection& c, const client_services::ExpectedReceipt& r) {
+    auto account = default_client_bank_account(c);
+    if (!account.ok()) return AppError::validation("No client bank account configured");
+    const std::string now = db::now_rfc3339();
+    Transaction t;
+    t.id = db::new_uuid_v4();
+    t.matter_id = r.matter_id;
+    t.bank_account_id = account.value();
+    t.transaction_date = now.substr(0, 10);
+    t.transaction_type = TransactionType::receipt;
+    t.category = TransactionCategory::client_money;
+    t.direction = TransactionDirection::credit;
+    t.amount_cents = t.net_amount_cents = r.amount_cents;
+    t.description = r.description;
+    t.reference = r.reference;
+    t.payee_payer = r.payer;
+    t.status = TransactionStatus::pending;
+    t.source_type = SourceType::suggested;
+    t.source_tool = r.source_tool;
+    t.source_ref = r.source_ref;
+    t.source_key = r.source_key;
+    t.notes = r.notes;
+    t.created_at = t.updated_at = db::stored_utc(now);
+    TB_TRY_VOID(insert_transaction(c, t));
+    TB_TRY_VOID(commit_ledger_change(c, no_page_events(), r.matter_id));
+    return t.id;
+}
+
+}  // namespace
+
+client_services::Ledger ledger_for_client_services() { return {figures, client_bank, open_expected_receipt}; }
+
+}  // namespace tb::client_account

@@ -1,0 +1,185 @@
+#include "services/client_services/client_pack.hpp"
+
+#include <system_error>
+
+#include "base/file_names.hpp"
+#include "db/row_readers.hpp"
+#include "records/settings/exports_folder.hpp"
+#include "repositories/sqlite/matter_files.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "repositories/sqlite/tool_data.hpp"
+#include "services/client_services/clock.hpp"
+#include "services/client_services/payment_requests.hpp"
+#include "services/completion/spine.hpp"
+#include "services/docgen/zip_io.hpp"
+#include "services/firm_templates.hpp"
+
+namespace tb::client_services {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kBullet = "\xE2\x80\xA2 ";
+constexpr const char* kDash = " \xE2\x80\x94 ";
+
+std::string client_of(const matter::Matter& m) { return m.client_name ? *m.client_name : "\xE2\x80\x94"; }
+
+// Only a file kept in the matter's own files folder goes into the pack.
+bool stored_with_matter(const fs::path& data_dir, const std::string& matter_id, const std::string& path) {
+    std::error_code ec;
+    return files::path_is_inside(repo::matter_files_dir(data_dir, matter_id), path) && fs::is_regular_file(path, ec);
+}
+
+struct Doc {
+    std::string name;
+    std::string path;
+};
+
+Result<std::optional<Doc>> live_document(db::Connection& c, const std::string& matter_id, const std::string& id) {
+    return db::read_optional<Doc>(
+        c, "SELECT file_name, file_path FROM matter_files WHERE id = ?1 AND matter_id = ?2 AND deleted_at IS NULL",
+        [](const db::Row& r) -> Result<Doc> {
+            Doc d;
+            TB_TRY(d.name, db::col_text(r, 0));
+            TB_TRY(d.path, db::col_text(r, 1));
+            return d;
+        },
+        id, matter_id);
+}
+
+std::string entry_file_name(std::string_view name) {
+    std::string out;
+    for (char ch : name) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        out += (ch == '/' || ch == '\\' || b < 0x20 || b == 0x7f) ? '_' : ch;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string outstanding_items_text(const matter::Matter& m, const completion::CompletionDashboard& readiness) {
+    std::vector<std::string> lines{"OUTSTANDING ITEMS \xE2\x80\x94 CLIENT PACK",
+                                   "Matter: " + matter_name(m) + " \xC2\xB7 Client: " + client_of(m), ""};
+    const std::size_t first = lines.size();
+    for (const auto& s : readiness.stages)
+        if (s.status == "red" || s.status == "pending") lines.push_back(kBullet + s.label + kDash + s.status);
+    for (const auto& f : readiness.funds_checks)
+        if (!f.met) lines.push_back(std::string(kBullet) + "Funds: " + f.label);
+    for (const auto& i : readiness.cot_items)
+        if (!i.completed) lines.push_back(std::string(kBullet) + "CoT: " + i.label);
+    if (m.case_profile.conflict_check_status == "flagged")
+        lines.push_back(std::string(kBullet) + "Conflict check \xE2\x80\x94 flagged (solicitor review)");
+    if (m.case_profile.aml_risk_level == "high")
+        lines.push_back(std::string(kBullet) + "AML \xE2\x80\x94 enhanced due diligence may be required");
+    if (lines.size() == first)
+        lines.push_back(std::string(kBullet) + "No outstanding items flagged \xE2\x80\x94 solicitor to confirm.");
+    lines.push_back("");
+    lines.push_back("Generated " + now_formatted("%Y-%m-%d %H:%M UTC") + " \xE2\x80\x94 Tollbrae");
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+    return out;
+}
+
+Result<ClientPackBuildResult> build_client_pack(db::Connection& c, const fs::path& data_dir,
+                                                const ClientPackBuildInput& in) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, in.matter_id));
+    TB_TRY(completion::CompletionDashboard readiness, completion::aggregate_completion_readiness(c, m.id));
+    TB_TRY(settings::AppSettings settings, repo::read_settings(c));
+    if (!files::plain_file_name(m.id) || *files::plain_file_name(m.id) != m.id)
+        return AppError::validation("Invalid matter id");
+    TB_TRY(std::string exports, exports::service_exports_folder(settings, data_dir));
+    const fs::path folder = fs::path(exports) / "client_pack" / m.id;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return AppError::io(ec.message());
+    const fs::path zip = folder / ("client_pack_" + safe_matter_name(m) + ".zip");
+
+    ClientPackBuildResult out;
+    std::vector<docgen::ZipDiskEntry> entries;
+    auto add_file = [&](std::string name, const std::string& path) {
+        if (fs::is_regular_file(path, ec)) entries.push_back({std::move(name), fs::path(path), {}, true});
+    };
+    auto add_text = [&](std::string name, std::string text) {
+        entries.push_back({std::move(name), {}, std::move(text), false});
+    };
+
+    auto cover = firm_templates::export_firm_letter_by_key(c, data_dir, m.id, "client_progress_update", "pdf",
+                                                           in.profile_id);
+    if (!cover.ok()) {
+        add_text("01_cover_letter_MISSING.txt", "Cover letter not included: " + cover.error().message());
+    } else {
+        add_file("01_cover_letter.pdf", cover.value().pdf_path);
+        out.items_included.push_back("Cover letter (client progress update)");
+    }
+    add_text("02_outstanding_items.txt", outstanding_items_text(m, readiness));
+    out.items_included.push_back("Outstanding items list");
+
+    // The engagement letter as filed among the matter's documents when it was opened.
+    TB_TRY(std::optional<std::string> engagement,
+           db::read_single_opt(c,
+                               "SELECT file_path FROM matter_files WHERE matter_id = ?1 AND deleted_at IS NULL AND "
+                               "(notes LIKE '%ENGAGEMENT%' OR file_name LIKE '%Engagement%') AND file_name LIKE "
+                               "'%.pdf' ORDER BY created_at DESC LIMIT 1",
+                               db::col_text, m.id));
+    if (engagement && stored_with_matter(data_dir, m.id, *engagement)) {
+        add_file("03_engagement_letter.pdf", *engagement);
+        out.items_included.push_back("Engagement letter");
+    }
+
+    std::vector<std::optional<Doc>> chosen;
+    if (in.file_ids) {
+        for (const auto& id : *in.file_ids) {
+            auto d = live_document(c, m.id, id);
+            chosen.push_back(d.ok() ? d.value() : std::nullopt);
+        }
+    } else {
+        TB_TRY(auto newest, db::read_rows<Doc>(
+                                c,
+                                "SELECT file_name, file_path FROM matter_files WHERE matter_id = ?1 AND deleted_at "
+                                "IS NULL ORDER BY created_at DESC, rowid DESC LIMIT 5",
+                                [](const db::Row& r) -> Result<Doc> {
+                                    Doc d;
+                                    TB_TRY(d.name, db::col_text(r, 0));
+                                    TB_TRY(d.path, db::col_text(r, 1));
+                                    return d;
+                                },
+                                m.id));
+        for (auto& d : newest) chosen.emplace_back(std::move(d));
+    }
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        if (!chosen[i]) continue;
+        const Doc& d = *chosen[i];
+        if (!stored_with_matter(data_dir, m.id, d.path)) continue;
+        std::string nn = std::to_string(i);
+        if (nn.size() < 2) nn = "0" + nn;
+        add_file("documents/" + nn + "_" + entry_file_name(d.name), d.path);
+        out.items_included.push_back("Document: " + d.name);
+    }
+
+    const std::string built = now_formatted("%Y-%m-%d %H:%M UTC");
+    std::string readme = "CLIENT PACK\nMatter: " + matter_name(m) + "\nClient: " + client_of(m) + "\nBuilt: " + built +
+                         "\n\nContents:\n";
+    for (const auto& label : out.items_included) readme += "  - " + label + "\n";
+    add_text("README.txt", std::move(readme));
+
+    docgen::ZipWriteOptions opts;
+    opts.mtime = std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::seconds>(now()));
+    TB_TRY_VOID(docgen::write_zip_file(zip, entries, opts));
+    out.built_at = now_text();
+    out.zip_path = zip.string();
+    ClientPackMeta meta{out.zip_path, out.built_at, out.items_included};
+    TB_TRY_VOID(repo::save_tool_data(c, {m.id, kClientPackRecord, json::to_text(meta)}));
+    return out;
+}
+
+Result<std::optional<ClientPackMeta>> client_pack_meta(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto record, repo::load_tool_data(c, matter_id, kClientPackRecord));
+    if (!record) return std::optional<ClientPackMeta>{};
+    TB_TRY(ClientPackMeta meta, json::from_text<ClientPackMeta>(record->data_json));
+    return std::optional<ClientPackMeta>(std::move(meta));
+}
+
+}  // namespace tb::client_services

@@ -1,0 +1,203 @@
+#include "services/client_services/esign.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "base/file_names.hpp"
+#include "base/text_trim.hpp"
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/branding_files.hpp"
+#include "services/client_services/clock.hpp"
+#include "services/client_services/portal.hpp"
+#include "services/docgen/pdf_merge.hpp"
+#include "services/docgen/raster_image.hpp"
+#include "services/docgen/text_pdf.hpp"
+
+namespace tb::client_services {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The label as one plain name component: separators, spaces, ":" and
+// control characters become "_".
+std::string label_for_file(std::string_view label) {
+    std::string out;
+    for (char ch : label) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        out += (ch == '/' || ch == '\\' || ch == ' ' || ch == ':' || b < 0x20 || b == 0x7f) ? '_' : ch;
+    }
+    return out;
+}
+
+}  // namespace
+
+Result<std::string> queue_esign_document(db::Connection& c, const EsignQueueInput& in,
+                                         const std::optional<std::string>& token_id) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, in.matter_id));
+    std::string path;
+    if (in.file_path) {
+        // Only a document of the matter is offered: a path from outside never
+        // reaches the rest of the disk through the signed copy.
+        TB_TRY(std::int64_t known, c.scalar_int("SELECT COUNT(*) FROM matter_files WHERE matter_id = ?1 AND "
+                                                "deleted_at IS NULL AND file_path = ?2",
+                                                m.id, *in.file_path));
+        if (known == 0) return AppError::not_found("File not found: " + *in.file_path);
+        path = *in.file_path;
+    } else {
+        auto newest = db::read_single_opt(c,
+                                          "SELECT file_path FROM matter_files WHERE matter_id = ?1 AND deleted_at IS "
+                                          "NULL AND file_name LIKE '%.pdf' ORDER BY created_at DESC LIMIT 1",
+                                          db::col_text, m.id);
+        if (!newest.ok() || !newest.value()) return AppError::not_found("No PDF to sign");
+        path = *newest.value();
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return AppError::not_found("File not found: " + path);
+    const std::string id = db::new_uuid_v4();
+    const std::string label = in.document_label.value_or("Document");
+    TB_TRY_VOID(c.execute("INSERT INTO client_portal_esign_pending (id, matter_id, token_id, source_file_path, "
+                          "document_label, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                          id, m.id, token_id, path, label, now_text()));
+    TB_TRY_VOID(log_portal_event(c, m.id, token_id, "esign_queued", {{"label", label}, {"pending_id", id}}));
+    return id;
+}
+
+Result<std::string> esign_certificate_pdf(const std::string& signer_name, const std::string& document_label,
+                                          const std::string& signature_method, const std::string& png_bytes) {
+    TB_TRY_VOID(docgen::load_pdf_font());
+    docgen::PdfReport r;
+    r.title = "Electronic signature certificate";
+    auto line = [&](std::string text, double size = 11, bool bold = false) {
+        docgen::PdfParagraph p;
+        p.text = std::move(text);
+        p.size_pt = size;
+        p.bold = bold;
+        r.flow.push_back(std::move(p));
+    };
+    line("Electronic signature certificate", 14, true);
+    line("");
+    line("Document: " + document_label);
+    line("Signed by: " + signer_name);
+    line("Date: " + now_formatted("%Y-%m-%d %H:%M UTC"));
+    line("Method: " + signature_method);
+    line("");
+    line("I confirm that I intend to sign this document electronically.");
+    line("");
+    if (auto picture = docgen::decode_raster_image(png_bytes)) {
+        docgen::PdfParagraph p;
+        auto image = std::make_shared<docgen::PdfImage>();
+        image->picture = std::move(*picture);
+        // The drawing's natural size is taken at 96 dots per inch (a screen's
+        // canvas), then shown at 0.35 of it; the writer draws at 300.
+        image->scale = 0.35 * 300.0 / 96.0;
+        image->centred = false;
+        p.image = std::move(image);
+        r.flow.push_back(std::move(p));
+    }
+    auto pdf = docgen::render_pdf_report(r);
+    if (!pdf.ok()) return AppError::other("Signature page render: " + pdf.error().detail());
+    return std::move(pdf).value();
+}
+
+Result<std::string> merge_signature_certificate(const fs::path& source, const std::string& certificate) {
+    std::ifstream in(source, std::ios::binary);
+    if (!in) return AppError::other("Read source PDF: cannot open " + source.filename().string());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto doc = docgen::PdfDocument::load(bytes);
+    if (!doc.ok()) return AppError::other("Load source PDF: " + doc.error().detail());
+    if (doc.value().page_count() == 0) {
+        auto alone = docgen::PdfDocument::load(certificate);
+        if (!alone.ok()) return AppError::other("Load signature PDF: " + alone.error().detail());
+        auto saved = alone.value().save();
+        if (!saved.ok()) return AppError::other("Save merged PDF: " + saved.error().detail());
+        return std::move(saved).value();
+    }
+    TB_TRY_VOID(docgen::merge_pdf_pages(doc.value(), certificate));
+    auto saved = doc.value().save();
+    if (!saved.ok()) return AppError::other("Save merged PDF: " + saved.error().detail());
+    return std::move(saved).value();
+}
+
+Result<EsignApplyResult> apply_esign_signature(db::Connection& c, const fs::path& data_dir, const EsignApplyInput& in) {
+    TB_TRY(PortalTokenRef token, find_portal_token(c, in.plain_token));
+    struct Pending {
+        std::string matter_id;
+        std::string source;
+        std::string label;
+    };
+    auto pending = db::read_optional<Pending>(
+        c,
+        "SELECT matter_id, source_file_path, document_label FROM client_portal_esign_pending WHERE id = ?1 AND "
+        "signed_at IS NULL",
+        [](const db::Row& r) -> Result<Pending> {
+            Pending p;
+            TB_TRY(p.matter_id, db::col_text(r, 0));
+            TB_TRY(p.source, db::col_text(r, 1));
+            TB_TRY(p.label, db::col_text(r, 2));
+            return p;
+        },
+        in.pending_id);
+    if (!pending.ok() || !pending.value()) return AppError::not_found("Signature request not found or already signed");
+    const Pending req = *pending.value();
+    if (req.matter_id != token.matter_id) return AppError::validation("Document does not belong to this portal");
+    const std::string signer(text::trim_unicode_space(in.signer_name));
+    if (signer.empty()) return AppError::validation("Signer name is required");
+    auto png = branding::base64_decode(text::trim_unicode_space(in.signature_png_base64));
+    if (!png.ok()) return AppError::validation("Invalid signature image: " + png.error().detail());
+    // A certificate without the drawing would certify nothing the client did.
+    auto picture = docgen::decode_raster_image(png.value());
+    if (!picture || picture->format != docgen::RasterImage::Format::png)
+        return AppError::validation("Invalid signature image: not a PNG image");
+    TB_TRY(std::string certificate, esign_certificate_pdf(signer, req.label, in.signature_method, png.value()));
+    TB_TRY(std::string signed_pdf, merge_signature_certificate(req.source, certificate));
+
+    if (!files::plain_file_name(req.matter_id)) return AppError::validation("Invalid matter id");
+    const fs::path folder = data_dir / "portal_signed" / req.matter_id;
+    const std::string name = "signed_" + label_for_file(req.label) + "_" + now_formatted("%Y%m%d") + "_" +
+                             in.pending_id.substr(0, 36) + ".pdf";
+    const fs::path target = folder / name;
+    if (!files::path_is_inside(folder, target) || target.parent_path() != folder)
+        return AppError::validation("Invalid document label");
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return AppError::io(ec.message());
+    {
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out.write(signed_pdf.data(), static_cast<std::streamsize>(signed_pdf.size()));
+        out.close();
+        if (!out) {
+            fs::remove(target, ec);
+            return AppError::io("cannot write " + name);
+        }
+    }
+    EsignApplyResult out{target.string(), now_text()};
+    auto recorded = [&]() -> Result<void> {
+        TB_TRY(int changed, c.execute("UPDATE client_portal_esign_pending SET signed_file_path = ?1, signer_name = ?2, "
+                                      "signature_method = ?3, signed_at = ?4 WHERE id = ?5 AND signed_at IS NULL",
+                                      out.signed_file_path, signer, in.signature_method, out.signed_at, in.pending_id));
+        if (changed == 0) return AppError::not_found("Signature request not found or already signed");
+        TB_TRY_VOID(c.execute("INSERT INTO matter_files (id, matter_id, file_name, file_path, mime_type, file_size, "
+                              "created_at, updated_at, category, direction, notes, source_tool) VALUES (?1, ?2, ?3, "
+                              "?4, 'application/pdf', ?5, ?6, ?6, 'client_signed', 'inbound', 'esign-signed', "
+                              "'client-portal')",
+                              db::new_uuid_v4(), req.matter_id, name, out.signed_file_path,
+                              static_cast<std::int64_t>(signed_pdf.size()), out.signed_at));
+        TB_TRY_VOID(log_portal_event(c, req.matter_id, token.id, "esign_completed",
+                                     {{"pending_id", in.pending_id},
+                                      {"signature_method", in.signature_method},
+                                      {"signed_file", out.signed_file_path},
+                                      {"signer_name", signer}}));
+        return {};
+    }();
+    if (!recorded.ok()) {
+        fs::remove(target, ec);
+        return recorded.error();
+    }
+    return out;
+}
+
+}  // namespace tb::client_services

@@ -1,0 +1,42 @@
+#pragma once
+// A simple electronic signature through the portal: the firm queues a PDF of
+// the matter, the client types a name, draws a signature and confirms, and
+// the signed PDF (the document with a certificate page appended) is kept
+// under "portal_signed/<matter>" and added to the matter's documents.
+// Callers hold the database writer and own the transaction.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "records/client_services/client_services.hpp"
+
+namespace tb::client_services {
+
+// Queues one of the matter's live PDF documents (the newest when no path is
+// given): NotFound "No PDF to sign", NotFound "File not found: <path>" for a
+// path that is no live document of the matter or no file. Answers the
+// request's id.
+Result<std::string> queue_esign_document(db::Connection& c, const EsignQueueInput& in,
+                                         const std::optional<std::string>& token_id);
+
+// Signs through a portal link. Refused before anything is written: the link
+// messages, NotFound "Signature request not found or already signed",
+// Validation "Document does not belong to this portal", "Signer name is
+// required", "Invalid signature image: ..." (also for an image that is no
+// PNG). The signed file's name carries the request's id, so no signature
+// replaces another; a failure after it is written removes it again.
+Result<EsignApplyResult> apply_esign_signature(db::Connection& c, const std::filesystem::path& data_dir,
+                                               const EsignApplyInput& in);
+
+// The one-page certificate: the heading, document, signer, date, method, the
+// statement of intent and the drawn signature.
+Result<std::string> esign_certificate_pdf(const std::string& signer_name, const std::string& document_label,
+                                          const std::string& signature_method, const std::string& png_bytes);
+// The source document's pages followed by the certificate (the certificate
+// alone for a source without pages). Errors: "Read source PDF: ...", "Load
+// source PDF: ...", "Save merged PDF: ..." (Other).
+Result<std::string> merge_signature_certificate(const std::filesystem::path& source, const std::string& certificate);
+
+}  // namespace tb::client_services

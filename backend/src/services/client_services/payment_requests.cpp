@@ -1,0 +1,291 @@
+#include "services/client_services/payment_requests.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "base/file_names.hpp"
+#include "base/text_fold.hpp"
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "records/settings/exports_folder.hpp"
+#include "repositories/sqlite/matter_files.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "repositories/sqlite/settings.hpp"
+#include "services/client_services/clock.hpp"
+#include "services/client_services/ledger.hpp"
+#include "services/completion/readiness_facts.hpp"
+#include "services/docgen/text_pdf.hpp"
+#include "services/firm_templates.hpp"
+
+namespace tb::client_services {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kLetterKey = "payment_instruction";
+
+Result<std::int64_t> sum_of(db::Connection& c, const char* sql, const std::string& matter_id) {
+    return c.scalar_int(sql, matter_id);
+}
+
+Result<PaymentRequest> read_request(const db::Row& r) {
+    PaymentRequest p;
+    TB_TRY(p.id, db::col_text(r, 0));
+    TB_TRY(p.matter_id, db::col_text(r, 1));
+    TB_TRY(p.purpose, db::col_text(r, 2));
+    TB_TRY(p.amount_cents, db::col_int64(r, 3));
+    TB_TRY(p.description, db::col_text(r, 4));
+    TB_TRY(p.payment_reference, db::col_text(r, 5));
+    TB_TRY(p.pdf_path, db::col_opt_text(r, 6));
+    TB_TRY(p.ca_transaction_id, db::col_opt_text(r, 7));
+    TB_TRY(p.status, db::col_text(r, 8));
+    TB_TRY(p.created_at, db::col_text(r, 9));
+    return p;
+}
+
+Result<std::string> read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return AppError::io("cannot read " + p.filename().string());
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Result<void> write_file(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return AppError::io("cannot write " + p.filename().string());
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::string> purpose_label(std::string_view purpose) {
+    if (purpose == "search_money") return "Search fees";
+    if (purpose == "completion_funds") return "Completion funds";
+    if (purpose == "custom") return "Payment";
+    return std::nullopt;
+}
+
+std::string matter_name(const matter::Matter& m) { return m.reference ? *m.reference : m.title; }
+
+std::string safe_matter_name(const matter::Matter& m) {
+    const std::string base = m.reference && !m.reference->empty() ? *m.reference : m.id;
+    std::string out;
+    for (char ch : base) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        out += (ch == '/' || ch == '\\' || ch == ':' || b < 0x20 || b == 0x7f) ? '_' : ch;
+    }
+    if (out == "." || out == "..") out = m.id;
+    return out;
+}
+
+std::string plain_euro_text(std::int64_t cents) {
+    const bool negative = cents < 0;
+    const std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+    std::string c = std::to_string(mag % 100);
+    if (c.size() < 2) c = "0" + c;
+    return std::string(negative ? "-" : "") + "\xE2\x82\xAC" + std::to_string(mag / 100) + "." + c;
+}
+
+Result<std::int64_t> search_money_due(db::Connection& c, const std::string& matter_id) {
+    const completion::ReadinessFacts facts =
+        completion::facts_of_role(c, matter_id, completion::ReadinessRole::searches);
+    auto requested = sum_of(c,
+                            "SELECT COALESCE(SUM(amount_cents), 0) FROM payment_requests WHERE matter_id = ?1 AND "
+                            "deleted_at IS NULL AND purpose = 'search_money' AND status <> 'cancelled'",
+                            matter_id);
+    const std::int64_t due = facts.fees_cents.value_or(0) - (requested.ok() ? requested.value() : 0);
+    return due < 1 ? 0 : due;
+}
+
+Result<PaymentBalanceSummary> payment_balance_summary(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    PaymentBalanceSummary s;
+    s.matter_id = m.id;
+    TB_TRY(LedgerFigures figures, ledger_figures(c, m.id));
+    s.ca_balance_cents = figures.balance_cents;
+    s.ca_cleared_credits_cents = figures.cleared_credits_cents;
+    s.cs_balance_due_cents =
+        completion::facts_of_role(c, m.id, completion::ReadinessRole::statement).balance_due_cents;
+    TB_TRY(s.search_money_due_cents, search_money_due(c, m.id));
+    auto pending = sum_of(c,
+                          "SELECT COALESCE(SUM(amount_cents), 0) FROM payment_requests WHERE matter_id = ?1 AND "
+                          "deleted_at IS NULL AND status = 'pending'",
+                          m.id);
+    s.payment_requests_pending_cents = pending.ok() ? pending.value() : 0;
+    if (s.cs_balance_due_cents) {
+        const std::int64_t left = *s.cs_balance_due_cents - s.ca_cleared_credits_cents;
+        s.outstanding_completion_cents = left < 1 ? 0 : left;
+    }
+    return s;
+}
+
+Result<std::vector<PaymentRequest>> list_payment_requests(db::Connection& c, const std::string& matter_id) {
+    return db::read_rows<PaymentRequest>(
+                          c,
+                          "SELECT id, matter_id, purpose, amount_cents, description, payment_reference, pdf_path, "
+                          "ca_transaction_id, status, created_at FROM payment_requests WHERE matter_id = ?1 AND "
+                          "deleted_at IS NULL ORDER BY created_at DESC, rowid DESC",
+                          read_request, matter_id);
+}
+
+Result<std::string> payment_letter_pdf(const LetterFacts& f) {
+    TB_TRY_VOID(docgen::load_pdf_font());
+    docgen::PdfReport r;
+    r.title = "Payment Instructions";
+    r.line_spacing = 1.25;
+    auto para = [&](std::string text, double size = 11, bool bold = false, bool italic = false) {
+        docgen::PdfParagraph p;
+        p.text = std::move(text);
+        p.size_pt = size;
+        p.bold = bold;
+        p.italic = italic;
+        r.flow.push_back(std::move(p));
+    };
+    auto optional_para = [&](const std::string& prefix, const std::string& value) {
+        if (!value.empty()) para(prefix + value);
+    };
+    para(f.firm_name, 13, true);
+    optional_para("", f.firm_address_line1);
+    para("");
+    para("PAYMENT INSTRUCTIONS", 14, true);
+    para("");
+    para("Date: " + now_formatted("%d %B %Y"));
+    para("Dear " + f.client_name.value_or("Client") + ",");
+    para("Re: " + f.matter_name + " \xE2\x80\x94 " + f.property_address.value_or("your property transaction"));
+    para("");
+    para("We request payment of " + plain_euro_text(f.amount_cents) + " for " + text::lower_ascii(f.purpose_label) + ".");
+    optional_para("", f.description);
+    para("");
+    para("Please transfer funds to our client account:", 11, true);
+    optional_para("Bank: ", f.bank_name);
+    optional_para("Sort code: ", f.sort_code);
+    optional_para("Account number: ", f.account_number);
+    optional_para("IBAN: ", f.iban);
+    para("Payment reference: " + f.payment_reference);
+    para("");
+    para("Funds must be received in our client account before we can proceed. This letter is not tax or financial "
+         "advice \xE2\x80\x94 verify bank details before payment.",
+         11, false, true);
+    auto pdf = docgen::render_pdf_report(r);
+    if (!pdf.ok()) return AppError::other(pdf.error().detail());
+    return std::move(pdf).value();
+}
+
+Result<PaymentRequestCreated> create_payment_request(db::Connection& c, const fs::path& data_dir,
+                                                     const PaymentRequestCreateInput& in) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, in.matter_id));
+    const std::optional<std::string> label = purpose_label(in.purpose);
+    if (!label)
+        return AppError::validation("Invalid purpose '" + in.purpose +
+                                    "'. Use search_money, completion_funds, or custom.");
+    std::int64_t amount = 0;
+    if (in.amount_cents && *in.amount_cents > 0) {
+        amount = *in.amount_cents;
+    } else if (in.purpose == "search_money") {
+        TB_TRY(amount, search_money_due(c, m.id));
+        if (amount <= 0) return AppError::validation("Payment amount must be greater than zero.");
+    } else if (in.purpose == "completion_funds") {
+        TB_TRY(PaymentBalanceSummary s, payment_balance_summary(c, m.id));
+        if (!s.outstanding_completion_cents || *s.outstanding_completion_cents <= 0)
+            return AppError::validation("No completion balance due \xE2\x80\x94 enter an amount manually.");
+        amount = *s.outstanding_completion_cents;
+    } else {
+        return AppError::validation("amount_cents required for custom payment requests");
+    }
+    const std::string description = in.description.value_or(*label + " \xE2\x80\x94 " + matter_name(m));
+    const std::string reference = matter_name(m) + " \xE2\x80\x94 " + *label;
+
+    // Where the money goes is settled before anything is written: a request
+    // without a client account to pay into leaves nothing behind.
+    TB_TRY(std::optional<ClientBankDetails> bank, client_bank_details(c));
+    if (!bank) return AppError::validation("No client bank account configured");
+
+    PaymentRequest req;
+    req.id = db::new_uuid_v4();
+    req.matter_id = m.id;
+    req.purpose = in.purpose;
+    req.amount_cents = amount;
+    req.description = description;
+    req.payment_reference = reference;
+    req.status = "pending";
+    req.created_at = now_text();
+
+    TB_TRY(settings::AppSettings settings, repo::read_settings(c));
+    TB_TRY(std::string exports, exports::service_exports_folder(settings, data_dir));
+    if (!files::plain_file_name(m.id)) return AppError::validation("Invalid matter id");
+    const fs::path folder = fs::path(exports) / "payment-request" / m.id;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return AppError::io(ec.message());
+    // The request's id in the name: a second request never replaces the first letter.
+    const fs::path letter =
+        folder / ("payment_request_" + in.purpose + "_" + safe_matter_name(m) + "_" + req.id + ".pdf");
+
+    std::string bytes;
+    auto firm_letter = firm_templates::export_firm_letter_by_key(c, data_dir, m.id, kLetterKey, "pdf", in.profile_id);
+    if (firm_letter.ok() && fs::is_regular_file(firm_letter.value().pdf_path, ec)) {
+        TB_TRY(bytes, read_file(firm_letter.value().pdf_path));
+    } else {
+        LetterFacts f;
+        f.firm_name = settings.firm.firm_name;
+        f.firm_address_line1 = settings.firm.address_line1;
+        f.client_name = m.client_name;
+        f.matter_name = matter_name(m);
+        f.property_address = m.case_profile.property_address;
+        f.purpose_label = *label;
+        f.amount_cents = amount;
+        f.description = description;
+        f.bank_name = bank->bank_name;
+        f.sort_code = bank->sort_code;
+        f.account_number = bank->account_number;
+        f.iban = bank->iban;
+        f.payment_reference = reference;
+        TB_TRY(bytes, payment_letter_pdf(f));
+    }
+    TB_TRY_VOID(write_file(letter, bytes));
+    req.pdf_path = letter.string();
+
+    std::optional<repo::MatterFile> filed;
+    auto rest = [&]() -> Result<void> {
+        ExpectedReceipt receipt;
+        receipt.matter_id = m.id;
+        receipt.amount_cents = amount;
+        receipt.description = "Payment requested \xE2\x80\x94 " + *label;
+        receipt.reference = reference;
+        receipt.payer = "Client";
+        receipt.source_tool = "payment-request";
+        receipt.source_ref = req.id;
+        receipt.source_key = "pr:" + req.id;
+        receipt.notes = "Payment requested \xE2\x80\x94 awaiting client funds";
+        TB_TRY(std::string tx, open_expected_receipt(c, receipt));
+        req.ca_transaction_id = tx;
+        TB_TRY_VOID(c.execute("INSERT INTO payment_requests (id, matter_id, purpose, amount_cents, description, "
+                              "payment_reference, pdf_path, ca_transaction_id, status, created_at, updated_at) VALUES "
+                              "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'pending', ?9, ?9)",
+                              req.id, req.matter_id, req.purpose, req.amount_cents, req.description,
+                              req.payment_reference, req.pdf_path, req.ca_transaction_id, req.created_at));
+        repo::ArchiveMatterFileFromExportInput file;
+        file.matter_id = m.id;
+        file.source_path = *req.pdf_path;
+        file.file_name = letter.filename().string();
+        file.category = "correspondence";
+        file.source_tool = "payment-request";
+        file.source_export_id = "payment_request:" + req.id;
+        file.direction = "outbound";
+        file.notes = "Payment instruction letter";
+        file.profile_id = in.profile_id;
+        TB_TRY(filed, repo::register_export_file(c, data_dir, file));
+        return {};
+    }();
+    if (!rest.ok()) {
+        fs::remove(letter, ec);
+        if (filed) repo::discard_stored_copy(data_dir, *filed);
+        return rest.error();
+    }
+    return PaymentRequestCreated{req, *req.pdf_path};
+}
+
+}  // namespace tb::client_services

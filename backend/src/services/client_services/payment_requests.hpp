@@ -1,0 +1,56 @@
+#pragma once
+// Payment requests: asking the client of a matter to pay into the firm's
+// client account the search fees, the balance needed to complete, or another
+// amount. A request is a letter (the firm's own "payment_instruction"
+// template, else the built-in layout), the receipt the ledger now expects,
+// the request row and the letter filed among the matter's documents, written
+// together or not at all. Nothing is charged or collected. Callers hold the
+// database writer and own the transaction.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "records/client_services/client_services.hpp"
+#include "records/matter/matter.hpp"
+
+namespace tb::client_services {
+
+// "Search fees", "Completion funds", "Payment"; none for another purpose.
+std::optional<std::string> purpose_label(std::string_view purpose);
+// The matter's reference (an empty one counts), else its title.
+std::string matter_name(const matter::Matter& m);
+// The reference, else the id, with "/", "\" and ":" as "_" (and nothing
+// else that could leave one plain name).
+std::string safe_matter_name(const matter::Matter& m);
+
+// The fees of the searches the client pays for, less what live requests not
+// cancelled have asked for already; never below 0.
+Result<std::int64_t> search_money_due(db::Connection& c, const std::string& matter_id);
+Result<PaymentBalanceSummary> payment_balance_summary(db::Connection& c, const std::string& matter_id);
+Result<std::vector<PaymentRequest>> list_payment_requests(db::Connection& c, const std::string& matter_id);
+
+// The letter and its file are removed again when a later step fails.
+Result<PaymentRequestCreated> create_payment_request(db::Connection& c, const std::filesystem::path& data_dir,
+                                                     const PaymentRequestCreateInput& in);
+
+// The built-in letter's paragraphs, as printed (for the document and its tests).
+struct LetterFacts {
+    std::string firm_name;
+    std::string firm_address_line1;
+    std::optional<std::string> client_name;
+    std::string matter_name;
+    std::optional<std::string> property_address;
+    std::string purpose_label;
+    std::int64_t amount_cents = 0;
+    std::string description;
+    std::string bank_name, sort_code, account_number, iban;
+    std::string payment_reference;
+};
+Result<std::string> payment_letter_pdf(const LetterFacts& f);
+// "€1234.56": euros with two decimals and a point, no grouping.
+std::string plain_euro_text(std::int64_t cents);
+
+}  // namespace tb::client_services

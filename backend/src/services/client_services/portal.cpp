@@ -1,0 +1,270 @@
+#include "services/client_services/portal.hpp"
+
+#include <fstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "base/file_names.hpp"
+#include "base/pin_hash.hpp"
+#include "base/text_fold.hpp"
+#include "base/text_trim.hpp"
+#include "base/utf8.hpp"
+#include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/branding_files.hpp"
+#include "services/client_services/clock.hpp"
+#include "services/client_services/esign.hpp"
+#include "services/completion/spine.hpp"
+
+namespace tb::client_services {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A version 4 UUID's 32 hexadecimal digits, from the cryptographic source.
+std::string random_hex_uuid() {
+    std::string id = db::new_uuid_v4();
+    std::erase(id, '-');
+    return id;
+}
+
+Result<void> remove_on_failure(const Result<void>& r, const fs::path& written) {
+    if (!r.ok()) {
+        std::error_code ec;
+        fs::remove(written, ec);
+    }
+    return r;
+}
+
+}  // namespace
+
+std::string sha256_hex(std::string_view text) { return pin_hash::salted_sha256_hex(text, ""); }
+
+Result<PortalTokenCreated> create_portal_token(db::Connection& c, const PortalCreateTokenInput& in) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, in.matter_id));
+    PortalTokenCreated out;
+    out.plain_token = random_hex_uuid() + random_hex_uuid();
+    out.token_id = db::new_uuid_v4();
+    const db::Timestamp created = now();
+    const std::string created_at = db::format_rfc3339(created);
+    out.expires_at = db::format_rfc3339(created + std::chrono::seconds(kPortalLinkSeconds));
+    out.portal_path = "/portal/" + out.plain_token;
+    TB_TRY_VOID(c.execute("INSERT INTO client_portal_tokens (id, matter_id, token_hash, client_email, expires_at, "
+                          "created_by_profile_id, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                          out.token_id, m.id, sha256_hex(out.plain_token), in.client_email, out.expires_at,
+                          in.profile_id, created_at));
+    TB_TRY_VOID(log_portal_event(c, m.id, out.token_id, "portal_token_created", {{"expires_at", out.expires_at}}));
+    // The engagement letter waits for the client's signature; a link without
+    // one is still a link.
+    (void)db::in_contained_savepoint(c, "portal", [&](db::Connection& conn) -> Result<void> {
+        TB_TRY(std::optional<std::string> path,
+               db::read_single_opt(conn,
+                                   "SELECT file_path FROM matter_files WHERE matter_id = ?1 AND deleted_at IS NULL "
+                                   "AND (notes LIKE '%ENGAGEMENT%' OR file_name LIKE '%Engagement%') "
+                                   "AND file_name LIKE '%.pdf' ORDER BY created_at DESC LIMIT 1",
+                                   db::col_text, m.id));
+        if (!path) return {};
+        std::error_code ec;
+        if (!fs::is_regular_file(*path, ec)) return {};
+        // A further link offers the letter still waiting, not a second copy of it.
+        TB_TRY(std::int64_t open, conn.scalar_int("SELECT COUNT(*) FROM client_portal_esign_pending WHERE matter_id = ?1 "
+                                                  "AND source_file_path = ?2 AND signed_at IS NULL",
+                                                  m.id, *path));
+        if (open > 0) return {};
+        EsignQueueInput q{m.id, *path, std::string("Engagement letter")};
+        TB_TRY_VOID(queue_esign_document(conn, q, out.token_id));
+        return {};
+    });
+    return out;
+}
+
+Result<PortalTokenRef> find_portal_token(db::Connection& c, std::string_view plain_token) {
+    struct Row {
+        PortalTokenRef ref;
+        std::string expires_at;
+        std::optional<std::string> revoked_at;
+    };
+    TB_TRY(std::optional<Row> row,
+           db::read_optional<Row>(
+               c, "SELECT id, matter_id, expires_at, revoked_at FROM client_portal_tokens WHERE token_hash = ?1",
+               [](const db::Row& r) -> Result<Row> {
+                   Row out;
+                   TB_TRY(out.ref.id, db::col_text(r, 0));
+                   TB_TRY(out.ref.matter_id, db::col_text(r, 1));
+                   TB_TRY(out.expires_at, db::col_text(r, 2));
+                   TB_TRY(out.revoked_at, db::col_opt_text(r, 3));
+                   return out;
+               },
+               sha256_hex(plain_token)));
+    if (!row) return AppError::validation("Invalid or expired portal link");
+    if (row->revoked_at) return AppError::validation("Portal link has been revoked");
+    // Compared as instants: a stored time in another form or offset still
+    // means its moment, and one that does not read is no expiry to trust.
+    const std::optional<db::Timestamp> expires = db::parse_rfc3339(row->expires_at);
+    if (!expires || *expires < now()) return AppError::validation("Portal link has expired");
+    return row->ref;
+}
+
+Result<void> revoke_portal_token(db::Connection& c, const std::string& token_id) {
+    TB_TRY(std::string matter_id,
+           db::read_one<std::string>(c, "SELECT matter_id FROM client_portal_tokens WHERE id = ?1",
+                                     [](const db::Row& r) { return db::col_text(r, 0); }, token_id));
+    TB_TRY_VOID(c.execute("UPDATE client_portal_tokens SET revoked_at = ?1 WHERE id = ?2", now_text(), token_id));
+    return log_portal_event(c, matter_id, token_id, "portal_token_revoked", {});
+}
+
+Result<void> log_portal_event(db::Connection& c, const std::string& matter_id, const std::optional<std::string>& token_id,
+                              const std::string& event_type, const std::map<std::string, std::string>& payload) {
+    nlohmann::json p = nlohmann::json::object();
+    for (const auto& [k, v] : payload) p[k] = v;  // nlohmann keeps keys in byte order
+    TB_TRY_VOID(c.execute("INSERT INTO client_portal_events (id, matter_id, token_id, event_type, payload_json, "
+                          "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                          db::new_uuid_v4(), matter_id, token_id, event_type, p.dump(), now_text()));
+    return {};
+}
+
+std::optional<std::string> abbreviate_address(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    std::vector<std::string> lines;
+    std::string_view s = *text;
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        std::size_t end = s.find('\n', pos);
+        std::string_view line = s.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        if (!line.empty() && line.back() == '\r' && end != std::string_view::npos) line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (end == std::string_view::npos) break;
+        pos = end + 1;
+    }
+    if (lines.size() < 3) return text;
+    return lines.front() + "\n" + lines.back();
+}
+
+std::optional<std::string> first_word(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    std::vector<std::string> words = text::split_words(*text);
+    if (words.empty()) return std::nullopt;
+    return words.front();
+}
+
+Result<PortalStatus> portal_status(db::Connection& c, std::string_view plain_token) {
+    TB_TRY(PortalTokenRef token, find_portal_token(c, plain_token));
+    TB_TRY(matter::Matter m, repo::read_matter(c, token.matter_id));
+    TB_TRY(completion::CompletionDashboard readiness, completion::aggregate_completion_readiness(c, m.id));
+    PortalStatus out;
+    TB_TRY(out.expires_at, db::read_one<std::string>(c, "SELECT expires_at FROM client_portal_tokens WHERE id = ?1",
+                                                     [](const db::Row& r) { return db::col_text(r, 0); }, token.id));
+    out.matter = {m.id, m.reference, abbreviate_address(m.case_profile.property_address), first_word(m.client_name)};
+    for (const auto& s : readiness.stages) {
+        out.stages.push_back({s.label, s.status});
+        if (s.status == "red" || s.status == "pending")
+            out.outstanding.push_back({s.label + " \xE2\x80\x94 in progress", "stage"});
+    }
+    for (const auto& f : readiness.funds_checks)
+        if (!f.met) out.outstanding.push_back({f.label, "funds"});
+    if (out.outstanding.empty()) out.outstanding.push_back({"Photo ID (passport or driving licence)", "upload"});
+    auto uploads = c.scalar_int("SELECT COUNT(*) FROM client_portal_uploads WHERE matter_id = ?1", m.id);
+    out.uploads_count = uploads.ok() ? uploads.value() : 0;
+    TB_TRY(auto docs, db::list_portal_esign_documents(c, m.id));
+    for (const auto& d : docs) out.esign_documents.push_back({d.id, d.document_label, d.signed_});
+    TB_TRY_VOID(log_portal_event(c, m.id, token.id, "portal_viewed", {}));
+    return out;
+}
+
+std::optional<PortalMatterSummary> portal_matter_summary(db::Connection& c, const std::string& matter_id) {
+    auto row = db::read_optional<PortalMatterSummary>(
+        c,
+        "SELECT id, expires_at, revoked_at, created_at FROM client_portal_tokens WHERE matter_id = ?1 AND "
+        "revoked_at IS NULL ORDER BY created_at DESC LIMIT 1",
+        [](const db::Row& r) -> Result<PortalMatterSummary> {
+            PortalMatterSummary s;
+            TB_TRY(s.token_id, db::col_text(r, 0));
+            TB_TRY(s.expires_at, db::col_text(r, 1));
+            TB_TRY(s.revoked, db::col_present(r, 2));
+            TB_TRY(s.created_at, db::col_text(r, 3));
+            return s;
+        },
+        matter_id);
+    if (!row.ok() || !row.value()) return std::nullopt;
+    PortalMatterSummary s = *row.value();
+    auto uploads = c.scalar_int("SELECT COUNT(*) FROM client_portal_uploads WHERE matter_id = ?1", matter_id);
+    s.uploads_count = uploads.ok() ? uploads.value() : 0;
+    auto pending = c.scalar_int(
+        "SELECT COUNT(*) FROM client_portal_esign_pending WHERE matter_id = ?1 AND signed_at IS NULL", matter_id);
+    s.pending_signatures = pending.ok() ? pending.value() : 0;
+    return s;
+}
+
+std::string clean_upload_name(std::string_view sent) {
+    std::string out;
+    std::size_t n = 0;
+    for (std::string_view ch : utf8::chars(sent)) {
+        if (n == 120) break;
+        ++n;
+        const unsigned char b = static_cast<unsigned char>(ch.front());
+        if (ch.size() == 1 && (ch == "/" || ch == "\\" || ch == ":" || b < 0x20 || b == 0x7f)) out += '_';
+        else out += ch;
+    }
+    return out;
+}
+
+std::string upload_mime_type(std::string_view name) {
+    const std::string lower = text::lower_ascii(std::string(name));
+    auto ends = [&](std::string_view ext) { return lower.size() >= ext.size() && lower.ends_with(ext); };
+    if (ends(".png")) return "image/png";
+    if (ends(".jpg") || ends(".jpeg")) return "image/jpeg";
+    if (ends(".pdf")) return "application/pdf";
+    return "application/octet-stream";
+}
+
+Result<std::string> store_portal_upload(db::Connection& c, const fs::path& data_dir, const PortalUploadInput& in) {
+    TB_TRY(PortalTokenRef token, find_portal_token(c, in.plain_token));
+    if (in.upload_type != "id" && in.upload_type != "proof_of_address" && in.upload_type != "other")
+        return AppError::validation("Invalid upload type");
+    auto bytes = branding::base64_decode(text::trim_unicode_space(in.content_base64));
+    if (!bytes.ok()) return AppError::validation("Invalid file data: " + bytes.error().detail());
+    if (bytes.value().size() > kPortalUploadMax) return AppError::validation("File exceeds 10MB limit");
+    const std::string name = clean_upload_name(in.filename);
+    const std::string id = db::new_uuid_v4();
+    if (!files::plain_file_name(token.matter_id)) return AppError::validation("Invalid matter id");
+    const fs::path folder = data_dir / "portal_uploads" / token.matter_id;
+    const fs::path stored = folder / (id + "_" + name);
+    // The cleaned name is one component; the check holds whatever it holds.
+    if (!files::path_is_inside(folder, stored) || stored.parent_path() != folder)
+        return AppError::validation("Invalid file name");
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return AppError::io(ec.message());
+    {
+        std::ofstream out(stored, std::ios::binary | std::ios::trunc);
+        out.write(bytes.value().data(), static_cast<std::streamsize>(bytes.value().size()));
+        out.close();
+        if (!out) {
+            fs::remove(stored, ec);
+            return AppError::io("cannot write " + stored.filename().string());
+        }
+    }
+    const std::string stored_path = stored.string();
+    const std::string at = now_text();
+    auto recorded = [&]() -> Result<void> {
+        TB_TRY_VOID(c.execute("INSERT INTO client_portal_uploads (id, matter_id, token_id, filename, stored_path, "
+                              "upload_type, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                              id, token.matter_id, token.id, name, stored_path, in.upload_type, at));
+        TB_TRY_VOID(c.execute(
+            "INSERT INTO matter_files (id, matter_id, file_name, file_path, mime_type, file_size, created_at, "
+            "updated_at, category, direction, notes, source_tool) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7, "
+            "'client_upload', 'inbound', ?8, 'client-portal')",
+            db::new_uuid_v4(), token.matter_id, name, stored_path, upload_mime_type(name),
+            static_cast<std::int64_t>(bytes.value().size()), at, "portal_upload:" + in.upload_type));
+        TB_TRY_VOID(log_portal_event(c, token.matter_id, token.id, "portal_upload",
+                                     {{"filename", name}, {"upload_type", in.upload_type}}));
+        return {};
+    }();
+    TB_TRY_VOID(remove_on_failure(recorded, stored));
+    return stored_path;
+}
+
+}  // namespace tb::client_services

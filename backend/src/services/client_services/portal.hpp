@@ -1,0 +1,67 @@
+#pragma once
+// The client portal: a time-limited link to one matter through which its
+// client follows the matter, uploads documents and signs. The link carries a
+// random secret, the plain token; only its SHA-256 digest is stored, and the
+// plain token leaves the back end once, in the answer of the create, and is
+// never logged or written anywhere. Every portal operation turns a presented
+// token into its matter through `find_portal_token` and writes to the
+// portal's event log. Callers hold the database writer and own the
+// transaction.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+#include "records/client_services/client_services.hpp"
+
+namespace tb::client_services {
+
+// How long a link lasts: 14 days.
+inline constexpr std::int64_t kPortalLinkSeconds = 1'209'600;
+// The largest upload, in decoded bytes: 10 MiB.
+inline constexpr std::size_t kPortalUploadMax = 10'485'760;
+
+// SHA-256 of the text's bytes as 64 lower-case hexadecimal digits.
+std::string sha256_hex(std::string_view text);
+
+// A new link for a live matter (NotFound otherwise); the matter's newest
+// engagement letter among its documents is queued for signature with it
+// unless it already waits for one (a failure there is passed over).
+Result<PortalTokenCreated> create_portal_token(db::Connection& c, const PortalCreateTokenInput& in);
+// Validation "Invalid or expired portal link" (no link has that digest),
+// "Portal link has been revoked" (checked first), "Portal link has expired"
+// (its expiry instant is before now; the very instant still counts).
+Result<PortalTokenRef> find_portal_token(db::Connection& c, std::string_view plain_token);
+// Stamps the revocation (again on a revoked link); an unknown id: Database
+// "Query returned no rows", nothing written.
+Result<void> revoke_portal_token(db::Connection& c, const std::string& token_id);
+// One event row; the payload's keys are written in ascending byte order.
+Result<void> log_portal_event(db::Connection& c, const std::string& matter_id, const std::optional<std::string>& token_id,
+                              const std::string& event_type, const std::map<std::string, std::string>& payload);
+
+Result<PortalStatus> portal_status(db::Connection& c, std::string_view plain_token);
+// The newest link of the matter that is not revoked, or none; never fails.
+std::optional<PortalMatterSummary> portal_matter_summary(db::Connection& c, const std::string& matter_id);
+
+// Lines 1 and the last of an address of three or more lines; shorter ones unchanged.
+std::optional<std::string> abbreviate_address(const std::optional<std::string>& text);
+std::optional<std::string> first_word(const std::optional<std::string>& text);
+
+// The name an upload is kept under: one plain name ("/", "\", ":" and
+// control characters as "_"), at most 120 characters.
+std::string clean_upload_name(std::string_view sent);
+// "image/png", "image/jpeg", "application/pdf", else "application/octet-stream".
+std::string upload_mime_type(std::string_view name);
+
+// Writes the upload under "portal_uploads/<matter>" of the data folder,
+// records it and adds it to the matter's documents; answers the stored path.
+// Validation "Invalid upload type", "Invalid file data: <reason>", "File
+// exceeds 10MB limit", each before anything is written. A failure after the
+// file is written removes it again.
+Result<std::string> store_portal_upload(db::Connection& c, const std::filesystem::path& data_dir,
+                                        const PortalUploadInput& in);
+
+}  // namespace tb::client_services

@@ -1,0 +1,103 @@
+// Signing through the portal: the certificate page appended to the document,
+// the client's refusals, and signed files that never replace one another.
+#include "client_services/client_services_fixture.hpp"
+#include "services/docgen/pdf_merge.hpp"
+#include "services/docgen/text_pdf.hpp"
+#include "support/pdf_text.hpp"
+
+namespace tbtest {
+namespace {
+
+using Esign = ClientServicesFixture;
+
+std::string three_pages() {
+    std::vector<std::string> pages;
+    for (const char* body : {"Page one", "Page two", "Page three"})
+        pages.push_back(tb::docgen::write_text_pdf("Contract", body, "Firm", "").value());
+    return tb::docgen::merge_pdfs(pages).value();
+}
+
+TEST_F(Esign, ASignedDocumentEndsWithItsCertificatePage) {
+    const std::string id = matter();
+    document(id, "Contract.pdf", three_pages(), "Contract.pdf");
+    json t = link(id);
+    const std::string pending = ok("esign_queue_document", {{"input", {{"matter_id", id}, {"document_label", "Contract for sale"}}}});
+    json apply = {{"plain_token", t["plain_token"]}, {"pending_id", pending}, {"signer_name", "  Aoife Brennan "},
+                  {"signature_png_base64", kPngBase64}, {"signature_method", "drawn"}};
+
+    apply["signer_name"] = "   ";
+    EXPECT_EQ(fail("esign_apply_signature", {{"input", apply}}), "Validation error: Signer name is required");
+    apply["signer_name"] = "  Aoife Brennan ";
+    apply["signature_png_base64"] = tb::files::base64_encode("GIF89a not a drawing");
+    EXPECT_EQ(fail("esign_apply_signature", {{"input", apply}}), "Validation error: Invalid signature image: not a PNG image");
+    apply["signature_png_base64"] = kPngBase64;
+    const std::string other = matter();
+    json other_link = link(other);
+    json through_other = apply;
+    through_other["plain_token"] = other_link["plain_token"];
+    EXPECT_EQ(fail("esign_apply_signature", {{"input", through_other}}),
+              "Validation error: Document does not belong to this portal");
+    const std::filesystem::path signed_folder = dir_.path() / "portal_signed" / id;
+    EXPECT_EQ(files_in(signed_folder), 0u);
+
+    tb::client_services::fix_now(at(2, 14, 5));
+    json r = ok("esign_apply_signature", {{"input", apply}});
+    EXPECT_EQ(r["signed_at"], "2026-03-02T14:05:00+00:00");
+    const std::string path = r["signed_file_path"];
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), signed_folder);
+    EXPECT_EQ(std::filesystem::path(path).filename(), "signed_Contract_for_sale_20260302_" + pending + ".pdf");
+    const std::string pdf = read_file(path);
+    EXPECT_EQ(tb::docgen::pdf_page_count(pdf).value(), 4);
+    const auto pages = pdf_page_texts(pdf);
+    EXPECT_NE(pages[2].find("Page three"), std::string::npos);
+    for (const char* line : {"Electronic signature certificate", "Document: Contract for sale", "Signed by: Aoife Brennan",
+                             "Date: 2026-03-02 14:05 UTC", "Method: drawn",
+                             "I confirm that I intend to sign this document electronically."})
+        EXPECT_NE(pages[3].find(line), std::string::npos) << line << "\n" << pages[3];
+    EXPECT_EQ(text("SELECT category || '|' || mime_type || '|' || notes FROM matter_files WHERE file_path = ?1", path),
+              "client_signed|application/pdf|esign-signed");
+    EXPECT_EQ(text("SELECT signer_name FROM client_portal_esign_pending WHERE id = ?1", pending), "Aoife Brennan");
+
+    EXPECT_EQ(fail("esign_apply_signature", {{"input", apply}}),
+              "Not found: Signature request not found or already signed");
+}
+
+TEST_F(Esign, TwoRequestsOfOneLabelSignedOneDayKeepTwoFilesAndAFailedSigningKeepsNone) {
+    const std::string id = matter();
+    const std::string doc = document(id, "Contract.pdf", three_pages(), "Contract.pdf");
+    const std::string source = *text("SELECT file_path FROM matter_files WHERE id = ?1", doc);
+    json t = link(id);
+    auto queue = [&] {
+        return ok("esign_queue_document",
+                  {{"input", {{"matter_id", id}, {"file_path", source}, {"document_label", "Contract / final"}}}})
+            .get<std::string>();
+    };
+    auto sign = [&](const std::string& pending) {
+        return call("esign_apply_signature", {{"input",
+                                               {{"plain_token", t["plain_token"]}, {"pending_id", pending},
+                                                {"signer_name", "Aoife"}, {"signature_png_base64", kPngBase64},
+                                                {"signature_method", "drawn"}}}});
+    };
+    const std::string a = queue();
+    const std::string b = queue();
+    ASSERT_TRUE(sign(a).ok);
+    ASSERT_TRUE(sign(b).ok);
+    const std::filesystem::path folder = dir_.path() / "portal_signed" / id;
+    EXPECT_EQ(files_in(folder), 2u);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT file_path) FROM matter_files WHERE category = 'client_signed'"), 2);
+
+    const std::string c = queue();
+    break_inserts("matter_files");
+    EXPECT_NE(sign(c).json.find("refused by test"), std::string::npos);
+    EXPECT_EQ(files_in(folder), 2u);
+    EXPECT_EQ(text("SELECT signed_at FROM client_portal_esign_pending WHERE id = ?1", c), std::nullopt);
+
+    // Only the matter's own documents are offered for signature.
+    EXPECT_EQ(fail("esign_queue_document", {{"input", {{"matter_id", id}, {"file_path", "/etc/passwd"}}}}),
+              "Not found: File not found: /etc/passwd");
+    const std::string bare = matter();
+    EXPECT_EQ(fail("esign_queue_document", {{"input", {{"matter_id", bare}}}}), "Not found: No PDF to sign");
+}
+
+}  // namespace
+}  // namespace tbtest

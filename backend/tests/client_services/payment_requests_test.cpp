@@ -1,0 +1,153 @@
+// Payment requests through the dispatcher: the search money due, the balance
+// summary, the letter and its words, and a request that is written whole or
+// not at all and moves no balance.
+#include "client_services/client_services_fixture.hpp"
+#include "support/pdf_text.hpp"
+
+namespace tbtest {
+namespace {
+
+using Payments = ClientServicesFixture;
+
+json create(const std::string& id, const std::string& purpose, const json& more = json::object()) {
+    json in = {{"matter_id", id}, {"purpose", purpose}};
+    in.update(more);
+    return {{"input", in}};
+}
+
+TEST_F(Payments, SearchFeesLessWhatWasAskedAreDueAndTheNextRequestTakesExactlyThat) {
+    const std::string id = matter({{"reference", "2025/7"}});
+    json d = ok("sdd_get_detail", {{"matterId", id}});
+    for (auto& s : d["searches"]) s["status"] = "not_required";
+    d["searches"][0]["status"] = "ordered";
+    d["searches"][0]["cost_eur"] = 150.0;
+    d["searches"][1]["status"] = "ordered";
+    d["searches"][1]["cost_eur"] = 45.5;
+    d["searches"][2]["status"] = "reviewed";
+    d["searches"][2]["cost_eur"] = 60.0;
+    ok("sdd_save_detail", {{"detail", d}});
+    json first = ok("payment_request_create", create(id, "search_money", {{"amount_cents", 10000}}));
+    EXPECT_EQ(first["request"]["amount_cents"], 10000);
+    json s = ok("payment_request_balance_summary", {{"matterId", id}});
+    EXPECT_EQ(s["search_money_due_cents"], 9550);
+    EXPECT_EQ(s["payment_requests_pending_cents"], 10000);
+    json second = ok("payment_request_create", create(id, "search_money"));
+    EXPECT_EQ(second["request"]["amount_cents"], 9550);
+    EXPECT_EQ(second["request"]["payment_reference"], "2025/7 \xE2\x80\x94 Search fees");
+    EXPECT_EQ(second["request"]["description"], "Search fees \xE2\x80\x94 2025/7");
+    EXPECT_EQ(second["request"]["status"], "pending");
+    EXPECT_EQ(ok("payment_request_balance_summary", {{"matterId", id}})["search_money_due_cents"], 0);
+    EXPECT_EQ(fail("payment_request_create", create(id, "search_money")),
+              "Validation error: Payment amount must be greater than zero.");
+    json list = ok("payment_request_list", {{"matterId", id}});
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["id"], second["request"]["id"]);
+    // Each letter is its own file: the second never replaced the first.
+    EXPECT_NE(first["pdf_path"], second["pdf_path"]);
+    EXPECT_TRUE(std::filesystem::is_regular_file(first["pdf_path"].get<std::string>()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(second["pdf_path"].get<std::string>()));
+    EXPECT_NE(second["pdf_path"].get<std::string>().find(second["request"]["id"].get<std::string>()), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE source_tool = 'payment-request' AND matter_id = '" + id + "'"), 2);
+    EXPECT_EQ(ok("payment_request_list", {{"matterId", "nope"}}), json::array());
+    EXPECT_EQ(fail("payment_request_balance_summary", {{"matterId", "nope"}}), "Not found: Matter not found: nope");
+}
+
+TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBalance) {
+    const std::string id = matter({{"reference", "2025/7"}});
+    json before = ok("payment_request_balance_summary", {{"matterId", id}});
+    EXPECT_EQ(before["cs_balance_due_cents"], nullptr);
+    EXPECT_EQ(before["outstanding_completion_cents"], nullptr);
+    EXPECT_EQ(fail("payment_request_create", create(id, "completion_funds")),
+              "Validation error: No completion balance due \xE2\x80\x94 enter an amount manually.");
+    ok("cs_load_sample_data", {{"matterId", id}});
+    exec("UPDATE cs_matter_data SET data_json = json_set(data_json, '$.statement.balance_due', 10.125) WHERE matter_id = ?1", id);
+    json s = ok("payment_request_balance_summary", {{"matterId", id}});
+    EXPECT_EQ(s["cs_balance_due_cents"], 1013);
+    EXPECT_EQ(s["outstanding_completion_cents"], 1013);
+
+    const json ledger_before = ok("ca_get_detail", {{"matterId", id}});
+    const json funds_before = ok("completion_get_dashboard", {{"matterId", id}})["funds_checks"];
+    auto firm = [&] { return ok("ca_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}}); };
+    const json firm_before = firm();
+    json r = ok("payment_request_create", create(id, "completion_funds"));
+    EXPECT_EQ(r["request"]["amount_cents"], 1013);
+    const std::string tx = r["request"]["ca_transaction_id"];
+    EXPECT_EQ(text("SELECT source_type || '|' || status || '|' || source_key || '|' || reference FROM ca_transactions "
+                   "WHERE id = ?1",
+                   tx),
+              "suggested|pending|pr:" + r["request"]["id"].get<std::string>() + "|2025/7 \xE2\x80\x94 Completion funds");
+    const json ledger_after = ok("ca_get_detail", {{"matterId", id}});
+    EXPECT_EQ(ledger_after["balance_cents"], ledger_before["balance_cents"]);
+    EXPECT_EQ(ledger_after["traffic_light"], ledger_before["traffic_light"]);
+    EXPECT_EQ(ledger_after["compliance_flags"], ledger_before["compliance_flags"]);
+    EXPECT_EQ(ok("completion_get_dashboard", {{"matterId", id}})["funds_checks"], funds_before);
+    EXPECT_EQ(firm(), firm_before);
+    s = ok("payment_request_balance_summary", {{"matterId", id}});
+    EXPECT_EQ(s["ca_balance_cents"], before["ca_balance_cents"]);
+    EXPECT_EQ(s["ca_cleared_credits_cents"], 0);
+    EXPECT_EQ(s["outstanding_completion_cents"], 1013);
+
+    // Once accepted and recorded as received, the money counts.
+    ok("ca_accept_suggestions", {{"matterId", id}, {"sourceKeys", json::array({"pr:" + r["request"]["id"].get<std::string>()})}});
+    json row = ok("ca_get_detail", {{"matterId", id}})["transactions"];
+    for (auto t : row)
+        if (t["id"] == tx) {
+            t["status"] = "cleared";
+            ok("ca_update_transaction", {{"transaction", t}});
+        }
+    s = ok("payment_request_balance_summary", {{"matterId", id}});
+    EXPECT_EQ(s["ca_cleared_credits_cents"], 1013);
+    EXPECT_EQ(s["outstanding_completion_cents"], 0);
+    EXPECT_EQ(s["ca_balance_cents"], before["ca_balance_cents"].get<std::int64_t>() + 1013);
+}
+
+TEST_F(Payments, TheLetterSaysWhatIsAskedForAndWhere) {
+    const std::string id = matter({{"reference", "2025/7"}});
+    json r = ok("payment_request_create", create(id, "search_money", {{"amount_cents", 123456}}));
+    const std::string pdf = read_file(r["pdf_path"].get<std::string>());
+    EXPECT_EQ(pdf_title(pdf), "Payment Instructions");
+    const std::string words = pdf_text(pdf);
+    for (const char* line : {"PAYMENT INSTRUCTIONS", "Date: 01 March 2026", "Dear Aoife Brennan,",
+                             "Re: 2025/7 \xE2\x80\x94 your property transaction",
+                             "We request payment of \xE2\x82\xAC" "1234.56 for search fees.",
+                             "Please transfer funds to our client account:",
+                             "Payment reference: 2025/7 \xE2\x80\x94 Search fees"})
+        EXPECT_NE(words.find(line), std::string::npos) << line << "\n" << words;
+    EXPECT_EQ(text("SELECT category || '|' || direction || '|' || notes FROM matter_files WHERE source_export_id = ?1",
+                   "payment_request:" + r["request"]["id"].get<std::string>()),
+              "correspondence|outbound|Payment instruction letter");
+}
+
+TEST_F(Payments, ARequestIsWrittenWholeOrNotAtAll) {
+    const std::string id = matter({{"reference", "2025/7"}});
+    EXPECT_EQ(fail("payment_request_create", create(id, "custom")),
+              "Validation error: amount_cents required for custom payment requests");
+    EXPECT_EQ(fail("payment_request_create", create(id, "custom", {{"amount_cents", 0}})),
+              "Validation error: amount_cents required for custom payment requests");
+    EXPECT_EQ(fail("payment_request_create", create(id, "Custom", {{"amount_cents", 5}})),
+              "Validation error: Invalid purpose 'Custom'. Use search_money, completion_funds, or custom.");
+
+    auto letters = [&] {
+        std::size_t n = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path()))
+            n += e.is_regular_file() && e.path().filename().string().rfind("payment_request_", 0) == 0;
+        return n;
+    };
+    // A later step refused: no letter, no ledger entry, no request, no filing.
+    break_inserts("payment_requests");
+    EXPECT_NE(fail("payment_request_create", create(id, "custom", {{"amount_cents", 500}})).find("refused by test"),
+              std::string::npos);
+    EXPECT_EQ(letters(), 0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + id + "'"), 0);
+    exec("DROP TRIGGER fail_payment_requests");
+
+    // No bank account and no firm template: refused before any file is written.
+    exec("UPDATE ca_bank_accounts SET deleted_at = '2026-01-01T00:00:00+00:00'");
+    EXPECT_EQ(fail("payment_request_create", create(id, "custom", {{"amount_cents", 500}})),
+              "Validation error: No client bank account configured");
+    EXPECT_EQ(letters(), 0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM payment_requests"), 0);
+}
+
+}  // namespace
+}  // namespace tbtest

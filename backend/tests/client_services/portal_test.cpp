@@ -1,0 +1,183 @@
+// Portal links, the status page and uploads through the dispatcher with the
+// clock fixed: what a link looks like and how long it lasts, what the client
+// is refused and with which words, what the page lists, and what an upload
+// stores.
+#include "client_services/client_services_fixture.hpp"
+#include "services/client_services/portal.hpp"
+
+namespace tbtest {
+namespace {
+
+using Portal = ClientServicesFixture;
+namespace cs = tb::client_services;
+
+TEST_F(Portal, ALinkIsTwoRandomUuidsStoredOnlyAsItsDigestAndLastsFourteenDays) {
+    const std::string id = matter();
+    json a = link(id);
+    const std::string plain = a["plain_token"];
+    ASSERT_EQ(plain.size(), 64u);
+    EXPECT_EQ(plain.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(plain[12], '4');
+    EXPECT_EQ(plain[44], '4');
+    EXPECT_NE(std::string("89ab").find(plain[16]), std::string::npos);
+    EXPECT_NE(std::string("89ab").find(plain[48]), std::string::npos);
+    EXPECT_EQ(a["expires_at"], tb::db::format_rfc3339(at(1) + std::chrono::seconds(1'209'600)));
+    EXPECT_EQ(a["expires_at"], "2026-03-15T09:00:00+00:00");
+    EXPECT_EQ(a["portal_path"], "/portal/" + plain);
+    EXPECT_EQ(text("SELECT token_hash FROM client_portal_tokens WHERE id = ?1", a["token_id"].get<std::string>()),
+              cs::sha256_hex(plain));
+    EXPECT_EQ(cs::sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // The plain token is in no row of any portal table and in no file of the data folder.
+    for (const char* table : {"client_portal_tokens", "client_portal_events"})
+        EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE instr(" +
+                        (std::string(table) == "client_portal_tokens" ? "token_hash || id" : "payload_json") +
+                        ", '" + plain + "') > 0"),
+                  0);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path()))
+        if (e.is_regular_file()) {
+            EXPECT_EQ(read_file(e.path()).find(plain), std::string::npos) << e.path();
+        }
+    // A second link of the matter is a link of its own; revoking one leaves the other.
+    json b = link(id);
+    ok("portal_revoke_token", {{"tokenId", a["token_id"]}});
+    EXPECT_EQ(ok("portal_get_status", {{"plainToken", b["plain_token"]}})["valid"], true);
+}
+
+TEST_F(Portal, PresentedLinksAreRefusedWithTheirOwnWords) {
+    const std::string id = matter();
+    json live = link(id);
+    json revoked = link(id);
+    ok("portal_revoke_token", {{"tokenId", revoked["token_id"]}});
+    std::string upper = live["plain_token"];
+    for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+
+    EXPECT_EQ(fail("portal_get_status", {{"plainToken", upper}}), "Validation error: Invalid or expired portal link");
+    EXPECT_EQ(fail("portal_get_status", {{"plainToken", revoked["plain_token"]}}),
+              "Validation error: Portal link has been revoked");
+    // The last instant of the fourteen days still opens; one second later it has expired.
+    cs::fix_now(at(15));
+    EXPECT_EQ(ok("portal_get_status", {{"plainToken", live["plain_token"]}})["expires_at"], live["expires_at"]);
+    cs::fix_now(at(15, 9, 0, 1));
+    EXPECT_EQ(fail("portal_get_status", {{"plainToken", live["plain_token"]}}), "Validation error: Portal link has expired");
+    EXPECT_EQ(fail("portal_get_status", {{"plainToken", revoked["plain_token"]}}),
+              "Validation error: Portal link has been revoked");
+    // Expiry is a moment, not a text: 10:30 at +01:00 is 09:30 UTC, gone by 09:45 UTC
+    // although its text sorts after "09:45".
+    exec("UPDATE client_portal_tokens SET expires_at = '2026-03-15T10:30:00+01:00' WHERE id = ?1",
+         live["token_id"].get<std::string>());
+    cs::fix_now(at(15, 9, 15));
+    ok("portal_get_status", {{"plainToken", live["plain_token"]}});
+    cs::fix_now(at(15, 9, 45));
+    EXPECT_EQ(fail("portal_get_status", {{"plainToken", live["plain_token"]}}), "Validation error: Portal link has expired");
+
+    EXPECT_EQ(fail("portal_revoke_token", {{"tokenId", "nope"}}), "Database error: Query returned no rows");
+    EXPECT_EQ(fail("portal_create_token", {{"input", {{"matter_id", "nope"}}}}), "Not found: Matter not found: nope");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_tokens"), 2);
+}
+
+TEST_F(Portal, AMatterWithAnEngagementLetterGetsItQueuedForSignature) {
+    const std::string with = matter();
+    const std::string without = matter();
+    document(with, "Engagement_notice.pdf", "%PDF-1.4", "Engagement_notice.pdf");
+    document(without, "Notes.pdf", "%PDF-1.4", "Notes.pdf");
+    json a = link(with);
+    json b = link(without);
+    json docs = ok("portal_get_status", {{"plainToken", a["plain_token"]}})["esign_documents"];
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0]["document_label"], "Engagement letter");
+    EXPECT_EQ(docs[0]["signed"], false);
+    EXPECT_EQ(ok("portal_get_status", {{"plainToken", b["plain_token"]}})["esign_documents"], json::array());
+    json summary = ok("portal_get_matter_summary", {{"matterId", with}});
+    EXPECT_EQ(summary["token_id"], a["token_id"]);
+    EXPECT_EQ(summary["pending_signatures"], 1);
+    EXPECT_EQ(summary["revoked"], false);
+    ok("portal_revoke_token", {{"tokenId", a["token_id"]}});
+    EXPECT_EQ(ok("portal_get_matter_summary", {{"matterId", with}}), nullptr);
+    // A second link offers the same waiting letter, not another copy.
+    link(with);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_esign_pending WHERE matter_id = '" + with + "'"), 1);
+}
+
+TEST_F(Portal, TheStatusPageListsWhatIsOutstandingAndShortensTheAddress) {
+    const std::string id = matter({{"reference", "2025/7"}, {"client_name", "  Aoife Brennan"}});
+    profile(id, {{"property_address", "12 Main St\r\nRanelagh\r\nDublin 6\r\nD06 X1Y2"}});
+    all_clear(id);
+    json t = link(id);
+    json s = ok("portal_get_status", {{"plainToken", t["plain_token"]}});
+    EXPECT_EQ(s["valid"], true);
+    EXPECT_EQ(s["matter"]["reference"], "2025/7");
+    EXPECT_EQ(s["matter"]["property_address"], "12 Main St\nD06 X1Y2");
+    EXPECT_EQ(s["matter"]["client_first_name"], "Aoife");
+    EXPECT_EQ(s["stages"].size(), 11u);
+    EXPECT_EQ(s["outstanding"], json::parse(R"j([{"label":"Photo ID (passport or driving licence)","kind":"upload"}])j"));
+
+    json d = ok("completion_get_dashboard", {{"matterId", id}});
+    const json first = d["stages"][0];
+    const json second = d["stages"][1];
+    ok("completion_set_stage", {{"input", {{"matter_id", id}, {"stage_key", second["stage_key"]}, {"status", "amber"}}}});
+    ok("completion_set_stage", {{"input", {{"matter_id", id}, {"stage_key", first["stage_key"]}, {"status", "red"}}}});
+    s = ok("portal_get_status", {{"plainToken", t["plain_token"]}});
+    ASSERT_EQ(s["outstanding"].size(), 1u);
+    EXPECT_EQ(s["outstanding"][0]["label"], first["label"].get<std::string>() + " \xE2\x80\x94 in progress");
+    EXPECT_EQ(s["outstanding"][0]["kind"], "stage");
+
+    EXPECT_EQ(cs::abbreviate_address(std::string("a\nb")), "a\nb");
+    EXPECT_EQ(cs::abbreviate_address(std::string("a\nb\n")), "a\nb\n");
+    EXPECT_EQ(cs::first_word(std::string("   ")), std::nullopt);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_events WHERE event_type = 'portal_viewed'"), 2);
+}
+
+TEST_F(Portal, UploadsAreBoundedNamedPlainlyAndFiledAmongTheMattersDocuments) {
+    const std::string id = matter();
+    json t = link(id);
+    const std::filesystem::path folder = dir_.path() / "portal_uploads" / id;
+    auto upload = [&](const std::string& type, const std::string& name, const std::string& bytes) {
+        return call("portal_upload", {{"input",
+                                       {{"plain_token", t["plain_token"]},
+                                        {"upload_type", type},
+                                        {"filename", name},
+                                        {"content_base64", "\n " + tb::files::base64_encode(bytes) + " \n"}}}});
+    };
+    tb::Answer big = upload("id", "passport.pdf", std::string(10'485'760, 'x'));
+    ASSERT_TRUE(big.ok) << big.json;
+    const std::string stored = json::parse(big.json);
+    EXPECT_EQ(std::filesystem::file_size(stored), 10'485'760u);
+    EXPECT_EQ(std::filesystem::path(stored).parent_path(), folder);
+    EXPECT_EQ(text("SELECT mime_type FROM matter_files WHERE file_path = ?1", stored), "application/pdf");
+    EXPECT_EQ(text("SELECT category || '|' || direction || '|' || source_tool || '|' || notes FROM matter_files WHERE "
+                   "file_path = ?1",
+                   stored),
+              "client_upload|inbound|client-portal|portal_upload:id");
+
+    tb::Answer too_big = upload("id", "passport.pdf", std::string(10'485'761, 'x'));
+    EXPECT_EQ(json::parse(too_big.json), "Validation error: File exceeds 10MB limit");
+    EXPECT_EQ(upload("ID", "a.png", "x").json, json("Validation error: Invalid upload type").dump());
+    EXPECT_EQ(json::parse(upload("other", "a.png", "x").json).get<std::string>().find(folder.string()), 0u);
+
+    // A long name is cut to 120 characters; separators never leave the folder.
+    const std::string long_name(196, 'n');
+    const std::string stored_long = json::parse(upload("proof_of_address", long_name + ".png", "png").json);
+    EXPECT_EQ(text("SELECT filename FROM client_portal_uploads WHERE stored_path = ?1", stored_long),
+              std::string(120, 'n'));
+    EXPECT_EQ(text("SELECT file_name FROM matter_files WHERE file_path = ?1", stored_long), std::string(120, 'n'));
+    const std::string sneaky = json::parse(upload("other", "../../../etc/passwd", "x").json);
+    EXPECT_EQ(std::filesystem::path(sneaky).parent_path(), folder);
+    EXPECT_NE(std::filesystem::path(sneaky).filename().string().find(".._.._.._etc_passwd"), std::string::npos);
+
+    EXPECT_EQ(files_in(folder), 4u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_uploads"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND category = 'client_upload'"), 4);
+    EXPECT_EQ(ok("portal_get_status", {{"plainToken", t["plain_token"]}})["uploads_count"], 4);
+
+    // A failure after the file is written leaves neither row nor file.
+    break_inserts("client_portal_events");
+    EXPECT_NE(upload("other", "late.png", "x").json.find("refused by test"), std::string::npos);
+    EXPECT_EQ(files_in(folder), 4u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_uploads"), 4);
+    EXPECT_EQ(cs::upload_mime_type("A.PNG"), "image/png");
+    EXPECT_EQ(cs::upload_mime_type("b.jpeg"), "image/jpeg");
+    EXPECT_EQ(cs::upload_mime_type("c.docx"), "application/octet-stream");
+}
+
+}  // namespace
+}  // namespace tbtest

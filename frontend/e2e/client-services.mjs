@@ -1,0 +1,195 @@
+#!/usr/bin/env node
+// Browser test of the client services: on a conveyancing matter's hub the
+// solicitor creates a portal link (its summary shows, the plain link only in
+// the view that made it), is refused a payment request with nothing due in
+// the back end's own words, sees the suggested search fees, requests them
+// and builds the client pack. The client then opens the link the program
+// serves: the status page, an upload, and the signing page, which sends
+// nothing for a missing name or an untouched drawing surface, signs once a
+// signature is drawn and shows the back end's refusal of a second signing
+// and of a revoked link. axe runs on each screen; each step checks the back
+// end too. Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/client-services.mjs
+import { axeViolations } from './support/axe.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('client-services', { totalLimitMs: 300_000 })
+
+async function noViolations(page, selector) {
+  const found = await axeViolations(page, selector)
+  if (found.length) throw new Error(`axe: ${found.join('; ')}`)
+}
+
+const SIGN_INCOMPLETE = 'Enter your name and confirm intent to sign'
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInMaster()
+  const me = (await h.invoke('get_current_session')).value
+  const missing = await h.commandsMissing(['portal_create_token', 'payment_request_create', 'client_pack_build', 'esign_apply_signature'])
+  if (missing.length) {
+    h.skip('client services', `the back end lacks ${missing.join(', ')}`)
+    return
+  }
+  const created = await h.invoke('create_matter', {
+    input: { title: 'Purchase of 9 Ash Grove', reference: 'CS-9', client_name: 'Niamh Doyle', profile_id: me?.profileId, matter_type: 'residential_purchase' },
+  })
+  h.record('a matter exists', created.ok, created.error ?? '')
+  const matterId = created.value?.id
+  const origin = h.base.replace(/\/$/, '')
+  const section = page.locator('section', { has: page.getByRole('heading', { name: 'Share & payments (optional)' }) })
+
+  await h.check('a portal link is created on the hub and its summary shows', async () => {
+    await h.goto(`/matters/${matterId}`)
+    await section.waitFor()
+    await noViolations(page, 'main')
+    await section.getByRole('button', { name: 'Create portal link' }).click()
+    await h.toast('Portal link created and copied').waitFor()
+    const link = (await section.getByTestId('portal-link').innerText()).trim()
+    if (!new RegExp(`^${origin.replace(/[/.]/g, '\\$&')}/portal/[0-9a-f]{64}$`).test(link)) throw new Error(`link shown: ${link}`)
+    await section.getByTestId('portal-summary').filter({ hasText: /Active until \d\d\/\d\d\/\d{4} · 0 uploads · 1 pending signature$/ }).waitFor()
+    await section.getByRole('button', { name: 'Copy link' }).waitFor()
+    const summary = (await h.invoke('portal_get_matter_summary', { matterId })).value
+    if (!summary?.token_id) throw new Error('the back end holds no live link')
+    // The plain link exists only in the view that created it.
+    await page.reload()
+    await section.getByTestId('portal-summary').waitFor()
+    if ((await section.getByTestId('portal-link').count()) !== 0) throw new Error('the plain link is shown again after a reload')
+    return true
+  })
+
+  await h.check('a payment request with nothing due is refused in the back end’s own words', async () => {
+    await section.getByRole('button', { name: 'Request payment' }).click()
+    await h.toast('Validation error: Payment amount must be greater than zero.').waitFor()
+    const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
+    if (list.length !== 0) throw new Error(`${list.length} requests stored`)
+    return true
+  })
+
+  await h.check('the search fees due are suggested, requested and listed', async () => {
+    const d = (await h.invoke('sdd_get_detail', { matterId })).value
+    for (const s of d.searches) s.status = 'not_required'
+    Object.assign(d.searches[0], { status: 'ordered', cost_eur: 150 })
+    Object.assign(d.searches[1], { status: 'received', cost_eur: 45.5 })
+    const saved = await h.invoke('sdd_save_detail', { detail: d })
+    if (!saved.ok) throw new Error(saved.error)
+    await page.reload()
+    await section.getByTestId('payment-suggested').filter({ hasText: 'Suggested amount: €195.50 (Search fees)' }).waitFor()
+    await section.getByTestId('funds-badges').filter({ hasText: 'Search fees due: €195.50' }).waitFor()
+    await section.getByRole('button', { name: 'Request payment' }).click()
+    await h.toast('Payment request — €195.50').waitFor()
+    await section.getByRole('list', { name: 'Recent payment requests' }).getByText('Search fees — €195.50 · Awaiting funds').waitFor()
+    await waitFor(async () => (await section.getByTestId('funds-badges').count()) === 0, 'the search fees badge to go once requested')
+    const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
+    if (list.length !== 1 || list[0].amount_cents !== 19550) throw new Error(JSON.stringify(list))
+    await noViolations(page, 'main')
+    return true
+  })
+
+  await h.check('the client pack is built and its time shown', async () => {
+    await section.getByRole('button', { name: 'Prepare client pack' }).click()
+    await h.toast(/Client pack ready \(\d+ items\)/).waitFor()
+    await section.getByText(/^Last built \d\d\/\d\d\/\d{4}, \d\d:\d\d$/).waitFor()
+    const meta = (await h.invoke('client_pack_get_meta', { matterId })).value
+    if (!meta?.last_zip_path?.endsWith('client_pack_CS-9.zip')) throw new Error(JSON.stringify(meta))
+    return true
+  })
+
+  // The client's side: a fresh link, and a PDF offered for signature.
+  const link = (await h.invoke('portal_create_token', { input: { matter_id: matterId } })).value
+  const pdf = '%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj 2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj 3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n'
+  const uploaded = await h.invoke('upload_matter_file', { input: { matter_id: matterId, source_path: 'Contract.pdf' }, content: { file_name: 'Contract.pdf', content_base64: Buffer.from(pdf).toString('base64') } })
+  const queued = await h.invoke('esign_queue_document', { input: { matter_id: matterId, document_label: 'Contract' } })
+  h.record('a document waits for the client’s signature', uploaded.ok && queued.ok, uploaded.error ?? queued.error ?? '')
+  const portal = `${origin}${link.portal_path}`
+  const signCalls = []
+  const invokeCalls = []
+  let onPortal = false
+  page.on('request', (r) => {
+    if (r.url().endsWith('/portal-api/esign_apply_signature')) signCalls.push(r)
+    // The page's own calls (not the test's): none may use the program's access token.
+    if (onPortal && r.url().includes('/invoke/') && r.frame() === page.mainFrame() && !r.headers()['x-tollbrae-token']) invokeCalls.push(r.url())
+  })
+
+  await h.check('the program serves the status page for the link, without its own access token', async () => {
+    onPortal = true
+    const answer = await page.goto(portal)
+    if (answer?.status() !== 200) throw new Error(`page answered ${answer?.status()}`)
+    if (answer.headers()['set-cookie']) throw new Error('the portal page was handed a cookie')
+    await page.getByRole('heading', { name: 'Hello Niamh' }).waitFor()
+    await page.getByText('Ref CS-9 · Your property purchase').waitFor()
+    await page.getByRole('heading', { name: 'We need from you' }).waitFor()
+    await page.getByRole('link', { name: 'Sign Contract' }).waitFor()
+    await page.getByRole('link', { name: 'Sign Engagement letter' }).waitFor()
+    if (invokeCalls.length !== 0) throw new Error(`the portal page called ${invokeCalls.map((u) => new URL(u).pathname).join(', ')}`)
+    await page.getByText(/^Link expires \d\d\/\d\d\/\d{4}$/).waitFor()
+    await noViolations(page, 'body')
+    return true
+  })
+
+  await h.check('an upload is received and counted', async () => {
+    await page.getByRole('link', { name: 'Upload ID' }).click()
+    await page.getByRole('heading', { name: 'Upload document' }).waitFor()
+    await noViolations(page, 'body')
+    await page.getByLabel('File').setInputFiles({ name: 'passport.png', mimeType: 'image/png', buffer: Buffer.from('png bytes') })
+    await h.toast('Upload received — thank you').waitFor()
+    const summary = (await h.invoke('portal_get_matter_summary', { matterId })).value
+    if (summary?.uploads_count !== 1) throw new Error(JSON.stringify(summary))
+    return true
+  })
+
+  await h.check('signing needs a name, the intent and a drawn signature before anything is sent', async () => {
+    await page.goto(`${portal}#/`)
+    await page.getByRole('link', { name: 'Sign Contract' }).click()
+    await page.getByRole('heading', { name: 'Sign document' }).waitFor()
+    await noViolations(page, 'body')
+    const sign = page.getByRole('button', { name: 'Sign document' })
+    await sign.click()
+    await h.toast(SIGN_INCOMPLETE).waitFor()
+    await page.getByLabel('Your full name').fill('   ')
+    await page.getByLabel(/I intend to sign this document electronically/).check()
+    await sign.click()
+    await waitFor(async () => (await page.locator('[data-sonner-toast]').filter({ hasText: SIGN_INCOMPLETE }).count()) >= 2, 'a second refusal for a blank name')
+    await page.getByLabel('Your full name').fill('Niamh Doyle')
+    // Name and intent given, surface untouched: still no signature.
+    await sign.click()
+    await waitFor(async () => (await page.locator('[data-sonner-toast]').filter({ hasText: SIGN_INCOMPLETE }).count()) >= 3, 'a refusal for an untouched surface')
+    if (signCalls.length !== 0) throw new Error(`${signCalls.length} signing calls were sent`)
+    return true
+  })
+
+  await h.check('a drawn signature signs the document; a second signing shows the back end’s refusal', async () => {
+    const box = await page.getByTestId('signature-surface').boundingBox()
+    await page.mouse.move(box.x + 20, box.y + 60)
+    await page.mouse.down()
+    await page.mouse.move(box.x + 120, box.y + 30, { steps: 8 })
+    await page.mouse.move(box.x + 220, box.y + 80, { steps: 8 })
+    await page.mouse.up()
+    await page.getByRole('button', { name: 'Sign document' }).click()
+    await h.toast('Document signed — thank you').waitFor()
+    const files = (await h.invoke('list_matter_files', { matterId })).value ?? []
+    if (!files.some((f) => f.category === 'client_signed')) throw new Error('no signed document among the matter’s files')
+    await page.getByRole('button', { name: 'Sign document' }).click()
+    await h.toast('Not found: Signature request not found or already signed').waitFor()
+    await page.getByRole('link', { name: 'Back' }).click()
+    await page.getByText('Some documents signed — your solicitor has been notified.').waitFor()
+    if ((await page.getByRole('link', { name: 'Sign Contract' }).count()) !== 0) throw new Error('the signed document is still offered')
+    return true
+  })
+
+  await h.check('a revoked link: the upload shows the back end’s words and the page is refused', async () => {
+    await page.goto(`${portal}#/upload`)
+    await page.getByRole('heading', { name: 'Upload document' }).waitFor()
+    const revoked = await h.invoke('portal_revoke_token', { tokenId: link.token_id }).catch((e) => ({ ok: false, error: String(e) }))
+    if (!revoked.ok) throw new Error(revoked.error)
+    await page.getByLabel('File').setInputFiles({ name: 'bill.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF') })
+    await h.toast('Portal link has been revoked').waitFor()
+    const answer = await page.goto(portal)
+    if (answer?.status() !== 403) throw new Error(`page answered ${answer?.status()}`)
+    await page.getByText('Validation error: Portal link has been revoked').waitFor()
+    await noViolations(page, 'body')
+    return true
+  })
+})

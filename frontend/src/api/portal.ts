@@ -1,0 +1,77 @@
+// The client portal page's only channel: `POST /portal-api/<command>` with
+// the portal link in the "X-Portal-Token" header, never the program's own
+// access token. The page is opened by the client from the link the
+// solicitor sends; the program serves it and checks the link on every call.
+// A failure rejects with the back end's own text as a plain string.
+import { command, type Command } from './command'
+
+export interface PortalStage {
+  label: string
+  status: string
+}
+
+export interface PortalStatus {
+  valid: boolean
+  matter: { matter_id: string; reference: string | null; property_address: string | null; client_first_name: string | null }
+  stages: PortalStage[]
+  outstanding: { label: string; kind: string }[]
+  uploads_count: number
+  esign_documents: { id: string; document_label: string; signed: boolean }[]
+  expires_at: string
+}
+
+export type PortalUploadType = 'id' | 'proof_of_address' | 'other'
+
+export interface EsignApplyResult {
+  signed_file_path: string
+  signed_at: string
+}
+
+// Declared like every command, so the wrapper contract holds their keys to
+// the back end's; sent through the portal's own route below.
+const commands = {
+  status: command('portal_get_status', ['plainToken']),
+  upload: command('portal_upload', ['input']),
+  sign: command('esign_apply_signature', ['input']),
+}
+
+async function send<K extends string, T>(spec: Command<K>, args: { readonly [P in K]: unknown }, token: string): Promise<T> {
+  const body: Record<string, unknown> = {}
+  for (const key of spec.spec.keys) body[key] = (args as Record<string, unknown>)[key]
+  let res: Response
+  try {
+    res = await fetch(`/portal-api/${spec.spec.name}`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'X-Portal-Token': token },
+      body: JSON.stringify(body),
+      credentials: 'omit',
+    })
+  } catch {
+    throw 'The portal could not be reached. Check your connection and try again.'
+  }
+  const text = await res.text()
+  let parsed: unknown = text
+  try {
+    parsed = JSON.parse(text)
+  } catch {
+    // not JSON: the text itself is the reason
+  }
+  if (!res.ok) throw typeof parsed === 'string' && parsed.trim() ? parsed : `The portal answered ${res.status}`
+  return parsed as T
+}
+
+export function portalGetStatus(token: string): Promise<PortalStatus> {
+  return send(commands.status, { plainToken: token }, token)
+}
+
+export function portalUpload(token: string, uploadType: PortalUploadType, filename: string, contentBase64: string): Promise<string> {
+  return send(commands.upload, { input: { plain_token: token, upload_type: uploadType, filename, content_base64: contentBase64 } }, token)
+}
+
+export function esignApplySignature(token: string, pendingId: string, signerName: string, signaturePngBase64: string): Promise<EsignApplyResult> {
+  return send(
+    commands.sign,
+    { input: { plain_token: token, pending_id: pendingId, signer_name: signerName, signature_png_base64: signaturePngBase64, signature_method: 'drawn' } },
+    token,
+  )
+}

@@ -1,0 +1,252 @@
+// Client services on a conveyancing matter's hub: the client pack, the
+// client portal link, payment requests and the money position beside them.
+// Each card loads its own data, reports through toasts, and shows the back
+// end's own words when an action is refused.
+import { useCallback, useEffect, useState } from 'react'
+import { Banknote, Link2, Package } from 'lucide-react'
+import { toast } from 'sonner'
+import {
+  clientPackBuild,
+  clientPackGetMeta,
+  paymentRequestBalanceSummary,
+  paymentRequestCreate,
+  paymentRequestList,
+  portalCreateToken,
+  portalGetMatterSummary,
+  portalRevokeToken,
+  type PaymentBalanceSummary,
+  type PaymentPurpose,
+  type PaymentRequest,
+  type PortalMatterSummary,
+} from '../../api/clientServices'
+import { Badge } from '../../components/ui/badge'
+import { Button } from '../../components/ui/button'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Label, Select } from '../../components/ui/input'
+import { dateIE, dateTimeIE } from '../../lib/dates'
+import { errorText } from '../../lib/errorText'
+import { formatEuroCents } from '../../lib/shellRules'
+
+export const paymentPurposeLabels: Record<PaymentPurpose, string> = {
+  search_money: 'Search fees',
+  completion_funds: 'Completion funds',
+  custom: 'Custom amount',
+}
+
+const statusLabels: Record<string, string> = { pending: 'Awaiting funds', cancelled: 'Cancelled' }
+
+function plural(n: number, noun: string): string {
+  return `${n} ${noun}${n === 1 ? '' : 's'}`
+}
+
+async function copyText(text: string): Promise<boolean> {
+  try {
+    await navigator.clipboard.writeText(text)
+    return true
+  } catch {
+    return false
+  }
+}
+
+export function ClientPackButton({ matterId, profileId }: { matterId: string; profileId: string | null }) {
+  const [builtAt, setBuiltAt] = useState<string | null>(null)
+  const [building, setBuilding] = useState(false)
+  useEffect(() => {
+    let live = true
+    clientPackGetMeta(matterId).then((m) => live && setBuiltAt(m?.built_at ?? null), () => undefined)
+    return () => {
+      live = false
+    }
+  }, [matterId])
+  async function build() {
+    setBuilding(true)
+    try {
+      const r = await clientPackBuild(matterId, profileId)
+      setBuiltAt(r.built_at)
+      toast.success(`Client pack ready (${r.items_included.length} items)`, { description: r.zip_path, duration: 8000 })
+    } catch (err) {
+      toast.error(errorText(err, 'Client pack failed'))
+    } finally {
+      setBuilding(false)
+    }
+  }
+  return (
+    <div className="space-y-1">
+      <Button onClick={() => void build()} disabled={building}>
+        <Package aria-hidden="true" />
+        {building ? 'Building pack…' : 'Prepare client pack'}
+      </Button>
+      {builtAt && <p className="text-xs text-muted-foreground">Last built {dateTimeIE(builtAt)}</p>}
+    </div>
+  )
+}
+
+export function ClientPortalCard({ matterId, profileId }: { matterId: string; profileId: string | null }) {
+  const [summary, setSummary] = useState<PortalMatterSummary | null>(null)
+  const [link, setLink] = useState<string | null>(null)
+  const [busy, setBusy] = useState(false)
+  const reload = useCallback(() => portalGetMatterSummary(matterId).then(setSummary, () => setSummary(null)), [matterId])
+  useEffect(() => {
+    void reload()
+  }, [reload])
+  async function create() {
+    setBusy(true)
+    try {
+      const t = await portalCreateToken(matterId, profileId)
+      const url = `${window.location.origin}${t.portal_path}`
+      setLink(url)
+      await copyText(url)
+      toast.success('Portal link created and copied')
+      await reload()
+    } catch (err) {
+      toast.error(errorText(err, 'Failed to create link'))
+    } finally {
+      setBusy(false)
+    }
+  }
+  async function revoke() {
+    if (!summary) return
+    setBusy(true)
+    try {
+      await portalRevokeToken(summary.token_id)
+      setLink(null)
+      toast.success('Portal link revoked')
+      await reload()
+    } catch (err) {
+      toast.error(errorText(err, 'Revoke failed'))
+    } finally {
+      setBusy(false)
+    }
+  }
+  const live = summary && !summary.revoked ? summary : null
+  return (
+    <Card>
+      <CardHeader>
+        <CardTitle className="flex items-center gap-2 text-base"><Link2 className="size-4" aria-hidden="true" />Client portal</CardTitle>
+        <CardDescription>Token link for client status, uploads, and eSign — no account required.</CardDescription>
+      </CardHeader>
+      <CardContent className="space-y-3">
+        {live && (
+          <p className="text-sm" data-testid="portal-summary">
+            Active until {dateIE(live.expires_at)} · {plural(live.uploads_count, 'upload')} · {plural(live.pending_signatures, 'pending signature')}
+          </p>
+        )}
+        {link && <p className="break-all font-mono text-xs" data-testid="portal-link">{link}</p>}
+        <div className="flex flex-wrap gap-2">
+          <Button size="sm" onClick={() => void create()} disabled={busy}>Create portal link</Button>
+          {link && (
+            <Button size="sm" variant="outline" onClick={() => void copyText(link).then(() => toast.success('Link copied'))}>Copy link</Button>
+          )}
+          {live && <Button size="sm" variant="outline" onClick={() => void revoke()} disabled={busy}>Revoke</Button>}
+        </div>
+      </CardContent>
+    </Card>
+  )
+}
+
+export function PaymentRequestCard({ matterId, profileId, showConveyancing, onChange }: { matterId: string; profileId: string | null; showConveyancing: boolean; onChange?: () => void }) {
+  const [purpose, setPurpose] = useState<PaymentPurpose>('search_money')
+  const [summary, setSummary] = useState<PaymentBalanceSummary | null>(null)
+  const [requests, setRequests] = useState<PaymentRequest[]>([])
+  const [busy, setBusy] = useState(false)
+  const reload = useCallback(async () => {
+    try {
+      const [s, list] = await Promise.all([paymentRequestBalanceSummary(matterId), paymentRequestList(matterId)])
+      setSummary(s)
+      setRequests(list)
+    } catch {
+      setSummary(null)
+      setRequests([])
+    }
+  }, [matterId])
+  useEffect(() => {
+    void reload()
+  }, [reload])
+  const suggested = purpose === 'search_money' ? summary?.search_money_due_cents : purpose === 'completion_funds' ? summary?.outstanding_completion_cents : null
+  async function request() {
+    setBusy(true)
+    try {
+      const r = await paymentRequestCreate(matterId, purpose, profileId)
+      toast.success(`Payment request — ${formatEuroCents(r.request.amount_cents)}`, { description: r.pdf_path })
+      await reload()
+      onChange?.()
+    } catch (err) {
+      toast.error(errorText(err, 'Payment request failed'))
+    } finally {
+      setBusy(false)
+    }
+  }
+  return (
+    <Card>
+      <CardHeader>
+        <CardTitle className="flex items-center gap-2 text-base"><Banknote className="size-4" aria-hidden="true" />Payment request</CardTitle>
+        <CardDescription>Firm-branded instruction letter + pending client account entry (no card processing).</CardDescription>
+      </CardHeader>
+      <CardContent className="space-y-3">
+        <div>
+          <Label htmlFor={`payment-purpose-${matterId}`}>Purpose</Label>
+          <Select id={`payment-purpose-${matterId}`} value={purpose} onChange={(e) => setPurpose(e.target.value as PaymentPurpose)}>
+            <option value="search_money">{paymentPurposeLabels.search_money}</option>
+            {showConveyancing && <option value="completion_funds">{paymentPurposeLabels.completion_funds}</option>}
+          </Select>
+        </div>
+        {suggested != null && suggested > 0 && (
+          <p className="text-sm" data-testid="payment-suggested">Suggested amount: {formatEuroCents(suggested)} ({paymentPurposeLabels[purpose]})</p>
+        )}
+        <Button size="sm" onClick={() => void request()} disabled={busy || purpose === 'custom'}>{busy ? 'Generating…' : 'Request payment'}</Button>
+        {requests.length > 0 && (
+          <ul className="space-y-1 text-sm" aria-label="Recent payment requests">
+            {requests.slice(0, 3).map((r) => (
+              <li key={r.id}>
+                {paymentPurposeLabels[r.purpose as PaymentPurpose] ?? 'Payment'} — {formatEuroCents(r.amount_cents)} · {statusLabels[r.status] ?? r.status}
+              </li>
+            ))}
+          </ul>
+        )}
+      </CardContent>
+    </Card>
+  )
+}
+
+export function FundsBadges({ matterId, caBalanceCents, showConveyancing }: { matterId: string; caBalanceCents?: number; showConveyancing: boolean }) {
+  const [s, setS] = useState<PaymentBalanceSummary | null>(null)
+  useEffect(() => {
+    let live = true
+    paymentRequestBalanceSummary(matterId).then((r) => live && setS(r), () => live && setS(null))
+    return () => {
+      live = false
+    }
+  }, [matterId, caBalanceCents])
+  if (!s) return null
+  const badges: { label: string; variant: 'outline' | 'secondary' | 'destructive' }[] = []
+  if (showConveyancing && (s.cs_balance_due_cents ?? 0) > 0) badges.push({ label: `CS due: ${formatEuroCents(s.cs_balance_due_cents!)}`, variant: 'outline' })
+  if (s.ca_cleared_credits_cents > 0) badges.push({ label: `CA cleared: ${formatEuroCents(s.ca_cleared_credits_cents)}`, variant: 'secondary' })
+  if (showConveyancing && (s.outstanding_completion_cents ?? 0) > 0) badges.push({ label: `Shortfall: ${formatEuroCents(s.outstanding_completion_cents!)}`, variant: 'destructive' })
+  else if (s.search_money_due_cents > 0) badges.push({ label: `Search fees due: ${formatEuroCents(s.search_money_due_cents)}`, variant: 'outline' })
+  if (badges.length === 0) return null
+  return (
+    <div className="flex flex-wrap gap-2" data-testid="funds-badges">
+      {badges.map((b) => <Badge key={b.label} variant={b.variant}>{b.label}</Badge>)}
+    </div>
+  )
+}
+
+/** The hub's "Share & payments (optional)" section of a completion-type matter. */
+export function ClientServicesPanel({ matterId, profileId, showConveyancing }: { matterId: string; profileId: string | null; showConveyancing: boolean }) {
+  const [changed, setChanged] = useState(0)
+  return (
+    <section aria-labelledby={`client-services-${matterId}`} className="space-y-3 rounded-lg border p-4">
+      <div className="flex flex-wrap items-start justify-between gap-3">
+        <div>
+          <h2 id={`client-services-${matterId}`} className="font-semibold">Share &amp; payments (optional)</h2>
+          <FundsBadges matterId={matterId} caBalanceCents={changed} showConveyancing={showConveyancing} />
+        </div>
+        <ClientPackButton matterId={matterId} profileId={profileId} />
+      </div>
+      <div className="grid gap-4 md:grid-cols-2">
+        <ClientPortalCard matterId={matterId} profileId={profileId} />
+        <PaymentRequestCard matterId={matterId} profileId={profileId} showConveyancing={showConveyancing} onChange={() => setChanged((n) => n + 1)} />
+      </div>
+    </section>
+  )
+}
