@@ -191,10 +191,11 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('at phone width the completion tab and overview still pass axe', async () => {
+  await h.check('at phone width the companion hub (no completion tab there) passes axe', async () => {
     await page.setViewportSize({ width: 390, height: 844 })
     await h.goto(`/matters/${id}?tab=completion`)
     await page.getByRole('tablist').first().waitFor()
+    if (await page.getByRole('tab', { name: 'Completion' }).count()) throw new Error('the companion view offers the completion tab')
     await h.shot('hub-phone')
     await axe('body')
     await page.setViewportSize({ width: 1280, height: 800 })
