@@ -103,6 +103,26 @@ await h.main(async () => {
     return (await live(c.id)) || 'the case is gone'
   })
 
+  await h.check('the title defects templates show as cards and one opens the generate workspace of a case', async () => {
+    const listed = await call('tdr_list_templates', { profileId: me.profileId })
+    if (!listed.length) throw new Error('the tool lists no templates')
+    await h.goto('/tools/title-defects-resolver')
+    const hub = page.getByTestId('tdr-hub')
+    await hub.getByRole('tab', { name: 'Templates' }).click()
+    const cards = hub.getByTestId('hub-template-card')
+    await cards.first().waitFor()
+    if ((await cards.count()) !== listed.length) throw new Error(`${await cards.count()} cards for ${listed.length} templates`)
+    const first = listed[0]
+    const card = cards.filter({ hasText: first.title }).first()
+    const text = await card.innerText()
+    if (!text.includes(`Used ${first.usage_count} times`)) throw new Error(`card "${text}"`)
+    if (/_/.test(text.split('\n').slice(0, 3).join(' '))) throw new Error(`a code shows on the card: "${text}"`)
+    await axe('[data-testid="tdr-hub"]')
+    await card.click()
+    await page.waitForURL(new RegExp(`/generate\\?tool=title-defects-resolver&template=${encodeURIComponent(first.id)}`))
+    return true
+  })
+
   await h.check('a matter intake case card archives its case after the confirmation', async () => {
     const c = await make('Debt recovery — Quayside Traders', 'matter-intake', 'litigation_general')
     await h.goto('/tools/matter-intake')

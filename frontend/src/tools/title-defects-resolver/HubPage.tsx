@@ -8,6 +8,7 @@ import { Link, useNavigate } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { HubCaseList } from '../../components/tool/HubCaseList'
+import { HubTemplateCard } from '../../components/tool/HubTemplateCard'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
@@ -133,13 +134,15 @@ export default function HubPage() {
         </div>
       )}
       {tab === 'templates' && (
-        <div className="grid gap-2 md:grid-cols-2">
-          {(templates.data ?? []).map((t) => (
-            <button key={t.id} type="button" className="rounded-md border p-3 text-left text-sm hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring" onClick={() => openTemplate(t.id)}>
-              <span className="font-medium">{t.title}</span><span className="block text-xs text-muted-foreground">{templateCategories.find(([k]) => k === t.category)?.[1] ?? codeLabel(t.category)}</span>
-            </button>
-          ))}
-        </div>
+        (templates.data ?? []).length === 0
+          ? <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">No templates found.</p>
+          : (
+            <div className="grid gap-2 sm:grid-cols-2">
+              {(templates.data ?? []).map((t) => (
+                <HubTemplateCard key={t.id} template={t} categoryLabel={templateCategories.find(([k]) => k === t.category)?.[1] ?? codeLabel(t.category)} onOpen={() => openTemplate(t.id)} />
+              ))}
+            </div>
+          )
       )}
       {tab === 'recent' && (
         <ul className="divide-y rounded-md border">
