@@ -65,7 +65,7 @@ export function MatterAutofillPanel({ matterId }: { matterId: string }) {
         <dl className="grid gap-2 sm:grid-cols-2">
           {coreAutofillKeys.map((k) => (
             <div key={k} className="min-w-0">
-              <dt className="font-mono text-xs text-muted-foreground">{k}</dt>
+              <dt className="text-xs text-muted-foreground"><code>{k}</code></dt>
               <dd className="truncate text-sm">{shownValue(fieldValue(catalogue, k)) || '—'}</dd>
             </div>
           ))}
