@@ -74,7 +74,7 @@ export default function HubPage() {
       </div>
       <DisclaimerBanner defaultText={disclaimerText} />
       <TabBar<HubTab>
-        items={[{ id: 'library', label: 'Template library' }, { id: 'favourites', label: 'Favourites', icon: Star }, { id: 'guide', label: 'Guide' }, { id: 'archive', label: 'Archive' }, { id: 'matters', label: 'Matters' }]}
+        items={[{ id: 'library', label: 'Template library' }, { id: 'favourites', label: 'Favourites', icon: Star }, { id: 'guide', label: 'Guide' }, { id: 'archive', label: 'Archive' }, { id: 'matters', label: 'Cases' }]}
         active={tab} onSelect={setTab} label="Will Drafter" idPrefix="wd-hub"
       />
       {tab === 'library' && <Library templates={templates} />}
