@@ -23,25 +23,30 @@ await h.main(async () => {
     return
   }
   const status = async () => (await h.invoke('showcase_get_status')).value
-  const real = await h.invoke('create_matter', { input: { title: 'Purchase of 2 Mill Lane', client_name: 'Niamh Daly', profile_id: 'profile-master', matter_type: 'residential_purchase', tool_ids: [] } })
+  const real = await h.invoke('create_matter', { input: { title: 'Purchase of 2 Mill Lane', reference: 'DEMO-99', client_name: 'Niamh Daly', profile_id: 'profile-master', matter_type: 'residential_purchase', tool_ids: [] } })
   h.record('a real matter exists', real.ok, real.error ?? '')
   const panel = page.getByTestId('demo-data-panel')
 
   await h.check('the tab says nothing is loaded and passes axe', async () => {
     await h.goto('/settings?tab=demo')
-    await panel.getByTestId('demo-data-status').filter({ hasText: 'No demonstration data is loaded.' }).waitFor()
+    await panel.getByTestId('demo-data-status').filter({ hasText: '0 demonstration matters loaded' }).waitFor()
+    if (await panel.getByTestId('demo-matters').count()) throw new Error('a matter list shows with nothing loaded')
+    if (!(await panel.getByRole('button', { name: 'Remove demonstration matters' }).isDisabled())) throw new Error('removal is offered with nothing loaded')
     const failures = await accessibilityFailures(page, '[data-testid="demo-data-panel"]')
     if (failures.length) throw new Error(failures.join(' | '))
     return true
   })
 
   await h.check('the pack loads there and the tab counts what it made', async () => {
-    await panel.getByRole('button', { name: 'Load the demonstration pack' }).click()
-    const toast = h.toast('Demonstration pack loaded')
+    await panel.getByRole('button', { name: 'Load demonstration data' }).click()
+    const toast = h.toast('Demonstration data loaded')
     await toast.waitFor({ timeout: 60_000 })
     const text = await toast.innerText()
-    if (!text.includes('11 matters created')) throw new Error(text)
+    if (!/^Demonstration data loaded (—|with warnings:) 11 created, \d+ sample datasets loaded/.test(text)) throw new Error(text)
     await panel.getByTestId('demo-data-status').filter({ hasText: '11 demonstration matters loaded' }).waitFor()
+    const listed = await panel.getByTestId('demo-matters').locator('li').allInnerTexts()
+    if (listed.length !== 11 || !listed.every((t) => t.startsWith('DEMO-'))) throw new Error(`listed ${JSON.stringify(listed)}`)
+    if (listed.some((t) => /[a-z]+-[a-z]+-[a-z]+/.test(t))) throw new Error(`a tool id shows instead of its name: ${listed.join(' | ')}`)
     if ((await status())?.demo_matter_count !== 11) throw new Error(`status ${JSON.stringify(await status())}`)
     return true
   })
@@ -56,8 +61,9 @@ await h.main(async () => {
   })
 
   await h.check('the demonstration prompts turn off and on', async () => {
-    const prompts = panel.getByRole('switch', { name: 'Show demonstration prompts' })
+    const prompts = panel.getByRole('switch', { name: 'Show demo banner and guided coach' })
     await prompts.click()
+    await h.toast('Demo prompts hidden').waitFor()
     await page.getByTestId('demo-banner').waitFor({ state: 'detached' })
     await waitFor(async () => (await h.invoke('get_settings')).value?.demo?.hide_demo_ui === true, 'the choice to be stored')
     await prompts.click()
@@ -66,14 +72,16 @@ await h.main(async () => {
   })
 
   await h.check('the reset archives the demonstration matters and keeps the real one', async () => {
-    await panel.getByRole('button', { name: 'Reset demonstration data' }).click()
+    await panel.getByRole('button', { name: 'Remove demonstration matters' }).click()
+    const dialog = page.getByRole('dialog', { name: 'Remove demonstration matters?' })
+    await dialog.waitFor()
     // The confirmation names the matters the back end marks, not every "DEMO-" reference.
-    const named = await page.getByTestId('demo-reset-matters').locator('li').allInnerTexts()
+    const named = await dialog.getByTestId('demo-reset-matters').locator('li').allInnerTexts()
     if (named.length !== 11 || !named.every((t) => /^DEMO-\d\d — /.test(t))) throw new Error(`named ${JSON.stringify(named)}`)
-    if (named.some((t) => t.includes('Purchase of 2 Mill Lane'))) throw new Error('the real matter is named')
-    await panel.getByRole('button', { name: 'Archive demonstration matters' }).click()
+    if (named.some((t) => t.includes('Purchase of 2 Mill Lane') || t.includes('DEMO-99'))) throw new Error('the real DEMO-99 matter is named')
+    await dialog.getByRole('button', { name: 'Remove demonstration matters' }).click()
     await h.toast('Removed 11 demonstration matters').waitFor({ timeout: 30_000 })
-    await panel.getByTestId('demo-data-status').filter({ hasText: 'No demonstration data is loaded.' }).waitFor()
+    await panel.getByTestId('demo-data-status').filter({ hasText: '0 demonstration matters loaded' }).waitFor()
     if ((await status())?.demo_matter_count !== 0) throw new Error(`status ${JSON.stringify(await status())}`)
     const kept = await h.invoke('get_matter', { id: real.value?.id })
     if (!kept.ok || kept.value?.status === 'archived') throw new Error(`the real matter: ${kept.error ?? kept.value?.status}`)

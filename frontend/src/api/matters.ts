@@ -299,9 +299,20 @@ export function exportMatterDocumentsZip(matterId: string): Promise<string> {
   return commands.exportDocumentsZip({ matterId })
 }
 
+/** One tool field that no longer agrees with the matter hub. */
+export interface AutofillMismatch {
+  key: string
+  label: string
+  tool_id: string
+  hub_value: string
+  tool_value: string
+}
+
 export interface AutofillDrift {
+  matter_id?: string
+  tools_checked: string[]
   mismatch_count: number
-  [key: string]: unknown
+  mismatches: AutofillMismatch[]
 }
 
 /** What one pass of the hub's facts into a matter's tools changed. */

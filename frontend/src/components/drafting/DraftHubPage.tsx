@@ -85,7 +85,7 @@ function Hub() {
       </div>
       <DisclaimerBanner defaultText={tool.disclaimer} />
       <TabBar<HubTab>
-        items={[{ id: 'library', label: 'Template library' }, { id: 'favourites', label: 'Favourites', icon: Star }, { id: 'guide', label: 'Guide' }, { id: 'archive', label: 'Archive' }, { id: 'matters', label: 'Matters' }]}
+        items={[{ id: 'library', label: 'Template library' }, { id: 'favourites', label: 'Favourites', icon: Star }, { id: 'guide', label: 'Guide' }, { id: 'archive', label: 'Archive' }, { id: 'matters', label: 'Cases' }]}
         active={tab} onSelect={setTab} label={tool.name} idPrefix={`${tool.idPrefix}-hub`}
       />
       {tab === 'library' && <Library templates={templates} />}

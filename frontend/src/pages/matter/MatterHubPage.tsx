@@ -20,6 +20,8 @@ import type { HubEditing, IdentityDrafts, SaveOutcome } from './hubEditing'
 import { ClientServicesPanel } from './ClientServicesPanel'
 import { LinkedCasesPanel, ToolsTab } from './HubPanels'
 import { useMatterContext } from './MatterPage'
+import { CompletionDashboard } from './completion/CompletionDashboard'
+import { HubDriftPanel, MatterAutofillPanel, MirrorDriftPanel } from './overview/SharedFactsPanels'
 import { DocumentsTab } from './documents/DocumentRoom'
 import { FormsTab } from './forms/OfficialFormsPanel'
 
@@ -269,6 +271,13 @@ export function MatterHubPage() {
               <MatterFilePanel matter={matter} hub={hub} editing={editing} onGoTab={setTab} hasLetters={toolOnMatter('letters-notices')} forceEssentialsOpen={params.get('setup') === '1'} />
             )}
             {!companion && isCompletionMatterType(hub.matter_type) && <ClientServicesPanel matterId={matter.id} profileId={session?.profileId ?? null} showConveyancing />}
+            {!companion && (
+              <>
+                <MatterAutofillPanel matterId={matter.id} />
+                <HubDriftPanel matterId={matter.id} refreshToken={matter.updated_at} />
+                <MirrorDriftPanel matterId={matter.id} />
+              </>
+            )}
             {!companion && toolRegistry.map(({ id, HubPanel }) => HubPanel && (
               <Suspense key={id} fallback={null}>
                 <HubPanel matterId={matter.id} matterType={hub.matter_type} attached={toolOnMatter(id)} />
@@ -295,9 +304,7 @@ export function MatterHubPage() {
             files={files} onRefresh={refreshHub} internalNotes={hub.internal_notes ?? ''} onSaveNotes={(notes) => void saveMatter({ id: matter.id, internal_notes: notes })} />
         )}
         {tab === 'forms' && <FormsTab matterId={matter.id} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at} onExported={refreshHub} />}
-        {tab === 'completion' && (
-          <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">This section is not yet available in this build.</p>
-        )}
+        {tab === 'completion' && <CompletionDashboard matterId={matter.id} profileId={session?.profileId ?? null} />}
       </div>
       {saving && <p role="status" className="mt-3 text-xs text-muted-foreground">Saving…</p>}
     </div>

@@ -196,8 +196,8 @@ export function CloudSyncTab() {
 
   async function takeGuess(folder: string) {
     const saved = await typed.saveNow({ ...fields, folder_path: folder })
+    // A failed save has already shown the back end's reason (the autosave reports it).
     if (saved) toast.success('Sync folder updated')
-    else toast.error('Failed to choose folder')
   }
 
   async function switchSection(patch: Partial<SyncSection>) {

@@ -49,8 +49,8 @@ export function DataSafetyCard() {
   const statusQuery = useQuery({ queryKey: queryKeys.dataSafetyStatus(current.folder_path, current.enabled), queryFn: getDataSafetyStatus, retry: false })
   const status: DataSafetyStatus | null = statusQuery.data ?? null
   useEffect(() => {
-    if (statusQuery.isError) toast.error('Could not load data safety status')
-  }, [statusQuery.isError])
+    if (statusQuery.isError) toast.error(errorText(statusQuery.error, 'Could not load data safety status'))
+  }, [statusQuery.isError, statusQuery.error])
   useEffect(() => {
     if (status) setFolder((f) => (f === '' ? status.vault_path : f))
   }, [status])

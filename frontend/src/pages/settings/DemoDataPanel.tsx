@@ -1,33 +1,47 @@
 // Settings → Demo Data: the demonstration pack (eleven sample client files
-// of a fictional firm, "DEMO-01" to "DEMO-11") loaded, applied again or
-// archived, with what each step did, and the demonstration prompts switched
-// on or off. Any firm may load the pack here to explore; the files are
-// ordinary matters afterwards, and the reset archives them (clients, tool
-// data and files stay).
-import { useState } from 'react'
+// of the demonstration firm, "DEMO-01" to "DEMO-11") loaded, applied again or
+// archived, and the demonstration prompts switched on or off. The back end
+// marks the matters the pack made; only those are listed and archived, so a
+// real client's file that happens to carry a "DEMO-" reference is untouched.
+import { useEffect, useState } from 'react'
 import { toast } from 'sonner'
-import { Database } from 'lucide-react'
+import { Database, Loader2, Play, RefreshCw, ShieldCheck, Trash2 } from 'lucide-react'
 import type { ShowcaseLoadResult } from '../../api/showcase'
+import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../../components/ui/dialog'
+import { Label } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
-import { failToast } from '../../lib/failToast'
+import { codeLabel } from '../../lib/codeLabel'
+import { errorText } from '../../lib/errorText'
 import { makeDefaultAppSettings } from '../../lib/settings'
+import { getTool } from '../../lib/tools'
 import { useLoadShowcasePack, useResetShowcase, useShowcaseStatus } from '../../lib/useShowcase'
 import { useAppSettings } from '../../providers/SettingsProvider'
 
-const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`
-
-/** What a load did, in one line. */
+/** The parts of a load's toast, joined by ", ". */
 export function loadSummary(r: ShowcaseLoadResult | null): string {
-  if (!r) return 'Demonstration pack loaded'
-  const parts = [
-    plural(r.matters_created ?? 0, 'matter created', 'matters created'),
-    plural(r.matters_updated ?? 0, 'matter brought up to date', 'matters brought up to date'),
-    plural(r.samples_loaded ?? 0, 'tool sample loaded', 'tool samples loaded'),
-    plural(r.demo_documents_generated ?? 0, 'document generated', 'documents generated'),
-  ]
-  return `Demonstration pack loaded: ${parts.join(', ')}`
+  const n = (v: number | undefined) => v ?? 0
+  const parts: string[] = []
+  if (n(r?.matters_created) > 0) parts.push(`${n(r?.matters_created)} created`)
+  if (n(r?.matters_updated) > 0) parts.push(`${n(r?.matters_updated)} updated`)
+  parts.push(`${n(r?.samples_loaded)} sample datasets loaded`)
+  if (n(r?.firm_templates_installed) > 0) parts.push(`${n(r?.firm_templates_installed)} firm templates`)
+  if (n(r?.demo_documents_generated) > 0) parts.push(`${n(r?.demo_documents_generated)} documents generated`)
+  return parts.join(', ')
+}
+
+/** The toast after a load: a warning when any sample reported an error. */
+export function loadToast(r: ShowcaseLoadResult | null): { kind: 'success' | 'warning'; text: string } {
+  const parts = loadSummary(r)
+  return (r?.errors?.length ?? 0) > 0
+    ? { kind: 'warning', text: `Demonstration data loaded with warnings: ${parts}` }
+    : { kind: 'success', text: `Demonstration data loaded — ${parts}` }
+}
+
+export function removedText(n: number): string {
+  return `Removed ${n} demonstration matter${n === 1 ? '' : 's'}`
 }
 
 export function DemoDataPanel() {
@@ -38,33 +52,39 @@ export function DemoDataPanel() {
   const [busy, setBusy] = useState<'load' | 'reset' | null>(null)
   const [confirming, setConfirming] = useState(false)
   const [problems, setProblems] = useState<string[]>([])
-  const count = status.data?.demo_matter_count ?? 0
-  const promptsShown = !settings.demo?.hide_demo_ui
+  const known = status.data ?? null
+  const count = known?.demo_matter_count ?? 0
+  const promptsShown = settings.demo?.hide_demo_ui !== true
+  const demoMatters = known?.matters ?? []
+
+  useEffect(() => {
+    if (status.error) toast.error(errorText(status.error, 'Failed to load showcase status'))
+  }, [status.error, status.errorUpdatedAt])
 
   async function loadPack() {
     setBusy('load')
     try {
       const r = await load()
       setProblems(r?.errors ?? [])
-      toast.success(loadSummary(r))
+      const t = loadToast(r)
+      if (t.kind === 'warning') toast.warning(t.text)
+      else toast.success(t.text)
     } catch (err) {
-      failToast('Could not load the demonstration pack', err)
+      toast.error(errorText(err, 'Failed to load demonstration data'))
     } finally {
       setBusy(null)
     }
   }
 
-  const demoMatters = status.data?.matters ?? []
-
   async function resetPack() {
+    setConfirming(false)
     setBusy('reset')
     try {
       const archived = await reset()
-      setConfirming(false)
       setProblems([])
-      toast.success(`Removed ${plural(archived, 'demonstration matter', 'demonstration matters')}`)
+      toast.success(removedText(archived))
     } catch (err) {
-      failToast('Could not reset the demonstration data', err)
+      toast.error(errorText(err, 'Failed to reset demonstration data'))
     } finally {
       setBusy(null)
     }
@@ -73,54 +93,90 @@ export function DemoDataPanel() {
   async function setPrompts(shown: boolean) {
     try {
       await updateSettings({ ...settings, demo: { ...makeDefaultAppSettings().demo, ...settings.demo, hide_demo_ui: !shown } })
+      toast.success(shown ? 'Demo prompts shown' : 'Demo prompts hidden')
     } catch (err) {
-      failToast('Could not save the demonstration prompts setting', err)
+      toast.error(errorText(err, 'Failed to update demo settings'))
     }
   }
 
   return (
-    <Card data-testid="demo-data-panel">
-      <CardHeader>
-        <CardTitle className="flex items-center gap-2 text-lg"><Database aria-hidden="true" className="size-5" />Demonstration data</CardTitle>
-        <CardDescription>
-          Eleven sample client files of a fictional firm (DEMO-01 to DEMO-11) with each tool's sample data, to explore Tollbrae without touching real clients.
-          Loading again brings the files back to their starting point; resetting archives them.
-        </CardDescription>
-      </CardHeader>
-      <CardContent className="grid gap-4">
-        <p data-testid="demo-data-status" role="status" className="text-sm">
-          {status.isPending ? 'Reading the demonstration data…'
-            : status.isError ? 'The demonstration data could not be read.'
-            : count > 0 ? `${plural(count, 'demonstration matter', 'demonstration matters')} loaded${(status.data?.firm_documents_archived ?? 0) > 0 ? ` · ${plural(status.data?.firm_documents_archived ?? 0, 'firm document', 'firm documents')} ready` : ''}.`
-            : 'No demonstration data is loaded.'}
-        </p>
-        <div className="flex flex-wrap gap-2">
-          <Button disabled={busy !== null} onClick={() => void loadPack()}>{busy === 'load' ? 'Loading…' : count > 0 ? 'Load the demonstration pack again' : 'Load the demonstration pack'}</Button>
-          {count > 0 && !confirming && <Button variant="outline" disabled={busy !== null} onClick={() => setConfirming(true)}>Reset demonstration data</Button>}
-        </div>
-        {confirming && (
-          <div className="grid gap-2 rounded-md border border-destructive/40 p-3 text-sm" role="group" aria-label="Confirm the reset">
-            <p>Archive these {plural(count, 'demonstration matter', 'demonstration matters')}? Their clients, tool data and files stay; real matters are not touched.</p>
-            <ul className="max-h-48 list-disc overflow-y-auto pl-5" data-testid="demo-reset-matters">
-              {demoMatters.map((m) => <li key={m.matter_id}><span className="font-medium">{m.reference}</span> — {m.title}</li>)}
+    <div className="grid gap-6" data-testid="demo-data-panel">
+      <Card>
+        <CardHeader>
+          <CardTitle className="flex items-center gap-2 text-lg"><ShieldCheck aria-hidden="true" className="size-5" />Demo prompts</CardTitle>
+          <CardDescription>Hide the guided demo coach and banner while keeping sample DEMO- files. Turn prompts back on here when you want a walkthrough again.</CardDescription>
+        </CardHeader>
+        <CardContent>
+          <div className="flex items-center justify-between gap-4 rounded-md border p-3">
+            <Label htmlFor="show-demo-ui">Show demo banner and guided coach</Label>
+            <Switch id="show-demo-ui" checked={promptsShown} disabled={saving || busy !== null} onCheckedChange={(v) => void setPrompts(v)} />
+          </div>
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader>
+          <CardTitle className="flex items-center gap-2 text-lg"><Database aria-hidden="true" className="size-5" />Demonstration data</CardTitle>
+          <CardDescription>Load 11 showcase matters (DEMO-01 … DEMO-11) with realistic case profiles and sample tool data for Kesterby &amp; Partners Solicitors.</CardDescription>
+        </CardHeader>
+        <CardContent className="grid gap-4">
+          <div className="flex flex-wrap gap-2">
+            <Button disabled={busy !== null} onClick={() => void loadPack()}>
+              {busy === 'load' ? <Loader2 aria-hidden="true" className="animate-spin" /> : <Play aria-hidden="true" />}Load demonstration data
+            </Button>
+            <Button variant="outline" disabled={busy !== null || status.isFetching} onClick={() => void status.refetch()}>
+              <RefreshCw aria-hidden="true" />Refresh status
+            </Button>
+            <Button variant="outline" disabled={busy !== null || !known || count === 0} onClick={() => setConfirming(true)}>
+              <Trash2 aria-hidden="true" />Remove demonstration matters
+            </Button>
+          </div>
+          <div role="status" data-testid="demo-data-status" className="text-sm">
+            {status.isFetching ? 'Loading status...' : known && (
+              <p>
+                <span className="font-medium">{count}</span>
+                <span className="text-muted-foreground">
+                  {` demonstration matter${count === 1 ? '' : 's'} loaded`}
+                  {known.firm_documents_archived > 0 && ` · ${known.firm_documents_archived} firm documents in Case Hub`}
+                </span>
+              </p>
+            )}
+          </div>
+          {!status.isFetching && demoMatters.length > 0 && (
+            <ul className="divide-y rounded-md border" data-testid="demo-matters">
+              {demoMatters.map((m) => (
+                <li key={m.matter_id} className="flex flex-wrap items-center gap-2 p-2 text-sm">
+                  <Badge variant="outline">{m.reference}</Badge>
+                  <span className="font-medium">{m.title}</span>
+                  <span className="flex flex-wrap gap-1">
+                    {m.tools_attached.map((t) => <Badge key={t} variant="secondary" className="font-normal">{getTool(t)?.name ?? codeLabel(t)}</Badge>)}
+                  </span>
+                </li>
+              ))}
             </ul>
-            <div className="flex flex-wrap gap-2">
-              <Button variant="destructive" disabled={busy !== null} onClick={() => void resetPack()}>{busy === 'reset' ? 'Resetting…' : 'Archive demonstration matters'}</Button>
-              <Button variant="outline" disabled={busy !== null} onClick={() => setConfirming(false)}>Cancel</Button>
+          )}
+          {problems.length > 0 && (
+            <div className="rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900 dark:bg-amber-950 dark:text-amber-100" data-testid="demo-data-problems">
+              <p className="font-medium">Some samples did not load:</p>
+              <ul className="list-disc pl-5">{problems.map((p, i) => <li key={i}>{p}</li>)}</ul>
             </div>
-          </div>
-        )}
-        {problems.length > 0 && (
-          <div className="rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900 dark:bg-amber-950 dark:text-amber-100" data-testid="demo-data-problems">
-            <p className="font-medium">Some samples did not load:</p>
-            <ul className="list-disc pl-5">{problems.map((p, i) => <li key={i}>{p}</li>)}</ul>
-          </div>
-        )}
-        <div className="flex items-center justify-between gap-4 rounded-md border p-3">
-          <div><p className="text-sm font-medium">Demonstration prompts</p><p className="text-xs text-muted-foreground">The banner and guided demo shown while demonstration files exist.</p></div>
-          <Switch label="Show demonstration prompts" checked={promptsShown} disabled={saving} onCheckedChange={(v) => void setPrompts(v)} />
-        </div>
-      </CardContent>
-    </Card>
+          )}
+        </CardContent>
+      </Card>
+      <Dialog open={confirming} onOpenChange={setConfirming}>
+        <DialogContent>
+          <DialogHeader>
+            <DialogTitle>Remove demonstration matters?</DialogTitle>
+            <DialogDescription>This archives the demonstration matters listed below, the ones the demonstration pack created. Real client matters are not affected, even one whose reference starts with DEMO-.</DialogDescription>
+          </DialogHeader>
+          <ul className="max-h-48 list-disc overflow-y-auto pl-5 text-sm" data-testid="demo-reset-matters">
+            {demoMatters.map((m) => <li key={m.matter_id}><span className="font-medium">{m.reference}</span> — {m.title}</li>)}
+          </ul>
+          <DialogFooter>
+            <Button variant="outline" onClick={() => setConfirming(false)}>Cancel</Button>
+            <Button variant="destructive" disabled={busy !== null} onClick={() => void resetPack()}>Remove demonstration matters</Button>
+          </DialogFooter>
+        </DialogContent>
+      </Dialog>
+    </div>
   )
 }

@@ -94,7 +94,7 @@ export default function LandingPage() {
         <div>
           <p className="text-xs uppercase text-muted-foreground">Court Bundle Builder</p>
           <h1 className="text-2xl font-semibold">Assemble a court bundle</h1>
-          <p className="text-sm text-muted-foreground">Pick a template, import PDFs, build your index and keep each document's pages, exhibit labels and redactions in order. Multiple bundles per matter (core, supplementary, authorities).</p>
+          <p className="text-sm text-muted-foreground">Pick a template, import PDFs, build your index, run compliance checks, and export a merged bundle. Multiple bundles per matter (core, supplementary, authorities).</p>
         </div>
         <Button variant="outline" disabled={loadingSample || !sampleTarget} onClick={() => void loadSample()}>{loadingSample ? 'Loading…' : 'Load sample (DEMO-08)'}</Button>
       </div>
@@ -111,7 +111,7 @@ export default function LandingPage() {
         <CardHeader><CardTitle className="text-base">New bundle case</CardTitle></CardHeader>
         <CardContent className="space-y-3">
           <div className="grid gap-3 sm:grid-cols-3">
-            <Field id="cb-new-title" label="Case title"><Input id="cb-new-title" placeholder="e.g. Murphy v Walsh — Motion" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
+            <Field id="cb-new-title" label="Case title"><Input id="cb-new-title" placeholder="e.g. Ferrick v Dunmore — Motion" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
             <Field id="cb-new-ref" label="Reference (optional)"><Input id="cb-new-ref" value={reference} onChange={(e) => setReference(e.target.value)} /></Field>
             <Field id="cb-new-client" label="Client name (optional)"><Input id="cb-new-client" value={client} onChange={(e) => setClient(e.target.value)} /></Field>
           </div>
@@ -135,7 +135,7 @@ export default function LandingPage() {
       <Card>
         <CardHeader>
           <CardTitle className="text-base">Existing bundle cases</CardTitle>
-          <CardDescription>Open cases linked to Court Bundle</CardDescription>
+          <CardDescription>Open, duplicate, or export cases linked to Court Bundle</CardDescription>
         </CardHeader>
         <CardContent className="space-y-2">
           <SearchInput value={search} onChange={setSearch} placeholder="Search cases…" label="Search cases" />

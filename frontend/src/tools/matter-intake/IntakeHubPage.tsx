@@ -2,11 +2,12 @@
 // wizard, resume a draft, and see the matters opened through intake.
 import { useEffect, useMemo, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
-import { Link, useNavigate } from 'react-router-dom'
+import { useNavigate } from 'react-router-dom'
 import { toast } from 'sonner'
 import * as intake from './api'
 import type { IntakeMode, IntakeTemplate } from './api'
 import { ConfirmDialog, SearchInput } from '../../components/common'
+import { HubCaseList } from '../../components/tool/HubCaseList'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent } from '../../components/ui/card'
 import { errorText } from '../../lib/errorText'
@@ -23,7 +24,7 @@ export default function IntakeHubPage() {
   const navigate = useNavigate()
   const { session } = useProfile()
   const profileId = session?.profileId ?? null
-  const { matters, deleteMatter } = useMatters()
+  const { matters } = useMatters()
   const queryClient = useQueryClient()
   const templatesQuery = useIntakeTemplates()
   const draftsQuery = useQuery({ queryKey: intakeKeys.drafts(profileId ?? ''), queryFn: () => intake.listDrafts(profileId!), enabled: profileId !== null, refetchOnMount: 'always' })
@@ -33,7 +34,6 @@ export default function IntakeHubPage() {
   const [mode, setMode] = useState<IntakeMode>('quick')
   const [starting, setStarting] = useState(false)
   const [pendingDraftDelete, setPendingDraftDelete] = useState<string | null>(null)
-  const [pendingMatterDelete, setPendingMatterDelete] = useState<string | null>(null)
   const [search, setSearch] = useState('')
   const [loadingSample, setLoadingSample] = useState(false)
 
@@ -176,15 +176,7 @@ export default function IntakeHubPage() {
             <SearchInput value={search} onChange={setSearch} placeholder="Search cases…" />
           </div>
         </div>
-        <ul className="divide-y rounded-md border">
-          {shown.length === 0 && <li className="p-3 text-sm text-muted-foreground">No matching cases</li>}
-          {shown.map((m) => (
-            <li key={m.id} className="flex items-center justify-between gap-2 p-3 text-sm">
-              <Link to={`/matters/${m.id}?tool=matter-intake`} className="font-medium hover:underline">{m.reference || m.title}{m.client_name && <span className="font-normal text-muted-foreground"> · {m.client_name}</span>}</Link>
-              <Button variant="ghost" size="sm" onClick={() => setPendingMatterDelete(m.id)}>Delete</Button>
-            </li>
-          ))}
-        </ul>
+        <HubCaseList cases={shown} toolId="matter-intake" emptyText="No matching cases" testId="intake-case" />
       </section>
 
       <ConfirmDialog
@@ -195,20 +187,6 @@ export default function IntakeHubPage() {
         confirmLabel="Delete"
         destructive
         onConfirm={() => { if (pendingDraftDelete) void removeDraft(pendingDraftDelete) }}
-      />
-      <ConfirmDialog
-        open={pendingMatterDelete !== null}
-        onOpenChange={(o) => { if (!o) setPendingMatterDelete(null) }}
-        title="Delete case?"
-        description="This case will be archived."
-        confirmLabel="Delete"
-        destructive
-        onConfirm={async () => {
-          const id = pendingMatterDelete
-          setPendingMatterDelete(null)
-          if (!id) return
-          try { await deleteMatter(id) } catch (err) { toast.error(errorText(err, 'Failed to delete case')) }
-        }}
       />
     </div>
   )

@@ -2,11 +2,13 @@
 // investigation, the templates, the newest documents and a guide; the
 // counters come from the cases' defect registers (read without setting up
 // any matter's record).
-import { dateIE } from '../../lib/dates'
+import { dateTimeIE } from '../../lib/dates'
 import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import { HubCaseList } from '../../components/tool/HubCaseList'
+import { HubTemplateCard } from '../../components/tool/HubTemplateCard'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
@@ -17,7 +19,7 @@ import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
 import { tdrApi } from './api'
 import { GuideTab } from './GuideArchiveTabs'
-import { failToast } from './parts'
+import { Disclaimer, failToast } from './parts'
 import { isOpen, templateCategories, TOOL_ID } from './rules'
 
 type HubTab = 'cases' | 'templates' | 'recent' | 'guide'
@@ -96,15 +98,16 @@ export default function HubPage() {
     <div className="space-y-4 p-4" data-testid="tdr-hub">
       <div className="flex flex-wrap items-start justify-between gap-2">
         <div>
-          <p className="text-xs uppercase text-muted-foreground">Firm hub</p>
-          <h1 className="text-2xl font-semibold">Title Defects &amp; Investigation Resolver</h1>
-          <p className="text-sm text-muted-foreground">Identify title defects, run investigation checklists, model resolution scenarios, and generate client and lender documents.</p>
+          <p className="text-xs uppercase text-muted-foreground">Title Defects &amp; Investigation Resolver</p>
+          <h1 className="text-2xl font-semibold">Firm hub</h1>
+          <p className="text-sm text-muted-foreground">Identify, investigate and resolve title defects across conveyancing matters — risk scoring, resolution packs, scenario analysis and document generation.</p>
         </div>
         <div className="flex gap-2">
           <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}>Settings</Link>
           <Button disabled={loading} onClick={() => void loadSample()}>{loading ? 'Loading…' : 'Load sample'}</Button>
         </div>
       </div>
+      <Disclaimer />
       <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
         {tiles.map(([label, value]) => <Card key={label} data-testid="tdr-hub-tile"><CardContent className="pt-4"><p className="text-xs text-muted-foreground">{label}</p><p className="text-2xl font-semibold">{value}</p></CardContent></Card>)}
       </div>
@@ -116,9 +119,9 @@ export default function HubPage() {
       {tab === 'cases' && (
         <div className="grid gap-4 md:grid-cols-[20rem_1fr]">
           <Card>
-            <CardHeader><CardTitle className="text-base">New investigation</CardTitle><CardDescription>Opens a residential purchase with this tool.</CardDescription></CardHeader>
+            <CardHeader><CardTitle className="text-base">New investigation</CardTitle><CardDescription>Create a case linked to Title Defects Resolver</CardDescription></CardHeader>
             <CardContent className="space-y-2">
-              <Field id="tdr-new-title" label="Case title"><Input id="tdr-new-title" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
+              <Field id="tdr-new-title" label="Case title"><Input id="tdr-new-title" placeholder="e.g. 12 Main St — title investigation" value={title} onChange={(e) => setTitle(e.target.value)} /></Field>
               <Field id="tdr-new-ref" label="Reference"><Input id="tdr-new-ref" value={reference} onChange={(e) => setReference(e.target.value)} /></Field>
               <Field id="tdr-new-client" label="Client"><Input id="tdr-new-client" value={client} onChange={(e) => setClient(e.target.value)} /></Field>
               <Button disabled={creating} onClick={() => void start()}>{creating ? 'Starting…' : 'Start investigation'}</Button>
@@ -126,28 +129,32 @@ export default function HubPage() {
           </Card>
           <div className="space-y-2">
             <Input aria-label="Search cases" placeholder="Search cases…" value={search} onChange={(e) => setSearch(e.target.value)} />
-            {shownCases.length === 0 && <p className="text-sm text-muted-foreground">No cases yet.</p>}
-            {shownCases.map((c) => (
-              <Link key={c.id} to={`/matters/${c.id}/overview?tool=${TOOL_ID}`} className="block rounded-md border p-3 text-sm hover:bg-muted" data-testid="tdr-hub-case">
-                <span className="font-medium">{c.title}</span> <span className="text-muted-foreground">{c.reference ?? ''} {c.client_name ? `· ${c.client_name}` : ''}</span>
-              </Link>
-            ))}
+            <HubCaseList cases={shownCases} toolId={TOOL_ID} testId="tdr-hub-case" />
           </div>
         </div>
       )}
       {tab === 'templates' && (
-        <div className="grid gap-2 md:grid-cols-2">
-          {(templates.data ?? []).map((t) => (
-            <button key={t.id} type="button" className="rounded-md border p-3 text-left text-sm hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring" onClick={() => openTemplate(t.id)}>
-              <span className="font-medium">{t.title}</span><span className="block text-xs text-muted-foreground">{templateCategories.find(([k]) => k === t.category)?.[1] ?? codeLabel(t.category)}</span>
-            </button>
-          ))}
-        </div>
+        (templates.data ?? []).length === 0
+          ? <p className="rounded-md border border-dashed p-6 text-sm text-muted-foreground">No templates found.</p>
+          : (
+            <div className="grid gap-2 sm:grid-cols-2">
+              {(templates.data ?? []).map((t) => (
+                <HubTemplateCard key={t.id} template={t} categoryLabel={templateCategories.find(([k]) => k === t.category)?.[1] ?? codeLabel(t.category)} onOpen={() => openTemplate(t.id)} />
+              ))}
+            </div>
+          )
       )}
       {tab === 'recent' && (
         <ul className="divide-y rounded-md border">
-          {(recent.data ?? []).slice(0, 8).map((h) => <li key={h.document.id} className="p-3 text-sm"><span className="font-medium">{h.document.title}</span> <span className="text-muted-foreground">{h.matter_title} · {dateIE(h.document.created_at)}</span></li>)}
-          {(recent.data ?? []).length === 0 && <li className="p-3 text-sm text-muted-foreground">No archived documents yet.</li>}
+          {[...(recent.data ?? [])].sort((a, b) => b.document.created_at.localeCompare(a.document.created_at)).slice(0, 8).map((h) => (
+            <li key={h.document.id}>
+              <Link to={`/matters/${h.document.matter_id}/archive?tool=${TOOL_ID}`} className="flex justify-between gap-3 p-3 text-sm hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
+                <span><span className="font-medium">{h.document.title}</span> — {h.matter_title}</span>
+                <span className="shrink-0 text-muted-foreground">{dateTimeIE(h.document.created_at)}</span>
+              </Link>
+            </li>
+          ))}
+          {(recent.data ?? []).length === 0 && <li className="p-3 text-sm text-muted-foreground">No recent documents.</li>}
         </ul>
       )}
       {tab === 'guide' && <GuideTab />}

@@ -1,0 +1,227 @@
+#!/usr/bin/env node
+// The matter hub of a residential purchase on a fresh data folder: the
+// completion tab (a stage set by hand, a funds check unticked and ticked
+// again with the statement's suggestion note, the certificate-of-title
+// checklist, the checklist PDF and the lender pack, the target line on the
+// day and after it), and the overview's shared-facts panels (the nine core
+// autofill values and "Apply hub to tools", the drift badge with one and two
+// mismatches, the dashed mirror card of a matter never synced). Each step
+// checks what the page shows against what the back end holds; axe runs on
+// each screen, and screenshots at 1280x800 and phone width go to a temporary
+// folder. Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/completion-hub.mjs
+import { axeViolations } from './support/axe.mjs'
+import { focusIsVisible, Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('completion-hub', { totalLimitMs: 240_000, pageLimitMs: 20_000 })
+
+const isoDay = (offset) => {
+  const d = new Date()
+  d.setUTCDate(d.getUTCDate() + offset)
+  return d.toISOString().slice(0, 10)
+}
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInMaster()
+  const call = async (command, args) => {
+    const r = await h.invoke(command, args)
+    if (!r.ok) throw new Error(`${command}: ${r.error}`)
+    return r.value
+  }
+  const axe = async (selector) => {
+    const failures = await axeViolations(page, selector)
+    if (failures.length) throw new Error(failures.join(' | '))
+  }
+
+  const matter = await call('create_matter', { input: {
+    title: '12 Main Street purchase', client_name: 'Aoife Murphy', profile_id: 'profile-master', matter_type: 'residential_purchase',
+    tool_ids: ['closing-statement'], primary_tool_id: 'closing-statement',
+  } })
+  const id = matter.id
+  await call('update_matter', { input: { id, case_profile: { property_address: '12 Main St', purchase_price: 350000, folios: [] }, key_dates: { completion: isoDay(0) } } })
+  // The closing statement exists (the spine reads it as funds in prospect) and
+  // names another address than the hub: one mismatch.
+  const cs = await call('cs_get_detail', { matterId: id })
+  cs.meta = { ...cs.meta, property_address: '14 Main St' }
+  await call('cs_save_detail', { detail: cs })
+  const dashboard = () => call('completion_get_dashboard', { matterId: id })
+  const tab = page.getByTestId('completion-dashboard')
+
+  await h.check('the completion tab opens with its cards, the target line on the day and passes axe', async () => {
+    await h.goto(`/matters/${id}?tab=completion`)
+    await tab.waitFor()
+    for (const title of ['Closing packs', 'Completion stages', 'Funds control', 'Certificate of title', 'Quick tool links']) {
+      await tab.getByRole('heading', { name: title }).waitFor()
+    }
+    const target = (await tab.getByTestId('completion-target').innerText()).trim()
+    const [y, m, d] = isoDay(0).split('-')
+    if (target !== `Target: ${d}/${m}/${y} · 0 days to completion`) throw new Error(`target "${target}"`)
+    if ((await tab.getByTestId('completion-stage').count()) !== 11) throw new Error('not eleven stages')
+    const quick = await tab.getByRole('link').allInnerTexts()
+    if (quick.some((t) => /uvovodu|dodorer/i.test(t))) throw new Error(`placeholder word in ${quick.join(', ')}`)
+    await axe('[data-testid="completion-dashboard"]')
+    await h.shot('completion-1280x800')
+    return true
+  })
+
+  await h.check('a stage set by hand is stored and shows its pill and the automatic status beside it', async () => {
+    const select = tab.getByLabel('Status of Contract')
+    await select.selectOption('red')
+    const row = tab.getByTestId('completion-stage').filter({ hasText: 'Contract' }).first()
+    await row.getByText('Red', { exact: true }).first().waitFor()
+    await row.getByText(/\(auto: /).waitFor()
+    const stage = (await dashboard()).stages.find((s) => s.stage_key === 'contract')
+    return stage.status === 'red' || `stored ${JSON.stringify(stage)}`
+  })
+
+  await h.check('a suggested funds check unticked keeps "Suggested by ledger"; ticked, the note goes', async () => {
+    const check = tab.getByTestId('funds-check').filter({ hasText: 'Purchase money received' })
+    const box = check.getByRole('checkbox')
+    await waitFor(async () => (await check.getByText('Suggested by ledger').count()) === 1, 'the suggestion note before any answer')
+    // The box follows the back end's answer, so the click is not expected to flip it at once.
+    await box.click()
+    await waitFor(async () => !(await box.isChecked()), 'the box to be unticked')
+    await check.getByText('Suggested by ledger').waitFor()
+    let stored = (await dashboard()).funds_checks.find((f) => f.check_key === 'purchase_money_received')
+    if (stored.met !== false || stored.auto_met !== true) throw new Error(`after untick ${JSON.stringify(stored)}`)
+    await box.click()
+    await waitFor(() => box.isChecked(), 'the box to be ticked')
+    await check.getByText('Suggested by ledger').waitFor({ state: 'detached' })
+    stored = (await dashboard()).funds_checks.find((f) => f.check_key === 'purchase_money_received')
+    return (stored.met === true && stored.user_set === true) || `after tick ${JSON.stringify(stored)}`
+  })
+
+  await h.check('checklist items tick and are stored', async () => {
+    for (const label of ['Title investigation complete', 'Planning / BER satisfactory']) {
+      const item = tab.getByTestId('cot-item').filter({ hasText: label }).getByRole('checkbox')
+      await item.click()
+      await waitFor(() => item.isChecked(), `${label} ticked`)
+    }
+    const done = (await dashboard()).cot_items.filter((i) => i.completed).map((i) => i.item_key).sort()
+    return JSON.stringify(done) === JSON.stringify(['planning_ber', 'title_investigation']) || `stored ${done}`
+  })
+
+  await h.check('"CoT PDF" and "Build lender ZIP" toast where they saved', async () => {
+    await tab.getByRole('button', { name: 'CoT PDF' }).click()
+    const cot = h.toast('CoT checklist saved to ')
+    await cot.waitFor({ timeout: 30_000 })
+    if (!/\.pdf/i.test(await cot.innerText())) throw new Error(`cot toast "${await cot.innerText()}"`)
+    await tab.getByLabel('Lender panel').selectOption('boi')
+    await tab.getByRole('button', { name: 'Build lender ZIP' }).click()
+    const pack = h.toast('Lender pack saved to ')
+    await pack.waitFor({ timeout: 30_000 })
+    const text = await pack.innerText()
+    return /lender_pack_boi_.*\.zip/.test(text) || `lender toast "${text}"`
+  })
+
+  await h.check('the target line reads "3 days past target" once the date has gone by', async () => {
+    await call('update_matter', { input: { id, key_dates: { completion: isoDay(-3) } } })
+    await page.reload()
+    await tab.waitFor()
+    const target = await tab.getByTestId('completion-target').innerText()
+    // Back to the day the closing statement holds, so the drift below is the address alone.
+    await call('update_matter', { input: { id, key_dates: { completion: isoDay(0) } } })
+    return target.trim().endsWith('· 3 days past target') || `target "${target}"`
+  })
+
+  await h.check('a failed action shows the back end\'s own reason, not a fixed text', async () => {
+    // A refusal as the back end sends one (a plain JSON string with the reason).
+    const reason = 'Validation error: the lender pack needs a document'
+    await page.route('**/invoke/lender_pack_build', (route) => route.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify(reason) }))
+    await tab.getByRole('button', { name: 'Build lender ZIP' }).click()
+    await h.toast(reason).waitFor()
+    await page.unroute('**/invoke/lender_pack_build')
+    return (await h.toast('Lender pack failed').count()) === 0 || 'the fixed text shows instead'
+  })
+
+  await h.check('a linked matter shows under "Chain matters" with its green stages and opens on its completion tab', async () => {
+    const sale = await call('create_matter', { input: { title: 'Sale of 3 Elm Road', reference: 'QB/9', client_name: 'Aoife Murphy', profile_id: 'profile-master', matter_type: 'residential_sale', tool_ids: [] } })
+    await call('create_matter_link', { input: { matter_id: id, linked_matter_id: sale.id, link_type: 'related' } })
+    await call('completion_get_dashboard', { matterId: sale.id })
+    await page.reload()
+    await tab.waitFor()
+    await tab.getByRole('heading', { name: 'Chain matters' }).waitFor()
+    const row = tab.getByRole('link', { name: /^QB\/9 · related/ })
+    const text = (await row.innerText()).replace(/\s+/g, ' ').trim()
+    if (!/^QB\/9 · related \d+\/11 green$/.test(text)) throw new Error(`row "${text}"`)
+    const green = (await call('completion_get_dashboard', { matterId: sale.id })).stages.filter((st) => st.status === 'green').length
+    if (!text.includes(` ${green}/11 green`)) throw new Error(`row "${text}", the sale has ${green} green`)
+    await row.click()
+    await page.waitForURL(new RegExp(`#/matters/${sale.id}\\?tab=completion`))
+    await page.getByTestId('completion-dashboard').waitFor()
+    await h.goto(`/matters/${id}?tab=completion`)
+    await tab.waitFor()
+    return true
+  })
+
+  await h.check('the completion tab works from the keyboard with visible focus', async () => {
+    const select = tab.getByLabel('Status of Searches')
+    await select.focus()
+    if (!(await focusIsVisible(page))) throw new Error('the stage select shows no focus mark')
+    await page.keyboard.press('Tab')
+    await page.keyboard.press('Tab')
+    return (await focusIsVisible(page)) || 'the next control shows no focus mark'
+  })
+
+  const autofill = page.getByTestId('hub-autofill-panel')
+  const drift = page.getByTestId('hub-drift-panel')
+
+  await h.check('the overview shows the nine core values, one mismatch and the dashed mirror card, and passes axe', async () => {
+    await h.goto(`/matters/${id}?tab=overview`)
+    await autofill.waitFor()
+    const keys = await autofill.locator('dt').allInnerTexts()
+    const want = ['matter_reference', 'client_name', 'property_address', 'purchase_price', 'completion_date', 'firm_name', 'solicitor_name', 'vendor_name', 'folio_number']
+    if (JSON.stringify(keys) !== JSON.stringify(want)) throw new Error(`keys ${keys}`)
+    await autofill.getByText(/fields in catalog$/).waitFor()
+    await drift.getByTestId('drift-count').filter({ hasText: /^1 mismatch$/ }).waitFor()
+    await drift.getByText('Tool: 14 Main St').waitFor()
+    const price = (await autofill.locator('dt', { hasText: /^purchase_price$/ }).locator('xpath=following-sibling::dd[1]').innerText()).trim()
+    if (price !== '€350,000.00') throw new Error(`price shown as "${price}"`)
+    const mirror = page.getByTestId('mirror-panel-none')
+    await mirror.getByRole('heading', { name: 'OneDrive mirror' }).waitFor()
+    if (!(await mirror.evaluate((e) => getComputedStyle(e).borderStyle === 'dashed'))) throw new Error('the mirror card is not dashed')
+    await axe('[data-testid="hub-autofill-panel"]')
+    await axe('[data-testid="hub-drift-panel"]')
+    await axe('[data-testid="mirror-panel-none"]')
+    await h.shot('overview-1280x800')
+    return true
+  })
+
+  await h.check('a second mismatch reads "2 mismatches"', async () => {
+    const d = await call('cs_get_detail', { matterId: id })
+    d.purchase = { ...d.purchase, price: 351000 }
+    await call('cs_save_detail', { detail: d })
+    await drift.getByRole('button', { name: 'Check drift again' }).click()
+    await drift.getByTestId('drift-count').filter({ hasText: /^2 mismatches$/ }).waitFor()
+    return true
+  })
+
+  await h.check('"Apply hub to tools" toasts how many tools the back end updated', async () => {
+    const [answer] = await Promise.all([
+      page.waitForResponse((r) => r.url().includes('/invoke/matter_apply_hub_autofill')),
+      autofill.getByRole('button', { name: 'Apply hub to tools' }).click(),
+    ])
+    const body = await answer.json()
+    const n = (body.value ?? body).tools_updated?.length ?? 0
+    const want = n > 0 ? `Hub values applied to ${n} tool(s)` : 'Hub values checked — no tool updates needed'
+    await h.toast(want).waitFor()
+    return true
+  })
+
+  await h.check('at phone width the companion hub (no completion tab there) passes axe', async () => {
+    await page.setViewportSize({ width: 390, height: 844 })
+    await h.goto(`/matters/${id}?tab=completion`)
+    await page.getByRole('tablist').first().waitFor()
+    if (await page.getByRole('tab', { name: 'Completion' }).count()) throw new Error('the companion view offers the completion tab')
+    await h.shot('hub-phone')
+    // The page itself: a toast still fading out is not part of it.
+    await axe('main')
+    await page.setViewportSize({ width: 1280, height: 800 })
+    return true
+  })
+
+  h.recordPageErrors()
+})

@@ -1,0 +1,149 @@
+#!/usr/bin/env node
+// The dedicated tool hubs a solicitor opens from Tools: the court bundle hub
+// keeps "Open bundle workspace" disabled until a template is chosen and a
+// title typed; the title defects and matter intake hubs' case cards archive
+// a case through "Delete" after its confirmation (never silently doing
+// nothing), and a refused archive shows the back end's own reason; the
+// inheritance tax hub opens with its create-case card. Axe runs on each hub
+// (desktop screens: a phone is sent to the companion tools), and the case
+// card actions are reached by keyboard with visible focus. Ends with `N passed, N failed`.
+//
+//   TOLLBRAE_BIN=/path/to/tollbrae node e2e/tool-hubs.mjs
+import { axeViolations } from './support/axe.mjs'
+import { focusIsVisible, Harness, waitFor } from './support/harness.mjs'
+
+const h = new Harness('tool-hubs', { totalLimitMs: 240_000, pageLimitMs: 20_000 })
+
+await h.main(async () => {
+  const page = await h.open()
+  await h.skipFirstRun()
+  await h.signInMaster()
+  const call = async (command, args) => {
+    const r = await h.invoke(command, args)
+    if (!r.ok) throw new Error(`${command}: ${r.error}`)
+    return r.value
+  }
+  const axe = async (selector = 'body') => {
+    const failures = await axeViolations(page, selector)
+    if (failures.length) throw new Error(failures.join(' | '))
+  }
+  // The tools a new installation leaves off are turned on, as a firm would in Settings.
+  const settings = await call('get_settings', {})
+  settings.tools = { ...(settings.tools ?? {}), enabled: { ...(settings.tools?.enabled ?? {}), 'inheritance-tax': true, 'court-bundle': true, 'title-defects-resolver': true, 'matter-intake': true } }
+  await call('save_settings', { settings })
+  await page.reload()
+  await h.signInIfAsked()
+  const me = await call('get_current_session', {})
+  const make = (title, toolId, matterType = 'residential_purchase') =>
+    call('create_matter', { input: { title, client_name: 'Aoife Murphy', profile_id: me.profileId, matter_type: matterType, tool_ids: [toolId], primary_tool_id: toolId } })
+  const live = async (id) => {
+    const r = await h.invoke('get_matter', { id })
+    return r.ok && r.value?.status !== 'archived'
+  }
+
+  await h.check('"Open bundle workspace" stays disabled until a template is chosen and a title typed', async () => {
+    await h.goto('/tools/court-bundle')
+    const landing = page.getByTestId('cb-landing')
+    await landing.waitFor()
+    const open = landing.getByRole('button', { name: 'Open bundle workspace' })
+    const tiles = landing.getByTestId('cb-template-tile')
+    await tiles.first().waitFor()
+    const chosen = await landing.locator('[data-testid="cb-template-tile"][aria-pressed="true"]').count()
+    if (chosen !== 1) throw new Error(`${chosen} templates chosen on entry`)
+    if (!(await open.isDisabled())) throw new Error('enabled with a template and no title')
+    await landing.getByLabel('Case title').fill('   ')
+    if (!(await open.isDisabled())) throw new Error('enabled with a blank title')
+    await landing.getByLabel('Case title').fill('Ferrick v Dunmore — Motion')
+    await waitFor(async () => !(await open.isDisabled()), 'the button to be enabled')
+    await landing.getByLabel('Case title').fill('')
+    await waitFor(() => open.isDisabled(), 'the button to be disabled again')
+    await axe('[data-testid="cb-landing"]')
+    await h.shot('court-bundle-hub-1280x800')
+    return true
+  })
+
+  await h.check('a title defects case card archives its case after the confirmation', async () => {
+    const keep = await make('Purchase of Ivy Lodge', 'title-defects-resolver')
+    const gone = await make('Purchase of Rose Cottage', 'title-defects-resolver')
+    await h.goto('/tools/title-defects-resolver')
+    const hub = page.getByTestId('tdr-hub')
+    const card = hub.getByTestId('tdr-hub-case').filter({ hasText: 'Purchase of Rose Cottage' })
+    await card.waitFor()
+    await axe('[data-testid="tdr-hub"]')
+    const del = card.getByRole('button', { name: 'Delete Purchase of Rose Cottage' })
+    await del.focus()
+    if (!(await focusIsVisible(page))) throw new Error('the delete button shows no focus mark')
+    await page.keyboard.press('Enter')
+    const dialog = page.getByRole('dialog', { name: 'Delete case?' })
+    await dialog.getByText('This case will be archived.').waitFor()
+    await dialog.getByRole('button', { name: 'Cancel' }).click()
+    if (!(await live(gone.id))) throw new Error('cancelled, yet the case went')
+    await del.click()
+    await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
+    await h.toast('Case archived').waitFor()
+    await card.waitFor({ state: 'detached' })
+    if (await live(gone.id)) throw new Error('the case is still live')
+    if (!(await live(keep.id))) throw new Error('the other case went too')
+    return true
+  })
+
+  await h.check('a refused archive shows the back end\'s own reason and keeps the card', async () => {
+    const c = await make('Purchase of Elm House', 'title-defects-resolver')
+    // Already on the hub: the list is read again when the page loads anew.
+    await page.reload()
+    const card = page.getByTestId('tdr-hub-case').filter({ hasText: 'Purchase of Elm House' })
+    await card.waitFor()
+    const reason = 'Database error: database is locked'
+    await page.route('**/invoke/delete_matter', (route) => route.fulfill({ status: 500, contentType: 'application/json', body: JSON.stringify(reason) }))
+    await card.getByRole('button', { name: 'Delete Purchase of Elm House' }).click()
+    await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
+    await h.toast(reason).waitFor()
+    await page.unroute('**/invoke/delete_matter')
+    if (!(await card.isVisible())) throw new Error('the card went although the archive failed')
+    return (await live(c.id)) || 'the case is gone'
+  })
+
+  await h.check('the title defects templates show as cards and one opens the generate workspace of a case', async () => {
+    const listed = await call('tdr_list_templates', { profileId: me.profileId })
+    if (!listed.length) throw new Error('the tool lists no templates')
+    await h.goto('/tools/title-defects-resolver')
+    const hub = page.getByTestId('tdr-hub')
+    await hub.getByRole('tab', { name: 'Templates' }).click()
+    const cards = hub.getByTestId('hub-template-card')
+    await cards.first().waitFor()
+    if ((await cards.count()) !== listed.length) throw new Error(`${await cards.count()} cards for ${listed.length} templates`)
+    const first = listed[0]
+    const card = cards.filter({ hasText: first.title }).first()
+    const text = await card.innerText()
+    if (!text.includes(`Used ${first.usage_count} times`)) throw new Error(`card "${text}"`)
+    if (/_/.test(text.split('\n').slice(0, 3).join(' '))) throw new Error(`a code shows on the card: "${text}"`)
+    await axe('[data-testid="tdr-hub"]')
+    await card.click()
+    await page.waitForURL(new RegExp(`/generate\\?tool=title-defects-resolver&template=${encodeURIComponent(first.id)}`))
+    return true
+  })
+
+  await h.check('a matter intake case card archives its case after the confirmation', async () => {
+    const c = await make('Debt recovery — Quayside Traders', 'matter-intake', 'litigation_general')
+    await h.goto('/tools/matter-intake')
+    const card = page.getByTestId('intake-case').filter({ hasText: 'Debt recovery — Quayside Traders' })
+    await card.waitFor()
+    await card.getByRole('button', { name: 'Delete Debt recovery — Quayside Traders' }).click()
+    await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
+    await card.waitFor({ state: 'detached' })
+    // The page itself; a toast fading out is not part of it.
+    await axe('main')
+    return !(await live(c.id)) || 'the case is still live'
+  })
+
+  await h.check('the inheritance tax hub opens with its create-case card and passes axe', async () => {
+    await h.goto('/tools/inheritance-tax')
+    const hub = page.getByTestId('it-hub')
+    await hub.getByRole('heading', { name: 'Start new estate case' }).waitFor()
+    await hub.getByRole('button', { name: 'Start estate case' }).waitFor()
+    await axe('[data-testid="it-hub"]')
+    return true
+  })
+
+  h.recordPageErrors()
+})

@@ -1,0 +1,92 @@
+// The completion spine of a conveyancing matter: its dashboard (stages, funds
+// checks, the certificate-of-title checklist, chained matters), the user's
+// answers on each, and the two closing outputs (the checklist PDF and the
+// lender panel pack). Every change answers with the whole dashboard.
+import { command } from './command'
+
+export type StageStatus = 'pending' | 'amber' | 'green' | 'red'
+
+export interface CompletionStage {
+  stage_key: string
+  label: string
+  status: StageStatus | string
+  auto_status?: string | null
+  manual_status?: string | null
+  note?: string
+}
+
+export interface FundsCheck {
+  check_key: string
+  label: string
+  met: boolean
+  auto_met?: boolean | null
+  /** False while `met` is only the ledger's suggestion. */
+  user_set?: boolean
+  note?: string
+}
+
+export interface CotItem {
+  item_key: string
+  label: string
+  completed: boolean
+  note?: string
+  sort_order?: number
+}
+
+export interface ChainMatter {
+  matter_id: string
+  reference: string | null
+  title: string
+  link_type: string
+  stages_green: number
+  stages_total: number
+}
+
+export interface CompletionDashboard {
+  matter_id: string
+  ready_for_completion: boolean
+  completion_date: string | null
+  days_to_completion: number | null
+  lender_panel: string | null
+  stages: CompletionStage[]
+  funds_checks: FundsCheck[]
+  funds_all_met: boolean
+  cot_items: CotItem[]
+  cot_all_complete?: boolean
+  chain_matters: ChainMatter[]
+}
+
+const commands = {
+  dashboard: command('completion_get_dashboard', ['matterId']),
+  setStage: command('completion_set_stage', ['input']),
+  setFunds: command('completion_set_funds_check', ['input']),
+  setCot: command('completion_set_cot_item', ['input']),
+  cotExport: command('cot_export', ['matterId']),
+  lenderPack: command('lender_pack_build', ['matterId', 'panelId']),
+}
+
+export function getCompletionDashboard(matterId: string): Promise<CompletionDashboard> {
+  return commands.dashboard({ matterId })
+}
+
+export function setCompletionStage(matterId: string, stageKey: string, status: string): Promise<CompletionDashboard> {
+  return commands.setStage({ input: { matter_id: matterId, stage_key: stageKey, status } })
+}
+
+export function setFundsCheck(matterId: string, checkKey: string, met: boolean): Promise<CompletionDashboard> {
+  return commands.setFunds({ input: { matter_id: matterId, check_key: checkKey, met } })
+}
+
+export function setCotItem(matterId: string, itemKey: string, completed: boolean): Promise<CompletionDashboard> {
+  return commands.setCot({ input: { matter_id: matterId, item_key: itemKey, completed } })
+}
+
+/** Writes the certificate-of-title checklist PDF; answers its path. */
+export function exportCotChecklist(matterId: string): Promise<string> {
+  return commands.cotExport({ matterId })
+}
+
+/** Builds the lender panel pack ZIP for `panelId`; answers its path. */
+export function buildLenderPack(matterId: string, panelId: string): Promise<string> {
+  return commands.lenderPack({ matterId, panelId })
+}

@@ -1,0 +1,60 @@
+// The case cards of a tool's firm hub: each case opens on the tool, and can be
+// duplicated, exported or deleted. "Delete" asks first and then archives the
+// case through the matters hook (which reports success or the back end's
+// reason), so a card never offers an action that does nothing.
+import { useState } from 'react'
+import { Link } from 'react-router-dom'
+import { Copy, Download, Trash2 } from 'lucide-react'
+import { toast } from 'sonner'
+import type { Matter } from '../../api/matters'
+import { ConfirmDialog } from '../common'
+import { Button } from '../ui/button'
+import { errorText } from '../../lib/errorText'
+import { useMatters } from '../../lib/useMatters'
+
+export interface HubCaseListProps {
+  cases: readonly Matter[]
+  toolId: string
+  emptyText?: string
+  testId?: string
+}
+
+export function HubCaseList({ cases, toolId, emptyText = 'No cases yet.', testId = 'hub-case' }: HubCaseListProps) {
+  const { duplicateMatter, exportMatter, deleteMatter } = useMatters()
+  const [pending, setPending] = useState<Matter | null>(null)
+  const [busy, setBusy] = useState(false)
+
+  async function confirmDelete() {
+    if (!pending) return
+    setBusy(true)
+    try {
+      await deleteMatter(pending.id)
+    } catch {
+      // The matters hook has shown the reason; the case stays listed.
+    } finally {
+      setBusy(false)
+      setPending(null)
+    }
+  }
+
+  if (cases.length === 0) return <p className="text-sm text-muted-foreground">{emptyText}</p>
+  return (
+    <>
+      <ul className="space-y-2">
+        {cases.map((c) => (
+          <li key={c.id} className="flex items-center gap-1 rounded-md border p-1 text-sm" data-testid={testId}>
+            <Link to={`/matters/${c.id}/overview?tool=${toolId}`} className="min-w-0 flex-1 rounded-md p-2 hover:bg-muted focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
+              <span className="font-medium">{c.title}</span>{' '}
+              <span className="text-muted-foreground">{c.reference ?? ''}{c.client_name ? ` · ${c.client_name}` : ''}</span>
+            </Link>
+            <Button variant="ghost" size="icon" aria-label={`Duplicate ${c.title}`} onClick={() => void duplicateMatter(c.id).catch((err) => toast.error(errorText(err, 'Failed to duplicate case')))}><Copy aria-hidden="true" /></Button>
+            <Button variant="ghost" size="icon" aria-label={`Export ${c.title}`} onClick={() => void exportMatter(c.id)}><Download aria-hidden="true" /></Button>
+            <Button variant="ghost" size="icon" aria-label={`Delete ${c.title}`} onClick={() => setPending(c)}><Trash2 aria-hidden="true" /></Button>
+          </li>
+        ))}
+      </ul>
+      <ConfirmDialog open={pending !== null} onOpenChange={(o) => { if (!o && !busy) setPending(null) }} title="Delete case?" description="This case will be archived."
+        confirmLabel="Delete" destructive loading={busy} onConfirm={() => void confirmDelete()} />
+    </>
+  )
+}
