@@ -2,7 +2,6 @@
 // may see, the firm's figures, its reports and the invoice archive.
 import { Link } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
-import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { errorText } from '../../lib/errorText'
 import { useSession } from '../../providers/ProfileProvider'
@@ -10,6 +9,7 @@ import { trbApi } from './api'
 import { formatDate, formatDuration, money, TOOL_ID } from './model'
 import ArchiveCard from './ArchiveCard'
 import ReportsCard from './ReportsCard'
+import { WipBadge } from './WipCard'
 import { tbKeys } from './TbContext'
 
 export default function HubPage() {
@@ -23,7 +23,7 @@ export default function HubPage() {
       <h1 className="text-2xl font-semibold">Time &amp; Billing</h1>
       <div className="grid gap-3 sm:grid-cols-4">
         <Card><CardHeader><CardTitle className="text-base">Firm WIP</CardTitle></CardHeader><CardContent data-testid="trb-hub-total">{s ? money(s.total_wip_cents) : '—'}</CardContent></Card>
-        <Card><CardHeader><CardTitle className="text-base">Unbilled hours</CardTitle></CardHeader><CardContent>{s ? s.unbilled_hours.toFixed(1) : '—'}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Unbilled hours</CardTitle></CardHeader><CardContent>{s ? formatDuration(Math.round(s.unbilled_hours * 60)) : '—'}</CardContent></Card>
         <Card><CardHeader><CardTitle className="text-base">Matters over threshold</CardTitle></CardHeader><CardContent>{s ? s.matters_over_threshold : '—'}</CardContent></Card>
         <Card><CardHeader><CardTitle className="text-base">Draft invoices</CardTitle></CardHeader><CardContent>{s ? s.draft_invoices : '—'}</CardContent></Card>
       </div>
@@ -35,14 +35,13 @@ export default function HubPage() {
             : wip.data.length === 0 ? <p className="text-sm text-muted-foreground">No unbilled work.</p>
             : (
               <table className="w-full text-sm" data-testid="trb-hub-wip">
-                <thead><tr className="text-left"><th>Matter</th><th>Client</th><th>Unbilled time</th><th>WIP</th><th>Oldest work</th></tr></thead>
+                <thead><tr className="text-left"><th>Matter</th><th>Client</th><th>WIP</th><th>Oldest work</th></tr></thead>
                 <tbody>
                   {wip.data.map((w) => (
                     <tr key={w.matter_id} className="border-t">
                       <td><Link className="underline" to={`/matters/${w.matter_id}/overview?tool=${TOOL_ID}`}>{w.matter_title}</Link></td>
                       <td>{w.client_name || '—'}</td>
-                      <td>{formatDuration(w.unbilled_minutes)}</td>
-                      <td>{money(w.unbilled_total_cents)} {w.over_threshold ? <Badge variant="destructive">Over threshold</Badge> : null}</td>
+                      <td><WipBadge wip={w} /></td>
                       <td>{formatDate(w.last_entry_date)}</td>
                     </tr>
                   ))}

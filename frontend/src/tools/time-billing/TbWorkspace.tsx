@@ -1,5 +1,5 @@
 // The billing workspace of a matter: its tabs with the save status, and the
-// overview and export tabs.
+// overview, settings and export tabs.
 import { useState } from 'react'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
@@ -16,9 +16,11 @@ import { TbProvider, useTb } from './TbContext'
 import { DisbursementsTab, TimeEntriesTab, TimerTab } from './TimeTabs'
 import { BillingTab, InvoicesTab } from './InvoiceTabs'
 import ArchiveCard from './ArchiveCard'
+import { GuideTab, ProfitabilityTab, ReportsTab } from './ReportTabs'
+import { SettingsForm } from './SettingsPage'
 import StaffTab from './StaffTab'
 import TemplatesTab from './TemplatesTab'
-import WipCard from './WipCard'
+import WipCard, { WipBadge } from './WipCard'
 
 const sections = workspaceTabs.map((t) => t.id) as WorkspaceTab[]
 
@@ -46,7 +48,11 @@ function Frame() {
               : tab === 'disbursements' ? <DisbursementsTab />
               : tab === 'invoices' ? <InvoicesTab />
               : tab === 'staff-rates' ? <StaffTab />
+              : tab === 'profitability' ? <ProfitabilityTab />
+              : tab === 'reports' ? <ReportsTab />
               : tab === 'templates' ? <TemplatesTab />
+              : tab === 'settings' ? <SettingsTab />
+              : tab === 'guide' ? <GuideTab />
               : tab === 'archive' ? <ArchiveTab />
               : tab === 'export' ? <ExportTab />
               : <OverviewTab />}
@@ -67,6 +73,7 @@ function OverviewTab() {
         <div>
           <h2 className="text-xl font-semibold">Billing overview</h2>
           <p className="text-sm text-muted-foreground">{matter?.client_name || 'Client'} · {modelLabel(detail.billing.billing_model)} billing</p>
+          <div className="mt-1"><WipBadge wip={detail.wip} /></div>
         </div>
         <Link className={outlineLinkClass} to={`/matters/${matterId}/timer?tool=${TOOL_ID}`}>Start timer</Link>
       </div>
@@ -74,7 +81,7 @@ function OverviewTab() {
       <div className="grid gap-3 sm:grid-cols-3">
         <Card><CardHeader><CardTitle className="text-base">Time entries</CardTitle></CardHeader><CardContent className="text-sm">{detail.time_entries.length} recorded, {unbilled} unbilled</CardContent></Card>
         <Card><CardHeader><CardTitle className="text-base">Disbursements</CardTitle></CardHeader><CardContent className="text-sm">{detail.disbursements.length} recorded</CardContent></Card>
-        <Card><CardHeader><CardTitle className="text-base">Invoices</CardTitle></CardHeader><CardContent className="text-sm">{detail.invoices.length} raised</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Invoices</CardTitle></CardHeader><CardContent className="text-sm">{detail.invoices.length} raised · Billed YTD {money(detail.wip.billed_ytd_cents)}</CardContent></Card>
       </div>
     </>
   )
@@ -121,6 +128,15 @@ function ExportTab() {
         </Button>
       </CardContent>
     </Card>
+  )
+}
+
+function SettingsTab() {
+  return (
+    <div className="space-y-4" data-testid="trb-settings-tab">
+      <h2 className="text-xl font-semibold">Time &amp; Billing settings</h2>
+      <SettingsForm />
+    </div>
   )
 }
 
