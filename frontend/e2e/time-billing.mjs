@@ -92,6 +92,17 @@ await h.main(async () => {
 
   await h.check('the time tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
 
+  await h.check('the overview lists the recent time and passes axe', async () => {
+    await tab('Overview').click()
+    const recent = workspace.getByTestId('trb-recent-entries')
+    await recent.getByText('Drafting contract').waitFor()
+    await recent.getByText('Call with the vendor\'s solicitor').waitFor()
+    const verdict = await axeOn('[data-testid="trb-workspace"]')
+    await workspace.getByRole('link', { name: 'View all time entries' }).click()
+    await workspace.getByTestId('trb-time-table').waitFor()
+    return verdict
+  })
+
   await h.check('a fixed-fee template is applied to the matter', async () => {
     await tab('Billing').click()
     await workspace.getByRole('heading', { name: 'Fixed-fee templates' }).waitFor()
@@ -341,6 +352,16 @@ await h.main(async () => {
     await t.getByText('Standard invoice', { exact: true }).waitFor()
     await t.getByRole('button', { name: 'Show text of Standard invoice' }).click()
     await t.getByRole('button', { name: 'Hide text of Standard invoice' }).waitFor()
+    // A category filter keeps to its own templates; "All" brings every one back.
+    const labels = { invoice: 'Invoice', fee_note: 'Fee Note', credit_note: 'Credit Note', report: 'Report' }
+    const all = (await h.invoke('trb_list_templates', { profileId: me?.profileId })).value ?? []
+    const other = all.find((x) => x.category !== all.find((y) => y.title === 'Standard invoice')?.category)
+    if (!other) throw new Error('the templates are all of one category')
+    await t.getByRole('tab', { name: labels[other.category], exact: true }).click()
+    await t.getByText(other.title, { exact: true }).waitFor()
+    await t.getByText('Standard invoice', { exact: true }).waitFor({ state: 'detached' })
+    await t.getByRole('tab', { name: 'All', exact: true }).click()
+    await t.getByText('Standard invoice', { exact: true }).waitFor()
     return axeOn('[data-testid="trb-workspace"]')
   })
 

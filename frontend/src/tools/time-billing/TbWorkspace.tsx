@@ -11,7 +11,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { failToast } from '../../lib/failToast'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { trbApi } from './api'
-import { TOOL_ID, invoiceStatusLabel, modelLabel, money, workspaceTabs, type WorkspaceTab } from './model'
+import { TOOL_ID, formatDate, formatDuration, invoiceStatusLabel, modelLabel, money, workspaceTabs, type WorkspaceTab } from './model'
 import { TbProvider, useTb } from './TbContext'
 import { DisbursementsTab, TimeEntriesTab, TimerTab } from './TimeTabs'
 import { BillingTab, InvoicesTab } from './InvoiceTabs'
@@ -66,6 +66,8 @@ function OverviewTab() {
   const { matterId, detail, matter, settings } = useTb()
   if (!detail) return null
   const unbilled = detail.time_entries.filter((e) => e.billable && !e.billed).length
+  // The five latest by date; the list arrives latest first, which breaks ties.
+  const recent = [...detail.time_entries].sort((a, b) => b.entry_date.localeCompare(a.entry_date)).slice(0, 5)
   return (
     <>
       <LegalDisclaimer text={settings?.disclaimer_text || undefined} />
@@ -83,6 +85,24 @@ function OverviewTab() {
         <Card><CardHeader><CardTitle className="text-base">Disbursements</CardTitle></CardHeader><CardContent className="text-sm">{detail.disbursements.length} recorded</CardContent></Card>
         <Card><CardHeader><CardTitle className="text-base">Invoices</CardTitle></CardHeader><CardContent className="text-sm">{detail.invoices.length} raised · Billed YTD {money(detail.wip.billed_ytd_cents)}</CardContent></Card>
       </div>
+      <Card>
+        <CardHeader className="flex flex-row items-center justify-between gap-2">
+          <CardTitle className="text-base">Recent time entries</CardTitle>
+          <Link className="text-sm underline" to={`/matters/${matterId}/time-entries?tool=${TOOL_ID}`}>View all<span className="sr-only"> time entries</span></Link>
+        </CardHeader>
+        <CardContent>
+          {recent.length === 0 ? <p className="text-sm text-muted-foreground">No time recorded yet.</p> : (
+            <ul className="space-y-2 text-sm" data-testid="trb-recent-entries">
+              {recent.map((e) => (
+                <li key={e.id} className="flex flex-wrap justify-between gap-2 border-t pt-2">
+                  <div><p className="font-medium">{e.description || 'No description'}</p><p className="text-muted-foreground">{formatDate(e.entry_date)} · {formatDuration(e.duration_minutes)}</p></div>
+                  <span>{money(e.amount_cents)}</span>
+                </li>
+              ))}
+            </ul>
+          )}
+        </CardContent>
+      </Card>
     </>
   )
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { amountFor, builderTotals, formatDuration, formatElapsed, formatDate, invoiceStatusLabel, ruleLine, staffRoles } from './model'
+import { amountFor, bodyExcerpt, builderTotals, formatDuration, formatElapsed, formatDate, invoiceStatusLabel, ruleLine, staffRoles } from './model'
 
 describe('billing screen rules', () => {
   it.each([[90, '1h 30m'], [60, '1h'], [45, '45m'], [0, '0m']])('shows %d minutes as %s', (m, text) => {
@@ -26,6 +26,10 @@ describe('billing screen rules', () => {
     [{ rate_type: 'fixed', hourly_rate_cents: null, matter_type: null }, 'Fixed fee'],
   ] as const)('describes a rate rule as %o', (rule, text) => {
     expect(ruleLine(rule)).toBe(text)
+  })
+  it('shows the first 800 characters of a template', () => {
+    expect(bodyExcerpt('a'.repeat(801))).toBe(`${'a'.repeat(800)}…`)
+    expect(bodyExcerpt('a'.repeat(800))).toBe('a'.repeat(800))
   })
   it('labels what it shows', () => {
     expect(formatDate('2026-12-18')).toBe('18/12/2026')

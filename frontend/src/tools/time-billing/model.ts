@@ -151,3 +151,9 @@ export function ruleLine(rule: Pick<RateRule, 'rate_type' | 'hourly_rate_cents' 
     rule.matter_type ? codeLabel(rule.matter_type) : '',
   ].filter(Boolean).join(' · ')
 }
+
+/** The first 800 characters of a template's text, with "…" after a longer one. */
+export function bodyExcerpt(body: string): string {
+  const chars = Array.from(body)
+  return chars.length > 800 ? `${chars.slice(0, 800).join('')}…` : body
+}
