@@ -302,17 +302,18 @@ await h.main(async () => {
       await waitFor(async () => (await h.invoke('trb_get_settings', {})).value?.wip_alert_threshold_cents === cents, `the threshold to be stored as ${cents}`)
       await page.locator('[data-sonner-toast]').first().waitFor({ state: 'detached', timeout: 15_000 }).catch(() => {})
     }
-    const badgeOf = async () => {
+    // The hub may first show what it read before, then what it reads again.
+    const badgeShows = async (over, why) => {
       await h.goto(`/tools/${TOOL}`)
       const row = page.getByTestId('trb-hub-wip').getByRole('row').filter({ hasText: 'Purchase of 12 Harbour View' })
       const b = row.getByTestId('trb-wip-badge')
       await b.getByText('WIP €12.35').waitFor()
-      return (await b.innerText()).includes('over the alert threshold')
+      await waitFor(async () => (await b.innerText()).includes('over the alert threshold') === over, why)
     }
     await setThreshold('12.34', 1234)
-    if (!(await badgeOf())) throw new Error('€12.35 is not shown over a €12.34 threshold')
+    await badgeShows(true, '€12.35 to show over a €12.34 threshold')
     await setThreshold('12.35', 1235)
-    if (await badgeOf()) throw new Error('€12.35 is shown over a €12.35 threshold')
+    await badgeShows(false, '€12.35 to show within a €12.35 threshold')
     return true
   })
 
