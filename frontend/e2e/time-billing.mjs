@@ -377,6 +377,25 @@ await h.main(async () => {
 
   await h.check('the firm hub passes axe', () => axeOn('[data-testid="trb-hub"]'))
 
+  await h.check('the hub loads the sample into the billing case and opens a new case', async () => {
+    const hub = page.getByTestId('trb-hub')
+    await hub.getByRole('button', { name: 'Load sample' }).click()
+    await h.toast('Sample data loaded').waitFor()
+    await waitFor(async () => (await stored()).time_entries.some((e) => e.description === 'Initial attendance on client'), 'the sample entry to be stored')
+    await hub.getByTestId('trb-staff-table').waitFor()
+    await hub.getByRole('button', { name: 'Create case' }).click()
+    await h.toast('Case title is required').waitFor()
+    await hub.getByLabel('Quick new case').fill('Billing for Kavanagh estate')
+    await hub.getByRole('button', { name: 'Create case' }).click()
+    await page.waitForURL(/\/matters\/[^/]+\/overview\?tool=time-billing/)
+    await workspace.getByRole('heading', { name: 'Billing overview' }).waitFor()
+    const id = /\/matters\/([^/?#]+)\/overview/.exec(page.url())?.[1]
+    const got = await h.invoke('get_matter', { id })
+    const m = got.value
+    if (m?.title !== 'Billing for Kavanagh estate' || m?.primary_tool_id !== TOOL || m?.matter_type !== 'other') throw new Error(`matter ${id}: ${JSON.stringify(m ?? null)} ${got.error ?? ''}`)
+    return true
+  })
+
   await h.check('a rate typed 80.5 is stored as 8050 and the change is saved', async () => {
     await h.goto(`/${TOOL}/settings`)
     const s = page.getByTestId('trb-settings')

@@ -1,31 +1,107 @@
 // The firm's billing hub: the work in progress of every matter the viewer
-// may see, the firm's figures, its reports and the invoice archive.
-import { Link } from 'react-router-dom'
-import { useQuery } from '@tanstack/react-query'
+// may see, the firm's figures, new billing cases and the sample data, the
+// staff and rates, its reports and the invoice archive.
+import { useMemo, useState } from 'react'
+import { Link, useNavigate } from 'react-router-dom'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
+import { toast } from 'sonner'
+import { LegalDisclaimer } from '../../components/common'
+import { Button } from '../../components/ui/button'
+import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Field, Input } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
-import { useSession } from '../../providers/ProfileProvider'
+import { failToast } from '../../lib/failToast'
+import { useMatters } from '../../lib/useMatters'
+import { useProfile } from '../../providers/ProfileProvider'
 import { trbApi } from './api'
 import { formatDate, formatDuration, money, TOOL_ID } from './model'
 import ArchiveCard from './ArchiveCard'
 import ReportsCard from './ReportsCard'
 import { WipBadge } from './WipCard'
-import { tbKeys } from './TbContext'
+import StaffTab from './StaffTab'
+import { tbKeys, useTbSettings } from './TbContext'
 
 export default function HubPage() {
-  const session = useSession()
+  const { session, solicitorProfiles } = useProfile()
+  const navigate = useNavigate()
+  const queryClient = useQueryClient()
+  const settings = useTbSettings().data
+  const { matters, createMatter } = useMatters()
+  const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
+  const [title, setTitle] = useState('')
+  const [busy, setBusy] = useState<'create' | 'sample' | null>(null)
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
   const wip = useQuery({ queryKey: [...tbKeys.wip, viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => trbApi.listWip(viewer) })
   const stats = useQuery({ queryKey: [...tbKeys.dashboard, viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => trbApi.dashboardStats(viewer) })
   const s = stats.data
+  const createCase = async () => {
+    if (!title.trim()) {
+      toast.error('Case title is required')
+      return
+    }
+    setBusy('create')
+    try {
+      // The master opens a case for the first solicitor, who then owns its time.
+      const owner = session?.isMaster ? solicitorProfiles[0]?.id ?? session.profileId : session?.profileId
+      const m = await createMatter({ title: title.trim(), profile_id: owner ?? null, matter_type: 'other', tool_ids: [TOOL_ID], primary_tool_id: TOOL_ID })
+      navigate(`/matters/${m.id}/overview?tool=${TOOL_ID}`)
+    } catch (err) {
+      failToast('Failed to create case', err)
+    } finally {
+      setBusy(null)
+    }
+  }
+  const loadSample = async () => {
+    const first = cases[0]
+    if (!first) {
+      toast.error('Create a billing case first')
+      return
+    }
+    setBusy('sample')
+    try {
+      await trbApi.loadSampleData(first.id)
+      toast.success('Sample data loaded')
+      await Promise.all([
+        queryClient.invalidateQueries({ queryKey: tbKeys.wip }),
+        queryClient.invalidateQueries({ queryKey: tbKeys.dashboard }),
+        queryClient.invalidateQueries({ queryKey: [TOOL_ID, first.id] }),
+      ])
+    } catch (err) {
+      failToast('Failed to load sample data', err)
+    } finally {
+      setBusy(null)
+    }
+  }
   return (
     <div className="space-y-4 p-4" data-testid="trb-hub">
-      <h1 className="text-2xl font-semibold">Time &amp; Billing</h1>
-      <div className="grid gap-3 sm:grid-cols-4">
+      <LegalDisclaimer text={settings?.disclaimer_text || undefined} />
+      <div className="flex flex-wrap items-start justify-between gap-3">
+        <div>
+          <p className="text-sm text-muted-foreground">Firm billing hub</p>
+          <h1 className="text-2xl font-semibold">Time Recording &amp; Billing Assistant</h1>
+          <p className="text-sm text-muted-foreground">Record time, manage rates, monitor WIP and generate invoices across your practice.</p>
+        </div>
+        <div className="flex flex-wrap gap-2">
+          <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}>Settings</Link>
+          <Button variant="outline" disabled={busy !== null} onClick={() => void loadSample()}>{busy === 'sample' ? 'Loading…' : 'Load sample'}</Button>
+        </div>
+      </div>
+      <Card>
+        <CardContent className="flex flex-wrap items-end gap-2 pt-6">
+          <Field id="trb-hub-new-case" label="Quick new case">
+            <Input id="trb-hub-new-case" placeholder="Case title" value={title} onChange={(e) => setTitle(e.target.value)} onKeyDown={(e) => { if (e.key === 'Enter') void createCase() }} />
+          </Field>
+          <Button disabled={busy !== null} onClick={() => void createCase()}>{busy === 'create' ? 'Creating…' : 'Create case'}</Button>
+          <p className="text-sm text-muted-foreground">{cases.length} billing {cases.length === 1 ? 'case' : 'cases'}</p>
+        </CardContent>
+      </Card>
+      <div className="grid gap-3 sm:grid-cols-5">
         <Card><CardHeader><CardTitle className="text-base">Firm WIP</CardTitle></CardHeader><CardContent data-testid="trb-hub-total">{s ? money(s.total_wip_cents) : '—'}</CardContent></Card>
         <Card><CardHeader><CardTitle className="text-base">Unbilled hours</CardTitle></CardHeader><CardContent>{s ? formatDuration(Math.round(s.unbilled_hours * 60)) : '—'}</CardContent></Card>
         <Card><CardHeader><CardTitle className="text-base">Matters over threshold</CardTitle></CardHeader><CardContent>{s ? s.matters_over_threshold : '—'}</CardContent></Card>
         <Card><CardHeader><CardTitle className="text-base">Draft invoices</CardTitle></CardHeader><CardContent>{s ? s.draft_invoices : '—'}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Active timers</CardTitle></CardHeader><CardContent>{s ? s.active_timers : '—'}</CardContent></Card>
       </div>
       <Card>
         <CardHeader><CardTitle>Work in progress by matter</CardTitle></CardHeader>
@@ -50,6 +126,7 @@ export default function HubPage() {
             )}
         </CardContent>
       </Card>
+      <StaffTab />
       <ReportsCard viewer={viewer} />
       <ArchiveCard viewer={viewer} />
     </div>

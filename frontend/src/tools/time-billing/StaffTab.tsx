@@ -1,6 +1,6 @@
 // The firm's fee earners and the rate rules that price their time: one
 // screen, where choosing a member shows their own rules beside the firm-wide
-// ones.
+// ones. It is the workspace's Staff & Rates tab and a section of the hub.
 import { useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
@@ -15,14 +15,14 @@ import { newId } from '../../lib/ids'
 import { trbApi, type RateRule, type StaffMember, type StaffRole } from './api'
 import CentsField from './CentsField'
 import { money, ruleLine, staffRoles } from './model'
-import { tbKeys, useTb } from './TbContext'
+import { tbKeys, useTbStaff } from './TbContext'
 
 function roleLabel(role: string): string {
   return staffRoles.find((r) => r.value === role)?.label ?? role
 }
 
 export default function StaffTab() {
-  const { staff } = useTb()
+  const staff = useTbStaff().data ?? []
   const [selected, setSelected] = useState<string | null>(staff[0]?.id ?? null)
   const chosen = staff.find((s) => s.id === selected) ?? null
   return (
@@ -38,7 +38,7 @@ export default function StaffTab() {
 }
 
 function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: (id: string | null) => void }) {
-  const { staff } = useTb()
+  const staff = useTbStaff().data ?? []
   const queryClient = useQueryClient()
   const [editing, setEditing] = useState<StaffMember | null>(null)
   const [saving, setSaving] = useState(false)
@@ -146,7 +146,7 @@ function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: 
 }
 
 function RulesCard({ chosen }: { chosen: StaffMember | null }) {
-  const { staff } = useTb()
+  const staff = useTbStaff().data ?? []
   const queryClient = useQueryClient()
   const rules = useQuery({ queryKey: ['time-billing-rate-rules'], queryFn: trbApi.listRateRules })
   const [editing, setEditing] = useState<RateRule | null>(null)

@@ -304,6 +304,7 @@ const c = {
   profitabilityReport: command('trb_get_profitability_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
   exportInvoice: command('trb_export_invoice', ['invoiceId', 'format', 'outputPath']),
   exportBundle: command('trb_export_bundle', ['matterId']),
+  loadSampleData: command('trb_load_sample_data', ['matterId']),
 }
 
 export const trbApi = {
@@ -343,6 +344,7 @@ export const trbApi = {
   profitabilityReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.profitabilityReport<ProfitabilityReport>({ periodFrom, periodTo, ...viewer }),
   exportInvoice: (invoiceId: string, format: 'pdf' | 'docx' | 'xlsx') => c.exportInvoice<ExportResult>({ invoiceId, format, outputPath: null }),
   exportBundle: (matterId: string) => c.exportBundle<ExportResult>({ matterId }),
+  loadSampleData: (matterId: string) => c.loadSampleData<TrbMatterDetail>({ matterId }),
 }
 
 /** The home page's figure. */

@@ -74,7 +74,7 @@ export function invoiceStatusLabel(status: string): string {
 }
 
 export function categoryLabel(value: string): string {
-  return timeCategories.find((c) => c.value === value)?.label ?? value
+  return timeCategories.find((c) => c.value === value)?.label ?? codeLabel(value)
 }
 
 export function modelLabel(value: string): string {
