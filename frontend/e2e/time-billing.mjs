@@ -168,10 +168,11 @@ await h.main(async () => {
     await pdf.waitFor()
     const pdfPath = (await pdf.innerText()).replace(/^.*Exported to /s, '').trim()
     if (!pdfPath.endsWith('.pdf') || !existsSync(pdfPath)) throw new Error(`no PDF at ${pdfPath}`)
-    await workspace.getByRole('button', { name: 'Export billing bundle (ZIP)' }).click()
-    const zip = h.toast('.zip')
+    await workspace.getByRole('button', { name: 'Export ZIP bundle' }).click()
+    const zip = h.toast('ZIP saved to ')
     await zip.waitFor()
-    const zipPath = (await zip.innerText()).replace(/^.*Exported to /s, '').trim()
+    const zipPath = (await zip.innerText()).replace(/^.*ZIP saved to /s, '').trim()
+    if (!zipPath.endsWith('.zip')) throw new Error(`the bundle is at ${zipPath}`)
     if (!existsSync(zipPath)) throw new Error(`no ZIP at ${zipPath}`)
     return true
   })
@@ -334,14 +335,14 @@ await h.main(async () => {
 
   await h.check('the Archive tab finds the invoice by its number and its client', async () => {
     await h.goto(`/matters/${matterId}/archive?tool=${TOOL}`)
-    const box = workspace.getByLabel('Search invoices')
+    const box = workspace.getByLabel('Search', { exact: true })
     const list = workspace.getByTestId('trb-archive')
     for (const q of [invoice.invoice_number.toLowerCase(), 'orla keane']) {
       await box.fill(q)
       await list.getByText(invoice.invoice_number).waitFor()
     }
     await box.fill('no such invoice')
-    await workspace.getByText('No invoices found.').waitFor()
+    await workspace.getByText('No invoices in archive.').waitFor()
     return true
   })
 

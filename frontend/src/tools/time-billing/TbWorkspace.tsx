@@ -8,6 +8,7 @@ import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWo
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { dateTimeIE } from '../../lib/dates'
 import { failToast } from '../../lib/failToast'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { trbApi } from './api'
@@ -111,11 +112,11 @@ function ExportTab() {
   const { matterId, detail, refreshAll } = useTb()
   const [busy, setBusy] = useState<string | null>(null)
   if (!detail) return null
-  const run = async (key: string, work: () => Promise<{ path: string }>) => {
+  const run = async (key: string, done: (path: string) => string, work: () => Promise<{ path: string }>) => {
     setBusy(key)
     try {
       const r = await work()
-      toast.success(`Exported to ${r.path}`)
+      toast.success(done(r.path))
       await refreshAll()
     } catch (err) {
       failToast('Export failed', err)
@@ -123,31 +124,51 @@ function ExportTab() {
       setBusy(null)
     }
   }
+  const none = detail.invoices.length === 0
   return (
-    <Card>
-      <CardHeader><CardTitle>Export</CardTitle></CardHeader>
-      <CardContent className="space-y-4 text-sm">
-        {detail.invoices.length === 0 ? <p className="text-muted-foreground">No invoices yet.</p> : (
-          <ul className="space-y-2" aria-label="Invoices to export">
-            {detail.invoices.map((inv) => (
-              <li key={inv.id} className="flex flex-wrap items-center gap-2">
-                <span className="font-medium">{inv.invoice_number}</span>
-                <span className="text-muted-foreground">{invoiceStatusLabel(inv.status)} · {money(inv.gross_cents)}</span>
-                {(['pdf', 'docx', 'xlsx'] as const).map((f) => (
-                  <Button key={f} size="sm" variant="outline" disabled={busy !== null} aria-label={`Export ${inv.invoice_number} as ${f === 'pdf' ? 'PDF' : f === 'docx' ? 'Word' : 'Excel'}`}
-                    onClick={() => void run(`${inv.id}-${f}`, () => trbApi.exportInvoice(inv.id, f))}>
-                    {f === 'pdf' ? 'PDF' : f === 'docx' ? 'Word' : 'Excel'}
-                  </Button>
-                ))}
-              </li>
-            ))}
-          </ul>
-        )}
-        <Button disabled={busy !== null} onClick={() => void run('bundle', () => trbApi.exportBundle(matterId))}>
-          {busy === 'bundle' ? 'Exporting…' : 'Export billing bundle (ZIP)'}
-        </Button>
-      </CardContent>
-    </Card>
+    <div className="space-y-4">
+      <div>
+        <h2 className="text-xl font-semibold">Export invoices</h2>
+        <p className="text-sm text-muted-foreground">Export each invoice as Word, PDF or Excel, or download a ZIP of all generated files.</p>
+      </div>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Invoices</CardTitle></CardHeader>
+        <CardContent className="text-sm">
+          {none ? <p className="text-muted-foreground">No invoices for this case yet. Use the Invoices tab to generate one.</p> : (
+            <ul className="space-y-3" aria-label="Invoices to export">
+              {detail.invoices.map((inv) => (
+                <li key={inv.id} className="flex flex-wrap items-center justify-between gap-2 border-t pt-2">
+                  <div>
+                    <p className="font-medium">{inv.invoice_number} — {invoiceStatusLabel(inv.status)}</p>
+                    <p className="text-muted-foreground">{dateTimeIE(inv.created_at)} · {money(inv.gross_cents)}</p>
+                  </div>
+                  <div className="flex gap-2">
+                    {(['docx', 'pdf', 'xlsx'] as const).map((f) => (
+                      <Button key={f} size="sm" variant="outline" disabled={busy?.startsWith(`${inv.id}-`) ?? false} aria-label={`Export ${inv.invoice_number} as ${f.toUpperCase()}`}
+                        onClick={() => void run(`${inv.id}-${f}`, (p) => `Exported to ${p}`, () => trbApi.exportInvoice(inv.id, f))}>
+                        {f.toUpperCase()}
+                      </Button>
+                    ))}
+                  </div>
+                </li>
+              ))}
+            </ul>
+          )}
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Full package</CardTitle></CardHeader>
+        <CardContent className="space-y-3 text-sm">
+          <p className="text-muted-foreground">ZIP containing every generated invoice file for this case, plus a manifest.</p>
+          <Button disabled={none || busy === 'bundle'} onClick={() => {
+            if (none) { toast.error('Generate invoices first'); return }
+            void run('bundle', (p) => `ZIP saved to ${p}`, () => trbApi.exportBundle(matterId))
+          }}>
+            {busy === 'bundle' ? 'Exporting…' : 'Export ZIP bundle'}
+          </Button>
+        </CardContent>
+      </Card>
+    </div>
   )
 }
 
