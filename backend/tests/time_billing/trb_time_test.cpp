@@ -284,6 +284,13 @@ TEST_F(TrbTime, WritesFollowTheOwnerRuleOfTheSession) {
                     "SELECT id, amount_cents, deleted_at FROM trb_disbursements ORDER BY 1)") +
                "|" + std::to_string(count("SELECT COUNT(*) FROM trb_active_timers"));
     };
+    const json detail = ok("trb_get_detail", {{"matterId", purchase_}});
+    const std::string fixed_key = ok("trb_list_fixed_fee_templates")[0]["template_key"];
+    const auto arrangement = [&] {
+        return text("SELECT COALESCE((SELECT billing_model || ':' || COALESCE(fixed_fee_cents, 0) FROM "
+                    "trb_matter_billing WHERE matter_id = '" + purchase_ + "'), 'none')");
+    };
+    const std::string arranged = arrangement();
     enum class Who { velmor, nobody };
     struct Write {
         std::string what;
@@ -312,6 +319,20 @@ TEST_F(TrbTime, WritesFollowTheOwnerRuleOfTheSession) {
              return call("trb_save_disbursement", {{"disbursement", d}, {"actorProfileId", nullptr}});
          }},
         {"delete the master's disbursement", [&] { return call("trb_delete_disbursement", {{"id", "d-mine"}, {"actorProfileId", nullptr}}); }},
+        {"save the master's billing document",
+         [&] {
+             json d = detail;
+             d["billing"]["billing_model"] = "capped";
+             return call("trb_save_detail", {{"detail", d}});
+         }},
+        {"save the master's arrangement",
+         [&] {
+             json b = billing(purchase_);
+             b["billing_model"] = "capped";
+             return call("trb_save_matter_billing", {{"billing", b}});
+         }},
+        {"apply a fixed fee to the master's matter",
+         [&] { return call("trb_apply_fixed_fee_template", {{"matterId", purchase_}, {"templateKey", fixed_key}}); }},
     };
     // Each write is refused to Velmor and to nobody, with nothing changed.
     for (const Who who : {Who::velmor, Who::nobody}) {
@@ -330,6 +351,14 @@ TEST_F(TrbTime, WritesFollowTheOwnerRuleOfTheSession) {
             EXPECT_EQ(snapshot(), before) << w.what;
         }
     }
+    EXPECT_EQ(arrangement(), arranged);
+    // Nor does the restricted session read the other matter's disbursements or narrative.
+    tb::session::sign_in_profile(*state_, "profile-velmor");
+    EXPECT_EQ(fail("trb_list_disbursements", {{"matterId", purchase_}}), "Not found: Matter not found: " + purchase_);
+    EXPECT_EQ(fail("trb_preview_narrative", {{"matterId", purchase_}, {"narrativeMode", "detailed"},
+                                             {"timeEntryIds", {"mine"}}, {"disbursementIds", json::array()}}),
+              "Not found: Matter not found: " + purchase_);
+    EXPECT_EQ(ok("trb_list_disbursements", {{"matterId", sale_}}).size(), 1u);
     // Velmor writes on Velmor's own matter.
     tb::session::sign_in_profile(*state_, "profile-velmor");
     EXPECT_TRUE(edited("theirs", sale_, velmor_staff_)().ok);

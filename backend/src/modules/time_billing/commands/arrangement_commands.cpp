@@ -15,6 +15,7 @@ using Opt = std::optional<std::string>;
 Result<MatterBillingConfig> trb_save_matter_billing(AppState& state, MatterBillingConfig billing) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterBillingConfig> {
+        TB_TRY_VOID(require_in_scope(state, c, billing.matter_id));
         TB_TRY(MatterBillingConfig saved, save_matter_billing(c, billing));
         TB_TRY_VOID(commit_billing_change(c, state, saved.matter_id));
         return saved;
@@ -27,6 +28,7 @@ Result<MatterBillingConfig> trb_apply_fixed_fee_template(AppState& state, std::s
                                                          std::string template_key) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterBillingConfig> {
+        TB_TRY_VOID(require_in_scope(state, c, matter_id));
         TB_TRY(MatterBillingConfig saved, apply_fixed_fee_template(c, matter_id, template_key));
         TB_TRY_VOID(commit_billing_change(c, state, matter_id));
         return saved;
@@ -35,6 +37,7 @@ Result<MatterBillingConfig> trb_apply_fixed_fee_template(AppState& state, std::s
 
 Result<std::vector<Disbursement>> trb_list_disbursements(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
+    TB_TRY_VOID(require_in_scope_if_restricted(state, db.conn(), matter_id));
     return list_disbursements(db.conn(), matter_id);
 }
 

@@ -42,6 +42,15 @@ inline Result<void> require_in_scope(const AppState& state, db::Connection& c, c
     return require_in_scope(c, scope, matter_id);
 }
 
+// For the reads that answer a matter unknown to the store as empty: only a
+// restricted session is refused a matter outside its scope.
+inline Result<void> require_in_scope_if_restricted(const AppState& state, db::Connection& c,
+                                                   const std::string& matter_id) {
+    TB_TRY(MatterScope scope, scope_of(state, c));
+    if (scope.every_matter) return {};
+    return require_in_scope(c, scope, matter_id);
+}
+
 // A timer is its profile's: the master may run anyone's, a solicitor only
 // their own, and nobody signed in none.
 inline Result<void> require_timer_owner(const AppState& state, const std::string& profile_id) {
