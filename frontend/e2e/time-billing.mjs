@@ -378,12 +378,17 @@ await h.main(async () => {
 
   await h.check('the firm hub passes axe', () => axeOn('[data-testid="trb-hub"]'))
 
-  await h.check('the hub loads the sample into the billing case and opens a new case', async () => {
+  await h.check('the hub finds its billing cases, loads the sample into the first and opens a new one', async () => {
     const hub = page.getByTestId('trb-hub')
     await hub.getByRole('button', { name: 'Load sample' }).click()
     await h.toast('Sample data loaded').waitFor()
     await waitFor(async () => (await stored()).time_entries.some((e) => e.description === 'Initial attendance on client'), 'the sample entry to be stored')
     await hub.getByTestId('trb-staff-table').waitFor()
+    const cases = hub.getByTestId('trb-hub-cases')
+    await cases.getByLabel('Search cases').fill('harbour')
+    await cases.getByRole('list', { name: 'Billing cases' }).getByRole('link', { name: 'Purchase of 12 Harbour View' }).waitFor()
+    await cases.getByLabel('Search cases').fill('no such case')
+    await cases.getByText('No cases match your search.').waitFor()
     await hub.getByRole('button', { name: 'Create case' }).click()
     await h.toast('Case title is required').waitFor()
     await hub.getByLabel('Quick new case').fill('Billing for Kavanagh estate')

@@ -5,7 +5,7 @@ import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import { LegalDisclaimer } from '../../components/common'
+import { LegalDisclaimer, SearchInput } from '../../components/common'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
@@ -14,6 +14,7 @@ import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { useMatters } from '../../lib/useMatters'
 import { useProfile } from '../../providers/ProfileProvider'
+import type { Matter } from '../../api/matters'
 import { trbApi } from './api'
 import { formatDate, formatDuration, money, TOOL_ID } from './model'
 import ArchiveCard from './ArchiveCard'
@@ -30,6 +31,7 @@ export default function HubPage() {
   const { matters, createMatter } = useMatters()
   const cases = useMemo(() => matters.filter((m) => m.primary_tool_id === TOOL_ID || m.attached_tool_ids?.includes(TOOL_ID)), [matters])
   const [title, setTitle] = useState('')
+  const [search, setSearch] = useState('')
   const [busy, setBusy] = useState<'create' | 'sample' | null>(null)
   const viewer = { viewerProfileId: session?.profileId ?? '', viewerIsMaster: session?.isMaster ?? false }
   const wip = useQuery({ queryKey: [...tbKeys.wip, viewer.viewerProfileId, viewer.viewerIsMaster], queryFn: () => trbApi.listWip(viewer) })
@@ -93,9 +95,9 @@ export default function HubPage() {
             <Input id="trb-hub-new-case" placeholder="Case title" value={title} onChange={(e) => setTitle(e.target.value)} onKeyDown={(e) => { if (e.key === 'Enter') void createCase() }} />
           </Field>
           <Button disabled={busy !== null} onClick={() => void createCase()}>{busy === 'create' ? 'Creating…' : 'Create case'}</Button>
-          <p className="text-sm text-muted-foreground">{cases.length} billing {cases.length === 1 ? 'case' : 'cases'}</p>
         </CardContent>
       </Card>
+      <CasesCard cases={cases} overThreshold={(wip.data ?? []).filter((w) => w.over_threshold).length} search={search} onSearch={setSearch} />
       <div className="grid gap-3 sm:grid-cols-5">
         <Card><CardHeader><CardTitle className="text-base">Firm WIP</CardTitle></CardHeader><CardContent data-testid="trb-hub-total">{s ? money(s.total_wip_cents) : '—'}</CardContent></Card>
         <Card><CardHeader><CardTitle className="text-base">Unbilled hours</CardTitle></CardHeader><CardContent>{s ? formatDuration(Math.round(s.unbilled_hours * 60)) : '—'}</CardContent></Card>
@@ -130,5 +132,33 @@ export default function HubPage() {
       <ReportsCard viewer={viewer} />
       <ArchiveCard viewer={viewer} />
     </div>
+  )
+}
+
+function CasesCard({ cases, overThreshold, search, onSearch }: { cases: Matter[]; overThreshold: number; search: string; onSearch: (v: string) => void }) {
+  const needle = search.trim().toLowerCase()
+  const shown = cases.filter((c) => !needle || `${c.title} ${c.reference ?? ''} ${c.client_name ?? ''}`.toLowerCase().includes(needle))
+  return (
+    <Card data-testid="trb-hub-cases">
+      <CardHeader><CardTitle>Billing cases</CardTitle></CardHeader>
+      <CardContent className="space-y-3 text-sm">
+        <dl className="flex flex-wrap gap-6">
+          <div><dt className="text-muted-foreground">Billing cases</dt><dd className="font-medium">{cases.length}</dd></div>
+          <div><dt className="text-muted-foreground">Active</dt><dd className="font-medium">{cases.filter((c) => c.status === 'active').length}</dd></div>
+          <div><dt className="text-muted-foreground">Over WIP threshold</dt><dd className="font-medium">{overThreshold}</dd></div>
+        </dl>
+        <SearchInput value={search} onChange={onSearch} placeholder="Search cases…" label="Search cases" />
+        {shown.length === 0 ? <p className="text-muted-foreground">{cases.length === 0 ? 'No billing cases yet.' : 'No cases match your search.'}</p> : (
+          <ul className="space-y-1" aria-label="Billing cases">
+            {shown.map((c) => (
+              <li key={c.id} className="flex flex-wrap justify-between gap-2 border-t pt-1">
+                <Link className="underline" to={`/matters/${c.id}/overview?tool=${TOOL_ID}`}>{c.title}</Link>
+                <span className="text-muted-foreground">{[c.reference, c.client_name].filter(Boolean).join(' · ') || '—'}</span>
+              </li>
+            ))}
+          </ul>
+        )}
+      </CardContent>
+    </Card>
   )
 }
