@@ -6,7 +6,10 @@
 // entries and sees them billed, exports it and the bundle, adds a fee earner
 // (the form offers the six roles), issues the invoice and finds it in the
 // hub's report beside the matter's work in progress, and changes a rate on
-// the settings page.
+// the settings page. It also edits a rate rule, deletes a fee earner after
+// confirming, picks the invoice's template, runs the profitability and
+// report tabs, reads the guide, and sees the WIP badge follow the threshold
+// set on the workspace's Settings tab.
 // Each step checks the back end too, and axe checks each screen. Ends with
 // `N passed, N failed`.
 //
@@ -44,6 +47,9 @@ await h.main(async () => {
   const workspace = page.getByTestId('trb-workspace')
   const tab = (name) => workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link', { name, exact: true })
   const badge = page.getByTestId('trb-timer-badge')
+  const today = new Date().toISOString().slice(0, 10)
+  const money = (cents) => new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR' }).format(cents / 100)
+  const duration = (m) => (m < 60 ? `${m}m` : m % 60 === 0 ? `${Math.floor(m / 60)}h` : `${Math.floor(m / 60)}h ${m % 60}m`)
   const axeOn = async (selector) => {
     await page.locator(selector).waitFor()
     const found = await axeViolations(page, selector)
@@ -86,6 +92,17 @@ await h.main(async () => {
 
   await h.check('the time tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
 
+  await h.check('the overview lists the recent time and passes axe', async () => {
+    await tab('Overview').click()
+    const recent = workspace.getByTestId('trb-recent-entries')
+    await recent.getByText('Drafting contract').waitFor()
+    await recent.getByText('Call with the vendor\'s solicitor').waitFor()
+    const verdict = await axeOn('[data-testid="trb-workspace"]')
+    await workspace.getByRole('link', { name: 'View all time entries' }).click()
+    await workspace.getByTestId('trb-time-table').waitFor()
+    return verdict
+  })
+
   await h.check('a fixed-fee template is applied to the matter', async () => {
     await tab('Billing').click()
     await workspace.getByRole('heading', { name: 'Fixed-fee templates' }).waitFor()
@@ -117,6 +134,10 @@ await h.main(async () => {
     await tab('Invoices').click()
     await workspace.getByRole('heading', { name: 'Invoice options' }).waitFor()
     await workspace.getByRole('checkbox', { name: /Land Registry search/ }).uncheck()
+    const picker = workspace.getByLabel('Template')
+    const offered = await picker.locator('option').allInnerTexts()
+    if (offered[0] !== 'Default' || !offered.includes('Standard invoice')) throw new Error(`templates offered: ${offered.join(', ')}`)
+    await picker.selectOption({ label: 'Standard invoice' })
     await workspace.getByRole('button', { name: 'Preview narrative' }).click()
     await workspace.getByTestId('trb-narrative').getByText(/Drafting contract \(0\.50 hrs @ EUR /).waitFor()
     await workspace.getByRole('button', { name: 'Generate invoice' }).click()
@@ -124,6 +145,9 @@ await h.main(async () => {
     const d = await stored()
     invoice = d.invoices[0]
     if (!invoice || invoice.time_entry_ids.length !== 2 || invoice.disbursement_ids.length !== 0) throw new Error(JSON.stringify(invoice))
+    const templates = (await h.invoke('trb_list_templates', { profileId: me?.profileId })).value ?? []
+    const standard = templates.find((t) => t.title === 'Standard invoice')
+    if (!standard || invoice.template_id !== standard.id) throw new Error(`template ${invoice.template_id} stored, not ${standard?.id}`)
     if (!d.time_entries.every((e) => e.billed && e.invoice_id === invoice.id)) throw new Error('entries not billed')
     await tab('Time').click()
     const rows = workspace.getByTestId('trb-time-table').getByRole('row')
@@ -144,10 +168,11 @@ await h.main(async () => {
     await pdf.waitFor()
     const pdfPath = (await pdf.innerText()).replace(/^.*Exported to /s, '').trim()
     if (!pdfPath.endsWith('.pdf') || !existsSync(pdfPath)) throw new Error(`no PDF at ${pdfPath}`)
-    await workspace.getByRole('button', { name: 'Export billing bundle (ZIP)' }).click()
-    const zip = h.toast('.zip')
+    await workspace.getByRole('button', { name: 'Export ZIP bundle' }).click()
+    const zip = h.toast('ZIP saved to ')
     await zip.waitFor()
-    const zipPath = (await zip.innerText()).replace(/^.*Exported to /s, '').trim()
+    const zipPath = (await zip.innerText()).replace(/^.*ZIP saved to /s, '').trim()
+    if (!zipPath.endsWith('.zip')) throw new Error(`the bundle is at ${zipPath}`)
     if (!existsSync(zipPath)) throw new Error(`no ZIP at ${zipPath}`)
     return true
   })
@@ -161,9 +186,9 @@ await h.main(async () => {
     const labels = await role.locator('option').allInnerTexts()
     const want = ['Solicitor', 'Partner', 'Trainee solicitor', 'Legal executive', 'Secretary', 'Other']
     if (JSON.stringify(labels) !== JSON.stringify(want)) throw new Error(labels.join(', '))
-    await workspace.getByLabel('Name').fill('Ciara Walsh')
+    await workspace.getByLabel('Display name').fill('Ciara Walsh')
     await role.selectOption({ label: 'Legal executive' })
-    await workspace.getByLabel('Hourly rate (€)').fill('120.5')
+    await workspace.getByLabel('Default hourly rate (€)').fill('120.5')
     await workspace.getByRole('button', { name: 'Save', exact: true }).click()
     await h.toast('Staff member saved').waitFor()
     const staff = (await h.invoke('trb_list_staff', {})).value ?? []
@@ -174,6 +199,57 @@ await h.main(async () => {
   })
 
   await h.check('the staff tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
+
+  await h.check('a rate rule is added for a fee earner, edited, and deleted', async () => {
+    const rules = workspace.getByTestId('trb-rate-rules')
+    await workspace.getByRole('button', { name: 'Ciara Walsh', exact: true }).click()
+    await rules.getByText('Showing rules for Ciara Walsh and firm-wide rules.').waitFor()
+    await rules.getByRole('button', { name: 'Add rule' }).click()
+    await rules.getByRole('button', { name: 'Save', exact: true }).click()
+    await h.toast('Rule label is required').waitFor()
+    await rules.getByLabel('Label').fill('Conveyancing rate')
+    const staffPick = rules.getByLabel('Staff (optional)')
+    if ((await staffPick.locator('option:checked').innerText()) !== 'Ciara Walsh') throw new Error('the new rule is not for the chosen member')
+    await rules.getByLabel('Hourly rate (€)').fill('95.5')
+    await rules.getByRole('button', { name: 'Save', exact: true }).click()
+    await h.toast('Rate rule saved').waitFor()
+    await rules.getByText('Hourly · €95.50/hr').waitFor()
+    const staff = (await h.invoke('trb_list_staff', {})).value ?? []
+    const ciara = staff.find((x) => x.display_name === 'Ciara Walsh')
+    const find = async () => ((await h.invoke('trb_list_rate_rules', {})).value ?? []).find((r) => r.label.startsWith('Conveyancing rate'))
+    let rule = await find()
+    if (rule?.hourly_rate_cents !== 9550 || rule?.staff_id !== ciara?.id) throw new Error(JSON.stringify(rule))
+    await rules.getByRole('button', { name: 'Edit rule Conveyancing rate' }).click()
+    await rules.getByLabel('Label').fill('Conveyancing rate (firm)')
+    await staffPick.selectOption({ label: 'Firm-wide' })
+    await rules.getByRole('button', { name: 'Save', exact: true }).click()
+    await h.toast('Rate rule saved').waitFor()
+    rule = await find()
+    if (rule?.label !== 'Conveyancing rate (firm)' || rule?.staff_id !== null || rule?.hourly_rate_cents !== 9550) throw new Error(JSON.stringify(rule))
+    await rules.getByRole('button', { name: 'Delete rule Conveyancing rate (firm)' }).click()
+    await h.toast('Rate rule deleted').waitFor()
+    await rules.getByText('Conveyancing rate (firm)').waitFor({ state: 'detached' })
+    if (await find()) throw new Error('the rule is still listed')
+    return true
+  })
+
+  await h.check('a fee earner is deleted only after confirming', async () => {
+    const listed = async () => ((await h.invoke('trb_list_staff', {})).value ?? []).some((x) => x.display_name === 'Ciara Walsh')
+    await workspace.getByRole('button', { name: 'Delete Ciara Walsh' }).click()
+    const dialog = page.getByRole('dialog', { name: 'Delete staff member?' })
+    await dialog.waitFor()
+    await dialog.getByRole('button', { name: 'Cancel' }).click()
+    await dialog.waitFor({ state: 'detached' })
+    if (!(await listed())) throw new Error('deleted without confirming')
+    await workspace.getByRole('button', { name: 'Delete Ciara Walsh' }).click()
+    await dialog.getByRole('button', { name: 'Delete', exact: true }).click()
+    await h.toast('Staff member deleted').waitFor()
+    await workspace.getByTestId('trb-staff-table').getByText('Ciara Walsh').waitFor({ state: 'detached' })
+    if (await listed()) throw new Error('still on the staff list')
+    return true
+  })
+
+  await h.check('the staff tab with its rules passes axe', () => axeOn('[data-testid="trb-workspace"]'))
 
   await h.check('an issued invoice counts in the hub\'s billing report', async () => {
     await tab('Invoices').click()
@@ -188,16 +264,85 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the Profitability tab totals the net fees billed in the period', async () => {
+    await h.goto(`/matters/${matterId}/profitability?tool=${TOOL}`)
+    const p = workspace.getByTestId('trb-profitability')
+    await p.getByRole('button', { name: 'Run report' }).click()
+    const net = money(invoice.net_fees_cents)
+    await p.getByTestId('trb-profit-totals').getByText(`Billed: ${net}`).waitFor()
+    const row = p.getByTestId('trb-profit-table').getByRole('row').filter({ hasText: 'Purchase of 12 Harbour View' })
+    const cells = row.getByRole('cell')
+    await waitFor(async () => (await cells.nth(1).innerText()) === net, `the matter's billed cell to read ${net}`)
+    if (!/^-?\d+\.\d%$/.test(await cells.nth(4).innerText())) throw new Error(`margin percent ${await cells.nth(4).innerText()}`)
+    return true
+  })
+
+  await h.check('the profitability tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
+
+  await h.check('the Reports tab runs the time and billing reports', async () => {
+    await tab('Reports').click()
+    const r = workspace.getByTestId('trb-reports-tab')
+    await r.getByRole('button', { name: 'Run time report' }).click()
+    const time = (await h.invoke('trb_get_time_report', { periodFrom: `${today.slice(0, 7)}-01`, periodTo: today, viewerProfileId: me?.profileId, viewerIsMaster: true })).value
+    await r.getByRole('heading', { name: `Total billable ${duration(time.total_billable_minutes)} · ${money(time.total_amount_cents)}` }).waitFor()
+    await r.getByRole('tab', { name: 'Billing summary' }).click()
+    await r.getByRole('button', { name: 'Run billing report' }).click()
+    await r.getByRole('heading', { name: `Gross ${money(invoice.gross_cents)} · Outstanding ${money(invoice.gross_cents)}` }).waitFor()
+    await r.getByRole('list', { name: 'Gross by matter' }).getByText('Purchase of 12 Harbour View').waitFor()
+    return true
+  })
+
+  await h.check('the reports tab passes axe', () => axeOn('[data-testid="trb-workspace"]'))
+
+  await h.check('the WIP badge follows the threshold set on the Settings tab', async () => {
+    const setThreshold = async (euro, cents) => {
+      await h.goto(`/matters/${matterId}/settings?tool=${TOOL}`)
+      const s = workspace.getByTestId('trb-settings-tab')
+      await s.getByLabel('WIP alert threshold (€)').fill(euro)
+      await h.toast('Settings saved').waitFor()
+      await waitFor(async () => (await h.invoke('trb_get_settings', {})).value?.wip_alert_threshold_cents === cents, `the threshold to be stored as ${cents}`)
+      await page.locator('[data-sonner-toast]').first().waitFor({ state: 'detached', timeout: 15_000 }).catch(() => {})
+    }
+    // The hub may first show what it read before, then what it reads again.
+    const badgeShows = async (over, why) => {
+      await h.goto(`/tools/${TOOL}`)
+      const row = page.getByTestId('trb-hub-wip').getByRole('row').filter({ hasText: 'Purchase of 12 Harbour View' })
+      const b = row.getByTestId('trb-wip-badge')
+      await b.getByText('WIP €12.35').waitFor()
+      await waitFor(async () => (await b.innerText()).includes('over the alert threshold') === over, why)
+    }
+    await setThreshold('12.34', 1234)
+    await badgeShows(true, '€12.35 to show over a €12.34 threshold')
+    await setThreshold('12.35', 1235)
+    await badgeShows(false, '€12.35 to show within a €12.35 threshold')
+    return true
+  })
+
+  await h.check('the settings tab passes axe', async () => {
+    await h.goto(`/matters/${matterId}/settings?tool=${TOOL}`)
+    await workspace.getByTestId('trb-settings-tab').getByLabel('Invoice prefix').waitFor()
+    return axeOn('[data-testid="trb-workspace"]')
+  })
+
+  await h.check('the Guide tab walks through the five steps and passes axe', async () => {
+    await tab('Guide').click()
+    const g = workspace.getByTestId('trb-guide')
+    await g.getByRole('heading', { name: 'How to use Time Recording & Billing' }).waitFor()
+    for (const t of ['1. Set up staff & rates', '2. Record time', '3. Add disbursements', '4. Build invoices', '5. Monitor WIP'])
+      await g.getByRole('heading', { name: t, exact: true }).waitFor()
+    return axeOn('[data-testid="trb-workspace"]')
+  })
+
   await h.check('the Archive tab finds the invoice by its number and its client', async () => {
     await h.goto(`/matters/${matterId}/archive?tool=${TOOL}`)
-    const box = workspace.getByLabel('Search invoices')
+    const box = workspace.getByLabel('Search', { exact: true })
     const list = workspace.getByTestId('trb-archive')
     for (const q of [invoice.invoice_number.toLowerCase(), 'orla keane']) {
       await box.fill(q)
       await list.getByText(invoice.invoice_number).waitFor()
     }
     await box.fill('no such invoice')
-    await workspace.getByText('No invoices found.').waitFor()
+    await workspace.getByText('No invoices in archive.').waitFor()
     return true
   })
 
@@ -209,6 +354,16 @@ await h.main(async () => {
     await t.getByText('Standard invoice', { exact: true }).waitFor()
     await t.getByRole('button', { name: 'Show text of Standard invoice' }).click()
     await t.getByRole('button', { name: 'Hide text of Standard invoice' }).waitFor()
+    // A category filter keeps to its own templates; "All" brings every one back.
+    const labels = { invoice: 'Invoice', fee_note: 'Fee Note', credit_note: 'Credit Note', report: 'Report' }
+    const all = (await h.invoke('trb_list_templates', { profileId: me?.profileId })).value ?? []
+    const other = all.find((x) => x.category !== all.find((y) => y.title === 'Standard invoice')?.category)
+    if (!other) throw new Error('the templates are all of one category')
+    await t.getByRole('tab', { name: labels[other.category], exact: true }).click()
+    await t.getByText(other.title, { exact: true }).waitFor()
+    await t.getByText('Standard invoice', { exact: true }).waitFor({ state: 'detached' })
+    await t.getByRole('tab', { name: 'All', exact: true }).click()
+    await t.getByText('Standard invoice', { exact: true }).waitFor()
     return axeOn('[data-testid="trb-workspace"]')
   })
 
@@ -222,6 +377,30 @@ await h.main(async () => {
   })
 
   await h.check('the firm hub passes axe', () => axeOn('[data-testid="trb-hub"]'))
+
+  await h.check('the hub finds its billing cases, loads the sample into the first and opens a new one', async () => {
+    const hub = page.getByTestId('trb-hub')
+    await hub.getByRole('button', { name: 'Load sample' }).click()
+    await h.toast('Sample data loaded').waitFor()
+    await waitFor(async () => (await stored()).time_entries.some((e) => e.description === 'Initial attendance on client'), 'the sample entry to be stored')
+    await hub.getByTestId('trb-staff-table').waitFor()
+    const cases = hub.getByTestId('trb-hub-cases')
+    await cases.getByLabel('Search cases').fill('harbour')
+    await cases.getByRole('list', { name: 'Billing cases' }).getByRole('link', { name: 'Purchase of 12 Harbour View' }).waitFor()
+    await cases.getByLabel('Search cases').fill('no such case')
+    await cases.getByText('No cases match your search.').waitFor()
+    await hub.getByRole('button', { name: 'Create case' }).click()
+    await h.toast('Case title is required').waitFor()
+    await hub.getByLabel('Quick new case').fill('Billing for Kavanagh estate')
+    await hub.getByRole('button', { name: 'Create case' }).click()
+    await page.waitForURL(/\/matters\/[^/]+\/overview\?tool=time-billing/)
+    await workspace.getByRole('heading', { name: 'Billing overview' }).waitFor()
+    const id = /\/matters\/([^/?#]+)\/overview/.exec(page.url())?.[1]
+    const got = await h.invoke('get_matter', { id })
+    const m = got.value
+    if (m?.title !== 'Billing for Kavanagh estate' || m?.primary_tool_id !== TOOL || m?.matter_type !== 'other') throw new Error(`matter ${id}: ${JSON.stringify(m ?? null)} ${got.error ?? ''}`)
+    return true
+  })
 
   await h.check('a rate typed 80.5 is stored as 8050 and the change is saved', async () => {
     await h.goto(`/${TOOL}/settings`)

@@ -268,10 +268,18 @@ TEST_F(TrbInvoice, OnlyLiveUnbilledRowsOfItsOwnMatterMayBeNamed) {
     };
     for (const auto& c : cases) EXPECT_EQ(generate(input(purchase_, c.entries, c.disbursements)).error_text(), c.error);
     EXPECT_EQ(generate(input("no-such-matter")).error_text(), "Not found: Matter not found: no-such-matter");
+    // The template picked must be one of the tool's own.
+    json unknown = input(purchase_, {"mine"});
+    unknown["template_id"] = "no-such-template";
+    EXPECT_EQ(generate(unknown).error_text(), "Not found: Template");
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_invoices"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE billed = 1"), 0);
     EXPECT_EQ(sequence(), 1);
-    EXPECT_EQ(generated(input(purchase_, {"mine"}))["invoice_number"], "INV-2026-0001");
+    json chosen = input(purchase_, {"mine"});
+    chosen["template_id"] = text("SELECT id FROM trb_templates ORDER BY sort_order LIMIT 1");
+    const json inv = generated(chosen);
+    EXPECT_EQ(inv["invoice_number"], "INV-2026-0001");
+    EXPECT_EQ(inv["template_id"], chosen["template_id"]);
 }
 
 TEST_F(TrbInvoice, EachChangeAnnouncesTheBillingDocument) {

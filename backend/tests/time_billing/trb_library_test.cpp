@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "services/session.hpp"
+#include "modules/time_billing/db/seeds.hpp"
 #include "time_billing/trb_fixture.hpp"
 
 namespace tbtest {
@@ -60,6 +61,24 @@ TEST_F(TrbLibrary, TheSeededTemplatesAreListedAndFound) {
     EXPECT_EQ(fail("trb_get_template", {{"templateId", "nope"}}), "Not found: Template");
     EXPECT_EQ(fail("trb_save_template", {{"template", one}}), "Template save not implemented in v1");
     EXPECT_EQ(ok("trb_toggle_favourite", {{"profileId", "profile-master"}, {"templateId", one["id"]}}), false);
+
+    // Each built-in template carries its own category, and rows seeded
+    // before they did are given theirs when the defaults are seeded again.
+    const auto categories = [&] {
+        return text("SELECT group_concat(template_key || '=' || category, ',') FROM (SELECT template_key, category "
+                    "FROM trb_templates WHERE is_system = 1 ORDER BY sort_order)");
+    };
+    const std::string want =
+        "invoice_standard=invoice,fee_note_detailed=fee_note,fee_note_summarised=fee_note,interim_bill=invoice,"
+        "final_bill=invoice,credit_note=credit_note,custom_blank=invoice";
+    EXPECT_EQ(categories(), want);
+    exec("UPDATE trb_templates SET category = 'invoice'");
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(tb::billing::seed_defaults(db.value().conn()).ok());
+    }
+    EXPECT_EQ(categories(), want);
 }
 
 TEST_F(TrbLibrary, TheArchiveFindsInvoicesByTextStatusAndDateWithinTheOwnerRule) {

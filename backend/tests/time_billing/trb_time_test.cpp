@@ -2,6 +2,8 @@
 // tool's clock held: what a stop counts, the day it dates the entry, the one
 // transaction of a stop, refused saves that leave the row as it was, the
 // list's filters, and whose entries a viewer sees.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "services/sample_data.hpp"
@@ -265,6 +267,114 @@ TEST_F(TrbTime, TheListFiltersOrdersAndShowsTheViewerTheirOwnMatters) {
     json all = list();
     EXPECT_EQ(all[3]["source"], "auto_log");
     EXPECT_EQ(all[1]["source"], "manual");
+}
+
+// Writes follow the lists' owner rule: with the restriction on, a solicitor
+// records, changes and deletes time and disbursements on their own matters
+// only, and nobody signed in on none; a refused write leaves every row as it
+// was. The master writes anywhere, and with the restriction off so does anyone.
+TEST_F(TrbTime, WritesFollowTheOwnerRuleOfTheSession) {
+    save_entry(entry("mine", purchase_, master_staff_));
+    save_entry(entry("theirs", sale_, velmor_staff_));
+    ok("trb_save_disbursement", {{"disbursement", disbursement("d-mine", purchase_)}, {"actorProfileId", nullptr}});
+    ok("trb_save_disbursement", {{"disbursement", disbursement("d-theirs", sale_)}, {"actorProfileId", nullptr}});
+    const auto snapshot = [&] {
+        return text("SELECT group_concat(id || ':' || duration_minutes || ':' || (deleted_at IS NULL), ',') FROM "
+                    "(SELECT id, duration_minutes, deleted_at FROM trb_time_entries UNION ALL "
+                    "SELECT id, amount_cents, deleted_at FROM trb_disbursements ORDER BY 1)") +
+               "|" + std::to_string(count("SELECT COUNT(*) FROM trb_active_timers"));
+    };
+    const json detail = ok("trb_get_detail", {{"matterId", purchase_}});
+    const std::string fixed_key = ok("trb_list_fixed_fee_templates")[0]["template_key"];
+    const auto arrangement = [&] {
+        return text("SELECT COALESCE((SELECT billing_model || ':' || COALESCE(fixed_fee_cents, 0) FROM "
+                    "trb_matter_billing WHERE matter_id = '" + purchase_ + "'), 'none')");
+    };
+    const std::string arranged = arrangement();
+    enum class Who { velmor, nobody };
+    struct Write {
+        std::string what;
+        std::function<tb::Answer()> run;
+    };
+    const auto edited = [&](const std::string& id, const std::string& matter, const std::string& staff) {
+        return [=, this] {
+            return call("trb_save_time_entry", {{"entry", entry(id, matter, staff, 12, 25000, 5000)}, {"actorProfileId", nullptr}});
+        };
+    };
+    const auto timer = [&](const std::string& profile, const std::string& matter, const std::string& staff) {
+        return [=, this] {
+            return call("trb_start_timer", {{"input", {{"profile_id", profile}, {"matter_id", matter}, {"staff_id", staff}}}});
+        };
+    };
+    const std::vector<Write> writes{
+        {"edit the master's entry", edited("mine", purchase_, master_staff_)},
+        {"add an entry to the master's matter", edited("new", purchase_, master_staff_)},
+        {"delete the master's entry", [&] { return call("trb_delete_time_entry", {{"id", "mine"}, {"actorProfileId", nullptr}}); }},
+        {"start a timer on the master's matter", timer("profile-velmor", purchase_, velmor_staff_)},
+        {"load the sample on the master's matter", [&] { return call("trb_load_sample_data", {{"matterId", purchase_}}); }},
+        {"save a disbursement on the master's matter",
+         [&] {
+             json d = disbursement("d-mine", purchase_);
+             d["amount_cents"] = 9;
+             return call("trb_save_disbursement", {{"disbursement", d}, {"actorProfileId", nullptr}});
+         }},
+        {"delete the master's disbursement", [&] { return call("trb_delete_disbursement", {{"id", "d-mine"}, {"actorProfileId", nullptr}}); }},
+        {"save the master's billing document",
+         [&] {
+             json d = detail;
+             d["billing"]["billing_model"] = "capped";
+             return call("trb_save_detail", {{"detail", d}});
+         }},
+        {"save the master's arrangement",
+         [&] {
+             json b = billing(purchase_);
+             b["billing_model"] = "capped";
+             return call("trb_save_matter_billing", {{"billing", b}});
+         }},
+        {"apply a fixed fee to the master's matter",
+         [&] { return call("trb_apply_fixed_fee_template", {{"matterId", purchase_}, {"templateKey", fixed_key}}); }},
+    };
+    // Each write is refused to Velmor and to nobody, with nothing changed.
+    for (const Who who : {Who::velmor, Who::nobody}) {
+        for (const auto& w : writes) {
+            if (who == Who::velmor) {
+                tb::session::sign_in_profile(*state_, "profile-velmor");
+            } else {
+                tb::session::sign_out(*state_);
+            }
+            const std::string before = snapshot();
+            const tb::Answer a = w.run();
+            EXPECT_FALSE(a.ok) << w.what;
+            if (who == Who::velmor) {  // the matter reads as no matter at all
+                EXPECT_NE(a.error_text().find("Not found"), std::string::npos) << w.what << ": " << a.error_text();
+            }
+            EXPECT_EQ(snapshot(), before) << w.what;
+        }
+    }
+    EXPECT_EQ(arrangement(), arranged);
+    // Nor does the restricted session read the other matter's disbursements or narrative.
+    tb::session::sign_in_profile(*state_, "profile-velmor");
+    EXPECT_EQ(fail("trb_list_disbursements", {{"matterId", purchase_}}), "Not found: Matter not found: " + purchase_);
+    EXPECT_EQ(fail("trb_preview_narrative", {{"matterId", purchase_}, {"narrativeMode", "detailed"},
+                                             {"timeEntryIds", {"mine"}}, {"disbursementIds", json::array()}}),
+              "Not found: Matter not found: " + purchase_);
+    EXPECT_EQ(ok("trb_list_disbursements", {{"matterId", sale_}}).size(), 1u);
+    // Velmor writes on Velmor's own matter.
+    tb::session::sign_in_profile(*state_, "profile-velmor");
+    EXPECT_TRUE(edited("theirs", sale_, velmor_staff_)().ok);
+    EXPECT_EQ(count("SELECT duration_minutes FROM trb_time_entries WHERE id = 'theirs'"), 12);
+    EXPECT_TRUE(timer("profile-velmor", sale_, velmor_staff_)().ok);
+    EXPECT_TRUE(call("trb_delete_disbursement", {{"id", "d-theirs"}, {"actorProfileId", nullptr}}).ok);
+    EXPECT_TRUE(call("trb_delete_time_entry", {{"id", "theirs"}, {"actorProfileId", nullptr}}).ok);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE id = 'theirs' AND deleted_at IS NULL"), 0);
+    // The master writes on anyone's matter.
+    tb::session::sign_in_master(*state_, "profile-master");
+    EXPECT_TRUE(edited("new", sale_, velmor_staff_)().ok);
+    // With the restriction off the scope is every matter, for writes as for reads.
+    exec("UPDATE trb_settings SET restrict_reports_by_profile = 0");
+    tb::session::sign_in_profile(*state_, "profile-velmor");
+    for (const std::size_t i : {std::size_t{0}, std::size_t{2}}) EXPECT_TRUE(writes[i].run().ok) << writes[i].what;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM trb_time_entries WHERE id = 'mine' AND deleted_at IS NULL"), 0);
 }
 
 TEST_F(TrbTime, TheSampleEntryIsAnHourlyAttendance) {

@@ -3,10 +3,11 @@
 import { useState } from 'react'
 import { useQuery } from '@tanstack/react-query'
 import type { Viewer } from '../../api/session'
-import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input } from '../../components/ui/input'
 import { trbApi } from './api'
-import { formatDate, invoiceStatusLabel, money } from './model'
+import { dateTimeIE } from '../../lib/dates'
+import { invoiceStatusLabel, money } from './model'
 
 export default function ArchiveCard({ viewer }: { viewer: Viewer }) {
   const [search, setSearch] = useState('')
@@ -16,16 +17,20 @@ export default function ArchiveCard({ viewer }: { viewer: Viewer }) {
   })
   return (
     <Card>
-      <CardHeader><CardTitle>Invoice archive</CardTitle></CardHeader>
+      <CardHeader>
+        <CardTitle>Invoice archive</CardTitle>
+        <CardDescription>Search issued and draft invoices across matters you can access.</CardDescription>
+      </CardHeader>
       <CardContent className="space-y-3">
-        <Field id="trb-archive-search" label="Search invoices"><Input id="trb-archive-search" placeholder="Invoice number, matter or client…" value={search} onChange={(e) => setSearch(e.target.value)} /></Field>
-        {archive.data && archive.data.length === 0 ? <p className="text-sm text-muted-foreground">No invoices found.</p> : (
+        <Field id="trb-archive-search" label="Search"><Input id="trb-archive-search" placeholder="Invoice number, matter or client…" value={search} onChange={(e) => setSearch(e.target.value)} /></Field>
+        {archive.data && archive.data.length === 0 ? <p className="text-sm text-muted-foreground">No invoices in archive.</p> : (
           <ul className="space-y-1 text-sm" data-testid="trb-archive">
             {(archive.data ?? []).map((h) => (
               <li key={h.invoice.id} className="flex flex-wrap gap-2 border-t pt-1">
                 <span className="font-medium">{h.invoice.invoice_number}</span>
-                <span>{h.matter_title}</span>
-                <span className="text-muted-foreground">{h.client_name || '—'} · {formatDate(h.invoice.created_at)} · {invoiceStatusLabel(h.invoice.status)} · {money(h.invoice.gross_cents)}</span>
+                <span>{h.matter_title}{h.client_name ? ` · ${h.client_name}` : ''}</span>
+                <span className="text-muted-foreground">{dateTimeIE(h.invoice.created_at)} · {invoiceStatusLabel(h.invoice.status)}</span>
+                <span className="font-medium">{money(h.invoice.gross_cents)}</span>
               </li>
             ))}
           </ul>

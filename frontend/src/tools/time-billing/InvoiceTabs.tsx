@@ -90,6 +90,13 @@ export function InvoicesTab() {
   const [to, setTo] = useState('')
   const [preview, setPreview] = useState<{ narrative_text: string; unresolved_items: string[] } | null>(null)
   const [busy, setBusy] = useState(false)
+  const [templateId, setTemplateId] = useState('')
+  const templates = useQuery({ queryKey: ['time-billing-templates', actor], queryFn: () => trbApi.listTemplates(actor) })
+  // The texts an invoice can be drawn from: the live invoice, fee-note and
+  // credit-note templates, by title (report templates draw no invoice).
+  const invoiceTemplates = useMemo(() => (templates.data ?? [])
+    .filter((t) => t.is_active && t.category !== 'report')
+    .sort((a, b) => a.title.localeCompare(b.title, 'en-IE')), [templates.data])
   if (!detail) return null
   const rate = detail.billing.vat_rate_override ?? settings?.default_vat_rate ?? 23
   const chosenEntries = entries.filter((e) => ticked.has(e.id))
@@ -117,7 +124,7 @@ export function InvoicesTab() {
     try {
       const inv = await trbApi.generateInvoice({
         matter_id: matterId, invoice_type: type, narrative_mode: mode, billing_period_from: from || null, billing_period_to: to || null,
-        time_entry_ids: chosenEntries.map((e) => e.id), disbursement_ids: chosenDisb.map((d) => d.id), template_id: null, actor_profile_id: actor,
+        time_entry_ids: chosenEntries.map((e) => e.id), disbursement_ids: chosenDisb.map((d) => d.id), template_id: templateId || null, actor_profile_id: actor,
       })
       toast.success(`Invoice ${inv.invoice_number} created`)
       setPreview(null)
@@ -170,6 +177,12 @@ export function InvoicesTab() {
               </Field>
               <Field id="trb-inv-from" label="Period from"><Input id="trb-inv-from" type="date" value={from} onChange={(e) => setFrom(e.target.value)} /></Field>
               <Field id="trb-inv-to" label="Period to"><Input id="trb-inv-to" type="date" value={to} onChange={(e) => setTo(e.target.value)} /></Field>
+              <Field id="trb-inv-template" label="Template">
+                <Select id="trb-inv-template" value={templateId} onChange={(e) => setTemplateId(e.target.value)}>
+                  <option value="">Default</option>
+                  {invoiceTemplates.map((t) => <option key={t.id} value={t.id}>{t.title}</option>)}
+                </Select>
+              </Field>
             </CardContent>
           </Card>
           <Card>

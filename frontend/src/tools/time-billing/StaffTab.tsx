@@ -1,48 +1,85 @@
-// The firm's fee earners: their roles and hourly rates, which price the time
-// recorded on every matter.
+// The firm's fee earners and the rate rules that price their time: one
+// screen, where choosing a member shows their own rules beside the firm-wide
+// ones. It is the workspace's Staff & Rates tab and a section of the hub.
 import { useState } from 'react'
-import { useQueryClient } from '@tanstack/react-query'
+import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import { ConfirmDialog } from '../../components/common'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
 import { Switch } from '../../components/ui/switch'
+import { errorText } from '../../lib/errorText'
 import { failToast } from '../../lib/failToast'
 import { newId } from '../../lib/ids'
-import { trbApi, type StaffMember, type StaffRole } from './api'
+import { trbApi, type RateRule, type StaffMember, type StaffRole } from './api'
 import CentsField from './CentsField'
-import { money, staffRoles } from './model'
-import { tbKeys, useTb } from './TbContext'
+import { money, ruleLine, staffRoles } from './model'
+import { tbKeys, useTbStaff } from './TbContext'
 
 function roleLabel(role: string): string {
   return staffRoles.find((r) => r.value === role)?.label ?? role
 }
 
 export default function StaffTab() {
-  const { staff } = useTb()
+  const staff = useTbStaff().data ?? []
+  const [selected, setSelected] = useState<string | null>(staff[0]?.id ?? null)
+  const chosen = staff.find((s) => s.id === selected) ?? null
+  return (
+    <div className="space-y-4">
+      <div>
+        <h2 className="text-xl font-semibold">Staff &amp; rate management</h2>
+        <p className="text-sm text-muted-foreground">Manage fee earners and rate rules on one screen. Firm-wide rules apply when no staff-specific rule matches.</p>
+      </div>
+      <StaffCard selected={selected} onSelect={setSelected} />
+      <RulesCard chosen={chosen} />
+    </div>
+  )
+}
+
+function StaffCard({ selected, onSelect }: { selected: string | null; onSelect: (id: string | null) => void }) {
+  const staff = useTbStaff().data ?? []
   const queryClient = useQueryClient()
   const [editing, setEditing] = useState<StaffMember | null>(null)
   const [saving, setSaving] = useState(false)
+  const [deleting, setDeleting] = useState<{ member: StaffMember; busy: boolean } | null>(null)
   const fresh = (): StaffMember => {
     const now = new Date().toISOString()
     return { id: newId(), display_name: '', role: 'solicitor', profile_id: null, default_hourly_rate_cents: 25000, is_active: true, sort_order: staff.length, created_at: now, updated_at: now }
   }
+  const reload = () => queryClient.invalidateQueries({ queryKey: tbKeys.staff })
   const save = async () => {
     if (!editing) return
     if (!editing.display_name.trim()) {
-      toast.error('Name is required')
+      toast.error('Display name is required')
       return
     }
     setSaving(true)
     try {
-      await trbApi.saveStaff(editing)
+      const saved = await trbApi.saveStaff(editing)
       toast.success('Staff member saved')
       setEditing(null)
-      await queryClient.invalidateQueries({ queryKey: tbKeys.staff })
+      onSelect(saved.id)
+      await reload()
     } catch (err) {
       failToast('Save failed', err)
     } finally {
       setSaving(false)
+    }
+  }
+  const remove = async () => {
+    if (!deleting) return
+    setDeleting({ ...deleting, busy: true })
+    try {
+      await trbApi.deleteStaff(deleting.member.id)
+      toast.success('Staff member deleted')
+      if (editing?.id === deleting.member.id) setEditing(null)
+      if (selected === deleting.member.id) onSelect(null)
+      setDeleting(null)
+      await reload()
+    } catch (err) {
+      failToast('Delete failed', err)
+      setDeleting(null)
     }
   }
   const set = (patch: Partial<StaffMember>) => setEditing((s) => (s ? { ...s, ...patch } : s))
@@ -50,7 +87,7 @@ export default function StaffTab() {
     <Card>
       <CardHeader className="flex flex-row flex-wrap items-start justify-between gap-2">
         <div>
-          <CardTitle>Staff &amp; rates</CardTitle>
+          <CardTitle>Staff members</CardTitle>
           <CardDescription>Fee earners and the hourly rates that price their time.</CardDescription>
         </div>
         <Button onClick={() => setEditing(fresh())}>Add staff member</Button>
@@ -58,36 +95,143 @@ export default function StaffTab() {
       <CardContent className="space-y-4">
         {editing ? (
           <form className="grid gap-3 rounded-md border p-3 sm:grid-cols-2" aria-label="Staff member" onSubmit={(e) => { e.preventDefault(); void save() }}>
-            <Field id="trb-staff-name" label="Name"><Input id="trb-staff-name" value={editing.display_name} onChange={(e) => set({ display_name: e.target.value })} /></Field>
+            <Field id="trb-staff-name" label="Display name"><Input id="trb-staff-name" value={editing.display_name} onChange={(e) => set({ display_name: e.target.value })} /></Field>
             <Field id="trb-staff-role" label="Role">
               <Select id="trb-staff-role" value={editing.role} onChange={(e) => set({ role: e.target.value as StaffRole })}>
                 {staffRoles.map((r) => <option key={r.value} value={r.value}>{r.label}</option>)}
               </Select>
             </Field>
-            <CentsField id="trb-staff-rate" label="Hourly rate (€)" cents={editing.default_hourly_rate_cents} onCents={(c) => set({ default_hourly_rate_cents: c })} />
+            <CentsField id="trb-staff-rate" label="Default hourly rate (€)" cents={editing.default_hourly_rate_cents} onCents={(c) => set({ default_hourly_rate_cents: c })} />
             <Switch id="trb-staff-active" label="Active" checked={editing.is_active} onCheckedChange={(v) => set({ is_active: v })} />
             <div className="flex gap-2 sm:col-span-2">
               <Button type="submit" disabled={saving}>{saving ? 'Saving…' : 'Save'}</Button>
-              <Button variant="outline" onClick={() => setEditing(null)}>Cancel</Button>
+              <Button type="button" variant="outline" onClick={() => setEditing(null)}>Cancel</Button>
             </div>
           </form>
         ) : null}
         {staff.length === 0 ? <p className="text-sm text-muted-foreground">No staff members yet.</p> : (
           <table className="w-full text-sm" data-testid="trb-staff-table">
-            <thead><tr className="text-left"><th>Name</th><th>Role</th><th>Hourly rate</th><th>Status</th><th><span className="sr-only">Actions</span></th></tr></thead>
+            <thead><tr className="text-left"><th>Name</th><th>Role</th><th>Rate</th><th>Active</th><th><span className="sr-only">Actions</span></th></tr></thead>
             <tbody>
               {staff.map((s) => (
-                <tr key={s.id} className="border-t">
-                  <td>{s.display_name}</td>
+                <tr key={s.id} className={s.id === selected ? 'border-t bg-muted' : 'border-t'}>
+                  <td>
+                    <button type="button" className="underline-offset-2 hover:underline" aria-pressed={s.id === selected} onClick={() => onSelect(s.id)}>{s.display_name}</button>
+                  </td>
                   <td>{roleLabel(s.role)}</td>
-                  <td>{money(s.default_hourly_rate_cents)}</td>
+                  <td>{money(s.default_hourly_rate_cents)}/hr</td>
                   <td>{s.is_active ? 'Active' : 'Inactive'}</td>
-                  <td><Button size="sm" variant="ghost" aria-label={`Edit ${s.display_name}`} onClick={() => setEditing(s)}>Edit</Button></td>
+                  <td className="flex gap-1">
+                    <Button size="sm" variant="ghost" aria-label={`Edit ${s.display_name}`} onClick={() => { onSelect(s.id); setEditing(s) }}>Edit</Button>
+                    <Button size="sm" variant="ghost" aria-label={`Delete ${s.display_name}`} onClick={() => setDeleting({ member: s, busy: false })}>Delete</Button>
+                  </td>
                 </tr>
               ))}
             </tbody>
           </table>
         )}
+      </CardContent>
+      <ConfirmDialog
+        open={!!deleting}
+        onOpenChange={(open) => { if (!open && !deleting?.busy) setDeleting(null) }}
+        title="Delete staff member?"
+        description={deleting ? `${deleting.member.display_name} will no longer be offered for new time. The time they have recorded is kept.` : ''}
+        confirmLabel="Delete"
+        destructive
+        loading={deleting?.busy ?? false}
+        onConfirm={() => void remove()}
+      />
+    </Card>
+  )
+}
+
+function RulesCard({ chosen }: { chosen: StaffMember | null }) {
+  const staff = useTbStaff().data ?? []
+  const queryClient = useQueryClient()
+  const rules = useQuery({ queryKey: ['time-billing-rate-rules'], queryFn: trbApi.listRateRules })
+  const [editing, setEditing] = useState<RateRule | null>(null)
+  const [saving, setSaving] = useState(false)
+  const reload = () => queryClient.invalidateQueries({ queryKey: ['time-billing-rate-rules'] })
+  const fresh = (): RateRule => {
+    const now = new Date().toISOString()
+    return { id: newId(), label: '', staff_id: chosen?.id ?? null, matter_type: null, rate_type: 'hourly', hourly_rate_cents: 25000, staged_milestones: [], is_active: true, sort_order: 0, created_at: now, updated_at: now }
+  }
+  const shown = (rules.data ?? []).filter((r) => r.staff_id == null || (chosen != null && r.staff_id === chosen.id))
+  const staffName = (id: string | null) => (id == null ? 'Firm-wide' : staff.find((s) => s.id === id)?.display_name ?? 'Former staff member')
+  const save = async () => {
+    if (!editing) return
+    if (!editing.label.trim()) {
+      toast.error('Rule label is required')
+      return
+    }
+    setSaving(true)
+    try {
+      await trbApi.saveRateRule(editing)
+      toast.success('Rate rule saved')
+      setEditing(null)
+      await reload()
+    } catch (err) {
+      failToast('Save failed', err)
+    } finally {
+      setSaving(false)
+    }
+  }
+  const remove = async (rule: RateRule) => {
+    try {
+      await trbApi.deleteRateRule(rule.id)
+      toast.success('Rate rule deleted')
+      if (editing?.id === rule.id) setEditing(null)
+      await reload()
+    } catch (err) {
+      failToast('Delete failed', err)
+    }
+  }
+  const set = (patch: Partial<RateRule>) => setEditing((r) => (r ? { ...r, ...patch } : r))
+  return (
+    <Card data-testid="trb-rate-rules">
+      <CardHeader className="flex flex-row flex-wrap items-start justify-between gap-2">
+        <div>
+          <CardTitle>Rate rules</CardTitle>
+          <CardDescription>{chosen ? `Showing rules for ${chosen.display_name || 'selected staff'} and firm-wide rules.` : 'Select a staff member to filter rules.'}</CardDescription>
+        </div>
+        <Button onClick={() => setEditing(fresh())}>Add rule</Button>
+      </CardHeader>
+      <CardContent className="space-y-4 text-sm">
+        {editing ? (
+          <form className="grid gap-3 rounded-md border p-3 sm:grid-cols-2" aria-label="Rate rule" onSubmit={(e) => { e.preventDefault(); void save() }}>
+            <Field id="trb-rule-label" label="Label"><Input id="trb-rule-label" value={editing.label} onChange={(e) => set({ label: e.target.value })} /></Field>
+            <Field id="trb-rule-staff" label="Staff (optional)">
+              <Select id="trb-rule-staff" value={editing.staff_id ?? ''} onChange={(e) => set({ staff_id: e.target.value || null })}>
+                <option value="">Firm-wide</option>
+                {staff.map((s) => <option key={s.id} value={s.id}>{s.display_name}</option>)}
+              </Select>
+            </Field>
+            <CentsField id="trb-rule-rate" label="Hourly rate (€)" cents={editing.hourly_rate_cents ?? 0} onCents={(c) => set({ hourly_rate_cents: c, rate_type: 'hourly' })} />
+            <div className="flex gap-2 sm:col-span-2">
+              <Button type="submit" disabled={saving}>{saving ? 'Saving…' : 'Save'}</Button>
+              <Button type="button" variant="outline" onClick={() => setEditing(null)}>Cancel</Button>
+            </div>
+          </form>
+        ) : null}
+        {rules.error ? <p role="alert" className="text-destructive">{errorText(rules.error, 'Failed to load rate rules')}</p>
+          : !rules.data ? <p className="text-muted-foreground">Loading…</p>
+          : shown.length === 0 ? <p className="text-muted-foreground">No rate rules yet.</p>
+          : (
+            <ul className="space-y-2" aria-label="Rate rules shown">
+              {shown.map((r) => (
+                <li key={r.id} className="flex flex-wrap items-center justify-between gap-2 border-t pt-2">
+                  <div>
+                    <p className="font-medium">{r.label} <span className="font-normal text-muted-foreground">· {staffName(r.staff_id)}</span></p>
+                    <p className="text-muted-foreground">{ruleLine(r)}</p>
+                  </div>
+                  <div className="flex gap-1">
+                    <Button size="sm" variant="ghost" aria-label={`Edit rule ${r.label}`} onClick={() => setEditing(r)}>Edit</Button>
+                    <Button size="sm" variant="ghost" aria-label={`Delete rule ${r.label}`} onClick={() => void remove(r)}>Delete</Button>
+                  </div>
+                </li>
+              ))}
+            </ul>
+          )}
       </CardContent>
     </Card>
   )

@@ -1,5 +1,5 @@
 // The billing workspace of a matter: its tabs with the save status, and the
-// overview and export tabs.
+// overview, settings and export tabs.
 import { useState } from 'react'
 import { Link } from 'react-router-dom'
 import { toast } from 'sonner'
@@ -8,17 +8,20 @@ import ToolWorkspaceFrame, { useToolSection } from '../../components/tool/ToolWo
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { dateTimeIE } from '../../lib/dates'
 import { failToast } from '../../lib/failToast'
 import type { WorkspaceProps } from '../../lib/toolDefinition'
 import { trbApi } from './api'
-import { TOOL_ID, invoiceStatusLabel, modelLabel, money, workspaceTabs, type WorkspaceTab } from './model'
+import { TOOL_ID, formatDate, formatDuration, invoiceStatusLabel, modelLabel, money, workspaceTabs, type WorkspaceTab } from './model'
 import { TbProvider, useTb } from './TbContext'
 import { DisbursementsTab, TimeEntriesTab, TimerTab } from './TimeTabs'
 import { BillingTab, InvoicesTab } from './InvoiceTabs'
 import ArchiveCard from './ArchiveCard'
+import { GuideTab, ProfitabilityTab, ReportsTab } from './ReportTabs'
+import { SettingsForm } from './SettingsPage'
 import StaffTab from './StaffTab'
 import TemplatesTab from './TemplatesTab'
-import WipCard from './WipCard'
+import WipCard, { WipBadge } from './WipCard'
 
 const sections = workspaceTabs.map((t) => t.id) as WorkspaceTab[]
 
@@ -46,7 +49,11 @@ function Frame() {
               : tab === 'disbursements' ? <DisbursementsTab />
               : tab === 'invoices' ? <InvoicesTab />
               : tab === 'staff-rates' ? <StaffTab />
+              : tab === 'profitability' ? <ProfitabilityTab />
+              : tab === 'reports' ? <ReportsTab />
               : tab === 'templates' ? <TemplatesTab />
+              : tab === 'settings' ? <SettingsTab />
+              : tab === 'guide' ? <GuideTab />
               : tab === 'archive' ? <ArchiveTab />
               : tab === 'export' ? <ExportTab />
               : <OverviewTab />}
@@ -60,6 +67,8 @@ function OverviewTab() {
   const { matterId, detail, matter, settings } = useTb()
   if (!detail) return null
   const unbilled = detail.time_entries.filter((e) => e.billable && !e.billed).length
+  // The five latest by date; the list arrives latest first, which breaks ties.
+  const recent = [...detail.time_entries].sort((a, b) => b.entry_date.localeCompare(a.entry_date)).slice(0, 5)
   return (
     <>
       <LegalDisclaimer text={settings?.disclaimer_text || undefined} />
@@ -67,6 +76,7 @@ function OverviewTab() {
         <div>
           <h2 className="text-xl font-semibold">Billing overview</h2>
           <p className="text-sm text-muted-foreground">{matter?.client_name || 'Client'} · {modelLabel(detail.billing.billing_model)} billing</p>
+          <div className="mt-1"><WipBadge wip={detail.wip} /></div>
         </div>
         <Link className={outlineLinkClass} to={`/matters/${matterId}/timer?tool=${TOOL_ID}`}>Start timer</Link>
       </div>
@@ -74,8 +84,26 @@ function OverviewTab() {
       <div className="grid gap-3 sm:grid-cols-3">
         <Card><CardHeader><CardTitle className="text-base">Time entries</CardTitle></CardHeader><CardContent className="text-sm">{detail.time_entries.length} recorded, {unbilled} unbilled</CardContent></Card>
         <Card><CardHeader><CardTitle className="text-base">Disbursements</CardTitle></CardHeader><CardContent className="text-sm">{detail.disbursements.length} recorded</CardContent></Card>
-        <Card><CardHeader><CardTitle className="text-base">Invoices</CardTitle></CardHeader><CardContent className="text-sm">{detail.invoices.length} raised</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Invoices</CardTitle></CardHeader><CardContent className="text-sm">{detail.invoices.length} raised · Billed YTD {money(detail.wip.billed_ytd_cents)}</CardContent></Card>
       </div>
+      <Card>
+        <CardHeader className="flex flex-row items-center justify-between gap-2">
+          <CardTitle className="text-base">Recent time entries</CardTitle>
+          <Link className="text-sm underline" to={`/matters/${matterId}/time-entries?tool=${TOOL_ID}`}>View all<span className="sr-only"> time entries</span></Link>
+        </CardHeader>
+        <CardContent>
+          {recent.length === 0 ? <p className="text-sm text-muted-foreground">No time recorded yet.</p> : (
+            <ul className="space-y-2 text-sm" data-testid="trb-recent-entries">
+              {recent.map((e) => (
+                <li key={e.id} className="flex flex-wrap justify-between gap-2 border-t pt-2">
+                  <div><p className="font-medium">{e.description || 'No description'}</p><p className="text-muted-foreground">{formatDate(e.entry_date)} · {formatDuration(e.duration_minutes)}</p></div>
+                  <span>{money(e.amount_cents)}</span>
+                </li>
+              ))}
+            </ul>
+          )}
+        </CardContent>
+      </Card>
     </>
   )
 }
@@ -84,11 +112,11 @@ function ExportTab() {
   const { matterId, detail, refreshAll } = useTb()
   const [busy, setBusy] = useState<string | null>(null)
   if (!detail) return null
-  const run = async (key: string, work: () => Promise<{ path: string }>) => {
+  const run = async (key: string, done: (path: string) => string, work: () => Promise<{ path: string }>) => {
     setBusy(key)
     try {
       const r = await work()
-      toast.success(`Exported to ${r.path}`)
+      toast.success(done(r.path))
       await refreshAll()
     } catch (err) {
       failToast('Export failed', err)
@@ -96,31 +124,60 @@ function ExportTab() {
       setBusy(null)
     }
   }
+  const none = detail.invoices.length === 0
   return (
-    <Card>
-      <CardHeader><CardTitle>Export</CardTitle></CardHeader>
-      <CardContent className="space-y-4 text-sm">
-        {detail.invoices.length === 0 ? <p className="text-muted-foreground">No invoices yet.</p> : (
-          <ul className="space-y-2" aria-label="Invoices to export">
-            {detail.invoices.map((inv) => (
-              <li key={inv.id} className="flex flex-wrap items-center gap-2">
-                <span className="font-medium">{inv.invoice_number}</span>
-                <span className="text-muted-foreground">{invoiceStatusLabel(inv.status)} · {money(inv.gross_cents)}</span>
-                {(['pdf', 'docx', 'xlsx'] as const).map((f) => (
-                  <Button key={f} size="sm" variant="outline" disabled={busy !== null} aria-label={`Export ${inv.invoice_number} as ${f === 'pdf' ? 'PDF' : f === 'docx' ? 'Word' : 'Excel'}`}
-                    onClick={() => void run(`${inv.id}-${f}`, () => trbApi.exportInvoice(inv.id, f))}>
-                    {f === 'pdf' ? 'PDF' : f === 'docx' ? 'Word' : 'Excel'}
-                  </Button>
-                ))}
-              </li>
-            ))}
-          </ul>
-        )}
-        <Button disabled={busy !== null} onClick={() => void run('bundle', () => trbApi.exportBundle(matterId))}>
-          {busy === 'bundle' ? 'Exporting…' : 'Export billing bundle (ZIP)'}
-        </Button>
-      </CardContent>
-    </Card>
+    <div className="space-y-4">
+      <div>
+        <h2 className="text-xl font-semibold">Export invoices</h2>
+        <p className="text-sm text-muted-foreground">Export each invoice as Word, PDF or Excel, or download a ZIP of all generated files.</p>
+      </div>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Invoices</CardTitle></CardHeader>
+        <CardContent className="text-sm">
+          {none ? <p className="text-muted-foreground">No invoices for this case yet. Use the Invoices tab to generate one.</p> : (
+            <ul className="space-y-3" aria-label="Invoices to export">
+              {detail.invoices.map((inv) => (
+                <li key={inv.id} className="flex flex-wrap items-center justify-between gap-2 border-t pt-2">
+                  <div>
+                    <p className="font-medium">{inv.invoice_number} — {invoiceStatusLabel(inv.status)}</p>
+                    <p className="text-muted-foreground">{dateTimeIE(inv.created_at)} · {money(inv.gross_cents)}</p>
+                  </div>
+                  <div className="flex gap-2">
+                    {(['docx', 'pdf', 'xlsx'] as const).map((f) => (
+                      <Button key={f} size="sm" variant="outline" disabled={busy?.startsWith(`${inv.id}-`) ?? false} aria-label={`Export ${inv.invoice_number} as ${f.toUpperCase()}`}
+                        onClick={() => void run(`${inv.id}-${f}`, (p) => `Exported to ${p}`, () => trbApi.exportInvoice(inv.id, f))}>
+                        {f.toUpperCase()}
+                      </Button>
+                    ))}
+                  </div>
+                </li>
+              ))}
+            </ul>
+          )}
+        </CardContent>
+      </Card>
+      <Card>
+        <CardHeader><CardTitle className="text-base">Full package</CardTitle></CardHeader>
+        <CardContent className="space-y-3 text-sm">
+          <p className="text-muted-foreground">ZIP containing every generated invoice file for this case, plus a manifest.</p>
+          <Button disabled={none || busy === 'bundle'} onClick={() => {
+            if (none) { toast.error('Generate invoices first'); return }
+            void run('bundle', (p) => `ZIP saved to ${p}`, () => trbApi.exportBundle(matterId))
+          }}>
+            {busy === 'bundle' ? 'Exporting…' : 'Export ZIP bundle'}
+          </Button>
+        </CardContent>
+      </Card>
+    </div>
+  )
+}
+
+function SettingsTab() {
+  return (
+    <div className="space-y-4" data-testid="trb-settings-tab">
+      <h2 className="text-xl font-semibold">Time &amp; Billing settings</h2>
+      <SettingsForm />
+    </div>
   )
 }
 

@@ -1,20 +1,26 @@
 // The firm's billing templates: the invoice, fee-note, credit-note and report
-// texts the tool was set up with.
+// texts the tool was set up with, filtered by kind.
 import { useState } from 'react'
 import { useQuery } from '@tanstack/react-query'
 import { Badge } from '../../components/ui/badge'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Button } from '../../components/ui/button'
+import { TabBar } from '../../components/ui/tabs'
 import { errorText } from '../../lib/errorText'
 import { trbApi } from './api'
+import { bodyExcerpt } from './model'
 import { useTb } from './TbContext'
 
-const categoryLabels: Record<string, string> = { invoice: 'Invoice', fee_note: 'Fee note', credit_note: 'Credit note', report: 'Report' }
+const categoryLabels: Record<string, string> = { invoice: 'Invoice', fee_note: 'Fee Note', credit_note: 'Credit Note', narrative: 'Narrative', report: 'Report' }
+const categoryOrder = ['invoice', 'fee_note', 'credit_note', 'narrative', 'report']
 
 export default function TemplatesTab() {
   const { actor } = useTb()
   const templates = useQuery({ queryKey: ['time-billing-templates', actor], queryFn: () => trbApi.listTemplates(actor) })
   const [open, setOpen] = useState<string | null>(null)
+  const [category, setCategory] = useState<string>('all')
+  const present = categoryOrder.filter((c) => templates.data?.some((t) => t.category === c))
+  const shown = (templates.data ?? []).filter((t) => category === 'all' || t.category === category)
   return (
     <Card data-testid="trb-templates">
       <CardHeader>
@@ -25,8 +31,12 @@ export default function TemplatesTab() {
         {templates.error ? <p role="alert" className="text-sm text-destructive">{errorText(templates.error, 'Failed to load templates')}</p>
           : !templates.data ? <p className="text-sm text-muted-foreground">Loading…</p>
           : (
+            <>
+            <TabBar idPrefix="trb-template-category" label="Template category" variant="pills" className="mb-3" active={category} onSelect={setCategory}
+              items={['all', ...present].map((c) => ({ id: c, label: c === 'all' ? 'All' : categoryLabels[c] }))} />
+            {shown.length === 0 ? <p className="text-sm text-muted-foreground">No templates match this filter.</p> : (
             <ul className="space-y-2 text-sm">
-              {templates.data.map((t) => (
+              {shown.map((t) => (
                 <li key={t.id} className="border-t pt-2">
                   <div className="flex flex-wrap items-center gap-2">
                     <span className="font-medium">{t.title}</span>
@@ -37,10 +47,12 @@ export default function TemplatesTab() {
                       {open === t.id ? 'Hide text' : 'Show text'}<span className="sr-only"> of {t.title}</span>
                     </Button>
                   </div>
-                  {open === t.id ? <pre className="mt-2 whitespace-pre-wrap rounded bg-muted p-2 text-xs">{t.body_template || '—'}</pre> : null}
+                  {open === t.id ? <pre className="mt-2 whitespace-pre-wrap rounded bg-muted p-2 text-xs">{t.body_template ? bodyExcerpt(t.body_template) : '—'}</pre> : null}
                 </li>
               ))}
             </ul>
+            )}
+            </>
           )}
       </CardContent>
     </Card>

@@ -27,3 +27,19 @@ export default function WipCard({ wip }: { wip: WipSummary }) {
     </Card>
   )
 }
+
+/**
+ * The compact form beside a matter in a list: "WIP <total>", in the
+ * destructive colour once the total passes the firm's threshold (the back
+ * end reads it from the settings on every answer), and the unbilled time.
+ */
+export function WipBadge({ wip }: { wip: Pick<WipSummary, 'unbilled_total_cents' | 'unbilled_minutes' | 'over_threshold'> }) {
+  return (
+    <span className="inline-flex flex-wrap items-center gap-2" data-testid="trb-wip-badge">
+      <Badge variant={wip.over_threshold ? 'destructive' : 'secondary'}>
+        WIP {money(wip.unbilled_total_cents)}{wip.over_threshold ? <span className="sr-only"> (over the alert threshold)</span> : null}
+      </Badge>
+      <span className="text-xs text-muted-foreground">{formatDuration(wip.unbilled_minutes)} unbilled</span>
+    </span>
+  )
+}

@@ -153,6 +153,27 @@ export interface StaffMember {
   updated_at: string
 }
 
+export type RateType = 'hourly' | 'fixed' | 'blended' | 'capped' | 'staged'
+
+export interface RateRule {
+  id: string
+  label: string
+  staff_id: string | null
+  matter_type: string | null
+  rate_type: RateType
+  hourly_rate_cents: number | null
+  fixed_fee_cents?: number | null
+  cap_cents?: number | null
+  blended_rate_cents?: number | null
+  staged_milestones: unknown[]
+  effective_from?: string | null
+  effective_to?: string | null
+  is_active: boolean
+  sort_order: number
+  created_at: string
+  updated_at: string
+}
+
 export interface ActiveTimer {
   id: string
   profile_id: string
@@ -259,6 +280,10 @@ const c = {
   applyFixedFeeTemplate: command('trb_apply_fixed_fee_template', ['matterId', 'templateKey']),
   listStaff: command('trb_list_staff'),
   saveStaff: command('trb_save_staff', ['staff']),
+  deleteStaff: command('trb_delete_staff', ['id']),
+  listRateRules: command('trb_list_rate_rules'),
+  saveRateRule: command('trb_save_rate_rule', ['rule']),
+  deleteRateRule: command('trb_delete_rate_rule', ['id']),
   saveTimeEntry: command('trb_save_time_entry', ['entry', 'actorProfileId']),
   deleteTimeEntry: command('trb_delete_time_entry', ['id', 'actorProfileId']),
   getActiveTimer: command('trb_get_active_timer', ['profileId']),
@@ -279,6 +304,7 @@ const c = {
   profitabilityReport: command('trb_get_profitability_report', ['periodFrom', 'periodTo', 'viewerProfileId', 'viewerIsMaster']),
   exportInvoice: command('trb_export_invoice', ['invoiceId', 'format', 'outputPath']),
   exportBundle: command('trb_export_bundle', ['matterId']),
+  loadSampleData: command('trb_load_sample_data', ['matterId']),
 }
 
 export const trbApi = {
@@ -290,6 +316,10 @@ export const trbApi = {
   applyFixedFeeTemplate: (matterId: string, templateKey: string) => c.applyFixedFeeTemplate<MatterBillingConfig>({ matterId, templateKey }),
   listStaff: () => c.listStaff<StaffMember[]>(noArgs),
   saveStaff: (staff: StaffMember) => c.saveStaff<StaffMember>({ staff }),
+  deleteStaff: (id: string) => c.deleteStaff<null>({ id }),
+  listRateRules: () => c.listRateRules<RateRule[]>(noArgs),
+  saveRateRule: (rule: RateRule) => c.saveRateRule<RateRule>({ rule }),
+  deleteRateRule: (id: string) => c.deleteRateRule<null>({ id }),
   saveTimeEntry: (entry: TimeEntry, actorProfileId: string | null) => c.saveTimeEntry<TimeEntry>({ entry, actorProfileId }),
   deleteTimeEntry: (id: string, actorProfileId: string | null) => c.deleteTimeEntry<null>({ id, actorProfileId }),
   getActiveTimer: (profileId: string) => c.getActiveTimer<ActiveTimer | null>({ profileId }),
@@ -314,6 +344,7 @@ export const trbApi = {
   profitabilityReport: (periodFrom: string, periodTo: string, viewer: Viewer) => c.profitabilityReport<ProfitabilityReport>({ periodFrom, periodTo, ...viewer }),
   exportInvoice: (invoiceId: string, format: 'pdf' | 'docx' | 'xlsx') => c.exportInvoice<ExportResult>({ invoiceId, format, outputPath: null }),
   exportBundle: (matterId: string) => c.exportBundle<ExportResult>({ matterId }),
+  loadSampleData: (matterId: string) => c.loadSampleData<TrbMatterDetail>({ matterId }),
 }
 
 /** The home page's figure. */

@@ -1,6 +1,7 @@
 // The time recording and billing assistant: the matter workspace (overview,
-// timer, time, billing, disbursements, invoices, staff and rates, templates,
-// archive, export), the firm's billing
+// timer, time, billing, disbursements, invoices, staff and rates,
+// profitability, reports, templates, settings, guide, archive, export), the
+// firm's billing
 // hub at /tools/time-billing, the settings page and the running-timer badge
 // in the app frame. This file is all the shell reads of it.
 import { Timer } from 'lucide-react'
@@ -14,7 +15,7 @@ export default defineTool({
   order: 18,
   nav: { group: 'accounts', order: 5 },
   enablement: { defaultOn: false, order: 6 },
-  subPages: ['timer', 'time-entries', 'billing', 'disbursements', 'invoices', 'staff-rates', 'templates', 'archive', 'export'],
+  subPages: ['timer', 'time-entries', 'billing', 'disbursements', 'invoices', 'staff-rates', 'profitability', 'reports', 'templates', 'settings', 'guide', 'archive', 'export'],
   workspace: () => import('./TbWorkspace'),
   hub: { load: () => import('./HubPage') },
   settingsPage: { load: () => import('./SettingsPage'), disabledMessage: 'Time Recording & Billing is disabled in Settings → Tools.' },

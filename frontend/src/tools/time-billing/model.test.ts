@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { amountFor, builderTotals, formatDuration, formatElapsed, formatDate, invoiceStatusLabel, staffRoles } from './model'
+import { amountFor, bodyExcerpt, builderTotals, formatDuration, formatElapsed, formatDate, invoiceStatusLabel, ruleLine, staffRoles } from './model'
 
 describe('billing screen rules', () => {
   it.each([[90, '1h 30m'], [60, '1h'], [45, '45m'], [0, '0m']])('shows %d minutes as %s', (m, text) => {
@@ -19,6 +19,17 @@ describe('billing screen rules', () => {
     expect(builderTotals([{ amount_cents: 100000 }], [{ amount_cents: 20000, vat_applicable: false }], 23)).toEqual({ fees: 100000, disbursements: 20000, vat: 23000, gross: 143000 })
     expect(builderTotals([{ amount_cents: 100 }, { amount_cents: 50 }], [{ amount_cents: 200, vat_applicable: false }], 23).vat).toBe(35)
     expect(builderTotals([], [{ amount_cents: 1000, vat_applicable: true }], 23).vat).toBe(230)
+  })
+  it.each([
+    [{ rate_type: 'hourly', hourly_rate_cents: 25000, matter_type: 'residential_purchase' }, 'Hourly · €250.00/hr · Residential purchase'],
+    [{ rate_type: 'hourly', hourly_rate_cents: 8050, matter_type: null }, 'Hourly · €80.50/hr'],
+    [{ rate_type: 'fixed', hourly_rate_cents: null, matter_type: null }, 'Fixed fee'],
+  ] as const)('describes a rate rule as %o', (rule, text) => {
+    expect(ruleLine(rule)).toBe(text)
+  })
+  it('shows the first 800 characters of a template', () => {
+    expect(bodyExcerpt('a'.repeat(801))).toBe(`${'a'.repeat(800)}…`)
+    expect(bodyExcerpt('a'.repeat(800))).toBe('a'.repeat(800))
   })
   it('labels what it shows', () => {
     expect(formatDate('2026-12-18')).toBe('18/12/2026')

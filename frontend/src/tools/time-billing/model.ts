@@ -1,7 +1,8 @@
 // The billing screens' pure rules: labels, formats and the figures the
 // invoice builder shows before anything is generated.
+import { codeLabel } from '../../lib/codeLabel'
 import { formatEuroCents } from '../../lib/shellRules'
-import type { Invoice, InvoiceStatus, StaffRole, TimeEntry, Disbursement, NarrativeMode, InvoiceType } from './api'
+import type { Invoice, InvoiceStatus, RateRule, StaffRole, TimeEntry, Disbursement, NarrativeMode, InvoiceType } from './api'
 
 export const TOOL_ID = 'time-billing'
 
@@ -13,7 +14,11 @@ export const workspaceTabs = [
   { id: 'disbursements', label: 'Disbursements' },
   { id: 'invoices', label: 'Invoices' },
   { id: 'staff-rates', label: 'Staff & Rates' },
+  { id: 'profitability', label: 'Profitability' },
+  { id: 'reports', label: 'Reports' },
   { id: 'templates', label: 'Templates' },
+  { id: 'settings', label: 'Settings' },
+  { id: 'guide', label: 'Guide' },
   { id: 'archive', label: 'Archive' },
   { id: 'export', label: 'Export' },
 ] as const
@@ -69,7 +74,7 @@ export function invoiceStatusLabel(status: string): string {
 }
 
 export function categoryLabel(value: string): string {
-  return timeCategories.find((c) => c.value === value)?.label ?? value
+  return timeCategories.find((c) => c.value === value)?.label ?? codeLabel(value)
 }
 
 export function modelLabel(value: string): string {
@@ -134,4 +139,21 @@ export function invoiceLine(inv: Pick<Invoice, 'created_at' | 'gross_cents'>): s
 
 export function todayIso(now: Date = new Date()): string {
   return now.toISOString().slice(0, 10)
+}
+
+const rateTypeLabels: Record<string, string> = { hourly: 'Hourly', fixed: 'Fixed fee', blended: 'Blended rate', capped: 'Capped', staged: 'Staged' }
+
+/** "Hourly · €250.00/hr · Residential purchase", leaving out the parts a rule does not hold. */
+export function ruleLine(rule: Pick<RateRule, 'rate_type' | 'hourly_rate_cents' | 'matter_type'>): string {
+  return [
+    rateTypeLabels[rule.rate_type] ?? rule.rate_type,
+    rule.hourly_rate_cents != null ? `${formatEuroCents(rule.hourly_rate_cents)}/hr` : '',
+    rule.matter_type ? codeLabel(rule.matter_type) : '',
+  ].filter(Boolean).join(' · ')
+}
+
+/** The first 800 characters of a template's text, with "…" after a longer one. */
+export function bodyExcerpt(body: string): string {
+  const chars = Array.from(body)
+  return chars.length > 800 ? `${chars.slice(0, 800).join('')}…` : body
 }

@@ -4,6 +4,7 @@
 #include "modules/time_billing/db/arrangement_store.hpp"
 #include "modules/time_billing/engine/fixed_fees.hpp"
 #include "modules/time_billing/commands/announce.hpp"
+#include "modules/time_billing/commands/session_scope.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::billing {
@@ -14,6 +15,7 @@ using Opt = std::optional<std::string>;
 Result<MatterBillingConfig> trb_save_matter_billing(AppState& state, MatterBillingConfig billing) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterBillingConfig> {
+        TB_TRY_VOID(require_in_scope(state, c, billing.matter_id));
         TB_TRY(MatterBillingConfig saved, save_matter_billing(c, billing));
         TB_TRY_VOID(commit_billing_change(c, state, saved.matter_id));
         return saved;
@@ -26,6 +28,7 @@ Result<MatterBillingConfig> trb_apply_fixed_fee_template(AppState& state, std::s
                                                          std::string template_key) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<MatterBillingConfig> {
+        TB_TRY_VOID(require_in_scope(state, c, matter_id));
         TB_TRY(MatterBillingConfig saved, apply_fixed_fee_template(c, matter_id, template_key));
         TB_TRY_VOID(commit_billing_change(c, state, matter_id));
         return saved;
@@ -34,12 +37,14 @@ Result<MatterBillingConfig> trb_apply_fixed_fee_template(AppState& state, std::s
 
 Result<std::vector<Disbursement>> trb_list_disbursements(AppState& state, std::string matter_id) {
     TB_TRY(auto db, read_db(state));
+    TB_TRY_VOID(require_in_scope_if_restricted(state, db.conn(), matter_id));
     return list_disbursements(db.conn(), matter_id);
 }
 
 Result<Disbursement> trb_save_disbursement(AppState& state, Disbursement disbursement, Opt) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Disbursement> {
+        TB_TRY_VOID(require_in_scope(state, c, disbursement.matter_id));
         TB_TRY(Disbursement saved, upsert_trb_disbursement(c, disbursement));
         TB_TRY_VOID(commit_billing_change(c, state, saved.matter_id));
         return saved;
@@ -50,6 +55,8 @@ Result<void> trb_delete_disbursement(AppState& state, std::string id, Opt) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
         TB_TRY(auto matter, delete_trb_disbursement(c, id));
+        // Undone with the transaction when the matter is outside the session's scope.
+        if (matter && !require_in_scope(state, c, *matter).ok()) return AppError::not_found("Disbursement");
         if (matter) TB_TRY_VOID(commit_billing_change(c, state, *matter));
         return {};
     });

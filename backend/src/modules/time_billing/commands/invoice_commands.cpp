@@ -19,19 +19,6 @@ namespace {
 
 using Opt = std::optional<std::string>;
 
-// A matter outside the viewer's scope reads as no matter at all.
-Result<void> require_in_scope(db::Connection& c, const MatterScope& scope, const std::string& matter_id) {
-    TB_TRY(auto matter, repo::read_matter(c, matter_id));
-    if (!scope.every_matter && (!scope.profile_id || matter.profile_id != scope.profile_id))
-        return AppError::not_found("Matter not found: " + matter_id);
-    return {};
-}
-
-Result<MatterScope> scope_of(AppState& state, db::Connection& c) {
-    TB_TRY(TrbSettings settings, load_billing_settings(c));
-    return viewer_scope(state, settings);
-}
-
 // What an audit row notes of the invoice.
 std::optional<std::string> audit_details(const Invoice& inv) {
     nlohmann::json d = {{"invoice_number", inv.invoice_number},
@@ -77,6 +64,8 @@ Result<Invoice> trb_generate_invoice(AppState& state, InvoiceDraftInput input) {
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Invoice> {
         TB_TRY(MatterScope scope, scope_of(state, c));
         TB_TRY_VOID(require_in_scope(c, scope, input.matter_id));
+        // The template chosen on the page is one of the tool's own, live.
+        if (input.template_id) TB_TRY_VOID(read_trb_template(c, *input.template_id));
         TB_TRY(Invoice inv, generate_invoice(c, input));
         TB_TRY_VOID(add_trb_audit(c, inv.matter_id, inv.id, "invoice_generated", inv.actor_profile_id,
                                   audit_details(inv)));
@@ -113,6 +102,7 @@ Result<NarrativePreview> trb_preview_narrative(AppState& state, std::string matt
                                                std::vector<std::string> time_entry_ids,
                                                std::vector<std::string> disbursement_ids) {
     TB_TRY(auto db, read_db(state));
+    TB_TRY_VOID(require_in_scope_if_restricted(state, db.conn(), matter_id));
     TB_TRY(TrbSettings settings, load_billing_settings(db.conn()));
     TB_TRY(InvoiceDraft d, build_invoice_draft(db.conn(), matter_id, mode_named(mode), time_entry_ids,
                                                disbursement_ids, settings.default_vat_rate));

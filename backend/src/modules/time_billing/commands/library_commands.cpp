@@ -23,6 +23,7 @@ using Opt = std::optional<std::string>;
 Result<TrbMatterDetail> trb_save_detail(AppState& state, TrbMatterDetail detail) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<TrbMatterDetail> {
+        TB_TRY_VOID(require_in_scope(state, c, detail.matter_id));
         MatterBillingConfig billing = detail.billing;
         billing.matter_id = detail.matter_id;
         TB_TRY_VOID(save_matter_billing(c, billing));

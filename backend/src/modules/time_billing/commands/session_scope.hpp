@@ -4,8 +4,10 @@
 #include <string>
 
 #include "base/error.hpp"
+#include "modules/time_billing/db/settings_store.hpp"
 #include "modules/time_billing/db/time_store.hpp"
 #include "modules/time_billing/records/settings.hpp"
+#include "repositories/sqlite/matters.hpp"
 #include "services/app_state.hpp"
 #include "services/session.hpp"
 
@@ -18,6 +20,35 @@ inline MatterScope viewer_scope(const AppState& state, const TrbSettings& settin
     const Session s = state.session();
     if (!settings.restrict_reports_by_profile || (s.is_master && s.profile_id)) return MatterScope{};
     return MatterScope{false, s.profile_id};
+}
+
+inline Result<MatterScope> scope_of(const AppState& state, db::Connection& c) {
+    TB_TRY(TrbSettings settings, load_billing_settings(c));
+    return viewer_scope(state, settings);
+}
+
+// A matter outside the session's scope reads as no matter at all, for
+// writes as for reads: a solicitor who cannot list a matter's time cannot
+// record, change or delete it either.
+inline Result<void> require_in_scope(db::Connection& c, const MatterScope& scope, const std::string& matter_id) {
+    TB_TRY(auto matter, repo::read_matter(c, matter_id));
+    if (!scope.every_matter && (!scope.profile_id || matter.profile_id != scope.profile_id))
+        return AppError::not_found("Matter not found: " + matter_id);
+    return {};
+}
+
+inline Result<void> require_in_scope(const AppState& state, db::Connection& c, const std::string& matter_id) {
+    TB_TRY(MatterScope scope, scope_of(state, c));
+    return require_in_scope(c, scope, matter_id);
+}
+
+// For the reads that answer a matter unknown to the store as empty: only a
+// restricted session is refused a matter outside its scope.
+inline Result<void> require_in_scope_if_restricted(const AppState& state, db::Connection& c,
+                                                   const std::string& matter_id) {
+    TB_TRY(MatterScope scope, scope_of(state, c));
+    if (scope.every_matter) return {};
+    return require_in_scope(c, scope, matter_id);
 }
 
 // A timer is its profile's: the master may run anyone's, a solicitor only

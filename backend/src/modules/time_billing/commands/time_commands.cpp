@@ -22,9 +22,12 @@ Result<std::vector<TimeEntry>> trb_list_time_entries(AppState& state, TimeEntryF
 }
 
 // The entry keeps its own `actor_profile_id`; the argument is not stored.
+// Writes follow the owner rule of the lists (session_scope.hpp); an entry
+// cannot change matter, so its own matter is the one to check.
 Result<TimeEntry> trb_save_time_entry(AppState& state, TimeEntry entry, Opt) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<TimeEntry> {
+        TB_TRY_VOID(require_in_scope(state, c, entry.matter_id));
         TB_TRY(TimeEntry saved, save_time_entry(c, entry));
         TB_TRY_VOID(commit_billing_change(c, state, saved.matter_id));
         return saved;
@@ -34,6 +37,8 @@ Result<TimeEntry> trb_save_time_entry(AppState& state, TimeEntry entry, Opt) {
 Result<void> trb_delete_time_entry(AppState& state, std::string id, Opt) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+        TB_TRY(auto owner, time_entry_matter(c, id));
+        if (owner && !require_in_scope(state, c, *owner).ok()) return AppError::not_found("Time entry");
         TB_TRY(auto matter, delete_time_entry(c, id));
         if (matter) TB_TRY_VOID(commit_billing_change(c, state, *matter));
         return {};
@@ -49,7 +54,10 @@ Result<std::optional<ActiveTimer>> trb_get_active_timer(AppState& state, std::st
 Result<ActiveTimer> trb_start_timer(AppState& state, StartTimerInput input) {
     TB_TRY_VOID(require_timer_owner(state, input.profile_id));
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) { return start_timer(c, input); });
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ActiveTimer> {
+        TB_TRY_VOID(require_in_scope(state, c, input.matter_id));
+        return start_timer(c, input);
+    });
 }
 
 // The entry and the timer's removal commit together, or neither does.
@@ -68,6 +76,7 @@ Result<TimeEntry> trb_stop_timer(AppState& state, StopTimerInput input) {
 Result<TrbMatterDetail> trb_load_sample_data(AppState& state, std::string matter_id) {
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<TrbMatterDetail> {
+        TB_TRY_VOID(require_in_scope(state, c, matter_id));
         TB_TRY(auto saved, insert_sample_time_entry(c, matter_id));
         if (saved) TB_TRY_VOID(commit_billing_change(c, state, matter_id));
         return load_matter_billing_context(c, matter_id);

@@ -23,16 +23,29 @@ Result<void> seed_defaults(db::Connection& c) {
              {"wip_alert_threshold_cents", 500000}, {"custom_categories_json", "[]"}, disclaimer.front(),
              {"permissions_json", "{}"}, {"vat_registration_number", nullptr}, {"default_exports_path", nullptr}},
         now));
+    struct Builtin {
+        const char *key, *title, *category;
+    };
+    static constexpr Builtin builtins[] = {{"invoice_standard", "Standard invoice", "invoice"},
+                                           {"fee_note_detailed", "Detailed fee note", "fee_note"},
+                                           {"fee_note_summarised", "Summarised fee note", "fee_note"},
+                                           {"interim_bill", "Interim bill", "invoice"},
+                                           {"final_bill", "Final bill", "invoice"},
+                                           {"credit_note", "Credit note", "credit_note"}};
     TB_TRY(bool no_system, no_rows(c, "SELECT COUNT(*) FROM trb_templates WHERE is_system = 1 AND deleted_at IS NULL"));
     if (no_system) {
         std::vector<Cols> entries;
-        for (auto [key, title] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"invoice_standard", "Standard invoice"}, {"fee_note_detailed", "Detailed fee note"},
-                 {"fee_note_summarised", "Summarised fee note"}, {"interim_bill", "Interim bill"},
-                 {"final_bill", "Final bill"}, {"credit_note", "Credit note"}})
-            entries.push_back(Cols{{"template_key", key}, {"title", title}});
+        for (const auto& b : builtins)
+            entries.push_back(Cols{{"template_key", b.key}, {"title", b.title}, {"category", b.category}});
         TB_TRY_VOID(seed_templates(c, "trb_templates", catalogue::billing, entries, now));
     }
+    // Built-in rows seeded before they carried their category all read as
+    // invoices; each is given its own, once.
+    for (const auto& b : builtins)
+        if (std::string_view(b.category) != "invoice")
+            TB_TRY_VOID(c.execute("UPDATE trb_templates SET category = ?1 WHERE template_key = ?2 AND is_system = 1 "
+                                  "AND category = 'invoice'",
+                                  b.category, b.key));
     TB_TRY(bool no_blank, no_rows(c, "SELECT COUNT(*) FROM trb_templates WHERE template_key = 'custom_blank' AND deleted_at IS NULL"));
     if (no_blank)
         TB_TRY_VOID(insert_all(c, "trb_templates",

@@ -197,6 +197,10 @@ Result<std::vector<TimeEntry>> time_entries_in(db::Connection& c, const std::str
                                     map_entry, matter_id, json::to_text(ids));
 }
 
+Result<std::optional<std::string>> time_entry_matter(db::Connection& c, const std::string& id) {
+    return c.scalar_text("SELECT matter_id FROM trb_time_entries WHERE id = ?1 AND deleted_at IS NULL", id);
+}
+
 Result<std::optional<std::string>> delete_time_entry(db::Connection& c, const std::string& id) {
     TB_TRY_VOID(refuse_if_held(c, BilledRow::time_entry, id));
     TB_TRY(auto matter, c.scalar_text("SELECT matter_id FROM trb_time_entries WHERE id = ?1", id));

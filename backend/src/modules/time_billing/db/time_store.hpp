@@ -34,6 +34,8 @@ Result<std::vector<TimeEntry>> list_time_entries(db::Connection& c, const TimeEn
 // gives its row once), oldest date first.
 Result<std::vector<TimeEntry>> time_entries_in(db::Connection& c, const std::string& matter_id,
                                                const std::vector<std::string>& ids);
+// The matter of the live entry with this id, none when there is no such entry.
+Result<std::optional<std::string>> time_entry_matter(db::Connection& c, const std::string& id);
 // Soft delete; answers the entry's matter, none when no row matched.
 Result<std::optional<std::string>> delete_time_entry(db::Connection& c, const std::string& id);
 
