@@ -121,10 +121,17 @@ await h.main(async () => {
   })
 
   await h.check('the tool page and the settings page show', async () => {
+    // The tool page is the release notice: no cases listed, even this one,
+    // and the shared tools a family matter can use today.
     await h.goto(`/tools/${TOOL}`)
-    await page.getByTestId('wd-hub').getByRole('heading', { name: 'Family Law', exact: true }).waitFor()
-    const hub = await axeViolations(page, '[data-testid="wd-hub"]')
+    const landing = page.getByTestId('fls-landing')
+    await landing.getByRole('heading', { name: 'Coming soon', exact: true }).waitFor()
+    await landing.getByText('Family matters still work with the shared practice tools below.').waitFor()
+    if (await landing.getByText('Tessary separation').count()) throw new Error('the tool page lists a case')
+    const hub = await axeViolations(page, '[data-testid="fls-landing"]')
     if (hub.length) throw new Error(`axe on the tool page: ${hub.join(' | ')}`)
+    await landing.getByRole('button', { name: 'Letters & Notices', exact: true }).click()
+    await waitFor(async () => page.url().includes('/tools/letters-notices'), 'the letters tool page', 10_000)
     await h.goto(`/${TOOL}/settings`)
     await page.getByTestId('wd-settings').getByText('Family Law settings').waitFor()
     const found = await axeViolations(page, '[data-testid="wd-settings"]')
