@@ -117,6 +117,16 @@ await h.main(async () => {
     return /lender_pack_boi_.*\.zip/.test(text) || `lender toast "${text}"`
   })
 
+  await h.check('"Prepare client pack" in the closing packs card builds the client\'s ZIP', async () => {
+    const card = tab.getByTestId('closing-packs')
+    await card.getByRole('button', { name: 'Prepare client pack' }).click()
+    const ready = h.toast('Client pack ready')
+    await ready.waitFor({ timeout: 30_000 })
+    const text = await ready.innerText()
+    await card.getByText(/^Last built /).waitFor()
+    return /client_pack_.*\.zip/.test(text) || `client pack toast "${text}"`
+  })
+
   await h.check('the target line reads "3 days past target" once the date has gone by', async () => {
     await call('update_matter', { input: { id, key_dates: { completion: isoDay(-3) } } })
     await page.reload()

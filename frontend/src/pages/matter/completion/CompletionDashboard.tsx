@@ -20,6 +20,7 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Label, Select } from '../../../components/ui/input'
 import { cn } from '../../../lib/cn'
 import { errorText } from '../../../lib/errorText'
+import { ClientPackButton } from '../ClientServicesPanel'
 import { completionQuickTools, lenderPanels, linkTypeText, orderedStages, stageStatuses, statusLabel, suggestedByLedger, targetLine } from './rules'
 
 export const completionKey = (matterId: string) => ['matter', matterId, 'completion'] as const
@@ -36,7 +37,7 @@ export interface CompletionDashboardProps {
   profileId: string | null
 }
 
-export function CompletionDashboard({ matterId }: CompletionDashboardProps) {
+export function CompletionDashboard({ matterId, profileId }: CompletionDashboardProps) {
   const queryClient = useQueryClient()
   const query = useQuery({
     queryKey: completionKey(matterId),
@@ -98,7 +99,7 @@ export function CompletionDashboard({ matterId }: CompletionDashboardProps) {
 
   return (
     <div className="space-y-6" data-testid="completion-dashboard">
-      <Card className="border-primary/30 bg-primary/5">
+      <Card className="border-primary/30 bg-primary/5" data-testid="closing-packs">
         <CardHeader className="flex-row flex-wrap items-start justify-between gap-3">
           <div className="space-y-1.5">
             <CardTitle className="flex items-center gap-2 text-lg"><Package aria-hidden="true" className="size-5" />Closing packs</CardTitle>
@@ -113,6 +114,7 @@ export function CompletionDashboard({ matterId }: CompletionDashboardProps) {
           </div>
         </CardHeader>
         <CardContent className="flex flex-wrap items-end gap-3">
+          <ClientPackButton matterId={matterId} profileId={profileId} />
           <div>
             <Label htmlFor="cd-lender-panel" className="text-xs">Lender panel</Label>
             <Select id="cd-lender-panel" className="w-44" value={panel} onChange={(e) => setPanel(e.target.value)}>
