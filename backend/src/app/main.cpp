@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
@@ -127,7 +128,16 @@ int main(int argc, char** argv) {
     Options o = parse_options(argc, argv);
     auto data_dir = tb::platform::resolve_data_dir(o.data_dir);
 
-    if (o.mode == Options::Mode::Call) return run_call(o, data_dir);
+    if (o.mode == Options::Mode::Call) {
+        // The state (and with it the database, closed as usual) is gone once
+        // the answer is written; what is left are the tables every start
+        // builds (the commands, the tools, the record layouts), which the
+        // operating system frees faster than their destructors would.
+        const int rc = run_call(o, data_dir);
+        std::cout.flush();
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
 
 #ifndef TB_BRIDGE_PROGRAM
     // A deep link for a running instance is handed to it by the program

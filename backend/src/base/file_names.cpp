@@ -1,6 +1,6 @@
 #include "base/file_names.hpp"
 
-#include <openssl/evp.h>
+#include "base/crypto.hpp"
 
 #include <unistd.h>
 
@@ -203,11 +203,12 @@ std::string base64_encode(std::string_view bytes) {
     out.resize(4 * ((bytes.size() + 2) / 3) + 1);  // + the encoder's closing NUL
     // EVP_EncodeBlock takes an int length; encode in slices that fit.
     constexpr std::size_t slice = 3 * (1 << 20);
+    if (!bytes.empty()) crypto::open();
     std::size_t written = 0;
     for (std::size_t i = 0; i < bytes.size(); i += slice) {
         std::size_t n = std::min(slice, bytes.size() - i);
         written += static_cast<std::size_t>(
-            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
+            crypto::EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
                             reinterpret_cast<const unsigned char*>(bytes.data() + i), static_cast<int>(n)));
     }
     out.resize(written);

@@ -1,9 +1,6 @@
 #include "base/pin_hash.hpp"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-#include <openssl/sha.h>
+#include "base/crypto.hpp"
 
 #include <charconv>
 #include <vector>
@@ -39,7 +36,7 @@ constexpr long kMaxStoredIterations = 10'000'000;
 
 Result<std::string> random_hex(std::size_t bytes) {
     std::vector<unsigned char> b(bytes);
-    if (RAND_bytes(b.data(), static_cast<int>(b.size())) != 1)
+    if (!crypto::random_bytes(b.data(), b.size()))
         return AppError::other("The secure random source is not available");
     return to_hex(b.data(), b.size());
 }
@@ -48,9 +45,10 @@ Result<std::string> new_salt() { return random_hex(16); }
 
 Result<std::string> hash_secret(std::string_view secret, std::string_view salt, int iterations) {
     unsigned char out[32];
-    if (PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()),
+    crypto::open();
+    if (crypto::PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()),
                           reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
-                          iterations, EVP_sha256(), sizeof out, out) != 1)
+                          iterations, crypto::EVP_sha256(), sizeof out, out) != 1)
         return AppError::other("Could not hash the secret");
     return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + to_hex(out, sizeof out);
 }
@@ -63,19 +61,20 @@ Result<Stored> hash_new_secret(std::string_view secret) {
 
 std::string salted_sha256_hex(std::string_view value, std::string_view salt) {
     unsigned char md[SHA256_DIGEST_LENGTH];
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
-    EVP_DigestUpdate(ctx, salt.data(), salt.size());
-    EVP_DigestUpdate(ctx, value.data(), value.size());
+    crypto::open();
+    EVP_MD_CTX* ctx = crypto::EVP_MD_CTX_new();
+    crypto::EVP_DigestInit_ex(ctx, crypto::EVP_sha256(), nullptr);
+    crypto::EVP_DigestUpdate(ctx, salt.data(), salt.size());
+    crypto::EVP_DigestUpdate(ctx, value.data(), value.size());
     unsigned int len = 0;
-    EVP_DigestFinal_ex(ctx, md, &len);
-    EVP_MD_CTX_free(ctx);
+    crypto::EVP_DigestFinal_ex(ctx, md, &len);
+    crypto::EVP_MD_CTX_free(ctx);
     return to_hex(md, len);
 }
 
 bool constant_time_equal(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+    return crypto::equal_in_constant_time(a.data(), b.data(), a.size());
 }
 
 Check verify_secret(std::string_view secret, std::string_view salt, std::string_view stored) {

@@ -13,6 +13,7 @@
 // program's link (--as-needed) no longer names the library.
 #include <dlfcn.h>
 
+#include <optional>
 #include <string>
 
 #include "base/error.hpp"
@@ -42,3 +43,22 @@ Result<void> bind_function(void* handle, const char* soname, const char* name, F
 
 // `decltype(&::name) name = nullptr;` for one function of a library's header.
 #define TB_LIBRARY_POINTER(name) decltype(&::name) name = nullptr;
+
+// `Result<void> opener()`: opens `soname` the first time it is called and
+// points every function of `LIST` (an X-macro of names declared with
+// TB_LIBRARY_POINTER in the same namespace) at it; later calls answer the
+// first one's outcome.
+#define TB_LIBRARY_OPENER(opener, soname, LIST)                                                               \
+    ::tb::Result<void> opener() {                                                                             \
+        static const std::optional<::tb::AppError> failure = []() -> std::optional<::tb::AppError> {         \
+            const char* library = soname;                                                                     \
+            auto handle = ::tb::dynlib::open_library(library);                                                \
+            if (!handle.ok()) return handle.error();                                                          \
+            LIST(TB_LIBRARY_BIND_ONE)                                                                         \
+            return std::nullopt;                                                                              \
+        }();                                                                                                  \
+        if (failure) return *failure;                                                                         \
+        return {};                                                                                            \
+    }
+#define TB_LIBRARY_BIND_ONE(name)                                                                            \
+    if (auto bound = ::tb::dynlib::bind_function(handle.value(), library, #name, name); !bound.ok()) return bound.error();

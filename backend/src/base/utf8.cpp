@@ -1,5 +1,8 @@
 #include "base/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tb::utf8 {
 
 namespace {
@@ -39,6 +42,18 @@ char32_t next(std::string_view s, std::size_t& pos) {
 
 bool is_valid(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
+        // Runs of ASCII (most stored text) are passed eight bytes at a time.
+        while (i + 8 <= s.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            if (word & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= s.size()) break;
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const Decoded d = decode(s, i);
         if (!d.valid) return false;
         i += d.len;

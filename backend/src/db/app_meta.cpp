@@ -1,6 +1,6 @@
 #include "db/app_meta.hpp"
 
-#include <openssl/rand.h>
+#include "base/crypto.hpp"
 
 #include <array>
 #include <cstdio>
@@ -109,8 +109,8 @@ Timestamp parse_timestamp_or_now(std::string_view text) {
 
 std::string new_uuid_v4() {
     std::array<unsigned char, 16> b{};
-    if (RAND_bytes(b.data(), static_cast<int>(b.size())) != 1) {
-        // OpenSSL's generator cannot fail on a working system; keep ids unique anyway.
+    if (!crypto::random_bytes(b.data(), b.size())) {
+        // The kernel's source cannot fail on a working system; keep ids unique anyway.
         std::random_device rd;
         for (auto& x : b) x = static_cast<unsigned char>(rd());
     }

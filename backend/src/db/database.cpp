@@ -154,10 +154,10 @@ Result<void> run_migrations(Connection& c, std::span<const Migration> list) {
 
 std::string path_to_lossy_text(const std::filesystem::path& p) { return utf8::sanitize(p.native()); }
 
-Result<std::unique_ptr<Connection>> setup_database(const std::filesystem::path& data_dir,
-                                                   std::span<const Migration> list) {
-    TB_TRY(auto conn, open_database(data_dir));
-    TB_TRY_VOID(run_migrations(*conn, list));
+namespace {
+// What every start does after the migrations.
+Result<std::unique_ptr<Connection>> seed_and_note(std::unique_ptr<Connection> conn,
+                                                  const std::filesystem::path& data_dir) {
     TB_TRY_VOID(seed_defaults(*conn));
     // Other subsystems only use this to show where the data lives. Written
     // only when it changed: a start with nothing new writes nothing.
@@ -166,9 +166,38 @@ Result<std::unique_ptr<Connection>> setup_database(const std::filesystem::path& 
     return conn;
 }
 
+// Whether the ledger records every version of the program's list, read in
+// one query; a database without the ledger has none of them.
+bool every_migration_applied(Connection& c) {
+    std::vector<std::string> applied;
+    auto read = c.query("SELECT version FROM schema_migrations", [&](const Row& r) { applied.push_back(r.text(0)); });
+    if (!read.ok()) return false;
+    std::sort(applied.begin(), applied.end());
+    auto recorded = [&](std::string_view v) { return std::binary_search(applied.begin(), applied.end(), v); };
+    if (!std::all_of(kVersions.begin(), kVersions.end(), recorded)) return false;
+    for (const auto& m : registered_migrations().all())
+        if (!recorded(m.version)) return false;
+    return true;
+}
+}  // namespace
+
+Result<std::unique_ptr<Connection>> setup_database(const std::filesystem::path& data_dir,
+                                                   std::span<const Migration> list) {
+    TB_TRY(auto conn, open_database(data_dir));
+    TB_TRY_VOID(run_migrations(*conn, list));
+    return seed_and_note(std::move(conn), data_dir);
+}
+
 Result<std::unique_ptr<Connection>> setup_database(const std::filesystem::path& data_dir) {
-    TB_TRY(auto list, migration_list());
-    return setup_database(data_dir, list);
+    TB_TRY(auto conn, open_database(data_dir));
+    // Most starts find every script applied: one read of the ledger answers
+    // that, and the scripts are neither copied out of the program nor asked
+    // after one by one.
+    if (!every_migration_applied(*conn)) {
+        TB_TRY(auto list, migration_list());
+        TB_TRY_VOID(run_migrations(*conn, list));
+    }
+    return seed_and_note(std::move(conn), data_dir);
 }
 
 }  // namespace tb::db

@@ -72,8 +72,8 @@ Result<void> step_onboarding(Connection& c) {
     return set_app_meta(c, "onboarding_complete", "0");
 }
 
-// Each step commits on its own: a failure keeps the steps before it and
-// leaves nothing half-written of its own.
+// Each step is a savepoint of the seeding's transaction: a failure keeps the
+// steps before it and leaves nothing half-written of its own.
 Result<void> in_step(Connection& c, Result<void> (*fn)(Connection&)) {
     return in_transaction(c, [&](Connection& conn) { return fn(conn); });
 }
@@ -193,7 +193,8 @@ std::vector<ToolSeeder> tool_seeders() {
     return seeders().ordered([](const ToolSeeder& s) { return s.order; });
 }
 
-Result<void> seed_defaults(Connection& c) {
+namespace {
+Result<void> seed_steps(Connection& c) {
     static constexpr Result<void> (*kCoreSteps[])(Connection&) = {
         ensure_default_profiles, step_settings, step_firm, step_branding, step_matter_counter, step_onboarding,
     };
@@ -203,6 +204,18 @@ Result<void> seed_defaults(Connection& c) {
         if (!r.ok()) return AppError(r.error().kind(), std::string(tool.name) + ": " + r.error().detail());
     }
     return {};
+}
+}  // namespace
+
+Result<void> seed_defaults(Connection& c) {
+    // The steps share one transaction, each in a savepoint of its own: a
+    // start takes the write lock once, not once a step, and finds every page
+    // it has read still cached for the next step. A failing step is undone
+    // alone; the steps before it are committed all the same.
+    TB_TRY(auto tx, Transaction::begin(c));
+    auto seeded = seed_steps(c);
+    TB_TRY_VOID(tx.commit());
+    return seeded;
 }
 
 }  // namespace tb::db

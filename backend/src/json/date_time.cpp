@@ -303,12 +303,35 @@ void write_date_time(std::string& out, const UtcDateTime& t) {
     }
     char buf[64];
     int n = 0;
-    if (y >= 0 && y <= 9999) n = std::snprintf(buf, sizeof buf, "%04lld", static_cast<long long>(y));
-    else n = std::snprintf(buf, sizeof buf, "%+05lld", static_cast<long long>(y));
-    out.append(buf, static_cast<std::size_t>(n));
-    n = std::snprintf(buf, sizeof buf, "-%02u-%02uT%02u:%02u:%02u", m, d, static_cast<unsigned>(rem / 3600),
-                      static_cast<unsigned>(rem / 60 % 60), sec);
-    out.append(buf, static_cast<std::size_t>(n));
+    const auto hour = static_cast<unsigned>(rem / 3600), minute = static_cast<unsigned>(rem / 60 % 60);
+    if (y >= 0 && y <= 9999 && sec < 100) {
+        // The common shape, written digit by digit: lists write one or more
+        // of these a row.
+        auto two = [](char* p, unsigned v) {
+            p[0] = static_cast<char>('0' + v / 10);
+            p[1] = static_cast<char>('0' + v % 10);
+        };
+        const auto year = static_cast<unsigned>(y);
+        two(buf, year / 100);
+        two(buf + 2, year % 100);
+        buf[4] = '-';
+        two(buf + 5, m);
+        buf[7] = '-';
+        two(buf + 8, d);
+        buf[10] = 'T';
+        two(buf + 11, hour);
+        buf[13] = ':';
+        two(buf + 14, minute);
+        buf[16] = ':';
+        two(buf + 17, sec);
+        out.append(buf, 19);
+    } else {
+        if (y >= 0 && y <= 9999) n = std::snprintf(buf, sizeof buf, "%04lld", static_cast<long long>(y));
+        else n = std::snprintf(buf, sizeof buf, "%+05lld", static_cast<long long>(y));
+        out.append(buf, static_cast<std::size_t>(n));
+        n = std::snprintf(buf, sizeof buf, "-%02u-%02uT%02u:%02u:%02u", m, d, hour, minute, sec);
+        out.append(buf, static_cast<std::size_t>(n));
+    }
     if (nano != 0) {
         if (nano % 1000000 == 0) n = std::snprintf(buf, sizeof buf, ".%03u", nano / 1000000);
         else if (nano % 1000 == 0) n = std::snprintf(buf, sizeof buf, ".%06u", nano / 1000);

@@ -24,16 +24,22 @@ std::string Answer::error_text() const {
 }
 
 Registry& Registry::global() {
-    static Registry r;
+    // Room for every command from the first: the table is filled at every
+    // start, and growing it step by step would hash each name again.
+    static Registry r = [] {
+        Registry t;
+        t.table_.reserve(2048);
+        return t;
+    }();
     return r;
 }
 
 void Registry::add(const std::string& name, std::vector<std::string> keys, Handler h, bool needs_state) {
-    if (table_.count(name)) {
+    auto [it, added] = table_.try_emplace(name, Entry{std::move(h), needs_state, std::move(keys)});
+    if (!added) {
         std::cerr << "[dispatch] command registered twice: " << name << "\n";
         std::terminate();
     }
-    table_.emplace(name, Entry{std::move(h), needs_state, std::move(keys)});
 }
 
 std::optional<std::vector<std::string>> Registry::argument_keys(std::string_view name) const {

@@ -1,7 +1,7 @@
 #include "lib/platform.hpp"
 
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
+#include "base/crypto.hpp"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,7 +173,7 @@ void register_url_scheme(const fs::path& program) {
 
 std::string random_hex(std::size_t bytes) {
     std::vector<unsigned char> buf(bytes);
-    if (RAND_bytes(buf.data(), static_cast<int>(buf.size())) != 1) {
+    if (!crypto::random_bytes(buf.data(), buf.size())) {
         std::cerr << "[shell] no secure random source\n";
         std::abort();
     }
@@ -188,7 +188,7 @@ std::string random_hex(std::size_t bytes) {
 
 bool secrets_equal(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
-    return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+    return crypto::equal_in_constant_time(a.data(), b.data(), a.size());
 }
 
 }  // namespace tb::platform

@@ -11,6 +11,7 @@
 
 #include "base/file_names.hpp"
 #include "base/registry.hpp"
+#include "base/shared_library.hpp"
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
 #include "repositories/sqlite/settings.hpp"
@@ -21,6 +22,14 @@ namespace tb::files {
 namespace fs = std::filesystem;
 
 namespace {
+
+// libzip is opened by the first export of a matter's documents (see
+// base/shared_library.hpp).
+#define TB_MATTER_ZIP_FUNCTIONS(X)                                                                        \
+    X(zip_close) X(zip_discard) X(zip_error_fini) X(zip_error_init_with_code) X(zip_error_strerror)        \
+    X(zip_file_add) X(zip_open) X(zip_source_buffer) X(zip_source_file) X(zip_source_free) X(zip_strerror)
+TB_MATTER_ZIP_FUNCTIONS(TB_LIBRARY_POINTER)
+TB_LIBRARY_OPENER(open_libzip, "libzip.so.4", TB_MATTER_ZIP_FUNCTIONS)
 
 RegistryOf<ExportCategoryRule>& category_rules() {
     static RegistryOf<ExportCategoryRule> r;
@@ -150,6 +159,7 @@ Result<std::string> export_matter_documents_zip(db::Connection& c, const fs::pat
         if (used == 0) break;
     }
 
+    TB_TRY_VOID(open_libzip());
     int zerr = 0;
     zip_t* za = zip_open(target.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
     if (!za) {

@@ -1,6 +1,7 @@
 // The matter store through its commands: create, read, list (filters and the
 // viewer's scope), update, duplicate, archive, tools and the activity log,
 // and the atomicity of every writing command.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -367,6 +368,50 @@ TEST_F(Matters, EachListedMatterIsItsOwnAnswerByteForByte) {
     EXPECT_EQ(by_id[a["id"].get<std::string>()]["client_name"], "Br\u00edd Ni Bhriain");
     EXPECT_EQ(by_id[a["id"].get<std::string>()]["attached_tool_ids"].back(), first_tool);
     EXPECT_EQ(by_id[b["id"].get<std::string>()]["attached_tool_ids"], json::array());
+}
+
+// The attachments are read beside the matters in the matters' own order:
+// matters listed with the same time (then by their order of creation), and
+// attachments made across matters in turn, each stay with their matter.
+TEST_F(Matters, ListedToolsStayWithTheirMatterWhateverTheOrderOfAttaching) {
+    sign_in_master();
+    std::vector<std::string> ids;
+    std::string first_tool;
+    for (const char* title : {"One", "Two", "Three", "Four"}) {
+        const json m = create_simple(title);
+        ids.push_back(m["id"]);
+        first_tool = m["attached_tool_ids"][0];
+    }
+    // Attached in turn across the matters (the first tool moved to the end of
+    // each), with one detached again.
+    for (const auto& id : ids) ok("attach_matter_tool", {{"input", {{"matter_id", id}, {"tool_id", "stamp-duty"}}}});
+    for (const auto& id : ids) {
+        ok("detach_matter_tool", {{"input", {{"matter_id", id}, {"tool_id", first_tool}}}});
+        ok("attach_matter_tool", {{"input", {{"matter_id", id}, {"tool_id", first_tool}}}});
+    }
+    ok("detach_matter_tool", {{"input", {{"matter_id", ids[1]}, {"tool_id", "stamp-duty"}}}});
+    exec("UPDATE matter_attached_tools SET attached_at = '2025-01-01T00:00:00+00:00' WHERE matter_id = ?1", ids[3]);
+    // Three of them listed at the same time.
+    exec("UPDATE matters SET updated_at = '2025-06-01T09:00:00+00:00' WHERE id IN (?1, ?2, ?3)", ids[0], ids[1], ids[3]);
+    for (const json& query : {json{{"include_all_profiles", true}}, json{{"include_all_profiles", true}, {"search", "o"}}}) {
+        auto listed = call("list_matters", {{"query", query}});
+        ASSERT_TRUE(listed.ok) << listed.error_text();
+        const json entries = json::parse(listed.json);
+        ASSERT_EQ(entries.size(), query.contains("search") ? 3u : 4u);
+        std::string expected = "[";
+        for (const auto& m : entries) {
+            if (expected.size() > 1) expected += ',';
+            expected += call("get_matter", {{"id", m["id"]}}).json;
+        }
+        EXPECT_EQ(listed.json, expected + "]") << query.dump();
+    }
+    auto stamp_duty_on = [&](const std::string& id) {
+        const json tools = ok("get_matter", {{"id", id}})["attached_tool_ids"];
+        return std::count(tools.begin(), tools.end(), "stamp-duty");
+    };
+    EXPECT_EQ(stamp_duty_on(ids[0]), 1);
+    EXPECT_EQ(stamp_duty_on(ids[1]), 0);
+    EXPECT_EQ(stamp_duty_on(ids[3]), 1);
 }
 
 TEST_F(Matters, ListingEveryProfileNeedsTheMaster) {

@@ -306,43 +306,52 @@ Result<std::vector<Matter>> list_matters_query(db::Connection& c, const matter::
 
 Result<void> write_matter_list(db::Connection& c, const matter::ListMattersQuery& q, std::string& out) {
     const ListFilter f = list_filter(q);
-    // The live attachments of the listed matters first, by matter, each
-    // matter's in attachment order. Both reads share the caller's snapshot.
-    // A failing read leaves every list empty rather than hiding the matters.
-    std::unordered_map<std::string, std::vector<std::string>> tools;
-    {
-        const std::string sql =
-            "SELECT t.matter_id, t.tool_id FROM matter_attached_tools t WHERE t.detached_at IS NULL AND t.matter_id IN "
-            "(SELECT m.id FROM matters m " +
-            std::string(f.needs_client ? "LEFT JOIN clients c ON c.id = m.client_id AND c.deleted_at IS NULL " : "") +
-            f.where + ") ORDER BY t.attached_at ASC, t.rowid ASC";
-        auto read = [&]() -> Result<void> {
-            TB_TRY(db::Statement s, prepare_with(c, sql, f.params));
-            for (;;) {
-                TB_TRY(bool has_row, s.step());
-                if (!has_row) return {};
-                // An attachment row that does not read is passed over.
-                auto id = db::col_text(s.row(), 0);
-                auto tool = db::col_text(s.row(), 1);
-                if (id.ok() && tool.ok()) tools[std::move(id).value()].push_back(std::move(tool).value());
-            }
-        };
-        if (!read().ok()) tools.clear();
-    }
+    const std::string client_join =
+        f.needs_client ? "LEFT JOIN clients c ON c.id = m.client_id AND c.deleted_at IS NULL " : "";
+    const std::string matter_order = " ORDER BY m.updated_at DESC, m.rowid DESC";
+    // The live attachments of the listed matters are read beside the matters,
+    // in the same order of matters (each matter's in attachment order), so
+    // each matter takes its own from the head of that read: nothing is held
+    // or looked up by id. Both reads share the caller's snapshot. An
+    // attachment read that fails leaves the lists from there on empty rather
+    // than hiding the matters.
+    auto tools = prepare_with(c,
+                              "SELECT t.matter_id, t.tool_id FROM matter_attached_tools t JOIN matters m ON m.id = "
+                              "t.matter_id " +
+                                  client_join + f.where + " AND t.detached_at IS NULL" + matter_order +
+                                  ", t.attached_at ASC, t.rowid ASC",
+                              f.params);
+    bool tools_ahead = false;
+    auto next_tool = [&] {
+        auto step = tools.value().step();
+        tools_ahead = step.ok() && step.value();
+    };
+    if (tools.ok()) next_tool();
+    // The attachments at the head of that read that are the matter's.
+    auto take_tools = [&](Matter& m) {
+        while (tools_ahead) {
+            const db::Row row = tools.value().row();
+            auto id = db::col_text_view(row, 0);
+            if (id.ok() && id.value() != m.id) return;
+            // An attachment row that does not read is passed over.
+            if (id.ok())
+                if (auto tool = db::col_text(row, 1); tool.ok()) m.attached_tool_ids.push_back(std::move(tool).value());
+            next_tool();
+        }
+    };
 
     // Then each matter is written as its row is read; room for the whole
     // answer is set aside once the first one shows its size.
     std::size_t live = 0;
     if (auto n = c.scalar_int("SELECT COUNT(*) FROM matters WHERE deleted_at IS NULL"); n.ok() && n.value() > 0)
         live = static_cast<std::size_t>(n.value());
-    TB_TRY(db::Statement s,
-           prepare_with(c, std::string(kMatterSelect) + f.where + " ORDER BY m.updated_at DESC, m.rowid DESC", f.params));
+    TB_TRY(db::Statement s, prepare_with(c, std::string(kMatterSelect) + f.where + matter_order, f.params));
     out += '[';
     for (std::size_t written = 0;; ++written) {
         TB_TRY(bool has_row, s.step());
         if (!has_row) break;
         TB_TRY(Matter m, map_matter_row(s.row()));
-        if (auto it = tools.find(m.id); it != tools.end()) m.attached_tool_ids = std::move(it->second);
+        take_tools(m);
         if (written) out += ',';
         const std::size_t before = out.size();
         json::Codec<Matter>::write(out, m);

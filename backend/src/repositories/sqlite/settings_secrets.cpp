@@ -1,7 +1,5 @@
 #include "repositories/sqlite/settings_secrets.hpp"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -11,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "base/crypto.hpp"
 
 namespace tb::repo::secrets {
 namespace {
@@ -52,7 +52,7 @@ Result<std::optional<std::string>> load_key(bool create) {
     std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) return AppError::io(ec.message());
     std::string k(kKeyLen, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(k.data()), static_cast<int>(kKeyLen)) != 1)
+    if (!crypto::random_bytes(k.data(), kKeyLen))
         return AppError::other("Could not make a token key");
     auto tmp = file;
     tmp += ".tmp";
@@ -70,8 +70,9 @@ Result<std::optional<std::string>> load_key(bool create) {
 }
 
 std::string b64_encode(const std::string& raw) {
+    crypto::open();
     std::string out(4 * ((raw.size() + 2) / 3), '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+    int n = crypto::EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                             reinterpret_cast<const unsigned char*>(raw.data()), static_cast<int>(raw.size()));
     out.resize(static_cast<std::size_t>(n));
     return out;
@@ -79,8 +80,9 @@ std::string b64_encode(const std::string& raw) {
 
 std::optional<std::string> b64_decode(std::string_view text) {
     if (text.empty() || text.size() % 4 != 0) return std::nullopt;
+    crypto::open();
     std::string out(3 * text.size() / 4, '\0');
-    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+    int n = crypto::EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                             reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (n < 0) return std::nullopt;
     std::size_t len = static_cast<std::size_t>(n);
@@ -91,7 +93,7 @@ std::optional<std::string> b64_decode(std::string_view text) {
 }
 
 struct CtxFree {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+    void operator()(EVP_CIPHER_CTX* c) const { crypto::EVP_CIPHER_CTX_free(c); }
 };
 using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 
@@ -104,19 +106,20 @@ Result<std::string> protect(std::string_view plain) {
     TB_TRY(auto key, load_key(true));
     if (!key) return AppError::other("Could not make a token key");
     std::string nonce(kNonceLen, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(nonce.data()), static_cast<int>(kNonceLen)) != 1)
+    if (!crypto::random_bytes(nonce.data(), kNonceLen))
         return AppError::other("Could not protect the token");
-    Ctx ctx(EVP_CIPHER_CTX_new());
+    crypto::open();
+    Ctx ctx(crypto::EVP_CIPHER_CTX_new());
     std::string cipher(plain.size() + kTagLen, '\0');
     int len = 0, fin = 0;
     auto u = [](std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); };
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, u(*key), u(nonce)) != 1 ||
-        EVP_EncryptUpdate(ctx.get(), u(cipher), &len, reinterpret_cast<const unsigned char*>(plain.data()),
+    if (!ctx || crypto::EVP_EncryptInit_ex(ctx.get(), crypto::EVP_aes_256_gcm(), nullptr, u(*key), u(nonce)) != 1 ||
+        crypto::EVP_EncryptUpdate(ctx.get(), u(cipher), &len, reinterpret_cast<const unsigned char*>(plain.data()),
                           static_cast<int>(plain.size())) != 1 ||
-        EVP_EncryptFinal_ex(ctx.get(), u(cipher) + len, &fin) != 1)
+        crypto::EVP_EncryptFinal_ex(ctx.get(), u(cipher) + len, &fin) != 1)
         return AppError::other("Could not protect the token");
     std::string tag(kTagLen, '\0');
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen), u(tag)) != 1)
+    if (crypto::EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagLen), u(tag)) != 1)
         return AppError::other("Could not protect the token");
     cipher.resize(static_cast<std::size_t>(len + fin));
     return std::string(kPrefix) + b64_encode(nonce + cipher + tag);
@@ -134,12 +137,13 @@ std::optional<std::string> unprotect(std::string_view stored) {
     std::string cipher = raw->substr(kNonceLen, raw->size() - kNonceLen - kTagLen);
     std::string plain(cipher.size() + 16, '\0');
     auto u = [](std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); };
-    Ctx ctx(EVP_CIPHER_CTX_new());
+    crypto::open();
+    Ctx ctx(crypto::EVP_CIPHER_CTX_new());
     int len = 0, fin = 0;
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, u(k), u(nonce)) != 1 ||
-        EVP_DecryptUpdate(ctx.get(), u(plain), &len, u(cipher), static_cast<int>(cipher.size())) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagLen), u(tag)) != 1 ||
-        EVP_DecryptFinal_ex(ctx.get(), u(plain) + len, &fin) != 1)
+    if (!ctx || crypto::EVP_DecryptInit_ex(ctx.get(), crypto::EVP_aes_256_gcm(), nullptr, u(k), u(nonce)) != 1 ||
+        crypto::EVP_DecryptUpdate(ctx.get(), u(plain), &len, u(cipher), static_cast<int>(cipher.size())) != 1 ||
+        crypto::EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagLen), u(tag)) != 1 ||
+        crypto::EVP_DecryptFinal_ex(ctx.get(), u(plain) + len, &fin) != 1)
         return std::nullopt;
     plain.resize(static_cast<std::size_t>(len + fin));
     return plain;

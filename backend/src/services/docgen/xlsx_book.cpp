@@ -10,7 +10,18 @@
 #include <iterator>
 #include <vector>
 
+#include "base/shared_library.hpp"
+
 namespace tb::docgen {
+
+namespace {
+// libxlsxwriter is opened by the first workbook (see base/shared_library.hpp).
+#define TB_XLSX_FUNCTIONS(X)                                                                                  \
+    X(format_set_bold) X(lxw_strerror) X(workbook_add_format) X(workbook_add_worksheet) X(workbook_close)    \
+    X(workbook_new) X(workbook_validate_sheet_name) X(worksheet_write_number) X(worksheet_write_string)
+TB_XLSX_FUNCTIONS(TB_LIBRARY_POINTER)
+TB_LIBRARY_OPENER(open_libxlsxwriter, "libxlsxwriter.so.4", TB_XLSX_FUNCTIONS)
+}  // namespace
 
 struct XlsxBook::State {
     std::string path;
@@ -29,6 +40,7 @@ XlsxBook& XlsxBook::operator=(XlsxBook&&) noexcept = default;
 XlsxBook::~XlsxBook() = default;
 
 Result<XlsxBook> XlsxBook::create() {
+    TB_TRY_VOID(open_libxlsxwriter());
     auto s = std::make_unique<State>();
     std::string tmpl = (std::filesystem::temp_directory_path() / "tb-xlsx-XXXXXX").string();
     int fd = ::mkstemp(tmpl.data());

@@ -13,9 +13,28 @@
 #include <optional>
 #include <set>
 
+#include "base/shared_library.hpp"
+
 namespace tb::docgen {
 
 namespace {
+
+// libzip and libzstd are opened by the first archive read or written (see
+// base/shared_library.hpp).
+#define TB_ZIP_FUNCTIONS(X)                                                                                       \
+    X(zip_close) X(zip_discard) X(zip_error_fini) X(zip_error_init) X(zip_error_init_with_code) X(zip_error_set)   \
+    X(zip_error_strerror) X(zip_error_to_data) X(zip_fclose) X(zip_file_add) X(zip_file_get_error)                 \
+    X(zip_file_get_external_attributes) X(zip_file_set_external_attributes) X(zip_file_set_mtime) X(zip_fopen_index) \
+    X(zip_fread) X(zip_get_name) X(zip_get_num_entries) X(zip_open) X(zip_open_from_source)                        \
+    X(zip_set_file_compression) X(zip_source_buffer) X(zip_source_buffer_create) X(zip_source_close)               \
+    X(zip_source_error) X(zip_source_free) X(zip_source_function) X(zip_source_keep)                               \
+    X(zip_source_make_command_bitmap) X(zip_source_open) X(zip_source_read) X(zip_stat_index) X(zip_stat_init)     \
+    X(zip_strerror)
+#define TB_ZSTD_FUNCTIONS(X) X(ZSTD_decompress) X(ZSTD_isError) X(ZSTD_getErrorName)
+TB_ZIP_FUNCTIONS(TB_LIBRARY_POINTER)
+TB_ZSTD_FUNCTIONS(TB_LIBRARY_POINTER)
+TB_LIBRARY_OPENER(open_libzip, "libzip.so.4", TB_ZIP_FUNCTIONS)
+TB_LIBRARY_OPENER(open_libzstd, "libzstd.so.1", TB_ZSTD_FUNCTIONS)
 
 // libzip 1.7 knows no zstd method; such entries are read raw and inflated here.
 constexpr zip_int32_t kZstdMethod = 93;
@@ -150,6 +169,7 @@ zip_int64_t disk_file_callback(void* userdata, void* data, zip_uint64_t len, zip
 }  // namespace
 
 Result<std::vector<ZipEntry>> read_zip(std::string_view bytes, const ZipLimits& limits) {
+    TB_TRY_VOID(open_libzip());
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
@@ -208,6 +228,7 @@ Result<std::vector<ZipEntry>> read_zip(std::string_view bytes, const ZipLimits& 
             if (!f) return AppError::archive(zip_strerror(za.get()));
             TB_TRY(auto packed, read_all(f.get(), st.comp_size, e.name));
             // Inflated into exactly the declared size: more does not fit.
+            TB_TRY_VOID(open_libzstd());
             e.data.resize(st.size);
             size_t n = ZSTD_decompress(e.data.data(), e.data.size(), packed.data(), packed.size());
             if (ZSTD_isError(n)) return AppError::archive(std::string("zstd: ") + ZSTD_getErrorName(n));
@@ -223,6 +244,7 @@ Result<std::vector<ZipEntry>> read_zip(std::string_view bytes, const ZipLimits& 
 }
 
 Result<std::string> write_zip(const std::vector<ZipEntry>& entries, const ZipWriteOptions& opts) {
+    TB_TRY_VOID(open_libzip());
     // Checked up front so the message is the same whatever the writer would say.
     std::set<std::string_view> names;
     for (const auto& e : entries)
@@ -284,6 +306,7 @@ Result<std::string> write_zip(const std::vector<ZipEntry>& entries, const ZipWri
 
 Result<void> write_zip_file(const std::filesystem::path& archive, const std::vector<ZipDiskEntry>& entries,
                             const ZipWriteOptions& opts) {
+    TB_TRY_VOID(open_libzip());
     std::set<std::string_view> names;
     for (const auto& e : entries)
         if (!names.insert(e.name).second) return AppError::archive("invalid Zip archive: Duplicate filename");
@@ -320,6 +343,7 @@ Result<void> write_zip_file(const std::filesystem::path& archive, const std::vec
 
 Result<std::vector<std::string>> check_zip_file(const std::filesystem::path& archive, std::string_view extract_name,
                                                 const std::filesystem::path& extract_to) {
+    TB_TRY_VOID(open_libzip());
     int zerr = 0;
     zip_t* raw = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
     if (!raw) return archive_error_from_code(zerr);

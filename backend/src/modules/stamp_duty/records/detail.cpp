@@ -1,6 +1,6 @@
 #include "modules/stamp_duty/records/detail.hpp"
 
-#include <openssl/sha.h>
+#include "base/crypto.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -35,7 +35,8 @@ namespace {
 // the name, with the version and variant bits set.
 std::string name_based_uuid(std::string_view name) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(name.data()), name.size(), digest);
+    crypto::open();
+    crypto::SHA256(reinterpret_cast<const unsigned char*>(name.data()), name.size(), digest);
     digest[6] = static_cast<unsigned char>((digest[6] & 0x0F) | 0x80);
     digest[8] = static_cast<unsigned char>((digest[8] & 0x3F) | 0x80);
     std::string out;
