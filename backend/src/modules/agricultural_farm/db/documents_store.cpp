@@ -13,6 +13,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
 #include "services/defect_register/documents.hpp"
+#include "services/defect_register/exports.hpp"
 #include "services/defect_register/placeholders.hpp"
 #include "services/docgen/document_day.hpp"
 #include "services/firm_templates_fields.hpp"
@@ -126,14 +127,7 @@ Result<defect_register::Merged> merge_for_matter(db::Connection& c, const fs::pa
                                            t.placeholder_map, defect_register::placeholder_field);
 }
 
-Result<void> record_aft_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
-                               const std::string& file_path, const std::optional<std::string>& manifest) {
-    TB_TRY_VOID(c.execute(
-        "INSERT INTO aft_exports (id, matter_id, export_type, file_path, manifest_json, created_at) VALUES (?1, ?2, "
-        "?3, ?4, ?5, ?6)",
-        db::new_uuid_v4(), matter_id, export_type, file_path, manifest, db::now_rfc3339()));
-    return {};
-}
+constexpr defect_register::ExportPlace kExports{"aft_exports", kToolId, "aft_Export_Bundle.zip", "farm"};
 
 }  // namespace
 
@@ -263,11 +257,8 @@ Result<ExportResult> render_aft_export_template(db::Connection& c, const fs::pat
     TB_TRY(std::string bytes, extension == "pdf" ? rendered(render_aft_text_pdf(t.title, m.merged_text, settings))
                               : m.filled_docx    ? Result<std::string>(std::move(*m.filled_docx))
                                                  : rendered(render_aft_text_docx(t.title, m.merged_text, settings)));
-    const fs::path path = folder / name;
-    TB_TRY_VOID(files::write_file_replacing(path, bytes));
-    TB_TRY_VOID(record_aft_export(c, matter.id, type.type, files::path_text(path),
-                                  defect_register::template_manifest(type.type, matter.id, type.template_key)));
-    return ExportResult{files::path_text(path), {name}};
+    return defect_register::write_export(c, kExports, folder, name, bytes, matter.id, type.type,
+                                         defect_register::template_manifest(type.type, matter.id, type.template_key));
 }
 
 }  // namespace
@@ -295,14 +286,7 @@ Result<ExportResult> export_aft_document(db::Connection& c, const fs::path& data
     }
     TB_TRY(std::string content, rendered(std::move(bytes)));
     TB_TRY(fs::path folder, aft_exports_dir(data_dir, settings.output_folder, matter_id, matter.title));
-    const fs::path path = folder / name;
-    TB_TRY_VOID(files::write_file_replacing(path, content));
-    TB_TRY_VOID(record_aft_export(c, matter_id, export_type, files::path_text(path), std::nullopt));
-    return ExportResult{files::path_text(path), {name}};
-}
-
-std::string aft_bundle_manifest(const std::string& matter_id, const std::vector<std::string>& names) {
-    return docgen::build_export_manifest(matter_id, kToolId, names);
+    return defect_register::write_export(c, kExports, folder, name, content, matter_id, export_type, std::nullopt);
 }
 
 Result<ExportResult> build_aft_export_bundle(db::Connection& c, const fs::path& data_dir,
@@ -313,38 +297,13 @@ Result<ExportResult> build_aft_export_bundle(db::Connection& c, const fs::path& 
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
     TB_TRY(fs::path folder, aft_exports_dir(data_dir, export_folder, matter_id, matter.title));
 
-    // Two documents of one template on one day carry numbered names already;
-    // the package numbers any name it meets twice instead of failing.
-    defect_register::PackageEntries package;
-    for (const auto& g : generated) {
-        if (!g.output_docx_path) continue;
-        auto bytes = files::read_file_whole(*g.output_docx_path);
-        if (!bytes.ok()) continue;
-        package.add(defect_register::entry_name_of(*g.output_docx_path), std::move(bytes).value());
-    }
-    for (const char* type : {"forestry_checklist_pdf", "risk_summary_xlsx"}) {
-        // A report that cannot be written is left out of the package; its
-        // half-done rows are undone with it.
-        std::optional<ExportResult> out;
-        (void)db::in_contained_savepoint(c, "farm", [&](db::Connection& conn) -> Result<void> {
-            TB_TRY(ExportResult r, export_aft_document(conn, data_dir, settings, matter_id, type));
-            out = std::move(r);
-            return {};
+    std::vector<std::optional<std::string>> documents;
+    for (const auto& g : generated) documents.push_back(g.output_docx_path);
+    return defect_register::build_export_bundle(
+        c, kExports, folder, matter_id, documents, {"forestry_checklist_pdf", "risk_summary_xlsx"},
+        [&](db::Connection& conn, const std::string& type) {
+            return export_aft_document(conn, data_dir, settings, matter_id, type);
         });
-        if (!out || out->files.empty()) continue;
-        auto bytes = files::read_file_whole(out->path);
-        if (!bytes.ok()) continue;
-        package.add(out->files.front(), std::move(bytes).value());
-    }
-    std::vector<std::string> names = package.names();
-    const std::string manifest = aft_bundle_manifest(matter_id, names);
-    auto zip = docgen::build_export_zip(package.entries(), manifest);
-    if (!zip.ok()) return AppError::other(zip.error().detail());
-    const fs::path path = folder / "aft_Export_Bundle.zip";
-    TB_TRY_VOID(files::write_file_replacing(path, zip.value()));
-    TB_TRY_VOID(record_aft_export(c, matter_id, "bundle", files::path_text(path), manifest));
-    names.push_back("manifest.json");
-    return ExportResult{files::path_text(path), std::move(names)};
 }
 
 Result<std::string> aft_preview_html(db::Connection& c, const std::string& matter_id) {

@@ -18,6 +18,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/defect_register/documents.hpp"
+#include "services/defect_register/exports.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/tool_templates/generation.hpp"
@@ -119,16 +120,9 @@ Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const fs::pat
     return tdr_documents().get(c, g.id);
 }
 
-Result<void> record_tdr_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
-                               const std::string& file_path, const std::optional<std::string>& manifest) {
-    TB_TRY_VOID(c.execute(
-        "INSERT INTO tdr_exports (id, matter_id, export_type, file_path, manifest_json, created_at) VALUES (?1, ?2, "
-        "?3, ?4, ?5, ?6)",
-        db::new_uuid_v4(), matter_id, export_type, file_path, manifest, db::now_rfc3339()));
-    return {};
-}
-
 namespace {
+
+constexpr defect_register::ExportPlace kExports{"tdr_exports", kToolId, "TDR_Export_Bundle.zip", "title_defects"};
 
 struct TemplateExport {
     const char* type;
@@ -158,11 +152,8 @@ Result<ExportResult> render_tdr_export_template(db::Connection& c, const fs::pat
     TB_TRY(std::string bytes, extension == "pdf" ? rendered(render_tdr_text_pdf(t.title, m.merged_text, settings))
                               : m.filled_docx    ? Result<std::string>(std::move(*m.filled_docx))
                                                  : rendered(render_tdr_text_docx(t.title, m.merged_text, settings)));
-    const fs::path path = folder / name;
-    TB_TRY_VOID(write_file(path, bytes));
-    TB_TRY_VOID(record_tdr_export(c, matter.id, type.type, files::path_text(path),
-                                  defect_register::template_manifest(type.type, matter.id, type.template_key)));
-    return ExportResult{files::path_text(path), {name}};
+    return defect_register::write_export(c, kExports, folder, name, bytes, matter.id, type.type,
+                                         defect_register::template_manifest(type.type, matter.id, type.template_key));
 }
 
 }  // namespace
@@ -186,14 +177,7 @@ Result<ExportResult> export_tdr_document(db::Connection& c, const fs::path& data
                           score, tdr_severity_report_text(score, detail.meta.investigation_status, matter.reference, address),
                           settings, matter.reference, address))
                     : rendered(tdr_risk_summary_xlsx(detail.investigation_items.size(), score, matter.title)));
-    const fs::path path = folder / name;
-    TB_TRY_VOID(write_file(path, bytes));
-    TB_TRY_VOID(record_tdr_export(c, matter_id, export_type, files::path_text(path), std::nullopt));
-    return ExportResult{files::path_text(path), {name}};
-}
-
-std::string tdr_bundle_manifest(const std::string& matter_id, const std::vector<std::string>& names) {
-    return docgen::build_export_manifest(matter_id, kToolId, names);
+    return defect_register::write_export(c, kExports, folder, name, bytes, matter_id, export_type, std::nullopt);
 }
 
 Result<ExportResult> build_tdr_export_bundle(db::Connection& c, const fs::path& data_dir,
@@ -204,39 +188,13 @@ Result<ExportResult> build_tdr_export_bundle(db::Connection& c, const fs::path& 
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
     TB_TRY(fs::path folder, tdr_exports_dir(data_dir, export_folder, matter_id, matter.title));
 
-    // Entries keep their file's name; a name already in the package (the same
-    // template twice in a day, by an earlier build) is numbered instead of
-    // failing the whole package.
-    defect_register::PackageEntries package;
-    for (const auto& g : generated) {
-        if (!g.output_docx_path) continue;
-        auto bytes = files::read_file_whole(*g.output_docx_path);
-        if (!bytes.ok()) continue;
-        package.add(defect_register::entry_name_of(*g.output_docx_path), std::move(bytes).value());
-    }
-    for (const char* type : {"severity_report_pdf", "risk_summary_xlsx"}) {
-        // A report that cannot be written is left out of the package; its
-        // half-done rows are undone with it.
-        std::optional<ExportResult> out;
-        (void)db::in_contained_savepoint(c, "title_defects", [&](db::Connection& conn) -> Result<void> {
-            TB_TRY(ExportResult r, export_tdr_document(conn, data_dir, settings, matter_id, type));
-            out = std::move(r);
-            return {};
+    std::vector<std::optional<std::string>> documents;
+    for (const auto& g : generated) documents.push_back(g.output_docx_path);
+    return defect_register::build_export_bundle(
+        c, kExports, folder, matter_id, documents, {"severity_report_pdf", "risk_summary_xlsx"},
+        [&](db::Connection& conn, const std::string& type) {
+            return export_tdr_document(conn, data_dir, settings, matter_id, type);
         });
-        if (!out || out->files.empty()) continue;
-        auto bytes = files::read_file_whole(out->path);
-        if (!bytes.ok()) continue;
-        package.add(out->files.front(), std::move(bytes).value());
-    }
-    std::vector<std::string> names = package.names();
-    const std::string manifest = tdr_bundle_manifest(matter_id, names);
-    auto zip = docgen::build_export_zip(package.entries(), manifest);
-    if (!zip.ok()) return AppError::other(zip.error().detail());
-    const fs::path path = folder / "TDR_Export_Bundle.zip";
-    TB_TRY_VOID(write_file(path, zip.value()));
-    TB_TRY_VOID(record_tdr_export(c, matter_id, "bundle", files::path_text(path), manifest));
-    names.push_back("manifest.json");
-    return ExportResult{files::path_text(path), std::move(names)};
 }
 
 Result<std::string> tdr_preview_html(db::Connection& c, const std::string& matter_id) {

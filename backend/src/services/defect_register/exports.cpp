@@ -1,0 +1,69 @@
+#include "services/defect_register/exports.hpp"
+
+#include "base/file_names.hpp"
+#include "db/app_meta.hpp"
+#include "services/defect_register/documents.hpp"
+#include "services/docgen/export_zip.hpp"
+
+namespace tb::defect_register {
+
+namespace fs = std::filesystem;
+
+Result<void> record_export(db::Connection& c, const ExportPlace& place, const std::string& matter_id,
+                           const std::string& export_type, const std::string& file_path,
+                           const std::optional<std::string>& manifest) {
+    TB_TRY_VOID(c.execute("INSERT INTO " + std::string(place.exports_table) +
+                              " (id, matter_id, export_type, file_path, manifest_json, created_at) VALUES (?1, ?2, "
+                              "?3, ?4, ?5, ?6)",
+                          db::new_uuid_v4(), matter_id, export_type, file_path, manifest, db::now_rfc3339()));
+    return {};
+}
+
+Result<templates::ExportResult> write_export(db::Connection& c, const ExportPlace& place, const fs::path& folder,
+                                             const std::string& name, const std::string& bytes,
+                                             const std::string& matter_id, const std::string& export_type,
+                                             const std::optional<std::string>& manifest) {
+    const fs::path path = folder / name;
+    TB_TRY_VOID(files::write_file_replacing(path, bytes));
+    TB_TRY_VOID(record_export(c, place, matter_id, export_type, files::path_text(path), manifest));
+    return templates::ExportResult{files::path_text(path), {name}};
+}
+
+Result<templates::ExportResult> build_export_bundle(db::Connection& c, const ExportPlace& place,
+                                                    const fs::path& folder, const std::string& matter_id,
+                                                    const std::vector<std::optional<std::string>>& document_paths,
+                                                    const std::vector<std::string>& report_types,
+                                                    const ReportExport& export_report) {
+    // Entries keep their file's name; a name already in the package (the same
+    // template twice in a day, by an earlier build) is numbered instead of
+    // failing the whole package.
+    PackageEntries package;
+    for (const auto& doc : document_paths) {
+        if (!doc) continue;
+        auto bytes = files::read_file_whole(*doc);
+        if (!bytes.ok()) continue;
+        package.add(entry_name_of(*doc), std::move(bytes).value());
+    }
+    for (const auto& type : report_types) {
+        std::optional<templates::ExportResult> out;
+        (void)db::in_contained_savepoint(c, place.log_area, [&](db::Connection& conn) -> Result<void> {
+            TB_TRY(templates::ExportResult r, export_report(conn, type));
+            out = std::move(r);
+            return {};
+        });
+        if (!out || out->files.empty()) continue;
+        auto bytes = files::read_file_whole(out->path);
+        if (!bytes.ok()) continue;
+        package.add(out->files.front(), std::move(bytes).value());
+    }
+    std::vector<std::string> names = package.names();
+    const std::string manifest = docgen::build_export_manifest(matter_id, place.tool_id, names);
+    auto zip = docgen::build_export_zip(package.entries(), manifest);
+    if (!zip.ok()) return AppError::other(zip.error().detail());
+    TB_TRY(templates::ExportResult written, write_export(c, place, folder, std::string(place.bundle_file_name),
+                                                         zip.value(), matter_id, "bundle", manifest));
+    names.push_back("manifest.json");
+    return templates::ExportResult{written.path, std::move(names)};
+}
+
+}  // namespace tb::defect_register
