@@ -16,27 +16,13 @@
 #include "services/docgen/zip_io.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
+#include "support/zip_files.hpp"
 
 namespace tbtest {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
-
-std::map<std::string, std::string> zip_entries(const std::string& zip) {
-    std::map<std::string, std::string> out;
-    auto r = tb::docgen::read_zip(zip);
-    if (r.ok())
-        for (auto& e : r.value()) out[e.name] = e.data;
-    return out;
-}
-std::vector<std::string> zip_names(const std::string& zip) {
-    std::vector<std::string> out;
-    auto r = tb::docgen::read_zip(zip);
-    if (r.ok())
-        for (auto& e : r.value()) out.push_back(e.name);
-    return out;
-}
 
 // One worksheet as rows of cell texts (numbers as written, shared strings
 // resolved), with whether each cell is bold (style index above 0).

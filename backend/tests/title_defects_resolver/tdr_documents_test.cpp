@@ -17,6 +17,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
+#include "support/zip_files.hpp"
 #include "title_defects_resolver/tdr_fixture.hpp"
 
 namespace tbtest {
@@ -24,21 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
-
-std::map<std::string, std::string> zip_entries(const std::string& zip) {
-    std::map<std::string, std::string> out;
-    auto r = tb::docgen::read_zip(zip);
-    if (r.ok())
-        for (auto& e : r.value()) out[e.name] = e.data;
-    return out;
-}
-std::vector<std::string> zip_names(const std::string& zip) {
-    std::vector<std::string> out;
-    auto r = tb::docgen::read_zip(zip);
-    if (r.ok())
-        for (auto& e : r.value()) out.push_back(e.name);
-    return out;
-}
 
 // One worksheet as rows of cell texts (numbers as written, shared strings resolved).
 std::vector<std::vector<std::string>> sheet_rows(const std::string& xlsx, int sheet) {
