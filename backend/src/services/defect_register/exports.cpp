@@ -2,6 +2,7 @@
 
 #include "base/file_names.hpp"
 #include "db/app_meta.hpp"
+#include "db/row_readers.hpp"
 #include "services/defect_register/documents.hpp"
 #include "services/docgen/export_zip.hpp"
 
@@ -27,6 +28,36 @@ Result<templates::ExportResult> write_export(db::Connection& c, const ExportPlac
     TB_TRY_VOID(files::write_file_replacing(path, bytes));
     TB_TRY_VOID(record_export(c, place, matter_id, export_type, files::path_text(path), manifest));
     return templates::ExportResult{files::path_text(path), {name}};
+}
+
+const TemplateExport* find_template_export(std::string_view export_type) {
+    for (const auto& type : kTemplateExports)
+        if (export_type == type.type) return &type;
+    return nullptr;
+}
+
+Result<std::string> template_id_of_key(db::Connection& c, std::string_view templates_table, const std::string& key) {
+    return db::read_single(c,
+                           "SELECT id FROM " + std::string(templates_table) +
+                               " WHERE template_key = ?1 AND deleted_at IS NULL LIMIT 1",
+                           db::col_text, key);
+}
+
+Result<std::string> rendered(Result<std::string> bytes) {
+    if (!bytes.ok()) return AppError::other(bytes.error().detail());
+    return bytes;
+}
+
+Result<templates::ExportResult> write_template_export(db::Connection& c, const ExportPlace& place,
+                                                      const fs::path& folder, const std::string& name,
+                                                      const TemplateExport& type, const std::string& matter_id,
+                                                      Merged m, const RenderText& pdf, const RenderText& docx) {
+    const std::string extension = type.extension;
+    TB_TRY(std::string bytes, extension == "pdf" ? rendered(pdf(m.merged_text))
+                              : m.filled_docx    ? Result<std::string>(std::move(*m.filled_docx))
+                                                 : rendered(docx(m.merged_text)));
+    return write_export(c, place, folder, name, bytes, matter_id, type.type,
+                        template_manifest(type.type, matter_id, type.template_key));
 }
 
 Result<templates::ExportResult> build_export_bundle(db::Connection& c, const ExportPlace& place,

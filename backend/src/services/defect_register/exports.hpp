@@ -13,6 +13,7 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "records/templates/template_records.hpp"
+#include "services/defect_register/documents.hpp"
 
 namespace tb::defect_register {
 
@@ -39,6 +40,43 @@ Result<templates::ExportResult> write_export(db::Connection& c, const ExportPlac
                                              const std::string& bytes, const std::string& matter_id,
                                              const std::string& export_type,
                                              const std::optional<std::string>& manifest);
+
+// An export a register makes from the live template of a key.
+struct TemplateExport {
+    const char* type;
+    const char* template_key;
+    const char* extension;  // "pdf" or "docx"
+};
+// The investigation report, the resolution pack and the client update, each
+// as a PDF and as Word.
+inline constexpr TemplateExport kTemplateExports[] = {
+    {"investigation_report_pdf", "investigation_report", "pdf"},
+    {"investigation_report_docx", "investigation_report", "docx"},
+    {"resolution_pack_pdf", "targeted_requisitions", "pdf"},
+    {"resolution_pack_docx", "targeted_requisitions", "docx"},
+    {"client_update_pdf", "risk_advice_client", "pdf"},
+    {"client_update_docx", "risk_advice_client", "docx"},
+};
+// The template export of that type; none for any other type.
+const TemplateExport* find_template_export(std::string_view export_type);
+
+// The id of the live template of `key` in `templates_table`, the tool's own
+// constant table name (never anything a caller typed).
+Result<std::string> template_id_of_key(db::Connection& c, std::string_view templates_table, const std::string& key);
+
+// A renderer's failure as a plain error of its detail.
+Result<std::string> rendered(Result<std::string> bytes);
+
+// Renders merged text as a file of one kind.
+using RenderText = std::function<Result<std::string>(const std::string& text)>;
+
+// A template export written under `name` and recorded with its manifest:
+// the merged text as a PDF; as Word, the filled firm file where the template
+// is one, else the merged text.
+Result<templates::ExportResult> write_template_export(db::Connection& c, const ExportPlace& place,
+                                                      const std::filesystem::path& folder, const std::string& name,
+                                                      const TemplateExport& type, const std::string& matter_id,
+                                                      Merged m, const RenderText& pdf, const RenderText& docx);
 
 // Builds one report export on the connection it is given.
 using ReportExport =

@@ -108,10 +108,7 @@ std::vector<std::string> free_output_names(const fs::path& folder, const std::st
         folder, [&](const std::string& ext) { return aft_file_name(title, ext); }, extensions);
 }
 
-Result<std::string> rendered(Result<std::string> bytes) {
-    if (!bytes.ok()) return AppError::other(bytes.error().detail());
-    return bytes;
-}
+using defect_register::rendered;
 
 // A firm Word template used as it stands (no draft typed over it) is filled
 // as a Word file; any other is merged as text.
@@ -228,37 +225,19 @@ Result<std::vector<AftAuditEntry>> list_aft_audit_log(db::Connection& c, const s
 
 namespace {
 
-struct TemplateExport {
-    const char* type;
-    const char* template_key;
-    const char* extension;
-};
-constexpr TemplateExport kTemplateExports[] = {
-    {"client_update_pdf", "risk_advice_client", "pdf"},
-    {"client_update_docx", "risk_advice_client", "docx"},
-    {"resolution_pack_pdf", "targeted_requisitions", "pdf"},
-    {"resolution_pack_docx", "targeted_requisitions", "docx"},
-    {"investigation_report_pdf", "investigation_report", "pdf"},
-    {"investigation_report_docx", "investigation_report", "docx"},
-};
-
 Result<ExportResult> render_aft_export_template(db::Connection& c, const fs::path& data_dir,
                                                 const AftDocSettings& settings, const matter::Matter& matter,
-                                                const TemplateExport& type) {
-    TB_TRY(std::string template_id,
-           db::read_single(c, "SELECT id FROM aft_templates WHERE template_key = ?1 AND deleted_at IS NULL LIMIT 1",
-                           db::col_text, std::string(type.template_key)));
+                                                const defect_register::TemplateExport& type) {
+    TB_TRY(std::string template_id, defect_register::template_id_of_key(c, "aft_templates", type.template_key));
     TB_TRY(AftTemplate t, aft_library().get(c, template_id));
     TB_TRY(auto m, merge_for_matter(c, data_dir, t, matter.id, std::nullopt));
     TB_TRY(fs::path folder, aft_exports_dir(data_dir, settings.output_folder, matter.id, matter.title));
-    const std::string extension = type.extension;
     // A day's second export of a type keeps the first one's file.
-    const std::string name = free_output_names(folder, t.title, {extension}).front();
-    TB_TRY(std::string bytes, extension == "pdf" ? rendered(render_aft_text_pdf(t.title, m.merged_text, settings))
-                              : m.filled_docx    ? Result<std::string>(std::move(*m.filled_docx))
-                                                 : rendered(render_aft_text_docx(t.title, m.merged_text, settings)));
-    return defect_register::write_export(c, kExports, folder, name, bytes, matter.id, type.type,
-                                         defect_register::template_manifest(type.type, matter.id, type.template_key));
+    const std::string name = free_output_names(folder, t.title, {type.extension}).front();
+    return defect_register::write_template_export(
+        c, kExports, folder, name, type, matter.id, std::move(m),
+        [&](const std::string& text) { return render_aft_text_pdf(t.title, text, settings); },
+        [&](const std::string& text) { return render_aft_text_docx(t.title, text, settings); });
 }
 
 }  // namespace
@@ -267,8 +246,8 @@ Result<ExportResult> export_aft_document(db::Connection& c, const fs::path& data
                                          const std::string& matter_id, const std::string& export_type) {
     TB_TRY(AftMatterDetail detail, load_aft_detail(c, matter_id));
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
-    for (const auto& type : kTemplateExports)
-        if (export_type == type.type) return render_aft_export_template(c, data_dir, settings, matter, type);
+    if (const auto* type = defect_register::find_template_export(export_type))
+        return render_aft_export_template(c, data_dir, settings, matter, *type);
     std::string name;
     Result<std::string> bytes = std::string();
     const auto& address = matter.case_profile.property_address;

@@ -53,10 +53,7 @@ std::vector<std::string> free_output_names(const fs::path& folder, const std::st
         folder, [&](const std::string& ext) { return tdr_output_file_name(title, ext); }, extensions);
 }
 
-Result<std::string> rendered(Result<std::string> bytes) {
-    if (!bytes.ok()) return AppError::other(bytes.error().detail());
-    return bytes;
-}
+using defect_register::rendered;
 
 using MergedTemplate = defect_register::Merged;
 
@@ -124,36 +121,18 @@ namespace {
 
 constexpr defect_register::ExportPlace kExports{"tdr_exports", kToolId, "TDR_Export_Bundle.zip", "title_defects"};
 
-struct TemplateExport {
-    const char* type;
-    const char* template_key;
-    const char* extension;
-};
-constexpr TemplateExport kTemplateExports[] = {
-    {"investigation_report_pdf", "investigation_report", "pdf"},
-    {"investigation_report_docx", "investigation_report", "docx"},
-    {"resolution_pack_pdf", "targeted_requisitions", "pdf"},
-    {"resolution_pack_docx", "targeted_requisitions", "docx"},
-    {"client_update_pdf", "risk_advice_client", "pdf"},
-    {"client_update_docx", "risk_advice_client", "docx"},
-};
-
 Result<ExportResult> render_tdr_export_template(db::Connection& c, const fs::path& data_dir,
                                                 const TdrDocSettings& settings, const matter::Matter& matter,
-                                                const TemplateExport& type) {
-    TB_TRY(std::string template_id,
-           db::read_single(c, "SELECT id FROM tdr_templates WHERE template_key = ?1 AND deleted_at IS NULL LIMIT 1",
-                           db::col_text, std::string(type.template_key)));
+                                                const defect_register::TemplateExport& type) {
+    TB_TRY(std::string template_id, defect_register::template_id_of_key(c, "tdr_templates", type.template_key));
     TB_TRY(TdrTemplate t, tdr_library().get(c, template_id));
     TB_TRY(MergedTemplate m, merge_for_matter(c, data_dir, t, matter.id, std::nullopt));
     TB_TRY(fs::path folder, tdr_exports_dir(data_dir, settings.output_folder, matter.id, matter.title));
-    const std::string extension = type.extension;
-    const std::string name = free_output_names(folder, t.title, {extension}).front();
-    TB_TRY(std::string bytes, extension == "pdf" ? rendered(render_tdr_text_pdf(t.title, m.merged_text, settings))
-                              : m.filled_docx    ? Result<std::string>(std::move(*m.filled_docx))
-                                                 : rendered(render_tdr_text_docx(t.title, m.merged_text, settings)));
-    return defect_register::write_export(c, kExports, folder, name, bytes, matter.id, type.type,
-                                         defect_register::template_manifest(type.type, matter.id, type.template_key));
+    const std::string name = free_output_names(folder, t.title, {type.extension}).front();
+    return defect_register::write_template_export(
+        c, kExports, folder, name, type, matter.id, std::move(m),
+        [&](const std::string& text) { return render_tdr_text_pdf(t.title, text, settings); },
+        [&](const std::string& text) { return render_tdr_text_docx(t.title, text, settings); });
 }
 
 }  // namespace
@@ -162,8 +141,8 @@ Result<ExportResult> export_tdr_document(db::Connection& c, const fs::path& data
                                          const std::string& matter_id, const std::string& export_type) {
     TB_TRY(TdrMatterDetail detail, load_tdr_detail(c, matter_id));
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
-    for (const auto& type : kTemplateExports)
-        if (export_type == type.type) return render_tdr_export_template(c, data_dir, settings, matter, type);
+    if (const auto* type = defect_register::find_template_export(export_type))
+        return render_tdr_export_template(c, data_dir, settings, matter, *type);
     const bool severity = export_type == "severity_report_pdf";
     if (!severity && export_type != "risk_summary_xlsx")
         return AppError::validation("Unknown export type: " + export_type);
