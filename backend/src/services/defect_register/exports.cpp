@@ -3,6 +3,7 @@
 #include "base/file_names.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "repositories/sqlite/settings.hpp"
 #include "services/defect_register/documents.hpp"
 #include "services/docgen/export_zip.hpp"
 
@@ -58,6 +59,27 @@ Result<templates::ExportResult> write_template_export(db::Connection& c, const E
                                                  : rendered(docx(m.merged_text)));
     return write_export(c, place, folder, name, bytes, matter_id, type.type,
                         template_manifest(type.type, matter_id, type.template_key));
+}
+
+Result<templates::PreviewResult> preview_of(db::Connection& c, Merged m, const std::string& disclaimer_text) {
+    TB_TRY(auto app, repo::read_settings(c));
+    templates::PreviewResult out;
+    out.html = docgen::build_preview_page(m.merged_text, app.firm.firm_name, disclaimer_text);
+    out.merged_text = std::move(m.merged_text);
+    out.unresolved_placeholders = std::move(m.unresolved);
+    return out;
+}
+
+Result<GeneratedFiles> write_generated_files(const fs::path& folder, const std::string& docx_name,
+                                             const std::string& pdf_name, Merged& m, const RenderText& pdf,
+                                             const RenderText& docx) {
+    TB_TRY(std::string docx_bytes, m.filled_docx ? Result<std::string>(std::move(*m.filled_docx))
+                                                 : rendered(docx(m.merged_text)));
+    TB_TRY(std::string pdf_bytes, rendered(pdf(m.merged_text)));
+    GeneratedFiles written{folder / docx_name, folder / pdf_name};
+    TB_TRY_VOID(files::write_file_replacing(written.docx, docx_bytes));
+    TB_TRY_VOID(files::write_file_replacing(written.pdf, pdf_bytes));
+    return written;
 }
 
 Result<templates::ExportResult> build_export_bundle(db::Connection& c, const ExportPlace& place,

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "base/error.hpp"
+#include "base/file_names.hpp"
 #include "db/sqlite.hpp"
 #include "records/templates/template_records.hpp"
 #include "services/defect_register/documents.hpp"
+#include "services/docgen/text_render.hpp"
 
 namespace tb::defect_register {
 
@@ -77,6 +79,31 @@ Result<templates::ExportResult> write_template_export(db::Connection& c, const E
                                                       const std::filesystem::path& folder, const std::string& name,
                                                       const TemplateExport& type, const std::string& matter_id,
                                                       Merged m, const RenderText& pdf, const RenderText& docx);
+
+// The preview of a merged template: its text as a page under the firm's
+// name (read from the settings) and the tool's disclaimer, the text, and
+// the placeholders left without a value.
+Result<templates::PreviewResult> preview_of(db::Connection& c, Merged m, const std::string& disclaimer_text);
+
+// A generation's two files, written in `folder` under the names given: the
+// filled firm file where the template is one, else the merged text as Word;
+// and the merged text as a PDF.
+struct GeneratedFiles {
+    std::filesystem::path docx, pdf;
+};
+Result<GeneratedFiles> write_generated_files(const std::filesystem::path& folder, const std::string& docx_name,
+                                             const std::string& pdf_name, Merged& m, const RenderText& pdf,
+                                             const RenderText& docx);
+
+// A generated document's row takes the merged text, the two files and the
+// snapshot of the fields it was made from.
+template <class Generated>
+void fill_generated_row(Generated& g, const Merged& m, const GeneratedFiles& written) {
+    g.merged_text = m.merged_text;
+    g.output_docx_path = files::path_text(written.docx);
+    g.output_pdf_path = files::path_text(written.pdf);
+    g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.ctx);
+}
 
 // Builds one report export on the connection it is given.
 using ReportExport =

@@ -70,10 +70,6 @@ Result<MergedTemplate> merge_for_matter(db::Connection& c, const fs::path& data_
                                            t.placeholder_map, map_placeholder_to_field);
 }
 
-Result<void> write_file(const fs::path& path, const std::string& bytes) {
-    return files::write_file_replacing(path, bytes);
-}
-
 }  // namespace
 
 Result<PreviewResult> preview_tdr_document(db::Connection& c, const fs::path& data_dir, const std::string& matter_id,
@@ -81,12 +77,7 @@ Result<PreviewResult> preview_tdr_document(db::Connection& c, const fs::path& da
     TB_TRY(TdrTemplate t, tdr_library().get(c, template_id));
     TB_TRY(MergedTemplate m, merge_for_matter(c, data_dir, t, matter_id, draft));
     TB_TRY(TdrSettings tool, get_tdr_settings(c));
-    TB_TRY(auto app, repo::read_settings(c));
-    PreviewResult out;
-    out.html = docgen::build_preview_page(m.merged_text, app.firm.firm_name, tool.disclaimer_text);
-    out.merged_text = std::move(m.merged_text);
-    out.unresolved_placeholders = std::move(m.unresolved);
-    return out;
+    return defect_register::preview_of(c, std::move(m), tool.disclaimer_text);
 }
 
 Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const fs::path& data_dir,
@@ -96,19 +87,14 @@ Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const fs::pat
     TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
     TB_TRY(fs::path folder, tdr_exports_dir(data_dir, settings.output_folder, input.matter_id, matter.title));
     const auto names = free_output_names(folder, t.title, {"docx", "pdf"});
-    TB_TRY(std::string docx, m.filled_docx ? Result<std::string>(std::move(*m.filled_docx))
-                                           : rendered(render_tdr_text_docx(t.title, m.merged_text, settings)));
-    TB_TRY(std::string pdf, rendered(render_tdr_text_pdf(t.title, m.merged_text, settings)));
-    const fs::path docx_path = folder / names[0];
-    const fs::path pdf_path = folder / names[1];
-    TB_TRY_VOID(write_file(docx_path, docx));
-    TB_TRY_VOID(write_file(pdf_path, pdf));
+    TB_TRY(defect_register::GeneratedFiles written,
+           defect_register::write_generated_files(
+               folder, names[0], names[1], m,
+               [&](const std::string& text) { return render_tdr_text_pdf(t.title, text, settings); },
+               [&](const std::string& text) { return render_tdr_text_docx(t.title, text, settings); }));
 
     GeneratedDocument g = tdr_documents().new_row(input, t);
-    g.merged_text = m.merged_text;
-    g.output_docx_path = files::path_text(docx_path);
-    g.output_pdf_path = files::path_text(pdf_path);
-    g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.ctx);
+    defect_register::fill_generated_row(g, m, written);
     TB_TRY_VOID(tdr_documents().record(c, g, true, "generate"));
     nlohmann::json meta = nlohmann::json::object();
     meta["last_generated_at"] = g.created_at;
