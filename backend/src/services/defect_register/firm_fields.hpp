@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "db/sqlite.hpp"
 #include "records/settings/branding.hpp"
@@ -12,6 +13,11 @@
 #include "services/firm_templates_fields.hpp"
 
 namespace tb::defect_register {
+
+// The register's merge fields as the field list shows them, each from the
+// firm's settings, the matter or the date, or `source` (the tool's label)
+// for the investigation's and the resolutions' own.
+std::vector<firm_templates::FieldCatalogEntry> register_field_catalogue(const char* source);
 
 // Whether the register holds a live record of the matter; `meta_table` is
 // the tool's own constant table name (never anything a caller typed). A

@@ -12,8 +12,10 @@
 #include "modules/agricultural_farm/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/defect_register/audit.hpp"
 #include "services/defect_register/documents.hpp"
 #include "services/defect_register/exports.hpp"
+#include "services/defect_register/firm_fields.hpp"
 #include "services/defect_register/placeholders.hpp"
 #include "services/docgen/document_day.hpp"
 #include "services/firm_templates_fields.hpp"
@@ -24,26 +26,9 @@ namespace tb::farm {
 namespace fs = std::filesystem;
 
 std::vector<firm_templates::FieldCatalogEntry> aft_available_fields() {
-    auto f = [](const char* key, const char* label, const char* source, const char* group) {
-        return firm_templates::FieldCatalogEntry{key, label, "", source, group};
-    };
-    return {
-        f("firm_name", "Firm name", "Settings", "Firm"),
-        f("matter_reference", "Matter reference", "Case Hub", "Matter"),
-        f("client_name", "Client name", "Case Hub", "Matter"),
-        f("property_address", "Property address", "Case Hub", "Matter"),
-        f("date", "Date", "System", "General"),
-        f("investigation_status", "Investigation status", "Aft", "Investigation"),
-        f("defects_list", "Defects list", "Aft", "Investigation"),
-        f("defect_title", "Primary defect title", "Aft", "Investigation"),
-        f("resolution_text", "Resolution text", "Aft", "Resolution"),
-        f("requisitions_text", "Requisitions text", "Aft", "Resolution"),
-        f("recommended_actions", "Recommended actions", "Aft", "Investigation"),
-        f("open_defect_count", "Open defect count", "Aft", "Investigation"),
-        f("critical_defect_count", "Critical defect count", "Aft", "Investigation"),
-        f("risk_level", "Risk level", "Aft", "Investigation"),
-        f("entitlements_summary", "Entitlements summary", "Aft", "Entitlements"),
-    };
+    auto fields = defect_register::register_field_catalogue("Aft");
+    fields.push_back({"entitlements_summary", "Entitlements summary", "", "Aft", "Entitlements"});
+    return fields;
 }
 
 Result<AftDocSettings> load_aft_doc_settings(db::Connection& c) {
@@ -196,18 +181,7 @@ Result<std::vector<AftAuditEntry>> list_aft_audit_log(db::Connection& c, const s
     for (;;) {
         TB_TRY(bool has, s.step());
         if (!has) break;
-        const db::Row& r = s.row();
-        AftAuditEntry e;
-        TB_TRY(e.id, db::col_text(r, 0));
-        TB_TRY(e.matter_id, db::col_opt_text(r, 1));
-        TB_TRY(e.generated_document_id, db::col_opt_text(r, 2));
-        TB_TRY(e.defect_id, db::col_opt_text(r, 3));
-        TB_TRY(e.template_id, db::col_opt_text(r, 4));
-        TB_TRY(e.action, db::col_text(r, 5));
-        TB_TRY(e.actor_profile_id, db::col_opt_text(r, 6));
-        TB_TRY(e.details_json, db::col_opt_text(r, 7));
-        TB_TRY(std::string created, db::col_text(r, 8));
-        e.created_at = db::stored_utc(created);
+        TB_TRY(AftAuditEntry e, defect_register::read_audit_entry<AftAuditEntry>(s.row()));
         out.push_back(std::move(e));
     }
     return out;
