@@ -16,56 +16,14 @@
 #include "services/docgen/zip_io.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
+#include "support/xlsx_cells.hpp"
+#include "support/zip_files.hpp"
 
 namespace tbtest {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
-
-std::map<std::string, std::string> zip_entries(const std::string& zip) {
-    std::map<std::string, std::string> out;
-    auto r = tb::docgen::read_zip(zip);
-    if (r.ok())
-        for (auto& e : r.value()) out[e.name] = e.data;
-    return out;
-}
-std::vector<std::string> zip_names(const std::string& zip) {
-    std::vector<std::string> out;
-    auto r = tb::docgen::read_zip(zip);
-    if (r.ok())
-        for (auto& e : r.value()) out.push_back(e.name);
-    return out;
-}
-
-// One worksheet as rows of cell texts (numbers as written, shared strings
-// resolved), with whether each cell is bold (style index above 0).
-struct Cell {
-    std::string text;
-    bool styled = false;
-    bool number = false;
-};
-std::vector<std::vector<Cell>> sheet_rows(const std::string& xlsx, int sheet) {
-    auto files = zip_entries(xlsx);
-    pugi::xml_document strings, doc;
-    const std::string& ss = files["xl/sharedStrings.xml"];
-    const std::string& sh = files["xl/worksheets/sheet" + std::to_string(sheet) + ".xml"];
-    strings.load_buffer(ss.data(), ss.size());
-    doc.load_buffer(sh.data(), sh.size());
-    std::vector<std::string> shared;
-    for (auto si : strings.child("sst").children("si")) shared.push_back(si.child("t").text().as_string());
-    std::vector<std::vector<Cell>> rows;
-    for (auto r : doc.child("worksheet").child("sheetData").children("row")) {
-        const auto at = static_cast<std::size_t>(r.attribute("r").as_int());
-        if (rows.size() < at) rows.resize(at);
-        for (auto c : r.children("c")) {
-            const std::string v = c.child("v").text().as_string();
-            const bool s = std::string(c.attribute("t").as_string()) == "s";
-            rows[at - 1].push_back({s ? shared.at(std::stoul(v)) : v, c.attribute("s").as_int() > 0, !s});
-        }
-    }
-    return rows;
-}
 
 class AftDocuments : public AftFixture {
 protected:
@@ -370,7 +328,7 @@ TEST_F(AftDocuments, TheRiskWorkbook) {
     const std::string book = read_bytes(r["path"].get<std::string>());
     const std::string wb = zip_entries(book)["xl/workbook.xml"];
     EXPECT_LT(wb.find("name=\"Summary\""), wb.find("name=\"Defects\""));
-    auto summary = sheet_rows(book, 1);
+    auto summary = sheet_cells(book, 1);
     ASSERT_GE(summary.size(), 8u);
     EXPECT_EQ(summary[0][0].text, "Farm Transaction Risk Summary");
     EXPECT_TRUE(summary[0][0].styled);
@@ -386,7 +344,7 @@ TEST_F(AftDocuments, TheRiskWorkbook) {
         EXPECT_EQ(summary[3 + i][1].text, figures[i].second);
         EXPECT_TRUE(summary[3 + i][1].number);
     }
-    auto defects = sheet_rows(book, 2);
+    auto defects = sheet_cells(book, 2);
     ASSERT_EQ(defects.size(), 3u);
     EXPECT_EQ(defects[0][0].text + "|" + defects[0][1].text + "|" + defects[0][2].text + "|" + defects[0][3].text,
               "Title|Risk|Status|Defect key");

@@ -17,6 +17,8 @@
 #include "services/docgen/zip_io.hpp"
 #include "support/docx_files.hpp"
 #include "support/pdf_text.hpp"
+#include "support/xlsx_cells.hpp"
+#include "support/zip_files.hpp"
 #include "title_defects_resolver/tdr_fixture.hpp"
 
 namespace tbtest {
@@ -24,43 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
-
-std::map<std::string, std::string> zip_entries(const std::string& zip) {
-    std::map<std::string, std::string> out;
-    auto r = tb::docgen::read_zip(zip);
-    if (r.ok())
-        for (auto& e : r.value()) out[e.name] = e.data;
-    return out;
-}
-std::vector<std::string> zip_names(const std::string& zip) {
-    std::vector<std::string> out;
-    auto r = tb::docgen::read_zip(zip);
-    if (r.ok())
-        for (auto& e : r.value()) out.push_back(e.name);
-    return out;
-}
-
-// One worksheet as rows of cell texts (numbers as written, shared strings resolved).
-std::vector<std::vector<std::string>> sheet_rows(const std::string& xlsx, int sheet) {
-    auto files = zip_entries(xlsx);
-    pugi::xml_document strings, doc;
-    const std::string& ss = files["xl/sharedStrings.xml"];
-    const std::string& sh = files["xl/worksheets/sheet" + std::to_string(sheet) + ".xml"];
-    strings.load_buffer(ss.data(), ss.size());
-    doc.load_buffer(sh.data(), sh.size());
-    std::vector<std::string> shared;
-    for (auto si : strings.child("sst").children("si")) shared.push_back(si.child("t").text().as_string());
-    std::vector<std::vector<std::string>> rows;
-    for (auto r : doc.child("worksheet").child("sheetData").children("row")) {
-        const auto at = static_cast<std::size_t>(r.attribute("r").as_int());
-        if (rows.size() < at) rows.resize(at);
-        for (auto c : r.children("c")) {
-            const std::string v = c.child("v").text().as_string();
-            rows[at - 1].push_back(std::string(c.attribute("t").as_string()) == "s" ? shared.at(std::stoul(v)) : v);
-        }
-    }
-    return rows;
-}
 
 class TdrDocuments : public TdrFixture {
 protected:
@@ -342,14 +307,14 @@ TEST_F(TdrDocuments, TypedExportsAreWrittenLoggedAndFiled) {
     EXPECT_EQ(xl["files"], json({"Title_Defect_Risk_Summary.xlsx"}));
     const std::string book = read_bytes(xl["path"].get<std::string>());
     EXPECT_NE(zip_entries(book)["xl/workbook.xml"].find("name=\"Summary\""), std::string::npos);
-    auto summary = sheet_rows(book, 1);
+    auto summary = sheet_texts(book, 1);
     ASSERT_GE(summary.size(), 8u);
     EXPECT_EQ(summary[0], std::vector<std::string>{"Title Defect Risk Summary"});
     EXPECT_EQ(summary[1], std::vector<std::string>{"Purchase of 4 Elm Row"});
     EXPECT_EQ(summary[3], (std::vector<std::string>{"Overall score", "40"}));
     EXPECT_EQ(summary[4], (std::vector<std::string>{"Max score", "65"}));
     EXPECT_EQ(summary[7][0], "Investigation items");
-    auto defects = sheet_rows(book, 2);
+    auto defects = sheet_texts(book, 2);
     EXPECT_EQ(defects[0], (std::vector<std::string>{"Title", "Risk", "Status", "Score", "ROT item", "Defect key"}));
     EXPECT_EQ(defects[1][0], "Defect defect_planning");
     EXPECT_EQ(defects[1][3], "40");

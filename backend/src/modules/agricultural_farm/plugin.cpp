@@ -1,7 +1,6 @@
 // The agricultural and farm transactions tool in the core: everything it registers besides its
 // commands (see services/tool_plugin.hpp).
 #include "db/seed_texts.hpp"
-#include "db/row_readers.hpp"
 #include "modules/agricultural_farm/commands/generation.hpp"
 #include "modules/agricultural_farm/db/documents_store.hpp"
 #include "modules/agricultural_farm/db/library.hpp"
@@ -12,6 +11,7 @@
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/defect_register/placeholders.hpp"
+#include "services/defect_register/firm_fields.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/tool_plugin.hpp"
 #include "services/tool_templates/template_library.hpp"
@@ -42,23 +42,16 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
 }
 
 // A firm template scoped to this tool: the letters fields with the tool's
-// own on top. A matter the tool has not yet seen is read as one without
-// defects; reading never sets up its record.
+// own on top.
 std::optional<firm_templates::FieldValues> firm_template_fields(db::Connection& c, const std::string& matter_id,
                                                                 const settings::AppSettings& s,
                                                                 const settings::BrandingSettings& b) {
-    firm_templates::FieldValues values = firm_templates::letters_render_context(c, matter_id, s, b);
-    AftMatterDetail detail;
-    detail.matter_id = matter_id;
-    auto seen = db::read_single(c, "SELECT COUNT(*) > 0 FROM aft_matter_meta WHERE matter_id = ?1 AND deleted_at IS NULL",
-                                db::col_flag, matter_id);
-    if (seen.ok() && seen.value()) {
-        auto loaded = load_aft_detail(c, matter_id);
-        if (loaded.ok()) detail = std::move(loaded).value();
-    }
-    for (auto& [key, value] : aft_render_context(c, matter_id, s, b, detail, aft_resolution_texts(c, matter_id)))
-        values[key] = std::move(value);
-    return values;
+    return defect_register::firm_template_fields<AftMatterDetail>(
+        c, matter_id, s, b, "aft_matter_meta",
+        [](db::Connection& conn, const std::string& id) { return load_aft_detail(conn, id); },
+        [&](const AftMatterDetail& detail) {
+            return aft_render_context(c, matter_id, s, b, detail, aft_resolution_texts(c, matter_id));
+        });
 }
 
 // The firm's own Word file in place of a template, and one document from a

@@ -3,7 +3,6 @@
 #include "modules/title_defects_resolver/commands/generation.hpp"
 #include "modules/title_defects_resolver/db/library.hpp"
 #include "modules/title_defects_resolver/db/seeds.hpp"
-#include "db/row_readers.hpp"
 #include "modules/title_defects_resolver/db/context.hpp"
 #include "modules/title_defects_resolver/db/documents_store.hpp"
 #include "modules/title_defects_resolver/db/store.hpp"
@@ -11,6 +10,7 @@
 #include "modules/title_defects_resolver/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/defect_register/firm_fields.hpp"
 #include "services/tool_plugin.hpp"
 #include "services/tool_templates/template_library.hpp"
 
@@ -43,23 +43,16 @@ Result<void> load_sample(db::Connection& c, const std::string& matter_id) {
 }
 
 // A firm template scoped to this tool: the letters fields with the tool's
-// own on top. A matter the tool has not yet seen is read as one without
-// defects; reading never sets up its record.
+// own on top.
 std::optional<firm_templates::FieldValues> firm_template_fields(db::Connection& c, const std::string& matter_id,
                                                                 const settings::AppSettings& s,
                                                                 const settings::BrandingSettings& b) {
-    firm_templates::FieldValues values = firm_templates::letters_render_context(c, matter_id, s, b);
-    TdrMatterDetail detail;
-    detail.matter_id = matter_id;
-    auto seen = db::read_single(c, "SELECT COUNT(*) > 0 FROM tdr_matter_meta WHERE matter_id = ?1 AND deleted_at IS NULL",
-                                db::col_flag, matter_id);
-    if (seen.ok() && seen.value()) {
-        auto loaded = load_tdr_detail(c, matter_id);
-        if (loaded.ok()) detail = std::move(loaded).value();
-    }
-    for (auto& [key, value] : tdr_render_context(c, matter_id, s, b, detail, load_resolution_texts(c, matter_id)))
-        values[key] = std::move(value);
-    return values;
+    return defect_register::firm_template_fields<TdrMatterDetail>(
+        c, matter_id, s, b, "tdr_matter_meta",
+        [](db::Connection& conn, const std::string& id) { return load_tdr_detail(conn, id); },
+        [&](const TdrMatterDetail& detail) {
+            return tdr_render_context(c, matter_id, s, b, detail, load_resolution_texts(c, matter_id));
+        });
 }
 
 

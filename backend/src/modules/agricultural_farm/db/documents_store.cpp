@@ -12,7 +12,10 @@
 #include "modules/agricultural_farm/engine/catalogue.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "repositories/sqlite/settings.hpp"
+#include "services/defect_register/audit.hpp"
 #include "services/defect_register/documents.hpp"
+#include "services/defect_register/exports.hpp"
+#include "services/defect_register/firm_fields.hpp"
 #include "services/defect_register/placeholders.hpp"
 #include "services/docgen/document_day.hpp"
 #include "services/firm_templates_fields.hpp"
@@ -23,26 +26,9 @@ namespace tb::farm {
 namespace fs = std::filesystem;
 
 std::vector<firm_templates::FieldCatalogEntry> aft_available_fields() {
-    auto f = [](const char* key, const char* label, const char* source, const char* group) {
-        return firm_templates::FieldCatalogEntry{key, label, "", source, group};
-    };
-    return {
-        f("firm_name", "Firm name", "Settings", "Firm"),
-        f("matter_reference", "Matter reference", "Case Hub", "Matter"),
-        f("client_name", "Client name", "Case Hub", "Matter"),
-        f("property_address", "Property address", "Case Hub", "Matter"),
-        f("date", "Date", "System", "General"),
-        f("investigation_status", "Investigation status", "Aft", "Investigation"),
-        f("defects_list", "Defects list", "Aft", "Investigation"),
-        f("defect_title", "Primary defect title", "Aft", "Investigation"),
-        f("resolution_text", "Resolution text", "Aft", "Resolution"),
-        f("requisitions_text", "Requisitions text", "Aft", "Resolution"),
-        f("recommended_actions", "Recommended actions", "Aft", "Investigation"),
-        f("open_defect_count", "Open defect count", "Aft", "Investigation"),
-        f("critical_defect_count", "Critical defect count", "Aft", "Investigation"),
-        f("risk_level", "Risk level", "Aft", "Investigation"),
-        f("entitlements_summary", "Entitlements summary", "Aft", "Entitlements"),
-    };
+    auto fields = defect_register::register_field_catalogue("Aft");
+    fields.push_back({"entitlements_summary", "Entitlements summary", "", "Aft", "Entitlements"});
+    return fields;
 }
 
 Result<AftDocSettings> load_aft_doc_settings(db::Connection& c) {
@@ -107,10 +93,7 @@ std::vector<std::string> free_output_names(const fs::path& folder, const std::st
         folder, [&](const std::string& ext) { return aft_file_name(title, ext); }, extensions);
 }
 
-Result<std::string> rendered(Result<std::string> bytes) {
-    if (!bytes.ok()) return AppError::other(bytes.error().detail());
-    return bytes;
-}
+using defect_register::rendered;
 
 // A firm Word template used as it stands (no draft typed over it) is filled
 // as a Word file; any other is merged as text.
@@ -126,14 +109,7 @@ Result<defect_register::Merged> merge_for_matter(db::Connection& c, const fs::pa
                                            t.placeholder_map, defect_register::placeholder_field);
 }
 
-Result<void> record_aft_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
-                               const std::string& file_path, const std::optional<std::string>& manifest) {
-    TB_TRY_VOID(c.execute(
-        "INSERT INTO aft_exports (id, matter_id, export_type, file_path, manifest_json, created_at) VALUES (?1, ?2, "
-        "?3, ?4, ?5, ?6)",
-        db::new_uuid_v4(), matter_id, export_type, file_path, manifest, db::now_rfc3339()));
-    return {};
-}
+constexpr defect_register::ExportPlace kExports{"aft_exports", kToolId, "aft_Export_Bundle.zip", "farm"};
 
 }  // namespace
 
@@ -142,12 +118,7 @@ Result<PreviewResult> preview_aft_document(db::Connection& c, const fs::path& da
     TB_TRY(AftTemplate t, aft_library().get(c, template_id));
     TB_TRY(auto m, merge_for_matter(c, data_dir, t, matter_id, draft));
     TB_TRY(AftSettings tool, get_aft_settings(c));
-    TB_TRY(auto app, repo::read_settings(c));
-    PreviewResult out;
-    out.html = docgen::build_preview_page(m.merged_text, app.firm.firm_name, tool.disclaimer_text);
-    out.merged_text = std::move(m.merged_text);
-    out.unresolved_placeholders = std::move(m.unresolved);
-    return out;
+    return defect_register::preview_of(c, std::move(m), tool.disclaimer_text);
 }
 
 Result<AftGeneratedDocument> generate_aft_document(db::Connection& c, const fs::path& data_dir,
@@ -158,19 +129,14 @@ Result<AftGeneratedDocument> generate_aft_document(db::Connection& c, const fs::
     TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
     TB_TRY(fs::path folder, aft_exports_dir(data_dir, settings.output_folder, input.matter_id, matter.title));
     const auto names = free_output_names(folder, t.title, {"docx", "pdf"});
-    TB_TRY(std::string docx, m.filled_docx ? Result<std::string>(std::move(*m.filled_docx))
-                                           : rendered(render_aft_text_docx(t.title, m.merged_text, settings)));
-    TB_TRY(std::string pdf, rendered(render_aft_text_pdf(t.title, m.merged_text, settings)));
-    const fs::path docx_path = folder / names[0];
-    const fs::path pdf_path = folder / names[1];
-    TB_TRY_VOID(files::write_file_replacing(docx_path, docx));
-    TB_TRY_VOID(files::write_file_replacing(pdf_path, pdf));
+    TB_TRY(defect_register::GeneratedFiles written,
+           defect_register::write_generated_files(
+               folder, names[0], names[1], m,
+               [&](const std::string& text) { return render_aft_text_pdf(t.title, text, settings); },
+               [&](const std::string& text) { return render_aft_text_docx(t.title, text, settings); }));
 
     AftGeneratedDocument g = aft_documents().new_row(input, t);
-    g.merged_text = m.merged_text;
-    g.output_docx_path = files::path_text(docx_path);
-    g.output_pdf_path = files::path_text(pdf_path);
-    g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.ctx);
+    defect_register::fill_generated_row(g, m, written);
     TB_TRY_VOID(aft_documents().record(c, g, true, "generate"));
     // The data document keeps its other keys (the entitlements among them).
     TB_TRY(std::string stored, db::read_single(c, "SELECT data_json FROM aft_matter_meta WHERE matter_id = ?1",
@@ -215,18 +181,7 @@ Result<std::vector<AftAuditEntry>> list_aft_audit_log(db::Connection& c, const s
     for (;;) {
         TB_TRY(bool has, s.step());
         if (!has) break;
-        const db::Row& r = s.row();
-        AftAuditEntry e;
-        TB_TRY(e.id, db::col_text(r, 0));
-        TB_TRY(e.matter_id, db::col_opt_text(r, 1));
-        TB_TRY(e.generated_document_id, db::col_opt_text(r, 2));
-        TB_TRY(e.defect_id, db::col_opt_text(r, 3));
-        TB_TRY(e.template_id, db::col_opt_text(r, 4));
-        TB_TRY(e.action, db::col_text(r, 5));
-        TB_TRY(e.actor_profile_id, db::col_opt_text(r, 6));
-        TB_TRY(e.details_json, db::col_opt_text(r, 7));
-        TB_TRY(std::string created, db::col_text(r, 8));
-        e.created_at = db::stored_utc(created);
+        TB_TRY(AftAuditEntry e, defect_register::read_audit_entry<AftAuditEntry>(s.row()));
         out.push_back(std::move(e));
     }
     return out;
@@ -234,40 +189,19 @@ Result<std::vector<AftAuditEntry>> list_aft_audit_log(db::Connection& c, const s
 
 namespace {
 
-struct TemplateExport {
-    const char* type;
-    const char* template_key;
-    const char* extension;
-};
-constexpr TemplateExport kTemplateExports[] = {
-    {"client_update_pdf", "risk_advice_client", "pdf"},
-    {"client_update_docx", "risk_advice_client", "docx"},
-    {"resolution_pack_pdf", "targeted_requisitions", "pdf"},
-    {"resolution_pack_docx", "targeted_requisitions", "docx"},
-    {"investigation_report_pdf", "investigation_report", "pdf"},
-    {"investigation_report_docx", "investigation_report", "docx"},
-};
-
 Result<ExportResult> render_aft_export_template(db::Connection& c, const fs::path& data_dir,
                                                 const AftDocSettings& settings, const matter::Matter& matter,
-                                                const TemplateExport& type) {
-    TB_TRY(std::string template_id,
-           db::read_single(c, "SELECT id FROM aft_templates WHERE template_key = ?1 AND deleted_at IS NULL LIMIT 1",
-                           db::col_text, std::string(type.template_key)));
+                                                const defect_register::TemplateExport& type) {
+    TB_TRY(std::string template_id, defect_register::template_id_of_key(c, "aft_templates", type.template_key));
     TB_TRY(AftTemplate t, aft_library().get(c, template_id));
     TB_TRY(auto m, merge_for_matter(c, data_dir, t, matter.id, std::nullopt));
     TB_TRY(fs::path folder, aft_exports_dir(data_dir, settings.output_folder, matter.id, matter.title));
-    const std::string extension = type.extension;
     // A day's second export of a type keeps the first one's file.
-    const std::string name = free_output_names(folder, t.title, {extension}).front();
-    TB_TRY(std::string bytes, extension == "pdf" ? rendered(render_aft_text_pdf(t.title, m.merged_text, settings))
-                              : m.filled_docx    ? Result<std::string>(std::move(*m.filled_docx))
-                                                 : rendered(render_aft_text_docx(t.title, m.merged_text, settings)));
-    const fs::path path = folder / name;
-    TB_TRY_VOID(files::write_file_replacing(path, bytes));
-    TB_TRY_VOID(record_aft_export(c, matter.id, type.type, files::path_text(path),
-                                  defect_register::template_manifest(type.type, matter.id, type.template_key)));
-    return ExportResult{files::path_text(path), {name}};
+    const std::string name = free_output_names(folder, t.title, {type.extension}).front();
+    return defect_register::write_template_export(
+        c, kExports, folder, name, type, matter.id, std::move(m),
+        [&](const std::string& text) { return render_aft_text_pdf(t.title, text, settings); },
+        [&](const std::string& text) { return render_aft_text_docx(t.title, text, settings); });
 }
 
 }  // namespace
@@ -276,8 +210,8 @@ Result<ExportResult> export_aft_document(db::Connection& c, const fs::path& data
                                          const std::string& matter_id, const std::string& export_type) {
     TB_TRY(AftMatterDetail detail, load_aft_detail(c, matter_id));
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
-    for (const auto& type : kTemplateExports)
-        if (export_type == type.type) return render_aft_export_template(c, data_dir, settings, matter, type);
+    if (const auto* type = defect_register::find_template_export(export_type))
+        return render_aft_export_template(c, data_dir, settings, matter, *type);
     std::string name;
     Result<std::string> bytes = std::string();
     const auto& address = matter.case_profile.property_address;
@@ -295,14 +229,7 @@ Result<ExportResult> export_aft_document(db::Connection& c, const fs::path& data
     }
     TB_TRY(std::string content, rendered(std::move(bytes)));
     TB_TRY(fs::path folder, aft_exports_dir(data_dir, settings.output_folder, matter_id, matter.title));
-    const fs::path path = folder / name;
-    TB_TRY_VOID(files::write_file_replacing(path, content));
-    TB_TRY_VOID(record_aft_export(c, matter_id, export_type, files::path_text(path), std::nullopt));
-    return ExportResult{files::path_text(path), {name}};
-}
-
-std::string aft_bundle_manifest(const std::string& matter_id, const std::vector<std::string>& names) {
-    return docgen::build_export_manifest(matter_id, kToolId, names);
+    return defect_register::write_export(c, kExports, folder, name, content, matter_id, export_type, std::nullopt);
 }
 
 Result<ExportResult> build_aft_export_bundle(db::Connection& c, const fs::path& data_dir,
@@ -313,38 +240,13 @@ Result<ExportResult> build_aft_export_bundle(db::Connection& c, const fs::path& 
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
     TB_TRY(fs::path folder, aft_exports_dir(data_dir, export_folder, matter_id, matter.title));
 
-    // Two documents of one template on one day carry numbered names already;
-    // the package numbers any name it meets twice instead of failing.
-    defect_register::PackageEntries package;
-    for (const auto& g : generated) {
-        if (!g.output_docx_path) continue;
-        auto bytes = files::read_file_whole(*g.output_docx_path);
-        if (!bytes.ok()) continue;
-        package.add(defect_register::entry_name_of(*g.output_docx_path), std::move(bytes).value());
-    }
-    for (const char* type : {"forestry_checklist_pdf", "risk_summary_xlsx"}) {
-        // A report that cannot be written is left out of the package; its
-        // half-done rows are undone with it.
-        std::optional<ExportResult> out;
-        (void)db::in_contained_savepoint(c, "farm", [&](db::Connection& conn) -> Result<void> {
-            TB_TRY(ExportResult r, export_aft_document(conn, data_dir, settings, matter_id, type));
-            out = std::move(r);
-            return {};
+    std::vector<std::optional<std::string>> documents;
+    for (const auto& g : generated) documents.push_back(g.output_docx_path);
+    return defect_register::build_export_bundle(
+        c, kExports, folder, matter_id, documents, {"forestry_checklist_pdf", "risk_summary_xlsx"},
+        [&](db::Connection& conn, const std::string& type) {
+            return export_aft_document(conn, data_dir, settings, matter_id, type);
         });
-        if (!out || out->files.empty()) continue;
-        auto bytes = files::read_file_whole(out->path);
-        if (!bytes.ok()) continue;
-        package.add(out->files.front(), std::move(bytes).value());
-    }
-    std::vector<std::string> names = package.names();
-    const std::string manifest = aft_bundle_manifest(matter_id, names);
-    auto zip = docgen::build_export_zip(package.entries(), manifest);
-    if (!zip.ok()) return AppError::other(zip.error().detail());
-    const fs::path path = folder / "aft_Export_Bundle.zip";
-    TB_TRY_VOID(files::write_file_replacing(path, zip.value()));
-    TB_TRY_VOID(record_aft_export(c, matter_id, "bundle", files::path_text(path), manifest));
-    names.push_back("manifest.json");
-    return ExportResult{files::path_text(path), std::move(names)};
 }
 
 Result<std::string> aft_preview_html(db::Connection& c, const std::string& matter_id) {

@@ -78,7 +78,6 @@ Result<std::vector<AftAuditEntry>> list_aft_audit_log(db::Connection& c, const s
 Result<ExportResult> export_aft_document(db::Connection& c, const std::filesystem::path& data_dir,
                                          const AftDocSettings& settings, const std::string& matter_id,
                                          const std::string& export_type);
-std::string aft_bundle_manifest(const std::string& matter_id, const std::vector<std::string>& names);
 Result<ExportResult> build_aft_export_bundle(db::Connection& c, const std::filesystem::path& data_dir,
                                              const std::string& matter_id,
                                              const std::optional<std::string>& export_folder);

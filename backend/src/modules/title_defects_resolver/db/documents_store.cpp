@@ -18,6 +18,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/defect_register/documents.hpp"
+#include "services/defect_register/exports.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/tool_templates/generation.hpp"
@@ -52,10 +53,7 @@ std::vector<std::string> free_output_names(const fs::path& folder, const std::st
         folder, [&](const std::string& ext) { return tdr_output_file_name(title, ext); }, extensions);
 }
 
-Result<std::string> rendered(Result<std::string> bytes) {
-    if (!bytes.ok()) return AppError::other(bytes.error().detail());
-    return bytes;
-}
+using defect_register::rendered;
 
 using MergedTemplate = defect_register::Merged;
 
@@ -72,10 +70,6 @@ Result<MergedTemplate> merge_for_matter(db::Connection& c, const fs::path& data_
                                            t.placeholder_map, map_placeholder_to_field);
 }
 
-Result<void> write_file(const fs::path& path, const std::string& bytes) {
-    return files::write_file_replacing(path, bytes);
-}
-
 }  // namespace
 
 Result<PreviewResult> preview_tdr_document(db::Connection& c, const fs::path& data_dir, const std::string& matter_id,
@@ -83,12 +77,7 @@ Result<PreviewResult> preview_tdr_document(db::Connection& c, const fs::path& da
     TB_TRY(TdrTemplate t, tdr_library().get(c, template_id));
     TB_TRY(MergedTemplate m, merge_for_matter(c, data_dir, t, matter_id, draft));
     TB_TRY(TdrSettings tool, get_tdr_settings(c));
-    TB_TRY(auto app, repo::read_settings(c));
-    PreviewResult out;
-    out.html = docgen::build_preview_page(m.merged_text, app.firm.firm_name, tool.disclaimer_text);
-    out.merged_text = std::move(m.merged_text);
-    out.unresolved_placeholders = std::move(m.unresolved);
-    return out;
+    return defect_register::preview_of(c, std::move(m), tool.disclaimer_text);
 }
 
 Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const fs::path& data_dir,
@@ -98,19 +87,14 @@ Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const fs::pat
     TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
     TB_TRY(fs::path folder, tdr_exports_dir(data_dir, settings.output_folder, input.matter_id, matter.title));
     const auto names = free_output_names(folder, t.title, {"docx", "pdf"});
-    TB_TRY(std::string docx, m.filled_docx ? Result<std::string>(std::move(*m.filled_docx))
-                                           : rendered(render_tdr_text_docx(t.title, m.merged_text, settings)));
-    TB_TRY(std::string pdf, rendered(render_tdr_text_pdf(t.title, m.merged_text, settings)));
-    const fs::path docx_path = folder / names[0];
-    const fs::path pdf_path = folder / names[1];
-    TB_TRY_VOID(write_file(docx_path, docx));
-    TB_TRY_VOID(write_file(pdf_path, pdf));
+    TB_TRY(defect_register::GeneratedFiles written,
+           defect_register::write_generated_files(
+               folder, names[0], names[1], m,
+               [&](const std::string& text) { return render_tdr_text_pdf(t.title, text, settings); },
+               [&](const std::string& text) { return render_tdr_text_docx(t.title, text, settings); }));
 
     GeneratedDocument g = tdr_documents().new_row(input, t);
-    g.merged_text = m.merged_text;
-    g.output_docx_path = files::path_text(docx_path);
-    g.output_pdf_path = files::path_text(pdf_path);
-    g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.ctx);
+    defect_register::fill_generated_row(g, m, written);
     TB_TRY_VOID(tdr_documents().record(c, g, true, "generate"));
     nlohmann::json meta = nlohmann::json::object();
     meta["last_generated_at"] = g.created_at;
@@ -119,50 +103,22 @@ Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const fs::pat
     return tdr_documents().get(c, g.id);
 }
 
-Result<void> record_tdr_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
-                               const std::string& file_path, const std::optional<std::string>& manifest) {
-    TB_TRY_VOID(c.execute(
-        "INSERT INTO tdr_exports (id, matter_id, export_type, file_path, manifest_json, created_at) VALUES (?1, ?2, "
-        "?3, ?4, ?5, ?6)",
-        db::new_uuid_v4(), matter_id, export_type, file_path, manifest, db::now_rfc3339()));
-    return {};
-}
-
 namespace {
 
-struct TemplateExport {
-    const char* type;
-    const char* template_key;
-    const char* extension;
-};
-constexpr TemplateExport kTemplateExports[] = {
-    {"investigation_report_pdf", "investigation_report", "pdf"},
-    {"investigation_report_docx", "investigation_report", "docx"},
-    {"resolution_pack_pdf", "targeted_requisitions", "pdf"},
-    {"resolution_pack_docx", "targeted_requisitions", "docx"},
-    {"client_update_pdf", "risk_advice_client", "pdf"},
-    {"client_update_docx", "risk_advice_client", "docx"},
-};
+constexpr defect_register::ExportPlace kExports{"tdr_exports", kToolId, "TDR_Export_Bundle.zip", "title_defects"};
 
 Result<ExportResult> render_tdr_export_template(db::Connection& c, const fs::path& data_dir,
                                                 const TdrDocSettings& settings, const matter::Matter& matter,
-                                                const TemplateExport& type) {
-    TB_TRY(std::string template_id,
-           db::read_single(c, "SELECT id FROM tdr_templates WHERE template_key = ?1 AND deleted_at IS NULL LIMIT 1",
-                           db::col_text, std::string(type.template_key)));
+                                                const defect_register::TemplateExport& type) {
+    TB_TRY(std::string template_id, defect_register::template_id_of_key(c, "tdr_templates", type.template_key));
     TB_TRY(TdrTemplate t, tdr_library().get(c, template_id));
     TB_TRY(MergedTemplate m, merge_for_matter(c, data_dir, t, matter.id, std::nullopt));
     TB_TRY(fs::path folder, tdr_exports_dir(data_dir, settings.output_folder, matter.id, matter.title));
-    const std::string extension = type.extension;
-    const std::string name = free_output_names(folder, t.title, {extension}).front();
-    TB_TRY(std::string bytes, extension == "pdf" ? rendered(render_tdr_text_pdf(t.title, m.merged_text, settings))
-                              : m.filled_docx    ? Result<std::string>(std::move(*m.filled_docx))
-                                                 : rendered(render_tdr_text_docx(t.title, m.merged_text, settings)));
-    const fs::path path = folder / name;
-    TB_TRY_VOID(write_file(path, bytes));
-    TB_TRY_VOID(record_tdr_export(c, matter.id, type.type, files::path_text(path),
-                                  defect_register::template_manifest(type.type, matter.id, type.template_key)));
-    return ExportResult{files::path_text(path), {name}};
+    const std::string name = free_output_names(folder, t.title, {type.extension}).front();
+    return defect_register::write_template_export(
+        c, kExports, folder, name, type, matter.id, std::move(m),
+        [&](const std::string& text) { return render_tdr_text_pdf(t.title, text, settings); },
+        [&](const std::string& text) { return render_tdr_text_docx(t.title, text, settings); });
 }
 
 }  // namespace
@@ -171,8 +127,8 @@ Result<ExportResult> export_tdr_document(db::Connection& c, const fs::path& data
                                          const std::string& matter_id, const std::string& export_type) {
     TB_TRY(TdrMatterDetail detail, load_tdr_detail(c, matter_id));
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
-    for (const auto& type : kTemplateExports)
-        if (export_type == type.type) return render_tdr_export_template(c, data_dir, settings, matter, type);
+    if (const auto* type = defect_register::find_template_export(export_type))
+        return render_tdr_export_template(c, data_dir, settings, matter, *type);
     const bool severity = export_type == "severity_report_pdf";
     if (!severity && export_type != "risk_summary_xlsx")
         return AppError::validation("Unknown export type: " + export_type);
@@ -186,14 +142,7 @@ Result<ExportResult> export_tdr_document(db::Connection& c, const fs::path& data
                           score, tdr_severity_report_text(score, detail.meta.investigation_status, matter.reference, address),
                           settings, matter.reference, address))
                     : rendered(tdr_risk_summary_xlsx(detail.investigation_items.size(), score, matter.title)));
-    const fs::path path = folder / name;
-    TB_TRY_VOID(write_file(path, bytes));
-    TB_TRY_VOID(record_tdr_export(c, matter_id, export_type, files::path_text(path), std::nullopt));
-    return ExportResult{files::path_text(path), {name}};
-}
-
-std::string tdr_bundle_manifest(const std::string& matter_id, const std::vector<std::string>& names) {
-    return docgen::build_export_manifest(matter_id, kToolId, names);
+    return defect_register::write_export(c, kExports, folder, name, bytes, matter_id, export_type, std::nullopt);
 }
 
 Result<ExportResult> build_tdr_export_bundle(db::Connection& c, const fs::path& data_dir,
@@ -204,39 +153,13 @@ Result<ExportResult> build_tdr_export_bundle(db::Connection& c, const fs::path& 
     TB_TRY(auto matter, repo::read_matter(c, matter_id));
     TB_TRY(fs::path folder, tdr_exports_dir(data_dir, export_folder, matter_id, matter.title));
 
-    // Entries keep their file's name; a name already in the package (the same
-    // template twice in a day, by an earlier build) is numbered instead of
-    // failing the whole package.
-    defect_register::PackageEntries package;
-    for (const auto& g : generated) {
-        if (!g.output_docx_path) continue;
-        auto bytes = files::read_file_whole(*g.output_docx_path);
-        if (!bytes.ok()) continue;
-        package.add(defect_register::entry_name_of(*g.output_docx_path), std::move(bytes).value());
-    }
-    for (const char* type : {"severity_report_pdf", "risk_summary_xlsx"}) {
-        // A report that cannot be written is left out of the package; its
-        // half-done rows are undone with it.
-        std::optional<ExportResult> out;
-        (void)db::in_contained_savepoint(c, "title_defects", [&](db::Connection& conn) -> Result<void> {
-            TB_TRY(ExportResult r, export_tdr_document(conn, data_dir, settings, matter_id, type));
-            out = std::move(r);
-            return {};
+    std::vector<std::optional<std::string>> documents;
+    for (const auto& g : generated) documents.push_back(g.output_docx_path);
+    return defect_register::build_export_bundle(
+        c, kExports, folder, matter_id, documents, {"severity_report_pdf", "risk_summary_xlsx"},
+        [&](db::Connection& conn, const std::string& type) {
+            return export_tdr_document(conn, data_dir, settings, matter_id, type);
         });
-        if (!out || out->files.empty()) continue;
-        auto bytes = files::read_file_whole(out->path);
-        if (!bytes.ok()) continue;
-        package.add(out->files.front(), std::move(bytes).value());
-    }
-    std::vector<std::string> names = package.names();
-    const std::string manifest = tdr_bundle_manifest(matter_id, names);
-    auto zip = docgen::build_export_zip(package.entries(), manifest);
-    if (!zip.ok()) return AppError::other(zip.error().detail());
-    const fs::path path = folder / "TDR_Export_Bundle.zip";
-    TB_TRY_VOID(write_file(path, zip.value()));
-    TB_TRY_VOID(record_tdr_export(c, matter_id, "bundle", files::path_text(path), manifest));
-    names.push_back("manifest.json");
-    return ExportResult{files::path_text(path), std::move(names)};
 }
 
 Result<std::string> tdr_preview_html(db::Connection& c, const std::string& matter_id) {

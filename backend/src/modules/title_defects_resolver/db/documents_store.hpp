@@ -50,10 +50,6 @@ Result<GeneratedDocument> generate_tdr_document(db::Connection& c, const std::fi
 Result<ExportResult> export_tdr_document(db::Connection& c, const std::filesystem::path& data_dir,
                                          const TdrDocSettings& settings, const std::string& matter_id,
                                          const std::string& export_type);
-Result<void> record_tdr_export(db::Connection& c, const std::string& matter_id, const std::string& export_type,
-                               const std::string& file_path, const std::optional<std::string>& manifest);
-
-std::string tdr_bundle_manifest(const std::string& matter_id, const std::vector<std::string>& names);
 Result<ExportResult> build_tdr_export_bundle(db::Connection& c, const std::filesystem::path& data_dir,
                                              const std::string& matter_id,
                                              const std::optional<std::string>& export_folder);

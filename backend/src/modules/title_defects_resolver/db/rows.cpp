@@ -1,6 +1,7 @@
 // Settings, audit log, checklist items, defects, resolutions and the library.
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "services/defect_register/audit.hpp"
 #include "services/defect_register/rows_impl.hpp"
 #include "modules/title_defects_resolver/db/pushes.hpp"
 #include "modules/title_defects_resolver/db/store.hpp"
@@ -38,20 +39,7 @@ Result<TdrSettings> save_tdr_settings(db::Connection& c, const TdrSettings& s) {
 }
 
 Result<std::vector<TdrAuditEntry>> list_tdr_audit_log(db::Connection& c, const std::optional<std::string>& matter_id) {
-    auto read = [](const db::Row& r) -> Result<TdrAuditEntry> {
-        TdrAuditEntry e;
-        TB_TRY(e.id, db::col_text(r, 0));
-        TB_TRY(e.matter_id, db::col_opt_text(r, 1));
-        TB_TRY(e.generated_document_id, db::col_opt_text(r, 2));
-        TB_TRY(e.defect_id, db::col_opt_text(r, 3));
-        TB_TRY(e.template_id, db::col_opt_text(r, 4));
-        TB_TRY(e.action, db::col_text(r, 5));
-        TB_TRY(e.actor_profile_id, db::col_opt_text(r, 6));
-        TB_TRY(e.details_json, db::col_opt_text(r, 7));
-        TB_TRY(std::string created, db::col_text(r, 8));
-        e.created_at = db::stored_utc(created);
-        return e;
-    };
+    auto read = [](const db::Row& r) { return defect_register::read_audit_entry<TdrAuditEntry>(r); };
     const std::string base =
         "SELECT id, matter_id, generated_document_id, defect_id, template_id, action, actor_profile_id, "
         "details_json, created_at FROM tdr_audit_log";

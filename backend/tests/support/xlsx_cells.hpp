@@ -1,0 +1,55 @@
+#pragma once
+// A workbook's sheet in tests: rows of cells as the sheet writes them, row
+// numbers kept (a row the sheet skips is empty).
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "support/zip_files.hpp"
+
+namespace tbtest {
+
+// A cell's text (a number as written, a shared string resolved), whether it
+// carries a style (index above 0, the bold ones), and whether it is a number.
+struct SheetCell {
+    std::string text;
+    bool styled = false;
+    bool number = false;
+};
+
+// Sheet `sheet` (from 1) of the workbook.
+inline std::vector<std::vector<SheetCell>> sheet_cells(const std::string& xlsx, int sheet) {
+    auto files = zip_entries(xlsx);
+    pugi::xml_document strings, doc;
+    const std::string& ss = files["xl/sharedStrings.xml"];
+    const std::string& sh = files["xl/worksheets/sheet" + std::to_string(sheet) + ".xml"];
+    strings.load_buffer(ss.data(), ss.size());
+    doc.load_buffer(sh.data(), sh.size());
+    std::vector<std::string> shared;
+    for (auto si : strings.child("sst").children("si")) shared.push_back(si.child("t").text().as_string());
+    std::vector<std::vector<SheetCell>> rows;
+    for (auto r : doc.child("worksheet").child("sheetData").children("row")) {
+        const auto at = static_cast<std::size_t>(r.attribute("r").as_int());
+        if (rows.size() < at) rows.resize(at);
+        for (auto c : r.children("c")) {
+            const std::string v = c.child("v").text().as_string();
+            const bool s = std::string(c.attribute("t").as_string()) == "s";
+            rows[at - 1].push_back({s ? shared.at(std::stoul(v)) : v, c.attribute("s").as_int() > 0, !s});
+        }
+    }
+    return rows;
+}
+
+// The same sheet as the cells' texts alone.
+inline std::vector<std::vector<std::string>> sheet_texts(const std::string& xlsx, int sheet) {
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& row : sheet_cells(xlsx, sheet)) {
+        rows.emplace_back();
+        for (const auto& cell : row) rows.back().push_back(cell.text);
+    }
+    return rows;
+}
+
+}  // namespace tbtest
