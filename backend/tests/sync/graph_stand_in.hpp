@@ -106,7 +106,7 @@ public:
     std::deque<nlohmann::json> token_answers;
     int token_status = 200;
     nlohmann::json profile = {{"mail", "ann@firm.ie"}, {"userPrincipalName", "ann@firm.onmicrosoft.com"}};
-    std::string access_token = "AT-1";  // what Graph accepts
+    std::string access_token = "access-token-4b8e2d9f61a7";  // what Graph accepts
     int graph_status = 200;             // anything else: every Graph call is answered with it
     int upload_status = 201;
     std::function<void()> on_list;  // run while a listing is being answered
