@@ -1,6 +1,8 @@
 // The completion dashboard and its setters through the dispatcher: stages
 // moving with what the tools hold, the user's answers against the
 // suggestions, refused keys, readiness and the chained matters.
+#include <algorithm>
+
 #include "completion/completion_fixture.hpp"
 #include "services/completion/readiness_facts.hpp"
 #include "services/matter_autofill/tool_rows.hpp"
@@ -236,7 +238,7 @@ TEST_F(Completion, ChainedMattersShowTheirGreenStages) {
     const std::string sale = matter({{"title", "Sale of 3 Elm Rd"}, {"reference", "QB/9"}});
     const std::string other = matter({{"title", "Unrelated"}});
     ok("create_matter_link", {{"input", {{"matter_id", id}, {"linked_matter_id", sale}, {"link_type", "chain"}}}});
-    ok("create_matter_link", {{"input", {{"matter_id", id}, {"linked_matter_id", other}, {"link_type", "same_chain"}}}});
+    ok("create_matter_link", {{"input", {{"matter_id", id}, {"linked_matter_id", other}, {"link_type", "same_client"}}}});
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_completion_stages WHERE matter_id = '" + sale + "'"), 0);
     json d = dashboard(id);
     ASSERT_EQ(d["chain_matters"].size(), 1u);
@@ -246,6 +248,18 @@ TEST_F(Completion, ChainedMattersShowTheirGreenStages) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM matter_completion_stages WHERE matter_id = '" + sale + "'"), 11);
     dashboard(sale);  // its own computation makes "instructed" green
     EXPECT_EQ(dashboard(id)["chain_matters"][0]["stages_green"], 1);
+
+    // The two chain types the matter screen offers count as chains too.
+    const std::string onward = matter({{"title", "Onward purchase"}});
+    const std::string funding = matter({{"title", "Funding sale"}});
+    ok("create_matter_link", {{"input", {{"matter_id", id}, {"linked_matter_id", onward}, {"link_type", "same_chain"}}}});
+    ok("create_matter_link",
+       {{"input", {{"matter_id", id}, {"linked_matter_id", funding}, {"link_type", "sale_funds_purchase"}}}});
+    std::vector<std::string> titles;
+    const json chained = dashboard(id)["chain_matters"];
+    for (const auto& cm : chained) titles.push_back(cm["title"]);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Funding sale", "Onward purchase", "Sale of 3 Elm Rd"}));
 }
 
 TEST_F(Completion, AFailedRecomputationUndoesTheWholeCommand) {

@@ -344,7 +344,11 @@ Result<CompletionDashboard> aggregate_completion_readiness(db::Connection& c, co
     TB_TRY(auto links, repo::list_matter_link_rows(c, matter_id));
     for (const auto& link : links) {
         const auto& t = link.link_type;
-        if (t != "chain" && t != "related" && t != "sale_for_purchase" && t != "purchase_for_sale") continue;
+        // The matter screen writes "same_chain" and "sale_funds_purchase" for
+        // a chain and a sale funding a purchase; both spellings are chains.
+        static constexpr std::string_view kChainTypes[] = {"chain",           "same_chain",          "related",
+                                                           "sale_for_purchase", "sale_funds_purchase", "purchase_for_sale"};
+        if (std::find(std::begin(kChainTypes), std::end(kChainTypes), t) == std::end(kChainTypes)) continue;
         TB_TRY(matter::Matter other, repo::read_matter(c, link.linked_matter_id));
         TB_TRY_VOID(ensure_completion_rows(c, other.id));
         TB_TRY(auto green, c.scalar_int("SELECT COUNT(*) FROM matter_completion_stages WHERE matter_id = ?1 AND "
