@@ -1,0 +1,289 @@
+// The library, versions, matter-type defaults, batches, the single-file
+// export, the once-off preview, the generated-document read and the default
+// export folder as both drafting tools answer them: one table of cases sent
+// through the will drafter's and the separation tool's commands alike, which
+// share the machinery. Where the two tools differ (the separation tool keeps
+// its once-off slot switched off) each tool's row says so.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "base/file_names.hpp"
+#include "family_law_separation/fls_fixture.hpp"
+#include "support/docx_files.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DraftingTool {
+    std::string prefix;     // command and table prefix
+    std::string tool_id;    // templates folder and export folder name
+    bool slot_active;       // the once-off slot as seeded
+};
+
+const DraftingTool kTools[] = {{"wd", "will-drafter", true}, {"fls", "family-law-separation", false}};
+
+class FlsSharedWithWd : public FlsFixture {
+protected:
+    std::string cmd(const DraftingTool& t, const std::string& name) const { return t.prefix + "_" + name; }
+    std::string table(const DraftingTool& t, const std::string& name) const { return t.prefix + "_" + name; }
+    std::string template_id(const DraftingTool& t, const std::string& key) {
+        return text("SELECT id FROM " + table(t, "templates") + " WHERE template_key = '" + key +
+                    "' AND deleted_at IS NULL");
+    }
+    fs::path templates_folder(const DraftingTool& t) const { return state_->data_dir() / "templates" / t.tool_id; }
+    fs::path matter_folder(const DraftingTool& t) const { return exports_ / (t.tool_id + "_Smith_v_Smith__2024__m1"); }
+    std::size_t files_in(const fs::path& p) {
+        std::error_code ec;
+        if (!fs::exists(p, ec)) return 0;
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(p, ec), fs::directory_iterator{}));
+    }
+    json upload(const DraftingTool& t, const std::string& bytes) {
+        return ok(cmd(t, "upload_docx_template"), {{"fileName", "firm.docx"},
+                                                   {"contentBase64", tb::files::base64_encode(bytes)},
+                                                   {"title", "Firm letter"},
+                                                   {"category", "letter_of_advice"},
+                                                   {"docKind", "letter"}});
+    }
+    void name_testator(const DraftingTool& t, const std::string& name) {
+        json d = ok(cmd(t, "get_detail"), {{"matterId", "m1"}});
+        d["testator"]["full_name"] = name;
+        ok(cmd(t, "save_detail"), {{"detail", d}});
+    }
+    json generate(const DraftingTool& t, const std::string& id) {
+        return ok(cmd(t, "generate_document"), {{"input", {{"matter_id", "m1"}, {"template_id", id}, {"draft_html", nullptr},
+                                                          {"actor_profile_id", nullptr}}}});
+    }
+};
+
+TEST_F(FlsSharedWithWd, TheOnceOffSlotIsSeededOnForTheWillDrafterAndOffForTheSeparationTool) {
+    for (const auto& t : kTools) {
+        const std::string slot = template_id(t, "custom_blank");
+        json s = ok(cmd(t, "get_template"), {{"templateId", slot}});
+        EXPECT_EQ(s["is_active"], t.slot_active) << t.prefix;
+        EXPECT_EQ(s["sort_order"], 9999) << t.prefix;
+        EXPECT_EQ(s["title"], "Custom / blank document") << t.prefix;
+        // Active or not, the slot is never listed, never deleted and never replaced.
+        for (const auto& row : ok(cmd(t, "list_templates"), {{"profileId", nullptr}}))
+            EXPECT_NE(row["template_key"], "custom_blank") << t.prefix;
+        EXPECT_EQ(fail(cmd(t, "delete_template"), {{"templateId", slot}}),
+                  "Validation error: Cannot delete system templates")
+            << t.prefix;
+        EXPECT_EQ(fail(cmd(t, "replace_template_docx"), {{"templateId", slot},
+                                                         {"fileName", "a.docx"},
+                                                         {"contentBase64", tb::files::base64_encode(docx_of({"x"}))}}),
+                  "Validation error: Cannot replace the once-off letter slot")
+            << t.prefix;
+        EXPECT_EQ(files_in(templates_folder(t)), 0u) << t.prefix;
+    }
+}
+
+TEST_F(FlsSharedWithWd, FirmWordFilesLiveInTheToolsOwnTemplatesFolder) {
+    for (const auto& t : kTools) {
+        json up = upload(t, docx_of({"Dear {{client_name}}", "Our ref: [Reference]"}));
+        const std::string id = up["template"]["id"];
+        const fs::path file = templates_folder(t) / (id + ".docx");
+        EXPECT_EQ(up["template"]["file_path"], file.string()) << t.prefix;
+        EXPECT_EQ(docx_text(read_bytes(file)), "Dear {{client_name}}\nOur ref: [Reference]") << t.prefix;
+        EXPECT_EQ(up["template"]["template_key"], "uploaded_" + id.substr(0, 8)) << t.prefix;
+        // A stand-alone upload is reached by id only.
+        for (const auto& row : ok(cmd(t, "list_templates"), {{"profileId", nullptr}}))
+            EXPECT_NE(row["id"], id) << t.prefix;
+
+        // Detection reads the Word file; nothing is stored.
+        json found = ok(cmd(t, "detect_placeholders"), {{"templateId", id}});
+        std::vector<std::string> tokens;
+        for (const auto& p : found) tokens.push_back(p["raw_token"]);
+        EXPECT_NE(std::find(tokens.begin(), tokens.end(), "{{client_name}}"), tokens.end()) << t.prefix;
+        EXPECT_NE(std::find(tokens.begin(), tokens.end(), "[Reference]"), tokens.end()) << t.prefix;
+        EXPECT_EQ(ok(cmd(t, "get_template"), {{"templateId", id}})["placeholder_map"], json::object()) << t.prefix;
+
+        // A map saved by hand replaces the map and leaves the version alone.
+        // A mapping without its fallback is refused and changes nothing.
+        EXPECT_NE(fail(cmd(t, "save_placeholder_map"),
+                       {{"templateId", id}, {"map", {{"[Reference]", {{"field_key", "matter_reference"}}}}}})
+                      .find("missing field `fallback`"),
+                  std::string::npos)
+            << t.prefix;
+        EXPECT_EQ(ok(cmd(t, "get_template"), {{"templateId", id}})["placeholder_map"], json::object()) << t.prefix;
+        const json map = {
+            {"[Reference]", {{"field_key", "matter_reference"}, {"fallback", "[Reference]"}, {"format", ""}}}};
+        json mapped = ok(cmd(t, "save_placeholder_map"), {{"templateId", id}, {"map", map}});
+        EXPECT_EQ(mapped["placeholder_map"], map) << t.prefix;
+        EXPECT_EQ(mapped["version_number"], up["template"]["version_number"]) << t.prefix;
+        EXPECT_EQ(ok(cmd(t, "get_template"), {{"templateId", id}})["placeholder_map"], mapped["placeholder_map"])
+            << t.prefix;
+        EXPECT_EQ(fail(cmd(t, "save_placeholder_map"), {{"templateId", "nope"}, {"map", map}}),
+                  "Database error: Query returned no rows")
+            << t.prefix;
+
+        // Replacing a built-in's text with a Word file keeps a snapshot of the text first.
+        const std::string codicil = template_id(t, "codicil");
+        json replaced = ok(cmd(t, "replace_template_docx"),
+                           {{"templateId", codicil},
+                            {"fileName", "c.docx"},
+                            {"contentBase64", tb::files::base64_encode(docx_of({"Residue: {{residue}}"}))}});
+        EXPECT_EQ(replaced["template"]["file_path"], (templates_folder(t) / (codicil + ".docx")).string()) << t.prefix;
+        EXPECT_EQ(replaced["template"]["source_type"], "uploaded_docx") << t.prefix;
+        EXPECT_EQ(replaced["template"]["version_number"], 2) << t.prefix;
+        EXPECT_EQ(docx_text(read_bytes(templates_folder(t) / (codicil + ".docx"))), "Residue: {{residue}}") << t.prefix;
+        json versions = ok(cmd(t, "list_template_versions"), {{"templateId", codicil}});
+        ASSERT_EQ(versions.size(), 1u) << t.prefix;
+        EXPECT_EQ(versions[0]["label"], "tollbrae_default") << t.prefix;
+        EXPECT_EQ(files_in(templates_folder(t)), 2u) << t.prefix;
+
+        EXPECT_EQ(fail(cmd(t, "upload_docx_template"), {{"fileName", "a.docx"},
+                                                         {"contentBase64", "@@"},
+                                                         {"title", "T"},
+                                                         {"category", "codicil"}})
+                      .rfind("Validation error: Invalid base64: ", 0),
+                  0u)
+            << t.prefix;
+        EXPECT_EQ(files_in(templates_folder(t)), 2u) << t.prefix;
+    }
+    // Each tool wrote only into its own folder.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_templates WHERE source_type = 'uploaded_docx'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM fls_templates WHERE source_type = 'uploaded_docx'"), 2);
+}
+
+TEST_F(FlsSharedWithWd, DeletesFavouritesVersionsAndMatterTypeDefaults) {
+    for (const auto& t : kTools) {
+        EXPECT_EQ(fail(cmd(t, "delete_template"), {{"templateId", template_id(t, "simple_will")}}),
+                  "Validation error: Cannot delete system templates")
+            << t.prefix;
+        const std::string firm = upload(t, docx_of({"x"}))["template"]["id"];
+        ok(cmd(t, "delete_template"), {{"templateId", firm}});
+        EXPECT_EQ(fail(cmd(t, "delete_template"), {{"templateId", firm}}), "Database error: Query returned no rows")
+            << t.prefix;
+        EXPECT_EQ(fail(cmd(t, "get_template"), {{"templateId", firm}}), "Database error: Query returned no rows")
+            << t.prefix;
+        // The deleted template's file stays where it was.
+        EXPECT_TRUE(fs::exists(templates_folder(t) / (firm + ".docx"))) << t.prefix;
+
+        const std::string id = template_id(t, "executor_pack");
+        EXPECT_EQ(ok(cmd(t, "toggle_favourite"), {{"profileId", "profile-master"}, {"templateId", id}}), true) << t.prefix;
+        json mine = ok(cmd(t, "list_templates"), {{"profileId", "profile-master"}});
+        ASSERT_EQ(mine.size(), 9u) << t.prefix;
+        EXPECT_EQ(mine[5]["id"], id) << t.prefix;
+        EXPECT_EQ(mine[5]["is_favourite"], true) << t.prefix;
+        EXPECT_EQ(mine[4]["is_favourite"], false) << t.prefix;
+        EXPECT_EQ(ok(cmd(t, "list_templates"), {{"profileId", nullptr}})[5]["is_favourite"], false) << t.prefix;
+        EXPECT_EQ(ok(cmd(t, "toggle_favourite"), {{"profileId", "profile-master"}, {"templateId", id}}), false)
+            << t.prefix;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + table(t, "template_favourites")), 0) << t.prefix;
+        EXPECT_NE(fail(cmd(t, "toggle_favourite"), {{"profileId", "profile-master"}, {"templateId", "nope"}}), "")
+            << t.prefix;
+
+        // Versions: any label, repeated labels kept, newest first; none for an unknown id.
+        exec("UPDATE " + table(t, "templates") + " SET version_number = 3 WHERE id = ?1", id);
+        json v1 = ok(cmd(t, "save_template_version"), {{"templateId", id}, {"label", "Before review"}});
+        EXPECT_EQ(v1["template_id"], id) << t.prefix;
+        EXPECT_EQ(v1["version_number"], 3) << t.prefix;
+        EXPECT_EQ(json::parse(v1["snapshot_json"].get<std::string>())["template_key"], "executor_pack") << t.prefix;
+        exec("UPDATE " + table(t, "template_versions") + " SET created_at = '2026-01-01T00:00:00Z' WHERE id = ?1",
+             v1["id"].get<std::string>());
+        json v2 = ok(cmd(t, "save_template_version"), {{"templateId", id}, {"label", "Before review"}});
+        json versions = ok(cmd(t, "list_template_versions"), {{"templateId", id}});
+        ASSERT_EQ(versions.size(), 2u) << t.prefix;
+        EXPECT_EQ(versions[0]["id"], v2["id"]) << t.prefix;
+        EXPECT_EQ(versions[1]["id"], v1["id"]) << t.prefix;
+        EXPECT_EQ(ok(cmd(t, "list_template_versions"), {{"templateId", "nope"}}), json::array()) << t.prefix;
+        EXPECT_EQ(fail(cmd(t, "save_template_version"), {{"templateId", "nope"}, {"label", "x"}}),
+                  "Database error: Query returned no rows")
+            << t.prefix;
+
+        // Matter-type defaults keep nothing: a fresh id each time, an unknown category read as simple_will.
+        json d1 = ok(cmd(t, "set_matter_type_default"),
+                     {{"matterType", "family_law"}, {"category", "codicil"}, {"templateId", id}});
+        json d2 = ok(cmd(t, "set_matter_type_default"),
+                     {{"matterType", "family_law"}, {"category", "Codicil"}, {"templateId", id}});
+        EXPECT_EQ(d1["category"], "codicil") << t.prefix;
+        EXPECT_EQ(d2["category"], "simple_will") << t.prefix;
+        EXPECT_EQ(d1["matter_type"], "family_law") << t.prefix;
+        EXPECT_EQ(d1["template_id"], id) << t.prefix;
+        EXPECT_NE(d1["id"], d2["id"]) << t.prefix;
+        EXPECT_EQ(ok(cmd(t, "list_matter_type_defaults")), json::array()) << t.prefix;
+    }
+}
+
+TEST_F(FlsSharedWithWd, BatchesExportsTheOnceOffPreviewAndTheGeneratedDocument) {
+    for (const auto& t : kTools) {
+        name_testator(t, "Elin Tessary");
+        EXPECT_EQ(ok(cmd(t, "preview_custom_blank"), {{"matterId", "m1"}, {"draftHtml", "<p>For {{testator_name}}</p>"}})
+                      ["merged_text"],
+                  "For Elin Tessary")
+            << t.prefix;
+
+        json batch = ok(cmd(t, "batch_generate"),
+                        {{"input", {{"matter_id", "m1"},
+                                    {"template_ids", {template_id(t, "codicil"), template_id(t, "asset_summary")}},
+                                    {"actor_profile_id", nullptr}}}});
+        ASSERT_EQ(batch["items"].size(), 2u) << t.prefix;
+        EXPECT_EQ(batch["zip_path"], nullptr) << t.prefix;
+        EXPECT_EQ(text("SELECT status FROM " + table(t, "batch_jobs") + " WHERE id = ?1",
+                       batch["job_id"].get<std::string>()),
+                  "completed")
+            << t.prefix;
+        for (const auto& item : batch["items"])
+            EXPECT_EQ(fs::path(item["output_docx_path"].get<std::string>()).parent_path(), matter_folder(t)) << t.prefix;
+        // The codicil names the testator of each tool's own record.
+        EXPECT_NE(docx_text(read_bytes(batch["items"][0]["output_docx_path"].get<std::string>()))
+                      .find("CODICIL TO THE LAST WILL AND TESTAMENT OF Elin Tessary"),
+                  std::string::npos)
+            << t.prefix;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + table(t, "audit_log") + " WHERE action = 'generate'"), 2) << t.prefix;
+
+        // A batch whose second template is unknown keeps the first document and reports the fault.
+        EXPECT_EQ(fail(cmd(t, "batch_generate"),
+                       {{"input", {{"matter_id", "m1"}, {"template_ids", {template_id(t, "codicil"), "nope"}}}}}),
+                  "Database error: Query returned no rows")
+            << t.prefix;
+        EXPECT_EQ(ok(cmd(t, "list_generated"), {{"matterId", "m1"}}).size(), 3u) << t.prefix;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + table(t, "batch_jobs") + " WHERE status = 'failed'"), 1) << t.prefix;
+
+        // The generated document read back, and the file export of it.
+        const json first = batch["items"][0];
+        const std::string id = first["id"];
+        json read = ok(cmd(t, "get_generated_document"), {{"letterId", id}});
+        EXPECT_EQ(read["output_docx_path"], first["output_docx_path"]) << t.prefix;
+        EXPECT_EQ(read["category"], "codicil") << t.prefix;
+        EXPECT_EQ(fail(cmd(t, "get_generated_document"), {{"letterId", "nope"}}), "Database error: Query returned no rows")
+            << t.prefix;
+
+        EXPECT_EQ(fail(cmd(t, "export_document_file"), {{"letterId", id}, {"format", "PDF"}, {"outputPath", nullptr}}),
+                  "Validation error: Unknown export format: PDF. Use docx or pdf.")
+            << t.prefix;
+        json stored = ok(cmd(t, "export_document_file"), {{"letterId", id}, {"format", "docx"}, {"outputPath", ""}});
+        EXPECT_EQ(stored["path"], first["output_docx_path"]) << t.prefix;
+        const fs::path copy = dir_.path() / "out" / t.prefix / "copy.pdf";
+        json copied = ok(cmd(t, "export_document_file"), {{"letterId", id}, {"format", "pdf"}, {"outputPath", copy.string()}});
+        EXPECT_EQ(copied["path"], copy.string()) << t.prefix;
+        EXPECT_EQ(copied["files"], json::array({"copy.pdf"})) << t.prefix;
+        EXPECT_EQ(read_bytes(copy), read_bytes(first["output_pdf_path"].get<std::string>())) << t.prefix;
+        EXPECT_EQ(read_bytes(copy).rfind("%PDF", 0), 0u) << t.prefix;
+        exec("UPDATE " + table(t, "generated_documents") + " SET output_pdf_path = NULL WHERE id = ?1", id);
+        EXPECT_EQ(fail(cmd(t, "export_document_file"), {{"letterId", id}, {"format", "pdf"}, {"outputPath", nullptr}}),
+                  "Validation error: No pdf file saved for this letter. Generate it first.")
+            << t.prefix;
+        fs::remove(first["output_docx_path"].get<std::string>());
+        EXPECT_EQ(fail(cmd(t, "export_document_file"), {{"letterId", id}, {"format", "docx"}, {"outputPath", nullptr}}),
+                  "Validation error: Export file is missing on disk. Regenerate the letter.")
+            << t.prefix;
+    }
+}
+
+TEST_F(FlsSharedWithWd, TheDefaultExportFolderIsTheApplicationsEvenWhenTheToolHasItsOwn) {
+    for (const auto& t : kTools) {
+        EXPECT_EQ(ok(cmd(t, "get_default_exports_path")), exports_.string()) << t.prefix;
+        json s = ok(cmd(t, "get_settings"));
+        s["default_exports_path"] = (dir_.path() / "tool-own").string();
+        ok(cmd(t, "save_settings"), {{"settings", s}});
+        EXPECT_EQ(ok(cmd(t, "get_default_exports_path")), exports_.string()) << t.prefix;
+    }
+}
+
+}  // namespace
+}  // namespace tbtest
