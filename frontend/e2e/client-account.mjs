@@ -212,6 +212,19 @@ await h.main(async () => {
     return true
   })
 
+  await h.check('the matter\'s own page shows the overdrawn balance in red and leads to the ledger', async () => {
+    await h.goto(`/matters/${matterId}`)
+    const card = page.getByTestId('ca-balance-card')
+    await card.getByText('Client account balance').waitFor()
+    const figure = card.getByText('-€7.65', { exact: true })
+    await figure.waitFor()
+    if (!(await figure.getAttribute('class'))?.includes('text-destructive')) throw new Error('the overdrawn balance is not red')
+    await noViolations(page, '[data-testid="ca-balance-card"]')
+    await card.getByRole('link', { name: 'View ledger' }).click()
+    await workspace.getByTestId('ca-light').waitFor()
+    return true
+  })
+
   await h.check('the firm ledger finds the payment by its description', async () => {
     await h.goto(`/tools/${TOOL}`)
     const ledger = hub.getByTestId('ca-firm-ledger')

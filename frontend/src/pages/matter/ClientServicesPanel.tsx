@@ -19,7 +19,7 @@ import {
   type PaymentRequest,
   type PortalMatterSummary,
 } from '../../api/clientServices'
-import { Badge } from '../../components/ui/badge'
+import { FundsBadges } from '../../components/clientServices/FundsBadges'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
 import { Label, Select } from '../../components/ui/input'
@@ -205,29 +205,6 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
         )}
       </CardContent>
     </Card>
-  )
-}
-
-export function FundsBadges({ matterId, caBalanceCents, showConveyancing }: { matterId: string; caBalanceCents?: number; showConveyancing: boolean }) {
-  const [s, setS] = useState<PaymentBalanceSummary | null>(null)
-  useEffect(() => {
-    let live = true
-    paymentRequestBalanceSummary(matterId).then((r) => live && setS(r), () => live && setS(null))
-    return () => {
-      live = false
-    }
-  }, [matterId, caBalanceCents])
-  if (!s) return null
-  const badges: { label: string; variant: 'outline' | 'secondary' | 'destructive' }[] = []
-  if (showConveyancing && (s.cs_balance_due_cents ?? 0) > 0) badges.push({ label: `CS due: ${formatEuroCents(s.cs_balance_due_cents!)}`, variant: 'outline' })
-  if (s.ca_cleared_credits_cents > 0) badges.push({ label: `CA cleared: ${formatEuroCents(s.ca_cleared_credits_cents)}`, variant: 'secondary' })
-  if (showConveyancing && (s.outstanding_completion_cents ?? 0) > 0) badges.push({ label: `Shortfall: ${formatEuroCents(s.outstanding_completion_cents!)}`, variant: 'destructive' })
-  else if (s.search_money_due_cents > 0) badges.push({ label: `Search fees due: ${formatEuroCents(s.search_money_due_cents)}`, variant: 'outline' })
-  if (badges.length === 0) return null
-  return (
-    <div className="flex flex-wrap gap-2" data-testid="funds-badges">
-      {badges.map((b) => <Badge key={b.label} variant={b.variant}>{b.label}</Badge>)}
-    </div>
   )
 }
 

@@ -16,5 +16,6 @@ export default defineTool({
   subPages: ['transactions', 'ledger', 'bank-import', 'reconciliation', 'compliance', 'export', 'history'],
   workspace: () => import('./CaWorkspace'),
   hub: { load: () => import('./HubPage') },
+  hubPanel: { load: () => import('./BalanceCard') },
   settingsPage: { load: () => import('./SettingsPage') },
 })
