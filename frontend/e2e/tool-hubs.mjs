@@ -29,7 +29,7 @@ await h.main(async () => {
   }
   // The tools a new installation leaves off are turned on, as a firm would in Settings.
   const settings = await call('get_settings', {})
-  settings.tools = { ...(settings.tools ?? {}), enabled: { ...(settings.tools?.enabled ?? {}), 'inheritance-tax': true, 'court-bundle': true, 'title-defects-resolver': true, 'matter-intake': true } }
+  settings.tools = { ...(settings.tools ?? {}), enabled: { ...(settings.tools?.enabled ?? {}), 'inheritance-tax': true, 'court-bundle': true, 'title-defects-resolver': true, 'matter-intake': true, 'agricultural-farm': true } }
   await call('save_settings', { settings })
   await page.reload()
   await h.signInIfAsked()
@@ -84,6 +84,24 @@ await h.main(async () => {
     await card.waitFor({ state: 'detached' })
     if (await live(gone.id)) throw new Error('the case is still live')
     if (!(await live(keep.id))) throw new Error('the other case went too')
+    return true
+  })
+
+  await h.check('a farm case card archives its case after the confirmation, as the title defects cards do', async () => {
+    const keep = await make('Purchase of Kilcool Farm', 'agricultural-farm')
+    const gone = await make('Sale of Ardglass Farm', 'agricultural-farm')
+    await h.goto('/tools/agricultural-farm')
+    const hub = page.getByTestId('aft-hub')
+    const card = hub.getByTestId('aft-hub-case').filter({ hasText: 'Sale of Ardglass Farm' })
+    await card.waitFor()
+    await axe('[data-testid="aft-hub"]')
+    await card.getByRole('button', { name: 'Delete Sale of Ardglass Farm' }).click()
+    await page.getByRole('dialog', { name: 'Delete case?' }).getByRole('button', { name: 'Delete' }).click()
+    await h.toast('Case archived').waitFor()
+    await card.waitFor({ state: 'detached' })
+    if (await live(gone.id)) throw new Error('the case is still live')
+    if (!(await live(keep.id))) throw new Error('the other case went too')
+    await h.goto('/tools/title-defects-resolver')
     return true
   })
 

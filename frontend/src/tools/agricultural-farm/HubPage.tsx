@@ -5,6 +5,7 @@ import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery } from '@tanstack/react-query'
 import { toast } from 'sonner'
+import { HubCaseList } from '../../components/tool/HubCaseList'
 import { TemplateLibraryList } from '../../components/tool/templates'
 import { Badge } from '../../components/ui/badge'
 import { Button } from '../../components/ui/button'
@@ -107,7 +108,7 @@ export default function HubPage() {
         <div>
           <p className="text-xs uppercase text-muted-foreground">Agricultural Land &amp; Farm Transactions Suite</p>
           <h1 className="text-2xl font-semibold">Firm hub</h1>
-          <p className="text-sm text-muted-foreground">Identify, investigate and resolve title defects across conveyancing matters — risk scoring, resolution packs, scenario analysis and document generation.</p>
+          <p className="text-sm text-muted-foreground">Investigate farm sales and purchases across the firm: entitlements, tax reliefs, forestry and title risks, resolution options and the documents that go with them.</p>
         </div>
         <div className="flex gap-2">
           <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}>Settings</Link>
@@ -144,12 +145,7 @@ export default function HubPage() {
           </Card>
           <div className="space-y-2">
             <Input aria-label="Search cases" placeholder="Search cases…" value={search} onChange={(e) => setSearch(e.target.value)} />
-            {shownCases.length === 0 && <p className="text-sm text-muted-foreground">No cases yet.</p>}
-            {shownCases.map((c) => (
-              <Link key={c.id} to={tabHref(c.id, 'overview')} className="block rounded-md border p-3 text-sm hover:bg-muted" data-testid="aft-hub-case">
-                <span className="font-medium">{c.title}</span> <span className="text-muted-foreground">{c.reference ?? ''} {c.client_name ? `· ${c.client_name}` : ''}</span>
-              </Link>
-            ))}
+            <HubCaseList cases={shownCases} toolId={TOOL_ID} testId="aft-hub-case" />
           </div>
         </div>
       )}
