@@ -74,7 +74,8 @@ await h.main(async () => {
     await row.getByText('Red', { exact: true }).first().waitFor()
     await row.getByText(/\(auto: /).waitFor()
     const stage = (await dashboard()).stages.find((s) => s.stage_key === 'contract')
-    return stage.status === 'red' || `stored ${JSON.stringify(stage)}`
+    if (stage.status !== 'red') throw new Error(`stored ${JSON.stringify(stage)}`)
+    return true
   })
 
   await h.check('a suggested funds check unticked keeps "Suggested by ledger"; ticked, the note goes', async () => {
@@ -91,7 +92,8 @@ await h.main(async () => {
     await waitFor(() => box.isChecked(), 'the box to be ticked')
     await check.getByText('Suggested by ledger').waitFor({ state: 'detached' })
     stored = (await dashboard()).funds_checks.find((f) => f.check_key === 'purchase_money_received')
-    return (stored.met === true && stored.user_set === true) || `after tick ${JSON.stringify(stored)}`
+    if (stored.met !== true || stored.user_set !== true) throw new Error(`after tick ${JSON.stringify(stored)}`)
+    return true
   })
 
   await h.check('checklist items tick and are stored', async () => {
@@ -101,7 +103,8 @@ await h.main(async () => {
       await waitFor(() => item.isChecked(), `${label} ticked`)
     }
     const done = (await dashboard()).cot_items.filter((i) => i.completed).map((i) => i.item_key).sort()
-    return JSON.stringify(done) === JSON.stringify(['planning_ber', 'title_investigation']) || `stored ${done}`
+    if (JSON.stringify(done) !== JSON.stringify(['planning_ber', 'title_investigation'])) throw new Error(`stored ${done}`)
+    return true
   })
 
   await h.check('"CoT PDF" and "Build lender ZIP" toast where they saved', async () => {
@@ -114,7 +117,8 @@ await h.main(async () => {
     const pack = h.toast('Lender pack saved to ')
     await pack.waitFor({ timeout: 30_000 })
     const text = await pack.innerText()
-    return /lender_pack_boi_.*\.zip/.test(text) || `lender toast "${text}"`
+    if (!/lender_pack_boi_.*\.zip/.test(text)) throw new Error(`lender toast "${text}"`)
+    return true
   })
 
   await h.check('"Prepare client pack" in the closing packs card builds the client\'s ZIP', async () => {
@@ -124,7 +128,8 @@ await h.main(async () => {
     await ready.waitFor({ timeout: 30_000 })
     const text = await ready.innerText()
     await card.getByText(/^Last built /).waitFor()
-    return /client_pack_.*\.zip/.test(text) || `client pack toast "${text}"`
+    if (!/client_pack_.*\.zip/.test(text)) throw new Error(`client pack toast "${text}"`)
+    return true
   })
 
   await h.check('the target line reads "3 days past target" once the date has gone by', async () => {
@@ -134,7 +139,8 @@ await h.main(async () => {
     const target = await tab.getByTestId('completion-target').innerText()
     // Back to the day the closing statement holds, so the drift below is the address alone.
     await call('update_matter', { input: { id, key_dates: { completion: isoDay(0) } } })
-    return target.trim().endsWith('· 3 days past target') || `target "${target}"`
+    if (!target.trim().endsWith('· 3 days past target')) throw new Error(`target "${target}"`)
+    return true
   })
 
   await h.check('a failed action shows the back end\'s own reason, not a fixed text', async () => {
@@ -144,7 +150,8 @@ await h.main(async () => {
     await tab.getByRole('button', { name: 'Build lender ZIP' }).click()
     await h.toast(reason).waitFor()
     await page.unroute('**/invoke/lender_pack_build')
-    return (await h.toast('Lender pack failed').count()) === 0 || 'the fixed text shows instead'
+    if ((await h.toast('Lender pack failed').count()) !== 0) throw new Error('the fixed text shows instead')
+    return true
   })
 
   await h.check('a linked matter shows under "Chain matters" with its green stages and opens on its completion tab', async () => {
@@ -173,7 +180,8 @@ await h.main(async () => {
     if (!(await focusIsVisible(page))) throw new Error('the stage select shows no focus mark')
     await page.keyboard.press('Tab')
     await page.keyboard.press('Tab')
-    return (await focusIsVisible(page)) || 'the next control shows no focus mark'
+    if (!(await focusIsVisible(page))) throw new Error('the next control shows no focus mark')
+    return true
   })
 
   const autofill = page.getByTestId('hub-autofill-panel')

@@ -118,7 +118,8 @@ await h.main(async () => {
     await h.toast(reason).waitFor()
     await page.unroute('**/invoke/delete_matter')
     if (!(await card.isVisible())) throw new Error('the card went although the archive failed')
-    return (await live(c.id)) || 'the case is gone'
+    if (!(await live(c.id))) throw new Error('the case is gone')
+    return true
   })
 
   await h.check('the title defects templates show as cards and one opens the generate workspace of a case', async () => {
@@ -151,7 +152,8 @@ await h.main(async () => {
     await card.waitFor({ state: 'detached' })
     // The page itself; a toast fading out is not part of it.
     await axe('main')
-    return !(await live(c.id)) || 'the case is still live'
+    if (await live(c.id)) throw new Error('the case is still live')
+    return true
   })
 
   await h.check('the inheritance tax hub opens with its create-case card and passes axe', async () => {
