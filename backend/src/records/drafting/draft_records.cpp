@@ -71,4 +71,11 @@ TB_JSON_RECORD_IMPL(DraftSettings, RecordOptions(), TB_F(default_mode), TB_F(res
                     TB_F(default_closing_checklist_json), TB_F(default_letterhead_mode), TB_F(permissions_json),
                     TB_F(updated_at))
 
+TB_JSON_RECORD_IMPL(LibraryAuditEntry, RecordOptions(), TB_F(id), TB_F(matter_id), TB_F(generated_document_id),
+                    TB_F(template_id), TB_F(action), TB_F(actor_profile_id), TB_F(details_json), TB_F(created_at))
+TB_JSON_RECORD_IMPL(ArchiveFilter, RecordOptions(), TB_F(matter_id), TB_F(category), TB_F(search), TB_F(date_from),
+                    TB_F(date_to))
+TB_JSON_RECORD_IMPL(MatterTypeDefault, RecordOptions(), TB_F(id), TB_F(matter_type), TB_F(category),
+                    TB_F(template_id))
+
 }  // namespace tb::drafting

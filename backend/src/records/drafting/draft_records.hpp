@@ -23,6 +23,7 @@
 
 #include "json/date_time.hpp"
 #include "json/json.hpp"
+#include "records/drafting/library_enums.hpp"
 
 namespace tb::drafting {
 
@@ -318,5 +319,40 @@ struct DraftSettings {
     bool operator==(const DraftSettings&) const = default;
 };
 TB_JSON_RECORD(DraftSettings)
+
+// The library's answers that carry nothing of a tool's own: an audit-log row,
+// the archive search's filter (a present `matter_id`, even empty, must match)
+// and a matter type's default template.
+struct LibraryAuditEntry {
+    std::string id;
+    std::optional<std::string> matter_id;
+    std::optional<std::string> generated_document_id;
+    std::optional<std::string> template_id;
+    std::string action;
+    std::optional<std::string> actor_profile_id;
+    std::optional<std::string> details_json;
+    UtcDateTime created_at;
+    bool operator==(const LibraryAuditEntry&) const = default;
+};
+TB_JSON_RECORD(LibraryAuditEntry)
+
+struct ArchiveFilter {
+    std::optional<std::string> matter_id;
+    std::optional<std::string> category;
+    std::optional<std::string> search;
+    std::optional<std::string> date_from;
+    std::optional<std::string> date_to;
+    bool operator==(const ArchiveFilter&) const = default;
+};
+TB_JSON_RECORD(ArchiveFilter)
+
+struct MatterTypeDefault {
+    std::string id;
+    std::string matter_type;
+    WdTemplateCategory category = WdTemplateCategory::simple_will;
+    std::string template_id;
+    bool operator==(const MatterTypeDefault&) const = default;
+};
+TB_JSON_RECORD(MatterTypeDefault)
 
 }  // namespace tb::drafting

@@ -15,29 +15,9 @@ namespace tb::family_law {
 
 using json::UtcDateTime;
 
-struct FlsAuditLogEntry {
-    std::string id;
-    std::optional<std::string> matter_id;
-    std::optional<std::string> generated_document_id;
-    std::optional<std::string> template_id;
-    std::string action;
-    std::optional<std::string> actor_profile_id;
-    std::optional<std::string> details_json;
-    UtcDateTime created_at;
-    bool operator==(const FlsAuditLogEntry&) const = default;
-};
-TB_JSON_RECORD(FlsAuditLogEntry)
+using FlsAuditLogEntry = drafting::LibraryAuditEntry;
 
-// The archive search's filter; a present `matter_id`, even empty, must match.
-struct ArchiveFilter {
-    std::optional<std::string> matter_id;
-    std::optional<std::string> category;
-    std::optional<std::string> search;
-    std::optional<std::string> date_from;
-    std::optional<std::string> date_to;
-    bool operator==(const ArchiveFilter&) const = default;
-};
-TB_JSON_RECORD(ArchiveFilter)
+using drafting::ArchiveFilter;
 
 struct FlsArchiveSearchHit {
     GeneratedDocument document;
@@ -49,14 +29,7 @@ struct FlsArchiveSearchHit {
 };
 TB_JSON_RECORD(FlsArchiveSearchHit)
 
-struct FlsMatterTypeDefault {
-    std::string id;
-    std::string matter_type;
-    drafting::WdTemplateCategory category = drafting::WdTemplateCategory::simple_will;
-    std::string template_id;
-    bool operator==(const FlsMatterTypeDefault&) const = default;
-};
-TB_JSON_RECORD(FlsMatterTypeDefault)
+using FlsMatterTypeDefault = drafting::MatterTypeDefault;
 
 struct FlsTemplateUploadResult {
     FlsTemplate template_;  // key "template"

@@ -18,29 +18,9 @@ using json::UtcDateTime;
 
 using WdSettings = drafting::DraftSettings;
 
-struct WdAuditEntry {
-    std::string id;
-    std::optional<std::string> matter_id;
-    std::optional<std::string> generated_document_id;
-    std::optional<std::string> template_id;
-    std::string action;
-    std::optional<std::string> actor_profile_id;
-    std::optional<std::string> details_json;
-    UtcDateTime created_at;
-    bool operator==(const WdAuditEntry&) const = default;
-};
-TB_JSON_RECORD(WdAuditEntry)
+using WdAuditEntry = drafting::LibraryAuditEntry;
 
-// The archive search's filter; the workspace sends {} or a search text alone.
-struct ArchiveFilter {
-    std::optional<std::string> matter_id;
-    std::optional<std::string> category;
-    std::optional<std::string> search;
-    std::optional<std::string> date_from;
-    std::optional<std::string> date_to;
-    bool operator==(const ArchiveFilter&) const = default;
-};
-TB_JSON_RECORD(ArchiveFilter)
+using drafting::ArchiveFilter;
 
 struct WdArchiveEntry {
     GeneratedDocument document;
@@ -52,14 +32,7 @@ struct WdArchiveEntry {
 };
 TB_JSON_RECORD(WdArchiveEntry)
 
-struct WdMatterTypeDefault {
-    std::string id;
-    std::string matter_type;
-    WdTemplateCategory category = WdTemplateCategory::simple_will;
-    std::string template_id;
-    bool operator==(const WdMatterTypeDefault&) const = default;
-};
-TB_JSON_RECORD(WdMatterTypeDefault)
+using WdMatterTypeDefault = drafting::MatterTypeDefault;
 
 struct WdTemplateUploadResult {
     WdTemplate template_;  // key "template"
