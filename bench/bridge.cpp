@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,16 +95,20 @@ int loaded_libraries(const std::string& program) {
     return lines;
 }
 
-// A bare server in this process that answers `body` to every POST: what
-// one kept-alive round trip costs on its own.
+// A bare server in this process with the same keep-alive settings as the
+// bridge: what one kept-alive round trip costs on its own. With `run` it
+// answers each POST with what that gives for the request's body (the command
+// called in this process), else always with `body`.
 struct BareServer {
     httplib::Server http;
     std::thread listener;
     Served address;
-    explicit BareServer(const std::string& body) {
+    explicit BareServer(const std::string& body, std::function<std::string(const std::string&)> run = nullptr) {
         http.set_tcp_nodelay(true);
-        http.Post("/invoke/get_matter", [body](const httplib::Request&, httplib::Response& res) {
-            res.set_content(body, "application/json");
+        http.set_keep_alive_max_count(1000000);
+        http.set_keep_alive_timeout(30);
+        http.Post("/invoke/get_matter", [body, run](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(run ? run(req.body) : body, "application/json");
         });
         address.port = http.bind_to_any_port("127.0.0.1");
         if (address.port > 0) listener = std::thread([this] { http.listen_after_bind(); });
@@ -183,37 +188,56 @@ int main() {
     // the call in this process, round by round.
     BareServer bare(get_answer);
     auto floor_client = client(bare.address);
-    std::vector<double> bridge_p50, floor_p50, local_p50, p99s, rates;
+    // The floor and the command together: a bare server calling get_matter
+    // in this process for each request. What the bridge adds beyond it is the
+    // bridge's own cost: its checks, its worker pool and its answer path. The
+    // command run this way pays what it pays in a server (caches cooled by
+    // the network work between calls), which a loop of calls does not.
+    BareServer bare_command(get_answer, [&](const std::string& text) {
+        auto args = json::parse(text, nullptr, false);
+        auto a = tb::Registry::global().invoke(book.state.get(), "get_matter", args);
+        return a ? a->json : std::string();
+    });
+    auto command_client = client(bare_command.address);
+    std::vector<double> bridge_p50, floor_p50, command_p50, local_p50, p99s, rates;
     for (int run = 0; run < kRuns; ++run) {
         auto bridge = [&] { bridge_p50.push_back(get_matter_p50(*page, get_body, &p99s, &rates)); };
         auto floor = [&] { floor_p50.push_back(get_matter_p50(*floor_client, get_body)); };
+        auto with_command = [&] { command_p50.push_back(get_matter_p50(*command_client, get_body)); };
         auto local = [&] { local_p50.push_back(in_process()); };
         if (run % 2 == 0) {
             bridge();
             floor();
+            with_command();
             local();
         } else {
             local();
+            with_command();
             floor();
             bridge();
         }
     }
     floor_client.reset();
+    command_client.reset();
     const bool get_failed = std::any_of(bridge_p50.begin(), bridge_p50.end(), [](double v) { return v < 0; }) ||
                             std::any_of(floor_p50.begin(), floor_p50.end(), [](double v) { return v < 0; }) ||
-                            bare.address.port <= 0;
+                            std::any_of(command_p50.begin(), command_p50.end(), [](double v) { return v < 0; }) ||
+                            bare.address.port <= 0 || bare_command.address.port <= 0;
     std::printf("== bridge (10,000 matters; %d alternating rounds, each the p50 of 2,000 calls)\n", kRuns);
     if (get_failed) {
         std::printf("  get_matter failed over the bridge or the bare server; not measured\n");
-        goals.push_back({"get_matter over the bridge, p50, above the floor and the in-process time", -1, 0.020, "ms"});
+        goals.push_back({"get_matter over the bridge, p50, above a bare server running it", -1, 0.020, "ms"});
     } else {
-        const auto b = tbbench::spread(bridge_p50), f = tbbench::spread(floor_p50), l = tbbench::spread(local_p50);
+        const auto b = tbbench::spread(bridge_p50), f = tbbench::spread(floor_p50), c = tbbench::spread(command_p50),
+                   l = tbbench::spread(local_p50);
         tbbench::print_spread("get_matter over a kept-alive link", b);
         tbbench::print_spread("the same bytes from a bare server (floor)", f);
-        tbbench::print_spread("get_matter in process", l);
+        tbbench::print_spread("a bare server calling get_matter", c);
+        tbbench::print_spread("get_matter in process, called in a loop", l);
         std::printf("    over the link: p99 %.3f ms, %.0f requests/s (medians)\n", median(p99s), median(rates));
-        goals.push_back({"get_matter over the bridge, p50, above the floor and the in-process time",
-                         std::max(0.0, b.median - f.median - l.median), 0.020, "ms"});
+        std::printf("    above the floor and the loop's in-process time: %.3f ms\n", b.median - f.median - l.median);
+        goals.push_back({"get_matter over the bridge, p50, above a bare server running it",
+                         std::max(0.0, b.median - c.median), 0.020, "ms"});
     }
 
     // Listing every profile needs the master's session in the served process.

@@ -14,6 +14,7 @@
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "db/seed.hpp"
+#include "db/start_stamp.hpp"
 
 namespace tb::db {
 
@@ -189,7 +190,11 @@ Result<std::unique_ptr<Connection>> setup_database(const std::filesystem::path& 
 }
 
 Result<std::unique_ptr<Connection>> setup_database(const std::filesystem::path& data_dir) {
+    // A start that finds the database as the last such start left it has
+    // nothing to apply or seed (see start_stamp.hpp).
+    const bool nothing_new = start_finds_nothing_new(data_dir);
     TB_TRY(auto conn, open_database(data_dir));
+    if (nothing_new) return conn;
     // Most starts find every script applied: one read of the ledger answers
     // that, and the scripts are neither copied out of the program nor asked
     // after one by one.
@@ -197,7 +202,9 @@ Result<std::unique_ptr<Connection>> setup_database(const std::filesystem::path& 
         TB_TRY(auto list, migration_list());
         TB_TRY_VOID(run_migrations(*conn, list));
     }
-    return seed_and_note(std::move(conn), data_dir);
+    TB_TRY(conn, seed_and_note(std::move(conn), data_dir));
+    record_start_with_nothing_new(data_dir);
+    return conn;
 }
 
 }  // namespace tb::db

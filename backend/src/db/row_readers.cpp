@@ -105,6 +105,24 @@ Result<std::string_view> col_text_view(const Row& r, int i) {
     return v;
 }
 
+Result<void> col_text_into(const Row& r, int i, std::string& to) {
+    TB_TRY(std::string_view v, col_text_view(r, i));
+    to.assign(v);
+    return {};
+}
+
+Result<void> col_opt_text_into(const Row& r, int i, std::optional<std::string>& to) {
+    TB_TRY(int t, column_type(r, i));
+    if (t == SQLITE_NULL) {
+        to.reset();
+        return {};
+    }
+    TB_TRY(std::string_view v, col_text_view(r, i));
+    if (to) to->assign(v);
+    else to.emplace(v);
+    return {};
+}
+
 Result<bool> col_flag(const Row& r, int i) {
     TB_TRY(std::int64_t v, col_int64(r, i));
     return v != 0;

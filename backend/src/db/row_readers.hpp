@@ -36,6 +36,11 @@ Result<std::optional<bool>> col_opt_flag(const Row& r, int i);
 // A text column in place, without a copy (valid while the row is); the
 // checks and errors of col_text.
 Result<std::string_view> col_text_view(const Row& r, int i);
+// The same checks and errors as col_text and col_opt_text, the text written
+// into `to` in place: a list that reads row after row into one record reuses
+// its strings' room instead of allocating every text anew.
+Result<void> col_text_into(const Row& r, int i, std::string& to);
+Result<void> col_opt_text_into(const Row& r, int i, std::optional<std::string>& to);
 // NULL or TEXT; true when not NULL.
 Result<bool> col_present(const Row& r, int i);
 // The "Invalid column type ..." error for column i as it stands, for readers

@@ -110,6 +110,12 @@ Result<void> Connection::exec_batch(std::string_view sql) {
     return {};
 }
 
+Result<void> Connection::exec_cached(std::string_view sql) {
+    TB_TRY(Statement s, prepare(sql));
+    TB_TRY_VOID(s.step());
+    return {};
+}
+
 Statement::~Statement() {
     if (!stmt_) return;
     if (in_use_) {
@@ -182,7 +188,7 @@ AppError Connection::last_error() const { return error_of(db_, sqlite3_errcode(d
 
 Result<Transaction> Transaction::begin(Connection& c) {
     if (c.depth_ == 0) {
-        TB_TRY_VOID(c.exec_batch("BEGIN IMMEDIATE"));
+        TB_TRY_VOID(c.exec_cached("BEGIN IMMEDIATE"));
         ++c.depth_;
         c.after_commit_.emplace_back();
         return Transaction(c, "");
@@ -196,7 +202,7 @@ Result<Transaction> Transaction::begin(Connection& c) {
 
 Result<void> Transaction::commit() {
     if (!open_) return {};
-    auto r = c_->exec_batch(name_.empty() ? std::string("COMMIT") : "RELEASE " + name_);
+    auto r = name_.empty() ? c_->exec_cached("COMMIT") : c_->exec_batch("RELEASE " + name_);
     if (!r.ok()) {
         rollback();
         return r;
@@ -218,7 +224,7 @@ Result<void> Transaction::commit() {
 void Transaction::rollback() {
     if (!open_) return;
     if (name_.empty()) {
-        (void)c_->exec_batch("ROLLBACK");
+        (void)c_->exec_cached("ROLLBACK");
     } else {
         (void)c_->exec_batch("ROLLBACK TO " + name_ + "; RELEASE " + name_);
     }

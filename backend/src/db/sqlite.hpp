@@ -130,6 +130,10 @@ public:
 
     // Runs a script of one or more statements.
     Result<void> exec_batch(std::string_view sql);
+    // Runs one statement without parameters (BEGIN, COMMIT) from the
+    // statement cache: every read and write opens and ends a transaction, and
+    // parsing those words again each time is a good part of a small read.
+    Result<void> exec_cached(std::string_view sql);
 
     // The statement for one use (see Statement).
     Result<Statement> prepare(std::string_view sql);

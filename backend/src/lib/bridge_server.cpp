@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -17,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/answer_pieces.hpp"
 #include "base/embedded.hpp"
 #include "base/file_names.hpp"
 #include "base/text_fold.hpp"
@@ -119,6 +121,36 @@ void send_static(httplib::Response& res, std::string_view body, const std::strin
         return sink.write(body.data() + offset, length);
     });
 }
+
+// A long answer sent as chunks while the command writes it (see
+// base/answer_pieces.hpp): the status line and the headers every answer
+// carries go with the first piece.
+class PiecesOut : public answer_pieces::Sink {
+public:
+    bool take(std::string_view piece) override {
+        const std::string size = chunk_size_line(piece.size());
+        const std::string_view head = started_ ? std::string_view() : kHead;
+        started_ = true;
+        return bridge::GuardedServer::send_now({head, size, piece, "\r\n"});
+    }
+    bool started() const { return started_; }
+    // The last piece and the answer's end.
+    bool finish(std::string_view last) {
+        const std::string size = last.empty() ? std::string() : chunk_size_line(last.size());
+        return bridge::GuardedServer::send_now({size, last, last.empty() ? "" : "\r\n", "0\r\n\r\n"});
+    }
+
+private:
+    static constexpr std::string_view kHead =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n"
+        "X-Content-Type-Options: nosniff\r\nReferrer-Policy: no-referrer\r\nCache-Control: no-store\r\n\r\n";
+    static std::string chunk_size_line(std::size_t n) {
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "%zx\r\n", n);
+        return buf;
+    }
+    bool started_ = false;
+};
 
 void answer_json_string(httplib::Response& res, int status, const std::string& text) {
     res.status = status;
@@ -425,8 +457,29 @@ void BridgeServer::install_routes() {
             call.object = &*args;
         }
         // Commands run side by side: reads on readers of their own, writes
-        // one at a time behind the database's write lock.
-        std::optional<Answer> answer = registry_.invoke(state_, name, call);
+        // one at a time behind the database's write lock. A long answer goes
+        // out in pieces as it is written (HTTP/1.1 callers).
+        PiecesOut pieces;
+        std::optional<Answer> answer;
+        {
+            std::optional<answer_pieces::Scope> in_pieces;
+            if (req.version == "HTTP/1.1") in_pieces.emplace(&pieces);
+            answer = registry_.invoke(state_, name, call);
+        }
+        if (pieces.started()) {
+            // The status went with the first piece: a failure now can only
+            // cut the answer short, which the caller sees as a broken one.
+            res.status = 200;
+            const bool ok = answer && answer->ok && pieces.finish(answer->json);
+            if (!ok) bridge::GuardedServer::close_after_answer();
+            // The rows were read and written with many small blocks; what the
+            // list no longer needs goes back to the system, as for a long
+            // answer sent whole.
+            answer.reset();
+            malloc_trim(0);
+            if (on_answered) on_answered(name, ok);
+            return;
+        }
         if (!answer) {
             answer_json_string(res, 404, "Command " + name + " not found");
             if (on_answered) on_answered(name, false);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tb::bridge {
 
@@ -234,6 +235,8 @@ public:
     // answer without a body has them sent by `flush`; a streamed answer (no
     // length: the page's events) sends them at once.
     ssize_t write(const char* ptr, std::size_t size) override {
+        // The answer went out already (in pieces, see `send_now`).
+        if (sent_outside_) return static_cast<ssize_t>(size);
         if (!wrote_ && holds_headers(std::string_view(ptr, size))) {
             wrote_ = true;
             held_.assign(ptr, size);
@@ -247,6 +250,36 @@ public:
         if (sent >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return sent;
         if (!is_writable()) return -1;
         return ::send(sock_, ptr, size, MSG_NOSIGNAL);
+    }
+
+    // Sends all of `parts` in as few sends as the socket takes, waiting (up
+    // to the write deadline) while it has no room; httplib's own answer is
+    // dropped from then on.
+    bool send_all(std::initializer_list<std::string_view> parts) {
+        sent_outside_ = true;
+        std::vector<iovec> left;
+        for (std::string_view p : parts)
+            if (!p.empty()) left.push_back({const_cast<char*>(p.data()), p.size()});
+        std::size_t first = 0;
+        while (first < left.size()) {
+            msghdr msg{};
+            msg.msg_iov = left.data() + first;
+            msg.msg_iovlen = left.size() - first;
+            ssize_t sent = ::sendmsg(sock_, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent < 0) {
+                if (errno == EINTR) continue;
+                if ((errno == EAGAIN || errno == EWOULDBLOCK) && is_writable()) continue;
+                return false;
+            }
+            for (auto n = static_cast<std::size_t>(sent); n > 0 && first < left.size();) {
+                const std::size_t take = std::min(n, left[first].iov_len);
+                left[first].iov_base = static_cast<char*>(left[first].iov_base) + take;
+                left[first].iov_len -= take;
+                n -= take;
+                if (left[first].iov_len == 0) ++first;
+            }
+        }
+        return true;
     }
 
     // Sends held headers that no body followed.
@@ -343,6 +376,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool wrote_ = false;
+    bool sent_outside_ = false;
     std::string held_;
 };
 
@@ -434,6 +468,10 @@ void GuardedServer::start_body_deadline() {
 
 void GuardedServer::close_after_answer() {
     if (current_stream) current_stream->request_close();
+}
+
+bool GuardedServer::send_now(std::initializer_list<std::string_view> parts) {
+    return current_stream && current_stream->send_all(parts);
 }
 
 void GuardedServer::limit_body(std::size_t max_bytes, bool chunked) {

@@ -17,8 +17,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <initializer_list>
 #include <list>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 namespace tb::bridge {
@@ -75,6 +77,11 @@ public:
     // come), answered 413 and the connection closed. A body of a declared
     // length was checked against the limit before, this holds it to it.
     static void limit_body(std::size_t max_bytes, bool chunked);
+    // Sends `bytes` at once on the connection of the request this thread is
+    // answering, all of them (false when the caller stopped reading). Used
+    // for an answer that goes out while it is being written: from the first
+    // such send on, httplib's own answer to the request is dropped.
+    static bool send_now(std::initializer_list<std::string_view> parts);
 
 private:
     bool process_and_close_socket(socket_t sock) override;

@@ -71,12 +71,12 @@ ReadGuard::ReadGuard(ReadGuard&& o) noexcept
 ReadGuard::~ReadGuard() {
     if (writer_ && snapshot_) {
         // The writer must leave with no transaction open, whatever happened.
-        if (!writer_->conn().exec_batch("COMMIT").ok()) (void)writer_->conn().exec_batch("ROLLBACK");
+        if (!writer_->conn().exec_cached("COMMIT").ok()) (void)writer_->conn().exec_cached("ROLLBACK");
         return;
     }
     if (!own_) return;
     // Ends the snapshot; a connection that cannot end it is not reused.
-    if (!own_->exec_batch("COMMIT").ok()) return;
+    if (!own_->exec_cached("COMMIT").ok()) return;
     std::lock_guard lk(pool_->m);
     if (pool_->idle.size() < kIdleReaders) pool_->idle.push_back(std::move(own_));
 }
@@ -112,7 +112,7 @@ Result<ReadGuard> read_db(AppState& state) {
     }
     if (pool->on_writer) {
         TB_TRY(auto writer, state.lock_db());
-        TB_TRY_VOID(writer.conn().exec_batch("BEGIN"));
+        TB_TRY_VOID(writer.conn().exec_cached("BEGIN"));
         return ReadGuard(std::move(writer), true);
     }
     std::unique_ptr<db::Connection> conn;
@@ -134,7 +134,7 @@ Result<ReadGuard> read_db(AppState& state) {
     }
     // Deferred: the snapshot is taken at the first read and held until the
     // command is done.
-    TB_TRY_VOID(conn->exec_batch("BEGIN"));
+    TB_TRY_VOID(conn->exec_cached("BEGIN"));
     return ReadGuard(std::move(pool), std::move(conn));
 }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "base/large_buffer.hpp"
+#include "base/answer_pieces.hpp"
 #include "base/registry.hpp"
 #include "base/text_trim.hpp"
 #include "base/utf8.hpp"
@@ -71,8 +71,9 @@ MatterStatus status_from_text(std::string_view s) {
 // The row without its attachments (they are read once stepping is over, so
 // no second statement runs while this one is still open).
 
-Result<Matter> map_matter_row(const db::Row& r) {
-    Matter m;
+// Every field but the attached tools, written over what `m` held: the list
+// reads all its rows into one record.
+Result<void> fill_matter_row(const db::Row& r, Matter& m) {
     TB_TRY(std::string_view status, db::col_text_view(r, 5));
     TB_TRY(std::string_view type, db::col_text_view(r, 10));
     TB_TRY(std::string_view stage, db::col_text_view(r, 11));
@@ -83,19 +84,25 @@ Result<Matter> map_matter_row(const db::Row& r) {
     m.stage = matter_stage_from_text(stage).value_or(MatterStage::instruction);
     m.case_profile = matter::case_profile_from_column(profile_json);
     m.key_dates = matter::key_dates_from_column(dates_json);
-    TB_TRY(m.id, db::col_text(r, 0));
-    TB_TRY(m.title, db::col_text(r, 1));
-    TB_TRY(m.reference, db::col_opt_text(r, 2));
-    TB_TRY(m.client_name, db::col_opt_text(r, 3));
-    TB_TRY(m.primary_tool_id, db::col_text(r, 4));
-    TB_TRY(m.created_at, db::col_text(r, 6));
-    TB_TRY(m.updated_at, db::col_text(r, 7));
-    TB_TRY(m.deleted_at, db::col_opt_text(r, 8));
-    TB_TRY(m.profile_id, db::col_opt_text(r, 9));
-    TB_TRY(m.internal_notes, db::col_text(r, 14));
-    TB_TRY(m.profile_display_name, db::col_opt_text(r, 15));
+    TB_TRY_VOID(db::col_text_into(r, 0, m.id));
+    TB_TRY_VOID(db::col_text_into(r, 1, m.title));
+    TB_TRY_VOID(db::col_opt_text_into(r, 2, m.reference));
+    TB_TRY_VOID(db::col_opt_text_into(r, 3, m.client_name));
+    TB_TRY_VOID(db::col_text_into(r, 4, m.primary_tool_id));
+    TB_TRY_VOID(db::col_text_into(r, 6, m.created_at));
+    TB_TRY_VOID(db::col_text_into(r, 7, m.updated_at));
+    TB_TRY_VOID(db::col_opt_text_into(r, 8, m.deleted_at));
+    TB_TRY_VOID(db::col_opt_text_into(r, 9, m.profile_id));
+    TB_TRY_VOID(db::col_text_into(r, 14, m.internal_notes));
+    TB_TRY_VOID(db::col_opt_text_into(r, 15, m.profile_display_name));
     TB_TRY(m.sync_version, db::col_int64(r, 16));
-    TB_TRY(m.client_id, db::col_opt_text(r, 17));
+    TB_TRY_VOID(db::col_opt_text_into(r, 17, m.client_id));
+    return {};
+}
+
+Result<Matter> map_matter_row(const db::Row& r) {
+    Matter m;
+    TB_TRY_VOID(fill_matter_row(r, m));
     return m;
 }
 
@@ -340,27 +347,22 @@ Result<void> write_matter_list(db::Connection& c, const matter::ListMattersQuery
         }
     };
 
-    // Then each matter is written as its row is read; room for the whole
-    // answer is set aside once the first one shows its size.
-    std::size_t live = 0;
+    // Then each matter is written as its row is read.
+    std::size_t live = 0;  // bounds the count
     if (auto n = c.scalar_int("SELECT COUNT(*) FROM matters WHERE deleted_at IS NULL"); n.ok() && n.value() > 0)
         live = static_cast<std::size_t>(n.value());
     TB_TRY(db::Statement s, prepare_with(c, std::string(kMatterSelect) + f.where + matter_order, f.params));
-    out += '[';
-    for (std::size_t written = 0;; ++written) {
+    answer_pieces::ListText list(out, live);
+    Matter m;
+    while (!list.failed()) {
         TB_TRY(bool has_row, s.step());
         if (!has_row) break;
-        TB_TRY(Matter m, map_matter_row(s.row()));
+        TB_TRY_VOID(fill_matter_row(s.row(), m));
+        m.attached_tool_ids.clear();
         take_tools(m);
-        if (written) out += ',';
-        const std::size_t before = out.size();
-        json::Codec<Matter>::write(out, m);
-        if (written == 0 && live > 1) {
-            const std::size_t each = out.size() - before + 1;
-            memory::reserve_large(out, out.size() + each * (live - 1) + each * live / 8);
-        }
+        list.row([&](std::string& text) { json::Codec<Matter>::write(text, m); });
     }
-    out += ']';
+    if (!list.close()) return AppError::io("the matter list could not be sent: the caller stopped reading");
     return {};
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "base/large_buffer.hpp"
+#include "base/answer_pieces.hpp"
 #include "base/text_trim.hpp"
 #include "db/row_readers.hpp"
 #include "modules/undertakings_register/db/library.hpp"
@@ -161,25 +161,14 @@ Result<std::vector<UrRegisterEntry>> search_ur_register(db::Connection& c, const
 }
 
 Result<void> write_ur_register(db::Connection& c, const RegisterFilter& f, const UrViewer& viewer, std::string& out) {
-    // Room for the whole answer is set aside once the first entry shows its
-    // size (the live rows bound the count), so a long list is not copied
-    // as it grows.
-    std::size_t live = 0;
+    std::size_t live = 0;  // bounds the count
     if (auto n = c.scalar_int("SELECT COUNT(*) FROM ur_undertakings WHERE deleted_at IS NULL"); n.ok() && n.value() > 0)
         live = static_cast<std::size_t>(n.value());
-    out += '[';
-    bool first = true;
+    answer_pieces::ListText list(out, live);
     TB_TRY_VOID(for_each_register_entry(c, f, viewer, [&](const UrRegisterEntry& e) {
-        if (!first) out += ',';
-        const std::size_t before = out.size();
-        json::Codec<UrRegisterEntry>::write(out, e);
-        if (first && live > 1) {
-            const std::size_t each = out.size() - before + 1;
-            memory::reserve_large(out, out.size() + each * (live - 1) + each * live / 8);
-        }
-        first = false;
+        list.row([&](std::string& text) { json::Codec<UrRegisterEntry>::write(text, e); });
     }));
-    out += ']';
+    if (!list.close()) return AppError::io("the register could not be sent: the caller stopped reading");
     return {};
 }
 

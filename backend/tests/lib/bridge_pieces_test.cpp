@@ -1,0 +1,165 @@
+// A long answer goes out over the bridge in pieces while it is written: the
+// caller receives exactly the whole answer, a small one is sent as before, and
+// a command that fails after pieces went out leaves a broken answer, never a
+// part passed off as the whole.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <string>
+
+#include "base/answer_pieces.hpp"
+#include "json/args.hpp"
+#include "lib/bridge_server.hpp"
+#include "lib/dispatch.hpp"
+#include "lib/startup.hpp"
+#include "support/raw_client.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+// `rows` rows of some 100 bytes each: 5,000 of them run past a piece.
+std::string expected_list(int rows) {
+    std::string out = "[";
+    for (int i = 0; i < rows; ++i) {
+        if (i) out += ',';
+        out += "{\"n\":" + std::to_string(i) + ",\"pad\":\"" + std::string(80, 'x') + "\"}";
+    }
+    return out + "]";
+}
+
+tb::Result<void> write_rows(int rows, std::string& out) {
+    tb::answer_pieces::ListText list(out, static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        list.row([&](std::string& text) {
+            text += "{\"n\":" + std::to_string(i) + ",\"pad\":\"" + std::string(80, 'x') + "\"}";
+        });
+    if (!list.close()) return tb::AppError::io("not sent");
+    return {};
+}
+
+tb::Result<tb::args::WrittenJson> long_list(tb::AppState&, std::int32_t rows) {
+    tb::args::WrittenJson answer;
+    TB_TRY_VOID(write_rows(rows, answer.text));
+    return answer;
+}
+
+tb::Result<tb::args::WrittenJson> list_then_fail(tb::AppState&, std::int32_t rows) {
+    tb::args::WrittenJson answer;
+    TB_TRY_VOID(write_rows(rows, answer.text));
+    return tb::AppError::validation("The list broke off");
+}
+
+tb::Registry make_registry() {
+    tb::Registry r;
+    r.command("long_list", long_list, "rows");
+    r.command("list_then_fail", list_then_fail, "rows");
+    return r;
+}
+
+class BridgePieces : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto st = tb::run_setup_hook(dir.path(), std::make_shared<tb::EventBus>());
+        ASSERT_TRUE(st.ok()) << st.error().message();
+        state = std::move(st).value();
+        server = std::make_unique<tb::BridgeServer>(state.get(), "secret-token", registry);
+        auto p = server->start();
+        ASSERT_TRUE(p.ok());
+        port = p.value();
+    }
+    void TearDown() override { server->stop(); }
+
+    std::string request(const std::string& command, int rows, const char* version = "HTTP/1.1") {
+        const std::string body = "{\"rows\":" + std::to_string(rows) + "}";
+        return std::string("POST /invoke/") + command + " " + version + "\r\nHost: 127.0.0.1:" + std::to_string(port) +
+               "\r\nX-Tollbrae-Token: secret-token\r\nContent-Type: application/json\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body;
+    }
+
+    tbtest::TempDir dir;
+    tb::Registry registry = make_registry();
+    std::unique_ptr<tb::AppState> state;
+    std::unique_ptr<tb::BridgeServer> server;
+    int port = 0;
+};
+
+TEST_F(BridgePieces, ALongAnswerArrivesWholeInPiecesAndTheConnectionServesOn) {
+    httplib::Client c("127.0.0.1", port);
+    c.set_keep_alive(true);
+    c.set_read_timeout(10);
+    c.set_default_headers({{"X-Tollbrae-Token", "secret-token"}});
+    for (int rows : {5000, 12000, 3}) {
+        auto r = c.Post("/invoke/long_list", "{\"rows\":" + std::to_string(rows) + "}", "application/json");
+        ASSERT_TRUE(r) << rows;
+        EXPECT_EQ(r->status, 200);
+        EXPECT_EQ(r->body, expected_list(rows)) << rows;
+        EXPECT_EQ(r->get_header_value("Transfer-Encoding"), rows > 3 ? "chunked" : "") << rows;
+        EXPECT_EQ(r->has_header("Content-Length"), rows == 3) << rows;
+        // Every answer carries the bridge's headers, a long one too.
+        EXPECT_EQ(r->get_header_value("X-Content-Type-Options"), "nosniff") << rows;
+        EXPECT_EQ(r->get_header_value("Cache-Control"), "no-store") << rows;
+        EXPECT_EQ(r->get_header_value("Content-Type"), "application/json") << rows;
+    }
+}
+
+TEST_F(BridgePieces, TheNextRequestOnTheConnectionIsAnsweredAfterALongAnswer) {
+    tbtest::RawClient raw(port, std::chrono::seconds(10));
+    ASSERT_TRUE(raw.connected());
+    std::string last = request("long_list", 3);
+    last.insert(last.find("\r\n\r\n"), "\r\nConnection: close");
+    ASSERT_TRUE(raw.send(request("long_list", 5000) + last));
+    bool closed = false;
+    const std::string reply = raw.read_until_closed(closed);
+    ASSERT_TRUE(closed);
+    // Two answers, one to each request, and nothing between them.
+    std::size_t answers = 0;
+    for (auto at = reply.find("HTTP/1.1 "); at != std::string::npos; at = reply.find("HTTP/1.1 ", at + 1)) ++answers;
+    EXPECT_EQ(answers, 2u);
+    const auto second = reply.find("HTTP/1.1 200 OK", 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(reply.substr(second - 5, 5), "0\r\n\r\n");
+    EXPECT_EQ(reply.substr(reply.size() - expected_list(3).size()), expected_list(3));
+}
+
+TEST_F(BridgePieces, AnHttp10CallerGetsTheWholeAnswerWithItsLength) {
+    tbtest::RawClient raw(port, std::chrono::seconds(10));
+    ASSERT_TRUE(raw.connected());
+    ASSERT_TRUE(raw.send(request("long_list", 5000, "HTTP/1.0")));
+    bool closed = false;
+    const std::string reply = raw.read_until_closed(closed);
+    ASSERT_TRUE(closed);
+    EXPECT_NE(reply.find("Content-Length: " + std::to_string(expected_list(5000).size())), std::string::npos);
+    EXPECT_EQ(reply.find("chunked"), std::string::npos);
+    EXPECT_EQ(reply.substr(reply.find("\r\n\r\n") + 4), expected_list(5000));
+}
+
+TEST_F(BridgePieces, AFailureAfterPiecesWentOutBreaksTheAnswerOff) {
+    {
+        httplib::Client c("127.0.0.1", port);
+        c.set_default_headers({{"X-Tollbrae-Token", "secret-token"}});
+        auto r = c.Post("/invoke/list_then_fail", "{\"rows\":5000}", "application/json");
+        // The caller never gets a complete answer to take for the list.
+        EXPECT_FALSE(r && r->status == 200 && r->body.size() == expected_list(5000).size());
+    }
+    // Seen on the wire: the pieces, then the connection closes without the
+    // chunked answer's end.
+    tbtest::RawClient raw(port, std::chrono::seconds(10));
+    ASSERT_TRUE(raw.connected());
+    ASSERT_TRUE(raw.send(request("list_then_fail", 5000)));
+    bool closed = false;
+    const std::string reply = raw.read_until_closed(closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    EXPECT_EQ(reply.find("0\r\n\r\n", reply.size() - 5), std::string::npos);
+    EXPECT_EQ(reply.find("The list broke off"), std::string::npos);
+
+    // A failure before any piece is an ordinary refusal.
+    httplib::Client c("127.0.0.1", port);
+    c.set_default_headers({{"X-Tollbrae-Token", "secret-token"}});
+    auto r = c.Post("/invoke/list_then_fail", "{\"rows\":3}", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+    EXPECT_NE(r->body.find("The list broke off"), std::string::npos);
+}
+
+}  // namespace
