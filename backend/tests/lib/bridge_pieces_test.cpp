@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "base/answer_pieces.hpp"
 #include "json/args.hpp"
 #include "lib/bridge_server.hpp"
@@ -160,6 +162,61 @@ TEST_F(BridgePieces, AFailureAfterPiecesWentOutBreaksTheAnswerOff) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 400);
     EXPECT_NE(r->body.find("The list broke off"), std::string::npos);
+}
+
+// The real matter list, long enough to be read ahead on a second thread and
+// sent in pieces: byte for byte the list the dispatcher answers whole.
+TEST(BridgeLongMatterList, IsTheSameListSentInPieces) {
+    tbtest::TempDir dir;
+    auto st = tb::run_setup_hook(dir.path(), std::make_shared<tb::EventBus>());
+    ASSERT_TRUE(st.ok()) << st.error().message();
+    auto state = std::move(st).value();
+    {
+        auto db = state->lock_db();
+        ASSERT_TRUE(db.ok());
+        auto& c = db.value().conn();
+        ASSERT_TRUE(c.exec_batch("BEGIN").ok());
+        for (int i = 0; i < 4500; ++i) {
+            const std::string id = "matter-" + std::to_string(i);
+            ASSERT_TRUE(c.execute("INSERT INTO matters (id, title, primary_tool_id, profile_id, case_profile_json, "
+                                  "created_at, updated_at) VALUES (?1, ?2, 'contract-for-sale', 'profile-velmor', ?3, "
+                                  "'2025-01-01T00:00:00+00:00', ?4)",
+                                  id, "Sale of " + std::to_string(i) + " Quay Street",
+                                  "{\"folios\":[\"DN" + std::to_string(i) + "F\"],\"lender\":\"AIB\"}",
+                                  "2025-02-" + std::to_string(10 + i % 18) + "T09:00:00+00:00")
+                            .ok());
+            if (i % 3 == 0) {
+                ASSERT_TRUE(c.execute("INSERT INTO matter_attached_tools (id, matter_id, tool_id, attached_at) VALUES "
+                                      "(?1, ?2, 'deadline-diary', '2025-01-02T00:00:00+00:00')",
+                                      "t" + id, id)
+                                .ok());
+            }
+        }
+        ASSERT_TRUE(c.exec_batch("COMMIT").ok());
+    }
+    tb::BridgeServer server(state.get(), "secret-token");
+    auto port = server.start();
+    ASSERT_TRUE(port.ok());
+    httplib::Client c("127.0.0.1", port.value());
+    c.set_read_timeout(30);
+    c.set_default_headers({{"X-Tollbrae-Token", "secret-token"}});
+    const std::string pin = R"({"input":{"pin":"4321"}})";
+    ASSERT_TRUE(c.Post("/invoke/set_master_pin", pin, "application/json"));
+    auto signed_in = c.Post("/invoke/verify_master_pin", pin, "application/json");
+    ASSERT_TRUE(signed_in && signed_in->status == 200);
+    const std::string query = R"({"query":{"include_all_profiles":true}})";
+    auto whole = tb::Registry::global().invoke(state.get(), "list_matters", nlohmann::json::parse(query));
+    ASSERT_TRUE(whole && whole->ok) << (whole ? whole->json : "");
+    ASSERT_GT(whole->json.size(), 3 * tb::answer_pieces::kPieceBytes);
+    for (int round = 0; round < 3; ++round) {
+        auto r = c.Post("/invoke/list_matters", query, "application/json");
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->status, 200);
+        EXPECT_EQ(r->get_header_value("Transfer-Encoding"), "chunked");
+        EXPECT_TRUE(r->body == whole->json) << "round " << round << ": " << r->body.size() << " bytes against "
+                                            << whole->json.size();
+    }
+    server.stop();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "base/answer_pieces.hpp"
+#include "base/read_ahead.hpp"
 #include "base/registry.hpp"
 #include "base/text_trim.hpp"
 #include "base/utf8.hpp"
@@ -52,6 +53,11 @@ using matter::MatterType;
 namespace {
 
 // The one SELECT behind every matter read; the mapping reads by position.
+// A list of at least this many matters, sent in pieces, reads ahead on a
+// second thread (see base/read_ahead.hpp), a batch at a time.
+constexpr std::size_t kReadAheadRows = 2000;
+constexpr std::size_t kReadAheadBatch = 256;
+
 constexpr const char* kMatterSelect =
     "SELECT m.id, m.title, m.reference, COALESCE(c.display_name, m.client_name) AS client_name, "
     "m.primary_tool_id, m.status, m.created_at, m.updated_at, m.deleted_at, m.profile_id, m.matter_type, "
@@ -353,14 +359,28 @@ Result<void> write_matter_list(db::Connection& c, const matter::ListMattersQuery
         live = static_cast<std::size_t>(n.value());
     TB_TRY(db::Statement s, prepare_with(c, std::string(kMatterSelect) + f.where + matter_order, f.params));
     answer_pieces::ListText list(out, live);
-    Matter m;
-    while (!list.failed()) {
+    auto read_one = [&](Matter& m) -> Result<bool> {
         TB_TRY(bool has_row, s.step());
-        if (!has_row) break;
+        if (!has_row) return false;
         TB_TRY_VOID(fill_matter_row(s.row(), m));
         m.attached_tool_ids.clear();
         take_tools(m);
+        return true;
+    };
+    auto write_one = [&](const Matter& m) {
         list.row([&](std::string& text) { json::Codec<Matter>::write(text, m); });
+        return !list.failed();
+    };
+    if (answer_pieces::in_pieces() && live >= kReadAheadRows) {
+        // A long list sent as it is written: its rows are read on a second
+        // thread while this one writes and sends them.
+        TB_TRY_VOID(read_ahead::run<Matter>(kReadAheadBatch, read_one, write_one));
+    } else {
+        Matter m;
+        while (true) {
+            TB_TRY(bool more, read_one(m));
+            if (!more || !write_one(m)) break;
+        }
     }
     if (!list.close()) return AppError::io("the matter list could not be sent: the caller stopped reading");
     return {};
