@@ -77,4 +77,35 @@ TEST(ReadAhead, AWriterThatStopsOrThrowsStopsTheReading) {
     EXPECT_LE(read.load(), 51 + 4 * 16);
 }
 
+TEST(ReadAhead, AnEmittingReadingHandsOnEveryRecordAndItsFailure) {
+    for (bool fails : {false, true}) {
+        std::vector<int> written;
+        auto r = tb::read_ahead::run_emitting<int>(
+            32,
+            [&](auto& emit) -> Result<void> {
+                for (int i = 0; i < 3000; ++i) emit(int(i));
+                if (fails) return tb::AppError::database("disk I/O error");
+                return {};
+            },
+            [&](const int& v) {
+                written.push_back(v);
+                return true;
+            });
+        EXPECT_EQ(r.ok(), !fails);
+        ASSERT_EQ(written.size(), 3000u) << fails;
+        for (int i = 0; i < 3000; ++i) ASSERT_EQ(written[static_cast<std::size_t>(i)], i);
+    }
+    // A writer that stops: the rest is dropped, the reading runs out.
+    int written = 0;
+    auto r = tb::read_ahead::run_emitting<int>(
+        32,
+        [&](auto& emit) -> Result<void> {
+            for (int i = 0; i < 3000; ++i) emit(int(i));
+            return {};
+        },
+        [&](const int&) { return ++written < 10; });
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(written, 10);
+}
+
 }  // namespace

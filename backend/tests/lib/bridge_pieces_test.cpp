@@ -164,13 +164,16 @@ TEST_F(BridgePieces, AFailureAfterPiecesWentOutBreaksTheAnswerOff) {
     EXPECT_NE(r->body.find("The list broke off"), std::string::npos);
 }
 
-// The real matter list, long enough to be read ahead on a second thread and
-// sent in pieces: byte for byte the list the dispatcher answers whole.
-TEST(BridgeLongMatterList, IsTheSameListSentInPieces) {
+// The real firm-wide lists, long enough to be read ahead on a second thread
+// and sent in pieces: byte for byte the lists the dispatcher answers whole.
+TEST(BridgeLongLists, AreTheSameListsSentInPieces) {
     tbtest::TempDir dir;
     auto st = tb::run_setup_hook(dir.path(), std::make_shared<tb::EventBus>());
     ASSERT_TRUE(st.ok()) << st.error().message();
     auto state = std::move(st).value();
+    auto in_process = [&](const char* command, const std::string& args) {
+        return tb::Registry::global().invoke(state.get(), command, nlohmann::json::parse(args));
+    };
     {
         auto db = state->lock_db();
         ASSERT_TRUE(db.ok());
@@ -194,6 +197,39 @@ TEST(BridgeLongMatterList, IsTheSameListSentInPieces) {
         }
         ASSERT_TRUE(c.exec_batch("COMMIT").ok());
     }
+    // One deadline and one undertaking made as the screens make them, then
+    // copied 2,500 times under other ids, titles and dates.
+    auto deadline = in_process("dd_create_deadline",
+                               R"({"deadline":{"id":"","matter_id":"matter-7","title":"Closing","description":"",)"
+                               R"("due_date":"2026-05-01","category":"general","priority":"normal","status":"pending",)"
+                               R"("source_type":"manual","source_tool":"manual","risk_level":"medium",)"
+                               R"("is_critical_path":false,"visibility":"internal","sort_order":0,)"
+                               R"("created_at":"2020-01-01T00:00:00Z","updated_at":"2020-01-01T00:00:00Z"},)"
+                               R"("actorProfileId":null})");
+    ASSERT_TRUE(deadline && deadline->ok) << (deadline ? deadline->json : "");
+    auto undertaking = in_process(
+        "ur_create_undertaking",
+        R"({"undertaking":{"id":"","matter_id":"matter-7","reference_code":null,"title":"Discharge the mortgage",)"
+        R"("description":"","category":"general","direction":"given","counterparty":null,"status":"active",)"
+        R"("priority":"normal","risk_level":"medium","due_date":"2026-05-01","reminder_date":null,)"
+        R"("fulfilled_date":null,"breach_date":null,"template_key":null,"source_tool":"manual","source_ref":null,)"
+        R"("notes":null,"chase_required":false,"sort_order":0,"created_at":"2026-03-01T10:00:00+01:00",)"
+        R"("updated_at":"2026-03-01T10:00:00+01:00"}})");
+    ASSERT_TRUE(undertaking && undertaking->ok) << (undertaking ? undertaking->json : "");
+    {
+        auto db = state->lock_db();
+        ASSERT_TRUE(db.ok());
+        for (const auto& [table, also] : {std::pair<std::string, std::string>{"dd_deadlines", ", source_key = source_key || '-' || rowid"},
+                                          {"ur_undertakings", ""}}) {
+            const std::string& t = table;
+            auto copied = db.value().conn().exec_batch("CREATE TEMP TABLE copies AS SELECT x.* FROM " + t +
+                                        " x, (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                        "2500) SELECT i FROM n); UPDATE copies SET id = 'copy-' || rowid, title = "
+                                        "title || ' ' || rowid, due_date = date('2026-01-01', '+' || (rowid % 300) || "
+                                        "' days')" + also + "; INSERT INTO " + t + " SELECT * FROM copies; DROP TABLE copies;");
+            ASSERT_TRUE(copied.ok()) << t << ": " << (copied.ok() ? "" : copied.error().message());
+        }
+    }
     tb::BridgeServer server(state.get(), "secret-token");
     auto port = server.start();
     ASSERT_TRUE(port.ok());
@@ -204,17 +240,21 @@ TEST(BridgeLongMatterList, IsTheSameListSentInPieces) {
     ASSERT_TRUE(c.Post("/invoke/set_master_pin", pin, "application/json"));
     auto signed_in = c.Post("/invoke/verify_master_pin", pin, "application/json");
     ASSERT_TRUE(signed_in && signed_in->status == 200);
-    const std::string query = R"({"query":{"include_all_profiles":true}})";
-    auto whole = tb::Registry::global().invoke(state.get(), "list_matters", nlohmann::json::parse(query));
-    ASSERT_TRUE(whole && whole->ok) << (whole ? whole->json : "");
-    ASSERT_GT(whole->json.size(), 3 * tb::answer_pieces::kPieceBytes);
-    for (int round = 0; round < 3; ++round) {
-        auto r = c.Post("/invoke/list_matters", query, "application/json");
-        ASSERT_TRUE(r);
-        ASSERT_EQ(r->status, 200);
-        EXPECT_EQ(r->get_header_value("Transfer-Encoding"), "chunked");
-        EXPECT_TRUE(r->body == whole->json) << "round " << round << ": " << r->body.size() << " bytes against "
-                                            << whole->json.size();
+    const std::string viewer = R"("filter":{},"viewerProfileId":"profile-master","viewerIsMaster":true)";
+    for (const auto& [command, args] : {std::pair<const char*, std::string>{"list_matters", R"({"query":{"include_all_profiles":true}})"},
+                                        {"dd_list_diary", "{" + viewer + "}"},
+                                        {"ur_list_register", "{" + viewer + "}"}}) {
+        auto whole = in_process(command, args);
+        ASSERT_TRUE(whole && whole->ok) << command << ": " << (whole ? whole->json : "");
+        ASSERT_GT(whole->json.size(), 3 * tb::answer_pieces::kPieceBytes) << command;
+        for (int round = 0; round < 2; ++round) {
+            auto r = c.Post((std::string("/invoke/") + command).c_str(), args, "application/json");
+            ASSERT_TRUE(r) << command;
+            ASSERT_EQ(r->status, 200) << command;
+            EXPECT_EQ(r->get_header_value("Transfer-Encoding"), "chunked") << command;
+            EXPECT_TRUE(r->body == whole->json) << command << ", round " << round << ": " << r->body.size()
+                                                << " bytes against " << whole->json.size();
+        }
     }
     server.stop();
 }

@@ -53,11 +53,6 @@ using matter::MatterType;
 namespace {
 
 // The one SELECT behind every matter read; the mapping reads by position.
-// A list of at least this many matters, sent in pieces, reads ahead on a
-// second thread (see base/read_ahead.hpp), a batch at a time.
-constexpr std::size_t kReadAheadRows = 2000;
-constexpr std::size_t kReadAheadBatch = 256;
-
 constexpr const char* kMatterSelect =
     "SELECT m.id, m.title, m.reference, COALESCE(c.display_name, m.client_name) AS client_name, "
     "m.primary_tool_id, m.status, m.created_at, m.updated_at, m.deleted_at, m.profile_id, m.matter_type, "
@@ -371,10 +366,10 @@ Result<void> write_matter_list(db::Connection& c, const matter::ListMattersQuery
         list.row([&](std::string& text) { json::Codec<Matter>::write(text, m); });
         return !list.failed();
     };
-    if (answer_pieces::in_pieces() && live >= kReadAheadRows) {
+    if (answer_pieces::in_pieces() && live >= read_ahead::kWorthReadingAhead) {
         // A long list sent as it is written: its rows are read on a second
         // thread while this one writes and sends them.
-        TB_TRY_VOID(read_ahead::run<Matter>(kReadAheadBatch, read_one, write_one));
+        TB_TRY_VOID(read_ahead::run<Matter>(read_ahead::kBatchRows, read_one, write_one));
     } else {
         Matter m;
         while (true) {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "base/answer_pieces.hpp"
+#include "base/read_ahead.hpp"
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -196,9 +197,21 @@ Result<void> write_diary_entries(db::Connection& c, const DiaryFilter& filter, c
     if (auto n = c.scalar_int("SELECT COUNT(*) FROM dd_deadlines WHERE deleted_at IS NULL"); n.ok() && n.value() > 0)
         live = static_cast<std::size_t>(n.value());
     answer_pieces::ListText list(out, live);
-    TB_TRY_VOID(for_each_entry(c, filter, viewer, nullptr, [&](const DiaryEntry& e) {
+    auto write_one = [&](const DiaryEntry& e) {
         list.row([&](std::string& text) { json::Codec<DiaryEntry>::write(text, e); });
-    }));
+        return !list.failed();
+    };
+    if (answer_pieces::in_pieces() && live >= read_ahead::kWorthReadingAhead) {
+        // Sent as it is written: the rows are read on a second thread.
+        TB_TRY_VOID(read_ahead::run_emitting<DiaryEntry>(
+            read_ahead::kBatchRows,
+            [&](auto& emit) {
+                return for_each_entry(c, filter, viewer, nullptr, [&](DiaryEntry& e) { emit(std::move(e)); });
+            },
+            write_one));
+    } else {
+        TB_TRY_VOID(for_each_entry(c, filter, viewer, nullptr, [&](const DiaryEntry& e) { write_one(e); }));
+    }
     if (!list.close()) return AppError::io("the diary could not be sent: the caller stopped reading");
     return {};
 }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "base/answer_pieces.hpp"
+#include "base/read_ahead.hpp"
 #include "base/text_trim.hpp"
 #include "db/row_readers.hpp"
 #include "modules/undertakings_register/db/library.hpp"
@@ -165,9 +166,21 @@ Result<void> write_ur_register(db::Connection& c, const RegisterFilter& f, const
     if (auto n = c.scalar_int("SELECT COUNT(*) FROM ur_undertakings WHERE deleted_at IS NULL"); n.ok() && n.value() > 0)
         live = static_cast<std::size_t>(n.value());
     answer_pieces::ListText list(out, live);
-    TB_TRY_VOID(for_each_register_entry(c, f, viewer, [&](const UrRegisterEntry& e) {
+    auto write_one = [&](const UrRegisterEntry& e) {
         list.row([&](std::string& text) { json::Codec<UrRegisterEntry>::write(text, e); });
-    }));
+        return !list.failed();
+    };
+    if (answer_pieces::in_pieces() && live >= read_ahead::kWorthReadingAhead) {
+        // Sent as it is written: the rows are read on a second thread.
+        TB_TRY_VOID(read_ahead::run_emitting<UrRegisterEntry>(
+            read_ahead::kBatchRows,
+            [&](auto& emit) {
+                return for_each_register_entry(c, f, viewer, [&](UrRegisterEntry& e) { emit(std::move(e)); });
+            },
+            write_one));
+    } else {
+        TB_TRY_VOID(for_each_register_entry(c, f, viewer, [&](const UrRegisterEntry& e) { write_one(e); }));
+    }
     if (!list.close()) return AppError::io("the register could not be sent: the caller stopped reading");
     return {};
 }
