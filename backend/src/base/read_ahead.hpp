@@ -72,7 +72,7 @@ public:
                 changed_.wait(lk, [&] { return b.full || reading_done_; });
                 if (!b.full) return;  // read to the end, every batch written
             }
-            for (std::size_t i = 0; i < b.count && writing; ++i) writing = write(static_cast<const T&>(b.items[i]));
+            for (std::size_t i = 0; i < b.count && writing; ++i) writing = write(b.items[i]);
             std::lock_guard lk(m_);
             b.full = false;
             writing_ = (writing_ + 1) % batches_.size();
@@ -151,7 +151,7 @@ Result<void> pipeline(std::size_t batch_rows, Read&& read, Write&& write) {
 }  // namespace detail
 
 // Calls `read(T&)` on a helper thread until it answers false (no more rows)
-// or fails, and `write(const T&)` here for each record read, in order, until
+// or fails, and `write(T&)` here for each record read, in order, until
 // it answers false (stop). Answers the reading's failure, if any.
 template <class T, class Read, class Write>
 Result<void> run(std::size_t batch_rows, Read&& read, Write&& write) {

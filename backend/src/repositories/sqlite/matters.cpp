@@ -72,19 +72,15 @@ MatterStatus status_from_text(std::string_view s) {
 // The row without its attachments (they are read once stepping is over, so
 // no second statement runs while this one is still open).
 
-// Every field but the attached tools, written over what `m` held: the list
-// reads all its rows into one record.
-Result<void> fill_matter_row(const db::Row& r, Matter& m) {
+// Every field but the stored profile, the key dates and the attached tools,
+// written over what `m` held: the list reads all its rows into a few records.
+Result<void> fill_matter_fields(const db::Row& r, Matter& m) {
     TB_TRY(std::string_view status, db::col_text_view(r, 5));
     TB_TRY(std::string_view type, db::col_text_view(r, 10));
     TB_TRY(std::string_view stage, db::col_text_view(r, 11));
-    TB_TRY(std::string_view profile_json, db::col_text_view(r, 12));
-    TB_TRY(std::string_view dates_json, db::col_text_view(r, 13));
     m.status = status_from_text(status);
     m.matter_type = matter_type_from_text(type).value_or(MatterType::residential_purchase);
     m.stage = matter_stage_from_text(stage).value_or(MatterStage::instruction);
-    m.case_profile = matter::case_profile_from_column(profile_json);
-    m.key_dates = matter::key_dates_from_column(dates_json);
     TB_TRY_VOID(db::col_text_into(r, 0, m.id));
     TB_TRY_VOID(db::col_text_into(r, 1, m.title));
     TB_TRY_VOID(db::col_opt_text_into(r, 2, m.reference));
@@ -100,6 +96,24 @@ Result<void> fill_matter_row(const db::Row& r, Matter& m) {
     TB_TRY_VOID(db::col_opt_text_into(r, 17, m.client_id));
     return {};
 }
+
+// Every field but the attached tools.
+Result<void> fill_matter_row(const db::Row& r, Matter& m) {
+    TB_TRY(std::string_view profile_json, db::col_text_view(r, 12));
+    TB_TRY(std::string_view dates_json, db::col_text_view(r, 13));
+    m.case_profile = matter::case_profile_from_column(profile_json);
+    m.key_dates = matter::key_dates_from_column(dates_json);
+    return fill_matter_fields(r, m);
+}
+
+// A matter of a list as its row was read: its stored profile and key dates
+// are still text, turned into their records as the matter is written (on
+// the writing side when the list reads ahead, which then shares the work
+// more evenly).
+struct ListedMatter {
+    Matter matter;
+    std::string profile_json, dates_json;
+};
 
 Result<Matter> map_matter_row(const db::Row& r) {
     Matter m;
@@ -354,27 +368,32 @@ Result<void> write_matter_list(db::Connection& c, const matter::ListMattersQuery
         live = static_cast<std::size_t>(n.value());
     TB_TRY(db::Statement s, prepare_with(c, std::string(kMatterSelect) + f.where + matter_order, f.params));
     answer_pieces::ListText list(out, live);
-    auto read_one = [&](Matter& m) -> Result<bool> {
+    auto read_one = [&](ListedMatter& l) -> Result<bool> {
         TB_TRY(bool has_row, s.step());
         if (!has_row) return false;
-        TB_TRY_VOID(fill_matter_row(s.row(), m));
-        m.attached_tool_ids.clear();
-        take_tools(m);
+        const db::Row row = s.row();
+        TB_TRY_VOID(db::col_text_into(row, 12, l.profile_json));
+        TB_TRY_VOID(db::col_text_into(row, 13, l.dates_json));
+        TB_TRY_VOID(fill_matter_fields(row, l.matter));
+        l.matter.attached_tool_ids.clear();
+        take_tools(l.matter);
         return true;
     };
-    auto write_one = [&](const Matter& m) {
-        list.row([&](std::string& text) { json::Codec<Matter>::write(text, m); });
+    auto write_one = [&](ListedMatter& l) {
+        l.matter.case_profile = matter::case_profile_from_column(l.profile_json);
+        l.matter.key_dates = matter::key_dates_from_column(l.dates_json);
+        list.row([&](std::string& text) { json::Codec<Matter>::write(text, l.matter); });
         return !list.failed();
     };
     if (answer_pieces::in_pieces() && live >= read_ahead::kWorthReadingAhead) {
         // A long list sent as it is written: its rows are read on a second
         // thread while this one writes and sends them.
-        TB_TRY_VOID(read_ahead::run<Matter>(read_ahead::kBatchRows, read_one, write_one));
+        TB_TRY_VOID(read_ahead::run<ListedMatter>(read_ahead::kBatchRows, read_one, write_one));
     } else {
-        Matter m;
+        ListedMatter l;
         while (true) {
-            TB_TRY(bool more, read_one(m));
-            if (!more || !write_one(m)) break;
+            TB_TRY(bool more, read_one(l));
+            if (!more || !write_one(l)) break;
         }
     }
     if (!list.close()) return AppError::io("the matter list could not be sent: the caller stopped reading");
