@@ -133,7 +133,9 @@ await h.main(async () => {
     await box.getByText('Sign in with Microsoft').waitFor()
     await box.getByText('To sign in, enter the code KQ7M-2XPL.').waitFor()
     if ((await page.getByTestId('device-user-code').innerText()) !== 'KQ7M-2XPL') throw new Error('no user code shown')
-    await h.shot('device-code-1280')
+    // The viewport only: a full-page shot resizes the page while the sign-in
+    // is waiting, and the tab laid out again starts over without its device code.
+    await page.screenshot({ path: path.join(h.shotDir, 'device-code-1280.png') })
     await h.toast('Connected as aoife@kesterby.ie').waitFor({ timeout: 30_000 })
     if (polls.length !== 3) throw new Error(`${polls.length} token polls`)
     const gaps = [polls[0] - deviceAt, polls[1] - polls[0], polls[2] - polls[1]]

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "base/answer_pieces.hpp"
-#include "base/read_ahead.hpp"
+#include "base/written_list.hpp"
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -196,24 +195,9 @@ Result<void> write_diary_entries(db::Connection& c, const DiaryFilter& filter, c
     std::size_t live = 0;  // bounds the count
     if (auto n = c.scalar_int("SELECT COUNT(*) FROM dd_deadlines WHERE deleted_at IS NULL"); n.ok() && n.value() > 0)
         live = static_cast<std::size_t>(n.value());
-    answer_pieces::ListText list(out, live);
-    auto write_one = [&](const DiaryEntry& e) {
-        list.row([&](std::string& text) { json::Codec<DiaryEntry>::write(text, e); });
-        return !list.failed();
-    };
-    if (answer_pieces::in_pieces() && live >= read_ahead::kWorthReadingAhead) {
-        // Sent as it is written: the rows are read on a second thread.
-        TB_TRY_VOID(read_ahead::run_emitting<DiaryEntry>(
-            read_ahead::kBatchRows,
-            [&](auto& emit) {
-                return for_each_entry(c, filter, viewer, nullptr, [&](DiaryEntry& e) { emit(std::move(e)); });
-            },
-            write_one));
-    } else {
-        TB_TRY_VOID(for_each_entry(c, filter, viewer, nullptr, [&](const DiaryEntry& e) { write_one(e); }));
-    }
-    if (!list.close()) return AppError::io("the diary could not be sent: the caller stopped reading");
-    return {};
+    return answer_pieces::write_records<DiaryEntry>(
+        out, live, [&](auto&& on_entry) { return for_each_entry(c, filter, viewer, nullptr, on_entry); },
+        [](std::string& text, const DiaryEntry& e) { json::Codec<DiaryEntry>::write(text, e); }, "the diary");
 }
 
 Result<std::vector<CalendarEvent>> list_diary_calendar(db::Connection& c, const CalendarFilter& f, const Viewer& viewer) {

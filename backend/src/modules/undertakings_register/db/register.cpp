@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "base/answer_pieces.hpp"
-#include "base/read_ahead.hpp"
+#include "base/written_list.hpp"
 #include "base/text_trim.hpp"
 #include "db/row_readers.hpp"
 #include "modules/undertakings_register/db/library.hpp"
@@ -165,24 +164,10 @@ Result<void> write_ur_register(db::Connection& c, const RegisterFilter& f, const
     std::size_t live = 0;  // bounds the count
     if (auto n = c.scalar_int("SELECT COUNT(*) FROM ur_undertakings WHERE deleted_at IS NULL"); n.ok() && n.value() > 0)
         live = static_cast<std::size_t>(n.value());
-    answer_pieces::ListText list(out, live);
-    auto write_one = [&](const UrRegisterEntry& e) {
-        list.row([&](std::string& text) { json::Codec<UrRegisterEntry>::write(text, e); });
-        return !list.failed();
-    };
-    if (answer_pieces::in_pieces() && live >= read_ahead::kWorthReadingAhead) {
-        // Sent as it is written: the rows are read on a second thread.
-        TB_TRY_VOID(read_ahead::run_emitting<UrRegisterEntry>(
-            read_ahead::kBatchRows,
-            [&](auto& emit) {
-                return for_each_register_entry(c, f, viewer, [&](UrRegisterEntry& e) { emit(std::move(e)); });
-            },
-            write_one));
-    } else {
-        TB_TRY_VOID(for_each_register_entry(c, f, viewer, [&](const UrRegisterEntry& e) { write_one(e); }));
-    }
-    if (!list.close()) return AppError::io("the register could not be sent: the caller stopped reading");
-    return {};
+    return answer_pieces::write_records<UrRegisterEntry>(
+        out, live, [&](auto&& on_entry) { return for_each_register_entry(c, f, viewer, on_entry); },
+        [](std::string& text, const UrRegisterEntry& e) { json::Codec<UrRegisterEntry>::write(text, e); },
+        "the register");
 }
 
 Result<UrRegisterStats> compute_ur_register_stats(db::Connection& c, const UrViewer& viewer) {
