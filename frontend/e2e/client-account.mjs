@@ -314,11 +314,13 @@ await h.main(async () => {
     const ledger = hub.getByTestId('ca-firm-ledger')
     const rows = ledger.getByTestId('ca-ledger-row')
     await ledger.getByLabel('Search').fill('')
+    // waitFor throws, naming the rows awaited, when the ledger never shows exactly these.
     const shows = async (what, names) => {
+      const awaited = names.length ? names.join(', ') : 'no rows'
       await waitFor(async () => {
         const texts = await rows.allInnerTexts()
         return texts.length === names.length && names.every((n) => texts.some((t) => t.includes(n)))
-      }, `${what}: ${names.join(', ') || 'no rows'}`)
+      }, `${what}: ${awaited}`)
       if (names.length === 0) await ledger.getByText('No transactions match the current filters.').waitFor()
     }
     await shows('everything', ['Booking deposit', 'Search fees', 'Unidentified lodgement', 'Professional fee estimate'])
