@@ -29,4 +29,11 @@ Result<void> check_title_text(std::string_view label, std::string_view value) {
     return {};
 }
 
+Result<void> check_id_text(std::string_view label, std::string_view value) {
+    for (char c : value)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return AppError::validation(std::string(label) + " must not contain control characters");
+    return check_title_text(label, value);
+}
+
 }  // namespace tb::text

@@ -17,6 +17,7 @@
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/matter_files.hpp"
+#include "services/output_files.hpp"
 
 namespace tb::exchange {
 
@@ -113,8 +114,9 @@ Result<fs::path> write_matter_package(db::Connection& c, const matter::Matter& m
     docgen::ZipWriteOptions options;
     options.deflate_level = 0;
     options.unix_mode_0644 = false;
-    TB_TRY_VOID(docgen::write_zip_file(output, entries, options));
-    return output;
+    // Never over an existing file: a clash takes the next free numbered name.
+    return files::write_new_file_with(
+        output, [&](const fs::path& working) { return docgen::write_zip_file(working, entries, options); });
 }
 
 std::string handoff_file_name(const matter::Matter& m) {
