@@ -33,5 +33,9 @@ Result<void> check_title_text(std::string_view label, std::string_view value);
 // either: "<label> must not contain control characters", "<label> must be
 // at most 1,000 characters".
 Result<void> check_id_text(std::string_view label, std::string_view value);
+// Validation "Invalid path: it contains a control character" for a path with
+// a NUL (the system would take the text before it) or any other control
+// character, tabs and line breaks included.
+Result<void> check_path_text(std::string_view path);
 
 }  // namespace tb::text

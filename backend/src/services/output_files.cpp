@@ -11,6 +11,7 @@
 
 #include "base/file_names.hpp"
 #include "base/private_files.hpp"
+#include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 
 namespace tb::files {
@@ -54,10 +55,7 @@ bool is_data_folder_own_file(const fs::path& data_dir, const fs::path& p) {
 }
 
 Result<void> check_output_path(const fs::path& data_dir, std::string_view path) {
-    // Tabs and line breaks too: no one names a file with them on purpose.
-    for (char ch : path)
-        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
-            return AppError::validation("Invalid path: it contains a control character");
+    TB_TRY_VOID(text::check_path_text(path));
     const fs::path p{std::string(path)};
     if (is_data_folder_own_file(data_dir, p))
         return AppError::validation("Not allowed: " + std::string(path) + " is one of the program's own files");

@@ -76,10 +76,31 @@ TEST(OutputPathsServed, NoCallerPathReplacesAFileOrReachesTheProgramsOwn) {
     const json custom = ok("pra_create_custom_template",
                            {{"input", {{"template_type", "cover_letter"}, {"name", "Cover"}, {"content", "Dear Sir"}}}});
 
+    // An invoice, which is exported into a chosen folder.
+    std::string staff;
+    for (const auto& m : ok("trb_list_staff", json::object()))
+        if (m.value("profile_id", json()) == "profile-velmor") staff = m.value("id", "");
+    const json time = ok("trb_save_time_entry",
+                         {{"entry", {{"id", ""}, {"matter_id", matter}, {"staff_id", staff}, {"entry_date", "2026-03-05"},
+                                     {"duration_minutes", 60}, {"description", "Title review"}, {"category", "general"},
+                                     {"billable", true}, {"billed", false}, {"hourly_rate_cents", 25000},
+                                     {"amount_cents", 25000}, {"source", "manual"},
+                                     {"created_at", "2026-03-05T09:00:00.000Z"}, {"updated_at", "2026-03-05T09:00:00.000Z"}}},
+                          {"actorProfileId", nullptr}});
+    const std::string invoice =
+        ok("trb_generate_invoice", {{"input",
+                                     {{"matter_id", matter},
+                                      {"invoice_type", "standard"},
+                                      {"narrative_mode", "detailed"},
+                                      {"time_entry_ids", {time.value("id", "")}},
+                                      {"disbursement_ids", json::array()}}}})
+            .value("id", "");
+
     struct Command {
         std::string name;
         std::string extension;  // of the file it writes
         std::function<json(const std::string& path)> args;
+        bool into_folder = false;  // the path names the folder the file goes into
     };
     const std::string letter = blank("lng_generate_once_off");
     const std::string will = blank("wd_generate_custom_blank");
@@ -107,6 +128,9 @@ TEST(OutputPathsServed, NoCallerPathReplacesAFileOrReachesTheProgramsOwn) {
          [&](const std::string& p) { return json{{"letterId", family}, {"format", "docx"}, {"outputPath", p}}; }},
         {"sda_export_declaration_file", ".docx",
          [&](const std::string& p) { return json{{"letterId", declaration}, {"format", "docx"}, {"outputPath", p}}; }},
+        {"trb_export_invoice", ".pdf",
+         [&](const std::string& p) { return json{{"invoiceId", invoice}, {"format", "pdf"}, {"outputPath", p}}; },
+         true},
     };
 
     const fs::path db = data / "tollbrae.db";
@@ -133,10 +157,15 @@ TEST(OutputPathsServed, NoCallerPathReplacesAFileOrReachesTheProgramsOwn) {
         EXPECT_FALSE(fs::exists(cut));
         // The user's own file stays; the export goes beside it, and the
         // answer says where.
-        const fs::path theirs = mine / (c.name + c.extension);
+        fs::path theirs = mine / (c.name + c.extension);
+        if (c.into_folder) {
+            // The name the export takes in a folder of its own first.
+            const fs::path first = written_path(ok(c.name, c.args((dir.path() / c.name).string())));
+            theirs = mine / first.filename();
+        }
         std::ofstream(theirs) << "the user's own words";
         const std::set<std::string> before = names_in(mine);
-        const json answer = ok(c.name, c.args(theirs.string()));
+        const json answer = ok(c.name, c.args(c.into_folder ? mine.string() : theirs.string()));
         const fs::path beside = mine / tb::files::numbered_file_name(theirs.filename().string(), 2);
         EXPECT_EQ(written_path(answer), beside.string()) << answer.dump();
         EXPECT_GT(fs::file_size(beside), 0u);

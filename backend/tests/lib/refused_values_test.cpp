@@ -144,6 +144,14 @@ TEST_F(RefusedValues, HarmfulValuesAreRefusedWithTheirReasonAndNothingIsStored) 
          "Validation error: Backup path must be a full path (from the root of a disk): backups/firm.zip"},
         {"backup_create", {{"outputPath", "C:\\Backups\\firm.zip"}},
          "Validation error: Backup path must be a full path (from the root of a disk): C:\\Backups\\firm.zip"},
+        // An export folder with a NUL would be cut short where it is made.
+        {"save_settings",
+         [&] {
+             json s = ok("get_settings");
+             s["export"]["folder_path"] = (dir_.path() / "exports").string() + std::string(1, '\0') + "tail";
+             return json{{"settings", s}};
+         }(),
+         "Validation error: Invalid path: it contains a control character"},
         // A document save without a list it must carry.
         {"sd_save_detail", {{"detail", duty_without_scenarios}},
          "invalid args `detail` for command `sd_save_detail`: missing field `scenarios`"},
