@@ -13,7 +13,19 @@
 namespace tbtest {
 namespace {
 
-class CallerIds : public TrbFixture {};
+class CallerIds : public TrbFixture {
+protected:
+    // The first row a list command answers, under `id` (and a key of its
+    // own where the library keys its rows), as the argument `key`.
+    json copy_of(const std::string& list, const std::string& key, const std::string& id) {
+        json row = ok(list)[0];
+        row["id"] = id;
+        for (const char* unique : {"issue_key", "template_key"})
+            if (row.contains(unique)) row[unique] = "copied_" + std::to_string(++copies_);
+        return json{{key, row}};
+    }
+    int copies_ = 0;
+};
 
 TEST_F(CallerIds, AnEmptyIdIsANewRowAndNoIdPassesTheLimits) {
     struct Command {
@@ -37,6 +49,14 @@ TEST_F(CallerIds, AnEmptyIdIsANewRowAndNoIdPassesTheLimits) {
              a["account_type"] = "office";
              a["is_default_client_account"] = false;
              return json{{"account", a}};
+         }},
+        // The firm's libraries: a listed row sent back under another id.
+        {"rot_upsert_common_reply", "rot_common_replies", [&](const std::string& id) { return copy_of("rot_list_common_replies", "reply", id); }},
+        {"dd_upsert_issue", "dd_issue_library", [&](const std::string& id) { return copy_of("dd_list_issues", "issue", id); }},
+        {"ur_upsert_template", "ur_templates", [&](const std::string& id) { return copy_of("ur_list_templates", "template", id); }},
+        {"cfs_upsert_special_condition", "cfs_special_conditions",
+         [&](const std::string& id) {
+             return json{{"id", id}, {"title", "Vacant possession"}, {"bodyText", "On completion."}, {"category", nullptr}};
          }},
     };
     const std::string megabyte(1 << 20, 'a');
