@@ -119,6 +119,9 @@ TEST_F(TemplateIds, NoCallersIdOrNameBecomesAFileAndTextsAreBounded) {
             in[r.key] = r.value;
             EXPECT_EQ(fail(p + "upsert_template", {{"template", in}}), r.error) << r.key;
         }
+        EXPECT_EQ(fail(p + "upload_docx_template",
+                       {{"fileName", "a.docx"}, {"contentBase64", docx}, {"title", megabyte}, {"category", t.category}}),
+                  "Validation error: Title must be at most 1,000 characters");
         EXPECT_EQ(count("SELECT COUNT(*) FROM " + p + "templates"), rows);
         const std::int64_t versions = count("SELECT COUNT(*) FROM " + p + "template_versions");
         EXPECT_EQ(fail(p + "save_template_version", {{"templateId", base["id"]}, {"label", megabyte}}),

@@ -417,6 +417,7 @@ template <class Tool>
 Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::upload(db::Connection& c, const std::filesystem::path& data_dir,
                                                           const WordUpload& file, const std::string& title,
                                                           Category category) const {
+    TB_TRY_VOID(text::check_title_text("Title", title));
     Template t;
     t.id = db::new_uuid_v4();
     TB_TRY(std::filesystem::path path,
