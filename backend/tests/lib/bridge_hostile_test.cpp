@@ -183,6 +183,51 @@ TEST_F(HostileBridge, BodiesWithoutADeclaredLengthAreHeldToTheSameLimits) {
     }
 }
 
+// A request that two readers could take two ways is refused whole, before
+// its body is read: a second Host, a body framed both by its length and by
+// chunks, or framed twice. A caller that asks before sending the body is
+// refused instead of being told to go on.
+TEST_F(HostileBridge, RequestsThatReadTwoWaysAreRefused) {
+    struct Case {
+        std::string headers;
+        std::string body;
+        std::string status;
+        std::string text;
+    };
+    const std::string host_line = "Host: " + host() + "\r\n";
+    const std::string length = "Content-Length: 2\r\n";
+    const std::string chunked = "Transfer-Encoding: chunked\r\n";
+    const std::string framed = "2\r\n{}\r\n0\r\n\r\n";
+    const std::string refused = "HTTP/1.1 400 Bad Request";
+    const std::vector<Case> cases = {
+        {host_line + length, "{}", "HTTP/1.1 200 OK", ""},
+        {host_line + chunked, framed, "HTTP/1.1 200 OK", ""},
+        {host_line + host_line + length, "{}", refused, "Bad Request: more than one Host header"},
+        {host_line + "Host: evil.example\r\n" + length, "{}", refused, "Bad Request: more than one Host header"},
+        {host_line + length + chunked, framed, refused, "Bad Request: both Content-Length and Transfer-Encoding"},
+        {host_line + chunked + length, framed, refused, "Bad Request: both Content-Length and Transfer-Encoding"},
+        {host_line + length + "Content-Length: 40\r\n", "{}", refused,
+         "Bad Request: more than one Content-Length header"},
+    };
+    const std::string start = "POST /invoke/check_for_updates HTTP/1.1\r\nX-Tollbrae-Token: secret-token\r\n";
+    for (const auto& c : cases) {
+        RawClient raw(port, 5s);
+        ASSERT_TRUE(raw.connected());
+        ASSERT_TRUE(raw.send(start + "Connection: close\r\n" + c.headers + "\r\n"));
+        raw.send(c.body);  // may be cut short once the bridge has answered
+        bool closed = false;
+        const std::string answer = raw.read_until_closed(closed);
+        EXPECT_EQ(answer.substr(0, answer.find("\r\n")), c.status) << c.headers;
+        EXPECT_NE(answer.find(c.text), std::string::npos) << answer;
+        EXPECT_TRUE(closed);
+
+        RawClient asking(port, 5s);
+        ASSERT_TRUE(asking.connected());
+        ASSERT_TRUE(asking.send(start + "Expect: 100-continue\r\n" + c.headers + "\r\n"));
+        EXPECT_EQ(asking.status_line(), c.status == refused ? refused : "HTTP/1.1 100 Continue") << c.headers;
+    }
+}
+
 // A long bad value is echoed by its start and its length only.
 TEST_F(HostileBridge, ErrorsDoNotEchoALongValue) {
     const std::string big(200000, 'x');
