@@ -174,7 +174,7 @@ export function PortalUploadPage({ place }: { place: PortalPlace }) {
         </div>
         <div>
           <Label htmlFor="portal-upload-file">File</Label>
-          <Input id="portal-upload-file" type="file" accept="image/*,.pdf" disabled={busy} onChange={(e) => void send(e.target.files?.[0])} />
+          <Input id="portal-upload-file" type="file" accept="application/pdf,image/jpeg,image/png,.pdf,.jpg,.jpeg,.png" disabled={busy} onChange={(e) => void send(e.target.files?.[0])} />
         </div>
         <Link className={outlineLinkClass} to={here(place, '')}>Back to status</Link>
       </CardContent>
