@@ -21,16 +21,16 @@
 namespace tbtest {
 
 // `tollbrae --serve --data-dir D`, its address read from the line it prints.
-// It runs under umask 022, with `home` (when given) as its home folder, so
-// the vault and the default backups are the test's own.
+// It runs under umask 022 (or the one given), with `home` (when given) as
+// its home folder, so the vault and the default backups are the test's own.
 class Served {
 public:
-    explicit Served(const std::filesystem::path& data, const std::filesystem::path& home = {}) {
+    explicit Served(const std::filesystem::path& data, const std::filesystem::path& home = {}, mode_t mask = 022) {
         int out[2];
         if (::pipe(out) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
-            ::umask(022);
+            ::umask(mask);
             if (!home.empty()) ::setenv("HOME", home.c_str(), 1);
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
