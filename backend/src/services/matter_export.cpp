@@ -55,9 +55,9 @@ Result<void> copy_into_handoff_folder(const fs::path& sync_folder, const fs::pat
     if (!package.has_filename()) return AppError::other("Invalid handoff path");
     const fs::path folder = sync_folder / "qbr-handoffs";
     TB_TRY_VOID(make_folder(folder));
-    std::error_code ec;
-    fs::copy_file(package, folder / package.filename(), fs::copy_options::overwrite_existing, ec);
-    if (ec) return io_error_from_errno(ec.value(), files::path_text(folder / package.filename()));
+    // The sync folder is shared: a package of the same name already there
+    // (another installation's) is kept, this one goes beside it.
+    TB_TRY_VOID(files::copy_to_new_file(package, folder / package.filename()));
     return {};
 }
 
