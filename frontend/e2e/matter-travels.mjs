@@ -21,14 +21,16 @@ await h.main(async () => {
   const created = await h.invoke('create_matter', { input: { title, profile_id: me.profileId, matter_type: 'residential_purchase', tool_ids: tools } })
   if (!created.ok) throw new Error(created.error)
   const id = created.value.id
-  for (const cmd of ['cs_load_sample_data', 'ur_load_sample_data', 'dd_load_sample_data']) {
+  for (const cmd of ['dd_load_sample_data', 'cs_load_sample_data', 'ur_load_sample_data']) {
     const r = await h.invoke(cmd, { matterId: id })
     if (!r.ok) throw new Error(`${cmd}: ${r.error}`)
   }
   const price = (await h.invoke('cs_get_detail', { matterId: id })).value.purchase.price
-  const undertaking = (await h.invoke('ur_list_for_matter', { matterId: id })).value[0]?.title
-  const deadline = (await h.invoke('dd_list_for_matter', { matterId: id })).value.find((d) => d.source_type !== 'auto')?.title
-  if (!price || !undertaking || !deadline) throw new Error(`the samples hold too little: ${price} / ${undertaking} / ${deadline}`)
+  const undertakings = (await h.invoke('ur_list_for_matter', { matterId: id })).value ?? []
+  const undertaking = undertakings.find((u) => u.direction === 'received')?.title
+  const deadlines = await h.invoke('dd_list_for_matter', { matterId: id })
+  const deadline = deadlines.value?.find((d) => d.source_type === 'manual')?.title
+  if (!price || !undertaking || !deadline) throw new Error(`the samples hold too little: ${price} / ${undertaking} / ${JSON.stringify(deadlines).slice(0, 300)}`)
   const carried = path.join(h.workDir, 'carried.zip')
 
   await h.step("the hub's Export handoff writes the package", async () => {
@@ -56,8 +58,12 @@ await h.main(async () => {
   await h.step('Import handoff in the second folder brings the matter with its tools', async () => {
     await h.goto('/matters')
     await h.chooseFiles(() => page.getByRole('button', { name: 'Import handoff' }).click(), [carried])
-    await h.toast(`Imported ${title}`).waitFor()
+    const toast = h.toast(`Imported ${title}`)
+    await toast.waitFor()
     await page.waitForURL(new RegExp(`/matters/${id}`))
+    // Each of the three tools took its own work in.
+    const taken = Number((await toast.textContent()).match(/— (\d+) tools/)?.[1])
+    if (!(taken >= tools.length)) throw new Error(await toast.textContent())
     return true
   })
 
@@ -77,8 +83,9 @@ await h.main(async () => {
     return noAxe('[data-testid="cs-workspace"]')
   })
 
-  await h.step('the undertakings there list the undertaking given in the first', async () => {
+  await h.step('the undertakings there list the undertakings received in the first', async () => {
     await h.goto(`/matters/${id}/undertakings?tool=undertakings-register`)
+    await page.getByRole('tab', { name: 'Received' }).click()
     await page.getByText(undertaking, { exact: true }).first().waitFor()
     return noAxe('main')
   })

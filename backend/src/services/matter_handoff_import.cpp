@@ -272,9 +272,10 @@ Result<std::string> owner_for_import(db::Connection& c, const AppState& state, c
 }
 
 // A package never undoes newer work here: the matter's version in it must be
-// at least the local row's (live, archived or deleted).
+// at least the live local row's. A deleted matter holds no work to keep and
+// comes back as the package has it.
 Result<void> refuse_older_package(db::Connection& c, const matter::Matter& m) {
-    TB_TRY(auto local, c.query_opt<std::int64_t>("SELECT sync_version FROM matters WHERE id = ?1",
+    TB_TRY(auto local, c.query_opt<std::int64_t>("SELECT sync_version FROM matters WHERE id = ?1 AND deleted_at IS NULL",
                                                  [](const db::Row& r) { return r.int64(0); }, m.id));
     if (local && *local > m.sync_version)
         return AppError::validation("This package holds version " + std::to_string(m.sync_version) +
