@@ -3,6 +3,8 @@
 // conflict both sides see until the user keeps one copy, and keeping the
 // local copy sends it over the folder's; a copy named after one matter that
 // holds another is never taken.
+#include <functional>
+
 #include "sync/sync_fixture.hpp"
 
 namespace tbtest {
@@ -16,7 +18,7 @@ protected:
         second();
         json m = ok("create_matter", {{"input", {{"title", "Purchase of 9 Harbour Row"}, {"profile_id", "profile-master"},
                                                  {"matter_type", "residential_purchase"},
-                                                 {"tool_ids", {"closing-statement"}}}}});
+                                                 {"tool_ids", {"closing-statement", "letters-notices"}}}}});
         const std::string id = m["id"];
         ok("cs_load_sample_data", {{"matterId", id}});
         ok("trigger_sync");
@@ -39,12 +41,35 @@ TEST_F(WholeMatterSync, AToolsEditShowsInTheOtherInstallation) {
         << "the sample arrived with its matter";
     EXPECT_EQ(statement_on(*b_, id)["apportionments"], statement_on(*state_, id)["apportionments"]);
 
-    set_price(*state_, id, 412345);
-    ok("trigger_sync");
-    EXPECT_EQ(ok_on(*b_, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
-    EXPECT_EQ(price_on(*b_, id), 412345);
-    EXPECT_EQ(pending_on(*b_), 0) << "what arrived is not sent back out";
-    EXPECT_EQ(drift_on(*b_, id)["recommendation"], "Local and mirror are aligned.");
+    // Each tool's own save goes out with its matter: one that stamps the
+    // matter itself, and one that left that to nobody before.
+    struct Edit {
+        std::string tool;
+        std::function<void()> make;
+        std::function<bool()> arrived;
+    };
+    const std::vector<Edit> edits = {
+        {"closing statement", [&] { set_price(*state_, id, 412345); }, [&] { return price_on(*b_, id) == 412345; }},
+        {"letters",
+         [&] {
+             json d = ok("lng_get_detail", {{"matterId", id}});
+             d["meta"]["notes"] = "Chase the vendor's solicitor for the deeds";
+             ok("lng_save_detail", {{"detail", d}});
+         },
+         [&] {
+             return ok_on(*b_, "lng_get_detail", {{"matterId", id}})["meta"]["notes"] ==
+                    "Chase the vendor's solicitor for the deeds";
+         }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.tool);
+        e.make();
+        ok("trigger_sync");
+        EXPECT_EQ(ok_on(*b_, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
+        EXPECT_TRUE(e.arrived());
+        EXPECT_EQ(pending_on(*b_), 0) << "what arrived is not sent back out";
+        EXPECT_EQ(drift_on(*b_, id)["recommendation"], "Local and mirror are aligned.");
+    }
 }
 
 TEST_F(WholeMatterSync, KeepingTheLocalCopySettlesAConflictOnBothSides) {
