@@ -257,5 +257,42 @@ TEST_F(MatterTravel, ATakenRowIdIsGivenANewOneNeverWrittenOver) {
               static_cast<std::int64_t>(answers.at("ur_list_for_matter").size()));
 }
 
+TEST_F(MatterTravel, ARowMadeToHangFromAnotherMattersRowIsRefused) {
+    sign_in_master();
+    TempDir carried;
+    const ToolCase& registry = kTools[6];
+    const std::string id = sample_matter(registry);
+    const std::string package = handoff(id, carried.path() / "registry.zip");
+
+    TempDir b;
+    ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+    sign_in_master();
+    const std::string other = sample_matter(registry);
+    const std::string their_property = text("SELECT id FROM pra_properties WHERE matter_id = '" + other + "' LIMIT 1");
+    const std::string before = text("SELECT COUNT(*) FROM pra_folios");
+
+    // The package's folios made to hang from the other matter's property.
+    auto entries = tb::docgen::read_zip(tb::files::read_file_whole(package).value());
+    ASSERT_TRUE(entries.ok());
+    std::vector<tb::docgen::ZipDiskEntry> crafted;
+    for (auto& e : entries.value()) {
+        std::string data = e.data;
+        if (e.name == "tool-data/pra-builder.json") {
+            json work = json::parse(data);
+            ASSERT_FALSE(work["tables"]["pra_folios"].empty());
+            for (auto& f : work["tables"]["pra_folios"]) f["property_id"] = their_property;
+            data = work.dump();
+        }
+        crafted.push_back({e.name, {}, data, false});
+    }
+    const fs::path forged = carried.path() / "forged.zip";
+    ASSERT_TRUE(tb::docgen::write_zip_file(forged, crafted).ok());
+    EXPECT_EQ(fail("import_matter_handoff", {{"zipPath", forged.string()}, {"content", nullptr}}),
+              "Validation error: The pra-builder work in this package cannot be used: a row of pra_folios belongs to "
+              "no row of this matter");
+    EXPECT_EQ(text("SELECT COUNT(*) FROM pra_folios"), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id = '" + id + "'"), 0) << "nothing of the package stays";
+}
+
 }  // namespace
 }  // namespace tbtest

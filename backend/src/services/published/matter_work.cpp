@@ -272,6 +272,19 @@ Result<bool> belongs_to_matter(db::Connection& c, const OwnedTable& t, const std
     return here > 0;
 }
 
+// Whether `link` names a row of the parent table that is the matter's: one
+// the document brings (its ids as written here) or one already here.
+Result<bool> hangs_from_matter(db::Connection& c, const OwnedTable& t, const std::string& link,
+                               const std::string& matter_id, const matter::MatterWorkDocument& doc) {
+    if (auto parents = doc.tables.find(t.parent_table); parents != doc.tables.end())
+        for (const auto& p : parents->second)
+            if (text_of(p, t.parent_column) == link) return true;
+    TB_TRY(auto here, c.scalar_int("SELECT COUNT(*) FROM " + sql_name(t.parent_table) + " WHERE " +
+                                       sql_name(t.parent_column) + " = ?1 AND matter_id = ?2",
+                                   link, matter_id));
+    return here > 0;
+}
+
 Result<void> check_references(db::Connection& c, std::string_view tool_id, const OwnedTable& t,
                               const std::string& matter_id) {
     std::set<std::int64_t> ours;
@@ -375,13 +388,10 @@ Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view too
     }
     done.new_ids = static_cast<std::int64_t>(new_ids.size());
 
-    // The rows are written in any order; their links are checked once all are in.
-    TB_TRY_VOID(c.exec_batch("PRAGMA defer_foreign_keys = ON"));
-    TB_TRY_VOID(add_referenced(c, owned, doc));
+    // Every row first takes the ids given here and the paths of the files
+    // placed here, so that each row's link to another reads as written.
     for (auto& [name, rows] : doc.tables) {
-        auto it = by_name.find(name);
-        if (it == by_name.end()) continue;  // a table this installation does not have
-        const OwnedTable& t = *it->second;
+        if (!by_name.count(name)) continue;  // a table this installation does not have
         for (auto& row : rows) {
             if (!row.is_object()) return unusable(tool_id, "a row of " + name + " is not an object");
             for (auto& [key, value] : row.items()) {
@@ -395,8 +405,26 @@ Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view too
                     if (auto placed = files.find(file_name); placed != files.end()) value = placed->second;
                 }
             }
-            // Whatever the document says, its rows are this matter's.
-            if (t.parent_table.empty()) row[t.column] = matter_id;
+        }
+    }
+
+    // The rows are written in any order; their links are checked once all are in.
+    TB_TRY_VOID(c.exec_batch("PRAGMA defer_foreign_keys = ON"));
+    TB_TRY_VOID(add_referenced(c, owned, doc));
+    for (auto& [name, rows] : doc.tables) {
+        auto it = by_name.find(name);
+        if (it == by_name.end()) continue;
+        const OwnedTable& t = *it->second;
+        for (auto& row : rows) {
+            // Whatever the document says, its rows are this matter's: a row
+            // that hangs from another row must hang from one of this matter's.
+            if (t.parent_table.empty()) {
+                row[t.column] = matter_id;
+            } else {
+                auto link = text_of(row, t.column);
+                TB_TRY(bool ours, link ? hangs_from_matter(c, t, *link, matter_id, doc) : Result<bool>(false));
+                if (!ours) return unusable(tool_id, "a row of " + name + " belongs to no row of this matter");
+            }
             auto written = upsert_row(c, name, t.columns, row, true);
             if (!written.ok())
                 return AppError::database("Could not restore the " + std::string(tool_id) + " rows of " + name + ": " +
