@@ -334,10 +334,19 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
     SyncEventSink& quiet = no_page_events();
     auto written = db::in_transaction(conn, [&](db::Connection& c) -> Result<void> {
         TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
+        // The documents first: the tools' rows that point at one find it here.
+        for (const auto& d : pkg.documents) {
+            const std::string dest = files::path_text(folder / d.file_name);
+            TB_TRY_VOID(upsert_handoff_document(c, m.id, d.file_name, dest, static_cast<std::int64_t>(d.bytes.size()),
+                                                mime_type_for_path(d.file_name), quiet));
+            ++result.documents_imported;
+        }
         // Each tool takes back its own work, switched on here or not; a
         // package from before tools travelled whole carries only summaries.
-        published::PlacedFiles placed;
-        for (const auto& d : pkg.documents) placed[d.file_name] = files::path_text(folder / d.file_name);
+        published::PlacedDocuments placed;
+        for (const auto& d : pkg.documents) placed.paths[d.file_name] = files::path_text(folder / d.file_name);
+        TB_TRY(auto documents_here, repo::list_matter_file_rows(c, m.id));
+        for (const auto& f : documents_here) placed.ids.emplace(f.file_name, f.id);
         for (const auto& t : pkg.tools) {
             if (published::publishes_matter_work(t.tool_id) && published::is_matter_work_document(t.data_json)) {
                 TB_TRY_VOID(published::restore_matter_work(c, t.tool_id, m.id, t.data_json, placed));
@@ -351,12 +360,6 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
                                           quiet));
             }
             ++result.tools_imported;
-        }
-        for (const auto& d : pkg.documents) {
-            const std::string dest = files::path_text(folder / d.file_name);
-            TB_TRY_VOID(upsert_handoff_document(c, m.id, d.file_name, dest, static_cast<std::int64_t>(d.bytes.size()),
-                                                mime_type_for_path(d.file_name), quiet));
-            ++result.documents_imported;
         }
         // As read back (owner's name, client link); a package that carries
         // an archived matter has no live row to read, so its own values go.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include <algorithm>
+#include <fstream>
 
 #include "base/file_names.hpp"
 #include "matters/matters_fixture.hpp"
@@ -255,6 +256,29 @@ TEST_F(MatterTravel, ATakenRowIdIsGivenANewOneNeverWrittenOver) {
     EXPECT_EQ(here.at("ur_list_for_matter").size(), answers.at("ur_list_for_matter").size());
     EXPECT_EQ(count("SELECT COUNT(*) FROM ur_undertakings WHERE matter_id = '" + id + "'"),
               static_cast<std::int64_t>(answers.at("ur_list_for_matter").size()));
+}
+
+TEST_F(MatterTravel, AnAttachmentPointsAtTheMattersDocumentHere) {
+    sign_in_master();
+    TempDir carried;
+    const ToolCase& register_case = kTools[8];
+    const std::string id = sample_matter(register_case);
+    const fs::path scan = carried.path() / "Undertaking letter.pdf";
+    std::ofstream(scan) << "%PDF-1.4 undertaking";
+    const std::string undertaking = text("SELECT id FROM ur_undertakings WHERE matter_id = '" + id + "' LIMIT 1");
+    ok("ur_attach_file", {{"matterId", id}, {"sourcePath", scan.string()}, {"undertakingId", undertaking},
+                          {"notes", nullptr}, {"archiveToDocumentRoom", true}, {"profileId", nullptr}});
+    const std::string package = handoff(id, carried.path() / "register.zip");
+
+    TempDir b;
+    ASSERT_NO_FATAL_FAILURE(open_installation(b.path()));
+    sign_in_master();
+    import(package);
+    json attached = ok("ur_list_attachments", {{"matterId", id}});
+    ASSERT_EQ(attached.size(), 1u);
+    const std::string here = text("SELECT id FROM matter_files WHERE matter_id = '" + id +
+                                  "' AND file_name = 'Undertaking letter.pdf' AND is_current = 1");
+    EXPECT_EQ(attached[0]["matter_file_id"], here) << "the document of that name in this installation";
 }
 
 TEST_F(MatterTravel, ARowMadeToHangFromAnotherMattersRowIsRefused) {

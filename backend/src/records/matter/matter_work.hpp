@@ -25,6 +25,9 @@ struct MatterWorkDocument {
     std::map<std::string, std::vector<nlohmann::json>> tables;
     // Rows of other tables that the rows above point at; added where missing, never overwritten.
     std::map<std::string, std::vector<nlohmann::json>> referenced;
+    // The matter's documents the rows point at, by id: their file names, by
+    // which the other side finds its own copy of each.
+    std::map<std::string, std::string> document_names;
 };
 TB_JSON_RECORD(MatterWorkDocument)
 

@@ -45,6 +45,9 @@ std::string sql_name(std::string_view name) {
 bool is_key_column(std::string_view name) {
     return name == "id" || (name.size() > 3 && name.substr(name.size() - 3) == "_id");
 }
+bool is_document_column(std::string_view name) {
+    return name.size() >= 14 && name.substr(name.size() - 14) == "matter_file_id";
+}
 bool is_path_column(std::string_view name) {
     return name == "file_path" || (name.size() > 5 && name.substr(name.size() - 5) == "_path");
 }
@@ -337,6 +340,14 @@ Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::stri
     }
     if (doc.tables.empty() && !doc.summary_json) return std::optional<std::string>{};
     TB_TRY_VOID(gather_referenced(c, owned, doc));
+    for (const auto& [table, rows] : doc.tables)
+        for (const auto& row : rows)
+            for (const auto& [key, value] : row.items()) {
+                if (!is_document_column(key) || !value.is_string()) continue;
+                TB_TRY(auto name, c.scalar_text("SELECT file_name FROM matter_files WHERE id = ?1 AND matter_id = ?2",
+                                                value.get<std::string>(), matter_id));
+                if (name) doc.document_names[value.get<std::string>()] = *name;
+            }
     return std::optional<std::string>{json::to_text(doc)};
 }
 
@@ -355,7 +366,7 @@ bool is_matter_work_document(std::string_view text) {
 }
 
 Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view tool_id, const std::string& matter_id,
-                                         std::string_view document_text, const PlacedFiles& files) {
+                                         std::string_view document_text, const PlacedDocuments& documents) {
     auto w = works().find(tool_id);
     if (!w) return AppError::validation("The tool " + std::string(tool_id) + " keeps no work of its own to restore");
     auto parsed = json::from_text<matter::MatterWorkDocument>(document_text);
@@ -396,13 +407,18 @@ Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view too
             if (!row.is_object()) return unusable(tool_id, "a row of " + name + " is not an object");
             for (auto& [key, value] : row.items()) {
                 if (!value.is_string()) continue;
-                if (is_key_column(key)) {
+                if (is_document_column(key)) {
+                    auto name = doc.document_names.find(value.get<std::string>());
+                    if (name == doc.document_names.end()) continue;
+                    if (auto here = documents.ids.find(name->second); here != documents.ids.end()) value = here->second;
+                } else if (is_key_column(key)) {
                     if (auto moved = new_ids.find(value.get<std::string>()); moved != new_ids.end())
                         value = moved->second;
-                } else if (is_path_column(key) && !files.empty()) {
+                } else if (is_path_column(key)) {
                     const std::string file_name =
                         std::filesystem::path(value.get<std::string>()).filename().string();
-                    if (auto placed = files.find(file_name); placed != files.end()) value = placed->second;
+                    if (auto placed = documents.paths.find(file_name); placed != documents.paths.end())
+                        value = placed->second;
                 }
             }
         }

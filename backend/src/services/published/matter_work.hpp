@@ -62,10 +62,14 @@ Result<std::map<std::string, std::string>> read_all_matter_work(db::Connection& 
 // summary an older package carries.
 bool is_matter_work_document(std::string_view text);
 
-// Where the files of the restored rows now live: a stored path whose file name
-// is a key here is pointed at the value (the matter's documents, written
-// under this installation's folder).
-using PlacedFiles = std::map<std::string, std::string>;
+// The matter's documents as this installation holds them, by file name: a
+// restored row's stored path whose file name is here points at the copy
+// here, and a row that points at one of the matter's documents points at
+// the document of that name here.
+struct PlacedDocuments {
+    std::map<std::string, std::string> paths;  // file name -> its path here
+    std::map<std::string, std::string> ids;    // file name -> the document's id here
+};
 
 struct RestoredWork {
     std::int64_t rows = 0;      // rows written
@@ -77,6 +81,6 @@ struct RestoredWork {
 // the database's error, with the table, when a row cannot be written; a
 // document whose rows point at rows this installation lacks is refused.
 Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view tool_id, const std::string& matter_id,
-                                         std::string_view document_text, const PlacedFiles& files = {});
+                                         std::string_view document_text, const PlacedDocuments& documents = {});
 
 }  // namespace tb::published
