@@ -5,6 +5,7 @@
 // and a row id that the receiving installation already uses for another
 // matter is given a new one rather than written over.
 #include <map>
+#include <set>
 #include <string_view>
 
 #include <algorithm>
@@ -144,6 +145,10 @@ TEST_F(MatterTravel, EveryToolsWorkArrivesWholeInAFreshInstallation) {
     EXPECT_GT(money_a["balance_cents"].get<std::int64_t>(), 0);
     EXPECT_EQ(money_b["balance_cents"], money_a["balance_cents"]);
     EXPECT_EQ(money_b["transactions"].size(), money_a["transactions"].size());
+    // The firm-wide bank account the money sits in is here too.
+    std::set<std::string> accounts;
+    for (const auto& a : ok("ca_list_bank_accounts")) accounts.insert(a["id"]);
+    for (const auto& t : money_b["transactions"]) EXPECT_TRUE(accounts.count(t["bank_account_id"])) << t.dump();
     const json time_b = ok("trb_get_matter_wip", {{"matterId", sent[19].matter_id}});
     EXPECT_GT(time_a["unbilled_minutes"].get<std::int64_t>(), 0);
     for (const char* total : {"unbilled_minutes", "unbilled_fees_cents", "unbilled_total_cents", "billed_ytd_cents"})

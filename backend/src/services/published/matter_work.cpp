@@ -242,18 +242,33 @@ Result<void> gather_referenced(db::Connection& c, const std::vector<OwnedTable>&
     return {};
 }
 
+using RowsOf = std::map<std::string, std::set<std::int64_t>>;  // table -> rowids
+
 // The firm-wide rows the document brings: written only where this
 // installation has no row of that key, and only into tables the tool's own
-// rows point at.
-Result<void> add_referenced(db::Connection& c, const std::vector<OwnedTable>& owned,
-                            const matter::MatterWorkDocument& doc) {
+// rows point at. Answers the rows here that stand for them.
+Result<RowsOf> add_referenced(db::Connection& c, const std::vector<OwnedTable>& owned,
+                              const matter::MatterWorkDocument& doc) {
     TB_TRY(auto parents, referenced_tables(c, owned));
+    RowsOf out;
     for (const auto& [table, rows] : doc.referenced) {
         if (!parents.count(table)) continue;
         TB_TRY(auto cols, columns_of(c, table));
-        for (const auto& row : rows) TB_TRY_VOID(upsert_row(c, table, cols, row, false));
+        std::vector<std::string> key;
+        for (const auto& col : cols)
+            if (col.primary_key) key.push_back(col.name);
+        for (const auto& row : rows) {
+            TB_TRY_VOID(upsert_row(c, table, cols, row, false));
+            if (key.size() != 1 || !row.contains(key.front())) continue;
+            TB_TRY(auto at, c.query_opt<std::int64_t>(
+                                "SELECT rowid FROM " + sql_name(table) + " WHERE " + sql_name(key.front()) + " = ?1",
+                                [](const db::Row& r) { return r.int64(0); }, row.at(key.front()).is_string()
+                                                                                 ? row.at(key.front()).get<std::string>()
+                                                                                 : row.at(key.front()).dump()));
+            if (at) out[table].insert(*at);
+        }
     }
-    return {};
+    return out;
 }
 
 // Whether the local row of this id is the matter's own (or free to take).
@@ -288,19 +303,26 @@ Result<bool> hangs_from_matter(db::Connection& c, const OwnedTable& t, const std
     return here > 0;
 }
 
-Result<void> check_references(db::Connection& c, std::string_view tool_id, const OwnedTable& t,
-                              const std::string& matter_id) {
-    std::set<std::int64_t> ours;
-    TB_TRY_VOID(c.query("SELECT rowid FROM " + sql_name(t.name) + " WHERE " + matter_rows_where(t),
-                        [&](const db::Row& r) { ours.insert(r.int64(0)); }, matter_id));
+// Refuses the document when a row it wrote (`ours`, by rowid) points at a
+// row this installation does not have.
+Result<void> check_links(db::Connection& c, std::string_view tool_id, const std::string& table,
+                         const std::set<std::int64_t>& ours) {
     std::optional<std::string> missing;
-    TB_TRY_VOID(c.query("PRAGMA foreign_key_check(" + sql_name(t.name) + ")", [&](const db::Row& r) {
+    TB_TRY_VOID(c.query("PRAGMA foreign_key_check(" + sql_name(table) + ")", [&](const db::Row& r) {
         if (!missing && !r.is_null(1) && ours.count(r.int64(1))) missing = r.text(2);
     }));
     if (missing)
-        return unusable(tool_id, "its rows of " + t.name + " point at rows of " + *missing +
+        return unusable(tool_id, "its rows of " + table + " point at rows of " + *missing +
                                      " that this installation does not have");
     return {};
+}
+
+Result<void> check_matter_links(db::Connection& c, std::string_view tool_id, const OwnedTable& t,
+                                const std::string& matter_id) {
+    std::set<std::int64_t> ours;
+    TB_TRY_VOID(c.query("SELECT rowid FROM " + sql_name(t.name) + " WHERE " + matter_rows_where(t),
+                        [&](const db::Row& r) { ours.insert(r.int64(0)); }, matter_id));
+    return check_links(c, tool_id, t.name, ours);
 }
 
 }  // namespace
@@ -426,7 +448,7 @@ Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view too
 
     // The rows are written in any order; their links are checked once all are in.
     TB_TRY_VOID(c.exec_batch("PRAGMA defer_foreign_keys = ON"));
-    TB_TRY_VOID(add_referenced(c, owned, doc));
+    TB_TRY(RowsOf referenced, add_referenced(c, owned, doc));
     for (auto& [name, rows] : doc.tables) {
         auto it = by_name.find(name);
         if (it == by_name.end()) continue;
@@ -451,8 +473,11 @@ Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view too
     if (doc.summary_json)
         TB_TRY_VOID(repo::save_tool_data(c, settings::UpsertToolDataInput{matter_id, std::string(tool_id),
                                                                           *doc.summary_json}));
+    // Checked here, not left to the commit: a document that cannot stand is
+    // refused with its reason and takes nothing else with it.
     for (const auto& t : owned)
-        if (doc.tables.count(t.name)) TB_TRY_VOID(check_references(c, tool_id, t, matter_id));
+        if (doc.tables.count(t.name)) TB_TRY_VOID(check_matter_links(c, tool_id, t, matter_id));
+    for (const auto& [table, rows] : referenced) TB_TRY_VOID(check_links(c, tool_id, table, rows));
     return done;
 }
 
