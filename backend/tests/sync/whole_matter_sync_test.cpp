@@ -2,7 +2,7 @@
 // matter and comes back in through the tool; two edits made at once are a
 // conflict both sides see until the user keeps one copy, and keeping the
 // local copy sends it over the folder's; a copy named after one matter that
-// holds another is never taken.
+// holds another, or whose texts would be refused when typed, is never taken.
 #include <functional>
 
 #include "sync/sync_fixture.hpp"
@@ -106,16 +106,19 @@ TEST_F(WholeMatterSync, KeepingTheLocalCopySettlesAConflictOnBothSides) {
               "Validation error: The matter no-such-matter is not here to keep.");
 }
 
-TEST_F(WholeMatterSync, ACopyNamedAfterAnotherMatterIsNeverTaken) {
+TEST_F(WholeMatterSync, ACopyNamedAfterAnotherMatterOrWithAForgedTitleIsNeverTaken) {
     sync_to_folder(*state_, folder_.string());
     auto m = matter("m-real", 5, "2025-03-01T10:00:00Z", "Taken under a false name");
     put_file("qbr-data/matter/m-other.json",
              json{{"entity_id", "m-real"}, {"entity_type", "matter"}, {"mirrored_at", "2025-03-01T10:00:00Z"},
                   {"operation", "update"}, {"payload", json::parse(tb::json::to_text_sorted(m))}}
                  .dump());
+    // Nor is one whose title would be refused when typed.
+    put_update(matter("m-forged", 5, "2025-03-01T10:00:00Z", std::string("FORGED\x01TITLE")));
     json run = ok("trigger_sync");
     EXPECT_EQ(run["last_import_summary"]["matters_imported"], 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id IN ('m-real', 'm-other')"), 0);
+    EXPECT_EQ(run["last_import_summary"]["matters_skipped"], 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id IN ('m-real', 'm-other', 'm-forged')"), 0);
 }
 
 }  // namespace
