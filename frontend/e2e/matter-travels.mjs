@@ -32,6 +32,11 @@ await h.main(async () => {
   const deadline = deadlines.value?.find((d) => d.source_type === 'manual')?.title
   if (!price || !undertaking || !deadline) throw new Error(`the samples hold too little: ${price} / ${undertaking} / ${JSON.stringify(deadlines).slice(0, 300)}`)
   const carried = path.join(h.workDir, 'carried.zip')
+  const noAxe = async (selector) => {
+    const found = await axeViolations(h.page, selector)
+    if (found.length) throw new Error(found.join('\n'))
+    return true
+  }
 
   await h.step("the hub's Export handoff writes the package", async () => {
     await h.goto(`/matters/${id}`)
@@ -41,7 +46,7 @@ await h.main(async () => {
     const shown = (await toast.textContent()).match(/Handoff bundle saved to (\S+\.zip)/)?.[1]
     if (!shown || !existsSync(shown)) throw new Error(`no package at "${shown}"`)
     writeFileSync(carried, readFileSync(shown))
-    return true
+    return noAxe('main')
   })
 
   // The second installation: a fresh data folder behind a server of its own.
@@ -64,14 +69,9 @@ await h.main(async () => {
     // Each of the three tools took its own work in.
     const taken = Number((await toast.textContent()).match(/— (\d+) tools/)?.[1])
     if (!(taken >= tools.length)) throw new Error(await toast.textContent())
-    return true
+    return noAxe('main')
   })
 
-  const noAxe = async (selector) => {
-    const found = await axeViolations(page, selector)
-    if (found.length) throw new Error(found.join('\n'))
-    return true
-  }
   const euro = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR' })
 
   await h.step('the closing statement there shows the price entered in the first', async () => {
