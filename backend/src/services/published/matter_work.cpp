@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/registry.hpp"
+#include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "json/json.hpp"
 #include "records/matter/matter_work.hpp"
@@ -123,7 +124,12 @@ Json value_at(const db::Row& r, int i) {
         case SQLITE_NULL: return nullptr;
         case SQLITE_INTEGER: return r.int64(i);
         case SQLITE_FLOAT: return r.real(i);
-        default: return r.text(i);
+        default: {
+            // A document is UTF-8 throughout: bytes that are not (none this
+            // program writes) go as replacement characters, not as a failure.
+            std::string t = r.text(i);
+            return utf8::is_valid(t) ? t : utf8::sanitize(t);
+        }
     }
 }
 

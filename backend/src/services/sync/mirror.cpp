@@ -145,9 +145,12 @@ Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const st
             TB_TRY(f.local, matter_stamp(c, f.entity_id));
             continue;
         }
-        // A matter that is no longer live goes as it was recorded.
-        if (!fill_whole_matter(c, f, mirrored_at).ok()) {
-            f.matter.reset();
+        TB_TRY(auto live, c.scalar_int("SELECT COUNT(*) FROM matters WHERE id = ?1 AND deleted_at IS NULL",
+                                       f.entity_id));
+        if (live > 0) {
+            TB_TRY_VOID(fill_whole_matter(c, f, mirrored_at));
+        } else {
+            // A matter that is no longer live goes as it was recorded.
             for (const auto& e : entries)
                 if (e.id == f.entry_ids.back() && e.entity_type == "matter" && e.payload_json) {
                     auto m = tb::json::from_text<matter::Matter>(*e.payload_json);
