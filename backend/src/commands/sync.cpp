@@ -121,10 +121,14 @@ Result<bool> pull_matter_from_mirror(AppState& state, std::string matter_id) {
     if (!std::filesystem::is_regular_file(file, ec)) return false;
     TB_TRY(auto snap, sync::read_snapshot_of(*folder, matter_id));
     TB_TRY(auto db, state.lock_db());
+    bool settles_held = false;
     TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+        TB_TRY(settles_held, sync::held_change_is_ours(c, *folder, matter_id));
         return sync::take_snapshot(c, snap, db::now_rfc3339());
     }));
-    sync::clear_held_change(*folder, matter_id);  // the conflict is settled this way
+    // Our own held change is settled by taking the mirror's copy; another
+    // installation's waits for that installation.
+    if (settles_held) sync::clear_held_change(*folder, matter_id);
     return true;
 }
 

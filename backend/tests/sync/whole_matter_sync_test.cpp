@@ -90,6 +90,9 @@ TEST_F(WholeMatterSync, KeepingTheLocalCopySettlesAConflictOnBothSides) {
     }
     ok_on(*b_, "trigger_sync");
     EXPECT_TRUE(drift_on(*b_, id)["has_conflict"]) << "a run alone settles nothing";
+    // A taking the folder's copy (its own) leaves B's change waiting.
+    EXPECT_EQ(ok("pull_matter_from_mirror", {{"matterId", id}}), true);
+    EXPECT_TRUE(drift_on(*state_, id)["has_conflict"]);
 
     // B keeps its own copy: it goes over the folder's, and A takes it.
     json kept = ok_on(*b_, "trigger_sync", {{"keepLocalMatterId", id}});

@@ -457,4 +457,15 @@ void clear_held_change(const fs::path& root, const std::string& matter_id) {
     fs::remove(held_change_path(root, matter_id), ec);
 }
 
+Result<bool> held_change_is_ours(db::Connection& c, const fs::path& root, const std::string& matter_id) {
+    const fs::path held = held_change_path(root, matter_id);
+    std::error_code ec;
+    if (!fs::is_regular_file(held, ec)) return false;
+    auto h = read_snapshot(held);
+    if (!h.ok() || !h.value().matter || h.value().matter_id != matter_id) return false;
+    TB_TRY(auto local, matter_stamp(c, matter_id));
+    return local && local->sync_version == h.value().matter->sync_version &&
+           same_instant(local->updated_at, h.value().matter->updated_at);
+}
+
 }  // namespace tb::sync

@@ -142,5 +142,8 @@ Result<void> keep_local_copy(db::Connection& c, const fs::path& root, const std:
 fs::path held_change_path(const fs::path& root, const std::string& matter_id);
 void leave_held_change(const fs::path& root, const ChangeFile& change);
 void clear_held_change(const fs::path& root, const std::string& matter_id);
+// Whether the held change there is this installation's own (the local row as
+// it stands), which taking the mirror's copy settles.
+Result<bool> held_change_is_ours(db::Connection& c, const fs::path& root, const std::string& matter_id);
 
 }  // namespace tb::sync
