@@ -30,10 +30,10 @@ export function ReliefList({ input, onChange, largeText = false }: { input: Calc
             {isOpen && (
               <div id={panel} className="grid gap-3 border-t p-3">
                 <p className={cn('text-sm', largeText && 'text-base')}>{r.summary}</p>
-                {r.expiry && (
-                  <div className="rounded-md border border-red-300 bg-red-50 p-3 text-sm text-red-900 dark:bg-red-950 dark:text-red-100">
-                    <p className="font-semibold">This scheme has ended</p>
-                    <p>Expired {r.expiry}. It may still apply only if your deed was signed before the expiry date. Please check with your solicitor.</p>
+                {r.lastDeedDay && (
+                  <div className="rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-950 dark:bg-amber-950 dark:text-amber-100" data-testid="sd-relief-period">
+                    <p className="font-semibold">For deeds executed on or before {r.lastDeedDay}</p>
+                    <p>The deed&apos;s execution date decides: a deed executed later pays the standard rates. With no execution date entered, the deed counts as executed today.</p>
                   </div>
                 )}
                 {ticked && r.questions.map((q) => {
