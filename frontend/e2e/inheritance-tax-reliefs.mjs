@@ -122,9 +122,9 @@ await h.main(async () => {
     await form.waitFor()
     await form.getByLabel('Full name').fill('Pádraig Ó Murchú')
     await form.getByLabel('Date of death').fill(estate.died ?? DIED)
-    for (const [i, b] of estate.beneficiaries.entries()) {
+    for (const b of estate.beneficiaries) {
       await form.getByRole('button', { name: 'Add beneficiary' }).click()
-      const row = form.getByTestId('it-beneficiary').nth(i)
+      const row = form.getByTestId('it-beneficiary').last()
       await row.getByLabel('Name', { exact: true }).fill(b.name)
       await row.getByLabel('Relationship').fill(b.group === 'group_b' ? 'Niece' : 'Son')
       if (b.group) await row.getByLabel('CAT group').selectOption(b.group)
@@ -136,19 +136,21 @@ await h.main(async () => {
       }
       if (b.favourite) await reliefs.getByLabel(/A nephew or niece who worked/).check()
     }
-    for (const [i, [description, type, to, value]] of estate.assets.entries()) {
+    // The case file may already have put a property row in; each asset typed
+    // goes into a row of its own at the end.
+    for (const [description, type, to, value] of estate.assets) {
       await form.getByRole('button', { name: 'Add asset' }).click()
-      const row = form.getByTestId('it-asset-row').nth(i)
+      const row = form.getByTestId('it-asset-row').last()
       await row.getByLabel('Description').fill(description)
       await row.getByLabel('Type').selectOption({ label: type })
       await row.getByLabel('Goes to').selectOption({ label: estate.beneficiaries[to].name })
       await row.getByLabel('Value (€)').fill(String(value))
     }
-    for (const [i, g] of (estate.gifts ?? []).entries()) {
+    for (const g of estate.gifts ?? []) {
       await form.getByRole('button', { name: 'Add gift' }).click()
-      const row = form.getByTestId('it-gift-row').nth(i)
+      const row = form.getByTestId('it-gift-row').last()
       await row.getByLabel('Beneficiary').fill(g.to)
-      await row.getByLabel('Donor').fill(g.donor)
+      await row.getByLabel('Donor', { exact: true }).fill(g.donor)
       await row.getByLabel('Date').fill(g.date)
       await row.getByLabel('Value (€)').fill(g.value)
       if (g.exempt) await row.getByLabel('Apply €3,000 small gift exemption').check()
@@ -162,7 +164,7 @@ await h.main(async () => {
     const typed = estate.assets.length
     await waitFor(async () => {
       const d = (await h.invoke('it_get_detail', { matterId })).value
-      return d?.assets?.length === typed && d.assets.every((a) => a.value > 0 && a.beneficiary_id) &&
+      return d?.assets?.filter((a) => a.value > 0 && a.beneficiary_id).length === typed &&
         (d.lifetime_gifts?.length ?? 0) === (estate.gifts?.length ?? 0) && d.deceased.date_of_death === (estate.died ?? DIED)
     }, 'the estate to be stored', 15_000)
     return matterId

@@ -241,7 +241,9 @@ await h.main(async () => {
     await calc.getByLabel('Property type').selectOption('agricultural_land')
     await calc.getByLabel('Consideration (€)').fill('500000')
     await reliefs.getByLabel('Consanguinity relief', { exact: true }).check()
-    await reliefs.getByRole('button', { name: 'Show Consanguinity relief' }).click()
+    // The panel may still be open from the check before.
+    const show = reliefs.getByRole('button', { name: 'Show Consanguinity relief' })
+    if (await show.count()) await show.click()
     await reliefs.getByTestId('sd-relief-period').filter({ hasText: 'For deeds executed on or before 31 December 2028' }).waitFor()
     await reliefs.getByLabel('Is the transferee related to the transferor?').check()
     await reliefs.getByLabel('Will the land be farmed for at least 6 years?').check()
