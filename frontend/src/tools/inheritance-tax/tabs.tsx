@@ -141,7 +141,7 @@ export function CatTab() {
           <h2 className="text-lg font-semibold">Capital Acquisitions Tax</h2>
           <p className="text-sm text-muted-foreground">
             Rules {RULES_VERSION} — Group A {formatWholeEuros(currentThresholds.group_a)} · B {formatWholeEuros(currentThresholds.group_b)} · C {formatWholeEuros(currentThresholds.group_c)} · Rate {CAT_RATE_PCT}%
-            {' '}(thresholds in force from 2 October 2024; an earlier date of death takes the figures then in force)
+            {' '}(thresholds in force from 2 October 2024; an earlier date of death takes the figures then in force, back to 14 October 2015)
           </p>
         </div>
         <Button disabled={recalc.running} onClick={() => void recalc.run()}><Calculator aria-hidden /> {recalc.running ? 'Calculating…' : 'Recalculate'}</Button>
