@@ -207,30 +207,22 @@ const Beneficiary* recipient(const InheritanceTaxDetail& d, const LifetimeGift& 
     return nullptr;
 }
 
-struct PriorKey {
-    std::string beneficiary_id;
-    RelationshipGroup group;
-    bool operator==(const PriorKey&) const = default;
-};
-struct PriorKeyHash {
-    std::size_t operator()(const PriorKey& k) const {
-        return std::hash<std::string>{}(k.beneficiary_id) ^ (static_cast<std::size_t>(k.group) << 1);
-    }
-};
+// A beneficiary's id and the group a benefit is taxed under.
+using PriorKey = std::pair<std::string, RelationshipGroup>;
 
 // The earlier gifts aggregated with a benefit, by beneficiary and group:
 // only gifts taken since 5 December 1991, and from each donor's gifts in a
 // calendar year the small gift exemption of that year comes off first (off
 // the gifts it was taken for). A gift without a calendar date counts in full
 // on its own.
-std::unordered_map<PriorKey, double, PriorKeyHash> prior_benefits(const InheritanceTaxDetail& d, year_month_day date,
-                                                                  int* excluded) {
+std::map<PriorKey, double> prior_benefits(const InheritanceTaxDetail& d, year_month_day date, int* excluded) {
     struct DonorYear {
         double total = 0;
         double exemptable = 0;
-        year_month_day first;
+        year_month_day day;  // a day of that year: the exemption in force then
     };
-    std::map<std::tuple<std::string, int, std::string, std::string>, DonorYear> years;
+    // Beneficiary, group, donor, calendar year.
+    std::map<std::tuple<std::string, RelationshipGroup, std::string, std::string>, DonorYear> years;
     for (const auto& g : d.lifetime_gifts) {
         const Beneficiary* b = recipient(d, g);
         if (!b) continue;
@@ -241,16 +233,15 @@ std::unordered_map<PriorKey, double, PriorKeyHash> prior_benefits(const Inherita
             continue;
         }
         const std::string year = day ? std::to_string(static_cast<int>(day->year())) : "undated:" + g.id;
-        auto& y = years[{b->id, static_cast<int>(group), folded(g.donor_name), year}];
+        auto& y = years[{b->id, group, folded(g.donor_name), year}];
         y.total += g.value;
         if (g.small_gift_exemption_applied) y.exemptable += g.value;
-        y.first = day.value_or(date);
+        y.day = day.value_or(date);
     }
-    std::unordered_map<PriorKey, double, PriorKeyHash> out;
+    std::map<PriorKey, double> out;
     for (const auto& [key, y] : years) {
-        const double exemption = std::min(std::max(0.0, y.exemptable), cat::small_gift_exemption(y.first));
-        out[PriorKey{std::get<0>(key), static_cast<RelationshipGroup>(std::get<1>(key))}] +=
-            std::max(0.0, y.total - exemption);
+        const double exemption = std::min(std::max(0.0, y.exemptable), cat::small_gift_exemption(y.day));
+        out[PriorKey{std::get<0>(key), std::get<1>(key)}] += std::max(0.0, y.total - exemption);
     }
     return out;
 }
