@@ -412,6 +412,8 @@ TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     EXPECT_EQ(t["consanguinity_transferor_age_limit"], 67);
     EXPECT_EQ(t["farm_consolidation_rate_pct"], 1.0);
     EXPECT_EQ(t["partition_note"], "Partition: duty on any equality money, at the rates of a conveyance on sale.");
+    EXPECT_EQ(t["relief_periods"], json::parse(R"([{"relief":"consanguinity","last_deed_day":"2028-12-31"},
+        {"relief":"farm_consolidation","last_deed_day":"2025-12-31"}])"));
     EXPECT_EQ(ok("sd_get_rate_table"), t);
 }
 

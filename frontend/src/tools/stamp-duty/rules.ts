@@ -52,8 +52,6 @@ export interface ReliefInfo {
   id: ReliefCode
   label: string
   summary: string
-  /** The last day a deed may be executed on for the relief ("31 December 2028"); the execution date decides. */
-  lastDeedDay?: string
   guidance: string
   questions: ReliefQuestion[]
 }
@@ -63,7 +61,6 @@ export const reliefCatalogue: readonly ReliefInfo[] = [
   {
     id: 'consanguinity', label: 'Consanguinity relief',
     summary: 'A 1% rate on transfers of land (not a dwelling) between related parties who will farm it, when every transferor is under 67.',
-    lastDeedDay: '31 December 2028',
     guidance: FARMERS,
     questions: [
       { key: 'related_to_transferor', label: 'Is the transferee related to the transferor?', help: 'This relief only applies between qualifying relatives.', kind: 'yes' },
@@ -84,7 +81,6 @@ export const reliefCatalogue: readonly ReliefInfo[] = [
   {
     id: 'farm_consolidation', label: 'Farm consolidation relief',
     summary: 'Duty at 1% on the amount by which the land bought exceeds the land sold.',
-    lastDeedDay: '31 December 2025',
     guidance: FARMERS,
     questions: [
       { key: 'teagasc_certificate', label: 'Do you have a Teagasc consolidation certificate?', help: 'Teagasc must issue a consolidation certificate.', kind: 'yes' },
