@@ -1,5 +1,8 @@
 #include "modules/time_billing/docgen/invoice_documents.hpp"
 
+#include <cmath>
+
+#include "base/euro_text.hpp"
 #include "base/file_names.hpp"
 #include "modules/time_billing/commands/announce.hpp"
 #include "services/docgen/docx_build.hpp"
@@ -36,14 +39,14 @@ std::vector<Line> lines_of(const InvoiceDocument& d) {
     if (!d.disbursements.empty()) {
         out.push_back({"Disbursements", "", true});
         for (const auto& x : d.disbursements)
-            out.push_back({x.description + (x.vat_applicable ? " (VAT applies)" : ""), euro_display(x.amount_cents),
+            out.push_back({x.description + (x.vat_applicable ? " (VAT applies)" : ""), money::euro_cents(x.amount_cents),
                            false, x.amount_cents});
     }
     out.push_back({"Totals", "", true});
-    out.push_back({"Fees", euro_display(i.net_fees_cents), false, i.net_fees_cents});
-    out.push_back({"Disbursements", euro_display(i.disbursements_cents), false, i.disbursements_cents});
-    out.push_back({"VAT", euro_display(i.vat_cents), false, i.vat_cents});
-    out.push_back({"Total due", euro_display(i.gross_cents), false, i.gross_cents});
+    out.push_back({"Fees", money::euro_cents(i.net_fees_cents), false, i.net_fees_cents});
+    out.push_back({"Disbursements", money::euro_cents(i.disbursements_cents), false, i.disbursements_cents});
+    out.push_back({vat_label(d.vat_rate), money::euro_cents(i.vat_cents), false, i.vat_cents});
+    out.push_back({"Total due", money::euro_cents(i.gross_cents), false, i.gross_cents});
     out.push_back({"", "Payment terms: " + std::to_string(d.payment_terms_days) + " days"});
     return out;
 }
@@ -68,14 +71,17 @@ docgen::PdfParagraph para(std::string text, double size = 11, bool bold = false)
 
 }  // namespace
 
-std::string euro_display(std::int64_t cents) {
-    const bool negative = cents < 0;
-    const std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
-    std::string whole = std::to_string(m / 100);
-    for (int k = static_cast<int>(whole.size()) - 3; k > 0; k -= 3) whole.insert(static_cast<std::size_t>(k), ",");
-    std::string frac = std::to_string(m % 100);
-    if (frac.size() < 2) frac.insert(frac.begin(), '0');
-    return std::string(negative ? "-" : "") + "\u20AC" + whole + "." + frac;
+std::string vat_label(double rate) {
+    // Rates are set to at most two places; the text is read from the
+    // rounded hundredths so 13.5 never prints as 13.499999.
+    const long long hundredths = std::llround(rate * 100.0);
+    std::string text = std::to_string(hundredths / 100);
+    if (const long long frac = hundredths % 100; frac != 0) {
+        text += '.';
+        text += static_cast<char>('0' + frac / 10);
+        if (frac % 10 != 0) text += static_cast<char>('0' + frac % 10);
+    }
+    return "VAT @ " + text + "%";
 }
 
 std::string ie_date(std::string_view iso) {
