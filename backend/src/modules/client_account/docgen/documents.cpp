@@ -21,12 +21,7 @@ namespace {
 
 constexpr std::string_view kCatalog = "2026.1";
 
-// "18/12/2026" from "2026-12-18"; any other text as it is.
-std::string irish_date(std::string_view iso) {
-    auto d = dates::parse_iso_date(iso);
-    if (!d || iso.size() != 10) return std::string(iso);
-    return std::string(iso.substr(8, 2)) + "/" + std::string(iso.substr(5, 2)) + "/" + std::string(iso.substr(0, 4));
-}
+using dates::irish_date;
 
 std::string matter_line(const CaDocumentInput& in) {
     if (in.matter_reference && !in.matter_reference->empty())

@@ -4,6 +4,7 @@
 
 #include "base/euro_text.hpp"
 #include "base/file_names.hpp"
+#include "base/iso_date.hpp"
 #include "modules/time_billing/commands/announce.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/export_footer.hpp"
@@ -27,11 +28,11 @@ std::vector<Line> lines_of(const InvoiceDocument& d) {
     const Invoice& i = d.invoice;
     std::vector<Line> out;
     out.push_back({"Invoice number", i.invoice_number});
-    out.push_back({"Date", ie_date(json::format_date_time(i.created_at))});
-    if (i.issued_at) out.push_back({"Issued", ie_date(*i.issued_at)});
+    out.push_back({"Date", dates::irish_date(json::format_date_time(i.created_at))});
+    if (i.issued_at) out.push_back({"Issued", dates::irish_date(*i.issued_at)});
     if (i.billing_period_from || i.billing_period_to)
-        out.push_back({"Billing period", ie_date(i.billing_period_from.value_or("")) + " \u2013 " +
-                                             ie_date(i.billing_period_to.value_or(""))});
+        out.push_back({"Billing period", dates::irish_date(i.billing_period_from.value_or("")) + " \u2013 " +
+                                             dates::irish_date(i.billing_period_to.value_or(""))});
     out.push_back({"Matter", d.matter_title + (d.matter_reference ? " (" + *d.matter_reference + ")" : "")});
     if (d.client_name) out.push_back({"Client", *d.client_name});
     out.push_back({"Professional services", "", true});
@@ -82,11 +83,6 @@ std::string vat_label(double rate) {
         if (frac % 10 != 0) text += static_cast<char>('0' + frac % 10);
     }
     return "VAT @ " + text + "%";
-}
-
-std::string ie_date(std::string_view iso) {
-    if (iso.size() < 10 || iso[4] != '-' || iso[7] != '-') return std::string(iso);
-    return std::string(iso.substr(8, 2)) + "/" + std::string(iso.substr(5, 2)) + "/" + std::string(iso.substr(0, 4));
 }
 
 std::string invoice_heading(InvoiceType type) {

@@ -26,8 +26,6 @@ struct InvoiceDocument {
 
 // "VAT @ 23%", "VAT @ 13.5%": the rate as a percentage, no trailing zeros.
 std::string vat_label(double rate);
-// "2026-03-05..." as "05/03/2026"; a text that starts with no date unchanged.
-std::string ie_date(std::string_view iso);
 // "Invoice", "Fee Note", "Interim Invoice", "Final Invoice", "Credit Note".
 std::string invoice_heading(InvoiceType type);
 // "Invoice_INV_2026_0001.pdf": the number made safe for a file name.
