@@ -411,6 +411,27 @@ TEST_F(CaStatements, ReconciliationFiguresByHand) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_reconciliations"), 2);
 }
 
+// A lodgement booked on the last days of March that the bank shows in
+// April is outstanding at the end of March, though matched since.
+TEST_F(CaStatements, AMatchAcrossThePeriodsEndIsStillOutstandingAtIt) {
+    json late = booked(7000, "credit", "2024-03-30");
+    json imp = import("Date,Description,Amount\n02/04/2024,Lodgement,70.00\n");
+    ASSERT_EQ(ok("ca_auto_reconcile_import", {{"importId", imp["id"]}, {"minConfidence", nullptr}})["applied"], 1);
+    auto start = [&](const std::string& from, const std::string& to) {
+        return ok("ca_start_reconciliation", {{"bankAccountId", account_id_}, {"periodStart", from}, {"periodEnd", to}});
+    };
+    json march = start("2024-03-01", "2024-03-31");
+    EXPECT_EQ(march["statement_balance_cents"], 0);
+    EXPECT_EQ(march["adjusted_balance_cents"], 7000);
+    EXPECT_EQ(march["difference_cents"], 0);
+    const json items = json::parse(march["outstanding_items_json"].get<std::string>());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]["id"], late["id"]);
+    json april = start("2024-04-01", "2024-04-30");
+    EXPECT_EQ(april["outstanding_items_json"], "[]");
+    EXPECT_EQ(april["difference_cents"], 0);
+}
+
 TEST_F(CaStatements, OnlyABalancedReconciliationIsCompleted) {
     as_master();
     booked(50000, "credit", "2024-03-02");

@@ -189,7 +189,20 @@ Result<Reconciliation> start_reconciliation(db::Connection& c, const std::string
     if (*start > *end) return AppError::validation("The period ends before it starts");
     TB_TRY(BankAccount account, live_account(c, bank_account_id));
 
+    // Both sides at the period's end. A row matched to a line the bank shows
+    // only after that day is still outstanding on that day, and a line
+    // matched to a row the ledger holds only later is not yet in the ledger.
+    TB_TRY(auto lines, db::read_rows<StatementLine>(c,
+                                                    std::string("SELECT ") + kLineColumns +
+                                                        " FROM ca_bank_statement_lines WHERE bank_account_id = ?1 AND "
+                                                        "deleted_at IS NULL ORDER BY rowid",
+                                                    read_line, bank_account_id));
+    std::set<std::string> shown_by_end;  // lines the statement holds by the period's end
+    for (const auto& l : lines)
+        if (const auto day = statement_day(l.line_date); day && *day <= *end) shown_by_end.insert(l.id);
+
     std::vector<OutstandingItem> items;
+    std::set<std::string> booked_by_end;
     std::int64_t ledger = account.opening_balance_cents;
     TB_TRY(std::vector<Transaction> txs, list_account_transactions(c, bank_account_id));
     for (const auto& t : txs) {
@@ -197,22 +210,19 @@ Result<Reconciliation> start_reconciliation(db::Connection& c, const std::string
         const auto day = dates::parse_iso_date(t.transaction_date);
         if (!day || *day > *end) continue;
         ledger += signed_cents(t.direction, t.amount_cents);
-        if (!t.bank_statement_line_id)
+        booked_by_end.insert(t.id);
+        if (!t.bank_statement_line_id || !shown_by_end.count(*t.bank_statement_line_id))
             items.push_back({"not_on_statement", t.id, t.transaction_date, t.description, t.amount_cents, t.direction});
     }
     std::int64_t statement = account.opening_balance_cents;
-    TB_TRY(auto lines, db::read_rows<StatementLine>(c,
-                                                    std::string("SELECT ") + kLineColumns +
-                                                        " FROM ca_bank_statement_lines WHERE bank_account_id = ?1 AND "
-                                                        "deleted_at IS NULL ORDER BY rowid",
-                                                    read_line, bank_account_id));
     for (const auto& l : lines) {
-        const auto day = statement_day(l.line_date);
-        if (!day || *day > *end) continue;
+        if (!shown_by_end.count(l.id)) continue;
         statement += signed_cents(l.direction, l.amount_cents);
-        if (l.match_status != "matched")
-            items.push_back({"not_in_ledger", l.id, dates::format_iso_date(*day), l.description, l.amount_cents,
-                             l.direction});
+        const bool in_ledger = l.match_status == "matched" && l.matched_transaction_id &&
+                               booked_by_end.count(*l.matched_transaction_id);
+        if (!in_ledger)
+            items.push_back({"not_in_ledger", l.id, dates::format_iso_date(*statement_day(l.line_date)), l.description,
+                             l.amount_cents, l.direction});
     }
     Reconciliation r;
     r.id = db::new_uuid_v4();
