@@ -335,6 +335,8 @@ TEST_F(CaExports, AMonthWithOutstandingItemsReconcilesAndCompletes) {
                  {{"bankAccountId", ulster}, {"periodStart", "2024-03-01"}, {"periodEnd", "2024-03-31"}});
     EXPECT_EQ(ur["overdrawn"], true);
     EXPECT_EQ(ur["ledger_balance_cents"], -5000);
+    const std::string regulator = pdf_text(read_bytes(export_doc("law_society_report")["path"].get<std::string>()));
+    EXPECT_TRUE(has(regulator, "Client bank account overdrawn: Ulster Client Account")) << regulator;
 }
 
 // Suggestions from other tools are money expected, not held: the ledger

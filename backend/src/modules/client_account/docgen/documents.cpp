@@ -411,6 +411,13 @@ Result<std::string> write_ca_document_docx(CaDocument doc, const CaDocumentInput
 
 namespace {
 
+// An overdrawn or misnamed client bank account, in words; "None" without.
+std::string bank_checks(const DashboardStats& s) {
+    std::string out;
+    for (const auto& f : s.bank_account_flags) out += (out.empty() ? "" : "; ") + f.title;
+    return out.empty() ? "None" : out;
+}
+
 // The practice figures as computed for the viewer, in print order.
 std::vector<std::vector<std::string>> practice_rows(const DashboardStats& s) {
     const auto& a = s.accounts;
@@ -422,7 +429,8 @@ std::vector<std::vector<std::string>> practice_rows(const DashboardStats& s) {
             {"Red flags", std::to_string(a.red_flags)},
             {"Funds aged over 90 days", money::euro_cents(s.aged_over_90_days_cents)},
             {"Open reconciliations", std::to_string(a.open_reconciliations)},
-            {"Reconciliation overdue", s.recon_overdue ? "Yes" : "No"}};
+            {"Reconciliation overdue", s.recon_overdue ? "Yes" : "No"},
+            {"Client bank account checks", bank_checks(s)}};
 }
 
 std::vector<std::vector<std::string>> dormant_rows(const CaDocumentInput& in) {
