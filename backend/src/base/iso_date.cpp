@@ -58,4 +58,12 @@ std::string irish_date(std::string_view text) {
     return iso->substr(8, 2) + "/" + iso->substr(5, 2) + "/" + iso->substr(0, 4);
 }
 
+std::string long_date_words(Day d) {
+    static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                              "July",    "August",   "September", "October", "November", "December"};
+    const std::chrono::year_month_day ymd{d};
+    return std::to_string(static_cast<unsigned>(ymd.day())) + " " + kMonths[static_cast<unsigned>(ymd.month()) - 1] +
+           " " + std::to_string(static_cast<int>(ymd.year()));
+}
+
 }  // namespace tb::dates
