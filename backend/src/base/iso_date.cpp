@@ -1,6 +1,7 @@
 #include "base/iso_date.hpp"
 
 #include <cstdio>
+#include <ctime>
 
 namespace tb::dates {
 
@@ -50,6 +51,15 @@ std::optional<Day> add_days(Day d, std::int64_t days) {
 std::optional<std::string> leading_iso_date(std::string_view text) {
     if (text.size() < 10 || text[4] != '-') return std::nullopt;
     return std::string(text.substr(0, 10));
+}
+
+std::string utc_date(const char* format) {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, format, &tm);
+    return buf;
 }
 
 }  // namespace tb::dates

@@ -20,5 +20,7 @@ std::string format_iso_date(Day d);
 std::optional<Day> add_days(Day d, std::int64_t days);
 // The first ten characters when the fifth is "-" (a date or a timestamp).
 std::optional<std::string> leading_iso_date(std::string_view text);
+// Today's date in UTC (the system's time), written with the strftime `format`.
+std::string utc_date(const char* format);
 
 }  // namespace tb::dates
