@@ -3,9 +3,9 @@
 // another without a ring, a tool module reaches only the core
 // and its own folder, no core file names a tool module (by include path, by
 // tool id or by folder name, read as the compiler reads names), and no SQL
-// outside a tool's folder names that tool's tables. The schema (the migration
-// list) and the command catalogue stay in the core and are the declared
-// exceptions.
+// outside a tool's folder names that tool's tables. The core's schema list and
+// command catalogue are declared exceptions (each tool now registers its own
+// scripts and catalogue entries from its folder).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.hpp"
@@ -88,21 +89,29 @@ std::string read_file(const fs::path& p) {
     return os.str();
 }
 
+// A file's quoted includes, each with its line number.
+std::vector<std::pair<int, std::string>> includes_of(const fs::path& file) {
+    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::vector<std::pair<int, std::string>> out;
+    std::ifstream in(file);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        std::smatch m;
+        if (std::regex_search(line, m, include)) out.emplace_back(n, m[1].str());
+    }
+    return out;
+}
+
 // Every include that breaks the table, as "<file>:<line>: <target>".
 std::vector<std::string> upward_includes(const fs::path& root) {
-    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::vector<std::string> out;
     for (const auto& file : sources(root)) {
         const std::string rel = relative_text(file, root);
         const std::string from = layer_of(rel);
-        std::ifstream in(file);
-        std::string line;
-        for (int n = 1; std::getline(in, line); ++n) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include)) continue;
-            const std::string to = layer_of(m[1].str());
+        for (const auto& [n, target] : includes_of(file)) {
+            const std::string to = layer_of(target);
             if (from.empty() || to.empty()) continue;
-            if (!may_include(from, to)) out.push_back(rel + ":" + std::to_string(n) + ": " + m[1].str());
+            if (!may_include(from, to)) out.push_back(rel + ":" + std::to_string(n) + ": " + target);
         }
     }
     return out;
@@ -127,7 +136,6 @@ std::string service_part_of(const std::string& relative) {
 // itself, but its parts stand on one another: one that is included by another
 // may not reach back up.
 std::vector<std::string> service_rings(const fs::path& root) {
-    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     struct Edge {
         std::string from, to, where;
     };
@@ -138,16 +146,12 @@ std::vector<std::string> service_rings(const fs::path& root) {
         const std::string from = service_part_of(rel);
         if (from.empty()) continue;
         graph[from];
-        std::ifstream in(file);
-        std::string line;
-        for (int n = 1; std::getline(in, line); ++n) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include)) continue;
-            const std::string to = service_part_of(m[1].str());
+        for (const auto& [n, target] : includes_of(file)) {
+            const std::string to = service_part_of(target);
             if (to.empty() || to == from) continue;
             graph[from].insert(to);
             graph[to];
-            edges.push_back({from, to, rel + ":" + std::to_string(n) + ": " + m[1].str()});
+            edges.push_back({from, to, rel + ":" + std::to_string(n) + ": " + target});
         }
     }
     // The strongly connected parts (Tarjan): each ring gets one number.
@@ -375,7 +379,8 @@ std::vector<std::string> core_lines_naming_modules(const fs::path& root) {
 }
 
 // The tables each tool owns: those the schema's script named after the tool
-// creates ("005_stamp_duty.sql"), and those its own folder's migrations create.
+// creates ("005_stamp_duty.sql"), and those its own folder's migrations create
+// (its db/migrations/*.sql scripts, and scripts written in its code).
 std::map<std::string, std::string> table_owners(const fs::path& root) {
     static const std::regex create(R"re(create\s+table\s+(?:if\s+not\s+exists\s+)?"?([A-Za-z_][A-Za-z0-9_]*))re",
                                    std::regex::icase);
@@ -392,6 +397,9 @@ std::map<std::string, std::string> table_owners(const fs::path& root) {
             const std::string folder = name_in_number(e.path().stem().string());
             if (known.count(folder)) scan(read_file(e.path()), folder);
         }
+    for (const auto& folder : folders)
+        for (const auto& e : fs::recursive_directory_iterator(root / "modules" / folder))
+            if (e.is_regular_file() && e.path().extension() == ".sql") scan(read_file(e.path()), folder);
     for (const auto& file : sources(root)) {
         const std::string folder = module_folder_of(relative_text(file, root));
         if (folder.empty()) continue;
@@ -550,6 +558,7 @@ TEST_F(LayeringPlanted, SqlNamingAnotherToolsTables) {
     write("db/migrations/005_harbour_dues.sql", "CREATE TABLE IF NOT EXISTS hd_matter_data (matter_id TEXT);\n"
                                                 "create table hd_settings (id TEXT);\n");
     write("modules/harbour_dues/plugin.cpp", "");
+    write("modules/berth_fees/db/migrations/045_berth_fees.sql", "CREATE TABLE IF NOT EXISTS bf_berths (id TEXT);\n");
     write("modules/pilot_fees/plugin.cpp",
           "// A tool's own schema change, registered through its plugin.\n"
           "const char* kScript = R\"(CREATE TABLE IF NOT EXISTS pf_dues (id TEXT))\";\n");
@@ -573,6 +582,7 @@ TEST_F(LayeringPlanted, SqlNamingAnotherToolsTables) {
     const auto owners = table_owners(root_);
     EXPECT_EQ(owners.at("hd_matter_data"), "harbour_dues");
     EXPECT_EQ(owners.at("pf_dues"), "pilot_fees");
+    EXPECT_EQ(owners.at("bf_berths"), "berth_fees");
     EXPECT_EQ(owners.count("matters"), 0u);
     EXPECT_EQ(sql_reaching_into_tools(root_), (std::vector<std::string>{
                                                   "modules/pilot_fees/db/reach.cpp:1: hd_matter_data (harbour_dues)",
