@@ -1,7 +1,10 @@
 // Build-time helper: turns files into a C++ source holding their bytes, so the
 // program carries its migrations and its web front end inside the binary.
-//   embedgen [--compress] <out.cpp> <symbol> <root-dir> <file>...
+//   embedgen [--compress] [--register <function>] <out.cpp> <symbol> <root-dir> <file>...
 // Each file is stored under its path relative to root-dir, with a leading "/".
+// With --register, the table hands itself to `tb::<function>` from a static
+// object when the program starts (the tools' schema scripts: the build finds
+// them in the tools' folders, and no shared file lists them).
 // With --compress, text files also carry a Brotli and a gzip copy, made here
 // once at the strongest settings, so the server never compresses a file
 // while a page waits for it.
@@ -78,10 +81,15 @@ static void append_array(std::string& src, const std::string& name, const Bytes&
 
 int main(int argc, char** argv) {
     int a = 1;
-    bool compress = argc > 1 && std::string(argv[1]) == "--compress";
+    bool compress = argc > a && std::string(argv[a]) == "--compress";
     if (compress) ++a;
+    std::string registrar;
+    if (argc > a + 1 && std::string(argv[a]) == "--register") {
+        registrar = argv[a + 1];
+        a += 2;
+    }
     if (argc - a < 3) {
-        std::cerr << "usage: embedgen [--compress] out.cpp symbol root [files...]\n";
+        std::cerr << "usage: embedgen [--compress] [--register function] out.cpp symbol root [files...]\n";
         return 2;
     }
     fs::path out = argv[a];
@@ -127,6 +135,13 @@ int main(int argc, char** argv) {
     if (files.empty()) src += "  {nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, 0},\n";
     src += "};\n}  // namespace\n\nnamespace tb {\nstd::span<const EmbeddedFile> " + sym + "() {\n";
     src += "  return {files, " + std::to_string(files.size()) + "};\n}\n}  // namespace tb\n";
+    if (!registrar.empty()) {
+        const auto colons = registrar.rfind("::");
+        const std::string space = colons == std::string::npos ? "" : "::" + registrar.substr(0, colons);
+        const std::string fn = colons == std::string::npos ? registrar : registrar.substr(colons + 2);
+        src += "\nnamespace tb" + space + " {\nvoid " + fn + "(std::span<const ::tb::EmbeddedFile> table);\n}\n";
+        src += "namespace {\n[[maybe_unused]] const bool registered = (::tb::" + registrar + "(::tb::" + sym + "()), true);\n}  // namespace\n";
+    }
 
     // Write only when changed, so an unchanged input does not trigger a rebuild.
     std::string old;

@@ -139,7 +139,8 @@ describe('the front end is put together as its conventions say', () => {
   it('imports point down: nothing below the pages imports a page, and the wrappers and rules import no screen', () => {
     expect(importsBetween(graph, under('api', 'lib', 'components', 'providers', 'tools'), under('pages'))).toEqual([])
     expect(importsBetween(graph, under('api'), (p) => !p.startsWith('api/'))).toEqual([])
-    expect(importsBetween(graph, under('lib'), under('components', 'pages', 'tools'))).toEqual([])
+    expect(importsBetween(graph, under('lib'), under('components', 'pages', 'providers', 'tools'))).toEqual([])
+    expect(importsBetween(graph, under('providers'), under('components', 'pages', 'tools'))).toEqual([])
   })
 })
 
@@ -160,6 +161,13 @@ describe('the structure checks find what they look for', () => {
     ['a chain with no way back', { 'a.ts': "import { b } from './b'", 'b.ts': "import { c } from './c'\nimport x from 'react'", 'c.ts': 'export const c = 1' }, []],
   ])('%s', (_, sources, cycles) => {
     expect(importCycles(plant(sources))).toEqual(cycles)
+  })
+
+  it.each<[string, Record<string, string>, string[], string]>([
+    ['a rule reading a provider', { 'lib/useList.ts': "import { useProfile } from '../providers/ProfileProvider'", 'providers/ProfileProvider.tsx': '' }, ['lib'], 'lib/useList.ts -> providers/ProfileProvider.tsx'],
+    ['a provider drawing a component', { 'providers/P.tsx': "import { Skeleton } from '../components/ui/badge'", 'components/ui/badge.tsx': '' }, ['providers'], 'providers/P.tsx -> components/ui/badge.tsx'],
+  ])('an import up from the rules or the providers is found: %s', (_, sources, from, found) => {
+    expect(importsBetween(plant(sources), under(...from), under('components', 'pages', 'providers', 'tools'))).toEqual([found])
   })
 
   it('an import up into the pages, and the shell reaching into a tool, are found', () => {

@@ -26,6 +26,9 @@ struct EmbeddedFile {
 
 std::span<const EmbeddedFile> embedded_assets();      // the front end's build output
 std::span<const EmbeddedFile> embedded_migrations();  // backend/src/db/migrations/*.sql
+// backend/src/modules/<tool>/db/migrations/*.sql, handed to the migration
+// runner by the table itself when the program starts.
+std::span<const EmbeddedFile> embedded_tool_migrations();
 std::span<const EmbeddedFile> embedded_data();        // backend/src/services/showcase/*.json
 
 const EmbeddedFile* find_embedded(std::span<const EmbeddedFile> table, std::string_view path);

@@ -1,6 +1,7 @@
 #include "base/iso_date.hpp"
 
 #include <cstdio>
+#include <ctime>
 
 namespace tb::dates {
 
@@ -64,6 +65,15 @@ std::string long_date_words(Day d) {
     const std::chrono::year_month_day ymd{d};
     return std::to_string(static_cast<unsigned>(ymd.day())) + " " + kMonths[static_cast<unsigned>(ymd.month()) - 1] +
            " " + std::to_string(static_cast<int>(ymd.year()));
+}
+
+std::string utc_date(const char* format) {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, format, &tm);
+    return buf;
 }
 
 }  // namespace tb::dates

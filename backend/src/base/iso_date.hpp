@@ -27,5 +27,7 @@ std::optional<std::string> leading_iso_date(std::string_view text);
 // "18/12/2026" from "2026-12-18" or a timestamp that starts with it; any
 // other text as it is.
 std::string irish_date(std::string_view text);
+// Today's date in UTC (the system's time), written with the strftime `format`.
+std::string utc_date(const char* format);
 
 }  // namespace tb::dates

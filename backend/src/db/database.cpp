@@ -19,46 +19,19 @@
 namespace tb::db {
 
 namespace {
-constexpr std::array<std::string_view, 43> kVersions = {
+constexpr std::array<std::string_view, 16> kVersions = {
     "001_core",
-    "003_contract_for_sale",
-    "004_pra_builder",
-    "005_stamp_duty",
-    "006_requisitions_on_title",
     "007_case_hub_profiles",
     "008_matter_links_file_versions",
-    "009_closing_statement",
-    "010_searches_due_diligence",
-    "011_matter_intake",
-    "012_court_bundle",
-    "013_inheritance_tax",
-    "014_undertakings_register",
-    "015_deadline_diary",
-    "016_client_account",
-    "017_letters_notices",
-    "018_statutory_declarations",
-    "019_leasehold_mud",
-    "020_will_drafter",
-    "021_time_billing",
-    "022_title_defects_resolver",
-    "023_agricultural_farm",
-    "024_family_law_separation",
     "025_cloud_ready",
-    "026_v2_uplift",
     "027_clients",
     "028_firm_templates",
-    "029_official_forms",
-    "030_official_forms_wave2",
     "031_template_owner_and_affidavit",
     "032_completion_spine",
     "033_client_portal",
     "034_payment_requests",
     "035_precedent_governance",
-    "036_official_forms_waves4_5",
     "037_document_production",
-    "038_lr_form_2_url",
-    "039_official_forms_fetch_tiers",
-    "040_release_honesty",
     "041_firm_compliance",
     "042_matters_updated_at_index",
     "043_demonstration_matters",
@@ -73,12 +46,34 @@ RegistryOf<Migration>& registered_migrations() {
     static RegistryOf<Migration> r;
     return r;
 }
+
+std::vector<std::span<const EmbeddedFile>>& script_tables() {
+    static std::vector<std::span<const EmbeddedFile>> tables;
+    return tables;
+}
+
+// The scripts of the registered tables ("/<tool>/db/migrations/<version>.sql"),
+// each under the version its file name gives.
+std::vector<Migration> scripts_of_tables() {
+    std::vector<Migration> out;
+    for (const auto& table : script_tables())
+        for (const auto& f : table) {
+            if (!f.path) continue;
+            std::string_view path = f.path;
+            if (!path.ends_with(".sql")) continue;
+            path.remove_suffix(4);
+            out.push_back({std::string(path.substr(path.rfind('/') + 1)), std::string(f.bytes())});
+        }
+    return out;
+}
 }  // namespace
 
 void register_migration(Migration m) {
     std::string version = m.version;
     registered_migrations().put(std::move(version), std::move(m));
 }
+
+void register_migration_scripts(std::span<const EmbeddedFile> table) { script_tables().push_back(table); }
 
 Result<std::vector<Migration>> migration_list() {
     std::vector<Migration> out;
@@ -90,6 +85,7 @@ Result<std::vector<Migration>> migration_list() {
         if (!f) return AppError::database("Migration script missing from the program: " + std::string(v) + ".sql");
         out.push_back({std::string(v), std::string(f->bytes())});
     }
+    for (auto& m : scripts_of_tables()) out.push_back(std::move(m));
     for (auto& m : registered_migrations().all()) out.push_back(std::move(m));
     std::stable_sort(out.begin(), out.end(), [](const Migration& a, const Migration& b) { return a.version < b.version; });
     return out;
@@ -177,6 +173,8 @@ bool every_migration_applied(Connection& c) {
     auto recorded = [&](std::string_view v) { return std::binary_search(applied.begin(), applied.end(), v); };
     if (!std::all_of(kVersions.begin(), kVersions.end(), recorded)) return false;
     for (const auto& m : registered_migrations().all())
+        if (!recorded(m.version)) return false;
+    for (const auto& m : scripts_of_tables())
         if (!recorded(m.version)) return false;
     return true;
 }

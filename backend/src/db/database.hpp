@@ -15,6 +15,10 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 
+namespace tb {
+struct EmbeddedFile;
+}
+
 namespace tb::db {
 
 struct Migration {
@@ -30,9 +34,14 @@ std::span<const std::string_view> migration_versions();
 // version is numbered after the newest script it builds on.
 void register_migration(Migration m);
 
+// The schema scripts a tool keeps in its own folder (db/migrations/*.sql),
+// embedded by the build into a table that registers itself: each script's
+// version is its file name without ".sql".
+void register_migration_scripts(std::span<const EmbeddedFile> table);
+
 // The migration list: the core's versions with every script taken from the
-// embedded table ("/<version>.sql"), and the registered ones, all by
-// ascending version. A listed version without a script is an error naming
+// embedded table ("/<version>.sql"), the tools' scripts and the registered
+// migrations, all by ascending version. A listed version without a script is an error naming
 // it, raised before anything is applied.
 Result<std::vector<Migration>> migration_list();
 

@@ -17,6 +17,16 @@ struct CatalogueEntry {
     unsigned flags;
 };
 
+// A tool's own entries, listed in its folder and handed over from a static
+// object there:
+//
+//   const CatalogueEntry kEntries[] = {{"hd_list_dues", 50, 0}, ...};
+//   const CatalogueRegistration kRegistration{kEntries};
+struct CatalogueRegistration {
+    explicit CatalogueRegistration(std::span<const CatalogueEntry> entries);
+};
+
+// The core's entries and every registered tool's.
 std::span<const CatalogueEntry> command_catalogue();
 const CatalogueEntry* find_catalogue_entry(std::string_view name);
 

@@ -94,15 +94,6 @@ std::vector<FieldCatalogEntry> core_placeholder_catalog() {
 
 }  // namespace
 
-std::string utc_date(const char* format) {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[64];
-    std::strftime(buf, sizeof buf, format, &tm);
-    return buf;
-}
-
 void set_letters_field_source(LettersFieldSource source) {
     auto& r = sources();
     std::lock_guard lock(r.m);

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/iso_date.hpp"
 #include "db/sqlite.hpp"
 #include "records/firm_templates/firm_templates.hpp"
 #include "records/settings/branding.hpp"
@@ -92,7 +93,7 @@ std::vector<FieldCatalogEntry> letters_field_groups(db::Connection& c, const std
 // group "Other").
 std::vector<FieldCatalogEntry> catalogue_with_values(std::vector<FieldCatalogEntry> catalogue, FieldValues values);
 
-// Today's date in UTC, written with the strftime `format`.
-std::string utc_date(const char* format);
+// Today's date in UTC, written with the strftime `format` (base/iso_date.hpp).
+using dates::utc_date;
 
 }  // namespace tb::firm_templates

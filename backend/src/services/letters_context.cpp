@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cstdio>
 
+#include "base/iso_date.hpp"
 #include "base/text_fold.hpp"
 #include "base/text_trim.hpp"
 #include "base/text_replace.hpp"
@@ -12,7 +13,6 @@
 #include "services/address_county.hpp"
 #include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_render.hpp"
-#include "services/firm_templates_fields.hpp"
 #include "services/published/context.hpp"
 
 namespace tb::letters_context {
@@ -36,8 +36,8 @@ void firm_fields(FieldValues& v, const settings::AppSettings& s, const settings:
     v["email"] = f.email;
     v["solicitor_name"] = f.solicitor_name;
     v["letterhead_footer"] = b.letterhead_footer;
-    v["date"] = firm_templates::utc_date("%d %B %Y");
-    v["date_short"] = firm_templates::utc_date("%Y-%m-%d");
+    v["date"] = dates::utc_date("%d %B %Y");
+    v["date_short"] = dates::utc_date("%Y-%m-%d");
     v["signature"] = "\n\n" + std::string(25, '_') + "\n" + f.firm_name + "\n";
 }
 

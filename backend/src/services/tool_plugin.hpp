@@ -1,9 +1,11 @@
 #pragma once
 // How a tool plugs into the core. A tool lives in backend/src/modules/<tool>/
-// and adds itself with two registrations, both static objects in its own
-// folder, touching no shared file:
+// and adds itself from its own folder, touching no shared file:
 //
-//   - its commands, with TB_COMMANDS (lib/dispatch.hpp), as the core's own;
+//   - its schema scripts, as db/migrations/<NNN_name>.sql: the build embeds
+//     them and they run with the core's by version (db/database.hpp);
+//   - its commands, with TB_COMMANDS (lib/dispatch.hpp), as the core's own,
+//     and their interface names with a CatalogueRegistration (lib/catalogue.hpp);
 //   - everything else, with one TB_TOOL_PLUGIN filling a ToolPlugin:
 //
 //       // modules/harbour_dues/plugin.cpp
@@ -81,8 +83,9 @@ struct ToolPlugin {
     Result<void> (*seed)(db::Connection&) = nullptr;  // settings row and built-in libraries, only what is missing
     // Texts of built-in library rows: catalogue name and source (db/seed_texts.hpp).
     std::vector<std::pair<std::string, db::BuiltinTextSource>> text_catalogues;
-    // The tool's own schema changes, each {"NNN_name", script}: numbered after
-    // the newest script they build on; run with the core's by version.
+    // Schema changes the tool writes in code, each {"NNN_name", script}:
+    // numbered after the newest script they build on; run with the core's and
+    // its db/migrations/ scripts by version.
     std::vector<db::Migration> migrations;
 
     // ---- new matters ---------------------------------------------------------

@@ -1,10 +1,11 @@
 // The back end's layers, read from the sources: every include points down the
-// table below (or stays in its own layer), a tool module reaches only the core
+// table below (or stays in its own layer), the services' parts include one
+// another without a ring, a tool module reaches only the core
 // and its own folder, no core file names a tool module (by include path, by
 // tool id or by folder name, read as the compiler reads names), and no SQL
-// outside a tool's folder names that tool's tables. The schema (the migration
-// list) and the command catalogue stay in the core and are the declared
-// exceptions.
+// outside a tool's folder names that tool's tables. The core's schema list and
+// command catalogue are declared exceptions (each tool now registers its own
+// scripts and catalogue entries from its folder).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +13,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.hpp"
@@ -86,23 +89,104 @@ std::string read_file(const fs::path& p) {
     return os.str();
 }
 
+// A file's quoted includes, each with its line number.
+std::vector<std::pair<int, std::string>> includes_of(const fs::path& file) {
+    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::vector<std::pair<int, std::string>> out;
+    std::ifstream in(file);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        std::smatch m;
+        if (std::regex_search(line, m, include)) out.emplace_back(n, m[1].str());
+    }
+    return out;
+}
+
 // Every include that breaks the table, as "<file>:<line>: <target>".
 std::vector<std::string> upward_includes(const fs::path& root) {
-    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::vector<std::string> out;
     for (const auto& file : sources(root)) {
         const std::string rel = relative_text(file, root);
         const std::string from = layer_of(rel);
-        std::ifstream in(file);
-        std::string line;
-        for (int n = 1; std::getline(in, line); ++n) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include)) continue;
-            const std::string to = layer_of(m[1].str());
+        for (const auto& [n, target] : includes_of(file)) {
+            const std::string to = layer_of(target);
             if (from.empty() || to.empty()) continue;
-            if (!may_include(from, to)) out.push_back(rel + ":" + std::to_string(n) + ": " + m[1].str());
+            if (!may_include(from, to)) out.push_back(rel + ":" + std::to_string(n) + ": " + target);
         }
     }
+    return out;
+}
+
+// ---- the services' parts --------------------------------------------------------
+
+// The part of the services a path lies in: a subfolder ("services/docgen") or a
+// file at the top, header and source together ("services/letters_context");
+// "" outside the services.
+std::string service_part_of(const std::string& relative) {
+    if (relative.rfind("services/", 0) != 0) return "";
+    const auto slash = relative.find('/', 9);
+    if (slash != std::string::npos) return relative.substr(0, slash);
+    const auto dot = relative.rfind('.');
+    return dot == std::string::npos || dot < 9 ? relative : relative.substr(0, dot);
+}
+
+// Every include between two parts of the services that reach each other round
+// a ring (the shared machinery including something built on it, or two parts
+// including each other), as "<file>:<line>: <target>". One layer may include
+// itself, but its parts stand on one another: one that is included by another
+// may not reach back up.
+std::vector<std::string> service_rings(const fs::path& root) {
+    struct Edge {
+        std::string from, to, where;
+    };
+    std::vector<Edge> edges;
+    std::map<std::string, std::set<std::string>> graph;
+    for (const auto& file : sources(root)) {
+        const std::string rel = relative_text(file, root);
+        const std::string from = service_part_of(rel);
+        if (from.empty()) continue;
+        graph[from];
+        for (const auto& [n, target] : includes_of(file)) {
+            const std::string to = service_part_of(target);
+            if (to.empty() || to == from) continue;
+            graph[from].insert(to);
+            graph[to];
+            edges.push_back({from, to, rel + ":" + std::to_string(n) + ": " + target});
+        }
+    }
+    // The strongly connected parts (Tarjan): each ring gets one number.
+    std::map<std::string, int> index, low, ring;
+    std::vector<std::string> stack;
+    std::set<std::string> on_stack;
+    int next = 0, rings = 0;
+    std::function<void(const std::string&)> visit = [&](const std::string& v) {
+        index[v] = low[v] = next++;
+        stack.push_back(v);
+        on_stack.insert(v);
+        for (const auto& w : graph[v]) {
+            if (!index.count(w)) {
+                visit(w);
+                low[v] = std::min(low[v], low[w]);
+            } else if (on_stack.count(w)) {
+                low[v] = std::min(low[v], index[w]);
+            }
+        }
+        if (low[v] != index[v]) return;
+        std::string w;
+        do {
+            w = stack.back();
+            stack.pop_back();
+            on_stack.erase(w);
+            ring[w] = rings;
+        } while (w != v);
+        ++rings;
+    };
+    for (const auto& [v, _] : graph)
+        if (!index.count(v)) visit(v);
+    std::vector<std::string> out;
+    for (const auto& e : edges)
+        if (ring[e.from] == ring[e.to]) out.push_back(e.where);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -295,7 +379,8 @@ std::vector<std::string> core_lines_naming_modules(const fs::path& root) {
 }
 
 // The tables each tool owns: those the schema's script named after the tool
-// creates ("005_stamp_duty.sql"), and those its own folder's migrations create.
+// creates ("005_stamp_duty.sql"), and those its own folder's migrations create
+// (its db/migrations/*.sql scripts, and scripts written in its code).
 std::map<std::string, std::string> table_owners(const fs::path& root) {
     static const std::regex create(R"re(create\s+table\s+(?:if\s+not\s+exists\s+)?"?([A-Za-z_][A-Za-z0-9_]*))re",
                                    std::regex::icase);
@@ -312,6 +397,9 @@ std::map<std::string, std::string> table_owners(const fs::path& root) {
             const std::string folder = name_in_number(e.path().stem().string());
             if (known.count(folder)) scan(read_file(e.path()), folder);
         }
+    for (const auto& folder : folders)
+        for (const auto& e : fs::recursive_directory_iterator(root / "modules" / folder))
+            if (e.is_regular_file() && e.path().extension() == ".sql") scan(read_file(e.path()), folder);
     for (const auto& file : sources(root)) {
         const std::string folder = module_folder_of(relative_text(file, root));
         if (folder.empty()) continue;
@@ -366,6 +454,11 @@ const fs::path kSourceRoot = fs::path(TB_TESTS_DIR).parent_path() / "src";
 TEST(Layering, EveryIncludePointsDown) {
     const auto bad = upward_includes(kSourceRoot);
     EXPECT_TRUE(bad.empty()) << "includes against the layer table:" << listed(bad);
+}
+
+TEST(Layering, TheServicesPartsFormNoRing) {
+    const auto bad = service_rings(kSourceRoot);
+    EXPECT_TRUE(bad.empty()) << "includes closing a ring among the services:" << listed(bad);
 }
 
 TEST(Layering, TheCoreNamesNoToolModule) {
@@ -435,12 +528,37 @@ TEST_F(LayeringPlanted, UpwardIncludesAndNamesInTheCore) {
                                                 }));
 }
 
+TEST_F(LayeringPlanted, RingsAmongTheServicesParts) {
+    // The document machinery reaching up into data safety, which builds on it;
+    // two files at the top including each other; a chain with no way back.
+    write("services/docgen/export_zip.hpp", "#pragma once\n#include \"db/clock.hpp\"\n");
+    write("services/docgen/tool_exports.cpp",
+          "#include \"services/docgen/export_zip.hpp\"\n#include \"services/data_safety/clock.hpp\"\n");
+    write("services/data_safety/backup.cpp", "#include \"services/docgen/export_zip.hpp\"\n");
+    write("services/data_safety/clock.hpp", "#pragma once\n");
+    write("services/letters_context.cpp", "#include \"services/letters_context.hpp\"\n"
+                                          "#include \"services/firm_templates_fields.hpp\"\n");
+    write("services/letters_context.hpp", "#pragma once\n");
+    write("services/firm_templates_fields.cpp", "#include \"services/letters_context.hpp\"\n");
+    write("services/firm_templates_fields.hpp", "#pragma once\n");
+    write("services/sync/graph.cpp", "#include \"services/data_safety/clock.hpp\"\n#include \"services/office_suite.hpp\"\n");
+    write("services/office_suite.hpp", "#pragma once\n");
+
+    EXPECT_EQ(service_rings(root_), (std::vector<std::string>{
+                                        "services/data_safety/backup.cpp:1: services/docgen/export_zip.hpp",
+                                        "services/docgen/tool_exports.cpp:2: services/data_safety/clock.hpp",
+                                        "services/firm_templates_fields.cpp:1: services/letters_context.hpp",
+                                        "services/letters_context.cpp:2: services/firm_templates_fields.hpp",
+                                    }));
+}
+
 TEST_F(LayeringPlanted, SqlNamingAnotherToolsTables) {
     write("db/migrations/001_core.sql", "CREATE TABLE IF NOT EXISTS matters (id TEXT);\n"
                                         "CREATE TABLE matter_tool_data (id TEXT);\n");
     write("db/migrations/005_harbour_dues.sql", "CREATE TABLE IF NOT EXISTS hd_matter_data (matter_id TEXT);\n"
                                                 "create table hd_settings (id TEXT);\n");
     write("modules/harbour_dues/plugin.cpp", "");
+    write("modules/berth_fees/db/migrations/045_berth_fees.sql", "CREATE TABLE IF NOT EXISTS bf_berths (id TEXT);\n");
     write("modules/pilot_fees/plugin.cpp",
           "// A tool's own schema change, registered through its plugin.\n"
           "const char* kScript = R\"(CREATE TABLE IF NOT EXISTS pf_dues (id TEXT))\";\n");
@@ -464,6 +582,7 @@ TEST_F(LayeringPlanted, SqlNamingAnotherToolsTables) {
     const auto owners = table_owners(root_);
     EXPECT_EQ(owners.at("hd_matter_data"), "harbour_dues");
     EXPECT_EQ(owners.at("pf_dues"), "pilot_fees");
+    EXPECT_EQ(owners.at("bf_berths"), "berth_fees");
     EXPECT_EQ(owners.count("matters"), 0u);
     EXPECT_EQ(sql_reaching_into_tools(root_), (std::vector<std::string>{
                                                   "modules/pilot_fees/db/reach.cpp:1: hd_matter_data (harbour_dues)",

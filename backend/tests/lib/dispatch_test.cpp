@@ -2,6 +2,9 @@
 // commands registered on a private registry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "lib/catalogue.hpp"
 #include "lib/dispatch.hpp"
 
@@ -116,20 +119,37 @@ TEST(Dispatch, ErrorDisplayTexts) {
     EXPECT_EQ(AppError::archive("x").message(), "Archive error: x");
 }
 
+// The interface's command names, kept as test data (interface_commands.txt):
+// a tool outside the interface adds its commands without touching it.
+std::vector<std::string> interface_commands() {
+    std::ifstream in(std::filesystem::path(TB_TESTS_DIR) / "lib" / "interface_commands.txt");
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') out.push_back(line);
+    return out;
+}
+
 TEST(Catalogue, HasEveryCommandOnceAndEveryRegisteredCommandIsInIt) {
     auto cat = tb::command_catalogue();
-    std::set<std::string> names;
-    std::size_t added = 0;
+    std::set<std::string> names, added;
     for (const auto& e : cat) {
-        if (e.flags & tb::kAddedHere) ++added;
         std::string n = e.name;
+        if (e.flags & tb::kAddedHere) added.insert(n);
         EXPECT_TRUE(names.insert(n).second) << "twice: " << n;
         EXPECT_GE(n.size(), 9u);
         EXPECT_LE(n.size(), 35u);
         EXPECT_NE(n.size(), 34u);
     }
-    EXPECT_EQ(names.size() - added, 784u);
-    for (const auto& n : tb::Registry::global().names()) EXPECT_TRUE(names.count(n)) << "not in the catalogue: " << n;
+    const auto registered = tb::Registry::global().names();
+    const std::set<std::string> answered(registered.begin(), registered.end());
+    const auto listed = interface_commands();
+    ASSERT_FALSE(listed.empty()) << "interface_commands.txt was not read";
+    for (const auto& n : listed) {
+        EXPECT_TRUE(names.count(n)) << "an interface command not in the catalogue: " << n;
+        EXPECT_FALSE(added.count(n)) << "an interface command marked as added here: " << n;
+        EXPECT_TRUE(answered.count(n)) << "an interface command not registered: " << n;
+    }
+    for (const auto& n : registered) EXPECT_TRUE(names.count(n)) << "not in the catalogue: " << n;
 }
 
 }  // namespace

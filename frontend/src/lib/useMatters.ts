@@ -10,7 +10,7 @@ import { chooseSavePath } from './fileChooser'
 import { errorText } from './errorText'
 import { matterExportFileName, mattersReducer, scopedMatterQuery, type MatterListAction } from './matters'
 import { queryKeys } from './queryKeys'
-import { useProfile } from '../providers/ProfileProvider'
+import { useProfile } from './profileSession'
 
 const noMatters: Matter[] = []
 

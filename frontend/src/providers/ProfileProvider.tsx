@@ -1,32 +1,19 @@
-import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react'
+import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react'
 import { useQuery, useQueryClient, type QueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { listProfiles, verifyMasterPin, type Profile } from '../api/profiles'
 import { getCurrentSession, signInProfile, signOutProfile } from '../api/session'
 import { errorText } from '../lib/errorText'
-import type { Session } from '../lib/matters'
 import { queryKeys } from '../lib/queryKeys'
 import { restoreStoredSession } from '../lib/sessionRestore'
-import { Skeleton } from '../components/ui/badge'
+import { ProfileContext, type ProfileSession } from '../lib/profileSession'
 
-export type ProfileSession = Session
+// The context and its hooks live with the other shared rules in lib/, so a
+// hook there (the matters list) can read the session without reaching up into
+// the providers; they are re-exported here for the screens.
+export { useProfile, useSession, type ProfileSession } from '../lib/profileSession'
 export const SESSION_STORAGE_KEY = 'qbr-profile-session'
 export const MASTER_PROFILE_ID = 'profile-master'
-
-interface ProfileContextValue {
-  session: ProfileSession | null
-  profiles: Profile[]
-  loading: boolean
-  solicitorProfiles: Profile[]
-  masterProfile: Profile | null
-  signIn: (profile: Profile, pin?: string) => Promise<boolean>
-  signOut: () => Promise<void>
-  /** A stored master sign-in waiting for its PIN (after a restart). */
-  masterPinPending: boolean
-  refreshProfiles: () => Promise<void>
-}
-
-const ProfileContext = createContext<ProfileContextValue | null>(null)
 
 export function readStoredSession(): ProfileSession | null {
   try {
@@ -133,27 +120,4 @@ export function ProfileProvider({ children }: { children: ReactNode }) {
     return { session, profiles, loading, solicitorProfiles, masterProfile, signIn, signOut, masterPinPending, refreshProfiles }
   }, [session, profiles, loading, signIn, signOut, masterPinPending, refreshProfiles])
   return <ProfileContext.Provider value={value}>{children}</ProfileContext.Provider>
-}
-
-export function useProfile(): ProfileContextValue {
-  const ctx = useContext(ProfileContext)
-  if (!ctx) throw new Error('useProfile must be used within ProfileProvider')
-  return ctx
-}
-
-/** The session of a signed-in page; the gate guarantees there is one. */
-export function useSession(): ProfileSession | null {
-  return useProfile().session
-}
-
-export function ProfileGate({ children, signIn }: { children: ReactNode; signIn: ReactNode }) {
-  const { loading, session } = useProfile()
-  if (loading) {
-    return (
-      <div className="flex min-h-screen items-center justify-center p-6" role="status" aria-label="Loading profiles">
-        <Skeleton className="h-64 w-full max-w-lg" />
-      </div>
-    )
-  }
-  return <>{session ? children : signIn}</>
 }

@@ -1,35 +1,14 @@
 #pragma once
-// The time data safety stamps its files, log lines and backups with. Tests
-// fix it so that names, stamps and the automatic backup schedule are exact.
-#include <chrono>
-#include <optional>
-#include <string>
-
-#include "db/app_meta.hpp"
+// Data safety stamps its files, log lines and backups with the program's clock
+// (db/clock.hpp), by the names it has always used.
+#include "db/clock.hpp"
 
 namespace tb::data_safety {
 
+using db::FixedClock;
 using db::Timestamp;
-
-// The current UTC time, or the fixed one.
-Timestamp now();
-// RFC 3339 UTC text of a time, as stored ("2025-03-01T09:15:42+00:00").
-std::string rfc3339(Timestamp t);
-// The file stamp "%Y%m%d-%H%M%S" (UTC) of a time.
-std::string file_stamp(Timestamp t);
-
-// Fixes the clock at `t` until the object goes (tests only); it may be moved on.
-class FixedClock {
-public:
-    explicit FixedClock(Timestamp t);
-    ~FixedClock();
-    FixedClock(const FixedClock&) = delete;
-    FixedClock& operator=(const FixedClock&) = delete;
-    void set(Timestamp t);
-    void advance(std::chrono::nanoseconds d);
-
-private:
-    std::optional<Timestamp> previous_;
-};
+using db::file_stamp;
+using db::now;
+using db::rfc3339;
 
 }  // namespace tb::data_safety

@@ -5,7 +5,7 @@
 
 #include "base/file_names.hpp"
 #include "base/text_trim.hpp"
-#include "services/data_safety/clock.hpp"
+#include "db/clock.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/output_files.hpp"
 
@@ -42,7 +42,7 @@ Result<fs::path> tool_exports_dir(const fs::path& data_dir, std::string_view exp
 }
 
 // The program's clock, which tests fix, so a file's name is exact.
-std::string utc_day_stamp() { return data_safety::file_stamp(data_safety::now()).substr(0, 8); }
+std::string utc_day_stamp() { return db::file_stamp(db::now()).substr(0, 8); }
 
 std::string unique_document_stem(const fs::path& folder, std::string_view prefix, std::string_view title,
                                  std::string_view yyyymmdd, const std::vector<std::string>& extensions) {

@@ -38,7 +38,7 @@ std::string unique_document_stem(const std::filesystem::path& folder, std::strin
                                  const std::vector<std::string>& extensions = {".docx", ".pdf"});
 
 // Today's date as generated files carry it in their names ("YYYYMMDD", UTC,
-// by the program's clock: see services/data_safety/clock.hpp).
+// by the program's clock: see db/clock.hpp).
 std::string utc_day_stamp();
 
 using ExportResult = templates::ExportResult;

@@ -1,9 +1,9 @@
-#include "services/data_safety/clock.hpp"
+#include "db/clock.hpp"
 
 #include <atomic>
 #include <cstdio>
 
-namespace tb::data_safety {
+namespace tb::db {
 
 namespace {
 using namespace std::chrono;
@@ -21,7 +21,7 @@ Timestamp now() {
     return time_point_cast<nanoseconds>(system_clock::now());
 }
 
-std::string rfc3339(Timestamp t) { return db::format_rfc3339(t); }
+std::string rfc3339(Timestamp t) { return format_rfc3339(t); }
 
 std::string file_stamp(Timestamp t) {
     const auto day = floor<days>(t);
@@ -46,4 +46,4 @@ void FixedClock::set(Timestamp t) { g_fixed.store(ticks(t)); }
 
 void FixedClock::advance(std::chrono::nanoseconds d) { g_fixed.store(g_fixed.load() + d.count()); }
 
-}  // namespace tb::data_safety
+}  // namespace tb::db
