@@ -148,8 +148,15 @@ await h.main(async () => {
     await page.mouse.move(0, 0)
     await waitFor(async () => (await page.locator('[data-sonner-toast]').count()) === 0, 'the earlier notices to clear', 20_000)
     const generatedToast = h.toast('Document generated — Word to amend, PDF to send')
-    await panel.getByRole('button', { name: 'Generate Word + PDF' }).click()
-    await generatedToast.waitFor()
+    const failedToast = page.locator('[data-sonner-toast][data-type="error"]').first()
+    const asked = page.waitForRequest((r) => r.url().includes('/invoke/lng_generate_letter'))
+    // By keyboard: the button sits at the foot of the window, under where notices appear.
+    await panel.getByRole('button', { name: 'Generate Word + PDF' }).focus()
+    await page.keyboard.press('Enter')
+    await asked
+    // Word and PDF are made by the office suite, which a busy machine makes slow.
+    await generatedToast.or(failedToast).waitFor({ timeout: 90_000 })
+    if (await failedToast.isVisible()) throw new Error(`generation failed: ${await failedToast.innerText()}`)
     const exportBox = panel.getByTestId('room-generated-export')
     await seen(exportBox.getByText('Export — Word to amend · PDF to send'), 'the export box')
     await seen(exportBox.getByRole('button', { name: 'Save as Word document' }), 'the Word save button')
