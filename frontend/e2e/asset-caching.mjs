@@ -71,6 +71,42 @@ await h.main(async () => {
     return { pass: ok, detail: ok ? `br ${br.bytes} B, gzip ${gz.bytes} B, plain ${none.bytes} B` : JSON.stringify({ br, gz, none, refused }) }
   })
 
+  // The brand pictures and the privacy page, as a plain client asks for them.
+  const fetchPlain = (path) => {
+    const port = new URL(address).port
+    const token = new URL(address).searchParams.get('token')
+    return import('node:http').then((http) => new Promise((resolve, reject) => {
+      const req = http.request({ host: '127.0.0.1', port, path, headers: { 'X-Tollbrae-Token': token } }, (res) => {
+        const chunks = []
+        res.on('data', (c) => chunks.push(c))
+        res.on('end', () => resolve({ status: res.statusCode, type: res.headers['content-type'] ?? '', body: Buffer.concat(chunks) }))
+      })
+      req.on('error', reject)
+      req.end()
+    }))
+  }
+  await h.check('the brand pictures and the privacy page answer with their own type and bytes', async () => {
+    const png = (b) => b.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]))
+    const jpeg = (b) => b[0] === 0xff && b[1] === 0xd8 && b[2] === 0xff
+    const wants = [
+      ['/favicon.png', 'image/png', png],
+      ['/brand/favicon-32.png', 'image/png', png],
+      ['/brand/qbr-logo.png', 'image/png', png],
+      ['/brand/qbr-logo-full.png', 'image/png', png],
+      ['/brand/qbr-logo-full.jpg', 'image/jpeg', jpeg],
+      ['/legal/privacy-policy.html', 'text/html', (b) => b.toString('utf8').includes('<h1>Privacy policy</h1>')],
+    ]
+    const wrong = []
+    const answers = {}
+    for (const [path, type, looks] of wants) {
+      const r = await fetchPlain(path)
+      answers[path] = r.body
+      if (r.status !== 200 || !r.type.startsWith(type) || !looks(r.body)) wrong.push(`${path}: HTTP ${r.status} ${r.type}`)
+    }
+    if (!answers['/favicon.png']?.equals(answers['/brand/favicon-32.png'] ?? Buffer.alloc(0))) wrong.push('the two favicons differ')
+    return { pass: wrong.length === 0, detail: wrong.join('; ') }
+  })
+
   // A reload: the page is asked for again, the assets come from the cache.
   const session = await page.context().newCDPSession(page)
   await session.send('Network.enable')

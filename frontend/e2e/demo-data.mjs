@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Settings → Demo Data on a real firm's fresh data folder: nothing is loaded,
 // the master loads the demonstration pack there and reads what it made, the
-// banner above every page points back to the tab, the prompts can be turned
+// banner above every page (in the phone layout too) points back to the tab, the prompts can be turned
 // off and on, and the reset archives the demonstration matters (real ones
 // stay). Each step checks the back end's own status. Ends with
 // `N passed, N failed`.
@@ -58,6 +58,21 @@ await h.main(async () => {
     await banner.getByRole('link', { name: 'Settings → Demo Data' }).click()
     await panel.getByTestId('demo-data-status').filter({ hasText: '11 demonstration matters loaded' }).waitFor()
     return true
+  })
+
+  await h.check('the banner shows in the phone layout too, fitting the screen', async () => {
+    await page.setViewportSize({ width: 390, height: 844 })
+    await h.goto('/matters')
+    await page.getByRole('navigation', { name: 'Bottom' }).waitFor()
+    const banner = page.getByTestId('demo-banner')
+    await banner.waitFor()
+    await banner.getByRole('button', { name: 'Turn off demo prompts' }).waitFor()
+    const box = await banner.boundingBox()
+    const found = await accessibilityFailures(page, '[data-testid="demo-banner"]')
+    await page.setViewportSize({ width: 1280, height: 800 })
+    await h.goto('/settings?tab=demo')
+    const fits = box !== null && box.x >= 0 && box.x + box.width <= 390
+    return { pass: fits && found.length === 0, detail: `${JSON.stringify(box)} ${found.join(' | ')}` }
   })
 
   await h.check('the demonstration prompts turn off and on', async () => {

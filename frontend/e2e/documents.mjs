@@ -1,10 +1,15 @@
 #!/usr/bin/env node
 // Document room: upload a document to a matter, add a new version, open the
 // versions, preview a PDF, download all, in a plain browser download the
-// ZIP and a Word file through the browser, remove one.
-import { writeFileSync } from 'node:fs'
+// ZIP and a Word file through the browser, remove one; generate a letter
+// from a firm Word template filled from the client file, with its preview
+// and its export buttons; the demonstration's production guide; a
+// demonstration matter's empty room. Each state is checked with axe.
+import { readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
-import { Harness } from './support/harness.mjs'
+import { axeViolations } from './support/axe.mjs'
+import { writeDocx } from './support/docx.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('documents', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 
@@ -113,5 +118,103 @@ await h.main(async () => {
     if (files.value.some((f) => f.file_name.startsWith('survey-report'))) throw new Error('the back end still lists the removed file')
     return true
   })
+  const axeOnRoom = async () => {
+    const found = await axeViolations(page, '[data-testid="hub-panel-documents"]')
+    return { pass: found.length === 0, detail: found.join(' | ') }
+  }
+
+  // A matter with the letters tool on it and a firm Word letter in the library.
+  const lettersMatter = await h.invoke('create_matter', { input: { title: 'Sale of 4 Quay Street', reference: 'DR-2', client_name: 'Seán Ó Briain', profile_id: 'profile-velmor', matter_type: 'residential_sale', tool_ids: ['letters-notices'] } })
+  if (!lettersMatter.ok) throw new Error(`create_matter: ${lettersMatter.error}`)
+  const lm = lettersMatter.value.id
+  const docx = path.join(h.workDir, 'Firm client update.docx')
+  writeDocx(docx, ['Dear {{client_name}},', 'Re: {{matter_title}}', 'We write with an update on your file.'])
+  // The firm's own Word file takes the place of a built-in letter's text.
+  const builtIn = ((await h.invoke('lng_list_templates', { profileId: 'profile-velmor' })).value ?? []).find((t) => t.title === 'Client progress update')
+  const uploaded = await h.invoke('lng_replace_template_docx', { templateId: builtIn?.id, fileName: 'Firm client update.docx', contentBase64: readFileSync(docx).toString('base64') })
+  h.record('a firm Word letter is in the library', uploaded.ok, uploaded.error ?? '')
+
+  await h.step('the document room generates a letter from the client file: preview, Word + PDF, export buttons', async () => {
+    await h.goto(`/matters/${lm}?tab=documents`)
+    const panel = page.getByTestId('generate-from-client-file')
+    const seen = (locator, what) => waitFor(() => locator.isVisible(), what, 15_000)
+    await seen(panel.getByText('Generate from client file'), 'the panel')
+    await seen(panel.getByLabel('Firm template'), 'the firm template choice')
+    if ((await panel.getByLabel('Firm template').locator('option:checked').innerText()) !== 'Client progress update') throw new Error('the firm letter is not chosen')
+    await seen(panel.getByText('Firm DOCX · fields from Case Hub'), 'the firm DOCX badge')
+    const frame = panel.getByTitle('Letter preview')
+    await waitFor(async () => ((await frame.getAttribute('srcdoc')) ?? '').includes('Seán Ó Briain'), 'the preview to carry the client name', 15_000)
+    // The notices of the steps before sit over the bottom of the window, where the button is.
+    await page.mouse.move(0, 0)
+    await waitFor(async () => (await page.locator('[data-sonner-toast]').count()) === 0, 'the earlier notices to clear', 20_000)
+    const generatedToast = h.toast('Document generated — Word to amend, PDF to send')
+    const failedToast = page.locator('[data-sonner-toast][data-type="error"]').first()
+    const asked = page.waitForRequest((r) => r.url().includes('/invoke/lng_generate_letter'))
+    // By keyboard: the button sits at the foot of the window, under where notices appear.
+    await panel.getByRole('button', { name: 'Generate Word + PDF' }).focus()
+    await page.keyboard.press('Enter')
+    await asked
+    // Word and PDF are made by the office suite, which a busy machine makes slow.
+    await generatedToast.or(failedToast).waitFor({ timeout: 90_000 })
+    if (await failedToast.isVisible()) throw new Error(`generation failed: ${await failedToast.innerText()}`)
+    const exportBox = panel.getByTestId('room-generated-export')
+    await seen(exportBox.getByText('Export — Word to amend · PDF to send'), 'the export box')
+    await seen(exportBox.getByRole('button', { name: 'Save as Word document' }), 'the Word save button')
+    // The letter is filed in the room beside it, its Word file and PDF together.
+    const room = page.getByTestId('document-room')
+    await seen(room.getByTestId('document-group').filter({ hasText: /Client Progress Update/i }).first(), 'the letter in the room')
+    const files = (await h.invoke('list_matter_files', { matterId: lm })).value ?? []
+    const names = files.map((f) => f.file_name)
+    if (!names.some((n) => n.endsWith('.docx')) || !names.some((n) => n.endsWith('.pdf'))) throw new Error(`filed: ${names.join(', ')}`)
+    return axeOnRoom()
+  })
+
+  await h.step('without a firm Word template for its tool the panel says so and points to Templates', async () => {
+    const bare = await h.invoke('create_matter', { input: { title: 'Title check', client_name: 'Orla Hayes', profile_id: 'profile-velmor', matter_type: 'residential_purchase', tool_ids: ['title-defects-resolver'] } })
+    await h.goto(`/matters/${bare.value.id}?tab=documents`)
+    const panel = page.getByTestId('generate-from-client-file')
+    // A purchase has the letters tool as well: the panel offers both, letters first.
+    const tool = panel.getByLabel('Tool')
+    await waitFor(async () => JSON.stringify(await tool.locator('option').allInnerTexts()) === JSON.stringify(['Letters & Notices', 'Title Defects Resolver']), 'the panel to offer the two tools on the matter')
+    await tool.selectOption({ label: 'Title Defects Resolver' })
+    await panel.getByText('No firm DOCX templates for Title Defects Resolver.').waitFor()
+    const href = await panel.getByRole('link', { name: 'Open Templates' }).getAttribute('href')
+    if (!href?.endsWith(`/matters/${bare.value.id}/templates?tool=title-defects-resolver`)) throw new Error(`Open Templates goes to ${href}`)
+    return true
+  })
+
+  await h.step('once the demonstration files are loaded, a real matter shows the production guide, ticked off for the session', async () => {
+    await page.route('**/invoke/showcase_get_status', (r) => r.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ demo_matter_count: 11, firm_documents_archived: 0, demo_primary_matter_id: null }) }))
+    await h.goto(`/matters/${lm}?tab=documents`)
+    await page.reload()
+    const guide = page.getByTestId('document-production-guide')
+    await guide.getByText('Document production demo').waitFor()
+    // This matter has firm documents: the documents step is already ticked.
+    await guide.getByText('1/6 steps — Word to amend, PDF to send').waitFor()
+    await guide.getByRole('link', { name: 'Open DR-2 → Documents — firm Word/PDF ready' }).waitFor()
+    await guide.getByRole('button', { name: 'Mark complete' }).first().click()
+    await guide.getByText('2/6 steps', { exact: false }).waitFor()
+    await page.reload()
+    await guide.getByText('2/6 steps', { exact: false }).waitFor()
+    const found = await axeViolations(page, '[data-testid="document-production-guide"]')
+    await guide.getByRole('button', { name: 'Reset checklist' }).click()
+    await guide.getByText('1/6 steps', { exact: false }).waitFor()
+    await page.unroute('**/invoke/showcase_get_status')
+    return { pass: found.length === 0, detail: found.join(' | ') }
+  })
+
+  await h.step('an empty demonstration matter points to the coach and the guided demo', async () => {
+    const demo = await h.invoke('create_matter', { input: { title: 'Demonstration purchase', reference: 'DEMO-77', client_name: 'Orla Hayes', profile_id: 'profile-velmor', matter_type: 'other', tool_ids: [] } })
+    for (const f of (await h.invoke('list_matter_files', { matterId: demo.value.id })).value ?? []) await h.invoke('delete_matter_file', { id: f.id })
+    await h.goto(`/matters/${demo.value.id}?tab=documents`)
+    const room = page.getByTestId('document-room')
+    await room.getByText('No documents in Files yet.').waitFor()
+    await room.getByText('on the coach above — it re-generates firm Word/PDF letters into this Files list.', { exact: false }).waitFor()
+    await room.getByText('Demo letters are also created when you', { exact: false }).waitFor()
+    if ((await room.getByRole('link', { name: 'Go to Home → guided demo' }).getAttribute('href')) !== '#/') throw new Error('the guided demo link does not go home')
+    if (await page.getByTestId('document-production-guide').count()) throw new Error('a demonstration matter shows the guide')
+    return axeOnRoom()
+  })
+
   h.recordPageErrors()
 })

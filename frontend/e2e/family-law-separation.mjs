@@ -1,11 +1,13 @@
 #!/usr/bin/env node
 // Browser test of the family law separation tool on a fresh data folder: it
 // is off until switched on in the settings' tools tab; a family law matter's
-// workspace opens; the wizard refuses "Continue" without the applicant's name
-// and moves on once name and address are given; the family home is added on
-// the assets tab and the planning tab's calculators sum it; the export tab
-// writes the consent order as a PDF into the matter's folder and saves the
-// ZIP package. Every screen is checked with axe. Ends with `N passed, N failed`.
+// workspace opens with the tool's own tabs; the separation wizard refuses
+// "Continue" without the applicant's name and moves on once name and address
+// are given; the family home is added under Property & assets and the
+// Calculators sum it; the Consent order tab produces the consent order as a
+// PDF into the matter's folder; the Preview tab merges the record; History
+// is the audit trail; the export tab saves the ZIP package. Every screen is
+// checked with axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/family-law-separation.mjs
 import { existsSync } from 'node:fs'
@@ -30,7 +32,7 @@ await h.main(async () => {
     const before = (await h.invoke('get_settings', {})).value
     if (before.tools?.enabled?.[TOOL]) throw new Error('the tool is on before anyone switched it on')
     await h.goto('/settings?tab=tools')
-    const toggle = page.getByRole('switch', { name: /Family Law \(coming soon\)/ })
+    const toggle = page.getByRole('switch', { name: 'Family Law', exact: true })
     await toggle.waitFor()
     if ((await toggle.getAttribute('aria-checked')) !== 'false') throw new Error('the switch shows the tool on before anyone switched it on')
     await toggle.click()
@@ -43,7 +45,7 @@ await h.main(async () => {
 
   const me = (await h.invoke('get_current_session')).value
   const created = await h.invoke('create_matter', {
-    input: { title: 'Tessary separation', reference: 'FL-1', profile_id: me?.profileId, matter_type: 'family_law', tool_ids: [TOOL], primary_tool_id: TOOL },
+    input: { title: 'Byrne separation', reference: 'FL-1', profile_id: me?.profileId, matter_type: 'family_law', tool_ids: [TOOL], primary_tool_id: TOOL },
   })
   h.record('a family law matter exists', created.ok, created.error ?? '')
   const matterId = created.value?.id
@@ -64,23 +66,30 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the wizard refuses "Continue" without a name and moves on with name and address', async () => {
-    await tab('Wizard').click()
+  await h.check('the workspace has the tool\'s own tabs, not the will drafter\'s', async () => {
+    const names = await workspace.getByRole('navigation', { name: 'Tool sections' }).getByRole('link').allInnerTexts()
+    const want = ['Overview', 'Separation wizard', 'Property & assets', 'Calculators', 'Consent order', 'Preview', 'Generate', 'Templates', 'Execution', 'Guide', 'Archive', 'Export', 'History', 'Versions']
+    if (JSON.stringify(names) !== JSON.stringify(want)) throw new Error(`tabs: ${names.join(', ')}`)
+    return true
+  })
+
+  await h.check('the separation wizard refuses "Continue" without a name and moves on with name and address', async () => {
+    await tab('Separation wizard').click()
     await workspace.getByTestId('wd-wizard').waitFor()
     await workspace.getByRole('button', { name: 'Continue' }).click()
     await workspace.getByText('Step 1 of 8').waitFor()
-    await workspace.getByLabel('Full name').fill('Elin Tessary')
-    await workspace.getByLabel('Address').fill('8 Birch Lane, Sampleton, Dublin 99')
+    await workspace.getByLabel('Full name').fill('Aoife Byrne')
+    await workspace.getByLabel('Address').fill('8 Birch Lane, Rathmines, Dublin 6')
     await workspace.getByRole('button', { name: 'Continue' }).click()
     await workspace.getByText('Step 2 of 8').waitFor()
     await waitFor(async () => (await stored()).wizard_state.completed_steps.includes('testator'), 'the step to be stored', 15_000)
-    if ((await stored()).testator.full_name !== 'Elin Tessary') throw new Error('the name is not stored')
+    if ((await stored()).testator.full_name !== 'Aoife Byrne') throw new Error('the name is not stored')
     await noAxeFailures('the wizard')
     return true
   })
 
-  await h.check('the family home is added on the assets tab', async () => {
-    await tab('Assets').click()
+  await h.check('the family home is added under Property & assets', async () => {
+    await tab('Property & assets').click()
     await workspace.getByRole('button', { name: 'Add asset' }).click()
     await workspace.getByLabel('Description').fill('Family home')
     await workspace.getByLabel('Estimated value (€)').fill('350,000')
@@ -90,23 +99,60 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('the planning tab\'s calculators sum the property', async () => {
-    await tab('Planning').click()
+  await h.check('the Calculators sum the property and run again on request', async () => {
+    await tab('Calculators').click()
+    await workspace.getByRole('heading', { name: 'Calculators', exact: true }).waitFor()
     await workspace.getByTestId('wd-summary-total-assets').filter({ hasText: '€350,000.00' }).waitFor()
     await workspace.getByTestId('wd-cat').getByText('Estate value: €350,000.00').waitFor()
-    await noAxeFailures('the planning tab')
+    const asked = page.waitForRequest((r) => r.url().includes('/invoke/fls_get_planning_summary'))
+    await workspace.getByRole('button', { name: 'Refresh summary' }).click()
+    await asked
+    await workspace.getByTestId('wd-summary-total-assets').filter({ hasText: '€350,000.00' }).waitFor()
+    await noAxeFailures('the calculators')
     return true
   })
 
-  await h.check('the export tab writes the consent order as a PDF into the matter\'s folder', async () => {
-    await tab('Export').click()
+  await h.check('the Consent order tab is the consent order assistant and writes the order as a PDF into the matter\'s folder', async () => {
+    await tab('Consent order').click()
+    await workspace.getByRole('heading', { name: 'Consent order assistant', exact: true }).waitFor()
     await workspace.getByTestId('fls-court-documents').waitFor()
     await workspace.getByRole('button', { name: 'Consent order — PDF' }).click()
     const toast = h.toast('Consent order PDF saved to ')
     await toast.waitFor()
     const file = (await toast.innerText()).split('saved to ')[1]?.trim()
     if (!file || path.basename(file) !== 'Consent_Order.pdf' || !existsSync(file)) throw new Error(`no consent order at ${file}`)
-    if (!path.basename(path.dirname(file)).startsWith(`family-law-separation_Tessary_separation_`)) throw new Error(`written to ${file}`)
+    if (!path.basename(path.dirname(file)).startsWith(`family-law-separation_Byrne_separation_`)) throw new Error(`written to ${file}`)
+    await noAxeFailures('the consent order tab')
+    return true
+  })
+
+  await h.check('the Preview tab merges the separation record into the chosen template', async () => {
+    await tab('Preview').click()
+    const frame = workspace.getByTitle('Letter preview')
+    await frame.waitFor()
+    await waitFor(async () => ((await frame.getAttribute('srcdoc')) ?? '').includes('Aoife Byrne'), 'the preview to show the applicant', 15_000)
+    await noAxeFailures('the preview tab')
+    return true
+  })
+
+  await h.check('History is the audit trail of the documents produced', async () => {
+    // A document generated from the first template leaves its mark in the trail.
+    const templates = (await h.invoke('fls_list_templates', { profileId: me?.profileId })).value ?? []
+    const template = templates.find((t) => t.category !== 'custom_blank')
+    const generated = await h.invoke('fls_generate_document', { input: { matter_id: matterId, template_id: template?.id, draft_html: null, actor_profile_id: me?.profileId } })
+    if (!generated.ok) throw new Error(`generation: ${generated.error}`)
+    await tab('History').click()
+    await workspace.getByText('Audit trail', { exact: true }).waitFor()
+    const log = (await h.invoke('fls_list_audit_log', { matterId })).value ?? []
+    if (log.length === 0) throw new Error('nothing in the audit log after a generation')
+    await workspace.getByTestId('wd-audit').getByRole('listitem').first().waitFor()
+    await noAxeFailures('the history tab')
+    return true
+  })
+
+  await h.check('the export tab still offers the court documents', async () => {
+    await tab('Export').click()
+    await workspace.getByTestId('fls-court-documents').waitFor()
     await noAxeFailures('the export tab')
     return true
   })
@@ -121,17 +167,15 @@ await h.main(async () => {
   })
 
   await h.check('the tool page and the settings page show', async () => {
-    // The tool page is the release notice: no cases listed, even this one,
-    // and the shared tools a family matter can use today.
+    // The tool page is the tool's own: its library and its cases, and no word of "coming soon".
     await h.goto(`/tools/${TOOL}`)
-    const landing = page.getByTestId('fls-landing')
-    await landing.getByRole('heading', { name: 'Coming soon', exact: true }).waitFor()
-    await landing.getByText('Family matters still work with the shared practice tools below.').waitFor()
-    if (await landing.getByText('Tessary separation').count()) throw new Error('the tool page lists a case')
-    const hub = await axeViolations(page, '[data-testid="fls-landing"]')
+    const hubPage = page.getByTestId('wd-hub')
+    await hubPage.waitFor()
+    if (/coming soon|not included in this release/i.test(await hubPage.innerText())) throw new Error('the tool page says the tool is not there')
+    await hubPage.getByRole('tab', { name: 'Cases' }).click()
+    await hubPage.getByText('Byrne separation').waitFor()
+    const hub = await axeViolations(page, '[data-testid="wd-hub"]')
     if (hub.length) throw new Error(`axe on the tool page: ${hub.join(' | ')}`)
-    await landing.getByRole('button', { name: 'Letters & Notices', exact: true }).click()
-    await waitFor(async () => page.url().includes('/tools/letters-notices'), 'the letters tool page', 10_000)
     await h.goto(`/${TOOL}/settings`)
     await page.getByTestId('wd-settings').getByText('Family Law settings').waitFor()
     const found = await axeViolations(page, '[data-testid="wd-settings"]')

@@ -1,9 +1,9 @@
 #!/usr/bin/env node
-// First run in "Exploring / demo" mode always finishes: setup records
-// onboarding whether or not the demonstration files can be loaded, says in
-// plain words what happened, and leaves the firm ready to use; the next
-// sign-in does not start setup again. A demonstration pack that fails for
-// another reason is reported the same way.
+// First run in "Exploring / demo" mode: setup loads the demonstration files,
+// records onboarding, says in plain words what happened, and leaves the firm
+// ready to use; the next sign-in does not start setup again. A demonstration
+// pack that fails to load stops setup on its last step with the reason, and
+// finishing again once it loads completes it.
 import { Harness, waitFor } from './support/harness.mjs'
 
 // Loading the pack generates the demonstration firm's documents through the
@@ -45,15 +45,8 @@ await h.main(async () => {
 
   await h.step('the last panel says in plain words what became of the demonstration files', async () => {
     const panel = page.getByTestId('setup-saved')
-    if (packMissing) {
-      await panel.getByText('The demonstration files are not part of this version, so none were added.', { exact: false }).waitFor()
-      await panel.getByText('Your firm is ready for real work', { exact: false }).waitFor()
-      if (await page.getByRole('button', { name: /Open guided demo/ }).count()) throw new Error('a guided demo is offered without demonstration files')
-      const s = (await h.invoke('get_settings', {})).value
-      if (s.demo?.hide_demo_ui !== true) throw new Error('the home page keeps offering demonstration files that cannot load')
-    } else {
-      await panel.getByText('Demo client files are ready.', { exact: false }).waitFor()
-    }
+    await panel.getByText('Demo client files are ready.', { exact: false }).waitFor()
+    if (/this version/.test(await panel.innerText())) throw new Error('the panel says a feature is missing')
     return true
   })
 
@@ -102,7 +95,7 @@ await h.main(async () => {
     })
   }
 
-  await h.step('a demonstration pack that fails is reported plainly and setup still completes', async () => {
+  await h.step('a demonstration pack that fails stops setup on its last step with the reason, and a second try finishes', async () => {
     // A second installation whose pack load fails with a reason of its own.
     await h.stopServer()
     await h.context.close()
@@ -111,10 +104,17 @@ await h.main(async () => {
     await p2.route('**/invoke/showcase_load_pack', (r) => r.fulfill({ status: 400, contentType: 'application/json', body: JSON.stringify('IO error: No space left on device') }))
     await h.signInSolicitor('Velmor')
     const setup = await walkSetupInExploreMode(p2, 'Quay Law')
+    await h.toast('IO error: No space left on device').waitFor()
+    await setup.getByText('Step 5 of 5', { exact: false }).waitFor()
+    const finish = setup.getByRole('button', { name: 'Finish setup' })
+    await waitFor(() => finish.isEnabled(), 'Finish setup to be offered again')
+    if (await h.toast('Setup complete').count()) throw new Error('setup was reported complete')
+    if ((await h.invoke('get_onboarding_status', {})).value?.complete) throw new Error('onboarding was recorded after the failure')
+    await p2.unroute('**/invoke/showcase_load_pack')
+    await finish.click()
     await h.toast('Setup complete').waitFor()
-    await setup.getByText('could not be loaded (IO error: No space left on device)', { exact: false }).waitFor()
-    const status = await h.invoke('get_onboarding_status', {})
-    if (!status.value?.complete) throw new Error('onboarding was not recorded')
+    await setup.getByText('Demo client files are ready.', { exact: false }).waitFor()
+    if (!(await h.invoke('get_onboarding_status', {})).value?.complete) throw new Error('onboarding was not recorded')
     return true
   })
   h.recordPageErrors()

@@ -31,11 +31,9 @@ await h.main(async () => {
     await setup.getByText('Step 2 of 5', { exact: false }).waitFor()
     await setup.getByRole('button', { name: /Real firm work/ }).click()
     await setup.getByRole('button', { name: 'Continue' }).click()
-    // The safety folder step names the folder, or says plainly that this
-    // build has no data safety copies; it never claims a folder it lacks.
+    // The safety folder step names the always-on vault.
     await setup.getByText('Export folder (Word / PDF / ZIP)').waitFor()
-    const vaultBuilt = (await h.commandsMissing(['data_safety_ensure_vault'])).length === 0
-    await (vaultBuilt ? setup.getByText('Data safety vault (always on)') : setup.getByTestId('setup-vault-unavailable')).waitFor()
+    await setup.getByText('Data safety vault (always on)').waitFor()
     await setup.getByRole('button', { name: 'Continue' }).click()
     await setup.getByText('LibreOffice for Word-quality PDFs').waitFor()
     await setup.getByRole('button', { name: /Continue|Skip for now/ }).click()

@@ -50,7 +50,7 @@ await h.main(async () => {
     await page.reload({ waitUntil: 'domcontentloaded' })
     await page.getByTestId('figure-active').waitFor()
     const empty = page.getByTestId('attention-empty')
-    await empty.filter({ hasText: 'Could not check overdue deadlines — not part of this version yet' }).waitFor()
+    await empty.filter({ hasText: 'Could not check overdue deadlines — not available' }).waitFor()
     if (await page.getByTestId('figure-deadlines').count()) throw new Error('the deadline figure is shown for a tool that is not there')
     return true
   })

@@ -7,7 +7,9 @@
 // the archived filter. Each step checks what the page shows and what the back
 // end holds. Screenshots of the register, the dialog and the hub at 1280x800
 // and at phone width go to a temporary folder (printed at the end, never
-// committed).
+// committed). Last, the master opens a matter with title defects, the farm
+// suite and time billing on it: the overview shows the three tool cards with
+// the figures the tools hold.
 // Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/hub.mjs
@@ -291,6 +293,62 @@ await h.main(async () => {
     await page.keyboard.press('Escape')
     await page.setViewportSize({ width: 1280, height: 800 })
     return true
+  })
+
+  await h.check('the overview of a matter with title defects, farm and time billing shows the three cards with their figures', async () => {
+    // Switching tools on is the master's: the master signs in for this one.
+    await page.getByRole('complementary').getByRole('button', { name: 'Switch profile' }).click()
+    await h.signInMaster()
+    const master = (await invoke(page, 'get_current_session')).value
+    const settings = (await invoke(page, 'get_settings', {})).value
+    const enabled = { ...(settings.tools?.enabled ?? {}), 'agricultural-farm': true, 'time-billing': true, 'title-defects-resolver': true }
+    const on = await invoke(page, 'save_settings', { settings: { ...settings, tools: { ...settings.tools, enabled } } })
+    if (!on.ok) throw new Error(`save_settings: ${on.error}`)
+    const made = await invoke(page, 'create_matter', { input: { title: 'Farm at Ballyduff', reference: 'AG-1', client_name: 'Pádraig Ó Súilleabháin', profile_id: master.profileId, matter_type: 'commercial_property', tool_ids: ['title-defects-resolver', 'agricultural-farm', 'time-billing'] } })
+    if (!made.ok) throw new Error(`create_matter: ${made.error}`)
+    const id = made.value.id
+    for (const c of ['tdr_load_sample_data', 'aft_load_sample_data', 'trb_load_sample_data']) {
+      const r = await invoke(page, c, { matterId: id })
+      if (!r.ok) throw new Error(`${c}: ${r.error}`)
+    }
+    // The figures as each tool counts them, from what the back end holds.
+    const count = (list, test) => list.filter(test).length
+    const tdr = (await invoke(page, 'tdr_get_detail', { matterId: id })).value.defects
+    const tdrOpen = tdr.filter((d) => d.status === 'open' || d.status === 'investigating')
+    const aft = (await invoke(page, 'aft_get_detail', { matterId: id })).value.defects
+    const wip = (await invoke(page, 'trb_get_matter_wip', { matterId: id })).value
+    const line = (critical, high, open) => [critical > 0 ? `${critical} critical` : null, high > 0 ? `${high} high` : null, open > 0 ? `${open} open defect${open === 1 ? '' : 's'}` : null].filter(Boolean)
+    const want = {
+      'tdr-risk-card': line(count(tdrOpen, (d) => d.risk_level === 'critical'), count(tdrOpen, (d) => d.risk_level === 'high'), tdrOpen.length),
+      'aft-risk-card': line(count(aft, (d) => d.risk_level === 'critical'), count(aft, (d) => d.risk_level === 'high'), count(aft, (d) => d.status !== 'resolved' && d.status !== 'waived')),
+    }
+    const euro = new Intl.NumberFormat('en-IE', { style: 'currency', currency: 'EUR' }).format(wip.unbilled_total_cents / 100)
+    if (wip.unbilled_total_cents <= 0 || want['tdr-risk-card'].length === 0 || want['aft-risk-card'].length === 0) throw new Error(`the samples give nothing to show: ${JSON.stringify({ want, wip })}`)
+    await page.reload()
+    await go(`/matters/${id}`)
+    const cards = page.getByTestId('hub-tool-cards')
+    const problems = []
+    for (const [testId, parts] of Object.entries(want)) {
+      const card = cards.getByTestId(testId)
+      await card.waitFor()
+      const text = await card.innerText()
+      for (const p of parts) if (!text.includes(p)) problems.push(`${testId} lacks "${p}": ${text}`)
+    }
+    await cards.getByTestId('tdr-risk-card').getByText('Title risk').waitFor()
+    await cards.getByTestId('aft-risk-card').getByText('Farm transaction').waitFor()
+    const wipCard = cards.getByTestId('trb-hub-wip-card')
+    await wipCard.getByText(`WIP ${euro}`, { exact: false }).waitFor()
+    const minutes = wip.unbilled_minutes
+    const time = minutes < 60 ? `${minutes}m` : minutes % 60 === 0 ? `${Math.floor(minutes / 60)}h` : `${Math.floor(minutes / 60)}h ${minutes % 60}m`
+    await wipCard.getByText(`${time} unbilled`).waitFor()
+    const links = { 'Open resolver': `/matters/${id}/overview?tool=title-defects-resolver`, 'Open farm suite': `/matters/${id}/overview?tool=agricultural-farm`, 'Start timer': `/matters/${id}/timer?tool=time-billing`, 'Open billing': `/matters/${id}/overview?tool=time-billing` }
+    for (const [name, to] of Object.entries(links)) {
+      const href = await cards.getByRole('link', { name }).getAttribute('href')
+      if (href !== `#${to}`) problems.push(`${name} goes to ${href}`)
+    }
+    const { axeViolations } = await import('./support/axe.mjs')
+    problems.push(...(await axeViolations(page, '[data-testid="hub-tool-cards"]')))
+    return { pass: problems.length === 0, detail: problems.join(' | ') }
   })
 
   h.recordPageErrors()

@@ -1,14 +1,16 @@
 #!/usr/bin/env node
 // Settings → Cloud Sync: the master turns cloud sync on, types a sync folder
 // (saved once typing pauses, not per keystroke), runs "Sync now" and reads its
-// summary, and connects Microsoft 365 through the device-code sign-in against
-// a stand-in for the Microsoft identity platform and Graph on 127.0.0.1, then
-// disconnects. Failures show the back end's own text.
+// summary, types the firm's application (client) ID (without it "Connect"
+// says so and starts nothing), and connects Microsoft 365 through the
+// device-code sign-in against a stand-in for the Microsoft identity platform
+// and Graph on 127.0.0.1, which receives that ID, then disconnects.
+// Failures show the back end's own text.
 import { createServer } from 'node:http'
 import { existsSync, mkdirSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
-import { focusIsVisible, Harness } from './support/harness.mjs'
+import { focusIsVisible, Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('sync-settings', { totalLimitMs: 170_000, pageLimitMs: 20_000 })
 
@@ -16,6 +18,7 @@ const h = new Harness('sync-settings', { totalLimitMs: 170_000, pageLimitMs: 20_
 // and the signed-in user's profile; it notes when each token poll arrived.
 const INTERVAL_S = 6
 const polls = []
+const deviceForms = []
 let deviceAt = 0
 let pendingLeft = 2
 const graph = createServer((req, res) => {
@@ -25,6 +28,7 @@ const graph = createServer((req, res) => {
     const send = (status, doc) => { res.writeHead(status, { 'Content-Type': 'application/json' }); res.end(JSON.stringify(doc)) }
     if (req.method === 'POST' && req.url === '/common/oauth2/v2.0/devicecode') {
       deviceAt = Date.now()
+      deviceForms.push(new URLSearchParams(body))
       return send(200, { device_code: 'DEV-1', user_code: 'KQ7M-2XPL', verification_uri: 'https://microsoft.com/devicelogin', expires_in: 900, interval: INTERVAL_S, message: 'To sign in, enter the code KQ7M-2XPL.' })
     }
     if (req.method === 'POST' && req.url === '/common/oauth2/v2.0/token') {
@@ -114,25 +118,44 @@ await h.main(async () => {
     return true
   })
 
-  await h.step('"Connect" without a client ID shows the back end\'s own reason', async () => {
+  await h.step('"Connect" without the application ID says so, and asks nothing of the sign-in server', async () => {
+    const s = await stored()
+    const saved = await h.invoke('save_settings', { settings: { ...s, sync: { ...s.sync, graph_login_base: graphBase, graph_api_base: graphBase } } })
+    if (!saved.ok) throw new Error(`settings: ${saved.error}`)
+    await page.reload()
+    await tab.waitFor()
+    await graphCard.getByLabel('Application (client) ID').waitFor()
+    await graphCard.getByText('Azure portal → App registrations', { exact: false }).waitFor()
+    const asked = []
+    const note = (r) => { if (r.url().includes('/invoke/graph_start_device_login')) asked.push(r.url()) }
+    page.on('request', note)
     await graphCard.getByRole('button', { name: 'Connect' }).click()
-    await h.toast('Microsoft 365 is not set up: enter the firm\'s application (client) ID in Settings → Sync.').waitFor()
+    await h.toast('Enter the firm\'s application (client) ID above first: Microsoft sign-in needs it.').waitFor()
+    page.off('request', note)
     await graphCard.getByRole('button', { name: 'Connect' }).waitFor()
+    if (asked.length || deviceForms.length) throw new Error('a sign-in was started without an application ID')
+    return true
+  })
+
+  await h.step('the application ID typed in Settings → Sync is stored and is the one Connect sends', async () => {
+    await graphCard.getByLabel('Application (client) ID').fill(' 3f2b6c1e-7a10-4a5b-9c8d-1234567890ab ')
+    await waitFor(async () => (await stored()).sync?.graph_client_id === '3f2b6c1e-7a10-4a5b-9c8d-1234567890ab', 'the ID to be stored, trimmed', 10_000)
+    await page.reload()
+    await tab.waitFor()
+    if ((await graphCard.getByLabel('Application (client) ID').inputValue()) !== '3f2b6c1e-7a10-4a5b-9c8d-1234567890ab') throw new Error('the field does not show the stored ID')
+    const found = await axeViolations(page, '[data-testid="graph-card"]')
+    if (found.length) throw new Error(`axe: ${found.join(' | ')}`)
     return true
   })
 
   await h.step('"Connect" shows the device code, polls every max(interval, 5) s and ends "Connected as <email>"', async () => {
-    const s = await stored()
-    const saved = await h.invoke('save_settings', { settings: { ...s, sync: { ...s.sync, graph_client_id: 'client-e2e', graph_login_base: graphBase, graph_api_base: graphBase } } })
-    if (!saved.ok) throw new Error(`settings: ${saved.error}`)
-    await page.reload()
-    await tab.waitFor()
     await graphCard.getByRole('button', { name: 'Connect' }).click()
     await graphCard.getByRole('button', { name: 'Waiting for sign-in…' }).waitFor()
     const box = page.getByTestId('device-code')
     await box.getByText('Sign in with Microsoft').waitFor()
     await box.getByText('To sign in, enter the code KQ7M-2XPL.').waitFor()
     if ((await page.getByTestId('device-user-code').innerText()) !== 'KQ7M-2XPL') throw new Error('no user code shown')
+    if (deviceForms.length !== 1 || deviceForms[0].get('client_id') !== '3f2b6c1e-7a10-4a5b-9c8d-1234567890ab') throw new Error(`the sign-in server was sent client_id ${deviceForms.map((f) => f.get('client_id')).join(', ')}`)
     // The viewport only: a full-page shot resizes the page while the sign-in
     // is waiting, and the tab laid out again starts over without its device code.
     await page.screenshot({ path: path.join(h.shotDir, 'device-code-1280.png') })

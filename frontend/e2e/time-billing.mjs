@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Browser test of time recording and billing on a fresh data folder: a
-// the master switches the tool on, runs the timer on a matter (the frame's
-// badge runs with it), adds an entry, applies a fixed-fee template, records a
+// the master switches the tool on, runs the timer on a matter (the chip in
+// the sidebar runs with it), adds an entry, applies a fixed-fee template, records a
 // disbursement typed with three decimals, generates an invoice from the two
 // entries and sees them billed, exports it and the bundle, adds a fee earner
 // (the form offers the six roles), issues the invoice and finds it in the
@@ -9,7 +9,9 @@
 // the settings page. It also edits a rate rule, deletes a fee earner after
 // confirming, picks the invoice's template, runs the profitability and
 // report tabs, reads the guide, and sees the WIP badge follow the threshold
-// set on the workspace's Settings tab.
+// set on the workspace's Settings tab. The firm hub has its four tabs (WIP by
+// matter, at most twelve rows; Staff & rates; Cases with their cards; Guide),
+// and the workspace's tab strip shows every tab at 1280 px and scrolls on a phone.
 // Each step checks the back end too, and axe checks each screen. Ends with
 // `N passed, N failed`.
 //
@@ -63,6 +65,8 @@ await h.main(async () => {
     await workspace.getByRole('button', { name: 'Start' }).click()
     await h.toast('Timer started').waitFor()
     await badge.waitFor()
+    // The chip sits in the sidebar, under the brand, not over the page.
+    if ((await page.getByRole('complementary').getByTestId('trb-timer-badge').count()) !== 1) throw new Error('the running timer is not in the sidebar')
     const first = await page.getByTestId('trb-timer-badge-time').innerText()
     await waitFor(async () => (await page.getByTestId('trb-timer-badge-time').innerText()) !== first, 'the badge to tick')
     await badge.getByRole('link', { name: 'Open timer' }).waitFor()
@@ -370,6 +374,10 @@ await h.main(async () => {
   await h.check('the firm hub shows the matter\'s work in progress', async () => {
     await h.goto(`/tools/${TOOL}`)
     const hub = page.getByTestId('trb-hub')
+    const hubTabs = await hub.getByRole('tablist', { name: 'Billing hub' }).getByRole('tab').allInnerTexts()
+    if (JSON.stringify(hubTabs) !== JSON.stringify(['WIP by matter', 'Staff & rates', 'Cases', 'Guide'])) throw new Error(`hub tabs: ${hubTabs.join(', ')}`)
+    for (const card of ['Total WIP', 'Active timers', 'Draft invoices', 'Unbilled hours']) await hub.getByText(card, { exact: true }).waitFor()
+    await hub.getByTestId('trb-hub-wip').getByRole('link', { name: 'Start timer on Purchase of 12 Harbour View' }).waitFor()
     const row = hub.getByTestId('trb-hub-wip').getByRole('row').filter({ hasText: 'Purchase of 12 Harbour View' })
     await row.getByText('€12.35').waitFor()
     await hub.getByTestId('trb-archive').getByText(invoice.invoice_number).waitFor()
@@ -383,12 +391,20 @@ await h.main(async () => {
     await hub.getByRole('button', { name: 'Load sample' }).click()
     await h.toast('Sample data loaded').waitFor()
     await waitFor(async () => (await stored()).time_entries.some((e) => e.description === 'Initial attendance on client'), 'the sample entry to be stored')
+    await hub.getByRole('tab', { name: 'Staff & rates' }).click()
     await hub.getByTestId('trb-staff-table').waitFor()
+    await hub.getByRole('tab', { name: 'Guide' }).click()
+    await hub.getByText('Use this hub to monitor firm-wide WIP, manage staff and rates, and open matter workspaces.').waitFor()
+    await hub.getByRole('tab', { name: 'Cases' }).click()
     const cases = hub.getByTestId('trb-hub-cases')
     await cases.getByLabel('Search cases').fill('harbour')
-    await cases.getByRole('list', { name: 'Billing cases' }).getByRole('link', { name: 'Purchase of 12 Harbour View' }).waitFor()
+    await cases.getByRole('article', { name: 'Purchase of 12 Harbour View' }).getByRole('button', { name: 'Open case' }).waitFor()
     await cases.getByLabel('Search cases').fill('no such case')
-    await cases.getByText('No cases match your search.').waitFor()
+    await cases.getByText('No matching cases').waitFor()
+    const axeCases = await axeViolations(page, '[data-testid="trb-hub"]')
+    if (axeCases.length) throw new Error(`axe on the cases tab: ${axeCases.join(' | ')}`)
+    await hub.getByRole('button', { name: 'New billing case' }).click()
+    await h.toast('Case title is required').waitFor()
     await hub.getByRole('button', { name: 'Create case' }).click()
     await h.toast('Case title is required').waitFor()
     await hub.getByLabel('Quick new case').fill('Billing for Kavanagh estate')
@@ -400,6 +416,43 @@ await h.main(async () => {
     const m = got.value
     if (m?.title !== 'Billing for Kavanagh estate' || m?.primary_tool_id !== TOOL || m?.matter_type !== 'other') throw new Error(`matter ${id}: ${JSON.stringify(m ?? null)} ${got.error ?? ''}`)
     return true
+  })
+
+  await h.check('the hub lists at most twelve matters by work in progress', async () => {
+    // Thirteen more matters, each with an unbilled half hour shaped like one already stored.
+    const model = (await stored()).time_entries[0]
+    for (let i = 1; i <= 13; i++) {
+      const m = await h.invoke('create_matter', { input: { title: `Billing file ${i}`, profile_id: me?.profileId, matter_type: 'other', tool_ids: [TOOL], primary_tool_id: TOOL } })
+      const entry = { ...model, id: `e2e-entry-${i}`, matter_id: m.value.id, billed: false, billable: true, invoice_id: null, duration_minutes: 30, amount_cents: 5000 }
+      const saved = await h.invoke('trb_save_time_entry', { entry, actorProfileId: me?.profileId })
+      if (!saved.ok) throw new Error(`trb_save_time_entry: ${saved.error}`)
+    }
+    const all = (await h.invoke('trb_list_wip', { viewerProfileId: me?.profileId, viewerIsMaster: me?.isMaster ?? false })).value ?? []
+    if (all.length <= 12) throw new Error(`only ${all.length} matters have work in progress`)
+    await h.goto(`/tools/${TOOL}`)
+    await page.reload()
+    const rows = page.getByTestId('trb-hub-wip').locator('tbody tr')
+    // The list read before these matters existed may show first; the fresh one follows.
+    await waitFor(async () => (await rows.count()) >= 12, 'the fresh list to show')
+    const n = await rows.count()
+    return { pass: n === 12, detail: `${n} rows of ${all.length}` }
+  })
+
+  await h.check('the workspace tab strip shows every tab at 1280 px and scrolls at phone width', async () => {
+    await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
+    const nav = workspace.getByRole('navigation', { name: 'Tool sections' })
+    await nav.waitFor()
+    const fits = () => nav.evaluate((el) => {
+      const box = el.getBoundingClientRect()
+      const links = [...el.querySelectorAll('a')].map((a) => a.getBoundingClientRect())
+      return { scrolls: el.scrollWidth > el.clientWidth + 1, allInside: links.every((r) => r.left >= box.left - 1 && r.right <= box.right + 1 && r.bottom <= box.bottom + 1), overflowX: getComputedStyle(el).overflowX, count: links.length }
+    })
+    const wide = await fits()
+    await page.setViewportSize({ width: 390, height: 844 })
+    const phone = await waitFor(async () => { const f = await fits(); return f.scrolls ? f : null }, 'the strip to scroll at phone width')
+    await page.setViewportSize({ width: 1280, height: 800 })
+    const ok = !wide.scrolls && wide.allInside && phone.overflowX === 'auto'
+    return { pass: ok, detail: JSON.stringify({ wide, phone }) }
   })
 
   await h.check('a rate typed 80.5 is stored as 8050 and the change is saved', async () => {

@@ -4,11 +4,15 @@
 // title typed; the title defects and matter intake hubs' case cards archive
 // a case through "Delete" after its confirmation (never silently doing
 // nothing), and a refused archive shows the back end's own reason; the
-// inheritance tax hub opens with its create-case card. Axe runs on each hub
+// inheritance tax hub opens with its create-case card; the shared tool hub's
+// case cards open, duplicate and export a case (the hub's words name just
+// those actions). Axe runs on each hub
 // (desktop screens: a phone is sent to the companion tools), and the case
 // card actions are reached by keyboard with visible focus. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/tool-hubs.mjs
+import { existsSync } from 'node:fs'
+import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { focusIsVisible, Harness, waitFor } from './support/harness.mjs'
 
@@ -40,6 +44,37 @@ await h.main(async () => {
     const r = await h.invoke('get_matter', { id })
     return r.ok && r.value?.status !== 'archived'
   }
+
+  await h.check('the shared tool hub duplicates and exports a case from its card, as its words say', async () => {
+    const original = await make('Purchase of 9 Strand Road', 'stamp-duty')
+    await h.goto('/tools/stamp-duty')
+    await page.getByText('Open, duplicate, or export cases linked to this tool.').waitFor()
+    const grid = page.getByTestId('matter-card-grid')
+    const card = grid.getByRole('article', { name: 'Purchase of 9 Strand Road' })
+    await card.getByRole('button', { name: 'Open case' }).waitFor()
+    await axe('main')
+    await card.getByRole('button', { name: 'Case actions' }).click()
+    const items = await page.getByRole('menuitem').allInnerTexts()
+    if (JSON.stringify(items) !== JSON.stringify(['Open', 'Duplicate', 'Export', 'Delete'])) throw new Error(`the card's actions: ${items.join(', ')}`)
+    await page.getByRole('menuitem', { name: 'Duplicate' }).click()
+    await h.toast('Case duplicated').waitFor()
+    await waitFor(async () => (await grid.getByRole('article', { name: 'Purchase of 9 Strand Road' }).count()) === 2, 'the copy to be listed')
+    const copies = (await call('list_matters', { query: { include_all_profiles: true } })).filter((m) => m.title.startsWith('Purchase of 9 Strand Road'))
+    if (copies.length !== 2 || !copies.every((m) => m.attached_tool_ids.includes('stamp-duty') || m.primary_tool_id === 'stamp-duty')) throw new Error(`after duplicating: ${JSON.stringify(copies.map((m) => m.id))}`)
+    // Export: this browser has no folder picker, so the path is typed.
+    await card.first().getByRole('button', { name: 'Case actions' }).click()
+    await page.getByRole('menuitem', { name: 'Export' }).click()
+    const prompt = page.getByRole('dialog', { name: 'Export case' })
+    const target = path.join(h.workDir, 'strand-road-export.zip')
+    await prompt.getByLabel('Save to').fill(target)
+    await prompt.getByRole('button', { name: 'Save' }).click()
+    await h.toast('Case exported').waitFor()
+    if (!existsSync(target)) throw new Error(`no package at ${target}`)
+    await grid.getByRole('article', { name: 'Purchase of 9 Strand Road' }).first().getByRole('button', { name: 'Open case' }).click()
+    await waitFor(async () => /\/matters\/[^/?#]+$/.test(new URL(page.url()).hash.split('?')[0]), 'the case to open')
+    if (!copies.some((m) => page.url().includes(m.id)) && !page.url().includes(original.id)) throw new Error(`opened ${page.url()}`)
+    return true
+  })
 
   await h.check('"Open bundle workspace" stays disabled until a template is chosen and a title typed', async () => {
     await h.goto('/tools/court-bundle')

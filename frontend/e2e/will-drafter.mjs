@@ -8,7 +8,10 @@
 // edit 400 ms later, it is generated and saved as Word; a custom blank with an
 // inserted field is generated; a firm Word file takes a template's place on
 // the templates tab, a token is mapped and a document made from it; the ZIP
-// bundle is saved; the audit trail, the tool page and the settings page show.
+// bundle is saved; the Preview tab merges the draft into the chosen will and
+// refreshes; History is the audit trail; the guide has its workflow box and
+// the review step links to Preview and Generate; the tool page and the
+// settings page show.
 // Every screen is checked with axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/will-drafter.mjs
@@ -275,6 +278,54 @@ await h.main(async () => {
     await h.goto(`/matters/${matterId}/audit?tool=${TOOL}`)
     await workspace.getByTestId('wd-audit').getByText('Generate custom blank', { exact: true }).waitFor()
     await noAxeFailures('the audit trail')
+    return true
+  })
+
+  await h.check('the Preview tab merges the draft into the simple will and refreshes on request', async () => {
+    await tab('Preview').click()
+    const preview = workspace.getByTestId('wd-preview')
+    await preview.getByRole('heading', { name: 'Will preview' }).waitFor()
+    const chosen = await preview.getByLabel('Template').locator('option:checked').innerText()
+    if (!/^Simple will/.test(chosen)) throw new Error(`the preview starts on ${chosen}`)
+    await preview.frameLocator('iframe').getByText('LAST WILL AND TESTAMENT OF Seán Byrne').waitFor()
+    const asked = page.waitForRequest((r) => r.url().includes('/invoke/wd_preview_document'))
+    await preview.getByRole('button', { name: 'Refresh' }).click()
+    await asked
+    await preview.frameLocator('iframe').getByText('LAST WILL AND TESTAMENT OF Seán Byrne').waitFor()
+    await noAxeFailures('the preview tab')
+    return true
+  })
+
+  await h.check('History is the audit trail, and the saved drafts are under Versions', async () => {
+    await tab('History').click()
+    await workspace.getByTestId('wd-audit').getByText('Generate custom blank', { exact: true }).waitFor()
+    await noAxeFailures('the history tab')
+    await tab('Versions').click()
+    await workspace.getByTestId('wd-version').filter({ hasText: 'After first meeting' }).waitFor()
+    return true
+  })
+
+  await h.check('the guide has its heading and workflow, and the review step links to Preview and Generate', async () => {
+    await tab('Guide').click()
+    const guide = workspace.getByTestId('wd-guide')
+    await guide.getByRole('heading', { name: 'Will drafting guide' }).waitFor()
+    await guide.getByRole('heading', { name: 'Recommended workflow' }).waitFor()
+    if ((await guide.getByRole('listitem').filter({ hasText: 'Execution checklist' }).count()) !== 1) throw new Error('the workflow lacks its last step')
+    await noAxeFailures('the guide')
+    // The review step, as stored: the page reads the draft afresh.
+    const saved = await stored()
+    const moved = await h.invoke('wd_save_detail', { detail: { ...saved, wizard_state: { ...saved.wizard_state, current_step: 'review' } } })
+    if (!moved.ok) throw new Error(`wd_save_detail: ${moved.error}`)
+    await h.goto(`/matters/${matterId}/wizard?tool=${TOOL}`)
+    await page.reload()
+    await workspace.getByText('Step 8 of 8').waitFor()
+    const links = { 'Preview will': `/matters/${matterId}/preview?tool=${TOOL}`, 'Generate documents': `/matters/${matterId}/generate?tool=${TOOL}` }
+    for (const [name, to] of Object.entries(links)) {
+      const href = await workspace.getByRole('link', { name }).getAttribute('href')
+      if (href !== `#${to}`) throw new Error(`${name} goes to ${href}`)
+    }
+    await workspace.getByRole('link', { name: 'Preview will' }).click()
+    await workspace.getByTestId('wd-preview').waitFor()
     return true
   })
 

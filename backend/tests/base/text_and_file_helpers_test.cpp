@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "base/file_names.hpp"
+#include "base/person_names.hpp"
 #include "base/text_fold.hpp"
 #include "base/text_trim.hpp"
 #include "base/utf8.hpp"
@@ -39,6 +40,21 @@ TEST(BaseTextHelpers, CharactersWordsAndTitleCase) {
     EXPECT_EQ(tb::text::title_case_words("CO. D\xC3\x9AN  laoghaire"), "Co. D\xC3\xBAn Laoghaire");
     EXPECT_EQ(tb::text::title_case_words("\xC3\xA9ire"), "\xC3\x89ire");
     EXPECT_EQ(tb::text::title_case_words(""), "");
+}
+
+TEST(BaseTextHelpers, AFamilyNameKeepsTheParticlesWrittenBeforeIt) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Se\xC3\xA1n Byrne", "Byrne"},
+        {"Siobh\xC3\xA1n Nic Aodha", "Nic Aodha"},
+        {"Se\xC3\xA1n \xC3\x93 Briain", "\xC3\x93 Briain"},
+        {"Aoife N\xC3\xAD Bhriain", "N\xC3\xAD Bhriain"},
+        {"M\xC3\xA1ire Bean U\xC3\xAD Dhonnchadha", "Bean U\xC3\xAD Dhonnchadha"},
+        {"Mary Anne Byrne", "Byrne"},
+        {"Nic Aodha", "Aodha"},  // the first word stays a given name
+        {"Cher", "Cher"},
+        {"   ", ""},
+    };
+    for (const auto& [in, family] : cases) EXPECT_EQ(tb::text::family_name(in), family) << in;
 }
 
 TEST(BaseFileHelpers, ReadFileWholeAnswersTheBytesOrSaysWhatFailed) {

@@ -265,6 +265,30 @@ TEST_F(CbOutput, TheMergedPdfHasThePagesOfItsIndexAndTheIndexCountsItsOwnPages) 
     EXPECT_EQ(stored(big)["bundles"][0]["total_pages"], index_pages + 70);
 }
 
+TEST_F(CbOutput, AnItemKeptOutOfTheIndexHasNoRowNorLineInTheIndexDocumentsButKeepsItsPages) {
+    import({write_pdf("Statement_of_Claim.pdf", 3), write_pdf("Private_Report.pdf", 2), write_pdf("Defence.pdf", 1)});
+    edit_items(matter_id_, [](json& items) {
+        for (auto& i : items)
+            if (i["title"].get<std::string>().find("Private") != std::string::npos) i["include_in_index"] = false;
+    });
+    const json rows = stored()["index_rows"];
+    std::string seen;
+    for (const auto& r : rows)
+        seen += r["tab"].get<std::string>() + " " + r["title"].get<std::string>() + " " +
+                std::to_string(r["page_start"].get<int>()) + "-" + std::to_string(r["page_end"].get<int>()) + "; ";
+    // The report still sits in the bundle on pages 5-6: the defence follows it.
+    EXPECT_EQ(seen, "A Table of Contents 1-1; B Statement of Claim 2-4; B Defence 7-7; ");
+    EXPECT_EQ(ok("bundle_compute_index", {{"matterId", matter_id_}, {"save", false}})["index_rows"], rows);
+    const std::string index_text = text_of(export_doc("index_pdf")["path"]);
+    EXPECT_NE(index_text.find("Defence"), std::string::npos) << index_text;
+    EXPECT_EQ(index_text.find("Private"), std::string::npos) << index_text;
+    const std::string book = read_bytes(export_doc("index_xlsx")["path"].get<std::string>());
+    const std::string cells = zip_entry(book, "xl/sharedStrings.xml") + zip_entry(book, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(cells.find("Defence"), std::string::npos);
+    EXPECT_EQ(cells.find("Private"), std::string::npos);
+    EXPECT_EQ(pages_of(export_doc("bundle_pdf")["path"]), 7);
+}
+
 TEST_F(CbOutput, ThePackageHoldsEveryPartWithItsManifestAndIsLoggedAndFiled) {
     edit_items(matter_id_, [](json& items) {
         items.push_back({{"id", "item-1"}, {"title", "Order"}, {"source_type", "upload"}, {"redactions", json::array()},

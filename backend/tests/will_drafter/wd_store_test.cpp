@@ -230,6 +230,10 @@ TEST_F(WdStore, TheSampleReplacesItsPartsAndKeepsTheRest) {
     json client = ok("wd_load_sample_data", {{"matterId", new_matter("Will of Aoife Kelly", "Aoife Kelly")}});
     EXPECT_EQ(client["testator"]["full_name"], "Aoife Kelly");
     EXPECT_EQ(client["testator"]["spouse_name"], "Mary Kelly");
+    // The family takes the whole surname, particle and all.
+    json irish = ok("wd_load_sample_data", {{"matterId", new_matter("Will of Siobhán Nic Aodha", "Siobhán Nic Aodha")}});
+    EXPECT_EQ(irish["testator"]["spouse_name"], "Mary Nic Aodha");
+    EXPECT_EQ(irish["executors"][1]["full_name"], "Ciarán Nic Aodha");
 }
 
 }  // namespace

@@ -59,6 +59,27 @@ export interface HomeCardReaders {
   attention?: (viewer: HomeViewer, today: string) => Promise<HomeAttentionRow[]>
 }
 
+/** A document the document room generated through a tool: its Word file and its PDF. */
+export interface RoomGeneratedDocument {
+  id: string | null
+  title: string
+  output_docx_path: string | null
+  output_pdf_path: string | null
+}
+
+/**
+ * How the matter's document room fills one of the tool's firm Word templates
+ * from the matter: the firm templates to choose from, the merged preview, and
+ * the generation (which files the Word file and its PDF among the matter's documents).
+ */
+export interface DocumentRoomGenerator {
+  listFirmTemplates: (profileId: string | null) => Promise<{ id: string; title: string }[]>
+  preview: (matterId: string, templateId: string) => Promise<{ html: string; unresolved_placeholders?: string[] | null }>
+  generate: (matterId: string, templateId: string, profileId: string | null) => Promise<RoomGeneratedDocument>
+  /** Save-as and open actions for what was generated; without them the room points to its file list. */
+  ExportActions?: ComponentType<{ document: RoomGeneratedDocument }>
+}
+
 /** Loads a screen the first time it is shown (a dynamic import of the tool's own file). */
 export type ScreenLoader<P = object> = () => Promise<{ default: ComponentType<P> }>
 
@@ -106,14 +127,27 @@ export interface ToolRegistration {
   /**
    * A panel of the tool on the matter hub's overview (desktop only). It is
    * shown for every matter; the panel itself shows nothing where it does not apply.
+   * A `card` is a tool summary, set with the others in the overview's two-column grid.
    */
-  hubPanel?: { load: ScreenLoader<HubPanelProps> }
+  hubPanel?: { load: ScreenLoader<HubPanelProps>; card?: boolean }
   /**
    * An element the app frame keeps mounted on every screen while the tool is
    * switched on (a watcher that raises alerts, say). It renders inside the
    * router and the signed-in session; it should draw little or nothing itself.
    */
   shellElement?: { load: ScreenLoader }
+  /**
+   * Generation from the tool's firm Word templates in a matter's document
+   * room ("Generate from client file"), offered while the tool is on the matter;
+   * `label` names the tool in the room's choice.
+   */
+  documentRoomGenerator?: { label: string; order: number; load: () => Promise<{ default: DocumentRoomGenerator }> }
+  /**
+   * A small chip the app frame shows under its brand (in the sidebar, or the
+   * phone's top bar) on every screen, whether or not the tool is switched on:
+   * a timer left running still counts. It renders nothing when it has nothing to say.
+   */
+  frameIndicator?: { load: ScreenLoader }
   /** The tool's group in the firm template library. */
   firmTemplateScope?: { label: string; order: number }
   /**

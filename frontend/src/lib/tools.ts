@@ -9,7 +9,7 @@ import { lazy, useEffect, useState, type ComponentType, type LazyExoticComponent
 import type { LucideIcon } from 'lucide-react'
 import type { AppSettings } from '../api/settings'
 import backendMatterTypes from '../generated/matterTypes.json'
-import type { HubPanelProps, ToolNavGroupId, ToolRegistration, ToolRoute, WorkspaceProps } from './toolDefinition'
+import type { DocumentRoomGenerator, HubPanelProps, ToolNavGroupId, ToolRegistration, ToolRoute, WorkspaceProps } from './toolDefinition'
 
 export type { HubPanelProps, WorkspaceProps } from './toolDefinition'
 
@@ -30,8 +30,12 @@ export interface ToolDefinition {
   settingsPage: { Page: LazyExoticComponent<ComponentType> | null; disabledMessage: string | null } | null
   /** Its panel on the matter hub's overview, when it has one. */
   HubPanel: LazyExoticComponent<ComponentType<HubPanelProps>> | null
+  /** The panel is a summary card, laid out in the overview's grid of cards. */
+  hubPanelIsCard: boolean
   /** What it keeps mounted in the app frame on every screen, when anything. */
   ShellElement: LazyExoticComponent<ComponentType> | null
+  /** Its chip under the app frame's brand, when it has one. */
+  FrameIndicator: LazyExoticComponent<ComponentType> | null
   registration: ToolRegistration
 }
 
@@ -49,9 +53,19 @@ function definition(r: ToolRegistration): ToolDefinition {
       ? { Page: r.settingsPage.load ? lazy(r.settingsPage.load) : null, disabledMessage: r.settingsPage.disabledMessage ?? null }
       : null,
     HubPanel: r.hubPanel ? lazy(r.hubPanel.load) : null,
+    hubPanelIsCard: r.hubPanel?.card === true,
     ShellElement: r.shellElement ? lazy(r.shellElement.load) : null,
+    FrameIndicator: r.frameIndicator ? lazy(r.frameIndicator.load) : null,
     registration: r,
   })
+}
+
+/** The tools that generate documents in a matter's document room, in their order. */
+export function documentRoomGenerators(): { toolId: string; label: string; load: () => Promise<{ default: DocumentRoomGenerator }> }[] {
+  return toolRegistry
+    .flatMap((t) => (t.registration.documentRoomGenerator ? [{ toolId: t.id, ...t.registration.documentRoomGenerator }] : []))
+    .sort((a, b) => a.order - b.order)
+    .map(({ toolId, label, load }) => ({ toolId, label, load }))
 }
 
 /** The registrations found in `tools/<id>/index.ts`; the folder must carry the tool's id. */

@@ -101,8 +101,10 @@ export function useMatters(query: MatterListQuery = {}) {
       const path = await chooseSavePath({ defaultPath: matterExportFileName(matter), filters: [{ name: 'ZIP archive', extensions: ['zip'] }], title: 'Export case' })
       if (!path) return null
       const written = await mattersApi.exportMatter(id, path)
-      await openerApi.revealItemInDir(written || path)
-      toast.success('Case exported')
+      // The package is written: a folder the back end will not show (one
+      // outside the data, export and vault folders) does not undo that.
+      await openerApi.revealItemInDir(written || path).catch(() => {})
+      toast.success('Case exported', { description: written || path })
       return written
     } catch (err) {
       toast.error(errorText(err, 'Export failed'))

@@ -6,6 +6,7 @@ import type { Matter, MatterStatus } from '../api/matters'
 import { mattersApi } from '../api/matters'
 import { ConfirmDialog, EmptyState, SearchInput } from '../components/common'
 import { PageHeader } from '../components/layout/PageHeader'
+import { MatterCard, type MatterCardHandlers as Handlers } from '../components/matters/MatterCards'
 import { useNewMatterWizard } from '../components/matters/NewMatterDialog'
 import { Badge, Skeleton } from '../components/ui/badge'
 import { Button } from '../components/ui/button'
@@ -14,7 +15,7 @@ import { Menu, MenuContent, MenuItem, MenuSeparator, MenuTrigger } from '../comp
 import { errorText } from '../lib/errorText'
 import { chooseFile, sentBytes } from '../lib/fileChooser'
 import { filterMatters, matterStageLabels, matterStatusLabels, matterTypeLabels, matterTypeOptions, nextKeyDateLabel } from '../lib/matters'
-import { getTool, useIsMobile } from '../lib/tools'
+import { useIsMobile } from '../lib/tools'
 import { useMatters } from '../lib/useMatters'
 import { useProfile } from '../providers/ProfileProvider'
 
@@ -23,61 +24,12 @@ function statusBadge(status: string) {
   return <Badge variant={variant}>{matterStatusLabels[status] ?? status}</Badge>
 }
 
-interface Handlers {
-  onOpen: (id: string) => void
-  onDiary?: (id: string) => void
-  onDuplicate: (id: string) => void
-  onExport: (id: string) => void
-  onDelete: (id: string) => void
-}
-
-export function MatterCard({ matter, showProfile = false, onOpen, onDuplicate, onExport, onDelete }: { matter: Matter; showProfile?: boolean } & Handlers) {
-  const toolIds = matter.attached_tool_ids?.length ? matter.attached_tool_ids : [matter.primary_tool_id]
-  return (
-    <article className="rounded-lg border bg-card p-4 text-card-foreground shadow-sm" aria-label={matter.title}>
-      <div className="flex items-start justify-between gap-2">
-        <div className="min-w-0">
-          <h3 className="truncate font-semibold">{matter.title}</h3>
-          <p className="text-sm text-muted-foreground">
-            {matter.reference ? `Ref: ${matter.reference}` : 'No reference'}
-            {matter.client_name ? ` · ${matter.client_name}` : ''}
-          </p>
-        </div>
-        <Menu>
-          <MenuTrigger asChild>
-            <Button variant="ghost" size="icon" aria-label="Case actions"><MoreHorizontal /></Button>
-          </MenuTrigger>
-          <MenuContent>
-            <MenuItem onSelect={() => onOpen(matter.id)}>Open</MenuItem>
-            <MenuItem onSelect={() => onDuplicate(matter.id)}>Duplicate</MenuItem>
-            <MenuItem onSelect={() => onExport(matter.id)}>Export</MenuItem>
-            <MenuSeparator />
-            <MenuItem destructive onSelect={() => onDelete(matter.id)}>Archive</MenuItem>
-          </MenuContent>
-        </Menu>
-      </div>
-      <div className="mt-3 flex flex-wrap gap-1">
-        {matter.status !== 'active' && <Badge variant={matter.status === 'archived' ? 'secondary' : 'outline'}>{matterStatusLabels[matter.status] ?? matter.status}</Badge>}
-        <Badge variant="outline">{matterStageLabels[matter.stage] ?? matter.stage}</Badge>
-        {showProfile && matter.profile_display_name && <Badge variant="secondary">{matter.profile_display_name}</Badge>}
-      </div>
-      <div className="mt-2 flex flex-wrap gap-1">
-        {toolIds.filter(Boolean).map((id) => {
-          const t = getTool(id)
-          const Icon = t?.icon
-          return <Badge key={id} variant="outline" className="font-normal">{Icon && <Icon aria-hidden="true" className="size-3" />}{t?.name ?? id}</Badge>
-        })}
-      </div>
-      <Button className="mt-3 w-full sm:w-auto" size="sm" onClick={() => onOpen(matter.id)}>Open case</Button>
-    </article>
-  )
-}
 
 export function MatterTable({ matters, loading, showProfile, emptyTitle = 'No matters yet', emptyDescription = 'Create your first matter to get started.', emptyAction, ...h }: { matters: Matter[]; loading: boolean; showProfile: boolean; emptyTitle?: string; emptyDescription?: string; emptyAction?: React.ReactNode } & Handlers) {
   const mobile = useIsMobile()
   if (loading) return <div className="space-y-2" role="status" aria-label="Loading cases">{Array.from({ length: 6 }, (_, i) => <Skeleton key={i} className="h-12 w-full" />)}</div>
   if (!matters.length) return <EmptyState icon={FolderOpen} title={emptyTitle} description={emptyDescription} action={emptyAction} />
-  if (mobile) return <div className="grid gap-3">{matters.map((m) => <MatterCard key={m.id} matter={m} showProfile={showProfile} {...h} />)}</div>
+  if (mobile) return <div className="grid gap-3">{matters.map((m) => <MatterCard key={m.id} matter={m} showProfile={showProfile} deleteLabel="Archive" {...h} />)}</div>
   return (
     <div className="overflow-x-auto rounded-lg border">
       <table className="w-full text-sm">

@@ -70,7 +70,8 @@ const std::string_view kReadmeText =
     "  (~/.local/share/tollbrae unless you chose another). This vault is\n"
     "  the visible, solicitor-friendly mirror so nothing lives only in a hidden\n"
     "  system folder.\n"
-    "- After a disaster, restore from the newest ZIP in Backups/ (see docs).\n"
+    "- After a disaster, restore from the newest ZIP in Backups/ (Settings →\n"
+    "  Firm Details → Local backup → How to restore from a backup).\n"
     "- Do not manually edit JSON unless you know what you are doing.\n"
     "\n"
     "You can change this folder path in Settings → Firm Details → Data safety.\n";

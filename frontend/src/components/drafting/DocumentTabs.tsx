@@ -7,15 +7,16 @@ import { toast } from 'sonner'
 import ExportPageLayout from '../tool/ExportPageLayout'
 import { AuditTrail } from '../tool/documents'
 import ArchiveExcerpt from '../tool/documents/ArchiveExcerpt'
-import { displayDateTime, PlaceholderGuide, TemplateLibraryList, toastFailure } from '../tool/templates'
+import { displayDateTime, LivePreviewPanel, PlaceholderGuide, TemplateLibraryList, toastFailure } from '../tool/templates'
 import TemplateCustomizerShell from '../tool/TemplateCustomizerShell'
 import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
+import { Label, Select } from '../ui/input'
 import type { WdTemplate } from './records'
 import { categories, generatedKey, useFavourite, useMatterFields, useWdTemplates } from './documents'
 import { DocumentExportButtons } from './exportButtons'
 import { actionLabel, templateCategories } from './model'
-import { useDraftTool, useWd } from './DraftContext'
+import { useDraftTool, useDraftWords, useWd } from './DraftContext'
 
 const categoryLabel = (id: string) => templateCategories.find((c) => c.id === id)?.label ?? id
 
@@ -64,14 +65,58 @@ export function TemplatesTab() {
   )
 }
 
+/**
+ * The merged document of a chosen template as the draft stands: the first
+ * main template is shown at once, and "Refresh" asks again after an edit
+ * made elsewhere. A draft that cannot be merged yet says so in the frame.
+ */
+export function PreviewTab() {
+  const { matterId } = useWd()
+  const tool = useDraftTool()
+  const words = useDraftWords()
+  const { query } = useWdTemplates()
+  const templates = useMemo(() => (query.data ?? []).filter((t) => t.category !== 'custom_blank'), [query.data])
+  const [chosenId, setChosenId] = useState<string | null>(null)
+  const chosen = templates.find((t) => t.id === chosenId) ?? templates.find((t) => t.category === 'simple_will') ?? templates[0] ?? null
+  const preview = useQuery({
+    queryKey: [tool.id, 'preview', matterId, chosen?.id ?? null],
+    queryFn: () => tool.api.previewDocument(matterId, chosen!.id, null).then((r) => r.html, () => '<p>Preview unavailable. Complete the wizard and try again.</p>'),
+    enabled: !!chosen,
+    staleTime: 0,
+  })
+  return (
+    <div className="space-y-4" data-testid="wd-preview">
+      <div className="flex flex-wrap items-center justify-between gap-2">
+        <div>
+          <h2 className="text-xl font-semibold">{words.preview.heading}</h2>
+          <p className="text-sm text-muted-foreground">{words.preview.text}</p>
+        </div>
+        <Button variant="outline" disabled={!chosen || preview.isFetching} onClick={() => void preview.refetch()}>Refresh</Button>
+      </div>
+      <div className="max-w-md">
+        <Label htmlFor={`${tool.idPrefix}-preview-template`}>Template</Label>
+        <Select id={`${tool.idPrefix}-preview-template`} value={chosen?.id ?? ''} onChange={(e) => setChosenId(e.target.value)} disabled={templates.length === 0}>
+          {templates.map((t) => <option key={t.id} value={t.id}>{t.title}</option>)}
+        </Select>
+      </div>
+      <LivePreviewPanel html={preview.data ?? ''} loading={preview.isFetching} title="Letter preview" />
+    </div>
+  )
+}
+
 export function GuideTab() {
   const { matterId } = useWd()
   const tool = useDraftTool()
+  const words = useDraftWords()
   const fields = useMatterFields(matterId)
   return (
     <div className="space-y-4" data-testid="wd-guide">
-      <h2 className="text-xl font-semibold">Template guide</h2>
-      <p className="text-sm text-muted-foreground">How to use firm Word templates, and every merge field the will documents offer.</p>
+      <h2 className="text-xl font-semibold">{words.guide.heading}</h2>
+      <p className="text-sm text-muted-foreground">{words.guide.text}</p>
+      <section aria-labelledby={`${tool.idPrefix}-workflow-h`} className="rounded-md border border-primary/30 bg-primary/5 p-4 text-sm">
+        <h3 id={`${tool.idPrefix}-workflow-h`} className="mb-2 font-semibold">Recommended workflow</h3>
+        <ol className="list-decimal space-y-1 pl-5">{words.guide.workflow.map((w) => <li key={w}>{w}</li>)}</ol>
+      </section>
       <PlaceholderGuide loadCatalog={tool.api.listPlaceholderCatalog} toolId={tool.id} matterFields={fields.data ?? undefined} />
     </div>
   )

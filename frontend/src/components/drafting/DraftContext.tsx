@@ -7,7 +7,7 @@ import type { LucideIcon } from 'lucide-react'
 import { toolDocumentKeys, useToolDocument, type ToolDocument, workspaceContext } from '../tool/useToolDocument'
 import { useSession } from '../../providers/ProfileProvider'
 import type { DraftingApi, WillDraftDetail } from './records'
-import { AUTOSAVE_MS, completeDraft } from './model'
+import { AUTOSAVE_MS, completeDraft, willWords, type DraftScreen, type DraftTab, type DraftWords } from './model'
 
 export interface DraftingTool {
   /** The tool id ("will-drafter"). */
@@ -28,12 +28,25 @@ export interface DraftingTool {
   ExportExtras?: ComponentType<{ matterId: string }>
   /** Whether its package may be made before any document is generated (the manifest alone). */
   emptyPackage?: boolean
+  /** Its workspace tabs, in order (the will drafter's by default). */
+  tabs?: readonly DraftTab[]
+  /** Further path segments and the screens they show (an older address, say). */
+  tabAliases?: Readonly<Record<string, DraftScreen>>
+  /** The headings and lines of its shared screens (the will drafter's by default). */
+  words?: DraftWords
+  /** What its intestacy screen offers below the comparison (the separation tool's court documents). */
+  IntestacyExtras?: ComponentType<{ matterId: string }>
 }
 
 const ToolContext = createContext<DraftingTool | null>(null)
 
 export function DraftToolProvider({ tool, children }: { tool: DraftingTool; children: ReactNode }) {
   return <ToolContext.Provider value={tool}>{children}</ToolContext.Provider>
+}
+
+/** The tool's words for its shared screens. */
+export function useDraftWords(): DraftWords {
+  return useDraftTool().words ?? willWords
 }
 
 export function useDraftTool(): DraftingTool {

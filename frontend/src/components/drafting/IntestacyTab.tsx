@@ -5,11 +5,13 @@ import { Button } from '../ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../ui/card'
 import { errorText } from '../../lib/errorText'
 import { formatPercent } from './model'
-import { useDraftTool, useWd } from './DraftContext'
+import { useDraftTool, useDraftWords, useWd } from './DraftContext'
 
 export default function IntestacyTab() {
   const { matterId, detail, updateDetail } = useWd()
   const tool = useDraftTool()
+  const words = useDraftWords()
+  const Extras = tool.IntestacyExtras
   const [busy, setBusy] = useState(false)
   const opened = useRef<string | null>(null)
 
@@ -39,8 +41,8 @@ export default function IntestacyTab() {
     <div className="space-y-4" data-testid="wd-intestacy">
       <div className="flex flex-wrap items-center justify-between gap-2">
         <div>
-          <h2 className="text-xl font-semibold">Intestacy comparison</h2>
-          <p className="text-sm text-muted-foreground">Compare the current will draft against the Succession Act 1965 intestacy rules if no valid will exists.</p>
+          <h2 className="text-xl font-semibold">{words.intestacy.heading}</h2>
+          {words.intestacy.lines.map((l) => <p key={l} className="text-sm text-muted-foreground">{l}</p>)}
         </div>
         <Button variant="outline" disabled={busy} onClick={() => void recompute()}>{busy ? 'Recomputing…' : 'Recompute'}</Button>
       </div>
@@ -84,6 +86,7 @@ export default function IntestacyTab() {
           <p className="mt-3 text-xs text-muted-foreground">This comparison is indicative only. Irish intestacy rules depend on surviving spouse, children, parents and other next-of-kin. Always verify against current legislation and professional advice.</p>
         </CardContent>
       </Card>
+      {Extras && <Extras matterId={matterId} />}
     </div>
   )
 }

@@ -15,7 +15,7 @@ import { errorText } from '../../lib/errorText'
 import { type LifetimeGift, type TrustConfig, type WillDraftDetail } from './records'
 import { formatMoney, newId, optionalText } from './model'
 import { ListField } from './parts'
-import { useDraftKeys, useDraftTool, useWd } from './DraftContext'
+import { useDraftKeys, useDraftTool, useDraftWords, useWd } from './DraftContext'
 
 // The summary is asked for once the draft has been still for a moment.
 function useSettled<T>(value: T, ms: number): T {
@@ -30,6 +30,7 @@ function useSettled<T>(value: T, ms: number): T {
 export default function PlanningTab() {
   const { matterId, detail, updateDetail } = useWd()
   const tool = useDraftTool()
+  const words = useDraftWords()
   const wdKeys = useDraftKeys()
   const draft = useSettled(detail, 400)
   const key = JSON.stringify(draft ? { a: draft.assets, g: draft.lifetime_gifts, t: draft.trusts, c: draft.cat_estimate } : null)
@@ -53,8 +54,8 @@ export default function PlanningTab() {
     <div className="space-y-4" data-testid="wd-planning">
       <div className="flex flex-wrap items-center justify-between gap-2">
         <div>
-          <h2 className="text-xl font-semibold">Estate planning</h2>
-          <p className="text-sm text-muted-foreground">Lifetime gifts, trust structures and CAT planning summary.</p>
+          <h2 className="text-xl font-semibold">{words.planning.heading}</h2>
+          {words.planning.lines.map((l) => <p key={l} className="text-sm text-muted-foreground">{l}</p>)}
         </div>
         <Button variant="outline" disabled={summary.isFetching} onClick={() => void summary.refetch()}>
           <RefreshCw aria-hidden="true" className={summary.isFetching ? 'animate-spin' : undefined} /> Refresh summary

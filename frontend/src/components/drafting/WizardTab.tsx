@@ -17,7 +17,7 @@ import {
 } from './model'
 import { ListField } from './parts'
 import WarningsCard from './WarningsCard'
-import { useDraftTool, useWd } from './DraftContext'
+import { useDraftTool, useDraftWords, useWd } from './DraftContext'
 
 type Edit = (change: (d: WillDraftDetail) => WillDraftDetail) => void
 
@@ -348,6 +348,7 @@ function AdditionalStep({ d, edit }: { d: WillDraftDetail; edit: Edit }) {
 
 function ReviewStep({ d, matterId }: { d: WillDraftDetail; matterId: string }) {
   const tool = useDraftTool()
+  const words = useDraftWords()
   const t = d.testator
   const residue = d.residuary.primary_beneficiaries.map((b, i) => (d.residuary.shares[i] ? `${b} (${d.residuary.shares[i]})` : b)).join('; ')
   return (
@@ -362,7 +363,10 @@ function ReviewStep({ d, matterId }: { d: WillDraftDetail; matterId: string }) {
         </div>
       </Section>
       <WarningsCard />
-      <Link className={outlineLinkClass} to={`/matters/${matterId}?tool=${tool.id}`}>Back to overview</Link>
+      <div className="flex flex-wrap gap-2">
+        <Link className={outlineLinkClass} to={`/matters/${matterId}/preview?tool=${tool.id}`}>{words.preview.link}</Link>
+        <Link className={outlineLinkClass} to={`/matters/${matterId}/generate?tool=${tool.id}`}>Generate documents</Link>
+      </div>
     </div>
   )
 }

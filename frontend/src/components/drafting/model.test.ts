@@ -66,3 +66,20 @@ describe('will drafter rules', () => {
     expect(splitList(' Aoife, , Cian ,')).toEqual(['Aoife', 'Cian'])
   })
 })
+
+describe('which screen a workspace address shows', () => {
+  it('takes the tab, then an alias, then the first tab', async () => {
+    const { draftScreenFor, workspaceTabs } = await import('./model')
+    const familyLawTabs = [
+      { id: 'overview', label: 'Overview', screen: 'overview' },
+      { id: 'calculators', label: 'Calculators', screen: 'planning' },
+      { id: 'consent-order', label: 'Consent order', screen: 'intestacy' },
+      { id: 'history', label: 'History', screen: 'audit' },
+    ] as const
+    const cases: [string, string][] = [['calculators', 'planning'], ['consent-order', 'intestacy'], ['history', 'audit'], ['planning', 'planning'], ['nonesuch', 'overview']]
+    for (const [segment, screen] of cases) expect(draftScreenFor(segment, familyLawTabs, { planning: 'planning' })).toBe(screen)
+    // The will drafter's History is its audit trail; its saved drafts are under Versions.
+    expect(draftScreenFor('history', workspaceTabs)).toBe('audit')
+    expect(draftScreenFor('versions', workspaceTabs)).toBe('versions')
+  })
+})

@@ -8,22 +8,65 @@ import type {
 export const CATALOG_VERSION = '2026.1'
 export const AUTOSAVE_MS = 1500
 
-export const workspaceTabs = [
-  { id: 'overview', label: 'Overview' },
-  { id: 'wizard', label: 'Wizard' },
-  { id: 'assets', label: 'Assets' },
-  { id: 'planning', label: 'Planning' },
-  { id: 'intestacy', label: 'Intestacy' },
-  { id: 'execution', label: 'Execution' },
-  { id: 'history', label: 'Versions' },
-  { id: 'generate', label: 'Generate' },
-  { id: 'templates', label: 'Templates' },
-  { id: 'guide', label: 'Guide' },
-  { id: 'archive', label: 'Archive' },
-  { id: 'export', label: 'Export' },
-  { id: 'audit', label: 'Audit trail' },
-] as const
-export type WorkspaceTab = (typeof workspaceTabs)[number]['id']
+/** The screens a drafting workspace is made of; each tool names its tabs over them. */
+export type DraftScreen =
+  | 'overview' | 'wizard' | 'assets' | 'planning' | 'intestacy' | 'preview' | 'generate' | 'templates'
+  | 'execution' | 'guide' | 'archive' | 'export' | 'audit' | 'versions'
+
+/** One tab of a drafting workspace: its path id, its label and the screen it shows. */
+export interface DraftTab {
+  id: string
+  label: string
+  screen: DraftScreen
+}
+
+/** The will drafter's tabs, in order; "History" is the audit trail, the saved drafts are under "Versions". */
+export const workspaceTabs: readonly DraftTab[] = [
+  { id: 'overview', label: 'Overview', screen: 'overview' },
+  { id: 'wizard', label: 'Wizard', screen: 'wizard' },
+  { id: 'assets', label: 'Assets', screen: 'assets' },
+  { id: 'planning', label: 'Planning', screen: 'planning' },
+  { id: 'intestacy', label: 'Intestacy', screen: 'intestacy' },
+  { id: 'preview', label: 'Preview', screen: 'preview' },
+  { id: 'generate', label: 'Generate', screen: 'generate' },
+  { id: 'templates', label: 'Templates', screen: 'templates' },
+  { id: 'execution', label: 'Execution', screen: 'execution' },
+  { id: 'guide', label: 'Guide', screen: 'guide' },
+  { id: 'archive', label: 'Archive', screen: 'archive' },
+  { id: 'export', label: 'Export', screen: 'export' },
+  { id: 'history', label: 'History', screen: 'audit' },
+  { id: 'versions', label: 'Versions', screen: 'versions' },
+]
+
+/** The screen a workspace path segment shows: a tab's own, an alias's, else the first tab's. */
+export function draftScreenFor(segment: string, tabs: readonly DraftTab[], aliases: Readonly<Record<string, DraftScreen>> = {}): DraftScreen {
+  return tabs.find((t) => t.id === segment)?.screen ?? aliases[segment] ?? tabs[0].screen
+}
+
+/** The headings and lines a tool gives its shared screens. */
+export interface DraftWords {
+  planning: { heading: string; lines: readonly string[] }
+  intestacy: { heading: string; lines: readonly string[] }
+  preview: { heading: string; text: string; link: string }
+  guide: { heading: string; text: string; workflow: readonly string[] }
+}
+
+export const willWords: DraftWords = {
+  planning: { heading: 'Estate planning', lines: ['Lifetime gifts, trust structures and CAT planning summary.'] },
+  intestacy: { heading: 'Intestacy comparison', lines: ['Compare the current will draft against the Succession Act 1965 intestacy rules if no valid will exists.'] },
+  preview: { heading: 'Will preview', text: 'Live preview of merged will text from current draft instructions.', link: 'Preview will' },
+  guide: {
+    heading: 'Will drafting guide',
+    text: 'How to use firm DOCX templates, the instruction wizard, and merge fields for Irish wills and estate planning documents.',
+    workflow: [
+      'Complete the Wizard: testator, executors, gifts and residuary.',
+      'Record Assets and review Planning / CAT notes.',
+      'Compare against Intestacy to explain the consequences of no will.',
+      'Preview and Generate the will or letter of advice.',
+      'Complete the Execution checklist with two witnesses at signing.',
+    ],
+  },
+}
 
 export const templateCategories: ReadonlyArray<{ id: string; label: string }> = [
   { id: 'simple_will', label: 'Simple will' },

@@ -14,7 +14,7 @@ import { FirstRunSetupDialog } from '../shell/FirstRunSetupDialog'
 import { DemoBanner } from '../shell/DemoBanner'
 import { HealthBanner } from '../shell/HealthBanner'
 import { SyncBootstrap } from '../shell/SyncBootstrap'
-import { ToolShellElements } from './ToolShellElements'
+import { ToolFrameIndicators, ToolShellElements } from './ToolShellElements'
 
 export interface NavEntry {
   to: string
@@ -102,6 +102,7 @@ export function AppLayout() {
           <div className="flex h-16 items-center px-4">
             <SidebarBrand />
           </div>
+          {!mobile && <div className="px-3"><ToolFrameIndicators /></div>}
           <nav aria-label="Main" className="flex-1 space-y-1 overflow-y-auto px-3 py-2">
             {entries.map((e) => <NavEntryLink key={e.to} entry={e} />)}
           </nav>
@@ -110,6 +111,7 @@ export function AppLayout() {
         <div className="flex min-w-0 flex-1 flex-col">
           <header className="safe-top-header flex h-14 items-center justify-between bg-sidebar px-3 text-sidebar-foreground md:hidden">
             <SidebarBrand compact />
+            {mobile && <ToolFrameIndicators />}
             <button type="button" aria-label="Open menu" onClick={() => setMenuOpen(true)} className={cn('touch-target-icon rounded-md', focus)}>
               <MenuIcon aria-hidden="true" className="size-5" />
             </button>
@@ -124,7 +126,7 @@ export function AppLayout() {
             <ShellDisclaimer className="mb-4 rounded-md border" />
             <HealthBanner />
             <SyncBootstrap />
-            {!mobile && <DemoBanner />}
+            <DemoBanner />
             <Outlet />
           </main>
           <nav aria-label="Bottom" className="safe-bottom-nav fixed inset-x-0 bottom-0 z-40 flex justify-around border-t bg-background pt-2 md:hidden">

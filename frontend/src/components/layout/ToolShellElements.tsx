@@ -3,8 +3,21 @@
 // and a failure to load one leaves the frame as it is.
 import { Suspense } from 'react'
 import { ErrorBoundary } from '../ErrorBoundary'
-import { getEnabledTools } from '../../lib/tools'
+import { getEnabledTools, toolRegistry } from '../../lib/tools'
 import { useAppSettings } from '../../providers/SettingsProvider'
+
+/** The tools' chips under the frame's brand (see `frameIndicator`), shown whatever the tools' switches say. */
+export function ToolFrameIndicators() {
+  return (
+    <>
+      {toolRegistry.map((t) => t.FrameIndicator && (
+        <ErrorBoundary key={t.id} fallback={<></>}>
+          <Suspense fallback={null}><t.FrameIndicator /></Suspense>
+        </ErrorBoundary>
+      ))}
+    </>
+  )
+}
 
 export function ToolShellElements() {
   const { settings } = useAppSettings()

@@ -30,9 +30,9 @@ export function DemoBanner() {
   }
 
   return (
-    <div className="mb-4 flex items-start gap-3 rounded-md border border-primary/30 bg-primary/5 px-3 py-2 text-sm" data-testid="demo-banner">
+    <div className="mb-4 flex flex-wrap items-start gap-3 rounded-md border border-primary/30 bg-primary/5 px-3 py-2 text-sm" data-testid="demo-banner">
       <Sparkles aria-hidden="true" className="mt-0.5 size-4 shrink-0 text-primary" />
-      <div className="min-w-0 flex-1">
+      <div className="min-w-0 flex-1 basis-56">
         <p>Kesterby demonstration pack · {count} sample files{docs > 0 && ` · ${docs} firm documents ready`}</p>
         <p className="text-xs text-muted-foreground">
           <Link to="/" onClick={showDemoCoach} className="inline-flex items-center gap-1 text-primary hover:underline"><Compass aria-hidden="true" className="size-3" />Continue guided demo</Link>

@@ -19,7 +19,7 @@ import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } f
 import { Field, Input, Label } from '../ui/input'
 import { Switch } from '../ui/switch'
 import { cn } from '../../lib/cn'
-import { errorText, isNotBuilt } from '../../lib/errorText'
+import { errorText } from '../../lib/errorText'
 import { chooseFolder } from '../../lib/fileChooser'
 import { pathWords } from '../../lib/platformWords'
 import { showDemoCoach } from '../../lib/demoCoach'
@@ -95,7 +95,6 @@ export function FirstRunSetupDialog() {
   const cloudGuess = useQuery({ queryKey: queryKeys.cloudSyncFolder, queryFn: detectCloudSyncFolder, ...quietly }).data
   const vaultQuery = useQuery({ queryKey: queryKeys.dataSafetyVault, queryFn: ensureDataSafetyVault, ...quietly })
   const vault = vaultQuery.data
-  const vaultUnavailable = vaultQuery.isError && isNotBuilt(vaultQuery.error)
   const safety = useQuery({ queryKey: queryKeys.dataSafetyStatus(null, undefined), queryFn: getDataSafetyStatus, ...quietly }).data
   useEffect(() => {
     if (exportsPath) setExportFolder(exportsPath)
@@ -133,30 +132,22 @@ export function FirstRunSetupDialog() {
   async function finish() {
     setFinishing(true)
     try {
-      let saved = await updateSettings(settingsAfterSetup(settings, { firmName, exportFolder, vaultFolder, cloudOn, cloudFolder, mode }))
+      await updateSettings(settingsAfterSetup(settings, { firmName, exportFolder, vaultFolder, cloudOn, cloudFolder, mode }))
       const vault = await ensureDataSafetyVault().then(
         (v): VaultOutcome => (typeof v === 'string' && v ? { ready: true, path: v } : { ready: false, reason: 'The data safety folder was not created.' }),
-        (err): VaultOutcome => ({ ready: false, reason: isNotBuilt(err) ? null : errorText(err, 'The data safety folder could not be created.') }),
+        (err): VaultOutcome => ({ ready: false, reason: errorText(err, 'The data safety folder could not be created.') }),
       )
       if (vault.ready) setVaultFolder(vault.path)
       let demo: DemoOutcome = 'not-asked'
       if (mode === 'explore') {
-        // The demonstration files are a convenience: whatever happens to
-        // them, setup goes on and the firm is left ready for real work.
-        try {
-          const r = await loadShowcasePack()
-          void queryClient.invalidateQueries({ queryKey: queryKeys.showcaseStatus })
-          if (r?.errors?.length) toast.warning(`Demo pack loaded with ${r.errors.length} warning(s)`)
-          else toast.success(`Loaded ${r?.matters_created ?? 0} demo client files`)
-          showDemoCoach()
-          demo = 'loaded'
-        } catch (err) {
-          demo = isNotBuilt(err) ? 'not-available' : { failed: errorText(err, 'The demonstration data could not be loaded.') }
-          if (demo === 'not-available') {
-            // Nothing to demonstrate with: the home page stays the calm one.
-            saved = await updateSettings({ ...saved, demo: { ...makeDefaultAppSettings().demo, ...saved.demo, hide_demo_ui: true } }).catch(() => saved)
-          }
-        }
+        // A pack that fails to load stops setup here, on its last step, with
+        // the reason: the user can try again, or go back and choose real work.
+        const r = await loadShowcasePack()
+        void queryClient.invalidateQueries({ queryKey: queryKeys.showcaseStatus })
+        if (r?.errors?.length) toast.warning(`Demo pack loaded with ${r.errors.length} warning(s)`)
+        else toast.success(`Loaded ${r?.matters_created ?? 0} demo client files`)
+        showDemoCoach()
+        demo = 'loaded'
       }
       queryClient.setQueryData(queryKeys.onboarding, await completeOnboarding())
       setOutcome({ vault, demo })
@@ -218,9 +209,6 @@ export function FirstRunSetupDialog() {
               </div>
               <p className="text-xs text-muted-foreground">Generated documents land here so you can open them in {pathWords.fileManager}.</p>
             </div>
-            {vaultUnavailable ? (
-              <p className="rounded-md border p-3 text-sm text-muted-foreground" data-testid="setup-vault-unavailable">Data safety copies are not part of this version yet: saves stay in the application's own data folder.</p>
-            ) : (
             <div className="space-y-2 rounded-md border border-green-300 bg-green-50 p-3 text-sm text-green-900 dark:bg-green-950 dark:text-green-100">
               <p className="font-medium">Data safety vault (always on)</p>
               <p>Every save is also copied into a visible folder with previous versions and full ZIP backups — so work is not only in a hidden system folder.</p>
@@ -234,7 +222,6 @@ export function FirstRunSetupDialog() {
                 <Button size="sm" variant="ghost" onClick={() => void browse(vaultFolder, setVaultFolder)}>Change folder…</Button>
               </div>
             </div>
-            )}
           </div>
         )}
         {step === 3 && (
@@ -304,8 +291,8 @@ export function FirstRunSetupDialog() {
   )
 }
 
-type VaultOutcome = { ready: true; path: string } | { ready: false; reason: string | null }
-type DemoOutcome = 'not-asked' | 'loaded' | 'not-available' | { failed: string }
+type VaultOutcome = { ready: true; path: string } | { ready: false; reason: string }
+type DemoOutcome = 'not-asked' | 'loaded'
 export interface FinishOutcome {
   vault: VaultOutcome
   demo: DemoOutcome
@@ -317,12 +304,9 @@ export function setupSummary(mode: StartMode, outcome: FinishOutcome | null): st
   const lines: string[] = []
   const { demo, vault } = outcome
   if (demo === 'loaded') lines.push('Demo client files are ready. Use the guided tour or jump straight into work.')
-  else if (demo === 'not-available') lines.push('The demonstration files are not part of this version, so none were added. Your firm is ready for real work — start with a new client.')
-  else if (typeof demo === 'object') lines.push(`The demonstration files could not be loaded (${demo.failed}). Your firm is ready for real work — start with a new client, or try the demonstration files again later from Home.`)
   else if (mode === 'real') lines.push('Demo prompts are off.')
   if (vault.ready) lines.push(`Your data safety folder is ready: ${vault.path}`)
-  else if (vault.reason) lines.push(`The data safety folder is not set up yet: ${vault.reason}`)
-  else lines.push('Data safety copies are not part of this version yet.')
+  else lines.push(`The data safety folder is not set up yet: ${vault.reason}`)
   return lines
 }
 

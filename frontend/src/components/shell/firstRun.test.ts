@@ -40,14 +40,8 @@ describe('what the finished setup says it did', () => {
   it('names the safety folder only when it was created', () => {
     expect(setupSummary('real', { vault: vaultReady, demo: 'not-asked' })).toEqual(['Demo prompts are off.', 'Your data safety folder is ready: /home/a/Documents/Tollbrae'])
     expect(setupSummary('real', { vault: { ready: false, reason: 'IO error: Permission denied' }, demo: 'not-asked' })[1]).toBe('The data safety folder is not set up yet: IO error: Permission denied')
-    expect(setupSummary('real', { vault: { ready: false, reason: null }, demo: 'not-asked' })[1]).toBe('Data safety copies are not part of this version yet.')
   })
-  it('says in plain words when the demonstration files could not be loaded, and that the firm is ready', () => {
-    const [missing] = setupSummary('explore', { vault: vaultReady, demo: 'not-available' })
-    expect(missing).toMatch(/^The demonstration files are not part of this version, so none were added\. Your firm is ready for real work/)
-    const [failed] = setupSummary('explore', { vault: vaultReady, demo: { failed: 'IO error: disk full' } })
-    expect(failed).toContain('could not be loaded (IO error: disk full)')
+  it('says the demonstration files are ready once loaded', () => {
     expect(setupSummary('explore', { vault: vaultReady, demo: 'loaded' })[0]).toBe('Demo client files are ready. Use the guided tour or jump straight into work.')
-    for (const line of [missing, failed]) expect(line).not.toMatch(/not found|showcase_/)
   })
 })

@@ -9,12 +9,12 @@ export default function ToolModuleNav({ matterId, tabs, toolId, saveStatus }: { 
   const label = saveStatusLabel(saveStatus)
   return (
     <div className="mb-4 flex flex-col gap-2 md:flex-row md:items-center md:justify-between">
-      <nav aria-label="Tool sections" className="tool-module-nav-scroll flex gap-1 overflow-x-auto">
+      <nav aria-label="Tool sections" className="tool-module-nav-scroll flex min-w-0 gap-1 overflow-x-auto md:flex-wrap md:overflow-x-visible">
         {tabs.map((tab) => {
           const { path, href } = toolTabTarget(matterId, tab, toolParam)
           const active = isToolTabActive(pathname, path, tab.to ?? tab.id ?? '')
           return (
-            <Link key={href} to={href} aria-current={active ? 'page' : undefined} className={cn('touch-target inline-flex items-center rounded-md px-3 text-sm whitespace-nowrap focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring', active ? 'bg-primary text-primary-foreground' : 'text-muted-foreground hover:text-foreground')}>
+            <Link key={href} to={href} aria-current={active ? 'page' : undefined} className={cn('touch-target inline-flex shrink-0 items-center rounded-md px-3 text-sm whitespace-nowrap focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring', active ? 'bg-primary text-primary-foreground' : 'text-muted-foreground hover:text-foreground')}>
               {tab.label}
             </Link>
           )

@@ -12,17 +12,19 @@ export interface TabItem<Id extends string = string> {
 }
 
 const variants = {
-  // Underlined tabs over a rule (the hub, the document room).
+  // Underlined tabs over a rule (the hub, the document room): on a phone the
+  // strip scrolls sideways; on a wider window every tab shows, on a second
+  // row if need be.
   underline: {
-    bar: 'flex overflow-x-auto border-b',
+    bar: 'flex overflow-x-auto border-b md:flex-wrap md:overflow-x-visible',
     tab: 'flex shrink-0 items-center gap-1.5 border-b-2 px-3 py-2 text-sm whitespace-nowrap',
     on: 'border-primary font-medium text-foreground',
     off: 'border-transparent text-muted-foreground hover:text-foreground',
   },
   // Segmented pills on a muted track (the settings page).
   pills: {
-    bar: 'flex flex-wrap gap-1 rounded-lg bg-muted p-1',
-    tab: 'flex items-center justify-center gap-2 rounded-md px-3 py-1.5 text-sm',
+    bar: 'flex gap-1 overflow-x-auto rounded-lg bg-muted p-1 md:flex-wrap md:overflow-x-visible',
+    tab: 'flex shrink-0 items-center justify-center gap-2 rounded-md px-3 py-1.5 text-sm whitespace-nowrap',
     on: 'bg-background font-medium shadow-sm',
     off: 'text-muted-foreground hover:text-foreground',
   },

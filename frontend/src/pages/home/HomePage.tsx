@@ -109,7 +109,7 @@ function FigureCard({ icon: Icon, label, value, extra, alert, onClick, testId, f
 }
 
 /**
- * How a figure's read ended: `absent` when its tool is not part of this build
+ * How a figure's read ended: `absent` when the back end lacks its tool's commands
  * (the card is left out), `failed` with the reason when the read failed (the
  * card says so), neither while it loads or once it answered.
  */
@@ -205,7 +205,7 @@ export function HomePage() {
   const attentionPending = attentionSources.some((x) => x.pending && x.state.failed === null && !x.state.absent)
   const unchecked = attentionSources.filter((x) => x.state.absent || x.state.failed)
   const attentionEmptyText = unchecked.length > 0
-    ? `Could not check ${unchecked.map((x) => `${x.label} — ${x.state.failed ?? 'not part of this version yet'}`).join('; ')}.`
+    ? `Could not check ${unchecked.map((x) => `${x.label} — ${x.state.failed ?? 'not available'}`).join('; ')}.`
     : firstRunEmpty ? 'No deadlines yet — create a client file to get started.' : "Nothing urgent — you're up to date."
   const dash = '—'
   const toolFigures = cards.flatMap(({ toolId, card }, i) => {

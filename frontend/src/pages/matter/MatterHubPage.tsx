@@ -278,11 +278,21 @@ export function MatterHubPage() {
                 <MirrorDriftPanel matterId={matter.id} />
               </>
             )}
-            {!companion && toolRegistry.map(({ id, HubPanel }) => HubPanel && (
+            {!companion && toolRegistry.map(({ id, HubPanel, hubPanelIsCard }) => HubPanel && !hubPanelIsCard && (
               <Suspense key={id} fallback={null}>
                 <HubPanel matterId={matter.id} matterType={hub.matter_type} attached={toolOnMatter(id)} />
               </Suspense>
             ))}
+            {!companion && (
+              // The tool summaries, each shown only while its tool is on the matter.
+              <div className="grid gap-4 lg:grid-cols-2" data-testid="hub-tool-cards">
+                {toolRegistry.map(({ id, HubPanel, hubPanelIsCard }) => HubPanel && hubPanelIsCard && (
+                  <Suspense key={id} fallback={null}>
+                    <HubPanel matterId={matter.id} matterType={hub.matter_type} attached={toolOnMatter(id)} />
+                  </Suspense>
+                ))}
+              </div>
+            )}
             {hub.recent_activity?.length > 0 && (
               <section aria-labelledby="activity-h" className="rounded-lg border p-4">
                 <h2 id="activity-h" className="mb-2 font-semibold">Recent activity</h2>
@@ -301,7 +311,7 @@ export function MatterHubPage() {
         {tab === 'links' && <LinkedCasesPanel matterId={matter.id} profileId={session?.profileId ?? null} includeAllProfiles={!!session?.isMaster} links={hub.linked_matters ?? []} onRefresh={refreshHub} />}
         {tab === 'documents' && (
           <DocumentsTab matterId={matter.id} matterReference={matter.reference} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at}
-            files={files} onRefresh={refreshHub} internalNotes={hub.internal_notes ?? ''} onSaveNotes={(notes) => void saveMatter({ id: matter.id, internal_notes: notes })} />
+            files={files} onRefresh={refreshHub} attachedToolIds={toolRegistry.map((t) => t.id).filter(toolOnMatter)} internalNotes={hub.internal_notes ?? ''} onSaveNotes={(notes) => void saveMatter({ id: matter.id, internal_notes: notes })} />
         )}
         {tab === 'forms' && <FormsTab matterId={matter.id} profileId={session?.profileId ?? null} matterUpdatedAt={matter.updated_at} onExported={refreshHub} />}
         {tab === 'completion' && <CompletionDashboard matterId={matter.id} profileId={session?.profileId ?? null} />}

@@ -79,7 +79,8 @@ export function MatterToolRoute() {
   }
   const tool = getTool(toolId)
   if (!tool) return <p className="text-muted-foreground">Tool workspace not available for this case.</p>
-  const Workspace = tool.Workspace ?? ToolWorkspacePlaceholder
+  const Workspace = tool.Workspace
+  if (!Workspace) return <ToolWorkspacePlaceholder matterId={matter.id} tool={tool} />
   return (
     <Suspense fallback={<PageSkeleton />}>
       <div data-sub-page={subPage}><Workspace matterId={matter.id} /></div>

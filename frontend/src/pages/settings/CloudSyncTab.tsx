@@ -37,7 +37,10 @@ import { useAutosave } from '../../lib/useAutosave'
 import { useAppSettings } from '../../providers/SettingsProvider'
 
 type SyncSection = AppSettings['sync']
-type TypedFields = Pick<SyncSection, 'folder_path' | 'remote_backup_endpoint' | 'remote_backup_bucket'>
+type TypedFields = Pick<SyncSection, 'folder_path' | 'remote_backup_endpoint' | 'remote_backup_bucket' | 'graph_client_id'>
+
+/** What Connect says, in place of a sign-in that cannot work, while the firm's application ID is missing. */
+export const CLIENT_ID_MISSING = "Enter the firm's application (client) ID above first: Microsoft sign-in needs it."
 
 const dateTime = (t: string) => new Date(t).toLocaleString('en-IE')
 const orNull = (text: string | null) => (text && text.trim() !== '' ? text : null)
@@ -123,9 +126,15 @@ export function CloudSyncTab() {
   }
 
   async function connect() {
+    // The ID as typed counts: it is stored first if its save is still waiting.
+    if (!(fields.graph_client_id ?? '').trim()) {
+      toast.error(CLIENT_ID_MISSING)
+      return
+    }
     setWaiting(true)
     let start: DeviceLoginInfo
     try {
+      if (typed.status === 'pending') await typed.saveNow()
       start = await graphStartDeviceLogin()
     } catch (err) {
       setWaiting(false)
@@ -247,11 +256,19 @@ export function CloudSyncTab() {
         <CardHeader>
           <CardTitle className="flex items-center gap-2 text-lg"><Link2 aria-hidden="true" className="size-5" />Microsoft 365 / OneDrive API</CardTitle>
           <CardDescription>
-            Optional direct sync to OneDrive via Microsoft Graph — no desktop client required. Data mirrors to <code>Tollbrae/qbr-data</code> in your Microsoft 365 account. Register an Azure app and replace the placeholder client ID before production use.
+            Optional direct sync to OneDrive via Microsoft Graph — no desktop client required. Data mirrors to <code>Tollbrae/qbr-data</code> in your Microsoft 365 account.
           </CardDescription>
         </CardHeader>
         <CardContent className="space-y-4">
           <Row id="graph-on" label="Enable OneDrive API sync" help="Runs Graph push/pull when cloud sync is triggered and tokens are present." checked={graphOn} onChange={(on) => void switchGraph(on)} />
+          <div className="grid gap-2">
+            <Label htmlFor="graph_client_id">Application (client) ID</Label>
+            <Input id="graph_client_id" className="font-mono" placeholder="e.g. 3f2b6c1e-0000-4a5b-9c8d-1234567890ab" aria-describedby="graph_client_id_help"
+              value={fields.graph_client_id ?? ''} onChange={(e) => setField('graph_client_id', e.target.value)} />
+            <p id="graph_client_id_help" className="text-xs text-muted-foreground">
+              The ID of your firm's app registration in Microsoft Entra ID (Azure portal → App registrations → your app → Overview). The app needs "Allow public client flows" switched on and the delegated permissions Files.ReadWrite and offline_access. Sign-in uses it; Tollbrae ships no ID of its own.
+            </p>
+          </div>
           <div className="flex flex-wrap items-center gap-2 text-sm">
             <span className="font-medium">Connection</span>
             <Badge variant={graph?.connected ? 'default' : 'secondary'} data-testid="graph-connection">{graph?.connected ? 'Connected' : 'Not connected'}</Badge>
@@ -348,11 +365,13 @@ function useSyncTextFields(saveSync: (patch: Partial<SyncSection>) => Promise<Ap
     folder_path: sync.folder_path ?? '',
     remote_backup_endpoint: sync.remote_backup_endpoint ?? '',
     remote_backup_bucket: sync.remote_backup_bucket ?? '',
-  }), [sync.folder_path, sync.remote_backup_endpoint, sync.remote_backup_bucket])
+    graph_client_id: sync.graph_client_id ?? '',
+  }), [sync.folder_path, sync.remote_backup_endpoint, sync.remote_backup_bucket, sync.graph_client_id])
   // A failed save of typing shows under the field, not as a toast per pause.
   const typed = useAutosave<TypedFields>(async (v) => {
-    const saved = await saveSync({ folder_path: orNull(v.folder_path), remote_backup_endpoint: orNull(v.remote_backup_endpoint), remote_backup_bucket: orNull(v.remote_backup_bucket) })
-    return { folder_path: saved.sync?.folder_path ?? '', remote_backup_endpoint: saved.sync?.remote_backup_endpoint ?? '', remote_backup_bucket: saved.sync?.remote_backup_bucket ?? '' }
+    const clientId = (v.graph_client_id ?? '').trim()
+    const saved = await saveSync({ folder_path: orNull(v.folder_path), remote_backup_endpoint: orNull(v.remote_backup_endpoint), remote_backup_bucket: orNull(v.remote_backup_bucket), graph_client_id: clientId || null })
+    return { folder_path: saved.sync?.folder_path ?? '', remote_backup_endpoint: saved.sync?.remote_backup_endpoint ?? '', remote_backup_bucket: saved.sync?.remote_backup_bucket ?? '', graph_client_id: saved.sync?.graph_client_id ?? '' }
   }, { source, delayMs: 1000, onError: () => undefined })
   const fields = typed.value ?? source
   const setField = (key: keyof TypedFields, text: string) => typed.edit((v) => ({ ...v, [key]: text }))

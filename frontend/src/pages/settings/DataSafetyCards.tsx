@@ -216,9 +216,19 @@ export function LocalBackupCard() {
     <Card data-testid="local-backup-card">
       <CardHeader>
         <CardTitle className="flex items-center gap-2 text-lg"><Archive aria-hidden="true" className="size-5" />Local backup</CardTitle>
-        <CardDescription>One-off full ZIP of the SQLite database, client document files, and branding. With data safety on, ZIPs also land automatically under the safety folder's Backups/ subfolder. Restore steps: docs/BACKUP_RESTORE.md and docs/DATA_SAFETY.md.</CardDescription>
+        <CardDescription>One-off full ZIP of the SQLite database, client document files, and branding. With data safety on, ZIPs also land automatically under the safety folder's Backups/ subfolder.</CardDescription>
       </CardHeader>
       <CardContent className="space-y-3">
+        <details className="rounded-md border p-3 text-sm" data-testid="restore-help">
+          <summary className="cursor-pointer font-medium">How to restore from a backup</summary>
+          <ol className="mt-2 list-decimal space-y-1 pl-5 text-muted-foreground">
+            <li>Close Tollbrae.</li>
+            <li>Copy the application's data folder somewhere safe first, so nothing current is lost.</li>
+            <li>Open the backup ZIP (the newest is in the safety folder's Backups/ subfolder). Its <code>data</code> folder holds the database (<code>tollbrae.db</code>), the client document files and the branding.</li>
+            <li>Put the contents of that <code>data</code> folder into the application's data folder, in place of what is there, and start Tollbrae again.</li>
+            <li>The safety folder's Current/ and History/ folders also keep readable copies of each client file and its earlier versions, to look back at one record without restoring everything.</li>
+          </ol>
+        </details>
         <Button disabled={running} onClick={() => void create()}><Spinning busy={running} icon={Archive} />Create backup now</Button>
         <p className="text-xs text-muted-foreground">Saves to: <span className="break-all">{defaultDir ?? 'Export folder/Backups'}</span></p>
         {last && (

@@ -2,11 +2,12 @@
 // that registers a page of its own gets it at /tools/<id>; the rest share the
 // generic hub.
 import { Suspense, useEffect, useMemo, useState } from 'react'
-import { Link, useNavigate, useParams } from 'react-router-dom'
+import { useNavigate, useParams } from 'react-router-dom'
 import { toast } from 'sonner'
 import { ArrowRight, Plus } from 'lucide-react'
 import type { CreateMatterInput } from '../../api/matters'
 import { PageHeader } from '../../components/layout/PageHeader'
+import { MatterCardGrid } from '../../components/matters/MatterCards'
 import { ConfirmDialog, PageSkeleton, SearchInput } from '../../components/common'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent } from '../../components/ui/card'
@@ -134,7 +135,7 @@ function GenericToolHub({ toolId }: { toolId: string }) {
   const Icon = tool.icon
   const navigate = useNavigate()
   const { session, solicitorProfiles } = useProfile()
-  const { matters, createMatter, deleteMatter } = useMatters()
+  const { matters, createMatter, deleteMatter, duplicateMatter, exportMatter } = useMatters()
   const [search, setSearch] = useState('')
   const [open, setOpen] = useState(false)
   const [pendingDeleteId, setPendingDeleteId] = useState<string | null>(null)
@@ -142,7 +143,6 @@ function GenericToolHub({ toolId }: { toolId: string }) {
   const [fields, setFields] = useState({ title: '', reference: '', client: '' })
   const cases = useMemo(() => matters.filter((m) => m.attached_tool_ids.includes(toolId) || m.primary_tool_id === toolId), [matters, toolId])
   const active = cases.filter((m) => m.status === 'active').length
-  const shown = filterChooserMatters(cases, search)
 
   async function create() {
     if (!fields.title.trim() || !session) {
@@ -192,15 +192,8 @@ function GenericToolHub({ toolId }: { toolId: string }) {
           <div><h2 className="text-lg font-semibold">{tool.name} cases</h2><p className="text-sm text-muted-foreground">Open, duplicate, or export cases linked to this tool.</p></div>
           <SearchInput value={search} onChange={setSearch} placeholder="Search cases…" />
         </div>
-        <ul className="divide-y rounded-md border">
-          {shown.length === 0 && <li className="p-3 text-sm text-muted-foreground">No matching cases</li>}
-          {shown.map((m) => (
-            <li key={m.id} className="flex items-center justify-between gap-2 p-3 text-sm">
-              <Link to={`/matters/${m.id}`} className="font-medium hover:underline">{m.reference || m.title}{m.client_name && <span className="font-normal text-muted-foreground"> · {m.client_name}</span>}</Link>
-              <Button variant="ghost" size="sm" onClick={() => setPendingDeleteId(m.id)}>Delete</Button>
-            </li>
-          ))}
-        </ul>
+        <MatterCardGrid matters={cases} searchQuery={search.trim()} onOpen={(id) => navigate(`/matters/${id}`)}
+          onDuplicate={(id) => void duplicateMatter(id).catch((err) => toast.error(errorText(err, 'Failed to duplicate case')))} onExport={(id) => void exportMatter(id)} onDelete={setPendingDeleteId} />
       </section>
       <Dialog open={open} onOpenChange={setOpen}>
         <DialogContent>

@@ -16,5 +16,6 @@ export default defineTool({
   workspace: () => import('./FarmWorkspace'),
   hub: { load: () => import('./HubPage') },
   settingsPage: { load: () => import('./SettingsPage'), disabledMessage: 'Agricultural Land & Farm Transactions Suite is disabled in Settings → Tools.' },
+  hubPanel: { load: () => import('./RiskCard'), card: true },
   firmTemplateScope: { label: 'Agricultural & Farm', order: 6 },
 })

@@ -16,6 +16,6 @@ export default defineTool({
   subPages: ['transactions', 'ledger', 'bank-import', 'reconciliation', 'compliance', 'export', 'history'],
   workspace: () => import('./CaWorkspace'),
   hub: { load: () => import('./HubPage') },
-  hubPanel: { load: () => import('./BalanceCard') },
+  hubPanel: { load: () => import('./BalanceCard'), card: true },
   settingsPage: { load: () => import('./SettingsPage') },
 })

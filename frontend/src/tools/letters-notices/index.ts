@@ -16,5 +16,6 @@ export default defineTool({
   workspace: () => import('./Workspace'),
   hub: { load: () => import('./HomePage') },
   settingsPage: { load: () => import('./SettingsPage') },
+  documentRoomGenerator: { label: 'Letters & Notices', order: 1, load: () => import('./roomGenerator') },
   firmTemplateScope: { label: 'Letters & Notices', order: 1 },
 })

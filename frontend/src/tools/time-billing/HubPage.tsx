@@ -5,7 +5,9 @@ import { useMemo, useState } from 'react'
 import { Link, useNavigate } from 'react-router-dom'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
-import { LegalDisclaimer, SearchInput } from '../../components/common'
+import { ConfirmDialog, LegalDisclaimer, SearchInput } from '../../components/common'
+import { MatterCardGrid } from '../../components/matters/MatterCards'
+import { TabBar } from '../../components/ui/tabs'
 import { Button } from '../../components/ui/button'
 import { outlineLinkClass } from '../../components/ui/buttonLink'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
@@ -23,7 +25,22 @@ import { WipBadge } from './WipCard'
 import StaffTab from './StaffTab'
 import { tbKeys, useTbSettings } from './TbContext'
 
+/** The hub lists the first dozen matters by work in progress; the reports hold the rest. */
+export const HUB_WIP_ROWS = 12
+
+const TRB_NOTICE =
+  'This tool assists with time recording and billing only. All figures, invoices and fee notes must be reviewed by a qualified solicitor and verified against your practice accounting records. Generated content does not constitute tax or accounting advice.'
+
+const hubTabs = [
+  { id: 'wip', label: 'WIP by matter' },
+  { id: 'staff', label: 'Staff & rates' },
+  { id: 'cases', label: 'Cases' },
+  { id: 'guide', label: 'Guide' },
+] as const
+type HubTab = (typeof hubTabs)[number]['id']
+
 export default function HubPage() {
+  const [tab, setTab] = useState<HubTab>('wip')
   const { session, solicitorProfiles } = useProfile()
   const navigate = useNavigate()
   const queryClient = useQueryClient()
@@ -75,9 +92,11 @@ export default function HubPage() {
       setBusy(null)
     }
   }
+  const overThreshold = (wip.data ?? []).filter((w) => w.over_threshold).length
+  const notice = settings?.disclaimer_text || TRB_NOTICE
   return (
     <div className="space-y-4 p-4" data-testid="trb-hub">
-      <LegalDisclaimer text={settings?.disclaimer_text || undefined} />
+      <LegalDisclaimer text={notice} />
       <div className="flex flex-wrap items-start justify-between gap-3">
         <div>
           <p className="text-sm text-muted-foreground">Firm billing hub</p>
@@ -87,77 +106,95 @@ export default function HubPage() {
         <div className="flex flex-wrap gap-2">
           <Link className={outlineLinkClass} to={`/${TOOL_ID}/settings`}>Settings</Link>
           <Button variant="outline" disabled={busy !== null} onClick={() => void loadSample()}>{busy === 'sample' ? 'Loading…' : 'Load sample'}</Button>
+          <Button size="lg" disabled={busy !== null} onClick={() => void createCase()}>New billing case</Button>
         </div>
       </div>
-      <Card>
-        <CardContent className="flex flex-wrap items-end gap-2 pt-6">
-          <Field id="trb-hub-new-case" label="Quick new case">
-            <Input id="trb-hub-new-case" placeholder="Case title" value={title} onChange={(e) => setTitle(e.target.value)} onKeyDown={(e) => { if (e.key === 'Enter') void createCase() }} />
-          </Field>
-          <Button disabled={busy !== null} onClick={() => void createCase()}>{busy === 'create' ? 'Creating…' : 'Create case'}</Button>
-        </CardContent>
-      </Card>
-      <CasesCard cases={cases} overThreshold={(wip.data ?? []).filter((w) => w.over_threshold).length} search={search} onSearch={setSearch} />
-      <div className="grid gap-3 sm:grid-cols-5">
-        <Card><CardHeader><CardTitle className="text-base">Firm WIP</CardTitle></CardHeader><CardContent data-testid="trb-hub-total">{s ? money(s.total_wip_cents) : '—'}</CardContent></Card>
-        <Card><CardHeader><CardTitle className="text-base">Unbilled hours</CardTitle></CardHeader><CardContent>{s ? formatDuration(Math.round(s.unbilled_hours * 60)) : '—'}</CardContent></Card>
-        <Card><CardHeader><CardTitle className="text-base">Matters over threshold</CardTitle></CardHeader><CardContent>{s ? s.matters_over_threshold : '—'}</CardContent></Card>
-        <Card><CardHeader><CardTitle className="text-base">Draft invoices</CardTitle></CardHeader><CardContent>{s ? s.draft_invoices : '—'}</CardContent></Card>
+      <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
+        <Card><CardHeader><CardTitle className="text-base">Total WIP</CardTitle></CardHeader><CardContent data-testid="trb-hub-total">{money(s?.total_wip_cents ?? 0)}</CardContent></Card>
         <Card><CardHeader><CardTitle className="text-base">Active timers</CardTitle></CardHeader><CardContent>{s ? s.active_timers : '—'}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Draft invoices</CardTitle></CardHeader><CardContent>{s?.draft_invoices ?? 0}</CardContent></Card>
+        <Card><CardHeader><CardTitle className="text-base">Unbilled hours</CardTitle></CardHeader><CardContent>{s ? formatDuration(Math.round(s.unbilled_hours * 60)) : '—'}</CardContent></Card>
       </div>
-      <Card>
-        <CardHeader><CardTitle>Work in progress by matter</CardTitle></CardHeader>
-        <CardContent>
-          {wip.error ? <p role="alert" className="text-sm text-destructive">{errorText(wip.error, 'Failed to load work in progress')}</p>
-            : !wip.data ? <p className="text-sm text-muted-foreground">Loading…</p>
-            : wip.data.length === 0 ? <p className="text-sm text-muted-foreground">No unbilled work.</p>
-            : (
-              <table className="w-full text-sm" data-testid="trb-hub-wip">
-                <thead><tr className="text-left"><th>Matter</th><th>Client</th><th>WIP</th><th>Oldest work</th></tr></thead>
-                <tbody>
-                  {wip.data.map((w) => (
-                    <tr key={w.matter_id} className="border-t">
-                      <td><Link className="underline" to={`/matters/${w.matter_id}/overview?tool=${TOOL_ID}`}>{w.matter_title}</Link></td>
-                      <td>{w.client_name || '—'}</td>
-                      <td><WipBadge wip={w} /></td>
-                      <td>{formatDate(w.last_entry_date)}</td>
-                    </tr>
-                  ))}
-                </tbody>
-              </table>
-            )}
-        </CardContent>
-      </Card>
-      <StaffTab />
+      <TabBar label="Billing hub" idPrefix="trb-hub-tab" panelIdPrefix="trb-hub-panel" active={tab} onSelect={setTab} items={hubTabs} />
+      <div role="tabpanel" id={`trb-hub-panel-${tab}`} aria-labelledby={`trb-hub-tab-${tab}`}>
+        {tab === 'wip' && (
+          <Card>
+            <CardHeader><CardTitle>Work in progress by matter</CardTitle></CardHeader>
+            <CardContent>
+              {wip.error ? <p role="alert" className="text-sm text-destructive">{errorText(wip.error, 'Failed to load work in progress')}</p>
+                : !wip.data ? <p className="text-sm text-muted-foreground">Loading…</p>
+                : wip.data.length === 0 ? <p className="text-sm text-muted-foreground">No WIP recorded yet.</p>
+                : (
+                  <table className="w-full text-sm" data-testid="trb-hub-wip">
+                    <thead><tr className="text-left"><th>Matter</th><th>Client</th><th>WIP</th><th>Oldest work</th><th><span className="sr-only">Timer</span></th></tr></thead>
+                    <tbody>
+                      {wip.data.slice(0, HUB_WIP_ROWS).map((w) => (
+                        <tr key={w.matter_id} className="border-t">
+                          <td><Link className="underline" to={`/matters/${w.matter_id}/overview?tool=${TOOL_ID}`}>{w.matter_title}</Link></td>
+                          <td>{w.client_name || '—'}</td>
+                          <td><WipBadge wip={w} /></td>
+                          <td>{formatDate(w.last_entry_date)}</td>
+                          <td><Link className={outlineLinkClass} to={`/matters/${w.matter_id}/timer?tool=${TOOL_ID}`} aria-label={`Start timer on ${w.matter_title}`}>Start timer</Link></td>
+                        </tr>
+                      ))}
+                    </tbody>
+                  </table>
+                )}
+            </CardContent>
+          </Card>
+        )}
+        {tab === 'staff' && <StaffTab />}
+        {tab === 'cases' && (
+          <CasesCard cases={cases} overThreshold={overThreshold} search={search} onSearch={setSearch} title={title} onTitle={setTitle}
+            creating={busy === 'create'} disabled={busy !== null} onCreate={() => void createCase()} />
+        )}
+        {tab === 'guide' && (
+          <div className="space-y-4">
+            <LegalDisclaimer text={notice} />
+            <Card>
+              <CardHeader><CardTitle>Firm billing hub</CardTitle></CardHeader>
+              <CardContent className="space-y-2 text-sm">
+                <p>Use this hub to monitor firm-wide WIP, manage staff and rates, and open matter workspaces.</p>
+                <p>Attach Time Recording &amp; Billing to any case from the case hub, then record time and generate invoices from that matter&apos;s workspace.</p>
+              </CardContent>
+            </Card>
+          </div>
+        )}
+      </div>
       <ReportsCard viewer={viewer} />
       <ArchiveCard viewer={viewer} />
     </div>
   )
 }
 
-function CasesCard({ cases, overThreshold, search, onSearch }: { cases: Matter[]; overThreshold: number; search: string; onSearch: (v: string) => void }) {
-  const needle = search.trim().toLowerCase()
-  const shown = cases.filter((c) => !needle || `${c.title} ${c.reference ?? ''} ${c.client_name ?? ''}`.toLowerCase().includes(needle))
+function CasesCard({ cases, overThreshold, search, onSearch, title, onTitle, creating, disabled, onCreate }: {
+  cases: Matter[]; overThreshold: number; search: string; onSearch: (v: string) => void
+  title: string; onTitle: (v: string) => void; creating: boolean; disabled: boolean; onCreate: () => void
+}) {
+  const navigate = useNavigate()
+  const { duplicateMatter, exportMatter, deleteMatter } = useMatters()
+  const [pendingDelete, setPendingDelete] = useState<string | null>(null)
   return (
     <Card data-testid="trb-hub-cases">
       <CardHeader><CardTitle>Billing cases</CardTitle></CardHeader>
-      <CardContent className="space-y-3 text-sm">
+      <CardContent className="space-y-4 text-sm">
         <dl className="flex flex-wrap gap-6">
           <div><dt className="text-muted-foreground">Billing cases</dt><dd className="font-medium">{cases.length}</dd></div>
           <div><dt className="text-muted-foreground">Active</dt><dd className="font-medium">{cases.filter((c) => c.status === 'active').length}</dd></div>
           <div><dt className="text-muted-foreground">Over WIP threshold</dt><dd className="font-medium">{overThreshold}</dd></div>
         </dl>
+        <div className="flex flex-wrap items-end gap-2">
+          <Field id="trb-hub-new-case" label="Quick new case">
+            <Input id="trb-hub-new-case" placeholder="Case title" value={title} onChange={(e) => onTitle(e.target.value)} onKeyDown={(e) => { if (e.key === 'Enter') onCreate() }} />
+          </Field>
+          <Button disabled={disabled} onClick={onCreate}>{creating ? 'Creating…' : 'Create case'}</Button>
+        </div>
         <SearchInput value={search} onChange={onSearch} placeholder="Search cases…" label="Search cases" />
-        {shown.length === 0 ? <p className="text-muted-foreground">{cases.length === 0 ? 'No billing cases yet.' : 'No cases match your search.'}</p> : (
-          <ul className="space-y-1" aria-label="Billing cases">
-            {shown.map((c) => (
-              <li key={c.id} className="flex flex-wrap justify-between gap-2 border-t pt-1">
-                <Link className="underline" to={`/matters/${c.id}/overview?tool=${TOOL_ID}`}>{c.title}</Link>
-                <span className="text-muted-foreground">{[c.reference, c.client_name].filter(Boolean).join(' · ') || '—'}</span>
-              </li>
-            ))}
-          </ul>
-        )}
+        <MatterCardGrid matters={cases} searchQuery={search.trim()} onOpen={(id) => navigate(`/matters/${id}/overview?tool=${TOOL_ID}`)}
+          onDuplicate={(id) => void duplicateMatter(id).catch((err) => toast.error(errorText(err, 'Failed to duplicate case')))}
+          onExport={(id) => void exportMatter(id)} onDelete={setPendingDelete} />
+        <ConfirmDialog open={pendingDelete !== null} onOpenChange={(o) => !o && setPendingDelete(null)} title="Delete case?" description="This case will be archived."
+          confirmLabel="Delete" destructive onConfirm={() => { const id = pendingDelete; setPendingDelete(null); if (id) void deleteMatter(id).catch(() => {}) }} />
       </CardContent>
     </Card>
   )

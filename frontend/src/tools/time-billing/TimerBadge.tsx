@@ -1,5 +1,7 @@
-// The running timer in the app frame: while the signed-in profile's timer
-// runs, its time and a link back to the matter's timer.
+// The running timer in the app frame (under the brand in the sidebar, or in
+// the phone's top bar): while the signed-in profile's timer runs, its time
+// and a link back to the matter's timer. A timer left running shows even
+// after the tool is switched off, so it can be found and stopped.
 import { Link } from 'react-router-dom'
 import { Timer } from 'lucide-react'
 import { useSession } from '../../providers/ProfileProvider'
@@ -13,10 +15,10 @@ export default function TimerBadge() {
   if (!timer) return null
   return (
     <div role="status" aria-label="Running timer" data-testid="trb-timer-badge"
-      className="fixed bottom-4 right-4 z-40 flex items-center gap-2 rounded-full border bg-background px-4 py-2 text-sm shadow">
-      <Timer aria-hidden="true" className="size-4 animate-pulse text-primary" />
+      className="flex items-center gap-2 rounded-full border border-sidebar-border bg-sidebar px-3 py-1 text-xs text-sidebar-foreground">
+      <Timer aria-hidden="true" className="size-4 animate-pulse" />
       <span className="font-mono tabular-nums" data-testid="trb-timer-badge-time">{formatElapsed(timer.started_at, now)}</span>
-      <Link className="underline" to={`/matters/${timer.matter_id}/timer?tool=${TOOL_ID}`}>Open timer</Link>
+      <Link className="underline focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring" to={`/matters/${timer.matter_id}/timer?tool=${TOOL_ID}`}>Open timer</Link>
     </div>
   )
 }

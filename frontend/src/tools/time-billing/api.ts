@@ -296,6 +296,7 @@ const c = {
   deleteInvoice: command('trb_delete_invoice', ['id', 'actorProfileId']),
   previewNarrative: command('trb_preview_narrative', ['matterId', 'narrativeMode', 'timeEntryIds', 'disbursementIds']),
   listWip: command('trb_list_wip', ['viewerProfileId', 'viewerIsMaster']),
+  getMatterWip: command('trb_get_matter_wip', ['matterId']),
   dashboardStats: command('trb_get_dashboard_stats', ['viewerProfileId', 'viewerIsMaster']),
   searchArchive: command('trb_search_archive', ['filter', 'viewerProfileId', 'viewerIsMaster']),
   listTemplates: command('trb_list_templates', ['profileId']),
@@ -335,6 +336,7 @@ export const trbApi = {
   previewNarrative: (matterId: string, narrativeMode: NarrativeMode, timeEntryIds: string[], disbursementIds: string[]) =>
     c.previewNarrative<{ narrative_text: string; unresolved_items: string[] }>({ matterId, narrativeMode, timeEntryIds, disbursementIds }),
   listWip: (viewer: Viewer) => c.listWip<WipSummary[]>(viewer),
+  getMatterWip: (matterId: string) => c.getMatterWip<WipSummary>({ matterId }),
   dashboardStats: (viewer: Viewer) => c.dashboardStats<BillingDashboardStats>(viewer),
   searchArchive: (search: string | null, viewer: Viewer) =>
     c.searchArchive<InvoiceArchiveHit[]>({ filter: search ? { search } : {}, ...viewer }),

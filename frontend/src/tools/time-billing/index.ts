@@ -19,6 +19,7 @@ export default defineTool({
   workspace: () => import('./TbWorkspace'),
   hub: { load: () => import('./HubPage') },
   settingsPage: { load: () => import('./SettingsPage'), disabledMessage: 'Time Recording & Billing is disabled in Settings → Tools.' },
-  shellElement: { load: () => import('./TimerBadge') },
+  hubPanel: { load: () => import('./HubWipCard'), card: true },
+  frameIndicator: { load: () => import('./TimerBadge') },
   homeCard: { testId: 'figure-wip', label: 'Firm WIP', icon: Timer, order: 3, load: () => import('./home') },
 })

@@ -17,5 +17,7 @@ export default defineTool({
   workspace: () => import('./TdrWorkspace'),
   hub: { load: () => import('./HubPage') },
   settingsPage: { load: () => import('./SettingsPage'), disabledMessage: 'Title Defects & Investigation Resolver is disabled in Settings → Tools.' },
+  hubPanel: { load: () => import('./RiskCard'), card: true },
+  documentRoomGenerator: { label: 'Title Defects Resolver', order: 2, load: () => import('./roomGenerator') },
   firmTemplateScope: { label: 'Title Defects', order: 5 },
 })

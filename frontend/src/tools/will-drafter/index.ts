@@ -13,7 +13,7 @@ export default defineTool({
   order: 17,
   nav: { group: 'probate_wills', order: 2 },
   enablement: { defaultOn: false, order: 1 },
-  subPages: ['wizard', 'assets', 'planning', 'intestacy', 'execution', 'history', 'generate', 'templates', 'guide', 'archive', 'export', 'audit'],
+  subPages: ['wizard', 'assets', 'planning', 'intestacy', 'preview', 'execution', 'history', 'versions', 'generate', 'templates', 'guide', 'archive', 'export', 'audit'],
   workspace: () => import('./WdWorkspace'),
   hub: { load: () => import('./HubPage') },
   settingsPage: { load: () => import('./SettingsPage') },

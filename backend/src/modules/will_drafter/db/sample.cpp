@@ -1,6 +1,6 @@
 #include "modules/will_drafter/db/sample.hpp"
 
-#include "base/text_trim.hpp"
+#include "base/person_names.hpp"
 #include "db/app_meta.hpp"
 #include "modules/will_drafter/db/store.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -13,10 +13,10 @@ Result<WillDraftDetail> load_will_sample_data(db::Connection& c, const std::stri
     TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
     TB_TRY(WillDraftDetail d, will_store().load(c, matter_id));
 
-    // The family shares the testator's surname.
+    // The family shares the testator's whole surname ("Nic Aodha", not "Aodha").
     const std::string testator = m.client_name.value_or("Se\xC3\xA1n Byrne");
-    const auto words = text::split_words(testator);
-    const std::string surname = words.empty() ? std::string("Byrne") : words.back();
+    const std::string family = text::family_name(testator);
+    const std::string surname = family.empty() ? std::string("Byrne") : family;
     const std::string spouse = "Mary " + surname;
     const std::string son = "Ciar\xC3\xA1n " + surname;
     const std::string house = "14 Glenageary Road";

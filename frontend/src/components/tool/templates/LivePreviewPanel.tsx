@@ -51,7 +51,8 @@ export default function LivePreviewPanel({ html, loading, title = 'Document prev
       </h3>
       {shown &&
         (loading ? (
-          <p className="px-3 pb-3 text-sm text-slate-500">Generating preview…</p>
+          // The same height as the frame, so nothing below it moves while a preview is made.
+          <p className="px-3 pb-3 text-sm text-slate-500" style={{ height }}>Generating preview…</p>
         ) : (
           <iframe title={title} sandbox="" srcDoc={html} className="w-full border-0" style={{ height }} />
         ))}

@@ -3,7 +3,7 @@
 // history, preview, download all and removal.
 import { Fragment, useEffect, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
-import { useSearchParams } from 'react-router-dom'
+import { Link, useSearchParams } from 'react-router-dom'
 import { toast } from 'sonner'
 import { ChevronDown, ChevronRight, ExternalLink, FileText, NotebookPen, Sparkles, Trash2, Upload } from 'lucide-react'
 import { deleteMatterFile, exportMatterDocumentsZip, type MatterFile } from '../../../api/matters'
@@ -21,7 +21,12 @@ import { chooseFile, dataUrlBase64 } from '../../../lib/fileChooser'
 import { matterDocumentCategories } from '../../../lib/matters'
 import { queryKeys } from '../../../lib/queryKeys'
 import { groupMatterFiles, isPreviewable } from '../../../lib/shellRules'
+import { DocumentProductionGuide } from './DocumentProductionGuide'
 import { FirmTemplateLibraryPanel } from './FirmTemplateLibraryPanel'
+import { GenerateFromClientFilePanel } from './GenerateFromClientFilePanel'
+
+const secondaryLinkClass =
+  'inline-flex h-9 items-center justify-center rounded-md bg-secondary px-3 text-sm font-medium text-secondary-foreground hover:bg-secondary/80 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring'
 
 const FT_NOTE = 'firm_template:'
 const notesOf = (f: MatterFile) => (typeof f.notes === 'string' ? f.notes : '')
@@ -213,7 +218,11 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
               <div className="space-y-2 rounded-md border border-dashed p-6 text-sm text-muted-foreground">
                 <p>No documents in Files yet.</p>
                 {demo ? (
-                  <p>Demo letters are also created when you <strong>Load demo pack</strong> from Home (or Settings → Demo Data). They appear under <strong>Documents → Files</strong>, not Templates.</p>
+                  <>
+                    <p>Prefer <strong>Refresh demo files</strong> on the coach above — it re-generates firm Word/PDF letters into this Files list.</p>
+                    <p>Demo letters are also created when you <strong>Load demo pack</strong> from Home (or Settings → Demo Data). They appear under <strong>Documents → Files</strong>, not Templates.</p>
+                    <Link className={secondaryLinkClass} to="/">Go to Home → guided demo</Link>
+                  </>
                 ) : (
                   <p>Upload manually or export from a tool (auto-filing is on by default).</p>
                 )}
@@ -311,13 +320,23 @@ function VersionHistory({ matterId, groupKey, file, onFailed, onPreview }: { mat
   )
 }
 
-/** The hub's Documents tab: the document room beside the internal notes. */
-export function DocumentsTab(props: DocumentRoomProps & { internalNotes: string; onSaveNotes: (notes: string) => void }) {
-  const { internalNotes, onSaveNotes, ...room } = props
+/**
+ * The hub's Documents tab: the demonstration's production guide (on files
+ * that are not themselves demonstration files), then the document room beside
+ * generation from the firm's templates and the internal notes.
+ */
+export function DocumentsTab(props: DocumentRoomProps & { attachedToolIds: readonly string[]; internalNotes: string; onSaveNotes: (notes: string) => void }) {
+  const { internalNotes, onSaveNotes, attachedToolIds, ...room } = props
   const [notes, setNotes] = useState(internalNotes)
+  const demo = (room.matterReference ?? '').startsWith('DEMO-')
+  const hasFirmDocuments = room.files.some((f) => notesOf(f).startsWith(FT_NOTE))
   return (
+    <div className="space-y-6">
+    {!demo && <DocumentProductionGuide matterId={room.matterId} matterReference={room.matterReference} hasFirmDocuments={hasFirmDocuments} />}
     <div className="grid gap-6 lg:grid-cols-2">
       <DocumentRoom {...room} />
+      <div className="space-y-6">
+      <GenerateFromClientFilePanel matterId={room.matterId} attachedToolIds={attachedToolIds} profileId={room.profileId} onGenerated={room.onRefresh} />
       <Card>
         <CardHeader><CardTitle className="flex items-center gap-2 text-lg"><NotebookPen aria-hidden="true" className="size-5" />Internal notes</CardTitle></CardHeader>
         <CardContent>
@@ -325,6 +344,8 @@ export function DocumentsTab(props: DocumentRoomProps & { internalNotes: string;
           <Textarea id="internal-notes" rows={5} placeholder="Solicitor-only notes for this file..." value={notes} onChange={(e) => setNotes(e.target.value)} onBlur={() => onSaveNotes(notes)} />
         </CardContent>
       </Card>
+      </div>
+    </div>
     </div>
   )
 }

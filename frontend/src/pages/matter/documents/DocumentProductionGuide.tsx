@@ -1,0 +1,94 @@
+// The document production walk-through for the demonstration: six steps from
+// loading the demonstration files to an official form, ticked off as the
+// user goes. The ticks last for the browser session.
+import { useState } from 'react'
+import { Link } from 'react-router-dom'
+import { CheckCircle2, Circle, ClipboardList } from 'lucide-react'
+import { Button } from '../../../components/ui/button'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
+import { cn } from '../../../lib/cn'
+import { useShowcaseStatus } from '../../../lib/useShowcase'
+
+export const PRODUCTION_GUIDE_KEY = 'qbr-doc-production-guide'
+
+export interface ProductionStep {
+  id: string
+  label: string
+  href: string | null
+}
+
+export function productionSteps(matterId: string, matterReference: string | null): ProductionStep[] {
+  const base = `/matters/${matterId}`
+  return [
+    { id: 'load', label: 'Load demonstration data (Settings → Demo Data)', href: '/settings' },
+    { id: 'documents', label: `Open ${matterReference || 'DEMO-01'} → Documents — firm Word/PDF ready`, href: `${base}?tab=documents` },
+    { id: 'templates', label: 'Documents → Templates — upload/map firm DOCX', href: `${base}?tab=documents&documentsTab=templates` },
+    { id: 'generate', label: 'Generate from template — preview merged fields', href: null },
+    { id: 'export', label: 'Export Word to amend · PDF to send', href: null },
+    { id: 'official', label: 'Forms tab — SD1 or LR Form 17 → Load & autofill', href: `${base}?tab=forms` },
+  ]
+}
+
+/** The ticked steps kept for the session; anything unreadable is none. */
+export function readCompletedSteps(raw: string | null): Set<string> {
+  try {
+    const parsed: unknown = raw ? JSON.parse(raw) : []
+    return new Set(Array.isArray(parsed) ? parsed.filter((x): x is string => typeof x === 'string') : [])
+  } catch {
+    return new Set()
+  }
+}
+
+export interface DocumentProductionGuideProps {
+  matterId: string
+  matterReference: string | null
+  hasFirmDocuments: boolean
+}
+
+export function DocumentProductionGuide({ matterId, matterReference, hasFirmDocuments }: DocumentProductionGuideProps) {
+  const status = useShowcaseStatus()
+  const demoLoaded = (status.data?.demo_matter_count ?? 0) > 0
+  const [ticked, setTicked] = useState<Set<string>>(() => readCompletedSteps(sessionStorage.getItem(PRODUCTION_GUIDE_KEY)))
+  const store = (next: Set<string>) => {
+    setTicked(next)
+    sessionStorage.setItem(PRODUCTION_GUIDE_KEY, JSON.stringify([...next]))
+  }
+  // Firm documents already in the room are that step done.
+  const done = hasFirmDocuments ? new Set(ticked).add('documents') : ticked
+
+  if (!demoLoaded && !(matterReference ?? '').startsWith('DEMO-')) return null
+  const steps = productionSteps(matterId, matterReference)
+  const toggle = (id: string) => {
+    const next = new Set(ticked)
+    if (done.has(id) && !ticked.has(id)) return
+    if (next.has(id)) next.delete(id)
+    else next.add(id)
+    store(next)
+  }
+  const count = steps.filter((s) => done.has(s.id)).length
+  return (
+    <Card className="border-amber-300" data-testid="document-production-guide">
+      <CardHeader>
+        <CardTitle className="flex items-center gap-2 text-lg"><ClipboardList aria-hidden="true" className="size-5 text-amber-700" />Document production demo</CardTitle>
+        <CardDescription>{count}/6 steps — Word to amend, PDF to send</CardDescription>
+      </CardHeader>
+      <CardContent className="space-y-2">
+        <ul className="space-y-1">
+          {steps.map((s) => {
+            const complete = done.has(s.id)
+            return (
+              <li key={s.id} className={cn('flex items-center gap-2 rounded-md px-2 py-1 text-sm', complete && 'bg-green-50')}>
+                <button type="button" aria-label={complete ? 'Mark incomplete' : 'Mark complete'} aria-pressed={complete} onClick={() => toggle(s.id)}
+                  className="rounded-full focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
+                  {complete ? <CheckCircle2 aria-hidden="true" className="size-5 text-green-700" /> : <Circle aria-hidden="true" className="size-5 text-muted-foreground" />}
+                </button>
+                {s.href ? <Link className="text-primary underline-offset-2 hover:underline" to={s.href}>{s.label}</Link> : <span>{s.label}</span>}
+              </li>
+            )
+          })}
+        </ul>
+        <Button variant="ghost" size="sm" onClick={() => store(new Set())}>Reset checklist</Button>
+      </CardContent>
+    </Card>
+  )
+}
