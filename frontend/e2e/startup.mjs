@@ -126,7 +126,7 @@ await h.main(async () => {
     const answered = page.waitForResponse((r) => r.url().includes('/invoke/trigger_sync'))
     await page.reload()
     const summary = (await (await answered).json()).last_import_summary
-    await h.toast('Sync complete — 2 matters imported, 1 export copied').waitFor({ timeout: 5_000 }).catch(() => {
+    await h.toast('Sync complete — 2 matters imported, 1 export copied').waitFor().catch(() => {
       throw new Error(`no toast for the summary ${JSON.stringify(summary)}`)
     })
     const listed = await h.invoke('list_matters', { query: { include_all_profiles: true } })

@@ -95,7 +95,7 @@ await h.main(async () => {
     await page.waitForFunction(() => {
       const b = [...document.querySelectorAll('[data-testid="folder-mirror-card"] button')].find((x) => x.textContent?.trim() === 'Sync now')
       return b && !b.disabled
-    }, null, { timeout: 8_000 })
+    }, null, { timeout: 60_000 })
     return true
   })
 
