@@ -232,8 +232,8 @@ await h.main(async () => {
     await gen.getByRole('tab', { name: 'From template' }).click().catch(() => {})
     await gen.getByRole('button', { name: /^Codicil to existing will/ }).first().click()
     await gen.getByRole('button', { name: 'Generate document' }).click()
-    await h.toast('Document generated — export Word or PDF below').waitFor()
-    const doc = (await generated()).find((d) => d.title === 'Codicil to existing will')
+    // The document itself, not a toast: an earlier generation's toast may still show.
+    const doc = await waitFor(async () => (await generated()).find((d) => d.title === 'Codicil to existing will'), 'the codicil generated')
     if (!doc?.merged_text.includes('Codicil of Seán Byrne') || !doc.merged_text.includes('Executors: Mary Byrne')) throw new Error(`filled: ${doc?.merged_text}`)
     return true
   })
