@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process'
 import { cpSync, existsSync, mkdirSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
-import { focusIsVisible, freePort, Harness, MASTER_PIN } from './support/harness.mjs'
+import { focusIsVisible, freePort, Harness, holdPageClock, MASTER_PIN, usePageClock, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('startup', { totalLimitMs: 170_000, pageLimitMs: 20_000 })
 const BOOT_KEY = 'qbr-sync-bootstrap-v1'
@@ -28,6 +28,7 @@ await h.main(async () => {
   }
   const syncRuns = []
   page.on('request', (r) => { if (r.url().includes('/invoke/trigger_sync')) syncRuns.push(r.url()) })
+  const calls = watchCalls(page)
 
   // The first installation: two matters written into the shared folder.
   await h.skipFirstRun()
@@ -141,9 +142,18 @@ await h.main(async () => {
 
   await h.step('a reload in the same run does not sync again', async () => {
     syncRuns.length = 0
+    await usePageClock(page)
     await page.reload()
     await page.getByRole('navigation', { name: 'Main' }).waitFor()
-    await page.waitForTimeout(1500)
+    // Well past the start-up's own pauses on the page's clock: a sync it
+    // started would have gone out by then.
+    await holdPageClock(page)
+    try {
+      await page.clock.runFor(5_000)
+      await calls.settled()
+    } finally {
+      await page.clock.resume()
+    }
     if (syncRuns.length !== 0) throw new Error(`${syncRuns.length} more syncs`)
     return true
   })
