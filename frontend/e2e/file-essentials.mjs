@@ -5,7 +5,7 @@
 // neither save undoes the other. A price typed the Irish way is read, one
 // that is not an amount is refused at the field, and a save that fails is
 // shown under the field that was being saved.
-import { Harness, holdPageClock, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
+import { Harness, passPageTime, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('file-essentials', { totalLimitMs: 150_000, pageLimitMs: 15_000 })
 
@@ -69,13 +69,7 @@ await h.main(async () => {
     await page.locator('#fe-price-message').filter({ hasText: 'Enter an amount in euro' }).waitFor()
     if ((await price.getAttribute('aria-invalid')) !== 'true') throw new Error('the field is not marked invalid')
     // Well past any save's pause on the page's clock: nothing goes out.
-    await holdPageClock(page)
-    try {
-      await page.clock.runFor(5_000)
-      await calls.settled()
-    } finally {
-      await page.clock.resume()
-    }
+    await passPageTime(page, calls, 5_000)
     const saves = calls.sentSince('update_matter', from).length
     if (saves || (await profileNow()).purchase_price !== 425000) throw new Error(`the stored price changed (${saves} saves)`)
     await price.fill('430,000')

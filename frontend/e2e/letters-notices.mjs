@@ -14,7 +14,7 @@
 import { existsSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
-import { Harness, holdPageClock, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
+import { Harness, passPageTime, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('letters-notices', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'letters-notices'
@@ -61,13 +61,7 @@ await h.main(async () => {
     await workspace.getByText('All changes saved').waitFor()
     // Past the autosave's pause on the page's clock: a save started by the
     // load itself would have gone out.
-    await holdPageClock(page)
-    try {
-      await page.clock.runFor(3_500)
-      await watched.settled()
-    } finally {
-      await page.clock.resume()
-    }
+    await passPageTime(page, watched, 3_500)
     const loaded = calls.some((c) => c.name === 'lng_get_detail')
     const writes = calls.filter((c) => c.name === 'lng_save_detail' || c.name === 'upsert_tool_data')
     return { pass: loaded && writes.length === 0, detail: `read: ${loaded}; writes: ${writes.map((c) => c.name).join(', ') || 'none'}` }

@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process'
 import { cpSync, existsSync, mkdirSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
-import { focusIsVisible, freePort, Harness, holdPageClock, MASTER_PIN, usePageClock, watchCalls } from './support/harness.mjs'
+import { focusIsVisible, freePort, Harness, passPageTime, MASTER_PIN, usePageClock, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('startup', { totalLimitMs: 170_000, pageLimitMs: 20_000 })
 const BOOT_KEY = 'qbr-sync-bootstrap-v1'
@@ -147,13 +147,7 @@ await h.main(async () => {
     await page.getByRole('navigation', { name: 'Main' }).waitFor()
     // Well past the start-up's own pauses on the page's clock: a sync it
     // started would have gone out by then.
-    await holdPageClock(page)
-    try {
-      await page.clock.runFor(5_000)
-      await calls.settled()
-    } finally {
-      await page.clock.resume()
-    }
+    await passPageTime(page, calls, 5_000)
     if (syncRuns.length !== 0) throw new Error(`${syncRuns.length} more syncs`)
     return true
   })

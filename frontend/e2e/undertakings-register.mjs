@@ -10,7 +10,7 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/undertakings-register.mjs
 import { existsSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
-import { Harness, holdPageClock, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
+import { Harness, passPageTime, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('undertakings', { totalLimitMs: 300_000 })
 const TOOL = 'undertakings-register'
@@ -201,13 +201,7 @@ await h.main(async () => {
     if ((await title.inputValue()) !== '') throw new Error(`title "${await title.inputValue()}"`)
     if ((await workspace.getByLabel('Counterparty').inputValue()) !== '') throw new Error('the counterparty was filled in')
     // Well past the form's autosave pause on the page's clock: nothing is written.
-    await holdPageClock(page)
-    try {
-      await page.clock.runFor(5_000)
-      await calls.settled()
-    } finally {
-      await page.clock.resume()
-    }
+    await passPageTime(page, calls, 5_000)
     const writes = calls.sent.slice(from).filter((c) => /^ur_(create|save|update|upsert)/.test(c.name)).map((c) => c.name)
     if (writes.length || (await undertakings()).length !== 0) throw new Error(`written before anything was typed: ${writes.join(', ') || 'a stored undertaking'}`)
     await title.fill('To discharge the existing mortgage')

@@ -208,9 +208,9 @@ await h.main(async () => {
     await gen.getByLabel('Document title').fill('Letter to executors')
     await gen.getByLabel('Insert field').selectOption('executor_names')
     await gen.getByRole('button', { name: 'Generate custom document' }).click()
-    await h.toast('Document generated — export Word or PDF below').waitFor()
-    const doc = (await generated()).find((d) => d.title === 'Letter to executors')
-    if (!doc || doc.category !== 'custom_blank') throw new Error('no custom document')
+    // The document itself, not a toast: the template's generation just before may still show one.
+    const doc = await waitFor(async () => (await generated()).find((d) => d.title === 'Letter to executors'), 'the custom document generated')
+    if (doc.category !== 'custom_blank') throw new Error(`the custom document is filed as ${doc.category}`)
     if (!doc.merged_text.includes('Mary Byrne')) throw new Error(`the inserted field was not filled: ${doc.merged_text}`)
     return true
   })

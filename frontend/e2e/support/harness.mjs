@@ -157,6 +157,21 @@ export async function holdPageClock(page) {
 }
 
 /**
+ * Holds the page's clock, moves it `ms` on and lets it go again; answers once
+ * every call the page made by then is in `calls.sent` (its watchCalls). What
+ * a page's own timers would have sent within `ms` has then gone out.
+ */
+export async function passPageTime(page, calls, ms) {
+  await holdPageClock(page)
+  try {
+    await page.clock.runFor(ms)
+    await calls.settled()
+  } finally {
+    await page.clock.resume()
+  }
+}
+
+/**
  * A debounced call checked on the page's own clock: with the clock held,
  * `act` makes the edits (moving the clock between them as it likes); then no
  * `command` goes out within `quietMs` of the last, one has gone out by
