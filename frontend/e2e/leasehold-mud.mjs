@@ -181,9 +181,8 @@ await h.main(async () => {
     const gen = workspace.getByTestId('lmud-generate')
     await gen.getByRole('tab', { name: 'Custom blank' }).click()
     await gen.getByRole('button', { name: 'Generate custom document' }).click()
-    await h.toast('Document generated — export Word or PDF below').waitFor()
-    const first = (await h.invoke('lmud_list_generated', { matterId })).value
-    if (!first.some((d) => d.title === 'Custom document' && d.category === 'custom_blank')) throw new Error(JSON.stringify(first.map((d) => d.title)))
+    // The document itself, not a toast: the template's generation just before may still show one.
+    await waitFor(async () => (await h.invoke('lmud_list_generated', { matterId })).value.some((d) => d.title === 'Custom document' && d.category === 'custom_blank'), 'the blank custom document')
     await gen.getByLabel('Document title').fill('Deed of covenant — Unit 12')
     await gen.getByRole('button', { name: 'Generate custom document' }).click()
     await waitFor(async () => (await h.invoke('lmud_list_generated', { matterId })).value.some((d) => d.title === 'Deed of covenant — Unit 12'), 'the titled document', 15_000)
