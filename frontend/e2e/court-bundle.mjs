@@ -17,7 +17,7 @@ import { execFileSync } from 'node:child_process'
 import { existsSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { expectDebounced, Harness, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('court-bundle', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'court-bundle'
@@ -60,12 +60,8 @@ await h.main(async () => {
   await page.reload()
   await h.signInIfAsked()
 
-  const sent = []
-  page.on('request', (r) => {
-    const m = /\/invoke\/([^?]+)/.exec(r.url())
-    if (m) sent.push({ name: decodeURIComponent(m[1]), at: Date.now(), body: r.postData() ?? '' })
-  })
-  const sentOf = (name, since = 0) => sent.filter((s) => s.name === name && s.at >= since)
+  // Every command the page sends, by name, in order.
+  const calls = watchCalls(page)
 
   const affidavit = path.join(h.workDir, 'Grounding_Affidavit.pdf')
   const motion = path.join(h.workDir, 'Notice of Motion.pdf')
@@ -103,27 +99,19 @@ await h.main(async () => {
   })
 
   await h.check('the court the hub gives is shown, and a burst of typing is saved once, 600 ms after the last key', async () => {
-    const before = Date.now()
     // The hub filled the court of a general litigation matter.
     const court = await workspace.getByLabel('Court name').inputValue()
     if (court !== 'High Court') throw new Error(`the court name reads "${court}"`)
     const field = workspace.getByLabel('List type')
-    await field.pressSequentially('Chancery Motio', { delay: 60 })
-    await field.press('n')
-    const typed = Date.now()
-    await waitFor(async () => sentOf('bundle_save_detail', before).length > 0, 'the save', 10_000)
-    const first = sentOf('bundle_save_detail', before)[0]
-    // `typed` is read once the last key press has returned, which a busy
-    // machine delays after the key itself: the gap measured is the autosave's
-    // 600 ms less that delay, so it is held to 450 ms (an autosave of 100 or
-    // 300 ms still fails it).
-    const delay = first.at - typed
-    if (delay < 450) throw new Error(`saved ${delay} ms after the last key`)
-    await page.waitForTimeout(1500)
-    const saves = sentOf('bundle_save_detail', before).length
-    if (saves !== 1) throw new Error(`${saves} saves for one burst`)
-    if ((await stored()).meta.list_type !== 'Chancery Motion') throw new Error('the list type is not stored')
-    return { pass: true, detail: `one save, ${delay} ms after the last key` }
+    // A key every 60 ms on the page's clock, then the autosave's pause.
+    await expectDebounced(page, calls, 'bundle_save_detail', async () => {
+      for (const key of 'Chancery Motion') {
+        await page.clock.runFor(60)
+        await field.pressSequentially(key)
+      }
+    }, { quietMs: 540, dueMs: 660 })
+    await waitFor(async () => (await stored()).meta.list_type === 'Chancery Motion', 'the list type stored')
+    return true
   })
 
   await h.check('PDFs come in through the browser\'s file dialog and are previewed page by page', async () => {

@@ -21,7 +21,7 @@ await h.main(async () => {
     page.waitForFunction(([n, d]) => {
       const b = [...document.querySelectorAll('[data-testid="data-safety-card"] button')].find((x) => x.textContent?.trim() === n)
       return b && b.disabled === d
-    }, [name, disabled], { timeout: 8_000 })
+    }, [name, disabled], { timeout: 60_000 })
 
   await h.step('the data safety card shows a writable vault', async () => {
     await card.getByText('Vault ready and writable').waitFor()
@@ -88,7 +88,7 @@ await h.main(async () => {
       const token = sessionStorage.getItem('qbr-bridge-token')
       const r = await fetch('/invoke/get_settings', { method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Tollbrae-Token': token }, body: '{}' })
       return (await r.json()).data_safety?.keep_versions === 200
-    }, null, { polling: 300, timeout: 8_000 })
+    }, null, { polling: 300, timeout: 60_000 })
     await card.getByText('(keeping 200 per record)').waitFor()
     return true
   })

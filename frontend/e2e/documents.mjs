@@ -96,7 +96,7 @@ await h.main(async () => {
     await h.actAsWindow(false)
     await page.reload({ waitUntil: 'domcontentloaded' })
     await room.getByRole('button', { name: 'Download all' }).waitFor()
-    const [zip] = await Promise.all([page.waitForEvent('download', { timeout: 15_000 }), room.getByRole('button', { name: 'Download all' }).click()])
+    const [zip] = await Promise.all([page.waitForEvent('download', { timeout: 60_000 }), room.getByRole('button', { name: 'Download all' }).click()])
     if (!zip.suggestedFilename().endsWith('.zip')) throw new Error(`downloaded ${zip.suggestedFilename()}`)
     await h.toast('Documents ZIP downloaded').waitFor()
     const docx = path.join(h.workDir, 'contract-draft.docx')
@@ -104,7 +104,7 @@ await h.main(async () => {
     await h.chooseFiles(() => room.getByRole('button', { name: 'Upload', exact: true }).click(), [docx])
     await h.toast('Document uploaded').first().waitFor()
     const group = room.getByTestId('document-group').filter({ hasText: 'contract-draft' })
-    const [word] = await Promise.all([page.waitForEvent('download', { timeout: 15_000 }), group.getByRole('button', { name: 'Word — amend' }).click()])
+    const [word] = await Promise.all([page.waitForEvent('download', { timeout: 60_000 }), group.getByRole('button', { name: 'Word — amend' }).click()])
     if (!word.suggestedFilename().startsWith('contract-draft')) throw new Error(`downloaded ${word.suggestedFilename()}`)
     return true
   })

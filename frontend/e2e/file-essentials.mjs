@@ -5,12 +5,13 @@
 // neither save undoes the other. A price typed the Irish way is read, one
 // that is not an amount is refused at the field, and a save that fails is
 // shown under the field that was being saved.
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, passPageTime, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('file-essentials', { totalLimitMs: 150_000, pageLimitMs: 15_000 })
 
 await h.main(async () => {
   const page = await h.open()
+  const calls = watchCalls(page)
   await h.skipFirstRun()
   await h.signInSolicitor('Velmor')
   const me = (await h.invoke('get_current_session')).value
@@ -61,12 +62,16 @@ await h.main(async () => {
   })
 
   await h.step('a price that is not an amount is refused at the field and nothing is stored', async () => {
+    await usePageClock(page)
+    const from = calls.sent.length
     await price.fill('4,25')
     await price.blur()
     await page.locator('#fe-price-message').filter({ hasText: 'Enter an amount in euro' }).waitFor()
     if ((await price.getAttribute('aria-invalid')) !== 'true') throw new Error('the field is not marked invalid')
-    await page.waitForTimeout(1_500)
-    if ((await profileNow()).purchase_price !== 425000) throw new Error('the stored price changed')
+    // Well past any save's pause on the page's clock: nothing goes out.
+    await passPageTime(page, calls, 5_000)
+    const saves = calls.sentSince('update_matter', from).length
+    if (saves || (await profileNow()).purchase_price !== 425000) throw new Error(`the stored price changed (${saves} saves)`)
     await price.fill('430,000')
     await price.blur()
     await waitFor(async () => (await profileNow()).purchase_price === 430000, 'the corrected price stored', 8_000)

@@ -57,7 +57,7 @@ await h.main(async () => {
     const heading = page.getByRole('heading', { name: 'Start a new matter' })
     await h.goto('/tools/matter-intake')
     try {
-      await heading.waitFor({ timeout: 5_000 })
+      await heading.waitFor({ timeout: 30_000 })
     } catch {
       h.log(`the intake page did not open (at ${page.url()}); opening it again`)
       await h.goto('/tools/matter-intake')

@@ -15,7 +15,7 @@ import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { writeDocx } from './support/docx.mjs'
 import { axeViolations } from './support/axe.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { expectDebounced, Harness, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('leasehold-mud', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'leasehold-mud'
@@ -31,15 +31,9 @@ await h.main(async () => {
     return
   }
 
-  // Every command the page sends, by name, with when it left.
-  const sent = []
-  page.on('request', (r) => {
-    const m = /\/invoke\/([^?]+)/.exec(r.url())
-    const p = /\/plugin\/([^/?]+)\/([^/?]+)/.exec(r.url())
-    const name = m ? decodeURIComponent(m[1]) : p ? `plugin:${p[1]}|${p[2]}` : null
-    if (name) sent.push({ name, at: Date.now(), body: r.postData() ?? '' })
-  })
-  const sentOf = (name, since = 0) => sent.filter((s) => s.name === name && s.at >= since)
+  // Every command the page sends, by name, in order.
+  const calls = watchCalls(page)
+  const { sentOf } = calls
 
   const created = await h.invoke('create_matter', {
     input: { title: 'Purchase of Apt 12 Riverside', reference: 'LM-12', client_name: 'Siobhán Ní Dhuibhir', profile_id: me?.profileId, matter_type: 'residential_purchase', tool_ids: [TOOL], primary_tool_id: TOOL },
@@ -137,15 +131,15 @@ await h.main(async () => {
   await h.check('autosave goes out 1.5 s after the last edit and a reload loses nothing', async () => {
     await tab('Trackers').click()
     const box = workspace.getByLabel('Share transfer')
-    const firstEdit = Date.now()
-    await box.fill('Stock transfer form')
-    await box.pressSequentially(' sen', { delay: 100 })
-    // Taken before the last key goes out: the save must leave at least 1.5 s after it.
-    const lastEdit = Date.now()
-    await box.press('t')
-    await waitFor(async () => (await stored()).trackers.share_transfer_tracker === 'Stock transfer form sent', 'the tracker to be saved', 15_000)
-    const saves = sentOf('lmud_save_detail', firstEdit)
-    if (saves.length !== 1 || saves[0].at - lastEdit < 1500) throw new Error(`saves after the edit: ${saves.map((s) => s.at - lastEdit).join(', ')} ms`)
+    // Each key a moment after the last on the page's clock; the save 1.5 s after the last key.
+    await expectDebounced(page, calls, 'lmud_save_detail', async () => {
+      await box.fill('Stock transfer form')
+      for (const key of ' sent') {
+        await page.clock.runFor(100)
+        await box.pressSequentially(key)
+      }
+    }, { quietMs: 1_400, dueMs: 1_600 })
+    await waitFor(async () => (await stored()).trackers.share_transfer_tracker === 'Stock transfer form sent', 'the tracker to be saved')
     await page.reload()
     await workspace.getByTestId('lmud-trackers').waitFor()
     if ((await workspace.getByLabel('Share transfer').inputValue()) !== 'Stock transfer form sent') throw new Error('the tracker was lost')
@@ -163,13 +157,12 @@ await h.main(async () => {
     const draft = gen.getByRole('textbox', { name: 'Draft' })
     await draft.click()
     await page.keyboard.press('End')
-    const before = Date.now()
-    await page.keyboard.type('A', { delay: 0 })
-    await page.waitForTimeout(150)
-    await page.keyboard.type('B', { delay: 0 })
-    await page.waitForTimeout(1200)
-    const previews = sentOf('lmud_preview_document', before)
-    if (previews.length !== 1) throw new Error(`${previews.length} previews for two edits`)
+    // Two edits 150 ms apart on the page's clock, then its 400 ms pause: one preview.
+    await expectDebounced(page, calls, 'lmud_preview_document', async () => {
+      await page.keyboard.type('A', { delay: 0 })
+      await page.clock.runFor(150)
+      await page.keyboard.type('B', { delay: 0 })
+    }, { quietMs: 350, dueMs: 450 })
     await gen.getByRole('button', { name: 'Generate document' }).click()
     await h.toast('Document generated — export Word or PDF below').waitFor()
     await gen.getByTestId('lmud-generated').waitFor()
@@ -188,9 +181,8 @@ await h.main(async () => {
     const gen = workspace.getByTestId('lmud-generate')
     await gen.getByRole('tab', { name: 'Custom blank' }).click()
     await gen.getByRole('button', { name: 'Generate custom document' }).click()
-    await h.toast('Document generated — export Word or PDF below').waitFor()
-    const first = (await h.invoke('lmud_list_generated', { matterId })).value
-    if (!first.some((d) => d.title === 'Custom document' && d.category === 'custom_blank')) throw new Error(JSON.stringify(first.map((d) => d.title)))
+    // The document itself, not a toast: the template's generation just before may still show one.
+    await waitFor(async () => (await h.invoke('lmud_list_generated', { matterId })).value.some((d) => d.title === 'Custom document' && d.category === 'custom_blank'), 'the blank custom document')
     await gen.getByLabel('Document title').fill('Deed of covenant — Unit 12')
     await gen.getByRole('button', { name: 'Generate custom document' }).click()
     await waitFor(async () => (await h.invoke('lmud_list_generated', { matterId })).value.some((d) => d.title === 'Deed of covenant — Unit 12'), 'the titled document', 15_000)

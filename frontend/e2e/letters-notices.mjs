@@ -14,7 +14,7 @@
 import { existsSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, passPageTime, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('letters-notices', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'letters-notices'
@@ -37,6 +37,7 @@ await h.main(async () => {
     const m = /\/invoke\/([^/?#]+)/.exec(r.url())
     if (m) calls.push({ name: decodeURIComponent(m[1]), at: Date.now() })
   })
+  const watched = watchCalls(page)
   page.on('response', (r) => {
     const m = /\/invoke\/([^/?#]+)/.exec(r.url())
     if (m && r.status() === 404) unknown.push(decodeURIComponent(m[1]))
@@ -53,12 +54,14 @@ await h.main(async () => {
 
   await h.check('opening the workspace reads the detail and writes nothing until something changes', async () => {
     calls.length = 0
+    await usePageClock(page)
     await h.goto(`/matters/${matterId}/overview?tool=${TOOL}`)
     await workspace.getByText('Recent letters').waitFor()
     await workspace.getByText('No letters generated yet.').waitFor()
     await workspace.getByText('All changes saved').waitFor()
-    // Longer than the autosave pause: a save started by the load itself would show.
-    await page.waitForTimeout(3500)
+    // Past the autosave's pause on the page's clock: a save started by the
+    // load itself would have gone out.
+    await passPageTime(page, watched, 3_500)
     const loaded = calls.some((c) => c.name === 'lng_get_detail')
     const writes = calls.filter((c) => c.name === 'lng_save_detail' || c.name === 'upsert_tool_data')
     return { pass: loaded && writes.length === 0, detail: `read: ${loaded}; writes: ${writes.map((c) => c.name).join(', ') || 'none'}` }

@@ -4,7 +4,7 @@
 // a tool off and sees it leave the tools page; a solicitor cannot switch tools.
 import { writeFileSync } from 'node:fs'
 import path from 'node:path'
-import { Harness } from './support/harness.mjs'
+import { Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('settings', { totalLimitMs: 150_000, pageLimitMs: 20_000, viewport: { width: 1280, height: 900 } })
 // A 2x2 red PNG.
@@ -27,7 +27,7 @@ await h.main(async () => {
       const token = sessionStorage.getItem('qbr-bridge-token')
       const r = await fetch('/invoke/get_settings', { method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Tollbrae-Token': token }, body: '{}' })
       return (await r.json()).firm?.firm_name === 'Harbour & Quay Solicitors'
-    }, null, { polling: 300, timeout: 8_000 })
+    }, null, { polling: 300, timeout: 60_000 })
     return true
   })
 
@@ -35,9 +35,7 @@ await h.main(async () => {
     await page.getByRole('tab', { name: 'Appearance' }).click()
     await page.getByRole('button', { name: 'Emerald' }).click()
     await page.getByRole('button', { name: 'Emerald', pressed: true }).waitFor()
-    await page.waitForTimeout(1_500)
-    const s = await h.invoke('get_settings', {})
-    if (s.value?.appearance?.accent_preset !== 'emerald') throw new Error(`stored accent ${s.value?.appearance?.accent_preset}`)
+    await waitFor(async () => (await h.invoke('get_settings', {})).value?.appearance?.accent_preset === 'emerald', 'the accent stored')
     return true
   })
 
@@ -78,7 +76,7 @@ await h.main(async () => {
     await page.getByRole('heading', { name: 'Stamp Duty', exact: false }).first().waitFor()
     await h.goto('/settings?tab=tools')
     await page.getByRole('switch', { name: /Stamp Duty/ }).click()
-    await page.waitForTimeout(1_600)
+    await waitFor(async () => (await h.invoke('get_settings', {})).value?.tools?.enabled?.['stamp-duty'] === false, 'the switch stored')
     await h.goto('/tools')
     await page.getByRole('heading', { name: 'Tools', level: 1 }).waitFor()
     await page.getByRole('heading', { name: 'Conveyancing' }).waitFor()

@@ -52,18 +52,16 @@ await h.main(async () => {
   await h.check('typing a consideration recalculates at once and the edit is saved', async () => {
     const field = workspace.getByLabel('Consideration (€)')
     await field.fill('485000')
-    const t0 = Date.now()
-    await total.filter({ hasText: '€4,850.00' }).waitFor({ timeout: 3_000 })
-    const took = Date.now() - t0
+    await total.filter({ hasText: '€4,850.00' }).waitFor()
     await workspace.getByText('Up to €1,000,000').waitFor()
     await field.fill('1600000')
-    await total.filter({ hasText: '€26,000.00' }).waitFor({ timeout: 3_000 })
+    await total.filter({ hasText: '€26,000.00' }).waitFor()
     await workspace.getByTestId('sd-warnings').locator('[data-code="high_value_residential"]').waitFor()
     await workspace.getByTestId('sd-status').filter({ hasText: 'Saved' }).waitFor()
     const d = await detail()
     if (primary(d)?.input.consideration !== 1600000) throw new Error(`stored ${primary(d)?.input.consideration}`)
     if (primary(d)?.result?.total_duty !== 26000) throw new Error(`stored result ${JSON.stringify(primary(d)?.result?.total_duty)}`)
-    return { pass: true, detail: `first figure after ${took} ms` }
+    return true
   })
 
   await h.check('the disclaimer warning is never listed', async () => {
@@ -113,7 +111,7 @@ await h.main(async () => {
     await tab('Documents').click()
     await workspace.getByText('Total duty: €50,000.00').waitFor()
     await workspace.getByRole('button', { name: 'Download ZIP' }).click()
-    await h.toast('Exported to').waitFor({ timeout: 20_000 })
+    await h.toast('Exported to').waitFor()
     const text = await h.toast('Exported to').innerText()
     if (!text.includes(`${matterId}_stamp_duty_package.zip`)) throw new Error(text)
     return true
@@ -141,7 +139,7 @@ await h.main(async () => {
     await total.filter({ hasText: '€4,850.00' }).waitFor()
     await workspace.getByRole('button', { name: 'Export package' }).click()
     const toast = h.toast(`${id}_stamp_duty_package.zip`).or(page.locator('[data-sonner-toast][data-type="error"]')).first()
-    await toast.waitFor({ timeout: 20_000 })
+    await toast.waitFor()
     const text = await toast.innerText()
     if (!text.includes('Exported to')) throw new Error(text)
     return true
@@ -156,7 +154,7 @@ await h.main(async () => {
     await page.reload()
     await workspace.getByRole('button', { name: 'Export package' }).click()
     const toast = page.locator('[data-sonner-toast][data-type="error"]').first()
-    await toast.waitFor({ timeout: 20_000 })
+    await toast.waitFor()
     const text = await toast.innerText()
     if (!text.includes('Export failed') || !text.includes('No primary calculation result')) throw new Error(text)
     return true

@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process'
 import { cpSync, existsSync, mkdirSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
-import { focusIsVisible, freePort, Harness, MASTER_PIN } from './support/harness.mjs'
+import { focusIsVisible, freePort, Harness, passPageTime, MASTER_PIN, usePageClock, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('startup', { totalLimitMs: 170_000, pageLimitMs: 20_000 })
 const BOOT_KEY = 'qbr-sync-bootstrap-v1'
@@ -28,6 +28,7 @@ await h.main(async () => {
   }
   const syncRuns = []
   page.on('request', (r) => { if (r.url().includes('/invoke/trigger_sync')) syncRuns.push(r.url()) })
+  const calls = watchCalls(page)
 
   // The first installation: two matters written into the shared folder.
   await h.skipFirstRun()
@@ -126,7 +127,7 @@ await h.main(async () => {
     const answered = page.waitForResponse((r) => r.url().includes('/invoke/trigger_sync'))
     await page.reload()
     const summary = (await (await answered).json()).last_import_summary
-    await h.toast('Sync complete — 2 matters imported, 1 export copied').waitFor({ timeout: 5_000 }).catch(() => {
+    await h.toast('Sync complete — 2 matters imported, 1 export copied').waitFor().catch(() => {
       throw new Error(`no toast for the summary ${JSON.stringify(summary)}`)
     })
     const listed = await h.invoke('list_matters', { query: { include_all_profiles: true } })
@@ -141,9 +142,12 @@ await h.main(async () => {
 
   await h.step('a reload in the same run does not sync again', async () => {
     syncRuns.length = 0
+    await usePageClock(page)
     await page.reload()
     await page.getByRole('navigation', { name: 'Main' }).waitFor()
-    await page.waitForTimeout(1500)
+    // Well past the start-up's own pauses on the page's clock: a sync it
+    // started would have gone out by then.
+    await passPageTime(page, calls, 5_000)
     if (syncRuns.length !== 0) throw new Error(`${syncRuns.length} more syncs`)
     return true
   })

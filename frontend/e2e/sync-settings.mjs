@@ -10,7 +10,7 @@ import { createServer } from 'node:http'
 import { existsSync, mkdirSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
-import { focusIsVisible, Harness, waitFor } from './support/harness.mjs'
+import { expectDebounced, focusIsVisible, Harness, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('sync-settings', { totalLimitMs: 170_000, pageLimitMs: 20_000 })
 
@@ -53,8 +53,7 @@ await h.main(async () => {
   const folder = path.join(h.workDir, 'OneDrive', 'Tollbrae')
   mkdirSync(folder, { recursive: true })
   const stored = async () => (await h.invoke('get_settings', {})).value
-  const saves = []
-  page.on('request', (r) => { if (r.url().includes('/save_settings')) saves.push(r.postData() ?? '') })
+  const calls = watchCalls(page)
 
   await h.goto('/settings?tab=sync')
   const tab = page.getByTestId('cloud-sync-tab')
@@ -77,29 +76,27 @@ await h.main(async () => {
   })
 
   await h.step('typing a sync folder saves it once, after typing pauses', async () => {
-    saves.length = 0
     const field = page.locator('#sync_folder')
     await field.click()
-    await field.pressSequentially(folder, { delay: 15 })
-    await page.waitForTimeout(300)
-    if (saves.length !== 0) throw new Error(`${saves.length} save(s) while typing`)
-    for (let i = 0; i < 40 && (await stored()).sync?.folder_path !== folder; i++) await page.waitForTimeout(150)
-    const s = await stored()
-    if (s.sync?.folder_path !== folder) throw new Error(`stored folder ${JSON.stringify(s.sync?.folder_path)}`)
-    await page.waitForTimeout(1500)
-    if (saves.length !== 1) throw new Error(`${saves.length} saves for one typed path`)
+    // A key every 15 ms on the page's clock, then the settings' 1 s pause.
+    await expectDebounced(page, calls, 'save_settings', async () => {
+      for (const key of folder) {
+        await page.clock.runFor(15)
+        await field.pressSequentially(key)
+      }
+    }, { quietMs: 900, dueMs: 1_100 })
+    await waitFor(async () => (await stored()).sync?.folder_path === folder, 'the folder stored')
     return true
   })
 
   await h.step('switching cloud sync on stores it and enables "Sync now"', async () => {
     await page.getByRole('switch', { name: 'Enable cloud sync' }).click()
     await page.getByRole('switch', { name: 'Enable cloud sync', checked: true }).waitFor()
-    for (let i = 0; i < 40 && (await stored()).cloud_sync_enabled !== true; i++) await page.waitForTimeout(150)
-    if ((await stored()).cloud_sync_enabled !== true) throw new Error('cloud sync not stored on')
+    await waitFor(async () => (await stored()).cloud_sync_enabled === true, 'cloud sync stored on')
     await page.waitForFunction(() => {
       const b = [...document.querySelectorAll('[data-testid="folder-mirror-card"] button')].find((x) => x.textContent?.trim() === 'Sync now')
       return b && !b.disabled
-    }, null, { timeout: 8_000 })
+    }, null, { timeout: 60_000 })
     return true
   })
 

@@ -10,13 +10,14 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/undertakings-register.mjs
 import { existsSync } from 'node:fs'
 import { axeViolations } from './support/axe.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { Harness, passPageTime, usePageClock, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('undertakings', { totalLimitMs: 300_000 })
 const TOOL = 'undertakings-register'
 
 await h.main(async () => {
   const page = await h.open()
+  const calls = watchCalls(page)
   await h.skipFirstRun()
   await h.signInSolicitor()
   const me = (await h.invoke('get_current_session')).value
@@ -191,14 +192,18 @@ await h.main(async () => {
     if (!other.ok) throw new Error(other.error)
     const id = other.value.id
     const undertakings = async () => (await h.invoke('ur_get_detail', { matterId: id })).value?.undertakings ?? []
+    await usePageClock(page)
     await h.goto(`/matters/${id}/entry?tool=${TOOL}`)
+    const from = calls.sent.length
     await workspace.getByRole('button', { name: 'Create undertaking' }).click()
     const title = workspace.getByLabel('Title', { exact: true })
     await title.waitFor()
     if ((await title.inputValue()) !== '') throw new Error(`title "${await title.inputValue()}"`)
     if ((await workspace.getByLabel('Counterparty').inputValue()) !== '') throw new Error('the counterparty was filled in')
-    await page.waitForTimeout(1_000)
-    if ((await undertakings()).length !== 0) throw new Error('an undertaking was stored before anything was typed')
+    // Well past the form's autosave pause on the page's clock: nothing is written.
+    await passPageTime(page, calls, 5_000)
+    const writes = calls.sent.slice(from).filter((c) => /^ur_(create|save|update|upsert)/.test(c.name)).map((c) => c.name)
+    if (writes.length || (await undertakings()).length !== 0) throw new Error(`written before anything was typed: ${writes.join(', ') || 'a stored undertaking'}`)
     await title.fill('To discharge the existing mortgage')
     await waitFor(async () => (await undertakings()).length === 1, 'the typed undertaking to be stored')
     const [u] = await undertakings()

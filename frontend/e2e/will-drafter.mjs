@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Browser test of the will drafter on a fresh data folder: a will matter's
 // workspace opens on the default draft; the wizard refuses "Continue" without
-// the testator's name; an edit is stored once, 1.5 s after it was made;
+// the testator's name; an edit is stored once, 1.5 s after it was made (on
+// the page's clock, which the script holds and moves);
 // three completed steps show 38% on the overview; the assets, planning,
 // intestacy and execution tabs show the draft; a version is saved and
 // restored. Then the documents: a template is picked, its preview follows an
@@ -19,7 +20,7 @@ import { existsSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { writeDocx } from './support/docx.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { expectDebounced, Harness, waitFor, watchCalls } from './support/harness.mjs'
 
 const h = new Harness('will-drafter', { totalLimitMs: 300_000, pageLimitMs: 20_000 })
 const TOOL = 'will-drafter'
@@ -41,14 +42,8 @@ await h.main(async () => {
   await page.reload()
   await h.signInIfAsked()
 
-  // Every command the page sends, by name, with when it left.
-  const sent = []
-  page.on('request', (r) => {
-    const m = /\/invoke\/([^?]+)/.exec(r.url())
-    if (m) sent.push({ name: decodeURIComponent(m[1]), at: Date.now(), body: r.postData() ?? '' })
-  })
-  const sentOf = (name, since = 0) => sent.filter((s) => s.name === name && s.at >= since)
-
+  // Every command the page sends, by name, in order.
+  const calls = watchCalls(page)
   const me = (await h.invoke('get_current_session')).value
   const created = await h.invoke('create_matter', {
     input: { title: 'Will and estate planning', reference: 'WD-1', profile_id: me?.profileId, matter_type: 'will_estate_planning', tool_ids: [TOOL], primary_tool_id: TOOL },
@@ -86,19 +81,10 @@ await h.main(async () => {
   })
 
   await h.check('an edit is stored once, 1.5 s after it was made', async () => {
-    const before = Date.now()
-    await workspace.getByLabel('Full name').fill('Seán Byrne')
-    const edited = Date.now()
-    await waitFor(async () => sentOf('wd_save_detail', before).length > 0, 'the save', 10_000)
-    const first = sentOf('wd_save_detail', before)[0]
-    const delay = first.at - edited
-    if (delay < 1400) throw new Error(`saved ${delay} ms after the edit`)
-    if (!first.body.includes('Seán Byrne')) throw new Error('the save did not carry the name')
-    await page.waitForTimeout(2500)
-    const saves = sentOf('wd_save_detail', before).length
-    if (saves !== 1) throw new Error(`${saves} saves for one edit`)
-    if ((await stored()).testator.full_name !== 'Seán Byrne') throw new Error('the name is not stored')
-    return { pass: true, detail: `saved after ${delay} ms` }
+    const save = await expectDebounced(page, calls, 'wd_save_detail', () => workspace.getByLabel('Full name').fill('Seán Byrne'), { quietMs: 1_400, dueMs: 1_600 })
+    if (!save.body.includes('Seán Byrne')) throw new Error('the save did not carry the name')
+    await waitFor(async () => (await stored()).testator.full_name === 'Seán Byrne', 'the name stored')
+    return true
   })
 
   await h.check('three completed steps show 38% on the overview', async () => {
@@ -199,14 +185,8 @@ await h.main(async () => {
     const draft = gen.getByRole('textbox', { name: 'Draft' })
     await draft.click()
     await page.keyboard.press('Control+End')
-    const typed = Date.now()
-    await page.keyboard.type(' Codicil QZX', { delay: 0 })
-    const done = Date.now()
-    await frame.getByText(/Codicil QZX/).waitFor({ timeout: 10_000 })
-    const previews = sentOf('wd_preview_document', typed)
-    if (previews.length < 1) throw new Error('no preview was asked for')
-    const waited = previews[0].at - done
-    if (waited < 350) throw new Error(`the preview left ${waited} ms after the last key`)
+    await expectDebounced(page, calls, 'wd_preview_document', () => page.keyboard.type(' Codicil QZX', { delay: 0 }), { quietMs: 350, dueMs: 450 })
+    await frame.getByText(/Codicil QZX/).waitFor()
     await gen.getByRole('button', { name: 'Generate document' }).click()
     await h.toast('Document generated — export Word or PDF below').waitFor()
     const docs = await generated()
@@ -217,7 +197,7 @@ await h.main(async () => {
     await gen.getByTestId('wd-generated').getByRole('button', { name: 'Save as Word document' }).click()
     await h.toast(`Saved to ${target}`).waitFor()
     if (!existsSync(target)) throw new Error('the copy was not written')
-    return { pass: true, detail: `preview ${waited} ms after the last key` }
+    return true
   })
 
   await h.check('axe finds nothing on the Generate tab', async () => {
@@ -231,9 +211,9 @@ await h.main(async () => {
     await gen.getByLabel('Document title').fill('Letter to executors')
     await gen.getByLabel('Insert field').selectOption('executor_names')
     await gen.getByRole('button', { name: 'Generate custom document' }).click()
-    await h.toast('Document generated — export Word or PDF below').waitFor()
-    const doc = (await generated()).find((d) => d.title === 'Letter to executors')
-    if (!doc || doc.category !== 'custom_blank') throw new Error('no custom document')
+    // The document itself, not a toast: the template's generation just before may still show one.
+    const doc = await waitFor(async () => (await generated()).find((d) => d.title === 'Letter to executors'), 'the custom document generated')
+    if (doc.category !== 'custom_blank') throw new Error(`the custom document is filed as ${doc.category}`)
     if (!doc.merged_text.includes('Mary Byrne')) throw new Error(`the inserted field was not filled: ${doc.merged_text}`)
     return true
   })
@@ -255,8 +235,8 @@ await h.main(async () => {
     await gen.getByRole('tab', { name: 'From template' }).click().catch(() => {})
     await gen.getByRole('button', { name: /^Codicil to existing will/ }).first().click()
     await gen.getByRole('button', { name: 'Generate document' }).click()
-    await h.toast('Document generated — export Word or PDF below').waitFor()
-    const doc = (await generated()).find((d) => d.title === 'Codicil to existing will')
+    // The document itself, not a toast: an earlier generation's toast may still show.
+    const doc = await waitFor(async () => (await generated()).find((d) => d.title === 'Codicil to existing will'), 'the codicil generated')
     if (!doc?.merged_text.includes('Codicil of Seán Byrne') || !doc.merged_text.includes('Executors: Mary Byrne')) throw new Error(`filled: ${doc?.merged_text}`)
     return true
   })

@@ -55,17 +55,15 @@ Result<void> write_new_private_file(const fs::path& target, std::string_view byt
     return {};
 }
 
-Result<void> write_file_replacing_with_mode(const fs::path& target, std::string_view bytes, unsigned mode) {
-    fs::path tmp = target;
-    tmp += ".tb-part";
-    auto fail = [&](int err) -> AppError {
+int write_flushed_file(const fs::path& path, std::string_view bytes, int extra_flags, unsigned mode) {
+    auto fail = [&](int err) {
         std::error_code ignore;
-        fs::remove(tmp, ignore);
-        return io_error_from_errno(err ? err : EIO);
+        fs::remove(path, ignore);
+        return err ? err : EIO;
     };
     errno = 0;
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0) return io_error_from_errno(errno ? errno : EIO);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | extra_flags, static_cast<mode_t>(mode));
+    if (fd < 0) return errno ? errno : EIO;
     // A working file left by an earlier run keeps its own mode through O_TRUNC
     // (best effort, as for folders: not every file system keeps modes).
     if (mode != 0666) ::fchmod(fd, static_cast<mode_t>(mode));
@@ -79,7 +77,19 @@ Result<void> write_file_replacing_with_mode(const fs::path& target, std::string_
         return fail(err);
     }
     if (::close(fd) != 0) return fail(errno);
-    if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
+    return 0;
+}
+
+Result<void> write_file_replacing_with_mode(const fs::path& target, std::string_view bytes, unsigned mode) {
+    fs::path tmp = target;
+    tmp += ".tb-part";
+    if (int err = write_flushed_file(tmp, bytes, O_TRUNC, mode)) return io_error_from_errno(err);
+    if (std::rename(tmp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        std::error_code ignore;
+        fs::remove(tmp, ignore);
+        return io_error_from_errno(err ? err : EIO);
+    }
     return {};
 }
 

@@ -26,6 +26,12 @@ Result<void> write_new_private_file(const std::filesystem::path& target, std::st
 Result<void> write_file_replacing_with_mode(const std::filesystem::path& target, std::string_view bytes,
                                             unsigned mode);
 
+// Creates `path` (open flags O_WRONLY | O_CREAT | `extra_flags`; made `mode`
+// exactly unless it is 0666, which leaves it to the umask), writes all of
+// `bytes` and flushes them to disk: 0, or the errno of the failure, after
+// which the file is removed. What every whole-file writer here shares.
+int write_flushed_file(const std::filesystem::path& path, std::string_view bytes, int extra_flags, unsigned mode);
+
 // Writes all of `bytes` to `fd`, continuing short writes and retrying
 // interrupted ones: 0, or the errno of the failure (EIO for a write of nothing).
 int write_whole(int fd, std::string_view bytes);

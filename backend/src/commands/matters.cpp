@@ -18,6 +18,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/engagement_notice.hpp"
 #include "services/read_db.hpp"
 #include "services/session.hpp"
 
@@ -81,22 +82,29 @@ void remove_new_matter_folder(const AppState& state, const std::string& matter_i
     std::filesystem::remove_all(folder, ec);
 }
 
+// The matter's rows commit in one short transaction; its engagement notice
+// (the office suite's conversion, the longest part of a create) is made
+// afterwards without the writer and filed in a transaction of its own, so a
+// save elsewhere waits only for the rows. The notice never decides the
+// create: when it fails, whatever it filed is undone, its stored copies
+// too, and the matter stands.
 Result<Matter> create_matter(AppState& state, matter::CreateMatterInput input) {
-    TB_TRY(auto db, state.lock_db());
     std::string new_id;
-    auto r = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Matter> {
-        TB_TRY(Matter m, repo::create_matter_record(c, input));
-        new_id = m.id;
-        // The engagement notice never decides the create: whatever it wrote
-        // before failing is undone, its stored copies too, and the matter stands.
-        TB_TRY(bool filed, db::in_contained_savepoint(c, "matters", [&](db::Connection& conn) {
-                   return repo::create_engagement_notice(conn, state, m, input.profile_id);
-               }));
-        if (!filed) remove_new_matter_folder(state, m.id);
-        TB_TRY_VOID(announce(c, state, m.id, "create", &m));
-        return m;
-    });
-    if (!r.ok()) remove_new_matter_folder(state, new_id);
+    Result<Matter> r = [&]() -> Result<Matter> {
+        TB_TRY(auto db, state.lock_db());
+        return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Matter> {
+            TB_TRY(Matter m, repo::create_matter_record(c, input));
+            new_id = m.id;
+            TB_TRY_VOID(announce(c, state, m.id, "create", &m));
+            return m;
+        });
+    }();
+    if (!r.ok()) {
+        remove_new_matter_folder(state, new_id);
+        return r;
+    }
+    if (!engagement::file_engagement_notice(state, r.value(), input.profile_id))
+        remove_new_matter_folder(state, new_id);
     return r;
 }
 

@@ -9,19 +9,17 @@ namespace tb {
 
 namespace {
 
-// One transaction: a load that fails part-way leaves no half-made
-// demonstration matter behind. The sample loaders announce their own changes
-// quietly, so the page hears the outbox's count once, after the commit.
+// The load takes the writer in short pieces of its own (see load_demo_pack),
+// so saves go on while it runs. The sample loaders announce their own
+// changes quietly, so the page hears the outbox's count once, at the end.
 Result<showcase::ShowcaseLoadReport> showcase_load_pack(AppState& state) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<showcase::ShowcaseLoadReport> {
-        TB_TRY(auto report, showcase::load_demo_pack(c, state));
-        if (cloud_sync_enabled(c)) {
-            TB_TRY(auto pending, c.scalar_int("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"));
-            c.after_commit([&state, pending] { state.sync_events().outbox_changed(pending); });
-        }
-        return report;
-    });
+    TB_TRY(auto report, showcase::load_demo_pack(state));
+    TB_TRY(auto db, read_db(state));
+    if (cloud_sync_enabled(db.conn())) {
+        TB_TRY(auto pending, db->scalar_int("SELECT COUNT(*) FROM sync_outbox WHERE status = 'pending'"));
+        state.sync_events().outbox_changed(pending);
+    }
+    return report;
 }
 
 Result<showcase::ShowcaseStatus> showcase_get_status(AppState& state) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/error.hpp"
+#include "base/fair_mutex.hpp"
 #include "db/sqlite.hpp"
 
 namespace tb {
@@ -53,7 +54,7 @@ private:
 // for the rest of the process.
 class DbGuard {
 public:
-    DbGuard(std::unique_lock<std::mutex> lock, db::Connection& conn, std::atomic<bool>& poisoned)
+    DbGuard(std::unique_lock<FairMutex> lock, db::Connection& conn, std::atomic<bool>& poisoned)
         : lock_(std::move(lock)), conn_(&conn), poisoned_(&poisoned), uncaught_(std::uncaught_exceptions()) {}
     DbGuard(DbGuard&& o) noexcept
         : lock_(std::move(o.lock_)), conn_(o.conn_), poisoned_(o.poisoned_), uncaught_(o.uncaught_) {
@@ -66,7 +67,7 @@ public:
     db::Connection* operator->() { return conn_; }
 
 private:
-    std::unique_lock<std::mutex> lock_;
+    std::unique_lock<FairMutex> lock_;
     db::Connection* conn_;
     std::atomic<bool>* poisoned_;
     int uncaught_;
@@ -87,7 +88,9 @@ public:
     EventBus& events() { return *events_; }
     SyncEventSink& sync_events() { return *sync_events_; }
 
-    // Locks the database; "Database lock poisoned" once a fault escaped a command.
+    // Locks the database, in the order callers asked: a save waits for the
+    // piece of long work under way, not for every piece after it. "Database
+    // lock poisoned" once a fault escaped a command.
     Result<DbGuard> lock_db();
     bool db_poisoned() const { return poisoned_; }
 
@@ -98,7 +101,7 @@ private:
     std::filesystem::path data_dir_;
     std::shared_ptr<EventBus> events_;
     std::shared_ptr<SyncEventSink> sync_events_;
-    std::mutex db_mutex_;
+    FairMutex db_mutex_;
     std::atomic<bool> poisoned_{false};
     std::unique_ptr<db::Connection> conn_;
     mutable std::mutex session_mutex_;

@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 #include "services/docgen/office_convert.hpp"
+#include "support/processes.hpp"
 
 using namespace tb::docgen;
 namespace fs = std::filesystem;
@@ -66,16 +70,38 @@ TEST_F(FakeOffice, SuccessfulConversionAnswersThePdfAndUsesAPrivateProfile) {
     EXPECT_NE(args.find("--convert-to pdf"), std::string::npos);
 }
 
-TEST_F(FakeOffice, HungConversionIsKilledWithinTheLimit) {
-    script("sleep 30 & sleep 30");
+// A run past its limit is stopped with everything it started: the suite and
+// the process it left running are gone when the error is answered.
+TEST_F(FakeOffice, HungConversionIsKilledWithEverythingItStarted) {
+    const std::string pids = (dir / "pids").string();
+    script("echo $$ > '" + pids + "'; sleep 300 & echo $! >> '" + pids + "'; sleep 300");
     OfficeConvertOptions opts;
     opts.timeout = std::chrono::milliseconds(500);
-    auto start = std::chrono::steady_clock::now();
     auto r = convert_docx_to_pdf(docx(), opts);
-    auto took = std::chrono::steady_clock::now() - start;
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message().rfind("LibreOffice PDF conversion timed out", 0), 0u) << r.error().message();
-    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_TRUE(tbtest::processes_end(pids));
+}
+
+// Many Word files of one folder go through one run of the suite; a file it
+// did not convert is answered as none, the others with their own PDFs.
+TEST_F(FakeOffice, ManyFilesAreConvertedInOneRun) {
+    for (const char* name : {"one", "two", "skip"}) std::ofstream(dir / "work" / (std::string(name) + ".docx")) << name;
+    script("echo run >> \"$(dirname \"$0\")/runs.txt\"\n"
+           "out=''; prev=''\n"
+           "for a; do [ \"$prev\" = --outdir ] && out=\"$a\"; prev=\"$a\"; done\n"
+           "for a; do case \"$a\" in *skip.docx) ;; *.docx) n=$(basename \"$a\" .docx); "
+           "printf '%%PDF-1.4 %s' \"$n\" > \"$out/$n.pdf\";; esac; done");
+    std::ofstream(dir / "work" / "skip.pdf") << "%PDF-1.4 stale";
+    auto r = convert_docx_files_to_pdf({dir / "work" / "one.docx", dir / "work" / "two.docx", dir / "work" / "skip.docx"});
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(r.value(), (std::vector<std::optional<std::string>>{"%PDF-1.4 one", "%PDF-1.4 two", std::nullopt}));
+    std::ifstream runs(dir / "runs.txt");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(runs)), {}), "run\n");
+    fs::create_directories(dir / "elsewhere");
+    std::ofstream(dir / "elsewhere" / "three.docx") << "three";
+    EXPECT_EQ(convert_docx_files_to_pdf({dir / "work" / "one.docx", dir / "elsewhere" / "three.docx"}).error().message(),
+              "The Word files converted together must lie in one folder");
 }
 
 TEST_F(FakeOffice, FailedConversionReportsStandardError) {

@@ -1,5 +1,7 @@
 // A conversion whose office suite hangs is stopped at its time limit and
-// reported, and commands keep being answered meanwhile and afterwards.
+// reported, and commands keep being answered meanwhile and afterwards. What
+// happens while the suite hangs is seen in order (a stand-in suite holds
+// until the test lets it go), never by the clock.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -8,48 +10,59 @@
 
 #include "matters/matters_fixture.hpp"
 #include "services/docgen/office_convert.hpp"
+#include "support/held_office.hpp"
+#include "support/processes.hpp"
 
 namespace tbtest {
 namespace {
 
 namespace fs = std::filesystem;
 
-class HungConversion : public MattersFixture {
-protected:
-    std::optional<std::string> old_env_;
-    void SetUp() override {
-        MattersFixture::SetUp();
-        if (const char* v = std::getenv("TOLLBRAE_SOFFICE")) old_env_ = v;
-        auto script = dir_.path() / "soffice";
-        std::ofstream(script) << "#!/bin/sh\nsleep 30 & sleep 30\n";
-        fs::permissions(script, fs::perms::owner_all);
-        ::setenv("TOLLBRAE_SOFFICE", script.c_str(), 1);
+// TOLLBRAE_SOFFICE names `program` while in scope.
+struct ScopedSoffice {
+    std::optional<std::string> old;
+    explicit ScopedSoffice(const fs::path& program) {
+        if (const char* v = std::getenv("TOLLBRAE_SOFFICE")) old = v;
+        ::setenv("TOLLBRAE_SOFFICE", program.c_str(), 1);
     }
-    void TearDown() override {
-        if (old_env_) ::setenv("TOLLBRAE_SOFFICE", old_env_->c_str(), 1);
+    ~ScopedSoffice() {
+        if (old) ::setenv("TOLLBRAE_SOFFICE", old->c_str(), 1);
         else ::unsetenv("TOLLBRAE_SOFFICE");
     }
 };
 
-TEST_F(HungConversion, IsStoppedWithinTheLimitAndCommandsAreStillAnswered) {
+class HungConversion : public MattersFixture {};
+
+TEST_F(HungConversion, CommandsAreAnsweredWhileTheSuiteHangs) {
     auto docx = dir_.path() / "letter.docx";
     std::ofstream(docx) << "docx";
+    HeldOffice office(dir_.path());
+    auto pending = std::async(std::launch::async, [&] { return tb::docgen::convert_docx_to_pdf(docx); });
+    ASSERT_TRUE(office.wait_started());
+    // While the suite holds, other commands get their answers.
+    auto during = call("pipeline_get_conveyancing", json::object());
+    office.release();
+    EXPECT_TRUE(during.ok) << during.error_text();
+    ASSERT_TRUE(pending.get().ok());
+    EXPECT_EQ(office.log(), "run\nreleased\n");
+}
+
+TEST_F(HungConversion, IsStoppedAtItsLimitAndCommandsAreAnsweredAfterwards) {
+    auto docx = dir_.path() / "letter.docx";
+    std::ofstream(docx) << "docx";
+    const std::string pids = (dir_.path() / "pids").string();
+    auto script = dir_.path() / "soffice";
+    std::ofstream(script) << "#!/bin/sh\necho $$ > '" << pids << "'\nsleep 300 & echo $! >> '" << pids
+                          << "'\nsleep 300\n";
+    fs::permissions(script, fs::perms::owner_all);
+    ScopedSoffice use(script);
     tb::docgen::OfficeConvertOptions opts;
     opts.timeout = std::chrono::milliseconds(800);
-    auto start = std::chrono::steady_clock::now();
-    auto pending = std::async(std::launch::async, [&] { return tb::docgen::convert_docx_to_pdf(docx, opts); });
-
-    // While the suite hangs, another command gets its answer.
-    auto during = call("pipeline_get_conveyancing", json::object());
-    EXPECT_TRUE(during.ok) << during.error_text();
-    EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
-
-    ASSERT_EQ(pending.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    auto r = pending.get();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    auto r = tb::docgen::convert_docx_to_pdf(docx, opts);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message().rfind("LibreOffice PDF conversion timed out", 0), 0u) << r.error().message();
     EXPECT_FALSE(fs::exists(dir_.path() / "letter.pdf"));
+    EXPECT_TRUE(processes_end(pids));
 
     auto after = call("pipeline_get_conveyancing", json::object());
     EXPECT_TRUE(after.ok) << after.error_text();

@@ -179,18 +179,21 @@ TEST_F(Matters, FailedCreateLeavesNothingAndKeepsTheReferenceNumber) {
 // Files the engagement notice as a real stored document of the new matter,
 // then answers `outcome`.
 void file_notice_then(const std::filesystem::path& source, tb::Result<void> outcome) {
-    tb::repo::set_engagement_notice_filer([source, outcome](tb::db::Connection& c, tb::AppState& st,
-                                                            const tb::matter::Matter& m,
-                                                            const std::string&) -> tb::Result<void> {
-        tb::repo::ArchiveMatterFileFromExportInput in;
-        in.matter_id = m.id;
-        in.source_path = source.string();
-        in.file_name = "Engagement_notice.pdf";
-        in.category = "correspondence";
-        in.source_tool = "official-forms";
-        TB_TRY_VOID(tb::repo::register_export_file(c, st.data_dir(), in));
-        return outcome;
-    });
+    tb::repo::set_engagement_notice_filer(
+        [source, outcome](tb::AppState& st, const tb::matter::Matter& m,
+                          const std::string&) -> tb::Result<std::optional<tb::repo::EngagementNoticeStore>> {
+            tb::repo::EngagementNoticeStore store = [source, outcome, &st, m](tb::db::Connection& c) -> tb::Result<void> {
+                tb::repo::ArchiveMatterFileFromExportInput in;
+                in.matter_id = m.id;
+                in.source_path = source.string();
+                in.file_name = "Engagement_notice.pdf";
+                in.category = "correspondence";
+                in.source_tool = "official-forms";
+                TB_TRY_VOID(tb::repo::register_export_file(c, st.data_dir(), in));
+                return outcome;
+            };
+            return std::optional<tb::repo::EngagementNoticeStore>{std::move(store)};
+        });
 }
 
 std::size_t files_under(const std::filesystem::path& folder) {
@@ -766,12 +769,16 @@ TEST_F(Matters, EngagementNoticeNeverDecidesTheCreate) {
     // matter stays. One that succeeds keeps its row.
     bool fail_it = true;
     tb::repo::set_engagement_notice_filer(
-        [&](tb::db::Connection& c, tb::AppState&, const tb::matter::Matter& m, const std::string&) -> tb::Result<void> {
-            TB_TRY_VOID(c.execute("INSERT INTO matter_files (id, matter_id, file_name, file_path, created_at, "
-                                  "updated_at) VALUES (?1, ?2, 'Engagement_notice.pdf', 'p', 't', 't')",
-                                  "f-" + m.id, m.id));
-            if (fail_it) return tb::AppError::other("form not available");
-            return {};
+        [&](tb::AppState&, const tb::matter::Matter& m,
+            const std::string&) -> tb::Result<std::optional<tb::repo::EngagementNoticeStore>> {
+            tb::repo::EngagementNoticeStore store = [&, m](tb::db::Connection& c) -> tb::Result<void> {
+                TB_TRY_VOID(c.execute("INSERT INTO matter_files (id, matter_id, file_name, file_path, created_at, "
+                                      "updated_at) VALUES (?1, ?2, 'Engagement_notice.pdf', 'p', 't', 't')",
+                                      "f-" + m.id, m.id));
+                if (fail_it) return tb::AppError::other("form not available");
+                return {};
+            };
+            return std::optional<tb::repo::EngagementNoticeStore>{std::move(store)};
         });
     auto first = create_simple("First");
     fail_it = false;

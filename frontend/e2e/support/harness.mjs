@@ -25,10 +25,18 @@ const repo = path.resolve(here, '..', '..', '..')
 export const serverBin = process.env.TOLLBRAE_BIN || path.join(repo, 'build', 'tollbrae')
 export const chromiumBin = process.env.CHROMIUM_BIN || '/usr/bin/chromium'
 
-const SERVER_START_LIMIT_MS = 30_000
-const BROWSER_START_LIMIT_MS = 30_000
+// Every limit here only stops a script that hangs; none measures speed. On a
+// machine at full load (two cores running every suite side by side) a page
+// action, a start or a whole script can take several times what it takes on
+// a quiet one, so the limits leave room for that: a script's own figures are
+// raised to these floors, and its whole-script limit is allowed
+// TOTAL_LIMIT_ROOM times over.
+const SERVER_START_LIMIT_MS = 120_000
+const BROWSER_START_LIMIT_MS = 120_000
 const SERVER_STOP_GRACE_MS = 5_000
-export const PAGE_LIMIT_MS = 10_000
+export const PAGE_LIMIT_MS = 60_000
+const WAIT_LIMIT_FLOOR_MS = 60_000
+const TOTAL_LIMIT_ROOM = 3
 const URL_LINE = /^http:\/\/127\.0\.0\.1:(\d+)\/\?token=([^\s&#]+)$/
 // --user-data-dir comes from launchPersistentContext; headless mode is asked
 // for both ways so the flag is there whatever the driver adds.
@@ -76,8 +84,13 @@ export function invoke(page, command, args = {}) {
   )
 }
 
-/** Polls until `fn` returns a truthy value (or throws after `limitMs`). */
-export async function waitFor(fn, what, limitMs = 10_000) {
+/**
+ * Polls until `fn` returns a truthy value (or throws once `limitMs`, raised to
+ * the floor a loaded machine needs, has passed): a wait for a state, never a
+ * measure of time.
+ */
+export async function waitFor(fn, what, limitMs = WAIT_LIMIT_FLOOR_MS) {
+  limitMs = Math.max(limitMs, WAIT_LIMIT_FLOOR_MS)
   const until = Date.now() + limitMs
   let last
   while (Date.now() < until) {
@@ -86,6 +99,107 @@ export async function waitFor(fn, what, limitMs = 10_000) {
     await new Promise((r) => setTimeout(r, 150))
   }
   throw new Error(`${what} did not happen within ${limitMs / 1000} s`)
+}
+
+/**
+ * The back-end calls a page makes, in the order it makes them: `sent` holds
+ * { name, at, body } (a plugin call is named "plugin:<plugin>|<command>").
+ * `settled()` resolves once every call the page made before it is in `sent`
+ * (a marker call goes out after them and is waited for: the page's requests
+ * leave in the order it makes them), so a check can say what was, or was
+ * not, sent by then without waiting a fixed time.
+ */
+export function watchCalls(page) {
+  const sent = []
+  page.on('request', (r) => {
+    const m = /\/invoke\/([^?#/]+)/.exec(r.url())
+    const p = /\/plugin\/([^/?]+)\/([^/?]+)/.exec(r.url())
+    const name = m ? decodeURIComponent(m[1]) : p ? `plugin:${p[1]}|${p[2]}` : null
+    if (name) sent.push({ name, at: Date.now(), body: r.postData() ?? '' })
+  })
+  let markers = 0
+  return {
+    sent,
+    sentOf: (name, since = 0) => sent.filter((s) => s.name === name && s.at >= since),
+    /** The calls of `name` made since `sent` held `from` entries. */
+    sentSince: (name, from) => sent.slice(from).filter((s) => s.name === name),
+    async settled() {
+      const id = `marker-${++markers}`
+      await invoke(page, 'get_current_session', { marker: id })
+      await waitFor(async () => sent.some((s) => s.name === 'get_current_session' && s.body.includes(id)), 'the marker call')
+    },
+  }
+}
+
+const clocked = new WeakSet()
+/**
+ * Puts the page's timers, Date and the rest on a clock the script can hold
+ * (see holdPageClock); until held it runs as the machine's does. Install it
+ * before the work whose timers a check means to move.
+ */
+export async function usePageClock(page) {
+  if (clocked.has(page)) return
+  await page.clock.install()
+  clocked.add(page)
+}
+
+/**
+ * Stops the page's own clock (its timers, Date and the rest, installed on
+ * first use) a moment ahead of where it stands. A debounce is then checked on
+ * that clock, moved with `page.clock.runFor(ms)`, never against the machine's:
+ * a busy machine slows the page down, not the page's time. The caller lets
+ * the clock go on with `page.clock.resume()` (the page's own updates run on
+ * it too).
+ */
+export async function holdPageClock(page) {
+  await usePageClock(page)
+  await page.clock.pauseAt(new Date((await page.evaluate(() => Date.now())) + 1_000))
+}
+
+/**
+ * Holds the page's clock, moves it `ms` on and lets it go again; answers once
+ * every call the page made by then is in `calls.sent` (its watchCalls). What
+ * a page's own timers would have sent within `ms` has then gone out.
+ */
+export async function passPageTime(page, calls, ms) {
+  await holdPageClock(page)
+  try {
+    await page.clock.runFor(ms)
+    await calls.settled()
+  } finally {
+    await page.clock.resume()
+  }
+}
+
+/**
+ * A debounced call checked on the page's own clock: with the clock held,
+ * `act` makes the edits (moving the clock between them as it likes); then no
+ * `command` goes out within `quietMs` of the last, one has gone out by
+ * `dueMs`, and no other follows within `thenMs` more. `calls` is the page's
+ * watchCalls. Answers the call; throws what went wrong.
+ */
+export async function expectDebounced(page, calls, command, act, { quietMs, dueMs, thenMs = 5_000 }) {
+  await holdPageClock(page)
+  const from = calls.sent.length
+  try {
+    await act()
+    await page.clock.runFor(quietMs)
+    await calls.settled()
+    const early = calls.sentSince(command, from).length
+    if (early !== 0) throw new Error(`${command} went out ${early} times within ${quietMs} ms of the last edit`)
+    await page.clock.runFor(dueMs - quietMs)
+    await calls.settled()
+    if (calls.sentSince(command, from).length === 0) throw new Error(`no ${command} ${dueMs} ms after the last edit`)
+    await page.clock.runFor(thenMs)
+    await calls.settled()
+    const all = calls.sentSince(command, from)
+    if (all.length !== 1) throw new Error(`${all.length} calls of ${command} for one burst of edits`)
+    return all[0]
+  } finally {
+    // The page's own work (its queries' updates among it) runs on the same
+    // clock: it goes on again before anything else is awaited.
+    await page.clock.resume()
+  }
 }
 
 /** True when the focused element shows a visible focus mark (outline or ring). */
@@ -135,8 +249,8 @@ export class Harness {
    */
   constructor(name, { totalLimitMs = 180_000, pageLimitMs = PAGE_LIMIT_MS, viewport = { width: 1280, height: 800 } } = {}) {
     this.name = name
-    this.totalLimitMs = totalLimitMs
-    this.pageLimitMs = pageLimitMs
+    this.totalLimitMs = totalLimitMs * TOTAL_LIMIT_ROOM
+    this.pageLimitMs = Math.max(pageLimitMs, PAGE_LIMIT_MS)
     this.viewport = viewport
     this.results = []
     this.skipped = []
@@ -451,7 +565,7 @@ export class Harness {
     if (!(await heading.isVisible())) return { ok: true }
     const card = page.getByRole('button', { name: /Solicitor profile/ }).first()
     try {
-      await card.waitFor({ state: 'visible', timeout: 5_000 })
+      await card.waitFor({ state: 'visible', timeout: this.pageLimitMs })
     } catch {
       return { ok: false, reason: 'the back end lists no solicitor profile (list_profiles missing?), so nothing can sign in' }
     }

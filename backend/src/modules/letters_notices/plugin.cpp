@@ -3,6 +3,7 @@
 #include "modules/letters_notices/commands/generation.hpp"
 #include "modules/letters_notices/db/store.hpp"
 #include "modules/letters_notices/db/seeds.hpp"
+#include "modules/letters_notices/docgen/generate.hpp"
 #include "json/json.hpp"
 #include "modules/letters_notices/engine/catalogue.hpp"
 #include "modules/letters_notices/engine/placeholder_aliases.hpp"
@@ -78,6 +79,15 @@ published::TemplateTool template_tool() {
                                                          [&](const GenerateLetterInput& in) {
                                                              return produce_letter(c, state, in);
                                                          });
+            },
+        .word_from_key =
+            [](db::Connection& c, AppState& state, const std::string& matter_id, const std::string& key,
+               const std::string& actor) {
+                return tool_templates::word_from_key(
+                    c, lng_library(), matter_id, key, actor, [&](const GenerateLetterInput& in) -> Result<std::string> {
+                        TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
+                        return lng_letter_docx(c, state.data_dir(), d, in);
+                    });
             },
     };
 }

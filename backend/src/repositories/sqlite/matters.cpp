@@ -602,15 +602,15 @@ EngagementNoticeFiler set_engagement_notice_filer(EngagementNoticeFiler filer) {
     return filer;
 }
 
-Result<void> create_engagement_notice(db::Connection& c, AppState& state, const Matter& created,
-                                      const std::string& profile_id) {
+Result<std::optional<EngagementNoticeStore>> make_engagement_notice(AppState& state, const Matter& created,
+                                                                    const std::string& profile_id) {
     EngagementNoticeFiler filer;
     {
         std::lock_guard lk(filer_mutex());
         filer = filer_slot();
     }
-    if (!filer) return {};
-    return filer(c, state, created, profile_id);
+    if (!filer) return std::optional<EngagementNoticeStore>{};
+    return filer(state, created, profile_id);
 }
 
 }  // namespace tb::repo

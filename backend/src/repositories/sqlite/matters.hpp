@@ -81,15 +81,21 @@ Result<void> record_matter_activity(db::Connection& c, const std::string& matter
 
 // ---- the engagement notice of a new matter ---------------------------------------
 
-// Files the engagement notice of a newly created matter among its documents.
-// The official forms install the real filer; until then creating a matter
-// files nothing. Its result is not looked at: a failure never stops a create,
-// and whatever the filer wrote before failing is rolled back.
-using EngagementNoticeFiler = std::function<Result<void>(db::Connection&, AppState&, const Matter& created,
-                                                         const std::string& profile_id)>;
+// The engagement notice of a newly created matter comes in two steps, so
+// that the writer is held only to store it. The filer runs once the create
+// has committed, without the writer: it reads what the notice needs on a
+// reader of its own, converts it and writes its files, and answers the step
+// that files it among the matter's documents (none: this matter gets no
+// notice). That step runs in a short write transaction of its own; it fails
+// when what the notice was made from changed meanwhile, so a stale notice is
+// never stored. The official forms install the real filer; until then
+// creating a matter files nothing. A failure never undoes the create.
+using EngagementNoticeStore = std::function<Result<void>(db::Connection&)>;
+using EngagementNoticeFiler = std::function<Result<std::optional<EngagementNoticeStore>>(
+    AppState&, const Matter& created, const std::string& profile_id)>;
 // Answers the filer it replaces.
 EngagementNoticeFiler set_engagement_notice_filer(EngagementNoticeFiler filer);
-Result<void> create_engagement_notice(db::Connection& c, AppState& state, const Matter& created,
-                                      const std::string& profile_id);
+Result<std::optional<EngagementNoticeStore>> make_engagement_notice(AppState& state, const Matter& created,
+                                                                    const std::string& profile_id);
 
 }  // namespace tb::repo

@@ -72,12 +72,17 @@ struct Conversion {
     const char* what;         // "PDF" or "DOCX"
 };
 
-Result<fs::path> run_conversion(const fs::path& soffice, const fs::path& input, const fs::path& expected,
-                                const Conversion& c, const OfficeConvertOptions& opts) {
+// One run of the suite over `inputs` (all in one folder), each expected
+// back as the matching path of `expected`.
+Result<void> run_suite(const fs::path& soffice, const std::vector<fs::path>& inputs,
+                       const std::vector<fs::path>& expected, const Conversion& c, const OfficeConvertOptions& opts,
+                       std::chrono::milliseconds limit) {
     // A file left by an earlier run must not pass for this run's result.
     std::error_code ec;
-    fs::remove(expected, ec);
-    if (ec) return AppError::io("could not remove the old " + expected.string() + ": " + ec.message());
+    for (const auto& e : expected) {
+        fs::remove(e, ec);
+        if (ec) return AppError::io("could not remove the old " + e.string() + ": " + ec.message());
+    }
 
     ProfileDir profile;
     TB_TRY_VOID(make_profile(opts, profile));
@@ -89,13 +94,13 @@ Result<fs::path> run_conversion(const fs::path& soffice, const fs::path& input, 
                                      "--convert-to",
                                      c.target,
                                      "--outdir",
-                                     input.parent_path().string(),
-                                     input.string()};
-    auto r = run_with_limit(soffice, args, opts.timeout);
+                                     inputs.front().parent_path().string()};
+    for (const auto& in : inputs) args.push_back(in.string());
+    auto r = run_with_limit(soffice, args, limit);
     if (!r.started) return AppError::other("LibreOffice failed to start: " + r.start_error);
     if (r.timed_out) {
-        fs::remove(expected, ec);  // a half-written file is no result
-        auto secs = std::chrono::duration_cast<std::chrono::seconds>(opts.timeout).count();
+        for (const auto& e : expected) fs::remove(e, ec);  // a half-written file is no result
+        auto secs = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
         return AppError::other(std::string("LibreOffice ") + c.what + " conversion timed out after " +
                                std::to_string(secs) + " seconds and was stopped");
     }
@@ -104,29 +109,18 @@ Result<fs::path> run_conversion(const fs::path& soffice, const fs::path& input, 
         if (detail.empty()) detail = r.failure;
         return AppError::other(std::string("LibreOffice ") + c.what + " conversion failed: " + detail);
     }
+    return ok();
+}
+
+Result<fs::path> run_conversion(const fs::path& soffice, const fs::path& input, const fs::path& expected,
+                                const Conversion& c, const OfficeConvertOptions& opts) {
+    TB_TRY_VOID(run_suite(soffice, {input}, {expected}, c, opts, opts.timeout));
+    std::error_code ec;
     if (!fs::is_regular_file(expected, ec)) return AppError::other("LibreOffice did not produce " + expected.string());
     return expected;
 }
 
-
-}  // namespace
-
-Result<std::string> convert_docx_to_pdf(const fs::path& docx_in, const OfficeConvertOptions& opts) {
-    auto soffice = find_soffice();
-    if (!soffice)
-        return AppError::other(
-            "LibreOffice not found \xE2\x80\x94 install LibreOffice for Word-quality PDF export, or open the Word "
-            "file directly.");
-    std::error_code ec;
-    fs::path docx = fs::absolute(docx_in, ec);
-    if (ec || docx.parent_path().empty()) return AppError::other("DOCX has no parent directory");
-    std::string stem = docx.stem().string();
-    // The converted file is found by name; the name must survive as text.
-    if (stem.empty() || !utf8::is_valid(stem)) return AppError::other("Invalid DOCX filename");
-    if (!fs::is_regular_file(docx, ec)) return AppError::not_found("DOCX file " + docx.string());
-
-    fs::path expected = docx.parent_path() / (stem + ".pdf");
-    TB_TRY(auto produced, run_conversion(*soffice, docx, expected, {"pdf", "PDF"}, opts));
+Result<std::string> read_pdf(const fs::path& produced) {
     std::ifstream in(produced, std::ios::binary);
     if (!in) return io_error_from_errno(errno, "could not read " + produced.string());
     std::ostringstream ss;
@@ -135,6 +129,60 @@ Result<std::string> convert_docx_to_pdf(const fs::path& docx_in, const OfficeCon
     if (bytes.rfind("%PDF-", 0) != 0)
         return AppError::other("LibreOffice did not produce a valid PDF at " + produced.string());
     return bytes;
+}
+
+Result<fs::path> soffice_for_pdf() {
+    auto soffice = find_soffice();
+    if (!soffice)
+        return AppError::other(
+            "LibreOffice not found \xE2\x80\x94 install LibreOffice for Word-quality PDF export, or open the Word "
+            "file directly.");
+    return *soffice;
+}
+
+// The checked absolute path of a DOCX to convert and the PDF expected of it.
+Result<std::pair<fs::path, fs::path>> docx_and_pdf(const fs::path& docx_in) {
+    std::error_code ec;
+    fs::path docx = fs::absolute(docx_in, ec);
+    if (ec || docx.parent_path().empty()) return AppError::other("DOCX has no parent directory");
+    std::string stem = docx.stem().string();
+    // The converted file is found by name; the name must survive as text.
+    if (stem.empty() || !utf8::is_valid(stem)) return AppError::other("Invalid DOCX filename");
+    if (!fs::is_regular_file(docx, ec)) return AppError::not_found("DOCX file " + docx.string());
+    return std::pair<fs::path, fs::path>{docx, docx.parent_path() / (stem + ".pdf")};
+}
+
+}  // namespace
+
+Result<std::string> convert_docx_to_pdf(const fs::path& docx_in, const OfficeConvertOptions& opts) {
+    TB_TRY(fs::path soffice, soffice_for_pdf());
+    TB_TRY(auto paths, docx_and_pdf(docx_in));
+    TB_TRY(auto produced, run_conversion(soffice, paths.first, paths.second, {"pdf", "PDF"}, opts));
+    return read_pdf(produced);
+}
+
+Result<std::vector<std::optional<std::string>>> convert_docx_files_to_pdf(const std::vector<fs::path>& docx,
+                                                                         const OfficeConvertOptions& opts) {
+    std::vector<std::optional<std::string>> out(docx.size());
+    if (docx.empty()) return out;
+    TB_TRY(fs::path soffice, soffice_for_pdf());
+    std::vector<fs::path> inputs, expected;
+    for (const auto& d : docx) {
+        TB_TRY(auto paths, docx_and_pdf(d));
+        if (!inputs.empty() && paths.first.parent_path() != inputs.front().parent_path())
+            return AppError::other("The Word files converted together must lie in one folder");
+        inputs.push_back(paths.first);
+        expected.push_back(paths.second);
+    }
+    const auto limit = opts.timeout + (opts.timeout / 4) * static_cast<long>(docx.size() - 1);
+    TB_TRY_VOID(run_suite(soffice, inputs, expected, {"pdf", "PDF"}, opts, limit));
+    std::error_code ec;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (!fs::is_regular_file(expected[i], ec)) continue;
+        auto pdf = read_pdf(expected[i]);
+        if (pdf.ok()) out[i] = std::move(pdf).value();
+    }
+    return out;
 }
 
 Result<fs::path> convert_doc_to_docx(const fs::path& source_in, const OfficeConvertOptions& opts) {

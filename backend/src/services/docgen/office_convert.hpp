@@ -3,7 +3,9 @@
 // headless as a child process with a time limit and a private user profile.
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/error.hpp"
 
@@ -24,6 +26,16 @@ struct OfficeConvertOptions {
 // "LibreOffice PDF conversion failed: <stderr>", "LibreOffice PDF conversion
 // timed out after N seconds and was stopped", "LibreOffice did not produce <path>".
 Result<std::string> convert_docx_to_pdf(const std::filesystem::path& docx, const OfficeConvertOptions& opts = {});
+
+// Converts every DOCX (all in one folder) in one run of the suite, each to
+// "<same folder>/<stem>.pdf", which stays on disk: a load that needs many
+// PDFs starts the suite once, not once a file. Answers each file's PDF
+// bytes, or none for a file the suite did not convert. The run may take the
+// options' time limit for the first file and a quarter of it more for each
+// further one. Errors as for one file (missing suite, a failed or timed-out
+// run); Other when the files do not share one folder.
+Result<std::vector<std::optional<std::string>>> convert_docx_files_to_pdf(
+    const std::vector<std::filesystem::path>& docx, const OfficeConvertOptions& opts = {});
 
 // Converts a legacy Word file to "<same folder>/<stem>.docx"; answers its path.
 Result<std::filesystem::path> convert_doc_to_docx(const std::filesystem::path& source,

@@ -3,10 +3,18 @@
 // conversion when it is installed and works, else a plain text PDF that the
 // caller lays out. The conversion works on a temporary copy, so a hung or
 // failed run never leaves a half-written file under the final names.
+//
+// A load that makes many documents converts them ahead, away from the
+// database writer and in one run of the suite (`convert_ahead`), then writes
+// each document in a short transaction of its own with those PDFs in use
+// (`UseConvertedAhead`): the generation finds its Word file's PDF ready
+// instead of starting the suite while it holds the writer.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.hpp"
 
@@ -20,8 +28,36 @@ struct PdfOfWord {
 // Converts "_tmp_<docx_name>" written in `folder` (removed afterwards, with
 // the PDF the suite writes beside it). When the suite is missing or fails,
 // `fallback` gives the PDF and the engine is "simple". Errors: Io when the
-// temporary copy cannot be written; the fallback's own error.
+// temporary copy cannot be written; the fallback's own error. A PDF converted
+// ahead for the same Word parts (see below) is used without a run.
 Result<PdfOfWord> pdf_of_word(const std::filesystem::path& folder, const std::string& docx_name, std::string_view docx,
                               const std::function<Result<std::string>()>& fallback);
+
+// Word files converted ahead: each one's PDF, keyed by the Word file's parts
+// (names and contents). Not by its bytes: the same document packaged again a
+// moment later carries other timestamps, yet converts to the same PDF.
+struct ConvertedAhead {
+    std::map<std::string, std::string> pdf_by_parts;
+};
+
+// Converts the Word files in one run of the suite, in a private working
+// folder removed afterwards. A file that cannot be read as a package or that
+// the suite does not convert is left out (its document is converted as usual
+// when it is written); a missing or failing suite leaves them all out.
+ConvertedAhead convert_ahead(const std::vector<std::string>& docx_files);
+
+// While in scope, `pdf_of_word` on this thread uses the PDFs of `ahead` for
+// Word files whose parts match one of them. Scopes nest; `ahead` must outlive
+// this object.
+class UseConvertedAhead {
+public:
+    explicit UseConvertedAhead(const ConvertedAhead& ahead);
+    ~UseConvertedAhead();
+    UseConvertedAhead(const UseConvertedAhead&) = delete;
+    UseConvertedAhead& operator=(const UseConvertedAhead&) = delete;
+
+private:
+    const ConvertedAhead* previous_;
+};
 
 }  // namespace tb::docgen

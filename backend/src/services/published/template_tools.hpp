@@ -55,6 +55,14 @@ using GenerateFromKey = std::function<Result<std::optional<GeneratedFiles>>(
     db::Connection&, AppState&, const std::string& matter_id, const std::string& template_key,
     const std::string& actor_profile_id)>;
 
+// The Word file that `generate_from_key` would hand the office suite for the
+// same matter and key, made by reading alone, so the conversion can run
+// ahead of the write and away from the writer (see docgen::ConvertedAhead).
+// None: the tool converts nothing for that key.
+using WordFromKey = std::function<Result<std::optional<std::string>>(
+    db::Connection&, AppState&, const std::string& matter_id, const std::string& template_key,
+    const std::string& actor_profile_id)>;
+
 // A text in place of the body of the tool's template of a key, as a firm
 // that rewrites it would; false: the tool has no live template of that key.
 using ReplaceBodyText = std::function<Result<bool>(db::Connection&, const std::string& template_key,
@@ -68,6 +76,7 @@ using InstallOwnSample = std::function<Result<bool>(db::Connection&, const std::
 struct TemplateTool {
     ReplaceWithFirmFile replace_with_firm_file;
     GenerateFromKey generate_from_key;
+    WordFromKey word_from_key;
     ReplaceBodyText replace_body_text;
     InstallOwnSample install_own_sample;
 };

@@ -17,8 +17,10 @@
 #include "services/branding_files.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/docgen/docx_build.hpp"
+#include "services/docgen/word_to_pdf.hpp"
 #include "services/firm_templates.hpp"
 #include "services/published/template_tools.hpp"
+#include "services/read_db.hpp"
 #include "services/sample_data.hpp"
 
 namespace tb::showcase {
@@ -56,6 +58,14 @@ Result<std::optional<std::string>> find_demo_matter(db::Connection& c, const std
 
 Result<void> announce(db::Connection& c, AppState& state, const Matter& m, std::string_view op) {
     return record_change(c, ChangeRecord{"matter", m.id, op, json::to_text_sorted(m)}, state.sync_events());
+}
+
+// `body` in a write transaction of its own: the load takes the writer piece
+// by piece, so saves slip in between.
+template <class F>
+auto in_write(AppState& state, F&& body) -> decltype(body(std::declval<db::Connection&>())) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), std::forward<F>(body));
 }
 
 DemoMatterReport report_line(const std::string& reference, const Matter& m) {
@@ -296,14 +306,40 @@ Result<std::uint64_t> install_demo_firm_templates(db::Connection& c, AppState& s
     return installed;
 }
 
+// The Word files the demonstration documents will convert, made on a reader
+// from the matters as loaded, converted ahead in one run of the office suite
+// with the writer free.
+docgen::ConvertedAhead convert_documents_ahead(AppState& state, const DemoPack& pack,
+                                               const std::vector<DemoMatterReport>& matters) {
+    std::vector<std::string> words;
+    {
+        auto reader = read_db(state);
+        if (!reader.ok()) return {};
+        for (const auto& d : pack.documents) {
+            auto line = std::find_if(matters.begin(), matters.end(),
+                                     [&](const DemoMatterReport& m) { return m.reference == d.reference; });
+            if (line == matters.end()) continue;
+            const published::TemplateTool tool = published::template_tool(d.tool_id);
+            if (!tool.word_from_key || !tool.generate_from_key) continue;
+            auto word = tool.word_from_key(reader.value().conn(), state, line->matter_id, d.template_key, kDemoOwner);
+            if (word.ok() && word.value()) words.push_back(std::move(*word.value()));
+        }
+    }
+    return docgen::convert_ahead(words);
+}
+
 // The demonstration documents, after the matters load: each entry generated
 // by its tool from the firm template of the key, as the tool's own generate
 // command does (written, archived, filed among the matter's documents,
-// timed), each in a savepoint of its own so that one that fails costs only
-// itself ("<reference> <key>: <error>"). An entry whose tool or template is
+// timed), each in a transaction of its own so that one that fails costs only
+// itself ("<reference> <key>: <error>") and a save waits at most for one
+// document. Their conversions were made ahead, so none of them starts the
+// office suite while it holds the writer. An entry whose tool or template is
 // missing is passed over.
-std::uint64_t generate_demo_documents(db::Connection& c, AppState& state, const DemoPack& pack,
+std::uint64_t generate_demo_documents(AppState& state, const DemoPack& pack,
                                       const std::vector<DemoMatterReport>& matters, std::vector<std::string>& errors) {
+    const docgen::ConvertedAhead ahead = convert_documents_ahead(state, pack, matters);
+    const docgen::UseConvertedAhead use(ahead);
     std::uint64_t generated = 0;
     for (const auto& d : pack.documents) {
         auto line = std::find_if(matters.begin(), matters.end(),
@@ -311,19 +347,11 @@ std::uint64_t generate_demo_documents(db::Connection& c, AppState& state, const 
         if (line == matters.end()) continue;
         const published::TemplateTool tool = published::template_tool(d.tool_id);
         if (!tool.generate_from_key) continue;
-        auto sp = db::Transaction::begin(c);
-        if (!sp.ok()) {
-            errors.push_back(d.reference + " " + d.template_key + ": " + sp.error().message());
-            continue;
-        }
-        auto files = tool.generate_from_key(c, state, line->matter_id, d.template_key, kDemoOwner);
+        auto files = in_write(state, [&](db::Connection& c) {
+            return tool.generate_from_key(c, state, line->matter_id, d.template_key, kDemoOwner);
+        });
         if (!files.ok()) {
-            sp.value().rollback();
             errors.push_back(d.reference + " " + d.template_key + ": " + files.error().message());
-            continue;
-        }
-        if (auto done = sp.value().commit(); !done.ok()) {
-            errors.push_back(d.reference + " " + d.template_key + ": " + done.error().message());
             continue;
         }
         if (files.value()) ++generated;
@@ -341,11 +369,13 @@ Result<DemoPack> demo_pack() {
     return pack;
 }
 
-Result<ShowcaseLoadReport> load_demo_pack(db::Connection& c, AppState& state) {
+Result<ShowcaseLoadReport> load_demo_pack(AppState& state) {
     TB_TRY(DemoPack pack, demo_pack());
     ShowcaseLoadReport report;
     {
         // A failing step keeps nothing of itself and the load goes on.
+        TB_TRY(auto db, state.lock_db());
+        auto& c = db.conn();
         TB_TRY(auto sp, db::Transaction::begin(c));
         auto installed = install_demo_firm_templates(c, state, pack);
         if (installed.ok()) {
@@ -356,21 +386,31 @@ Result<ShowcaseLoadReport> load_demo_pack(db::Connection& c, AppState& state) {
             report.errors.push_back("firm_templates: " + installed.error().message());
         }
     }
-    if (auto failed = install_house_style_shell(c, state)) report.errors.push_back("house_style_shell: " + *failed);
+    {
+        TB_TRY(auto db, state.lock_db());
+        if (auto failed = install_house_style_shell(db.conn(), state))
+            report.errors.push_back("house_style_shell: " + *failed);
+    }
 
+    // Matter by matter: each commits with its client and samples, so a
+    // matter that fails leaves nothing half-made and a save waits at most
+    // for one matter's rows.
     for (const auto& spec : pack.matters) {
-        TB_TRY(Matter m, put_matter(c, state, spec, report));
-        TB_TRY(m, link_client(c, state, spec, std::move(m)));
-        // The line shows the matter as the pack left it; a tool's sample data
-        // may go on to change it (the contract names the matter after its
-        // property).
-        DemoMatterReport line = report_line(spec.reference, m);
-        load_samples(c, spec, m, line);
+        TB_TRY(DemoMatterReport line, in_write(state, [&](db::Connection& c) -> Result<DemoMatterReport> {
+                   TB_TRY(Matter m, put_matter(c, state, spec, report));
+                   TB_TRY(m, link_client(c, state, spec, std::move(m)));
+                   // The line shows the matter as the pack left it; a tool's
+                   // sample data may go on to change it (the contract names
+                   // the matter after its property).
+                   DemoMatterReport made = report_line(spec.reference, m);
+                   load_samples(c, spec, m, made);
+                   return made;
+               }));
         report.samples_loaded += line.samples_loaded.size();
         report.errors.insert(report.errors.end(), line.sample_errors.begin(), line.sample_errors.end());
         report.matters.push_back(std::move(line));
     }
-    report.demo_documents_generated = generate_demo_documents(c, state, pack, report.matters, report.errors);
+    report.demo_documents_generated = generate_demo_documents(state, pack, report.matters, report.errors);
     return report;
 }
 

@@ -156,6 +156,21 @@ Result<std::optional<published::GeneratedFiles>> generate_from_key(db::Connectio
         published::GeneratedFiles{g.output_docx_path.value_or(""), g.output_pdf_path.value_or("")}};
 }
 
+// The Word file the generation of `generate_from_key` would convert, made by
+// `word` (the tool's reading step, which writes nothing) from the same input;
+// none when the library has no template of that key. What a tool publishes
+// as its `word_from_key`.
+template <class Tool, class Word>
+Result<std::optional<std::string>> word_from_key(db::Connection& c, const TemplateLibrary<Tool>& library,
+                                                 const std::string& matter_id, const std::string& template_key,
+                                                 const std::string& actor_profile_id, Word&& word) {
+    TB_TRY(auto t, library.find_by_key(c, template_key));
+    if (!t) return std::optional<std::string>{};
+    templates::ToolGenerateInput<Tool> in{matter_id, t->id, std::nullopt, actor_profile_id};
+    TB_TRY(std::string docx, word(in));
+    return std::optional<std::string>{std::move(docx)};
+}
+
 // The placeholders of a text as the shared tokeniser finds them, each mapped
 // with `map_field` (confidence 90 when mapped, 40 otherwise).
 std::vector<DetectedPlaceholder> detect_text_placeholders(

@@ -4,16 +4,21 @@
 //
 // Every export works on the workspace as loaded with its index settled (it
 // counts the index document's own pages) and its compliance evaluated, in
-// memory. Files are written whole under a temporary name and renamed, and the
-// `cb_exports` row is written in the command's transaction after the file,
-// so a row never names a file that was not written and no half-made file or
-// package is ever left behind.
+// memory. The merging, redacting and writing happen on a reader, outside the
+// database writer, so a save elsewhere never waits behind a long bundle: the
+// file is written whole under a working name, and only a short write
+// transaction renames it into place and stores its `cb_exports` row. When
+// the workspace or the settings changed meanwhile the export is stale: its
+// file is dropped and it is made again from the new reading. A row never
+// names a file that was not written and no half-made file or package is
+// ever left behind.
 #include <ctime>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
+#include "base/staged_file.hpp"
 #include "db/sqlite.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
@@ -49,7 +54,22 @@ struct Source {
     std::string firm_name;
     std::string exports_folder;
     BundleSettings settings;
+    // What the export was made from, compared again before it is stored.
+    std::string stamp;
 };
+
+// The stored inputs of an export and what the documents print of the matter
+// and the firm: any change to them makes an export made meanwhile stale.
+Result<std::string> inputs_stamp(db::Connection& c, AppState& state, const std::string& matter_id) {
+    TB_TRY(std::string stamp, export_inputs_stamp(c, matter_id));
+    TB_TRY(auto app, repo::read_settings(c));
+    TB_TRY(auto settings, load_bundle_settings(c));
+    TB_TRY(auto folder, exports::service_exports_folder(app, state.data_dir(), settings.export_folder_path));
+    TB_TRY(auto title, repo::get_matter_title(c, matter_id));
+    TB_TRY(auto reference, repo::get_matter_reference(c, matter_id));
+    return stamp + "|" + app.firm.firm_name + "|" + folder + "|" + title + "|" + reference.value_or("") +
+           (reference ? "+" : "-");
+}
 
 Result<Source> load_source(db::Connection& c, AppState& state, const std::string& matter_id) {
     Source s;
@@ -62,6 +82,7 @@ Result<Source> load_source(db::Connection& c, AppState& state, const std::string
     TB_TRY(s.reference, repo::get_matter_reference(c, matter_id));
     TB_TRY(s.index_pdf, settle_bundle_index(s.detail, s.title, s.reference));
     s.report = evaluate_bundle_compliance(s.detail);
+    TB_TRY(s.stamp, inputs_stamp(c, state, matter_id));
     return s;
 }
 
@@ -130,6 +151,8 @@ Result<PdfScanResult> bundle_scan_pdf(AppState&, std::string path) { return scan
 struct Made {
     std::string file_name;
     std::string bytes;
+    std::string kind;                // what the export log and the filing call it
+    std::vector<std::string> names;  // the files the answer lists
 };
 
 Result<Made> make_document(const Source& s, const std::string& type) {
@@ -145,47 +168,88 @@ Result<Made> make_document(const Source& s, const std::string& type) {
     return AppError::validation("Unknown export type: " + type);
 }
 
-Result<args::ExportResult> bundle_export_document(AppState& state, std::string matter_id, std::string export_type) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
-        TB_TRY(Source s, load_source(c, state, matter_id));
-        if (export_type == "bundle_pdf" && !s.report.can_export)
-            return AppError::validation("Bundle has compliance errors — resolve before exporting merged PDF");
-        TB_TRY(Made made, make_document(s, export_type));
+// An export made three times over, each time stale before it could be
+// stored, is given up rather than chased for ever.
+constexpr int kExportAttempts = 3;
+constexpr const char* kKeptChanging =
+    "The bundle kept changing while its export was being made; export it again once the edits are saved";
+
+// Reads the workspace on a reader, makes the file with `make` outside the
+// writer and writes it under a working name, then takes the writer only to
+// check that nothing it was made from changed, rename it into place and
+// store `record`'s rows. A stale attempt keeps nothing and starts again.
+template <class Make, class Record>
+Result<args::ExportResult> export_outside_writer(AppState& state, const std::string& matter_id, Make&& make,
+                                                 Record&& record) {
+    for (int attempt = 0; attempt < kExportAttempts; ++attempt) {
+        Source s;
+        {
+            TB_TRY(auto reader, read_db(state));
+            TB_TRY(s, load_source(reader.conn(), state, matter_id));
+        }
+        TB_TRY(Made made, make(s));
         TB_TRY(auto folder, matter_export_folder(s, matter_id));
         const auto path = folder / made.file_name;
-        TB_TRY_VOID(files::write_file_replacing(path, made.bytes));
-        TB_TRY_VOID(insert_bundle_export(c, matter_id, s.detail.active_bundle_id, export_type, path.string(),
-                                         export_details(s, matter_id, export_type, made.file_name, {})));
-        file_export(c, state, matter_id, export_type, path, made.file_name);
-        return args::ExportResult{path.string(), {made.file_name}};
-    });
+        TB_TRY(auto staged, files::StagedFile::write(path, made.bytes));
+        made.bytes.clear();
+        TB_TRY(auto db, state.lock_db());
+        bool stale = false;
+        auto stored = db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
+            TB_TRY(std::string now, inputs_stamp(c, state, matter_id));
+            if (now != s.stamp) {
+                stale = true;
+                return AppError::other(kKeptChanging);
+            }
+            TB_TRY_VOID(staged.place());
+            TB_TRY_VOID(record(c, s, path, made.file_name));
+            file_export(c, state, matter_id, made.kind, path, made.file_name);
+            return args::ExportResult{path.string(), made.names};
+        });
+        if (!stale) return stored;
+    }
+    return AppError::other(kKeptChanging);
+}
+
+Result<args::ExportResult> bundle_export_document(AppState& state, std::string matter_id, std::string export_type) {
+    return export_outside_writer(
+        state, matter_id,
+        [&](const Source& s) -> Result<Made> {
+            if (export_type == "bundle_pdf" && !s.report.can_export)
+                return AppError::validation("Bundle has compliance errors — resolve before exporting merged PDF");
+            TB_TRY(Made made, make_document(s, export_type));
+            made.kind = export_type;
+            made.names = {made.file_name};
+            return made;
+        },
+        [&](db::Connection& c, const Source& s, const fs::path& path, const std::string& file_name) {
+            return insert_bundle_export(c, matter_id, s.detail.active_bundle_id, export_type, path.string(),
+                                        export_details(s, matter_id, export_type, file_name, {}));
+        });
 }
 
 // Every part is made or the command fails with the part's error: a package
 // never leaves out a document silently.
 Result<args::ExportResult> bundle_export_zip(AppState& state, std::string matter_id) {
-    TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<args::ExportResult> {
-        TB_TRY(Source s, load_source(c, state, matter_id));
-        docgen::ExportEntries entries;
-        std::vector<std::string> names;
-        for (const char* type : {"bundle_pdf", "index_pdf", "index_xlsx"}) {
-            TB_TRY(Made made, make_document(s, type));
-            names.push_back(made.file_name);
-            entries.emplace_back(std::move(made.file_name), std::move(made.bytes));
-        }
-        const std::string manifest = export_details(s, matter_id, "zip", std::nullopt, names);
-        auto zip = docgen::build_export_zip(entries, manifest);
-        if (!zip.ok()) return AppError::other(zip.error().message());
-        TB_TRY(auto folder, matter_export_folder(s, matter_id));
-        const std::string file_name = "Court_Bundle_Export.zip";
-        const auto path = folder / file_name;
-        TB_TRY_VOID(files::write_file_replacing(path, zip.value()));
-        TB_TRY_VOID(insert_bundle_export(c, matter_id, s.detail.active_bundle_id, "zip", path.string(), manifest));
-        file_export(c, state, matter_id, "zip", path, file_name);
-        return args::ExportResult{path.string(), {file_name}};
-    });
+    std::string manifest;
+    return export_outside_writer(
+        state, matter_id,
+        [&](const Source& s) -> Result<Made> {
+            docgen::ExportEntries entries;
+            std::vector<std::string> names;
+            for (const char* type : {"bundle_pdf", "index_pdf", "index_xlsx"}) {
+                TB_TRY(Made part, make_document(s, type));
+                names.push_back(part.file_name);
+                entries.emplace_back(std::move(part.file_name), std::move(part.bytes));
+            }
+            manifest = export_details(s, matter_id, "zip", std::nullopt, names);
+            auto zip = docgen::build_export_zip(entries, manifest);
+            if (!zip.ok()) return AppError::other(zip.error().message());
+            const std::string file_name = "Court_Bundle_Export.zip";
+            return Made{file_name, std::move(zip).value(), "zip", {file_name}};
+        },
+        [&](db::Connection& c, const Source& s, const fs::path& path, const std::string&) {
+            return insert_bundle_export(c, matter_id, s.detail.active_bundle_id, "zip", path.string(), manifest);
+        });
 }
 
 Result<BundlePreviewResult> bundle_get_preview_html(AppState& state, std::string matter_id) {

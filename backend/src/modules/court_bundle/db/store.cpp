@@ -178,6 +178,15 @@ Result<void> index_workspace(db::Connection& c, BundleWorkspaceDetail& d) {
     return {};
 }
 
+Result<std::string> export_inputs_stamp(db::Connection& c, const std::string& matter_id) {
+    TB_TRY(auto stamp, c.scalar_text(
+                           "SELECT COALESCE((SELECT sync_version || ':' || updated_at || ':' || data_json FROM "
+                           "cb_matter_data WHERE matter_id = ?1 AND deleted_at IS NULL), '-') || '|' || "
+                           "COALESCE((SELECT updated_at FROM cb_settings WHERE id = 'default'), '-')",
+                           matter_id));
+    return stamp.value_or("");
+}
+
 Result<void> insert_bundle_export(db::Connection& c, const std::string& matter_id, const std::string& bundle_id,
                                   const std::string& export_type, const std::string& file_path,
                                   const std::string& manifest_json) {

@@ -38,6 +38,12 @@ Result<std::vector<BundleTemplate>> load_bundle_templates(db::Connection& c);
 // the matter's read.
 Result<void> index_workspace(db::Connection& c, BundleWorkspaceDetail& d);
 
+// What an export of the matter's bundle is made from, as stored: the
+// workspace's row and the tool's settings. An export is made outside the
+// writer from one reading of these; when they read otherwise by the time
+// its row would be stored, the export is stale and nothing of it is kept.
+Result<std::string> export_inputs_stamp(db::Connection& c, const std::string& matter_id);
+
 // One row of the export log; rows are only ever inserted.
 Result<void> insert_bundle_export(db::Connection& c, const std::string& matter_id, const std::string& bundle_id,
                                   const std::string& export_type, const std::string& file_path,

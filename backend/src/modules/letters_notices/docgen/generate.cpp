@@ -134,35 +134,66 @@ Result<std::string> fill_letter_shell(std::string_view shell, const std::string&
     return doc;
 }
 
-Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
-                                            const GenerateLetterInput& input, const TextPdfWriter& text_pdf) {
-    TB_TRY(LngTemplate t, get_lng_template(c, input.template_id));
-    TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
+namespace {
+
+// What a letter from a template is made of before anything is written: its
+// Word file, texts and fields, and the folder it goes to.
+struct LetterWord {
+    LngTemplate t;
+    MergeInputs m;
+    std::string letter_text;
+    std::string docx;
+    bool uploaded = false;
+    fs::path folder;
+};
+
+Result<LetterWord> letter_word(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
+                               const GenerateLetterInput& input) {
+    LetterWord w;
+    TB_TRY(w.t, get_lng_template(c, input.template_id));
+    TB_TRY(w.m, merge_inputs(c, input.matter_id));
+    const LngTemplate& t = w.t;
+    const MergeInputs& m = w.m;
     const std::string source = input.draft_html ? draft_text(input.draft_html) : tool_templates::template_body_text(t);
     auto merged = letters_context::merge_letter_text(source, m.fields, t.placeholder_map);
-    const std::string letter_text =
-        docgen::without_prejudice_heading(json::enum_name(t.category), merged.text);
+    w.letter_text = docgen::without_prejudice_heading(json::enum_name(t.category), merged.text);
     TB_TRY(auto matter, repo::read_matter(c, input.matter_id));
-    TB_TRY(fs::path folder, docgen::tool_exports_dir(data_dir, d.output_folder, input.matter_id, matter.title, kToolId));
-    const std::string stem = docgen::unique_document_stem(folder, "Letter", t.title, docgen::utc_day_stamp());
+    TB_TRY(w.folder, docgen::tool_exports_dir(data_dir, d.output_folder, input.matter_id, matter.title, kToolId));
 
-    std::string docx;
-    const bool uploaded = t.source_type == templates::TemplateSourceType::uploaded_docx;
-    if (uploaded && t.file_path) {
+    w.uploaded = t.source_type == templates::TemplateSourceType::uploaded_docx;
+    if (w.uploaded && t.file_path) {
         TB_TRY(std::string bytes, read_whole(*t.file_path));
         auto filled = docgen::fill_docx_template_letters(
             bytes, letters_context::apply_field_overrides(t.placeholder_map, m.fields));
         if (!filled.ok()) return AppError::other(filled.error().detail());
-        docx = std::move(filled).value();
-    } else if (!uploaded && m.branding.house_style_docx_path && !m.branding.house_style_docx_path->empty() &&
+        w.docx = std::move(filled).value();
+    } else if (!w.uploaded && m.branding.house_style_docx_path && !m.branding.house_style_docx_path->empty() &&
                fs::exists(*m.branding.house_style_docx_path)) {
         TB_TRY(std::string shell, read_whole(*m.branding.house_style_docx_path));
-        TB_TRY(docx, fill_letter_shell(shell, letter_text, m.fields));
+        TB_TRY(w.docx, fill_letter_shell(shell, w.letter_text, m.fields));
     } else {
-        TB_TRY(docx, build_plain_letter_docx(t.title, letter_text, d));
+        TB_TRY(w.docx, build_plain_letter_docx(t.title, w.letter_text, d));
     }
+    return w;
+}
+
+}  // namespace
+
+Result<std::string> lng_letter_docx(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
+                                    const GenerateLetterInput& input) {
+    TB_TRY(LetterWord w, letter_word(c, data_dir, d, input));
+    return std::move(w.docx);
+}
+
+Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const fs::path& data_dir, const LngDocSettings& d,
+                                            const GenerateLetterInput& input, const TextPdfWriter& text_pdf) {
+    TB_TRY(LetterWord w, letter_word(c, data_dir, d, input));
+    const LngTemplate& t = w.t;
+    const std::string& docx = w.docx;
+    const fs::path& folder = w.folder;
+    const std::string stem = docgen::unique_document_stem(folder, "Letter", t.title, docgen::utc_day_stamp());
     auto extracted = docgen::extract_docx_text(docx);
-    const std::string doc_text = extracted.ok() ? extracted.value() : letter_text;
+    const std::string doc_text = extracted.ok() ? extracted.value() : w.letter_text;
     const auto head = docgen::letterhead_of(d, d.settings.disclaimer_text);
     TB_TRY(WrittenFiles written, write_letter_files(folder, stem, docx, [&]() -> Result<std::string> {
                TB_TRY(auto pdf, docgen::pdf_of_word(folder, stem + ".docx", docx,
@@ -171,10 +202,10 @@ Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const fs::path& d
            }));
 
     GeneratedLetter g = lng_documents().new_row(input, t);
-    g.merged_text = uploaded ? doc_text : letter_text;
+    g.merged_text = w.uploaded ? doc_text : w.letter_text;
     g.output_docx_path = written.docx_path;
     g.output_pdf_path = written.pdf_path;
-    g.field_snapshot_hash = docgen::compute_field_snapshot_hash(m.fields);
+    g.field_snapshot_hash = docgen::compute_field_snapshot_hash(w.m.fields);
     g.signature_placeholder = g.merged_text.find("signature") != std::string::npos;
     TB_TRY_VOID(lng_documents().record(c, g, true, "generate"));
     TB_TRY_VOID(stamp_last_generated(c, input.matter_id, g.created_at));

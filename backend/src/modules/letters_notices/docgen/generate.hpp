@@ -31,6 +31,12 @@ Result<std::string> build_plain_letter_docx(std::string_view title, std::string_
 Result<std::string> fill_letter_shell(std::string_view shell, const std::string& letter_text,
                                       const std::map<std::string, std::string>& fields);
 
+// The Word file `generate_lng_letter` would write and convert for `input`,
+// made by reading alone (no row and no file written; at most its folder is
+// made): what the office suite can convert ahead, away from the writer.
+Result<std::string> lng_letter_docx(db::Connection& c, const std::filesystem::path& data_dir, const LngDocSettings& d,
+                                    const GenerateLetterInput& input);
+
 Result<GeneratedLetter> generate_lng_letter(db::Connection& c, const std::filesystem::path& data_dir,
                                             const LngDocSettings& d, const GenerateLetterInput& input,
                                             const TextPdfWriter& text_pdf = default_text_pdf_writer());

@@ -19,6 +19,7 @@
 #include "modules/matter_intake/tool_id.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/data_safety/record_change.hpp"
+#include "services/engagement_notice.hpp"
 #include "services/matter_autofill/hub_autofill.hpp"
 
 namespace tb::intake {
@@ -70,86 +71,93 @@ Result<IntakeFinalizeResult> intake_finalize(AppState& state, IntakeDetail detai
     // The matter is opened for the intake's profile, from its owner's draft.
     TB_TRY_VOID(require_acting_profile(state, detail.profile_id));
 
-    TB_TRY(auto db, state.lock_db());
-    if (detail.draft_id) TB_TRY_VOID(require_draft_access(db.conn(), state, *detail.draft_id));
-    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeFinalizeResult> {
-        TB_TRY(auto earlier, already_finalized(c, detail));
-        if (earlier) return IntakeFinalizeResult{earlier->id, earlier->reference, {}};
+    std::optional<Matter> made;
+    Result<IntakeFinalizeResult> finalized = [&]() -> Result<IntakeFinalizeResult> {
+        TB_TRY(auto db, state.lock_db());
+        if (detail.draft_id) TB_TRY_VOID(require_draft_access(db.conn(), state, *detail.draft_id));
+        return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeFinalizeResult> {
+            TB_TRY(auto earlier, already_finalized(c, detail));
+            if (earlier) return IntakeFinalizeResult{earlier->id, earlier->reference, {}};
 
-        if (!evaluation.can_finalize) {
-            const std::string why = evaluation.missing_required_fields.empty()
-                                        ? std::string("Review checklist incomplete")
-                                        : evaluation.missing_required_fields.front();
-            return AppError::validation("Cannot finalize: " + why);
-        }
-        if (!duplicate_acknowledged) {
-            TB_TRY(auto dups, check_intake_duplicates(c, detail));
-            if (!dups.empty() && dups.front().similarity_score >= kBlockingDuplicateScore)
-                return AppError::validation("Possible duplicate matter detected — acknowledge to proceed");
-        }
-        const auto tmpl = find_intake_template(detail.meta.template_id);
-        if (!tmpl) return AppError::validation("Unknown template");
+            if (!evaluation.can_finalize) {
+                const std::string why = evaluation.missing_required_fields.empty()
+                                            ? std::string("Review checklist incomplete")
+                                            : evaluation.missing_required_fields.front();
+                return AppError::validation("Cannot finalize: " + why);
+            }
+            if (!duplicate_acknowledged) {
+                TB_TRY(auto dups, check_intake_duplicates(c, detail));
+                if (!dups.empty() && dups.front().similarity_score >= kBlockingDuplicateScore)
+                    return AppError::validation("Possible duplicate matter detected — acknowledge to proceed");
+            }
+            const auto tmpl = find_intake_template(detail.meta.template_id);
+            if (!tmpl) return AppError::validation("Unknown template");
 
-        const std::string client_name = detail.clients.empty() ? "New Matter" : detail.clients.front().display_name;
-        const std::string title = text::is_blank_text(detail.matter_scope.description)
-                                      ? tmpl->label + " — " + client_name
-                                      : detail.matter_scope.description;
-        std::vector<std::string> tool_ids = tmpl->default_tool_ids;
-        if (std::find(tool_ids.begin(), tool_ids.end(), kToolId) == tool_ids.end())
-            tool_ids.push_back(kToolId);
+            const std::string client_name = detail.clients.empty() ? "New Matter" : detail.clients.front().display_name;
+            const std::string title = text::is_blank_text(detail.matter_scope.description)
+                                          ? tmpl->label + " — " + client_name
+                                          : detail.matter_scope.description;
+            std::vector<std::string> tool_ids = tmpl->default_tool_ids;
+            if (std::find(tool_ids.begin(), tool_ids.end(), kToolId) == tool_ids.end())
+                tool_ids.push_back(kToolId);
 
-        matter::CreateMatterInput create;
-        create.title = title;
-        create.client_name = client_name;
-        create.primary_tool_id = tmpl->primary_tool_id;
-        create.profile_id = detail.profile_id;
-        create.matter_type = tmpl->matter_type;
-        create.stage = matter::MatterStage::instruction;
-        create.tool_ids = tool_ids;
-        TB_TRY(Matter created, repo::create_matter_record(c, create));
-        TB_TRY_VOID(best_effort(c, [&] { return repo::create_engagement_notice(c, state, created, detail.profile_id); }));
+            matter::CreateMatterInput create;
+            create.title = title;
+            create.client_name = client_name;
+            create.primary_tool_id = tmpl->primary_tool_id;
+            create.profile_id = detail.profile_id;
+            create.matter_type = tmpl->matter_type;
+            create.stage = matter::MatterStage::instruction;
+            create.tool_ids = tool_ids;
+            TB_TRY(Matter created, repo::create_matter_record(c, create));
 
-        matter::UpdateMatterInput update;
-        update.id = created.id;
-        update.case_profile = case_profile_from_intake(detail, evaluation);
-        update.key_dates = detail.dates;
-        update.internal_notes = intake_summary_note(detail, evaluation);
-        TB_TRY(Matter updated, repo::update_matter_record(c, update));
-        TB_TRY_VOID(announce_matter(c, state, updated, "create"));
+            matter::UpdateMatterInput update;
+            update.id = created.id;
+            update.case_profile = case_profile_from_intake(detail, evaluation);
+            update.key_dates = detail.dates;
+            update.internal_notes = intake_summary_note(detail, evaluation);
+            TB_TRY(Matter updated, repo::update_matter_record(c, update));
+            TB_TRY_VOID(announce_matter(c, state, updated, "create"));
 
-        detail.matter_id = created.id;
-        detail.meta.status = IntakeStatus::finalized;
-        TB_TRY(auto saved, save_intake_matter_data(c, detail));
-        TB_TRY_VOID(record_tool_document_change(c, created.id, kToolId, json::to_text(saved.mirror),
-                                                state.sync_events()));
-        if (detail.draft_id) {
-            // The draft's own copy is a convenience: failing to refresh it
-            // never undoes the matter that now exists.
-            const std::string draft_id = *detail.draft_id;
-            TB_TRY_VOID(best_effort(c, [&] { return mark_intake_draft_finalized(c, draft_id, created.id); }));
-            TB_TRY_VOID(best_effort(c, [&] { return save_intake_draft(c, detail); }));
-        }
-        if (!detail.clients.empty())
+            detail.matter_id = created.id;
+            detail.meta.status = IntakeStatus::finalized;
+            TB_TRY(auto saved, save_intake_matter_data(c, detail));
+            TB_TRY_VOID(record_tool_document_change(c, created.id, kToolId, json::to_text(saved.mirror),
+                                                    state.sync_events()));
+            if (detail.draft_id) {
+                // The draft's own copy is a convenience: failing to refresh it
+                // never undoes the matter that now exists.
+                const std::string draft_id = *detail.draft_id;
+                TB_TRY_VOID(best_effort(c, [&] { return mark_intake_draft_finalized(c, draft_id, created.id); }));
+                TB_TRY_VOID(best_effort(c, [&] { return save_intake_draft(c, detail); }));
+            }
+            if (!detail.clients.empty())
+                TB_TRY_VOID(best_effort(
+                    c, [&] { return upsert_intake_client(c, detail.profile_id, detail.clients.front(), created.id); }));
+
+            auto manifest = prefill_tools_from_intake(
+                c, detail, created.id, tool_ids, [&](std::string_view tool_id, const std::string& payload) {
+                    return record_tool_document_change(c, created.id, tool_id, payload, state.sync_events());
+                });
+            // The hub's shared facts reach the tools the intake does not fill
+            // (the contract, the parties of the closing statement); a failure
+            // here leaves the new matter as it is.
             TB_TRY_VOID(best_effort(
-                c, [&] { return upsert_intake_client(c, detail.profile_id, detail.clients.front(), created.id); }));
+                c, [&] { return autofill::apply_hub_autofill_all(c, created.id, state.sync_events()); }));
 
-        auto manifest = prefill_tools_from_intake(
-            c, detail, created.id, tool_ids, [&](std::string_view tool_id, const std::string& payload) {
-                return record_tool_document_change(c, created.id, tool_id, payload, state.sync_events());
-            });
-        // The hub's shared facts reach the tools the intake does not fill
-        // (the contract, the parties of the closing statement); a failure
-        // here leaves the new matter as it is.
-        TB_TRY_VOID(best_effort(
-            c, [&] { return autofill::apply_hub_autofill_all(c, created.id, state.sync_events()); }));
-
-        TB_TRY_VOID(repo::record_matter_activity(c, created.id, detail.profile_id, "intake_completed",
-                                                 "Matter intake completed.",
-                                                 json::to_text(TemplateRef{detail.meta.template_id})));
-        TB_TRY_VOID(repo::touch_matter(c, created.id));
-        TB_TRY(Matter final_matter, repo::read_matter(c, created.id));
-        return IntakeFinalizeResult{final_matter.id, final_matter.reference, std::move(manifest)};
-    });
+            TB_TRY_VOID(repo::record_matter_activity(c, created.id, detail.profile_id, "intake_completed",
+                                                     "Matter intake completed.",
+                                                     json::to_text(TemplateRef{detail.meta.template_id})));
+            TB_TRY_VOID(repo::touch_matter(c, created.id));
+            TB_TRY(Matter final_matter, repo::read_matter(c, created.id));
+            made = final_matter;
+            return IntakeFinalizeResult{final_matter.id, final_matter.reference, std::move(manifest)};
+        });
+    }();
+    // The engagement notice once the matter stands, made without the writer
+    // and filed in a short transaction of its own; it never undoes the matter.
+    if (finalized.ok() && made) (void)engagement::file_engagement_notice(state, *made, detail.profile_id);
+    return finalized;
 }
 
 }  // namespace

@@ -1,43 +1,87 @@
 // The engagement notice of a new matter: for a matter that involves a
 // property transaction or an estate sale, the catalogue's "ENGAGEMENT" form
 // is produced for it and filed among its documents. Matter creation (and an
-// intake's finalising) calls it through the matter store's filer hook and
-// never lets its outcome decide the create.
+// intake's finalising) calls it through the matter store's filer hook once
+// the matter has committed, and never lets its outcome decide the create.
+//
+// Producing the form (its Word file filled and converted by the office
+// suite) is the long part, so it runs on a reader with the writer free; the
+// writer is taken only to render the form's cached file the first time and
+// to file the result. The notice is filed only when the matter's merge
+// fields still read as they did when it was produced.
 #include <algorithm>
+#include <system_error>
 
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
 #include "modules/official_forms/db/forms_store.hpp"
 #include "modules/official_forms/docgen/generate.hpp"
 #include "modules/official_forms/engine/form_rules.hpp"
+#include "modules/official_forms/fetch/form_cache.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "base/file_names.hpp"
 #include "services/matter_files.hpp"
+#include "services/read_db.hpp"
 
 namespace tb::official_forms {
 namespace {
 
-Result<void> create_engagement_notice(db::Connection& c, AppState& state, const matter::Matter& m,
-                                      const std::string& profile_id) {
-    if (!matter_type_gets_engagement_notice(json::enum_name(m.matter_type))) return {};
-    TB_TRY(auto forms, list_official_forms(c, std::nullopt));
-    auto it = std::find_if(forms.begin(), forms.end(), [](const OfficialForm& f) { return f.short_code == "ENGAGEMENT"; });
-    if (it == forms.end()) return {};
-    TB_TRY(auto produced, produce_official_form(c, state.data_dir(), it->id, m.id, "pdf"));
-    const std::optional<std::string> actor = profile_id.empty() ? std::nullopt : std::optional<std::string>(profile_id);
-    // A filing that fails leaves the notice in the export folder only.
-    (void)db::in_contained_savepoint(c, "official_forms", [&](db::Connection& conn) {
-        return files::file_generated_document_announced(conn, state.data_dir(), m.id, kToolId, "ENGAGEMENT",
-                                                        produced.docx_path, produced.pdf_path,
-                                                        "Engagement_notice.docx", "Engagement_notice.pdf", actor,
-                                                        state.sync_events());
+using Store = repo::EngagementNoticeStore;
+
+// The catalogue's notice form with its file in the cache (rendered now when
+// missing, a short write), or none when the catalogue has no such form.
+Result<std::optional<OfficialForm>> notice_form(AppState& state) {
+    TB_TRY(auto db, state.lock_db());
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<std::optional<OfficialForm>> {
+        TB_TRY(auto forms, list_official_forms(c, std::nullopt));
+        auto it =
+            std::find_if(forms.begin(), forms.end(), [](const OfficialForm& f) { return f.short_code == "ENGAGEMENT"; });
+        if (it == forms.end()) return std::optional<OfficialForm>{};
+        TB_TRY_VOID(fetch_official_form(c, state.data_dir(), it->id, false));
+        return std::optional<OfficialForm>{*it};
     });
-    return {};
+}
+
+void remove_produced(const OfExportResult& produced) {
+    std::error_code ec;
+    std::filesystem::remove(produced.docx_path, ec);
+    std::filesystem::remove(produced.pdf_path, ec);
+}
+
+Result<std::optional<Store>> make_engagement_notice(AppState& state, const matter::Matter& m,
+                                                    const std::string& profile_id) {
+    if (!matter_type_gets_engagement_notice(json::enum_name(m.matter_type))) return std::optional<Store>{};
+    TB_TRY(auto form, notice_form(state));
+    if (!form) return std::optional<Store>{};
+    MergeFields merge;
+    OfExportResult produced;
+    {
+        TB_TRY(auto reader, read_db(state));
+        TB_TRY(merge, build_merge_field_map(reader.conn(), m.id));
+        TB_TRY(produced, produce_official_form(reader.conn(), state.data_dir(), form->id, m.id, "pdf"));
+    }
+    const std::optional<std::string> actor = profile_id.empty() ? std::nullopt : std::optional<std::string>(profile_id);
+    Store store = [&state, m, merge, produced, actor](db::Connection& c) -> Result<void> {
+        TB_TRY(auto now, build_merge_field_map(c, m.id));
+        if (now != merge) {
+            remove_produced(produced);
+            return AppError::other("The matter changed while its engagement notice was being made; it was not filed");
+        }
+        // A filing that fails leaves the notice in the export folder only.
+        (void)db::in_contained_savepoint(c, "official_forms", [&](db::Connection& conn) {
+            return files::file_generated_document_announced(conn, state.data_dir(), m.id, kToolId, "ENGAGEMENT",
+                                                            produced.docx_path, produced.pdf_path,
+                                                            "Engagement_notice.docx", "Engagement_notice.pdf", actor,
+                                                            state.sync_events());
+        });
+        return {};
+    };
+    return std::optional<Store>{std::move(store)};
 }
 
 struct InstallFiler {
     InstallFiler() {
-        (void)repo::set_engagement_notice_filer(&create_engagement_notice);
+        (void)repo::set_engagement_notice_filer(&make_engagement_notice);
         // The forms the firm produces are correspondence of the matter.
         files::register_export_category(kToolId, [](std::string_view) -> std::string { return "correspondence"; });
     }

@@ -1,0 +1,38 @@
+#pragma once
+// A file's new content written whole and flushed under a working name beside
+// its target, then put in place by one rename. Long work (building a PDF,
+// writing its bytes) happens before a short write transaction; only the
+// rename happens inside it, next to the row that names the file. A staged
+// file never placed is removed when the object goes, so a stale or failed
+// attempt leaves nothing behind and never touches the target.
+#include <filesystem>
+#include <string_view>
+
+#include "base/error.hpp"
+
+namespace tb::files {
+
+class StagedFile {
+public:
+    // Io when the working file cannot be written.
+    static Result<StagedFile> write(const std::filesystem::path& target, std::string_view bytes);
+    StagedFile(StagedFile&& o) noexcept;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    StagedFile& operator=(StagedFile&&) = delete;
+    ~StagedFile();
+
+    // Renames the working file over the target (whose old content, if any,
+    // stays whole until then). Io when the rename fails; the working file is
+    // then removed with the object.
+    Result<void> place();
+    const std::filesystem::path& target() const { return target_; }
+
+private:
+    StagedFile(std::filesystem::path target, std::filesystem::path working)
+        : target_(std::move(target)), working_(std::move(working)) {}
+    std::filesystem::path target_;
+    std::filesystem::path working_;  // empty once placed or moved from
+};
+
+}  // namespace tb::files

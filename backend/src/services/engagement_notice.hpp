@@ -1,0 +1,19 @@
+#pragma once
+// The engagement notice of a matter whose create has committed: made without
+// the database writer (reading, converting and writing its files), then
+// filed among the matter's documents in one short write transaction, so a
+// save elsewhere never waits behind the office suite.
+#include <string>
+
+#include "records/matter/matter.hpp"
+#include "services/app_state.hpp"
+
+namespace tb::engagement {
+
+// Answers false when making or filing the notice failed (written to standard
+// error as "[matters] step undone: ..."; whatever the filing wrote is rolled
+// back); true when it was filed or this matter gets none. Never undoes the
+// create. Called without the writer held.
+bool file_engagement_notice(AppState& state, const matter::Matter& created, const std::string& profile_id);
+
+}  // namespace tb::engagement

@@ -1,0 +1,126 @@
+// Long work runs with the database writer free: while the office suite
+// converts a new matter's engagement notice or the demonstration pack's
+// documents, a save sent meanwhile is answered. The suite is a stand-in that
+// holds each conversion until the test lets it go, so the order of events
+// shows whether the save waited: a save that waited for the writer could be
+// answered only after the suite gave up.
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <future>
+#include <iterator>
+
+#include "matters/matters_fixture.hpp"
+#include "support/held_office.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WriterFree : public MattersFixture {
+protected:
+    void SetUp() override {
+        MattersFixture::SetUp();
+        engagement_notice_.restore();
+        // The matter the saves change gets no notice of its own.
+        saves_on_ = create({{"title", "Saves land here"}, {"profile_id", "profile-master"}, {"matter_type", "other"}})["id"];
+    }
+    // What happened while the suite held: `long_command` runs on a thread of
+    // its own; once the suite holds its conversion, `meanwhile` is sent, then
+    // the suite is let go. The suite's log says whether `meanwhile` was
+    // answered while it held ("run\nreleased\n" for one run).
+    struct Held {
+        tb::Answer long_answer, meanwhile;
+        std::string log;
+    };
+    Held while_held(const std::function<tb::Answer()>& long_command, const std::function<tb::Answer()>& meanwhile) {
+        HeldOffice office(dir_.path());
+        auto pending = std::async(std::launch::async, long_command);
+        const bool started = office.wait_started();
+        EXPECT_TRUE(started) << "the office suite was never started";
+        tb::Answer during = started ? meanwhile() : tb::Answer::failure("not sent");
+        office.release();
+        tb::Answer answer = pending.get();
+        return {std::move(answer), std::move(during), office.log()};
+    }
+    std::function<tb::Answer()> create_residential(const std::string& title, const std::string& client,
+                                                   const std::string& type) {
+        return [this, title, client, type] {
+            return call("create_matter", {{"input",
+                                           {{"title", title},
+                                            {"client_name", client},
+                                            {"profile_id", "profile-master"},
+                                            {"matter_type", type}}}});
+        };
+    }
+    tb::Answer save(int n) {
+        return call("update_matter", {{"input", {{"id", saves_on_}, {"internal_notes", "Save " + std::to_string(n)}}}});
+    }
+    std::string saves_on_;
+};
+
+std::string read_all(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST_F(WriterFree, ASaveIsAnsweredWhileANewMattersEngagementNoticeIsConverted) {
+    const Held run = while_held(create_residential("Purchase of 7 Strand Rd", "Seán Walsh", "residential_purchase"),
+                                [&] { return save(1); });
+    ASSERT_TRUE(run.meanwhile.ok) << run.meanwhile.error_text();
+    ASSERT_TRUE(run.long_answer.ok) << run.long_answer.error_text();
+    EXPECT_EQ(run.log, "run\nreleased\n");
+    const tb::Answer& created = run.long_answer;
+
+    // The notice the suite converted is filed once the conversion is done.
+    const std::string id = json::parse(created.json)["id"];
+    const std::string pdf = text("SELECT file_path FROM matter_files WHERE matter_id = '" + id +
+                                 "' AND file_name = 'Engagement_notice.pdf' AND deleted_at IS NULL");
+    EXPECT_EQ(read_all(pdf).rfind("%PDF-1.4 held ", 0), 0u) << pdf;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL"), 2);
+}
+
+// A notice made from what the matter no longer is stays unfiled, and the
+// matter stands.
+TEST_F(WriterFree, ANoticeOfAMatterChangedWhileItWasConvertedIsNotFiled) {
+    std::string id;
+    const Held run = while_held(create_residential("Sale of 3 Pier Rd", "Nóra Byrne", "residential_sale"), [&] {
+        id = text("SELECT id FROM matters WHERE title = 'Sale of 3 Pier Rd'");
+        return call("update_matter", {{"input", {{"id", id}, {"client_name", "Nóra Walsh"}}}});
+    });
+    ASSERT_TRUE(run.meanwhile.ok) << run.meanwhile.error_text();
+    ASSERT_TRUE(run.long_answer.ok) << run.long_answer.error_text();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND deleted_at IS NULL"), 0);
+    EXPECT_EQ(text("SELECT client_name FROM matters WHERE id = '" + id + "'"), "Nóra Walsh");
+}
+
+TEST_F(WriterFree, TheDemonstrationPackConvertsItsDocumentsInOneRunWhileSavesAreAnswered) {
+    const Held run = while_held([&] { return call("showcase_load_pack"); }, [&] { return save(1); });
+    ASSERT_TRUE(run.meanwhile.ok) << run.meanwhile.error_text();
+    ASSERT_TRUE(run.long_answer.ok) << run.long_answer.error_text();
+    const tb::Answer& loaded = run.long_answer;
+    const json report = json::parse(loaded.json);
+    EXPECT_EQ(report["errors"], json::array()) << report.dump();
+    EXPECT_GT(report["demo_documents_generated"].get<int>(), 0);
+    // One run of the suite for every document it converts.
+    EXPECT_EQ(run.log, "run\nreleased\n");
+
+    // Each letter went out with the PDF the suite made of its own Word file.
+    const std::string listed = text(
+        "SELECT group_concat(file_path, char(10)) FROM matter_files WHERE deleted_at IS NULL AND source_tool = "
+        "'letters-notices' AND file_name LIKE '%.pdf'");
+    std::size_t from = 0, held = 0, all = 0;
+    while (from < listed.size()) {
+        std::size_t to = listed.find('\n', from);
+        if (to == std::string::npos) to = listed.size();
+        ++all;
+        held += read_all(listed.substr(from, to - from)).rfind("%PDF-1.4 held ", 0) == 0;
+        from = to + 1;
+    }
+    EXPECT_GT(all, 0u);
+    EXPECT_EQ(held, all);
+}
+
+}  // namespace
+}  // namespace tbtest

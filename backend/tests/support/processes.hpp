@@ -1,0 +1,41 @@
+#pragma once
+// Whether processes a test started through a stand-in program are gone: read
+// from /proc (a process that has exited but is not yet reaped counts as
+// gone), waited for as a state, never timed.
+#include <sys/types.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tbtest {
+
+inline bool process_gone(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    if (!in) return true;
+    std::string line;
+    std::getline(in, line);
+    const auto close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z' || line[close + 2] == 'X';
+}
+
+// The process ids written one a line in `file`, waited for until every one
+// is gone; false when one is still running after two minutes.
+inline bool processes_end(const std::string& file) {
+    std::vector<pid_t> pids;
+    std::ifstream in(file);
+    for (long p; in >> p;) pids.push_back(static_cast<pid_t>(p));
+    if (pids.empty()) return false;
+    for (int i = 0; i < 1200; ++i) {
+        bool all = true;
+        for (pid_t p : pids) all = all && process_gone(p);
+        if (all) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+}  // namespace tbtest

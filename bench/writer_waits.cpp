@@ -1,0 +1,324 @@
+// Saves sent while long commands run, over the bridge of a served process
+// (`tollbrae --serve` on a fresh installation of its own), as the page sends
+// them. Each long command is paired, round by round, with the same saves
+// alone:
+//   - the demonstration pack load (`showcase_load_pack`; the first round
+//     loads it, later rounds apply it again, both convert its documents);
+//   - a residential `create_matter` (its engagement notice converted by the
+//     office suite);
+//   - a court bundle of 50 PDFs merged (`bundle_export_document`);
+//   - a bundle whose ten documents each carry a redaction.
+// While the long command runs, one client sends `update_matter` after
+// `update_matter` until it is answered; each round keeps the slowest of
+// those saves, and the same number of saves alone is its pair. Goals: the
+// slowest save during each at most 20 ms, and the rounds' slowest saves
+// during at most 5 times those alone (their medians).
+// Besides: the demonstration pack load at most 6 s (an absolute figure on
+// this machine, not a ratio: it is what a user waits for), `create_matter`
+// at most 1.2 times one office-suite conversion of its own notice's Word
+// file (the suite started as the program starts it, a fresh profile each
+// run), and the served process's peak memory after start-up at most 30 MB.
+// Each side's median, minimum and maximum are printed, the goals last with
+// "met" or "NOT met".
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "db/app_meta.hpp"
+#include "lib/dispatch.hpp"
+#include "lib/startup.hpp"
+#include "base/file_names.hpp"
+#include "services/docgen/text_pdf.hpp"
+#include "support/served.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using tbbench::Paired;
+using tbbench::Verdict;
+
+constexpr int kRuns = 5;
+constexpr int kDemoRuns = 3;
+constexpr int kBundlePdfs = 50;
+constexpr int kRedactedPdfs = 10;
+
+std::string fail_text;
+
+// A command of the set-up, in this process; answers its parsed result.
+json invoke(tb::AppState& st, const char* command, const json& args) {
+    auto a = tb::Registry::global().invoke(&st, command, args);
+    if (!a || !a->ok) {
+        if (fail_text.empty()) fail_text = std::string(command) + ": " + (a ? a->error_text() : "no command");
+        return json();
+    }
+    return json::parse(a->json);
+}
+
+std::string new_matter(tb::AppState& st, const std::string& title, const std::string& type) {
+    json m = invoke(st, "create_matter",
+                    {{"input",
+                      {{"title", title}, {"client_name", "Aoife Byrne"}, {"profile_id", "profile-master"},
+                       {"matter_type", type}}}});
+    return m.is_object() ? m.value("id", "") : "";
+}
+
+// A PDF of `pages` pages of plain text, written into `folder`.
+std::string write_pdf(const fs::path& folder, const std::string& name, int pages) {
+    std::vector<tb::docgen::PdfPage> list(static_cast<std::size_t>(pages));
+    for (int i = 0; i < pages; ++i)
+        for (int line = 0; line < 30; ++line)
+            list[i].push_styled_line(40, 60 + 20 * line, 11,
+                                     name + ", page " + std::to_string(i + 1) + ", paragraph " + std::to_string(line),
+                                     false);
+    auto r = tb::docgen::render_pdf_pages(name, list);
+    if (!r.ok()) {
+        if (fail_text.empty()) fail_text = "writing " + name + ": " + r.error().message();
+        return {};
+    }
+    const fs::path p = folder / (name + ".pdf");
+    if (!tb::files::write_file_replacing(p, r.value()).ok() && fail_text.empty()) fail_text = "writing " + p.string();
+    return p.string();
+}
+
+// A bundle matter: `count` PDFs in its pleadings, each redacted when asked.
+std::string bundle_matter(tb::AppState& st, const fs::path& incoming, const std::string& title, int count,
+                          bool redacted) {
+    const std::string id = new_matter(st, title, "litigation_general");
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i) paths.push_back(write_pdf(incoming, title + " " + std::to_string(i + 1), 4));
+    invoke(st, "bundle_import_files", {{"matterId", id}, {"sectionKey", "pleadings"}, {"paths", paths}});
+    if (redacted) {
+        json d = invoke(st, "bundle_get_detail", {{"matterId", id}});
+        if (!d.is_object()) return id;
+        for (auto& s : d["bundles"][0]["sections"])
+            if (s["key"] == "pleadings")
+                for (auto& item : s["items"])
+                    item["redactions"] = json::array({{{"page_index", 0}, {"x", 0.1}, {"y", 0.1}, {"w", 0.6}, {"h", 0.2}},
+                                                      {{"page_index", 2}, {"x", 0.2}, {"y", 0.5}, {"w", 0.5}, {"h", 0.1}}});
+        invoke(st, "bundle_save_detail", {{"detail", d}});
+    }
+    invoke(st, "bundle_evaluate_compliance", {{"matterId", id}});
+    return id;
+}
+
+int take = 0;
+std::string save_body(const std::string& matter) {
+    return json{{"input", {{"id", matter}, {"internal_notes", "Rang the other side, take " + std::to_string(++take)}}}}
+        .dump();
+}
+
+// The slowest of `n` saves one after another; negative when one failed.
+double slowest_of_saves(httplib::Client& c, const std::string& matter, int n) {
+    double worst = 0;
+    for (int i = 0; i < n; ++i) {
+        const double ms = tbbench::timed_call(c, "update_matter", save_body(matter));
+        if (ms < 0) return -1;
+        worst = std::max(worst, ms);
+    }
+    return worst;
+}
+
+struct During {
+    Paired p;
+    std::vector<double> long_ms;  // the long command's own time, each round
+    int saves = 0;                // saves sent during the long command, all rounds
+};
+
+// Round by round: the long command on one connection with saves sent on
+// another until it is answered (the round's slowest save), against the same
+// number of saves alone.
+During saves_during(const tbbench::Served& served, const std::string& matter, const char* command,
+                    const std::function<std::string()>& body, int runs) {
+    During d;
+    auto worker = tbbench::client(served);
+    auto saver = tbbench::client(served);
+    worker->set_read_timeout(600);
+    int last_count = 1;
+    auto with_long = [&]() -> double {
+        std::atomic<bool> done{false};
+        double long_ms = 0;
+        const std::string args = body();
+        std::thread t([&] {
+            long_ms = tbbench::timed_call(*worker, command, args);
+            done = true;
+        });
+        double worst = 0;
+        int n = 0;
+        bool failed = false;
+        while (!done) {
+            const double ms = tbbench::timed_call(*saver, "update_matter", save_body(matter));
+            if (ms < 0) failed = true;
+            worst = std::max(worst, ms);
+            ++n;
+        }
+        t.join();
+        d.long_ms.push_back(long_ms);
+        d.saves += n;
+        last_count = std::max(1, n);
+        return failed || long_ms < 0 ? -1 : worst;
+    };
+    auto alone = [&]() -> double { return slowest_of_saves(*saver, matter, last_count); };
+    // Saves alone always go second within a round here: they take the count
+    // of the saves the long command's side just sent.
+    d.p.failed = with_long() < 0 || alone() < 0;
+    for (int i = 0; i < runs && !d.p.failed; ++i) {
+        const double a = with_long();
+        const double b = alone();
+        d.p.failed = a < 0 || b < 0;
+        d.p.ours.push_back(a);
+        d.p.peer.push_back(b);
+    }
+    return d;
+}
+
+void report_during(std::vector<Verdict>& goals, const std::string& what, const During& d) {
+    std::printf("\n  update_matter during %s (%zu rounds, %d saves sent during them)\n", what.c_str(), d.p.ours.size(),
+                d.saves);
+    if (d.p.failed) {
+        std::printf("    a run failed; not measured\n");
+        goals.push_back({"slowest update_matter during " + what, -1, 20, "ms"});
+        goals.push_back({"slowest update_matter during " + what + " / the same saves alone", -1, 5, "x"});
+        return;
+    }
+    tbbench::print_spread(("the long command itself"), tbbench::spread(d.long_ms));
+    const auto during = tbbench::spread(d.p.ours), alone = tbbench::spread(d.p.peer);
+    tbbench::print_spread("slowest save of a round, during", during);
+    tbbench::print_spread("slowest save of a round, alone", alone);
+    goals.push_back({"slowest update_matter during " + what, during.max, 20, "ms"});
+    // Round by round, the slowest save during against the slowest of as many
+    // alone, by their medians: one slow save alone on a shared machine does
+    // not hide a slow one during.
+    goals.push_back({"slowest update_matter during " + what + " / the same saves alone (medians)",
+                     alone.median > 0 ? during.median / alone.median : -1, 5, "x"});
+}
+
+// The engagement notice's Word file of the newest residential matter, copied
+// where the office suite can convert it again and again.
+fs::path notice_word(const fs::path& exports, const fs::path& work) {
+    fs::path newest;
+    fs::file_time_type when{};
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(exports, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() != ".docx") continue;
+        if (it->path().filename().string().find("ngagement") == std::string::npos) continue;
+        if (newest.empty() || it->last_write_time() > when) {
+            newest = it->path();
+            when = it->last_write_time();
+        }
+    }
+    if (newest.empty()) return {};
+    fs::create_directories(work, ec);
+    const fs::path copy = work / "notice.docx";
+    fs::copy_file(newest, copy, fs::copy_options::overwrite_existing, ec);
+    return ec ? fs::path() : copy;
+}
+
+}  // namespace
+
+int main() {
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "tollbrae";
+    const fs::path root = fs::temp_directory_path() / ("tb-bench-writer-" + tb::db::new_uuid_v4());
+    const fs::path dir = root / "data", home = root / "home", incoming = root / "incoming";
+    std::error_code ec;
+    fs::create_directories(home, ec);
+    fs::create_directories(incoming, ec);
+    // The export folder lies under the profile folder: keep it in the bench's own.
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("USERPROFILE", home.c_str(), 1);
+
+    std::string saves_on, bundle, redacted;
+    {
+        auto st = tb::run_setup_hook(dir, std::make_shared<tb::EventBus>());
+        if (!st.ok()) {
+            std::fprintf(stderr, "cannot set up: %s\n", st.error().message().c_str());
+            return 1;
+        }
+        saves_on = new_matter(*st.value(), "Saves land here", "other");
+        bundle = bundle_matter(*st.value(), incoming, "Bundle of fifty", kBundlePdfs, false);
+        redacted = bundle_matter(*st.value(), incoming, "Redacted bundle", kRedactedPdfs, true);
+    }
+    if (!fail_text.empty()) {
+        std::fprintf(stderr, "cannot set up: %s\n", fail_text.c_str());
+        return 1;
+    }
+
+    std::vector<Verdict> goals;
+    tbbench::Served served = tbbench::serve(program, dir);
+    if (served.pid <= 0 || served.port == 0) {
+        std::fprintf(stderr, "cannot start %s --serve\n", program.c_str());
+        return 1;
+    }
+    const long start_peak_kb = tbbench::status_kb(served.pid, "VmHWM:");
+    std::printf("== the served process\n  peak memory after start-up %8.1f MB\n", start_peak_kb / 1024.0);
+    goals.push_back({"--serve peak memory after start-up", start_peak_kb / 1024.0, 30, "MB"});
+
+    auto body_none = [] { return std::string("{}"); };
+    auto body_export = [](const std::string& m) {
+        return [m] { return json{{"matterId", m}, {"exportType", "bundle_pdf"}}.dump(); };
+    };
+    int residential = 0;
+    auto body_create = [&] {
+        return json{{"input",
+                     {{"title", "Purchase of " + std::to_string(++residential) + " Strand Road"},
+                      {"client_name", "Seán Walsh"}, {"profile_id", "profile-master"},
+                      {"matter_type", "residential_purchase"}}}}
+            .dump();
+    };
+
+    std::printf("\n== saves during long commands\n");
+    During demo = saves_during(served, saves_on, "showcase_load_pack", body_none, kDemoRuns);
+    report_during(goals, "the demonstration pack load", demo);
+    goals.push_back({"demonstration pack load, median (absolute, this machine)",
+                     demo.p.failed ? -1 : tbbench::spread(demo.long_ms).median / 1000.0, 6, "s"});
+    During create = saves_during(served, saves_on, "create_matter", body_create, kRuns);
+    report_during(goals, "a residential create_matter", create);
+    report_during(goals, "a 50-PDF bundle build",
+                  saves_during(served, saves_on, "bundle_export_document", body_export(bundle), kRuns));
+    report_during(goals, "a redaction of ten documents",
+                  saves_during(served, saves_on, "bundle_export_document", body_export(redacted), kRuns));
+
+    // create_matter against one conversion of its own notice by the suite.
+    const fs::path work = root / "convert";
+    const fs::path word = notice_word(home, work);
+    auto page = tbbench::client(served);
+    page->set_read_timeout(600);
+    if (word.empty()) {
+        std::printf("\n  no engagement notice was written; create_matter against a conversion not measured\n");
+        goals.push_back({"create_matter / one office-suite conversion of its notice", -1, 1.2, "x"});
+    } else {
+        int profile = 0;
+        Paired p = tbbench::alternate(
+            kRuns, [&] { return tbbench::timed_call(*page, "create_matter", body_create()); },
+            [&] {
+                const std::string url = "file://" + (work / ("profile-" + std::to_string(++profile))).string();
+                return tbbench::run_process({"soffice", "-env:UserInstallation=" + url, "--headless", "--nologo",
+                                             "--nofirststartwizard", "--norestore", "--convert-to", "pdf", "--outdir",
+                                             work.string(), word.string()});
+            });
+        std::printf("\n");
+        tbbench::report_ratio(goals, "create_matter / one office-suite conversion of its notice",
+                              "create_matter (residential purchase)", "soffice --convert-to pdf, the same notice", p,
+                              1.2);
+    }
+
+    page.reset();
+    kill(served.pid, SIGTERM);
+    waitpid(served.pid, nullptr, 0);
+    tbbench::print_goals(goals);
+    std::printf("  (the machine may be shared with other work while this runs; the figures are this run's)\n");
+    if (!std::getenv("TB_BENCH_KEEP")) fs::remove_all(root, ec);
+    return 0;
+}
