@@ -5,7 +5,7 @@ import { useCallback, useEffect } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { mattersApi, type CreateMatterInput, type Matter, type MatterListQuery, type UpdateMatterInput } from '../api/matters'
-import { openerApi } from '../api/opener'
+import { revealFile } from './browserDownload'
 import { chooseSavePath } from './fileChooser'
 import { errorText } from './errorText'
 import { matterExportFileName, mattersReducer, scopedMatterQuery, type MatterListAction } from './matters'
@@ -101,7 +101,7 @@ export function useMatters(query: MatterListQuery = {}) {
       const path = await chooseSavePath({ defaultPath: matterExportFileName(matter), filters: [{ name: 'ZIP archive', extensions: ['zip'] }], title: 'Export case' })
       if (!path) return null
       const written = await mattersApi.exportMatter(id, path)
-      await openerApi.revealItemInDir(written || path)
+      await revealFile(written || path)
       toast.success('Case exported')
       return written
     } catch (err) {

@@ -8,7 +8,8 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { Field, Input, Select } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
 import type { CalculationWarning, CatCalculationResult, EstateType, InheritanceTaxDetail, RelationshipGroup } from './api'
-import { amountFromText, disclaimerText, estateTypeOptions, formatMoney, groupLabel, groupOptions, newAsset, newBeneficiary, newGift } from './model'
+import { disclaimerText, estateTypeOptions, formatMoney, groupLabel, groupOptions, newAsset, newBeneficiary, newGift } from './model'
+import { MoneyField } from '../../components/ui/moneyField'
 
 type Change = (change: (d: InheritanceTaxDetail) => InheritanceTaxDetail) => void
 
@@ -21,12 +22,10 @@ export function Disclaimer() {
   )
 }
 
+// A value field as every money field reads it ("485,000" is 485000); an
+// empty field is nothing, kept as 0.
 function AmountInput({ id, value, onChange, label }: { id: string; value: number; onChange: (v: number) => void; label: string }) {
-  return (
-    <Field id={id} label={label}>
-      <Input id={id} type="number" min={0} step="0.01" inputMode="decimal" value={value === 0 ? '' : String(value)} onChange={(e) => onChange(amountFromText(e.target.value))} />
-    </Field>
-  )
+  return <MoneyField id={id} label={label} value={value} onChange={(v) => onChange(v ?? 0)} />
 }
 
 function RemoveButton({ label, onClick }: { label: string; onClick: () => void }) {
