@@ -188,6 +188,12 @@ await h.main(async () => {
   const generated = async () => (await h.invoke('wd_list_generated', { matterId })).value ?? []
 
   await h.check('a template is picked, its preview follows an edit 400 ms later, it is generated and saved as Word', async () => {
+    // A will is written only once it names who takes the residue.
+    const d = await stored()
+    const withResidue = await h.invoke('wd_save_detail', { detail: { ...d, residuary: { ...d.residuary, primary_beneficiaries: ['Mary Byrne'], shares: ['100%'] } } })
+    if (!withResidue.ok) throw new Error(`wd_save_detail: ${withResidue.error}`)
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await h.signInIfAsked()
     await tab('Generate').click()
     const gen = workspace.getByTestId('wd-generate')
     await gen.getByRole('button', { name: /^Simple will — single testator/ }).first().click()
