@@ -27,15 +27,12 @@ using WordFieldMapper = std::function<std::optional<std::string>(const std::stri
 docgen::TokenMap detected_fill_tokens(std::string_view docx, const WordFieldValues& fields,
                                       const WordFieldMapper& map_field);
 
-// The tokens a firm's Word file is filled with, a later entry replacing an
-// earlier one: the detected placeholders; then the template's saved map
-// (its field's value, else its fallback); then every field under "{{key}}"
-// and "{key}", which win over the map as they always have. `Map` is a raw
-// token -> mapping map whose mappings have `field_key` and `fallback`.
+// Over `tokens`, a later entry replacing an earlier one: the template's saved
+// map (its field's value, else its fallback); then every field under
+// "{{key}}" and "{key}", which win over the map as they always have. `Map` is
+// a raw token -> mapping map whose mappings have `field_key` and `fallback`.
 template <class Map>
-docgen::TokenMap word_fill_tokens(std::string_view docx, const Map& map, const WordFieldValues& fields,
-                                  const WordFieldMapper& map_field) {
-    docgen::TokenMap tokens = detected_fill_tokens(docx, fields, map_field);
+void add_map_and_fields(docgen::TokenMap& tokens, const Map& map, const WordFieldValues& fields) {
     for (const auto& [token, mapping] : map) {
         if (token.empty()) continue;
         auto it = fields.find(mapping.field_key);
@@ -45,6 +42,15 @@ docgen::TokenMap word_fill_tokens(std::string_view docx, const Map& map, const W
         tokens["{{" + key + "}}"] = value;
         tokens["{" + key + "}"] = value;
     }
+}
+
+// The tokens a firm's Word file is filled with: the detected placeholders,
+// then the saved map and the fields over them.
+template <class Map>
+docgen::TokenMap word_fill_tokens(std::string_view docx, const Map& map, const WordFieldValues& fields,
+                                  const WordFieldMapper& map_field) {
+    docgen::TokenMap tokens = detected_fill_tokens(docx, fields, map_field);
+    add_map_and_fields(tokens, map, fields);
     return tokens;
 }
 
