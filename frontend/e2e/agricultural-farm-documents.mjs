@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Browser test of the farm tool's documents on a fresh data folder: the hub
 // loads the sample farm, a resolution option is pushed to the undertakings
-// register, a what-if scenario runs, a document is generated, a firm Word
+// register, the stamp duty card opens the quick calculator for the case, a
+// what-if scenario runs, a document is generated, a firm Word
 // template is uploaded, mapped and generated from, the archive finds it, the
 // bundle is exported and the settings page's fields are changed; axe checks
 // each screen. Each step checks the back end too. Ends with
@@ -82,6 +83,23 @@ await h.main(async () => {
   })
 
   await h.check('the resolver has no accessibility failures', () => axeOn('[data-testid="aft-resolver"]'))
+
+  await h.check('the farm stamp duty card opens the calculator, its farm reliefs dated by the deed', async () => {
+    try {
+      await workspace.getByTestId('aft-resolver').getByRole('button', { name: 'Open Stamp Duty (farm)' }).click()
+      const calc = page.getByTestId('sd-standalone')
+      await calc.getByRole('button', { name: 'Open in case' }).waitFor()
+      if (!page.url().includes(`matterId=${encodeURIComponent(matterId)}`)) throw new Error(`opened ${page.url()}`)
+      await calc.getByLabel('Execution date (optional)').waitFor()
+      await calc.getByRole('button', { name: 'Show Consanguinity relief' }).click()
+      await calc.getByTestId('sd-relief-period').filter({ hasText: 'For deeds executed on or before 31 December 2028' }).waitFor()
+      return true
+    } finally {
+      // The checks after this one start from the farm workspace.
+      await h.goto(`/matters/${matterId}/resolver?tool=${TOOL}`)
+      await workspace.getByTestId('aft-resolver').waitFor()
+    }
+  })
 
   await h.check('a what-if scenario runs and is saved', async () => {
     await tab('Scenarios').click()

@@ -159,11 +159,19 @@ await h.main(async () => {
     }
   })
 
-  await h.check('an upload is received and counted', async () => {
+  await h.check('an upload is received and counted; a script named as a document is refused in the back end’s words', async () => {
     await page.getByRole('link', { name: 'Upload ID' }).click()
     await page.getByRole('heading', { name: 'Upload document' }).waitFor()
     await noViolations(page, 'body')
-    await page.getByLabel('File').setInputFiles({ name: 'passport.png', mimeType: 'image/png', buffer: Buffer.from('png bytes') })
+    const described = await page.getByLabel('File').getAttribute('aria-describedby')
+    if (!described) throw new Error('the file field names no description of what may be sent')
+    const kinds = await page.locator(`#${described}`).textContent()
+    if (kinds !== 'A PDF, JPEG or PNG file of up to 10 MB') throw new Error(`the file field is described as "${kinds}"`)
+    const script = Buffer.from('#!/bin/sh\nrm -rf ~\n')
+    await page.getByLabel('File').setInputFiles({ name: 'passport.pdf', mimeType: 'application/pdf', buffer: script })
+    await h.toast('Validation error: Only PDF, JPEG and PNG files can be uploaded').waitFor()
+    const png = Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.from('IHDR')])
+    await page.getByLabel('File').setInputFiles({ name: 'passport.png', mimeType: 'image/png', buffer: png })
     await h.toast('Upload received — thank you').waitFor()
     const summary = (await h.invoke('portal_get_matter_summary', { matterId })).value
     if (summary?.uploads_count !== 1) throw new Error(JSON.stringify(summary))

@@ -5,7 +5,8 @@
 // the execution date and reads the deadline, adds a comparison scenario,
 // renames and deletes it, exports the package, switches to the simple view,
 // then uses the quick calculator, whose input survives a reload and a reset
-// gives the default back. Each step checks the back end too. Ends with
+// gives the default back, and whose consanguinity relief follows the deed's
+// execution date. Each step checks the back end too. Ends with
 // `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/stamp-duty.mjs
@@ -230,6 +231,34 @@ await h.main(async () => {
     if (failures.length) throw new Error(failures.join('\n'))
     await calc.getByRole('button', { name: 'Reset' }).click()
     await waitFor(async () => (await page.evaluate(() => JSON.parse(localStorage.getItem('sd-standalone-draft') ?? 'null')))?.new_home === false, 'the draft to reset')
+    return true
+  })
+
+  await h.check('consanguinity is decided by the deed\'s execution date, its figure and its warning together', async () => {
+    const reliefs = calc.getByTestId('sd-relief-list')
+    const warnings = calc.getByTestId('sd-warnings')
+    const expired = warnings.locator('[data-code="consanguinity_expired"]')
+    await calc.getByLabel('Property type').selectOption('agricultural_land')
+    await calc.getByLabel('Consideration (€)').fill('500000')
+    await reliefs.getByLabel('Consanguinity relief', { exact: true }).check()
+    // The panel may still be open from the check before.
+    const show = reliefs.getByRole('button', { name: 'Show Consanguinity relief' })
+    if (await show.count()) await show.click()
+    await reliefs.getByTestId('sd-relief-period').filter({ hasText: 'For deeds executed on or before 31 December 2028' }).waitFor()
+    await reliefs.getByLabel('Is the transferee related to the transferor?').check()
+    await reliefs.getByLabel('Will the land be farmed for at least 6 years?').check()
+    await reliefs.getByLabel('Age of the eldest transferor on the date of the transfer').fill('60')
+    await calc.getByLabel('Execution date (optional)').fill('2028-03-01')
+    await calcTotal.filter({ hasText: /^€5,000\.00$/ }).waitFor()
+    if (await expired.count() !== 0) throw new Error('an ended warning beside the relief applied')
+    await calc.getByLabel('Execution date (optional)').fill('2029-03-01')
+    await calcTotal.filter({ hasText: /^€37,500\.00$/ }).waitFor()
+    await expired.filter({ hasText: 'Consanguinity relief ended 31 December 2028.' }).waitFor()
+    if (await expired.getAttribute('data-severity') !== 'red') throw new Error('the ended warning is not red')
+    if (await calc.getByText(/Consanguinity relief — 1% rate on qualifying land transfer — saved/).count() !== 0) throw new Error('a saving shown for an ended relief')
+    const failures = await accessibilityFailures(page, '[data-testid="sd-standalone"]')
+    if (failures.length) throw new Error(failures.join('\n'))
+    await calc.getByRole('button', { name: 'Reset' }).click()
     return true
   })
 

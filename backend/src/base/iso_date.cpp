@@ -52,4 +52,12 @@ std::optional<std::string> leading_iso_date(std::string_view text) {
     return std::string(text.substr(0, 10));
 }
 
+std::string long_date_words(Day d) {
+    static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                              "July",    "August",   "September", "October", "November", "December"};
+    const std::chrono::year_month_day ymd{d};
+    return std::to_string(static_cast<unsigned>(ymd.day())) + " " + kMonths[static_cast<unsigned>(ymd.month()) - 1] +
+           " " + std::to_string(static_cast<int>(ymd.year()));
+}
+
 }  // namespace tb::dates

@@ -18,6 +18,9 @@ std::optional<Day> parse_iso_date(std::string_view text);
 std::string format_iso_date(Day d);
 // The day `days` after `d`, or none when it leaves years 1 to 9999.
 std::optional<Day> add_days(Day d, std::int64_t days);
+// The date in words, as a letter or a notice writes it: "14 October 2015".
+std::string long_date_words(Day d);
+inline std::string long_date_words(std::chrono::year_month_day d) { return long_date_words(Day{d}); }
 // The first ten characters when the fifth is "-" (a date or a timestamp).
 std::optional<std::string> leading_iso_date(std::string_view text);
 

@@ -35,6 +35,26 @@ Result<void> write_private_file_replacing(const fs::path& target, std::string_vi
     return write_file_replacing_with_mode(target, bytes, 0600);
 }
 
+Result<void> write_new_private_file(const fs::path& target, std::string_view bytes) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return io_error_from_errno(errno, path_text(target));
+    // The mode asked for is cut by the umask; the file is owner-only whatever it was.
+    ::fchmod(fd, 0600);
+    if (int err = write_whole(fd, bytes)) {
+        ::close(fd);
+        std::error_code ignore;
+        fs::remove(target, ignore);
+        return io_error_from_errno(err, path_text(target));
+    }
+    if (::close(fd) != 0) {
+        int err = errno;
+        std::error_code ignore;
+        fs::remove(target, ignore);
+        return io_error_from_errno(err, path_text(target));
+    }
+    return {};
+}
+
 Result<void> write_file_replacing_with_mode(const fs::path& target, std::string_view bytes, unsigned mode) {
     fs::path tmp = target;
     tmp += ".tb-part";
@@ -72,6 +92,14 @@ int write_whole(int fd, std::string_view bytes) {
         done += static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+void keep_new_files_private() { ::umask(S_IRWXG | S_IRWXO); }
+
+void close_open_folder(const fs::path& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 07777) != 0700)
+        tighten_tree(folder);
 }
 
 void tighten_tree(const fs::path& root) {

@@ -17,6 +17,10 @@ Result<void> create_private_dirs(const std::filesystem::path& folder);
 // As write_file_replacing, the new content made 0600 before a byte of it is written.
 Result<void> write_private_file_replacing(const std::filesystem::path& target, std::string_view bytes);
 
+// Creates `target` 0600 with `bytes`; fails (Io, nothing written) when it
+// exists already, also as a link. A write that fails removes what it made.
+Result<void> write_new_private_file(const std::filesystem::path& target, std::string_view bytes);
+
 // The one writer of both: `mode` 0666 leaves the permissions to the umask,
 // any other is set exactly.
 Result<void> write_file_replacing_with_mode(const std::filesystem::path& target, std::string_view bytes,
@@ -25,6 +29,17 @@ Result<void> write_file_replacing_with_mode(const std::filesystem::path& target,
 // Writes all of `bytes` to `fd`, continuing short writes and retrying
 // interrupted ones: 0, or the errno of the failure (EIO for a write of nothing).
 int write_whole(int fd, std::string_view bytes);
+
+// From here on every file and folder this process makes, and those its
+// children make (the office suite's output, SQLite's journals), is its
+// user's alone: the process's file-creation mask becomes 077, whatever it
+// was started with. Files that must be more open set their mode themselves.
+void keep_new_files_private();
+
+// A folder an older build left open to others is closed with everything in
+// it (as tighten_tree); one already 0700, or absent, is left alone, so a
+// closed folder is walked once only.
+void close_open_folder(const std::filesystem::path& folder);
 
 // Makes every folder at or under `root` 0700 and every regular file 0600
 // (links are not followed). Failures are passed over: what cannot be

@@ -210,6 +210,22 @@ std::string mime_for(const fs::path& p) {
     return it == types.end() ? "application/octet-stream" : it->second;
 }
 
+// Headers that two readers of one request could take two ways: a proxy or a
+// cache in front may pick one Host, or one framing of the body, and the
+// bridge the other, so a second request hides inside the first or a check
+// sees a name the route never does. Such a request is refused whole, as
+// mature servers refuse it. Nothing when the request reads one way only.
+std::optional<std::string> ambiguity_refusal(const httplib::Request& req) {
+    if (req.get_header_value_count("Host") > 1) return std::string("Bad Request: more than one Host header");
+    if (req.has_header("Content-Length") && req.has_header("Transfer-Encoding"))
+        return std::string("Bad Request: both Content-Length and Transfer-Encoding");
+    if (req.get_header_value_count("Content-Length") > 1)
+        return std::string("Bad Request: more than one Content-Length header");
+    if (req.get_header_value_count("Transfer-Encoding") > 1)
+        return std::string("Bad Request: more than one Transfer-Encoding header");
+    return std::nullopt;
+}
+
 // Every body is held to its request's limit before more than that is read:
 // by its declared length; a chunked body by the sizes its chunks declare, as
 // they come; and a body with neither (which the parser would read to the end
@@ -325,6 +341,7 @@ int BridgeServer::gate(const httplib::Request& req, httplib::Response& res) cons
         bridge::GuardedServer::close_after_answer();
         return status;
     };
+    if (auto refused = ambiguity_refusal(req)) return refuse(400, *refused);
     const std::string p = std::to_string(port_);
     const std::string host = req.get_header_value("Host");
     if (host != "127.0.0.1:" + p && host != "localhost:" + p) return refuse(403, "Forbidden: host not allowed");

@@ -1,5 +1,6 @@
 #include "lib/platform.hpp"
 
+#include "base/child_descriptors.hpp"
 #include "base/crypto.hpp"
 
 #include <spawn.h>
@@ -36,13 +37,18 @@ fs::path user_profile_dir() {
 
 namespace {
 // Starts a helper program detached, without a shell, so no argument is ever
-// interpreted as shell syntax.
+// interpreted as shell syntax, and with none of this program's connections
+// or files: a viewer it opens may run for hours.
 Result<void> spawn_detached(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
     pid_t pid;
-    int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    int rc = files::close_inherited_descriptors(fa);
+    if (rc == 0) rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) return io_error_from_errno(rc, "cannot start " + argv[0]);
     // Reap it in the background so no zombie is left.
     std::thread([pid] {

@@ -1,5 +1,7 @@
 #include <iostream>
+#include <string_view>
 
+#include "base/private_files.hpp"
 #include "db/database.hpp"
 #include "lib/startup.hpp"
 #include "services/data_safety/backup.hpp"
@@ -9,9 +11,28 @@
 
 namespace tb {
 
+namespace {
+
+// The data folder's own folders of documents. They are made owner-only as
+// they are made; one an older build left open to others is closed, with
+// everything in it, once (a closed one is not walked again).
+constexpr std::string_view kDocumentFolders[] = {"matters", "templates", "branding", "exports",
+                                                 "portal_uploads", "portal_signed"};
+
+void close_document_folders(const std::filesystem::path& data_dir) {
+    for (std::string_view name : kDocumentFolders) files::close_open_folder(data_dir / name);
+}
+
+}  // namespace
+
 Result<std::unique_ptr<AppState>> run_setup_hook(const std::filesystem::path& data_dir,
                                                  std::shared_ptr<EventBus> events) {
+    // The practice's documents are its user's alone, like the database:
+    // whatever umask the program was started under, nothing it writes is
+    // open to others.
+    files::keep_new_files_private();
     TB_TRY(auto conn, db::setup_database(data_dir));
+    close_document_folders(data_dir);
     // Documents left half-filed by a crash; a failure here is reported and
     // start-up goes on.
     if (auto r = files::recover_unfiled_documents(*conn, data_dir); !r.ok())

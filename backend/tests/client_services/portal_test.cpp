@@ -2,6 +2,8 @@
 // clock fixed: what a link looks like and how long it lasts, what the client
 // is refused and with which words, what the page lists, and what an upload
 // stores.
+#include <sys/stat.h>
+
 #include "client_services/client_services_fixture.hpp"
 #include "services/client_services/portal.hpp"
 
@@ -137,6 +139,16 @@ TEST_F(Portal, TheStatusPageListsWhatIsOutstandingAndShortensTheAddress) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_events WHERE event_type = 'portal_viewed'"), 2);
 }
 
+// The first bytes of each kind a client may send.
+const std::string kPdf = "%PDF-1.4\n1 0 obj\n<<>>\nendobj\n%%EOF\n";
+const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+const std::string kJpeg("\xFF\xD8\xFF\xE0\0\x10JFIF", 10);
+
+unsigned mode_of(const std::filesystem::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 07777;
+}
+
 TEST_F(Portal, UploadsAreBoundedNamedPlainlyAndFiledAmongTheMattersDocuments) {
     const std::string id = matter();
     json t = link(id);
@@ -148,45 +160,101 @@ TEST_F(Portal, UploadsAreBoundedNamedPlainlyAndFiledAmongTheMattersDocuments) {
                                         {"filename", name},
                                         {"content_base64", "\n " + tb::files::base64_encode(bytes) + " \n"}}}});
     };
-    tb::Answer big = upload("id", "passport.pdf", std::string(10'485'760, 'x'));
+    // Under a umask that opens everything, the folders and the file are the user's alone.
+    const mode_t before = ::umask(0);
+    tb::Answer big = upload("id", "passport.pdf", kPdf + std::string(10'485'760 - kPdf.size(), 'x'));
+    ::umask(before);
     ASSERT_TRUE(big.ok) << big.json;
     const std::string stored = json::parse(big.json);
     EXPECT_EQ(std::filesystem::file_size(stored), 10'485'760u);
     EXPECT_EQ(std::filesystem::path(stored).parent_path(), folder);
+    EXPECT_EQ(mode_of(stored), 0600u);
+    EXPECT_EQ(mode_of(folder), 0700u);
+    EXPECT_EQ(mode_of(folder.parent_path()), 0700u);
     EXPECT_EQ(text("SELECT mime_type FROM matter_files WHERE file_path = ?1", stored), "application/pdf");
     EXPECT_EQ(text("SELECT category || '|' || direction || '|' || source_tool || '|' || notes FROM matter_files WHERE "
                    "file_path = ?1",
                    stored),
               "client_upload|inbound|client-portal|portal_upload:id");
 
-    tb::Answer too_big = upload("id", "passport.pdf", std::string(10'485'761, 'x'));
+    tb::Answer too_big = upload("id", "passport.pdf", kPdf + std::string(10'485'761 - kPdf.size(), 'x'));
     EXPECT_EQ(json::parse(too_big.json), "Validation error: File exceeds 10MB limit");
-    EXPECT_EQ(upload("ID", "a.png", "x").json, json("Validation error: Invalid upload type").dump());
-    EXPECT_EQ(json::parse(upload("other", "a.png", "x").json).get<std::string>().find(folder.string()), 0u);
+    EXPECT_EQ(upload("ID", "a.png", kPng).json, json("Validation error: Invalid upload type").dump());
+    EXPECT_EQ(json::parse(upload("other", "a.png", kPng).json).get<std::string>().find(folder.string()), 0u);
 
-    // A long name is cut to 120 characters; separators never leave the folder.
-    const std::string long_name(196, 'n');
-    const std::string stored_long = json::parse(upload("proof_of_address", long_name + ".png", "png").json);
-    EXPECT_EQ(text("SELECT filename FROM client_portal_uploads WHERE stored_path = ?1", stored_long),
-              std::string(120, 'n'));
-    EXPECT_EQ(text("SELECT file_name FROM matter_files WHERE file_path = ?1", stored_long), std::string(120, 'n'));
-    const std::string sneaky = json::parse(upload("other", "../../../etc/passwd", "x").json);
-    EXPECT_EQ(std::filesystem::path(sneaky).parent_path(), folder);
-    EXPECT_NE(std::filesystem::path(sneaky).filename().string().find(".._.._.._etc_passwd"), std::string::npos);
+    // What is stored is known by its bytes, never by its name: a script or a
+    // page named as a document, an empty file and a name that reads
+    // backwards are refused and write nothing.
+    const std::string kinds = "Validation error: Only PDF, JPEG and PNG files can be uploaded";
+    struct Refused {
+        std::string name;
+        std::string bytes;
+        std::string error;
+    };
+    const std::vector<Refused> refused = {
+        {"passport.pdf", "#!/bin/sh\nrm -rf ~\n", kinds},
+        {"bill.html", "<!doctype html><script>alert(1)</script>", kinds},
+        {"letter.docx", std::string("PK\x03\x04", 4) + "word/", kinds},
+        {"passport.pdf", " %PDF-1.4", kinds},
+        {"passport.pdf", "", "Validation error: The file is empty"},
+        {"passport\xE2\x80\xAE" "fdp.sh", kPdf,
+         "Validation error: File name contains a character that changes the direction of text"},
+        {"scan\xE2\x81\xA6.pdf", kPdf,
+         "Validation error: File name contains a character that changes the direction of text"},
+    };
+    for (const auto& r : refused) EXPECT_EQ(json::parse(upload("id", r.name, r.bytes).json), r.error) << r.name;
+    EXPECT_EQ(files_in(folder), 2u);
 
-    EXPECT_EQ(files_in(folder), 4u);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_uploads"), 4);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND category = 'client_upload'"), 4);
-    EXPECT_EQ(ok("portal_get_status", {{"plainToken", t["plain_token"]}})["uploads_count"], 4);
+    // A real PDF, JPEG and PNG are kept under a plain name of their kind.
+    struct Named {
+        std::string sent;
+        std::string bytes;
+        std::string kept;
+        std::string mime;
+    };
+    const std::vector<Named> named = {
+        {"Scan.PNG", kPng, "Scan.PNG", "image/png"},
+        {"photo.jpeg", kJpeg, "photo.jpeg", "image/jpeg"},
+        {"photo.html", kJpeg, "photo.jpg", "image/jpeg"},
+        {"run.desktop", kPng, "run.png", "image/png"},
+        {"install.sh", kPdf, "install.pdf", "application/pdf"},
+        {".hidden.pdf", kPdf, "hidden.pdf", "application/pdf"},
+        {"...", kPdf, "document.pdf", "application/pdf"},
+        {"", kPng, "document.png", "image/png"},
+        {"Mr. Byrne passport", kPdf, "Mr. Byrne passport.pdf", "application/pdf"},
+        {"a:b\\c.pdf", kPdf, "a_b_c.pdf", "application/pdf"},
+        {"line\nbreak.png", kPng, "line_break.png", "image/png"},
+        {"../../../etc/passwd", kPdf, "_.._.._etc_passwd.pdf", "application/pdf"},
+        // A long name is cut to 120 characters with its ending kept.
+        {std::string(196, 'n') + ".png", kPng, std::string(116, 'n') + ".png", "image/png"},
+        {std::string(60, 'e') + "\xC3\xA9" + std::string(100, 'e'), kPdf,
+         std::string(60, 'e') + "\xC3\xA9" + std::string(55, 'e') + ".pdf", "application/pdf"},
+    };
+    for (const auto& n : named) {
+        tb::Answer a = upload("proof_of_address", n.sent, n.bytes);
+        ASSERT_TRUE(a.ok) << n.sent << ": " << a.json;
+        const std::string path = json::parse(a.json);
+        EXPECT_EQ(std::filesystem::path(path).parent_path(), folder) << n.sent;
+        EXPECT_EQ(std::filesystem::path(path).filename().string().substr(37), n.kept) << n.sent;
+        EXPECT_EQ(text("SELECT filename FROM client_portal_uploads WHERE stored_path = ?1", path), n.kept);
+        EXPECT_EQ(text("SELECT file_name || '|' || mime_type FROM matter_files WHERE file_path = ?1", path),
+                  n.kept + "|" + n.mime);
+        EXPECT_EQ(mode_of(path), 0600u) << n.sent;
+    }
+
+    const std::size_t stored_count = 2 + named.size();
+    EXPECT_EQ(files_in(folder), stored_count);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_uploads"), static_cast<std::int64_t>(stored_count));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matter_files WHERE matter_id = '" + id + "' AND category = 'client_upload'"),
+              static_cast<std::int64_t>(stored_count));
+    EXPECT_EQ(ok("portal_get_status", {{"plainToken", t["plain_token"]}})["uploads_count"],
+              static_cast<std::int64_t>(stored_count));
 
     // A failure after the file is written leaves neither row nor file.
     break_inserts("client_portal_events");
-    EXPECT_NE(upload("other", "late.png", "x").json.find("refused by test"), std::string::npos);
-    EXPECT_EQ(files_in(folder), 4u);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_uploads"), 4);
-    EXPECT_EQ(cs::upload_mime_type("A.PNG"), "image/png");
-    EXPECT_EQ(cs::upload_mime_type("b.jpeg"), "image/jpeg");
-    EXPECT_EQ(cs::upload_mime_type("c.docx"), "application/octet-stream");
+    EXPECT_NE(upload("other", "late.png", kPng).json.find("refused by test"), std::string::npos);
+    EXPECT_EQ(files_in(folder), stored_count);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM client_portal_uploads"), static_cast<std::int64_t>(stored_count));
 }
 
 }  // namespace

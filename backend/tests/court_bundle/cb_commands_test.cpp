@@ -264,14 +264,44 @@ TEST_F(CbCommands, VersionsCommentsAndTheSample) {
     EXPECT_EQ(fail("bundle_restore_version", {{"versionId", "nope"}}), "Database error: Query returned no rows");
 
     const std::string bundle = restored["active_bundle_id"];
-    json c = ok("bundle_add_comment", {{"matterId", matter_id_}, {"bundleId", bundle}, {"itemId", "i1"}, {"body", "Check page 3"}});
+    json imported = ok("bundle_import_files",
+                       {{"matterId", matter_id_}, {"sectionKey", "pleadings"}, {"paths", {write_pdf("Defence.pdf", 1)}}});
+    const std::string item = imported["bundles"][0]["sections"][1]["items"][0]["id"];
+    // A comment hangs on a bundle and an item that are there; whoever is
+    // signed in wrote it, whatever profile the caller names.
+    const std::string other_matter = new_matter("Other", "KB-2", "other");
+    struct Refused {
+        std::string matter, bundle, item, error;
+    };
+    const std::vector<Refused> refused = {
+        {matter_id_, "other", item, "Not found: Bundle not found: other"},
+        {matter_id_, bundle, "i1", "Not found: Bundle item not found: i1"},
+        {matter_id_, bundle, "", "Not found: Bundle item not found: "},
+        {other_matter, bundle, item, "Not found: Bundle not found: " + bundle},
+        {"nope", bundle, item, "Not found: Matter not found: nope"},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(fail("bundle_add_comment", {{"matterId", r.matter}, {"bundleId", r.bundle}, {"itemId", r.item},
+                                              {"body", "Check page 3"}, {"profileId", "profile-master"}}),
+                  r.error)
+            << r.bundle << " " << r.item;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cb_comments"), 0);
+    state_->set_session(tb::Session{"profile-b", false});
+    json c = ok("bundle_add_comment", {{"matterId", matter_id_}, {"bundleId", bundle}, {"itemId", item},
+                                       {"body", "Check page 3"}, {"profileId", "profile-master"}});
     EXPECT_EQ(c["resolved"], false);
-    EXPECT_EQ(c["profile_id"], nullptr);
+    EXPECT_EQ(c["profile_id"], "profile-b");
+    EXPECT_EQ(text("SELECT profile_id FROM cb_comments"), "profile-b");
+    state_->set_session(tb::Session{});
+    json unsigned_comment = ok("bundle_add_comment", {{"matterId", matter_id_}, {"bundleId", bundle}, {"itemId", item},
+                                                      {"body", "Index tab"}, {"profileId", "profile-master"}});
+    EXPECT_EQ(unsigned_comment["profile_id"], nullptr);
+    ok("bundle_resolve_comment", {{"commentId", unsigned_comment["id"]}, {"resolved", true}});
     ok("bundle_resolve_comment", {{"commentId", c["id"]}, {"resolved", true}});
     json reopened = ok("bundle_resolve_comment", {{"commentId", c["id"]}, {"resolved", false}});
     EXPECT_EQ(reopened["resolved"], false);
-    EXPECT_EQ(text("SELECT sync_version FROM cb_comments"), "3");
-    EXPECT_EQ(ok("bundle_list_comments", {{"matterId", matter_id_}, {"bundleId", bundle}}).size(), 1u);
+    EXPECT_EQ(text("SELECT sync_version FROM cb_comments WHERE id = ?1", c["id"].get<std::string>()), "3");
+    EXPECT_EQ(ok("bundle_list_comments", {{"matterId", matter_id_}, {"bundleId", bundle}}).size(), 2u);
     EXPECT_EQ(ok("bundle_list_comments", {{"matterId", matter_id_}, {"bundleId", "other"}}).size(), 0u);
 
     // The sample: dates from the day it is loaded, the judicial review set

@@ -98,9 +98,16 @@ TEST(ItEngine, TheThresholdIsTheOneInForceOnTheDateOfDeath) {
     // The 21450 case's effective rate: 21450 / 400000.
     EXPECT_NEAR(cat_per_beneficiary(estate("2023-05-01", 400000)).beneficiary_results[0].effective_rate_pct, 5.3625,
                 1e-9);
-    // Before the table's first day: its earliest figures, and a warning.
-    auto old = cat_per_beneficiary(estate("2018-05-01", 400000));
-    EXPECT_EQ(old.beneficiary_results[0].threshold, 335000);
+    // Each earlier row holds the figures then in force: 310,000 in May 2018.
+    auto earlier = cat_per_beneficiary(estate("2018-05-01", 400000));
+    EXPECT_EQ(earlier.beneficiary_results[0].threshold, 310000);
+    EXPECT_NEAR(earlier.beneficiary_results[0].cat_due, 29700, 1e-6);
+    EXPECT_EQ(codes(earlier), (std::vector<std::string>{"disclaimer"}));
+    // Before the table's first day: no figures, and an error.
+    auto old = cat_per_beneficiary(estate("2015-10-13", 400000));
+    EXPECT_TRUE(old.beneficiary_results.empty());
+    EXPECT_EQ(old.total_cat, 0);
+    EXPECT_FALSE(old.can_export);
     EXPECT_EQ(codes(old), (std::vector<std::string>{"disclaimer", "thresholds_before_table"}));
     EXPECT_EQ(codes(cat_per_beneficiary(estate("2019-10-09", 1))), (std::vector<std::string>{"disclaimer"}));
     // No date of death: today's figures.
@@ -111,6 +118,7 @@ TEST(ItEngine, TheThresholdIsTheOneInForceOnTheDateOfDeath) {
 
 TEST(ItEngine, ReliefsReduceTheTaxableBenefit) {
     InheritanceTaxDetail d = estate("2023-05-01", 200000);
+    d.assets[0].asset_type = AssetType::business;
     d.beneficiaries[0].reliefs = {ReliefCode::business};
     d.beneficiaries[0].relief_answers.trading_company = true;
     auto r = cat_per_beneficiary(d).beneficiary_results[0];
@@ -183,7 +191,8 @@ TEST(ItEngine, GiftsWithoutAnIdCountForTheBeneficiaryOfThatName) {
     auto r = cat_per_beneficiary(d);
     EXPECT_EQ(r.beneficiary_results[0].prior_gifts, 20000);
     EXPECT_NEAR(r.beneficiary_results[0].cat_due, 28050, 1e-6);
-    EXPECT_EQ(r.beneficiary_results[1].prior_gifts, 2000);  // 2500 less 3000 counts nothing; 5000 counts 2000
+    // Both gifts are the one donor's in 2022: 7,500 less one exemption of 3,000.
+    EXPECT_EQ(r.beneficiary_results[1].prior_gifts, 4500);
 }
 
 TEST(ItEngine, AssetsInTheStateRaiseNoForeignWarning) {

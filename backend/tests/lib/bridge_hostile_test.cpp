@@ -1,16 +1,23 @@
 // The bridge under hostile local callers: slow headers, oversize bodies,
-// foreign origins and files outside the program's folders. Every wait here
-// is bounded by a socket timeout, so a fault fails the test instead of
+// requests that read two ways, foreign origins, files outside the program's
+// folders and connections that could leak into a child process. Every wait
+// here is bounded by a socket timeout, so a fault fails the test instead of
 // hanging it.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "lib/bridge_server.hpp"
+#include "lib/platform.hpp"
 #include "lib/startup.hpp"
+#include "services/docgen/office_convert.hpp"
 #include "support/raw_client.hpp"
 #include "support/temp_dir.hpp"
 
@@ -20,6 +27,47 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 using tbtest::RawClient;
+
+// Sets an environment variable for one test, putting the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* v = std::getenv(name)) old_ = v;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A shell script that has `ls -l` of its own descriptor folder written to
+// `listing` (whole, by a rename), then runs `rest`. The listing is written
+// by a child shell, so the script's own streams are not redirected while
+// they are listed.
+void write_lister(const fs::path& script, const fs::path& listing, const std::string& rest) {
+    std::ofstream(script) << "#!/bin/sh\nsh -c \"ls -l /proc/$$/fd > '" << listing.string() << ".part'\"\nmv '"
+                          << listing.string() << ".part' '" << listing.string() << "'\n"
+                          << rest << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+}
+
+// Descriptor number to what it names, from `ls -l` lines "... 3 -> socket:[123]".
+std::map<int, std::string> read_listing(const fs::path& listing) {
+    std::map<int, std::string> out;
+    std::ifstream in(listing);
+    for (std::string line; std::getline(in, line);) {
+        const auto arrow = line.find(" -> ");
+        if (arrow == std::string::npos) continue;
+        const auto space = line.rfind(' ', arrow - 1);
+        out[std::stoi(line.substr(space + 1, arrow - space - 1))] = line.substr(arrow + 4);
+    }
+    return out;
+}
 
 class HostileBridge : public ::testing::Test {
 protected:
@@ -183,6 +231,51 @@ TEST_F(HostileBridge, BodiesWithoutADeclaredLengthAreHeldToTheSameLimits) {
     }
 }
 
+// A request that two readers could take two ways is refused whole, before
+// its body is read: a second Host, a body framed both by its length and by
+// chunks, or framed twice. A caller that asks before sending the body is
+// refused instead of being told to go on.
+TEST_F(HostileBridge, RequestsThatReadTwoWaysAreRefused) {
+    struct Case {
+        std::string headers;
+        std::string body;
+        std::string status;
+        std::string text;
+    };
+    const std::string host_line = "Host: " + host() + "\r\n";
+    const std::string length = "Content-Length: 2\r\n";
+    const std::string chunked = "Transfer-Encoding: chunked\r\n";
+    const std::string framed = "2\r\n{}\r\n0\r\n\r\n";
+    const std::string refused = "HTTP/1.1 400 Bad Request";
+    const std::vector<Case> cases = {
+        {host_line + length, "{}", "HTTP/1.1 200 OK", ""},
+        {host_line + chunked, framed, "HTTP/1.1 200 OK", ""},
+        {host_line + host_line + length, "{}", refused, "Bad Request: more than one Host header"},
+        {host_line + "Host: evil.example\r\n" + length, "{}", refused, "Bad Request: more than one Host header"},
+        {host_line + length + chunked, framed, refused, "Bad Request: both Content-Length and Transfer-Encoding"},
+        {host_line + chunked + length, framed, refused, "Bad Request: both Content-Length and Transfer-Encoding"},
+        {host_line + length + "Content-Length: 40\r\n", "{}", refused,
+         "Bad Request: more than one Content-Length header"},
+    };
+    const std::string start = "POST /invoke/check_for_updates HTTP/1.1\r\nX-Tollbrae-Token: secret-token\r\n";
+    for (const auto& c : cases) {
+        RawClient raw(port, 5s);
+        ASSERT_TRUE(raw.connected());
+        ASSERT_TRUE(raw.send(start + "Connection: close\r\n" + c.headers + "\r\n"));
+        raw.send(c.body);  // may be cut short once the bridge has answered
+        bool closed = false;
+        const std::string answer = raw.read_until_closed(closed);
+        EXPECT_EQ(answer.substr(0, answer.find("\r\n")), c.status) << c.headers;
+        EXPECT_NE(answer.find(c.text), std::string::npos) << answer;
+        EXPECT_TRUE(closed);
+
+        RawClient asking(port, 5s);
+        ASSERT_TRUE(asking.connected());
+        ASSERT_TRUE(asking.send(start + "Expect: 100-continue\r\n" + c.headers + "\r\n"));
+        EXPECT_EQ(asking.status_line(), c.status == refused ? refused : "HTTP/1.1 100 Continue") << c.headers;
+    }
+}
+
 // A long bad value is echoed by its start and its length only.
 TEST_F(HostileBridge, ErrorsDoNotEchoALongValue) {
     const std::string big(200000, 'x');
@@ -279,6 +372,74 @@ TEST_F(HostileBridge, AssetsAndTheOpenerStayInsideTheProgramsFolders) {
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, c.status) << c.paths.dump().substr(0, 100);
         EXPECT_EQ(nlohmann::json::parse(r->body).get<std::string>(), c.text) << c.paths.dump().substr(0, 100);
+    }
+}
+
+// The programs the back end starts (the office suite for a conversion, the
+// desktop's opener) get standard input, output and error and nothing else:
+// not a client's connection to the bridge, not the database. Each stand-in
+// program has the descriptors it was started with listed from
+// /proc/<pid>/fd while the bridge holds a client's connection open.
+TEST_F(HostileBridge, AChildOfTheProgramHoldsOnlyItsStandardStreams) {
+    // A client whose kept-alive connection the bridge holds open.
+    tbtest::RawClient client(port, 10s);
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.send("POST /invoke/check_for_updates HTTP/1.1\r\nHost: " + host() +
+                            "\r\nX-Tollbrae-Token: secret-token\r\nContent-Length: 2\r\n\r\n{}"));
+    ASSERT_EQ(client.status_line(), "HTTP/1.1 200 OK");
+
+    const fs::path bin = dir.path() / "bin";
+    fs::create_directories(bin);
+    const fs::path work = dir.path() / "work";
+    fs::create_directories(work);
+    std::ofstream(work / "letter.docx") << "docx bytes";
+
+    struct Case {
+        std::string child;
+        fs::path script;
+        std::function<void()> start;
+    };
+    const fs::path office = bin / "soffice";
+    const fs::path opener = bin / "xdg-open";
+    ScopedEnv soffice_env("TOLLBRAE_SOFFICE", office.string());
+    ScopedEnv path_env("PATH", bin.string() + ":/usr/bin:/bin");
+    const std::vector<Case> cases = {
+        {"the office suite", office,
+         [&] {
+             auto r = tb::docgen::convert_docx_to_pdf(work / "letter.docx");
+             EXPECT_TRUE(r.ok()) << r.error().message();
+         }},
+        {"the opener", opener,
+         [&] {
+             auto r = tb::platform::open_url("https://www.courts.ie/");
+             EXPECT_TRUE(r.ok()) << r.error().message();
+         }},
+    };
+    write_lister(office, dir.path() / "the office suite.txt",
+                 "printf '%%PDF-1.4 fake' > '" + (work / "letter.pdf").string() + "'");
+    write_lister(opener, dir.path() / "the opener.txt", "");
+
+    for (const auto& c : cases) {
+        const fs::path listing = dir.path() / (c.child + ".txt");
+        c.start();
+        // The opener runs detached: its listing is waited for.
+        for (auto until = std::chrono::steady_clock::now() + 20s;
+             !fs::exists(listing) && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(fs::exists(listing)) << c.child << " did not start";
+        const auto fds = read_listing(listing);
+        ASSERT_TRUE(fds.count(0) && fds.count(1) && fds.count(2)) << c.child;
+        for (const auto& [fd, target] : fds) {
+            EXPECT_EQ(target.find("socket:"), std::string::npos) << c.child << " holds " << fd << " -> " << target;
+            EXPECT_EQ(target.find("tollbrae.db"), std::string::npos) << c.child << " holds " << fd << " -> " << target;
+            // Besides its standard streams the shell holds its own script
+            // and its copies of those streams, nothing of the program's.
+            if (fd > 2) {
+                const bool own = fs::path(target) == fs::canonical(c.script) || target == fds.at(0) ||
+                                 target == fds.at(1) || target == fds.at(2);
+                EXPECT_TRUE(own) << c.child << " holds " << fd << " -> " << target;
+            }
+        }
     }
 }
 

@@ -33,16 +33,16 @@ using nlohmann::json;
 using tbtest::RawClient;
 
 // `tollbrae --serve --data-dir D`, its address read from the line it prints.
-// It runs under umask 022, with `home` (when given) as its home folder, so
-// the vault and the default backups are the test's own.
+// It runs under umask 022 (or the one given), with `home` (when given) as
+// its home folder, so the vault and the default backups are the test's own.
 class Served {
 public:
-    explicit Served(const fs::path& data, const fs::path& home = {}) {
+    explicit Served(const fs::path& data, const fs::path& home = {}, mode_t mask = 022) {
         int out[2];
         if (::pipe(out) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
-            ::umask(022);
+            ::umask(mask);
             if (!home.empty()) ::setenv("HOME", home.c_str(), 1);
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
@@ -506,6 +506,58 @@ TEST(ServedProcess, TheVaultAndTheBackupsAreTheUsersAloneUnderUmask022) {
     }
     EXPECT_GE(files, 5u);  // README, log, a current and a history copy, the archives
     EXPECT_EQ(mode_of(chosen), 0600u);
+}
+
+// Under umask 000 the data folder's own folders and every file the program
+// writes in them are the user's alone: folders 0700, files 0600. A folder an
+// older build left open is closed at the start, with what it holds.
+TEST(ServedProcess, TheDataFolderIsTheUsersAloneUnderUmask000) {
+    tbtest::TempDir dir;
+    const fs::path data = dir.path() / "data";
+    const fs::path old_doc = data / "templates" / "general" / "firm letter.docx";
+    fs::create_directories(old_doc.parent_path());
+    std::ofstream(old_doc) << "docx";
+    for (const fs::path& p : {data / "templates", old_doc.parent_path()}) fs::permissions(p, fs::perms::all);
+    fs::permissions(old_doc, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                 fs::perms::others_read | fs::perms::others_write);
+    Served served(data, dir.path() / "home", 0);
+    ASSERT_TRUE(served.ready());
+    auto call = [&](const std::string& command, const json& args) {
+        auto r = served.invoke(command, args, 60);
+        EXPECT_TRUE(r && r->status == 200) << command << ": " << (r ? r->body : "no answer");
+        return r && r->status == 200 ? json::parse(r->body) : json();
+    };
+    call("sign_in_profile", {{"profileId", "profile-velmor"}});
+    const json matter = call("create_matter", {{"input", {{"title", "Sale of 9 Main St"}, {"profile_id", "profile-velmor"}}}});
+    const std::string id = matter.value("id", "");
+    ASSERT_FALSE(id.empty());
+    call("upload_matter_file", {{"input", {{"matter_id", id}, {"source_path", "note.txt"}}},
+                                {"content", {{"file_name", "note.txt"}, {"content_base64", "aGVsbG8="}}}});
+    const std::string png("\x89PNG\r\n\x1a\n\0\x01", 10);
+    json branding = call("get_branding", json::object());
+    branding["logo_data_url"] = "data:image/png;base64," + tb::files::base64_encode(png);
+    call("save_branding", {{"branding", branding}});
+    const fs::path sample = dir.path() / "sample.docx";
+    call("cfs_export_sample_contract_template", {{"outputPath", sample.string()}});
+    std::ifstream in(sample, std::ios::binary);
+    const std::string docx((std::istreambuf_iterator<char>(in)), {});
+    call("cfs_save_contract_template", {{"fileName", "contract.docx"},
+                                        {"bytes", json(std::vector<unsigned char>(docx.begin(), docx.end()))}});
+    call("export_matter_handoff", {{"id", id}});
+    const json link = call("portal_create_token", {{"input", {{"matter_id", id}}}});
+    call("portal_upload", {{"input", {{"plain_token", link.value("plain_token", "")}, {"upload_type", "id"},
+                                      {"filename", "passport.png"}, {"content_base64", tb::files::base64_encode(png)}}}});
+
+    std::set<std::string> made;
+    EXPECT_EQ(mode_of(data), 0700u);
+    for (const auto& e : fs::recursive_directory_iterator(data)) {
+        made.insert(fs::relative(e.path(), data).begin()->string());
+        if (e.is_symlink()) continue;
+        EXPECT_EQ(mode_of(e.path()), e.is_directory() ? 0700u : 0600u) << e.path();
+    }
+    for (const char* folder : {"matters", "templates", "branding", "exports", "portal_uploads"})
+        EXPECT_TRUE(made.count(folder)) << folder << " was not written";
+    EXPECT_TRUE(fs::exists(old_doc));
 }
 
 }  // namespace

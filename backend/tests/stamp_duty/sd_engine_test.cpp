@@ -3,6 +3,7 @@
 // contract screen's `cfs_calculate_stamp_duty` (the total alone).
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "modules/stamp_duty/engine/calculate.hpp"
 #include "stamp_duty/sd_fixture.hpp"
@@ -162,14 +163,42 @@ std::vector<EngineCase> engine_cases() {
         {"spouses exempt", {{"consideration", 400000}, {"reliefs", {"spouse_transfer"}},
                             {"relief_answers", {{"spouse_or_civil_partner", true}}}},
          nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 0, {"disclaimer"}, std::nullopt, {{"spouse_transfer", 4000}}},
-        // Farm consolidation: 1 % of what the land bought exceeds the land sold.
+        // Farm consolidation: 1 % of what the land bought exceeds the land
+        // sold, for a deed executed by 31 December 2025; a later deed pays the
+        // standard rate and is told why, never both.
         {"farm consolidation on the net difference", {{"property_class", "agricultural_land"},
                                                       {"consideration", 500000},
                                                       {"reliefs", {"farm_consolidation"}},
                                                       {"relief_answers", {{"teagasc_certificate", true},
                                                                           {"sale_price", 300000}}}},
-         nullptr, {{kFlat, 500000, 37500}}, 37500, 2000, {"disclaimer", "farm_consolidation_expired"}, std::nullopt,
+         "2025-12-31", {{kFlat, 500000, 37500}}, 37500, 2000, {"disclaimer"}, "2026-02-13",
          {{"farm_consolidation", 35500}}},
+        {"farm consolidation for a deed of 2026", {{"property_class", "agricultural_land"},
+                                                   {"consideration", 500000},
+                                                   {"reliefs", {"farm_consolidation"}},
+                                                   {"relief_answers", {{"teagasc_certificate", true},
+                                                                       {"sale_price", 300000}}}},
+         "2026-03-01", {{kFlat, 500000, 37500}}, 37500, 37500, {"disclaimer", "farm_consolidation_expired"},
+         "2026-04-14"},
+        // Consanguinity relief covers deeds executed by 31 December 2028.
+        {"consanguinity for a deed of March 2028", {{"property_class", "agricultural_land"},
+                                                    {"consideration", 500000},
+                                                    {"reliefs", {"consanguinity"}},
+                                                    {"relief_answers", land_answers(60)}},
+         "2028-03-01", {{kFlat, 500000, 37500}}, 37500, 5000, {"disclaimer"}, "2028-04-14",
+         {{"consanguinity", 32500}}},
+        {"consanguinity on its last day", {{"property_class", "agricultural_land"},
+                                           {"consideration", 500000},
+                                           {"reliefs", {"consanguinity"}},
+                                           {"relief_answers", land_answers(60)}},
+         "2028-12-31", {{kFlat, 500000, 37500}}, 37500, 5000, {"disclaimer"}, "2029-02-13",
+         {{"consanguinity", 32500}}},
+        {"consanguinity for a deed of March 2029", {{"property_class", "agricultural_land"},
+                                                    {"consideration", 500000},
+                                                    {"reliefs", {"consanguinity"}},
+                                                    {"relief_answers", land_answers(60)}},
+         "2029-03-01", {{kFlat, 500000, 37500}}, 37500, 37500, {"disclaimer", "consanguinity_expired"},
+         "2029-04-14"},
         {"an exemption listed twice saves once", {{"consideration", 400000}, {"reliefs", {"charitable", "charitable"}},
                                                   {"relief_answers", {{"charitable_body", true}}}},
          nullptr, {{kUpTo1m, 400000, 4000}}, 4000, 0, {"disclaimer"}, std::nullopt,
@@ -251,8 +280,12 @@ const std::map<std::string, std::pair<std::string, std::string>> kWarningTexts =
       "relief checklist or remove this relief."}},
     {"farm_consolidation_expired",
      {"Farm consolidation relief scheme expired 31 December 2025.",
-      "This relief scheme has ended. It may still apply only if your deed was signed before 1 January 2026. Please "
-      "check the instrument date with your solicitor."}},
+      "This relief applies only to a deed executed on or before 31 December 2025; this deed is dated 1 March 2026, "
+      "so the relief is not applied and the standard rates apply. Check the execution date."}},
+    {"consanguinity_expired",
+     {"Consanguinity relief ended 31 December 2028.",
+      "Consanguinity relief applies only to a deed executed on or before 31 December 2028; this deed is dated "
+      "1 March 2029, so the relief is not applied and the standard rates apply. Check the execution date."}},
     {"ftb_standard_rates",
      {"First-time buyer \xE2\x80\x94 standard residential rates apply.",
       "There is no general first-time buyer stamp duty discount on a standard residential purchase in 2026. Help to "
@@ -360,7 +393,7 @@ TEST_F(StampDutyEngine, WarningTextsSeveritiesAndLinks) {
                                                         {"reliefs", {"farm_consolidation"}},
                                                         {"relief_answers", {{"teagasc_certificate", true},
                                                                             {"sale_price", 250000}}}})},
-                                 {"executionDate", nullptr}});
+                                 {"executionDate", "2025-11-01"}});
     EXPECT_EQ(r["relief_adjustments"][0]["description"], "Farm consolidation — 1% on net difference (€150000.00)");
     EXPECT_NEAR(r["total_duty"].get<double>(), 1500, 1e-9);
 }
@@ -379,6 +412,8 @@ TEST_F(StampDutyEngine, TheRateTableIsTheDatedRules) {
     EXPECT_EQ(t["consanguinity_transferor_age_limit"], 67);
     EXPECT_EQ(t["farm_consolidation_rate_pct"], 1.0);
     EXPECT_EQ(t["partition_note"], "Partition: duty on any equality money, at the rates of a conveyance on sale.");
+    EXPECT_EQ(t["relief_periods"], json::parse(R"([{"relief":"consanguinity","last_deed_day":"2028-12-31"},
+        {"relief":"farm_consolidation","last_deed_day":"2025-12-31"}])"));
     EXPECT_EQ(ok("sd_get_rate_table"), t);
 }
 
@@ -442,32 +477,46 @@ TEST_F(StampDutyEngine, InputsThatDoNotReadAreRefusedNamingTheKey) {
     EXPECT_EQ(ok("sd_calculate", {{"input", input_with({{"dwellings_12_month_total", -1}})}})["total_duty"], 0.0);
 }
 
-// The one outside value the engine reads is today's date: the farm
-// consolidation scheme ended on 31 December 2025.
-TEST(StampDutyEngineClock, FarmConsolidationExpiryFollowsTodaysDate) {
+// Without an execution date the deed counts as executed today: today's
+// date decides a relief that ends, and its figure and its notice agree.
+TEST(StampDutyEngineClock, AnUndatedDeedIsDecidedOnTodaysDate) {
     using namespace tb::stamp_duty;
     CalculationInput in;
     in.property_class = PropertyClass::agricultural_land;
     in.consideration = 400000;
     in.reliefs = {tb::stamp_duty::ReliefCode::farm_consolidation};
     in.relief_answers.teagasc_certificate = true;  // no sale price: not applied
-    auto codes = [&](year_month_day today) {
+    auto codes = [&](const CalculationResult& r) {
         std::vector<std::string> out;
-        for (auto& w : calculate_stamp_duty(in, std::nullopt, today).warnings) out.push_back(w.code);
+        for (auto& w : r.warnings) out.push_back(w.code);
         return out;
     };
-    EXPECT_EQ(codes(2025y / December / 31),
+    EXPECT_EQ(codes(calculate_stamp_duty(in, std::nullopt, 2025y / December / 31)),
               (std::vector<std::string>{"disclaimer", "relief_incomplete_farm_consolidation"}));
-    EXPECT_EQ(codes(2026y / January / 1), (std::vector<std::string>{"disclaimer", "relief_incomplete_farm_consolidation",
-                                                                    "farm_consolidation_expired"}));
+    // An ended relief is refused for its date, before its questions are asked.
+    EXPECT_EQ(codes(calculate_stamp_duty(in, std::nullopt, 2026y / January / 1)),
+              (std::vector<std::string>{"disclaimer", "farm_consolidation_expired"}));
     in.relief_answers.sale_price = 500000;  // at or above the base: net difference 0
-    auto r = calculate_stamp_duty(in, std::nullopt, 2026y / March / 1);
-    ASSERT_EQ(r.relief_adjustments.size(), 1u);
-    EXPECT_EQ(r.relief_adjustments[0].description, "Farm consolidation \xE2\x80\x94 1% on net difference (\xE2\x82\xAC" "0.00)");
-    EXPECT_EQ(r.relief_adjustments[0].amount_saved, 30000.0);
-    EXPECT_EQ(r.total_duty, 0.0);
-    EXPECT_EQ(r.warnings.back().code, "farm_consolidation_expired");
-    EXPECT_EQ(r.warnings.back().severity, WarningSeverity::red);
+    for (auto [today, executed, total, expired] :
+         std::vector<std::tuple<year_month_day, std::optional<std::string>, double, bool>>{
+             {2025y / December / 31, std::nullopt, 0, false},
+             {2026y / March / 1, std::nullopt, 30000, true},
+             {2026y / March / 1, "2025-12-31", 0, false},  // the deed's date, not today's, decides
+             {2025y / June / 1, "2026-01-01", 30000, true},
+             {2026y / March / 1, "not a date", 30000, true},
+         }) {
+        SCOPED_TRACE(executed.value_or("undated"));
+        auto r = calculate_stamp_duty(in, executed, today);
+        EXPECT_EQ(r.total_duty, total);
+        EXPECT_EQ(r.relief_adjustments.empty(), expired);
+        EXPECT_EQ(r.warnings.back().code == "farm_consolidation_expired", expired);
+        if (expired) {
+            EXPECT_EQ(r.warnings.back().severity, WarningSeverity::red);
+        } else {
+            EXPECT_EQ(r.relief_adjustments[0].description,
+                      "Farm consolidation \xE2\x80\x94 1% on net difference (\xE2\x82\xAC" "0.00)");
+        }
+    }
 }
 
 }  // namespace

@@ -175,7 +175,13 @@ TEST_F(WdChecks, TheTaxEstimateUsesTheThresholdInForceOnItsDate) {
         std::optional<double> threshold;
     };
     for (const Row& r : std::vector<Row>{
-             {tb::cat::Group::a, on(2019, 10, 8), std::nullopt},
+             {tb::cat::Group::a, on(2015, 10, 13), std::nullopt},
+             {tb::cat::Group::a, on(2015, 10, 14), 280000.0},
+             {tb::cat::Group::b, on(2016, 10, 11), 30150.0},
+             {tb::cat::Group::c, on(2016, 10, 12), 16250.0},
+             {tb::cat::Group::a, on(2018, 10, 9), 310000.0},
+             {tb::cat::Group::a, on(2018, 10, 10), 320000.0},
+             {tb::cat::Group::a, on(2019, 10, 8), 320000.0},
              {tb::cat::Group::a, on(2019, 10, 9), 335000.0},
              {tb::cat::Group::a, on(2024, 10, 1), 335000.0},
              {tb::cat::Group::a, on(2024, 10, 2), 400000.0},
@@ -196,7 +202,9 @@ TEST_F(WdChecks, TheTaxEstimateUsesTheThresholdInForceOnItsDate) {
     const std::vector<LifetimeGift> gifts{{"g1", "A", std::nullopt, 10000.0, std::nullopt, true, std::nullopt},
                                           {"g2", "B", std::nullopt, 20000.0, std::nullopt, false, std::nullopt}};
     for (auto [date, liability] : std::vector<std::pair<std::chrono::year_month_day, double>>{
-             {on(2026, 12, 18), 0.0}, {on(2024, 10, 2), 0.0}, {on(2024, 10, 1), 13860.0}, {on(2019, 10, 9), 13860.0}}) {
+             {on(2026, 12, 18), 0.0}, {on(2024, 10, 2), 0.0}, {on(2024, 10, 1), 13860.0}, {on(2019, 10, 9), 13860.0},
+             {on(2017, 6, 15), 22110.0},   // 377,000 over the 310,000 of 12 October 2016
+             {on(2015, 10, 13), 0.0}}) {  // before the thresholds held: no figure is guessed
         CatEstimate e = tb::cat::estimate_from_draft(assets, gifts, date);
         EXPECT_EQ(e.estimated_estate_value, 350000.0);
         EXPECT_EQ(e.small_gift_exemption_used, 3000.0);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { dateIE, datesInTextIE, dateTimeIE } from './dates'
+import { dateIE, datesInTextIE, dateTimeIE, longDateIE } from './dates'
 
 describe('dates for Ireland', () => {
   it.each([
@@ -9,6 +9,12 @@ describe('dates for Ireland', () => {
     ['', '—'],
     ['next week', 'next week'],
   ])('dateIE(%s) is %s', (v, text) => expect(dateIE(v)).toBe(text))
+
+  it.each([
+    ['2028-12-31', '31 December 2028'],
+    ['2025-01-01', '1 January 2025'],
+    ['not a date', 'not a date'],
+  ])('longDateIE(%s) is %s', (v, text) => expect(longDateIE(v)).toBe(text))
 
   it('writes a time with its date first', () => {
     const t = new Date(2026, 11, 18, 14, 5).toISOString()

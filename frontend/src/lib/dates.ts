@@ -24,6 +24,14 @@ export function dateTimeIE(value: string | null | undefined): string {
   return t.toLocaleString('en-IE', { day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit' })
 }
 
+/** "%Y-%m-%d" in words, as a letter writes it: "31 December 2028"; other text unchanged. */
+export function longDateIE(value: string): string {
+  const m = ISO_DATE.exec(value.trim())
+  if (!m) return value
+  const day = new Date(Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3])))
+  return day.toLocaleDateString('en-IE', { day: 'numeric', month: 'long', year: 'numeric', timeZone: 'UTC' })
+}
+
 /** Every "%Y-%m-%d" inside a text (a stored message, say) written as "DD/MM/YYYY". */
 export function datesInTextIE(text: string): string {
   return text.replace(/\b(\d{4})-(\d{2})-(\d{2})\b/g, (_, y, m, d) => `${d}/${m}/${y}`)

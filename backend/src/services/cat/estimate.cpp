@@ -33,7 +33,9 @@ drafting::CatEstimate estimate_from_draft(const std::vector<drafting::AssetEntry
     // which gifts went to which donee in which year, so no more is assumed.
     const double exemption = std::min(flagged, small_gift_exemption(date));
     const double taxable_gifts = gifted - exemption;
-    const double excess = estate + taxable_gifts - group_threshold_or_earliest(Group::a, date);
+    // A date the table holds no threshold for gets no figure rather than a guess.
+    const std::optional<double> threshold = group_threshold(Group::a, date);
+    const double excess = threshold ? estate + taxable_gifts - *threshold : 0.0;
     drafting::CatEstimate e;
     e.estimated_estate_value = estate;
     e.estimated_taxable_gifts = taxable_gifts;

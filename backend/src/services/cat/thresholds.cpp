@@ -13,14 +13,22 @@ using std::chrono::year_month_day;
 
 constexpr year_month_day ymd(int y, unsigned m, unsigned d) { return year_month_day{year{y}, month{m}, day{d}}; }
 
-// The Finance Act 2019 figures, from 9 October 2019, and those of the Finance
-// Act 2024, from 2 October 2024.
-constexpr std::array<DatedThreshold, 6> kThresholds{{
+// The group thresholds since 14 October 2015, each row the figures of a
+// Finance Act from the day they took effect: the Acts of 2015, 2016, 2018
+// (Group A only), 2019 (Group A only) and 2024. A benefit taken before the first row has no
+// figure here and is not calculated. A new Budget is one new row per group
+// it changes, closing the row before it.
+constexpr std::array<DatedThreshold, 11> kThresholds{{
+    {Group::a, ymd(2015, 10, 14), ymd(2016, 10, 11), 280000.0},
+    {Group::a, ymd(2016, 10, 12), ymd(2018, 10, 9), 310000.0},
+    {Group::a, ymd(2018, 10, 10), ymd(2019, 10, 8), 320000.0},
     {Group::a, ymd(2019, 10, 9), ymd(2024, 10, 1), 335000.0},
     {Group::a, ymd(2024, 10, 2), std::nullopt, 400000.0},
-    {Group::b, ymd(2019, 10, 9), ymd(2024, 10, 1), 32500.0},
+    {Group::b, ymd(2015, 10, 14), ymd(2016, 10, 11), 30150.0},
+    {Group::b, ymd(2016, 10, 12), ymd(2024, 10, 1), 32500.0},
     {Group::b, ymd(2024, 10, 2), std::nullopt, 40000.0},
-    {Group::c, ymd(2019, 10, 9), ymd(2024, 10, 1), 16250.0},
+    {Group::c, ymd(2015, 10, 14), ymd(2016, 10, 11), 15075.0},
+    {Group::c, ymd(2016, 10, 12), ymd(2024, 10, 1), 16250.0},
     {Group::c, ymd(2024, 10, 2), std::nullopt, 20000.0},
 }};
 
@@ -32,6 +40,11 @@ struct DatedFigure {
 // 33% since 6 December 2012; the exemption of 3,000 since 1 January 2003.
 constexpr std::array<DatedFigure, 1> kRates{{{ymd(2012, 12, 6), 0.33}}};
 constexpr std::array<DatedFigure, 1> kSmallGiftExemptions{{{ymd(2003, 1, 1), 3000.0}}};
+
+// The farmer test in its present form (the land farmed or leased out for six
+// years, 80% of the assets agricultural) since 1 January 2015; the reliefs at
+// 90% since long before. The earliest row stands for any earlier date.
+constexpr std::array<ReliefFigures, 1> kReliefFigures{{{ymd(2015, 1, 1), 0.9, 0.9, 80.0}}};
 
 template <std::size_t N>
 double figure_on(const std::array<DatedFigure, N>& rows, year_month_day date) {
@@ -45,22 +58,26 @@ double figure_on(const std::array<DatedFigure, N>& rows, year_month_day date) {
 
 std::span<const DatedThreshold> group_thresholds() { return kThresholds; }
 
+year_month_day first_threshold_day() { return kThresholds.front().from; }
+
+year_month_day aggregation_start() { return ymd(1991, 12, 5); }
+
 std::optional<double> group_threshold(Group group, year_month_day date) {
     for (const auto& t : kThresholds)
         if (t.group == group && date >= t.from && (!t.to || date <= *t.to)) return t.amount;
     return std::nullopt;
 }
 
-double group_threshold_or_earliest(Group group, year_month_day date) {
-    if (auto t = group_threshold(group, date)) return *t;
-    for (const auto& t : kThresholds)
-        if (t.group == group) return t.amount;  // oldest first
-    return 0;
-}
-
 double rate(year_month_day date) { return figure_on(kRates, date); }
 
 double small_gift_exemption(year_month_day date) { return figure_on(kSmallGiftExemptions, date); }
+
+ReliefFigures relief_figures(year_month_day date) {
+    ReliefFigures f = kReliefFigures.front();
+    for (const auto& r : kReliefFigures)
+        if (date >= r.from) f = r;
+    return f;
+}
 
 year_month_day today_utc() {
     return year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};

@@ -29,14 +29,30 @@ std::span<const DatedThreshold> group_thresholds();
 
 // The group threshold in force on `date`; none before the table's first day.
 std::optional<double> group_threshold(Group group, std::chrono::year_month_day date);
-// The threshold on `date`, or the table's earliest one for that group when
-// the date lies before the table: for estimates only.
-double group_threshold_or_earliest(Group group, std::chrono::year_month_day date);
+// The first day the table holds figures for: a benefit taken earlier cannot
+// be calculated from it.
+std::chrono::year_month_day first_threshold_day();
+
+// Benefits taken before this day (5 December 1991) are never aggregated with
+// a later one (Schedule 2, para. 1: the "relevant date").
+std::chrono::year_month_day aggregation_start();
 
 // The rate charged above the threshold (0.33).
 double rate(std::chrono::year_month_day date);
 // The small gift exemption a donee may take from one disponer in a year (3000).
 double small_gift_exemption(std::chrono::year_month_day date);
+
+// The reliefs' figures on a date: agricultural relief (s. 89) and business
+// relief (s. 92) each take this share off the value of the property that
+// qualifies, and the farmer test needs this per cent of the beneficiary's
+// assets to be agricultural after the benefit.
+struct ReliefFigures {
+    std::chrono::year_month_day from;
+    double agricultural_relief_share;
+    double business_relief_share;
+    double farmer_test_agricultural_pct;
+};
+ReliefFigures relief_figures(std::chrono::year_month_day date);
 
 // Today's date in UTC.
 std::chrono::year_month_day today_utc();

@@ -1,23 +1,21 @@
 #include "services/client_services/portal.hpp"
 
 #include <algorithm>
-
-#include <fstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "base/file_names.hpp"
 #include "base/pin_hash.hpp"
-#include "base/text_fold.hpp"
+#include "base/private_files.hpp"
 #include "base/text_trim.hpp"
-#include "base/utf8.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "repositories/sqlite/matters.hpp"
 #include "services/branding_files.hpp"
 #include "services/client_services/clock.hpp"
 #include "services/client_services/esign.hpp"
+#include "services/client_services/portal_upload_checks.hpp"
 #include "services/completion/spine.hpp"
 
 namespace tb::client_services {
@@ -231,28 +229,6 @@ std::optional<PortalMatterSummary> portal_matter_summary(db::Connection& c, cons
     return s;
 }
 
-std::string clean_upload_name(std::string_view sent) {
-    std::string out;
-    std::size_t n = 0;
-    for (std::string_view ch : utf8::chars(sent)) {
-        if (n == 120) break;
-        ++n;
-        const unsigned char b = static_cast<unsigned char>(ch.front());
-        if (ch.size() == 1 && (ch == "/" || ch == "\\" || ch == ":" || b < 0x20 || b == 0x7f)) out += '_';
-        else out += ch;
-    }
-    return out;
-}
-
-std::string upload_mime_type(std::string_view name) {
-    const std::string lower = text::lower_ascii(std::string(name));
-    auto ends = [&](std::string_view ext) { return lower.size() >= ext.size() && lower.ends_with(ext); };
-    if (ends(".png")) return "image/png";
-    if (ends(".jpg") || ends(".jpeg")) return "image/jpeg";
-    if (ends(".pdf")) return "application/pdf";
-    return "application/octet-stream";
-}
-
 Result<std::string> store_portal_upload(db::Connection& c, const fs::path& data_dir, const PortalUploadInput& in) {
     TB_TRY(PortalTokenRef token, find_portal_token(c, in.plain_token));
     if (in.upload_type != "id" && in.upload_type != "proof_of_address" && in.upload_type != "other")
@@ -260,7 +236,10 @@ Result<std::string> store_portal_upload(db::Connection& c, const fs::path& data_
     auto bytes = branding::base64_decode(text::trim_unicode_space(in.content_base64));
     if (!bytes.ok()) return AppError::validation("Invalid file data: " + bytes.error().detail());
     if (bytes.value().size() > kPortalUploadMax) return AppError::validation("File exceeds 10MB limit");
-    const std::string name = clean_upload_name(in.filename);
+    if (bytes.value().empty()) return AppError::validation("The file is empty");
+    const std::optional<UploadKind> kind = upload_kind_of(bytes.value());
+    if (!kind) return AppError::validation("Only PDF, JPEG and PNG files can be uploaded");
+    TB_TRY(const std::string name, clean_upload_name(in.filename, *kind));
     const std::string id = db::new_uuid_v4();
     if (!files::plain_file_name(token.matter_id)) return AppError::validation("Invalid matter id");
     const fs::path folder = data_dir / "portal_uploads" / token.matter_id;
@@ -268,18 +247,9 @@ Result<std::string> store_portal_upload(db::Connection& c, const fs::path& data_
     // The cleaned name is one component; the check holds whatever it holds.
     if (!files::path_is_inside(folder, stored) || stored.parent_path() != folder)
         return AppError::validation("Invalid file name");
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return AppError::io(ec.message());
-    {
-        std::ofstream out(stored, std::ios::binary | std::ios::trunc);
-        out.write(bytes.value().data(), static_cast<std::streamsize>(bytes.value().size()));
-        out.close();
-        if (!out) {
-            fs::remove(stored, ec);
-            return AppError::io("cannot write " + stored.filename().string());
-        }
-    }
+    TB_TRY_VOID(files::create_private_dirs(folder));
+    // The upload id makes the name new: nothing that is there is replaced.
+    TB_TRY_VOID(files::write_new_private_file(stored, bytes.value()));
     const std::string stored_path = stored.string();
     const std::string at = now_text();
     auto recorded = [&]() -> Result<void> {
@@ -290,7 +260,7 @@ Result<std::string> store_portal_upload(db::Connection& c, const fs::path& data_
             "INSERT INTO matter_files (id, matter_id, file_name, file_path, mime_type, file_size, created_at, "
             "updated_at, category, direction, notes, source_tool) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7, "
             "'client_upload', 'inbound', ?8, 'client-portal')",
-            db::new_uuid_v4(), token.matter_id, name, stored_path, upload_mime_type(name),
+            db::new_uuid_v4(), token.matter_id, name, stored_path, std::string(kind->mime_type),
             static_cast<std::int64_t>(bytes.value().size()), at, "portal_upload:" + in.upload_type));
         TB_TRY_VOID(log_portal_event(c, token.matter_id, token.id, "portal_upload",
                                      {{"filename", name}, {"upload_type", in.upload_type}}));

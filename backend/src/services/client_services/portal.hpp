@@ -50,17 +50,14 @@ std::optional<PortalMatterSummary> portal_matter_summary(db::Connection& c, cons
 std::optional<std::string> abbreviate_address(const std::optional<std::string>& text);
 std::optional<std::string> first_word(const std::optional<std::string>& text);
 
-// The name an upload is kept under: one plain name ("/", "\", ":" and
-// control characters as "_"), at most 120 characters.
-std::string clean_upload_name(std::string_view sent);
-// "image/png", "image/jpeg", "application/pdf", else "application/octet-stream".
-std::string upload_mime_type(std::string_view name);
-
-// Writes the upload under "portal_uploads/<matter>" of the data folder,
-// records it and adds it to the matter's documents; answers the stored path.
+// Writes the upload under "portal_uploads/<matter>" of the data folder
+// (folders 0700, the file 0600), records it and adds it to the matter's
+// documents; answers the stored path. Only a PDF, JPEG or PNG is taken, by
+// its bytes, and kept under a clean name of its kind (portal_upload_checks).
 // Validation "Invalid upload type", "Invalid file data: <reason>", "File
-// exceeds 10MB limit", each before anything is written. A failure after the
-// file is written removes it again.
+// exceeds 10MB limit", "The file is empty", "Only PDF, JPEG and PNG files can
+// be uploaded" and the name's refusal, each before anything is written. A
+// failure after the file is written removes it again.
 Result<std::string> store_portal_upload(db::Connection& c, const std::filesystem::path& data_dir,
                                         const PortalUploadInput& in);
 

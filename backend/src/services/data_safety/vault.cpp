@@ -95,26 +95,12 @@ bool plain_component(std::string_view id) {
     return true;
 }
 
-// Creates `path` with the given bytes; fails when it exists already.
-Result<void> write_new_file(const fs::path& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return io_error_from_errno(errno, files::path_text(path));
-    if (int err = files::write_whole(fd, bytes)) {
-        ::close(fd);
-        std::error_code ignore;
-        fs::remove(path, ignore);
-        return io_error_from_errno(err, files::path_text(path));
-    }
-    if (::close(fd) != 0) return io_error_from_errno(errno, files::path_text(path));
-    return {};
-}
-
 // Writes a file only when it does not exist yet (the README and the log
 // header are never rewritten).
 Result<void> write_if_missing(const fs::path& path, std::string_view bytes) {
     std::error_code ec;
     if (fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec) return {};
-    auto r = write_new_file(path, bytes);
+    auto r = files::write_new_private_file(path, bytes);
     if (!r.ok() && fs::exists(fs::symlink_status(path, ec))) return {};  // made meanwhile
     return r;
 }
@@ -197,7 +183,7 @@ Result<void> mirror_value(db::Connection& conn, std::string_view entity_type, st
         std::error_code ignore;
         fs::remove(history_file, ignore);  // only when a thousand copies share one second
     }
-    TB_TRY_VOID(write_new_file(history_file, text));
+    TB_TRY_VOID(files::write_new_private_file(history_file, text));
     TB_TRY_VOID(prune_history(history_dir, std::max<std::uint32_t>(ds.keep_versions, 1)));
 
     TB_TRY_VOID(append_save_log(root, saved_at, operation, entity_type, entity_id, note_for(operation)));
@@ -248,9 +234,7 @@ Result<fs::path> ensure_vault(const settings::DataSafetySettings& ds) {
     TB_TRY_VOID(create_dirs(root));
     for (const char* sub : {"Current", "History", "Backups"}) {
         // A vault an older build made open to every user is closed, once.
-        struct stat st {};
-        if (::lstat((root / sub).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 07777) != 0700)
-            files::tighten_tree(root / sub);
+        files::close_open_folder(root / sub);
         TB_TRY_VOID(create_dirs(root / sub));
     }
     keep_mode(root / kReadmeName, 0600);

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <thread>
 
+#include "base/child_descriptors.hpp"
+
 extern char** environ;
 
 namespace tb::docgen {
@@ -45,6 +47,11 @@ RunOutcome run_with_limit(const fs::path& program, const std::vector<std::string
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&fa, out.fd[1], 1);
     posix_spawn_file_actions_adddup2(&fa, err.fd[1], 2);
+    if (int rc = files::close_inherited_descriptors(fa); rc != 0) {
+        posix_spawn_file_actions_destroy(&fa);
+        r.start_error = std::strerror(rc);
+        return r;
+    }
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // Its own process group, so a hung suite is stopped with every helper

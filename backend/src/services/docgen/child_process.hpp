@@ -1,7 +1,8 @@
 #pragma once
 // A program run as a child process with a time limit: standard input from
 // /dev/null, standard error captured (at most 64 KiB), standard output
-// discarded, in a process group of its own so that a run past its limit is
+// discarded, no other descriptor of this program (its connections, its
+// database), in a process group of its own so that a run past its limit is
 // stopped with everything it started.
 #include <chrono>
 #include <filesystem>

@@ -174,7 +174,8 @@ export function PortalUploadPage({ place }: { place: PortalPlace }) {
         </div>
         <div>
           <Label htmlFor="portal-upload-file">File</Label>
-          <Input id="portal-upload-file" type="file" accept="image/*,.pdf" disabled={busy} onChange={(e) => void send(e.target.files?.[0])} />
+          <Input id="portal-upload-file" type="file" accept="application/pdf,image/jpeg,image/png,.pdf,.jpg,.jpeg,.png" aria-describedby="portal-upload-kinds" disabled={busy} onChange={(e) => void send(e.target.files?.[0])} />
+          <p id="portal-upload-kinds" className="mt-1 text-xs text-muted-foreground">A PDF, JPEG or PNG file of up to 10 MB</p>
         </div>
         <Link className={outlineLinkClass} to={here(place, '')}>Back to status</Link>
       </CardContent>

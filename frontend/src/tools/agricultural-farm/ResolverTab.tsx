@@ -3,7 +3,7 @@
 // the library is stored as a draft resolution of the defect when it is first
 // pushed, so every push names a resolution the register keeps.
 import { useState } from 'react'
-import { useSearchParams } from 'react-router-dom'
+import { useNavigate, useSearchParams } from 'react-router-dom'
 import { Lightbulb, RefreshCw } from 'lucide-react'
 import { toast } from 'sonner'
 import { Badge } from '../../components/ui/badge'
@@ -23,6 +23,7 @@ function showPush(r: PushResult) {
 
 export function ResolverTab({ matterId, detail, reload }: TabProps) {
   const [params] = useSearchParams()
+  const navigate = useNavigate()
   const initial = params.get('defect') ?? detail.defects.find(isOpen)?.id ?? detail.defects[0]?.id ?? ''
   const [chosen, setChosen] = useState(initial)
   const defect = detail.defects.find((d) => d.id === chosen) ?? null
@@ -116,19 +117,19 @@ export function ResolverTab({ matterId, detail, reload }: TabProps) {
             onPush={() => void push('rot', () => aftApi.pushToRot(matterId, defect!.id))} />
           <PushRow label="Push special conditions" description="Append farm special conditions to Contract for Sale." busy={pushing === 'sc'} disabled={!recommended || pushing !== null}
             onPush={() => void push('sc', async () => aftApi.pushSpecialCondition(matterId, (await resolutionOf(recommended!)).id))} />
-          <PushRow label="Open Stamp Duty (farm)" description="Review agricultural land duty and relief eligibility." busy={false} disabled={false}
-            onPush={() => toast.info('Open Stamp Duty from Case Hub to review farm reliefs.')} />
+          <PushRow label="Open Stamp Duty (farm)" description="Review agricultural land duty and relief eligibility: consanguinity and farm consolidation are decided by the deed's execution date." busy={false} disabled={false} opens
+            onPush={() => navigate(`/stamp-duty/calculator?matterId=${encodeURIComponent(matterId)}&source=agricultural-farm`)} />
         </CardContent>
       </Card>
     </div>
   )
 }
 
-function PushRow({ label, description, busy, disabled, onPush }: { label: string; description: string; busy: boolean; disabled: boolean; onPush: () => void }) {
+function PushRow({ label, description, busy, disabled, onPush, opens = false }: { label: string; description: string; busy: boolean; disabled: boolean; onPush: () => void; opens?: boolean }) {
   return (
     <div className="flex flex-col gap-2 rounded-md border p-3 md:flex-row md:items-center md:justify-between" data-testid="aft-push-row">
       <div><p className="font-medium">{label}</p><p className="text-muted-foreground">{description}</p></div>
-      <Button aria-label={`Push: ${label}`} disabled={disabled} onClick={onPush}>{busy ? 'Pushing…' : 'Push'}</Button>
+      <Button aria-label={opens ? label : `Push: ${label}`} disabled={disabled} onClick={onPush}>{busy ? 'Pushing…' : opens ? 'Open' : 'Push'}</Button>
     </div>
   )
 }

@@ -18,6 +18,11 @@ export interface ReliefAnswers {
   dwelling_main_residence?: boolean | null
   spouse_inheritance?: boolean | null
   notes?: string | null
+  leases_to_active_farmer?: boolean | null
+  agricultural_assets_pct?: number | null
+  no_other_residential_property?: boolean | null
+  dependent_relative?: boolean | null
+  worked_in_business_five_years?: boolean | null
 }
 
 export interface Beneficiary {
@@ -54,6 +59,8 @@ export interface LifetimeGift {
   value: number
   small_gift_exemption_applied: boolean
   notes?: string | null
+  /** The recipient's group towards this gift's donor; none: as towards the deceased. */
+  group?: RelationshipGroup | null
 }
 
 export interface ProbateChecklistItem {
@@ -84,6 +91,16 @@ export interface BeneficiaryCatResult {
   threshold_used: number
   cat_due: number
   effective_rate_pct: number
+  group_parts: CatGroupPart[]
+}
+
+export interface CatGroupPart {
+  group: RelationshipGroup
+  taxable_benefit: number
+  prior_gifts: number
+  threshold: number
+  threshold_used: number
+  cat_due: number
 }
 
 export interface CalculationWarning {

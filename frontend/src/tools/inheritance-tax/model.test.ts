@@ -2,20 +2,24 @@ import { describe, expect, it } from 'vitest'
 import type { LifetimeGift } from './api'
 import { amountFromText, checklistProgress, formatMoney, giftTracker } from './model'
 
-const gift = (name: string, date: string, value: number, exempt: boolean): LifetimeGift => ({
-  id: `${name}${date}${value}`, donor_name: 'D', beneficiary_name: name, gift_date: date, value, small_gift_exemption_applied: exempt,
+const gift = (name: string, date: string, value: number, exempt: boolean, donor = 'D'): LifetimeGift => ({
+  id: `${name}${date}${value}`, donor_name: donor, beneficiary_name: name, gift_date: date, value, small_gift_exemption_applied: exempt,
 })
 
 describe('the small gift exemption tracker', () => {
   it('caps the exemption at 3,000 a beneficiary a year', () => {
     expect(giftTracker([gift('Liam', '2024-02-01', 2000, true), gift('Liam', '2024-07-01', 1500, true)]))
-      .toEqual([{ beneficiary: 'Liam', year: '2024', total: 3500, exemptApplied: 3000, remaining: 0 }])
+      .toEqual([{ beneficiary: 'Liam', donor: 'D', year: '2024', total: 3500, exemptApplied: 3000, remaining: 0 }])
   })
   it('counts an unexempted gift in the total only, and an undated one under "unknown"', () => {
     expect(giftTracker([gift('Liam', '2024-02-01', 2000, false), gift('Orla', '', 500, true)])).toEqual([
-      { beneficiary: 'Liam', year: '2024', total: 2000, exemptApplied: 0, remaining: 3000 },
-      { beneficiary: 'Orla', year: 'unknown', total: 500, exemptApplied: 500, remaining: 2500 },
+      { beneficiary: 'Liam', donor: 'D', year: '2024', total: 2000, exemptApplied: 0, remaining: 3000 },
+      { beneficiary: 'Orla', donor: 'D', year: 'unknown', total: 500, exemptApplied: 500, remaining: 2500 },
     ])
+  })
+  it("gives each donor's gifts their own exemption", () => {
+    expect(giftTracker([gift('Liam', '2024-02-01', 3000, true, 'Mother'), gift('Liam', '2024-03-01', 2000, true, 'Father')]).map((r) => [r.donor, r.remaining]))
+      .toEqual([['Mother', 0], ['Father', 1000]])
   })
 })
 

@@ -1,7 +1,7 @@
 // The inheritance tax tool's rules on the page: its tabs, words and formats,
 // the small gift exemption tracker and the new rows the estate form adds.
 import { newId } from '../../lib/ids'
-import type { Beneficiary, EstateAsset, EstateType, InheritanceTaxDetail, LifetimeGift, ProbateChecklistItem, RelationshipGroup } from './api'
+import type { AssetType, Beneficiary, EstateAsset, EstateType, InheritanceTaxDetail, LifetimeGift, ProbateChecklistItem, RelationshipGroup } from './api'
 import { readEuroAmount } from '../../lib/money'
 
 export const TOOL_ID = 'inheritance-tax'
@@ -23,7 +23,7 @@ export const disclaimerText =
   'This tool assists with CAT and probate preparation only. Verify all calculations with Revenue and seek professional advice before filing returns or applying for a grant.'
 
 // The group thresholds in force for deaths from 2 October 2024 (the back end
-// takes each estate's from its date of death).
+// takes each estate's from its date of death, from its dated table).
 export const currentThresholds: Record<RelationshipGroup, number> = { group_a: 400000, group_b: 40000, group_c: 20000 }
 export const CAT_RATE_PCT = 33
 
@@ -36,6 +36,16 @@ export const groupShort: Record<RelationshipGroup, string> = { group_a: 'Group A
 export function groupLabel(g: string): string {
   return groupOptions.find((o) => o.id === g)?.label ?? g
 }
+
+export const assetTypeOptions: ReadonlyArray<{ id: AssetType; label: string }> = [
+  { id: 'property', label: 'House or other property' },
+  { id: 'cash', label: 'Cash and deposits' },
+  { id: 'shares', label: 'Shares' },
+  { id: 'business', label: 'Business assets' },
+  { id: 'agricultural', label: 'Agricultural property (farm)' },
+  { id: 'foreign', label: 'Foreign asset' },
+  { id: 'other', label: 'Other' },
+]
 
 export const estateTypeOptions: ReadonlyArray<{ id: EstateType; label: string }> = [
   { id: 'testate', label: 'Testate (will)' },
@@ -68,26 +78,27 @@ export function formatWholeEuros(euros: number): string {
 
 export interface TrackerRow {
   beneficiary: string
+  donor: string
   year: string
   total: number
   exemptApplied: number
   remaining: number
 }
 
-/** The small gift exemption used per beneficiary and year, in the order first seen. */
+/** The small gift exemption used per beneficiary, donor and year, in the order first seen. */
 export function giftTracker(gifts: readonly LifetimeGift[]): TrackerRow[] {
-  const rows = new Map<string, { beneficiary: string; year: string; total: number; flagged: number }>()
+  const rows = new Map<string, { beneficiary: string; donor: string; year: string; total: number; flagged: number }>()
   for (const g of gifts) {
     const year = g.gift_date.slice(0, 4) || 'unknown'
-    const key = `${g.beneficiary_name}\u0000${year}`
-    const row = rows.get(key) ?? { beneficiary: g.beneficiary_name, year, total: 0, flagged: 0 }
+    const key = `${g.beneficiary_name}\u0000${g.donor_name.trim().toLowerCase()}\u0000${year}`
+    const row = rows.get(key) ?? { beneficiary: g.beneficiary_name, donor: g.donor_name, year, total: 0, flagged: 0 }
     row.total += g.value
     if (g.small_gift_exemption_applied) row.flagged += g.value
     rows.set(key, row)
   }
   return [...rows.values()].map((r) => {
     const exemptApplied = Math.min(SMALL_GIFT_EXEMPTION, r.flagged)
-    return { beneficiary: r.beneficiary, year: r.year, total: r.total, exemptApplied, remaining: SMALL_GIFT_EXEMPTION - exemptApplied }
+    return { beneficiary: r.beneficiary, donor: r.donor, year: r.year, total: r.total, exemptApplied, remaining: SMALL_GIFT_EXEMPTION - exemptApplied }
   })
 }
 

@@ -7,9 +7,19 @@ import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
 import { Field, Input, Select } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
-import type { CalculationWarning, CatCalculationResult, EstateType, InheritanceTaxDetail, RelationshipGroup } from './api'
-import { disclaimerText, estateTypeOptions, formatMoney, groupLabel, groupOptions, newAsset, newBeneficiary, newGift } from './model'
+import type { AssetType, BeneficiaryCatResult, CalculationWarning, CatCalculationResult, CatGroupPart, EstateType, InheritanceTaxDetail, RelationshipGroup } from './api'
+import {
+  assetTypeOptions, disclaimerText, estateTypeOptions, formatMoney, groupLabel, groupOptions, groupShort, newAsset, newBeneficiary, newGift,
+} from './model'
+import { ReliefQuestions } from './ReliefQuestions'
 import { MoneyField } from '../../components/ui/moneyField'
+
+// The thresholds a result was taxed under; a result stored before the parts
+// were kept shows its one threshold.
+function thresholdParts(b: BeneficiaryCatResult): CatGroupPart[] {
+  if (b.group_parts?.length) return b.group_parts
+  return [{ group: b.group, taxable_benefit: b.taxable_benefit, prior_gifts: b.prior_gifts, threshold: b.threshold, threshold_used: b.threshold_used, cat_due: b.cat_due }]
+}
 
 type Change = (change: (d: InheritanceTaxDetail) => InheritanceTaxDetail) => void
 
@@ -70,7 +80,8 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
         <CardContent className="space-y-3">
           {detail.beneficiaries.length === 0 && <p className="text-sm text-muted-foreground">Add at least one beneficiary.</p>}
           {detail.beneficiaries.map((b, i) => (
-            <div key={b.id} className="grid items-end gap-2 sm:grid-cols-[1fr_1fr_1fr_auto]" data-testid="it-beneficiary-row">
+            <div key={b.id} className="space-y-2" data-testid="it-beneficiary">
+            <div className="grid items-end gap-2 sm:grid-cols-[1fr_1fr_1fr_auto]" data-testid="it-beneficiary-row">
               <Field id={`it-b-name-${i}`} label="Name">
                 <Input id={`it-b-name-${i}`} value={b.full_name} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, beneficiaries: d.beneficiaries.map((x, j) => (j === i ? { ...x, full_name: v } : x)) })) }} />
               </Field>
@@ -84,6 +95,8 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
               </Field>
               <RemoveButton label={`Remove beneficiary ${b.full_name || i + 1}`} onClick={() => set((d) => ({ ...d, beneficiaries: d.beneficiaries.filter((x) => x.id !== b.id) }))} />
             </div>
+            <ReliefQuestions beneficiary={b} index={i} onChange={(f) => set((d) => ({ ...d, beneficiaries: d.beneficiaries.map((x) => (x.id === b.id ? f(x) : x)) }))} />
+            </div>
           ))}
         </CardContent>
       </Card>
@@ -95,9 +108,23 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
         </CardHeader>
         <CardContent className="space-y-3">
           {detail.assets.map((a, i) => (
-            <div key={a.id} className="grid items-end gap-2 sm:grid-cols-[2fr_1fr_auto]" data-testid="it-asset-row">
+            <div key={a.id} className="grid items-end gap-2 sm:grid-cols-[2fr_1fr_1fr_1fr_auto]" data-testid="it-asset-row">
               <Field id={`it-a-desc-${i}`} label="Description">
                 <Input id={`it-a-desc-${i}`} value={a.description} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, assets: d.assets.map((x, j) => (j === i ? { ...x, description: v } : x)) })) }} />
+              </Field>
+              <Field id={`it-a-type-${i}`} label="Type">
+                <Select id={`it-a-type-${i}`} value={a.asset_type} onChange={(e) => { const v = e.target.value as AssetType; set((d) => ({ ...d, assets: d.assets.map((x, j) => (j === i ? { ...x, asset_type: v } : x)) })) }}>
+                  {assetTypeOptions.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}
+                </Select>
+              </Field>
+              <Field id={`it-a-to-${i}`} label="Goes to">
+                <Select id={`it-a-to-${i}`} value={a.beneficiary_id ?? ''} onChange={(e) => {
+                  const v = e.target.value
+                  set((d) => ({ ...d, assets: d.assets.map((x, j) => { if (j !== i) return x; const next = { ...x }; if (v) next.beneficiary_id = v; else delete next.beneficiary_id; return next }) }))
+                }}>
+                  <option value="">Residue</option>
+                  {detail.beneficiaries.map((b, k) => <option key={b.id} value={b.id}>{b.full_name || `Beneficiary ${k + 1}`}</option>)}
+                </Select>
               </Field>
               <AmountInput id={`it-a-value-${i}`} label="Value (€)" value={a.value} onChange={(v) => set((d) => ({ ...d, assets: d.assets.map((x, j) => (j === i ? { ...x, value: v } : x)) }))} />
               <RemoveButton label={`Remove asset ${a.description || i + 1}`} onClick={() => set((d) => ({ ...d, assets: d.assets.filter((x) => x.id !== a.id) }))} />
@@ -114,9 +141,21 @@ export function EstateForm({ detail, onChange }: { detail: InheritanceTaxDetail;
         <CardContent className="space-y-3">
           {detail.lifetime_gifts.length === 0 && <p className="text-sm text-muted-foreground">No lifetime gifts recorded.</p>}
           {detail.lifetime_gifts.map((g, i) => (
-            <div key={g.id} className="grid items-end gap-2 sm:grid-cols-[2fr_1fr_1fr_auto_auto]" data-testid="it-gift-row">
+            <div key={g.id} className="grid items-end gap-2 sm:grid-cols-[2fr_2fr_1fr_1fr_1fr_auto_auto]" data-testid="it-gift-row">
               <Field id={`it-g-name-${i}`} label="Beneficiary">
                 <Input id={`it-g-name-${i}`} value={g.beneficiary_name} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, beneficiary_name: v } : x)) })) }} />
+              </Field>
+              <Field id={`it-g-donor-${i}`} label="Donor">
+                <Input id={`it-g-donor-${i}`} value={g.donor_name} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, donor_name: v } : x)) })) }} />
+              </Field>
+              <Field id={`it-g-group-${i}`} label="Group towards the donor">
+                <Select id={`it-g-group-${i}`} value={g.group ?? ''} onChange={(e) => {
+                  const v = e.target.value as RelationshipGroup | ''
+                  set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => { if (j !== i) return x; const next = { ...x }; if (v) next.group = v; else delete next.group; return next }) }))
+                }}>
+                  <option value="">As towards the deceased</option>
+                  {groupOptions.map((o) => <option key={o.id} value={o.id}>{groupShort[o.id]}</option>)}
+                </Select>
               </Field>
               <Field id={`it-g-date-${i}`} label="Date">
                 <Input id={`it-g-date-${i}`} type="date" value={g.gift_date} onChange={(e) => { const v = e.target.value; set((d) => ({ ...d, lifetime_gifts: d.lifetime_gifts.map((x, j) => (j === i ? { ...x, gift_date: v } : x)) })) }} />
@@ -148,13 +187,16 @@ export function CalculationSummary({ result }: { result: CatCalculationResult })
           <table className="w-full text-sm">
             <thead className="hidden sm:table-header-group"><tr className="text-left text-muted-foreground">
               <th scope="col" className="py-1 font-medium">Beneficiary</th><th scope="col" className="py-1 font-medium">Group</th>
-              <th scope="col" className="py-1 text-right font-medium">Gross</th><th scope="col" className="py-1 text-right font-medium">Taxable</th><th scope="col" className="py-1 text-right font-medium">CAT</th>
+              <th scope="col" className="py-1 text-right font-medium">Gross</th><th scope="col" className="py-1 text-right font-medium">Reliefs</th><th scope="col" className="py-1 text-right font-medium">Taxable</th><th scope="col" className="py-1 text-right font-medium">Threshold</th><th scope="col" className="py-1 text-right font-medium">CAT</th>
             </tr></thead>
             <tbody>
               {result.beneficiary_results.map((b) => (
                 <tr key={b.beneficiary_id} className="border-t" data-testid="it-result-row">
                   <td className="py-1">{b.beneficiary_name}</td><td className="py-1">{groupLabel(b.group)}</td>
-                  <td className="py-1 text-right">{formatMoney(b.gross_benefit)}</td><td className="py-1 text-right">{formatMoney(b.taxable_benefit)}</td>
+                  <td className="py-1 text-right">{formatMoney(b.gross_benefit)}</td>
+                  <td className="py-1 text-right">{b.reliefs.length === 0 ? '—' : b.reliefs.map((r) => <span key={r.relief_id} className="block">{r.description}: {formatMoney(r.amount_reduced)}</span>)}</td>
+                  <td className="py-1 text-right">{formatMoney(b.taxable_benefit)}</td>
+                  <td className="py-1 text-right">{thresholdParts(b).map((p) => <span key={p.group} className="block">{groupShort[p.group]} {formatMoney(p.threshold)}{p.prior_gifts > 0 ? ` (earlier gifts ${formatMoney(p.prior_gifts)})` : ''}</span>)}</td>
                   <td className="py-1 text-right font-semibold">{formatMoney(b.cat_due)}</td>
                 </tr>
               ))}

@@ -93,8 +93,9 @@ export function OverviewTab() {
         <CardContent className="space-y-2">
           {tracker.length === 0 && <p className="text-sm text-muted-foreground">No lifetime gifts recorded. Add gifts on the Estate tab to track exemption usage.</p>}
           {tracker.map((r) => (
-            <div key={`${r.beneficiary}-${r.year}`} className="flex flex-wrap items-center gap-2 rounded-md border p-2 text-sm" data-testid="it-tracker-row">
+            <div key={`${r.beneficiary}-${r.donor}-${r.year}`} className="flex flex-wrap items-center gap-2 rounded-md border p-2 text-sm" data-testid="it-tracker-row">
               <span className="font-medium">{r.beneficiary || '—'}</span>
+              {r.donor && <span className="text-muted-foreground">from {r.donor}</span>}
               <span className="text-muted-foreground">Tax year {r.year}</span>
               <Badge variant="outline">Gifts {formatMoney(r.total)}</Badge>
               <Badge variant="secondary">Exemption used {formatMoney(r.exemptApplied)}</Badge>
@@ -141,7 +142,7 @@ export function CatTab() {
           <h2 className="text-lg font-semibold">Capital Acquisitions Tax</h2>
           <p className="text-sm text-muted-foreground">
             Rules {RULES_VERSION} — Group A {formatWholeEuros(currentThresholds.group_a)} · B {formatWholeEuros(currentThresholds.group_b)} · C {formatWholeEuros(currentThresholds.group_c)} · Rate {CAT_RATE_PCT}%
-            {' '}(thresholds in force from 2 October 2024; an earlier date of death takes the figures then in force)
+            {' '}(thresholds in force from 2 October 2024; an earlier date of death takes the figures then in force, back to 14 October 2015)
           </p>
         </div>
         <Button disabled={recalc.running} onClick={() => void recalc.run()}><Calculator aria-hidden /> {recalc.running ? 'Calculating…' : 'Recalculate'}</Button>

@@ -1,20 +1,26 @@
 // The reliefs, one expandable panel each: ticking claims the relief (added at
 // the end of the list), and a claimed relief shows its eligibility questions.
+// A relief that ends says for which deeds it still applies.
 import { useId, useState } from 'react'
 import { ChevronDown } from 'lucide-react'
 import { cn } from '../../lib/cn'
+import { longDateIE } from '../../lib/dates'
 import type { CalculationInput } from './api'
-import { answerNumberFrom, reliefCatalogue, setAnswer, toggleRelief } from './rules'
 import { NumberField } from './NumberField'
+import { useRateTable } from './queries'
+import { answerNumberFrom, reliefCatalogue, setAnswer, toggleRelief } from './rules'
 
 export function ReliefList({ input, onChange, largeText = false }: { input: CalculationInput; onChange: (next: CalculationInput) => void; largeText?: boolean }) {
   const id = useId()
   const [open, setOpen] = useState<Record<string, boolean>>({})
+  // The reliefs that end, from the back end's dated rules.
+  const lastDeedDay: Partial<Record<string, string>> = Object.fromEntries((useRateTable().data?.relief_periods ?? []).map((p) => [p.relief, p.last_deed_day]))
   return (
     <div data-testid="sd-relief-list" className="grid gap-2">
       {reliefCatalogue.map((r) => {
         const ticked = input.reliefs.includes(r.id)
         const isOpen = !!open[r.id]
+        const lastDay = lastDeedDay[r.id]
         const panel = `${id}-${r.id}`
         return (
           <section key={r.id} data-relief={r.id} className="rounded-md border">
@@ -30,10 +36,10 @@ export function ReliefList({ input, onChange, largeText = false }: { input: Calc
             {isOpen && (
               <div id={panel} className="grid gap-3 border-t p-3">
                 <p className={cn('text-sm', largeText && 'text-base')}>{r.summary}</p>
-                {r.expiry && (
-                  <div className="rounded-md border border-red-300 bg-red-50 p-3 text-sm text-red-900 dark:bg-red-950 dark:text-red-100">
-                    <p className="font-semibold">This scheme has ended</p>
-                    <p>Expired {r.expiry}. It may still apply only if your deed was signed before the expiry date. Please check with your solicitor.</p>
+                {lastDay && (
+                  <div className="rounded-md border border-amber-300 bg-amber-50 p-3 text-sm text-amber-950 dark:bg-amber-950 dark:text-amber-100" data-testid="sd-relief-period">
+                    <p className="font-semibold">For deeds executed on or before {longDateIE(lastDay)}</p>
+                    <p>The deed&apos;s execution date decides: a deed executed later pays the standard rates. With no execution date entered, the deed counts as executed today.</p>
                   </div>
                 )}
                 {ticked && r.questions.map((q) => {

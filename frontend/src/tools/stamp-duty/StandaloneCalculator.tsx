@@ -1,12 +1,15 @@
 // The quick calculator: the full form, the breakdown, the reliefs and the
 // warnings, without a matter. Its input lives only in this browser's local
 // storage ("sd-standalone-draft"), written on every change, so it survives
-// a reload; it is never stored by the back end.
+// a reload; it is never stored by the back end. The execution date, when
+// typed, decides the reliefs that end on a date (else the deed counts as
+// executed today).
 import { useEffect, useRef, useState } from 'react'
 import { Calculator } from 'lucide-react'
 import { useNavigate, useSearchParams } from 'react-router-dom'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/card'
+import { Input, Label } from '../../components/ui/input'
 import * as sd from './api'
 import type { CalculationInput, CalculationResult } from './api'
 import { BreakdownCard } from './BreakdownCard'
@@ -38,6 +41,7 @@ export function StandaloneCalculator() {
   const navigate = useNavigate()
   const matterId = params.get('matterId')
   const [input, setInput] = useState<CalculationInput>(() => storedDraft() ?? defaultInput())
+  const [executionDate, setExecutionDate] = useState('')
   const [result, setResult] = useState<CalculationResult | null>(null)
   const [calculating, setCalculating] = useState(false)
 
@@ -58,7 +62,7 @@ export function StandaloneCalculator() {
     }))
   }, [first])
 
-  useLiveCalculation(input, null, STANDALONE_CALC_DELAY_MS, sd.calculate, (r) => setResult(r), () => setCalculating(true), () => setCalculating(false))
+  useLiveCalculation(input, executionDate || null, STANDALONE_CALC_DELAY_MS, sd.calculate, (r) => setResult(r), () => setCalculating(true), () => setCalculating(false))
 
   const change = (next: CalculationInput) => setInput(next)
   const reset = () => {
@@ -68,6 +72,7 @@ export function StandaloneCalculator() {
       // as above
     }
     setInput(defaultInput())
+    setExecutionDate('')
   }
 
   return (
@@ -85,7 +90,13 @@ export function StandaloneCalculator() {
       <div className="grid gap-4 lg:grid-cols-2">
         <Card>
           <CardHeader><CardTitle className="text-lg">Enter details</CardTitle></CardHeader>
-          <CardContent><CalculationForm input={input} onChange={change} /></CardContent>
+          <CardContent className="grid gap-4">
+            <CalculationForm input={input} onChange={change} />
+            <div className="grid gap-1.5">
+              <Label htmlFor="sd-standalone-execution-date">Execution date (optional)</Label>
+              <Input id="sd-standalone-execution-date" type="date" value={executionDate} onChange={(e) => setExecutionDate(e.target.value)} />
+            </div>
+          </CardContent>
         </Card>
         <BreakdownCard result={calculating ? null : result} />
       </div>

@@ -163,6 +163,8 @@ export interface RateTable {
   consanguinity_transferor_age_limit: number
   farm_consolidation_rate_pct: number
   partition_note: string
+  /** The reliefs that end: a deed executed after `last_deed_day` does not get one. */
+  relief_periods: Array<{ relief: ReliefCode; last_deed_day: string }>
 }
 
 export interface StampDutySettings {

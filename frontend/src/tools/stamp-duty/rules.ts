@@ -52,7 +52,6 @@ export interface ReliefInfo {
   id: ReliefCode
   label: string
   summary: string
-  expiry?: string
   guidance: string
   questions: ReliefQuestion[]
 }
@@ -82,7 +81,6 @@ export const reliefCatalogue: readonly ReliefInfo[] = [
   {
     id: 'farm_consolidation', label: 'Farm consolidation relief',
     summary: 'Duty at 1% on the amount by which the land bought exceeds the land sold.',
-    expiry: '2025-12-31',
     guidance: FARMERS,
     questions: [
       { key: 'teagasc_certificate', label: 'Do you have a Teagasc consolidation certificate?', help: 'Teagasc must issue a consolidation certificate.', kind: 'yes' },

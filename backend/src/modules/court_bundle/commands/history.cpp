@@ -43,11 +43,30 @@ Result<std::vector<BundleComment>> bundle_list_comments(AppState& state, std::st
     return list_bundle_comments(db.conn(), matter_id, bundle_id);
 }
 
+// NotFound unless the matter's stored workspace holds the bundle and the
+// bundle the item: a comment never hangs on something that is not there.
+Result<void> check_comment_place(const BundleWorkspaceDetail& d, const std::string& bundle_id,
+                                 const std::string& item_id) {
+    for (const BundleInstance& b : d.bundles) {
+        if (b.id != bundle_id) continue;
+        for (const BundleSection& s : b.sections)
+            for (const BundleItem& i : s.items)
+                if (i.id == item_id) return {};
+        return AppError::not_found("Bundle item not found: " + item_id);
+    }
+    return AppError::not_found("Bundle not found: " + bundle_id);
+}
+
+// The comment's author is whoever is signed in: the `profileId` the page
+// sends is not taken, since any caller of the bridge could name anyone.
 Result<BundleComment> bundle_add_comment(AppState& state, std::string matter_id, std::string bundle_id,
-                                         std::string item_id, std::string body, std::optional<std::string> profile_id) {
+                                         std::string item_id, std::string body, std::optional<std::string>) {
+    const Session session = state.session();
     TB_TRY(auto db, state.lock_db());
-    return db::in_transaction(db.conn(), [&](db::Connection& c) {
-        return insert_bundle_comment(c, matter_id, bundle_id, item_id, profile_id, body);
+    return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleComment> {
+        TB_TRY(BundleWorkspaceDetail d, load_bundle_detail(c, matter_id));
+        TB_TRY_VOID(check_comment_place(d, bundle_id, item_id));
+        return insert_bundle_comment(c, matter_id, bundle_id, item_id, session.profile_id, body);
     });
 }
 

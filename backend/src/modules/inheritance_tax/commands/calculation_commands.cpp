@@ -15,6 +15,8 @@ Result<CatCalculationResult> it_calculate(AppState& state, std::string matter_id
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CatCalculationResult> {
         TB_TRY(InheritanceTaxDetail d, load_it_detail(c, matter_id));
+        // Tax on thresholds that were not in force would be a guess: refused.
+        if (auto why = calculation_refusal(d)) return AppError::validation(*why);
         calculate_estate(d);
         TB_TRY(InheritanceTaxDetail saved, save_it_detail(c, d));
         TB_TRY_VOID(record_tool_document_change(c, matter_id, kToolId, json::to_text(saved), state.sync_events()));

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
+#include "base/iso_date.hpp"
+#include "json/json.hpp"
 #include "services/cat/thresholds.hpp"
 
 namespace tb::inheritance {
@@ -86,59 +90,193 @@ bool is_issue(std::string_view relationship) {
     return false;
 }
 
-std::vector<ReliefAdjustment> it_relief_lines(const Beneficiary& b, double gross_benefit,
-                                              const std::vector<EstateAsset>& assets) {
+namespace {
+
+// What a beneficiary takes of one asset of the estate: the whole of an asset
+// given to them, or their share of a residue asset, less what the cash
+// legacies took out of the residue. A legacy is cash (no asset).
+struct Holding {
+    const EstateAsset* asset = nullptr;
+    double value = 0;
+};
+
+bool of_type(const Holding& h, AssetType t) { return h.asset && h.asset->asset_type == t; }
+
+// Relevant business property: business assets, and shares in the trading
+// business the answers confirm.
+bool business_property(const Holding& h) { return of_type(h, AssetType::business) || of_type(h, AssetType::shares); }
+
+// The farmer test: after the benefit at least 80% of the beneficiary's
+// assets are agricultural, and they farm the land themselves or lease it to
+// someone who does, for six years.
+bool passes_farmer_test(const ReliefAnswers& a, const cat::ReliefFigures& f) {
+    return a.agricultural_assets_pct && *a.agricultural_assets_pct >= f.farmer_test_agricultural_pct &&
+           (is_true(a.active_farmer) || is_true(a.leases_to_active_farmer));
+}
+
+// The dwelling house conditions: three years' occupation as the only or main
+// residence, no other residential property, and the deceased's home at the
+// death unless the beneficiary is a dependent relative.
+bool dwelling_conditions_met(const ReliefAnswers& a) {
+    return is_true(a.beneficiary_lived_in_dwelling) && is_true(a.no_other_residential_property) &&
+           (is_true(a.dwelling_main_residence) || is_true(a.dependent_relative));
+}
+
+// A nephew or niece who worked in the farm or business for five years takes
+// that property under Group A.
+bool favourite_property(const Beneficiary& b, const Holding& h) {
+    if (b.group != RelationshipGroup::group_b || !is_true(b.relief_answers.worked_in_business_five_years)) return false;
+    return of_type(h, AssetType::agricultural) || of_type(h, AssetType::business) ||
+           (of_type(h, AssetType::shares) && is_true(b.relief_answers.trading_company));
+}
+
+bool claims(const Beneficiary& b, ReliefCode code) {
+    return std::find(b.reliefs.begin(), b.reliefs.end(), code) != b.reliefs.end();
+}
+
+// What a relief takes off one holding (0 when it does not reach it).
+double relief_on(ReliefCode code, const Beneficiary& b, const Holding& h, const cat::ReliefFigures& f) {
+    const auto& a = b.relief_answers;
+    switch (code) {
+        case ReliefCode::agricultural:
+            if (!of_type(h, AssetType::agricultural) || !passes_farmer_test(a, f)) return 0.0;
+            return f.agricultural_relief_share * h.value;
+        case ReliefCode::business:
+            return business_property(h) && is_true(a.trading_company) ? f.business_relief_share * h.value : 0.0;
+        case ReliefCode::dwelling_house:
+            return of_type(h, AssetType::property) && dwelling_conditions_met(a) ? h.value : 0.0;
+        case ReliefCode::surviving_spouse:
+            // A spouse or civil partner takes free of CAT (CATCA 2003 s.71).
+            return is_true(a.spouse_inheritance) ? h.value : 0.0;
+        case ReliefCode::small_gift:  // applied to the earlier gifts instead
+        case ReliefCode::other: return 0.0;
+    }
+    return 0.0;
+}
+
+const char* relief_description(ReliefCode code) {
+    switch (code) {
+        case ReliefCode::agricultural: return "Agricultural Relief (90%)";
+        case ReliefCode::business: return "Business Relief (90%)";
+        case ReliefCode::dwelling_house: return "Dwelling House Relief";
+        case ReliefCode::surviving_spouse: return "Surviving Spouse / Civil Partner exemption";
+        case ReliefCode::small_gift:
+        case ReliefCode::other: break;
+    }
+    return "";
+}
+
+// The reliefs each claimed once, in the order claimed; a relief that reaches
+// none of the holdings gives no line. `taxable` receives what each holding
+// is taxed on after them.
+std::vector<ReliefAdjustment> relief_lines(const Beneficiary& b, const std::vector<Holding>& holdings,
+                                           const cat::ReliefFigures& f, std::vector<double>* taxable) {
+    // A negative holding (a debt entered as an asset) takes no relief and
+    // still reduces the benefit it is part of.
+    std::vector<double> left;
+    for (const auto& h : holdings) left.push_back(h.value);
     std::vector<ReliefAdjustment> out;
+    std::vector<ReliefCode> seen;
     for (ReliefCode code : b.reliefs) {
-        const auto& a = b.relief_answers;
-        switch (code) {
-            case ReliefCode::agricultural: {
-                if (!is_true(a.active_farmer)) break;
-                double farm = 0;
-                for (const auto& asset : assets)
-                    if (asset.asset_type == AssetType::agricultural) farm += asset.value;
-                if (farm > 0)
-                    out.push_back({"agricultural", "Agricultural Relief (90%)", std::min(0.9 * farm, gross_benefit)});
-                break;
-            }
-            case ReliefCode::business:
-                if (is_true(a.trading_company)) out.push_back({"business", "Business Relief (90%)", 0.9 * gross_benefit});
-                break;
-            case ReliefCode::dwelling_house:
-                if (is_true(a.beneficiary_lived_in_dwelling) && is_true(a.dwelling_main_residence))
-                    out.push_back({"dwelling_house", "Dwelling House Relief", gross_benefit});
-                break;
-            case ReliefCode::surviving_spouse:
-                // A spouse or civil partner takes free of CAT (CATCA 2003 s.71).
-                if (is_true(a.spouse_inheritance))
-                    out.push_back({"surviving_spouse", "Surviving Spouse / Civil Partner exemption", gross_benefit});
-                break;
-            case ReliefCode::small_gift:  // applied gift by gift instead
-            case ReliefCode::other: break;
+        if (std::find(seen.begin(), seen.end(), code) != seen.end()) continue;
+        seen.push_back(code);
+        double total = 0;
+        for (std::size_t i = 0; i < holdings.size(); ++i) {
+            const double cut = std::clamp(relief_on(code, b, Holding{holdings[i].asset, left[i]}, f), 0.0,
+                                          std::max(0.0, left[i]));
+            left[i] -= cut;
+            total += cut;
         }
+        if (total > 0) out.push_back({std::string(json::enum_name(code)), relief_description(code), total});
+    }
+    if (taxable) *taxable = std::move(left);
+    return out;
+}
+
+// The key of a lifetime gift's recipient: its beneficiary id, else the
+// beneficiary of that full name; none when it matches nobody.
+const Beneficiary* recipient(const InheritanceTaxDetail& d, const LifetimeGift& g) {
+    for (const auto& b : d.beneficiaries) {
+        if (g.beneficiary_id) {
+            if (b.id == *g.beneficiary_id) return &b;
+            continue;
+        }
+        const std::string name = folded(g.beneficiary_name);
+        if (!name.empty() && folded(b.full_name) == name) return &b;
+    }
+    return nullptr;
+}
+
+// A beneficiary's id and the group a benefit is taxed under.
+using PriorKey = std::pair<std::string, RelationshipGroup>;
+
+// The earlier gifts aggregated with a benefit, by beneficiary and group:
+// only gifts taken since 5 December 1991, and from each donor's gifts in a
+// calendar year the small gift exemption of that year comes off first (off
+// the gifts it was taken for). A gift without a calendar date counts in full
+// on its own.
+std::map<PriorKey, double> prior_benefits(const InheritanceTaxDetail& d, year_month_day date, int* excluded) {
+    struct DonorYear {
+        double total = 0;
+        double exemptable = 0;
+        year_month_day day;  // a day of that year: the exemption in force then
+    };
+    // Beneficiary, group, donor, calendar year.
+    std::map<std::tuple<std::string, RelationshipGroup, std::string, std::string>, DonorYear> years;
+    for (const auto& g : d.lifetime_gifts) {
+        const Beneficiary* b = recipient(d, g);
+        if (!b) continue;
+        const RelationshipGroup group = g.group.value_or(b->group);
+        const auto day = calendar_date(g.gift_date);
+        if (day && *day < cat::aggregation_start()) {
+            ++*excluded;
+            continue;
+        }
+        const std::string year = day ? std::to_string(static_cast<int>(day->year())) : "undated:" + g.id;
+        auto& y = years[{b->id, group, folded(g.donor_name), year}];
+        y.total += g.value;
+        if (g.small_gift_exemption_applied) y.exemptable += g.value;
+        y.day = day.value_or(date);
+    }
+    std::map<PriorKey, double> out;
+    for (const auto& [key, y] : years) {
+        const double exemption = std::min(std::max(0.0, y.exemptable), cat::small_gift_exemption(y.day));
+        out[PriorKey{std::get<0>(key), std::get<1>(key)}] += std::max(0.0, y.total - exemption);
     }
     return out;
+}
+
+}  // namespace
+
+std::optional<std::string> calculation_refusal(const InheritanceTaxDetail& d) {
+    const year_month_day date = valuation_date(d);
+    if (cat::group_threshold(cat::Group::a, date)) return std::nullopt;
+    return "The date of death, " + dates::long_date_words(date) + ", is before " +
+           dates::long_date_words(cat::first_threshold_day()) + ", the first day whose CAT group thresholds are held: the tax on that inheritance is not calculated here. "
+           "Work it out on the thresholds then in force and check it with Revenue.";
 }
 
 CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d) {
     const year_month_day date = valuation_date(d);
     CatCalculationResult r;
     r.rules_version = kRulesVersion;
+    const bool refused = !cat::group_threshold(cat::Group::a, date);
 
     double gross = 0;
     double given = 0;
-    std::unordered_map<std::string, double> benefit;
+    std::unordered_map<std::string, std::vector<Holding>> holdings;
     for (const auto& a : d.assets) {
         gross += a.value;
         if (a.beneficiary_id) {
-            benefit[*a.beneficiary_id] += a.value;
+            holdings[*a.beneficiary_id].push_back({&a, a.value});
             given += a.value;
         }
     }
     r.gross_estate = gross;
 
     // Legacies are paid out of what the specific gifts leave; the residue is
-    // what remains after both.
+    // what remains after both, and each residue asset is shared in the same
+    // proportion.
     double legacies = 0;
     double weights = 0;
     for (const auto& b : d.beneficiaries) {
@@ -147,56 +285,70 @@ CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d) {
     }
     const double before_legacies = std::max(0.0, gross - given);
     const double residue = std::max(0.0, before_legacies - legacies);
+    const double residue_scale = before_legacies > 0 ? residue / before_legacies : 0.0;
     const bool residue_unassigned = residue > 0 && weights <= 0 && d.beneficiaries.size() >= 2;
     for (const auto& b : d.beneficiaries) {
-        double& amount = benefit[b.id];
-        amount += b.specific_legacy.value_or(0);
+        auto& mine = holdings[b.id];
+        if (b.specific_legacy.value_or(0) != 0) mine.push_back({nullptr, *b.specific_legacy});
+        double share = 0;
         if (weights > 0)
-            amount += residue * b.residue_pct.value_or(0) / weights;
+            share = b.residue_pct.value_or(0) / weights;
         else if (d.beneficiaries.size() == 1)
-            amount += residue;
+            share = 1;
+        if (share <= 0) continue;
+        for (const auto& a : d.assets)
+            if (!a.beneficiary_id) mine.push_back({&a, a.value * residue_scale * share});
     }
 
-    // Earlier gifts, less the small gift exemption where it was taken. A gift
-    // entered with only the recipient's name counts for the beneficiary of
-    // that full name.
-    std::unordered_map<std::string, double> prior;
-    for (const auto& g : d.lifetime_gifts) {
-        std::optional<std::string> key = g.beneficiary_id;
-        if (!key) {
-            const std::string name = folded(g.beneficiary_name);
-            for (const auto& b : d.beneficiaries)
-                if (!name.empty() && folded(b.full_name) == name) {
-                    key = b.id;
-                    break;
-                }
-        }
-        if (!key) continue;
-        double counted = g.value;
-        if (g.small_gift_exemption_applied) {
-            const auto gift_day = calendar_date(g.gift_date);
-            counted = std::max(0.0, g.value - cat::small_gift_exemption(gift_day.value_or(date)));
-        }
-        prior[*key] += counted;
-    }
+    int excluded_gifts = 0;
+    auto prior = prior_benefits(d, date, &excluded_gifts);
 
     const double rate = cat::rate(date);
+    const cat::ReliefFigures figures = cat::relief_figures(date);
     for (const auto& b : d.beneficiaries) {
+        if (refused) break;
+        const auto& mine = holdings[b.id];
         BeneficiaryCatResult x;
         x.beneficiary_id = b.id;
         x.beneficiary_name = b.full_name;
         x.group = b.group;
-        x.gross_benefit = benefit[b.id];
-        x.prior_gifts = prior.contains(b.id) ? prior[b.id] : 0.0;
-        x.reliefs = it_relief_lines(b, x.gross_benefit, d.assets);
-        double relief = 0;
-        for (const auto& l : x.reliefs) relief += l.amount_reduced;
+        for (const auto& h : mine) x.gross_benefit += h.value;
+        std::vector<double> taxable;
+        x.reliefs = relief_lines(b, mine, figures, &taxable);
+
+        // The benefit split by the group it is taxed under.
+        double own = 0, own_gross = 0, favourite = 0, favourite_gross = 0;
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            if (favourite_property(b, mine[i])) {
+                favourite += taxable[i];
+                favourite_gross += mine[i].value;
+            } else {
+                own += taxable[i];
+                own_gross += mine[i].value;
+            }
+        }
+        auto part = [&](RelationshipGroup g, double amount) {
+            CatGroupPart p;
+            p.group = g;
+            p.taxable_benefit = std::max(0.0, amount);
+            const PriorKey key{b.id, g};
+            p.prior_gifts = prior.contains(key) ? prior[key] : 0.0;
+            p.threshold = cat::group_threshold(core_group(g), date).value_or(0);
+            p.threshold_used = std::min(p.prior_gifts, p.threshold);
+            const double remaining = std::max(0.0, p.threshold - p.threshold_used);
+            p.cat_due = std::max(0.0, rate * (p.taxable_benefit - remaining));
+            return p;
+        };
+        if (own_gross > 0 || favourite_gross <= 0) x.group_parts.push_back(part(b.group, own));
+        if (favourite_gross > 0) x.group_parts.push_back(part(RelationshipGroup::group_a, favourite));
+        for (const auto& p : x.group_parts) {
+            x.prior_gifts += p.prior_gifts;
+            x.taxable_benefit += p.taxable_benefit;
+            x.threshold_used += p.threshold_used;
+            x.cat_due += p.cat_due;
+        }
+        x.threshold = x.group_parts.front().threshold;
         const double aggregate = x.gross_benefit + x.prior_gifts;
-        x.taxable_benefit = std::max(0.0, x.gross_benefit - relief);
-        x.threshold = cat::group_threshold_or_earliest(core_group(b.group), date);
-        x.threshold_used = std::min(x.prior_gifts, x.threshold);
-        const double remaining = std::max(0.0, x.threshold - x.threshold_used);
-        x.cat_due = std::max(0.0, rate * (x.taxable_benefit - remaining));
         x.effective_rate_pct = aggregate > 0 ? x.cat_due / aggregate * 100.0 : 0.0;
         r.total_cat += x.cat_due;
         r.beneficiary_results.push_back(std::move(x));
@@ -230,12 +382,31 @@ CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d) {
         w.push_back(warning(S::warning, "legacies_exceed_estate", "Legacies exceed the estate left for them",
                             "The cash legacies are more than the estate holds after the specific gifts; they may "
                             "abate. Check the will and the figures."));
-    // The dated table starts with the figures of 9 October 2019; an earlier
-    // death is calculated on them, and says so.
-    if (!cat::group_threshold(cat::Group::a, date))
-        w.push_back(warning(S::warning, "thresholds_before_table", "Date of death before the thresholds held",
-                            "The group thresholds in force before 9 October 2019 are not held: the earliest held "
-                            "are used. Check the figures for that date with Revenue."));
+    if (refused)
+        w.push_back(warning(S::error, "thresholds_before_table", "Date of death before the thresholds held",
+                            *calculation_refusal(d)));
+    if (excluded_gifts > 0)
+        w.push_back(warning(S::info, "gifts_before_aggregation",
+                            "Gifts before 5 December 1991 not aggregated",
+                            "Benefits taken before 5 December 1991 are not aggregated with later ones; " +
+                                std::to_string(excluded_gifts) +
+                                (excluded_gifts == 1 ? " earlier gift is" : " earlier gifts are") + " left out."));
+    for (const auto& b : d.beneficiaries) {
+        if (!claims(b, ReliefCode::agricultural) || refused) continue;
+        const auto& mine = holdings[b.id];
+        const bool farm = std::any_of(mine.begin(), mine.end(), [](const Holding& h) {
+            return of_type(h, AssetType::agricultural) && h.value > 0;
+        });
+        if (!farm)
+            w.push_back(warning(S::warning, "no_agricultural_property", "Agricultural relief not given: " + b.full_name,
+                                "Agricultural relief reduces only agricultural property, and this beneficiary takes "
+                                "none: the benefit is taxed in full."));
+        else if (!passes_farmer_test(b.relief_answers, figures))
+            w.push_back(warning(S::warning, "farmer_test_not_met", "Agricultural relief not given: " + b.full_name,
+                                "Agricultural relief needs the farmer test: at least 80% of the beneficiary's assets "
+                                "agricultural after the inheritance, and the land farmed by them, or leased to a "
+                                "farmer, for six years. The farm is taxed in full."));
+    }
     if (residue_unassigned)
         w.push_back(warning(S::warning, "residue_unassigned", "Residue not given to any beneficiary",
                             "Two or more beneficiaries and no residue percentages: enter who shares the residue "
@@ -263,9 +434,16 @@ std::vector<IntestacyShare> suggest_intestacy_shares(const InheritanceTaxDetail&
 }
 
 void calculate_estate(InheritanceTaxDetail& d) {
-    CatCalculationResult r = cat_per_beneficiary(d);
-    if (Scenario* s = primary_scenario(d)) s->result = r;
-    d.calculation = std::move(r);
+    // A date the thresholds are not held for stores no figures, so nobody
+    // reads a guess as the tax.
+    if (calculation_refusal(d)) {
+        if (Scenario* s = primary_scenario(d)) s->result.reset();
+        d.calculation.reset();
+    } else {
+        CatCalculationResult r = cat_per_beneficiary(d);
+        if (Scenario* s = primary_scenario(d)) s->result = r;
+        d.calculation = std::move(r);
+    }
     if (d.meta.estate_type == EstateType::intestate) d.intestacy_suggestion = suggest_intestacy_shares(d);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The capital acquisitions tax of an estate, beneficiary by beneficiary, from
 // the estate document alone: what each takes (assets given to them, their
-// legacy, their share of what is left), the reliefs, the earlier gifts and
-// the group threshold in force on the date of death (today when none is
-// given), from the core's dated CAT table. Amounts are euros, never rounded
+// legacy, their share of what is left), the reliefs on the property they
+// are for, the earlier gifts and the group threshold in force on the date of
+// death (today when none is given), from the core's dated CAT table. Amounts are euros, never rounded
 // here; rounding is the documents' business.
 #include <chrono>
 #include <string_view>
@@ -26,9 +26,17 @@ bool in_the_state(const std::optional<std::string>& jurisdiction);
 // child-in-law is not.
 bool is_issue(std::string_view relationship);
 
-std::vector<ReliefAdjustment> it_relief_lines(const Beneficiary& b, double gross_benefit,
-                                              const std::vector<EstateAsset>& assets);
+// Why the estate's tax cannot be calculated: a date of death before the
+// first day the group thresholds are held. None when it can.
+std::optional<std::string> calculation_refusal(const InheritanceTaxDetail& d);
 
+// Each beneficiary's tax. A relief reduces only the property it is for: the
+// agricultural property of a beneficiary who passes the farmer test, the
+// business property, the dwelling house when its conditions are met (the
+// spouse's exemption the whole benefit); cash and other assets are taxed in
+// full. Earlier gifts are aggregated within their group only, from
+// 5 December 1991, after the small gift exemption of each donor's year. A
+// refused date gives no beneficiary figures and an error warning.
 CatCalculationResult cat_per_beneficiary(const InheritanceTaxDetail& d);
 
 // Succession Act 1965 s.67 shares of an intestate estate.

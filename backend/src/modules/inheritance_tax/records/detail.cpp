@@ -16,19 +16,25 @@ TB_JSON_ENUM_IMPL(ReliefCode, "agricultural", "business", "dwelling_house", "sma
 
 TB_JSON_RECORD_IMPL(ReliefAnswers, RecordOptions(), TB_F(active_farmer), TB_F(land_pct_of_estate),
                     TB_F(trading_company), TB_F(ownership_pct), TB_F(beneficiary_lived_in_dwelling),
-                    TB_F(dwelling_main_residence), TB_F(spouse_inheritance), TB_F(notes))
+                    TB_F(dwelling_main_residence), TB_F(spouse_inheritance), TB_F(notes),
+                    TB_F(leases_to_active_farmer), TB_F(agricultural_assets_pct),
+                    TB_F(no_other_residential_property), TB_F(dependent_relative),
+                    TB_F(worked_in_business_five_years))
 TB_JSON_RECORD_IMPL(ReliefAdjustment, RecordOptions(), TB_F(relief_id), TB_F(description), TB_F(amount_reduced))
 TB_JSON_RECORD_IMPL(EstateAsset, RecordOptions(), TB_F(id), TB_F(asset_type), TB_F(description), TB_F(value),
                     TB_F(beneficiary_id), TB_F(folio_number), TB_F(jurisdiction), TB_F(valuer), TB_F(valuation_date))
 TB_JSON_RECORD_IMPL(LifetimeGift, RecordOptions(), TB_F(id), TB_F(donor_name), TB_F(beneficiary_id),
                     TB_F(beneficiary_name), TB_F(gift_date), TB_F(value), TB_F(small_gift_exemption_applied),
-                    TB_F(notes))
+                    TB_F(notes), TB_F(group))
 TB_JSON_RECORD_IMPL(Beneficiary, RecordOptions(), TB_F(id), TB_F(full_name), TB_F(relationship), TB_F(group),
                     TB_F(residue_pct), TB_F(specific_legacy), TB_F(is_minor), TB_F(pps_number), TB_F(reliefs),
                     TB_F(relief_answers))
 TB_JSON_RECORD_IMPL(BeneficiaryCatResult, RecordOptions(), TB_F(beneficiary_id), TB_F(beneficiary_name),
                     TB_F(group), TB_F(gross_benefit), TB_F(prior_gifts), TB_F(reliefs), TB_F(taxable_benefit),
-                    TB_F(threshold), TB_F(threshold_used), TB_F(cat_due), TB_F(effective_rate_pct))
+                    TB_F(threshold), TB_F(threshold_used), TB_F(cat_due), TB_F(effective_rate_pct),
+                    TB_F(group_parts).with_default())
+TB_JSON_RECORD_IMPL(CatGroupPart, RecordOptions(), TB_F(group), TB_F(taxable_benefit), TB_F(prior_gifts),
+                    TB_F(threshold), TB_F(threshold_used), TB_F(cat_due))
 TB_JSON_RECORD_IMPL(CalculationWarning, RecordOptions(), TB_F(severity), TB_F(code), TB_F(message),
                     TB_F(plain_language))
 TB_JSON_RECORD_IMPL(CatCalculationResult, RecordOptions(), TB_F(gross_estate), TB_F(total_cat),

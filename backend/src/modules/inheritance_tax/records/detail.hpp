@@ -33,14 +33,36 @@ TB_JSON_ENUM(ReliefCode)
 // The answers that qualify a beneficiary's reliefs; an absent answer is not
 // the same as false, and only a present true qualifies.
 struct ReliefAnswers {
+    // Agricultural relief: the beneficiary farms the agricultural property
+    // (for at least half of their normal working time, or holds an
+    // agricultural qualification) for six years, or leases it for six years
+    // to someone who does; and, after taking the benefit, at least 80% of
+    // their assets are agricultural property (`agricultural_assets_pct`).
     std::optional<bool> active_farmer;
     std::optional<double> land_pct_of_estate;
+    // Business relief: the business assets and the shares the beneficiary
+    // takes are those of a trading business the deceased owned long enough.
     std::optional<bool> trading_company;
     std::optional<double> ownership_pct;
+    // Dwelling house exemption: the beneficiary occupied the house as their
+    // only or main residence for the three years before the inheritance.
     std::optional<bool> beneficiary_lived_in_dwelling;
+    // ... it was the deceased's only or main residence at the death (not
+    // asked of a dependent relative).
     std::optional<bool> dwelling_main_residence;
     std::optional<bool> spouse_inheritance;
     std::optional<std::string> notes;
+    std::optional<bool> leases_to_active_farmer;
+    std::optional<double> agricultural_assets_pct;
+    // ... the beneficiary holds no other residential property, nor any
+    // share in one.
+    std::optional<bool> no_other_residential_property;
+    // ... the beneficiary is a dependent relative of the deceased.
+    std::optional<bool> dependent_relative;
+    // A nephew or niece who worked substantially full-time in the farm or
+    // business for the five years before the benefit takes that property
+    // under Group A.
+    std::optional<bool> worked_in_business_five_years;
     bool operator==(const ReliefAnswers&) const = default;
 };
 TB_JSON_RECORD(ReliefAnswers)
@@ -76,6 +98,10 @@ struct LifetimeGift {
     double value = 0;
     bool small_gift_exemption_applied = false;
     std::optional<std::string> notes;
+    // The recipient's group towards this gift's donor; none: the group the
+    // beneficiary holds towards the deceased. Only gifts of the group a
+    // benefit is taxed under are aggregated with it.
+    std::optional<RelationshipGroup> group;
     bool operator==(const LifetimeGift&) const = default;
 };
 TB_JSON_RECORD(LifetimeGift)
@@ -95,6 +121,19 @@ struct Beneficiary {
 };
 TB_JSON_RECORD(Beneficiary)
 
+// The part of a benefit taxed under one group threshold, with the earlier
+// gifts of that group aggregated with it.
+struct CatGroupPart {
+    RelationshipGroup group = RelationshipGroup::group_a;
+    double taxable_benefit = 0;
+    double prior_gifts = 0;
+    double threshold = 0;
+    double threshold_used = 0;
+    double cat_due = 0;
+    bool operator==(const CatGroupPart&) const = default;
+};
+TB_JSON_RECORD(CatGroupPart)
+
 struct BeneficiaryCatResult {
     std::string beneficiary_id;
     std::string beneficiary_name;
@@ -107,6 +146,11 @@ struct BeneficiaryCatResult {
     double threshold_used = 0;
     double cat_due = 0;
     double effective_rate_pct = 0;
+    // One part per group threshold the benefit is taxed under (two for a
+    // nephew or niece taking a farm or business under Group A besides other
+    // property); the figures above are their totals, `threshold` that of the
+    // beneficiary's own group.
+    std::vector<CatGroupPart> group_parts;
     bool operator==(const BeneficiaryCatResult&) const = default;
 };
 TB_JSON_RECORD(BeneficiaryCatResult)

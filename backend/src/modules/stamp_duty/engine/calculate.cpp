@@ -107,12 +107,17 @@ CalculationResult calculate_stamp_duty(const CalculationInput& input, const std:
     const double base = taxable.amount;
     BandList bands = class_bands(input, base);
     r.standard_duty = whole_euros_down(bands.total);
-    ReliefOutcome reliefs = apply_reliefs(input, r.standard_duty, base);
+    // The deed's execution date decides a relief that ends; a deed not yet
+    // executed is taken as executed today.
+    std::optional<year_month_day> executed;
+    if (execution_date) executed = parse_date(*execution_date);
+    const year_month_day deed_day = executed.value_or(today);
+    ReliefOutcome reliefs = apply_reliefs(input, r.standard_duty, base, deed_day);
     r.total_duty = whole_euros_down(reliefs.duty);
     r.bands = std::move(bands.bands);
     r.relief_adjustments = std::move(reliefs.adjustments);
     r.warnings = calculation_warnings(input, base, r.total_duty);
-    for (auto& n : relief_notes(input, today)) r.warnings.push_back(std::move(n));
+    for (auto& n : relief_notes(input, deed_day)) r.warnings.push_back(std::move(n));
     r.filing_deadline = filing_deadline_for(execution_date);
     r.payment_deadline = r.filing_deadline;
     r.rules_version = std::string(kRulesVersion);

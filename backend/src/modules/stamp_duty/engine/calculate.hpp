@@ -16,8 +16,9 @@ namespace tb::stamp_duty {
 // Today's date in UTC (the only outside value the engine reads).
 std::chrono::year_month_day utc_today();
 
-// `today` dates the farm consolidation scheme's expiry notice; callers other
-// than tests leave it to the clock.
+// The execution date decides the reliefs that end on a date; without one
+// (or with one that is no calendar date) the deed counts as executed
+// `today`, which callers other than tests leave to the clock.
 CalculationResult calculate_stamp_duty(const CalculationInput& input, const std::optional<std::string>& execution_date,
                                        std::chrono::year_month_day today = utc_today());
 

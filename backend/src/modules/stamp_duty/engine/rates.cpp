@@ -1,5 +1,6 @@
 #include "modules/stamp_duty/engine/rates.hpp"
 
+#include "base/iso_date.hpp"
 #include "modules/stamp_duty/engine/revenue_links.hpp"
 #include "modules/stamp_duty/engine/rules.hpp"
 
@@ -32,6 +33,8 @@ RateTable sd_rate_table() {
     t.consanguinity_transferor_age_limit = r.consanguinity_transferor_age_limit;
     t.farm_consolidation_rate_pct = r.farm_consolidation_rate_pct;
     t.partition_note = "Partition: duty on any equality money, at the rates of a conveyance on sale.";
+    for (const auto& p : kReliefPeriods)
+        t.relief_periods.push_back({p.code, dates::format_iso_date(dates::Day{p.last_day})});
     return t;
 }
 

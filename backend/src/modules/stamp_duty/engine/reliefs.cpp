@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/iso_date.hpp"
 #include "modules/stamp_duty/engine/bands.hpp"
 #include "modules/stamp_duty/engine/revenue_links.hpp"
 #include "modules/stamp_duty/engine/rules.hpp"
@@ -43,9 +44,29 @@ CalculationWarning note(WarningSeverity severity, std::string code, std::string 
     return CalculationWarning{severity, std::move(code), std::move(message), std::move(plain), revenue::page(path)};
 }
 
+// A relief whose period ended before the deed was executed: not applied, and
+// the notice says why.
+std::optional<CalculationWarning> expired(ReliefCode code, std::chrono::year_month_day deed_day) {
+    const auto period = relief_period(code);
+    if (!period || std::chrono::sys_days{deed_day} <= std::chrono::sys_days{period->last_day}) return std::nullopt;
+    const std::string last = dates::long_date_words(period->last_day);
+    const std::string why = " applies only to a deed executed on or before " + last + "; this deed is dated " +
+                            dates::long_date_words(deed_day) +
+                            ", so the relief is not applied and the standard rates apply. Check the execution date.";
+    if (code == ReliefCode::farm_consolidation)
+        return note(WarningSeverity::red, "farm_consolidation_expired",
+                    "Farm consolidation relief scheme expired " + last + ".", "This relief" + why,
+                    revenue::kReliefsForFarmers);
+    const std::string label(relief_label(code));
+    return note(WarningSeverity::red, std::string(json::enum_name(code)) + "_expired", label + " ended " + last + ".",
+                label + why, revenue::kReliefsForFarmers);
+}
+
 // Why a claimed relief cannot apply to this instrument whatever the answers;
 // none when nothing rules it out.
-std::optional<CalculationWarning> relief_refusal(ReliefCode code, const CalculationInput& input) {
+std::optional<CalculationWarning> relief_refusal(ReliefCode code, const CalculationInput& input,
+                                                 std::chrono::year_month_day deed_day) {
+    if (auto gone = expired(code, deed_day)) return gone;
     if (code != ReliefCode::consanguinity) return std::nullopt;
     if (dwelling(input))
         return note(WarningSeverity::amber, "consanguinity_not_land",
@@ -86,16 +107,17 @@ bool answers_confirm(ReliefCode code, const ReliefAnswers& a) {
 
 }  // namespace
 
-bool relief_eligible(ReliefCode code, const CalculationInput& input) {
-    return !relief_refusal(code, input) && answers_confirm(code, input.relief_answers);
+bool relief_eligible(ReliefCode code, const CalculationInput& input, std::chrono::year_month_day deed_day) {
+    return !relief_refusal(code, input, deed_day) && answers_confirm(code, input.relief_answers);
 }
 
-ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double taxable_base) {
+ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double taxable_base,
+                            std::chrono::year_month_day deed_day) {
     ReliefOutcome out;
     out.duty = duty;
     const ReliefAnswers& a = input.relief_answers;
     for (ReliefCode code : input.reliefs) {
-        if (!relief_eligible(code, input)) continue;
+        if (!relief_eligible(code, input, deed_day)) continue;
         double next = 0.0;
         std::string description;
         switch (code) {
@@ -145,11 +167,11 @@ ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double t
     return out;
 }
 
-std::vector<CalculationWarning> relief_notes(const CalculationInput& input, std::chrono::year_month_day today) {
+std::vector<CalculationWarning> relief_notes(const CalculationInput& input, std::chrono::year_month_day deed_day) {
     std::vector<CalculationWarning> out;
     const ReliefAnswers& a = input.relief_answers;
     for (ReliefCode code : input.reliefs) {
-        if (auto refusal = relief_refusal(code, input)) {
+        if (auto refusal = relief_refusal(code, input, deed_day)) {
             out.push_back(std::move(*refusal));
         } else if (code != ReliefCode::partition && !answers_confirm(code, a)) {
             const std::string label(relief_label(code));
@@ -166,13 +188,6 @@ std::vector<CalculationWarning> relief_notes(const CalculationInput& input, std:
                                "This relief has a maximum amount under EU State Aid rules. Confirm the available relief "
                                "with Revenue before relying on a full exemption.",
                                revenue::kReliefsForFarmers));
-        } else if (code == ReliefCode::farm_consolidation) {
-            if (std::chrono::sys_days{today} > std::chrono::sys_days{kRules.farm_consolidation_scheme_end})
-                out.push_back(note(WarningSeverity::red, "farm_consolidation_expired",
-                                   "Farm consolidation relief scheme expired 31 December 2025.",
-                                   "This relief scheme has ended. It may still apply only if your deed was signed before "
-                                   "1 January 2026. Please check the instrument date with your solicitor.",
-                                   revenue::kReliefsForFarmers));
         } else if (code == ReliefCode::first_time_buyer_vacant && yes(a.is_first_time_buyer)) {
             if (yes(a.property_vacant_12_months) && yes(a.will_renovate_and_occupy) && yes(a.deed_of_assurance))
                 out.push_back(note(WarningSeverity::info, "ftb_vacant_relief_applied",

@@ -5,8 +5,9 @@
 // then 0), and the notes that tell the user which claimed reliefs lack their
 // answers, cannot apply to this instrument, or carry a scheme notice. A code
 // listed twice is applied twice. Every figure a relief sets is a duty as
-// charged, in whole euros. Pure apart from `today`, which dates the expired
-// scheme.
+// charged, in whole euros. A relief with an end date is decided by
+// `deed_day`, the deed's execution date: after its last day it is neither
+// applied nor left silent, one red notice saying it ended.
 #include <chrono>
 #include <vector>
 
@@ -16,16 +17,17 @@ namespace tb::stamp_duty {
 
 // Whether the relief applies to the input: its answers confirm every
 // condition (partition has none) and the instrument is one it can apply to
-// (consanguinity: land, not a dwelling).
-bool relief_eligible(ReliefCode code, const CalculationInput& input);
+// (consanguinity: land, not a dwelling) on the deed's date.
+bool relief_eligible(ReliefCode code, const CalculationInput& input, std::chrono::year_month_day deed_day);
 
 struct ReliefOutcome {
     std::vector<ReliefAdjustment> adjustments;
     double duty = 0.0;  // after every relief; may still need flooring at 0
 };
 
-ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double taxable_base);
+ReliefOutcome apply_reliefs(const CalculationInput& input, double duty, double taxable_base,
+                            std::chrono::year_month_day deed_day);
 
-std::vector<CalculationWarning> relief_notes(const CalculationInput& input, std::chrono::year_month_day today);
+std::vector<CalculationWarning> relief_notes(const CalculationInput& input, std::chrono::year_month_day deed_day);
 
 }  // namespace tb::stamp_duty

@@ -3,7 +3,9 @@
 // and relief condition the engine applies and the rate table publishes. A
 // Budget or Finance Act that changes one changes it here, together with the
 // version and the date from which the table applies.
+#include <array>
 #include <chrono>
+#include <optional>
 #include <string_view>
 
 #include "modules/stamp_duty/records/calculation.hpp"
@@ -47,9 +49,8 @@ struct StampDutyRules {
     int consanguinity_transferor_age_limit;
 
     // Farm consolidation: this rate on the amount by which the land bought
-    // exceeds the land sold. The scheme covers deeds up to its end date.
+    // exceeds the land sold.
     double farm_consolidation_rate_pct;
-    std::chrono::year_month_day farm_consolidation_scheme_end;
 
     // The most a qualifying lease of farmland pays.
     double farmland_lease_max_duty;
@@ -76,9 +77,29 @@ inline constexpr StampDutyRules kRules{
     .consanguinity_rate_pct = 1.0,
     .consanguinity_transferor_age_limit = 67,
     .farm_consolidation_rate_pct = 1.0,
-    .farm_consolidation_scheme_end = std::chrono::year_month_day{std::chrono::year{2025}, std::chrono::December,
-                                                                 std::chrono::day{31}},
     .farmland_lease_max_duty = 1.0,
 };
+
+// The reliefs that end on a date: each applies only to a deed executed on or
+// before its last day (Stamp Duties Consolidation Act 1999: consanguinity,
+// Schedule 1, to 31 December 2028; farm consolidation, s. 81D, to
+// 31 December 2025). The deed's execution date decides both the figure and
+// the notice. A scheme extended by a Finance Act is this row's new date.
+struct ReliefPeriod {
+    ReliefCode code;
+    std::chrono::year_month_day last_day;
+};
+
+inline constexpr std::array<ReliefPeriod, 2> kReliefPeriods{{
+    {ReliefCode::consanguinity, std::chrono::year{2028} / std::chrono::December / std::chrono::day{31}},
+    {ReliefCode::farm_consolidation, std::chrono::year{2025} / std::chrono::December / std::chrono::day{31}},
+}};
+
+// The period of a relief that ends; none for one that does not.
+constexpr std::optional<ReliefPeriod> relief_period(ReliefCode code) {
+    for (const auto& p : kReliefPeriods)
+        if (p.code == code) return p;
+    return std::nullopt;
+}
 
 }  // namespace tb::stamp_duty

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "json/json.hpp"
+#include "modules/stamp_duty/records/relief_code.hpp"
 
 namespace tb::stamp_duty {
 
@@ -35,6 +36,15 @@ struct RateBand {
 };
 TB_JSON_RECORD(RateBand)
 
+// A relief that ends: a deed executed after `last_deed_day` ("%Y-%m-%d")
+// does not get it.
+struct ReliefPeriodRow {
+    ReliefCode relief = ReliefCode::consanguinity;
+    std::string last_deed_day;
+    bool operator==(const ReliefPeriodRow&) const = default;
+};
+TB_JSON_RECORD(ReliefPeriodRow)
+
 struct RateTable {
     std::string version;
     std::string effective_from;
@@ -52,6 +62,7 @@ struct RateTable {
     std::int32_t consanguinity_transferor_age_limit = 0;
     double farm_consolidation_rate_pct = 0.0;
     std::string partition_note;
+    std::vector<ReliefPeriodRow> relief_periods;
     bool operator==(const RateTable&) const = default;
 };
 TB_JSON_RECORD(RateTable)

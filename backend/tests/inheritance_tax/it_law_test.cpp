@@ -1,0 +1,188 @@
+// The tax on worked estates through it_calculate: each relief reduces only
+// the property it is for and only when its conditions are answered yes, the
+// earlier gifts aggregate within their group from 5 December 1991 after the
+// small gift exemption of each donor's year, a nephew or niece who worked
+// the farm takes it under Group A, and the thresholds follow the date of
+// death (one before the table is refused).
+#include "inheritance_tax/it_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+using ItLaw = InheritanceFixture;
+
+json typed(const std::string& id, const std::string& type, double value, const std::string& to) {
+    return asset(id, value, {{"asset_type", type}, {"beneficiary_id", to}});
+}
+
+json gift(const std::string& to, const std::string& donor, const std::string& date, double value, bool exempt,
+          std::optional<std::string> group = std::nullopt) {
+    json g = {{"id", to + donor + date + std::to_string(value)},
+              {"donor_name", donor},
+              {"beneficiary_id", to},
+              {"beneficiary_name", ""},
+              {"gift_date", date},
+              {"value", value},
+              {"small_gift_exemption_applied", exempt}};
+    if (group) g["group"] = *group;
+    return g;
+}
+
+json farmer(double agricultural_pct) {
+    return {{"active_farmer", true}, {"agricultural_assets_pct", agricultural_pct}};
+}
+
+json claims(const std::string& relief, json answers) {
+    return {{"reliefs", {relief}}, {"relief_answers", std::move(answers)}};
+}
+
+const json kDwellingMet = {{"beneficiary_lived_in_dwelling", true},
+                           {"no_other_residential_property", true},
+                           {"dwelling_main_residence", true}};
+
+struct Case {
+    const char* what;
+    const char* died;
+    json beneficiaries;
+    json assets;
+    json gifts;
+    std::vector<double> cat;  // per beneficiary, in order
+};
+
+TEST_F(ItLaw, WorkedEstatesComeOutAtTheTaxTheLawCharges) {
+    const json son_with_business = beneficiary("s", "Dara", "group_a", claims("business", {{"trading_company", true}}));
+    const json niece = beneficiary("n", "Orla", "group_b");
+    const Case cases[] = {
+        // 800,000 less 90% of the 200,000 shares = 620,000; 220,000 over 400,000 at 33%.
+        {"business relief on the shares only", "2026-06-15", {son_with_business},
+         {typed("sh", "shares", 200000, "s"), typed("c", "cash", 600000, "s")}, json::array(), {72600}},
+        // The daughter's cash is not agricultural: 300,000 over the threshold. The son's farm fails the
+        // farmer test at 50%: 600,000 over it.
+        {"agricultural relief needs the farm and the farmer test", "2026-06-15",
+         {beneficiary("s", "Dara", "group_a", claims("agricultural", farmer(50))),
+          beneficiary("d", "Róisín", "group_a", claims("agricultural", farmer(90)))},
+         {typed("f", "agricultural", 1000000, "s"), typed("c", "cash", 700000, "d")}, json::array(), {198000, 99000}},
+        // Passing the test at 80%: 100,000 taxable, within the threshold.
+        {"a farmer who passes", "2026-06-15", {beneficiary("s", "Dara", "group_a", claims("agricultural", farmer(80)))},
+         {typed("f", "agricultural", 1000000, "s")}, json::array(), {0}},
+        // The house is exempt, the 400,000 cash is not: 360,000 over Group B's 40,000.
+        {"the dwelling exempts only the dwelling", "2026-06-15",
+         {beneficiary("n", "Orla", "group_b", claims("dwelling_house", kDwellingMet))},
+         {typed("h", "property", 300000, "n"), typed("c", "cash", 400000, "n")}, json::array(), {118800}},
+        // Another residential property held: no exemption, 660,000 taxed.
+        {"a dwelling condition answered no", "2026-06-15",
+         {beneficiary("n", "Orla", "group_b",
+                      claims("dwelling_house", {{"beneficiary_lived_in_dwelling", true},
+                                                {"no_other_residential_property", false},
+                                                {"dwelling_main_residence", true}}))},
+         {typed("h", "property", 300000, "n"), typed("c", "cash", 400000, "n")}, json::array(), {217800}},
+        // A dependent relative need not show it was the deceased's home.
+        {"a dependent relative's dwelling", "2026-06-15",
+         {beneficiary("n", "Orla", "group_b",
+                      claims("dwelling_house", {{"beneficiary_lived_in_dwelling", true},
+                                                {"no_other_residential_property", true},
+                                                {"dependent_relative", true}}))},
+         {typed("h", "property", 300000, "n")}, json::array(), {0}},
+        // A gift of 1990 is before aggregation began: only the 500,000 counts.
+        {"a gift before 5 December 1991", "2026-06-15", {beneficiary("s", "Dara")},
+         {typed("c", "cash", 500000, "s")}, {gift("s", "Father", "1990-05-01", 100000, false)}, {33000}},
+        // The uncle's gift is Group B: it uses none of the Group A threshold.
+        {"a gift of another group", "2026-06-15", {beneficiary("s", "Dara")}, {typed("c", "cash", 500000, "s")},
+         {gift("s", "Uncle Seamus", "2020-04-01", 30000, true, "group_b")}, {33000}},
+        // Two gifts of 2,500 from one donor in 2023: 5,000 less one 3,000 exemption uses 2,000 of the
+        // threshold; 102,000 taxed.
+        {"one exemption for a donor's year", "2026-06-15", {beneficiary("s", "Dara")},
+         {typed("c", "cash", 500000, "s")},
+         {gift("s", "Mother", "2023-02-01", 2500, true), gift("s", "Mother", "2023-11-01", 2500, true)}, {33660}},
+        // The same gifts in two years are each within that year's exemption.
+        {"a donor's gifts in two years", "2026-06-15", {beneficiary("s", "Dara")}, {typed("c", "cash", 500000, "s")},
+         {gift("s", "Mother", "2023-02-01", 2500, true), gift("s", "Mother", "2024-02-01", 2500, true)}, {33000}},
+        // The niece who worked the farm takes it under Group A's 400,000.
+        {"a niece who worked the farm", "2026-06-15",
+         {beneficiary("n", "Orla", "group_b", {{"relief_answers", {{"worked_in_business_five_years", true}}}})},
+         {typed("f", "agricultural", 300000, "n")}, json::array(), {0}},
+        // Without the answer she is Group B: 260,000 over 40,000.
+        {"a niece who did not", "2026-06-15", {niece}, {typed("f", "agricultural", 300000, "n")}, json::array(),
+         {85800}},
+        // The farm under Group A, the cash under Group B: 0.33 x (100,000 - 40,000).
+        {"a niece's farm and cash", "2026-06-15",
+         {beneficiary("n", "Orla", "group_b", {{"relief_answers", {{"worked_in_business_five_years", true}}}})},
+         {typed("f", "agricultural", 300000, "n"), typed("c", "cash", 100000, "n")}, json::array(), {19800}},
+        // A 2017 death takes the 310,000 of 12 October 2016.
+        {"a death in 2017", "2017-06-15", {beneficiary("s", "Dara")}, {typed("c", "cash", 500000, "s")},
+         json::array(), {62700}},
+        {"a death on the first day of a new threshold", "2018-10-10", {beneficiary("s", "Dara")},
+         {typed("c", "cash", 500000, "s")}, json::array(), {59400}},
+        {"Group C on the first row", "2015-10-14", {beneficiary("s", "Dara", "group_c")},
+         {typed("c", "cash", 115075, "s")}, json::array(), {33000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = make_matter();
+        json d = get_detail(id);
+        d["deceased"]["full_name"] = "Pádraig Ó Murchú";
+        d["deceased"]["date_of_death"] = c.died;
+        d["beneficiaries"] = c.beneficiaries;
+        d["assets"] = c.assets;
+        d["lifetime_gifts"] = c.gifts;
+        save_detail(d);
+        json r = ok("it_calculate", {{"matterId", id}});
+        ASSERT_EQ(r["beneficiary_results"].size(), c.cat.size());
+        double total = 0;
+        for (std::size_t i = 0; i < c.cat.size(); ++i) {
+            EXPECT_NEAR(r["beneficiary_results"][i]["cat_due"].get<double>(), c.cat[i], 1e-6) << i;
+            total += c.cat[i];
+        }
+        EXPECT_NEAR(r["total_cat"].get<double>(), total, 1e-6);
+    }
+}
+
+TEST_F(ItLaw, TheResultShowsEachGroupPartAndWhyAReliefWasNotGiven) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    d["deceased"]["full_name"] = "Pádraig Ó Murchú";
+    d["deceased"]["date_of_death"] = "2026-06-15";
+    d["meta"]["professional_review_acknowledged"] = true;
+    d["beneficiaries"] = {
+        beneficiary("n", "Orla", "group_b", {{"relief_answers", {{"worked_in_business_five_years", true}}}}),
+        beneficiary("d", "Róisín", "group_a", claims("agricultural", farmer(90)))};
+    d["assets"] = {typed("f", "agricultural", 300000, "n"), typed("c", "cash", 100000, "n"),
+                   typed("k", "cash", 700000, "d")};
+    d["lifetime_gifts"] = {gift("n", "Aunt Máire", "1989-01-01", 50000, false),
+                           gift("n", "Uncle Seamus", "2021-03-01", 13000, true)};
+    save_detail(d);
+    json r = ok("it_calculate", {{"matterId", id}});
+    // The uncle's 13,000 less 3,000 counts against her Group B part only:
+    // 0.33 x (100,000 - (40,000 - 10,000)).
+    EXPECT_EQ(r["beneficiary_results"][0]["group_parts"], json::parse(R"([
+        {"group":"group_b","taxable_benefit":100000.0,"prior_gifts":10000.0,"threshold":40000.0,"threshold_used":10000.0,"cat_due":23100.0},
+        {"group":"group_a","taxable_benefit":300000.0,"prior_gifts":0.0,"threshold":400000.0,"threshold_used":0.0,"cat_due":0.0}])"));
+    std::vector<std::string> codes;
+    for (const auto& w : r["warnings"]) codes.push_back(w["code"]);
+    EXPECT_EQ(codes, (std::vector<std::string>{"disclaimer", "gifts_before_aggregation", "no_agricultural_property"}));
+    EXPECT_EQ(r["warnings"][2]["message"], "Agricultural relief not given: Róisín");
+}
+
+TEST_F(ItLaw, ADeathBeforeTheThresholdsHeldIsRefusedNotGuessed) {
+    const std::string id = make_matter();
+    json d = get_detail(id);
+    d["deceased"]["full_name"] = "Pádraig Ó Murchú";
+    d["deceased"]["date_of_death"] = "2015-10-13";
+    d["beneficiaries"] = {beneficiary("s", "Dara")};
+    d["assets"] = {typed("c", "cash", 500000, "s")};
+    json saved = save_detail(d);
+    EXPECT_TRUE(saved["calculation"].is_null());  // the estate is kept, with no figures
+    EXPECT_EQ(saved["assets"].size(), 1u);
+    EXPECT_EQ(fail("it_calculate", {{"matterId", id}}),
+              "Validation error: The date of death, 13 October 2015, is before 14 October 2015, the first day whose "
+              "CAT group thresholds are held: the tax on that inheritance is not calculated here. Work it out on the "
+              "thresholds then in force and check it with Revenue.");
+    json e = ok("it_evaluate", {{"matterId", id}});
+    EXPECT_EQ(e["can_export"], false);
+    EXPECT_EQ(e["warnings"][1]["code"], "thresholds_before_table");
+    EXPECT_EQ(e["warnings"][1]["severity"], "error");
+    EXPECT_TRUE(ok("it_compare_scenarios", {{"matterId", id}})[0]["beneficiary_results"].empty());
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,121 @@
+// One beneficiary's reliefs: a tick box per relief the beneficiary claims and,
+// once ticked, the questions the law makes it depend on. An answer left
+// unticked counts as no, so a relief is given only when every condition is
+// answered yes. A Group B beneficiary is also asked the nephew or niece
+// question that takes a farm or business under Group A.
+import { Field, Input } from '../../components/ui/input'
+import type { Beneficiary, ReliefAnswers, ReliefCode } from './api'
+import { amountFromText } from './model'
+
+type YesNoKey = { [K in keyof ReliefAnswers]-?: NonNullable<ReliefAnswers[K]> extends boolean ? K : never }[keyof ReliefAnswers]
+
+interface Question {
+  key: YesNoKey
+  label: string
+}
+
+interface ReliefRow {
+  code: ReliefCode
+  label: string
+  summary: string
+  questions: Question[]
+  // The farmer test's share of agricultural assets, asked as a number.
+  agriculturalShare?: boolean
+}
+
+export const reliefRows: readonly ReliefRow[] = [
+  {
+    code: 'business',
+    label: 'Business relief',
+    summary: '90% off the business assets and the trading company shares only; cash and other assets are taxed in full.',
+    questions: [{ key: 'trading_company', label: 'The business assets and shares are those of a trading business (not dealing in land, shares or investments) that the deceased owned for at least two years' }],
+  },
+  {
+    code: 'agricultural',
+    label: 'Agricultural relief',
+    summary: '90% off the agricultural property only, when the beneficiary passes the farmer test.',
+    agriculturalShare: true,
+    questions: [
+      { key: 'active_farmer', label: 'The beneficiary will farm the land for six years, for at least half of their working time (or holds an agricultural qualification)' },
+      { key: 'leases_to_active_farmer', label: 'Or: the land will be leased for six years to someone who farms it so' },
+    ],
+  },
+  {
+    code: 'dwelling_house',
+    label: 'Dwelling house exemption',
+    summary: 'Exempts the house only, when every condition holds.',
+    questions: [
+      { key: 'beneficiary_lived_in_dwelling', label: 'The beneficiary lived in the house as their only or main residence for the three years before the death' },
+      { key: 'no_other_residential_property', label: 'The beneficiary holds no other residential property, nor a share in one' },
+      { key: 'dwelling_main_residence', label: "The house was the deceased's only or main residence at the death" },
+      { key: 'dependent_relative', label: "The beneficiary is a dependent relative of the deceased (then the deceased's residence is not asked)" },
+    ],
+  },
+  {
+    code: 'surviving_spouse',
+    label: 'Spouse or civil partner exemption',
+    summary: 'A spouse or civil partner takes free of CAT.',
+    questions: [{ key: 'spouse_inheritance', label: "The beneficiary is the deceased's spouse or civil partner" }],
+  },
+]
+
+const favouriteQuestion: Question = {
+  key: 'worked_in_business_five_years',
+  label: "A nephew or niece who worked substantially full-time in the deceased's farm or business for the five years before the death (that property is taxed under Group A)",
+}
+
+type Update = (change: (b: Beneficiary) => Beneficiary) => void
+
+function YesNo({ id, question, answers, onAnswer }: { id: string; question: Question; answers: ReliefAnswers; onAnswer: Update }) {
+  return (
+    <label className="flex items-start gap-2 text-sm" htmlFor={id}>
+      <input id={id} type="checkbox" className="mt-0.5 h-4 w-4 shrink-0" checked={answers[question.key] === true}
+        onChange={(e) => { const v = e.target.checked; onAnswer((b) => ({ ...b, relief_answers: { ...b.relief_answers, [question.key]: v } })) }} />
+      <span>{question.label}</span>
+    </label>
+  )
+}
+
+export function ReliefQuestions({ beneficiary, index, onChange }: { beneficiary: Beneficiary; index: number; onChange: Update }) {
+  const answers = beneficiary.relief_answers
+  const toggle = (code: ReliefCode, on: boolean) =>
+    onChange((b) => ({ ...b, reliefs: on ? [...b.reliefs.filter((r) => r !== code), code] : b.reliefs.filter((r) => r !== code) }))
+  return (
+    <fieldset className="space-y-2 rounded-md border p-3" data-testid="it-reliefs">
+      <legend className="px-1 text-sm font-medium">Reliefs and exemptions for {beneficiary.full_name || `beneficiary ${index + 1}`}</legend>
+      {reliefRows.map((row) => {
+        const claimed = beneficiary.reliefs.includes(row.code)
+        const base = `it-b-${index}-${row.code}`
+        return (
+          <div key={row.code} className="space-y-2">
+            <label className="flex items-start gap-2 text-sm font-medium" htmlFor={base}>
+              <input id={base} type="checkbox" className="mt-0.5 h-4 w-4 shrink-0" checked={claimed} onChange={(e) => toggle(row.code, e.target.checked)} />
+              <span>{row.label}<span className="block font-normal text-muted-foreground">{row.summary}</span></span>
+            </label>
+            {claimed && (
+              <div className="space-y-2 pl-6">
+                {row.agriculturalShare && (
+                  <Field id={`${base}-share`} label="Agricultural share of the beneficiary's assets after the inheritance (%; the farmer test needs 80)">
+                    <Input id={`${base}-share`} type="number" min={0} max={100} step="0.1" inputMode="decimal" className="max-w-32"
+                      value={answers.agricultural_assets_pct == null ? '' : String(answers.agricultural_assets_pct)}
+                      onChange={(e) => {
+                        const text = e.target.value
+                        onChange((b) => {
+                          const next = { ...b.relief_answers }
+                          if (text.trim() === '') delete next.agricultural_assets_pct
+                          else next.agricultural_assets_pct = amountFromText(text)
+                          return { ...b, relief_answers: next }
+                        })
+                      }} />
+                  </Field>
+                )}
+                {row.questions.map((q) => <YesNo key={q.key} id={`${base}-${q.key}`} question={q} answers={answers} onAnswer={onChange} />)}
+              </div>
+            )}
+          </div>
+        )
+      })}
+      {beneficiary.group === 'group_b' && <YesNo id={`it-b-${index}-favourite`} question={favouriteQuestion} answers={answers} onAnswer={onChange} />}
+    </fieldset>
+  )
+}
