@@ -47,21 +47,35 @@ await h.main(async () => {
     await h.chooseFiles(() => page.getByRole('button', { name: 'Import handoff' }).click(), [file])
   }
 
+  // "— N tools, 3 documents": the tools that keep work for the matter, the
+  // contract among them.
+  const counts = async (toast) => {
+    await toast.waitFor()
+    const text = await toast.textContent()
+    if (!/— [1-9]\d* tools, 3 documents/.test(text)) throw new Error(text)
+  }
+
   await h.step('Import handoff from the browser updates the matter that is here', async () => {
+    await importing(carried)
+    await counts(h.toast('Updated Sale of 3 Quay St — '))
+    await page.waitForURL(new RegExp(`/matters/${m.id}`))
+    if (await page.getByText('No dialog is available in this mode').count()) throw new Error('the native dialog was asked for')
+    return true
+  })
+
+  await h.step('an older package never undoes what was changed here since', async () => {
     await h.invoke('update_matter', { input: { id: m.id, title: 'Renamed meanwhile' } })
     await importing(carried)
-    await h.toast('Updated Sale of 3 Quay St — 1 tools, 3 documents').waitFor()
-    await page.waitForURL(new RegExp(`/matters/${m.id}`))
+    await h.toast('older than version').waitFor()
     const now = (await h.invoke('get_matter', { id: m.id })).value
-    if (now.title !== 'Sale of 3 Quay St') throw new Error(`title ${now.title}`)
-    if (await page.getByText('No dialog is available in this mode').count()) throw new Error('the native dialog was asked for')
+    if (now.title !== 'Renamed meanwhile') throw new Error(`title ${now.title}`)
     return true
   })
 
   await h.step('Import handoff creates the matter again once it has been archived', async () => {
     await h.invoke('delete_matter', { id: m.id })
     await importing(carried)
-    await h.toast('Imported Sale of 3 Quay St — 1 tools, 3 documents').waitFor()
+    await counts(h.toast('Imported Sale of 3 Quay St — '))
     const files = (await h.invoke('list_matter_files', { matterId: m.id })).value
     const deeds = files.find((f) => f.file_name === 'Title deeds.pdf')
     if (!deeds || readFileSync(deeds.file_path, 'utf8') !== '%PDF-1.4 deeds') throw new Error(JSON.stringify(files))

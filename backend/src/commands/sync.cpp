@@ -54,7 +54,25 @@ Result<SyncState> set_sync_enabled(AppState& state, bool enabled) {
     return st;
 }
 
-Result<SyncState> trigger_sync(AppState& state) {
+// With `keep_local_matter_id`, the user settles that matter's conflict by
+// keeping this installation's copy: it is stamped above the folder's and
+// goes out in this run.
+Result<SyncState> trigger_sync(AppState& state, std::optional<std::string> keep_local_matter_id) {
+    if (keep_local_matter_id) {
+        TB_TRY_VOID(check_matter_id(*keep_local_matter_id));
+        std::optional<std::string> folder;
+        {
+            TB_TRY(auto db, read_db(state));
+            TB_TRY(auto s, repo::read_settings(db.conn()));
+            if (!s.cloud_sync_enabled) return AppError::cloud_sync_disabled();
+            folder = files::configured_sync_folder(s.sync);
+        }
+        if (!folder) return AppError::other("Cloud sync folder is not configured — set it in Settings → Sync.");
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) {
+            return sync::keep_local_copy(c, *folder, *keep_local_matter_id, state.sync_events());
+        }));
+    }
     auto run = sync::run_sync(state);
     if (!run.ok()) {
         if (run.error().kind() != AppError::Kind::CloudSyncDisabled) return run.error();
@@ -103,9 +121,14 @@ Result<bool> pull_matter_from_mirror(AppState& state, std::string matter_id) {
     if (!std::filesystem::is_regular_file(file, ec)) return false;
     TB_TRY(auto snap, sync::read_snapshot_of(*folder, matter_id));
     TB_TRY(auto db, state.lock_db());
+    bool settles_held = false;
     TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {
+        TB_TRY(settles_held, sync::held_change_is_ours(c, *folder, matter_id));
         return sync::take_snapshot(c, snap, db::now_rfc3339());
     }));
+    // Our own held change is settled by taking the mirror's copy; another
+    // installation's waits for that installation.
+    if (settles_held) sync::clear_held_change(*folder, matter_id);
     return true;
 }
 
@@ -114,7 +137,7 @@ Result<bool> pull_matter_from_mirror(AppState& state, std::string matter_id) {
 TB_COMMANDS(sync) {
     reg.command("get_sync_state", get_sync_state);
     reg.command("set_sync_enabled", set_sync_enabled, "enabled");
-    reg.command("trigger_sync", trigger_sync);
+    reg.command("trigger_sync", trigger_sync, "keepLocalMatterId");
     reg.command_without_state("detect_onedrive_sync_folder", detect_onedrive_sync_folder);
     reg.command("get_matter_mirror_drift", get_matter_mirror_drift, "matterId");
     reg.command("pull_matter_from_mirror", pull_matter_from_mirror, "matterId");

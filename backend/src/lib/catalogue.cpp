@@ -775,7 +775,7 @@ const CatalogueEntry entries[] = {
     {"graph_sync_now", 45, kNoArguments},
     {"pull_matter_from_mirror", 45, 0},
     {"set_sync_enabled", 45, 0},
-    {"trigger_sync", 45, kNoArguments},
+    {"trigger_sync", 45, 0},
     {"archive_matter_export_file", 46, kNotCalledByFrontEnd},
     {"client_pack_build", 46, 0},
     {"client_pack_get_meta", 46, 0},

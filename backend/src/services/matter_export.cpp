@@ -19,6 +19,7 @@
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/matter_files.hpp"
+#include "services/published/matter_work.hpp"
 
 namespace tb::exchange {
 
@@ -69,6 +70,7 @@ Result<fs::path> write_matter_package(db::Connection& c, const matter::Matter& m
     if (output.has_parent_path()) TB_TRY_VOID(make_folder(output.parent_path()));
 
     TB_TRY(auto tools, repo::list_tool_data(c, m.id));
+    TB_TRY(auto works, published::read_all_matter_work(c, m.id));
     TB_TRY(auto branding, repo::read_branding(c));
     TB_TRY(auto attached, repo::list_attached_tool_ids(c, m.id));
     TB_TRY(auto documents, repo::list_matter_file_rows(c, m.id));
@@ -90,10 +92,20 @@ Result<fs::path> write_matter_package(db::Connection& c, const matter::Matter& m
         entries.push_back(json_entry("firm.json", settings.firm));
     }
     entries.push_back(json_entry("matter.json", matter::MatterExportBundle{m, exported_at}));
+    // A tool that publishes its whole work travels as that document (its
+    // summary inside); any other record goes as its stored text.
     for (const auto& t : tools) {
+        if (published::publishes_matter_work(t.tool_id)) continue;
         docgen::ZipDiskEntry e;
         e.name = "tool-data/" + t.tool_id + ".json";
         e.data = t.data_json;
+        e.from_file = false;
+        entries.push_back(std::move(e));
+    }
+    for (auto& [tool_id, work] : works) {
+        docgen::ZipDiskEntry e;
+        e.name = "tool-data/" + tool_id + ".json";
+        e.data = std::move(work);
         e.from_file = false;
         entries.push_back(std::move(e));
     }

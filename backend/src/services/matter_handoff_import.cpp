@@ -18,6 +18,7 @@
 #include "services/chosen_file.hpp"
 #include "services/data_safety/record_change.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/published/matter_work.hpp"
 #include "services/session.hpp"
 
 namespace tb::exchange {
@@ -270,6 +271,19 @@ Result<std::string> owner_for_import(db::Connection& c, const AppState& state, c
     return *s.profile_id;
 }
 
+// A package never undoes newer work here: the matter's version in it must be
+// at least the live local row's. A deleted matter holds no work to keep and
+// comes back as the package has it.
+Result<void> refuse_older_package(db::Connection& c, const matter::Matter& m) {
+    TB_TRY(auto local, c.query_opt<std::int64_t>("SELECT sync_version FROM matters WHERE id = ?1 AND deleted_at IS NULL",
+                                                 [](const db::Row& r) { return r.int64(0); }, m.id));
+    if (local && *local > m.sync_version)
+        return AppError::validation("This package holds version " + std::to_string(m.sync_version) +
+                                    " of the matter, older than version " + std::to_string(*local) +
+                                    " here; nothing was changed.");
+    return {};
+}
+
 }  // namespace
 
 std::optional<std::string> mime_type_for_path(const std::string& file_name) {
@@ -286,6 +300,7 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
     db::Connection& conn = db.conn();
     const bool existed = repo::read_matter(conn, m.id).ok();
     TB_TRY(std::string owner, owner_for_import(conn, state, m));
+    TB_TRY_VOID(refuse_older_package(conn, m));
 
     const fs::path folder = repo::matter_files_dir(state.data_dir(), m.id);
     if (!files::path_is_inside(state.data_dir() / "matters", folder))
@@ -319,19 +334,32 @@ Result<matter::HandoffImportResult> import_handoff_package(AppState& state, cons
     SyncEventSink& quiet = no_page_events();
     auto written = db::in_transaction(conn, [&](db::Connection& c) -> Result<void> {
         TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
-        for (const auto& t : pkg.tools) {
-            TB_TRY(auto stored, repo::save_tool_data(c, settings::UpsertToolDataInput{m.id, t.tool_id, t.data_json}));
-            TB_TRY_VOID(record_change(c,
-                                      ChangeRecord{"matter_tool_data", repo::tool_data_entity_id(stored), "update",
-                                                   json::to_text(stored)},
-                                      quiet));
-            ++result.tools_imported;
-        }
+        // The documents first: the tools' rows that point at one find it here.
         for (const auto& d : pkg.documents) {
             const std::string dest = files::path_text(folder / d.file_name);
             TB_TRY_VOID(upsert_handoff_document(c, m.id, d.file_name, dest, static_cast<std::int64_t>(d.bytes.size()),
                                                 mime_type_for_path(d.file_name), quiet));
             ++result.documents_imported;
+        }
+        // Each tool takes back its own work, switched on here or not; a
+        // package from before tools travelled whole carries only summaries.
+        published::PlacedDocuments placed;
+        for (const auto& d : pkg.documents) placed.paths[d.file_name] = files::path_text(folder / d.file_name);
+        TB_TRY(auto documents_here, repo::list_matter_file_rows(c, m.id));
+        for (const auto& f : documents_here) placed.ids.emplace(f.file_name, f.id);
+        for (const auto& t : pkg.tools) {
+            if (published::publishes_matter_work(t.tool_id) && published::is_matter_work_document(t.data_json)) {
+                TB_TRY_VOID(published::restore_matter_work(c, t.tool_id, m.id, t.data_json, placed));
+                TB_TRY_VOID(record_tool_document_change(c, m.id, t.tool_id, t.data_json, quiet));
+            } else {
+                TB_TRY(auto stored,
+                       repo::save_tool_data(c, settings::UpsertToolDataInput{m.id, t.tool_id, t.data_json}));
+                TB_TRY_VOID(record_change(c,
+                                          ChangeRecord{"matter_tool_data", repo::tool_data_entity_id(stored), "update",
+                                                       json::to_text(stored)},
+                                          quiet));
+            }
+            ++result.tools_imported;
         }
         // As read back (owner's name, client link); a package that carries
         // an archived matter has no live row to read, so its own values go.

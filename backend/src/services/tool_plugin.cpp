@@ -38,6 +38,7 @@ void register_tool_plugin(const ToolPlugin& p) {
     if (p.dated_facts.read) published::register_dated_facts(id, p.dated_facts_order, p.dated_facts);
     published::register_entry_points(id, p.entry_points);
     published::register_template_tool(id, p.template_tool);
+    published::register_matter_work(id, p.matter_work);
 }
 
 }  // namespace tb::tools

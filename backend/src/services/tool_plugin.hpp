@@ -59,6 +59,7 @@
 #include "services/published/context.hpp"
 #include "services/published/dated_facts.hpp"
 #include "services/published/entry_points.hpp"
+#include "services/published/matter_work.hpp"
 #include "services/published/template_tools.hpp"
 #include "services/sample_data.hpp"
 
@@ -134,6 +135,10 @@ struct ToolPlugin {
     published::DatedFactSource dated_facts;  // its dated facts; the diary turns them into deadlines
     published::EntryPoints entry_points;   // how other tools may write into its data
     published::TemplateTool template_tool;  // its templates by key, for the firm's own paperwork
+    // Its whole per-matter work, as the matter travels: the hand-off package,
+    // the sync folder's copy and the import on the other side read and write
+    // the tables named here through one shared routine.
+    published::MatterWork matter_work;
 };
 
 // Hands every piece of the plugin to its registry. Called from a static

@@ -98,6 +98,20 @@ TEST_F(Completion, StagesMoveWithWhatTheToolsHoldInTheirOwnStores) {
          {{"contract", "amber"}}, {}},
         {"undertakings given", [&](const std::string& id) { ok("ur_load_sample_data", {{"matterId", id}}); },
          {{"undertakings", "amber"}}, {{"undertaking_release", true}}},
+        {"requisitions raised", [&](const std::string& id) { ok("rot_load_sample_data", {{"matterId", id}}); },
+         {{"requisitions", "amber"}, {"registration", "pending"}}, {}},
+        {"land registry application opened, nothing saved", [&](const std::string& id) {
+             ok("attach_matter_tool", {{"input", {{"matter_id", id}, {"tool_id", "pra-builder"}}}});
+             ok("pra_get_detail", {{"matterId", id}});
+         },
+         {{"registration", "pending"}}, {}},
+        {"land registry application saved", [&](const std::string& id) {
+             ok("attach_matter_tool", {{"input", {{"matter_id", id}, {"tool_id", "pra-builder"}}}});
+             json d = ok("pra_get_detail", {{"matterId", id}});
+             d["matter"]["description"] = "Transfer of the whole of folio DN12345F";
+             ok("pra_save_detail", {{"detail", d}});
+         },
+         {{"registration", "amber"}, {"requisitions", "pending"}}, {}},
         {"matter completed", [&](const std::string& id) { update(id, {{"status", "completed"}}); },
          {{"closed", "green"}}, {}},
     };

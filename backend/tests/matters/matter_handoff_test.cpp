@@ -128,7 +128,11 @@ TEST_F(MatterHandoff, AnExportedMatterIsCreatedInAnotherInstallationThenUpdated)
     EXPECT_EQ(manifest["attached_tools"], m["attached_tool_ids"]);
     EXPECT_EQ(manifest["exported_at"], bundle["exported_at"]);
     EXPECT_EQ(bundle["matter"], m);
-    EXPECT_EQ(e["tool-data/contract-for-sale.json"], R"({"price":"€485,000"})");
+    // The tool's whole work, its summary inside.
+    json carried_work = json::parse(e["tool-data/contract-for-sale.json"]);
+    EXPECT_EQ(carried_work["tool_id"], "contract-for-sale");
+    EXPECT_EQ(carried_work["matter_id"], id);
+    EXPECT_EQ(carried_work["summary_json"], R"({"price":"€485,000"})");
     EXPECT_EQ(e["documents/Survey.pdf"], "%PDF-1.4 survey");
     EXPECT_EQ(e["matter.json"].substr(0, 14), "{\n  \"matter\": ") << "pretty-printed";
 

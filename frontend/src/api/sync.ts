@@ -67,7 +67,7 @@ export interface GraphSyncResult {
 const commands = {
   getState: command('get_sync_state'),
   setEnabled: command('set_sync_enabled', ['enabled']),
-  trigger: command('trigger_sync'),
+  trigger: command('trigger_sync', ['keepLocalMatterId']),
   drift: command('get_matter_mirror_drift', ['matterId']),
   pull: command('pull_matter_from_mirror', ['matterId']),
   startLogin: command('graph_start_device_login'),
@@ -85,9 +85,13 @@ export function setSyncEnabled(enabled: boolean): Promise<SyncState> {
   return commands.setEnabled({ enabled })
 }
 
-/** One run; `last_import_summary` is filled when a run took place. */
-export function triggerSync(): Promise<SyncState> {
-  return commands.trigger(noArgs)
+/**
+ * One run; `last_import_summary` is filled when a run took place. With
+ * `keepLocalMatterId`, that matter's conflict is settled by keeping this
+ * copy: it goes out over the folder's in this run.
+ */
+export function triggerSync(keepLocalMatterId?: string): Promise<SyncState> {
+  return commands.trigger({ keepLocalMatterId: keepLocalMatterId ?? null })
 }
 
 export function getMatterMirrorDrift(matterId: string): Promise<MatterMirrorDrift> {

@@ -89,6 +89,7 @@ TB_TOOL_PLUGIN(agricultural_farm) {
         .firm_template_scope_order = 60,
         .merge_fields = firm_template_fields,
         .template_tool = template_tool(),
+        .matter_work = {.table_prefix = "aft_"},
     };
 }
 

@@ -60,6 +60,7 @@ TB_TOOL_PLUGIN(client_account) {
         .drift_order = 120,
         .drift = compare_with_hub,
         .readiness = {.role = completion::ReadinessRole::client_money, .read = read_readiness_facts},
+        .matter_work = {.table_prefix = "ca_"},
     };
 }
 

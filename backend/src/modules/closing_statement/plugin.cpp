@@ -56,6 +56,7 @@ TB_TOOL_PLUGIN(closing_statement) {
         .dated_facts = {.label = "Closing Statement",
                         .read = read_statement_dated_facts,
                         .changed_since = statements_changed_since},
+        .matter_work = {.table_prefix = "cs_"},
     };
 }
 

@@ -58,6 +58,7 @@ TB_TOOL_PLUGIN(contract_for_sale) {
                         .changed_since = contracts_changed_since},
         .entry_points = {.add_contract_condition = add_contract_condition},
         .template_tool = contract_template_tool(),
+        .matter_work = {.table_prefix = "cfs_"},
     };
 }
 

@@ -74,6 +74,7 @@ TB_TOOL_PLUGIN(deadline_diary) {
         .drift_order = 80,
         .drift = compare_with_hub,
         .context = {.deadlines = publish_deadlines},
+        .matter_work = {.table_prefix = "dd_"},
     };
 }
 

@@ -61,6 +61,7 @@ TB_TOOL_PLUGIN(family_law_separation) {
         .firm_template_scope_order = 70,
         .merge_fields = scope_fields,
         .template_tool = template_tool(),
+        .matter_work = {.table_prefix = "fls_"},
     };
 }
 

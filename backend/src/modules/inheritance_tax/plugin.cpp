@@ -69,6 +69,7 @@ TB_TOOL_PLUGIN(inheritance_tax) {
         .intake_prefill = prefill_from_intake,
         .dated_facts_order = 90,
         .dated_facts = {.label = "Inheritance Tax", .read = read_probate_dated_facts, .changed_since = probate_changed_since},
+        .matter_work = {.table_prefix = "it_", .linked = {{.table = "it_gifts_register", .column = "source_matter_id"}}},
     };
 }
 

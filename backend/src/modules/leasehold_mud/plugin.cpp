@@ -68,6 +68,7 @@ TB_TOOL_PLUGIN(leasehold_mud) {
                         .read = read_leasehold_dated_facts,
                         .changed_since = leasehold_changed_since},
         .template_tool = template_tool(),
+        .matter_work = {.table_prefix = "lmud_"},
     };
 }
 

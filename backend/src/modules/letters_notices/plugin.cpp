@@ -101,6 +101,7 @@ TB_TOOL_PLUGIN(letters_notices) {
         .firm_template_scope_order = 10,
         .firm_template_output = firm_templates::TemplateOutput{"letters-notices", template_output_settings, "letters-notices"},
         .template_tool = template_tool(),
+        .matter_work = {.table_prefix = "lng_"},
     };
 }
 

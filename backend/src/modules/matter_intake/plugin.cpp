@@ -48,6 +48,9 @@ TB_TOOL_PLUGIN(matter_intake) {
         .context = {.intake = publish_intake_context},
         .dated_facts_order = 100,
         .dated_facts = {.label = "Matter Intake", .read = read_intake_dated_facts, .changed_since = intake_changed_since},
+        .matter_work = {.table_prefix = "intake_",
+                        .linked = {{.table = "intake_drafts", .column = "id", .parent_table = "intake_matter_data",
+                                    .parent_column = "draft_id"}}},
     };
 }
 

@@ -40,6 +40,10 @@ TB_TOOL_PLUGIN(pra_builder) {
         .dated_facts = {.label = "Land Registry Application Builder",
                         .read = read_registry_dated_facts,
                         .changed_since = registry_changed_since},
+        .matter_work = {.table_prefix = "pra_",
+                        .linked = {{.table = "pra_folios", .column = "property_id", .parent_table = "pra_properties"},
+                                   {.table = "pra_application_parties", .column = "application_id",
+                                    .parent_table = "pra_applications"}}},
     };
 }
 

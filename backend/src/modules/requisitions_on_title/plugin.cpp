@@ -63,6 +63,7 @@ TB_TOOL_PLUGIN(requisitions_on_title) {
                         .read = read_requisition_dated_facts,
                         .changed_since = requisitions_changed_since},
         .entry_points = {.raise_requisitions = raise_requisitions},
+        .matter_work = {.table_prefix = "rot_"},
     };
 }
 

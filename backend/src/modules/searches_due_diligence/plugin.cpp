@@ -37,6 +37,7 @@ TB_TOOL_PLUGIN(searches_due_diligence) {
         .dated_facts = {.label = "Searches & Due Diligence",
                         .read = read_search_dated_facts,
                         .changed_since = searches_changed_since},
+        .matter_work = {.table_prefix = "sdd_"},
     };
 }
 

@@ -45,6 +45,7 @@ TB_TOOL_PLUGIN(stamp_duty) {
         .context = {.duty = publish_duty},
         .dated_facts_order = 30,
         .dated_facts = {.label = "Stamp Duty", .read = read_duty_dated_facts, .changed_since = duty_changed_since},
+        .matter_work = {.table_prefix = "sd_"},
     };
 }
 

@@ -74,6 +74,9 @@ TB_TOOL_PLUGIN(statutory_declarations) {
         .firm_template_scope_order = 30,
         .merge_fields = firm_template_fields,
         .template_tool = template_tool(),
+        .matter_work = {.table_prefix = "sda_",
+                        .linked = {{.table = "sda_execution_records", .column = "generated_declaration_id",
+                                    .parent_table = "sda_generated_declarations"}}},
     };
 }
 

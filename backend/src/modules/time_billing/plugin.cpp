@@ -60,6 +60,7 @@ TB_TOOL_PLUGIN(time_billing) {
         .dated_facts_order = 130,
         .dated_facts = {.label = "Time & Billing", .read = read_invoice_dated_facts, .changed_since = invoices_changed_since},
         .template_tool = billing_template_tool(),
+        .matter_work = {.table_prefix = "trb_"},
     };
 }
 

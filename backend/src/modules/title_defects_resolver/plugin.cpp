@@ -90,6 +90,7 @@ TB_TOOL_PLUGIN(title_defects_resolver) {
         .firm_template_scope_order = 50,
         .merge_fields = firm_template_fields,
         .template_tool = template_tool(),
+        .matter_work = {.table_prefix = "tdr_"},
     };
 }
 

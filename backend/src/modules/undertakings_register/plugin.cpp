@@ -46,6 +46,7 @@ TB_TOOL_PLUGIN(undertakings_register) {
                         .read = read_undertaking_dated_facts,
                         .changed_since = undertakings_changed_since},
         .entry_points = {.add_undertaking = draft_undertaking},
+        .matter_work = {.table_prefix = "ur_"},
     };
 }
 

@@ -65,6 +65,7 @@ TB_TOOL_PLUGIN(will_drafter) {
         .firm_template_scope_order = 20,
         .merge_fields = scope_fields,
         .template_tool = template_tool(),
+        .matter_work = {.table_prefix = "wd_"},
     };
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/text_trim.hpp"
 #include "db/app_meta.hpp"
+#include "repositories/sqlite/matters.hpp"
 
 namespace tb::repo {
 
@@ -53,6 +54,7 @@ Result<void> import_matter_snapshot(db::Connection& c, const matter::Matter& m, 
     if (!is_plain_record_id(m.id))
         return AppError::validation("Invalid matter id: " + m.id.substr(0, 64) +
                                     (m.id.size() > 64 ? " (" + std::to_string(m.id.size()) + " bytes)" : ""));
+    TB_TRY_VOID(check_matter_texts(m.title, m.reference, m.client_name, &m.case_profile));
     std::optional<std::string> client_id;
     if (m.client_id && !text::is_blank_text(*m.client_id)) {
         auto known = c.scalar_int("SELECT COUNT(*) > 0 FROM clients WHERE id = ?1 AND deleted_at IS NULL", *m.client_id);

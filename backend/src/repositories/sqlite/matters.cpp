@@ -420,10 +420,11 @@ Result<void> touch_matter(db::Connection& c, const std::string& matter_id) {
 
 // Names and titles reach every letter and file name made from the matter:
 // a control character would break them, and a title is held to a length
-// a document can carry.
-static Result<void> check_matter_texts(const std::optional<std::string>& title, const std::optional<std::string>& client_name,
-                                       const CaseProfile* profile) {
+// a document can carry. A reference names files too.
+Result<void> check_matter_texts(const std::optional<std::string>& title, const std::optional<std::string>& reference,
+                                const std::optional<std::string>& client_name, const CaseProfile* profile) {
     if (title) TB_TRY_VOID(text::check_title_text("Title", *title));
+    if (reference) TB_TRY_VOID(text::check_title_text("Reference", *reference));
     if (client_name) TB_TRY_VOID(text::check_name_text("Client name", *client_name));
     if (profile) {
         if (profile->vendor_name) TB_TRY_VOID(text::check_name_text("Vendor name", *profile->vendor_name));
@@ -434,7 +435,7 @@ static Result<void> check_matter_texts(const std::optional<std::string>& title, 
 
 Result<Matter> create_matter_record(db::Connection& c, const matter::CreateMatterInput& in) {
     if (text::is_blank_text(in.title)) return AppError::validation("Title is required");
-    TB_TRY_VOID(check_matter_texts(in.title, in.client_name, nullptr));
+    TB_TRY_VOID(check_matter_texts(in.title, in.reference, in.client_name, nullptr));
     if (text::is_blank_text(in.profile_id)) return AppError::validation("Profile id is required");
     MatterType type = in.matter_type.value_or(MatterType::residential_purchase);
     MatterStage stage = in.stage.value_or(MatterStage::instruction);
@@ -477,7 +478,7 @@ Result<Matter> create_matter_record(db::Connection& c, const matter::CreateMatte
 }
 
 Result<Matter> update_matter_record(db::Connection& c, const matter::UpdateMatterInput& in) {
-    TB_TRY_VOID(check_matter_texts(in.title, in.client_name, in.case_profile ? &*in.case_profile : nullptr));
+    TB_TRY_VOID(check_matter_texts(in.title, in.reference, in.client_name, in.case_profile ? &*in.case_profile : nullptr));
     TB_TRY(Matter cur, read_matter(c, in.id));
     std::string now = db::now_rfc3339();
 

@@ -51,6 +51,12 @@ std::optional<matter::MatterStage> matter_stage_from_text(std::string_view s);
 // changes nothing and is no error.
 Result<void> touch_matter(db::Connection& c, const std::string& matter_id);
 
+// Validation when a title or reference holds a control character or runs past
+// 1,000 characters, or a name (the client's, the vendor's, the purchaser's)
+// holds a control character. Typed and imported matters pass the same checks.
+Result<void> check_matter_texts(const std::optional<std::string>& title, const std::optional<std::string>& reference,
+                                const std::optional<std::string>& client_name, const matter::CaseProfile* profile);
+
 // ---- writing ------------------------------------------------------------------
 
 Result<Matter> create_matter_record(db::Connection& c, const matter::CreateMatterInput& input);

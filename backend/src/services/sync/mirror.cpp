@@ -12,6 +12,9 @@
 #include "db/row_readers.hpp"
 #include "json/pretty.hpp"
 #include "repositories/sqlite/matter_snapshot.hpp"
+#include "repositories/sqlite/matters.hpp"
+#include "services/data_safety/record_change.hpp"
+#include "services/published/matter_work.hpp"
 
 namespace tb::sync {
 
@@ -32,22 +35,44 @@ std::string shown(const fs::path& p) { return files::path_text(p); }
 
 void report(const std::string& what) { std::cerr << "[data_safety] " << what << "\n"; }
 
-std::string file_text_of(const db::PendingOutboxEntry& e, const std::string& mirrored_at) {
+Json payload_of(const std::optional<std::string>& text) {
+    if (!text) return nullptr;  // null unless the entry's payload reads
+    Json payload = Json::parse(*text, nullptr, false);
+    return payload.is_discarded() ? Json(nullptr) : payload;
+}
+
+// `tools` is left out for every record but a matter that travels whole.
+std::string file_text_of(const std::string& entity_type, const std::string& entity_id, const std::string& operation,
+                         Json payload, const std::string& mirrored_at, const Json* tools = nullptr) {
     Json doc = Json::object();
-    doc["entity_id"] = e.entity_id;
-    doc["entity_type"] = e.entity_type;
+    doc["entity_id"] = entity_id;
+    doc["entity_type"] = entity_type;
     doc["mirrored_at"] = mirrored_at;
-    doc["operation"] = e.operation;
-    Json payload;  // null unless the entry's payload reads
-    if (e.payload_json) {
-        payload = Json::parse(*e.payload_json, nullptr, false);
-        if (payload.is_discarded()) payload = nullptr;
-    }
+    doc["operation"] = operation;
     doc["payload"] = std::move(payload);
+    if (tools) doc["tools"] = *tools;
     // nlohmann keeps object members in byte order of their keys, nested ones too.
     std::string compact;
     tb::json::write_value(compact, doc);
     return tb::json::pretty_text(compact);
+}
+
+// The matter a tool's change belongs to: "<matter id>__<tool id>".
+std::optional<std::string> matter_of_tool_change(const std::string& entity_id) {
+    const auto cut = entity_id.find("__");
+    if (cut == std::string::npos || cut == 0) return std::nullopt;
+    return entity_id.substr(0, cut);
+}
+
+// The matter as it now stands, with every tool's work on it.
+Result<void> fill_whole_matter(db::Connection& c, ChangeFile& f, const std::string& mirrored_at) {
+    TB_TRY(matter::Matter m, repo::read_matter(c, f.entity_id));
+    TB_TRY(auto works, published::read_all_matter_work(c, m.id));
+    Json tools = Json::object();
+    for (const auto& [tool_id, text] : works) tools[tool_id] = Json::parse(text, nullptr, false);
+    f.text = file_text_of("matter", m.id, f.operation, Json::parse(tb::json::to_text_sorted(m)), mirrored_at, &tools);
+    f.matter = std::move(m);
+    return {};
 }
 
 bool same_instant(const std::string& a, const std::string& b) { return instant(a) == instant(b); }
@@ -79,34 +104,60 @@ Result<std::vector<ChangeFile>> pending_change_files(db::Connection& c, const st
             unusable.push_back(e.entity_type.substr(0, 64) + "/" + e.entity_id.substr(0, 64));
             continue;
         }
-        auto key = std::make_pair(e.entity_type, e.entity_id);
+        std::string type = e.entity_type, id = e.entity_id, operation = e.operation;
+        bool tool_change = false;
+        if (type == "matter_tool_data")
+            if (auto owner = matter_of_tool_change(id)) {
+                TB_TRY(auto live, c.scalar_int("SELECT COUNT(*) FROM matters WHERE id = ?1 AND deleted_at IS NULL",
+                                               *owner));
+                if (live > 0) {
+                    type = "matter";
+                    id = *owner;
+                    operation = "update";
+                    tool_change = true;
+                }
+            }
+        auto key = std::make_pair(type, id);
         auto it = at.find(key);
         std::vector<std::string> ids;
         if (it != at.end()) {
             // A later change of the same record replaces the earlier file;
-            // the record moves to its latest place in the order.
+            // the record moves to its latest place in the order. A tool's
+            // change never turns its matter's creation or deletion into an edit.
             ids = std::move(out[it->second].entry_ids);
             out[it->second].entry_ids.clear();
+            if (tool_change) operation = out[it->second].operation;
         }
         ids.push_back(e.id);
         ChangeFile f;
-        f.entity_type = e.entity_type;
-        f.entity_id = e.entity_id;
-        f.operation = e.operation;
+        f.entity_type = type;
+        f.entity_id = id;
+        f.operation = operation;
         f.entry_ids = std::move(ids);
-        f.text = file_text_of(e, mirrored_at);
-        if (f.is_matter()) {
-            if (text::lower_ascii(e.operation) == "delete") {
-                TB_TRY(f.local, matter_stamp(c, e.entity_id));
-            } else if (e.payload_json) {
-                auto m = tb::json::from_text<matter::Matter>(*e.payload_json);
-                if (m.ok() && m.value().id == e.entity_id) f.matter = std::move(m).value();
-            }
-        }
+        f.text = file_text_of(type, id, operation, payload_of(e.payload_json), mirrored_at);
         at[key] = out.size();
         out.push_back(std::move(f));
     }
     std::erase_if(out, [](const ChangeFile& f) { return f.entry_ids.empty(); });
+    for (auto& f : out) {
+        if (!f.is_matter()) continue;
+        if (text::lower_ascii(f.operation) == "delete") {
+            TB_TRY(f.local, matter_stamp(c, f.entity_id));
+            continue;
+        }
+        TB_TRY(auto live, c.scalar_int("SELECT COUNT(*) FROM matters WHERE id = ?1 AND deleted_at IS NULL",
+                                       f.entity_id));
+        if (live > 0) {
+            TB_TRY_VOID(fill_whole_matter(c, f, mirrored_at));
+        } else {
+            // A matter that is no longer live goes as it was recorded.
+            for (const auto& e : entries)
+                if (e.id == f.entry_ids.back() && e.entity_type == "matter" && e.payload_json) {
+                    auto m = tb::json::from_text<matter::Matter>(*e.payload_json);
+                    if (m.ok() && m.value().id == f.entity_id) f.matter = std::move(m).value();
+                }
+        }
+    }
     for (const auto& u : unusable) report("a pending change of " + u + " has no usable file name; it stays pending");
     return out;
 }
@@ -149,6 +200,9 @@ Result<Snapshot> read_snapshot(const fs::path& file) {
     }
     if (fits) {
         if (auto it = doc.find("payload"); it != doc.end()) payload = *it;
+        if (auto it = doc.find("tools"); it != doc.end() && it->is_object())
+            for (const auto& [tool_id, work] : it->items())
+                if (work.is_object()) s.tools[tool_id] = work.dump();
     } else {
         // Not a change file's shape: the whole document is taken for the matter.
         entity_id.reset();
@@ -219,6 +273,12 @@ Result<std::vector<Snapshot>> read_matter_snapshots(const fs::path& root) {
             report(s.error().message() + "; passed over");
             continue;
         }
+        // A file named after one matter that holds another is no copy of either.
+        if (s.value().matter_id != files::path_text(it->path().stem())) {
+            report("the copy " + shown(it->path()) + " holds another matter (" + s.value().matter_id.substr(0, 64) +
+                   "); passed over");
+            continue;
+        }
         out.push_back(std::move(s).value());
     }
     return out;
@@ -241,9 +301,16 @@ Take judge_snapshot(const Snapshot& s, const std::optional<MatterStamp>& local) 
     return s.matter->sync_version > local->sync_version ? Take::import : Take::skip;
 }
 
-Result<void> import_one(db::Connection& c, const matter::Matter& m) {
+// The matter, then each tool's work that came with it; a tool this
+// installation does not have is passed over.
+Result<void> import_one(db::Connection& c, const Snapshot& s) {
+    const matter::Matter& m = *s.matter;
     TB_TRY(auto owner, repo::choose_import_profile(c, m.profile_id));
-    return repo::import_matter_snapshot(c, m, owner);
+    TB_TRY_VOID(repo::import_matter_snapshot(c, m, owner));
+    for (const auto& [tool_id, work] : s.tools)
+        if (published::publishes_matter_work(tool_id))
+            TB_TRY_VOID(published::restore_matter_work(c, tool_id, m.id, work));
+    return {};
 }
 
 }  // namespace
@@ -260,10 +327,17 @@ Result<ImportCounts> apply_snapshots(db::Connection& c, const std::vector<Snapsh
                                       db::now_rfc3339(), s.matter_id));
                 ++n.deleted;
                 break;
-            case Take::import:
-                TB_TRY_VOID(import_one(c, *s.matter));
+            case Take::import: {
+                auto taken = db::in_transaction(c, [&](db::Connection& inner) { return import_one(inner, s); });
+                if (!taken.ok()) {
+                    report("the copy of matter " + s.matter_id + " could not be taken: " + taken.error().message() +
+                           "; passed over");
+                    ++n.skipped;
+                    break;
+                }
                 ++n.imported;
                 break;
+            }
         }
     }
     return n;
@@ -301,6 +375,20 @@ Result<MatterMirrorDrift> compute_drift(db::Connection& c, const fs::path& root,
     }
     d.mirror_would_win = m.sync_version > local->sync_version;
     d.has_conflict = m.sync_version == local->sync_version && !same_instant(m.updated_at, local->updated_at);
+    if (!d.has_conflict && !d.mirror_would_win && m.sync_version == local->sync_version) {
+        // The folder's copy is ours, but another installation holds back a
+        // change of the same version: the conflict shows here too.
+        const fs::path held = held_change_path(root, matter_id);
+        if (fs::is_regular_file(held, ec))
+            if (auto h = read_snapshot(held); h.ok() && h.value().matter && h.value().matter_id == matter_id &&
+                                              h.value().matter->sync_version == m.sync_version &&
+                                              !same_instant(h.value().matter->updated_at, m.updated_at)) {
+                d.has_conflict = true;
+                d.recommendation =
+                    "Another installation changed this matter at the same time — keep this copy, or take theirs there.";
+                return d;
+            }
+    }
     if (d.mirror_would_win || (d.has_conflict && instant(m.updated_at) > instant(local->updated_at)))
         d.recommendation = "Mirror is newer — pull from mirror or sync now to merge.";
     else if (m.sync_version < local->sync_version || d.has_conflict)
@@ -325,12 +413,59 @@ Result<void> take_snapshot(db::Connection& c, const Snapshot& s, const std::stri
         TB_TRY_VOID(c.execute("UPDATE matters SET deleted_at = ?1, updated_at = ?1 WHERE id = ?2 AND deleted_at IS NULL",
                               at, s.matter_id));
     } else {
-        TB_TRY_VOID(import_one(c, *s.matter));
+        TB_TRY_VOID(import_one(c, s));
     }
-    TB_TRY_VOID(c.execute("UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE entity_type = 'matter' "
-                          "AND entity_id = ?2 AND status = 'pending'",
+    TB_TRY_VOID(c.execute("UPDATE sync_outbox SET status = 'processed', processed_at = ?1 WHERE status = 'pending' AND "
+                          "((entity_type = 'matter' AND entity_id = ?2) OR (entity_type = 'matter_tool_data' AND "
+                          "substr(entity_id, 1, length(?2) + 2) = ?2 || '__'))",
                           at, s.matter_id));
     return {};
+}
+
+Result<void> keep_local_copy(db::Connection& c, const fs::path& root, const std::string& matter_id,
+                             SyncEventSink& sink) {
+    TB_TRY(auto local, matter_stamp(c, matter_id));
+    if (!local || local->deleted_at) return AppError::validation("The matter " + matter_id + " is not here to keep.");
+    std::int64_t above = local->sync_version;
+    std::error_code ec;
+    if (fs::is_regular_file(matter_snapshot_path(root, matter_id), ec)) {
+        TB_TRY(auto there, read_snapshot_of(root, matter_id));
+        if (there.matter) above = std::max(above, there.matter->sync_version);
+    }
+    TB_TRY_VOID(c.execute("UPDATE matters SET sync_version = ?1, updated_at = ?2 WHERE id = ?3", above + 1,
+                          db::now_rfc3339(), matter_id));
+    TB_TRY(matter::Matter m, repo::read_matter(c, matter_id));
+    return record_change(c, ChangeRecord{"matter", matter_id, "update", tb::json::to_text_sorted(m)}, sink);
+}
+
+fs::path held_change_path(const fs::path& root, const std::string& matter_id) {
+    return root / kDataFolder / "held" / (matter_id + ".json");
+}
+
+void leave_held_change(const fs::path& root, const ChangeFile& change) {
+    if (!change.is_matter() || !change.matter) return;
+    const fs::path target = held_change_path(root, change.entity_id);
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    // Only a signal for the other side: a failure holds nothing back.
+    if (ec || !files::write_file_replacing(target, change.text).ok())
+        report("the held change of matter " + change.entity_id + " could not be left in the folder");
+}
+
+void clear_held_change(const fs::path& root, const std::string& matter_id) {
+    std::error_code ec;
+    fs::remove(held_change_path(root, matter_id), ec);
+}
+
+Result<bool> held_change_is_ours(db::Connection& c, const fs::path& root, const std::string& matter_id) {
+    const fs::path held = held_change_path(root, matter_id);
+    std::error_code ec;
+    if (!fs::is_regular_file(held, ec)) return false;
+    auto h = read_snapshot(held);
+    if (!h.ok() || !h.value().matter || h.value().matter_id != matter_id) return false;
+    TB_TRY(auto local, matter_stamp(c, matter_id));
+    return local && local->sync_version == h.value().matter->sync_version &&
+           same_instant(local->updated_at, h.value().matter->updated_at);
 }
 
 }  // namespace tb::sync

@@ -10,6 +10,7 @@
 // outcome under the writer in one transaction.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "records/matter/matter.hpp"
+#include "services/app_state.hpp"
 #include "services/sync/records.hpp"
 
 namespace tb::sync {
@@ -35,7 +37,10 @@ struct MatterStamp {
 Result<std::optional<MatterStamp>> matter_stamp(db::Connection& c, const std::string& matter_id);
 
 // One record's change as it goes out: the latest of its pending entries,
-// standing for all of them.
+// standing for all of them. A matter goes out whole: the matter as it now
+// stands with the work of its tools, whichever of them changed; a tool's own
+// change ("matter_tool_data" under "<matter id>__<tool id>") is carried by its
+// matter's file.
 struct ChangeFile {
     std::string entity_type;
     std::string entity_id;
@@ -68,6 +73,8 @@ struct Snapshot {
     std::string matter_id;
     std::optional<std::string> mirrored_at;
     std::optional<matter::Matter> matter;  // an update's payload
+    // The work of the matter's tools that came with it, by tool id.
+    std::map<std::string, std::string> tools;
 };
 
 // Reads one matter change file. Other "Matter snapshot missing payload: …",
@@ -88,8 +95,9 @@ Delivery judge_delivery(const ChangeFile& change, const std::optional<Snapshot>&
 Result<fs::path> write_change_file(const fs::path& data_folder, const ChangeFile& change);
 
 // The matter snapshots under "<root>/qbr-data/matter", in listing order. A
-// file that cannot be read or used is reported ("[data_safety] …") and passed
-// over; only failing to list the folder is an error.
+// file that cannot be read or used, or that holds another matter than the one
+// it is named after, is reported ("[data_safety] …") and passed over; only
+// failing to list the folder is an error.
 Result<std::vector<Snapshot>> read_matter_snapshots(const fs::path& root);
 
 struct ImportCounts {
@@ -98,9 +106,11 @@ struct ImportCounts {
     std::uint64_t deleted = 0;
 };
 
-// Applies the snapshots under the writer: a newer version is imported, a
-// deletion applies when it was pushed no earlier than the local row's last
-// change, anything else (the same copy, an older one, a conflict) is skipped.
+// Applies the snapshots under the writer: a newer version is imported with
+// its tools' work, a deletion applies when it was pushed no earlier than the
+// local row's last change, anything else (the same copy, an older one, a
+// conflict) is skipped. A copy that cannot be taken (its texts refused, its
+// tools' rows unusable) is reported, skipped and leaves nothing behind.
 Result<ImportCounts> apply_snapshots(db::Connection& c, const std::vector<Snapshot>& snapshots);
 
 // The snapshot file of one matter, read; Validation when it holds another
@@ -113,9 +123,27 @@ Result<MatterMirrorDrift> compute_drift(db::Connection& c, const fs::path& root,
 // The snapshot file of one matter under a root.
 fs::path matter_snapshot_path(const fs::path& root, const std::string& matter_id);
 
-// Writes the snapshot's matter in place of the local row, whatever the
-// versions, and settles the matter's pending changes (they are replaced by the
-// copy the user chose). Under the writer, in the caller's transaction.
+// Writes the snapshot's matter and its tools' work in place of the local
+// ones, whatever the versions, and settles the matter's pending changes (they
+// are replaced by the copy the user chose). Under the writer, in the caller's
+// transaction.
 Result<void> take_snapshot(db::Connection& c, const Snapshot& s, const std::string& at);
+
+// The user keeps this installation's copy over the folder's: the matter is
+// stamped with a version above both and queued, so the next run writes it
+// (with its tools) over the mirror and the other installations take it.
+// Validation when the matter is not here. Under the writer.
+Result<void> keep_local_copy(db::Connection& c, const fs::path& root, const std::string& matter_id, SyncEventSink& sink);
+
+// A change held back because the folder has another change of the same
+// version: left beside the mirror ("qbr-data/held/<matter id>.json") so that
+// the installation whose copy is there reports the conflict too. Writing a
+// newer copy of the matter, or taking the mirror's, clears it.
+fs::path held_change_path(const fs::path& root, const std::string& matter_id);
+void leave_held_change(const fs::path& root, const ChangeFile& change);
+void clear_held_change(const fs::path& root, const std::string& matter_id);
+// Whether the held change there is this installation's own (the local row as
+// it stands), which taking the mirror's copy settles.
+Result<bool> held_change_is_ours(db::Connection& c, const fs::path& root, const std::string& matter_id);
 
 }  // namespace tb::sync

@@ -53,11 +53,12 @@ std::optional<AppError> push_changes(const std::vector<ChangeFile>& changes, con
                 if (auto s = read_snapshot(existing); s.ok()) there = std::move(s).value();
         }
         switch (judge_delivery(change, there)) {
-            case Delivery::held: continue;
+            case Delivery::held: leave_held_change(folder, change); continue;
             case Delivery::superseded: break;
             case Delivery::write: {
                 auto written = write_change_file(data, change);
                 if (!written.ok()) return written.error();
+                if (change.is_matter()) clear_held_change(folder, change.entity_id);
                 ++out.files_written;
                 break;
             }

@@ -1,7 +1,9 @@
 #pragma once
-// The letters commands' common step: work under the lock in one transaction.
+// The letters commands' common steps: work under the lock in one transaction,
+// and a change of a matter's letters announced as every tool's is.
 #include <utility>
 
+#include "base/error.hpp"
 #include "db/sqlite.hpp"
 #include "services/app_state.hpp"
 
@@ -12,5 +14,11 @@ auto in_write(AppState& state, F&& body) -> decltype(body(std::declval<db::Conne
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), std::forward<F>(body));
 }
+
+// The matter is stamped and the change announced (vault mirror, sync
+// outbox) with `what_changed` (the detail saved, the letter written), so the
+// change travels with the matter.
+Result<void> announce_letters_change(db::Connection& c, const std::string& matter_id, const std::string& what_changed,
+                                     SyncEventSink& sink);
 
 }  // namespace tb::letters

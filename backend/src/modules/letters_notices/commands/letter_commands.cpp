@@ -33,6 +33,7 @@ Result<GeneratedLetter> produce_letter(db::Connection& c, AppState& state, const
     TB_TRY(GeneratedLetter g, generate_lng_letter(c, state.data_dir(), d, input));
     file_letter(c, state, g);
     log_letter_time(c, g);
+    TB_TRY_VOID(announce_letters_change(c, g.matter_id, json::to_text(g), state.sync_events()));
     return g;
 }
 
@@ -47,6 +48,7 @@ Result<GeneratedLetter> lng_generate_once_off(AppState& state, OnceOffInput inpu
         TB_TRY(LngDocSettings d, load_lng_doc_settings(c));
         TB_TRY(GeneratedLetter g, generate_lng_once_off(c, state.data_dir(), d, input));
         file_letter(c, state, g);
+        TB_TRY_VOID(announce_letters_change(c, g.matter_id, json::to_text(g), state.sync_events()));
         return g;
     });
 }

@@ -22,7 +22,11 @@ Result<LngMatterDetail> lng_get_detail(AppState& state, std::string matter_id) {
 }
 
 Result<LngMatterDetail> lng_save_detail(AppState& state, LngMatterDetail detail) {
-    return in_write(state, [&](db::Connection& c) { return save_lng_detail(c, detail); });
+    return in_write(state, [&](db::Connection& c) -> Result<LngMatterDetail> {
+        TB_TRY(LngMatterDetail saved, save_lng_detail(c, detail));
+        TB_TRY_VOID(announce_letters_change(c, saved.matter_id, json::to_text(saved), state.sync_events()));
+        return saved;
+    });
 }
 
 // The tool has no sample letters of its own: the matter's detail is made ready.

@@ -25,10 +25,14 @@ double consideration_amount(const std::optional<std::string>& text) {
 
 Result<completion::ReadinessFacts> read_readiness_facts(db::Connection& c, const std::string& matter_id) {
     // Every matter the builder opened has its meta row and a first blank
-    // application; the application is under way once a property is entered.
+    // application: the application is under way once its record has been
+    // saved (the row's time moves past its creation) or a property entered.
     completion::ReadinessFacts f;
-    TB_TRY(auto rows, c.scalar_int("SELECT COUNT(*) FROM pra_properties WHERE matter_id = ?1", matter_id));
-    f.document_present = rows > 0;
+    TB_TRY(auto properties, c.scalar_int("SELECT COUNT(*) FROM pra_properties WHERE matter_id = ?1 AND deleted_at IS NULL",
+                                         matter_id));
+    TB_TRY(auto saved, c.scalar_int("SELECT COUNT(*) FROM pra_matter_meta WHERE matter_id = ?1 AND updated_at <> created_at",
+                                    matter_id));
+    f.document_present = properties > 0 || saved > 0;
     return f;
 }
 

@@ -167,9 +167,12 @@ export function MirrorDriftPanel({ matterId }: { matterId: string }) {
   async function keepLocal() {
     setBusy(true)
     try {
-      await triggerSync()
-      toast.success('Synced — local copy pushed to folder')
-      await mirror.refetch()
+      const answer = await triggerSync(matterId)
+      const written = answer.last_import_summary?.data_files_written ?? 0
+      const after = await mirror.refetch()
+      if (after.data?.has_conflict) toast.error(`The local copy was not pushed: ${after.data.recommendation}`)
+      else if (written > 0) toast.success('Local copy pushed to the sync folder; the other installations take it on their next sync')
+      else toast.info('Sync ran, but no file was written to the sync folder')
     } catch (err) {
       toast.error(errorText(err, 'Sync failed'))
     } finally {

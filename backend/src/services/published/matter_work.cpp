@@ -1,0 +1,490 @@
+#include "services/published/matter_work.hpp"
+
+#include <filesystem>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "base/registry.hpp"
+#include "base/utf8.hpp"
+#include "db/app_meta.hpp"
+#include "json/json.hpp"
+#include "records/matter/matter_work.hpp"
+#include "repositories/sqlite/tool_data.hpp"
+
+namespace tb::published {
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct OwnedLink {
+    std::string table, column, parent_table, parent_column;
+};
+struct Registered {
+    std::string tool_id;
+    std::string prefix;
+    std::vector<OwnedLink> linked;
+};
+
+RegistryOf<Registered>& works() {
+    static RegistryOf<Registered> r;
+    return r;
+}
+
+// Table and column names come from this database's own schema, never from a
+// document; quoting them still keeps any name one identifier.
+std::string sql_name(std::string_view name) {
+    std::string out = "\"";
+    for (char ch : name) {
+        if (ch == '"') out += '"';
+        out += ch;
+    }
+    return out + "\"";
+}
+
+bool is_key_column(std::string_view name) {
+    return name == "id" || (name.size() > 3 && name.substr(name.size() - 3) == "_id");
+}
+bool is_document_column(std::string_view name) {
+    return name.size() >= 14 && name.substr(name.size() - 14) == "matter_file_id";
+}
+bool is_path_column(std::string_view name) {
+    return name == "file_path" || (name.size() > 5 && name.substr(name.size() - 5) == "_path");
+}
+
+struct Column {
+    std::string name;
+    bool primary_key = false;
+};
+
+Result<std::vector<Column>> columns_of(db::Connection& c, const std::string& table) {
+    std::vector<Column> out;
+    TB_TRY_VOID(c.query("PRAGMA table_info(" + sql_name(table) + ")",
+                        [&](const db::Row& r) { out.push_back(Column{r.text(1), r.int64(5) > 0}); }));
+    return out;
+}
+
+bool has_column(const std::vector<Column>& cols, std::string_view name) {
+    for (const auto& col : cols)
+        if (col.name == name) return true;
+    return false;
+}
+
+struct ForeignKey {
+    std::string parent, from, to;  // `to` empty: the parent's primary key
+};
+
+Result<std::vector<ForeignKey>> foreign_keys_of(db::Connection& c, const std::string& table) {
+    std::vector<ForeignKey> out;
+    TB_TRY_VOID(c.query("PRAGMA foreign_key_list(" + sql_name(table) + ")", [&](const db::Row& r) {
+        out.push_back(ForeignKey{r.text(2), r.text(3), r.opt_text(4).value_or("")});
+    }));
+    return out;
+}
+
+// One table as it holds the matter's rows.
+struct OwnedTable {
+    std::string name;
+    std::string column = "matter_id";      // the matter's id, or the parent row's key
+    std::string parent_table, parent_column;  // empty: `column` holds the matter's id
+    std::vector<Column> columns;
+    bool has_id = false;
+};
+
+Result<std::vector<OwnedTable>> owned_tables(db::Connection& c, const Registered& w) {
+    std::vector<std::string> names;
+    TB_TRY_VOID(c.query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
+                        [&](const db::Row& r) { names.push_back(r.text(0)); }));
+    std::vector<OwnedTable> out;
+    auto add = [&](OwnedTable t) -> Result<void> {
+        TB_TRY(t.columns, columns_of(c, t.name));
+        if (!has_column(t.columns, t.column)) return {};
+        t.has_id = has_column(t.columns, "id");
+        out.push_back(std::move(t));
+        return {};
+    };
+    for (const auto& name : names)
+        if (name.starts_with(w.prefix)) TB_TRY_VOID(add(OwnedTable{name}));
+    std::set<std::string> present(names.begin(), names.end());
+    for (const auto& l : w.linked)
+        if (present.count(l.table)) TB_TRY_VOID(add(OwnedTable{l.table, l.column, l.parent_table, l.parent_column}));
+    return out;
+}
+
+// The rows of the table that belong to the matter: ?1 is the matter's id.
+std::string matter_rows_where(const OwnedTable& t) {
+    if (t.parent_table.empty()) return sql_name(t.column) + " = ?1";
+    return sql_name(t.column) + " IN (SELECT " + sql_name(t.parent_column) + " FROM " + sql_name(t.parent_table) +
+           " WHERE matter_id = ?1)";
+}
+
+Json value_at(const db::Row& r, int i) {
+    switch (sqlite3_column_type(r.raw(), i)) {
+        case SQLITE_NULL: return nullptr;
+        case SQLITE_INTEGER: return r.int64(i);
+        case SQLITE_FLOAT: return r.real(i);
+        default: {
+            // A document is UTF-8 throughout: bytes that are not (none this
+            // program writes) go as replacement characters, not as a failure.
+            std::string t = r.text(i);
+            return utf8::is_valid(t) ? t : utf8::sanitize(t);
+        }
+    }
+}
+
+Json row_object(const db::Row& r) {
+    Json row = Json::object();
+    for (int i = 0; i < r.column_count(); ++i) row[r.column_name(i)] = value_at(r, i);
+    return row;
+}
+
+template <class... A>
+Result<std::vector<Json>> read_rows(db::Connection& c, const std::string& sql, const A&... args) {
+    std::vector<Json> out;
+    TB_TRY_VOID(c.query(sql, [&](const db::Row& r) { out.push_back(row_object(r)); }, args...));
+    return out;
+}
+
+Result<void> bind_value(db::Statement& s, int index, const Json& v) {
+    if (v.is_null()) return s.bind_at(index, nullptr);
+    if (v.is_boolean()) return s.bind_at(index, static_cast<long long>(v.get<bool>() ? 1 : 0));
+    if (v.is_number_integer()) return s.bind_at(index, v.get<long long>());
+    if (v.is_number()) return s.bind_at(index, v.get<double>());
+    if (v.is_string()) return s.bind_at(index, v.get<std::string>());
+    return s.bind_at(index, v.dump());
+}
+
+// Inserts the row, or (a row of that key being there) brings that row in line
+// with it. Only the columns this table has are written.
+Result<void> upsert_row(db::Connection& c, const std::string& table, const std::vector<Column>& cols, const Json& row,
+                        bool update_existing) {
+    std::vector<std::string> names;
+    for (const auto& col : cols)
+        if (row.contains(col.name)) names.push_back(col.name);
+    if (names.empty()) return {};
+    std::string sql = "INSERT INTO " + sql_name(table) + " (";
+    std::string values, sets;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i) {
+            sql += ", ";
+            values += ", ";
+            sets += ", ";
+        }
+        sql += sql_name(names[i]);
+        values += "?" + std::to_string(i + 1);
+        sets += sql_name(names[i]) + " = excluded." + sql_name(names[i]);
+    }
+    sql += ") VALUES (" + values + ")";
+    sql += update_existing ? " ON CONFLICT DO UPDATE SET " + sets : " ON CONFLICT DO NOTHING";
+    TB_TRY(db::Statement s, c.prepare(sql));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        TB_TRY_VOID(bind_value(s, static_cast<int>(i + 1), row.at(names[i])));
+    TB_TRY_VOID(s.step());
+    return {};
+}
+
+std::optional<std::string> text_of(const Json& row, const std::string& key) {
+    auto it = row.find(key);
+    if (it == row.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+AppError unusable(std::string_view tool_id, const std::string& why) {
+    return AppError::validation("The " + std::string(tool_id) + " work in this package cannot be used: " + why);
+}
+
+// The tables outside the tool that its tables point at, and those that they
+// point at in turn (a reconciliation's bank account).
+Result<std::set<std::string>> referenced_tables(db::Connection& c, const std::vector<OwnedTable>& owned) {
+    std::set<std::string> own_names, found;
+    for (const auto& t : owned) own_names.insert(t.name);
+    std::vector<std::string> visit(own_names.begin(), own_names.end());
+    while (!visit.empty()) {
+        const std::string table = visit.back();
+        visit.pop_back();
+        TB_TRY(auto keys, foreign_keys_of(c, table));
+        for (const auto& fk : keys)
+            if (!own_names.count(fk.parent) && fk.parent != "matters" && found.insert(fk.parent).second)
+                visit.push_back(fk.parent);
+    }
+    return found;
+}
+
+// The firm-wide rows the matter's rows point at (a bank account, a fee
+// earner, a template), and the rows those point at, so that the other side
+// can hold them too.
+Result<void> gather_referenced(db::Connection& c, const std::vector<OwnedTable>& owned, matter::MatterWorkDocument& doc) {
+    std::set<std::string> own_names;
+    for (const auto& t : owned) own_names.insert(t.name);
+    std::map<std::string, std::set<std::string>> seen;  // table -> keys taken
+    std::map<std::string, std::vector<Json>> visit;
+    for (const auto& t : owned)
+        if (auto rows = doc.tables.find(t.name); rows != doc.tables.end()) visit[t.name] = rows->second;
+    while (!visit.empty()) {
+        std::map<std::string, std::vector<Json>> next;
+        for (const auto& [table, rows] : visit) {
+            TB_TRY(auto keys, foreign_keys_of(c, table));
+            for (const auto& fk : keys) {
+                if (own_names.count(fk.parent) || fk.parent == "matters") continue;
+                const std::string to = fk.to.empty() ? "id" : fk.to;
+                for (const auto& row : rows) {
+                    auto it = row.find(fk.from);
+                    if (it == row.end() || it->is_null()) continue;
+                    const std::string key = it->is_string() ? it->get<std::string>() : it->dump();
+                    if (!seen[fk.parent].insert(key).second) continue;
+                    TB_TRY(auto found, read_rows(c, "SELECT * FROM " + sql_name(fk.parent) + " WHERE " + sql_name(to) +
+                                                        " = ?1",
+                                                 key));
+                    for (auto& f : found) {
+                        doc.referenced[fk.parent].push_back(f);
+                        next[fk.parent].push_back(std::move(f));
+                    }
+                }
+            }
+        }
+        visit = std::move(next);
+    }
+    return {};
+}
+
+using RowsOf = std::map<std::string, std::set<std::int64_t>>;  // table -> rowids
+
+// The firm-wide rows the document brings: written only where this
+// installation has no row of that key, and only into tables the tool's own
+// rows point at. Answers the rows here that stand for them.
+Result<RowsOf> add_referenced(db::Connection& c, const std::vector<OwnedTable>& owned,
+                              const matter::MatterWorkDocument& doc) {
+    TB_TRY(auto parents, referenced_tables(c, owned));
+    RowsOf out;
+    for (const auto& [table, rows] : doc.referenced) {
+        if (!parents.count(table)) continue;
+        TB_TRY(auto cols, columns_of(c, table));
+        std::vector<std::string> key;
+        for (const auto& col : cols)
+            if (col.primary_key) key.push_back(col.name);
+        for (const auto& row : rows) {
+            TB_TRY_VOID(upsert_row(c, table, cols, row, false));
+            if (key.size() != 1 || !row.contains(key.front())) continue;
+            TB_TRY(auto at, c.query_opt<std::int64_t>(
+                                "SELECT rowid FROM " + sql_name(table) + " WHERE " + sql_name(key.front()) + " = ?1",
+                                [](const db::Row& r) { return r.int64(0); }, row.at(key.front()).is_string()
+                                                                                 ? row.at(key.front()).get<std::string>()
+                                                                                 : row.at(key.front()).dump()));
+            if (at) out[table].insert(*at);
+        }
+    }
+    return out;
+}
+
+// Whether the local row of this id is the matter's own (or free to take).
+Result<bool> belongs_to_matter(db::Connection& c, const OwnedTable& t, const std::string& id,
+                               const std::string& matter_id, const std::set<std::string>& parent_keys) {
+    TB_TRY(auto local, c.query_opt<Json>("SELECT " + sql_name(t.column) + " FROM " + sql_name(t.name) + " WHERE id = ?1",
+                                         [](const db::Row& r) { return value_at(r, 0); }, id));
+    if (!local) return true;
+    const std::string held = local->is_string() ? local->get<std::string>() : local->dump();
+    if (t.parent_table.empty()) return held == matter_id;
+    TB_TRY(auto elsewhere, c.scalar_int("SELECT COUNT(*) FROM " + sql_name(t.parent_table) + " WHERE " +
+                                            sql_name(t.parent_column) + " = ?1 AND matter_id <> ?2",
+                                        held, matter_id));
+    if (elsewhere > 0) return false;
+    if (parent_keys.count(held)) return true;
+    TB_TRY(auto here, c.scalar_int("SELECT COUNT(*) FROM " + sql_name(t.parent_table) + " WHERE " +
+                                       sql_name(t.parent_column) + " = ?1 AND matter_id = ?2",
+                                   held, matter_id));
+    return here > 0;
+}
+
+// Whether `link` names a row of the parent table that is the matter's: one
+// the document brings (its ids as written here) or one already here.
+Result<bool> hangs_from_matter(db::Connection& c, const OwnedTable& t, const std::string& link,
+                               const std::string& matter_id, const matter::MatterWorkDocument& doc) {
+    if (auto parents = doc.tables.find(t.parent_table); parents != doc.tables.end())
+        for (const auto& p : parents->second)
+            if (text_of(p, t.parent_column) == link) return true;
+    TB_TRY(auto here, c.scalar_int("SELECT COUNT(*) FROM " + sql_name(t.parent_table) + " WHERE " +
+                                       sql_name(t.parent_column) + " = ?1 AND matter_id = ?2",
+                                   link, matter_id));
+    return here > 0;
+}
+
+// Refuses the document when a row it wrote (`ours`, by rowid) points at a
+// row this installation does not have.
+Result<void> check_links(db::Connection& c, std::string_view tool_id, const std::string& table,
+                         const std::set<std::int64_t>& ours) {
+    std::optional<std::string> missing;
+    TB_TRY_VOID(c.query("PRAGMA foreign_key_check(" + sql_name(table) + ")", [&](const db::Row& r) {
+        if (!missing && !r.is_null(1) && ours.count(r.int64(1))) missing = r.text(2);
+    }));
+    if (missing)
+        return unusable(tool_id, "its rows of " + table + " point at rows of " + *missing +
+                                     " that this installation does not have");
+    return {};
+}
+
+Result<void> check_matter_links(db::Connection& c, std::string_view tool_id, const OwnedTable& t,
+                                const std::string& matter_id) {
+    std::set<std::int64_t> ours;
+    TB_TRY_VOID(c.query("SELECT rowid FROM " + sql_name(t.name) + " WHERE " + matter_rows_where(t),
+                        [&](const db::Row& r) { ours.insert(r.int64(0)); }, matter_id));
+    return check_links(c, tool_id, t.name, ours);
+}
+
+}  // namespace
+
+void register_matter_work(const std::string& tool_id, const MatterWork& work) {
+    if (work.table_prefix.empty()) return;
+    Registered r{tool_id, std::string(work.table_prefix), {}};
+    for (const auto& l : work.linked)
+        r.linked.push_back(OwnedLink{std::string(l.table), std::string(l.column), std::string(l.parent_table),
+                                     std::string(l.parent_column)});
+    works().put(tool_id, std::move(r));
+}
+
+bool publishes_matter_work(std::string_view tool_id) { return works().find(tool_id).has_value(); }
+
+std::vector<std::string> matter_work_tool_ids() {
+    std::vector<std::string> out;
+    for (const auto& w : works().all()) out.push_back(w.tool_id);
+    return out;
+}
+
+Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::string_view tool_id,
+                                                    const std::string& matter_id) {
+    auto w = works().find(tool_id);
+    if (!w) return std::optional<std::string>{};
+    TB_TRY(auto owned, owned_tables(c, *w));
+    matter::MatterWorkDocument doc;
+    doc.tool_id = w->tool_id;
+    doc.matter_id = matter_id;
+    TB_TRY(auto summary, repo::load_tool_data(c, matter_id, tool_id));
+    if (summary) doc.summary_json = summary->data_json;
+    for (const auto& t : owned) {
+        TB_TRY(auto rows, read_rows(c, "SELECT * FROM " + sql_name(t.name) + " WHERE " + matter_rows_where(t) +
+                                           " ORDER BY rowid",
+                                    matter_id));
+        if (!rows.empty()) doc.tables[t.name] = std::move(rows);
+    }
+    if (doc.tables.empty() && !doc.summary_json) return std::optional<std::string>{};
+    TB_TRY_VOID(gather_referenced(c, owned, doc));
+    for (const auto& [table, rows] : doc.tables)
+        for (const auto& row : rows)
+            for (const auto& [key, value] : row.items()) {
+                if (!is_document_column(key) || !value.is_string()) continue;
+                TB_TRY(auto name, c.scalar_text("SELECT file_name FROM matter_files WHERE id = ?1 AND matter_id = ?2",
+                                                value.get<std::string>(), matter_id));
+                if (name) doc.document_names[value.get<std::string>()] = *name;
+            }
+    return std::optional<std::string>{json::to_text(doc)};
+}
+
+Result<std::map<std::string, std::string>> read_all_matter_work(db::Connection& c, const std::string& matter_id) {
+    std::map<std::string, std::string> out;
+    for (const auto& tool_id : matter_work_tool_ids()) {
+        TB_TRY(auto work, read_matter_work(c, tool_id, matter_id));
+        if (work) out.emplace(tool_id, std::move(*work));
+    }
+    return out;
+}
+
+bool is_matter_work_document(std::string_view text) {
+    const Json v = Json::parse(text, nullptr, false);
+    return v.is_object() && v.contains("matter_work_format");
+}
+
+Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view tool_id, const std::string& matter_id,
+                                         std::string_view document_text, const PlacedDocuments& documents) {
+    auto w = works().find(tool_id);
+    if (!w) return AppError::validation("The tool " + std::string(tool_id) + " keeps no work of its own to restore");
+    auto parsed = json::from_text<matter::MatterWorkDocument>(document_text);
+    if (!parsed.ok()) return unusable(tool_id, parsed.error().message());
+    matter::MatterWorkDocument doc = std::move(parsed).value();
+    if (doc.tool_id != tool_id) return unusable(tool_id, "it holds the work of " + doc.tool_id);
+
+    TB_TRY(auto owned, owned_tables(c, *w));
+    std::map<std::string, const OwnedTable*> by_name;
+    for (const auto& t : owned) by_name[t.name] = &t;
+
+    // Which ids are taken here by another matter's rows, decided before anything moves.
+    RestoredWork done;
+    std::map<std::string, std::string> new_ids;
+    for (const auto& [name, rows] : doc.tables) {
+        auto it = by_name.find(name);
+        if (it == by_name.end() || !it->second->has_id) continue;
+        const OwnedTable& t = *it->second;
+        std::set<std::string> parent_keys;
+        if (!t.parent_table.empty())
+            if (auto parents = doc.tables.find(t.parent_table); parents != doc.tables.end())
+                for (const auto& p : parents->second)
+                    if (auto key = text_of(p, t.parent_column)) parent_keys.insert(*key);
+        for (const auto& row : rows) {
+            auto id = text_of(row, "id");
+            if (!id || id->empty() || new_ids.count(*id)) continue;
+            TB_TRY(bool ours, belongs_to_matter(c, t, *id, matter_id, parent_keys));
+            if (!ours) new_ids[*id] = db::new_uuid_v4();
+        }
+    }
+    done.new_ids = static_cast<std::int64_t>(new_ids.size());
+
+    // Every row first takes the ids given here and the paths of the files
+    // placed here, so that each row's link to another reads as written.
+    for (auto& [name, rows] : doc.tables) {
+        if (!by_name.count(name)) continue;  // a table this installation does not have
+        for (auto& row : rows) {
+            if (!row.is_object()) return unusable(tool_id, "a row of " + name + " is not an object");
+            for (auto& [key, value] : row.items()) {
+                if (!value.is_string()) continue;
+                if (is_document_column(key)) {
+                    auto name = doc.document_names.find(value.get<std::string>());
+                    if (name == doc.document_names.end()) continue;
+                    if (auto here = documents.ids.find(name->second); here != documents.ids.end()) value = here->second;
+                } else if (is_key_column(key)) {
+                    if (auto moved = new_ids.find(value.get<std::string>()); moved != new_ids.end())
+                        value = moved->second;
+                } else if (is_path_column(key)) {
+                    const std::string file_name =
+                        std::filesystem::path(value.get<std::string>()).filename().string();
+                    if (auto placed = documents.paths.find(file_name); placed != documents.paths.end())
+                        value = placed->second;
+                }
+            }
+        }
+    }
+
+    // The rows are written in any order; their links are checked once all are in.
+    TB_TRY_VOID(c.exec_batch("PRAGMA defer_foreign_keys = ON"));
+    TB_TRY(RowsOf referenced, add_referenced(c, owned, doc));
+    for (auto& [name, rows] : doc.tables) {
+        auto it = by_name.find(name);
+        if (it == by_name.end()) continue;
+        const OwnedTable& t = *it->second;
+        for (auto& row : rows) {
+            // Whatever the document says, its rows are this matter's: a row
+            // that hangs from another row must hang from one of this matter's.
+            if (t.parent_table.empty()) {
+                row[t.column] = matter_id;
+            } else {
+                auto link = text_of(row, t.column);
+                TB_TRY(bool ours, link ? hangs_from_matter(c, t, *link, matter_id, doc) : Result<bool>(false));
+                if (!ours) return unusable(tool_id, "a row of " + name + " belongs to no row of this matter");
+            }
+            auto written = upsert_row(c, name, t.columns, row, true);
+            if (!written.ok())
+                return AppError::database("Could not restore the " + std::string(tool_id) + " rows of " + name + ": " +
+                                          written.error().message());
+            ++done.rows;
+        }
+    }
+    if (doc.summary_json)
+        TB_TRY_VOID(repo::save_tool_data(c, settings::UpsertToolDataInput{matter_id, std::string(tool_id),
+                                                                          *doc.summary_json}));
+    // Checked here, not left to the commit: a document that cannot stand is
+    // refused with its reason and takes nothing else with it.
+    for (const auto& t : owned)
+        if (doc.tables.count(t.name)) TB_TRY_VOID(check_matter_links(c, tool_id, t, matter_id));
+    for (const auto& [table, rows] : referenced) TB_TRY_VOID(check_links(c, tool_id, table, rows));
+    return done;
+}
+
+}  // namespace tb::published

@@ -1,0 +1,86 @@
+#pragma once
+// A tool's whole work on one matter, published so that a matter can travel
+// whole: into a hand-off package, into the sync folder's copy of the matter,
+// and back into another installation. The tool declares which of its tables
+// hold per-matter rows (`ToolPlugin::matter_work`); the shared routine here
+// reads those rows into one document and writes them back, so no tool writes
+// its own copier and nothing outside the tool names its tables.
+//
+// Declaring, in a tool's plugin.cpp:
+//
+//     .matter_work = {.table_prefix = "pra_",
+//                     .linked = {{.table = "pra_folios", .column = "property_id", .parent_table = "pra_properties"}}},
+//
+// Every table of the prefix with a `matter_id` column travels with the rows
+// of the matter; a linked table travels with the rows whose `column` holds
+// the matter's id, or (given a parent table) names one of the matter's rows
+// there.
+//
+// Restoring keeps each row's id when this installation has no row of that id
+// for another matter, and gives the row a new id when it has (the rows of the
+// document that point at it follow); it never writes over another matter's
+// rows. Rows of the matter that the document does not hold are left alone.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.hpp"
+#include "db/sqlite.hpp"
+
+namespace tb::published {
+
+struct LinkedTable {
+    std::string_view table;
+    std::string_view column;             // holds the matter's id, or the parent row's key
+    std::string_view parent_table = {};  // a table of the prefix whose rows carry `matter_id`
+    std::string_view parent_column = "id";
+};
+
+struct MatterWork {
+    std::string_view table_prefix;  // "pra_": the tool's own tables
+    std::vector<LinkedTable> linked;
+};
+
+// Called by `register_tool_plugin`; a tool without a prefix publishes nothing.
+void register_matter_work(const std::string& tool_id, const MatterWork& work);
+bool publishes_matter_work(std::string_view tool_id);
+// Every tool that publishes its work, by id.
+std::vector<std::string> matter_work_tool_ids();
+
+// The tool's work on the matter as document text; none when the tool keeps
+// nothing for it (no rows and no summary) or does not publish its work.
+Result<std::optional<std::string>> read_matter_work(db::Connection& c, std::string_view tool_id,
+                                                    const std::string& matter_id);
+
+// The works of every publishing tool that keeps something for the matter, by tool id.
+Result<std::map<std::string, std::string>> read_all_matter_work(db::Connection& c, const std::string& matter_id);
+
+// Whether a tool record's text is a whole-work document rather than the bare
+// summary an older package carries.
+bool is_matter_work_document(std::string_view text);
+
+// The matter's documents as this installation holds them, by file name: a
+// restored row's stored path whose file name is here points at the copy
+// here, and a row that points at one of the matter's documents points at
+// the document of that name here.
+struct PlacedDocuments {
+    std::map<std::string, std::string> paths;  // file name -> its path here
+    std::map<std::string, std::string> ids;    // file name -> the document's id here
+};
+
+struct RestoredWork {
+    std::int64_t rows = 0;      // rows written
+    std::int64_t new_ids = 0;   // rows given a new id because theirs was taken
+};
+
+// Writes the document's rows and summary for the matter, in the caller's
+// transaction. Validation when the text is not a work document of this tool;
+// the database's error, with the table, when a row cannot be written; a
+// document whose rows point at rows this installation lacks is refused.
+Result<RestoredWork> restore_matter_work(db::Connection& c, std::string_view tool_id, const std::string& matter_id,
+                                         std::string_view document_text, const PlacedDocuments& documents = {});
+
+}  // namespace tb::published

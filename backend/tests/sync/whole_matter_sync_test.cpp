@@ -1,0 +1,128 @@
+// A matter crosses the sync folder whole: a tool's edit goes out with its
+// matter and comes back in through the tool; two edits made at once are a
+// conflict both sides see until the user keeps one copy, and keeping the
+// local copy sends it over the folder's; a copy named after one matter that
+// holds another, or whose texts would be refused when typed, is never taken.
+#include <functional>
+
+#include "sync/sync_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+class WholeMatterSync : public SyncFixture {
+protected:
+    // A matter with the closing statement's sample, synced into B.
+    std::string shared_statement() {
+        sync_to_folder(*state_, folder_.string());
+        second();
+        json m = ok("create_matter", {{"input", {{"title", "Purchase of 9 Harbour Row"}, {"profile_id", "profile-master"},
+                                                 {"matter_type", "residential_purchase"},
+                                                 {"tool_ids", {"closing-statement", "letters-notices"}}}}});
+        const std::string id = m["id"];
+        ok("cs_load_sample_data", {{"matterId", id}});
+        ok("trigger_sync");
+        ok_on(*b_, "trigger_sync");
+        return id;
+    }
+    json statement_on(tb::AppState& s, const std::string& id) { return ok_on(s, "cs_get_detail", {{"matterId", id}}); }
+    void set_price(tb::AppState& s, const std::string& id, double price) {
+        json d = statement_on(s, id);
+        d["purchase"]["price"] = price;
+        ok_on(s, "cs_save_detail", {{"detail", d}});
+    }
+    double price_on(tb::AppState& s, const std::string& id) { return statement_on(s, id)["purchase"]["price"]; }
+    json drift_on(tb::AppState& s, const std::string& id) { return ok_on(s, "get_matter_mirror_drift", {{"matterId", id}}); }
+};
+
+TEST_F(WholeMatterSync, AToolsEditShowsInTheOtherInstallation) {
+    const std::string id = shared_statement();
+    EXPECT_EQ(statement_on(*b_, id)["purchase"], statement_on(*state_, id)["purchase"])
+        << "the sample arrived with its matter";
+    EXPECT_EQ(statement_on(*b_, id)["apportionments"], statement_on(*state_, id)["apportionments"]);
+
+    // Each tool's own save goes out with its matter: one that stamps the
+    // matter itself, and one that left that to nobody before.
+    struct Edit {
+        std::string tool;
+        std::function<void()> make;
+        std::function<bool()> arrived;
+    };
+    const std::vector<Edit> edits = {
+        {"closing statement", [&] { set_price(*state_, id, 412345); }, [&] { return price_on(*b_, id) == 412345; }},
+        {"letters",
+         [&] {
+             json d = ok("lng_get_detail", {{"matterId", id}});
+             d["meta"]["notes"] = "Chase the vendor's solicitor for the deeds";
+             ok("lng_save_detail", {{"detail", d}});
+         },
+         [&] {
+             return ok_on(*b_, "lng_get_detail", {{"matterId", id}})["meta"]["notes"] ==
+                    "Chase the vendor's solicitor for the deeds";
+         }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.tool);
+        e.make();
+        ok("trigger_sync");
+        EXPECT_EQ(ok_on(*b_, "trigger_sync")["last_import_summary"]["matters_imported"], 1);
+        EXPECT_TRUE(e.arrived());
+        EXPECT_EQ(pending_on(*b_), 0) << "what arrived is not sent back out";
+        EXPECT_EQ(drift_on(*b_, id)["recommendation"], "Local and mirror are aligned.");
+    }
+}
+
+TEST_F(WholeMatterSync, KeepingTheLocalCopySettlesAConflictOnBothSides) {
+    const std::string id = shared_statement();
+    set_price(*state_, id, 400000);
+    set_price(*b_, id, 455000);
+    ok("trigger_sync");
+    ok_on(*b_, "trigger_sync");
+    ok("trigger_sync");
+
+    // Neither side is overwritten, and both say so until the user picks.
+    EXPECT_EQ(price_on(*state_, id), 400000);
+    EXPECT_EQ(price_on(*b_, id), 455000);
+    for (tb::AppState* s : {state_.get(), b_.get()}) {
+        json d = drift_on(*s, id);
+        EXPECT_TRUE(d["has_conflict"]) << d.dump();
+        EXPECT_NE(d["recommendation"], "Local and mirror are aligned.");
+    }
+    ok_on(*b_, "trigger_sync");
+    EXPECT_TRUE(drift_on(*b_, id)["has_conflict"]) << "a run alone settles nothing";
+    // A taking the folder's copy (its own) leaves B's change waiting.
+    EXPECT_EQ(ok("pull_matter_from_mirror", {{"matterId", id}}), true);
+    EXPECT_TRUE(drift_on(*state_, id)["has_conflict"]);
+
+    // B keeps its own copy: it goes over the folder's, and A takes it.
+    json kept = ok_on(*b_, "trigger_sync", {{"keepLocalMatterId", id}});
+    EXPECT_GE(kept["last_import_summary"]["data_files_written"], 1);
+    EXPECT_EQ(pending_on(*b_), 0);
+    EXPECT_EQ(ok("trigger_sync")["last_import_summary"]["matters_imported"], 1);
+    EXPECT_EQ(price_on(*state_, id), 455000);
+    for (tb::AppState* s : {state_.get(), b_.get()}) {
+        json d = drift_on(*s, id);
+        EXPECT_FALSE(d["has_conflict"]) << d.dump();
+        EXPECT_EQ(d["recommendation"], "Local and mirror are aligned.");
+    }
+    EXPECT_EQ(fail_on(*b_, "trigger_sync", {{"keepLocalMatterId", "no-such-matter"}}),
+              "Validation error: The matter no-such-matter is not here to keep.");
+}
+
+TEST_F(WholeMatterSync, ACopyNamedAfterAnotherMatterOrWithAForgedTitleIsNeverTaken) {
+    sync_to_folder(*state_, folder_.string());
+    auto m = matter("m-real", 5, "2025-03-01T10:00:00Z", "Taken under a false name");
+    put_file("qbr-data/matter/m-other.json",
+             json{{"entity_id", "m-real"}, {"entity_type", "matter"}, {"mirrored_at", "2025-03-01T10:00:00Z"},
+                  {"operation", "update"}, {"payload", json::parse(tb::json::to_text_sorted(m))}}
+                 .dump());
+    // Nor is one whose title would be refused when typed.
+    put_update(matter("m-forged", 5, "2025-03-01T10:00:00Z", std::string("FORGED\x01TITLE")));
+    json run = ok("trigger_sync");
+    EXPECT_EQ(run["last_import_summary"]["matters_imported"], 0);
+    EXPECT_EQ(run["last_import_summary"]["matters_skipped"], 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM matters WHERE id IN ('m-real', 'm-other', 'm-forged')"), 0);
+}
+
+}  // namespace
+}  // namespace tbtest

@@ -1,0 +1,59 @@
+// "Keep local copy" on a matter in conflict with the sync folder's copy: the
+// run is asked to keep this matter's copy, and the toast says what came of it
+// (pushed, nothing written, or the conflict still there with the reason).
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query'
+import { act } from 'react'
+import type { Root } from 'react-dom/client'
+import { MemoryRouter } from 'react-router-dom'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+import { mountEachTest } from '../../../lib/testRoot'
+
+const toast = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), info: vi.fn(), warning: vi.fn() }))
+vi.mock('sonner', () => ({ toast }))
+const sync = vi.hoisted(() => ({ getMatterMirrorDrift: vi.fn(), pullMatterFromMirror: vi.fn(), triggerSync: vi.fn() }))
+vi.mock('../../../api/sync', () => sync)
+import { MirrorDriftPanel } from './SharedFactsPanels'
+
+;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+
+const on: { root?: Root; host?: HTMLDivElement } = {}
+mountEachTest((root, host) => Object.assign(on, { root, host }))
+
+const drift = (conflict: boolean, recommendation: string) => ({
+  has_mirror: true, has_conflict: conflict, local_updated_at: null, mirror_updated_at: null,
+  local_sync_version: 4, mirror_sync_version: 4, mirror_would_win: false, recommendation,
+})
+const summary = (written: number) => ({
+  enabled: true, status: 'idle', last_synced_at: null, pending_changes: 0, error_message: null,
+  last_import_summary: { matters_imported: 0, matters_skipped: 0, matters_deleted: 0, data_files_written: written, export_files_copied: 0 },
+})
+// Lets the queries and the click's work run to their end (a state, not a time).
+async function until(condition: () => boolean) {
+  for (let i = 0; i < 100 && !condition(); i++) await act(async () => { await new Promise((r) => setTimeout(r, 0)) })
+  return condition()
+}
+const keepButton = () => [...on.host!.querySelectorAll('button')].find((b) => b.textContent === 'Keep local copy')
+
+beforeEach(() => {
+  for (const f of [...Object.values(toast), ...Object.values(sync)]) f.mockReset()
+})
+
+describe('Keep local copy', () => {
+  it.each([
+    ['pushed', drift(false, 'Local and mirror are aligned.'), 1, 'success', 'Local copy pushed to the sync folder; the other installations take it on their next sync'],
+    ['nothing written', drift(false, 'Local and mirror are aligned.'), 0, 'info', 'Sync ran, but no file was written to the sync folder'],
+    ['still in conflict', drift(true, 'Mirror is newer — pull from mirror or sync now to merge.'), 0, 'error',
+      'The local copy was not pushed: Mirror is newer — pull from mirror or sync now to merge.'],
+  ] as const)('%s', async (_name, after, written, kind, text) => {
+    sync.getMatterMirrorDrift.mockResolvedValueOnce(drift(true, 'Local is newer — sync now to push your changes to the folder.')).mockResolvedValue(after)
+    sync.triggerSync.mockResolvedValue(summary(written))
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } })
+    await act(async () => on.root!.render(<QueryClientProvider client={client}><MemoryRouter><MirrorDriftPanel matterId="m1" /></MemoryRouter></QueryClientProvider>))
+    expect(await until(() => keepButton() !== undefined)).toBe(true)
+    await act(async () => keepButton()!.click())
+    expect(await until(() => toast[kind].mock.calls.length > 0)).toBe(true)
+    expect(sync.triggerSync).toHaveBeenCalledWith('m1')
+    expect(toast[kind]).toHaveBeenCalledWith(text)
+    for (const other of ['success', 'info', 'error'] as const) if (other !== kind) expect(toast[other]).not.toHaveBeenCalled()
+  })
+})
