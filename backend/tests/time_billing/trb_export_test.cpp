@@ -94,6 +94,32 @@ TEST_F(TrbExport, EachFormatShowsTheNumberAndTheFigures) {
     EXPECT_EQ(text("SELECT output_xlsx_path FROM trb_invoices WHERE id = ?1", id), xlsx["path"].get<std::string>());
 }
 
+// A folder the caller chose may hold the user's own files: none is replaced,
+// the export goes beside it and the invoice keeps the path written. The
+// program's own files and a path with a NUL are refused.
+TEST_F(TrbExport, AChosenFolderKeepsTheFilesInIt) {
+    const std::string id = invoice_["id"];
+    const fs::path chosen = dir_.path() / "chosen";
+    fs::create_directories(chosen);
+    std::ofstream(chosen / "Invoice_INV_2026_0001.pdf") << "the user's own";
+    auto pdf = export_as(id, "pdf", chosen.string());
+    ASSERT_TRUE(pdf.ok) << pdf.error_text();
+    const std::string path = json::parse(pdf.json)["path"];
+    EXPECT_EQ(path, (chosen / "Invoice_INV_2026_0001 (2).pdf").string());
+    EXPECT_EQ(slurp((chosen / "Invoice_INV_2026_0001.pdf").string()), "the user's own");
+    EXPECT_EQ(text("SELECT output_pdf_path FROM trb_invoices WHERE id = ?1", id), path);
+    for (const auto& [out, error] : std::vector<std::pair<std::string, std::string>>{
+             {(state_->data_dir() / "tollbrae.db").string(),
+              "Validation error: Not allowed: " + (state_->data_dir() / "tollbrae.db").string() +
+                  " is one of the program's own files"},
+             {chosen.string() + std::string(1, '\0') + "x", "Validation error: Invalid path: it contains a control character"},
+         }) {
+        auto r = export_as(id, "pdf", out);
+        ASSERT_FALSE(r.ok);
+        EXPECT_EQ(r.error_text(), error);
+    }
+}
+
 // A fresh folder's built-in templates each have a body, rows stored empty
 // are filled when the defaults are seeded again, and an invoice made with
 // each prints the VAT rate beside the VAT amount and the firm's VAT number.
