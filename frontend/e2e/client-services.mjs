@@ -14,7 +14,8 @@
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/client-services.mjs
 import { execFileSync } from 'node:child_process'
 import { axeViolations } from './support/axe.mjs'
-import { Harness, waitFor } from './support/harness.mjs'
+import { chromium } from 'playwright-core'
+import { CHROMIUM_ARGS, chromiumBin, Harness, waitFor } from './support/harness.mjs'
 
 const h = new Harness('client-services', { totalLimitMs: 300_000 })
 
@@ -159,6 +160,35 @@ await h.main(async () => {
     await page.getByText(/^Link expires \d\d\/\d\d\/\d{4}$/).waitFor()
     await noViolations(page, 'body')
     return true
+  })
+
+  await h.check('in a second browser, the status page asks the client only for what the client does; the firm’s stages are progress, in order', async () => {
+    // Another browser altogether: no cookie, no storage, only the link.
+    const other = await chromium.launch({ executablePath: chromiumBin, headless: true, args: CHROMIUM_ARGS })
+    try {
+      const client = await (await other.newContext()).newPage()
+      client.setDefaultTimeout(20_000)
+      await client.goto(portal)
+      const needed = client.getByRole('region', { name: 'We need from you' })
+      await needed.getByRole('listitem').filter({ hasText: 'Your signature on the Contract' }).waitFor()
+      const asked = (await needed.getByRole('listitem').allInnerTexts()).map((t) => t.trim())
+      const clientAction = /^(Photo ID \(passport or driving licence\)|Your signature on the .+|The balance of the purchase money|The stamp duty funds|The search fees)$/
+      const wrong = asked.filter((t) => !clientAction.test(t))
+      if (wrong.length || !asked.includes('Photo ID (passport or driving licence)')) throw new Error(`asked of the client: ${asked.join(' | ')}`)
+      const progress = client.getByRole('region', { name: 'Progress' }).getByRole('listitem')
+      const stages = (await progress.allInnerTexts()).map((t) => t.split('\n')[0].trim())
+      const order = ['Instructed', 'Contract', 'Searches', 'Requisitions', 'Lender pack', 'Funds in', 'Undertakings', 'Completion', 'Registration', 'Post-completion', 'Closed']
+      if (stages.join(',') !== order.join(',')) throw new Error(`progress: ${stages.join(', ')}`)
+      for (let i = 0; i < order.length; i++) {
+        // The stage's name and its one status.
+        const parts = await progress.nth(i).locator(':scope > span').count()
+        if (parts !== 2) throw new Error(`${order[i]} shows ${parts - 1} statuses`)
+      }
+      await noViolations(client, 'body')
+      return { pass: true, detail: asked.join(' | ') }
+    } finally {
+      await other.close()
+    }
   })
 
   await h.check('an upload is received and counted; a script named as a document is refused in the back end’s words', async () => {

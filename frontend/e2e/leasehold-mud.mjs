@@ -186,14 +186,13 @@ await h.main(async () => {
     await gen.getByLabel('Document title').fill('Deed of covenant — Unit 12')
     await gen.getByRole('button', { name: 'Generate custom document' }).click()
     await waitFor(async () => (await h.invoke('lmud_list_generated', { matterId })).value.some((d) => d.title === 'Deed of covenant — Unit 12'), 'the titled document', 15_000)
+    // A plain browser has no save dialog: "Save as" downloads the stored file under the document's title.
+    const stored = (await h.invoke('lmud_list_generated', { matterId })).value.find((d) => d.title === 'Deed of covenant — Unit 12')
+    const [saved] = await Promise.all([page.waitForEvent('download'), gen.getByTestId('lmud-generated').getByRole('button', { name: 'Save as Word document' }).click()])
+    if (saved.suggestedFilename() !== 'Deed_of_covenant_Unit_12.docx') throw new Error(`downloaded as ${saved.suggestedFilename()}`)
     const target = path.join(h.workDir, 'chosen', 'Covenant.docx')
-    h.setDialogAnswers([target])
-    const since = Date.now()
-    await gen.getByTestId('lmud-generated').getByRole('button', { name: 'Save as Word document' }).click()
-    await h.toast(`Saved to ${target}`).waitFor()
-    const asked = sentOf('plugin:dialog|save', since)[0]
-    if (!asked || !asked.body.includes('"defaultPath":"Deed_of_covenant_Unit_12.docx"')) throw new Error(`save dialog asked: ${asked?.body}`)
-    if (!existsSync(target)) throw new Error('the copy was not written')
+    await saved.saveAs(target)
+    if (!readFileSync(target).equals(readFileSync(stored.output_docx_path))) throw new Error('the download is not the generated file')
     return true
   })
 

@@ -28,13 +28,16 @@ await h.main(async () => {
 
   await h.step("the hub's Export handoff writes the package and names it", async () => {
     await h.goto(`/matters/${m.id}`)
-    await page.getByRole('button', { name: 'Export handoff' }).click()
+    const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Export handoff' }).click()])
     const toast = h.toast('Handoff bundle saved to ')
     await toast.waitFor()
     const shown = (await toast.textContent()).match(/Handoff bundle saved to (\S+\.zip)/)?.[1]
     if (!shown || !existsSync(shown)) throw new Error(`no package at "${shown}"`)
-    if (path.dirname(shown) !== path.join(h.dataDir, 'exports')) throw new Error(`written to ${shown}`)
+    // The export folder every tool uses (under the user's Documents), never the data folder's own files;
+    // a plain browser also gets the package as a download.
+    if (path.dirname(shown) !== path.join(h.dataDir, 'profile', 'Documents', 'Tollbrae', 'Exports')) throw new Error(`written to ${shown}`)
     writeFileSync(carried, readFileSync(shown))
+    if (!readFileSync(await download.path()).equals(readFileSync(shown))) throw new Error('the download is not the package written')
     return true
   })
 

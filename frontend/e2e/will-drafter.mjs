@@ -16,7 +16,7 @@
 // Every screen is checked with axe. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/will-drafter.mjs
-import { existsSync } from 'node:fs'
+import { existsSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { axeViolations } from './support/axe.mjs'
 import { writeDocx } from './support/docx.mjs'
@@ -177,6 +177,12 @@ await h.main(async () => {
   const generated = async () => (await h.invoke('wd_list_generated', { matterId })).value ?? []
 
   await h.check('a template is picked, its preview follows an edit 400 ms later, it is generated and saved as Word', async () => {
+    // A will is written only once it names who takes the residue.
+    const d = await stored()
+    const withResidue = await h.invoke('wd_save_detail', { detail: { ...d, residuary: { ...d.residuary, primary_beneficiaries: ['Mary Byrne'], shares: ['100%'] } } })
+    if (!withResidue.ok) throw new Error(`wd_save_detail: ${withResidue.error}`)
+    await page.reload({ waitUntil: 'domcontentloaded' })
+    await h.signInIfAsked()
     await tab('Generate').click()
     const gen = workspace.getByTestId('wd-generate')
     await gen.getByRole('button', { name: /^Simple will — single testator/ }).first().click()
@@ -192,11 +198,12 @@ await h.main(async () => {
     const docs = await generated()
     if (docs.length !== 1 || !existsSync(docs[0].output_docx_path) || !existsSync(docs[0].output_pdf_path)) throw new Error(JSON.stringify(docs))
     if (!docs[0].merged_text.includes('Codicil QZX')) throw new Error('the edited draft was not generated')
+    // A plain browser has no save dialog: "Save as" downloads the stored file.
+    const [saved] = await Promise.all([page.waitForEvent('download'), gen.getByTestId('wd-generated').getByRole('button', { name: 'Save as Word document' }).click()])
     const target = path.join(h.workDir, 'chosen', 'Will.docx')
-    h.setDialogAnswers([target])
-    await gen.getByTestId('wd-generated').getByRole('button', { name: 'Save as Word document' }).click()
-    await h.toast(`Saved to ${target}`).waitFor()
-    if (!existsSync(target)) throw new Error('the copy was not written')
+    await saved.saveAs(target)
+    await h.toast(`Downloading ${saved.suggestedFilename()}`).waitFor()
+    if (!readFileSync(target).equals(readFileSync(docs[0].output_docx_path))) throw new Error('the download is not the generated file')
     return true
   })
 

@@ -28,6 +28,7 @@
 #include "services/exports_folder.hpp"
 #include "services/firm_templates_fields.hpp"
 #include "services/tool_templates/template_library.hpp"
+#include "services/tool_templates/word_fill.hpp"
 #include "services/matter_files.hpp"
 
 namespace tb::firm_templates {
@@ -285,18 +286,11 @@ Result<FirmExportResult> export_firm_template(db::Connection& c, const fs::path&
 
     TB_TRY(auto template_bytes, files::read_file_whole(t.file_path));
 
-    // Mapped tokens first, then every field under both brace forms; a later
-    // entry wins. The filler replaces longest tokens first, so "{{key}}" is
-    // always replaced whole before "{key}" could match inside it.
-    docgen::TokenMap tokens;
-    for (const auto& [tok, m] : t.placeholder_map) {
-        auto it = fields.find(m.field_key);
-        tokens[tok] = (it != fields.end() && !it->second.empty()) ? it->second : m.fallback;
-    }
-    for (const auto& [key, value] : fields) {
-        tokens["{{" + key + "}}"] = value;
-        tokens["{" + key + "}"] = value;
-    }
+    // Every field under both brace forms, each placeholder the file holds
+    // under the field it names, then the saved map. The filler replaces
+    // longest tokens first, so "{{key}}" is always replaced whole before
+    // "{key}" could match inside it.
+    const docgen::TokenMap tokens = tool_templates::word_fill_tokens(template_bytes, t.placeholder_map, fields, {});
     auto filled = docgen::fill_docx_template(template_bytes, tokens);
     if (!filled.ok()) return AppError::other(filled.error().detail());
 

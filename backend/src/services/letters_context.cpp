@@ -14,6 +14,7 @@
 #include "services/docgen/merge_values.hpp"
 #include "services/docgen/text_render.hpp"
 #include "services/published/context.hpp"
+#include "services/tool_templates/word_fill.hpp"
 
 namespace tb::letters_context {
 
@@ -221,14 +222,7 @@ std::vector<matter::DetectedPlaceholder> letter_placeholder_records(std::string_
 
 docgen::TokenMap apply_field_overrides(const docgen::PlaceholderMap& placeholder_map, const FieldValues& context) {
     docgen::TokenMap out;
-    for (const auto& [token, mapping] : placeholder_map) {
-        auto it = context.find(mapping.field_key);
-        out[token] = it != context.end() && !it->second.empty() ? it->second : mapping.fallback;
-    }
-    for (const auto& [key, value] : context) {
-        out["{{" + key + "}}"] = value;
-        out["{" + key + "}"] = value;
-    }
+    tool_templates::add_map_and_fields(out, placeholder_map, context);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "services/matter_export.hpp"
 
+#include "records/settings/exports_folder.hpp"
+
 #include <ctime>
 #include <set>
 #include <system_error>
@@ -145,7 +147,9 @@ std::string handoff_file_name(const matter::Matter& m) {
 
 Result<fs::path> export_handoff_to_sync_folder(db::Connection& c, const AppState& state, const matter::Matter& m,
                                                const settings::AppSettings& settings) {
-    const fs::path folder = state.data_dir() / "exports";
+    // The export folder every tool writes to, not one of the data folder's own.
+    TB_TRY(std::string root, exports::service_exports_folder(settings, state.data_dir()));
+    const fs::path folder = root;
     TB_TRY_VOID(make_folder(folder));
     TB_TRY(fs::path package, write_matter_package(c, m, folder / handoff_file_name(m), true));
     if (settings.cloud_sync_enabled)

@@ -118,10 +118,20 @@ TEST_F(Portal, TheStatusPageListsWhatIsOutstandingAndShortensTheAddress) {
     const json second = d["stages"][1];
     ok("completion_set_stage", {{"input", {{"matter_id", id}, {"stage_key", second["stage_key"]}, {"status", "amber"}}}});
     ok("completion_set_stage", {{"input", {{"matter_id", id}, {"stage_key", first["stage_key"]}, {"status", "red"}}}});
+    // The firm's stages are progress, never something asked of the client;
+    // the funds the client pays are asked for, the lender's drawdown is not;
+    // a letter waiting for the client's signature is asked for.
+    ok("completion_set_funds_check", {{"input", {{"matter_id", id}, {"check_key", "stamp_duty_funds"}, {"met", false}}}});
+    ok("completion_set_funds_check", {{"input", {{"matter_id", id}, {"check_key", "lender_drawdown"}, {"met", false}}}});
+    document(id, "Contract.pdf", "%PDF-1.4 contract", "Contract.pdf");
+    ok("esign_queue_document", {{"input", {{"matter_id", id}, {"document_label", "Contract"}}}});
     s = ok("portal_get_status", {{"plainToken", t["plain_token"]}});
-    ASSERT_EQ(s["outstanding"].size(), 1u);
-    EXPECT_EQ(s["outstanding"][0]["label"], first["label"].get<std::string>() + " \xE2\x80\x94 in progress");
-    EXPECT_EQ(s["outstanding"][0]["kind"], "stage");
+    EXPECT_EQ(s["outstanding"], json::parse(R"j([{"label":"Photo ID (passport or driving licence)","kind":"upload"},
+        {"label":"Your signature on the Contract","kind":"signature"},
+        {"label":"The stamp duty funds","kind":"funds"}])j"));
+    bool red_shown = false;
+    for (const auto& st : s["stages"]) red_shown = red_shown || (st["label"] == first["label"] && st["status"] == "red");
+    EXPECT_TRUE(red_shown) << s["stages"].dump();
 
     EXPECT_EQ(cs::abbreviate_address(std::string("a\nb")), "a\nb");
     EXPECT_EQ(cs::abbreviate_address(std::string("a\nb\n")), "a\nb\n");

@@ -431,8 +431,8 @@ TEST(CsSample, PurchaseSideStatementToTheCent) {
     EXPECT_DOUBLE_EQ(s.vat, 575);
     EXPECT_DOUBLE_EQ(s.disbursements_total, 480);
     EXPECT_DOUBLE_EQ(s.balance_due, 57837.60);
-    EXPECT_EQ(d.parties.vendor, "Cathel & Tamsel Quarrie");
-    EXPECT_EQ(d.parties.purchaser, "Desmer & Marvelle Quarrie");
+    EXPECT_EQ(d.parties.vendor, "Cathal & Sarah Quinn");
+    EXPECT_EQ(d.parties.purchaser, "Declan & Maeve Quinlan");
     EXPECT_EQ(d.stamp_duty.source, StampDutySource::stamp_duty);
     EXPECT_EQ(d.stamp_duty.notes, "Standard residential rate \xE2\x80\x94 1%");
     EXPECT_EQ(d.mortgages[0].lender, "AIB");
@@ -457,7 +457,7 @@ TEST(CsSample, SaleSideStatementToTheCent) {
     EXPECT_DOUBLE_EQ(s.disbursements_total, 275);
     EXPECT_DOUBLE_EQ(s.balance_due, 148872.42);
     EXPECT_EQ(d.parties.vendor, "Nora Seller");
-    EXPECT_EQ(d.parties.purchaser, "Mr & Mrs Dowlan");
+    EXPECT_EQ(d.parties.purchaser, "Mr & Mrs Dolan");
     EXPECT_EQ(d.meta.property_address, "8 Hill Road, Rathmines, Dublin 6");
     EXPECT_EQ(d.meta.completion_date, "2026-06-15");
 }

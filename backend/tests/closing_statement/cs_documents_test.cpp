@@ -86,7 +86,7 @@ TEST_F(Documents, TheFundsFlowPrintsItsBarsAndArrowsInTheEmbeddedFont) {
         return s;
     };
     for (const std::string& want : std::vector<std::string>{
-             std::string("COMPLETION FUNDS FLOW Purchaser: Aoife Brennan Vendor: Cathel & Tamsel Quarrie Completion: 2026-07-01"),
+             std::string("COMPLETION FUNDS FLOW Purchaser: Aoife Brennan Vendor: Cathal & Sarah Quinn Completion: 2026-07-01"),
           "SOURCES OF FUNDS " + bars(18) + " Deposit paid \xE2\x82\xAC" "48,500.00 Mortgage (AIB) \xE2\x82\xAC" "388,000.00",
           "Purchaser cash \xE2\x82\xAC" "57,837.60 APPLICATION OF FUNDS " + bars(20),
           "Apportionments (buyer) \xE2\x82\xAC" "932.60 Legal fees & costs \xE2\x82\xAC" "3,555.00",

@@ -5,6 +5,8 @@
 
 #include "docgen/docgen_test_util.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/docgen/empty_clauses.hpp"
+#include "services/docgen/text_render.hpp"
 #include "services/docgen/escape.hpp"
 #include "services/docgen/icalendar.hpp"
 
@@ -172,9 +174,50 @@ TEST(DocgenExtract, ParagraphsEntitiesBreaksAndTables) {
 }
 
 TEST(DocgenText, HtmlToText) {
-    EXPECT_EQ(html_to_text("<p>First &amp; one</p><p><br></p><p>  Third </p>"), "First &amp; one\nThird");
-    EXPECT_EQ(html_to_text("a<br/>b<br />c</li>d>e"), "a\nb\nc\nde");
-    EXPECT_EQ(html_to_text(""), "");
+    const std::vector<std::pair<std::string, std::string>> cases{
+        // An empty paragraph is the one empty line between two paragraphs;
+        // entities are decoded once, after the markup is gone.
+        {"<p>First &amp; one</p><p><br></p><p>  Third </p>", "First & one\n\nThird"},
+        {"a<br/>b<br />c</li>d>e", "a\nb\nc\nde"},
+        {"", ""},
+        // The template editor's form: the body's lines as <br>, its text escaped.
+        {"WILL<br><br>I, {testator_name} of &lt;&lt;Address&gt;&gt;,<br>Wills &amp; Probate",
+         "WILL\n\nI, {testator_name} of <<Address>>,\nWills & Probate"},
+        // A browser's own paragraphs: the first line bare, the rest in <div>s.
+        {"Dear Mary,<div><br></div><div>Thanks&nbsp;again.</div><div>Yours</div>", "Dear Mary,\n\nThanks again.\nYours"},
+        {"&amp;lt;b&amp;gt; stays &#8364;5 &#x2014; &bogus; &", "&lt;b&gt; stays \xE2\x82\xAC""5 \xE2\x80\x94 &bogus; &"},
+        // A paragraph bold as a whole keeps its emphasis as a bold line; bold
+        // inside a line is dropped; runs of empty lines become one.
+        {"<p><strong>Testator details</strong></p><p>Name: <b>A</b></p><p><br></p><p><br></p><p>End</p>",
+         "**Testator details**\nName: A\n\nEnd"},
+        {"<H2 class=\"x\">Heading</H2>body", "Heading\nbody"},
+    };
+    for (const auto& [html, text] : cases) EXPECT_EQ(html_to_text(html), text) << html;
+
+    std::string line = "**Testator details**";
+    EXPECT_TRUE(tb::docgen::take_bold_marks(line));
+    EXPECT_EQ(line, "Testator details");
+    for (std::string plain : {"**", "****", "** x**", "a **b**", "**a** and **b**"}) {
+        const std::string before = plain;
+        EXPECT_FALSE(tb::docgen::take_bold_marks(plain)) << before;
+        EXPECT_EQ(plain, before);
+    }
+}
+
+TEST(DocgenText, EmptyNumberedClausesAreLeftOutAndTheRestNumberedAgain) {
+    const tb::docgen::ValueMap values{{"a", "Alpha"}, {"c", "Gamma"}};
+    auto has_value = [&](const tb::docgen::DetectedPlaceholder& p) { return values.count(p.normalised_key) > 0; };
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"1. {{a}}\n\n2. Gifts:\n{{b}}\n\n3. {{c}}\n\n4. {{d}}\n\nEnd", "1. {{a}}\n\n2. {{c}}\n\nEnd"},
+        // A clause with no text at all goes; one with no placeholder stays.
+        {"1. Fixed.\n2. \n3. {{a}}", "1. Fixed.\n2. {{a}}"},
+        // Numbers that were not 1, 2, 3 in order stay as written.
+        {"4. {{a}}\n\n7. {{b}}\n\n9. {{c}}", "4. {{a}}\n\n9. {{c}}"},
+        // Nothing to leave out: the text as it was.
+        {"1. {{a}}\r\n2. {{c}}", "1. {{a}}\r\n2. {{c}}"},
+        {"2026. {{b}} is a year, not a clause", "2026. {{b}} is a year, not a clause"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(tb::docgen::drop_empty_clauses(in, {}, has_value), out) << in;
 }
 
 TEST(DocgenText, SipHash13MatchesOpenSsl) {

@@ -37,11 +37,11 @@ protected:
 
 TEST_F(FlsDocuments, AnEmptyRecordsConsentOrderAndReferralCarryTheirStandInTexts) {
     json d = detail();
-    d["testator"]["full_name"] = "Elin Tessary";
+    d["testator"]["full_name"] = "Ellen Tierney";
     save(d);
     const std::string order = court_text("consent_order_docx");
     for (const char* line :
-         {"Reference: [Reference]", "Elin Tessary", "[Respondent]", "Joint custody arrangements as agreed between the parties.",
+         {"Reference: [Reference]", "Ellen Tierney", "[Respondent]", "Joint custody arrangements as agreed between the parties.",
           "Periodic maintenance and spousal support as agreed between the parties.",
           "Property adjustment order \xE2\x80\x94 terms to be agreed and inserted.",
           "Prepared by Byrne & Co \xE2\x80\x94 educational draft only; review before filing."})
@@ -53,7 +53,7 @@ TEST_F(FlsDocuments, AnEmptyRecordsConsentOrderAndReferralCarryTheirStandInTexts
 
     const std::string referral = court_text("mediation_referral_docx");
     EXPECT_TRUE(contains(referral, "Our ref: [Reference]"));
-    EXPECT_TRUE(contains(referral, "Parties: Elin Tessary and [Other party]"));
+    EXPECT_TRUE(contains(referral, "Parties: Ellen Tierney and [Other party]"));
     EXPECT_TRUE(contains(referral, "Re: Mediation referral \xE2\x80\x94 Smith v Smith (2024)"));
 
     EXPECT_EQ(fail("fls_export_court_document", {{"matterId", "m1"}, {"exportType", "Consent_order_pdf"}}),
@@ -64,7 +64,7 @@ TEST_F(FlsDocuments, AnEmptyRecordsConsentOrderAndReferralCarryTheirStandInTexts
 
 TEST_F(FlsDocuments, EachCourtDocumentIsWrittenAsPdfAndWordIntoTheMattersFolderAndFiled) {
     json d = detail();
-    d["testator"]["spouse_name"] = "Niall Tessary";
+    d["testator"]["spouse_name"] = "Niall Tierney";
     d["guardians"] = json::array({{{"id", "g1"}, {"full_name", "Ann"}, {"address", ""}, {"relationship", nullptr},
                                     {"for_minor_names", json::array()}},
                                    {{"id", "g2"}, {"full_name", "Bob"}, {"address", ""}, {"relationship", nullptr},
@@ -91,7 +91,7 @@ TEST_F(FlsDocuments, EachCourtDocumentIsWrittenAsPdfAndWordIntoTheMattersFolderA
     EXPECT_TRUE(contains(order, "- Pension (TBC)"));
     EXPECT_TRUE(contains(order, "- Car (EUR 1234.50)"));
     EXPECT_TRUE(contains(order, "Guardians / carers: Ann, Bob"));
-    EXPECT_TRUE(contains(order, "Niall Tessary"));
+    EXPECT_TRUE(contains(order, "Niall Tierney"));
     if (auto pdf = tb::docgen::testing::pdf_text(read_bytes(folder() / "Consent_Order.pdf"))) {
         EXPECT_TRUE(contains(*pdf, "CONSENT ORDER"));
         EXPECT_TRUE(contains(*pdf, "Family home (EUR 350000.00)"));
@@ -188,18 +188,18 @@ TEST_F(FlsDocuments, TheArchiveFiltersAnEmptyMatterIdAndTheFieldsNameTheTool) {
 
 TEST_F(FlsDocuments, TheMergeFieldsKeepEveryResiduaryBeneficiaryAndTheSeparatedStatus) {
     json d = detail();
-    d["testator"]["full_name"] = "Elin Tessary";
+    d["testator"]["full_name"] = "Ellen Tierney";
     d["marital_status"] = "separated";
     d["residuary"]["primary_beneficiaries"] = json::array({"A", "B", "C"});
     d["residuary"]["shares"] = json::array({"50%", "50%"});
     save(d);
     json f = ok("fls_get_matter_fields", {{"matterId", "m1"}});
     EXPECT_EQ(f["residuary_clause"], "A (50%), B (50%), C");
-    EXPECT_EQ(f["marital_status"], "separated");
-    EXPECT_EQ(f["testator_name"], "Elin Tessary");
+    EXPECT_EQ(f["marital_status"], "Separated");
+    EXPECT_EQ(f["testator_name"], "Ellen Tierney");
     EXPECT_EQ(f["matter_type"], "Family law");
     json fields = ok("fls_list_available_fields", {{"matterId", "m1"}});
-    EXPECT_EQ(fields[9]["value"], "Elin Tessary");
+    EXPECT_EQ(fields[9]["value"], "Ellen Tierney");
     EXPECT_EQ(fields[9]["source"], "Family Law Separation");
 }
 

@@ -95,7 +95,7 @@ TEST_F(DraftingChecksBothTools, TheStoredRecordAlikeAndEachToolsOwnSwitches) {
     };
     const std::vector<Switches> rows = {
         {"wd", 1, "Will Drafter", "Se\xC3\xA1n Byrne", "WillDrafter_Export.zip"},
-        {"fls", 0, "Family Law Separation", "Owen Vellamy", "FamilyLawSeparation_Export.zip"},
+        {"fls", 0, "Family Law Separation", "Owen Kavanagh", "FamilyLawSeparation_Export.zip"},
     };
     for (const auto& r : rows) {
         const std::string p = r.prefix;

@@ -211,10 +211,10 @@ TEST_F(FlsSharedWithWd, DeletesFavouritesVersionsAndMatterTypeDefaults) {
 
 TEST_F(FlsSharedWithWd, BatchesExportsTheOnceOffPreviewAndTheGeneratedDocument) {
     for (const auto& t : kTools) {
-        name_testator(t, "Elin Tessary");
+        name_testator(t, "Ellen Tierney");
         EXPECT_EQ(ok(cmd(t, "preview_custom_blank"), {{"matterId", "m1"}, {"draftHtml", "<p>For {{testator_name}}</p>"}})
                       ["merged_text"],
-                  "For Elin Tessary")
+                  "For Ellen Tierney")
             << t.prefix;
 
         json batch = ok(cmd(t, "batch_generate"),
@@ -231,7 +231,7 @@ TEST_F(FlsSharedWithWd, BatchesExportsTheOnceOffPreviewAndTheGeneratedDocument) 
             EXPECT_EQ(fs::path(item["output_docx_path"].get<std::string>()).parent_path(), matter_folder(t)) << t.prefix;
         // The codicil names the testator of each tool's own record.
         EXPECT_NE(docx_text(read_bytes(batch["items"][0]["output_docx_path"].get<std::string>()))
-                      .find("CODICIL TO THE LAST WILL AND TESTAMENT OF Elin Tessary"),
+                      .find("CODICIL TO THE LAST WILL AND TESTAMENT OF Ellen Tierney"),
                   std::string::npos)
             << t.prefix;
         EXPECT_EQ(count("SELECT COUNT(*) FROM " + table(t, "audit_log") + " WHERE action = 'generate'"), 2) << t.prefix;

@@ -29,12 +29,12 @@ TEST_F(FlsStore, TheFirstReadMakesOneRowAndASaveKeepsTheSixMemberSummary) {
     detail();
     EXPECT_EQ(count("SELECT COUNT(*) FROM fls_matter_meta WHERE matter_id = 'm1'"), 1);
 
-    d["testator"]["full_name"] = "Elin Tessary";
+    d["testator"]["full_name"] = "Ellen Tierney";
     d["executors"] = json::array({{{"id", "e1"}, {"full_name", "A"}, {"address", "B"}, {"relationship", nullptr},
                                     {"is_primary", true}, {"is_substitute", false}, {"is_professional", false}}});
     d["meta"]["catalog_version"] = "1999.1";
     json saved = save(d);
-    EXPECT_EQ(saved["testator"]["full_name"], "Elin Tessary");
+    EXPECT_EQ(saved["testator"]["full_name"], "Ellen Tierney");
     EXPECT_EQ(saved["meta"]["catalog_version"], "2026.1");
     json summary = json::parse(text("SELECT data_json FROM matter_tool_data WHERE matter_id = 'm1' AND tool_id = "
                                     "'family-law-separation'"));
@@ -43,7 +43,7 @@ TEST_F(FlsStore, TheFirstReadMakesOneRowAndASaveKeepsTheSixMemberSummary) {
     EXPECT_EQ(keys, (std::vector<std::string>{"executor_count", "gift_count", "meta", "recent_count", "schema_version",
                                               "testator"}));
     EXPECT_EQ(summary["executor_count"], 1);
-    EXPECT_EQ(summary["testator"], "Elin Tessary");
+    EXPECT_EQ(summary["testator"], "Ellen Tierney");
     // The will drafter's own record of the matter is untouched.
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_matter_meta WHERE matter_id = 'm1'"), 0);
 
@@ -78,7 +78,7 @@ TEST_F(FlsStore, TheWizardMovesOnlyOnAPassingCheckAndAFailedCheckIsNotValid) {
     EXPECT_EQ(w["step_valid"]["testator"], false);
     EXPECT_TRUE(ends_with(w["last_saved_at"].get<std::string>(), "+00:00")) << w["last_saved_at"];
 
-    d["testator"]["full_name"] = "Elin Tessary";
+    d["testator"]["full_name"] = "Ellen Tierney";
     w = ok("fls_advance_wizard", {{"matterId", "m1"}, {"detail", d}});
     EXPECT_EQ(w["current_step"], "executors");
     EXPECT_EQ(w["completed_steps"], json::array({"testator"}));
@@ -130,9 +130,9 @@ TEST_F(FlsStore, VersionsNumberOnPerMatterAndARestoreWritesTheVersionsOwnMatter)
 
 TEST_F(FlsStore, TheSeparationSampleOnAFamilyLawMatterAndTheWillSampleElsewhere) {
     json s = ok("fls_load_sample_data", {{"matterId", "m1"}});
-    EXPECT_EQ(s["testator"]["full_name"], "Elin Tessary");
+    EXPECT_EQ(s["testator"]["full_name"], "Ellen Tierney");
     EXPECT_EQ(s["marital_status"], "separated");
-    EXPECT_EQ(s["testator"]["spouse_name"], "Niall Tessary");
+    EXPECT_EQ(s["testator"]["spouse_name"], "Niall Tierney");
     ASSERT_EQ(s["assets"].size(), 1u);
     EXPECT_EQ(s["assets"][0]["description"], "Family home \xE2\x80\x94 8 Birch Lane");
     EXPECT_EQ(s["assets"][0]["estimated_value"], 485000.0);
@@ -161,7 +161,7 @@ TEST_F(FlsStore, TheSeparationSampleOnAFamilyLawMatterAndTheWillSampleElsewhere)
     EXPECT_EQ(ok("fls_load_sample_data", {{"matterId", "m3"}})["marital_status"], "separated");
     add_matter("m4", "Will", "will_estate_planning");
     json will = ok("fls_load_sample_data", {{"matterId", "m4"}});
-    EXPECT_EQ(will["testator"]["full_name"], "Owen Vellamy");
+    EXPECT_EQ(will["testator"]["full_name"], "Owen Kavanagh");
     EXPECT_EQ(will["marital_status"], "married");
     EXPECT_EQ(will["guardians"], json::array());
 }

@@ -119,12 +119,12 @@ TEST_F(LmudDocuments, PreviewPageEscapesAndFallbacksResolve) {
         json draft;
         std::string text;
     };
-    for (const Case& c : {Case{"", ""}, Case{"<p>Unit {{unit_number}}</p><p><br></p><p>{{lessor_name}}</p>", "Unit 4\nTBC"}}) {
+    for (const Case& c : {Case{"", ""}, Case{"<p>Unit {{unit_number}}</p><p><br></p><p>{{lessor_name}}</p>", "Unit 4\n\nTBC"}}) {
         auto d = ok("lmud_preview_document", {{"matterId", "m1"}, {"templateId", id}, {"draftHtml", c.draft}});
         EXPECT_EQ(d["merged_text"], c.text) << c.draft;
     }
     auto blank = ok("lmud_preview_custom_blank", {{"matterId", "m1"}, {"draftHtml", "<p>{{unit_number}} &amp; {{lessor_name}}</p>"}});
-    EXPECT_EQ(blank["merged_text"], "4 &amp;");  // no map: nothing falls back; entities stay as written
+    EXPECT_EQ(blank["merged_text"], "4 &");  // no map: nothing falls back; entities are decoded once
     EXPECT_EQ(blank["unresolved_placeholders"], json::array({"{{lessor_name}}", "{{lessor_name}"}));
 
     EXPECT_EQ(fail("lmud_preview_document", {{"matterId", "m1"}, {"templateId", "nope"}, {"draftHtml", nullptr}}),
@@ -245,7 +245,11 @@ TEST_F(LmudDocuments, CustomBlankAndBatches) {
                     {{"input", {{"matter_id", "m1"}, {"title", "  \t "}, {"draft_html", "<p><strong>NOTE</strong></p><p>Client {{assignee_name}}</p>"}}}});
     EXPECT_EQ(blank["title"], "Custom document");
     EXPECT_EQ(blank["category"], "custom_blank");
-    EXPECT_EQ(blank["merged_text"], "NOTE\nClient Ciara Walsh");
+    // The bold paragraph stays a bold line: printed bold, without its marks.
+    EXPECT_EQ(blank["merged_text"], "**NOTE**\nClient Ciara Walsh");
+    const std::string blank_xml = zip_entry(read_bytes(blank["output_docx_path"].get<std::string>()), "word/document.xml");
+    EXPECT_NE(blank_xml.find("<w:b/><w:bCs/></w:rPr><w:t xml:space=\"preserve\">NOTE</w:t>"), std::string::npos) << blank_xml;
+    EXPECT_EQ(blank_xml.find("**"), std::string::npos);
     EXPECT_EQ(fs::path(blank["output_docx_path"].get<std::string>()).filename(), "Letter_Custom_document_20260305.docx");
     EXPECT_EQ(text("SELECT action || details_json FROM lmud_audit_log"), "generate_custom_blank{\"title\":\"Custom document\"}");
     EXPECT_EQ(std::stoi(text("SELECT usage_count FROM lmud_templates WHERE template_key = 'custom_blank'")), slot_usage);

@@ -472,8 +472,10 @@ TEST(ServedProcess, TheDataFolderIsTheUsersAloneUnderUmask000) {
         if (e.is_symlink()) continue;
         EXPECT_EQ(mode_of(e.path()), e.is_directory() ? 0700u : 0600u) << e.path();
     }
-    for (const char* folder : {"matters", "templates", "branding", "exports", "portal_uploads"})
+    for (const char* folder : {"matters", "templates", "branding", "portal_uploads"})
         EXPECT_TRUE(made.count(folder)) << folder << " was not written";
+    // The hand-off package goes to the export folder every tool uses, not into the data folder.
+    EXPECT_FALSE(made.count("exports"));
     EXPECT_TRUE(fs::exists(old_doc));
 }
 

@@ -13,6 +13,7 @@
 #include "matters/matters_fixture.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/session.hpp"
+#include "records/settings/exports_folder.hpp"
 
 namespace tbtest {
 namespace {
@@ -110,7 +111,8 @@ TEST_F(MatterHandoff, AnExportedMatterIsCreatedInAnotherInstallationThenUpdated)
     std::string ref_in_name = ref;
     for (char& ch : ref_in_name)
         if (ch == '/') ch = '-';
-    EXPECT_EQ(fs::path(path).parent_path(), dir_.path() / "exports");
+    // The export folder every tool uses, not the data folder's own files.
+    EXPECT_EQ(fs::path(path).parent_path(), fs::path(tb::exports::documents_folder()));
     EXPECT_TRUE(std::regex_match(fs::path(path).filename().string(), std::regex("handoff-" + ref_in_name + "-[0-9]{14}\\.zip")))
         << path;
     EXPECT_EQ(names_of(path), (std::vector<std::string>{"handoff-manifest.json", "firm.json", "matter.json",

@@ -274,7 +274,7 @@ TEST_F(PraDetailCommands, SampleRegistrationForATransferAndForACharge) {
     const json& a = s["applications"][0];
     EXPECT_EQ(a["application"]["title"], "LR Form 17 \xE2\x80\x93 Transfer");
     EXPECT_EQ(a["application"]["consideration"], "\xE2\x82\xAC" "485000");
-    EXPECT_EQ(a["parties"][0]["name"], "Cathel & Tamsel Quarrie");
+    EXPECT_EQ(a["parties"][0]["name"], "Cathal & Sarah Quinn");
     EXPECT_EQ(a["parties"][1]["name"], "Aoife Murphy");
     EXPECT_EQ(s["matter"]["client_reference"], "KB-0001");
     int done = 0;

@@ -33,8 +33,8 @@ TEST_F(SddMatterData, ResidentialSampleWithBuiltInValues) {
     EXPECT_EQ(d["property"]["address"], "12 Oak Avenue, Ranelagh, Dublin 6");
     EXPECT_EQ(d["property"]["county"], "Dublin");
     EXPECT_EQ(d["property"]["folios"], json::array({"DN12345F"}));
-    EXPECT_EQ(d["parties"]["vendor_names"], json::array({"Corvan & Tamsel Vessane"}));
-    EXPECT_EQ(d["parties"]["purchaser_names"], json::array({"Orlam & Ivrel Vessane"}));
+    EXPECT_EQ(d["parties"]["vendor_names"], json::array({"Colm & Sarah Vaughan"}));
+    EXPECT_EQ(d["parties"]["purchaser_names"], json::array({"Orla & Ian Brady"}));
     ASSERT_EQ(d["findings"].size(), 1u);
     EXPECT_EQ(d["findings"][0]["title"], "Planning permission conditions");
     EXPECT_EQ(d["findings"][0]["id"].get<std::string>().size(), 36u);
@@ -65,12 +65,12 @@ TEST_F(SddMatterData, AgriculturalSampleFromTheCaseSummary) {
     EXPECT_EQ(d["meta"]["status"], "awaiting_results");
     EXPECT_EQ(d["meta"]["deadlines"]["completion_date"], "2026-12-12");
     EXPECT_EQ(d["meta"]["deadlines"]["instruction_date"], "2026-01-02");
-    EXPECT_EQ(d["property"]["address"], "Harkane Farm, 120 acres, Tullamore, Co. Offaly");
+    EXPECT_EQ(d["property"]["address"], "Hartnett Farm, 120 acres, Tullamore, Co. Offaly");
     EXPECT_EQ(d["property"]["county"], "Offaly");
     EXPECT_EQ(d["property"]["folios"], json::array({"OY98765F"}));
     EXPECT_TRUE(d["property"]["is_agricultural"].get<bool>());
     EXPECT_EQ(d["parties"]["vendor_names"], json::array({"Niamh Harkin"}));
-    EXPECT_EQ(d["parties"]["purchaser_names"], json::array({"Rizezidavo Dori Ltd"}));
+    EXPECT_EQ(d["parties"]["purchaser_names"], json::array({"Liffey Homes Ltd"}));
     EXPECT_TRUE(d["findings"].empty());
     EXPECT_EQ(search(d, "flood_risk")["result_summary"], "River Shannon flood zone \xE2\x80\x94 southern boundary only.");
     // The agricultural searches join the checklist only at the rebuild, without the sample's values.

@@ -8,30 +8,15 @@
 #include <set>
 #include <string>
 
-#include "matters/matters_fixture.hpp"
+#include "showcase/showcase_fixture.hpp"
 #include "services/sample_data.hpp"
 #include "services/showcase/showcase.hpp"
 
 namespace tbtest {
 namespace {
 
-class Showcase : public MattersFixture {
+class Showcase : public ShowcaseFixture {
 protected:
-    // The pack generates its documents through the tools as the user's
-    // commands do; without the office suite they come out at once, with the
-    // simple PDF writer.
-    void SetUp() override {
-        const char* was = std::getenv("TOLLBRAE_SOFFICE");
-        soffice_ = was ? std::optional<std::string>(was) : std::nullopt;
-        ::setenv("TOLLBRAE_SOFFICE", "/nonexistent/soffice", 1);
-        MattersFixture::SetUp();
-    }
-    void TearDown() override {
-        MattersFixture::TearDown();
-        if (soffice_) ::setenv("TOLLBRAE_SOFFICE", soffice_->c_str(), 1);
-        else ::unsetenv("TOLLBRAE_SOFFICE");
-    }
-    std::optional<std::string> soffice_;
 
     std::set<std::string> live_demo_references() {
         std::set<std::string> refs;

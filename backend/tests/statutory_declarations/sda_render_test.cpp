@@ -57,7 +57,7 @@ TEST(SdaRender, EditorDraftsBecomePlainTextBeforeMerging) {
     // what reaches the documents has line breaks again and no markup.
     const std::string text = sda_draft_text("STATUTORY DECLARATION<br><br>I, {declarant_name},<br>declare");
     EXPECT_EQ(text.find('<'), std::string::npos) << text;
-    EXPECT_NE(text.find("STATUTORY DECLARATION\nI, {declarant_name},"), std::string::npos) << text;
+    EXPECT_NE(text.find("STATUTORY DECLARATION\n\nI, {declarant_name},\ndeclare"), std::string::npos) << text;
 }
 
 TEST(SdaRender, SnapshotHashAndStoredFlags) {

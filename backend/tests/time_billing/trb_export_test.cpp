@@ -11,6 +11,7 @@
 
 #include "docgen/docgen_test_util.hpp"
 #include "modules/time_billing/db/seeds.hpp"
+#include "records/settings/exports_folder.hpp"
 #include "support/pdf_text.hpp"
 #include "time_billing/trb_fixture.hpp"
 
@@ -70,6 +71,10 @@ TEST_F(TrbExport, EachFormatShowsTheNumberAndTheFigures) {
                                    "\u20AC12.35", "\u20AC471.69", "VAT @ 23%", "05/03/2026", "Exported from Tollbrae"})
         EXPECT_NE(shown.find(want), std::string::npos) << want << "\n" << shown;
     EXPECT_EQ(text("SELECT output_pdf_path FROM trb_invoices WHERE id = ?1", id), path);
+    // With no folder chosen anywhere, the file goes to the export folder every
+    // tool uses, never into the data folder's own files.
+    EXPECT_EQ(fs::path(path).parent_path().parent_path(), fs::path(tb::exports::documents_folder()));
+    EXPECT_FALSE(fs::exists(dir_.path() / "exports"));
 
     const json docx = ok("trb_export_invoice", {{"invoiceId", id}, {"format", "docx"}, {"outputPath", nullptr}});
     const std::string body = zip_entry(slurp(docx["path"]), "word/document.xml");

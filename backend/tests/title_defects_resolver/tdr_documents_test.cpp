@@ -100,10 +100,11 @@ TEST_F(TdrDocuments, FieldsPlaceholdersAndTheMergedValues) {
     EXPECT_EQ(preview("{{defects_list}}\n{{recommended_actions}}")["merged_text"],
               "1. Defect defect_planning [critical] — About defect_planning\nResolve: Defect defect_planning (open)");
 
-    // Markup in a draft is shown as text on the page and kept in the merge.
-    json marked = preview("<b>{{firm_name}}</b> \"q\"");
-    EXPECT_EQ(marked["merged_text"], "<b>A&B Solicitors</b> \"q\"");
-    EXPECT_NE(marked["html"].get<std::string>().find("&lt;b&gt;A&amp;B Solicitors&lt;/b&gt; \"q\""), std::string::npos);
+    // A draft is the editor's HTML: its markup is read, never printed; a
+    // value is text and is escaped on the page.
+    json marked = preview("<b>{{firm_name}}</b> \"q\"<br>&lt;b&gt;");
+    EXPECT_EQ(marked["merged_text"], "A&B Solicitors \"q\"\n<b>");
+    EXPECT_NE(marked["html"].get<std::string>().find("A&amp;B Solicitors \"q\"\n&lt;b&gt;"), std::string::npos);
     EXPECT_EQ(preview("")["merged_text"], "");
 }
 

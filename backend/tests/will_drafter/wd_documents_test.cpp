@@ -74,7 +74,7 @@ protected:
                                              {"beneficiary_name", "Ciar\xC3\xA1n"}, {"beneficiary_address", nullptr},
                                              {"fails_if_predeceases", false}, {"notes", nullptr}}});
         d["residuary"]["primary_beneficiaries"] = json::array({"A", "B", "C"});
-        d["residuary"]["shares"] = json::array({"50%", "50%"});
+        d["residuary"]["shares"] = json::array({"50%", "25%", "25%"});
         d["assets"] = json::array({{{"id", "a1"}, {"description", "Family home"}, {"asset_type", "property"},
                                     {"estimated_value", 2.675}, {"ownership", "sole"}, {"notes", nullptr}},
                                    {{"id", "a2"}, {"description", "Car"}, {"asset_type", "vehicle"},
@@ -93,11 +93,11 @@ TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
     write_will();
     json f = ok("wd_get_matter_fields", {{"matterId", "m1"}});
     EXPECT_EQ(f["place"], ", Cork");
-    EXPECT_EQ(f["residuary_clause"], "A (50%), B (50%), C");  // no beneficiary is dropped from the will
+    EXPECT_EQ(f["residuary_clause"], "A (50%), B (25%), C (25%)");
     EXPECT_EQ(f["specific_gifts_body"], "- My gold watch to Ciar\xC3\xA1n");
     EXPECT_EQ(f["assets_body"], "- Family home (property) \xE2\x80\x94 EUR 2.67\n- Car (vehicle) \xE2\x80\x94 TBC");
     EXPECT_EQ(f["executor_names"], "Mary Byrne");
-    EXPECT_EQ(f["marital_status"], "single");
+    EXPECT_EQ(f["marital_status"], "Single");  // codes reach documents as words
     EXPECT_EQ(f["matter_type"], "Will estate planning");  // codes reach documents as words
 
     json d = detail("m1");
@@ -109,7 +109,7 @@ TEST_F(WdDocuments, MergeFieldsAndTheirFormats) {
     f = ok("wd_get_matter_fields", {{"matterId", "m1"}});
     EXPECT_EQ(f["estate_value_estimate"], "EUR 1200.50");
     EXPECT_EQ(f["residuary_clause"], "A, B, C");
-    EXPECT_EQ(f["marital_status"], "civil partnership");
+    EXPECT_EQ(f["marital_status"], "Civil partnership");
 
     // A matter nobody opened the will of: the firm's and the matter's fields only.
     const std::string other = new_matter("Bare");
@@ -195,7 +195,7 @@ TEST_F(WdDocuments, SimpleWillWithFilesRowAuditUsageFilingAndTime) {
     const std::string words = docx_text(read_bytes(folder() / (name + ".docx")));
     EXPECT_TRUE(contains(words, "LAST WILL AND TESTAMENT OF Se\xC3\xA1n Byrne")) << words;
     EXPECT_TRUE(contains(words, "I APPOINT Mary Byrne to be the Executor(s)")) << words;
-    EXPECT_TRUE(contains(words, "to A (50%), B (50%), C.")) << words;
+    EXPECT_TRUE(contains(words, "to A (50%), B (25%), C (25%).")) << words;
     const std::string check = "qpdf --check '" + (folder() / (name + ".pdf")).string() + "' > /dev/null 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0);
 
@@ -272,7 +272,7 @@ TEST_F(WdDocuments, FirmWordFileIsFilledAcrossSplitRuns) {
     json g = generate(id);
     const std::string words = docx_text(read_bytes(g["output_docx_path"].get<std::string>()));
     EXPECT_TRUE(contains(words, "Testator Se\xC3\xA1n Byrne")) << words;
-    EXPECT_TRUE(contains(words, "Residue: A (50%), B (50%), C")) << words;
+    EXPECT_TRUE(contains(words, "Residue: A (50%), B (25%), C (25%)")) << words;
     EXPECT_TRUE(contains(g["merged_text"].get<std::string>(), "Testator Se\xC3\xA1n Byrne"));
 }
 

@@ -40,7 +40,7 @@ const TOTAL_LIMIT_ROOM = 3
 const URL_LINE = /^http:\/\/127\.0\.0\.1:(\d+)\/\?token=([^\s&#]+)$/
 // --user-data-dir comes from launchPersistentContext; headless mode is asked
 // for both ways so the flag is there whatever the driver adds.
-const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync']
+export const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync']
 
 /** The PIN the sign-in helpers give the master profile. */
 export const MASTER_PIN = '4321'

@@ -1,21 +1,61 @@
 // Files handed to the user in a plain browser (`tollbrae --serve`): there the
 // program cannot open Word or a folder on the user's screen, so the file is
 // downloaded through the page instead, from the bridge's confined file route.
+// `openFile` and `revealFile` are what every document action calls: the
+// desktop's opener in the window, a download in a plain browser.
 import { inDesktopWindow } from '../api/bridge'
 import { fileSrc } from '../api/documents'
+import { openerApi } from '../api/opener'
 
 /** True when files should be downloaded rather than opened by the desktop. */
 export function downloadsThroughBrowser(): boolean {
   return !inDesktopWindow()
 }
 
-/** Starts the browser's download of `path` under `fileName` (else its own name). */
-export function downloadFile(path: string, fileName?: string): void {
+function fileNameOf(path: string): string {
+  return path.split(/[\\/]/).pop() || 'download'
+}
+
+/**
+ * Downloads `path` under `fileName` (else its own name). The bytes are fetched
+ * first, so a file the route refuses fails with the back end's words instead
+ * of a download that silently goes nowhere.
+ */
+export async function downloadFile(path: string, fileName?: string): Promise<void> {
+  const res = await fetch(fileSrc(path), { credentials: 'same-origin' })
+  if (!res.ok) {
+    let said = ''
+    try {
+      const body: unknown = await res.json()
+      if (typeof body === 'string') said = body
+    } catch { /* no readable reason: the status alone */ }
+    throw new Error(said ? `${said}: ${fileNameOf(path)}` : `Could not download ${fileNameOf(path)} (${res.status})`)
+  }
+  const url = URL.createObjectURL(await res.blob())
   const a = document.createElement('a')
-  a.href = fileSrc(path)
-  a.download = fileName ?? path.split(/[\\/]/).pop() ?? 'download'
+  a.href = url
+  a.download = fileName ?? fileNameOf(path)
   a.rel = 'noopener'
   document.body.appendChild(a)
   a.click()
   a.remove()
+  // The browser has taken the bytes once the click has run; the address can go after.
+  setTimeout(() => URL.revokeObjectURL(url), 60_000)
+}
+
+/** Opens a file the program wrote: with its application, or downloaded in a plain browser. */
+export async function openFile(path: string, fileName?: string): Promise<void> {
+  if (downloadsThroughBrowser()) return downloadFile(path, fileName)
+  await openerApi.openPath(path)
+}
+
+/** Shows a file in its folder, or downloads it in a plain browser (which cannot show folders). */
+export async function revealFile(path: string, fileName?: string): Promise<void> {
+  if (downloadsThroughBrowser()) return downloadFile(path, fileName)
+  await openerApi.revealItemInDir(path)
+}
+
+/** After an export has written `path`: in a plain browser, which cannot reach the export folder, the file comes down as a download. */
+export async function handOverExport(path: string): Promise<void> {
+  if (downloadsThroughBrowser()) await downloadFile(path)
 }

@@ -5,7 +5,7 @@ import { useCallback, useEffect } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { mattersApi, type CreateMatterInput, type Matter, type MatterListQuery, type UpdateMatterInput } from '../api/matters'
-import { openerApi } from '../api/opener'
+import { revealFile } from './browserDownload'
 import { chooseSavePath } from './fileChooser'
 import { errorText } from './errorText'
 import { matterExportFileName, mattersReducer, scopedMatterQuery, type MatterListAction } from './matters'
@@ -103,7 +103,7 @@ export function useMatters(query: MatterListQuery = {}) {
       const written = await mattersApi.exportMatter(id, path)
       // The package is written: a folder the back end will not show (one
       // outside the data, export and vault folders) does not undo that.
-      await openerApi.revealItemInDir(written || path).catch(() => {})
+      await revealFile(written || path).catch(() => {})
       toast.success('Case exported', { description: written || path })
       return written
     } catch (err) {

@@ -49,7 +49,7 @@ TB_JSON_RECORD(PortalStage)
 
 struct PortalOutstandingItem {
     std::string label;
-    std::string kind;  // "stage", "funds" or "upload"
+    std::string kind;  // "upload", "signature" or "funds"
 };
 TB_JSON_RECORD(PortalOutstandingItem)
 

@@ -126,7 +126,11 @@ Result<Merged> merge_template(RenderContext ctx, const std::optional<std::string
         return m;
     }
     auto tokeniser = [&](std::string_view t) { return docgen::placeholder_patterns(t, map_field); };
-    docgen::RenderResult r = docgen::render_placeholders(body, m.ctx, map, draft, tokeniser);
+    // The editor's HTML is read as text before it is filled: paragraphs and
+    // line breaks, its entities decoded once.
+    std::optional<std::string> draft_text;
+    if (draft) draft_text = docgen::html_to_text(*draft);
+    docgen::RenderResult r = docgen::render_placeholders(body, m.ctx, map, draft_text, tokeniser);
     m.merged_text = std::move(r.text);
     m.unresolved = std::move(r.unresolved);
     return m;

@@ -1,5 +1,7 @@
 #include "services/docgen/docx_build.hpp"
 
+#include "services/docgen/html_text.hpp"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -174,7 +176,10 @@ Result<std::string> build_text_docx(std::string_view title, std::string_view bod
     }
     ps.push_back(blank());
     ps.push_back({std::string(title), 24, true});
-    for (auto& line : split_body_lines(body)) ps.push_back(plain(std::move(line)));
+    for (auto& line : split_body_lines(body)) {
+        const bool bold = take_bold_marks(line);
+        ps.push_back({std::move(line), 0, bold});
+    }
     ps.push_back(blank());
     ps.push_back({lh.disclaimer_text, 0, false, true});
     return build_docx(ps);

@@ -605,35 +605,4 @@ Result<std::string> extract_docx_text(std::string_view template_docx) {
     return out;
 }
 
-std::string html_to_text(std::string_view html) {
-    std::string s(html);
-    for (std::string_view tag : {"<br>", "<br/>", "<br />", "</p>", "</div>", "</li>"}) text::replace_all(s, tag, "\n");
-    std::string stripped;
-    bool in_tag = false;
-    for (char c : s) {
-        if (c == '<') in_tag = true;
-        else if (c == '>') in_tag = false;
-        else if (!in_tag) stripped.push_back(c);
-    }
-    std::string out;
-    size_t start = 0;
-    while (start <= stripped.size()) {
-        size_t e = stripped.find('\n', start);
-        std::string_view line(stripped.data() + start, (e == std::string::npos ? stripped.size() : e) - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        size_t b = 0, f = line.size();
-        while (b < f && is_space(line[b])) ++b;
-        while (f > b && is_space(line[f - 1])) --f;
-        if (f > b) {
-            if (!out.empty()) out.push_back('\n');
-            out.append(line.substr(b, f - b));
-        }
-        if (e == std::string::npos) break;
-        start = e + 1;
-    }
-    return out;
-}
-
-
-
 }  // namespace tb::docgen

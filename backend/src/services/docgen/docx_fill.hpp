@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/error.hpp"
+#include "services/docgen/html_text.hpp"
 
 namespace tb::docgen {
 
@@ -121,9 +122,6 @@ std::vector<DetectedPlaceholder> detect_docx_placeholders(std::string_view templ
 // The plain text of the template: one line per non-blank paragraph.
 Result<std::string> extract_docx_text(std::string_view template_docx);
 
-// Turns editor HTML into plain text: block ends become line breaks, markup is
-// dropped, lines are trimmed and blank ones removed. Entities stay as written.
-std::string html_to_text(std::string_view html);
 
 // The template-file and snapshot digests are the record layer's SipHash-1-3.
 using json::hash_hex;

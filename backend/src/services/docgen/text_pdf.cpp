@@ -1,5 +1,7 @@
 #include "services/docgen/text_pdf.hpp"
 
+#include "services/docgen/html_text.hpp"
+
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -672,7 +674,10 @@ Result<std::string> write_text_pdf(std::string_view title, std::string_view body
     r.flow.push_back({"", 12});
     r.flow.push_back({std::string(title), 12, true});
     r.flow.push_back({"", 12});
-    for (auto& line : split_body_lines(body)) r.flow.push_back({std::move(line), 12});
+    for (auto& line : split_body_lines(body)) {
+        const bool bold = take_bold_marks(line);
+        r.flow.push_back({std::move(line), 12, bold});
+    }
     r.flow.push_back({"", 12});
     r.flow.push_back({"", 12});
     r.flow.push_back({std::string(disclaimer_text), 10, false, true});

@@ -5,6 +5,7 @@
 
 #include "base/text_replace.hpp"
 #include "services/docgen/escape.hpp"
+#include "services/docgen/html_text.hpp"
 
 namespace tb::docgen {
 
@@ -16,23 +17,27 @@ std::string_view value_of(const ValueMap& values, const std::string& key) {
 }
 }  // namespace
 
+std::string placeholder_value(const DetectedPlaceholder& p, const ValueMap& values,
+                              const PlaceholderMap& placeholder_map) {
+    std::string field, fallback;
+    if (auto it = placeholder_map.find(p.raw_token); it != placeholder_map.end()) {
+        field = it->second.field_key;
+        fallback = it->second.fallback;
+    } else {
+        field = p.mapped_field_key ? *p.mapped_field_key : p.normalised_key;
+    }
+    if (auto v = value_of(values, field); !v.empty()) return std::string(v);
+    return fallback;
+}
+
 RenderResult render_placeholders(std::string_view body, const ValueMap& values, const PlaceholderMap& placeholder_map,
                                  const std::optional<std::string>& draft, const Tokeniser& tokeniser) {
     RenderResult r;
     r.text = draft ? *draft : std::string(body);
     auto found = tokeniser ? tokeniser(r.text) : placeholder_patterns(r.text);
     for (const auto& p : found) {
-        std::string field, fallback;
-        if (auto it = placeholder_map.find(p.raw_token); it != placeholder_map.end()) {
-            field = it->second.field_key;
-            fallback = it->second.fallback;
-        } else {
-            field = p.mapped_field_key ? *p.mapped_field_key : p.normalised_key;
-        }
-        std::string replacement;
-        if (auto v = value_of(values, field); !v.empty()) replacement = v;
-        else if (!fallback.empty()) replacement = fallback;
-        else r.unresolved.push_back(p.raw_token);
+        std::string replacement = placeholder_value(p, values, placeholder_map);
+        if (replacement.empty()) r.unresolved.push_back(p.raw_token);
         text::replace_all(r.text, p.raw_token, replacement);
     }
     for (const auto& [token, mapping] : placeholder_map) {
@@ -64,7 +69,18 @@ std::string build_preview_page(std::string_view body, std::string_view header, s
     out += ".footer { margin-top: 2rem; font-size: 0.8rem; color: #666; }\n";
     out += "</style></head><body>\n";
     out += "<div class=\"header\">" + escape_html_text(header) + "</div>\n";
-    out += "<div>" + escape_html_text(body) + "</div>\n";
+    out += "<div>";
+    // A bold line shows bold, without its marks; every line break stays.
+    for (std::size_t start = 0; start <= body.size();) {
+        const std::size_t e = body.find('\n', start);
+        std::string line(body.substr(start, (e == std::string_view::npos ? body.size() : e) - start));
+        const bool bold = take_bold_marks(line);
+        out += bold ? "<strong>" + escape_html_text(line) + "</strong>" : escape_html_text(line);
+        if (e == std::string_view::npos) break;
+        out += '\n';
+        start = e + 1;
+    }
+    out += "</div>\n";
     out += "<div class=\"footer\">" + escape_html_text(footer) + "</div>\n";
     out += "</body></html>";
     return out;

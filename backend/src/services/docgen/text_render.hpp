@@ -28,6 +28,12 @@ struct RenderResult {
 RenderResult render_placeholders(std::string_view body, const ValueMap& values, const PlaceholderMap& placeholder_map,
                                  const std::optional<std::string>& draft, const Tokeniser& tokeniser = {});
 
+// The text a placeholder takes: its mapped field's value (the map's field,
+// else the tokeniser's, else its own name), else the map's fallback; empty
+// when it has neither.
+std::string placeholder_value(const DetectedPlaceholder& p, const ValueMap& values,
+                              const PlaceholderMap& placeholder_map);
+
 // SipHash-1-3 over key, 0xFF, value, 0xFF for every key in byte order; hex.
 std::string compute_field_snapshot_hash(const ValueMap& values);
 

@@ -64,6 +64,14 @@ std::vector<WarningBody> draft_warnings(const DraftBody& d) {
     if (d.residuary.primary_beneficiaries.empty())
         out.push_back(warning("incomplete_residuary", "Residuary clause incomplete", WarningSeverity::error,
                               "The residuary estate should be disposed of to avoid partial intestacy."));
+    if (const auto shares = d.residuary.shares.size(), names = d.residuary.primary_beneficiaries.size();
+        shares > 0 && names > shares) {
+        const std::string description = std::to_string(names) + " residuary beneficiaries are named but only " +
+                                        std::to_string(shares) + (shares == 1 ? " share is" : " shares are") +
+                                        " given: give each beneficiary a share, or give none for equal shares.";
+        out.push_back(warning("residuary_shares_missing", "Residuary shares incomplete", WarningSeverity::error,
+                              description.c_str()));
+    }
     if (d.executors.empty())
         out.push_back(warning("no_executors", "No executors appointed", WarningSeverity::error,
                               "At least one executor should be appointed."));

@@ -9,6 +9,7 @@
 //     template class tb::drafting::DraftDocuments<MyTool, MyArchiveHit, MyAuditEntry>;
 // Every operation takes the connection of a command that holds the lock.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ struct DraftDocumentsConfig {
     const tool_templates::GeneratedStore<Tool, Hit, Audit>& documents;
     std::string catalogue_source;  // the tool's name in the placeholder catalogue ("Will Drafter")
     std::string package_name;      // the export package's file name ("WillDrafter_Export.zip")
+    // Why the tool will not write this template's document from these
+    // fields as they stand (the error's text), or none; unset: no such rule.
+    std::function<std::optional<std::string>(const templates::ToolTemplate<Tool>&, const firm_templates::FieldValues&)>
+        refusal;
 };
 
 template <class Tool, class Hit, class Audit>
@@ -59,13 +64,15 @@ public:
                                                                     const std::string& matter_id) const;
     Result<Settings> doc_settings(db::Connection& c) const;
 
-    // The draft when given (an empty one included), else the body, merged
-    // through the drafting vocabulary and the template's map.
+    // The draft when given (editor HTML, read as text; an empty one
+    // included), else the body, merged through the drafting vocabulary and
+    // the template's map; numbered clauses left with nothing to say are
+    // left out and the rest numbered again.
     static docgen::RenderResult render(std::string_view body, const FieldValues& values,
                                        const templates::PlaceholderMap& map, const std::optional<std::string>& draft);
 
-    // A template's preview renders the draft as typed: only the once-off
-    // editor sends markup, and its preview reads it as text.
+    // A template's preview renders the draft as typed, its markup read as
+    // paragraphs and line breaks.
     Result<templates::PreviewResult> preview(db::Connection& c, const std::string& matter_id,
                                              const std::string& template_id,
                                              const std::optional<std::string>& draft_html) const;
@@ -96,6 +103,12 @@ public:
     Result<std::string> custom_blank_slot_id(db::Connection& c) const;
 
 private:
+    // Refuses, before anything is written, a document the residue would
+    // print with a beneficiary that has no share, and one the tool's own
+    // rule holds back.
+    Result<void> check_generation(db::Connection& c, const Template& t, const std::string& matter_id,
+                                  const FieldValues& fields, const std::optional<std::string>& draft) const;
+
     DraftDocumentsConfig<Tool, Hit, Audit> cfg_;
 };
 

@@ -10,6 +10,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/docx_fill.hpp"
+#include "services/docgen/empty_clauses.hpp"
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/drafting/draft_documents.hpp"
@@ -18,6 +19,7 @@
 #include "services/drafting/settings.hpp"
 #include "services/letters_context.hpp"
 #include "services/tool_templates/generation.hpp"
+#include "services/tool_templates/word_fill.hpp"
 
 namespace tb::drafting {
 
@@ -97,7 +99,48 @@ docgen::RenderResult DraftDocuments<Tool, Hit, Audit>::render(std::string_view b
     static const docgen::Tokeniser tokeniser = [](std::string_view text) {
         return docgen::placeholder_patterns(text, [](const std::string& k) { return draft_field_for_placeholder(k); });
     };
-    return docgen::render_placeholders(body, values, map, draft, tokeniser);
+    // The editor's HTML is read as text before anything is filled, so that
+    // its entities are decoded once and a value is never taken for markup.
+    std::string source = draft ? docgen::html_to_text(*draft) : std::string(body);
+    source = docgen::drop_empty_clauses(source, tokeniser, [&](const docgen::DetectedPlaceholder& p) {
+        return !docgen::placeholder_value(p, values, map).empty();
+    });
+    auto r = docgen::render_placeholders(source, values, map, std::nullopt, tokeniser);
+    if (draft) r.text = docgen::trim_line_ends(r.text);
+    return r;
+}
+
+template <class Tool, class Hit, class Audit>
+Result<void> DraftDocuments<Tool, Hit, Audit>::check_generation(db::Connection& c, const Template& t,
+                                                                const std::string& matter_id, const FieldValues& fields,
+                                                                const std::optional<std::string>& draft) const {
+    TB_TRY(auto row, read_meta_row(c, cfg_.tables, matter_id));
+    if (row) {
+        const StoredPayload p = stored_payload_of(cfg_.tables, matter_id, *row);
+        const auto& r = p.residuary;
+        const std::string source = draft ? docgen::html_to_text(*draft) : tool_templates::template_body_text(t);
+        bool prints_residue = false;
+        for (const auto& found : docgen::placeholder_patterns(
+                 source, [](const std::string& k) { return draft_field_for_placeholder(k); })) {
+            auto it = t.placeholder_map.find(found.raw_token);
+            const std::string field = it != t.placeholder_map.end() ? it->second.field_key
+                                      : found.mapped_field_key    ? *found.mapped_field_key
+                                                                  : found.normalised_key;
+            prints_residue = prints_residue || field == "residuary_clause";
+        }
+        if (prints_residue && !r.shares.empty() && r.primary_beneficiaries.size() > r.shares.size()) {
+            std::string unshared;
+            for (std::size_t i = r.shares.size(); i < r.primary_beneficiaries.size(); ++i)
+                unshared += (unshared.empty() ? "" : ", ") + r.primary_beneficiaries[i];
+            const bool one = r.primary_beneficiaries.size() - r.shares.size() == 1;
+            return AppError::validation("Residuary shares incomplete: " + unshared + (one ? " has" : " have") +
+                                        " no share of the residue. Give each residuary beneficiary a share, or "
+                                        "give none for equal shares, before generating.");
+        }
+    }
+    if (cfg_.refusal)
+        if (auto why = cfg_.refusal(t, fields)) return AppError::validation(*why);
+    return {};
 }
 
 template <class Tool, class Hit, class Audit>
@@ -121,7 +164,7 @@ Result<templates::PreviewResult> DraftDocuments<Tool, Hit, Audit>::preview_custo
     TB_TRY(auto m, tool_templates::read_merge_inputs(
                        c, [&](const auto& s, const auto& b) { return fill_context(c, matter_id, s, b); }));
     auto merged = render({}, m.fields, {}, draft_html);
-    std::string text = docgen::html_to_text(merged.text);
+    std::string text = std::move(merged.text);
     TB_TRY(DraftSettings tool, get_draft_settings(c, cfg_.tables.prefix));
     return templates::PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text),
                                     std::move(text), std::move(merged.unresolved)};
@@ -152,6 +195,7 @@ auto DraftDocuments<Tool, Hit, Audit>::generate(db::Connection& c, const std::fi
     TB_TRY(Template t, cfg_.library.get(c, input.template_id));
     TB_TRY(auto m, tool_templates::read_merge_inputs(
                        c, [&](const auto& s, const auto& b) { return fill_context(c, input.matter_id, s, b); }));
+    TB_TRY_VOID(check_generation(c, t, input.matter_id, m.fields, input.draft_html));
     auto merged =
         render(tool_templates::template_body_text(t), m.fields, t.placeholder_map, input.draft_html);
     TB_TRY(std::filesystem::path folder, output_folder(c, data_dir, d, input.matter_id));
@@ -166,7 +210,10 @@ auto DraftDocuments<Tool, Hit, Audit>::generate(db::Connection& c, const std::fi
         auto bytes = cfg_.library.read_file(data_dir, *t.file_path);
         if (!bytes.ok()) return AppError::io(bytes.error().detail());
         TB_TRY(docx, writer_output(docgen::fill_docx_template(
-                         bytes.value(), letters_context::apply_field_overrides(t.placeholder_map, m.fields))));
+                         bytes.value(), tool_templates::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields,
+                                                                         [](const std::string& k) {
+                                                                             return draft_field_for_placeholder(k);
+                                                                         }))));
         if (auto extracted = docgen::extract_docx_text(docx); extracted.ok() && !extracted.value().empty())
             doc_text = extracted.value();
     } else {
@@ -194,7 +241,7 @@ auto DraftDocuments<Tool, Hit, Audit>::generate_custom_blank(db::Connection& c, 
     TB_TRY(auto m, tool_templates::read_merge_inputs(
                        c, [&](const auto& s, const auto& b) { return fill_context(c, input.matter_id, s, b); }));
     auto merged = render({}, m.fields, {}, input.draft_html);
-    const std::string text = docgen::html_to_text(merged.text);
+    const std::string text = std::move(merged.text);
     std::string title = trimmed(input.title);
     if (title.empty()) title = "Custom document";
     TB_TRY(std::filesystem::path folder, output_folder(c, data_dir, d, input.matter_id));

@@ -34,11 +34,15 @@ std::vector<std::string> each(const std::vector<T>& items, F f) {
 
 std::string amount(const std::optional<double>& euros) { return euros ? docgen::money_eur(*euros) : "TBC"; }
 
-// The marital status in words, lower-cased: "civil partnership".
-std::string marital_text(MaritalStatus m) {
-    std::string name = docgen::code_words(json::enum_name(m));
-    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return name;
+// The marital status as a letter prints it: "Civil partnership".
+std::string marital_text(MaritalStatus m) { return docgen::code_words(json::enum_name(m)); }
+
+// An asset's type as typed, or its code ("bank_account") in words, lower-cased.
+std::string asset_type_words(const std::string& type) {
+    if (type.find('_') == std::string::npos) return type;
+    std::string words = docgen::code_words(type);
+    for (char& ch : words) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return words;
 }
 
 }  // namespace
@@ -87,7 +91,7 @@ void add_payload_fields(FieldValues& v, const StoredPayload& p) {
     if (!p.assets.empty())
         v["assets_body"] = joined(each(p.assets,
                                        [](const AssetEntry& a) {
-                                           return "- " + a.description + " (" + a.asset_type + ") \xE2\x80\x94 " +
+                                           return "- " + a.description + " (" + asset_type_words(a.asset_type) + ") \xE2\x80\x94 " +
                                                   amount(a.estimated_value);
                                        }),
                                   "\n");

@@ -3,6 +3,7 @@
 // buttons that run one at a time and report the written path.
 import { useCallback, useEffect, useRef, useState } from 'react'
 import { toast } from 'sonner'
+import { downloadFile, downloadsThroughBrowser } from '../../lib/browserDownload'
 import { errorText } from '../../lib/errorText'
 
 /** Fetches on mounting and on `refresh`; a failure shows nothing, or `failureText` as a message when given. */
@@ -34,6 +35,8 @@ export function useExportRunner() {
     try {
       const r = await action()
       toast.success(`${done}${r.path}`)
+      // A plain browser cannot reach the export folder: the file comes down as a download.
+      if (downloadsThroughBrowser()) await downloadFile(r.path)
     } catch (err) {
       toast.error(errorText(err, 'Export failed'))
     } finally {

@@ -107,7 +107,7 @@ export function PortalStatusPage({ place }: { place: PortalPlace }) {
           <section aria-labelledby="portal-progress">
             <h2 id="portal-progress" className="mb-2 font-semibold">Progress</h2>
             <ul className="space-y-1">
-              {status.stages.slice(0, 6).map((s) => (
+              {status.stages.map((s) => (
                 <li key={s.label} className="flex items-center justify-between gap-3 text-sm">
                   <span>{s.label}</span>
                   <Badge variant="outline" className={cn(portalStageStyles[s.status])}>{stageStatusLabels[s.status] ?? s.status}</Badge>

@@ -13,6 +13,7 @@ import { useSession } from '../../providers/ProfileProvider'
 import { aftApi, type ArchiveFilter } from './api'
 import { Disclaimer } from './parts'
 import { exportTypes } from './rules'
+import { handOverExport } from '../../lib/browserDownload'
 
 const guide: [string, string][] = [
   ['1. Import context', 'Start on the Overview tab. Import property, party and search data from linked tools (Contract for Sale, Searches & Due Diligence, Requisitions on Title). Run auto-detect to identify potential title defects from imported findings.'],
@@ -87,6 +88,7 @@ export function ExportTab({ matterId }: { matterId: string }) {
     try {
       const r = await aftApi.exportDocument(matterId, type)
       toast.success(`Exported to ${r.path}`)
+      await handOverExport(r.path)
     } catch (err) {
       failToast('Export failed', err)
     } finally {

@@ -16,6 +16,7 @@ import * as cs from './api'
 import { exportTypes } from './rules'
 import { ChecklistCard, WarningsList, type CsTabProps } from './CsParts'
 import { csKeys, useCsPreview, useCsVersions } from './queries'
+import { handOverExport } from '../../lib/browserDownload'
 
 export function PreviewTab({ matterId }: CsTabProps) {
   const preview = useCsPreview(matterId)
@@ -52,6 +53,7 @@ export function ExportTab({ matterId, evaluation, flush }: CsTabProps) {
       await flush()
       const r = await cs.exportDocument(matterId, id)
       toast.success(`Exported to ${r.path}`)
+      await handOverExport(r.path)
     } catch (err) {
       toast.error(errorText(err, 'Export failed'))
     } finally {
@@ -64,6 +66,7 @@ export function ExportTab({ matterId, evaluation, flush }: CsTabProps) {
       await flush()
       const r = await cs.exportZip(matterId)
       toast.success(`Exported bundle to ${r.path}`)
+      await handOverExport(r.path)
     } catch (err) {
       toast.error(errorText(err, 'Export failed'))
     } finally {

@@ -15,6 +15,7 @@ import * as cfs from './api'
 import type { MatterPayload } from './api'
 import { contractKeys } from './queries'
 import { contractExportTypes, exportBlocker, exportFileName, exportPath, type ContractExportType } from './rules'
+import { handOverExport } from '../../lib/browserDownload'
 
 export default function ExportTab({ matterId, data, templatePath, flush }: {
   matterId: string
@@ -46,6 +47,7 @@ export default function ExportTab({ matterId, data, templatePath, flush }: {
       // Without a chosen folder the back end writes into the firm's export folder.
       const path = await cfs.exportDocument({ matterId, exportType: t.type, outputPath: folder ? exportPath(folder, name) : '', fileName: name, includeBranding: branding })
       toast.success(`Exported to ${path}`)
+      await handOverExport(path)
       void queryClient.invalidateQueries({ queryKey: contractKeys.exports(matterId) })
     } catch (err) {
       toast.error(errorText(err, 'Export failed'))

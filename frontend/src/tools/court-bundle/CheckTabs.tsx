@@ -15,6 +15,7 @@ import { bundleKeys, failToast, useBundle } from './BundleContext'
 import CompliancePanel from './CompliancePanel'
 import IndexTable from './IndexTable'
 import { activeBundle, exportTypes } from './model'
+import { handOverExport } from '../../lib/browserDownload'
 
 // Every tab stores a fresh report in the workspace, which autosaves it.
 function useStoreReport() {
@@ -86,6 +87,7 @@ export function ExportTab() {
     try {
       const r = await courtBundleApi.exportDocument(matterId, type)
       toast.success(`Exported to ${r.path}`)
+      await handOverExport(r.path)
     } catch (err) {
       failToast('Export failed', err)
     } finally {
@@ -97,6 +99,7 @@ export function ExportTab() {
     try {
       const r = await courtBundleApi.exportZip(matterId)
       toast.success(`Exported bundle to ${r.path}`)
+      await handOverExport(r.path)
     } catch (err) {
       failToast('Export failed', err)
     } finally {

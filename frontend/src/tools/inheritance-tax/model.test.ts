@@ -31,6 +31,9 @@ describe('figures', () => {
   it('reads typed amounts, 0 when they do not read', () => {
     expect(amountFromText('250000.5')).toBe(250000.5)
     expect(amountFromText('')).toBe(0)
+    expect(amountFromText('485,000')).toBe(485000)
+    expect(amountFromText('€1,850.50')).toBe(1850.5)
+    expect(amountFromText('12abc')).toBe(0)
   })
   it('rounds the checklist share over all items', () => {
     const item = (completed: boolean) => ({ key: 'k', label: 'l', section: 's', required: false, completed })

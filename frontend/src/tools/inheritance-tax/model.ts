@@ -2,6 +2,7 @@
 // the small gift exemption tracker and the new rows the estate form adds.
 import { newId } from '../../lib/ids'
 import type { AssetType, Beneficiary, EstateAsset, EstateType, InheritanceTaxDetail, LifetimeGift, ProbateChecklistItem, RelationshipGroup } from './api'
+import { readEuroAmount } from '../../lib/money'
 
 export const TOOL_ID = 'inheritance-tax'
 export const RULES_VERSION = '2026.1'
@@ -135,8 +136,8 @@ export function newGift(d: InheritanceTaxDetail): LifetimeGift {
   }
 }
 
-/** A typed amount: its decimal value, 0 when it does not read as one. */
+/** A typed amount as the other money fields read it ("485,000", "€1,850.50"): its value, 0 when it does not read as one. */
 export function amountFromText(text: string): number {
-  const n = Number.parseFloat(text)
-  return Number.isFinite(n) ? n : 0
+  const r = readEuroAmount(text)
+  return r.ok && r.value !== null ? r.value : 0
 }

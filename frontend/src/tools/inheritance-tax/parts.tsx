@@ -9,9 +9,10 @@ import { Field, Input, Select } from '../../components/ui/input'
 import { cn } from '../../lib/cn'
 import type { AssetType, BeneficiaryCatResult, CalculationWarning, CatCalculationResult, CatGroupPart, EstateType, InheritanceTaxDetail, RelationshipGroup } from './api'
 import {
-  amountFromText, assetTypeOptions, disclaimerText, estateTypeOptions, formatMoney, groupLabel, groupOptions, groupShort, newAsset, newBeneficiary, newGift,
+  assetTypeOptions, disclaimerText, estateTypeOptions, formatMoney, groupLabel, groupOptions, groupShort, newAsset, newBeneficiary, newGift,
 } from './model'
 import { ReliefQuestions } from './ReliefQuestions'
+import { MoneyField } from '../../components/ui/moneyField'
 
 // The thresholds a result was taxed under; a result stored before the parts
 // were kept shows its one threshold.
@@ -31,12 +32,10 @@ export function Disclaimer() {
   )
 }
 
+// A value field as every money field reads it ("485,000" is 485000); an
+// empty field is nothing, kept as 0.
 function AmountInput({ id, value, onChange, label }: { id: string; value: number; onChange: (v: number) => void; label: string }) {
-  return (
-    <Field id={id} label={label}>
-      <Input id={id} type="number" min={0} step="0.01" inputMode="decimal" value={value === 0 ? '' : String(value)} onChange={(e) => onChange(amountFromText(e.target.value))} />
-    </Field>
-  )
+  return <MoneyField id={id} label={label} value={value} onChange={(v) => onChange(v ?? 0)} />
 }
 
 function RemoveButton({ label, onClick }: { label: string; onClick: () => void }) {

@@ -17,6 +17,7 @@ import {
   formatMoney, formatWholeEuros, giftTracker, sectionLabels,
 } from './model'
 import { CalculationSummary, Disclaimer, EstateForm, WarningsList } from './parts'
+import { handOverExport } from '../../lib/browserDownload'
 
 function useRecalculate() {
   const { matterId, saveNow, refreshDetail } = useIt()
@@ -227,6 +228,7 @@ export function ExportTab() {
       await saveNow()
       const r = await action()
       toast.success(`Exported to ${r.path}`)
+      await handOverExport(r.path)
     } catch (err) {
       failToast('Export failed', err)
     } finally {

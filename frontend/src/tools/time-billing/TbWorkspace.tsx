@@ -22,6 +22,7 @@ import { SettingsForm } from './SettingsPage'
 import StaffTab from './StaffTab'
 import TemplatesTab from './TemplatesTab'
 import WipCard, { WipBadge } from './WipCard'
+import { handOverExport } from '../../lib/browserDownload'
 
 const sections = workspaceTabs.map((t) => t.id) as WorkspaceTab[]
 
@@ -117,6 +118,7 @@ function ExportTab() {
     try {
       const r = await work()
       toast.success(done(r.path))
+      await handOverExport(r.path)
       await refreshAll()
     } catch (err) {
       failToast('Export failed', err)

@@ -7,6 +7,7 @@ import { Card, CardContent, CardHeader, CardTitle } from '../../components/ui/ca
 import { tdrApi } from './api'
 import { failToast } from './parts'
 import { exportTypes } from './rules'
+import { handOverExport } from '../../lib/browserDownload'
 
 export function ExportTab({ matterId }: { matterId: string }) {
   const [busy, setBusy] = useState<string | null>(null)
@@ -16,6 +17,7 @@ export function ExportTab({ matterId }: { matterId: string }) {
     try {
       const r = await tdrApi.exportDocument(matterId, type)
       toast.success(`Exported to ${r.path}`)
+      await handOverExport(r.path)
     } catch (err) {
       failToast(err, 'Export failed')
     } finally {

@@ -48,15 +48,15 @@ void apply_cs_sample(CsDetail& d, const matter::Matter& m, bool sale_side, std::
     d.fees.vat_rate = 23;
     if (sale_side) {
         d.purchase.deposit_holder = "Kesterby & Partners client account";
-        d.parties.vendor = first_of<std::string>(cp.vendor_name, m.client_name, "Elvane Corrigle");
-        d.parties.purchaser = "Mr & Mrs Dowlan";
+        d.parties.vendor = first_of<std::string>(cp.vendor_name, m.client_name, "Eileen Corrigan");
+        d.parties.purchaser = "Mr & Mrs Dolan";
         d.fees.legal_fee = 1850;
         d.fees.disbursements = {DisbursementLine{db::new_uuid_v4(), "BER certificate & searches", 275}};
         d.mortgages = {sample_mortgage("Bank of Ireland", "****7890", 210000, 28.75, completion)};
     } else {
         d.purchase.deposit_holder = "Vendor's solicitor";
-        d.parties.vendor = first_of<std::string>(cp.vendor_name, std::nullopt, "Cathel & Tamsel Quarrie");
-        d.parties.purchaser = first_of<std::string>(cp.purchaser_name, m.client_name, "Desmer & Marvelle Quarrie");
+        d.parties.vendor = first_of<std::string>(cp.vendor_name, std::nullopt, "Cathal & Sarah Quinn");
+        d.parties.purchaser = first_of<std::string>(cp.purchaser_name, m.client_name, "Declan & Maeve Quinlan");
         d.stamp_duty.amount = to_cents(price * 0.01);
         d.stamp_duty.source = StampDutySource::stamp_duty;
         d.stamp_duty.notes = "Standard residential rate \xE2\x80\x94 1%";

@@ -66,8 +66,8 @@ MatterPayload sample_contract_payload(const matter::Matter& m, const settings::F
     const std::string completion = first_of(m.key_dates.completion, none, kSampleCompletion);
 
     MatterPayload d = default_contract_payload(firm);
-    d.sellers = {sample_party(sellers, "45 Vendor Lane, Vazerevov, Co. Dublin", "beneficial owner")};
-    d.buyers = {sample_party(buyers, "8 Purchaser Street, Dublin 4", std::nullopt)};
+    d.sellers = {sample_party(sellers, "45 Seafield Road, Clontarf, Dublin 3", "beneficial owner")};
+    d.buyers = {sample_party(buyers, "8 Pembroke Road, Dublin 4", std::nullopt)};
     auto& p = d.property;
     p.address = address;
     p.folios.front().folio_number = folio;

@@ -29,24 +29,24 @@ Result<FlsMatterDetail> load_fls_sample_data(db::Connection& c, const std::strin
     d.meta.mode = DraftMode::full_planning;
     d.meta.notes = separation ? "Sample separation / consent order data loaded."
                               : "Sample will / estate planning data loaded.";
-    d.testator.full_name = !client.empty() ? client : (separation ? "Elin Tessary" : "Owen Vellamy");
-    d.testator.address = separation ? "8 Birch Lane, Sampleton, Dublin 99, X99 Y999"
-                                    : "3 Larch Terrace, Sampletown, Co. Dublin, X00 Y000";
+    d.testator.full_name = !client.empty() ? client : (separation ? "Ellen Tierney" : "Owen Kavanagh");
+    d.testator.address = separation ? "8 Birch Lane, Clontarf, Dublin 3, D03 X9Y9"
+                                    : "3 Larch Terrace, Malahide, Co. Dublin, K36 X0Y0";
     d.testator.date_of_birth = "1982-06-12";
     d.testator.occupation = separation ? "Teacher" : "Company director";
     d.testator.pps_number_hint = std::nullopt;
-    d.testator.spouse_name = opposing && !opposing->empty() ? *opposing : std::string("Niall Tessary");
+    d.testator.spouse_name = opposing && !opposing->empty() ? *opposing : std::string("Niall Tierney");
     d.testator.is_married = true;
     d.marital_status = separation ? MaritalStatus::separated : MaritalStatus::married;
     d.executors = {
-        ExecutorEntry{db::new_uuid_v4(), "Tamsel Vellamy", "3 Larch Terrace, Sampletown, Co. Dublin", "Spouse", true,
+        ExecutorEntry{db::new_uuid_v4(), "Sarah Kavanagh", "3 Larch Terrace, Malahide, Co. Dublin", "Spouse", true,
                       false, false},
-        ExecutorEntry{db::new_uuid_v4(), "Rory Vellamy", "5 Quay Road, Samplebridge", "Son", false, true, false},
+        ExecutorEntry{db::new_uuid_v4(), "Rory Kavanagh", "5 Quay Road, Bray, Co. Wicklow", "Son", false, true, false},
     };
-    d.specific_gifts = {SpecificGift{db::new_uuid_v4(), "My gold watch", "Rory Vellamy", std::nullopt, true, std::nullopt}};
-    d.residuary = ResiduaryClause{{"Tamsel Vellamy"},
+    d.specific_gifts = {SpecificGift{db::new_uuid_v4(), "My gold watch", "Rory Kavanagh", std::nullopt, true, std::nullopt}};
+    d.residuary = ResiduaryClause{{"Sarah Kavanagh"},
                                   {"100%"},
-                                  "If Tamsel predeceases me, to my children in equal shares.",
+                                  "If Sarah predeceases me, to my children in equal shares.",
                                   false,
                                   std::nullopt};
     d.funeral_wishes = FuneralWishes{"Cremation", "Mount Jerome", std::nullopt, std::nullopt, std::nullopt};

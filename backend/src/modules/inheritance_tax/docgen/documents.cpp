@@ -1,5 +1,7 @@
 #include "modules/inheritance_tax/docgen/documents.hpp"
 
+#include "services/docgen/merge_values.hpp"
+
 #include <cstdio>
 
 #include "modules/inheritance_tax/db/store.hpp"
@@ -18,7 +20,6 @@ namespace tb::inheritance {
 namespace {
 
 constexpr std::string_view kTool = "inheritance-tax";
-const std::string kEuro = "\xE2\x82\xAC";
 const std::string kDash = " \xE2\x80\x94 ";
 
 Result<std::string> plain(Result<std::string> r) {
@@ -56,6 +57,9 @@ std::string amount_text(double euros) {
     return s;
 }
 
+// Money as every document prints it: "€485,000.00", "-€2.50".
+std::string euro(double euros) { return docgen::euro_text(amount_text(euros)); }
+
 Result<std::string> write_it_summary_pdf(const InheritanceTaxDetail& d, const CatCalculationResult& calc,
                                          const ItDocContext& ctx, const std::string& title) {
     docgen::PdfReport r;
@@ -70,15 +74,14 @@ Result<std::string> write_it_summary_pdf(const InheritanceTaxDetail& d, const Ca
     line(ctx.matter_line());
     line("Deceased: " + d.deceased.full_name);
     line("");
-    line("Gross estate: " + kEuro + amount_text(calc.gross_estate) + " | Total CAT: " + kEuro +
-         amount_text(calc.total_cat));
+    line("Gross estate: " + euro(calc.gross_estate) + " | Total CAT: " + euro(calc.total_cat));
     docgen::PdfTable table;
     table.weights = {3, 2, 2, 2};
     table.ruled = true;
     table.rows.push_back({{"Beneficiary", 12, true}, {"Gross", 12, true}, {"Taxable", 12, true}, {"CAT", 12, true}});
     for (const auto& b : calc.beneficiary_results)
-        table.rows.push_back({{b.beneficiary_name}, {kEuro + amount_text(b.gross_benefit)},
-                              {kEuro + amount_text(b.taxable_benefit)}, {kEuro + amount_text(b.cat_due)}});
+        table.rows.push_back({{b.beneficiary_name}, {euro(b.gross_benefit)},
+                              {euro(b.taxable_benefit)}, {euro(b.cat_due)}});
     r.flow.push_back(docgen::pdf_table_element(std::move(table)));
     line("");
     line("");
@@ -95,12 +98,11 @@ Result<std::string> write_it_summary_docx(const InheritanceTaxDetail& d, const C
     p.push_back(docx_xml_escape(title, true));
     p.push_back(docx_xml_escape(ctx.matter_line(), false));
     p.push_back(docx_xml_escape("Deceased: " + d.deceased.full_name, false));
-    p.push_back(docx_xml_escape("Gross estate: " + kEuro + amount_text(calc.gross_estate) + " | Total CAT: " + kEuro +
-                                    amount_text(calc.total_cat),
+    p.push_back(docx_xml_escape("Gross estate: " + euro(calc.gross_estate) + " | Total CAT: " + euro(calc.total_cat),
                                 false));
     for (const auto& b : calc.beneficiary_results)
-        p.push_back(docx_xml_escape(b.beneficiary_name + kDash + "gross " + kEuro + amount_text(b.gross_benefit) +
-                                        ", CAT " + kEuro + amount_text(b.cat_due),
+        p.push_back(docx_xml_escape(b.beneficiary_name + kDash + "gross " + euro(b.gross_benefit) +
+                                        ", CAT " + euro(b.cat_due),
                                     false));
     p.push_back(docx_xml_escape(ctx.settings.disclaimer_text, false));
     TB_TRY(std::string docx, plain(docgen::write_minimal_docx_package(p)));
@@ -189,8 +191,8 @@ std::string it_preview_html(const InheritanceTaxDetail& d, const CatCalculationR
     using docgen::html_escape;
     std::string rows;
     for (const auto& b : calc.beneficiary_results)
-        rows += "<tr><td>" + html_escape(b.beneficiary_name) + "</td><td>" + kEuro + amount_text(b.gross_benefit) +
-                "</td><td>" + kEuro + amount_text(b.taxable_benefit) + "</td><td>" + kEuro + amount_text(b.cat_due) +
+        rows += "<tr><td>" + html_escape(b.beneficiary_name) + "</td><td>" + euro(b.gross_benefit) +
+                "</td><td>" + euro(b.taxable_benefit) + "</td><td>" + euro(b.cat_due) +
                 "</td></tr>";
     const std::string i = "\n        ";
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>" + i +
@@ -202,8 +204,8 @@ std::string it_preview_html(const InheritanceTaxDetail& d, const CatCalculationR
            "</style></head><body>" + i + "<h1>" + html_escape(ctx.firm_name) + "</h1>" + i +
            "<h2>CAT &amp; Probate Preview</h2>" + i + "<p><strong>Matter:</strong> " + html_escape(ctx.matter_line()) +
            "</p>" + i + "<p><strong>Deceased:</strong> " + html_escape(d.deceased.full_name) + "</p>" + i +
-           "<p><strong>Gross estate:</strong> " + kEuro + amount_text(calc.gross_estate) +
-           " | <strong>Total CAT:</strong> " + kEuro + amount_text(calc.total_cat) + "</p>" + i +
+           "<p><strong>Gross estate:</strong> " + euro(calc.gross_estate) +
+           " | <strong>Total CAT:</strong> " + euro(calc.total_cat) + "</p>" + i +
            "<table><thead><tr><th>Beneficiary</th><th>Gross</th><th>Taxable</th><th>CAT</th></tr></thead>" + i +
            "<tbody>" + rows + "</tbody></table>" + i + "<div class=\"disclaimer\"><p>" +
            html_escape(ctx.settings.disclaimer_text) + "</p><p>" + html_escape(ctx.settings.executor_disclaimer_text) +

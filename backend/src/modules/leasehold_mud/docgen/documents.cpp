@@ -18,6 +18,7 @@
 #include "services/docgen/text_pdf.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/tool_templates/generation.hpp"
+#include "services/tool_templates/word_fill.hpp"
 
 namespace tb::leasehold {
 
@@ -92,21 +93,12 @@ docgen::RenderResult render_lmud_template(std::string_view body, const FieldValu
     static const docgen::Tokeniser tokeniser = [](std::string_view text) {
         return docgen::placeholder_patterns(text, [](const std::string& k) { return lmud_known_field_key(k); });
     };
-    return docgen::render_placeholders(body, values, map, draft, tokeniser);
-}
-
-docgen::TokenMap build_lmud_docx_values(const templates::PlaceholderMap& map,
-                                          const FieldValues& values) {
-    docgen::TokenMap out;
-    for (const auto& [token, mapping] : map) {
-        auto it = values.find(mapping.field_key);
-        out[token] = it != values.end() && !it->second.empty() ? it->second : mapping.fallback;
-    }
-    for (const auto& [key, value] : values) {
-        out["{{" + key + "}}"] = value;
-        out["{" + key + "}"] = value;
-    }
-    return out;
+    // The editor's HTML is read as text before it is filled, its entities decoded once.
+    std::optional<std::string> draft_text;
+    if (draft) draft_text = docgen::html_to_text(*draft);
+    auto r = docgen::render_placeholders(body, values, map, draft_text, tokeniser);
+    if (draft) r.text = docgen::trim_line_ends(r.text);
+    return r;
 }
 
 Result<PreviewResult> preview_lmud_document(db::Connection& c, const std::string& matter_id,
@@ -115,7 +107,7 @@ Result<PreviewResult> preview_lmud_document(db::Connection& c, const std::string
     TB_TRY(LmudTemplate t, lmud_library().get(c, template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, matter_id));
     auto merged = render_lmud_template(tool_templates::template_body_text(t), m.fields, t.placeholder_map, draft_html);
-    const std::string text = draft_html ? docgen::html_to_text(merged.text) : merged.text;
+    const std::string text = std::move(merged.text);
     TB_TRY(LmudSettings tool, get_lmud_settings(c));
     return PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text), text,
                          std::move(merged.unresolved)};
@@ -125,7 +117,7 @@ Result<PreviewResult> preview_lmud_custom_blank(db::Connection& c, const std::st
                                                 const std::string& draft_html) {
     TB_TRY(MergeInputs m, merge_inputs(c, matter_id));
     auto merged = render_lmud_template({}, m.fields, {}, draft_html);
-    const std::string text = docgen::html_to_text(merged.text);
+    const std::string text = std::move(merged.text);
     TB_TRY(LmudSettings tool, get_lmud_settings(c));
     return PreviewResult{docgen::build_preview_page(text, m.settings.firm.firm_name, tool.disclaimer_text), text,
                          std::move(merged.unresolved)};
@@ -142,7 +134,7 @@ Result<GeneratedDocument> generate_lmud_document(db::Connection& c, const fs::pa
     TB_TRY(LmudTemplate t, lmud_library().get(c, input.template_id));
     TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
     auto merged = render_lmud_template(tool_templates::template_body_text(t), m.fields, t.placeholder_map, input.draft_html);
-    const std::string merged_text = input.draft_html ? docgen::html_to_text(merged.text) : merged.text;
+    const std::string merged_text = std::move(merged.text);
     TB_TRY(fs::path folder, ensure_lmud_output_folder(c, data_dir, d, input.matter_id));
     // A second document of the same title on the same day takes the next
     // free name: every archive row keeps the files it names.
@@ -153,8 +145,11 @@ Result<GeneratedDocument> generate_lmud_document(db::Connection& c, const fs::pa
     if (t.source_type == templates::TemplateSourceType::uploaded_docx && t.file_path) {
         auto bytes = files::read_file_whole(*t.file_path);
         if (!bytes.ok()) return AppError::io(bytes.error().detail());
-        TB_TRY(docx, writer_output(docgen::fill_docx_template(bytes.value(),
-                                                               build_lmud_docx_values(t.placeholder_map, m.fields))));
+        TB_TRY(docx, writer_output(docgen::fill_docx_template(
+                         bytes.value(), tool_templates::word_fill_tokens(bytes.value(), t.placeholder_map, m.fields,
+                                                                         [](const std::string& k) {
+                                                                             return lmud_known_field_key(k);
+                                                                         }))));
         if (auto extracted = docgen::extract_docx_text(docx); extracted.ok()) doc_text = extracted.value();
     } else {
         TB_TRY(docx, writer_output(docgen::build_text_docx(t.title, merged_text, letterhead(d))));
@@ -179,7 +174,7 @@ Result<GeneratedDocument> generate_lmud_custom_blank(db::Connection& c, const fs
                            db::col_text, std::string(kCustomBlankKey)));
     TB_TRY(MergeInputs m, merge_inputs(c, input.matter_id));
     auto merged = render_lmud_template({}, m.fields, {}, input.draft_html);
-    const std::string text = docgen::html_to_text(merged.text);
+    const std::string text = std::move(merged.text);
     std::string title = trimmed(input.title);
     if (title.empty()) title = "Custom document";
     TB_TRY(fs::path folder, ensure_lmud_output_folder(c, data_dir, d, input.matter_id));

@@ -31,11 +31,6 @@ docgen::RenderResult render_lmud_template(std::string_view body, const FieldValu
                                           const templates::PlaceholderMap& map,
                                           const std::optional<std::string>& draft);
 
-// Token -> value for filling a firm Word template: the map's entries (value,
-// else fallback), then "{{key}}" and "{key}" of every merge field, a later
-// entry replacing an earlier one.
-docgen::TokenMap build_lmud_docx_values(const templates::PlaceholderMap& map, const FieldValues& values);
-
 Result<PreviewResult> preview_lmud_document(db::Connection& c, const std::string& matter_id,
                                             const std::string& template_id,
                                             const std::optional<std::string>& draft_html);

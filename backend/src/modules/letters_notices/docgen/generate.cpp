@@ -18,6 +18,7 @@
 #include "services/docgen/word_to_pdf.hpp"
 #include "services/letters_context.hpp"
 #include "services/tool_templates/generation.hpp"
+#include "services/tool_templates/word_fill.hpp"
 
 namespace tb::letters {
 
@@ -164,7 +165,9 @@ Result<LetterWord> letter_word(db::Connection& c, const fs::path& data_dir, cons
     if (w.uploaded && t.file_path) {
         TB_TRY(std::string bytes, read_whole(*t.file_path));
         auto filled = docgen::fill_docx_template_letters(
-            bytes, letters_context::apply_field_overrides(t.placeholder_map, m.fields));
+            bytes, tool_templates::word_fill_tokens(bytes, t.placeholder_map, m.fields, [](const std::string& k) {
+                return letters_context::placeholder_field_alias(k);
+            }));
         if (!filled.ok()) return AppError::other(filled.error().detail());
         w.docx = std::move(filled).value();
     } else if (!w.uploaded && m.branding.house_style_docx_path && !m.branding.house_style_docx_path->empty() &&

@@ -64,13 +64,13 @@ Result<MatterDetail> build_pra_sample_data(db::Connection& c, const std::string&
     const auto some = [](const std::optional<std::string>& a) { return a.has_value(); };
     std::string first_name, second_name;
     if (charge) {
-        first_name = some(m.client_name) ? *m.client_name : "Tannoc Morrisk";
+        first_name = some(m.client_name) ? *m.client_name : "Tadhg Morrissey";
         second_name = some(cp.lender) ? *cp.lender : "Bank of Ireland";
     } else {
-        first_name = some(cp.vendor_name) ? *cp.vendor_name : "Cathel & Tamsel Quarrie";
+        first_name = some(cp.vendor_name) ? *cp.vendor_name : "Cathal & Sarah Quinn";
         second_name = some(cp.purchaser_name) ? *cp.purchaser_name
                       : some(m.client_name)   ? *m.client_name
-                                              : "Desmer & Marvelle Quarrie";
+                                              : "Declan & Maeve Quinlan";
     }
     std::optional<std::string> consideration;
     if (!charge) {
@@ -120,9 +120,9 @@ Result<MatterDetail> build_pra_sample_data(db::Connection& c, const std::string&
             sample_application_party(a.id, "chargee", second_name, "Group Headquarters, Dublin 2", county, 1, at));
     } else {
         aw.parties.push_back(sample_application_party(a.id, "transferor", first_name,
-                                                      "45 Vendor Lane, Vazerevov, Co. Dublin", county, 0, at));
+                                                      "45 Seafield Road, Clontarf, Dublin 3", county, 0, at));
         aw.parties.push_back(
-            sample_application_party(a.id, "transferee", second_name, "8 Purchaser Street, Dublin 4", county, 1, at));
+            sample_application_party(a.id, "transferee", second_name, "8 Pembroke Road, Dublin 4", county, 1, at));
     }
 
     d.properties = {std::move(pw)};

@@ -104,7 +104,7 @@ SddDetail apply_sdd_sample(SddDetail d, const matter::Matter& m, const std::stri
                         : "Sample residential purchase searches \xE2\x80\x94 DEMO matter.";
 
     d.property.address = given(cp.property_address)
-                             .value_or(farm ? "Harkane Farm, 120 acres, Tullamore, Co. Offaly"
+                             .value_or(farm ? "Hartnett Farm, 120 acres, Tullamore, Co. Offaly"
                                             : "12 Oak Avenue, Ranelagh, Dublin 6");
     d.property.county = county_for_sample_address(d.property.address);
     if (farm) d.property.folios = {"OY98765F"};
@@ -114,12 +114,12 @@ SddDetail apply_sdd_sample(SddDetail d, const matter::Matter& m, const std::stri
     if (farm) d.property.is_agricultural = true;
 
     if (farm) {
-        d.parties.vendor_names = {given(m.client_name).value_or("Tobrin Harkane")};
-        d.parties.purchaser_names = {"Rizezidavo Dori Ltd"};
+        d.parties.vendor_names = {given(m.client_name).value_or("Thomas Hartnett")};
+        d.parties.purchaser_names = {"Liffey Homes Ltd"};
     } else {
-        d.parties.vendor_names = {given(cp.vendor_name).value_or("Corvan & Tamsel Vessane")};
+        d.parties.vendor_names = {given(cp.vendor_name).value_or("Colm & Sarah Vaughan")};
         d.parties.purchaser_names = {
-            given(cp.purchaser_name).value_or(given(m.client_name).value_or("Orlam & Ivrel Vessane"))};
+            given(cp.purchaser_name).value_or(given(m.client_name).value_or("Orla & Ian Brady"))};
     }
 
     for (const auto& r : farm ? agricultural_results() : residential_results()) apply_sample_search_result(d.searches, r);

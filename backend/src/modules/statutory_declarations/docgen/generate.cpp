@@ -7,6 +7,7 @@
 #include "db/row_readers.hpp"
 #include "modules/statutory_declarations/db/store.hpp"
 #include "modules/statutory_declarations/engine/blocks.hpp"
+#include "modules/statutory_declarations/engine/placeholders.hpp"
 #include "modules/statutory_declarations/tool_id.hpp"
 #include "repositories/sqlite/branding.hpp"
 #include "repositories/sqlite/matters.hpp"
@@ -18,6 +19,7 @@
 #include "services/docgen/tool_exports.hpp"
 #include "services/letters_context.hpp"
 #include "services/tool_templates/generation.hpp"
+#include "services/tool_templates/word_fill.hpp"
 
 namespace tb::declarations {
 
@@ -188,7 +190,10 @@ Result<GeneratedDeclaration> generate_sda_declaration(db::Connection& c, const f
         // The firm's own Word file with only its tokens replaced; the PDF is
         // laid out from what the filled file says.
         TB_TRY(std::string bytes, read_whole(*t.file_path));
-        auto filled = docgen::fill_docx_template(bytes, letters_context::apply_field_overrides(t.placeholder_map, m.fields));
+        auto filled = docgen::fill_docx_template(
+            bytes, tool_templates::word_fill_tokens(bytes, t.placeholder_map, m.fields, [](const std::string& k) {
+                return resolve_sda_placeholder_alias(k);
+            }));
         if (!filled.ok()) return AppError::other(filled.error().detail());
         docx = std::move(filled).value();
         auto extracted = docgen::extract_docx_text(docx);

@@ -18,6 +18,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/export_zip.hpp"
 #include "services/docgen/tool_exports.hpp"
+#include "records/settings/exports_folder.hpp"
 #include "services/exports_folder.hpp"
 #include "services/output_files.hpp"
 
@@ -65,9 +66,13 @@ Result<InvoiceDocument> document_of(db::Connection& c, const TrbSettings& settin
     return d;
 }
 
-Result<fs::path> matter_folder(AppState& state, const TrbSettings& settings, const matter::Matter& m) {
-    return docgen::tool_exports_dir(state.data_dir(), settings.default_exports_path.value_or(""), m.id, m.title,
-                                    "time-billing");
+// The matter's billing folder under the export folder every tool uses: the
+// firm's, else billing's own, else Documents/Tollbrae/Exports.
+Result<fs::path> matter_folder(AppState& state, db::Connection& c, const TrbSettings& settings,
+                               const matter::Matter& m) {
+    const auto app = repo::read_settings_or_default(c);
+    TB_TRY(std::string root, exports::service_exports_folder(app, state.data_dir(), settings.default_exports_path));
+    return docgen::tool_exports_dir(state.data_dir(), root, m.id, m.title, "time-billing");
 }
 
 // "pdf", "docx" or "xlsx", exactly.
@@ -104,7 +109,7 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
             fs::create_directories(folder, ec);
             if (ec) return AppError::io(ec.message());
         } else {
-            TB_TRY(folder, matter_folder(state, settings, matter));
+            TB_TRY(folder, matter_folder(state, c, settings, matter));
         }
         fs::path file = folder / invoice_file_name(inv, format);
         // The matter's own folder holds only the program's exports, so an
@@ -151,7 +156,7 @@ Result<ExportResult> trb_export_bundle(AppState& state, std::string matter_id) {
     }
     const std::string manifest = docgen::build_export_manifest(matter_id, kToolId, entries);
     TB_TRY(std::string zip, docgen::build_export_zip(entries, manifest));
-    TB_TRY(fs::path folder, matter_folder(state, settings, matter));
+    TB_TRY(fs::path folder, matter_folder(state, c, settings, matter));
     const fs::path file = folder / ("Billing_Bundle_" + docgen::utc_day_stamp() + ".zip");
     TB_TRY_VOID(files::write_file_replacing(file, zip));
     ExportResult r{file.string(), {}};

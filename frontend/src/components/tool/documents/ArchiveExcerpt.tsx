@@ -3,8 +3,9 @@
 // be read without a mouse), named by the document it belongs to.
 export const ARCHIVE_EXCERPT_LENGTH = 500
 
+/** The text as a reader sees it: a bold line's marks ("**Heading**") are not shown. */
 export function archiveExcerptText(text: string | null | undefined): string {
-  const t = text ?? ''
+  const t = (text ?? '').replace(/^\*\*(\S(?:.*\S)?)\*\*$/gm, (whole, inner: string) => (inner.includes('**') ? whole : inner))
   return t.length > ARCHIVE_EXCERPT_LENGTH ? `${t.slice(0, ARCHIVE_EXCERPT_LENGTH)}…` : t
 }
 

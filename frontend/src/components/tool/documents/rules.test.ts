@@ -3,10 +3,12 @@ import {
   appendFieldToken, combinedSaveStatus, draftOfBody, emptyDrafts, fieldGroups, fieldOptionLabel, readDrafts, templateDraft,
   withoutTemplateDraft, withTemplateDraft,
 } from './rules'
+import { archiveExcerptText } from './ArchiveExcerpt'
 
 describe('drafts from templates and the field inserter', () => {
   it('a template body reaches the editor with "<br>" for its line breaks', () => {
     expect(draftOfBody('STATUTORY DECLARATION\n\nI, {declarant_name},\r\nof')).toBe('STATUTORY DECLARATION<br><br>I, {declarant_name},<br>of')
+    expect(draftOfBody('Re: <<Date>> & {{client}}')).toBe('Re: &lt;&lt;Date&gt;&gt; &amp; {{client}}')
     expect(draftOfBody(null)).toBe('')
   })
 
@@ -57,4 +59,11 @@ describe('two save states read as one', () => {
     [['error', 'saving'], 'error'],
     [[null, 'saved'], 'saved'],
   ] as const)('%j read %j', (states, shown) => expect(combinedSaveStatus(...states)).toBe(shown))
+})
+
+describe('the archive excerpt', () => {
+  it('shows a bold line without its marks and leaves other asterisks alone', () => {
+    expect(archiveExcerptText('**Testator details**\nName: A\n**a** and **b**\n2 ** 3')).toBe('Testator details\nName: A\n**a** and **b**\n2 ** 3')
+    expect(archiveExcerptText(null)).toBe('')
+  })
 })

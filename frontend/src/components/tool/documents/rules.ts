@@ -17,9 +17,12 @@ export interface MergeField {
   group: string
 }
 
-/** The editor's HTML for a template's plain text: each line break a <br>. */
+/**
+ * The editor's HTML for a template's plain text: its "&", "<" and ">" as text
+ * (so "<<Date>>" and "Wills & Estates" stay as written), each line break a <br>.
+ */
 export function draftOfBody(body: string | null | undefined): string {
-  return (body ?? '').replace(/\r?\n/g, '<br>')
+  return (body ?? '').replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/\r?\n/g, '<br>')
 }
 
 /** A merge field added at the end of a draft, as its own paragraph. */

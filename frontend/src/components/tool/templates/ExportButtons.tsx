@@ -1,11 +1,13 @@
 // Save, open and reveal buttons for one generated document's Word and PDF
 // files. Saving goes through the native save dialog and the tool's export
-// command, which copies the stored file to the chosen path.
+// command, which copies the stored file to the chosen path; in a plain
+// browser, which can neither show a save dialog nor open Word, each button
+// downloads the stored file instead.
 import { useState } from 'react'
 import { FileText, FolderOpen, Save } from 'lucide-react'
 import { toast } from 'sonner'
 import { saveDialog } from '../../../api/dialog'
-import { openerApi } from '../../../api/opener'
+import { downloadFile, downloadsThroughBrowser, openFile, revealFile } from '../../../lib/browserDownload'
 import { showExportError } from '../../../lib/exportErrors'
 import { Badge } from '../../ui/badge'
 import { Button } from '../../ui/button'
@@ -42,6 +44,13 @@ export function ExportButtons({ document: doc, exportFile, compact = false }: Ex
   async function saveAs(format: ExportFormat) {
     setFormatBusy(format, true)
     try {
+      const stored = pathOf(doc, format)
+      if (downloadsThroughBrowser() && stored) {
+        const name = `${safeFileName(doc.title)}.${format}`
+        await downloadFile(stored, name)
+        toast.success(`Downloading ${name}`)
+        return
+      }
       const chosen = await saveDialog({
         defaultPath: `${safeFileName(doc.title)}.${format}`,
         filters: [{ name: format.toUpperCase(), extensions: [format] }],
@@ -64,8 +73,9 @@ export function ExportButtons({ document: doc, exportFile, compact = false }: Ex
       return
     }
     try {
-      if (reveal) await openerApi.revealItemInDir(path)
-      else await openerApi.openPath(path)
+      const name = `${safeFileName(doc.title)}.${format}`
+      if (reveal) await revealFile(path, name)
+      else await openFile(path, name)
     } catch (err) {
       toastFailure(err, reveal ? 'Could not open folder' : 'Could not open file')
     }

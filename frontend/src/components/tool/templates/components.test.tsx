@@ -11,6 +11,12 @@ vi.mock('sonner', () => ({ toast }))
 vi.mock('../../../api/showcase', () => showcase)
 vi.mock('../../../api/dialog', () => dialog)
 vi.mock('../../../api/opener', () => opener)
+// The page's mode: in the desktop window unless a test says otherwise.
+const shell = vi.hoisted(() => ({ window: true }))
+vi.mock('../../../api/bridge', () => ({
+  inDesktopWindow: () => shell.window,
+  bridgeCore: { convertFileSrc: (path: string) => `/asset?path=${encodeURIComponent(path)}`, invoke: vi.fn(), transformCallback: vi.fn() },
+}))
 import { ExportButtons } from './ExportButtons'
 import { TemplateLibraryList } from './TemplateLibraryList'
 import { TemplateMapper } from './TemplateMapper'
@@ -122,6 +128,44 @@ describe('ExportButtons', () => {
     expect(toast.success).toHaveBeenCalledWith('Saved to /home/a/out.docx')
     await act(async () => button('Save as Word document').click())
     expect(exportFile).toHaveBeenCalledTimes(1)
+  })
+
+  it('in a plain browser, Save as, Open and Reveal each download the stored file; a refused one says why', async () => {
+    shell.window = false
+    for (const f of [dialog.saveDialog, toast.success, toast.error, opener.openerApi.openPath, opener.openerApi.revealItemInDir]) f.mockClear()
+    const fetched: string[] = []
+    const named: string[] = []
+    vi.stubGlobal('fetch', vi.fn(async (url: string) => {
+      fetched.push(url)
+      return url.includes('missing')
+        ? new Response(JSON.stringify('Not found: no such document'), { status: 404 })
+        : new Response('PK bytes', { status: 200 })
+    }))
+    URL.createObjectURL = vi.fn(() => 'blob:x')
+    URL.revokeObjectURL = vi.fn()
+    const click = vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) { named.push(this.download) })
+    try {
+      const exportFile = vi.fn(async () => ({ path: '/x' }))
+      act(() => root.render(<ExportButtons document={letter} exportFile={exportFile} />))
+      for (const name of ['Save as Word document', 'Open Word document', 'Show Word document in folder']) await act(async () => button(name).click())
+      expect(fetched).toEqual(Array(3).fill('/asset?path=%2Fdata%2FL1.docx'))
+      expect(toast.error).not.toHaveBeenCalled()
+      expect(named).toEqual(Array(3).fill('Caf_Sale_No_2_.docx'))
+      expect(toast.success).toHaveBeenCalledWith('Downloading Caf_Sale_No_2_.docx')
+      expect(dialog.saveDialog).not.toHaveBeenCalled()
+      expect(exportFile).not.toHaveBeenCalled()
+      expect(opener.openerApi.openPath).not.toHaveBeenCalled()
+      expect(opener.openerApi.revealItemInDir).not.toHaveBeenCalled()
+
+      act(() => root.render(<ExportButtons document={{ ...letter, output_docx_path: '/data/missing.docx' }} exportFile={exportFile} />))
+      await act(async () => button('Open Word document').click())
+      expect(toast.error).toHaveBeenCalledWith('Not found: no such document: missing.docx')
+      expect(named).toHaveLength(3)
+    } finally {
+      click.mockRestore()
+      vi.unstubAllGlobals()
+      shell.window = true
+    }
   })
 
   it('shows an export failure and a missing file', async () => {

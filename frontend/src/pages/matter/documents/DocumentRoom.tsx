@@ -15,7 +15,7 @@ import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { Label, Select, Textarea } from '../../../components/ui/input'
 import { TabBar } from '../../../components/ui/tabs'
-import { downloadFile, downloadsThroughBrowser } from '../../../lib/browserDownload'
+import { downloadFile, downloadsThroughBrowser, openFile } from '../../../lib/browserDownload'
 import { errorText } from '../../../lib/errorText'
 import { chooseFile, dataUrlBase64 } from '../../../lib/fileChooser'
 import { matterDocumentCategories } from '../../../lib/matters'
@@ -33,13 +33,9 @@ const notesOf = (f: MatterFile) => (typeof f.notes === 'string' ? f.notes : '')
 const categoryLabel = (c: string) => matterDocumentCategories.find((x) => x.id === c)?.label ?? c
 
 async function openMatterFile(file: MatterFile) {
-  if (downloadsThroughBrowser()) {
-    downloadFile(file.file_path, file.file_name)
-    toast.success(`Downloading ${file.file_name}`)
-    return
-  }
   try {
-    await openerApi.openPath(file.file_path)
+    await openFile(file.file_path, file.file_name)
+    if (downloadsThroughBrowser()) toast.success(`Downloading ${file.file_name}`)
   } catch (err) {
     toast.error(errorText(err, 'Could not open file'))
   }
@@ -49,7 +45,7 @@ export function DocumentPreviewDialog({ file, onClose }: { file: MatterFile | nu
   const [failure, setFailure] = useState<string | null>(null)
   if (!file) return null
   const kind = isPreviewable(file)
-  const openExternally = () => openerApi.openPath(file.file_path).then(() => setFailure(null), (err) => setFailure(errorText(err, 'Could not open file')))
+  const openExternally = () => openFile(file.file_path, file.file_name).then(() => setFailure(null), (err) => setFailure(errorText(err, 'Could not open file')))
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/60" role="dialog" aria-modal="true" aria-label={`Preview ${file.file_name}`}
       onKeyDown={(e) => e.key === 'Escape' && onClose()}>
@@ -148,7 +144,7 @@ export function DocumentRoom({ matterId, matterReference, profileId, matterUpdat
     try {
       const zip = await exportMatterDocumentsZip(matterId)
       if (downloadsThroughBrowser()) {
-        downloadFile(zip)
+        await downloadFile(zip)
         toast.success('Documents ZIP downloaded', { description: zip })
       } else {
         await openerApi.revealItemInDir(zip).catch(() => {})

@@ -13,6 +13,7 @@ import { Badge } from '../../../components/ui/badge'
 import { Button } from '../../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../../components/ui/card'
 import { Field, Input, Select } from '../../../components/ui/input'
+import { downloadFile, downloadsThroughBrowser } from '../../../lib/browserDownload'
 import { cn } from '../../../lib/cn'
 import { errorText } from '../../../lib/errorText'
 import { chooseFile, dataUrlBase64 } from '../../../lib/fileChooser'
@@ -109,7 +110,8 @@ export function FirmTemplateGeneratePanel({ template, matterId, profileId, matte
       } else {
         toast.success('Word document generated — opening file (also in Documents → Files)', { description: answer.path })
       }
-      await openerApi.openPath(answer.path).catch(() => openerApi.revealItemInDir(answer.path).catch(() => {}))
+      if (downloadsThroughBrowser()) await downloadFile(answer.path).catch((err) => toast.error(errorText(err, 'Could not download the document')))
+      else await openerApi.openPath(answer.path).catch(() => openerApi.revealItemInDir(answer.path).catch(() => {}))
       onExported()
       void refresh()
     } catch (err) {

@@ -4,6 +4,8 @@
 import { toast } from 'sonner'
 import { openerApi } from '../../../api/opener'
 import { getLibreofficeStatus } from '../../../api/system'
+import { downloadFile, downloadsThroughBrowser } from '../../../lib/browserDownload'
+import { errorText } from '../../../lib/errorText'
 import { OFFICE_SUITE_HINT, officeSuiteSettingsAction } from '../../../lib/exportErrors'
 import { officeSuiteNeed } from './rules'
 
@@ -24,6 +26,10 @@ export async function ensureLibreOfficeFor(format: 'word' | 'pdf', fileFormat: s
 }
 
 export async function openOrReveal(path: string, label: string): Promise<void> {
+  if (downloadsThroughBrowser()) {
+    await downloadFile(path).catch((err) => toast.error(errorText(err, `Could not download ${label}`)))
+    return
+  }
   try {
     await openerApi.openPath(path)
   } catch {

@@ -1,0 +1,103 @@
+#include "services/docgen/empty_clauses.hpp"
+
+#include <cctype>
+#include <optional>
+#include <vector>
+
+#include "services/docgen/docx_build.hpp"
+
+namespace tb::docgen {
+
+namespace {
+
+struct ClauseHead {
+    int number = 0;
+    std::size_t text_at = 0;  // where the clause's own text starts in the line
+};
+
+// "12. text" or "12." alone: the number and where the text starts.
+std::optional<ClauseHead> clause_head(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && i < 4 && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+    if (i == 0 || i >= 4 || i >= line.size() + 1) return std::nullopt;
+    if (i >= line.size() || line[i] != '.') return std::nullopt;
+    if (i + 1 < line.size() && line[i + 1] != ' ' && line[i + 1] != '\t') return std::nullopt;
+    return ClauseHead{std::stoi(std::string(line.substr(0, i))), i + 1};
+}
+
+bool is_empty_line(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+struct Clause {
+    std::size_t first = 0, last = 0;  // lines, inclusive
+    ClauseHead head;
+    bool dropped = false;
+};
+
+}  // namespace
+
+std::string drop_empty_clauses(std::string_view text, const Tokeniser& tokeniser,
+                               const std::function<bool(const DetectedPlaceholder&)>& has_value) {
+    std::vector<std::string> lines = split_body_lines(text);
+    std::vector<Clause> clauses;
+    for (std::size_t i = 0; i < lines.size();) {
+        auto head = clause_head(lines[i]);
+        if (!head) {
+            ++i;
+            continue;
+        }
+        Clause cl{i, i, *head};
+        std::size_t j = i + 1;
+        while (j < lines.size() && !is_empty_line(lines[j]) && !clause_head(lines[j])) ++j;
+        cl.last = j - 1;
+        std::string body = lines[i].substr(head->text_at);
+        for (std::size_t k = i + 1; k <= cl.last; ++k) body += "\n" + lines[k];
+        if (is_empty_line(body)) {
+            cl.dropped = true;
+        } else {
+            auto found = tokeniser ? tokeniser(body) : placeholder_patterns(body);
+            bool any_value = false;
+            for (const auto& p : found)
+                if (has_value(p)) any_value = true;
+            cl.dropped = !found.empty() && !any_value;
+        }
+        clauses.push_back(cl);
+        i = j;
+    }
+    bool any_dropped = false;
+    bool in_order = !clauses.empty();
+    for (std::size_t k = 0; k < clauses.size(); ++k) {
+        any_dropped = any_dropped || clauses[k].dropped;
+        if (clauses[k].head.number != static_cast<int>(k) + 1) in_order = false;
+    }
+    if (!any_dropped) return std::string(text);
+
+    std::vector<bool> keep(lines.size(), true);
+    int next = 1;
+    for (const auto& cl : clauses) {
+        if (cl.dropped) {
+            for (std::size_t k = cl.first; k <= cl.last; ++k) keep[k] = false;
+            // One empty line beside the clause goes with it: the one after,
+            // else the one before.
+            if (cl.last + 1 < lines.size() && is_empty_line(lines[cl.last + 1])) keep[cl.last + 1] = false;
+            else if (cl.first > 0 && is_empty_line(lines[cl.first - 1]) && keep[cl.first - 1]) keep[cl.first - 1] = false;
+            continue;
+        }
+        if (in_order) {
+            std::string& line = lines[cl.first];
+            const std::size_t dot = line.find('.');
+            line = std::to_string(next) + line.substr(dot);
+        }
+        ++next;
+    }
+    std::string out;
+    bool first = true;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!keep[k]) continue;
+        if (!first) out += '\n';
+        out += lines[k];
+        first = false;
+    }
+    return out;
+}
+
+}  // namespace tb::docgen

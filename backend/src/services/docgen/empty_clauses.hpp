@@ -1,0 +1,26 @@
+#pragma once
+// Numbered clauses that would print with nothing to say. A drafted text's
+// clause ("4. My funeral wishes are as follows: {{funeral_wishes}}") whose
+// every placeholder has no value would leave a dangling phrase, and one
+// with no text at all an empty "5."; both are left out before the text is
+// filled, and the clauses that stay are numbered again so that the
+// numbering closes up.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "services/docgen/docx_fill.hpp"
+
+namespace tb::docgen {
+
+// A clause is a line that starts with its number and a full stop ("3. "),
+// with the lines under it up to the next empty line or the next clause. A
+// clause is left out when it has no text after its number, or when it holds
+// placeholders (found by `tokeniser`) and `has_value` is false for each;
+// one empty line beside it goes with it. When the clauses were numbered 1,
+// 2, 3, ... in order, the ones kept are numbered so again; otherwise their
+// numbers stay as written.
+std::string drop_empty_clauses(std::string_view text, const Tokeniser& tokeniser,
+                               const std::function<bool(const DetectedPlaceholder&)>& has_value);
+
+}  // namespace tb::docgen

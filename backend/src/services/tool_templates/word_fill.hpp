@@ -1,0 +1,57 @@
+#pragma once
+// The tokens a firm's own Word template is filled with, shared by every tool
+// that generates from one: what the placeholder panel showed is what the
+// document gets, whatever the delimiters ("[key]", "{key}", "{{key}}",
+// "<<key>>").
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "records/templates/template_records.hpp"
+#include "services/docgen/docx_fill.hpp"
+
+namespace tb::tool_templates {
+
+// Field key -> value, as every tool's merge context holds its fields.
+using WordFieldValues = std::map<std::string, std::string>;
+// The tool's merge field for a normalised placeholder name, if any.
+using WordFieldMapper = std::function<std::optional<std::string>(const std::string& normalised_key)>;
+
+// Each placeholder found in the file's text parts that stands for a field
+// (the detector's own mapping, else `map_field`'s, else its name when that
+// is a field) with the field's value, whatever its delimiters. A placeholder
+// that names no field, or whose field is empty, is not touched here, so a
+// citation in square brackets stays as written.
+docgen::TokenMap detected_fill_tokens(std::string_view docx, const WordFieldValues& fields,
+                                      const WordFieldMapper& map_field);
+
+// Over `tokens`, a later entry replacing an earlier one: the template's saved
+// map (its field's value, else its fallback); then every field under
+// "{{key}}" and "{key}", which win over the map as they always have. `Map` is
+// a raw token -> mapping map whose mappings have `field_key` and `fallback`.
+template <class Map>
+void add_map_and_fields(docgen::TokenMap& tokens, const Map& map, const WordFieldValues& fields) {
+    for (const auto& [token, mapping] : map) {
+        if (token.empty()) continue;
+        auto it = fields.find(mapping.field_key);
+        tokens[token] = it != fields.end() && !it->second.empty() ? it->second : mapping.fallback;
+    }
+    for (const auto& [key, value] : fields) {
+        tokens["{{" + key + "}}"] = value;
+        tokens["{" + key + "}"] = value;
+    }
+}
+
+// The tokens a firm's Word file is filled with: the detected placeholders,
+// then the saved map and the fields over them.
+template <class Map>
+docgen::TokenMap word_fill_tokens(std::string_view docx, const Map& map, const WordFieldValues& fields,
+                                  const WordFieldMapper& map_field) {
+    docgen::TokenMap tokens = detected_fill_tokens(docx, fields, map_field);
+    add_map_and_fields(tokens, map, fields);
+    return tokens;
+}
+
+}  // namespace tb::tool_templates

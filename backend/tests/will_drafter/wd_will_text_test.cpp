@@ -1,0 +1,220 @@
+// The will and the letter of advice as the client reads them: generated from
+// the wizard's sample through the editor's HTML (as the Generate tab sends
+// it), then read back from the Word file's XML and the PDF's text. No markup
+// or entity is printed, no empty field leaves a dangling phrase, an empty
+// numbered clause is left out with the numbering closing up, coded values
+// print as words and headings print bold; a residue with more beneficiaries
+// than shares is an error and no document is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+
+#include "docgen/docgen_test_util.hpp"
+#include "support/docx_files.hpp"
+#include "support/pdf_text.hpp"
+#include "will_drafter/wd_fixture.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool has(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+// The body as the page's editor holds it: its text escaped, each line break a <br>.
+std::string editor_html(const std::string& body) {
+    std::string out;
+    for (char c : body) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '\n') out += "<br>";
+        else out += c;
+    }
+    return out;
+}
+
+std::string document_xml(const std::string& docx) { return tb::docgen::testing::entry(docx, "word/document.xml"); }
+
+// The numbers of the lines that are a clause's number and nothing else, and
+// the clause numbers in order.
+std::vector<int> clause_numbers(const std::string& text, bool& empty_clause) {
+    std::vector<int> out;
+    empty_clause = false;
+    static const std::regex clause(R"(^(\d+)\.(\s*)(.*)$)");
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t e = text.find('\n', start);
+        std::string line = text.substr(start, e == std::string::npos ? std::string::npos : e - start);
+        std::smatch m;
+        if (std::regex_match(line, m, clause)) {
+            out.push_back(std::stoi(m[1]));
+            if (m[3].str().find_first_not_of(" \t") == std::string::npos) empty_clause = true;
+        }
+        if (e == std::string::npos) break;
+        start = e + 1;
+    }
+    return out;
+}
+
+class WdWillText : public WdFixture {
+protected:
+    void SetUp() override {
+        WdFixture::SetUp();
+        will_ = new_matter("Will of Seán Byrne", "Se\xC3\xA1n Byrne");
+        exec("UPDATE settings SET data_json = json_set(data_json, '$.export.folder_path', ?1) WHERE id = 'default'",
+             (dir_.path() / "exports").string());
+    }
+
+    std::string template_body(const std::string& key) {
+        return text("SELECT body_template FROM wd_templates WHERE template_key = '" + key + "' AND deleted_at IS NULL");
+    }
+    std::string template_id(const std::string& key) {
+        return text("SELECT id FROM wd_templates WHERE template_key = '" + key + "' AND deleted_at IS NULL");
+    }
+    tb::Answer generate(const std::string& key) {
+        return call("wd_generate_document", {{"input",
+                                              {{"matter_id", will_},
+                                               {"template_id", template_id(key)},
+                                               {"draft_html", editor_html(template_body(key))},
+                                               {"actor_profile_id", "profile-master"}}}});
+    }
+
+    std::string will_;
+};
+
+TEST_F(WdWillText, TheSampleWillReadsAsASolicitorWroteIt) {
+    struct Case {
+        std::string name;
+        std::function<void(json&)> change;
+        std::vector<int> clauses;
+        std::string last_clause;  // the text the last numbered clause starts with
+    };
+    const std::vector<Case> cases{
+        // The sample has no additional clauses: clause 5 goes.
+        {"sample", [](json&) {}, {1, 2, 3, 4}, "4. My funeral wishes are as follows: Cremation; Mount Jerome"},
+        // No gifts and no funeral wishes either: the residue becomes clause 2.
+        {"no gifts or wishes",
+         [](json& d) {
+             d["specific_gifts"] = json::array();
+             d["funeral_wishes"]["burial_or_cremation"] = nullptr;
+             d["funeral_wishes"]["location_preference"] = nullptr;
+         },
+         {1, 2}, "2. I GIVE all the rest, residue and remainder of my estate"},
+        // An additional clause is kept as clause 5.
+        {"with a clause",
+         [](json& d) { d["additional_clauses"] = json::array({"My dog Bran is to go to my son."}); },
+         {1, 2, 3, 4, 5}, "5. My dog Bran is to go to my son."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ok("wd_load_sample_data", {{"matterId", will_}});
+        json d = detail(will_);
+        d["additional_clauses"] = json::array();
+        c.change(d);
+        save(d);
+        tb::Answer a = generate("simple_will");
+        ASSERT_TRUE(a.ok) << a.error_text();
+        json g = json::parse(a.json);
+        const std::string docx = read_bytes(g["output_docx_path"].get<std::string>());
+        const std::string xml = document_xml(docx);
+        const std::string words = docx_text(docx);
+        const std::string pdf = pdf_text(read_bytes(g["output_pdf_path"].get<std::string>()));
+        for (const std::string* t : {&words, &pdf}) {
+            for (const char* trace : {"<", "&lt;", "&amp;", "**", " , ", "to ."}) EXPECT_FALSE(has(*t, trace)) << trace << "\n" << *t;
+        }
+        for (const char* trace : {"&lt;", "&amp;lt;", "br&gt;", "**"}) EXPECT_FALSE(has(xml, trace)) << trace;
+        EXPECT_TRUE(has(words, "I, Se\xC3\xA1n Byrne of 14 Glenageary Road, Glenageary, Co. Dublin, A96 T2K9, being of sound"))
+            << words;
+        EXPECT_TRUE(has(words, "1. I APPOINT Mary Byrne, Ciar\xC3\xA1n Byrne to be the Executor(s)")) << words;
+        EXPECT_TRUE(has(words, "to Mary Byrne (100%).")) << words;
+        EXPECT_TRUE(has(words, c.last_clause)) << words;
+        // The PDF is laid out from the same text, one paragraph a line.
+        EXPECT_TRUE(has(pdf, "LAST WILL AND TESTAMENT OF Se\xC3\xA1n Byrne")) << pdf;
+        bool empty_clause = false;
+        EXPECT_EQ(clause_numbers(words, empty_clause), c.clauses) << words;
+        EXPECT_FALSE(empty_clause) << words;
+    }
+}
+
+TEST_F(WdWillText, TheLetterOfAdvicePrintsBoldHeadingsAndWords) {
+    ok("wd_load_sample_data", {{"matterId", will_}});
+    tb::Answer a = generate("letter_of_advice");
+    ASSERT_TRUE(a.ok) << a.error_text();
+    json g = json::parse(a.json);
+    const std::string docx = read_bytes(g["output_docx_path"].get<std::string>());
+    const std::string xml = document_xml(docx);
+    const std::string words = docx_text(docx);
+    EXPECT_FALSE(has(words, "**")) << words;
+    EXPECT_TRUE(has(words, "Marital status: Married")) << words;
+    EXPECT_TRUE(has(words, "LETTER OF ADVICE \xE2\x80\x94 WILLS & ESTATE PLANNING")) << words;
+    for (const char* heading : {"Testator details", "Executors appointed", "Residuary estate", "Tax planning note"}) {
+        // The heading's own paragraph is bold: its run carries <w:b/>.
+        const std::size_t at = xml.find(std::string(">") + heading + "<");
+        ASSERT_NE(at, std::string::npos) << heading;
+        const std::size_t para = xml.rfind("<w:p>", at);
+        ASSERT_NE(para, std::string::npos);
+        EXPECT_TRUE(has(xml.substr(para, at - para), "<w:b/>")) << heading;
+    }
+    const std::string pdf = pdf_text(read_bytes(g["output_pdf_path"].get<std::string>()));
+    EXPECT_FALSE(has(pdf, "**")) << pdf;
+    EXPECT_TRUE(has(pdf, "Testator details")) << pdf;
+    // The preview shows the heading bold, without its marks.
+    json p = ok("wd_preview_document", {{"matterId", will_}, {"templateId", template_id("letter_of_advice")},
+                                        {"draftHtml", editor_html(template_body("letter_of_advice"))}});
+    EXPECT_TRUE(has(p["html"], "<strong>Testator details</strong>")) << p["html"];
+    EXPECT_FALSE(has(p["html"], "**"));
+}
+
+TEST_F(WdWillText, AResidueWithMoreNamesThanSharesIsAnErrorAndNoWillIsWritten) {
+    ok("wd_load_sample_data", {{"matterId", will_}});
+    json d = detail(will_);
+    d["residuary"]["primary_beneficiaries"] = json::array({"Alice Kinsella", "Brian Kinsella", "Ciara Kinsella"});
+    d["residuary"]["shares"] = json::array({"50%", "50%"});
+    save(d);
+    bool flagged = false;
+    const json warnings = detail(will_)["warnings"];
+    for (const auto& w : warnings)
+        if (w["key"] == "residuary_shares_missing") {
+            flagged = true;
+            EXPECT_EQ(w["severity"], "error");
+            EXPECT_EQ(w["label"], "Residuary shares incomplete");
+        }
+    EXPECT_TRUE(flagged) << warnings.dump();
+    for (const char* key : {"simple_will", "letter_of_advice", "executor_pack"}) {
+        tb::Answer a = generate(key);
+        EXPECT_FALSE(a.ok) << key;
+        EXPECT_EQ(a.error_text(),
+                  "Validation error: Residuary shares incomplete: Ciara Kinsella has no share of the residue. Give each "
+                  "residuary beneficiary a share, or give none for equal shares, before generating.")
+            << key;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents WHERE matter_id = '" + will_ + "'"), 0);
+    std::size_t files = 0;
+    if (fs::exists(dir_.path() / "exports"))
+        for (const auto& e : fs::recursive_directory_iterator(dir_.path() / "exports")) files += e.is_regular_file();
+    EXPECT_EQ(files, 0u);
+    // A document that does not print the residue is still written; equal
+    // shares (none given) are a whole residue.
+    EXPECT_TRUE(generate("asset_summary").ok);
+    d["residuary"]["shares"] = json::array();
+    save(d);
+    EXPECT_TRUE(generate("simple_will").ok);
+}
+
+TEST_F(WdWillText, AWillWithoutItsEssentialsIsNotWritten) {
+    // The matter's client names the testator; nothing else is given.
+    save(detail(will_));
+    tb::Answer a = generate("simple_will");
+    EXPECT_EQ(a.error_text(),
+              "Validation error: The will cannot be generated until these are filled in: the testator's address, an "
+              "executor, the residuary beneficiaries.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents"), 0);
+    // A letter is not a will: it is written with what there is.
+    EXPECT_TRUE(generate("letter_of_advice").ok);
+}
+
+}  // namespace
+}  // namespace tbtest
