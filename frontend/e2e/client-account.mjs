@@ -5,7 +5,8 @@
 // and starts a case on the accounts page, accepts the fee estimate the case hub implies,
 // records a receipt typed as "12.345" (1235 cents), is stopped by the breach warning before an
 // overdrawing payment and confirms it, deletes an entry only once confirmed, imports a 20-row
-// statement (preview of 8, then the auto-matched count), starts a reconciliation and reads its
+// statement (preview of 8, the columns it is read with, then the auto-matched count), maps the
+// columns of a file that names none and books its debit and credit, starts a reconciliation and reads its
 // figures, marks a balanced one complete, narrows the firm ledger by every filter, sees the
 // ledger preview and exports the package, finds it in the history, saves every setting, loads
 // sample data from the accounts page once confirmed and removes a bank account once confirmed.
@@ -93,6 +94,21 @@ await h.main(async () => {
     await hub.getByTestId('ca-bank-account-row').filter({ hasText: 'AIB Client Account' }).waitFor()
     await waitFor(async () => (await accounts()).some((a) => a.name === 'AIB Client Account' && a.bank_name === 'AIB'), 'the account to be stored')
     await noViolations(page, '[data-testid="ca-hub"]')
+    return true
+  })
+
+  await h.check('a client bank account named without "client" is flagged amber with the rule', async () => {
+    const saved = await h.invoke('ca_save_bank_account', { account: { ...(await accounts())[0], id: '', name: 'Reserve Deposit', is_default_client_account: false } })
+    if (!saved.ok) throw new Error(saved.error)
+    await page.reload()
+    const flag = hub.getByTestId('ca-bank-flags').locator('li[data-severity="amber"]').filter({ hasText: 'Client account name lacks "client": Reserve Deposit' })
+    await flag.getByText('The Solicitors Accounts Regulations 2023 require the name of a client bank account to include the word "client".').waitFor()
+    await noViolations(page, '[data-testid="ca-bank-flags"]')
+    const removed = await h.invoke('ca_delete_bank_account', { id: saved.value.id })
+    if (!removed.ok) throw new Error(removed.error)
+    await page.reload()
+    await hub.getByTestId('ca-figures').waitFor()
+    await waitFor(async () => (await hub.getByTestId('ca-bank-flags').locator('li[data-severity="amber"]').count()) === 0, 'the flag to go with the account')
     return true
   })
 
@@ -252,10 +268,37 @@ await h.main(async () => {
     await panel.getByText('Showing first 8 of 20 rows').waitFor()
     const shown = await panel.locator('tbody tr').count()
     if (shown !== 8) throw new Error(`${shown} preview rows`)
+    // The separate money-out and money-in columns are what the file is read with.
+    const columns = panel.getByTestId('ca-imp-columns')
+    await columns.getByText('Amounts are read from separate columns: debit is money out, credit is money in.').waitFor()
+    const chosen = async (label) => columns.getByLabel(label).evaluate((el) => el.options[el.selectedIndex].text)
+    const shownMap = [await chosen('Date'), await chosen('Description'), await chosen('Amount (signed: minus is money out)'), await chosen('Money out (debit)'), await chosen('Money in (credit)')]
+    if (shownMap.join('|') !== 'Date|Details|Not used|Debit|Credit') throw new Error(`columns shown: ${shownMap.join('|')}`)
     await noViolations(page, '[data-testid="ca-bank-import"]')
     await panel.getByRole('button', { name: 'Import statement lines' }).click()
     await panel.getByText('Imported 20 lines — 1 auto-matched to ledger').waitFor()
     await waitFor(async () => (await detail())?.transactions.some((t) => t.status === 'reconciled'), 'the receipt to be reconciled')
+    return true
+  })
+
+  await h.check('columns the file does not name are chosen on the screen before the import', async () => {
+    const panel = hub.getByTestId('ca-bank-import')
+    await panel.getByLabel('Bank account').selectOption({ label: 'AIB Client Account' })
+    const csv = 'When,What,Out,In\n03/02/2025,Lodgement Byrne,,"€25,000.00"\n04/02/2025,Cheque 101,"€1,234.56",\n'
+    await panel.getByLabel('Upload file').setInputFiles({ name: 'plain.csv', mimeType: 'text/csv', buffer: Buffer.from(csv) })
+    const columns = panel.getByTestId('ca-imp-columns')
+    await columns.getByText('No amount column is chosen yet.').waitFor()
+    await columns.getByLabel('Date').selectOption({ label: 'When' })
+    await columns.getByLabel('Description').selectOption({ label: 'What' })
+    await columns.getByLabel('Money out (debit)').selectOption({ label: 'Out' })
+    await columns.getByLabel('Money in (credit)').selectOption({ label: 'In' })
+    await columns.getByText('Amounts are read from separate columns: debit is money out, credit is money in.').waitFor()
+    await panel.getByRole('button', { name: 'Import statement lines' }).click()
+    await panel.getByText(/^Imported 2 lines — /).waitFor()
+    const aib = (await accounts()).find((a) => a.name === 'AIB Client Account')
+    const sent = await h.invoke('ca_start_reconciliation', { bankAccountId: aib.id, periodStart: '2025-02-01', periodEnd: '2025-02-28' })
+    const lines = JSON.parse(sent.value.outstanding_items_json).map((i) => `${i.description}:${i.direction}:${i.amount_cents}`)
+    if (lines.join('|') !== 'Lodgement Byrne:credit:2500000|Cheque 101:debit:123456') throw new Error(lines.join('|'))
     return true
   })
 
@@ -267,13 +310,26 @@ await h.main(async () => {
     await panel.getByLabel('Period end').fill(today)
     await panel.getByRole('button', { name: 'Start reconciliation' }).click()
     await h.toast('Reconciliation started').waitFor()
-    const row = panel.getByTestId('ca-reconciliation-row').first()
+    const row = panel.getByTestId('ca-reconciliation-row').filter({ hasText: /Client Account.*Draft/ }).filter({ hasNotText: 'AIB' }).first()
     // Ledger 12.35 - 20.00 + the accepted fee estimate of 1,500.00 on the
-    // other case; statement 12.35 - (2 + ... + 20 = 209.00).
-    await row.getByText('Ledger €1,492.35 · Statement -€196.65 · Diff -€1,689.00').waitFor()
-    await row.getByText('Difference', { exact: true }).waitFor()
-    const stored = (await h.invoke('ca_list_reconciliations')).value[0]
-    if (stored.ledger_balance_cents !== 149235 || stored.statement_balance_cents !== -19665) throw new Error(JSON.stringify(stored))
+    // other case; statement 12.35 - (2 + ... + 20 = 209.00); the fee and the
+    // payment are not on the statement yet: adjusted -196.65 + 1,500.00 -
+    // 20.00, and the 209.00 the ledger lacks is the difference.
+    const figures = row.getByTestId('ca-rec-figures')
+    await figures.waitFor()
+    const want = ['Balance per bank statement\t-€196.65', 'Add outstanding lodgement: ', '€1,500.00', 'Less unpresented cheque: ', '-€20.00',
+      'Adjusted bank balance\t€1,283.35', 'Balance per client ledger\t€1,492.35', 'Difference\t-€209.00']
+    await waitFor(async () => {
+      const text = (await figures.innerText()).replace(/\n/g, '\t')
+      return want.every((w) => text.includes(w))
+    }, 'the five figures with each outstanding item')
+    await row.getByTestId('ca-rec-overdrawn').filter({ hasText: 'Overdrawn' }).waitFor()
+    const def = (await accounts()).find((a) => a.is_default_client_account)
+    const stored = ((await h.invoke('ca_list_reconciliations')).value ?? []).find((r) => r.bank_account_id === def.id && r.period_start === '2024-01-01')
+    if (!stored || stored.ledger_balance_cents !== 149235 || stored.statement_balance_cents !== -19665 || stored.adjusted_balance_cents !== 128335 || !stored.overdrawn) throw new Error(JSON.stringify(stored))
+    // The firm's accounts page flags the overdrawn client bank account in red.
+    const flag = hub.getByTestId('ca-bank-flags').locator('li[data-severity="red"]').filter({ hasText: 'Client bank account overdrawn: Client Account' })
+    await flag.waitFor()
     await noViolations(page, '[data-testid="ca-reconciliation"]')
     return true
   })
@@ -281,14 +337,14 @@ await h.main(async () => {
   await h.check('a balanced reconciliation is marked complete; one with a difference cannot be', async () => {
     await h.goto(`/tools/${TOOL}`)
     const panel = hub.getByTestId('ca-reconciliation')
-    const unbalanced = panel.getByTestId('ca-reconciliation-row').filter({ hasText: 'Diff -€1,689.00' })
+    const unbalanced = panel.getByTestId('ca-reconciliation-row').filter({ hasText: '-€209.00' })
     await unbalanced.waitFor()
     if (await unbalanced.getByRole('button', { name: /Mark complete/ }).count()) throw new Error('an unbalanced reconciliation offers completion')
     await panel.getByLabel('Bank account').selectOption({ label: 'AIB Client Account' })
     await panel.getByLabel('Period start').fill('2024-01-01')
     await panel.getByLabel('Period end').fill('2024-12-31')
     await panel.getByRole('button', { name: 'Start reconciliation' }).click()
-    const row = panel.getByTestId('ca-reconciliation-row').filter({ hasText: 'AIB Client Account' })
+    const row = panel.getByTestId('ca-reconciliation-row').filter({ hasText: 'AIB Client Account' }).filter({ hasText: '01/01/2024 — 31/12/2024' })
     await row.getByText('Balanced', { exact: true }).waitFor()
     await row.getByText('Draft', { exact: true }).waitFor()
     await row.getByRole('button', { name: /Mark complete/ }).click()
@@ -300,7 +356,7 @@ await h.main(async () => {
     await row.getByText('Completed', { exact: true }).waitFor()
     await row.getByText(/Marked complete \d\d\/\d\d\/\d{4}/).waitFor()
     const aib = (await accounts()).find((a) => a.name === 'AIB Client Account')
-    const stored = ((await h.invoke('ca_list_reconciliations')).value ?? []).find((r) => r.bank_account_id === aib.id)
+    const stored = ((await h.invoke('ca_list_reconciliations')).value ?? []).find((r) => r.bank_account_id === aib.id && r.period_start === '2024-01-01')
     if (stored?.status !== 'completed' || stored.completed_by_profile_id !== me.profileId || !stored.completed_at) throw new Error(JSON.stringify(stored))
     await noViolations(page, '[data-testid="ca-reconciliation"]')
     return true

@@ -2,7 +2,8 @@
 // Browser test of the client services: on a conveyancing matter's hub the
 // solicitor creates a portal link (its summary shows, the plain link only in
 // the view that made it), is refused a payment request with nothing due in
-// the back end's own words, sees the suggested search fees, requests them
+// the back end's own words and a typed zero, requests a typed amount and
+// reads its letter, sees the suggested search fees, requests them
 // and builds the client pack. The client then opens the link the program
 // serves: the status page, an upload, and the signing page, which sends
 // nothing for a missing name or an untouched drawing surface, signs once a
@@ -11,6 +12,7 @@
 // end too. Ends with `N passed, N failed`.
 //
 //   TOLLBRAE_BIN=/path/to/tollbrae node e2e/client-services.mjs
+import { execFileSync } from 'node:child_process'
 import { axeViolations } from './support/axe.mjs'
 import { Harness, waitFor } from './support/harness.mjs'
 
@@ -60,11 +62,41 @@ await h.main(async () => {
     return true
   })
 
-  await h.check('a payment request with nothing due is refused in the back end’s own words', async () => {
+  const amount = section.getByLabel('Amount to request (€)')
+  await h.check('a payment request with nothing due asks for an amount and is refused in the back end’s own words', async () => {
+    await section.getByTestId('payment-asks').filter({ hasText: 'No figure is due from the matter’s tools: type the amount to request.' }).waitFor()
     await section.getByRole('button', { name: 'Request payment' }).click()
-    await h.toast('Validation error: Payment amount must be greater than zero.').waitFor()
+    await h.toast('Validation error: No search fees are due on this matter — enter the amount to request.').waitFor()
     const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
     if (list.length !== 0) throw new Error(`${list.length} requests stored`)
+    return true
+  })
+
+  await h.check('a typed zero is refused before anything is written', async () => {
+    await section.getByLabel('Purpose').selectOption({ label: 'Other payment' })
+    await amount.fill('0')
+    await section.getByTestId('payment-asks').filter({ hasText: 'This request asks for €0.00.' }).waitFor()
+    await section.getByRole('button', { name: 'Request payment' }).click()
+    await h.toast('Validation error: Enter an amount greater than zero to request.').waitFor()
+    const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
+    if (list.length !== 0) throw new Error(`${list.length} requests stored`)
+    const ledger = (await h.invoke('ca_get_detail', { matterId })).value
+    if (ledger.transactions.some((t) => t.source_tool === 'payment-request')) throw new Error('a ledger entry was written for a refused request')
+    return true
+  })
+
+  await h.check('a typed amount is requested and its letter asks for it', async () => {
+    await amount.fill('1,234.56')
+    await section.getByTestId('payment-asks').filter({ hasText: 'This request asks for €1,234.56.' }).waitFor()
+    await noViolations(page, 'main')
+    await section.getByRole('button', { name: 'Request payment' }).click()
+    await h.toast('Payment request — €1,234.56').waitFor()
+    await section.getByRole('list', { name: 'Recent payment requests' }).getByText('Other payment — €1,234.56 · Awaiting funds').waitFor()
+    const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
+    if (list.length !== 1 || list[0].amount_cents !== 123456 || list[0].purpose !== 'custom') throw new Error(JSON.stringify(list))
+    const words = execFileSync('pdftotext', ['-layout', list[0].pdf_path, '-']).toString()
+    if (!words.includes('We request payment of €1,234.56 for payment.')) throw new Error(`the letter reads: ${words}`)
+    await section.getByLabel('Purpose').selectOption({ label: 'Search fees' })
     return true
   })
 
@@ -82,7 +114,7 @@ await h.main(async () => {
     await h.toast('Payment request — €195.50').waitFor()
     await section.getByRole('list', { name: 'Recent payment requests' }).getByText('Search fees — €195.50 · Awaiting funds').waitFor()
     await waitFor(async () => (await section.getByTestId('funds-badges').count()) === 0, 'the search fees badge to go once requested')
-    const list = (await h.invoke('payment_request_list', { matterId })).value ?? []
+    const list = ((await h.invoke('payment_request_list', { matterId })).value ?? []).filter((r) => r.purpose === 'search_money')
     if (list.length !== 1 || list[0].amount_cents !== 19550) throw new Error(JSON.stringify(list))
     await noViolations(page, 'main')
     return true

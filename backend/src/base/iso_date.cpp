@@ -52,6 +52,12 @@ std::optional<std::string> leading_iso_date(std::string_view text) {
     return std::string(text.substr(0, 10));
 }
 
+std::string irish_date(std::string_view text) {
+    const auto iso = leading_iso_date(text);
+    if (!iso || !parse_iso_date(*iso) || (*iso)[7] != '-') return std::string(text);
+    return iso->substr(8, 2) + "/" + iso->substr(5, 2) + "/" + iso->substr(0, 4);
+}
+
 std::string long_date_words(Day d) {
     static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                               "July",    "August",   "September", "October", "November", "December"};

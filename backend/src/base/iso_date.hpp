@@ -23,5 +23,9 @@ std::string long_date_words(Day d);
 inline std::string long_date_words(std::chrono::year_month_day d) { return long_date_words(Day{d}); }
 // The first ten characters when the fifth is "-" (a date or a timestamp).
 std::optional<std::string> leading_iso_date(std::string_view text);
+// The one form a solicitor reads a date in, on screen and on paper:
+// "18/12/2026" from "2026-12-18" or a timestamp that starts with it; any
+// other text as it is.
+std::string irish_date(std::string_view text);
 
 }  // namespace tb::dates

@@ -29,4 +29,21 @@ Result<void> check_title_text(std::string_view label, std::string_view value) {
     return {};
 }
 
+namespace {
+bool has_any_control_char(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+}  // namespace
+
+Result<void> check_id_text(std::string_view label, std::string_view value) {
+    if (has_any_control_char(value))
+        return AppError::validation(std::string(label) + " must not contain control characters");
+    return check_title_text(label, value);
+}
+
+Result<void> check_path_text(std::string_view path) {
+    if (has_any_control_char(path)) return AppError::validation("Invalid path: it contains a control character");
+    return {};
+}
+
 }  // namespace tb::text

@@ -27,6 +27,15 @@ inline constexpr std::size_t kMaxTitleChars = 1000;
 // Validation "<label> must not contain control characters" for a name.
 Result<void> check_name_text(std::string_view label, std::string_view value);
 // The same for a title, and "<label> must be at most 1,000 characters".
+// Version labels, keys and other short texts a caller stores are held to it.
 Result<void> check_title_text(std::string_view label, std::string_view value);
+// The same for an id a caller sends, which may hold no tab or line break
+// either: "<label> must not contain control characters", "<label> must be
+// at most 1,000 characters".
+Result<void> check_id_text(std::string_view label, std::string_view value);
+// Validation "Invalid path: it contains a control character" for a path with
+// a NUL (the system would take the text before it) or any other control
+// character, tabs and line breaks included.
+Result<void> check_path_text(std::string_view path);
 
 }  // namespace tb::text

@@ -23,6 +23,7 @@
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "lib/platform.hpp"
+#include "services/output_files.hpp"
 
 namespace tb::files {
 
@@ -96,14 +97,11 @@ struct FdCloser {
 // database and its journals, and the running instance's address file. They
 // are never handed to the page, under any name or link, nor is anything of
 // the kernel's /proc (a process's environment and memory read as files).
-constexpr std::string_view kOwnFileNames[] = {"tollbrae.db", "tollbrae.db-wal", "tollbrae.db-shm",
-                                              "tollbrae.db-journal", ".tollbrae-instance.json"};
-
 bool is_own_file(const AppState& state, const std::string& path, const struct stat& opened) {
     const fs::path given(path);
     std::error_code ec;
     const fs::path resolved = fs::weakly_canonical(given, ec);
-    for (std::string_view name : kOwnFileNames) {
+    for (std::string_view name : kDataFolderOwnFiles) {
         if (given.filename() == name || (!ec && resolved.filename() == name)) return true;
         struct stat own {};
         if (::stat((state.data_dir() / name).c_str(), &own) == 0 && own.st_dev == opened.st_dev &&
@@ -150,14 +148,16 @@ Result<std::string> read_file_as_data_url(AppState& state, std::string path) {
     return "data:" + data_url_mime(fs::path(path).filename().string()) + ";base64," + base64_encode(bytes);
 }
 
-Result<std::optional<std::string>> save_file_dialog(std::string default_name, std::vector<std::uint8_t> data) {
+Result<std::optional<std::string>> save_file_dialog(AppState& state, std::string default_name, std::vector<std::uint8_t> data) {
     TB_TRY(auto answer, platform::Dialogs::instance().show("save", nlohmann::json{{"defaultPath", default_name}}));
     TB_TRY(auto path, chosen_path(answer));
     if (!path) return std::optional<std::string>{};
-    // A failed write keeps whatever file was there before.
-    TB_TRY_VOID(write_file_replacing(fs::path(*path),
-                                     std::string_view(reinterpret_cast<const char*>(data.data()), data.size())));
-    return std::optional<std::string>(path_text(fs::path(*path)));
+    // A file already at the chosen path is kept: the new one goes beside it
+    // under the next free numbered name, and the answer names it.
+    TB_TRY_VOID(check_output_path(state.data_dir(), *path));
+    TB_TRY(fs::path written, write_new_file(fs::path(*path), std::string_view(reinterpret_cast<const char*>(data.data()),
+                                                                               data.size())));
+    return std::optional<std::string>(path_text(written));
 }
 
 }  // namespace
@@ -166,7 +166,7 @@ TB_COMMANDS(files_pickers) {
     reg.command_without_state("pick_file", pick_file, "filters");
     reg.command_without_state("pick_folder", pick_folder);
     reg.command("read_file_as_data_url", read_file_as_data_url, "path");
-    reg.command_without_state("save_file_dialog", save_file_dialog, "defaultName", "data");
+    reg.command("save_file_dialog", save_file_dialog, "defaultName", "data");
 }
 
 }  // namespace tb::files

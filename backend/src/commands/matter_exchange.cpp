@@ -12,6 +12,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/matter_export.hpp"
 #include "services/matter_handoff_import.hpp"
+#include "services/output_files.hpp"
 #include "services/session.hpp"
 
 namespace tb {
@@ -35,8 +36,9 @@ Result<std::string> export_matter_handoff(AppState& state, std::string id) {
 }
 
 Result<std::string> export_matter(AppState& state, std::string id, std::string output_path) {
+    TB_TRY_VOID(files::check_output_path(state.data_dir(), output_path));
     // A relative path would land wherever the program happens to run.
-    if (output_path.find('\0') != std::string::npos || !std::filesystem::path(output_path).is_absolute())
+    if (!std::filesystem::path(output_path).is_absolute())
         return AppError::validation("Choose a full path for the export file: " + output_path);
     TB_TRY(auto db, state.lock_db());
     TB_TRY(matter::Matter m, readable_matter(db.conn(), state, id));

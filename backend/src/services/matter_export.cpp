@@ -17,6 +17,7 @@
 #include "repositories/sqlite/tool_data.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/matter_files.hpp"
+#include "services/output_files.hpp"
 #include "services/published/matter_work.hpp"
 
 namespace tb::exchange {
@@ -55,9 +56,9 @@ Result<void> copy_into_handoff_folder(const fs::path& sync_folder, const fs::pat
     if (!package.has_filename()) return AppError::other("Invalid handoff path");
     const fs::path folder = sync_folder / "qbr-handoffs";
     TB_TRY_VOID(make_folder(folder));
-    std::error_code ec;
-    fs::copy_file(package, folder / package.filename(), fs::copy_options::overwrite_existing, ec);
-    if (ec) return io_error_from_errno(ec.value(), files::path_text(folder / package.filename()));
+    // The sync folder is shared: a package of the same name already there
+    // (another installation's) is kept, this one goes beside it.
+    TB_TRY_VOID(files::copy_to_new_file(package, folder / package.filename()));
     return {};
 }
 
@@ -125,8 +126,9 @@ Result<fs::path> write_matter_package(db::Connection& c, const matter::Matter& m
     docgen::ZipWriteOptions options;
     options.deflate_level = 0;
     options.unix_mode_0644 = false;
-    TB_TRY_VOID(docgen::write_zip_file(output, entries, options));
-    return output;
+    // Never over an existing file: a clash takes the next free numbered name.
+    return files::write_new_file_with(
+        output, [&](const fs::path& working) { return docgen::write_zip_file(working, entries, options); });
 }
 
 std::string handoff_file_name(const matter::Matter& m) {

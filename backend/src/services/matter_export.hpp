@@ -19,9 +19,10 @@
 namespace tb::exchange {
 
 // Writes the package of `m` (as read by read_matter) at `output`, creating
-// its folder, and answers the path. The archive is built under a working
-// name beside `output` and takes its name only once complete, so a failed
-// export never leaves a half-written package (nor spoils an older one).
+// its folder, and answers the path written. The archive is built under a
+// working name beside `output` and takes its name only once complete, so a
+// failed export never leaves a half-written package; an existing file is
+// never replaced: a clash takes the next free name ("name (2).zip").
 // Two current documents with one file name fail with an Archive error.
 Result<std::filesystem::path> write_matter_package(db::Connection& c, const matter::Matter& m,
                                                    const std::filesystem::path& output, bool as_handoff);

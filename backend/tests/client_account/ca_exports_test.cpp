@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "base/iso_date.hpp"
+#include "base/euro_text.hpp"
 #include "client_account/ca_fixture.hpp"
 #include "modules/client_account/docgen/documents.hpp"
 #include "services/docgen/docx_fill.hpp"
@@ -59,11 +60,12 @@ TEST(CaDocumentText, PreviewPage) {
          {"Balance: \xE2\x82\xAC" "0.00", "<h1>Smith's &amp; Co</h1>", "Byrne &lt;Walsh&gt;", "<tbody></tbody>",
           "h1 { color: #1b5e20; }", "Catalog 2026.1</p>"},
          {"Reference:", "2026.1 | "}},
-        {"negative", negative, {" class=\"negative\"", "\xE2\x82\xAC-2.50", "02/01/2025"}, {}},
+        {"negative", negative, {" class=\"negative\"", "-\xE2\x82\xAC" "2.50", "02/01/2025"}, {"\xE2\x82\xAC-"}},
         {"reference", referenced, {"<p><strong>Reference:</strong> A&lt;1&gt;</p>"}, {"A<1>"}},
         {"words, not codes", worded,
          {"<td>Fee draw</td><td>Professional fee</td><td>Debit</td>", "<td>Receipt</td><td>Client money</td><td>Credit</td>",
           "<td>Expected (suggested, not yet accepted)</td>", "<td>Bounced (void)</td>",
+          "<h3>Suggested entries (not yet accepted; not in the ledger or its balance)</h3>",
           "Catalog 2026.1 | Byrne &amp; Co, Main St</p>"},
          {"fee_draw", "client_money", "professional_fee", ">credit<"}},
         {"colour", hostile, {"h1 { color: #1e3a5f; }"}, {"display: none"}},
@@ -76,13 +78,13 @@ TEST(CaDocumentText, PreviewPage) {
     EXPECT_EQ(render_ca_preview(base).stats.matter_count, 1);
     EXPECT_EQ(render_ca_preview(negative).stats.negative_balance_count, 1);
     EXPECT_EQ(ca_ledger_line(row(10000, "2025-01-02", "Deposit")),
-              "2025-01-02 | receipt | client_money | credit | \xE2\x82\xAC" "100.00 | Deposit");
+              "02/01/2025 | Receipt | Client money | Credit | \xE2\x82\xAC" "100.00 | Deposit");
     struct Money {
         std::int64_t cents;
         std::string text;
-    } money[] = {{0, "\xE2\x82\xAC" "0.00"}, {-5, "\xE2\x82\xAC-0.05"}, {123456, "\xE2\x82\xAC" "1,234.56"},
+    } money[] = {{0, "\xE2\x82\xAC" "0.00"}, {-5, "-\xE2\x82\xAC" "0.05"}, {-250, "-\xE2\x82\xAC" "2.50"}, {123456, "\xE2\x82\xAC" "1,234.56"},
                  {48500000, "\xE2\x82\xAC" "485,000.00"}};
-    for (const auto& m : money) EXPECT_EQ(ca_money(m.cents), m.text);
+    for (const auto& m : money) EXPECT_EQ(tb::money::euro_cents(m.cents), m.text);
 }
 
 TEST(CaDocumentText, TemplatesFillInOnePass) {
@@ -110,7 +112,7 @@ TEST(CaDocumentText, TemplatesFillInOnePass) {
         {"{{balance}} {{balance}}", false, "\xE2\x82\xAC" "480.00 \xE2\x82\xAC" "480.00"},
         {"{{receipts}} less {{payments}}", false, "\xE2\x82\xAC" "500.00 less \xE2\x82\xAC" "20.00"},
         {"{{{{matter_reference}}}}", false, "{{R-1}}"},
-        {"{{date}}: {{amount}} {{type}}", false, "18 December 2026: \xE2\x82\xAC" "500.00 receipt"},
+        {"{{date}}: {{amount}} {{type}}", false, "18 December 2026: \xE2\x82\xAC" "500.00 Receipt"},
         {"{{total_funds}} in {{matter_count}}; {{client_name}}.", true, "\xE2\x82\xAC" "7,000.00 in 4; ."},
         {"{{total_funds}} in {{matter_count}}", false, "\xE2\x82\xAC" "480.00 in 1"},
         {"{{disclaimer}}{{", false, "Check it.{{"},
@@ -152,7 +154,7 @@ TEST_F(CaExports, DocumentsByTypeIntoTheMattersFolder) {
         EXPECT_EQ(p.parent_path().filename(), folder);
         const std::string text = pdf_text(read_bytes(p));
         EXPECT_TRUE(has(text, "Client Ledger Statement")) << text;
-        EXPECT_TRUE(has(text, "2025-01-02 | receipt | client_money | credit | \xE2\x82\xAC" "100.00 | Entry")) << text;
+        EXPECT_TRUE(has(text, "02/01/2025 | Receipt | Client money | Credit | \xE2\x82\xAC" "100.00 | Entry")) << text;
         EXPECT_TRUE(has(text, "Exported from Tollbrae \xC2\xB7 tool: client-account")) << text;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_audit_log WHERE action = 'export' AND json_extract(details_json, "
@@ -219,12 +221,21 @@ TEST_F(CaExports, ReconciliationReportAndRegulatorsReport) {
     std::string text = report();
     EXPECT_TRUE(has(text, "Period: 01/03/2024 to 31/03/2024")) << text;
     EXPECT_TRUE(has(text, "Balance per client ledger: \xE2\x82\xAC" "100.00")) << text;
-    EXPECT_TRUE(has(text, "Status: Not balanced")) << text;
+    // The receipt the bank has not shown yet is an outstanding lodgement.
+    EXPECT_TRUE(has(text, "Add outstanding lodgement: 02/03/2024 | Entry | \xE2\x82\xAC" "100.00")) << text;
+    EXPECT_TRUE(has(text, "Status: Balanced")) << text;
     EXPECT_TRUE(has(text, "Approved in writing by the compliance partner:")) << text;
     EXPECT_TRUE(has(text, "Name: ")) << text;
-    ok("ca_import_csv", {{"bankAccountId", account_id_},
-                         {"content", "Date,Description,Amount\n02/03/2024,Deposit,100.00\n"},
-                         {"columnMap", json::object()}});
+    // On the statement but not yet matched: the same money twice, not balanced.
+    json imp = ok("ca_import_csv", {{"bankAccountId", account_id_},
+                                    {"content", "Date,Description,Amount\n02/03/2024,Deposit,100.00\n"},
+                                    {"columnMap", json::object()}});
+    ok("ca_start_reconciliation", {{"bankAccountId", account_id_}, {"periodStart", "2024-04-01"},
+                                   {"periodEnd", "2024-04-30"}});
+    text = report();
+    EXPECT_TRUE(has(text, "Status: Not balanced")) << text;
+    EXPECT_TRUE(has(text, "On the statement, not in the ledger: 02/03/2024 | Deposit | \xE2\x82\xAC" "100.00")) << text;
+    ok("ca_auto_reconcile_import", {{"importId", imp["id"]}, {"minConfidence", nullptr}});
     ok("ca_start_reconciliation", {{"bankAccountId", account_id_}, {"periodStart", "2024-04-01"},
                                    {"periodEnd", "2024-04-30"}});
     text = report();
@@ -250,6 +261,122 @@ TEST_F(CaExports, ReconciliationReportAndRegulatorsReport) {
     EXPECT_TRUE(has(listed, "01/06/2019")) << listed;
     EXPECT_FALSE(has(listed, "Busy purchase")) << listed;
     EXPECT_TRUE(has(text, "Reconciliation overdue")) << text;
+}
+
+// A month with a cheque the bank has not paid yet and a lodgement it has
+// not shown yet balances once both are counted, completes, and prints the
+// statement balance, each item, the adjusted balance, the ledger and the
+// difference. An overdrawn or misnamed client bank account is flagged.
+TEST_F(CaExports, AMonthWithOutstandingItemsReconcilesAndCompletes) {
+    json account = ok("ca_list_bank_accounts")[0];
+    account["opening_balance_cents"] = 100000;
+    ok("ca_save_bank_account", {{"account", account}});
+    auto entry = [&](std::int64_t cents, const std::string& direction, const std::string& date, const std::string& what) {
+        json t = tx(cents, direction, direction == "debit" ? "payment" : "receipt", "client_money", "pending", sale_);
+        t["transaction_date"] = date;
+        t["description"] = what;
+        return create(t);
+    };
+    entry(200000, "credit", "2024-03-04", "Deposit Smith");
+    entry(50000, "debit", "2024-03-20", "Cheque 102");
+    entry(30000, "credit", "2024-03-31", "Lodgement Walsh");
+    json imp = ok("ca_import_csv", {{"bankAccountId", account_id_},
+                                    {"content", "Date,Details,Debit Amount,Credit Amount\n04/03/2024,Deposit Smith,,"
+                                                "\"2,000.00\"\n"},
+                                    {"columnMap", json::object()}});
+    EXPECT_EQ(ok("ca_auto_reconcile_import", {{"importId", imp["id"]}, {"minConfidence", nullptr}})["applied"], 1);
+    json r = ok("ca_start_reconciliation",
+                {{"bankAccountId", account_id_}, {"periodStart", "2024-03-01"}, {"periodEnd", "2024-03-31"}});
+    EXPECT_EQ(r["statement_balance_cents"], 300000);
+    EXPECT_EQ(r["adjusted_balance_cents"], 280000);
+    EXPECT_EQ(r["ledger_balance_cents"], 280000);
+    EXPECT_EQ(r["difference_cents"], 0);
+    EXPECT_EQ(ok("ca_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}})["accounts"]
+                ["open_reconciliations"],
+              0);
+    EXPECT_EQ(ok("ca_complete_reconciliation", {{"reconciliationId", r["id"]}})["status"], "completed");
+
+    const std::string text = pdf_text(read_bytes(export_doc("reconciliation_report_pdf")["path"].get<std::string>()));
+    for (const std::string want :
+         {"Balance per bank statement: \xE2\x82\xAC" "3,000.00",
+          "Less unpresented cheque: 20/03/2024 | Cheque 102 | -\xE2\x82\xAC" "500.00",
+          "Add outstanding lodgement: 31/03/2024 | Lodgement Walsh | \xE2\x82\xAC" "300.00",
+          "Adjusted bank balance: \xE2\x82\xAC" "2,800.00", "Balance per client ledger: \xE2\x82\xAC" "2,800.00",
+          "Difference: \xE2\x82\xAC" "0.00", "Status: Balanced"})
+        EXPECT_TRUE(has(text, want)) << want << "\n" << text;
+    EXPECT_FALSE(has(text, "overdrawn")) << text;
+
+    // Overdrawn on the books, and an account whose name lacks "client".
+    json overdrawn = account;
+    overdrawn["id"] = "";
+    overdrawn["name"] = "Ulster Client Account";
+    overdrawn["opening_balance_cents"] = 0;
+    overdrawn["is_default_client_account"] = false;
+    const std::string ulster = ok("ca_save_bank_account", {{"account", overdrawn}})["id"];
+    json pay = tx(5000, "debit", "payment", "client_money", "pending", sale_);
+    pay["bank_account_id"] = ulster;
+    pay["transaction_date"] = "2024-03-05";
+    create(pay);
+    json deposit = overdrawn;
+    deposit["name"] = "Deposit Account";
+    ok("ca_save_bank_account", {{"account", deposit}});
+    json office = deposit;
+    office["name"] = "Office Account";
+    office["account_type"] = "office";
+    ok("ca_save_bank_account", {{"account", office}});
+    std::vector<std::string> flags;
+    const json dash = ok("ca_get_dashboard_stats", {{"viewerProfileId", nullptr}, {"viewerIsMaster", true}});
+    for (const auto& f : dash["bank_account_flags"])
+        flags.push_back(f["severity"].get<std::string>() + " " + f["flag_type"].get<std::string>() + " " +
+                        f["title"].get<std::string>());
+    EXPECT_EQ(flags, (std::vector<std::string>{"red overdrawn_account Client bank account overdrawn: Ulster Client Account",
+                                               "amber account_name Client account name lacks \"client\": Deposit Account"}));
+    json ur = ok("ca_start_reconciliation",
+                 {{"bankAccountId", ulster}, {"periodStart", "2024-03-01"}, {"periodEnd", "2024-03-31"}});
+    EXPECT_EQ(ur["overdrawn"], true);
+    EXPECT_EQ(ur["ledger_balance_cents"], -5000);
+    const std::string regulator = pdf_text(read_bytes(export_doc("law_society_report")["path"].get<std::string>()));
+    EXPECT_TRUE(has(regulator, "Client bank account overdrawn: Ulster Client Account")) << regulator;
+}
+
+// Suggestions from other tools are money expected, not held: the ledger
+// statement prints them apart under their own heading, and the voucher and
+// the regulator's report not at all.
+TEST_F(CaExports, DocumentsPrintOnlyAcceptedEntries) {
+    dated(50000, sale_, "2025-01-02");
+    // Suggestions are written only by the sync from other tools; here they
+    // are made so directly.
+    for (std::int64_t cents : {38800000, 5783760}) {
+        json t = tx(cents, "debit", "payment", "stamp_duty", "pending", sale_);
+        t["transaction_date"] = "2025-01-03";
+        t["description"] = "Expected from another tool";
+        exec("UPDATE ca_transactions SET source_type = 'suggested' WHERE id = ?1", create(t)["id"].get<std::string>());
+    }
+    ASSERT_EQ(ok("ca_get_detail", {{"matterId", sale_}})["balance_cents"], 50000);
+    const std::string accepted = "02/01/2025 | Receipt | Client money | Credit | \xE2\x82\xAC" "500.00 | Entry";
+    const std::string ledger = pdf_text(read_bytes(export_doc("ledger_pdf")["path"].get<std::string>()));
+    const std::string voucher = pdf_text(read_bytes(export_doc("voucher_pdf")["path"].get<std::string>()));
+    const std::string report = pdf_text(read_bytes(export_doc("law_society_report")["path"].get<std::string>()));
+    auto book = tb::docgen::read_zip(read_bytes(export_doc("law_society_report_xlsx")["path"].get<std::string>()));
+    ASSERT_TRUE(book.ok());
+    std::string strings;
+    for (const auto& e : book.value())
+        if (e.name == "xl/sharedStrings.xml") strings = e.data;
+    const auto apart = ledger.find("SUGGESTED ENTRIES (not yet accepted; not part of the ledger or its balance)");
+    ASSERT_NE(apart, std::string::npos) << ledger;
+    EXPECT_LT(ledger.find(accepted), apart) << ledger;  // npos would fail: it is larger
+    EXPECT_TRUE(has(voucher, "Amount: \xE2\x82\xAC" "500.00")) << voucher;
+    EXPECT_TRUE(has(report, "Matter balance: \xE2\x82\xAC" "500.00")) << report;
+    EXPECT_TRUE(has(strings, "\xE2\x82\xAC" "500.00")) << strings;
+    EXPECT_TRUE(has(strings, "Receipt")) << strings;
+    EXPECT_FALSE(has(strings, "Expected from another tool")) << strings;
+    for (const std::string big : {"388,000.00", "57,837.60"}) {
+        const auto at = ledger.find(big);
+        EXPECT_TRUE(at != std::string::npos && at > apart) << big << "\n" << ledger;
+        EXPECT_FALSE(has(voucher, big)) << voucher;
+        EXPECT_FALSE(has(report, big)) << report;
+        EXPECT_FALSE(has(strings, big)) << strings;
+    }
 }
 
 TEST_F(CaExports, PreviewThroughTheDispatcher) {

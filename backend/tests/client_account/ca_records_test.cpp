@@ -18,8 +18,10 @@ TEST(CaRecords, ColumnMapAndFilterForms) {
     } maps[] = {
         {"all null", json::object(), ""},
         {"array of six", json::array({0, 1, 2, nullptr, nullptr, 3}), ""},
-        {"array of four", json::array({0, 1, 2, nullptr}),
-         "invalid length 4, expected struct CsvColumnMap with 6 elements"},
+        // The four roles a column map had before the money-out and money-in columns.
+        {"array of four", json::array({0, 1, 2, nullptr}), ""},
+        {"array of three", json::array({0, 1, 2}), "invalid length 3, expected struct CsvColumnMap with 6 elements"},
+        {"object of four", {{"date_col", 0}, {"description_col", 1}, {"amount_col", 2}, {"reference_col", nullptr}}, ""},
         {"negative", {{"date_col", -1}}, "invalid value: integer `-1`, expected u64"},
     };
     for (const auto& k : maps) {
@@ -36,6 +38,9 @@ TEST(CaRecords, ColumnMapAndFilterForms) {
     EXPECT_EQ(*six->amount_col, 2u);
     EXPECT_FALSE(six->reference_col);
     EXPECT_EQ(*six->credit_col, 3u);
+    auto four = tb::json::from_value<CsvColumnMap>(json::array({3, 1, 2, 0}));
+    ASSERT_TRUE(four.ok());
+    EXPECT_EQ(four.value(), (CsvColumnMap{3, 1, 2, 0, std::nullopt, std::nullopt}));
     EXPECT_TRUE(tb::json::from_value<AccountsFilter>(json{{"unallocated_only", false}}).ok());
     EXPECT_FALSE(tb::json::from_value<AccountsFilter>(json{{"unallocated_only", false}, {"status", 3}}).ok());
 }

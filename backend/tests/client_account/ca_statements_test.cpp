@@ -47,6 +47,9 @@ TEST_F(CaStatements, ColumnsRecognisedFromTheHeader) {
     } cases[] = {
         {"Date,Details,Debit,Credit,Balance\n01/03/2024,Fee,45.10,,954.90",
          map_of(0, 1, nullptr, nullptr, 2, 3), {"01/03/2024", "Fee", "45.10", "", "954.90"}},
+        {"Date,Description,Debit Amount,Credit Amount,Balance\n01/03/2024,Fee,45.10,,954.90",
+         map_of(0, 1, nullptr, nullptr, 2, 3), {"01/03/2024", "Fee", "45.10", "", "954.90"}},
+        {"Date,Narrative,Debit/Credit\n01/03/2024,Fee,-45.10", map_of(0, 1, 2), {"01/03/2024", "Fee", "-45.10"}},
         {"Posted;Narrative;Value;Ref\n01/02/2024;Fee, final;-10,00;R1", map_of(0, 1, 2, 3),
          {"01/02/2024", "Fee, final", "-10,00", "R1"}},
         {"Reference Date,Narrative,Amount\n2024-03-01,Rent,5.00", map_of(0, 1, 2, 0), {"2024-03-01", "Rent", "5.00"}},
@@ -68,6 +71,37 @@ TEST_F(CaStatements, ColumnsRecognisedFromTheHeader) {
     EXPECT_EQ(fail("ca_preview_csv_import", {{"content", "Date,Details\n2024-03-01,\"open"}}),
               "Validation error: Line 2: the file is not valid CSV (error parsing data while strict checking "
               "enabled)");
+}
+
+// The forms Irish banks export: each file's lodgement and cheque booked to
+// the cent in its own direction, summary rows and blank lines passed over.
+TEST_F(CaStatements, EachStatementFormBooksMoneyInAndOutToTheCent) {
+    struct Case {
+        std::string name, content;
+    } cases[] = {
+        {"signed amount", "Date,Description,Amount\n05/03/2024,Lodgement Byrne,\"25,000.00\"\n"
+                          "06/03/2024,Cheque 101,-1234.56\n"},
+        {"debit and credit amounts", "Date,Description,Debit Amount,Credit Amount,Balance\n"
+                                     "05/03/2024,Lodgement Byrne,,25000.00,25000.00\n"
+                                     "06/03/2024,Cheque 101,1234.56,,23765.44\n"},
+        {"euro signs and thousands", "Date,Description,Debit Amount,Credit Amount\n"
+                                     "05/03/2024,Lodgement Byrne,,\"\xE2\x82\xAC" "25,000.00\"\n"
+                                     "06/03/2024,Cheque 101,\"\xE2\x82\xAC" "1,234.56\",\n"},
+        {"blank lines", "Posted Date;Details;Debit;Credit\n\n05/03/2024;Lodgement Byrne;;25000.00\n   \n"
+                        "06/03/2024;Cheque 101;1234.56;\n\n"},
+        {"total row", "Date,Description,Debit Amount,Credit Amount\n05/03/2024,Lodgement Byrne,,25000.00\n"
+                      "06/03/2024,Cheque 101,1234.56,\n,Total,1234.56,25000.00\n"},
+    };
+    for (const auto& k : cases) {
+        json a = import(k.content);
+        EXPECT_EQ(a["row_count"], 2) << k.name;
+        EXPECT_EQ(line_of(a["id"], "description"), "Lodgement Byrne|Cheque 101") << k.name;
+        EXPECT_EQ(line_of(a["id"], "direction"), "credit|debit") << k.name;
+        EXPECT_EQ(line_of(a["id"], "amount_cents"), "2500000|123456") << k.name;
+        exec("UPDATE ca_bank_imports SET deleted_at = '2026-01-01T00:00:00Z'");  // the next file is the same statement
+    }
+    EXPECT_EQ(import_fails("Date,Description,Amount\n,Stray lodgement,5.00\n"),
+              "Validation error: Line 2: the line has an amount but no date");
 }
 
 TEST(CaStatementEngine, AmountsReadFromTheirDigits) {
@@ -337,7 +371,9 @@ TEST_F(CaStatements, ReconciliationFiguresByHand) {
                 {{"bankAccountId", account_id_}, {"periodStart", "2024-03-01"}, {"periodEnd", "2024-03-31"}});
     EXPECT_EQ(r["ledger_balance_cents"], 130000);     // 1,000.00 + 500.00 - 200.00
     EXPECT_EQ(r["statement_balance_cents"], 148750);  // 1,000.00 + 500.00 - 12.50
-    EXPECT_EQ(r["difference_cents"], 18750);
+    EXPECT_EQ(r["adjusted_balance_cents"], 128750);   // less the unpresented 200.00
+    EXPECT_EQ(r["difference_cents"], -1250);          // the bank charge the ledger lacks
+    EXPECT_EQ(r["overdrawn"], false);
     EXPECT_EQ(r["status"], "draft");
     const json items = json::parse(r["outstanding_items_json"].get<std::string>());
     ASSERT_EQ(items.size(), 2u);
@@ -353,6 +389,8 @@ TEST_F(CaStatements, ReconciliationFiguresByHand) {
                     {{"bankAccountId", account_id_}, {"periodStart", "2024-04-01"}, {"periodEnd", "2024-04-30"}});
     EXPECT_EQ(april["ledger_balance_cents"], 160000);
     EXPECT_EQ(april["statement_balance_cents"], 148850);
+    EXPECT_EQ(april["adjusted_balance_cents"], 158850);  // plus the April lodgement, less the cheque
+    EXPECT_EQ(april["difference_cents"], -1150);         // the charge and the interest
     json listed = ok("ca_list_reconciliations");
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0]["id"], april["id"]);
@@ -373,6 +411,27 @@ TEST_F(CaStatements, ReconciliationFiguresByHand) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM ca_reconciliations"), 2);
 }
 
+// A lodgement booked on the last days of March that the bank shows in
+// April is outstanding at the end of March, though matched since.
+TEST_F(CaStatements, AMatchAcrossThePeriodsEndIsStillOutstandingAtIt) {
+    json late = booked(7000, "credit", "2024-03-30");
+    json imp = import("Date,Description,Amount\n02/04/2024,Lodgement,70.00\n");
+    ASSERT_EQ(ok("ca_auto_reconcile_import", {{"importId", imp["id"]}, {"minConfidence", nullptr}})["applied"], 1);
+    auto start = [&](const std::string& from, const std::string& to) {
+        return ok("ca_start_reconciliation", {{"bankAccountId", account_id_}, {"periodStart", from}, {"periodEnd", to}});
+    };
+    json march = start("2024-03-01", "2024-03-31");
+    EXPECT_EQ(march["statement_balance_cents"], 0);
+    EXPECT_EQ(march["adjusted_balance_cents"], 7000);
+    EXPECT_EQ(march["difference_cents"], 0);
+    const json items = json::parse(march["outstanding_items_json"].get<std::string>());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]["id"], late["id"]);
+    json april = start("2024-04-01", "2024-04-30");
+    EXPECT_EQ(april["outstanding_items_json"], "[]");
+    EXPECT_EQ(april["difference_cents"], 0);
+}
+
 TEST_F(CaStatements, OnlyABalancedReconciliationIsCompleted) {
     as_master();
     booked(50000, "credit", "2024-03-02");
@@ -390,7 +449,8 @@ TEST_F(CaStatements, OnlyABalancedReconciliationIsCompleted) {
     ASSERT_EQ(april["difference_cents"], -1);
 
     EXPECT_EQ(refused(april["id"]), "Validation error: Only a balanced reconciliation can be completed: the "
-                                    "difference is \xE2\x82\xAC-0.01");
+                                    "adjusted bank balance \xE2\x82\xAC" "499.99 differs from the client ledger "
+                                    "\xE2\x82\xAC" "500.00 by -\xE2\x82\xAC" "0.01");
     json done = complete(march["id"]);
     EXPECT_EQ(done["status"], "completed");
     EXPECT_EQ(done["completed_by_profile_id"], "profile-master");
@@ -416,6 +476,7 @@ TEST_F(CaStatements, DashboardFiguresAreComputed) {
     EXPECT_EQ(empty["accounts"]["open_reconciliations"], 0);
 
     booked(40000, "credit", "2020-01-10");  // held, untouched, for years
+    import("Date,Description,Amount\n15/01/2020,Bank charge,-5.00\n");  // never booked
     const std::string recent = new_matter("Recent");
     json t = tx(7000);
     t["matter_id"] = recent;
@@ -432,7 +493,7 @@ TEST_F(CaStatements, DashboardFiguresAreComputed) {
     ok("ca_start_reconciliation", {{"bankAccountId", account_id_}, {"periodStart", "2020-01-01"},
                                    {"periodEnd", "2020-01-31"}});
     EXPECT_EQ(dash()["recon_overdue"], true);  // long ago
-    EXPECT_EQ(dash()["accounts"]["open_reconciliations"], 1);  // 470.00 not on any statement
+    EXPECT_EQ(dash()["accounts"]["open_reconciliations"], 1);  // the 5.00 charge not in the ledger
     ok("ca_start_reconciliation", {{"bankAccountId", account_id_}, {"periodStart", "2020-02-01"},
                                    {"periodEnd", t["transaction_date"]}});
     EXPECT_EQ(dash()["recon_overdue"], false);

@@ -38,7 +38,7 @@ TEST_F(Payments, SearchFeesLessWhatWasAskedAreDueAndTheNextRequestTakesExactlyTh
     EXPECT_EQ(second["request"]["status"], "pending");
     EXPECT_EQ(ok("payment_request_balance_summary", {{"matterId", id}})["search_money_due_cents"], 0);
     EXPECT_EQ(fail("payment_request_create", create(id, "search_money")),
-              "Validation error: Payment amount must be greater than zero.");
+              "Validation error: No search fees are due on this matter \xE2\x80\x94 enter the amount to request.");
     json list = ok("payment_request_list", {{"matterId", id}});
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]["id"], second["request"]["id"]);
@@ -58,7 +58,7 @@ TEST_F(Payments, TheClosingBalanceIsTakenInCentsAndTheExpectedReceiptMovesNoBala
     EXPECT_EQ(before["cs_balance_due_cents"], nullptr);
     EXPECT_EQ(before["outstanding_completion_cents"], nullptr);
     EXPECT_EQ(fail("payment_request_create", create(id, "completion_funds")),
-              "Validation error: No completion balance due \xE2\x80\x94 enter an amount manually.");
+              "Validation error: No completion balance is due on this matter \xE2\x80\x94 enter the amount to request.");
     ok("cs_load_sample_data", {{"matterId", id}});
     exec("UPDATE cs_matter_data SET data_json = json_set(data_json, '$.statement.balance_due', 10.125) WHERE matter_id = ?1", id);
     json s = ok("payment_request_balance_summary", {{"matterId", id}});
@@ -109,7 +109,7 @@ TEST_F(Payments, TheLetterSaysWhatIsAskedForAndWhere) {
     const std::string words = pdf_text(pdf);
     for (const char* line : {"PAYMENT INSTRUCTIONS", "Date: 01 March 2026", "Dear Aoife Brennan,",
                              "Re: 2025/7 \xE2\x80\x94 your property transaction",
-                             "We request payment of \xE2\x82\xAC" "1234.56 for search fees.",
+                             "We request payment of \xE2\x82\xAC" "1,234.56 for search fees.",
                              "Please transfer funds to our client account:",
                              "Payment reference: 2025/7 \xE2\x80\x94 Search fees"})
         EXPECT_NE(words.find(line), std::string::npos) << line << "\n" << words;
@@ -120,10 +120,15 @@ TEST_F(Payments, TheLetterSaysWhatIsAskedForAndWhere) {
 
 TEST_F(Payments, ARequestIsWrittenWholeOrNotAtAll) {
     const std::string id = matter({{"reference", "2025/7"}});
-    EXPECT_EQ(fail("payment_request_create", create(id, "custom")),
-              "Validation error: amount_cents required for custom payment requests");
-    EXPECT_EQ(fail("payment_request_create", create(id, "custom", {{"amount_cents", 0}})),
-              "Validation error: amount_cents required for custom payment requests");
+    EXPECT_EQ(fail("payment_request_create", create(id, "custom")), "Validation error: Enter the amount to request.");
+    // A typed zero or less is refused whatever the purpose, and writes nothing.
+    for (const char* purpose : {"custom", "search_money", "completion_funds"})
+        for (int cents : {0, -100})
+            EXPECT_EQ(fail("payment_request_create", create(id, purpose, {{"amount_cents", cents}})),
+                      "Validation error: Enter an amount greater than zero to request.")
+                << purpose << " " << cents;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM payment_requests"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ca_transactions WHERE matter_id = '" + id + "'"), 0);
     EXPECT_EQ(fail("payment_request_create", create(id, "Custom", {{"amount_cents", 5}})),
               "Validation error: Invalid purpose 'Custom'. Use search_money, completion_funds, or custom.");
 

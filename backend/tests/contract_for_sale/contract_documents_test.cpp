@@ -137,8 +137,11 @@ TEST_F(ContractDocuments, EachExportTypeIsWrittenAtItsPathRecordedAndFiled) {
     EXPECT_EQ(history[5]["exportType"], "contract_pdf");
     EXPECT_EQ(history[0]["filePath"], (out_ / "Requisitions_12_Main_St___Dublin_4.docx").string());
 
-    // Exporting again replaces the file and files a further version.
-    EXPECT_EQ(export_to("contract_pdf", (out_ / "").string()), (out_ / "Contract_12_Main_St___Dublin_4.pdf").string());
+    // Exporting again keeps the first file: the new one takes the next free
+    // name, and is filed as a further export.
+    const std::string first = slurp((out_ / "Contract_12_Main_St___Dublin_4.pdf").string());
+    EXPECT_EQ(export_to("contract_pdf", (out_ / "").string()), (out_ / "Contract_12_Main_St___Dublin_4 (2).pdf").string());
+    EXPECT_EQ(slurp((out_ / "Contract_12_Main_St___Dublin_4.pdf").string()), first);
     EXPECT_EQ(ok("cfs_list_exports", {{"matterId", matter_}}).size(), 7u);
 }
 

@@ -236,12 +236,12 @@ TEST_F(FlsSharedWithWd, BatchesExportsTheOnceOffPreviewAndTheGeneratedDocument) 
             << t.prefix;
         EXPECT_EQ(count("SELECT COUNT(*) FROM " + table(t, "audit_log") + " WHERE action = 'generate'"), 2) << t.prefix;
 
-        // A batch whose second template is unknown keeps the first document and reports the fault.
+        // A batch whose second template is unknown makes nothing and reports the fault.
         EXPECT_EQ(fail(cmd(t, "batch_generate"),
                        {{"input", {{"matter_id", "m1"}, {"template_ids", {template_id(t, "codicil"), "nope"}}}}}),
-                  "Database error: Query returned no rows")
+                  "Not found: Template nope")
             << t.prefix;
-        EXPECT_EQ(ok(cmd(t, "list_generated"), {{"matterId", "m1"}}).size(), 3u) << t.prefix;
+        EXPECT_EQ(ok(cmd(t, "list_generated"), {{"matterId", "m1"}}).size(), 2u) << t.prefix;
         EXPECT_EQ(count("SELECT COUNT(*) FROM " + table(t, "batch_jobs") + " WHERE status = 'failed'"), 1) << t.prefix;
 
         // The generated document read back, and the file export of it.

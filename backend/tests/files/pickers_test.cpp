@@ -145,6 +145,17 @@ TEST_F(Pickers, SaveFileDialogWritesOrCancels) {
                       .rfind("invalid args `data` for command `save_file_dialog`: ", 0),
                   0u);
     EXPECT_EQ(json::parse(read(script)), json::array({target.string()}));
+
+    // A chosen file that exists is kept: the new one goes beside it, and the
+    // answer names it. The program's own files are refused.
+    answers({target.string(), (state_->data_dir() / "tollbrae.db").string()});
+    const auto beside = dir_.path() / "saved (2).bin";
+    EXPECT_EQ(ok("save_file_dialog", {{"defaultName", "x.bin"}, {"data", json::array({65})}}), beside.string());
+    EXPECT_EQ(read(beside), "A");
+    EXPECT_EQ(read(target), std::string("hi\0\xff", 4));
+    EXPECT_EQ(fail("save_file_dialog", {{"defaultName", "x.bin"}, {"data", json::array({65})}}),
+              "Validation error: Not allowed: " + (state_->data_dir() / "tollbrae.db").string() +
+                  " is one of the program's own files");
 }
 
 }  // namespace

@@ -266,12 +266,12 @@ TEST_F(LmudDocuments, CustomBlankAndBatches) {
     EXPECT_EQ(text("SELECT status || results_json FROM lmud_batch_jobs WHERE id = '" + empty["job_id"].get<std::string>() + "'"),
               "completed[]");
 
-    // A failing template stops the run; what came before stays, the job says it failed.
+    // A missing template stops the run before anything is made; the job says it failed.
     const auto before = count("SELECT COUNT(*) FROM lmud_generated_documents");
     EXPECT_EQ(fail("lmud_batch_generate",
                    {{"input", {{"matter_id", "m1"}, {"template_ids", {template_id("house_rules"), "nope", deed}}}}}),
-              "Database error: Query returned no rows");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_generated_documents"), before + 1);
+              "Not found: Template nope");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_generated_documents"), before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_batch_jobs WHERE status = 'failed' AND completed_at IS NOT NULL"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM lmud_batch_jobs WHERE status = 'running'"), 0);
 }

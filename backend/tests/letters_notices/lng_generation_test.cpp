@@ -174,7 +174,7 @@ TEST_F(LngGeneration, OnceOffBatchesAndArchive) {
               "completed[]");
     EXPECT_EQ(fail("lng_batch_generate",
                    {{"input", {{"matter_id", "m1"}, {"template_ids", json::array({template_id("file_closure"), "nope"})}}}}),
-              "Database error: Query returned no rows");
+              "Not found: Template nope");
     EXPECT_EQ(count("SELECT COUNT(*) FROM lng_batch_jobs WHERE status = 'failed'"), 1);
 
     // The archive is searched as the signed-in profile, whatever the page claims.
@@ -184,7 +184,7 @@ TEST_F(LngGeneration, OnceOffBatchesAndArchive) {
     hits = ok("lng_search_archive", {{"filter", {{"search", "once"}}}, {"viewerProfileId", nullptr}, {"viewerIsMaster", false}});
     EXPECT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0]["matter_title"], "Smith & Sons / Sale");
-    EXPECT_EQ(ok("lng_list_audit_log", {{"matterId", "m1"}}).size(), 3u);
+    EXPECT_EQ(ok("lng_list_audit_log", {{"matterId", "m1"}}).size(), 2u);  // the two once-off letters: the failed batch made none
 }
 
 TEST_F(LngGeneration, ExportsOfOneLetterAndTheEmptyPackage) {

@@ -2,7 +2,8 @@
 // dispatcher as the page calls it: control characters in names and titles,
 // titles longer than a document can carry, amounts and rates that are not
 // finite, percentages outside 0 to 100, years far outside the diary's use,
-// relative backup paths and a document save without a required list. Each
+// relative backup paths, a document save without a required list, and
+// version labels and draft ids that are no short text. Each
 // refusal names its reason, and nothing is stored. A date kept leniently
 // that is no calendar date yields no deadline.
 #include <limits>
@@ -143,6 +144,14 @@ TEST_F(RefusedValues, HarmfulValuesAreRefusedWithTheirReasonAndNothingIsStored) 
          "Validation error: Backup path must be a full path (from the root of a disk): backups/firm.zip"},
         {"backup_create", {{"outputPath", "C:\\Backups\\firm.zip"}},
          "Validation error: Backup path must be a full path (from the root of a disk): C:\\Backups\\firm.zip"},
+        // An export folder with a NUL would be cut short where it is made.
+        {"save_settings",
+         [&] {
+             json s = ok("get_settings");
+             s["export"]["folder_path"] = (dir_.path() / "exports").string() + std::string(1, '\0') + "tail";
+             return json{{"settings", s}};
+         }(),
+         "Validation error: Invalid path: it contains a control character"},
         // A document save without a list it must carry.
         {"sd_save_detail", {{"detail", duty_without_scenarios}},
          "invalid args `detail` for command `sd_save_detail`: missing field `scenarios`"},
@@ -185,6 +194,39 @@ TEST_F(RefusedValues, AnImpossibleDateStoredLenientlyYieldsNoDeadline) {
                {"requisitions_due", "2027-13-01"}});
     EXPECT_EQ(ok("get_matter", {{"id", matter_id}}).at("key_dates").at("completion"), "2027-02-30");
     EXPECT_EQ(synced_titles(), std::vector<std::string>{"Contract signed 2027-02-01"});
+}
+
+// A saved version's label and the ids a new intake draft names: refused by
+// every tool before anything is read or stored.
+TEST_F(RefusedValues, VersionLabelsAndDraftIdsAreBoundedAndClean) {
+    const std::string megabyte(1 << 20, 'v');
+    const std::string too_long = "Validation error: Label must be at most 1,000 characters";
+    const std::string control = "Validation error: Label must not contain control characters";
+    const std::vector<std::string> commands = {"aft_save_version", "bundle_save_version", "ca_save_version",
+                                               "cs_save_version",  "dd_save_version",     "intake_save_version",
+                                               "it_save_version",  "rot_save_version",    "sdd_save_version",
+                                               "tdr_save_version", "ur_save_version"};
+    for (const auto& name : commands) {
+        json args{{"matterId", matter_id}, {"label", megabyte}};
+        if (name == "dd_save_version" || name == "ur_save_version") args["snapshotJson"] = nullptr;
+        if (name == "intake_save_version") args["draftId"] = nullptr;
+        EXPECT_EQ(fail(name, args), too_long) << name;
+        args["label"] = "Before\x01exchange";
+        EXPECT_EQ(fail(name, args), control) << name;
+        args["label"] = std::string("cut") + '\0' + "short";
+        EXPECT_EQ(fail(name, args), control) << name;
+    }
+    struct Draft {
+        std::string profile, template_id, error;
+    };
+    for (const auto& d : std::vector<Draft>{
+             {std::string(2000, 'p'), "residential", "Validation error: Profile id must be at most 1,000 characters"},
+             {"profile-velmor", "res\x01idential", "Validation error: Template id must not contain control characters"},
+             {"profile-velmor", std::string(1 << 20, 't'), "Validation error: Template id must be at most 1,000 characters"},
+         })
+        EXPECT_EQ(fail("intake_create_draft", {{"profileId", d.profile}, {"templateId", d.template_id}, {"mode", "quick"}}),
+                  d.error);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM intake_drafts"), 0);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "base/file_names.hpp"
 #include "support/hostile_zip.hpp"
 #include "support/raw_client.hpp"
+#include "support/served_program.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -32,92 +33,8 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using tbtest::RawClient;
 
-// `tollbrae --serve --data-dir D`, its address read from the line it prints.
-// It runs under umask 022 (or the one given), with `home` (when given) as
-// its home folder, so the vault and the default backups are the test's own.
-class Served {
-public:
-    explicit Served(const fs::path& data, const fs::path& home = {}, mode_t mask = 022) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::umask(mask);
-            if (!home.empty()) ::setenv("HOME", home.c_str(), 1);
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            const std::string bin = std::string(TB_BINARY_DIR) + "/tollbrae";
-            ::execl(bin.c_str(), bin.c_str(), "--serve", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        std::string line;
-        pollfd p{out[0], POLLIN, 0};
-        const auto until = std::chrono::steady_clock::now() + 60s;
-        while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
-            if (::poll(&p, 1, 1000) <= 0) continue;
-            char buf[256];
-            ssize_t n = ::read(out[0], buf, sizeof buf);
-            if (n <= 0) break;
-            line.append(buf, static_cast<std::size_t>(n));
-        }
-        ::close(out[0]);
-        // http://127.0.0.1:<port>/?token=<token>
-        auto colon = line.find(':', line.find("127.0.0.1"));
-        auto tok = line.find("token=");
-        if (colon == std::string::npos || tok == std::string::npos) return;
-        port_ = std::atoi(line.c_str() + colon + 1);
-        token_ = line.substr(tok + 6, line.find('\n') - tok - 6);
-    }
-    ~Served() { kill(SIGKILL); }
-    Served(const Served&) = delete;
-    Served& operator=(const Served&) = delete;
-
-    bool ready() const { return port_ > 0 && !token_.empty(); }
-    pid_t pid() const { return pid_; }
-    int port() const { return port_; }
-    const std::string& token() const { return token_; }
-    void kill(int sig) {
-        if (pid_ <= 0) return;
-        ::kill(pid_, sig);
-        int status;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-    httplib::Result invoke(const std::string& command, const json& args, int timeout_s = 10) const {
-        httplib::Client c("127.0.0.1", port_);
-        c.set_read_timeout(timeout_s, 0);
-        return c.Post(("/invoke/" + command).c_str(), {{"X-Tollbrae-Token", token_}}, args.dump(), "application/json");
-    }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-    std::string token_;
-};
-
-// A small query against the database file, from outside the program.
-std::vector<std::vector<std::string>> rows(const fs::path& db, const std::string& sql) {
-    std::vector<std::vector<std::string>> out;
-    sqlite3* c = nullptr;
-    if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return out;
-    sqlite3_busy_timeout(c, 5000);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                auto t = sqlite3_column_text(st, i);
-                row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
-            }
-            out.push_back(std::move(row));
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(c);
-    return out;
-}
+using tbtest::Served;
+using tbtest::rows;
 
 TEST(ServedProcess, HoldsAgainstHostileLocalCallers) {
     tbtest::TempDir dir;

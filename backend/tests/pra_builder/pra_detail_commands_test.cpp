@@ -4,6 +4,7 @@
 // without losing the rest, a failing save leaving everything as it was, and
 // the sample registration.
 #include <functional>
+#include <set>
 
 #include "modules/pra_builder/db/firm_store.hpp"
 #include "modules/pra_builder/engine/text.hpp"
@@ -114,6 +115,28 @@ TEST_F(PraDetailCommands, ADetailWithTwoPropertiesFoliosPartiesAndAnApplicationS
     EXPECT_EQ(again["properties"][0]["folios"][0]["id"], "f2");
     ASSERT_EQ(again["applications"][0]["parties"].size(), 1u);
     EXPECT_EQ(count("SELECT COUNT(*) FROM pra_properties WHERE id = 'p2' AND deleted_at IS NOT NULL"), 1);
+}
+
+// Rows the page adds before it has saved them may come with the id "": each
+// is a row of its own with the back end's id, its folios under it.
+TEST_F(PraDetailCommands, RowsSentWithAnEmptyIdAreEachANewRow) {
+    json d = detail();
+    d["properties"] = {property("", matter_id_, "4 Elm Row, Dublin 8", 0, {folio("", "", "DN12345F", 0)}),
+                       property("", matter_id_, "Site at Ballyhale, Co. Kilkenny", 1, {folio("", "", "KK777", 0)})};
+    const json read = save(d);
+    ASSERT_EQ(read["properties"].size(), 2u);
+    std::set<std::string> ids;
+    for (const auto& pw : read["properties"]) {
+        const std::string id = pw["property"]["id"];
+        EXPECT_EQ(id.size(), 36u) << id;
+        ids.insert(id);
+        ASSERT_EQ(pw["folios"].size(), 1u);
+        EXPECT_EQ(pw["folios"][0]["property_id"], id);
+        ids.insert(pw["folios"][0]["id"].get<std::string>());
+    }
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_properties WHERE id = ''"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pra_folios WHERE id = ''"), 0);
 }
 
 TEST_F(PraDetailCommands, RowsOfAnotherMatterAreNeverReplacedOrMoved) {

@@ -324,12 +324,12 @@ TEST_F(SdaGeneration, CustomBlanksAndBatches) {
                   {{"input", {{"matter_id", sale_}, {"template_ids", json::array({template_id("bank_mortgage"), template_id("probate_executor")})}}}});
     ASSERT_EQ(two["items"].size(), 2u);
     EXPECT_EQ(two["items"][1]["category"], "probate_executor");
-    // A batch that stops part-way says so; what it made stays.
+    // A batch that names a missing template says so and makes nothing.
     EXPECT_EQ(fail("sda_batch_generate",
                    {{"input", {{"matter_id", sale_}, {"template_ids", json::array({template_id("bank_mortgage"), "nope"})}}}}),
-              "Database error: Query returned no rows");
+              "Not found: Template nope");
     EXPECT_EQ(text("SELECT status || results_json FROM sda_batch_jobs WHERE status NOT IN ('completed')"), "failed[]");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_generated_declarations WHERE category = 'bank_mortgage'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sda_generated_declarations WHERE category = 'bank_mortgage'"), 1);
 }
 
 TEST_F(SdaGeneration, ExportsOfOneDeclarationAndTheBundle) {

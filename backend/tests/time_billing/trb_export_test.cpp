@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
 #include "docgen/docgen_test_util.hpp"
+#include "modules/time_billing/db/seeds.hpp"
 #include "support/pdf_text.hpp"
 #include "time_billing/trb_fixture.hpp"
 
@@ -65,13 +67,13 @@ TEST_F(TrbExport, EachFormatShowsTheNumberAndTheFigures) {
     const std::string shown = pdf_text(slurp(path));
     for (const std::string want : {"INV-2026-0001", "Purchase of 4 Quay St (QS-101)", "Aoife Brennan",
                                    "Drafting contract", "Land Registry search", "\u20AC373.45", "\u20AC85.89",
-                                   "\u20AC12.35", "\u20AC471.69", "05/03/2026", "Exported from Tollbrae"})
+                                   "\u20AC12.35", "\u20AC471.69", "VAT @ 23%", "05/03/2026", "Exported from Tollbrae"})
         EXPECT_NE(shown.find(want), std::string::npos) << want << "\n" << shown;
     EXPECT_EQ(text("SELECT output_pdf_path FROM trb_invoices WHERE id = ?1", id), path);
 
     const json docx = ok("trb_export_invoice", {{"invoiceId", id}, {"format", "docx"}, {"outputPath", nullptr}});
     const std::string body = zip_entry(slurp(docx["path"]), "word/document.xml");
-    for (const std::string want : {"INV-2026-0001", "Total due: \u20AC471.69", "VAT: \u20AC85.89", "Aoife Brennan"})
+    for (const std::string want : {"INV-2026-0001", "Total due: \u20AC471.69", "VAT @ 23%: \u20AC85.89", "Aoife Brennan"})
         EXPECT_NE(body.find(want), std::string::npos) << want;
 
     const std::string out = (dir_.path() / "chosen").string();
@@ -85,6 +87,84 @@ TEST_F(TrbExport, EachFormatShowsTheNumberAndTheFigures) {
     EXPECT_NE(sheet.find("<v>471.69</v>"), std::string::npos);
     EXPECT_NE(sheet.find("<v>85.89</v>"), std::string::npos);
     EXPECT_EQ(text("SELECT output_xlsx_path FROM trb_invoices WHERE id = ?1", id), xlsx["path"].get<std::string>());
+}
+
+// A folder the caller chose may hold the user's own files: none is replaced,
+// the export goes beside it and the invoice keeps the path written. The
+// program's own files and a path with a NUL are refused.
+TEST_F(TrbExport, AChosenFolderKeepsTheFilesInIt) {
+    const std::string id = invoice_["id"];
+    const fs::path chosen = dir_.path() / "chosen";
+    fs::create_directories(chosen);
+    std::ofstream(chosen / "Invoice_INV_2026_0001.pdf") << "the user's own";
+    auto pdf = export_as(id, "pdf", chosen.string());
+    ASSERT_TRUE(pdf.ok) << pdf.error_text();
+    const std::string path = json::parse(pdf.json)["path"];
+    EXPECT_EQ(path, (chosen / "Invoice_INV_2026_0001 (2).pdf").string());
+    EXPECT_EQ(slurp((chosen / "Invoice_INV_2026_0001.pdf").string()), "the user's own");
+    EXPECT_EQ(text("SELECT output_pdf_path FROM trb_invoices WHERE id = ?1", id), path);
+    for (const auto& [out, error] : std::vector<std::pair<std::string, std::string>>{
+             {(state_->data_dir() / "tollbrae.db").string(),
+              "Validation error: Not allowed: " + (state_->data_dir() / "tollbrae.db").string() +
+                  " is one of the program's own files"},
+             {chosen.string() + std::string(1, '\0') + "x", "Validation error: Invalid path: it contains a control character"},
+         }) {
+        auto r = export_as(id, "pdf", out);
+        ASSERT_FALSE(r.ok);
+        EXPECT_EQ(r.error_text(), error);
+    }
+}
+
+// A fresh folder's built-in templates each have a body, rows stored empty
+// are filled when the defaults are seeded again, and an invoice made with
+// each prints the VAT rate beside the VAT amount and the firm's VAT number.
+TEST_F(TrbExport, EveryBuiltInTemplateHasItsBodyAndItsInvoicePrintsTheRate) {
+    auto bodies = [&] {
+        std::map<std::string, json> out;
+        for (const auto& t : ok("trb_list_templates", {{"profileId", nullptr}}))
+            if (t["is_system"] == true) out[t["template_key"]] = t;
+        return out;
+    };
+    const std::vector<std::string> keys{"invoice_standard", "fee_note_detailed", "fee_note_summarised",
+                                        "interim_bill",     "final_bill",        "credit_note"};
+    auto fresh = bodies();
+    for (const auto& k : keys) {
+        ASSERT_TRUE(fresh.count(k)) << k;
+        EXPECT_NE(fresh[k]["body_template"].get<std::string>().find("VAT @ {{vat_rate}}%: {{vat_amount}}"),
+                  std::string::npos)
+            << k;
+    }
+    exec("UPDATE trb_templates SET body_template = '' WHERE is_system = 1 AND template_key <> 'custom_blank'");
+    {
+        auto db = state_->lock_db();
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(tb::billing::seed_defaults(db.value().conn()).ok());
+    }
+    auto refilled = bodies();
+    for (const auto& k : keys) EXPECT_EQ(refilled[k]["body_template"], fresh[k]["body_template"]) << k;
+
+    json settings = ok("trb_get_settings", json::object());
+    settings["vat_registration_number"] = "IE1234567T";
+    ok("trb_save_settings", {{"settings", settings}});
+    const std::map<std::string, std::string> types{{"invoice_standard", "standard"}, {"fee_note_detailed", "fee_note"},
+                                                   {"fee_note_summarised", "fee_note"}, {"interim_bill", "interim"},
+                                                   {"final_bill", "final"},           {"credit_note", "credit"}};
+    int n = 0;
+    for (const auto& k : keys) {
+        json e = entry("t" + std::to_string(n++), purchase_, master_staff_, 60, 25000, 10000);
+        save_entry(e);
+        const json inv = ok("trb_generate_invoice", {{"input",
+                                                       {{"matter_id", purchase_},
+                                                        {"invoice_type", types.at(k)},
+                                                        {"narrative_mode", "detailed"},
+                                                        {"time_entry_ids", {e["id"]}},
+                                                        {"disbursement_ids", json::array()},
+                                                        {"template_id", refilled[k]["id"]}}}});
+        const json pdf = ok("trb_export_invoice", {{"invoiceId", inv["id"]}, {"format", "pdf"}, {"outputPath", nullptr}});
+        const std::string shown = pdf_text(slurp(pdf["path"]));
+        for (const std::string want : {"VAT @ 23%", "\u20AC23.00", "VAT No. IE1234567T"})
+            EXPECT_NE(shown.find(want), std::string::npos) << k << ": " << want << "\n" << shown;
+    }
 }
 
 TEST_F(TrbExport, TheBundleHoldsTheMattersInvoicesWithTheManifestLast) {

@@ -5,6 +5,8 @@
 // ZIP bundle with its manifest, the archive's viewer rule and suggestions.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -297,12 +299,30 @@ TEST_F(WdDocuments, CustomBlankAndBatches) {
     EXPECT_EQ(text("SELECT status FROM wd_batch_jobs WHERE id = '" + batch["job_id"].get<std::string>() + "'"),
               "completed");
 
-    // A batch that stops is marked failed; what it made before stays.
+    // A batch that stops is marked failed and makes nothing: a missing
+    // template is found before the first document, and a failure part-way
+    // undoes the documents already made, their files with them.
     EXPECT_EQ(fail("wd_batch_generate",
                    {{"input", {{"matter_id", "m1"}, {"template_ids", {template_id("codicil"), "nope"}}}}}),
-              "Database error: Query returned no rows");
+              "Not found: Template nope");
     EXPECT_EQ(count("SELECT COUNT(*) FROM wd_batch_jobs WHERE status = 'failed'"), 1);
-    EXPECT_EQ(ok("wd_list_generated", {{"matterId", "m1"}}).size(), 4u);
+    EXPECT_EQ(ok("wd_list_generated", {{"matterId", "m1"}}).size(), 3u);
+    const std::int64_t generated = count("SELECT COUNT(*) FROM wd_generated_documents");
+    auto files_in_folder = [&] {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder())) names.insert(e.path().filename().string());
+        return names;
+    };
+    const auto files_before = files_in_folder();
+    exec("CREATE TRIGGER second_fails BEFORE INSERT ON wd_generated_documents WHEN (SELECT COUNT(*) FROM "
+         "wd_generated_documents) > " + std::to_string(generated) + " BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    EXPECT_NE(fail("wd_batch_generate",
+                   {{"input", {{"matter_id", "m1"}, {"template_ids", {template_id("codicil"), template_id("asset_summary")}}}}})
+                  .find("refused by test"),
+              std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_generated_documents"), generated);
+    EXPECT_EQ(files_in_folder(), files_before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wd_batch_jobs WHERE status = 'failed'"), 2);
 }
 
 TEST_F(WdDocuments, ExportsAndTheBundle) {

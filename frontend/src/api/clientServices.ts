@@ -84,8 +84,9 @@ export function portalGetMatterSummary(matterId: string): Promise<PortalMatterSu
   return commands.summary({ matterId })
 }
 
-export function paymentRequestCreate(matterId: string, purpose: PaymentPurpose, profileId: string | null): Promise<PaymentRequestCreated> {
-  return commands.createPayment({ input: { matter_id: matterId, purpose, profile_id: profileId } })
+/** With no amount the request asks for what the matter's tools say is due. */
+export function paymentRequestCreate(matterId: string, purpose: PaymentPurpose, profileId: string | null, amountCents: number | null = null): Promise<PaymentRequestCreated> {
+  return commands.createPayment({ input: { matter_id: matterId, purpose, profile_id: profileId, amount_cents: amountCents } })
 }
 
 export function paymentRequestList(matterId: string): Promise<PaymentRequest[]> {

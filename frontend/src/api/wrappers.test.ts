@@ -52,7 +52,9 @@ describe('wrappers send the exact argument objects', () => {
     ['portalCreateToken', () => clientServices.portalCreateToken('m', 'p1'), 'portal_create_token', { input: { matter_id: 'm', profile_id: 'p1' } }],
     ['portalRevokeToken', () => clientServices.portalRevokeToken('t'), 'portal_revoke_token', { tokenId: 't' }],
     ['paymentRequestCreate', () => clientServices.paymentRequestCreate('m', 'search_money', null), 'payment_request_create',
-      { input: { matter_id: 'm', purpose: 'search_money', profile_id: null } }],
+      { input: { matter_id: 'm', purpose: 'search_money', profile_id: null, amount_cents: null } }],
+    ['paymentRequestCreate typed', () => clientServices.paymentRequestCreate('m', 'custom', null, 12345), 'payment_request_create',
+      { input: { matter_id: 'm', purpose: 'custom', profile_id: null, amount_cents: 12345 } }],
     ['clientPackBuild', () => clientServices.clientPackBuild('m', 'p1'), 'client_pack_build', { input: { matter_id: 'm', profile_id: 'p1' } }],
   ])('%s', async (_name, call, command, args) => {
     await call()

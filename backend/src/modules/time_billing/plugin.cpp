@@ -2,6 +2,7 @@
 // commands (see services/tool_plugin.hpp).
 #include "modules/time_billing/commands/announce.hpp"
 #include "modules/time_billing/db/arrangement_store.hpp"
+#include "modules/time_billing/db/builtin_templates.hpp"
 #include "modules/time_billing/db/completion_facts.hpp"
 #include "modules/time_billing/db/hub_fill.hpp"
 #include "modules/time_billing/db/publication.hpp"
@@ -51,6 +52,7 @@ TB_TOOL_PLUGIN(time_billing) {
         .sample_order = 50,
         .seed_order = 170,
         .seed = seed_defaults,
+        .text_catalogues = {{std::string(db::catalogue::billing), builtin_billing_text}},
         .sample_loader = load_sample,
         .hub_autofill_order = 120,
         .from_hub = fill_from_hub,

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/text_checks.hpp"
 #include "base/file_names.hpp"
 
 namespace tb::exports {
@@ -59,6 +60,7 @@ std::string exports_folder(const settings::AppSettings& s, const std::optional<s
 Result<void> check_export_folder_setting(const settings::AppSettings& s) {
     auto f = trimmed(s.export_.folder_path);
     if (!f) return {};
+    TB_TRY_VOID(text::check_path_text(*f));
     const fs::path p(*f);
     if (!p.is_absolute())
         return AppError::validation("Export folder must be a full path (from the root of a disk): " + *f);

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "base/euro_text.hpp"
 #include "base/file_names.hpp"
 #include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
@@ -81,14 +82,6 @@ std::string safe_matter_name(const matter::Matter& m) {
     return out;
 }
 
-std::string plain_euro_text(std::int64_t cents) {
-    const bool negative = cents < 0;
-    const std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
-    std::string c = std::to_string(mag % 100);
-    if (c.size() < 2) c = "0" + c;
-    return std::string(negative ? "-" : "") + "\xE2\x82\xAC" + std::to_string(mag / 100) + "." + c;
-}
-
 Result<std::int64_t> search_money_due(db::Connection& c, const std::string& matter_id) {
     const completion::ReadinessFacts facts =
         completion::facts_of_role(c, matter_id, completion::ReadinessRole::searches);
@@ -156,7 +149,7 @@ Result<std::string> payment_letter_pdf(const LetterFacts& f) {
     para("Dear " + f.client_name.value_or("Client") + ",");
     para("Re: " + f.matter_name + " \xE2\x80\x94 " + f.property_address.value_or("your property transaction"));
     para("");
-    para("We request payment of " + plain_euro_text(f.amount_cents) + " for " + text::lower_ascii(f.purpose_label) + ".");
+    para("We request payment of " + money::euro_cents(f.amount_cents) + " for " + text::lower_ascii(f.purpose_label) + ".");
     optional_para("", f.description);
     para("");
     para("Please transfer funds to our client account:", 11, true);
@@ -181,19 +174,23 @@ Result<PaymentRequestCreated> create_payment_request(db::Connection& c, const fs
     if (!label)
         return AppError::validation("Invalid purpose '" + in.purpose +
                                     "'. Use search_money, completion_funds, or custom.");
+    // A typed amount is what is asked for; without one the tools' figure is.
+    // Either way a request for nothing is refused before anything is written.
     std::int64_t amount = 0;
-    if (in.amount_cents && *in.amount_cents > 0) {
+    if (in.amount_cents) {
         amount = *in.amount_cents;
+        if (amount <= 0) return AppError::validation("Enter an amount greater than zero to request.");
     } else if (in.purpose == "search_money") {
         TB_TRY(amount, search_money_due(c, m.id));
-        if (amount <= 0) return AppError::validation("Payment amount must be greater than zero.");
+        if (amount <= 0)
+            return AppError::validation("No search fees are due on this matter \xE2\x80\x94 enter the amount to request.");
     } else if (in.purpose == "completion_funds") {
         TB_TRY(PaymentBalanceSummary s, payment_balance_summary(c, m.id));
         if (!s.outstanding_completion_cents || *s.outstanding_completion_cents <= 0)
-            return AppError::validation("No completion balance due \xE2\x80\x94 enter an amount manually.");
+            return AppError::validation("No completion balance is due on this matter \xE2\x80\x94 enter the amount to request.");
         amount = *s.outstanding_completion_cents;
     } else {
-        return AppError::validation("amount_cents required for custom payment requests");
+        return AppError::validation("Enter the amount to request.");
     }
     const std::string description = in.description.value_or(*label + " \xE2\x80\x94 " + matter_name(m));
     const std::string reference = matter_name(m) + " \xE2\x80\x94 " + *label;

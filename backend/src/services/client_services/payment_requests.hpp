@@ -50,7 +50,5 @@ struct LetterFacts {
     std::string payment_reference;
 };
 Result<std::string> payment_letter_pdf(const LetterFacts& f);
-// "€1234.56": euros with two decimals and a point, no grouping.
-std::string plain_euro_text(std::int64_t cents);
 
 }  // namespace tb::client_services

@@ -27,6 +27,7 @@
 #include "services/docgen/zip_io.hpp"
 #include "services/exports_folder.hpp"
 #include "services/file_recovery.hpp"
+#include "services/output_files.hpp"
 
 namespace tb::data_safety {
 
@@ -244,30 +245,6 @@ Result<void> sync_file(const fs::path& p) {
     return {};
 }
 
-// Moves the finished archive to `wanted`, or to the first free numbered name
-// beside it ("name (2).zip", ...): an earlier backup is never replaced.
-Result<fs::path> move_to_free_name(const fs::path& from, const fs::path& wanted) {
-    const std::string name = wanted.filename().string();
-    for (int n = 1; n < 10000; ++n) {
-        const fs::path candidate = wanted.parent_path() / files::numbered_file_name(name, n);
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) return candidate;
-        if (errno == EEXIST) continue;
-        if (errno != EINVAL && errno != ENOSYS) return io_error_from_errno(errno, files::path_text(candidate));
-        // A file system without the no-replace rename: a hard link claims the
-        // name or fails when it is taken; without hard links, look, then move.
-        if (::link(from.c_str(), candidate.c_str()) == 0) {
-            ::unlink(from.c_str());
-            return candidate;
-        }
-        if (errno == EEXIST) continue;
-        std::error_code ec;
-        if (fs::exists(candidate, ec)) continue;
-        if (std::rename(from.c_str(), candidate.c_str()) == 0) return candidate;
-        return io_error_from_errno(errno, files::path_text(candidate));
-    }
-    return io_error_from_errno(EEXIST, files::path_text(wanted));
-}
-
 // Removes what a backup leaves while it is being made, whatever happens.
 struct BackupLeftovers {
     fs::path work_dir;
@@ -322,6 +299,7 @@ Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& dat
 
     fs::path archive;
     if (std::string chosen = output_path ? text::trim_ascii_space(*output_path) : std::string(); !chosen.empty()) {
+        TB_TRY_VOID(files::check_output_path(data_dir, chosen));
         archive = fs::path(chosen);
         std::error_code ec;
         if (fs::is_directory(archive, ec)) archive /= default_name;
@@ -345,7 +323,15 @@ Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& dat
     TB_TRY_VOID(copy_database(conn, db_copy));
 
     {
-        int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        // A file already under the working name is not the program's to
+        // write through: the working copy then takes a name of its own.
+        int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) {
+            partial = archive;
+            partial += "." + db::new_uuid_v4().substr(0, 8) + ".part";
+            TB_TRY_VOID(files::write_private_file_replacing(leftovers.work_dir / kPartNote, files::path_text(partial)));
+            fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        }
         if (fd < 0)
             return AppError::other("Could not create backup at " + files::path_text(archive) + ": " +
                                    std::strerror(errno));
@@ -397,7 +383,7 @@ Result<BackupResult> create_backup_zip(db::Connection& conn, const fs::path& dat
     }
     TB_TRY_VOID(sync_file(partial));
 
-    TB_TRY(fs::path final_path, move_to_free_name(partial, archive));
+    TB_TRY(fs::path final_path, files::move_to_free_name(partial, archive));
     leftovers.partial.clear();
     if (int dfd = ::open(final_path.parent_path().empty() ? "." : final_path.parent_path().c_str(),
                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);

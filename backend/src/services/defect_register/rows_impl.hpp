@@ -16,6 +16,7 @@
 
 #include "base/error.hpp"
 #include "db/app_meta.hpp"
+#include "db/record_ids.hpp"
 #include "db/row_readers.hpp"
 #include "db/sqlite.hpp"
 #include "json/json.hpp"
@@ -132,7 +133,7 @@ template <class Item>
 Result<Item> upsert_item(db::Connection& c, const Tables& t, const Item& item) {
     const std::string table = t.table("investigation_items");
     const std::string now = db::now_rfc3339();
-    const std::string id = item.id.empty() ? db::new_uuid_v4() : item.id;
+    TB_TRY(const std::string id, db::id_for_save(item.id));
     TB_TRY_VOID(refuse_other_matter(c, t, "investigation_items", "Investigation item", id, item.matter_id));
     const std::string linked = json::to_text(item.linked_defect_ids);
     const std::string status(json::enum_name(item.status));
@@ -242,7 +243,7 @@ Result<std::vector<Defect>> list_defects(db::Connection& c, const Tables& t, con
 template <class Defect>
 Result<std::string> write_defect(db::Connection& c, const Tables& t, const Defect& d) {
     const std::string table = t.table("defects");
-    const std::string id = d.id.empty() ? db::new_uuid_v4() : d.id;
+    TB_TRY(const std::string id, db::id_for_save(d.id));
     TB_TRY_VOID(refuse_other_matter(c, t, "defects", "Defect", id, d.matter_id));
     const std::string now = db::now_rfc3339();
     const std::string links = json::to_text(d.links);
@@ -364,7 +365,7 @@ template <class Res>
 Result<Res> upsert_resolution(db::Connection& c, const Tables& t, const Res& r) {
     const std::string table = t.table("resolutions");
     const std::string now = db::now_rfc3339();
-    const std::string id = r.id.empty() ? db::new_uuid_v4() : r.id;
+    TB_TRY(const std::string id, db::id_for_save(r.id));
     TB_TRY_VOID(refuse_other_matter(c, t, "resolutions", "Resolution", id, r.matter_id));
     const std::string type(json::enum_name(r.resolution_type));
     TB_TRY(bool exists, db::read_single(c, "SELECT COUNT(*) > 0 FROM " + table + " WHERE id = ?1", db::col_flag, id));
@@ -469,7 +470,7 @@ template <class Scenario>
 Result<Scenario> save_scenario(db::Connection& c, const Tables& t, const Scenario& s) {
     const std::string table = t.table("scenarios");
     const std::string now = db::now_rfc3339();
-    const std::string id = s.id.empty() ? db::new_uuid_v4() : s.id;
+    TB_TRY(const std::string id, db::id_for_save(s.id));
     TB_TRY(auto owner, db::read_single_opt(c, "SELECT matter_id FROM " + table + " WHERE id = ?1", db::col_text, id));
     if (owner && *owner != s.matter_id) return AppError::validation("Scenario " + id + " belongs to another matter");
     if (owner) {

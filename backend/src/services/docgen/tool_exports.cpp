@@ -7,6 +7,7 @@
 #include "base/text_trim.hpp"
 #include "services/data_safety/clock.hpp"
 #include "services/docgen/export_zip.hpp"
+#include "services/output_files.hpp"
 
 namespace tb::docgen {
 
@@ -62,7 +63,7 @@ std::string stored_file_name(std::string_view path) {
     return name.empty() ? "letter" : name;
 }
 
-Result<ExportResult> export_single_file(const std::optional<std::string>& docx_path,
+Result<ExportResult> export_single_file(const fs::path& data_dir, const std::optional<std::string>& docx_path,
                                         const std::optional<std::string>& pdf_path, std::string_view format,
                                         const std::optional<std::string>& output_path, std::string_view noun) {
     const std::optional<std::string>* stored = nullptr;
@@ -78,14 +79,15 @@ Result<ExportResult> export_single_file(const std::optional<std::string>& docx_p
     if (path.empty() || !fs::exists(path, ec) || ec)
         return AppError::validation("Export file is missing on disk. Regenerate the " + std::string(noun) + ".");
     if (!output_path || output_path->empty()) return ExportResult{path, {stored_file_name(path)}};
+    TB_TRY_VOID(files::check_output_path(data_dir, *output_path));
     fs::path out(*output_path);
     if (out.has_parent_path()) {
         fs::create_directories(out.parent_path(), ec);
         if (ec) return AppError::io(ec.message());
     }
-    fs::copy_file(path, out, fs::copy_options::overwrite_existing, ec);
-    if (ec) return AppError::io(ec.message());
-    return ExportResult{*output_path, {stored_file_name(*output_path)}};
+    TB_TRY(fs::path written, files::copy_to_new_file(path, out));
+    const std::string written_text = files::path_text(written);
+    return ExportResult{written_text, {stored_file_name(written_text)}};
 }
 
 Result<ExportResult> export_bundle(const std::vector<StoredDocumentFiles>& documents, std::string_view matter_id,

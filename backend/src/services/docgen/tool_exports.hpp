@@ -44,12 +44,15 @@ std::string utc_day_stamp();
 using ExportResult = templates::ExportResult;
 
 // One stored document out of a tool: `format` is "docx" or "pdf" (exactly);
-// with an output path the file is copied there (folders created, an existing
-// file replaced), without one the stored path is answered. Validation errors:
+// with an output path the file is copied there (folders created; an existing
+// file is never replaced: a clash takes the next free "name (2)", and the
+// answer names the copy written; a control character or one of the data
+// folder's own files is refused), without one the stored path is answered. Validation errors:
 // "Unknown export format: <f>. Use docx or pdf.", "No <f> file saved for this
 // <noun>. Generate it first.", "Export file is missing on disk. Regenerate
 // the <noun>."; Io when the copy fails.
-Result<ExportResult> export_single_file(const std::optional<std::string>& docx_path,
+Result<ExportResult> export_single_file(const std::filesystem::path& data_dir,
+                                        const std::optional<std::string>& docx_path,
                                         const std::optional<std::string>& pdf_path, std::string_view format,
                                         const std::optional<std::string>& output_path,
                                         std::string_view noun = "letter");

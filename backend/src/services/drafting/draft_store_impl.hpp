@@ -1,6 +1,7 @@
 #pragma once
 // DraftStore's definitions. Include only in the one .cpp of a tool that
 // instantiates the store for its traits.
+#include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "services/cat/thresholds.hpp"
 #include "services/drafting/checks.hpp"
@@ -68,6 +69,7 @@ template <class Tool>
 Result<DraftVersion> DraftStore<Tool>::save_version(db::Connection& c, const std::string& matter_id,
                                                     const std::string& label, const Detail& d,
                                                     const std::optional<std::string>& actor_profile_id) const {
+    TB_TRY_VOID(text::check_title_text("Label", label));
     // A snapshot keeps the document as it was sent; an amount that is not a
     // number would be written as null and the snapshot could never be restored.
     if (auto bad = non_finite_amount(d)) return AppError::validation("Not a number: " + *bad);

@@ -61,9 +61,6 @@ struct GeneratedConfig {
     bool search_matter_title = true;
     bool date_filters = true;
     bool rows_of_binned_matters = false;
-    // Whether a batch that stops keeps the documents it made in its job row
-    // (else the job's results stay empty).
-    bool failed_batch_keeps_results = true;
 };
 
 // `restrict_archive` of a tool whose settings record (read by
@@ -119,7 +116,8 @@ public:
     // Inserts the row (its creation time for both times; no reviewer).
     Result<void> insert(db::Connection& c, const Generated& g) const;
     // Inserts the row, counts a use of its template when it was made from one
-    // (not from blank), and writes its audit line, at the row's time by its actor.
+    // (not from blank), and writes its audit line, at the row's time by its
+    // actor. A failure removes the row's files, which nothing else names.
     Result<void> record(db::Connection& c, const Generated& g, bool from_template, const std::string& action,
                         const std::optional<std::string>& details_json = std::nullopt) const;
     // The live row; "Query returned no rows" otherwise.
@@ -142,11 +140,13 @@ public:
     Result<std::vector<Audit>> list_audit(db::Connection& c, const std::string& matter_id) const;
 
     using GenerateOne = std::function<Result<Generated>(db::Connection&, const templates::ToolGenerateInput<Tool>&)>;
-    // A batch over "<prefix>_batch_jobs": one job row, then each template in
-    // turn, each document in a transaction of its own. The run that stops
-    // marks its job "failed" (with what it made so far, when the tool keeps
-    // that) and answers that error; what was generated before stays. Call it outside a transaction, so
-    // that the job row outlives a failed document.
+    // A batch over "<prefix>_batch_jobs": one job row, then every template
+    // looked up (one the library lacks: NotFound "Template <id>",
+    // and nothing is made), then each template in turn, all in one
+    // transaction. The batch is all or nothing: the run that stops undoes the
+    // documents it made (rows and files), marks its job "failed" and answers
+    // that error. Call it outside a transaction, so that the job row outlives
+    // a failed run.
     Result<templates::ToolBatchGenerateResult<Tool>> run_batch(db::Connection& c,
                                                                 const templates::BatchGenerateInput& input,
                                                                 const GenerateOne& generate) const;

@@ -9,6 +9,7 @@
 #include "db/row_readers.hpp"
 #include "services/generated_documents.hpp"
 #include "services/tool_templates/generated_store.hpp"
+#include "services/tool_templates/generation.hpp"
 
 namespace tb::tool_templates {
 
@@ -100,11 +101,16 @@ template <class Tool, class Hit, class Audit>
 Result<void> GeneratedStore<Tool, Hit, Audit>::record(db::Connection& c, const Generated& g, bool from_template,
                                                       const std::string& action,
                                                       const std::optional<std::string>& details_json) const {
-    TB_TRY_VOID(insert(c, g));
-    if (from_template)
-        TB_TRY_VOID(c.execute("UPDATE " + cfg_.prefix + "_templates SET usage_count = usage_count + 1 WHERE id = ?1",
-                              g.template_id));
-    return write_audit(c, {g.matter_id, g.id, g.template_id, action, g.actor_profile_id, details_json, g.created_at});
+    auto recorded = [&]() -> Result<void> {
+        TB_TRY_VOID(insert(c, g));
+        if (from_template)
+            TB_TRY_VOID(c.execute("UPDATE " + cfg_.prefix + "_templates SET usage_count = usage_count + 1 WHERE id = ?1",
+                                  g.template_id));
+        return write_audit(c, {g.matter_id, g.id, g.template_id, action, g.actor_profile_id, details_json, g.created_at});
+    }();
+    // The files were written for this row: without it nothing would name them.
+    if (!recorded.ok()) remove_document_files(g);
+    return recorded;
 }
 
 template <class Tool, class Hit, class Audit>
@@ -259,23 +265,41 @@ Result<templates::ToolBatchGenerateResult<Tool>> GeneratedStore<Tool, Hit, Audit
                               " (id, matter_id, status, template_ids_json, results_json, created_at) VALUES (?1, ?2, "
                               "'running', ?3, '[]', ?4)",
                           out.job_id, input.matter_id, json::to_text(input.template_ids), db::now_rfc3339()));
+    // A run that stopped says so rather than staying "running" for good.
+    auto mark_failed = [&](const AppError& error) -> AppError {
+        auto marked = c.execute("UPDATE " + jobs + " SET status = 'failed', results_json = '[]', completed_at = ?1 "
+                                "WHERE id = ?2",
+                                db::now_rfc3339(), out.job_id);
+        if (!marked.ok())
+            std::fprintf(stderr, "[%s] batch job not marked failed: %s\n", cfg_.log_area.c_str(),
+                         marked.error().message().c_str());
+        return error;
+    };
+    // The batch is all or nothing: every template is looked up before the
+    // first document is made, so one the library lacks writes nothing.
     for (const auto& id : input.template_ids) {
-        auto g = db::in_transaction(c, [&](db::Connection& tx) {
-            return generate(tx, templates::ToolGenerateInput<Tool>{input.matter_id, id, std::nullopt,
-                                                                   input.actor_profile_id});
-        });
-        if (!g.ok()) {
-            // A run that stopped says so rather than staying "running" for good.
-            auto marked = c.execute("UPDATE " + jobs +
-                                        " SET status = 'failed', results_json = ?1, completed_at = ?2 WHERE id = ?3",
-                                    cfg_.failed_batch_keeps_results ? json::to_text(out.items) : std::string("[]"),
-                                    db::now_rfc3339(), out.job_id);
-            if (!marked.ok())
-                std::fprintf(stderr, "[%s] batch job not marked failed: %s\n", cfg_.log_area.c_str(),
-                             marked.error().message().c_str());
-            return g.error();
+        auto live = db::read_single(c,
+                                    "SELECT COUNT(*) > 0 FROM " + cfg_.prefix +
+                                        "_templates WHERE id = ?1 AND deleted_at IS NULL",
+                                    db::col_flag, id);
+        if (!live.ok()) return mark_failed(live.error());
+        if (!live.value()) return mark_failed(AppError::not_found("Template " + id));
+    }
+    // One transaction for every document, so a failure part-way undoes the
+    // rows already made, and their files are removed with them.
+    auto made = [&]() -> Result<void> {
+        TB_TRY(auto tx, db::Transaction::begin(c));
+        for (const auto& id : input.template_ids) {
+            TB_TRY(auto g, generate(c, templates::ToolGenerateInput<Tool>{input.matter_id, id, std::nullopt,
+                                                                          input.actor_profile_id}));
+            out.items.push_back(std::move(g));
         }
-        out.items.push_back(std::move(g).value());
+        return tx.commit();
+    }();
+    if (!made.ok()) {
+        for (const auto& item : out.items) remove_document_files(item);
+        out.items.clear();
+        return mark_failed(made.error());
     }
     TB_TRY_VOID(c.execute("UPDATE " + jobs + " SET status = 'completed', results_json = ?1, completed_at = ?2 WHERE id = ?3",
                           json::to_text(out.items), db::now_rfc3339(), out.job_id));

@@ -51,18 +51,35 @@ auto read_doc_settings(db::Connection& c, ReadToolSettings tool_settings)
     return templates::build_doc_settings(s, b, std::move(tool));
 }
 
+// Removes the Word file and the PDF of a generated document whose row is
+// not kept (a failed record or batch), so no file is left that nothing names.
+template <class Generated>
+void remove_document_files(const Generated& g) {
+    for (const auto* p : {&g.output_docx_path, &g.output_pdf_path}) {
+        std::error_code ignore;
+        if (*p && !(*p)->empty()) std::filesystem::remove(**p, ignore);
+    }
+}
+
 // A batch in one go: each template of the input in turn, without a draft, by
-// `generate_one(input)`; the first failure ends it and is answered. Nothing
-// is filed or timed here: the tool does that once for the whole batch.
+// `generate_one(input)`; the first failure ends it and is answered. The
+// caller runs it in one transaction, so the rows of a failed batch roll back;
+// the files of the documents it had made are removed here, so the batch
+// leaves nothing. Nothing is filed or timed here: the tool does that once for
+// the whole batch.
 template <class Tool, class GenerateOne>
 Result<templates::ToolBatchGenerateResult<Tool>> generate_batch(const templates::BatchGenerateInput& input,
                                                                 const std::string& job_id, GenerateOne generate_one) {
     templates::ToolBatchGenerateResult<Tool> out;
     out.job_id = job_id;
     for (const auto& template_id : input.template_ids) {
-        TB_TRY(auto g, generate_one(templates::ToolGenerateInput<Tool>{input.matter_id, template_id, std::nullopt,
-                                                                       input.actor_profile_id}));
-        out.items.push_back(std::move(g));
+        auto g = generate_one(templates::ToolGenerateInput<Tool>{input.matter_id, template_id, std::nullopt,
+                                                                 input.actor_profile_id});
+        if (!g.ok()) {
+            for (const auto& made : out.items) remove_document_files(made);
+            return std::move(g).error();
+        }
+        out.items.push_back(std::move(g).value());
     }
     return out;
 }

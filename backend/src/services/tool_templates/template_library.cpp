@@ -1,10 +1,21 @@
 #include "services/tool_templates/template_library.hpp"
 
+#include <algorithm>
+
+#include "db/app_meta.hpp"
 #include "services/branding_files.hpp"
 #include "services/docgen/docx_fill.hpp"
 #include "services/docgen/zip_io.hpp"
 
 namespace tb::tool_templates {
+
+std::string template_file_name(std::string_view id) {
+    const bool plain = !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' ||
+               ch == '_';
+    });
+    return (plain ? std::string(id) : db::new_uuid_v4()) + ".docx";
+}
 
 bool path_inside(const std::filesystem::path& folder, const std::filesystem::path& path) {
     std::error_code ec;

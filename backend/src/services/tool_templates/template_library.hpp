@@ -168,6 +168,11 @@ std::vector<DetectedPlaceholder> detect_file_placeholders(
 PlaceholderMap build_placeholder_map(const std::vector<DetectedPlaceholder>& detected,
                                      const std::function<std::optional<std::string>(const std::string&)>& map_field);
 
+// The name of a template's Word file in the library's folder: "<id>.docx"
+// for a plain id (ASCII letters, digits, "-" and "_", at most 64), which
+// every id the library gives is; any other id (one stored by an older build
+// from a caller) gets a fresh name of the library's own instead.
+std::string template_file_name(std::string_view id);
 // Whether `path`, made canonical, lies inside `folder` (canonical too).
 bool path_inside(const std::filesystem::path& folder, const std::filesystem::path& path);
 // "Invalid base64: <reason>" as a Validation error, or the bytes.

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <set>
 
+#include "base/file_names.hpp"
+#include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "json/siphash.hpp"
@@ -222,6 +224,8 @@ template <class Tool>
 Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::upsert(db::Connection& c, Template t) const {
     t.file_path.reset();
     t.file_hash.reset();
+    TB_TRY_VOID(text::check_title_text("Title", t.title));
+    TB_TRY_VOID(text::check_id_text("Template key", t.template_key));
     if (!t.id.empty()) {
         using StoredFile = std::pair<std::optional<std::string>, std::optional<std::string>>;
         auto read = [](const db::Row& r) -> Result<StoredFile> {
@@ -234,6 +238,10 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::upsert(d
         if (stored) {
             t.file_path = std::move(stored->first);
             t.file_hash = std::move(stored->second);
+        } else {
+            // A new template is known by the library's own id: the caller's
+            // would later name its Word file ("../../x" among them).
+            t.id = db::new_uuid_v4();
         }
     }
     return store(c, std::move(t));
@@ -342,6 +350,7 @@ Result<typename TemplateLibrary<Tool>::Template> TemplateLibrary<Tool>::restore_
 template <class Tool>
 Result<TemplateVersion> TemplateLibrary<Tool>::save_version(db::Connection& c, const std::string& id,
                                                             const std::string& label) const {
+    TB_TRY_VOID(text::check_title_text("Label", label));
     TB_TRY(Template t, get(c, id));
     TemplateVersion v{db::new_uuid_v4(), t.id, t.version_number, label, json::to_text(t), {}};
     const std::string now = db::now_rfc3339();
@@ -384,17 +393,15 @@ Result<std::vector<TemplateVersion>> TemplateLibrary<Tool>::list_versions(db::Co
 }
 
 namespace detail {
-inline Result<std::filesystem::path> write_template_file(const std::filesystem::path& folder, const std::string& id,
-                                                         std::string_view bytes) {
+// Writes a template's Word file at `path`, which must lie in the library's
+// folder; written whole or not at all.
+inline Result<std::filesystem::path> write_template_file(const std::filesystem::path& folder,
+                                                         const std::filesystem::path& path, std::string_view bytes) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return AppError::io(ec.message());
-    std::filesystem::path path = folder / (id + ".docx");
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return AppError::io("Cannot write " + path.string());
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) return AppError::io("Cannot write " + path.string());
+    if (!path_inside(folder, path)) return AppError::validation("Template file is outside the template folder");
+    TB_TRY_VOID(files::write_file_replacing(path, bytes));
     return path;
 }
 }  // namespace detail
@@ -410,9 +417,11 @@ template <class Tool>
 Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::upload(db::Connection& c, const std::filesystem::path& data_dir,
                                                           const WordUpload& file, const std::string& title,
                                                           Category category) const {
+    TB_TRY_VOID(text::check_title_text("Title", title));
     Template t;
     t.id = db::new_uuid_v4();
-    TB_TRY(std::filesystem::path path, detail::write_template_file(folder(data_dir), t.id, file.bytes));
+    TB_TRY(std::filesystem::path path,
+           detail::write_template_file(folder(data_dir), folder(data_dir) / template_file_name(t.id), file.bytes));
     t.template_key = "uploaded_" + t.id.substr(0, 8);
     t.category = category;
     t.title = title;
@@ -445,14 +454,19 @@ Result<UploadOutcome<Tool>> TemplateLibrary<Tool>::replace(db::Connection& c, co
     TB_TRY_VOID(ensure_default_version(c, id));
     // The file the template had until now, so that a replacement whose row
     // cannot be stored leaves the folder as it found it.
-    const std::filesystem::path target = folder(data_dir) / (t.id + ".docx");
+    // The file keeps the name the library gave it; a template without one
+    // gets a name of the library's own, never one made from a stored id that
+    // is not a plain one.
+    const std::filesystem::path target = t.file_path && path_inside(folder(data_dir), *t.file_path)
+                                             ? std::filesystem::path(*t.file_path)
+                                             : folder(data_dir) / template_file_name(t.id);
     std::optional<std::string> previous;
     if (std::ifstream in(target, std::ios::binary); in)
         previous.emplace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    TB_TRY(std::filesystem::path path, detail::write_template_file(folder(data_dir), t.id, file.bytes));
+    TB_TRY(std::filesystem::path path, detail::write_template_file(folder(data_dir), target, file.bytes));
     auto undo = [&] {
         std::error_code ec;
-        if (previous) (void)detail::write_template_file(folder(data_dir), t.id, *previous);
+        if (previous) (void)detail::write_template_file(folder(data_dir), target, *previous);
         else std::filesystem::remove(path, ec);
     };
     t.source_type = templates::TemplateSourceType::uploaded_docx;

@@ -22,18 +22,24 @@ import {
 import { FundsBadges } from '../../components/clientServices/FundsBadges'
 import { Button } from '../../components/ui/button'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../../components/ui/card'
-import { Label, Select } from '../../components/ui/input'
+import { Input, Label, Select } from '../../components/ui/input'
 import { dateIE, dateTimeIE } from '../../lib/dates'
 import { errorText } from '../../lib/errorText'
+import { readEuroCents } from '../../lib/money'
 import { formatEuroCents } from '../../lib/shellRules'
 
 export const paymentPurposeLabels: Record<PaymentPurpose, string> = {
   search_money: 'Search fees',
   completion_funds: 'Completion funds',
-  custom: 'Custom amount',
+  custom: 'Other payment',
 }
 
 const statusLabels: Record<string, string> = { pending: 'Awaiting funds', cancelled: 'Cancelled' }
+
+/** "1234.56" from 123456: the field's text for an amount, from its digits. */
+function centsAsText(cents: number): string {
+  return `${Math.floor(cents / 100)}.${String(cents % 100).padStart(2, '0')}`
+}
 
 function plural(n: number, noun: string): string {
   return `${n} ${noun}${n === 1 ? '' : 's'}`
@@ -163,10 +169,18 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
     void reload()
   }, [reload])
   const suggested = purpose === 'search_money' ? summary?.search_money_due_cents : purpose === 'completion_funds' ? summary?.outstanding_completion_cents : null
+  // The amount field starts at what the matter's tools say is due; with no
+  // such figure it is empty for the user to type one.
+  const [amountText, setAmountText] = useState('')
+  useEffect(() => {
+    setAmountText(suggested != null && suggested > 0 ? centsAsText(suggested) : '')
+  }, [purpose, suggested])
+  const reading = amountText.trim() === '' ? null : readEuroCents(amountText)
   async function request() {
+    if (reading && !reading.ok) return void toast.error(reading.error)
     setBusy(true)
     try {
-      const r = await paymentRequestCreate(matterId, purpose, profileId)
+      const r = await paymentRequestCreate(matterId, purpose, profileId, reading?.ok ? reading.cents : null)
       toast.success(`Payment request — ${formatEuroCents(r.request.amount_cents)}`, { description: r.pdf_path })
       await reload()
       onChange?.()
@@ -188,12 +202,22 @@ export function PaymentRequestCard({ matterId, profileId, showConveyancing, onCh
           <Select id={`payment-purpose-${matterId}`} value={purpose} onChange={(e) => setPurpose(e.target.value as PaymentPurpose)}>
             <option value="search_money">{paymentPurposeLabels.search_money}</option>
             {showConveyancing && <option value="completion_funds">{paymentPurposeLabels.completion_funds}</option>}
+            <option value="custom">{paymentPurposeLabels.custom}</option>
           </Select>
         </div>
         {suggested != null && suggested > 0 && (
           <p className="text-sm" data-testid="payment-suggested">Suggested amount: {formatEuroCents(suggested)} ({paymentPurposeLabels[purpose]})</p>
         )}
-        <Button size="sm" onClick={() => void request()} disabled={busy || purpose === 'custom'}>{busy ? 'Generating…' : 'Request payment'}</Button>
+        <div>
+          <Label htmlFor={`payment-amount-${matterId}`}>Amount to request (€)</Label>
+          <Input id={`payment-amount-${matterId}`} inputMode="decimal" value={amountText} onChange={(e) => setAmountText(e.target.value)}
+            aria-invalid={reading && !reading.ok ? true : undefined} aria-describedby={`payment-asks-${matterId}`} />
+          <p id={`payment-asks-${matterId}`} className={reading && !reading.ok ? 'text-xs text-destructive' : 'text-xs text-muted-foreground'} data-testid="payment-asks">
+            {reading === null ? (suggested != null && suggested > 0 ? '' : 'No figure is due from the matter’s tools: type the amount to request.')
+              : reading.ok ? `This request asks for ${formatEuroCents(reading.cents)}.` : reading.error}
+          </p>
+        </div>
+        <Button size="sm" onClick={() => void request()} disabled={busy}>{busy ? 'Generating…' : 'Request payment'}</Button>
         {requests.length > 0 && (
           <ul className="space-y-1 text-sm" aria-label="Recent payment requests">
             {requests.slice(0, 3).map((r) => (

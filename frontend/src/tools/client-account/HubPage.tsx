@@ -20,7 +20,7 @@ import { useProfile } from '../../providers/ProfileProvider'
 import { caApi, type AccountsFilter, type TransactionCategory, type TransactionStatus } from './api'
 import { LedgerList } from './LedgerList'
 import { BankAccountsPanel, BankImportPanel, ReconciliationPanel, useBankAccounts, useCaDisclaimer } from './panels'
-import { TOOL_ID, categoryOptions, isDemonstrationMatter, money, statusOptions } from './model'
+import { TOOL_ID, categoryOptions, isDemonstrationMatter, money, severityLabels, statusOptions } from './model'
 
 const emptyFilter: AccountsFilter = { matter_id: null, bank_account_id: null, status: null, category: null, date_from: null, date_to: null, search: null, unallocated_only: false }
 const ledgerKey = ['client-account-ledger']
@@ -228,6 +228,18 @@ export default function HubPage() {
           {card('Held over 90 days', money(s.aged_over_90_days_cents), s.aged_over_90_days_cents > 0)}
           {card('Reconciliation', s.recon_overdue ? 'Overdue' : `${s.accounts.open_reconciliations} open`, s.recon_overdue)}
         </div>
+      )}
+      {s && s.bank_account_flags.length > 0 && (
+        <ul className="space-y-2" aria-label="Bank account checks" data-testid="ca-bank-flags">
+          {s.bank_account_flags.map((f) => (
+            <li key={f.id} className={f.severity === 'red' ? 'rounded-md border border-red-300 bg-red-50 p-2 text-sm text-red-900' : 'rounded-md border border-amber-300 bg-amber-50 p-2 text-sm text-amber-900'}
+              data-severity={f.severity}>
+              <strong>{f.title}</strong> · {severityLabels[f.severity]}
+              <span className="block">{f.description}</span>
+              <span className="block">Suggested action: {f.suggested_action}</span>
+            </li>
+          ))}
+        </ul>
       )}
       <FirmLedger viewer={viewer} />
       <BankAccountsPanel />

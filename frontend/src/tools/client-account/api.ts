@@ -165,6 +165,7 @@ export interface DashboardStats {
   accounts: AccountsStats
   aged_over_90_days_cents: number
   recon_overdue: boolean
+  bank_account_flags: ComplianceFlag[]
 }
 
 export interface CaSuggestion {
@@ -272,6 +273,8 @@ export interface Reconciliation {
   notes: string | null
   created_at: string
   updated_at: string
+  adjusted_balance_cents: number
+  overdrawn: boolean
 }
 
 export interface CaPreview {

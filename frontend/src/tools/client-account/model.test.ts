@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest'
-import { completeDetail, type CaMatterDetail, type ComplianceFlag } from './api'
+import { completeDetail, type CaMatterDetail, type ComplianceFlag, type CsvColumnMap } from './api'
 import {
   balanceAfter, centsFromText, irishDate, isDemonstrationMatter, lightOf, money, newTransaction, overdueDaysFromText, rateFromText,
-  rowsToCsv, syncedText, wholeFromText, withRunningBalance,
+  rowsToCsv, statementForm, syncedText, wholeFromText, withRunningBalance,
 } from './model'
 
 describe('client account screen rules', () => {
@@ -13,8 +13,19 @@ describe('client account screen rules', () => {
     ]
     for (const [text, cents] of cases) expect(centsFromText(text), text).toBe(cents)
   })
+  it('says how a column map reads the amounts', () => {
+    const none: CsvColumnMap = { date_col: 0, description_col: 1, amount_col: null, reference_col: null, debit_col: null, credit_col: null }
+    const cases: [CsvColumnMap, string][] = [
+      [{ ...none, amount_col: 2 }, 'Amounts are read from one signed column: a minus sign is money out.'],
+      [{ ...none, debit_col: 2, credit_col: 3 }, 'Amounts are read from separate columns: debit is money out, credit is money in.'],
+      [{ ...none, credit_col: 3 }, 'Amounts are read from separate columns: debit is money out, credit is money in.'],
+      [none, 'No amount column is chosen yet.'],
+    ]
+    for (const [map, text] of cases) expect(statementForm(map)).toBe(text)
+  })
   it('shows money and dates for Irish readers', () => {
     expect(money(48500000)).toBe('€485,000.00')
+    expect(money(-250)).toBe('-€2.50')
     expect(irishDate('2026-12-18')).toBe('18/12/2026')
   })
   it('works out the balance a payment leaves, void and suggested rows aside', () => {

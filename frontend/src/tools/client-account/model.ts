@@ -128,6 +128,25 @@ export function money(cents: number, currency = 'EUR'): string {
   }
 }
 
+export type ColumnRole = 'date_col' | 'description_col' | 'amount_col' | 'debit_col' | 'credit_col' | 'reference_col'
+
+/** The roles a statement's columns can take, as the import screen names them. */
+export const columnRoles: { role: ColumnRole; label: string }[] = [
+  { role: 'date_col', label: 'Date' },
+  { role: 'description_col', label: 'Description' },
+  { role: 'amount_col', label: 'Amount (signed: minus is money out)' },
+  { role: 'debit_col', label: 'Money out (debit)' },
+  { role: 'credit_col', label: 'Money in (credit)' },
+  { role: 'reference_col', label: 'Reference' },
+]
+
+/** How the amounts will be read with this map, in words. */
+export function statementForm(m: CsvColumnMap): string {
+  if (m.amount_col !== null) return 'Amounts are read from one signed column: a minus sign is money out.'
+  if (m.debit_col !== null || m.credit_col !== null) return 'Amounts are read from separate columns: debit is money out, credit is money in.'
+  return 'No amount column is chosen yet.'
+}
+
 /** "18/12/2026" from "2026-12-18"; other text as it is. */
 export function irishDate(iso: string | null | undefined): string {
   if (!iso) return '—'

@@ -1,6 +1,6 @@
 // The bank side, shown on the firm's accounts page and in a matter alike:
 // the firm's bank accounts, importing a statement, and reconciliations.
-import { useState } from 'react'
+import { Fragment, useState } from 'react'
 import { useQuery, useQueryClient } from '@tanstack/react-query'
 import { toast } from 'sonner'
 import { ConfirmDialog } from '../../components/common'
@@ -10,8 +10,8 @@ import { Card, CardContent, CardDescription, CardHeader, CardTitle } from '../..
 import { Field, Input, Select } from '../../components/ui/input'
 import { errorText } from '../../lib/errorText'
 import { Switch } from '../../components/ui/switch'
-import { caApi, type BankAccount, type CsvPreview, type OutstandingItem, type Reconciliation } from './api'
-import { accountTypeOptions, centsFromText, defaultCaDisclaimer, irishDate, irishDateTime, labelOf, money, newBankAccount, readStatementFile, rowsToCsv } from './model'
+import { caApi, type BankAccount, type CsvColumnMap, type CsvPreview, type OutstandingItem, type Reconciliation } from './api'
+import { accountTypeOptions, centsFromText, columnRoles, statementForm, type ColumnRole, defaultCaDisclaimer, irishDate, irishDateTime, labelOf, money, newBankAccount, readStatementFile, rowsToCsv } from './model'
 
 export const accountsKey = ['client-account-bank-accounts'] as const
 export const reconciliationsKey = ['client-account-reconciliations'] as const
@@ -152,12 +152,41 @@ function AccountSelect({ id, value, onChange, accounts }: { id: string; value: s
   )
 }
 
+/** The columns the file was read with, shown before the import and open to change. */
+function ColumnMapEditor({ headers, value, onChange }: { headers: string[]; value: CsvColumnMap; onChange: (m: CsvColumnMap) => void }) {
+  const pick = (role: ColumnRole, text: string) => {
+    const col = text === '' ? null : Number(text)
+    const next: CsvColumnMap = { ...value, [role]: col }
+    // One signed amount column, or money out and money in: choosing one form clears the other.
+    if (role === 'amount_col' && col !== null) Object.assign(next, { debit_col: null, credit_col: null })
+    if ((role === 'debit_col' || role === 'credit_col') && col !== null) next.amount_col = null
+    onChange(next)
+  }
+  return (
+    <fieldset className="rounded-md border p-2" data-testid="ca-imp-columns">
+      <legend className="px-1 text-sm font-medium">Columns</legend>
+      <p className="text-xs text-muted-foreground">{statementForm(value)}</p>
+      <div className="grid gap-2 sm:grid-cols-3">
+        {columnRoles.map((r) => (
+          <Field key={r.role} id={`ca-imp-col-${r.role}`} label={r.label}>
+            <Select id={`ca-imp-col-${r.role}`} value={value[r.role] ?? ''} onChange={(e) => pick(r.role, e.target.value)}>
+              <option value="">Not used</option>
+              {headers.map((h, i) => <option key={i} value={i}>{h || `Column ${i + 1}`}</option>)}
+            </Select>
+          </Field>
+        ))}
+      </div>
+    </fieldset>
+  )
+}
+
 export function BankImportPanel({ onImported }: { onImported?: () => void }) {
   const accounts = useBankAccounts().data ?? []
   const [format, setFormat] = useState<'csv' | 'pdf'>('csv')
   const [accountId, setAccountId] = useState('')
   const [content, setContent] = useState('')
   const [preview, setPreview] = useState<CsvPreview | null>(null)
+  const [columns, setColumns] = useState<CsvColumnMap | null>(null)
   const [busy, setBusy] = useState(false)
   const [result, setResult] = useState('')
   const account = accountId || accounts[0]?.id || ''
@@ -169,6 +198,7 @@ export function BankImportPanel({ onImported }: { onImported?: () => void }) {
       const text = await readStatementFile(file)
       const p = format === 'csv' ? await caApi.previewCsvImport(text) : await caApi.parsePdfStatement(text)
       setPreview(p)
+      setColumns(p.detected_columns)
       // A PDF's rows go on as CSV with the columns the reading found.
       setContent(format === 'csv' ? text : rowsToCsv(p.headers, p.rows))
     } catch (err) {
@@ -178,10 +208,10 @@ export function BankImportPanel({ onImported }: { onImported?: () => void }) {
   }
 
   async function runImport() {
-    if (!account || !preview) return void toast.error('Select an account and upload a file first')
+    if (!account || !preview || !columns) return void toast.error('Select an account and upload a file first')
     setBusy(true)
     try {
-      const imported = await caApi.importCsv(account, content, preview.detected_columns)
+      const imported = await caApi.importCsv(account, content, columns)
       const matched = await caApi.autoReconcileImport(imported.id, null)
       const text = `Imported ${imported.row_count} lines — ${matched.applied} auto-matched to ledger`
       setResult(text)
@@ -220,6 +250,7 @@ export function BankImportPanel({ onImported }: { onImported?: () => void }) {
               </table>
             </div>
             {preview.rows.length > 8 && <p className="text-sm text-muted-foreground">Showing first 8 of {preview.rows.length} rows</p>}
+            {columns && <ColumnMapEditor headers={preview.headers} value={columns} onChange={setColumns} />}
             <Button onClick={runImport} disabled={busy}>{busy ? 'Processing…' : 'Import statement lines'}</Button>
           </div>
         )}
@@ -300,14 +331,26 @@ export function ReconciliationPanel() {
                     <Badge variant={done ? 'secondary' : 'outline'}>{done ? 'Completed' : 'Draft'}</Badge>
                     · {irishDate(r.period_start)} — {irishDate(r.period_end)} · <span className={balanced ? 'text-green-800' : 'text-red-800'}>{balanced ? 'Balanced' : 'Difference'}</span>
                   </p>
-                  <p>Ledger {money(r.ledger_balance_cents)} · Statement {money(r.statement_balance_cents)} · Diff {money(r.difference_cents)}</p>
+                  {r.overdrawn && <p className="font-medium text-red-800" data-testid="ca-rec-overdrawn" role="alert">Overdrawn: the Solicitors Accounts Regulations 2023 allow no debit balance on a client bank account.</p>}
+                  <dl className="mt-1 grid grid-cols-[auto_auto] justify-start gap-x-4" data-testid="ca-rec-figures">
+                    <dt>Balance per bank statement</dt><dd className={r.statement_balance_cents < 0 ? 'text-red-800' : ''}>{money(r.statement_balance_cents)}</dd>
+                    {items.filter((i) => i.kind === 'not_on_statement').map((i) => (
+                      <Fragment key={i.id}>
+                        <dt>{i.direction === 'debit' ? 'Less unpresented cheque' : 'Add outstanding lodgement'}: {irishDate(i.date)} · {i.description || 'No description'}</dt>
+                        <dd>{money(i.direction === 'debit' ? -i.amount_cents : i.amount_cents)}</dd>
+                      </Fragment>
+                    ))}
+                    <dt>Adjusted bank balance</dt><dd>{money(r.adjusted_balance_cents)}</dd>
+                    <dt>Balance per client ledger</dt><dd className={r.ledger_balance_cents < 0 ? 'text-red-800' : ''}>{money(r.ledger_balance_cents)}</dd>
+                    <dt>Difference</dt><dd>{money(r.difference_cents)}</dd>
+                  </dl>
                   {done && <p className="text-muted-foreground">Marked complete {irishDateTime(r.completed_at)}</p>}
                   {!done && balanced && (
                     <Button className="mt-1" size="sm" variant="outline" aria-label={`Mark complete: ${nameOf(r.bank_account_id)}, ${irishDate(r.period_start)} — ${irishDate(r.period_end)}`} onClick={() => setCompleting(r)}>Mark complete</Button>
                   )}
-                  {items.length > 0 && (
-                    <ul className="mt-1 list-disc pl-5 text-muted-foreground">
-                      {items.map((i) => <li key={i.id}>{irishDate(i.date)} · {i.kind === 'not_in_ledger' ? 'On the statement, not in the ledger' : 'In the ledger, not on the statement'} · {i.description || 'No description'} · {money(i.direction === 'debit' ? -i.amount_cents : i.amount_cents)}</li>)}
+                  {items.some((i) => i.kind === 'not_in_ledger') && (
+                    <ul className="mt-1 list-disc pl-5 text-muted-foreground" aria-label="On the statement, not in the ledger">
+                      {items.filter((i) => i.kind === 'not_in_ledger').map((i) => <li key={i.id}>{irishDate(i.date)} · On the statement, not in the ledger · {i.description || 'No description'} · {money(i.direction === 'debit' ? -i.amount_cents : i.amount_cents)}</li>)}
                     </ul>
                   )}
                 </li>
@@ -316,7 +359,7 @@ export function ReconciliationPanel() {
           </ul>
         )}
         <ConfirmDialog open={!!completing} onOpenChange={(v) => { if (!v) setCompleting(null) }} title="Mark reconciliation complete?"
-          description={completing ? `${nameOf(completing.bank_account_id)}, ${irishDate(completing.period_start)} — ${irishDate(completing.period_end)}: the ledger and the statement agree at ${money(completing.ledger_balance_cents)}. The printed report still needs the compliance partner's written approval.` : ''}
+          description={completing ? `${nameOf(completing.bank_account_id)}, ${irishDate(completing.period_start)} — ${irishDate(completing.period_end)}: the adjusted bank balance and the client ledger agree at ${money(completing.ledger_balance_cents)}. The printed report still needs the compliance partner's written approval.` : ''}
           confirmLabel="Mark complete" loading={closing} onConfirm={() => void complete()} />
       </CardContent>
     </Card>

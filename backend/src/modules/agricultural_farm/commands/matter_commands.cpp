@@ -1,6 +1,7 @@
 // The farm tool's commands: settings, the matter record and its versions,
 // entitlements, the checklist, defects, resolutions and the library,
 // scenarios, detection, the pushes and the sample.
+#include "base/text_checks.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/agricultural_farm/commands/commit.hpp"
@@ -52,6 +53,7 @@ Result<AftMatterDetail> aft_load_sample_data(AppState& state, std::string matter
 }
 
 Result<AftVersion> aft_save_version(AppState& state, std::string matter_id, std::string label) {
+    TB_TRY_VOID(text::check_title_text("Label", label));
     return in_write(state, [&](db::Connection& c) { return save_aft_version(c, matter_id, label); });
 }
 

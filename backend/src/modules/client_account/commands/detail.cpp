@@ -1,5 +1,6 @@
 // A matter's client account: open (with the expected entries synced first),
 // save, sample, versions; and the tool's settings.
+#include "base/text_checks.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/client_account/commands/commit.hpp"
@@ -42,6 +43,7 @@ Result<CaMatterDetail> ca_load_sample_data(AppState& state, std::string matter_i
 }
 
 Result<CaVersion> ca_save_version(AppState& state, std::string matter_id, std::string label) {
+    TB_TRY_VOID(text::check_title_text("Label", label));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) { return save_ca_version(c, matter_id, label); });
 }

@@ -169,6 +169,7 @@ Result<DashboardStats> dashboard_stats(db::Connection& c, const Viewer& viewer) 
     TB_TRY(CaSettings s, load_ca_settings(c));
     const dates::Day today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
     TB_TRY(d.recon_overdue, reconciliation_overdue(c, s.recon_overdue_days, today));
+    TB_TRY(d.bank_account_flags, bank_account_flags(c));
     // Money a matter in view has held, untouched, for more than 90 days.
     Query scope;
     TB_TRY_VOID(restrict_to(c, scope, viewer, false));

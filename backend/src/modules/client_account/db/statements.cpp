@@ -1,10 +1,15 @@
 #include "modules/client_account/db/statements.hpp"
 
+#include <algorithm>
+
+#include "base/euro_text.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "modules/client_account/db/store.hpp"
 #include "modules/client_account/docgen/documents.hpp"
+#include "modules/client_account/engine/compliance.hpp"
 #include "modules/client_account/engine/matching.hpp"
+#include "modules/client_account/engine/reconciliation.hpp"
 #include "modules/client_account/engine/statements.hpp"
 
 namespace tb::client_account {
@@ -56,6 +61,9 @@ Result<Reconciliation> read_reconciliation(const db::Row& r) {
     TB_TRY(std::string updated, db::col_text(r, 13));
     x.created_at = db::stored_utc(created);
     x.updated_at = db::stored_utc(updated);
+    // Rows started before the outstanding items counted stored the bare
+    // difference; the figures are always worked out afresh.
+    settle_reconciliation_figures(x);
     return x;
 }
 
@@ -181,7 +189,20 @@ Result<Reconciliation> start_reconciliation(db::Connection& c, const std::string
     if (*start > *end) return AppError::validation("The period ends before it starts");
     TB_TRY(BankAccount account, live_account(c, bank_account_id));
 
+    // Both sides at the period's end. A row matched to a line the bank shows
+    // only after that day is still outstanding on that day, and a line
+    // matched to a row the ledger holds only later is not yet in the ledger.
+    TB_TRY(auto lines, db::read_rows<StatementLine>(c,
+                                                    std::string("SELECT ") + kLineColumns +
+                                                        " FROM ca_bank_statement_lines WHERE bank_account_id = ?1 AND "
+                                                        "deleted_at IS NULL ORDER BY rowid",
+                                                    read_line, bank_account_id));
+    std::set<std::string> shown_by_end;  // lines the statement holds by the period's end
+    for (const auto& l : lines)
+        if (const auto day = statement_day(l.line_date); day && *day <= *end) shown_by_end.insert(l.id);
+
     std::vector<OutstandingItem> items;
+    std::set<std::string> booked_by_end;
     std::int64_t ledger = account.opening_balance_cents;
     TB_TRY(std::vector<Transaction> txs, list_account_transactions(c, bank_account_id));
     for (const auto& t : txs) {
@@ -189,22 +210,19 @@ Result<Reconciliation> start_reconciliation(db::Connection& c, const std::string
         const auto day = dates::parse_iso_date(t.transaction_date);
         if (!day || *day > *end) continue;
         ledger += signed_cents(t.direction, t.amount_cents);
-        if (!t.bank_statement_line_id)
+        booked_by_end.insert(t.id);
+        if (!t.bank_statement_line_id || !shown_by_end.count(*t.bank_statement_line_id))
             items.push_back({"not_on_statement", t.id, t.transaction_date, t.description, t.amount_cents, t.direction});
     }
     std::int64_t statement = account.opening_balance_cents;
-    TB_TRY(auto lines, db::read_rows<StatementLine>(c,
-                                                    std::string("SELECT ") + kLineColumns +
-                                                        " FROM ca_bank_statement_lines WHERE bank_account_id = ?1 AND "
-                                                        "deleted_at IS NULL ORDER BY rowid",
-                                                    read_line, bank_account_id));
     for (const auto& l : lines) {
-        const auto day = statement_day(l.line_date);
-        if (!day || *day > *end) continue;
+        if (!shown_by_end.count(l.id)) continue;
         statement += signed_cents(l.direction, l.amount_cents);
-        if (l.match_status != "matched")
-            items.push_back({"not_in_ledger", l.id, dates::format_iso_date(*day), l.description, l.amount_cents,
-                             l.direction});
+        const bool in_ledger = l.match_status == "matched" && l.matched_transaction_id &&
+                               booked_by_end.count(*l.matched_transaction_id);
+        if (!in_ledger)
+            items.push_back({"not_in_ledger", l.id, dates::format_iso_date(*statement_day(l.line_date)), l.description,
+                             l.amount_cents, l.direction});
     }
     Reconciliation r;
     r.id = db::new_uuid_v4();
@@ -213,8 +231,8 @@ Result<Reconciliation> start_reconciliation(db::Connection& c, const std::string
     r.period_end = period_end;
     r.statement_balance_cents = statement;
     r.ledger_balance_cents = ledger;
-    r.difference_cents = statement - ledger;
     r.outstanding_items_json = json::to_text(items);
+    settle_reconciliation_figures(r);
     const std::string now = db::now_rfc3339();
     r.created_at = db::stored_utc(now);
     r.updated_at = r.created_at;
@@ -238,8 +256,10 @@ Result<Reconciliation> complete_reconciliation(db::Connection& c, const std::str
     if (found->status == "completed" || found->completed_at)
         return AppError::validation("This reconciliation is already completed");
     if (found->difference_cents != 0)
-        return AppError::validation("Only a balanced reconciliation can be completed: the difference is " +
-                                    ca_money(found->difference_cents));
+        return AppError::validation(
+            "Only a balanced reconciliation can be completed: the adjusted bank balance " +
+            money::euro_cents(found->adjusted_balance_cents) + " differs from the client ledger " +
+            money::euro_cents(found->ledger_balance_cents) + " by " + money::euro_cents(found->difference_cents));
     const std::string now = db::now_rfc3339();
     TB_TRY_VOID(c.execute("UPDATE ca_reconciliations SET status = 'completed', completed_at = ?1, "
                           "completed_by_profile_id = ?2, updated_at = ?1 WHERE id = ?3 AND deleted_at IS NULL",
@@ -264,9 +284,36 @@ Result<std::optional<Reconciliation>> latest_reconciliation(db::Connection& c, c
 }
 
 Result<std::int32_t> count_open_reconciliations(db::Connection& c) {
-    TB_TRY(std::int64_t n, db::read_count(c, "SELECT COUNT(*) FROM ca_reconciliations WHERE deleted_at IS NULL AND "
-                                             "completed_at IS NULL AND difference_cents <> 0"));
-    return static_cast<std::int32_t>(n);
+    // Read whole, as the difference is worked out with the outstanding items.
+    TB_TRY(std::vector<Reconciliation> open,
+           db::read_rows<Reconciliation>(c,
+                                         std::string("SELECT ") + kReconColumns +
+                                             " FROM ca_reconciliations WHERE deleted_at IS NULL AND completed_at IS "
+                                             "NULL",
+                                         read_reconciliation));
+    std::int32_t n = 0;
+    for (const auto& r : open) n += r.difference_cents != 0 ? 1 : 0;
+    return n;
+}
+
+Result<std::vector<ComplianceFlag>> bank_account_flags(db::Connection& c) {
+    TB_TRY(std::vector<BankAccount> accounts, list_bank_accounts(c));
+    std::vector<ComplianceFlag> out;
+    for (const auto& a : accounts) {
+        if (!a.is_active) continue;
+        TB_TRY(std::int64_t booked,
+               c.scalar_int("SELECT COALESCE(SUM(CASE WHEN status = 'void' THEN 0 WHEN direction = 'debit' THEN "
+                            "-amount_cents ELSE amount_cents END), 0) FROM ca_transactions WHERE bank_account_id = ?1 "
+                            "AND deleted_at IS NULL AND source_type <> 'suggested'",
+                            a.id));
+        TB_TRY(std::optional<Reconciliation> latest, latest_reconciliation(c, a.id));
+        std::optional<std::int64_t> statement;
+        if (latest) statement = latest->statement_balance_cents;
+        for (auto& f : evaluate_bank_account(a, a.opening_balance_cents + booked, statement)) out.push_back(std::move(f));
+    }
+    // A breach before a warning, each in the accounts' own order.
+    std::stable_partition(out.begin(), out.end(), [](const ComplianceFlag& f) { return f.severity == FlagSeverity::red; });
+    return out;
 }
 
 Result<bool> reconciliation_overdue(db::Connection& c, std::int32_t overdue_days, dates::Day today) {

@@ -11,6 +11,7 @@
 #include "base/error.hpp"
 #include "base/iso_date.hpp"
 #include "db/sqlite.hpp"
+#include "modules/client_account/records/detail.hpp"
 #include "modules/client_account/records/statements.hpp"
 
 namespace tb::client_account {
@@ -51,6 +52,10 @@ Result<std::vector<Reconciliation>> list_reconciliations(db::Connection& c);
 
 // The account's reconciliation with the latest period end, if any.
 Result<std::optional<Reconciliation>> latest_reconciliation(db::Connection& c, const std::string& bank_account_id);
+// The checks of every active bank account: overdrawn on the books or on its
+// latest statement (red), a client account named without "client" (amber);
+// the red ones first.
+Result<std::vector<ComplianceFlag>> bank_account_flags(db::Connection& c);
 // Reconciliations not completed whose two sides do not agree.
 Result<std::int32_t> count_open_reconciliations(db::Connection& c);
 // Whether an active account holding booked rows older than `overdue_days`

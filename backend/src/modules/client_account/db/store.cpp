@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "db/record_ids.hpp"
 #include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
@@ -221,7 +222,7 @@ Result<std::vector<BankAccount>> list_bank_accounts(db::Connection& c) {
 
 Result<BankAccount> save_bank_account(db::Connection& c, BankAccount a) {
     TB_TRY_VOID(text::check_title_text("Account name", a.name));
-    if (a.id.empty()) a.id = db::new_uuid_v4();
+    TB_TRY(a.id, db::id_for_save(a.id));
     TB_TRY(auto live, db::read_optional<bool>(
                           c, "SELECT deleted_at IS NULL FROM ca_bank_accounts WHERE id = ?1",
                           [](const db::Row& r) { return db::col_flag(r, 0); }, a.id));
@@ -318,7 +319,7 @@ Result<Transaction> create_transaction(db::Connection& c, Transaction tx, const 
     TB_TRY_VOID(check_entry(tx));
     TB_TRY(CaSettings s, load_ca_settings(c));
     apply_vat(tx, s.default_vat_rate);
-    if (tx.id.empty()) tx.id = db::new_uuid_v4();
+    TB_TRY(tx.id, db::id_for_save(tx.id));
     tx.created_at = tx.updated_at = db::stored_utc(db::now_rfc3339());
     TB_TRY_VOID(insert_transaction(c, tx));
     TB_TRY_VOID(insert_audit_entry(c, tx.matter_id, tx.id, "create", actor, std::nullopt));

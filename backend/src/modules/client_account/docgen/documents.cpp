@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "base/euro_text.hpp"
 #include "base/iso_date.hpp"
 #include "json/json.hpp"
 #include "modules/client_account/tool_id.hpp"
@@ -20,12 +21,7 @@ namespace {
 
 constexpr std::string_view kCatalog = "2026.1";
 
-// "18/12/2026" from "2026-12-18"; any other text as it is.
-std::string irish_date(std::string_view iso) {
-    auto d = dates::parse_iso_date(iso);
-    if (!d || iso.size() != 10) return std::string(iso);
-    return std::string(iso.substr(8, 2)) + "/" + std::string(iso.substr(5, 2)) + "/" + std::string(iso.substr(0, 4));
-}
+using dates::irish_date;
 
 std::string matter_line(const CaDocumentInput& in) {
     if (in.matter_reference && !in.matter_reference->empty())
@@ -77,6 +73,21 @@ std::string preview_description(const Transaction& t) {
     return t.description;
 }
 
+// What the ledger holds: the accepted rows. A suggestion from another tool
+// is money expected, not money held, and is printed, if at all, apart.
+std::vector<const Transaction*> ledger_rows(const CaMatterDetail& d) {
+    std::vector<const Transaction*> out;
+    for (const auto& t : d.transactions)
+        if (t.source_type != SourceType::suggested) out.push_back(&t);
+    return out;
+}
+std::vector<const Transaction*> suggested_rows(const CaMatterDetail& d) {
+    std::vector<const Transaction*> out;
+    for (const auto& t : d.transactions)
+        if (t.source_type == SourceType::suggested) out.push_back(&t);
+    return out;
+}
+
 struct Sums {
     std::int64_t receipts = 0, payments = 0;
 };
@@ -102,8 +113,8 @@ std::string outstanding_lines(const CaDocumentInput& in) {
         if (!out.empty()) out += "\n";
         out += irish_date(i.date) + " | " +
                (i.kind == "not_in_ledger" ? "On the statement, not in the ledger" : "In the ledger, not on the statement") +
-               " | " + (i.direction == TransactionDirection::debit ? "debit" : "credit") + " | " +
-               ca_money(i.amount_cents) + " | " + i.description;
+               " | " + std::string(label_of(i.direction)) + " | " +
+               money::euro_cents(i.amount_cents) + " | " + i.description;
     }
     return out;
 }
@@ -145,23 +156,32 @@ std::vector<std::string> reconciliation_block(const CaDocumentInput& in) {
         const Reconciliation& r = in.reconciliation->reconciliation;
         out.push_back("Bank account: " + in.reconciliation->bank_account_name);
         out.push_back("Period: " + irish_date(r.period_start) + " to " + irish_date(r.period_end));
-        out.push_back("Balance per bank statement: " + ca_money(r.statement_balance_cents));
-        out.push_back("Balance per client ledger: " + ca_money(r.ledger_balance_cents));
-        out.push_back("Difference: " + ca_money(r.difference_cents));
-        out.push_back(r.difference_cents == 0 ? "Status: Balanced" : "Status: Not balanced");
-        if (r.completed_at) out.push_back("Marked complete: " + irish_date(r.completed_at->substr(0, 10)));
+        out.push_back("Balance per bank statement: " + money::euro_cents(r.statement_balance_cents));
         const auto items = outstanding_of(in);
-        out.push_back(items.empty() ? "Outstanding items: none" : "Outstanding items:");
-        if (!items.empty()) {
-            const std::string lines = outstanding_lines(in);
-            std::size_t at = 0;
-            while (at <= lines.size()) {
-                const auto end = lines.find('\n', at);
-                out.push_back(lines.substr(at, end == std::string::npos ? std::string::npos : end - at));
-                if (end == std::string::npos) break;
-                at = end + 1;
-            }
+        bool any = false;
+        for (const auto& i : items) {
+            if (i.kind != "not_on_statement") continue;
+            any = true;
+            const bool cheque = i.direction == TransactionDirection::debit;
+            out.push_back((cheque ? "Less unpresented cheque: " : "Add outstanding lodgement: ") +
+                          irish_date(i.date) + " | " + i.description + " | " +
+                          money::euro_cents(cheque ? -i.amount_cents : i.amount_cents));
         }
+        if (!any) out.push_back("Outstanding lodgements and unpresented cheques: none");
+        out.push_back("Adjusted bank balance: " + money::euro_cents(r.adjusted_balance_cents));
+        out.push_back("Balance per client ledger: " + money::euro_cents(r.ledger_balance_cents));
+        out.push_back("Difference: " + money::euro_cents(r.difference_cents));
+        out.push_back(r.difference_cents == 0 ? "Status: Balanced" : "Status: Not balanced");
+        if (r.overdrawn)
+            out.push_back("WARNING: the client bank account is overdrawn. The Solicitors Accounts Regulations 2023 "
+                          "allow no debit balance on a client account.");
+        for (const auto& i : items) {
+            if (i.kind != "not_in_ledger") continue;
+            out.push_back("On the statement, not in the ledger: " + irish_date(i.date) + " | " + i.description + " | " +
+                          money::euro_cents(i.direction == TransactionDirection::debit ? -i.amount_cents
+                                                                                        : i.amount_cents));
+        }
+        if (r.completed_at) out.push_back("Marked complete: " + irish_date(r.completed_at->substr(0, 10)));
     }
     out.push_back("");
     out.push_back("Balancing statement under the Solicitors Accounts Regulations 2023 (S.I. No. 118 of 2023).");
@@ -185,6 +205,12 @@ std::vector<std::string> body_lines(CaDocument doc, const CaDocumentInput& in) {
     }
     if (doc == CaDocument::reconciliation_report)
         for (auto& l : reconciliation_block(in)) lines.push_back(std::move(l));
+    const auto suggestions = suggested_rows(in.detail);
+    if (doc == CaDocument::ledger && !suggestions.empty()) {
+        lines.push_back("");
+        lines.push_back("SUGGESTED ENTRIES (not yet accepted; not part of the ledger or its balance)");
+        for (const Transaction* t : suggestions) lines.push_back(ca_ledger_line(*t));
+    }
     return lines;
 }
 
@@ -217,27 +243,16 @@ Result<std::string> finish_pdf(std::string title, std::vector<docgen::PdfParagra
     return docgen::render_pdf_report(report);
 }
 
-std::string direction_name(TransactionDirection d) { return d == TransactionDirection::debit ? "debit" : "credit"; }
+template <class E>
+std::string label(E value) {
+    return std::string(label_of(value));
+}
 
 }  // namespace
 
-std::string ca_money(std::int64_t cents) {
-    const bool negative = cents < 0;
-    const std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
-    const std::string whole = std::to_string(m / 100);
-    std::string grouped;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
-        grouped += whole[i];
-    }
-    char frac[4];
-    std::snprintf(frac, sizeof frac, ".%02u", static_cast<unsigned>(m % 100));
-    return std::string("\xE2\x82\xAC") + (negative ? "-" : "") + grouped + frac;
-}
-
 std::string ca_ledger_line(const Transaction& t) {
-    return t.transaction_date + " | " + stored_text(t.transaction_type) + " | " + stored_text(t.category) + " | " +
-           stored_text(t.direction) + " | " + ca_money(t.amount_cents) + " | " + t.description;
+    return irish_date(t.transaction_date) + " | " + label(t.transaction_type) + " | " + label(t.category) + " | " +
+           label(t.direction) + " | " + money::euro_cents(t.amount_cents) + " | " + preview_description(t);
 }
 
 std::string css_colour(std::string_view s) {
@@ -250,13 +265,21 @@ std::string css_colour(std::string_view s) {
 CaPreview render_ca_preview(const CaDocumentInput& in) {
     const CaMatterDetail& d = in.detail;
     auto esc = [](std::string_view s) { return docgen::escape_html_keep_apostrophe(s); };
-    std::string rows;
-    for (const auto& t : d.transactions) {
-        rows += std::string("<tr") + (t.amount_cents < 0 ? " class=\"negative\"" : "") +
-                "><td>" + esc(irish_date(t.transaction_date)) + "</td><td>" + esc(label_of(t.transaction_type)) +
-                "</td><td>" + esc(label_of(t.category)) + "</td><td>" + esc(label_of(t.direction)) +
-                "</td><td>" + esc(ca_money(t.amount_cents)) + "</td><td>" + esc(preview_description(t)) + "</td></tr>";
-    }
+    auto rows_of = [&](const std::vector<const Transaction*>& txs) {
+        std::string rows;
+        for (const Transaction* t : txs)
+            rows += std::string("<tr") + (t->amount_cents < 0 ? " class=\"negative\"" : "") + "><td>" +
+                    esc(irish_date(t->transaction_date)) + "</td><td>" + esc(label_of(t->transaction_type)) +
+                    "</td><td>" + esc(label_of(t->category)) + "</td><td>" + esc(label_of(t->direction)) +
+                    "</td><td>" + esc(money::euro_cents(t->amount_cents)) + "</td><td>" +
+                    esc(preview_description(*t)) + "</td></tr>";
+        return rows;
+    };
+    const std::string rows = rows_of(ledger_rows(d));
+    const auto suggestions = suggested_rows(d);
+    const std::string head =
+        "<thead><tr><th>Date</th><th>Type</th><th>Category</th><th>Direction</th><th>Amount</th><th>Description</th>"
+        "</tr></thead>";
     const std::string light = stored_text(d.traffic_light);
     std::vector<std::string> lines = {
         "<!DOCTYPE html>",
@@ -279,12 +302,14 @@ CaPreview render_ca_preview(const CaDocumentInput& in) {
         in.matter_reference && !in.matter_reference->empty()
             ? "<p><strong>Reference:</strong> " + esc(*in.matter_reference) + "</p>"
             : "",
-        "<p class=\"balance " + light + "\">Balance: " + esc(ca_money(d.balance_cents)) + "</p>",
+        "<p class=\"balance " + light + "\">Balance: " + esc(money::euro_cents(d.balance_cents)) + "</p>",
         "<table>",
-        "<thead><tr><th>Date</th><th>Type</th><th>Category</th><th>Direction</th><th>Amount</th><th>Description</th>"
-        "</tr></thead>",
+        head,
         "<tbody>" + rows + "</tbody>",
         "</table>",
+        suggestions.empty() ? ""
+                            : "<h3>Suggested entries (not yet accepted; not in the ledger or its balance)</h3>"
+                              "<table>" + head + "<tbody>" + rows_of(suggestions) + "</tbody></table>",
         "<p class=\"footer\">" + esc(closing_line(in)) + "</p>",
         "</body></html>"};
     CaPreview p;
@@ -304,10 +329,11 @@ std::string render_ca_template(std::string_view tmpl, const CaDocumentInput& in,
     const CaMatterDetail& d = in.detail;
     const Sums sums = sums_of(d);
     std::string ledger, alerts;
-    for (const auto& t : d.transactions) ledger += (ledger.empty() ? "" : "\n") + ca_ledger_line(t);
+    const auto booked = ledger_rows(d);
+    for (const Transaction* t : booked) ledger += (ledger.empty() ? "" : "\n") + ca_ledger_line(*t);
     for (const auto& f : d.compliance_flags)
         if (f.status == "open") alerts += (alerts.empty() ? "" : "\n") + ("- " + f.title + ": " + f.description);
-    const Transaction* first = d.transactions.empty() ? nullptr : &d.transactions.front();
+    const Transaction* first = booked.empty() ? nullptr : booked.front();
     const std::string today = today_long(in.today);
     const Reconciliation* r = in.reconciliation ? &in.reconciliation->reconciliation : nullptr;
     const auto& a = in.stats.accounts;
@@ -317,22 +343,22 @@ std::string render_ca_template(std::string_view tmpl, const CaDocumentInput& in,
         {"client_name", trust ? "" : in.client_name.value_or("")},
         {"date", today},
         {"ledger_lines", ledger},
-        {"balance", ca_money(d.balance_cents)},
-        {"receipts", ca_money(sums.receipts)},
-        {"payments", ca_money(sums.payments)},
-        {"opening_balance", ca_money(0)},  // a matter's ledger opens at nothing
-        {"closing_balance", ca_money(d.balance_cents)},
+        {"balance", money::euro_cents(d.balance_cents)},
+        {"receipts", money::euro_cents(sums.receipts)},
+        {"payments", money::euro_cents(sums.payments)},
+        {"opening_balance", money::euro_cents(0)},  // a matter's ledger opens at nothing
+        {"closing_balance", money::euro_cents(d.balance_cents)},
         {"outstanding_items", outstanding_lines(in)},
         {"period", r ? irish_date(r->period_start) + " to " + irish_date(r->period_end) : today},
         {"bank_account", in.reconciliation ? in.reconciliation->bank_account_name : ""},
-        {"amount", ca_money(first ? first->amount_cents : 0)},
-        {"type", first ? stored_text(first->transaction_type) : ""},
+        {"amount", money::euro_cents(first ? first->amount_cents : 0)},
+        {"type", first ? label(first->transaction_type) : ""},
         {"payee", first ? first->payee_payer.value_or("") : ""},
         {"reference", first ? first->reference.value_or("") : ""},
-        {"total_funds", ca_money(trust ? a.total_funds_cents : d.balance_cents)},
+        {"total_funds", money::euro_cents(trust ? a.total_funds_cents : d.balance_cents)},
         {"matter_count", trust ? std::to_string(a.matter_count) : "1"},
-        {"summary", trust ? "Total funds: " + ca_money(a.total_funds_cents) + "\nMatters: " +
-                                std::to_string(a.matter_count) + "\nUnallocated: " + ca_money(a.unallocated_cents)
+        {"summary", trust ? "Total funds: " + money::euro_cents(a.total_funds_cents) + "\nMatters: " +
+                                std::to_string(a.matter_count) + "\nUnallocated: " + money::euro_cents(a.unallocated_cents)
                           : ""},
         {"alerts", alerts},
         {"disclaimer", in.settings.disclaimer_text},
@@ -385,24 +411,32 @@ Result<std::string> write_ca_document_docx(CaDocument doc, const CaDocumentInput
 
 namespace {
 
+// An overdrawn or misnamed client bank account, in words; "None" without.
+std::string bank_checks(const DashboardStats& s) {
+    std::string out;
+    for (const auto& f : s.bank_account_flags) out += (out.empty() ? "" : "; ") + f.title;
+    return out.empty() ? "None" : out;
+}
+
 // The practice figures as computed for the viewer, in print order.
 std::vector<std::vector<std::string>> practice_rows(const DashboardStats& s) {
     const auto& a = s.accounts;
-    return {{"Total client funds held", ca_money(a.total_funds_cents)},
+    return {{"Total client funds held", money::euro_cents(a.total_funds_cents)},
             {"Number of matters with balances", std::to_string(a.matter_count)},
-            {"Unallocated client funds", ca_money(a.unallocated_cents)},
+            {"Unallocated client funds", money::euro_cents(a.unallocated_cents)},
             {"Matters with negative balance", std::to_string(a.negative_balance_count)},
             {"Open compliance flags", std::to_string(a.open_flags)},
             {"Red flags", std::to_string(a.red_flags)},
-            {"Funds aged over 90 days", ca_money(s.aged_over_90_days_cents)},
+            {"Funds aged over 90 days", money::euro_cents(s.aged_over_90_days_cents)},
             {"Open reconciliations", std::to_string(a.open_reconciliations)},
-            {"Reconciliation overdue", s.recon_overdue ? "Yes" : "No"}};
+            {"Reconciliation overdue", s.recon_overdue ? "Yes" : "No"},
+            {"Client bank account checks", bank_checks(s)}};
 }
 
 std::vector<std::vector<std::string>> dormant_rows(const CaDocumentInput& in) {
     std::vector<std::vector<std::string>> rows = {{"Matter", "Client", "Balance", "Last movement"}};
     for (const auto& b : in.dormant)
-        rows.push_back({b.matter_title, b.client_name.value_or(""), ca_money(b.balance_cents), irish_date(b.last_movement)});
+        rows.push_back({b.matter_title, b.client_name.value_or(""), money::euro_cents(b.balance_cents), irish_date(b.last_movement)});
     return rows;
 }
 
@@ -418,11 +452,11 @@ Result<std::string> write_regulator_report_pdf(const CaDocumentInput& in) {
     flow.push_back(table({1, 1}, practice_rows(in.stats), false));
     flow.push_back(para(""));
     flow.push_back(para("2. MATTER LEDGER", 12, true));
-    flow.push_back(para("Matter balance: " + ca_money(in.detail.balance_cents)));
+    flow.push_back(para("Matter balance: " + money::euro_cents(in.detail.balance_cents)));
     std::vector<std::vector<std::string>> ledger = {{"Date", "Type", "Direction", "Amount", "Description"}};
-    for (const auto& t : in.detail.transactions)
-        ledger.push_back({irish_date(t.transaction_date), stored_text(t.transaction_type), direction_name(t.direction),
-                          ca_money(t.amount_cents), t.description});
+    for (const Transaction* t : ledger_rows(in.detail))
+        ledger.push_back({irish_date(t->transaction_date), label(t->transaction_type), label(t->direction),
+                          money::euro_cents(t->amount_cents), preview_description(*t)});
     flow.push_back(table({2, 2, 2, 2, 3}, std::move(ledger), true));
     flow.push_back(para(""));
     flow.push_back(para("3. CLIENT LEDGER BALANCES OUTSTANDING TWO YEARS OR MORE", 12, true));
@@ -448,18 +482,18 @@ Result<std::string> write_regulator_report_xlsx(const CaDocumentInput& in) {
         put(row++, 1, r[1]);
     }
     put(row, 0, "This matter balance", true);
-    put(row++, 1, ca_money(in.detail.balance_cents));
+    put(row++, 1, money::euro_cents(in.detail.balance_cents));
     row += 2;
     const char* heads[] = {"Date", "Type", "Direction", "Amount", "Description", "Reference"};
     for (int c = 0; c < 6; ++c) put(row, c, heads[c], true);
-    for (const auto& t : in.detail.transactions) {
+    for (const Transaction* t : ledger_rows(in.detail)) {
         ++row;
-        put(row, 0, t.transaction_date);
-        put(row, 1, stored_text(t.transaction_type));
-        put(row, 2, direction_name(t.direction));
-        put(row, 3, ca_money(t.amount_cents));
-        put(row, 4, t.description);
-        put(row, 5, t.reference.value_or(""));
+        put(row, 0, irish_date(t->transaction_date));
+        put(row, 1, label(t->transaction_type));
+        put(row, 2, label(t->direction));
+        put(row, 3, money::euro_cents(t->amount_cents));
+        put(row, 4, preview_description(*t));
+        put(row, 5, t->reference.value_or(""));
     }
     row += 2;
     put(row++, 0, "Client ledger balances outstanding two years or more", true);
@@ -475,18 +509,18 @@ Result<std::string> write_ledger_xlsx(const CaDocumentInput& in) {
     put(0, 0, "Matter", true);
     put(0, 1, in.matter_title, true);
     put(1, 0, "Balance", true);
-    put(1, 1, ca_money(in.detail.balance_cents));
+    put(1, 1, money::euro_cents(in.detail.balance_cents));
     const char* heads[] = {"Date", "Type", "Category", "Direction", "Amount", "Description", "Reference"};
     for (int c = 0; c < 7; ++c) put(3, c, heads[c], true);
     int row = 4;
-    for (const auto& t : in.detail.transactions) {
-        put(row, 0, t.transaction_date);
-        put(row, 1, stored_text(t.transaction_type));
-        put(row, 2, stored_text(t.category));
-        put(row, 3, direction_name(t.direction));
-        put(row, 4, ca_money(t.amount_cents));
-        put(row, 5, t.description);
-        put(row++, 6, t.reference.value_or(""));
+    for (const Transaction* t : ledger_rows(in.detail)) {
+        put(row, 0, irish_date(t->transaction_date));
+        put(row, 1, label(t->transaction_type));
+        put(row, 2, label(t->category));
+        put(row, 3, label(t->direction));
+        put(row, 4, money::euro_cents(t->amount_cents));
+        put(row, 5, preview_description(*t));
+        put(row++, 6, t->reference.value_or(""));
     }
     return docgen::write_xlsx({s});
 }

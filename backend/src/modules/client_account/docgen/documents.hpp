@@ -47,8 +47,6 @@ struct CaDocumentInput {
     std::string today;                    // "%Y-%m-%d"
 };
 
-// "€1,234.56", "€-2.50", "€0.00".
-std::string ca_money(std::int64_t cents);
 // "2025-01-02 | receipt | client_money | credit | €100.00 | Deposit".
 std::string ca_ledger_line(const Transaction& t);
 // The stored colour when it is "#" and 3, 4, 6 or 8 hex digits, else the house blue.

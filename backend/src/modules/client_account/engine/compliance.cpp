@@ -1,7 +1,7 @@
 #include "modules/client_account/engine/compliance.hpp"
 
-#include <cstdio>
-
+#include "base/euro_text.hpp"
+#include "base/text_fold.hpp"
 #include "db/app_meta.hpp"
 
 namespace tb::client_account {
@@ -25,24 +25,16 @@ bool has_office_money(const std::vector<Transaction>& txs) {
 
 namespace {
 
-std::string euro_text(std::int64_t cents) {
-    char buf[48];
-    const bool neg = cents < 0;
-    const unsigned long long mag = neg ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
-    std::snprintf(buf, sizeof buf, "€%s%llu.%02llu", neg ? "-" : "", mag / 100, mag % 100);
-    return buf;
-}
-
-}  // namespace
-
-std::vector<ComplianceFlag> evaluate_compliance(const ComplianceInput& in) {
-    const json::UtcDateTime now = db::stored_utc(db::now_rfc3339());
+// Collects open flags, each with a new id and the current time.
+struct FlagList {
+    std::optional<std::string> matter_id;
+    json::UtcDateTime now = db::stored_utc(db::now_rfc3339());
     std::vector<ComplianceFlag> out;
-    auto add = [&](const char* type, FlagSeverity severity, const char* title, std::string description,
-                   const char* action) {
+    void operator()(const char* type, FlagSeverity severity, const std::string& title, std::string description,
+                    const char* action) {
         ComplianceFlag f;
         f.id = db::new_uuid_v4();
-        f.matter_id = in.matter_id;
+        f.matter_id = matter_id;
         f.flag_type = type;
         f.severity = severity;
         f.title = title;
@@ -50,7 +42,33 @@ std::vector<ComplianceFlag> evaluate_compliance(const ComplianceInput& in) {
         f.suggested_action = action;
         f.detected_at = f.created_at = f.updated_at = now;
         out.push_back(std::move(f));
-    };
+    }
+};
+
+}  // namespace
+
+std::vector<ComplianceFlag> evaluate_bank_account(const BankAccount& account, std::int64_t book_balance_cents,
+                                                  std::optional<std::int64_t> statement_balance_cents) {
+    FlagList add;
+    if (account.account_type == AccountType::office) return {};
+    const std::int64_t lowest = statement_balance_cents && *statement_balance_cents < book_balance_cents
+                                    ? *statement_balance_cents
+                                    : book_balance_cents;
+    if (lowest < 0)
+        add("overdrawn_account", FlagSeverity::red, "Client bank account overdrawn: " + account.name,
+            "The client bank account stands at " + money::euro_cents(lowest) +
+                ". The Solicitors Accounts Regulations 2023 allow no debit balance on a client account.",
+            "Lodge funds to clear the debit at once and report the deficit as the Regulations require.");
+    if (text::lower_unicode(account.name).find("client") == std::string::npos)
+        add("account_name", FlagSeverity::amber, "Client account name lacks \"client\": " + account.name,
+            "The Solicitors Accounts Regulations 2023 require the name of a client bank account to include the "
+            "word \"client\".",
+            "Ask the bank to rename the account so that its title includes the word \"client\".");
+    return std::move(add.out);
+}
+
+std::vector<ComplianceFlag> evaluate_compliance(const ComplianceInput& in) {
+    FlagList add{in.matter_id};
     // A debit client ledger is a breach of the 2023 Regulations; one not put
     // right within 7 days is reported to the Law Society.
     if (in.balance_cents < 0)
@@ -60,7 +78,7 @@ std::vector<ComplianceFlag> evaluate_compliance(const ComplianceInput& in) {
             "Society.");
     if (!in.matter_id && in.unallocated_cents > 0)
         add("unallocated_funds", FlagSeverity::red, "Unallocated client funds",
-            euro_text(in.unallocated_cents) + " held without matter allocation.",
+            money::euro_cents(in.unallocated_cents) + " held without matter allocation.",
             "Allocate funds to the correct matter or return to client.");
     if (in.office_money)
         add("mixed_funds", FlagSeverity::red, "Office money on client account",
@@ -70,7 +88,7 @@ std::vector<ComplianceFlag> evaluate_compliance(const ComplianceInput& in) {
         add("stale_balance", FlagSeverity::amber, "Balance on closed matter",
             "Matter is closed but client account balance is not zero.",
             "Disburse remaining funds or transfer to correct matter.");
-    return out;
+    return std::move(add.out);
 }
 
 TrafficLight traffic_light(const std::vector<ComplianceFlag>& flags, std::int64_t balance_cents) {

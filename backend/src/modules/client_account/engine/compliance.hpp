@@ -29,6 +29,13 @@ struct ComplianceInput {
 // "mixed_funds", "stale_balance"; each open, new id, the current time.
 std::vector<ComplianceFlag> evaluate_compliance(const ComplianceInput& in);
 
+// The firm-level checks of one client bank account: "overdrawn_account"
+// (red) when its balance, on the firm's books or the latest statement, is
+// below zero, and "account_name" (amber) when its name lacks the word
+// "client". An office account is not checked.
+std::vector<ComplianceFlag> evaluate_bank_account(const BankAccount& account, std::int64_t book_balance_cents,
+                                                  std::optional<std::int64_t> statement_balance_cents);
+
 // Red with an open red flag or a debit balance, amber with an open amber
 // flag, else green.
 TrafficLight traffic_light(const std::vector<ComplianceFlag>& flags, std::int64_t balance_cents);

@@ -46,6 +46,13 @@ AppError at_line(int line, const std::string& what) {
     return AppError::validation("Line " + std::to_string(line) + ": " + what);
 }
 
+// Banks close an export with undated rows that sum the page ("Total",
+// "Closing balance", "Balance carried forward"); they move no money.
+bool is_summary_row(std::string_view description) {
+    const std::string d = text::lower_unicode(description);
+    return contains(d, "total") || contains(d, "balance");
+}
+
 }  // namespace
 
 CsvColumnMap detect_columns(const std::vector<std::string>& headers) {
@@ -57,9 +64,13 @@ CsvColumnMap detect_columns(const std::vector<std::string>& headers) {
         };
         take(m.date_col, contains(h, "date") || h == "posted");
         take(m.description_col, contains(h, "description") || contains(h, "narrative") || contains(h, "details"));
-        take(m.amount_col, contains(h, "amount") || h == "value");
-        take(m.debit_col, contains(h, "debit"));
-        take(m.credit_col, contains(h, "credit"));
+        // "Debit Amount" and "Credit Amount" are the two money columns of an
+        // Irish bank's export, not a signed amount: a header naming one side
+        // takes that side only, one naming both ("Debit/Credit") is signed.
+        const bool debit = contains(h, "debit"), credit = contains(h, "credit");
+        take(m.amount_col, (debit && credit) || (!debit && !credit && (contains(h, "amount") || h == "value")));
+        take(m.debit_col, debit && !credit);
+        take(m.credit_col, credit && !debit);
         take(m.reference_col, contains(h, "reference") || contains(h, "ref"));
     }
     return m;
@@ -175,6 +186,8 @@ Result<std::vector<StatementLine>> csv_statement_lines(std::string_view text, co
             return v;
         };
         StatementLine l;
+        l.line_date = cell(r.cells, m.date_col);
+        if (l.line_date.empty() && is_summary_row(cell(r.cells, m.description_col))) continue;
         std::optional<std::int64_t> signed_amount;
         if (m.amount_col) {
             TB_TRY(signed_amount, read(m.amount_col));
@@ -187,7 +200,7 @@ Result<std::vector<StatementLine>> csv_statement_lines(std::string_view text, co
             else if (out || in) signed_amount = 0;
         }
         if (!signed_amount) continue;  // no movement: a heading or a balance line
-        l.line_date = cell(r.cells, m.date_col);
+        if (l.line_date.empty()) return at_line(r.line, "the line has an amount but no date");
         if (!statement_day(l.line_date))
             return at_line(r.line, "the date \"" + l.line_date + "\" does not read as a date");
         l.description = cell(r.cells, m.description_col);

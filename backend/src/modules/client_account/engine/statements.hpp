@@ -16,7 +16,9 @@
 namespace tb::client_account {
 
 // The first header naming each role, left to right; one header can take
-// several roles ("Reference Date" is the date and the reference).
+// several roles ("Reference Date" is the date and the reference). A header
+// naming one side ("Debit Amount", "Credit") is that side's column, not the
+// signed amount; one naming both ("Debit/Credit") is the signed amount.
 CsvColumnMap detect_columns(const std::vector<std::string>& headers);
 
 // A statement amount in cents: an optional sign, an optional "€", digits
@@ -37,7 +39,8 @@ Result<CsvPreview> preview_csv(std::string_view text);
 // amount or a date does not read, or a line carries both a debit and a
 // credit; Validation "Date column not mapped", then "Description column not
 // mapped", then "Amount column not mapped". A line without any amount is no
-// movement and is passed over. Ids are left empty.
+// movement and is passed over, as is an undated total or balance row; any
+// other undated line with an amount is refused. Ids are left empty.
 Result<std::vector<StatementLine>> csv_statement_lines(std::string_view text, const CsvColumnMap& map);
 
 // Rows of a statement's page text: a line that starts with a date and ends

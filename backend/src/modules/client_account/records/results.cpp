@@ -11,7 +11,7 @@ TB_JSON_RECORD_IMPL(AccountsStats, ::tb::json::RecordOptions(), TB_F(total_funds
                     TB_F(negative_balance_count), TB_F(unallocated_cents), TB_F(open_flags), TB_F(red_flags),
                     TB_F(open_reconciliations))
 TB_JSON_RECORD_IMPL(DashboardStats, ::tb::json::RecordOptions(), TB_F(accounts), TB_F(aged_over_90_days_cents),
-                    TB_F(recon_overdue))
+                    TB_F(recon_overdue), TB_F(bank_account_flags).with_default())
 TB_JSON_RECORD_IMPL(CaSuggestion, ::tb::json::RecordOptions(), TB_F(source_key), TB_F(source_tool), TB_F(title),
                     TB_F(description), TB_F(amount_cents), TB_F(transaction_type), TB_F(category),
                     TB_F(direction), TB_F(transaction_date), TB_F(reason))

@@ -7,6 +7,7 @@
 
 #include "json/json.hpp"
 #include "modules/client_account/records/enums.hpp"
+#include "modules/client_account/records/detail.hpp"
 #include "modules/client_account/records/ledger.hpp"
 
 namespace tb::client_account {
@@ -42,6 +43,9 @@ struct DashboardStats {
     AccountsStats accounts;
     std::int64_t aged_over_90_days_cents = 0;
     bool recon_overdue = false;
+    // The firm's bank accounts' own checks (overdrawn, misnamed), worked out
+    // for each answer.
+    std::vector<ComplianceFlag> bank_account_flags;
     bool operator==(const DashboardStats&) const = default;
 };
 TB_JSON_RECORD(DashboardStats)

@@ -12,7 +12,8 @@ TB_JSON_RECORD_IMPL(CaSettings, ::tb::json::RecordOptions(), TB_F(default_mode),
                     TB_F(voucher_template), TB_F(year_end_template), TB_F(trust_summary_template),
                     TB_F(updated_at))
 TB_JSON_RECORD_IMPL(CsvColumnMap, ::tb::json::RecordOptions(), TB_F(date_col), TB_F(description_col),
-                    TB_F(amount_col), TB_F(reference_col), TB_F(debit_col), TB_F(credit_col))
+                    TB_F(amount_col), TB_F(reference_col), TB_F(debit_col).with_default(),
+                    TB_F(credit_col).with_default())
 TB_JSON_RECORD_IMPL(AccountsFilter, ::tb::json::RecordOptions(), TB_F(matter_id), TB_F(bank_account_id),
                     TB_F(status), TB_F(category), TB_F(date_from), TB_F(date_to), TB_F(search),
                     TB_F(unallocated_only))

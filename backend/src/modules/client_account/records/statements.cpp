@@ -17,6 +17,7 @@ TB_JSON_RECORD_IMPL(OutstandingItem, ::tb::json::RecordOptions(), TB_F(kind), TB
 TB_JSON_RECORD_IMPL(Reconciliation, ::tb::json::RecordOptions(), TB_F(id), TB_F(bank_account_id),
                     TB_F(period_start), TB_F(period_end), TB_F(statement_balance_cents), TB_F(ledger_balance_cents),
                     TB_F(difference_cents), TB_F(status), TB_F(outstanding_items_json), TB_F(completed_at),
-                    TB_F(completed_by_profile_id), TB_F(notes), TB_F(created_at), TB_F(updated_at))
+                    TB_F(completed_by_profile_id), TB_F(notes), TB_F(created_at), TB_F(updated_at),
+                    TB_F(adjusted_balance_cents).with_default(), TB_F(overdrawn).with_default())
 
 }  // namespace tb::client_account

@@ -93,7 +93,10 @@ struct Reconciliation {
     std::string period_end;
     std::int64_t statement_balance_cents = 0;
     std::int64_t ledger_balance_cents = 0;
-    std::int64_t difference_cents = 0;  // statement less ledger
+    // The adjusted bank balance (the statement plus the lodgements and less
+    // the cheques the bank has not shown yet) less the ledger: what must be
+    // nothing before the reconciliation completes.
+    std::int64_t difference_cents = 0;
     std::string status = "draft";
     std::string outstanding_items_json = "[]";
     std::optional<std::string> completed_at;
@@ -101,6 +104,9 @@ struct Reconciliation {
     std::optional<std::string> notes;
     json::UtcDateTime created_at;
     json::UtcDateTime updated_at;
+    // Worked out from the row when it is read, never stored.
+    std::int64_t adjusted_balance_cents = 0;
+    bool overdrawn = false;  // the statement or the ledger below zero
     bool operator==(const Reconciliation&) const = default;
 };
 TB_JSON_RECORD(Reconciliation)

@@ -1,5 +1,6 @@
 // Loading, saving and calculating a matter's statement, its sample figures,
 // checks, versions and the firm's settings.
+#include "base/text_checks.hpp"
 #include "modules/closing_statement/commands/commands.hpp"
 #include "modules/closing_statement/db/store.hpp"
 #include "modules/closing_statement/db/seeds.hpp"
@@ -125,6 +126,7 @@ Result<std::vector<CsVersion>> cs_list_versions(AppState& state, std::string mat
 }
 
 Result<CsVersion> cs_save_version(AppState& state, std::string matter_id, std::string label) {
+    TB_TRY_VOID(text::check_title_text("Label", label));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<CsVersion> {
         TB_TRY(CsDetail d, load_cs_detail(c, matter_id));

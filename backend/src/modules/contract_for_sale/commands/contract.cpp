@@ -1,6 +1,7 @@
 // A matter's contract: reading (with the matter hub's facts carried in),
 // saving, the sample contract, validation and completion, the preview and
 // the comparison. Every command that writes does so in one transaction.
+#include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
@@ -39,6 +40,12 @@ Result<ContractMatter> cfs_get_matter(AppState& state, std::string matter_id) {
 
 Result<ContractMatter> cfs_save_matter(AppState& state, std::string matter_id, MatterPayload data,
                                        std::optional<std::string> reference_number, std::optional<std::string> status) {
+    // A chosen condition names the library row it came from; that name is an
+    // id, and its title a title, however the page sends them.
+    for (const auto& chosen : data.special_conditions.selected) {
+        if (chosen.condition_id) TB_TRY_VOID(text::check_id_text("Special condition id", *chosen.condition_id));
+        TB_TRY_VOID(text::check_title_text("Special condition title", chosen.title));
+    }
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ContractMatter> {
         const std::string workflow = status ? *status : std::string(kDraft);

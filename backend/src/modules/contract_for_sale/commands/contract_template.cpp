@@ -12,6 +12,7 @@
 #include "repositories/sqlite/settings.hpp"
 #include "services/docgen/zip_io.hpp"
 #include "services/exports_folder.hpp"
+#include "services/output_files.hpp"
 #include "base/file_names.hpp"
 #include "base/text_fold.hpp"
 #include "services/read_db.hpp"
@@ -68,10 +69,11 @@ Result<std::string> cfs_export_sample_contract_template(AppState& state, std::st
         TB_TRY(auto chosen, exports::service_exports_folder(settings, state.data_dir()));
         folder = chosen;
     }
-    TB_TRY(std::string path, resolve_export_path(output_path, std::nullopt, kSampleFile, folder));
+    TB_TRY_VOID(files::check_output_path(state.data_dir(), output_path));
+    TB_TRY(std::string wanted, resolve_export_path(output_path, std::nullopt, kSampleFile, folder));
     TB_TRY(std::string bytes, build_sample_contract_template());
-    TB_TRY_VOID(files::write_file_replacing(fs::path(path), bytes));
-    return path;
+    TB_TRY(fs::path written, files::write_new_file(fs::path(wanted), bytes));
+    return files::path_text(written);
 }
 
 std::vector<PlaceholderHelpEntry> cfs_get_placeholder_help() { return placeholder_help_entries(); }

@@ -21,6 +21,7 @@
 #include "services/exports_folder.hpp"
 #include "base/file_names.hpp"
 #include "services/matter_files.hpp"
+#include "services/output_files.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::cfs {
@@ -98,13 +99,16 @@ Result<std::string> cfs_export_document(AppState& state, ExportRequest request) 
         return AppError::validation("Unknown export type: " + request.export_type);
 
     const std::string default_name = default_export_file_name(request.export_type, data.property.address);
-    TB_TRY(std::string path,
+    TB_TRY_VOID(files::check_output_path(state.data_dir(), request.output_path));
+    TB_TRY(std::string wanted,
            resolve_export_path(request.output_path, request.file_name, default_name, in.export_folder));
     const std::string reference =
         in.contract.summary.reference_number ? *in.contract.summary.reference_number : request.matter_id;
     const CfsLetterhead lh = build_cfs_letterhead(in.settings.firm, in.branding, reference, request.include_branding);
     TB_TRY(std::string bytes, build_document(request.export_type, data, lh, in.template_path));
-    TB_TRY_VOID(files::write_file_replacing(fs::path(path), bytes));
+    // Never over an existing file: a clash takes the next free numbered name.
+    TB_TRY(fs::path written, files::write_new_file(fs::path(wanted), bytes));
+    const std::string path = files::path_text(written);
 
     TB_TRY(auto db, state.lock_db());
     TB_TRY_VOID(db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<void> {

@@ -1,5 +1,7 @@
 #include "modules/contract_for_sale/db/library_store.hpp"
 
+#include "db/record_ids.hpp"
+#include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 
 namespace tb::cfs {
@@ -33,7 +35,8 @@ Result<std::vector<LibraryCondition>> list_special_conditions(db::Connection& c)
 Result<LibraryCondition> upsert_special_condition(db::Connection& c, const std::optional<std::string>& id,
                                                   const std::string& title, const std::string& body_text,
                                                   const std::optional<std::string>& category) {
-    const std::string row_id = id ? *id : db::new_uuid_v4();
+    TB_TRY(const std::string row_id, db::id_for_save(id.value_or("")));
+    TB_TRY_VOID(text::check_title_text("Title", title));
     const std::string now = db::now_rfc3339();
     TB_TRY_VOID(c.execute(
         "INSERT INTO cfs_special_conditions (id, title, body_text, category, is_system, is_archived, created_at, "

@@ -1,5 +1,6 @@
 // Saved versions of the workspace, review comments on its items, and the
 // sample bundle.
+#include "base/text_checks.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/court_bundle/commands/commit.hpp"
@@ -11,6 +12,7 @@ namespace tb::court_bundle {
 namespace {
 
 Result<BundleVersion> bundle_save_version(AppState& state, std::string matter_id, std::string label) {
+    TB_TRY_VOID(text::check_title_text("Label", label));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<BundleVersion> {
         TB_TRY(BundleWorkspaceDetail d, load_bundle_detail(c, matter_id));

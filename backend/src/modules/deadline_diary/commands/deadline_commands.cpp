@@ -3,6 +3,7 @@
 // reminders and the matter's stamp.
 #include "json/dispatch_bridge.hpp"
 #include "db/app_meta.hpp"
+#include "db/record_ids.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/deadline_diary/commands/command_context.hpp"
 #include "modules/deadline_diary/db/deadline_store.hpp"
@@ -24,7 +25,7 @@ Result<std::vector<Deadline>> dd_list_for_matter(AppState& state, std::string ma
 }
 
 Result<Deadline> dd_create_deadline(AppState& state, Deadline deadline, std::optional<std::string> actor) {
-    if (deadline.id.empty()) deadline.id = db::new_uuid_v4();
+    TB_TRY(deadline.id, db::id_for_save(deadline.id));
     deadline.risk_level = derive_deadline_risk(deadline);
     const auto who = session_actor(state, actor);
     TB_TRY(auto db, state.lock_db());

@@ -1,6 +1,7 @@
 // A matter's diary document: opened (with the hub's address and a fresh sync
 // from the other tools), saved, filled with sample content, versioned and
 // restored, and its audit log. Each write is one transaction.
+#include "base/text_checks.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/deadline_diary/db/deadline_store.hpp"
@@ -43,6 +44,7 @@ Result<DdMatterDetail> dd_load_sample_data(AppState& state, std::string matter_i
 
 Result<DiaryVersion> dd_save_version(AppState& state, std::string matter_id, std::string label,
                                      std::optional<std::string> snapshot_json) {
+    TB_TRY_VOID(text::check_title_text("Label", label));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) {
         return save_diary_version(c, matter_id, label, snapshot_json);

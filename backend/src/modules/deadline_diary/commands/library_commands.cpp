@@ -3,6 +3,7 @@
 // deadlines behind.
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
+#include "db/record_ids.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/deadline_diary/commands/command_context.hpp"
 #include "modules/deadline_diary/db/library_store.hpp"
@@ -18,7 +19,7 @@ Result<std::vector<DiaryIssue>> dd_list_issues(AppState& state) {
 }
 
 Result<DiaryIssue> dd_upsert_issue(AppState& state, DiaryIssue issue) {
-    if (issue.id.empty()) issue.id = db::new_uuid_v4();
+    TB_TRY(issue.id, db::id_for_save(issue.id));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) { return upsert_dd_issue(c, issue); });
 }

@@ -4,6 +4,7 @@
 // part-way leaves the document as it was.
 #include <chrono>
 
+#include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
@@ -63,6 +64,7 @@ Result<std::vector<InheritanceTaxVersion>> it_list_versions(AppState& state, std
 }
 
 Result<InheritanceTaxVersion> it_save_version(AppState& state, std::string matter_id, std::string label) {
+    TB_TRY_VOID(text::check_title_text("Label", label));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) { return insert_it_version(c, matter_id, label); });
 }

@@ -63,7 +63,6 @@ const LngDocumentStore& lng_documents() {
         // matter in the bin or not, and never read the day filters.
         .date_filters = false,
         .rows_of_binned_matters = true,
-        .failed_batch_keeps_results = false,
     });
     return store;
 }

@@ -1,6 +1,7 @@
 // The intake while it is being taken: drafts, the templates to start from,
 // the client directory's quick-fill, and the two review-step checks
 // (evaluation and duplicates).
+#include "base/text_checks.hpp"
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
@@ -16,6 +17,8 @@ namespace {
 
 Result<IntakeDetail> intake_create_draft(AppState& state, std::string profile_id, std::string template_id,
                                          std::string mode) {
+    TB_TRY_VOID(text::check_id_text("Profile id", profile_id));
+    TB_TRY_VOID(text::check_id_text("Template id", template_id));
     TB_TRY_VOID(require_acting_profile(state, profile_id));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) {

@@ -1,5 +1,6 @@
 // A matter's intake after finalising, labelled versions of an intake, and
 // the intake settings.
+#include "base/text_checks.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/matter_intake/commands/access.hpp"
@@ -37,6 +38,7 @@ Result<IntakeDetail> intake_save_detail(AppState& state, IntakeDetail detail) {
 
 Result<IntakeVersion> intake_save_version(AppState& state, std::string label, std::optional<std::string> matter_id,
                                           std::optional<std::string> draft_id) {
+    TB_TRY_VOID(text::check_title_text("Label", label));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<IntakeVersion> {
         IntakeDetail d;

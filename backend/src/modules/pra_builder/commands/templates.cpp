@@ -11,6 +11,7 @@
 #include "repositories/sqlite/matter_files.hpp"
 #include "services/branding_files.hpp"
 #include "services/docgen/zip_io.hpp"
+#include "services/output_files.hpp"
 #include "services/read_db.hpp"
 
 namespace tb::pra {
@@ -19,9 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // A destination must name a file of the kind the command writes.
-Result<fs::path> destination(const std::string& path, std::string_view extension) {
+Result<fs::path> destination(const AppState& state, const std::string& path, std::string_view extension) {
     fs::path p(path);
     if (path.empty() || !p.has_filename()) return AppError::validation("Choose a file to export to");
+    TB_TRY_VOID(files::check_output_path(state.data_dir(), path));
     if (p.extension() != extension)
         return AppError::validation("The file must end in \"" + std::string(extension) + "\"");
     return p;
@@ -52,22 +54,30 @@ Result<CustomTemplate> pra_set_default_custom_template(AppState& state, std::str
     return db::in_transaction(db.conn(), [&](db::Connection& c) { return set_default_custom_template(c, id); });
 }
 
-Result<void> pra_export_custom_template(AppState& state, std::string id, std::string destination_path) {
-    TB_TRY(fs::path target, destination(destination_path, ".json"));
-    TB_TRY(auto db, state.lock_db());
-    TB_TRY(CustomTemplate t, get_custom_template(db.conn(), id));
-    return files::write_file_replacing(target, write_template_pack(pack_of(t)));
+// Both answer the file written: a destination that exists is never
+// replaced, the pack goes beside it under the next free numbered name.
+Result<std::string> pra_export_custom_template(AppState& state, std::string id, std::string destination_path) {
+    TB_TRY(fs::path target, destination(state, destination_path, ".json"));
+    std::string pack;
+    {
+        TB_TRY(auto db, state.lock_db());
+        TB_TRY(CustomTemplate t, get_custom_template(db.conn(), id));
+        pack = write_template_pack(pack_of(t));
+    }
+    TB_TRY(fs::path written, files::write_new_file(target, pack));
+    return files::path_text(written);
 }
 
-Result<void> pra_export_all_custom_templates(AppState& state, std::string destination_path) {
-    TB_TRY(fs::path target, destination(destination_path, ".zip"));
+Result<std::string> pra_export_all_custom_templates(AppState& state, std::string destination_path) {
+    TB_TRY(fs::path target, destination(state, destination_path, ".zip"));
     TB_TRY(auto db, state.lock_db());
     TB_TRY(auto all, list_custom_templates(db.conn(), std::nullopt));
     if (all.empty()) return AppError::validation("No templates to export");
     std::vector<docgen::ZipEntry> entries;
     for (const auto& t : all) entries.push_back({pack_entry_name(t), write_template_pack(pack_of(t))});
     TB_TRY(std::string zip, docgen::write_zip(entries));
-    return files::write_file_replacing(target, zip);
+    TB_TRY(fs::path written, files::write_new_file(target, zip));
+    return files::path_text(written);
 }
 
 // A template file chosen in a plain browser has no path: its bytes come with

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "db/record_ids.hpp"
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
 #include "modules/pra_builder/engine/text.hpp"
@@ -441,8 +442,11 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
                                  mid));
         for (const char* table : {"pra_properties", "pra_applications", "pra_checklist_items"})
             TB_TRY_VOID(conn.execute(std::string("UPDATE ") + table + " SET deleted_at = ?1 WHERE matter_id = ?2", now, mid));
+        // A row the page has not saved yet may come with the id "": each such
+        // row is a new one, never one row of that id.
         for (const auto& pw : d.properties) {
             const Property& p = pw.property;
+            TB_TRY(const std::string property_id, db::id_for_save(p.id));
             TB_TRY_VOID(conn.execute(
                 "INSERT INTO pra_properties (id, matter_id, address, county, eircode, tenure, description, sort_order, "
                 "created_at, updated_at, sync_status, deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
@@ -450,14 +454,15 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
                 "county = excluded.county, eircode = excluded.eircode, tenure = excluded.tenure, "
                 "description = excluded.description, sort_order = excluded.sort_order, created_at = excluded.created_at, "
                 "updated_at = excluded.updated_at, sync_status = 'pending', remote_id = NULL, deleted_at = NULL",
-                p.id, mid, p.address, p.county, p.eircode, std::string(tenure_text(p.tenure)), p.description, p.sort_order,
-                store_time(p.created_at), now));
+                property_id, mid, p.address, p.county, p.eircode, std::string(tenure_text(p.tenure)), p.description,
+                p.sort_order, store_time(p.created_at), now));
             // Folios that failed the check keep their stored row as it was.
             TB_TRY_VOID(conn.execute("UPDATE pra_folios SET deleted_at = ?1 WHERE property_id = ?2 AND "
                                      "id NOT IN (SELECT value FROM json_each(?3))",
-                                     now, p.id, bad_json));
+                                     now, property_id, bad_json));
             for (const auto& f : pw.folios) {
                 if (bad_ids.count(f.id)) continue;
+                TB_TRY(const std::string folio_id, db::id_for_save(f.id));
                 TB_TRY_VOID(conn.execute(
                     "INSERT INTO pra_folios (id, property_id, folio_number, county, description, sort_order, created_at, "
                     "updated_at, sync_status, deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'pending', NULL) "
@@ -465,11 +470,13 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
                     "county = excluded.county, description = excluded.description, sort_order = excluded.sort_order, "
                     "created_at = excluded.created_at, updated_at = excluded.updated_at, sync_status = 'pending', "
                     "remote_id = NULL, deleted_at = NULL",
-                    f.id, p.id, f.folio_number, f.county, f.description, f.sort_order, store_time(f.created_at), now));
+                    folio_id, property_id, f.folio_number, f.county, f.description, f.sort_order,
+                    store_time(f.created_at), now));
             }
         }
         for (const auto& aw : d.applications) {
             const Application& a = aw.application;
+            TB_TRY(const std::string application_id, db::id_for_save(a.id));
             std::string form_data;
             json::write_value(form_data, a.form_data.get());
             TB_TRY_VOID(conn.execute(
@@ -482,13 +489,15 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
                 "notes = excluded.notes, form_data = excluded.form_data, sort_order = excluded.sort_order, "
                 "created_at = excluded.created_at, updated_at = excluded.updated_at, sync_status = 'pending', "
                 "remote_id = NULL, deleted_at = NULL",
-                a.id, mid, std::string(form_type_text(a.form_type)),
+                application_id, mid, std::string(form_type_text(a.form_type)),
                 a.lr17_category ? std::optional<std::string>(std::string(lr17_category_text(*a.lr17_category)))
                                 : std::optional<std::string>(),
                 a.title, a.description, a.consideration, a.registration_fee, a.notes, form_data, a.sort_order,
                 store_time(a.created_at), now));
-            TB_TRY_VOID(conn.execute("UPDATE pra_application_parties SET deleted_at = ?1 WHERE application_id = ?2", now, a.id));
-            for (const auto& p : aw.parties)
+            TB_TRY_VOID(conn.execute("UPDATE pra_application_parties SET deleted_at = ?1 WHERE application_id = ?2", now,
+                                     application_id));
+            for (const auto& p : aw.parties) {
+                TB_TRY(const std::string party_id, db::id_for_save(p.id));
                 TB_TRY_VOID(conn.execute(
                     "INSERT INTO pra_application_parties (id, application_id, party_type, name, address_line1, "
                     "address_line2, city, county, eircode, sort_order, created_at, updated_at, sync_status, deleted_at) "
@@ -498,10 +507,12 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
                     "city = excluded.city, county = excluded.county, eircode = excluded.eircode, "
                     "sort_order = excluded.sort_order, created_at = excluded.created_at, updated_at = excluded.updated_at, "
                     "sync_status = 'pending', remote_id = NULL, deleted_at = NULL",
-                    p.id, a.id, p.party_type, p.name, p.address_line1, p.address_line2, p.city, p.county, p.eircode,
-                    p.sort_order, store_time(p.created_at), now));
+                    party_id, application_id, p.party_type, p.name, p.address_line1, p.address_line2, p.city, p.county,
+                    p.eircode, p.sort_order, store_time(p.created_at), now));
+            }
         }
-        for (const auto& i : d.checklist_items)
+        for (const auto& i : d.checklist_items) {
+            TB_TRY(const std::string item_id, db::id_for_save(i.id));
             TB_TRY_VOID(conn.execute(
                 "INSERT INTO pra_checklist_items (id, matter_id, item_key, label, description, category, required, "
                 "completed, notes, sort_order, created_at, updated_at, sync_status, deleted_at) "
@@ -511,8 +522,9 @@ Result<MatterDetail> save_pra_detail(db::Connection& c, const MatterDetail& d) {
                 "required = excluded.required, completed = excluded.completed, notes = excluded.notes, "
                 "sort_order = excluded.sort_order, created_at = excluded.created_at, updated_at = excluded.updated_at, "
                 "sync_status = 'pending', remote_id = NULL, deleted_at = NULL",
-                i.id, mid, i.item_key, i.label, i.description, i.category, i.required ? 1 : 0, i.completed ? 1 : 0,
+                item_id, mid, i.item_key, i.label, i.description, i.category, i.required ? 1 : 0, i.completed ? 1 : 0,
                 i.notes, i.sort_order, store_time(i.created_at), now));
+        }
         return {};
     };
     TB_TRY_VOID(db::in_transaction(c, in_tx));

@@ -1,5 +1,6 @@
 // A matter's requisitions document: open, save, sample data, evaluation,
 // preview, and the saved versions of it.
+#include "base/text_checks.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/requisitions_on_title/commands/commit.hpp"
@@ -75,6 +76,7 @@ Result<RotPreview> rot_get_preview_html(AppState& state, std::string matter_id) 
 }
 
 Result<RotVersion> rot_save_version(AppState& state, std::string matter_id, std::string label) {
+    TB_TRY_VOID(text::check_title_text("Label", label));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotVersion> {
         TB_TRY(RotMatterDetail d, load_rot_detail(c, matter_id));

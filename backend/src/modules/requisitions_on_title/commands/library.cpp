@@ -1,6 +1,7 @@
 // The chase log, the library of common replies and the tool's settings.
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
+#include "db/record_ids.hpp"
 #include "modules/requisitions_on_title/db/store.hpp"
 #include "modules/requisitions_on_title/db/tables.hpp"
 #include "db/app_meta.hpp"
@@ -40,7 +41,7 @@ Result<void> announce_library(db::Connection& c, AppState& state) {
 }
 
 Result<RotCommonReply> rot_upsert_common_reply(AppState& state, RotCommonReply reply) {
-    if (reply.id.empty()) reply.id = db::new_uuid_v4();
+    TB_TRY(reply.id, db::id_for_save(reply.id));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<RotCommonReply> {
         TB_TRY(RotCommonReply saved, upsert_rot_common_reply(c, reply));

@@ -1,4 +1,5 @@
 // Labelled snapshots of a matter's searches document, and restoring one.
+#include "base/text_checks.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/searches_due_diligence/commands/persist.hpp"
@@ -12,6 +13,7 @@ namespace {
 // The snapshot is the document as a load gives it: for a matter without a
 // stored document, the new one (nothing is stored for it).
 Result<SddVersion> sdd_save_version(AppState& state, std::string matter_id, std::string label) {
+    TB_TRY_VOID(text::check_title_text("Label", label));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<SddVersion> {
         TB_TRY(SddDetail d, load_sdd_detail(c, matter_id));

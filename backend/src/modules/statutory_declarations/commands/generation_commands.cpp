@@ -102,7 +102,7 @@ Result<ExportResult> sda_export_declaration_file(AppState& state, std::string le
                                                  std::optional<std::string> output_path) {
     return in_read(state, [&](C& c) -> Result<ExportResult> {
         TB_TRY(GeneratedDeclaration g, sda_documents().get(c, letter_id));
-        return docgen::export_single_file(g.output_docx_path, g.output_pdf_path, format, output_path);
+        return docgen::export_single_file(state.data_dir(), g.output_docx_path, g.output_pdf_path, format, output_path);
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "db/record_ids.hpp"
 #include "modules/statutory_declarations/db/store.hpp"
 
 namespace tb::declarations {
@@ -88,12 +89,13 @@ Result<ExecutionRecord> save_sda_execution(db::Connection& c, const ExecutionRec
             e.witness_address, e.witness_occupation, e.commissioner_name, type, e.affidavit_sworn_at, e.notes, status,
             now, e.generated_declaration_id));
     } else {
+        TB_TRY(const std::string id, db::id_for_save(e.id));
         TB_TRY_VOID(c.execute(
             "INSERT INTO sda_execution_records (id, generated_declaration_id, declarant_name, declarant_address, "
             "declarant_occupation, signed_at, signed_place, witness_name, witness_address, witness_occupation, "
             "commissioner_name, commissioner_type, affidavit_sworn_at, notes, status, created_at, updated_at) VALUES "
             "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?16)",
-            e.id.empty() ? db::new_uuid_v4() : e.id, e.generated_declaration_id, e.declarant_name, e.declarant_address,
+            id, e.generated_declaration_id, e.declarant_name, e.declarant_address,
             e.declarant_occupation, e.signed_at, e.signed_place, e.witness_name, e.witness_address,
             e.witness_occupation, e.commissioner_name, type, e.affidavit_sworn_at, e.notes, status, now));
     }

@@ -179,7 +179,6 @@ const SdaDocumentStore& sda_documents() {
         .audit_document_column = "generated_declaration_id",
         .category = [](const std::string& stored) { return stored_category(stored); },
         .restrict_archive = tool_templates::restricted_by_settings(get_sda_settings),
-        .failed_batch_keeps_results = false,
     });
     return store;
 }

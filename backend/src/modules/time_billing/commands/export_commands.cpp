@@ -19,6 +19,7 @@
 #include "services/docgen/export_zip.hpp"
 #include "services/docgen/tool_exports.hpp"
 #include "services/exports_folder.hpp"
+#include "services/output_files.hpp"
 
 namespace tb::billing {
 namespace {
@@ -53,6 +54,8 @@ Result<InvoiceDocument> document_of(db::Connection& c, const TrbSettings& settin
                              &app.firm.eircode})
         if (!part->empty()) d.firm_address += (d.firm_address.empty() ? "" : ", ") + *part;
     d.vat_registration_number = settings.vat_registration_number;
+    // The rate the invoice's VAT was worked at: the matter's own, else the firm's.
+    d.vat_rate = load_matter_billing(c, m.id).vat_rate_override.value_or(settings.default_vat_rate);
     d.payment_terms_days = settings.payment_terms_days;
     d.invoice = inv;
     d.matter_title = m.title;
@@ -75,8 +78,9 @@ Result<std::string> render(const InvoiceDocument& d, const std::string& format) 
     return AppError::validation("Unknown export format: " + format + ". Use pdf, docx or xlsx.");
 }
 
-// Writes the file (replacing an earlier export of the same invoice and
-// format), keeps its path on the invoice and announces the change.
+// Writes the file (in the matter's folder replacing an earlier export of the
+// same invoice and format), keeps its path on the invoice and announces the
+// change.
 Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id, std::string format,
                                         std::optional<std::string> output_path) {
     TB_TRY_VOID(require_plain_id(invoice_id, "invoice"));
@@ -84,6 +88,7 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
         return AppError::validation("Unknown export format: " + format + ". Use pdf, docx or xlsx.");
     if (output_path && !output_path->empty() && !fs::path(*output_path).is_absolute())
         return AppError::validation("Export folder must be a full path");
+    if (output_path && !output_path->empty()) TB_TRY_VOID(files::check_output_path(state.data_dir(), *output_path));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<ExportResult> {
         TB_TRY(Invoice inv, read_invoice(c, invoice_id));
@@ -101,8 +106,15 @@ Result<ExportResult> trb_export_invoice(AppState& state, std::string invoice_id,
         } else {
             TB_TRY(folder, matter_folder(state, settings, matter));
         }
-        const fs::path file = folder / invoice_file_name(inv, format);
-        TB_TRY_VOID(files::write_file_replacing(file, bytes));
+        fs::path file = folder / invoice_file_name(inv, format);
+        // The matter's own folder holds only the program's exports, so an
+        // earlier export of this invoice is replaced there; a folder the
+        // caller chose may hold the user's own files, and none is replaced.
+        if (output_path && !output_path->empty()) {
+            TB_TRY(file, files::write_new_file(file, bytes));
+        } else {
+            TB_TRY_VOID(files::write_file_replacing(file, bytes));
+        }
         Invoice updated = inv;
         const std::string path = file.string();
         if (format == "pdf") updated.output_pdf_path = path;

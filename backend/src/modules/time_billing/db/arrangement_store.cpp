@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "db/record_ids.hpp"
 #include "base/iso_date.hpp"
 #include "modules/time_billing/db/invoice_hold.hpp"
 #include "modules/time_billing/db/rows.hpp"
@@ -118,7 +119,9 @@ Result<std::vector<Disbursement>> disbursements_in(db::Connection& c, const std:
                                        map_disbursement, matter_id, json::to_text(ids));
 }
 
-Result<Disbursement> upsert_trb_disbursement(db::Connection& c, const Disbursement& d) {
+Result<Disbursement> upsert_trb_disbursement(db::Connection& c, const Disbursement& sent) {
+    Disbursement d = sent;
+    TB_TRY(d.id, db::id_for_save(sent.id));
     if (!dates::parse_iso_date(d.disbursement_date))
         return AppError::validation("Disbursement date must be a date (YYYY-MM-DD)");
     TB_TRY(auto owner, db::read_optional<RowOwner>(

@@ -1,5 +1,6 @@
 #include "modules/time_billing/db/staff_store.hpp"
 
+#include "db/record_ids.hpp"
 #include "base/text_checks.hpp"
 #include "base/text_trim.hpp"
 #include "modules/time_billing/db/rows.hpp"
@@ -88,7 +89,9 @@ Result<void> require_live_staff(db::Connection& c, const std::string& id) {
     return {};
 }
 
-Result<StaffMember> upsert_trb_staff(db::Connection& c, const StaffMember& m) {
+Result<StaffMember> upsert_trb_staff(db::Connection& c, const StaffMember& sent) {
+    StaffMember m = sent;
+    TB_TRY(m.id, db::id_for_save(sent.id));
     TB_TRY_VOID(check_name("Display name", m.display_name));
     TB_TRY(auto live, row_is_live(c, "trb_staff_members", m.id));
     if (live && !*live) return AppError::not_found("Staff member");
@@ -140,7 +143,9 @@ Result<std::vector<RateRule>> active_rate_rules(db::Connection& c) {
         map_rule);
 }
 
-Result<RateRule> upsert_trb_rate_rule(db::Connection& c, const RateRule& x) {
+Result<RateRule> upsert_trb_rate_rule(db::Connection& c, const RateRule& sent) {
+    RateRule x = sent;
+    TB_TRY(x.id, db::id_for_save(sent.id));
     TB_TRY_VOID(check_name("Label", x.label));
     TB_TRY(auto live, row_is_live(c, "trb_rate_rules", x.id));
     if (live && !*live) return AppError::not_found("Rate rule");

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "db/record_ids.hpp"
 #include "base/iso_date.hpp"
 #include "modules/time_billing/db/invoice_hold.hpp"
 #include "modules/time_billing/db/rows.hpp"
@@ -90,7 +91,9 @@ bool given(const std::optional<std::string>& s) { return s && !s->empty(); }
 
 }  // namespace
 
-Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& in) {
+Result<TimeEntry> save_time_entry(db::Connection& c, const TimeEntry& sent) {
+    TimeEntry in = sent;
+    TB_TRY(in.id, db::id_for_save(sent.id));
     if (!dates::parse_iso_date(in.entry_date)) return AppError::validation("Entry date must be a date (YYYY-MM-DD)");
     if (in.duration_minutes < 0) return AppError::validation("Duration must not be negative");
     TB_TRY(auto stored, db::read_optional<StoredEntry>(

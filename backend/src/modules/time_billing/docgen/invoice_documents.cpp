@@ -1,6 +1,10 @@
 #include "modules/time_billing/docgen/invoice_documents.hpp"
 
+#include <cmath>
+
+#include "base/euro_text.hpp"
 #include "base/file_names.hpp"
+#include "base/iso_date.hpp"
 #include "modules/time_billing/commands/announce.hpp"
 #include "services/docgen/docx_build.hpp"
 #include "services/docgen/export_footer.hpp"
@@ -24,11 +28,11 @@ std::vector<Line> lines_of(const InvoiceDocument& d) {
     const Invoice& i = d.invoice;
     std::vector<Line> out;
     out.push_back({"Invoice number", i.invoice_number});
-    out.push_back({"Date", ie_date(json::format_date_time(i.created_at))});
-    if (i.issued_at) out.push_back({"Issued", ie_date(*i.issued_at)});
+    out.push_back({"Date", dates::irish_date(json::format_date_time(i.created_at))});
+    if (i.issued_at) out.push_back({"Issued", dates::irish_date(*i.issued_at)});
     if (i.billing_period_from || i.billing_period_to)
-        out.push_back({"Billing period", ie_date(i.billing_period_from.value_or("")) + " \u2013 " +
-                                             ie_date(i.billing_period_to.value_or(""))});
+        out.push_back({"Billing period", dates::irish_date(i.billing_period_from.value_or("")) + " \u2013 " +
+                                             dates::irish_date(i.billing_period_to.value_or(""))});
     out.push_back({"Matter", d.matter_title + (d.matter_reference ? " (" + *d.matter_reference + ")" : "")});
     if (d.client_name) out.push_back({"Client", *d.client_name});
     out.push_back({"Professional services", "", true});
@@ -36,14 +40,14 @@ std::vector<Line> lines_of(const InvoiceDocument& d) {
     if (!d.disbursements.empty()) {
         out.push_back({"Disbursements", "", true});
         for (const auto& x : d.disbursements)
-            out.push_back({x.description + (x.vat_applicable ? " (VAT applies)" : ""), euro_display(x.amount_cents),
+            out.push_back({x.description + (x.vat_applicable ? " (VAT applies)" : ""), money::euro_cents(x.amount_cents),
                            false, x.amount_cents});
     }
     out.push_back({"Totals", "", true});
-    out.push_back({"Fees", euro_display(i.net_fees_cents), false, i.net_fees_cents});
-    out.push_back({"Disbursements", euro_display(i.disbursements_cents), false, i.disbursements_cents});
-    out.push_back({"VAT", euro_display(i.vat_cents), false, i.vat_cents});
-    out.push_back({"Total due", euro_display(i.gross_cents), false, i.gross_cents});
+    out.push_back({"Fees", money::euro_cents(i.net_fees_cents), false, i.net_fees_cents});
+    out.push_back({"Disbursements", money::euro_cents(i.disbursements_cents), false, i.disbursements_cents});
+    out.push_back({vat_label(d.vat_rate), money::euro_cents(i.vat_cents), false, i.vat_cents});
+    out.push_back({"Total due", money::euro_cents(i.gross_cents), false, i.gross_cents});
     out.push_back({"", "Payment terms: " + std::to_string(d.payment_terms_days) + " days"});
     return out;
 }
@@ -68,19 +72,17 @@ docgen::PdfParagraph para(std::string text, double size = 11, bool bold = false)
 
 }  // namespace
 
-std::string euro_display(std::int64_t cents) {
-    const bool negative = cents < 0;
-    const std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
-    std::string whole = std::to_string(m / 100);
-    for (int k = static_cast<int>(whole.size()) - 3; k > 0; k -= 3) whole.insert(static_cast<std::size_t>(k), ",");
-    std::string frac = std::to_string(m % 100);
-    if (frac.size() < 2) frac.insert(frac.begin(), '0');
-    return std::string(negative ? "-" : "") + "\u20AC" + whole + "." + frac;
-}
-
-std::string ie_date(std::string_view iso) {
-    if (iso.size() < 10 || iso[4] != '-' || iso[7] != '-') return std::string(iso);
-    return std::string(iso.substr(8, 2)) + "/" + std::string(iso.substr(5, 2)) + "/" + std::string(iso.substr(0, 4));
+std::string vat_label(double rate) {
+    // Rates are set to at most two places; the text is read from the
+    // rounded hundredths so 13.5 never prints as 13.499999.
+    const long long hundredths = std::llround(rate * 100.0);
+    std::string text = std::to_string(hundredths / 100);
+    if (const long long frac = hundredths % 100; frac != 0) {
+        text += '.';
+        text += static_cast<char>('0' + frac / 10);
+        if (frac % 10 != 0) text += static_cast<char>('0' + frac % 10);
+    }
+    return "VAT @ " + text + "%";
 }
 
 std::string invoice_heading(InvoiceType type) {

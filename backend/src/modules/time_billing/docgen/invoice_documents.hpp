@@ -16,6 +16,7 @@ struct InvoiceDocument {
     std::string firm_address;  // one line, may be empty
     std::optional<std::string> vat_registration_number;
     std::int32_t payment_terms_days = 30;
+    double vat_rate = 23.0;  // percent, printed beside the VAT amount
     Invoice invoice;
     std::string matter_title;
     std::optional<std::string> matter_reference;
@@ -23,10 +24,8 @@ struct InvoiceDocument {
     std::vector<Disbursement> disbursements;  // those the invoice bills
 };
 
-// "€1,234.56"; a negative amount "-€12.00".
-std::string euro_display(std::int64_t cents);
-// "2026-03-05..." as "05/03/2026"; a text that starts with no date unchanged.
-std::string ie_date(std::string_view iso);
+// "VAT @ 23%", "VAT @ 13.5%": the rate as a percentage, no trailing zeros.
+std::string vat_label(double rate);
 // "Invoice", "Fee Note", "Interim Invoice", "Final Invoice", "Credit Note".
 std::string invoice_heading(InvoiceType type);
 // "Invoice_INV_2026_0001.pdf": the number made safe for a file name.

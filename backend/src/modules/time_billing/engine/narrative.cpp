@@ -5,6 +5,10 @@
 #include <limits>
 #include <map>
 
+#include "base/euro_text.hpp"
+#include "base/iso_date.hpp"
+#include "services/docgen/merge_values.hpp"
+
 namespace tb::billing {
 
 namespace {
@@ -26,15 +30,6 @@ std::string hours_text(std::int64_t minutes, int places) {
 
 }  // namespace
 
-std::string eur_text(std::int64_t cents) {
-    const bool negative = cents < 0;
-    // Through unsigned so that the lowest value has a magnitude too.
-    const std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
-    std::string frac = std::to_string(m % 100);
-    if (frac.size() < 2) frac.insert(frac.begin(), '0');
-    return std::string("EUR ") + (negative ? "-" : "") + std::to_string(m / 100) + "." + frac;
-}
-
 std::string render_invoice_narrative(NarrativeMode mode, const std::vector<TimeEntry>& entries) {
     std::string out;
     auto line = [&](const std::string& l) {
@@ -45,8 +40,8 @@ std::string render_invoice_narrative(NarrativeMode mode, const std::vector<TimeE
         case NarrativeMode::detailed:
             if (entries.empty()) return "No time entries selected.";
             for (const auto& e : entries)
-                line(e.entry_date + " \u2014 " + e.description + " (" + hours_text(e.duration_minutes, 2) +
-                     " hrs @ " + eur_text(e.hourly_rate_cents) + ")");
+                line(dates::irish_date(e.entry_date) + " \u2014 " + e.description + " (" + hours_text(e.duration_minutes, 2) +
+                     " hrs @ " + money::euro_cents(e.hourly_rate_cents) + ")");
             return out;
         case NarrativeMode::summarised: {
             if (entries.empty()) return "Professional services rendered.";
@@ -61,7 +56,7 @@ std::string render_invoice_narrative(NarrativeMode mode, const std::vector<TimeE
                 s.cents += e.amount_cents;
             }
             for (const auto& [category, s] : by_category)
-                line(category + ": " + hours_text(s.minutes, 1) + " hours \u2014 " + eur_text(s.cents));
+                line(docgen::code_words(category) + ": " + hours_text(s.minutes, 1) + " hours \u2014 " + money::euro_cents(s.cents));
             return out;
         }
         case NarrativeMode::block: {
@@ -69,7 +64,7 @@ std::string render_invoice_narrative(NarrativeMode mode, const std::vector<TimeE
             for (const auto& e : entries) total += e.amount_cents;
             const std::string sentence = "Professional services rendered in connection with the above matter";
             if (total < 1) return sentence + ".";
-            return sentence + " \u2014 block fee " + eur_text(total);
+            return sentence + " \u2014 block fee " + money::euro_cents(total);
         }
     }
     return out;

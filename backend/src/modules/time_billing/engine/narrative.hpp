@@ -10,18 +10,14 @@
 
 namespace tb::billing {
 
-// "EUR 250.00": cents as euro with two decimals, no thousands separators,
-// a minus sign after "EUR " for a negative amount.
-std::string eur_text(std::int64_t cents);
-
 // detailed: one line per entry, in the given order,
-//   "2026-02-03 — Drafting contract (1.50 hrs @ EUR 250.00)";
-// summarised: one line per category in byte order,
-//   "general: 2.5 hours — EUR 625.00";
+//   "03/02/2026 — Drafting contract (1.50 hrs @ €250.00)";
+// summarised: one line per category, by the stored category's bytes, named
+// in words: "General: 2.5 hours — €625.00";
 // hours round to the nearest, an exact half to the even digit (15 minutes
 // are 0.2 hours, 45 minutes 0.8);
 // block: "Professional services rendered in connection with the above
-//   matter — block fee EUR 100.00" (without the fee when the sum is not
+//   matter — block fee €100.00" (without the fee when the sum is not
 //   positive). Each style has its own sentence for no entries.
 std::string render_invoice_narrative(NarrativeMode mode, const std::vector<TimeEntry>& entries);
 

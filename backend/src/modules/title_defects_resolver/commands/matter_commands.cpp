@@ -1,5 +1,6 @@
 // The matter detail and its versions, the context import, detection, the
 // sample, and the pushes into the other tools.
+#include "base/text_checks.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/title_defects_resolver/commands/commit.hpp"
@@ -34,6 +35,7 @@ Result<TdrMatterDetail> tdr_save_detail(AppState& state, TdrMatterDetail detail)
 }
 
 Result<TdrVersion> tdr_save_version(AppState& state, std::string matter_id, std::string label) {
+    TB_TRY_VOID(text::check_title_text("Label", label));
     return in_write(state, [&](db::Connection& c) { return save_tdr_version(c, matter_id, label); });
 }
 

@@ -1,6 +1,7 @@
 // Settings, audit log, checklist items, defects, resolutions and the library.
 #include "db/app_meta.hpp"
 #include "db/row_readers.hpp"
+#include "db/record_ids.hpp"
 #include "services/defect_register/audit.hpp"
 #include "services/defect_register/rows_impl.hpp"
 #include "modules/title_defects_resolver/db/pushes.hpp"
@@ -70,7 +71,7 @@ Result<std::vector<TitleDefect>> list_tdr_defects(db::Connection& c, const std::
 }
 
 Result<TitleDefect> upsert_tdr_defect(db::Connection& c, TitleDefect d) {
-    const std::string id = d.id.empty() ? db::new_uuid_v4() : d.id;
+    TB_TRY(const std::string id, db::id_for_save(d.id));
     TB_TRY_VOID(defect_register::refuse_other_matter(c, kTables, "defects", "Defect", id, d.matter_id));
     TB_TRY_VOID(ensure_tdr_meta(c, d.matter_id));
     if (!d.rot_item_key) d.rot_item_key = rot_item_key_for_defect_key(d.defect_key);

@@ -1,5 +1,6 @@
 // A matter's register document: open (with the hub's facts), save, sample,
 // evaluate, and its saved versions.
+#include "base/text_checks.hpp"
 #include "json/dispatch_bridge.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/undertakings_register/commands/commit.hpp"
@@ -61,6 +62,7 @@ Result<UrReadiness> ur_evaluate(AppState& state, std::string matter_id) {
 // whole document of this very matter, so a restore can never write elsewhere.
 Result<UrVersion> ur_save_version(AppState& state, std::string matter_id, std::string label,
                                   std::optional<std::string> snapshot) {
+    TB_TRY_VOID(text::check_title_text("Label", label));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<UrVersion> {
         std::string text;

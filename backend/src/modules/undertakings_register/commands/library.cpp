@@ -1,6 +1,7 @@
 // The register's settings and template library, and applying a template.
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
+#include "db/record_ids.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/undertakings_register/commands/commit.hpp"
 #include "modules/undertakings_register/db/library.hpp"
@@ -26,7 +27,7 @@ Result<std::vector<UrTemplate>> ur_list_templates(AppState& state) {
 }
 
 Result<UrTemplate> ur_upsert_template(AppState& state, UrTemplate t) {
-    if (t.id.empty()) t.id = db::new_uuid_v4();
+    TB_TRY(t.id, db::id_for_save(t.id));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) { return save_ur_template(c, t); });
 }

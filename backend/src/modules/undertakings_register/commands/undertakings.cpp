@@ -1,6 +1,7 @@
 // Single undertakings: create, change, remove, read, list and evaluate.
 #include "db/app_meta.hpp"
 #include "json/dispatch_bridge.hpp"
+#include "db/record_ids.hpp"
 #include "lib/dispatch.hpp"
 #include "modules/undertakings_register/commands/commit.hpp"
 #include "modules/undertakings_register/db/store.hpp"
@@ -13,7 +14,7 @@ namespace {
 using Actor = std::optional<std::string>;
 
 Result<Undertaking> ur_create_undertaking(AppState& state, Undertaking u, Actor actor) {
-    if (u.id.empty()) u.id = db::new_uuid_v4();
+    TB_TRY(u.id, db::id_for_save(u.id));
     TB_TRY(auto db, state.lock_db());
     return db::in_transaction(db.conn(), [&](db::Connection& c) -> Result<Undertaking> {
         TB_TRY(Undertaking stored, create_undertaking(c, u, actor));

@@ -84,7 +84,7 @@ Result<ExportResult> wd_export_document_file(AppState& state, std::string letter
                                              std::optional<std::string> output_path) {
     TB_TRY(auto db, state.lock_db());
     TB_TRY(GeneratedDocument g, wd_documents().get(db.conn(), letter_id));
-    return docgen::export_single_file(g.output_docx_path, g.output_pdf_path, format, output_path);
+    return docgen::export_single_file(state.data_dir(), g.output_docx_path, g.output_pdf_path, format, output_path);
 }
 
 Result<ExportResult> wd_export_bundle(AppState& state, std::string matter_id) {

@@ -1,0 +1,22 @@
+#include "base/euro_text.hpp"
+
+namespace tb::money {
+
+std::string euro_cents(std::int64_t cents) {
+    const bool negative = cents < 0;
+    // The magnitude as unsigned, so the most negative amount prints too.
+    const std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+    const std::string whole = std::to_string(m / 100);
+    std::string out = negative ? "-\xE2\x82\xAC" : "\xE2\x82\xAC";
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) out += ',';
+        out += whole[i];
+    }
+    const unsigned frac = static_cast<unsigned>(m % 100);
+    out += '.';
+    out += static_cast<char>('0' + frac / 10);
+    out += static_cast<char>('0' + frac % 10);
+    return out;
+}
+
+}  // namespace tb::money

@@ -1,0 +1,12 @@
+#pragma once
+// The one form money is printed in wherever a solicitor reads it, on screen
+// or on paper: "€1,234.56", "€0.00", and a negative amount with its sign
+// before the euro sign, "-€2.50".
+#include <cstdint>
+#include <string>
+
+namespace tb::money {
+
+std::string euro_cents(std::int64_t cents);
+
+}  // namespace tb::money

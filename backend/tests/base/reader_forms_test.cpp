@@ -1,0 +1,32 @@
+// The forms a solicitor reads money and dates in, whichever tool prints
+// them: "€1,234.56" with the sign before the euro, and "18/12/2026".
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "base/euro_text.hpp"
+#include "base/iso_date.hpp"
+
+namespace {
+
+TEST(BaseReaderForms, MoneyAndDates) {
+    struct Money {
+        std::int64_t cents;
+        std::string text;
+    } money[] = {{0, "\xE2\x82\xAC" "0.00"},
+                 {7, "\xE2\x82\xAC" "0.07"},
+                 {-250, "-\xE2\x82\xAC" "2.50"},
+                 {100000, "\xE2\x82\xAC" "1,000.00"},
+                 {-123456789, "-\xE2\x82\xAC" "1,234,567.89"},
+                 {std::numeric_limits<std::int64_t>::min(), "-\xE2\x82\xAC" "92,233,720,368,547,758.08"}};
+    for (const auto& m : money) EXPECT_EQ(tb::money::euro_cents(m.cents), m.text) << m.cents;
+    struct Date {
+        std::string in, out;
+    } dates[] = {{"2026-12-18", "18/12/2026"}, {"2026-03-05T10:00:00Z", "05/03/2026"},
+                 {"2026-02-30", "2026-02-30"}, {"18/12/2026", "18/12/2026"}, {"", ""}, {"Pending", "Pending"}};
+    for (const auto& d : dates) EXPECT_EQ(tb::dates::irish_date(d.in), d.out) << d.in;
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// Every command that writes a file where its caller says, called as a hostile
+// local caller would call the served program: at the database, at the
+// running instance's address file, over a file of the user's own, and at a
+// path with a NUL in it. The program's own files are refused, the user's file
+// is left as it was (the new file goes beside it under the next free name),
+// the NUL is refused rather than cut short, and every answer names the file
+// really written. The database opens and answers afterwards.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "base/file_names.hpp"
+#include "support/served_program.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using tbtest::rows;
+using tbtest::Served;
+
+std::string read_whole(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> names_in(const fs::path& folder) {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) out.insert(e.path().filename().string());
+    return out;
+}
+
+// The file an answer names: the answer itself, or its `path`.
+std::string written_path(const json& answer) { return answer.is_string() ? answer.get<std::string>() : answer.value("path", ""); }
+
+TEST(OutputPathsServed, NoCallerPathReplacesAFileOrReachesTheProgramsOwn) {
+    tbtest::TempDir dir;
+    const fs::path data = dir.path() / "data";
+    const fs::path mine = dir.path() / "mine";
+    fs::create_directories(mine);
+    Served served(data, dir.path() / "home");
+    ASSERT_TRUE(served.ready());
+    auto call = [&](const std::string& command, const json& args) {
+        auto r = served.invoke(command, args, 120);
+        EXPECT_TRUE(r) << command;
+        return r ? std::make_pair(r->status, r->body) : std::make_pair(0, std::string());
+    };
+    auto ok = [&](const std::string& command, const json& args) {
+        auto [status, body] = call(command, args);
+        EXPECT_EQ(status, 200) << command << ": " << body;
+        return status == 200 ? json::parse(body) : json();
+    };
+
+    ok("sign_in_profile", {{"profileId", "profile-velmor"}});
+    const std::string matter =
+        ok("create_matter", {{"input", {{"title", "4 Quay St"}, {"client_name", "Aoife Byrne"},
+                                        {"profile_id", "profile-velmor"}, {"matter_type", "residential_purchase"},
+                                        {"tool_ids", {"contract-for-sale", "letters-notices", "will-drafter",
+                                                      "leasehold-mud", "family-law-separation",
+                                                      "statutory-declarations"}}}}})
+            .value("id", "");
+    ASSERT_FALSE(matter.empty());
+    // One stored document for each tool that exports one to a chosen path.
+    auto blank = [&](const std::string& generate) {
+        return ok(generate, {{"input", {{"matter_id", matter}, {"title", "Keys note"},
+                                        {"draft_html", "<p>Dear {{client_name}}, the keys are ready.</p>"},
+                                        {"actor_profile_id", "profile-velmor"}}}})
+            .value("id", "");
+    };
+    const json custom = ok("pra_create_custom_template",
+                           {{"input", {{"template_type", "cover_letter"}, {"name", "Cover"}, {"content", "Dear Sir"}}}});
+
+    // An invoice, which is exported into a chosen folder.
+    std::string staff;
+    for (const auto& m : ok("trb_list_staff", json::object()))
+        if (m.value("profile_id", json()) == "profile-velmor") staff = m.value("id", "");
+    const json time = ok("trb_save_time_entry",
+                         {{"entry", {{"id", ""}, {"matter_id", matter}, {"staff_id", staff}, {"entry_date", "2026-03-05"},
+                                     {"duration_minutes", 60}, {"description", "Title review"}, {"category", "general"},
+                                     {"billable", true}, {"billed", false}, {"hourly_rate_cents", 25000},
+                                     {"amount_cents", 25000}, {"source", "manual"},
+                                     {"created_at", "2026-03-05T09:00:00.000Z"}, {"updated_at", "2026-03-05T09:00:00.000Z"}}},
+                          {"actorProfileId", nullptr}});
+    const std::string invoice =
+        ok("trb_generate_invoice", {{"input",
+                                     {{"matter_id", matter},
+                                      {"invoice_type", "standard"},
+                                      {"narrative_mode", "detailed"},
+                                      {"time_entry_ids", {time.value("id", "")}},
+                                      {"disbursement_ids", json::array()}}}})
+            .value("id", "");
+
+    struct Command {
+        std::string name;
+        std::string extension;  // of the file it writes
+        std::function<json(const std::string& path)> args;
+        bool into_folder = false;  // the path names the folder the file goes into
+    };
+    const std::string letter = blank("lng_generate_once_off");
+    const std::string will = blank("wd_generate_custom_blank");
+    const std::string lease = blank("lmud_generate_custom_blank");
+    const std::string family = blank("fls_generate_custom_blank");
+    const std::string declaration = blank("sda_generate_custom_blank");
+    const std::vector<Command> commands = {
+        {"export_matter", ".zip", [&](const std::string& p) { return json{{"id", matter}, {"outputPath", p}}; }},
+        {"backup_create", ".zip", [&](const std::string& p) { return json{{"outputPath", p}}; }},
+        {"cfs_export_sample_contract_template", ".docx", [&](const std::string& p) { return json{{"outputPath", p}}; }},
+        {"cfs_export_document", ".docx",
+         [&](const std::string& p) {
+             return json{{"request", {{"matterId", matter}, {"exportType", "searches_docx"}, {"outputPath", p}, {"includeBranding", false}}}};
+         }},
+        {"pra_export_custom_template", ".json",
+         [&](const std::string& p) { return json{{"templateId", custom.value("id", "")}, {"destinationPath", p}}; }},
+        {"pra_export_all_custom_templates", ".zip", [&](const std::string& p) { return json{{"destinationPath", p}}; }},
+        {"lng_export_letter_file", ".docx",
+         [&](const std::string& p) { return json{{"letterId", letter}, {"format", "docx"}, {"outputPath", p}}; }},
+        {"wd_export_document_file", ".docx",
+         [&](const std::string& p) { return json{{"letterId", will}, {"format", "docx"}, {"outputPath", p}}; }},
+        {"lmud_export_document_file", ".docx",
+         [&](const std::string& p) { return json{{"letterId", lease}, {"format", "docx"}, {"outputPath", p}}; }},
+        {"fls_export_document_file", ".docx",
+         [&](const std::string& p) { return json{{"letterId", family}, {"format", "docx"}, {"outputPath", p}}; }},
+        {"sda_export_declaration_file", ".docx",
+         [&](const std::string& p) { return json{{"letterId", declaration}, {"format", "docx"}, {"outputPath", p}}; }},
+        {"trb_export_invoice", ".pdf",
+         [&](const std::string& p) { return json{{"invoiceId", invoice}, {"format", "pdf"}, {"outputPath", p}}; },
+         true},
+    };
+
+    const fs::path db = data / "tollbrae.db";
+    const fs::path instance = data / ".tollbrae-instance.json";
+    const std::string instance_before = read_whole(instance);
+    ASSERT_FALSE(instance_before.empty());
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        // The program's own files: refused, by name and through a link.
+        const fs::path link = mine / (c.name + "-link" + c.extension);
+        fs::create_symlink(db, link);
+        for (const fs::path& own : {db, instance, link}) {
+            auto [status, body] = call(c.name, c.args(own.string()));
+            EXPECT_EQ(status, 400) << own;
+            EXPECT_EQ(body, json("Validation error: Not allowed: " + own.string() + " is one of the program's own files")
+                                .dump())
+                << own;
+        }
+        // A NUL: the system would write at the text before it.
+        const std::string cut = (mine / (c.name + "-cut")).string();
+        auto [nul_status, nul_body] = call(c.name, c.args(cut + std::string(1, '\0') + "tail" + c.extension));
+        EXPECT_EQ(nul_status, 400);
+        EXPECT_EQ(nul_body, json("Validation error: Invalid path: it contains a control character").dump());
+        EXPECT_FALSE(fs::exists(cut));
+        // The user's own file stays; the export goes beside it, and the
+        // answer says where.
+        fs::path theirs = mine / (c.name + c.extension);
+        if (c.into_folder) {
+            // The name the export takes in a folder of its own first.
+            const fs::path first = written_path(ok(c.name, c.args((dir.path() / c.name).string())));
+            theirs = mine / first.filename();
+        }
+        std::ofstream(theirs) << "the user's own words";
+        const std::set<std::string> before = names_in(mine);
+        const json answer = ok(c.name, c.args(c.into_folder ? mine.string() : theirs.string()));
+        const fs::path beside = mine / tb::files::numbered_file_name(theirs.filename().string(), 2);
+        EXPECT_EQ(written_path(answer), beside.string()) << answer.dump();
+        EXPECT_GT(fs::file_size(beside), 0u);
+        EXPECT_EQ(read_whole(theirs), "the user's own words");
+        std::set<std::string> after = names_in(mine);
+        after.erase(beside.filename().string());
+        EXPECT_EQ(after, before);  // nothing else appeared, no working file was left
+    }
+
+    // The database is a database still, and the running program answers.
+    EXPECT_EQ(rows(db, "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
+    EXPECT_EQ(rows(db, "SELECT COUNT(*) FROM matters WHERE id = '" + matter + "'").at(0).at(0), "1");
+    EXPECT_EQ(ok("get_matter", {{"id", matter}}).value("id", ""), matter);
+    EXPECT_EQ(read_whole(instance), instance_before);
+}
+
+}  // namespace

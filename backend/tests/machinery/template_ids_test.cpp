@@ -1,0 +1,140 @@
+// The ids and names a caller sends to the template library every template
+// tool keeps: a new template is known by the library's own UUID whatever id
+// came with it, so no caller's id ("../../x", "/abs", "", a megabyte,
+// control characters) ever names a Word file; a file name sent with an upload
+// is not used either; and texts over the limits are refused. Every file the
+// seven tools write stays inside their templates folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "base/file_names.hpp"
+#include "services/branding_files.hpp"
+#include "services/session.hpp"
+#include "support/command_fixture.hpp"
+#include "support/docx_files.hpp"
+
+namespace tbtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TemplateIds : public CommandFixture {
+protected:
+    void SetUp() override {
+        CommandFixture::SetUp();
+        tb::session::sign_in_master(*state_, "profile-master");
+    }
+    // Every regular file under the test's folder but the templates folder
+    // and the database's own.
+    std::set<std::string> files_outside_templates() {
+        std::set<std::string> out;
+        const fs::path templates = state_->data_dir() / "templates";
+        for (const auto& e : fs::recursive_directory_iterator(dir_.path()))
+            if (e.is_regular_file() && !tb::files::path_is_inside(templates, e.path()) &&
+                e.path().filename().string().rfind("tollbrae.db", 0) != 0)
+                out.insert(e.path().string());
+        return out;
+    }
+};
+
+struct Tool {
+    std::string prefix;
+    std::string category;  // an upload's
+};
+
+TEST_F(TemplateIds, NoCallersIdOrNameBecomesAFileAndTextsAreBounded) {
+    const std::vector<Tool> tools = {{"aft", "investigation"}, {"tdr", "internal"}, {"lmud", "general"},
+                                     {"sda", ""},              {"lng", "general"},  {"wd", "simple_will"},
+                                     {"fls", "codicil"}};
+    const std::string docx = tb::branding::base64_encode(docx_of({"Dear {{client_name}}"}));
+    const std::string megabyte(1 << 20, 'a');
+    const std::set<std::string> outside_before = files_outside_templates();
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.prefix);
+        const std::string p = t.prefix + "_";
+        const fs::path folder_of_tool = [&] {
+            // Whatever folder the library keeps: that of an uploaded file.
+            json up = ok(p + "upload_docx_template", {{"fileName", "../../../evil.docx"},
+                                                      {"contentBase64", docx},
+                                                      {"title", "Uploaded"},
+                                                      {"category", t.category}});
+            const fs::path file = up["template"]["file_path"].get<std::string>();
+            EXPECT_NE(file.filename(), "evil.docx");
+            return file.parent_path();
+        }();
+        ASSERT_TRUE(tb::files::path_is_inside(state_->data_dir() / "templates", folder_of_tool));
+        json base = ok(p + "list_templates", {{"profileId", nullptr}})[0];
+        base["is_system"] = false;
+
+        std::set<std::string> ids;
+        for (const std::string& sent : {std::string("../../x"), std::string("/abs"), std::string(""), std::string(""),
+                                        megabyte, std::string("t\x01\x7f")}) {
+            json in = base;
+            in["id"] = sent;
+            in["template_key"] = "custom_" + std::to_string(ids.size());
+            in["title"] = "Firm letter " + std::to_string(ids.size());
+            const json saved = ok(p + "upsert_template", {{"template", in}});
+            const std::string id = saved.value("id", "");
+            EXPECT_EQ(id.size(), 36u) << id.substr(0, 40);  // the library's own UUID
+            EXPECT_TRUE(ids.insert(id).second);
+            // Its Word file is named by the library, inside its folder.
+            const json replaced = ok(p + "replace_template_docx",
+                                     {{"templateId", id}, {"fileName", "../../x.docx"}, {"contentBase64", docx}});
+            const fs::path file = replaced["template"]["file_path"].get<std::string>();
+            EXPECT_EQ(file.parent_path(), folder_of_tool);
+            EXPECT_EQ(file.filename(), id + ".docx");
+        }
+        // A template stored under an odd id by an older build: its file is
+        // still named by the library.
+        exec("CREATE TEMP TABLE older AS SELECT * FROM " + p + "templates WHERE id = '" + *ids.begin() + "'");
+        exec("UPDATE older SET id = '../../../old', template_key = 'older_key', file_path = NULL");
+        exec("INSERT INTO " + p + "templates SELECT * FROM older");
+        exec("DROP TABLE older");
+        const json old = ok(p + "replace_template_docx",
+                            {{"templateId", "../../../old"}, {"fileName", "x.docx"}, {"contentBase64", docx}});
+        const fs::path old_file = old["template"]["file_path"].get<std::string>();
+        EXPECT_EQ(old_file.parent_path(), folder_of_tool);
+        EXPECT_EQ(old_file.filename().string().size(), 36u + 5u);
+
+        // An id the library does not have writes nothing.
+        for (const std::string& sent : {std::string("../../y"), std::string("/abs")})
+            EXPECT_EQ(fail(p + "replace_template_docx", {{"templateId", sent}, {"fileName", "y.docx"}, {"contentBase64", docx}}),
+                      "Database error: Query returned no rows");
+
+        // Texts over the limits, and labels, are refused; nothing is stored.
+        const std::int64_t rows = count("SELECT COUNT(*) FROM " + p + "templates");
+        struct Refused {
+            std::string key, value, error;
+        };
+        for (const auto& r : std::vector<Refused>{
+                 {"title", megabyte, "Validation error: Title must be at most 1,000 characters"},
+                 {"title", "Firm\x01letter", "Validation error: Title must not contain control characters"},
+                 {"template_key", megabyte, "Validation error: Template key must be at most 1,000 characters"},
+                 {"template_key", "key\nwith a break", "Validation error: Template key must not contain control characters"},
+             }) {
+            json in = base;
+            in["id"] = "";
+            in[r.key] = r.value;
+            EXPECT_EQ(fail(p + "upsert_template", {{"template", in}}), r.error) << r.key;
+        }
+        EXPECT_EQ(fail(p + "upload_docx_template",
+                       {{"fileName", "a.docx"}, {"contentBase64", docx}, {"title", megabyte}, {"category", t.category}}),
+                  "Validation error: Title must be at most 1,000 characters");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + p + "templates"), rows);
+        const std::int64_t versions = count("SELECT COUNT(*) FROM " + p + "template_versions");
+        EXPECT_EQ(fail(p + "save_template_version", {{"templateId", base["id"]}, {"label", megabyte}}),
+                  "Validation error: Label must be at most 1,000 characters");
+        EXPECT_EQ(fail(p + "save_template_version", {{"templateId", base["id"]}, {"label", "v\x01"}}),
+                  "Validation error: Label must not contain control characters");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + p + "template_versions"), versions);
+    }
+    EXPECT_EQ(files_outside_templates(), outside_before);
+    EXPECT_FALSE(fs::exists("/abs.docx"));
+    EXPECT_FALSE(fs::exists(dir_.path().parent_path() / "old.docx"));
+    EXPECT_FALSE(fs::exists(dir_.path().parent_path() / "evil.docx"));
+}
+
+}  // namespace
+}  // namespace tbtest
